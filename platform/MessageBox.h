@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace eira::platform {
+
+enum class MessageIcon { None, Information, Question, Exclamation, Hand };
+
+// What the program asks of the user in one box. Texts and button lists use
+// "|" as their separator: "Linje 1|Linje 2", "Ja|Nei".
+struct MessageRequest {
+    QString text;
+    QString title;
+    MessageIcon icon = MessageIcon::None;
+    QString buttons = QStringLiteral("OK");
+    int defaultButton = 1;
+
+    QStringList lines() const { return text.split(QLatin1Char('|')); }
+    QStringList buttonTexts() const { return buttons.split(QLatin1Char('|')); }
+};
+
+// The platform's standard buttons, as button lists.
+namespace Buttons {
+inline const QString Ok = QStringLiteral("OK");
+inline const QString YesNo = QStringLiteral("&Yes|&No");
+inline const QString AbortIgnore = QStringLiteral("&Abort|&Ignore");
+inline const QString AbortRetry = QStringLiteral("&Abort|&Retry");
+inline const QString RetryCancel = QStringLiteral("&Retry|&Cancel");
+inline const QString OkCancel = QStringLiteral("OK|&Cancel");
+} // namespace Buttons
+
+// A message box returns the number (from 1) of the button pressed. Short
+// questions are synchronous by design: they never open a record or a form.
+class MessageBox {
+public:
+    virtual ~MessageBox() = default;
+    virtual int show(const MessageRequest& request) = 0;
+
+    int ask(const QString& text, const QString& title = {}, MessageIcon icon = MessageIcon::None,
+            const QString& buttons = Buttons::Ok, int defaultButton = 1)
+    {
+        return show(MessageRequest{text, title, icon, buttons, defaultButton});
+    }
+};
+
+// The box the program shows its messages through. Until one is installed
+// this is the widget box; tests install a scripted one.
+MessageBox& messages();
+
+// Installs a box for the lifetime of this object and puts the previous one back.
+class ScopedMessageBox {
+public:
+    explicit ScopedMessageBox(MessageBox& box);
+    ~ScopedMessageBox();
+    ScopedMessageBox(const ScopedMessageBox&) = delete;
+    ScopedMessageBox& operator=(const ScopedMessageBox&) = delete;
+
+private:
+    MessageBox* previous_;
+};
+
+} // namespace eira::platform

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Brings every Debian package the program, its tests and its benchmarks need.
+# Safe to run again: it installs only what is missing and updates the package
+# lists at most once.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build ccache pkg-config git
+  qt6-base-dev qcoro-qt6-dev
+  libsqlite3-dev
+  libxlsxwriter-dev libzip-dev libpugixml-dev
+  libsodium-dev
+  unixodbc-dev libsqliteodbc odbc-mdbtools
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,102 @@
+#include "platform/MessageBox.h"
+#include "platform/QtMessageBox.h"
+#include "platform/ScriptedMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+using namespace eira::platform;
+
+namespace {
+
+// Runs on the next message box once it is up (the box runs its own modal loop).
+void onNextBox(std::function<void(QMessageBox*)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        act(box);
+    });
+}
+
+} // namespace
+
+TEST(QtMessageBoxTest, ShowsTextAndTitleAndAnswersTheButtonPressed)
+{
+    QtMessageBox box;
+    QString title, text, defaultButton;
+    QStringList buttons;
+    onNextBox([&](QMessageBox* qbox) {
+        title = qbox->windowTitle();
+        text = qbox->text();
+        for (QAbstractButton* b : qbox->buttons())
+            buttons.append(b->text());
+        defaultButton = qbox->defaultButton()->text();
+        qbox->buttons().at(1)->click();
+    });
+    const int answer = box.ask(QStringLiteral("Dersom du sletter en bygning,|vil alle data bli slettet!"),
+                               QStringLiteral("Advarsel"), MessageIcon::Exclamation,
+                               QStringLiteral("Ja|Nei|Avbryt"), 2);
+
+    EXPECT_EQ(answer, 2);
+    EXPECT_EQ(title, QStringLiteral("Advarsel"));
+    EXPECT_EQ(text, QStringLiteral("Dersom du sletter en bygning,\nvil alle data bli slettet!"));
+    EXPECT_EQ(buttons, (QStringList{"Ja", "Nei", "Avbryt"}));
+    EXPECT_EQ(defaultButton, QStringLiteral("Nei"));
+}
+
+TEST(QtMessageBoxTest, EveryButtonAnswersItsOwnNumber)
+{
+    QtMessageBox box;
+    for (int button = 1; button <= 3; ++button) {
+        onNextBox([button](QMessageBox* qbox) { qbox->buttons().at(button - 1)->click(); });
+        EXPECT_EQ(box.ask(QStringLiteral("Velg"), {}, MessageIcon::Question, QStringLiteral("En|To|Tre")), button);
+    }
+}
+
+TEST(QtMessageBoxTest, EscapeAnswersTheLastButton)
+{
+    QtMessageBox box;
+    onNextBox([](QMessageBox* qbox) { qbox->reject(); });
+    EXPECT_EQ(box.ask(QStringLiteral("Slett?"), {}, MessageIcon::Question, QStringLiteral("Ja|Nei")), 2);
+}
+
+TEST(ScriptedMessageBoxTest, AnswersFromItsScriptAndRecordsTheQuestions)
+{
+    ScriptedMessageBox script;
+    script.answer({2, 1});
+    ScopedMessageBox installed(script);
+
+    EXPECT_EQ(messages().ask(QStringLiteral("Første"), QStringLiteral("T"), MessageIcon::Question,
+                             QStringLiteral("Ja|Nei")),
+              2);
+    EXPECT_EQ(messages().ask(QStringLiteral("Andre")), 1);
+    // Unscripted: the default button, and the question is still on record.
+    EXPECT_EQ(messages().ask(QStringLiteral("Tredje"), {}, MessageIcon::None, Buttons::YesNo, 2), 2);
+
+    ASSERT_EQ(script.asked().size(), 3);
+    EXPECT_EQ(script.asked()[0].text, QStringLiteral("Første"));
+    EXPECT_EQ(script.asked()[0].title, QStringLiteral("T"));
+    EXPECT_EQ(script.asked()[0].buttonTexts(), (QStringList{"Ja", "Nei"}));
+    EXPECT_EQ(script.asked()[1].buttons, Buttons::Ok);
+    EXPECT_FALSE(script.pending());
+}
+
+TEST(ScriptedMessageBoxTest, InstallationEndsWithItsScope)
+{
+    ScriptedMessageBox outer;
+    ScopedMessageBox first(outer);
+    {
+        ScriptedMessageBox inner;
+        ScopedMessageBox second(inner);
+        EXPECT_EQ(&messages(), &inner);
+    }
+    EXPECT_EQ(&messages(), &outer);
+}
