@@ -1,0 +1,82 @@
+#pragma once
+
+#include "data/ErrorManager.h"
+#include "data/FileManager.h"
+#include "data/RelationManager.h"
+#include "data/Storage.h"
+#include "data/catalogue/Catalogue.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace eira::data {
+
+enum class WriteKind { Insert, Update, Delete };
+
+// The directories of the current dataset, as the dataset record holds them,
+// and the program directory.
+struct DatasetDirectories {
+    QString data;
+    QString common;
+    QString invoice;
+    QString assignment;
+    QString program;
+};
+
+// Everything one procedure context owns of the data: its file names, its
+// connection, and a file manager and a relation manager for every table.
+class DataLayer {
+public:
+    explicit DataLayer(ErrorManager& errors = ErrorManager::instance(),
+                       const Catalogue& catalogue = Catalogue::instance());
+    ~DataLayer();
+    DataLayer(const DataLayer&) = delete;
+    DataLayer& operator=(const DataLayer&) = delete;
+
+    const Catalogue& catalogue() const { return catalogue_; }
+    ErrorManager& errors() { return errors_; }
+    Storage& storage() { return *storage_; }
+
+    // Sets this context's file names from the dataset's directories. Names
+    // that change close the files of the names they replace.
+    void Sett_filnavn(const DatasetDirectories& directories);
+    QString fileName(int table) const;
+    void setFileName(int table, const QString& name);
+    // The names set for files that no table uses, in order.
+    QStringList looseFileNames() const { return looseNames_; }
+
+    FileManager& file(TableRef table) { return *files_[size_t(table.id)]; }
+    RelationManager& relation(TableRef table) { return *relations_[size_t(table.id)]; }
+    Record& record(TableRef table) { return file(table).record(); }
+
+    // A run that writes many records in one transaction, as one lock of its tables.
+    bool beginRun(std::initializer_list<TableRef> tables);
+    void endRun(bool keep);
+
+    // Called before every record write; a hook that throws fails the write.
+    using WriteHook = std::function<void(const TableDef&, WriteKind)>;
+    void setWriteHook(WriteHook hook) { writeHook_ = std::move(hook); }
+    bool hasWriteHook() const { return bool(writeHook_); }
+    void beforeWrite(const TableDef& table, WriteKind kind)
+    {
+        if (writeHook_)
+            writeHook_(table, kind);
+    }
+
+    // The dataset table's record and file name are one for the whole process.
+    static Record& currentDataset();
+    static void setDatasetFileName(const QString& name);
+
+private:
+    ErrorManager& errors_;
+    const Catalogue& catalogue_;
+    std::unique_ptr<Storage> storage_;
+    std::vector<QString> names_;
+    QStringList looseNames_;
+    std::vector<std::unique_ptr<FileManager>> files_;
+    std::vector<std::unique_ptr<RelationManager>> relations_;
+    WriteHook writeHook_;
+};
+
+} // namespace eira::data

@@ -1,0 +1,536 @@
+#include "data/FileManager.h"
+
+#include "data/DataLayer.h"
+#include "data/ErrorManager.h"
+#include "data/Storage.h"
+
+#include <sqlite3.h>
+
+namespace eira::data {
+
+namespace {
+
+constexpr int kReadAhead = 32;
+
+bool isUniqueViolation(const sqlite::SqliteError& e)
+{
+    return e.code() == SQLITE_CONSTRAINT_UNIQUE || e.code() == SQLITE_CONSTRAINT_PRIMARYKEY;
+}
+
+} // namespace
+
+FileManager::FileManager(DataLayer& layer, const TableDef& table, Record* sharedBuffer)
+    : layer_(layer), table_(table), own_(sharedBuffer ? Record() : Record(table)),
+      buffer_(sharedBuffer ? sharedBuffer : &own_)
+{
+}
+
+QString FileManager::fileName() const
+{
+    return layer_.fileName(table_.id);
+}
+
+QString FileManager::messageName() const
+{
+    const QString name = fileName();
+    return name.isEmpty() ? table_.label : name;
+}
+
+Result FileManager::open()
+{
+    ++opens_;
+    return Result::Ok;
+}
+
+void FileManager::close()
+{
+    if (opens_ > 0)
+        --opens_;
+    if (opens_ == 0) {
+        cursor_ = Cursor();
+        warned_ = false;
+    }
+}
+
+TableSql* FileManager::sql(bool report)
+{
+    QString warning;
+    try {
+        Storage::Table& stored =
+            layer_.storage().table(layer_.catalogue().table(table_.storageTable()), fileName(), &warning);
+        readOnly_ = stored.readOnly;
+        if (readOnly_ && !warned_ && report) {
+            warned_ = true;
+            layer_.errors().report(FileError::ReadOnly, messageName(), warning);
+        }
+        return &stored.sql;
+    } catch (const OpenError& e) {
+        lastError_ = {FileError::OpenFailed, e.why()};
+        if (report)
+            layer_.errors().report(FileError::OpenFailed, messageName(), e.why());
+        return nullptr;
+    }
+}
+
+void FileManager::loadRow(Record& record, const sqlite::Statement& row) const
+{
+    record.clear();
+    record.position = row.columnInt(0);
+    record.version = row.columnInt(1);
+    for (const FieldDef& f : table_.fields) {
+        if (f.isGroup())
+            continue;
+        for (int e = 0; e < f.dim; ++e) {
+            // Values pass the field's rules on the way in, so a value that another
+            // program stored wider than its field is cut like any assignment.
+            record.setSlot(f.slot + e, Record::normalise(f, row.column(2 + f.slot + e)));
+        }
+    }
+}
+
+QVariantList FileManager::keyValues(int key, const Record& record) const
+{
+    QVariantList values;
+    std::vector<int> slotList;
+    const KeyDef& k = table_.keys[size_t(key)];
+    for (int c : k.components) {
+        const FieldDef& f = table_.fields[size_t(c)];
+        if (f.isGroup()) {
+            std::function<void(int)> expand = [&](int field) {
+                const FieldDef& g = table_.fields[size_t(field)];
+                if (g.isGroup())
+                    for (int p : g.parts)
+                        expand(p);
+                else
+                    values << record.slot(g.slot);
+            };
+            expand(c);
+        } else {
+            values << record.slot(f.slot);
+        }
+    }
+    return values;
+}
+
+// ---------------------------------------------------------------- writing
+
+Result FileManager::writeInsert(Record& record, bool quiet)
+{
+    TableSql* s = sql(!quiet);
+    if (!s)
+        return Result::NotOpen;
+    if (readOnly_)
+        return fail(FileError::InsertFailed, QStringLiteral("the file is read-only"), quiet);
+    try {
+        layer_.beforeWrite(table_, WriteKind::Insert);
+        sqlite::Statement& st = layer_.storage().prepare(s->insertSql());
+        for (int i = 0; i < record.slotCount(); ++i)
+            st.bind(i + 1, record.slot(i));
+        st.execute();
+        record.position = layer_.storage().connection().lastInsertRowid();
+        record.version = 1;
+        return Result::Ok;
+    } catch (const sqlite::SqliteError& e) {
+        if (isUniqueViolation(e)) {
+            const int key = duplicatedKey(record);
+            return fail(FileError::DuplicateKey, key >= 0 ? table_.keys[size_t(key)].messageName() : e.message(), quiet);
+        }
+        return fail(FileError::InsertFailed, e.message(), quiet);
+    } catch (const std::exception& e) {
+        return fail(FileError::InsertFailed, QString::fromUtf8(e.what()), quiet);
+    }
+}
+
+Result FileManager::writeUpdate(Record& record, bool quiet)
+{
+    TableSql* s = sql(!quiet);
+    if (!s)
+        return Result::NotOpen;
+    if (readOnly_)
+        return fail(FileError::UpdateFailed, QStringLiteral("the file is read-only"), quiet);
+    try {
+        layer_.beforeWrite(table_, WriteKind::Update);
+        sqlite::Statement& st = layer_.storage().prepare(s->updateSql());
+        for (int i = 0; i < record.slotCount(); ++i)
+            st.bind(i + 1, record.slot(i));
+        st.bind(record.slotCount() + 1, record.position);
+        st.bind(record.slotCount() + 2, record.version);
+        st.execute();
+        if (layer_.storage().connection().changes() == 0) {
+            fail(FileError::ChangedByOther, QString(), quiet);
+            Record fresh(table_);
+            sqlite::Statement& again = layer_.storage().prepare(s->selectByRowSql());
+            again.bind(1, record.position);
+            if (again.step())
+                loadRow(fresh, again);
+            again.reset();
+            if (fresh.position != 0)
+                record = fresh;
+            return Result::Failed;
+        }
+        ++record.version;
+        return Result::Ok;
+    } catch (const sqlite::SqliteError& e) {
+        if (isUniqueViolation(e)) {
+            const int key = duplicatedKey(record);
+            return fail(FileError::DuplicateKey, key >= 0 ? table_.keys[size_t(key)].messageName() : e.message(), quiet);
+        }
+        return fail(FileError::UpdateFailed, e.message(), quiet);
+    } catch (const std::exception& e) {
+        return fail(FileError::UpdateFailed, QString::fromUtf8(e.what()), quiet);
+    }
+}
+
+Result FileManager::writeDelete(const Record& record, bool quiet)
+{
+    TableSql* s = sql(!quiet);
+    if (!s)
+        return Result::NotOpen;
+    try {
+        if (readOnly_)
+            throw std::runtime_error("the file is read-only");
+        layer_.beforeWrite(table_, WriteKind::Delete);
+        sqlite::Statement& st = layer_.storage().prepare(s->deleteSql());
+        st.bind(1, record.position);
+        st.execute();
+        return Result::Ok;
+    } catch (const std::exception& e) {
+        return fail(FileError::UpdateFailed, QString::fromUtf8(e.what()), quiet);
+    }
+}
+
+Result FileManager::fail(FileError kind, const QString& detail, bool quiet)
+{
+    lastError_ = {kind, detail};
+    if (!quiet)
+        layer_.errors().report(kind, messageName(), detail);
+    return Result::Failed;
+}
+
+int FileManager::duplicatedKey(const Record& record)
+{
+    TableSql* s = sql(false);
+    if (!s)
+        return -1;
+    for (size_t k = 0; k < table_.keys.size(); ++k) {
+        const KeyDef& key = table_.keys[k];
+        if (!key.unique || (key.optional && record.keyIsBlank(key)))
+            continue;
+        const TableSql::KeySql& ks = s->key(int(k));
+        QStringList where;
+        for (const QString& term : ks.terms)
+            where << term + QStringLiteral(" = ?");
+        if (!ks.filter.isEmpty())
+            where << ks.filter;
+        where << QStringLiteral("_rid <> ?");
+        sqlite::Statement& st = layer_.storage().prepare(
+            QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(s->qualified(), where.join(QStringLiteral(" AND "))));
+        const QVariantList values = keyValues(int(k), record);
+        st.bindAll(values);
+        st.bind(int(values.size()) + 1, record.position);
+        const bool found = st.step();
+        st.reset();
+        if (found)
+            return int(k);
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------- numbering
+
+void FileManager::applyDefaults()
+{
+    for (const DefaultDef& d : table_.defaults)
+        buffer_->set(d.field, d.value);
+}
+
+bool FileManager::drawNumber(int key, Record& record)
+{
+    TableSql* s = sql(false);
+    if (!s)
+        return false;
+    const KeyDef& k = table_.keys[size_t(key)];
+    const TableSql::KeySql& ks = s->key(key);
+    // The leading components as the buffer holds them, compared as the key compares them.
+    std::vector<int> leadingSlots;
+    for (int i = 0; i < k.autoComponent - 1; ++i)
+        s->expand(k.components[size_t(i)], leadingSlots);
+    const int autoField = k.components[size_t(k.autoComponent - 1)];
+    const FieldDef& af = table_.fields[size_t(autoField)];
+    QStringList where;
+    for (size_t i = 0; i < leadingSlots.size(); ++i)
+        where << ks.terms[qsizetype(i)] + QStringLiteral(" = ?");
+    // Text numbers are numbered by their numeric value, so "10" follows "9".
+    const QString column = TableSql::quote(s->columnNames()[af.slot]);
+    const QString expr = af.isText() ? QStringLiteral("max(CAST(%1 AS INTEGER))").arg(column)
+                                     : QStringLiteral("max(%1)").arg(column);
+    sqlite::Statement& st = layer_.storage().prepare(
+        QStringLiteral("SELECT %1 FROM %2%3")
+            .arg(expr, s->qualified(),
+                 where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))));
+    for (size_t i = 0; i < leadingSlots.size(); ++i)
+        st.bind(int(i) + 1, record.slot(leadingSlots[i]));
+    qint64 highest = 0;
+    if (st.step())
+        highest = st.columnInt(0);
+    st.reset();
+    record.set(autoField, highest + 1);
+    return true;
+}
+
+Result FileManager::drawAndAdd(bool quiet)
+{
+    int autoKey = -1;
+    for (size_t k = 0; k < table_.keys.size(); ++k)
+        if (table_.keys[k].autoComponent > 0)
+            autoKey = int(k);
+    for (;;) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Record candidate = *buffer_;
+            bool inTransaction = false;
+            try {
+                // Reading the highest number and adding the record is one step for every station.
+                if (!sql(!quiet))
+                    return Result::NotOpen;
+                layer_.storage().begin();
+                inTransaction = true;
+                if (!drawNumber(autoKey, candidate))
+                    throw std::runtime_error("no storage");
+                if (writeInsert(candidate, true) != Result::Ok)
+                    throw std::runtime_error("add failed");
+                layer_.storage().commit();
+                *buffer_ = candidate;
+                autoIncDone_ = true;
+                return Result::Ok;
+            } catch (const std::exception&) {
+                if (inTransaction) {
+                    try {
+                        layer_.storage().rollback();
+                    } catch (const sqlite::SqliteError&) {
+                    }
+                }
+            }
+        }
+        if (quiet || !layer_.errors().ask(FileError::AutoNumberFailed, messageName(),
+                                          table_.keys[size_t(autoKey)].messageName()))
+            return Result::Failed;
+    }
+}
+
+Result FileManager::prime(bool keepBuffer)
+{
+    if (!keepBuffer)
+        buffer_->clear();
+    buffer_->position = 0;
+    buffer_->version = 0;
+    applyDefaults();
+    autoIncDone_ = false;
+    if (table_.hasAutoNumber())
+        return drawAndAdd(false);
+    return Result::Ok;
+}
+
+Result FileManager::doInsert(bool quiet)
+{
+    Result r;
+    if (table_.hasAutoNumber()) {
+        if (autoIncDone_) {
+            r = writeUpdate(*buffer_, quiet);
+        } else {
+            r = drawAndAdd(quiet);
+        }
+    } else {
+        r = writeInsert(*buffer_, quiet);
+    }
+    if (r == Result::Ok)
+        autoIncDone_ = false;
+    return r;
+}
+
+Result FileManager::doUpdate(bool quiet)
+{
+    return writeUpdate(*buffer_, quiet);
+}
+
+Result FileManager::doRemove(bool quiet)
+{
+    return writeDelete(*buffer_, quiet);
+}
+
+Result FileManager::cancelAutoInc()
+{
+    if (!autoIncDone_)
+        return Result::Ok;
+    const Result r = layer_.relation(TableRef{table_.id}).removeQuietly(*buffer_);
+    if (r == Result::Ok)
+        autoIncDone_ = false;
+    return r;
+}
+
+// ---------------------------------------------------------------- reading
+
+std::vector<Record> FileManager::read(const KeyRead& request)
+{
+    std::vector<Record> rows;
+    TableSql* s = sql(true);
+    if (!s)
+        return rows;
+    const TableSql::KeySql& ks = s->key(request.key);
+    QStringList where;
+    QVariantList binds;
+    for (int i = 0; i < request.range.size() && i < qsizetype(ks.terms.size()); ++i) {
+        where << ks.terms[i] + QStringLiteral(" = ?");
+        binds << request.range[i];
+    }
+    if (request.from) {
+        const QVariantList& from = *request.from;
+        const qsizetype n = std::min(from.size(), ks.terms.size());
+        const bool full = n == ks.terms.size() && request.fromRow != 0;
+        QStringList terms = ks.terms.mid(0, n);
+        if (full)
+            terms << QStringLiteral("_rid");
+        QString op = request.forward ? (request.inclusive ? QStringLiteral(">=") : QStringLiteral(">"))
+                                     : (request.inclusive ? QStringLiteral("<=") : QStringLiteral("<"));
+        QStringList marks;
+        for (int i = 0; i < terms.size(); ++i)
+            marks << QStringLiteral("?");
+        where << QStringLiteral("(%1) %2 (%3)").arg(terms.join(QStringLiteral(", ")), op, marks.join(QStringLiteral(", ")));
+        for (qsizetype i = 0; i < n; ++i)
+            binds << from[i];
+        if (full)
+            binds << request.fromRow;
+    }
+    if (!ks.filter.isEmpty())
+        where << ks.filter;
+    const QString sqlText = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
+                                .arg(s->selectList(), s->qualified(),
+                                     where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+                                     request.forward ? ks.orderAsc : ks.orderDesc)
+                                .arg(request.limit);
+    try {
+        sqlite::Statement& st = layer_.storage().prepare(sqlText);
+        st.bindAll(binds);
+        while (st.step()) {
+            Record r(table_);
+            loadRow(r, st);
+            rows.push_back(std::move(r));
+        }
+        st.reset();
+    } catch (const sqlite::SqliteError& e) {
+        layer_.errors().report(FileError::OpenFailed, messageName(), e.message());
+    }
+    return rows;
+}
+
+qint64 FileManager::count(int key, const QVariantList& range)
+{
+    TableSql* s = sql(true);
+    if (!s)
+        return 0;
+    const TableSql::KeySql& ks = s->key(key);
+    QStringList where;
+    for (int i = 0; i < range.size(); ++i)
+        where << ks.terms[i] + QStringLiteral(" = ?");
+    if (!ks.filter.isEmpty())
+        where << ks.filter;
+    sqlite::Statement& st = layer_.storage().prepare(
+        QStringLiteral("SELECT count(*) FROM %1%2")
+            .arg(s->qualified(), where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))));
+    st.bindAll(range);
+    const qint64 n = st.step() ? st.columnInt(0) : 0;
+    st.reset();
+    return n;
+}
+
+Result FileManager::fetch(KeyRef key)
+{
+    if (tryFetch(key))
+        return Result::Ok;
+    buffer_->clear();
+    return Result::NotFound;
+}
+
+bool FileManager::tryFetch(KeyRef key)
+{
+    const KeyDef& k = table_.keys[size_t(key.key)];
+    if (k.optional && buffer_->keyIsBlank(k))
+        return false;
+    KeyRead request;
+    request.key = key.key;
+    request.range = keyValues(key.key, *buffer_);
+    request.limit = 1;
+    std::vector<Record> rows = read(request);
+    if (rows.empty())
+        return false;
+    *buffer_ = std::move(rows.front());
+    return true;
+}
+
+Result FileManager::fetchPosition(qint64 position)
+{
+    TableSql* s = sql(true);
+    if (!s)
+        return Result::NotOpen;
+    sqlite::Statement& st = layer_.storage().prepare(s->selectByRowSql());
+    st.bind(1, position);
+    const bool found = st.step();
+    if (found)
+        loadRow(*buffer_, st);
+    st.reset();
+    return found ? Result::Ok : Result::NotFound;
+}
+
+void FileManager::set(KeyRef key)
+{
+    cursor_ = Cursor();
+    cursor_.key = key.key;
+}
+
+void FileManager::setAt(KeyRef key)
+{
+    cursor_ = Cursor();
+    cursor_.key = key.key;
+    cursor_.at = keyValues(key.key, *buffer_);
+}
+
+Result FileManager::next()
+{
+    return stepCursor(true);
+}
+
+Result FileManager::previous()
+{
+    return stepCursor(false);
+}
+
+Result FileManager::stepCursor(bool forward)
+{
+    if (cursor_.key < 0)
+        return Result::NotFound;
+    if (cursor_.ahead.empty() || cursor_.aheadForward != forward) {
+        cursor_.ahead.clear();
+        KeyRead request;
+        request.key = cursor_.key;
+        request.forward = forward;
+        request.limit = kReadAhead;
+        if (cursor_.last) {
+            request.from = cursor_.last->first;
+            request.fromRow = cursor_.last->second;
+            request.inclusive = false;
+        } else if (cursor_.at) {
+            request.from = *cursor_.at;
+            request.inclusive = true;
+        }
+        for (Record& r : read(request))
+            cursor_.ahead.push_back(std::move(r));
+        cursor_.aheadForward = forward;
+    }
+    if (cursor_.ahead.empty())
+        return Result::NotFound;
+    *buffer_ = std::move(cursor_.ahead.front());
+    cursor_.ahead.pop_front();
+    cursor_.last = std::make_pair(keyValues(cursor_.key, *buffer_), buffer_->position);
+    return Result::Ok;
+}
+
+} // namespace eira::data

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "data/ErrorManager.h"
+#include "data/Record.h"
+#include "data/Result.h"
+#include "data/catalogue/Handles.h"
+
+#include <QVariantList>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace eira::data {
+
+class DataLayer;
+class TableSql;
+namespace sqlite {
+class Statement;
+}
+
+// A read in the order of a key: the rows whose leading components equal
+// `range`, from a position (component values, inclusive or not) on, forward
+// or backward, at most `limit` of them.
+struct KeyRead {
+    int key = 0;
+    QVariantList range;
+    std::optional<QVariantList> from;
+    qint64 fromRow = 0; // with a full `from`, the row it names, so equal keys step on
+    bool inclusive = true;
+    bool forward = true;
+    int limit = 50;
+};
+
+// One table's file for one context: its record buffer, keys, auto-numbering
+// and insert defaults. Opening is lazy; the file is used at first access.
+class FileManager {
+public:
+    FileManager(DataLayer& layer, const TableDef& table, Record* sharedBuffer = nullptr);
+
+    const TableDef& table() const { return table_; }
+    Record& record() { return *buffer_; }
+    const Record& record() const { return *buffer_; }
+    QString fileName() const;
+    // What messages call the file: its full name, or its label when it has none.
+    QString messageName() const;
+
+    Result open();
+    void close();
+    int openCount() const { return opens_; }
+    bool isOpen() const { return opens_ > 0; }
+
+    // Makes the buffer a new record: insert defaults, and for a table with an
+    // auto-numbered key the number drawn and reserved by adding the record.
+    Result prime(bool keepBuffer = false);
+    Result insert() { return doInsert(false); }
+    Result tryInsert() { return doInsert(true); }
+    Result update() { return doUpdate(false); }
+    Result tryUpdate() { return doUpdate(true); }
+    Result remove() { return doRemove(false); }
+    Result tryRemove() { return doRemove(true); }
+    // Removes the record that priming added, when the user abandons the insert.
+    Result cancelAutoInc();
+    bool autoIncDone() const { return autoIncDone_; }
+
+    // Reads the record whose key equals the buffer's key values. A failed
+    // fetch clears the buffer; a failed tryFetch leaves it as it was.
+    Result fetch(KeyRef key);
+    bool tryFetch(KeyRef key);
+    Result fetchPosition(qint64 position);
+
+    // Key-order stepping: set() starts before the first (or after the last)
+    // record; setAt() positions at the buffer's key values, so that next()
+    // reads the first record at or after them and previous() the last at or before.
+    void set(KeyRef key);
+    void setAt(KeyRef key);
+    Result next();
+    Result previous();
+
+    std::vector<Record> read(const KeyRead& request);
+    qint64 count(int key, const QVariantList& range = {});
+    QVariantList keyValues(int key, const Record& record) const;
+
+    // The first unique key (in key order) that the record duplicates in the file, or -1.
+    int duplicatedKey(const Record& record);
+
+    // Storage of this table, used by the relation manager.
+    TableSql* sql(bool report = true);
+    bool readOnly() const { return readOnly_; }
+    // Fills a record from a row selected with TableSql::selectList().
+    void loadRow(Record& record, const sqlite::Statement& row) const;
+
+    // Writes that leave their failure in lastError() when quiet, so that a
+    // cascade can report the one failure that undid it.
+    struct Failure {
+        FileError kind = FileError::UpdateFailed;
+        QString detail;
+    };
+    const Failure& lastError() const { return lastError_; }
+
+    Result writeInsert(Record& record, bool quiet);
+    Result writeUpdate(Record& record, bool quiet);
+    Result writeDelete(const Record& record, bool quiet);
+
+private:
+    Result doInsert(bool quiet);
+    Result doUpdate(bool quiet);
+    Result doRemove(bool quiet);
+    Result drawAndAdd(bool quiet);
+    Result fail(FileError kind, const QString& detail, bool quiet);
+    bool drawNumber(int key, Record& record);
+    void applyDefaults();
+    Result stepCursor(bool forward);
+
+    DataLayer& layer_;
+    const TableDef& table_;
+    Record own_;
+    Record* buffer_;
+    int opens_ = 0;
+    bool readOnly_ = false;
+    bool autoIncDone_ = false;
+    bool warned_ = false;
+    Failure lastError_;
+
+    struct Cursor {
+        int key = -1;
+        std::optional<QVariantList> at; // positioned by values
+        std::optional<std::pair<QVariantList, qint64>> last; // the last record read
+        std::deque<Record> ahead;
+        bool aheadForward = true;
+    } cursor_;
+};
+
+} // namespace eira::data

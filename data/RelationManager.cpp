@@ -1,0 +1,423 @@
+#include "data/RelationManager.h"
+
+#include "data/DataLayer.h"
+
+#include <QSet>
+
+namespace eira::data {
+
+RelationManager::RelationManager(DataLayer& layer, FileManager& file) : layer_(layer), file_(file) {}
+
+Result RelationManager::open()
+{
+    file_.open();
+    const TableDef& t = file_.table();
+    for (const RelationEntry& e : t.relations) {
+        const RelationDef& rel = layer_.catalogue().relation(e.relation);
+        layer_.file(TableRef{e.asParent ? rel.child : rel.parent}).open();
+    }
+    return Result::Ok;
+}
+
+void RelationManager::close()
+{
+    const TableDef& t = file_.table();
+    for (const RelationEntry& e : t.relations) {
+        const RelationDef& rel = layer_.catalogue().relation(e.relation);
+        layer_.file(TableRef{e.asParent ? rel.child : rel.parent}).close();
+    }
+    file_.close();
+}
+
+// Puts every table that the change may reach in use before the transaction
+// starts, so that no file is opened halfway through it.
+bool RelationManager::useAll(bool forUpdate, std::vector<int>& opened)
+{
+    QSet<int> seen;
+    std::vector<int> todo{file_.table().id};
+    while (!todo.empty()) {
+        const int id = todo.back();
+        todo.pop_back();
+        if (seen.contains(id))
+            continue;
+        seen.insert(id);
+        FileManager& fm = layer_.file(TableRef{id});
+        fm.open();
+        opened.push_back(id);
+        if (!fm.sql(true))
+            return false;
+        for (const RelationEntry& e : layer_.catalogue().table(id).relations) {
+            if (!e.asParent)
+                continue;
+            const RelationDef& rel = layer_.catalogue().relation(e.relation);
+            const RelationMode mode = forUpdate ? rel.update : rel.remove;
+            if (mode != RelationMode::None)
+                todo.push_back(rel.child);
+        }
+    }
+    return true;
+}
+
+void RelationManager::releaseAll(const std::vector<int>& opened)
+{
+    for (int id : opened)
+        layer_.file(TableRef{id}).close();
+}
+
+bool RelationManager::rowwise(int table, bool forUpdate) const
+{
+    // Rows must be visited one by one when the child has children of its own
+    // to carry the change to, or when every write is watched.
+    if (layer_.hasWriteHook())
+        return true;
+    for (const RelationEntry& e : layer_.catalogue().table(table).relations) {
+        if (!e.asParent)
+            continue;
+        const RelationDef& rel = layer_.catalogue().relation(e.relation);
+        if ((forUpdate ? rel.update : rel.remove) != RelationMode::None)
+            return true;
+    }
+    return false;
+}
+
+bool RelationManager::linksBlank(int relation, const Record& parent) const
+{
+    const RelationDef& rel = layer_.catalogue().relation(relation);
+    for (const LinkPair& link : rel.links) {
+        const QVariant v = parent.value(link.parentField);
+        if (v.typeId() == QMetaType::QString ? !v.toString().trimmed().isEmpty() : v.toDouble() != 0.0)
+            return false;
+    }
+    return true;
+}
+
+QString RelationManager::linkCondition(int relation, const Record& parent, QVariantList& binds) const
+{
+    const RelationDef& rel = layer_.catalogue().relation(relation);
+    const TableDef& child = layer_.catalogue().table(rel.child);
+    const bool noCase = child.keys[size_t(rel.childKey)].noCase;
+    TableSql* sql = layer_.file(TableRef{rel.child}).sql(false);
+    Record carrier(child);
+    QStringList where;
+    for (const LinkPair& link : rel.links) {
+        carrier.set(link.childField, parent.value(link.parentField));
+        std::vector<int> slotList;
+        sql->expand(link.childField, slotList);
+        for (int slot : slotList) {
+            int field = -1;
+            for (size_t f = 0; f < child.fields.size(); ++f)
+                if (!child.fields[f].isGroup() && child.fields[f].slot == slot)
+                    field = int(f);
+            where << sql->collated(field, noCase) + QStringLiteral(" = ?");
+            binds << carrier.slot(slot);
+        }
+    }
+    return where.join(QStringLiteral(" AND "));
+}
+
+void RelationManager::failFrom(int table)
+{
+    if (failure_)
+        return;
+    FileManager& fm = layer_.file(TableRef{table});
+    failure_ = Failure{fm.lastError().kind, fm.messageName(), fm.lastError().detail};
+}
+
+bool RelationManager::cascadeUpdate(int table, const Record& before, const Record& after)
+{
+    for (const RelationEntry& e : layer_.catalogue().table(table).relations) {
+        if (!e.asParent)
+            continue;
+        const RelationDef& rel = layer_.catalogue().relation(e.relation);
+        if (rel.update != RelationMode::Cascade)
+            continue;
+        bool changed = false;
+        for (const LinkPair& link : rel.links)
+            changed = changed || before.value(link.parentField) != after.value(link.parentField);
+        if (!changed || linksBlank(e.relation, before))
+            continue;
+
+        FileManager& child = layer_.file(TableRef{rel.child});
+        TableSql* sql = child.sql(false);
+        QVariantList binds;
+        const QString where = linkCondition(e.relation, before, binds);
+        try {
+            if (!rowwise(rel.child, true)) {
+                Record carrier(child.table());
+                QStringList sets;
+                QVariantList values;
+                for (const LinkPair& link : rel.links) {
+                    carrier.set(link.childField, after.value(link.parentField));
+                    std::vector<int> slotList;
+                    sql->expand(link.childField, slotList);
+                    for (int slot : slotList) {
+                        sets << TableSql::quote(sql->columnNames()[slot]) + QStringLiteral(" = ?");
+                        values << carrier.slot(slot);
+                    }
+                }
+                sqlite::Statement& st = layer_.storage().prepare(
+                    QStringLiteral("UPDATE %1 SET %2, _ver = _ver + 1 WHERE %3")
+                        .arg(sql->qualified(), sets.join(QStringLiteral(", ")), where));
+                st.bindAll(values);
+                st.bindAll(binds, int(values.size()) + 1);
+                st.execute();
+                continue;
+            }
+            std::vector<Record> rows;
+            sqlite::Statement& st = layer_.storage().prepare(
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(sql->selectList(), sql->qualified(), where));
+            st.bindAll(binds);
+            while (st.step()) {
+                Record row(child.table());
+                child.loadRow(row, st);
+                rows.push_back(std::move(row));
+            }
+            st.reset();
+            for (const Record& row : rows) {
+                Record changedRow = row;
+                for (const LinkPair& link : rel.links)
+                    changedRow.set(link.childField, after.value(link.parentField));
+                if (child.writeUpdate(changedRow, true) != Result::Ok) {
+                    failFrom(rel.child);
+                    return false;
+                }
+                if (!cascadeUpdate(rel.child, row, changedRow))
+                    return false;
+            }
+        } catch (const sqlite::SqliteError& err) {
+            failure_ = Failure{FileError::UpdateFailed, child.messageName(), err.message()};
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RelationManager::cascadeDelete(int table, const Record& record)
+{
+    for (const RelationEntry& e : layer_.catalogue().table(table).relations) {
+        if (!e.asParent)
+            continue;
+        const RelationDef& rel = layer_.catalogue().relation(e.relation);
+        if (rel.remove == RelationMode::None || linksBlank(e.relation, record))
+            continue;
+        FileManager& child = layer_.file(TableRef{rel.child});
+        TableSql* sql = child.sql(false);
+        QVariantList binds;
+        const QString where = linkCondition(e.relation, record, binds);
+        try {
+            if (rel.remove == RelationMode::Restrict) {
+                sqlite::Statement& st = layer_.storage().prepare(
+                    QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(sql->qualified(), where));
+                st.bindAll(binds);
+                const bool found = st.step();
+                st.reset();
+                if (found) {
+                    failure_ = Failure{FileError::RestrictedDelete, file_.messageName(), child.messageName()};
+                    return false;
+                }
+                continue;
+            }
+            if (!rowwise(rel.child, false)) {
+                sqlite::Statement& st = layer_.storage().prepare(
+                    QStringLiteral("DELETE FROM %1 WHERE %2").arg(sql->qualified(), where));
+                st.bindAll(binds);
+                st.execute();
+                continue;
+            }
+            std::vector<Record> rows;
+            sqlite::Statement& st = layer_.storage().prepare(
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(sql->selectList(), sql->qualified(), where));
+            st.bindAll(binds);
+            while (st.step()) {
+                Record row(child.table());
+                child.loadRow(row, st);
+                rows.push_back(std::move(row));
+            }
+            st.reset();
+            for (const Record& row : rows) {
+                if (!cascadeDelete(rel.child, row))
+                    return false;
+                if (child.writeDelete(row, true) != Result::Ok) {
+                    failFrom(rel.child);
+                    return false;
+                }
+            }
+        } catch (const sqlite::SqliteError& err) {
+            failure_ = Failure{FileError::DeleteFailed, child.messageName(), err.message()};
+            return false;
+        }
+    }
+    return true;
+}
+
+Result RelationManager::update()
+{
+    Record& buffer = file_.record();
+    std::vector<int> opened;
+    failure_.reset();
+    if (!useAll(true, opened)) {
+        releaseAll(opened);
+        return Result::NotOpen;
+    }
+    const int table = file_.table().id;
+    Result result = Result::Failed;
+    try {
+        layer_.storage().begin();
+    } catch (const sqlite::SqliteError& e) {
+        layer_.errors().report(FileError::TransactionFailed, file_.messageName(), e.message());
+        releaseAll(opened);
+        return Result::Failed;
+    }
+    // What the file holds now is what the children are linked to.
+    Record before(file_.table());
+    TableSql* sql = file_.sql(false);
+    bool found = false;
+    try {
+        sqlite::Statement& st = layer_.storage().prepare(sql->selectByRowSql());
+        st.bind(1, buffer.position);
+        found = st.step();
+        if (found)
+            file_.loadRow(before, st);
+        st.reset();
+    } catch (const sqlite::SqliteError&) {
+    }
+    const Record written = buffer;
+    if (!found || before.version != buffer.version) {
+        layer_.storage().rollback();
+        layer_.errors().report(FileError::ChangedByOther, file_.messageName());
+        if (found)
+            buffer = before;
+        releaseAll(opened);
+        return Result::Failed;
+    }
+    if (file_.writeUpdate(buffer, true) != Result::Ok) {
+        failFrom(table);
+    } else if (cascadeUpdate(table, before, buffer)) {
+        try {
+            layer_.storage().commit();
+            result = Result::Ok;
+        } catch (const sqlite::SqliteError& e) {
+            failure_ = Failure{FileError::UpdateFailed, file_.messageName(), e.message()};
+        }
+    }
+    if (result != Result::Ok) {
+        try {
+            layer_.storage().rollback();
+        } catch (const sqlite::SqliteError&) {
+        }
+        // The file is as it was, so the buffer's links and version are too.
+        buffer = written;
+        buffer.version = before.version;
+        for (const RelationEntry& e : file_.table().relations) {
+            if (!e.asParent)
+                continue;
+            for (const LinkPair& link : layer_.catalogue().relation(e.relation).links)
+                buffer.set(link.parentField, before.value(link.parentField));
+        }
+        layer_.errors().report(failure_->kind, failure_->file, failure_->detail);
+    }
+    releaseAll(opened);
+    return result;
+}
+
+Result RelationManager::remove(bool ask)
+{
+    if (ask && !layer_.errors().ask(FileError::ConfirmDelete, QString()))
+        return Result::Cancelled;
+    Record& buffer = file_.record();
+    const qint64 position = buffer.position;
+    for (;;) {
+        std::vector<int> opened;
+        failure_.reset();
+        if (!useAll(false, opened)) {
+            releaseAll(opened);
+            return Result::NotOpen;
+        }
+        try {
+            layer_.storage().begin();
+        } catch (const sqlite::SqliteError& e) {
+            releaseAll(opened);
+            if (layer_.errors().ask(FileError::DeleteFailed, file_.messageName(), e.message()))
+                continue;
+            return Result::Failed;
+        }
+        Record current(file_.table());
+        TableSql* sql = file_.sql(false);
+        bool found = false;
+        try {
+            sqlite::Statement& st = layer_.storage().prepare(sql->selectByRowSql());
+            st.bind(1, position);
+            found = st.step();
+            if (found)
+                file_.loadRow(current, st);
+            st.reset();
+        } catch (const sqlite::SqliteError&) {
+        }
+        bool done = false;
+        if (!found) {
+            failure_ = Failure{FileError::ChangedByOther, file_.messageName(), QString()};
+        } else if (cascadeDelete(file_.table().id, current)) {
+            if (file_.writeDelete(current, true) == Result::Ok) {
+                try {
+                    layer_.storage().commit();
+                    done = true;
+                } catch (const sqlite::SqliteError& e) {
+                    failure_ = Failure{FileError::DeleteFailed, file_.messageName(), e.message()};
+                }
+            } else {
+                failFrom(file_.table().id);
+            }
+        }
+        if (done) {
+            releaseAll(opened);
+            return Result::Ok;
+        }
+        try {
+            layer_.storage().rollback();
+        } catch (const sqlite::SqliteError&) {
+        }
+        releaseAll(opened);
+        // A refusal is final; anything else may pass on a second try (a busy file, say).
+        if (failure_->kind == FileError::RestrictedDelete || failure_->kind == FileError::ChangedByOther) {
+            layer_.errors().report(failure_->kind, failure_->file, failure_->detail);
+            return Result::Failed;
+        }
+        QString detail = failure_->detail;
+        if (failure_->file != file_.messageName())
+            detail += QStringLiteral(" (") + failure_->file + QLatin1Char(')');
+        if (!layer_.errors().ask(FileError::DeleteFailed, file_.messageName(), detail))
+            return Result::Failed;
+    }
+}
+
+Result RelationManager::removeQuietly(const Record& record)
+{
+    std::vector<int> opened;
+    failure_.reset();
+    if (!useAll(false, opened)) {
+        releaseAll(opened);
+        return Result::NotOpen;
+    }
+    Result result = Result::Failed;
+    bool begun = false;
+    try {
+        layer_.storage().begin();
+        begun = true;
+        if (cascadeDelete(file_.table().id, record) && file_.writeDelete(record, true) == Result::Ok) {
+            begun = false;
+            layer_.storage().commit();
+            result = Result::Ok;
+        }
+    } catch (const sqlite::SqliteError&) {
+    }
+    if (begun) {
+        try {
+            layer_.storage().rollback();
+        } catch (const sqlite::SqliteError&) {
+        }
+    }
+    releaseAll(opened);
+    return result;
+}
+
+} // namespace eira::data

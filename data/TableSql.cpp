@@ -1,0 +1,161 @@
+#include "data/TableSql.h"
+
+#include "data/sqlite/Connection.h"
+
+namespace eira::data {
+
+TableSql::TableSql(const TableDef& table, const QString& schema)
+    : table_(table), schema_(schema), qualified_(quote(schema) + QLatin1Char('.') + quote(table.storageName()))
+{
+    columns_.resize(table.slotCount);
+    for (const FieldDef& f : table.fields) {
+        if (f.isGroup())
+            continue;
+        for (int e = 0; e < f.dim; ++e)
+            columns_[f.slot + e] = f.dim == 1 ? f.name : QStringLiteral("%1_%2").arg(f.name).arg(e + 1);
+    }
+    for (const KeyDef& k : table.keys) {
+        KeySql sql;
+        for (int c : k.components)
+            expand(c, sql.columns);
+        QStringList blanks;
+        for (int slot : sql.columns) {
+            const FieldDef* f = nullptr;
+            for (const FieldDef& candidate : table.fields)
+                if (!candidate.isGroup() && candidate.slot == slot)
+                    f = &candidate;
+            const bool text = f && f->isText();
+            sql.texts.push_back(text);
+            const QString column = quote(columns_[slot]);
+            sql.terms << (text ? column + QStringLiteral(" COLLATE ") +
+                                     QLatin1String(k.noCase ? sqlite::kNoCase : sqlite::kCase)
+                               : column);
+            blanks << column + (text ? QStringLiteral(" <> ''") : QStringLiteral(" <> 0"));
+        }
+        if (k.optional)
+            sql.filter = QLatin1Char('(') + blanks.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+        sql.orderAsc = sql.terms.join(QStringLiteral(", ")) + QStringLiteral(", _rid");
+        QStringList desc;
+        for (const QString& term : sql.terms)
+            desc << term + QStringLiteral(" DESC");
+        sql.orderDesc = desc.join(QStringLiteral(", ")) + QStringLiteral(", _rid DESC");
+        sql.tuple = QLatin1Char('(') + sql.terms.join(QStringLiteral(", ")) + QLatin1Char(')');
+        sql.tupleWithRow = QLatin1Char('(') + sql.terms.join(QStringLiteral(", ")) + QStringLiteral(", _rid)");
+        keys_.push_back(sql);
+    }
+}
+
+QString TableSql::quote(const QString& name)
+{
+    QString escaped = name;
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+QString TableSql::collated(int field, bool noCase) const
+{
+    const FieldDef& f = table_.fields[size_t(field)];
+    const QString column = quote(columns_[f.slot]);
+    if (!f.isText())
+        return column;
+    return column + QStringLiteral(" COLLATE ") + QLatin1String(noCase ? sqlite::kNoCase : sqlite::kCase);
+}
+
+void TableSql::expand(int field, std::vector<int>& out) const
+{
+    const FieldDef& f = table_.fields[size_t(field)];
+    if (f.isGroup()) {
+        for (int part : f.parts)
+            expand(part, out);
+    } else {
+        out.push_back(f.slot);
+    }
+}
+
+QString TableSql::createSql() const
+{
+    QStringList defs{QStringLiteral("_rid INTEGER PRIMARY KEY"), QStringLiteral("_ver INTEGER NOT NULL DEFAULT 1")};
+    for (const FieldDef& f : table_.fields) {
+        if (f.isGroup())
+            continue;
+        QString type;
+        switch (f.type) {
+        case FieldType::String:
+        case FieldType::CString:
+        case FieldType::Memo:
+            type = QStringLiteral("TEXT NOT NULL DEFAULT ''");
+            break;
+        case FieldType::Picture:
+            type = QStringLiteral("BLOB NOT NULL DEFAULT x''");
+            break;
+        case FieldType::Real:
+        case FieldType::Decimal:
+            type = QStringLiteral("REAL NOT NULL DEFAULT 0");
+            break;
+        default:
+            type = QStringLiteral("INTEGER NOT NULL DEFAULT 0");
+            break;
+        }
+        for (int e = 0; e < f.dim; ++e)
+            defs << quote(columns_[f.slot + e]) + QLatin1Char(' ') + type;
+    }
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(qualified_, defs.join(QStringLiteral(", ")));
+}
+
+QStringList TableSql::indexSql() const
+{
+    QStringList out;
+    for (size_t i = 0; i < table_.keys.size(); ++i) {
+        const KeyDef& k = table_.keys[i];
+        const KeySql& sql = keys_[i];
+        QString text = QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2.%3 ON %4 (%5)")
+                           .arg(k.unique ? QStringLiteral("UNIQUE ") : QString(), quote(schema_),
+                                quote(table_.storageName() + QStringLiteral("__") + k.name),
+                                quote(table_.storageName()), sql.terms.join(QStringLiteral(", ")));
+        if (!sql.filter.isEmpty())
+            text += QStringLiteral(" WHERE ") + sql.filter;
+        out << text;
+    }
+    return out;
+}
+
+QString TableSql::selectList() const
+{
+    QStringList cols{QStringLiteral("_rid"), QStringLiteral("_ver")};
+    for (const QString& c : columns_)
+        cols << quote(c);
+    return cols.join(QStringLiteral(", "));
+}
+
+QString TableSql::insertSql() const
+{
+    QStringList cols, marks;
+    for (const QString& c : columns_) {
+        cols << quote(c);
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(qualified_, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+QString TableSql::updateSql() const
+{
+    QStringList sets;
+    for (const QString& c : columns_)
+        sets << quote(c) + QStringLiteral(" = ?");
+    // The version guards against a change made by another station since the read.
+    return QStringLiteral("UPDATE %1 SET %2, _ver = _ver + 1 WHERE _rid = ? AND _ver = ?")
+        .arg(qualified_, sets.join(QStringLiteral(", ")));
+}
+
+QString TableSql::deleteSql() const
+{
+    return QStringLiteral("DELETE FROM %1 WHERE _rid = ?").arg(qualified_);
+}
+
+QString TableSql::selectByRowSql() const
+{
+    return QStringLiteral("SELECT %1 FROM %2 WHERE _rid = ?").arg(selectList(), qualified_);
+}
+
+} // namespace eira::data

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "data/catalogue/Definitions.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace eira::data {
+
+// The SQL text of one table in one attached database, made once and reused.
+// Values never enter these texts: every statement binds them.
+class TableSql {
+public:
+    TableSql(const TableDef& table, const QString& schema);
+
+    struct KeySql {
+        std::vector<int> columns;   // storage slots of the expanded components
+        std::vector<bool> texts;    // whether each column holds text
+        QStringList terms;          // "col COLLATE X" per component
+        QString filter;             // the optional key's condition, or empty
+        QString orderAsc, orderDesc;
+        QString tuple;              // "(term, term, ...)"
+        QString tupleWithRow;       // the tuple followed by the row id
+    };
+
+    const TableDef& table() const { return table_; }
+    QString qualified() const { return qualified_; }
+    QString createSql() const;
+    QStringList indexSql() const;
+    QStringList columnNames() const { return columns_; }
+    QString selectList() const; // "_rid, _ver, col..."
+    QString insertSql() const;
+    QString updateSql() const;
+    QString deleteSql() const;
+    QString selectByRowSql() const;
+    const KeySql& key(int index) const { return keys_[size_t(index)]; }
+    static QString quote(const QString& name);
+    QString collated(int field, bool noCase) const; // "col COLLATE X" for a plain field
+
+    // Expands a key component (a group into its parts) into storage slots.
+    void expand(int field, std::vector<int>& out) const;
+
+private:
+    const TableDef& table_;
+    QString schema_;
+    QString qualified_;
+    QStringList columns_;
+    std::vector<KeySql> keys_;
+};
+
+} // namespace eira::data

@@ -1,0 +1,63 @@
+#include "data/catalogue/Catalogue.h"
+
+#include "data/catalogue/CatalogueParser.h"
+
+namespace eira::data {
+
+QString TableDef::storageName() const
+{
+    QString name = fileName;
+    if (name.endsWith(QLatin1String(".tps"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name;
+}
+
+int TableDef::fieldIndex(const QString& name) const
+{
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name == name)
+            return int(i);
+    return -1;
+}
+
+int TableDef::keyIndex(const QString& name) const
+{
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (keys[i].name == name)
+            return int(i);
+    return -1;
+}
+
+bool TableDef::hasAutoNumber() const
+{
+    for (const KeyDef& k : keys)
+        if (k.autoComponent > 0)
+            return true;
+    return false;
+}
+
+Catalogue Catalogue::parse(const std::vector<Source>& sources)
+{
+    return CatalogueParser().parse(sources);
+}
+
+const TableDef* Catalogue::find(const QString& label) const
+{
+    auto it = byLabel_.find(label);
+    return it == byLabel_.end() ? nullptr : &tables_[size_t(*it)];
+}
+
+QString directoryName(Directory directory)
+{
+    switch (directory) {
+    case Directory::Data: return QStringLiteral("data");
+    case Directory::Common: return QStringLiteral("common");
+    case Directory::Invoice: return QStringLiteral("invoice");
+    case Directory::Assignment: return QStringLiteral("assignment");
+    case Directory::Program: return QStringLiteral("program");
+    case Directory::Odbc: return QStringLiteral("odbc");
+    }
+    return {};
+}
+
+} // namespace eira::data

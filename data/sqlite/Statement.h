@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+struct sqlite3_stmt;
+
+namespace eira::data::sqlite {
+
+class Connection;
+
+// A prepared statement: bind by position from 1, step, read columns from 0.
+class Statement {
+public:
+    Statement(Connection& connection, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bind(int index, const QVariant& value);
+    void bindAll(const QVariantList& values, int first = 1);
+    // Returns true while a row is there.
+    bool step();
+    void execute(); // steps to the end; throws on failure
+    void reset();
+
+    int columnCount() const;
+    QVariant column(int index) const;
+    qint64 columnInt(int index) const;
+
+private:
+    Connection& connection_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+} // namespace eira::data::sqlite

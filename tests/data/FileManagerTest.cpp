@@ -1,0 +1,253 @@
+#include "DataFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace eira::data;
+using eira::test::DataFixture;
+
+class FileManagerTest : public DataFixture {};
+
+TEST_F(FileManagerTest, LogEntriesAreNumberedPerYearAndAFreedTopNumberComesBack)
+{
+    FileManager& log = layer->file(Tables::Log);
+    auto addEntry = [&](const char* year) {
+        log.record().clear();
+        log.record().set(LOG::AAR, QString::fromLatin1(year));
+        EXPECT_EQ(log.prime(true), Result::Ok);
+        const qint64 number = log.record().number(LOG::LOG_NR);
+        EXPECT_EQ(log.insert(), Result::Ok);
+        return number;
+    };
+    EXPECT_EQ(addEntry("2025"), 1);
+    EXPECT_EQ(addEntry("2025"), 2);
+    EXPECT_EQ(addEntry("2026"), 1);
+    EXPECT_EQ(addEntry("2025"), 3);
+
+    log.record().set(LOG::AAR, QStringLiteral("2025"));
+    log.record().set(LOG::LOG_NR, 3);
+    ASSERT_EQ(log.fetch(LOG::LOG_KEY1), Result::Ok);
+    ASSERT_EQ(log.remove(), Result::Ok);
+    EXPECT_EQ(addEntry("2025"), 3);
+}
+
+TEST_F(FileManagerTest, DrawingsAreNumberedOverTheWholeTable)
+{
+    add(Tables::Tegninger, {{TEG::BYGNING_NR, "A"}});
+    add(Tables::Tegninger, {{TEG::BYGNING_NR, "B"}});
+    EXPECT_EQ(layer->record(Tables::Tegninger).number(TEG::TEGNING_NR), 2);
+}
+
+TEST_F(FileManagerTest, TextNumbersAreNumberedByValue)
+{
+    // The room component of a leased room is text; "10" must follow "9".
+    FileManager& lr = layer->file(Tables::Leieavtale_rom);
+    for (int i = 1; i <= 10; ++i) {
+        lr.record().clear();
+        lr.record().set(L_R::AAR, "2026");
+        lr.record().set(L_R::AVTALE_NR, 40000);
+        ASSERT_EQ(lr.prime(true), Result::Ok);
+        EXPECT_EQ(lr.record().text(L_R::ROM_NR), QString::number(i));
+        ASSERT_EQ(lr.insert(), Result::Ok);
+    }
+    lr.record().set(L_R::ROM_NR, "10");
+    EXPECT_TRUE(lr.tryFetch(L_R::LEIEAVTALE_ROM_KEY));
+    EXPECT_EQ(lr.record().number(L_R::AVTALE_NR), 40000) << "lease numbers above 32767 keep their value";
+}
+
+TEST_F(FileManagerTest, ACancelledInsertLeavesNoRow)
+{
+    FileManager& dok = layer->file(Tables::Dokumenter);
+    dok.record().set(DOK::AAR, "2026");
+    ASSERT_EQ(dok.prime(true), Result::Ok);
+    EXPECT_TRUE(dok.autoIncDone());
+    EXPECT_EQ(rows(Tables::Dokumenter), 1) << "the number is reserved by adding the record";
+    ASSERT_EQ(dok.cancelAutoInc(), Result::Ok);
+    EXPECT_EQ(rows(Tables::Dokumenter), 0);
+}
+
+TEST_F(FileManagerTest, PrimingAppliesInsertDefaults)
+{
+    FileManager& ser = layer->file(Tables::Serviceavtaler);
+    ASSERT_EQ(ser.prime(), Result::Ok);
+    EXPECT_EQ(ser.record().text(SER::AVTALETYPE), QStringLiteral("Inngående"));
+    EXPECT_EQ(ser.record().number(SER::REGULERT_ANDEL), 100);
+}
+
+TEST_F(FileManagerTest, ADuplicateKeyIsRefusedNamingTheKeyDescription)
+{
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "100"}, {BYG::BYGGNAVN, "Skole"}});
+    FileManager& byg = layer->file(Tables::Bygning);
+    byg.prime();
+    byg.record().set(BYG::BYGNING_NR, "100");
+    byg.record().set(BYG::BYGGNAVN, "Annen");
+    EXPECT_EQ(byg.insert(), Result::Failed);
+    ASSERT_EQ(script.asked().size(), 1);
+    EXPECT_TRUE(script.last().text.contains(QStringLiteral("Bygning nr"))) << script.last().text.toStdString();
+    EXPECT_TRUE(script.last().text.contains(dataset.dataDir() + "/Bygning.tps"));
+    EXPECT_EQ(byg.record().text(BYG::BYGGNAVN), QStringLiteral("Annen")) << "the record stays as it was";
+    EXPECT_EQ(rows(Tables::Bygning), 1);
+
+    // Case-insensitive keys fold æøå too.
+    add(Tables::Postadresser, {{P_A::POSTNUMMER, "9990"}, {P_A::POSTSTED, "Båtsfjord"}});
+    add(Tables::Kommuner, {{KOM::KOMMUNENUMMER, "2028"}, {KOM::KOMMUNENAVN, "Båtsfjord"}});
+}
+
+TEST_F(FileManagerTest, OptionalKeysLeaveOutBlankRecords)
+{
+    add(Tables::Eiendom, {{EIE::EIENDOMMENS_NAVN, "Uten nummer 1"}});
+    add(Tables::Eiendom, {{EIE::EIENDOMMENS_NAVN, "Uten nummer 2"}});
+    FileManager& eie = layer->file(Tables::Eiendom);
+    eie.record().clear();
+    EXPECT_FALSE(eie.tryFetch(EIE::EIENDOM_KEY));
+    EXPECT_EQ(eie.count(EIE::EIENDOM_KEY.key), 0);
+}
+
+TEST_F(FileManagerTest, SteppingInKeyOrder)
+{
+    for (const char* nr : {"30", "10", "20", "40"})
+        add(Tables::Bygning, {{BYG::BYGNING_NR, nr}});
+    FileManager& byg = layer->file(Tables::Bygning);
+    QStringList seen;
+    byg.set(BYG::BYGNING_KEY1);
+    while (byg.next() == Result::Ok)
+        seen << byg.record().text(BYG::BYGNING_NR);
+    EXPECT_EQ(seen, (QStringList{"10", "20", "30", "40"}));
+
+    byg.record().set(BYG::BYGNING_NR, "25");
+    byg.setAt(BYG::BYGNING_KEY1);
+    ASSERT_EQ(byg.previous(), Result::Ok);
+    EXPECT_EQ(byg.record().text(BYG::BYGNING_NR), QStringLiteral("20")) << "at or before";
+    byg.record().set(BYG::BYGNING_NR, "25");
+    byg.setAt(BYG::BYGNING_KEY1);
+    ASSERT_EQ(byg.next(), Result::Ok);
+    EXPECT_EQ(byg.record().text(BYG::BYGNING_NR), QStringLiteral("30"));
+    ASSERT_EQ(byg.previous(), Result::Ok);
+    EXPECT_EQ(byg.record().text(BYG::BYGNING_NR), QStringLiteral("20"));
+
+    byg.record().set(BYG::BYGNING_NR, "99");
+    EXPECT_EQ(byg.fetch(BYG::BYGNING_KEY1), Result::NotFound);
+    EXPECT_TRUE(byg.record().text(BYG::BYGNING_NR).isEmpty()) << "a failed fetch clears the buffer";
+    byg.record().set(BYG::BYGNING_NR, "99");
+    EXPECT_FALSE(byg.tryFetch(BYG::BYGNING_KEY1));
+    EXPECT_EQ(byg.record().text(BYG::BYGNING_NR), QStringLiteral("99")) << "a failed try-fetch leaves it";
+}
+
+TEST_F(FileManagerTest, OpenedTwiceClosedOnceStaysOpen)
+{
+    FileManager& rom = layer->file(Tables::Rom);
+    rom.open();
+    rom.open();
+    rom.close();
+    EXPECT_TRUE(rom.isOpen());
+    rom.close();
+    EXPECT_FALSE(rom.isOpen());
+}
+
+TEST_F(FileManagerTest, TwoContextsWithTwoDatasetsUseTheirOwnFiles)
+{
+    eira::test::TempDataset other;
+    DataLayer second;
+    second.Sett_filnavn({other.dataDir(), other.commonDir(), other.invoiceDir(), other.assignmentDir(),
+                         other.programDir()});
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "1"}});
+    EXPECT_EQ(second.file(Tables::Bygning).count(0), 0);
+    EXPECT_EQ(second.fileName(Tables::Bygning_Alias.id), other.dataDir() + "/Bygning.tps");
+    EXPECT_TRUE(QFile::exists(other.dataDir() + "/eiravolding.db"));
+}
+
+TEST_F(FileManagerTest, AChangeByAnotherStationIsCaughtAtUpdate)
+{
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "7"}, {BYG::BYGGNAVN, "Før"}});
+    auto station = makeLayer();
+    FileManager& mine = layer->file(Tables::Bygning);
+    FileManager& theirs = station->file(Tables::Bygning);
+    theirs.record().set(BYG::BYGNING_NR, "7");
+    ASSERT_EQ(theirs.fetch(BYG::BYGNING_KEY1), Result::Ok);
+    theirs.record().set(BYG::BYGGNAVN, "Deres");
+    ASSERT_EQ(theirs.update(), Result::Ok);
+
+    mine.record().set(BYG::BYGGNAVN, "Min");
+    EXPECT_EQ(mine.update(), Result::Failed);
+    EXPECT_TRUE(script.last().text.contains("another station"));
+    EXPECT_EQ(mine.record().text(BYG::BYGGNAVN), QStringLiteral("Deres")) << "read again";
+    mine.record().set(BYG::BYGGNAVN, "Min");
+    EXPECT_EQ(mine.update(), Result::Ok);
+}
+
+// Bad input: each case gives one clear message naming the file, and no crash.
+TEST_F(FileManagerTest, UnusableFilesAreReportedByName)
+{
+    const QString longDir = dataset.makeDir(QString(190, QLatin1Char('x')));
+    QFile corrupt(dataset.makeDir("corrupt") + "/eiravolding.db");
+    ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
+    corrupt.write(QByteArray(4096, '\x5a'));
+    corrupt.close();
+
+    const struct {
+        QString directory;
+        QString why;
+    } cases[] = {
+        {dataset.root() + "/finnes-ikke", "does not exist"},
+        {dataset.root() + "/corrupt", "damaged"},
+        {longDir, "too long"},
+        {QString(), "no directory"},
+    };
+    for (const auto& c : cases) {
+        DataLayer l;
+        l.Sett_filnavn({c.directory, c.directory, c.directory, c.directory, c.directory});
+        script.clear();
+        FileManager& byg = l.file(Tables::Bygning);
+        EXPECT_EQ(byg.prime(), Result::Ok);
+        EXPECT_EQ(byg.insert(), Result::NotOpen);
+        ASSERT_FALSE(script.asked().isEmpty()) << c.why.toStdString();
+        EXPECT_TRUE(script.last().text.contains(c.why)) << script.last().text.toStdString();
+        EXPECT_TRUE(script.last().text.contains("Bygning.tps"));
+    }
+    EXPECT_FALSE(QFile::exists(dataset.root() + "/finnes-ikke")) << "missing directories are not created";
+}
+
+TEST_F(FileManagerTest, AReadOnlyDirectoryOpensForReadingWithAWarning)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "5"}});
+    layer.reset();
+    QFile::setPermissions(dataset.dataDir(), QFile::ReadOwner | QFile::ExeOwner);
+    QFile::setPermissions(dataset.dataDir() + "/eiravolding.db", QFile::ReadOwner);
+    auto reader = makeLayer();
+    script.clear();
+    FileManager& byg = reader->file(Tables::Bygning);
+    byg.record().set(BYG::BYGNING_NR, "5");
+    EXPECT_EQ(byg.fetch(BYG::BYGNING_KEY1), Result::Ok);
+    ASSERT_EQ(script.asked().size(), 1);
+    EXPECT_TRUE(script.last().text.contains("reading only"));
+    EXPECT_EQ(byg.update(), Result::Failed);
+    QFile::setPermissions(dataset.dataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(SettFilnavnTest, NamesFollowTheDatasetDirectories)
+{
+    DataLayer layer;
+    layer.Sett_filnavn({"/d/data", "/d/felles/", "/d/faktura", "/d/oppdrag", "/prog"});
+    const struct {
+        TableRef table;
+        const char* name;
+    } cases[] = {
+        {Tables::Bygning, "/d/data/Bygning.tps"},
+        {Tables::Bygning_Alias, "/d/data/Bygning.tps"},
+        {Tables::Saksbehandlere, "/d/data/Saksbehandler.tps"},
+        {Tables::Log, "/d/data/Log.tps"},
+        {Tables::Medarbeidere, "/d/felles//Medarbeidere.tps"},
+        {Tables::Lever, "/d/felles//Leverand.tps"},
+        {Tables::Faktura_linje, "/d/faktura/Faktura_linje.tps"},
+        {Tables::Prosjekt, "/d/oppdrag/Prosjekt.tps"},
+        {Tables::Rapport, "/prog/Rapport.tps"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(layer.fileName(c.table.id), QString::fromLatin1(c.name));
+    EXPECT_EQ(layer.looseFileNames(), (QStringList{"/d/data/Eiendom_Bygning.tps", "/d/felles//MVA_sats.tps"}));
+
+    layer.Sett_filnavn({"/d/data", "", "/d/faktura", "/d/oppdrag", "/prog"});
+    EXPECT_EQ(layer.fileName(Tables::Medarbeidere.id), QStringLiteral("/Medarbeidere.tps"));
+}

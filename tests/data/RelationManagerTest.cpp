@@ -1,0 +1,249 @@
+#include "DataFixture.h"
+
+#include <QDir>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace eira::data;
+using eira::test::DataFixture;
+
+namespace {
+
+struct InjectedFailure : std::runtime_error {
+    InjectedFailure() : std::runtime_error("injected failure") {}
+};
+
+} // namespace
+
+class RelationManagerTest : public DataFixture {
+protected:
+    const Catalogue& cat = Catalogue::instance();
+
+    // One row in the child of each relation of `parent` that cascades,
+    // linked by the relation's fields to the values of `from`.
+    void addChildren(const Record& from, TableRef parent)
+    {
+        for (const RelationEntry& e : cat.table(parent.id).relations) {
+            if (!e.asParent)
+                continue;
+            const RelationDef& rel = cat.relation(e.relation);
+            if (rel.update != RelationMode::Cascade || rel.child == Tables::Rom.id)
+                continue;
+            FileManager& fm = layer->file(TableRef{rel.child});
+            fm.record().clear();
+            for (const LinkPair& link : rel.links)
+                fm.record().set(link.childField, from.value(link.parentField));
+            ASSERT_EQ(fm.prime(true), Result::Ok);
+            ASSERT_EQ(fm.insert(), Result::Ok) << cat.table(rel.child).label.toStdString() << messagesText().toStdString();
+        }
+    }
+
+    // A building with its own children and `rooms` rooms, each with theirs.
+    void addBuilding(const QString& number, int rooms)
+    {
+        add(Tables::Bygning, {{BYG::BYGNING_NR, number}, {BYG::GAB_NR, "0301    1   2   0  0"}});
+        const Record building = layer->record(Tables::Bygning);
+        addChildren(building, Tables::Bygning);
+        for (int r = 1; r <= rooms; ++r) {
+            add(Tables::Rom, {{ROM::BYGNING_NR, number}, {ROM::ROM_NR, QString::number(r)}});
+            addChildren(layer->record(Tables::Rom), Tables::Rom);
+        }
+    }
+
+    qint64 rowsWhere(TableRef table, const char* column, const QVariant& value)
+    {
+        TableSql* sql = layer->file(table).sql();
+        auto& st = layer->storage().prepare(
+            QStringLiteral("SELECT count(*) FROM %1 WHERE \"%2\" = ?").arg(sql->qualified(), column));
+        st.bind(1, value);
+        st.step();
+        const qint64 n = st.columnInt(0);
+        st.reset();
+        return n;
+    }
+
+    // Every row of every table of the data directory, to compare before and after.
+    static QStringList snapshot(DataLayer& l)
+    {
+        QStringList rows;
+        for (const TableDef& t : Catalogue::instance().tables()) {
+            if (t.aliasOf >= 0 || t.directory != Directory::Data)
+                continue;
+            TableSql* sql = l.file(TableRef{t.id}).sql(false);
+            if (!sql)
+                continue;
+            auto& st = l.storage().prepare(QStringLiteral("SELECT * FROM %1 ORDER BY _rid").arg(sql->qualified()));
+            while (st.step()) {
+                QStringList cells{t.label};
+                for (int c = 0; c < st.columnCount(); ++c)
+                    cells << st.column(c).toString();
+                rows << cells.join('|');
+            }
+            st.reset();
+        }
+        return rows;
+    }
+
+    bool fetchBuilding(const QString& number)
+    {
+        FileManager& byg = layer->file(Tables::Bygning);
+        byg.record().set(BYG::BYGNING_NR, number);
+        return byg.fetch(BYG::BYGNING_KEY1) == Result::Ok;
+    }
+};
+
+TEST_F(RelationManagerTest, ABuildingNumberChangeReachesEveryChildAndGrandchild)
+{
+    addBuilding("B1", 3);
+    addBuilding("B9", 1);
+    ASSERT_TRUE(fetchBuilding("B1"));
+    layer->record(Tables::Bygning).set(BYG::BYGNING_NR, "B2");
+    ASSERT_EQ(layer->relation(Tables::Bygning).update(), Result::Ok) << messagesText().toStdString();
+
+    int children = 0;
+    for (const RelationEntry& e : cat.table(Tables::Bygning.id).relations) {
+        const RelationDef& rel = cat.relation(e.relation);
+        if (!e.asParent || rel.update != RelationMode::Cascade)
+            continue;
+        ++children;
+        const TableRef child{rel.child};
+        SCOPED_TRACE(cat.table(rel.child).label.toStdString());
+        EXPECT_EQ(rowsWhere(child, "BYGNING_NR", "B1"), 0);
+        EXPECT_GT(rowsWhere(child, "BYGNING_NR", "B2"), 0);
+        EXPECT_GT(rowsWhere(child, "BYGNING_NR", "B9"), 0) << "other buildings keep theirs";
+    }
+    EXPECT_EQ(children, 14);
+    EXPECT_EQ(rowsWhere(Tables::Rom, "BYGNING_NR", "B2"), 3);
+    // Through the rooms: each room's log entry, document and leased room as well as the building's own.
+    EXPECT_EQ(rowsWhere(Tables::Log, "BYGNING_NR", "B2"), 4);
+}
+
+TEST_F(RelationManagerTest, ABuildingDeleteRemovesItsWholeTree)
+{
+    addBuilding("B1", 2);
+    addBuilding("B9", 1);
+    const qint64 otherLogs = rowsWhere(Tables::Log, "BYGNING_NR", "B9");
+    ASSERT_TRUE(fetchBuilding("B1"));
+    script.answer(1); // yes to the delete question
+    ASSERT_EQ(layer->relation(Tables::Bygning).remove(), Result::Ok) << messagesText().toStdString();
+    for (const TableDef& t : cat.tables()) {
+        if (t.aliasOf >= 0 || t.fieldIndex("BYGNING_NR") < 0 || t.directory != Directory::Data)
+            continue;
+        EXPECT_EQ(rowsWhere(TableRef{t.id}, "BYGNING_NR", "B1"), 0) << t.label.toStdString();
+    }
+    EXPECT_EQ(rowsWhere(Tables::Log, "BYGNING_NR", "B9"), otherLogs);
+    EXPECT_EQ(rowsWhere(Tables::Rom, "BYGNING_NR", "B9"), 1);
+}
+
+TEST_F(RelationManagerTest, AFailureInADeepChildLeavesEveryRowAsItWas)
+{
+    addBuilding("B1", 2);
+    const QStringList before = snapshot(*layer);
+    for (WriteKind failing : {WriteKind::Update, WriteKind::Delete}) {
+        layer->setWriteHook([failing](const TableDef& t, WriteKind kind) {
+            if (kind == failing && t.label == QLatin1String("Dokumenter"))
+                throw InjectedFailure();
+        });
+        ASSERT_TRUE(fetchBuilding("B1"));
+        script.clear();
+        if (failing == WriteKind::Update) {
+            layer->record(Tables::Bygning).set(BYG::BYGNING_NR, "B2");
+            EXPECT_EQ(layer->relation(Tables::Bygning).update(), Result::Failed);
+            EXPECT_EQ(layer->record(Tables::Bygning).text(BYG::BYGNING_NR), QStringLiteral("B1"))
+                << "the buffer keeps the old link value";
+        } else {
+            script.answer({1, 2}); // delete: yes; try again: no
+            EXPECT_EQ(layer->relation(Tables::Bygning).remove(), Result::Failed);
+        }
+        EXPECT_TRUE(messagesText().contains("injected failure")) << messagesText().toStdString();
+        layer->setWriteHook({});
+        EXPECT_EQ(snapshot(*layer), before);
+    }
+    // The building is still whole and can be changed afterwards.
+    ASSERT_TRUE(fetchBuilding("B1"));
+    layer->record(Tables::Bygning).set(BYG::BYGGNAVN, "Etter");
+    EXPECT_EQ(layer->relation(Tables::Bygning).update(), Result::Ok);
+}
+
+TEST_F(RelationManagerTest, ARestrictedDeleteIsRefusedWithNothingChanged)
+{
+    add(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T1"}});
+    add(Tables::Leieavtale, {{L_A::AAR, "2026"}, {L_A::LEIETAKER_NR, "T1"}});
+    add(Tables::Log, {{LOG::AAR, "2026"}, {LOG::LEIETAKER_NR, "T1"}});
+    const QStringList before = snapshot(*layer);
+    FileManager& lt = layer->file(Tables::Leietakere);
+    lt.record().set(L_T::LEIETAKER_NR, "T1");
+    ASSERT_EQ(lt.fetch(L_T::LEIETAKER_KEY), Result::Ok);
+    script.clear();
+    script.answer(1);
+    EXPECT_EQ(layer->relation(Tables::Leietakere).remove(), Result::Failed);
+    EXPECT_TRUE(script.last().text.contains("Leieavtale.tps")) << script.last().text.toStdString();
+    EXPECT_EQ(snapshot(*layer), before);
+}
+
+TEST_F(RelationManagerTest, DeletingAPropertyLeavesItsBuildingsAndBlankLinksCascadeNothing)
+{
+    add(Tables::Eiendom, {{EIE::GAB_NR, "0301    1   2   0  0"}});
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "B1"}, {BYG::GAB_NR, "0301    1   2   0  0"}});
+    add(Tables::Eiendom, {{EIE::EIENDOMMENS_NAVN, "Uten GAB"}});
+    add(Tables::Log, {{LOG::AAR, "2026"}, {LOG::HENDELSE, "uten eiendom"}});
+    FileManager& eie = layer->file(Tables::Eiendom);
+    script.answer({1, 1});
+    eie.record().set(EIE::GAB_NR, "0301    1   2   0  0");
+    ASSERT_EQ(eie.fetch(EIE::EIENDOM_KEY), Result::Ok);
+    ASSERT_EQ(layer->relation(Tables::Eiendom).remove(), Result::Ok);
+    EXPECT_EQ(rows(Tables::Bygning), 1);
+
+    // The blank property: found by its position, deleted without touching the blank-linked log entry.
+    eie.set(EIE::EIENDOM_KEY);
+    TableSql* sql = eie.sql();
+    auto& st = layer->storage().prepare(QStringLiteral("SELECT _rid FROM %1").arg(sql->qualified()));
+    ASSERT_TRUE(st.step());
+    const qint64 position = st.columnInt(0);
+    st.reset();
+    ASSERT_EQ(eie.fetchPosition(position), Result::Ok);
+    ASSERT_EQ(layer->relation(Tables::Eiendom).remove(), Result::Ok);
+    EXPECT_EQ(rows(Tables::Log), 1);
+}
+
+TEST_F(RelationManagerTest, ACancelledDeleteChangesNothing)
+{
+    addBuilding("B1", 1);
+    ASSERT_TRUE(fetchBuilding("B1"));
+    script.answer(2);
+    EXPECT_EQ(layer->relation(Tables::Bygning).remove(), Result::Cancelled);
+    EXPECT_EQ(rows(Tables::Rom), 1);
+}
+
+// The process dies in the middle of a cascade: the files come back as before it.
+TEST_F(RelationManagerTest, AKilledProcessLeavesTheFilesAsBeforeTheCascade)
+{
+    addBuilding("B1", 5);
+    const QStringList before = snapshot(*layer);
+    layer.reset();
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        DataLayer dying;
+        dying.Sett_filnavn(directories());
+        int writes = 0;
+        dying.setWriteHook([&writes](const TableDef&, WriteKind) {
+            if (++writes == 12)
+                raise(SIGKILL);
+        });
+        FileManager& byg = dying.file(Tables::Bygning);
+        byg.record().set(BYG::BYGNING_NR, "B1");
+        byg.fetch(BYG::BYGNING_KEY1);
+        dying.relation(Tables::Bygning).remove(false);
+        _exit(3); // the hook should have ended the process before this
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+    layer = makeLayer();
+    EXPECT_EQ(snapshot(*layer), before);
+}
