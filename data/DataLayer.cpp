@@ -60,8 +60,10 @@ void DataLayer::setFileName(int table, const QString& name)
         return;
     names_[size_t(owner)] = name;
     // A new connection serves the new names; files of the old ones close with it.
-    if (storage_->depth() == 0)
+    if (storage_->depth() == 0) {
         storage_ = std::make_unique<Storage>();
+        ++generation_;
+    }
 }
 
 void DataLayer::Sett_filnavn(const DatasetDirectories& d)

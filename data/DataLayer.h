@@ -37,6 +37,8 @@ public:
     const Catalogue& catalogue() const { return catalogue_; }
     ErrorManager& errors() { return errors_; }
     Storage& storage() { return *storage_; }
+    // Counts the connections this context has had, so that cached tables can tell a new one.
+    int storageGeneration() const { return generation_; }
 
     // Sets this context's file names from the dataset's directories. Names
     // that change close the files of the names they replace.
@@ -77,6 +79,7 @@ private:
     std::vector<std::unique_ptr<FileManager>> files_;
     std::vector<std::unique_ptr<RelationManager>> relations_;
     WriteHook writeHook_;
+    int generation_ = 0;
 };
 
 } // namespace eira::data

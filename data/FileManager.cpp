@@ -54,6 +54,11 @@ void FileManager::close()
 
 TableSql* FileManager::sql(bool report)
 {
+    if (resolved_.sql && resolved_.generation == layer_.storageGeneration() && !(readOnly_ && !warned_ && report)) {
+        const QString name = fileName();
+        if (name == resolved_.fileName)
+            return resolved_.sql;
+    }
     QString warning;
     try {
         Storage::Table& stored =
@@ -63,6 +68,7 @@ TableSql* FileManager::sql(bool report)
             warned_ = true;
             layer_.errors().report(FileError::ReadOnly, messageName(), warning);
         }
+        resolved_ = {&stored.sql, layer_.storageGeneration(), fileName()};
         return &stored.sql;
     } catch (const OpenError& e) {
         lastError_ = {FileError::OpenFailed, e.why()};

@@ -121,6 +121,12 @@ private:
     bool autoIncDone_ = false;
     bool warned_ = false;
     Failure lastError_;
+    // The table as last resolved, while the connection and the file name stay the same.
+    struct {
+        TableSql* sql = nullptr;
+        int generation = -1;
+        QString fileName;
+    } resolved_;
 
     struct Cursor {
         int key = -1;

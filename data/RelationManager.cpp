@@ -91,28 +91,53 @@ bool RelationManager::linksBlank(int relation, const Record& parent) const
     return true;
 }
 
-QString RelationManager::linkCondition(int relation, const Record& parent, QVariantList& binds) const
+LinkSql& RelationManager::link(int relation)
 {
+    auto& cache = layer_.storage().links();
+    if (auto it = cache.find(relation); it != cache.end())
+        return it->second;
     const RelationDef& rel = layer_.catalogue().relation(relation);
     const TableDef& child = layer_.catalogue().table(rel.child);
     const bool noCase = child.keys[size_t(rel.childKey)].noCase;
     TableSql* sql = layer_.file(TableRef{rel.child}).sql(false);
-    Record carrier(child);
-    QStringList where;
-    for (const LinkPair& link : rel.links) {
-        carrier.set(link.childField, parent.value(link.parentField));
+    LinkSql out;
+    QStringList where, sets;
+    for (const LinkPair& pair : rel.links) {
+        out.pairs.emplace_back(pair.parentField, pair.childField);
+        out.plain = out.plain && !child.fields[size_t(pair.childField)].isGroup();
         std::vector<int> slotList;
-        sql->expand(link.childField, slotList);
+        sql->expand(pair.childField, slotList);
         for (int slot : slotList) {
-            int field = -1;
-            for (size_t f = 0; f < child.fields.size(); ++f)
-                if (!child.fields[f].isGroup() && child.fields[f].slot == slot)
-                    field = int(f);
-            where << sql->collated(field, noCase) + QStringLiteral(" = ?");
-            binds << carrier.slot(slot);
+            out.childSlots.push_back(slot);
+            where << sql->collated(sql->fieldOfSlot(slot), noCase) + QStringLiteral(" = ?");
+            sets << TableSql::quote(sql->columnNames()[slot]) + QStringLiteral(" = ?");
         }
     }
-    return where.join(QStringLiteral(" AND "));
+    const QString condition = where.join(QStringLiteral(" AND "));
+    Storage& st = layer_.storage();
+    out.select = &st.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(sql->selectList(), sql->qualified(), condition));
+    out.exists = &st.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(sql->qualified(), condition));
+    out.remove = &st.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(sql->qualified(), condition));
+    out.update = &st.prepare(QStringLiteral("UPDATE %1 SET %2, _ver = _ver + 1 WHERE %3")
+                                 .arg(sql->qualified(), sets.join(QStringLiteral(", ")), condition));
+    return cache.emplace(relation, std::move(out)).first->second;
+}
+
+void RelationManager::linkValues(int relation, const LinkSql& sql, const Record& parent, QVariantList& out) const
+{
+    const RelationDef& rel = layer_.catalogue().relation(relation);
+    const TableDef& child = layer_.catalogue().table(rel.child);
+    if (sql.plain) {
+        for (const auto& [parentField, childField] : sql.pairs)
+            out << Record::normalise(child.fields[size_t(childField)], parent.value(parentField));
+        return;
+    }
+    // A group among the link fields: its parts take the value as an assignment would.
+    Record carrier(child);
+    for (const auto& [parentField, childField] : sql.pairs)
+        carrier.set(childField, parent.value(parentField));
+    for (int slot : sql.childSlots)
+        out << carrier.slot(slot);
 }
 
 void RelationManager::failFrom(int table)
@@ -138,45 +163,30 @@ bool RelationManager::cascadeUpdate(int table, const Record& before, const Recor
             continue;
 
         FileManager& child = layer_.file(TableRef{rel.child});
-        TableSql* sql = child.sql(false);
-        QVariantList binds;
-        const QString where = linkCondition(e.relation, before, binds);
         try {
+            LinkSql& sql = link(e.relation);
+            QVariantList oldValues;
+            linkValues(e.relation, sql, before, oldValues);
             if (!rowwise(rel.child, true)) {
-                Record carrier(child.table());
-                QStringList sets;
-                QVariantList values;
-                for (const LinkPair& link : rel.links) {
-                    carrier.set(link.childField, after.value(link.parentField));
-                    std::vector<int> slotList;
-                    sql->expand(link.childField, slotList);
-                    for (int slot : slotList) {
-                        sets << TableSql::quote(sql->columnNames()[slot]) + QStringLiteral(" = ?");
-                        values << carrier.slot(slot);
-                    }
-                }
-                sqlite::Statement& st = layer_.storage().prepare(
-                    QStringLiteral("UPDATE %1 SET %2, _ver = _ver + 1 WHERE %3")
-                        .arg(sql->qualified(), sets.join(QStringLiteral(", ")), where));
-                st.bindAll(values);
-                st.bindAll(binds, int(values.size()) + 1);
-                st.execute();
+                QVariantList newValues;
+                linkValues(e.relation, sql, after, newValues);
+                sql.update->bindAll(newValues);
+                sql.update->bindAll(oldValues, int(newValues.size()) + 1);
+                sql.update->execute();
                 continue;
             }
             std::vector<Record> rows;
-            sqlite::Statement& st = layer_.storage().prepare(
-                QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(sql->selectList(), sql->qualified(), where));
-            st.bindAll(binds);
-            while (st.step()) {
+            sql.select->bindAll(oldValues);
+            while (sql.select->step()) {
                 Record row(child.table());
-                child.loadRow(row, st);
+                child.loadRow(row, *sql.select);
                 rows.push_back(std::move(row));
             }
-            st.reset();
+            sql.select->reset();
             for (const Record& row : rows) {
                 Record changedRow = row;
-                for (const LinkPair& link : rel.links)
-                    changedRow.set(link.childField, after.value(link.parentField));
+                for (const LinkPair& pair : rel.links)
+                    changedRow.set(pair.childField, after.value(pair.parentField));
                 if (child.writeUpdate(changedRow, true) != Result::Ok) {
                     failFrom(rel.child);
                     return false;
@@ -201,16 +211,14 @@ bool RelationManager::cascadeDelete(int table, const Record& record)
         if (rel.remove == RelationMode::None || linksBlank(e.relation, record))
             continue;
         FileManager& child = layer_.file(TableRef{rel.child});
-        TableSql* sql = child.sql(false);
-        QVariantList binds;
-        const QString where = linkCondition(e.relation, record, binds);
         try {
+            LinkSql& sql = link(e.relation);
+            QVariantList values;
+            linkValues(e.relation, sql, record, values);
             if (rel.remove == RelationMode::Restrict) {
-                sqlite::Statement& st = layer_.storage().prepare(
-                    QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(sql->qualified(), where));
-                st.bindAll(binds);
-                const bool found = st.step();
-                st.reset();
+                sql.exists->bindAll(values);
+                const bool found = sql.exists->step();
+                sql.exists->reset();
                 if (found) {
                     failure_ = Failure{FileError::RestrictedDelete, file_.messageName(), child.messageName()};
                     return false;
@@ -218,22 +226,18 @@ bool RelationManager::cascadeDelete(int table, const Record& record)
                 continue;
             }
             if (!rowwise(rel.child, false)) {
-                sqlite::Statement& st = layer_.storage().prepare(
-                    QStringLiteral("DELETE FROM %1 WHERE %2").arg(sql->qualified(), where));
-                st.bindAll(binds);
-                st.execute();
+                sql.remove->bindAll(values);
+                sql.remove->execute();
                 continue;
             }
             std::vector<Record> rows;
-            sqlite::Statement& st = layer_.storage().prepare(
-                QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(sql->selectList(), sql->qualified(), where));
-            st.bindAll(binds);
-            while (st.step()) {
+            sql.select->bindAll(values);
+            while (sql.select->step()) {
                 Record row(child.table());
-                child.loadRow(row, st);
+                child.loadRow(row, *sql.select);
                 rows.push_back(std::move(row));
             }
-            st.reset();
+            sql.select->reset();
             for (const Record& row : rows) {
                 if (!cascadeDelete(rel.child, row))
                     return false;

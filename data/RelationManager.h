@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ErrorManager.h"
+#include "data/LinkSql.h"
 #include "data/Record.h"
 #include "data/Result.h"
 
@@ -44,8 +45,9 @@ private:
     bool cascadeUpdate(int table, const Record& before, const Record& after);
     bool cascadeDelete(int table, const Record& record);
     bool rowwise(int table, bool forUpdate) const;
-    // The condition "child link fields equal the parent's values", and its values.
-    QString linkCondition(int relation, const Record& parent, QVariantList& binds) const;
+    // The statements of a relation, and the child's link values taken from a parent record.
+    LinkSql& link(int relation);
+    void linkValues(int relation, const LinkSql& sql, const Record& parent, QVariantList& out) const;
     bool linksBlank(int relation, const Record& parent) const;
     void failFrom(int table);
 

@@ -18,6 +18,7 @@ Storage::~Storage()
         } catch (const sqlite::SqliteError&) {
         }
     }
+    links_.clear();
     statements_.clear();
     tables_.clear();
 }

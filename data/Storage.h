@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/LinkSql.h"
 #include "data/TableSql.h"
 #include "data/sqlite/Connection.h"
 #include "data/sqlite/Statement.h"
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <map>
+#include <unordered_map>
 #include <memory>
 
 namespace eira::data {
@@ -51,6 +53,9 @@ public:
     void rollback();
     int depth() const { return depth_; }
 
+    // Statements of each relation, by relation number, for this connection.
+    std::unordered_map<int, LinkSql>& links() { return links_; }
+
     // The database file that holds the tables of a directory.
     static QString databasePath(const QString& directory);
     // The directory part of a file name, with either separator.
@@ -63,6 +68,7 @@ private:
     QHash<QString, std::pair<QString, bool>> schemas_; // directory -> schema, read-only
     std::map<std::pair<QString, int>, std::unique_ptr<Table>> tables_;
     QHash<QString, std::shared_ptr<sqlite::Statement>> statements_;
+    std::unordered_map<int, LinkSql> links_;
     int depth_ = 0;
 };
 

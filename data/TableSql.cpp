@@ -4,8 +4,48 @@
 
 namespace eira::data {
 
+namespace {
+
+QString quoteName(const QString& name);
+
+QString makeSelectList_(const QStringList& columns_)
+{
+    QStringList cols{QStringLiteral("_rid"), QStringLiteral("_ver")};
+    for (const QString& c : columns_)
+        cols << quoteName(c);
+    return cols.join(QStringLiteral(", "));
+}
+
+QString makeInsert_(const QStringList& columns_, const QString& qualified_)
+{
+    QStringList cols, marks;
+    for (const QString& c : columns_) {
+        cols << quoteName(c);
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(qualified_, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+QString makeUpdate_(const QStringList& columns_, const QString& qualified_)
+{
+    QStringList sets;
+    for (const QString& c : columns_)
+        sets << quoteName(c) + QStringLiteral(" = ?");
+    // The version guards against a change made by another station since the read.
+    return QStringLiteral("UPDATE %1 SET %2, _ver = _ver + 1 WHERE _rid = ? AND _ver = ?")
+        .arg(qualified_, sets.join(QStringLiteral(", ")));
+}
+
+QString makeDelete_(const QString& qualified_)
+{
+    return QStringLiteral("DELETE FROM %1 WHERE _rid = ?").arg(qualified_);
+}
+
+} // namespace
+
 TableSql::TableSql(const TableDef& table, const QString& schema)
-    : table_(table), schema_(schema), qualified_(quote(schema) + QLatin1Char('.') + quote(table.storageName()))
+    : table_(table), schema_(schema), qualified_(quoteName(schema) + QLatin1Char('.') + quoteName(table.storageName()))
 {
     columns_.resize(table.slotCount);
     for (const FieldDef& f : table.fields) {
@@ -26,7 +66,7 @@ TableSql::TableSql(const TableDef& table, const QString& schema)
                     f = &candidate;
             const bool text = f && f->isText();
             sql.texts.push_back(text);
-            const QString column = quote(columns_[slot]);
+            const QString column = quoteName(columns_[slot]);
             sql.terms << (text ? column + QStringLiteral(" COLLATE ") +
                                      QLatin1String(k.noCase ? sqlite::kNoCase : sqlite::kCase)
                                : column);
@@ -43,6 +83,16 @@ TableSql::TableSql(const TableDef& table, const QString& schema)
         sql.tupleWithRow = QLatin1Char('(') + sql.terms.join(QStringLiteral(", ")) + QStringLiteral(", _rid)");
         keys_.push_back(sql);
     }
+    fieldOfSlot_.assign(size_t(table.slotCount), -1);
+    for (size_t f = 0; f < table.fields.size(); ++f)
+        if (!table.fields[f].isGroup())
+            for (int e = 0; e < table.fields[f].dim; ++e)
+                fieldOfSlot_[size_t(table.fields[f].slot + e)] = int(f);
+    selectList_ = makeSelectList_(columns_);
+    insertSql_ = makeInsert_(columns_, qualified_);
+    updateSql_ = makeUpdate_(columns_, qualified_);
+    deleteSql_ = makeDelete_(qualified_);
+    selectByRowSql_ = QStringLiteral("SELECT %1 FROM %2 WHERE _rid = ?").arg(selectList_, qualified_);
 }
 
 QString TableSql::quote(const QString& name)
@@ -55,7 +105,7 @@ QString TableSql::quote(const QString& name)
 QString TableSql::collated(int field, bool noCase) const
 {
     const FieldDef& f = table_.fields[size_t(field)];
-    const QString column = quote(columns_[f.slot]);
+    const QString column = quoteName(columns_[f.slot]);
     if (!f.isText())
         return column;
     return column + QStringLiteral(" COLLATE ") + QLatin1String(noCase ? sqlite::kNoCase : sqlite::kCase);
@@ -97,7 +147,7 @@ QString TableSql::createSql() const
             break;
         }
         for (int e = 0; e < f.dim; ++e)
-            defs << quote(columns_[f.slot + e]) + QLatin1Char(' ') + type;
+            defs << quoteName(columns_[f.slot + e]) + QLatin1Char(' ') + type;
     }
     return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(qualified_, defs.join(QStringLiteral(", ")));
 }
@@ -109,9 +159,9 @@ QStringList TableSql::indexSql() const
         const KeyDef& k = table_.keys[i];
         const KeySql& sql = keys_[i];
         QString text = QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2.%3 ON %4 (%5)")
-                           .arg(k.unique ? QStringLiteral("UNIQUE ") : QString(), quote(schema_),
-                                quote(table_.storageName() + QStringLiteral("__") + k.name),
-                                quote(table_.storageName()), sql.terms.join(QStringLiteral(", ")));
+                           .arg(k.unique ? QStringLiteral("UNIQUE ") : QString(), quoteName(schema_),
+                                quoteName(table_.storageName() + QStringLiteral("__") + k.name),
+                                quoteName(table_.storageName()), sql.terms.join(QStringLiteral(", ")));
         if (!sql.filter.isEmpty())
             text += QStringLiteral(" WHERE ") + sql.filter;
         out << text;
@@ -119,43 +169,18 @@ QStringList TableSql::indexSql() const
     return out;
 }
 
-QString TableSql::selectList() const
-{
-    QStringList cols{QStringLiteral("_rid"), QStringLiteral("_ver")};
-    for (const QString& c : columns_)
-        cols << quote(c);
-    return cols.join(QStringLiteral(", "));
-}
 
-QString TableSql::insertSql() const
-{
-    QStringList cols, marks;
-    for (const QString& c : columns_) {
-        cols << quote(c);
-        marks << QStringLiteral("?");
-    }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(qualified_, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-}
 
-QString TableSql::updateSql() const
-{
-    QStringList sets;
-    for (const QString& c : columns_)
-        sets << quote(c) + QStringLiteral(" = ?");
-    // The version guards against a change made by another station since the read.
-    return QStringLiteral("UPDATE %1 SET %2, _ver = _ver + 1 WHERE _rid = ? AND _ver = ?")
-        .arg(qualified_, sets.join(QStringLiteral(", ")));
-}
 
-QString TableSql::deleteSql() const
-{
-    return QStringLiteral("DELETE FROM %1 WHERE _rid = ?").arg(qualified_);
-}
 
-QString TableSql::selectByRowSql() const
-{
-    return QStringLiteral("SELECT %1 FROM %2 WHERE _rid = ?").arg(selectList(), qualified_);
-}
 
+} // namespace eira::data
+
+namespace eira::data {
+namespace {
+QString quoteName(const QString& name)
+{
+    return TableSql::quote(name);
+}
+} // namespace
 } // namespace eira::data

@@ -30,11 +30,11 @@ public:
     QString createSql() const;
     QStringList indexSql() const;
     QStringList columnNames() const { return columns_; }
-    QString selectList() const; // "_rid, _ver, col..."
-    QString insertSql() const;
-    QString updateSql() const;
-    QString deleteSql() const;
-    QString selectByRowSql() const;
+    QString selectList() const { return selectList_; } // "_rid, _ver, col..."
+    const QString& insertSql() const { return insertSql_; }
+    const QString& updateSql() const { return updateSql_; }
+    const QString& deleteSql() const { return deleteSql_; }
+    const QString& selectByRowSql() const { return selectByRowSql_; }
     const KeySql& key(int index) const { return keys_[size_t(index)]; }
     static QString quote(const QString& name);
     QString collated(int field, bool noCase) const; // "col COLLATE X" for a plain field
@@ -48,6 +48,12 @@ private:
     QString qualified_;
     QStringList columns_;
     std::vector<KeySql> keys_;
+    QString selectList_, insertSql_, updateSql_, deleteSql_, selectByRowSql_;
+    std::vector<int> fieldOfSlot_;
+
+public:
+    // The plain field that a storage slot belongs to.
+    int fieldOfSlot(int slot) const { return fieldOfSlot_[size_t(slot)]; }
 };
 
 } // namespace eira::data

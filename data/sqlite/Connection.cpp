@@ -132,11 +132,17 @@ Connection::Connection(const QString& path, bool readOnly, bool create)
     sqlite3_busy_timeout(db_, 2000);
     sqlite3_create_collation_v2(db_, kNoCase, SQLITE_UTF8, nullptr, collateNoCase, nullptr);
     sqlite3_create_collation_v2(db_, kCase, SQLITE_UTF8, nullptr, collateCase, nullptr);
-    // A rollback journal keeps a transaction over several attached files atomic.
-    exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-    exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    // Reading the schema tells a damaged or foreign file at once rather than mid-work.
-    exec(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+    try {
+        // A rollback journal keeps a transaction over several attached files atomic.
+        exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        // Reading the schema tells a damaged or foreign file at once rather than mid-work.
+        exec(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+    } catch (const SqliteError&) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw;
+    }
 }
 
 Connection::~Connection()

@@ -1,0 +1,311 @@
+#include "platform/ProfileFile.h"
+
+#include "platform/MessageBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace eira::platform {
+
+namespace {
+
+// A settings file is a few kilobytes; anything this large is not one, and
+// reading it whole would only cost memory.
+constexpr qint64 maximumSize = 4 * 1024 * 1024;
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+QString trimmedBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+bool isComment(const QString& trimmed)
+{
+    return trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#'));
+}
+
+// The section name of a header line "[name]"; a header without its closing
+// bracket names the rest of the line.
+std::optional<QString> sectionOf(const QString& line)
+{
+    const QString trimmed = trimmedBlanks(line);
+    if (!trimmed.startsWith(QLatin1Char('[')))
+        return std::nullopt;
+    const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
+    return trimmedBlanks(trimmed.mid(1, close < 0 ? -1 : close - 1));
+}
+
+struct KeyLine {
+    QString key;
+    qsizetype valueStart = 0; // where the value's text begins in the line
+};
+
+std::optional<KeyLine> keyOf(const QString& line)
+{
+    const QString trimmed = trimmedBlanks(line);
+    if (trimmed.isEmpty() || isComment(trimmed) || trimmed.startsWith(QLatin1Char('[')))
+        return std::nullopt;
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return std::nullopt;
+    qsizetype valueStart = equals + 1;
+    while (valueStart < line.size() && isBlank(line[valueStart]))
+        ++valueStart;
+    return KeyLine{trimmedBlanks(line.left(equals)), valueStart};
+}
+
+QString unquoted(const QString& value)
+{
+    if (value.size() >= 2 && value.front() == value.back() &&
+        (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')))
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString windows1252(const QByteArray& bytes)
+{
+    // 0x80-0x9F are the only bytes where Windows-1252 differs from Latin-1.
+    // The five bytes it leaves undefined map to the control characters of
+    // the same number, as Windows itself does.
+    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        text[i] = (byte >= 0x80 && byte <= 0x9F) ? QChar(high[byte - 0x80]) : QChar(byte);
+    }
+    return text;
+}
+
+QString decode(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    return utf8.hasError() ? windows1252(bytes) : text;
+}
+
+QString singleLine(QString value)
+{
+    for (QChar& c : value)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c.isNull())
+            c = QLatin1Char(' ');
+    return value;
+}
+
+void warn(const QString& text)
+{
+    messages().ask(text, QStringLiteral("Advarsel!"), MessageIcon::Exclamation);
+}
+
+// Files copied from Windows keep the case they had there.
+QString existingSpelling(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return path;
+    const QDir dir = info.absoluteDir();
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : names)
+        if (sameName(name, info.fileName()))
+            return dir.filePath(name);
+    return path;
+}
+
+} // namespace
+
+ProfileFile::ProfileFile(const QString& path) : path_(path) {}
+
+bool ProfileFile::load()
+{
+    lines_.clear();
+    lineEnd_ = QStringLiteral("\n");
+    modified_ = false;
+    path_ = existingSpelling(path_);
+    const QFileInfo info(path_);
+    exists_ = info.exists();
+    state_ = State::Loaded;
+    if (!exists_)
+        return true;
+
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly)) {
+        refuse(file.errorString());
+        return false;
+    }
+    if (file.size() > maximumSize) {
+        refuse(QStringLiteral("fila er for stor til å være en innstillingsfil"));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        refuse(file.errorString());
+        return false;
+    }
+    if (bytes.contains('\0')) {
+        refuse(QStringLiteral("fila inneholder binære data"));
+        return false;
+    }
+
+    if (bytes.contains("\r\n"))
+        lineEnd_ = QStringLiteral("\r\n");
+    lines_ = decode(bytes).split(QLatin1Char('\n'));
+    for (QString& line : lines_)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    if (!lines_.isEmpty() && lines_.last().isEmpty())
+        lines_.removeLast(); // the final line end
+    return true;
+}
+
+void ProfileFile::refuse(const QString& reason)
+{
+    state_ = State::Refused;
+    lines_.clear();
+    warn(QStringLiteral("Kan ikke lese innstillingsfila %1!|Feil: %2|"
+                        "Innstillingene i fila blir ikke brukt, og fila blir ikke endret.")
+             .arg(QDir::toNativeSeparators(path_), reason));
+}
+
+ProfileFile::Range ProfileFile::findSection(const QString& section) const
+{
+    Range range;
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        const std::optional<QString> name = sectionOf(lines_[i]);
+        if (!name)
+            continue;
+        if (range.header >= 0) {
+            range.end = i;
+            return range;
+        }
+        if (sameName(*name, section))
+            range.header = i;
+    }
+    range.end = lines_.size();
+    return range;
+}
+
+std::optional<QString> ProfileFile::value(const QString& section, const QString& key) const
+{
+    const Range range = findSection(section);
+    if (range.header < 0)
+        return std::nullopt;
+    for (qsizetype i = range.header + 1; i < range.end; ++i) {
+        const std::optional<KeyLine> line = keyOf(lines_[i]);
+        if (line && sameName(line->key, key))
+            return unquoted(trimmedBlanks(lines_[i].mid(line->valueStart)));
+    }
+    return std::nullopt;
+}
+
+QString ProfileFile::value(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    return value(section, key).value_or(defaultValue);
+}
+
+void ProfileFile::setValue(const QString& section, const QString& key, const QString& value)
+{
+    Q_ASSERT_X(state_ != State::NotLoaded, "ProfileFile::setValue", "load() first");
+    const QString text = singleLine(value);
+    const Range range = findSection(section);
+    if (range.header < 0) {
+        lines_.append(QLatin1Char('[') + section + QLatin1Char(']'));
+        lines_.append(key + QLatin1Char('=') + text);
+        modified_ = true;
+        return;
+    }
+    qsizetype lastKey = range.header;
+    for (qsizetype i = range.header + 1; i < range.end; ++i) {
+        const std::optional<KeyLine> line = keyOf(lines_[i]);
+        if (!line)
+            continue;
+        if (sameName(line->key, key)) {
+            const QString replaced = lines_[i].left(line->valueStart) + text;
+            if (replaced != lines_[i]) {
+                lines_[i] = replaced;
+                modified_ = true;
+            }
+            return;
+        }
+        lastKey = i;
+    }
+    // After the section's last key rather than its last line: comments just
+    // above the next header usually belong to that header.
+    lines_.insert(lastKey + 1, key + QLatin1Char('=') + text);
+    modified_ = true;
+}
+
+bool ProfileFile::save()
+{
+    Q_ASSERT_X(state_ != State::NotLoaded, "ProfileFile::save", "load() first");
+    if (state_ != State::Loaded)
+        return false; // already reported by load()
+    if (!modified_)
+        return true;
+
+    const auto fail = [this](const QString& reason) {
+        reportNotSaved(path_, reason);
+        return false;
+    };
+    const QFileInfo info(path_);
+    if (!info.absoluteDir().exists())
+        return fail(
+            QStringLiteral("katalogen %1 finnes ikke").arg(QDir::toNativeSeparators(info.absolutePath())));
+
+    QString text = lines_.join(lineEnd_);
+    if (!lines_.isEmpty())
+        text += lineEnd_;
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return fail(file.errorString());
+    exists_ = true;
+    modified_ = false;
+    return true;
+}
+
+void ProfileFile::reportNotSaved(const QString& path, const QString& reason)
+{
+    warn(QStringLiteral("Kan ikke lagre innstillingene i %1!|Feil: %2|Fila er ikke endret.")
+             .arg(QDir::toNativeSeparators(path), reason));
+}
+
+QString ProfileFile::get(const QString& path, const QString& section, const QString& key,
+                         const QString& defaultValue)
+{
+    ProfileFile file(path);
+    file.load();
+    return file.value(section, key, defaultValue);
+}
+
+bool ProfileFile::put(const QString& path, const QString& section, const QString& key, const QString& value)
+{
+    ProfileFile file(path);
+    if (!file.load())
+        return false;
+    file.setValue(section, key, value);
+    return file.save();
+}
+
+} // namespace eira::platform

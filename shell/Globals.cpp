@@ -1,0 +1,15 @@
+#include "shell/Globals.h"
+
+#include "platform/DayNumber.h"
+
+namespace eira::shell {
+
+Globals::Globals() : Avtaledato_filter(platform::todayDayNumber()) {}
+
+Globals& glo()
+{
+    static Globals values;
+    return values;
+}
+
+} // namespace eira::shell
