@@ -179,19 +179,26 @@ void DeleteBuildingWith10000Rooms(benchmark::State& state)
 }
 BENCHMARK(DeleteBuildingWith10000Rooms)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The stored names of the tables that a building's change or delete cascades to.
+QStringList buildingChildren(RelationMode RelationDef::*mode)
+{
+    const Catalogue& cat = Catalogue::instance();
+    QStringList tables;
+    for (const RelationEntry& e : cat.table(Tables::Bygning.id).relations)
+        if (e.asParent && cat.relation(e.relation).*mode == RelationMode::Cascade)
+            tables << cat.table(cat.relation(e.relation).child).storageName();
+    return tables;
+}
+
 // The same delete as plain statements over the same files: each child table
 // by building number, the rooms' log entries by building and room.
 void PlainDeleteBuildingWith10000Rooms(benchmark::State& state)
 {
-    const Catalogue& cat = Catalogue::instance();
     for (auto _ : state) {
         state.PauseTiming();
         Dataset d;
         fillBuilding(d, "B0");
-        QStringList tables;
-        for (const RelationEntry& e : cat.table(Tables::Bygning.id).relations)
-            if (e.asParent && cat.relation(e.relation).remove == RelationMode::Cascade)
-                tables << cat.table(cat.relation(e.relation).child).storageName();
+        const QStringList tables = buildingChildren(&RelationDef::remove);
         d.layer.reset();
         sqlite3* db = nullptr;
         sqlite3_open_v2(d.database().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -212,13 +219,9 @@ BENCHMARK(PlainDeleteBuildingWith10000Rooms)->Unit(benchmark::kMillisecond)->Ite
 
 void PlainRenameBuildingWith10000Rooms(benchmark::State& state)
 {
-    const Catalogue& cat = Catalogue::instance();
     Dataset d;
     fillBuilding(d, "B0");
-    QStringList tables;
-    for (const RelationEntry& e : cat.table(Tables::Bygning.id).relations)
-        if (e.asParent && cat.relation(e.relation).update == RelationMode::Cascade)
-            tables << cat.table(cat.relation(e.relation).child).storageName();
+    const QStringList tables = buildingChildren(&RelationDef::update);
     d.layer.reset();
     sqlite3* db = nullptr;
     sqlite3_open_v2(d.database().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);

@@ -94,27 +94,27 @@ void FileManager::loadRow(Record& record, const sqlite::Statement& row) const
     }
 }
 
+std::vector<Record> FileManager::readAll(sqlite::Statement& select, const QVariantList& values) const
+{
+    std::vector<Record> rows;
+    select.bindAll(values);
+    while (select.step()) {
+        Record row(table_);
+        loadRow(row, select);
+        rows.push_back(std::move(row));
+    }
+    select.reset();
+    return rows;
+}
+
 QVariantList FileManager::keyValues(int key, const Record& record) const
 {
-    QVariantList values;
     std::vector<int> slotList;
-    const KeyDef& k = table_.keys[size_t(key)];
-    for (int c : k.components) {
-        const FieldDef& f = table_.fields[size_t(c)];
-        if (f.isGroup()) {
-            std::function<void(int)> expand = [&](int field) {
-                const FieldDef& g = table_.fields[size_t(field)];
-                if (g.isGroup())
-                    for (int p : g.parts)
-                        expand(p);
-                else
-                    values << record.slot(g.slot);
-            };
-            expand(c);
-        } else {
-            values << record.slot(f.slot);
-        }
-    }
+    for (int c : table_.keys[size_t(key)].components)
+        table_.expand(c, slotList);
+    QVariantList values;
+    for (int slot : slotList)
+        values << record.slot(slot);
     return values;
 }
 
@@ -137,11 +137,7 @@ Result FileManager::writeInsert(Record& record, bool quiet)
         record.version = 1;
         return Result::Ok;
     } catch (const sqlite::SqliteError& e) {
-        if (isUniqueViolation(e)) {
-            const int key = duplicatedKey(record);
-            return fail(FileError::DuplicateKey, key >= 0 ? table_.keys[size_t(key)].messageName() : e.message(), quiet);
-        }
-        return fail(FileError::InsertFailed, e.message(), quiet);
+        return failWrite(e, FileError::InsertFailed, record, quiet);
     } catch (const std::exception& e) {
         return fail(FileError::InsertFailed, QString::fromUtf8(e.what()), quiet);
     }
@@ -165,23 +161,14 @@ Result FileManager::writeUpdate(Record& record, bool quiet)
         if (layer_.storage().connection().changes() == 0) {
             fail(FileError::ChangedByOther, QString(), quiet);
             Record fresh(table_);
-            sqlite::Statement& again = layer_.storage().prepare(s->selectByRowSql());
-            again.bind(1, record.position);
-            if (again.step())
-                loadRow(fresh, again);
-            again.reset();
-            if (fresh.position != 0)
+            if (readPosition(record.position, fresh))
                 record = fresh;
             return Result::Failed;
         }
         ++record.version;
         return Result::Ok;
     } catch (const sqlite::SqliteError& e) {
-        if (isUniqueViolation(e)) {
-            const int key = duplicatedKey(record);
-            return fail(FileError::DuplicateKey, key >= 0 ? table_.keys[size_t(key)].messageName() : e.message(), quiet);
-        }
-        return fail(FileError::UpdateFailed, e.message(), quiet);
+        return failWrite(e, FileError::UpdateFailed, record, quiet);
     } catch (const std::exception& e) {
         return fail(FileError::UpdateFailed, QString::fromUtf8(e.what()), quiet);
     }
@@ -211,6 +198,16 @@ Result FileManager::fail(FileError kind, const QString& detail, bool quiet)
     if (!quiet)
         layer_.errors().report(kind, messageName(), detail);
     return Result::Failed;
+}
+
+// A refused write names the key it would duplicate; other failures keep the engine's words.
+Result FileManager::failWrite(const sqlite::SqliteError& e, FileError kind, const Record& record, bool quiet)
+{
+    if (isUniqueViolation(e)) {
+        const int key = duplicatedKey(record);
+        return fail(FileError::DuplicateKey, key >= 0 ? table_.keys[size_t(key)].messageName() : e.message(), quiet);
+    }
+    return fail(kind, e.message(), quiet);
 }
 
 int FileManager::duplicatedKey(const Record& record)
@@ -474,16 +471,25 @@ bool FileManager::tryFetch(KeyRef key)
 
 Result FileManager::fetchPosition(qint64 position)
 {
-    TableSql* s = sql(true);
-    if (!s)
+    if (!sql(true))
         return Result::NotOpen;
-    sqlite::Statement& st = layer_.storage().prepare(s->selectByRowSql());
-    st.bind(1, position);
-    const bool found = st.step();
-    if (found)
-        loadRow(*buffer_, st);
-    st.reset();
-    return found ? Result::Ok : Result::NotFound;
+    return readPosition(position, *buffer_) ? Result::Ok : Result::NotFound;
+}
+
+bool FileManager::readPosition(qint64 position, Record& into)
+{
+    TableSql* s = sql(false);
+    if (!s)
+        return false;
+    try {
+        const std::vector<Record> rows = readAll(layer_.storage().prepare(s->selectByRowSql()), {position});
+        if (rows.empty())
+            return false;
+        into = rows.front();
+        return true;
+    } catch (const sqlite::SqliteError&) {
+        return false;
+    }
 }
 
 void FileManager::set(KeyRef key)

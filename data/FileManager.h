@@ -17,6 +17,7 @@ class DataLayer;
 class TableSql;
 namespace sqlite {
 class Statement;
+class SqliteError;
 }
 
 // A read in the order of a key: the rows whose leading components equal
@@ -68,6 +69,8 @@ public:
     Result fetch(KeyRef key);
     bool tryFetch(KeyRef key);
     Result fetchPosition(qint64 position);
+    // Reads the record at a position into `into`, without a message; false when it is gone.
+    bool readPosition(qint64 position, Record& into);
 
     // Key-order stepping: set() starts before the first (or after the last)
     // record; setAt() positions at the buffer's key values, so that next()
@@ -89,6 +92,8 @@ public:
     bool readOnly() const { return readOnly_; }
     // Fills a record from a row selected with TableSql::selectList().
     void loadRow(Record& record, const sqlite::Statement& row) const;
+    // Every row that a statement selecting TableSql::selectList() gives for the values.
+    std::vector<Record> readAll(sqlite::Statement& select, const QVariantList& values) const;
 
     // Writes that leave their failure in lastError() when quiet, so that a
     // cascade can report the one failure that undid it.
@@ -108,6 +113,7 @@ private:
     Result doRemove(bool quiet);
     Result drawAndAdd(bool quiet);
     Result fail(FileError kind, const QString& detail, bool quiet);
+    Result failWrite(const sqlite::SqliteError& e, FileError kind, const Record& record, bool quiet);
     bool drawNumber(int key, Record& record);
     void applyDefaults();
     Result stepCursor(bool forward);

@@ -1,5 +1,7 @@
 #include "data/Record.h"
 
+#include "platform/DecimalRounding.h"
+
 #include <cmath>
 #include <limits>
 
@@ -98,13 +100,8 @@ QVariant Record::normalise(const FieldDef& f, const QVariant& v)
         return qint64(qint32(toWhole(v)));
     case FieldType::Real:
         return v.toDouble();
-    case FieldType::Decimal: {
-        const double scale = std::pow(10.0, f.places);
-        const double scaled = v.toDouble() * scale;
-        // Half away from zero; the small bias absorbs binary noise such as 2.675 * 100 = 267.49999…
-        const double rounded = std::copysign(std::floor(std::fabs(scaled) + 0.5 + 1e-9), scaled);
-        return rounded / scale;
-    }
+    case FieldType::Decimal:
+        return platform::roundedUnits(v.toDouble(), f.places) / std::pow(10.0, f.places);
     case FieldType::Group:
         break;
     }
@@ -115,7 +112,7 @@ QVariant Record::value(int field, int element) const
 {
     const FieldDef& f = def(field);
     if (f.isGroup())
-        return paddedText(field).isEmpty() ? QString() : clipText(paddedText(field));
+        return clipText(paddedText(field));
     const int e = qBound(1, element, f.dim) - 1;
     return slots_[size_t(f.slot + e)];
 }

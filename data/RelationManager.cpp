@@ -175,14 +175,7 @@ bool RelationManager::cascadeUpdate(int table, const Record& before, const Recor
                 sql.update->execute();
                 continue;
             }
-            std::vector<Record> rows;
-            sql.select->bindAll(oldValues);
-            while (sql.select->step()) {
-                Record row(child.table());
-                child.loadRow(row, *sql.select);
-                rows.push_back(std::move(row));
-            }
-            sql.select->reset();
+            const std::vector<Record> rows = child.readAll(*sql.select, oldValues);
             for (const Record& row : rows) {
                 Record changedRow = row;
                 for (const LinkPair& pair : rel.links)
@@ -230,14 +223,7 @@ bool RelationManager::cascadeDelete(int table, const Record& record)
                 sql.remove->execute();
                 continue;
             }
-            std::vector<Record> rows;
-            sql.select->bindAll(values);
-            while (sql.select->step()) {
-                Record row(child.table());
-                child.loadRow(row, *sql.select);
-                rows.push_back(std::move(row));
-            }
-            sql.select->reset();
+            const std::vector<Record> rows = child.readAll(*sql.select, values);
             for (const Record& row : rows) {
                 if (!cascadeDelete(rel.child, row))
                     return false;
@@ -274,17 +260,7 @@ Result RelationManager::update()
     }
     // What the file holds now is what the children are linked to.
     Record before(file_.table());
-    TableSql* sql = file_.sql(false);
-    bool found = false;
-    try {
-        sqlite::Statement& st = layer_.storage().prepare(sql->selectByRowSql());
-        st.bind(1, buffer.position);
-        found = st.step();
-        if (found)
-            file_.loadRow(before, st);
-        st.reset();
-    } catch (const sqlite::SqliteError&) {
-    }
+    const bool found = file_.readPosition(buffer.position, before);
     const Record written = buffer;
     if (!found || before.version != buffer.version) {
         layer_.storage().rollback();
@@ -346,17 +322,7 @@ Result RelationManager::remove(bool ask)
             return Result::Failed;
         }
         Record current(file_.table());
-        TableSql* sql = file_.sql(false);
-        bool found = false;
-        try {
-            sqlite::Statement& st = layer_.storage().prepare(sql->selectByRowSql());
-            st.bind(1, position);
-            found = st.step();
-            if (found)
-                file_.loadRow(current, st);
-            st.reset();
-        } catch (const sqlite::SqliteError&) {
-        }
+        const bool found = file_.readPosition(position, current);
         bool done = false;
         if (!found) {
             failure_ = Failure{FileError::ChangedByOther, file_.messageName(), QString()};

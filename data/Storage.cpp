@@ -109,16 +109,11 @@ Storage::Table& Storage::table(const TableDef& storageTable, const QString& file
             while (info.step())
                 have.insert(info.column(0).toString());
             info.reset();
-            const QString create = entry->sql.createSql();
-            for (const QString& column : entry->sql.columnNames()) {
-                if (have.contains(column))
-                    continue;
-                // The column's definition is the one the CREATE statement gives it.
-                const QString quoted = TableSql::quote(column);
-                const qsizetype at = create.indexOf(quoted + QLatin1Char(' '));
-                const qsizetype end = create.indexOf(QLatin1Char(','), at);
-                const QString def = create.mid(at, (end < 0 ? create.size() - 1 : end) - at);
-                connection_->exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(entry->sql.qualified(), def));
+            const QStringList columns = entry->sql.columnNames();
+            for (int slot = 0; slot < columns.size(); ++slot) {
+                if (!have.contains(columns[slot]))
+                    connection_->exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                                          .arg(entry->sql.qualified(), entry->sql.columnDefinition(slot)));
             }
             for (const QString& index : entry->sql.indexSql())
                 connection_->exec(index);

@@ -48,11 +48,15 @@ TableSql::TableSql(const TableDef& table, const QString& schema)
     : table_(table), schema_(schema), qualified_(quoteName(schema) + QLatin1Char('.') + quoteName(table.storageName()))
 {
     columns_.resize(table.slotCount);
-    for (const FieldDef& f : table.fields) {
+    fieldOfSlot_.assign(size_t(table.slotCount), -1);
+    for (size_t i = 0; i < table.fields.size(); ++i) {
+        const FieldDef& f = table.fields[i];
         if (f.isGroup())
             continue;
-        for (int e = 0; e < f.dim; ++e)
+        for (int e = 0; e < f.dim; ++e) {
             columns_[f.slot + e] = f.dim == 1 ? f.name : QStringLiteral("%1_%2").arg(f.name).arg(e + 1);
+            fieldOfSlot_[size_t(f.slot + e)] = int(i);
+        }
     }
     for (const KeyDef& k : table.keys) {
         KeySql sql;
@@ -60,11 +64,7 @@ TableSql::TableSql(const TableDef& table, const QString& schema)
             expand(c, sql.columns);
         QStringList blanks;
         for (int slot : sql.columns) {
-            const FieldDef* f = nullptr;
-            for (const FieldDef& candidate : table.fields)
-                if (!candidate.isGroup() && candidate.slot == slot)
-                    f = &candidate;
-            const bool text = f && f->isText();
+            const bool text = table.fields[size_t(fieldOfSlot_[size_t(slot)])].isText();
             sql.texts.push_back(text);
             const QString column = quoteName(columns_[slot]);
             sql.terms << (text ? column + QStringLiteral(" COLLATE ") +
@@ -83,11 +83,6 @@ TableSql::TableSql(const TableDef& table, const QString& schema)
         sql.tupleWithRow = QLatin1Char('(') + sql.terms.join(QStringLiteral(", ")) + QStringLiteral(", _rid)");
         keys_.push_back(sql);
     }
-    fieldOfSlot_.assign(size_t(table.slotCount), -1);
-    for (size_t f = 0; f < table.fields.size(); ++f)
-        if (!table.fields[f].isGroup())
-            for (int e = 0; e < table.fields[f].dim; ++e)
-                fieldOfSlot_[size_t(table.fields[f].slot + e)] = int(f);
     selectList_ = makeSelectList_(columns_);
     insertSql_ = makeInsert_(columns_, qualified_);
     updateSql_ = makeUpdate_(columns_, qualified_);
@@ -111,44 +106,34 @@ QString TableSql::collated(int field, bool noCase) const
     return column + QStringLiteral(" COLLATE ") + QLatin1String(noCase ? sqlite::kNoCase : sqlite::kCase);
 }
 
-void TableSql::expand(int field, std::vector<int>& out) const
+QString TableSql::columnDefinition(int slot) const
 {
-    const FieldDef& f = table_.fields[size_t(field)];
-    if (f.isGroup()) {
-        for (int part : f.parts)
-            expand(part, out);
-    } else {
-        out.push_back(f.slot);
+    QString type;
+    switch (table_.fields[size_t(fieldOfSlot_[size_t(slot)])].type) {
+    case FieldType::String:
+    case FieldType::CString:
+    case FieldType::Memo:
+        type = QStringLiteral("TEXT NOT NULL DEFAULT ''");
+        break;
+    case FieldType::Picture:
+        type = QStringLiteral("BLOB NOT NULL DEFAULT x''");
+        break;
+    case FieldType::Real:
+    case FieldType::Decimal:
+        type = QStringLiteral("REAL NOT NULL DEFAULT 0");
+        break;
+    default:
+        type = QStringLiteral("INTEGER NOT NULL DEFAULT 0");
+        break;
     }
+    return quoteName(columns_[slot]) + QLatin1Char(' ') + type;
 }
 
 QString TableSql::createSql() const
 {
     QStringList defs{QStringLiteral("_rid INTEGER PRIMARY KEY"), QStringLiteral("_ver INTEGER NOT NULL DEFAULT 1")};
-    for (const FieldDef& f : table_.fields) {
-        if (f.isGroup())
-            continue;
-        QString type;
-        switch (f.type) {
-        case FieldType::String:
-        case FieldType::CString:
-        case FieldType::Memo:
-            type = QStringLiteral("TEXT NOT NULL DEFAULT ''");
-            break;
-        case FieldType::Picture:
-            type = QStringLiteral("BLOB NOT NULL DEFAULT x''");
-            break;
-        case FieldType::Real:
-        case FieldType::Decimal:
-            type = QStringLiteral("REAL NOT NULL DEFAULT 0");
-            break;
-        default:
-            type = QStringLiteral("INTEGER NOT NULL DEFAULT 0");
-            break;
-        }
-        for (int e = 0; e < f.dim; ++e)
-            defs << quoteName(columns_[f.slot + e]) + QLatin1Char(' ') + type;
-    }
+    for (int slot = 0; slot < columns_.size(); ++slot)
+        defs << columnDefinition(slot);
     return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(qualified_, defs.join(QStringLiteral(", ")));
 }
 

@@ -40,7 +40,9 @@ public:
     QString collated(int field, bool noCase) const; // "col COLLATE X" for a plain field
 
     // Expands a key component (a group into its parts) into storage slots.
-    void expand(int field, std::vector<int>& out) const;
+    void expand(int field, std::vector<int>& out) const { table_.expand(field, out); }
+    // The column definition of a storage slot, as the table is created with it.
+    QString columnDefinition(int slot) const;
 
 private:
     const TableDef& table_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DecimalRounding.h"
+
 #include <QString>
 
 #include <cmath>
@@ -34,7 +36,7 @@ public:
         FixedDecimal d;
         if (!std::isfinite(value))
             return d;
-        const double units = std::round(value * static_cast<double>(scale()));
+        const double units = platform::roundedUnits(value, Places);
         const double limit = static_cast<double>(maximumUnits());
         d.units_ = static_cast<qint64>(qBound(-limit, units, limit));
         return d;

@@ -36,6 +36,17 @@ bool TableDef::hasAutoNumber() const
     return false;
 }
 
+void TableDef::expand(int field, std::vector<int>& out) const
+{
+    const FieldDef& f = fields[size_t(field)];
+    if (f.isGroup()) {
+        for (int part : f.parts)
+            expand(part, out);
+    } else {
+        out.push_back(f.slot);
+    }
+}
+
 Catalogue Catalogue::parse(const std::vector<Source>& sources)
 {
     return CatalogueParser().parse(sources);

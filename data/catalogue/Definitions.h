@@ -98,6 +98,8 @@ struct TableDef {
     int fieldIndex(const QString& name) const;
     int keyIndex(const QString& name) const;
     bool hasAutoNumber() const;
+    // The storage slots of a field, a group's parts in order.
+    void expand(int field, std::vector<int>& out) const;
 };
 
 // A name that the file-name assignment sets, in order: a table or a bare file.
