@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include "data/sqlite/Connection.h"
+
 #include <sqlite3.h>
 
 using namespace eira::data;
@@ -190,29 +192,27 @@ QStringList buildingChildren(RelationMode RelationDef::*mode)
     return tables;
 }
 
-// The same delete as plain statements over the same files: each child table
-// by building number, the rooms' log entries by building and room.
+// The same delete as plain statements over the same files, on a bare connection
+// that has only the key collations (the files' indexes need them): each child
+// table by building number, the rooms' log entries with them.
 void PlainDeleteBuildingWith10000Rooms(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         Dataset d;
         fillBuilding(d, "B0");
-        const QStringList tables = buildingChildren(&RelationDef::remove);
+        const QStringList tables = buildingChildren(&RelationDef::remove) + QStringList{"Bygning"};
         d.layer.reset();
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(d.database().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite::Connection db(d.database(), false, false);
         state.ResumeTiming();
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "DELETE FROM Log WHERE BYGNING_NR = 'B0'", nullptr, nullptr, nullptr);
-        for (const QString& t : tables)
-            sqlite3_exec(db, QStringLiteral("DELETE FROM \"%1\" WHERE BYGNING_NR = 'B0'").arg(t).toUtf8().constData(),
-                         nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "DELETE FROM Bygning WHERE BYGNING_NR = 'B0'", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        state.PauseTiming();
-        sqlite3_close(db);
-        state.ResumeTiming();
+        try {
+            db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            for (const QString& t : tables)
+                db.exec(QStringLiteral("DELETE FROM \"%1\" WHERE BYGNING_NR = 'B0'").arg(t));
+            db.exec(QStringLiteral("COMMIT"));
+        } catch (const sqlite::SqliteError& e) {
+            state.SkipWithError(e.what());
+        }
     }
 }
 BENCHMARK(PlainDeleteBuildingWith10000Rooms)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -221,22 +221,21 @@ void PlainRenameBuildingWith10000Rooms(benchmark::State& state)
 {
     Dataset d;
     fillBuilding(d, "B0");
-    const QStringList tables = buildingChildren(&RelationDef::update);
+    const QStringList tables = buildingChildren(&RelationDef::update) + QStringList{"Bygning"};
     d.layer.reset();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(d.database().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite::Connection db(d.database(), false, false);
     int n = 0;
     for (auto _ : state) {
         const QString from = QStringLiteral("B%1").arg(n), to = QStringLiteral("B%1").arg(++n);
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        for (const QString& t : tables + QStringList{"Bygning"})
-            sqlite3_exec(db,
-                         QStringLiteral("UPDATE \"%1\" SET BYGNING_NR = '%2' WHERE BYGNING_NR = '%3'")
-                             .arg(t, to, from).toUtf8().constData(),
-                         nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        try {
+            db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            for (const QString& t : tables)
+                db.exec(QStringLiteral("UPDATE \"%1\" SET BYGNING_NR = '%2' WHERE BYGNING_NR = '%3'").arg(t, to, from));
+            db.exec(QStringLiteral("COMMIT"));
+        } catch (const sqlite::SqliteError& e) {
+            state.SkipWithError(e.what());
+        }
     }
-    sqlite3_close(db);
 }
 BENCHMARK(PlainRenameBuildingWith10000Rooms)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -263,6 +263,10 @@ bool FileManager::drawNumber(int key, Record& record)
     QStringList where;
     for (size_t i = 0; i < leadingSlots.size(); ++i)
         where << ks.terms[qsizetype(i)] + QStringLiteral(" = ?");
+    // Rows left out of an optional key hold 0 in the numbered component, so the
+    // highest number is the same with the key's condition, which lets its index serve.
+    if (!ks.filter.isEmpty())
+        where << ks.filter;
     // Text numbers are numbered by their numeric value, so "10" follows "9".
     const QString column = TableSql::quote(s->columnNames()[af.slot]);
     const QString expr = af.isText() ? QStringLiteral("max(CAST(%1 AS INTEGER))").arg(column)

@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace eira::data {
 
 RelationManager::RelationManager(DataLayer& layer, FileManager& file) : layer_(layer), file_(file) {}
@@ -113,6 +115,16 @@ LinkSql& RelationManager::link(int relation)
             sets << TableSql::quote(sql->columnNames()[slot]) + QStringLiteral(" = ?");
         }
     }
+    // An optional key's index holds only its non-blank rows, so the lookup can use
+    // it only when it states the same condition. That changes nothing here: a
+    // cascade never follows blank links, so every row it finds has a non-blank
+    // link, and when the links are all of the key's components the key is non-blank too.
+    const TableSql::KeySql& key = sql->key(rel.childKey);
+    bool linksInKey = !key.filter.isEmpty();
+    for (int slot : out.childSlots)
+        linksInKey = linksInKey && std::find(key.columns.begin(), key.columns.end(), slot) != key.columns.end();
+    if (linksInKey)
+        where << key.filter;
     const QString condition = where.join(QStringLiteral(" AND "));
     Storage& st = layer_.storage();
     out.select = &st.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(sql->selectList(), sql->qualified(), condition));
