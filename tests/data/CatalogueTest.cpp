@@ -129,7 +129,7 @@ TEST(CatalogueAuditTest, KeysKeepTheirDescriptionsAndHandlesMatch)
     EXPECT_EQ(cat().table(BYG::BYGNING_NR.table).fields[size_t(BYG::BYGNING_NR.field)].name, "BYGNING_NR");
     EXPECT_EQ(cat().table(Tables::Bygning_Alias.id).aliasOf, Tables::Bygning.id);
     // Lease numbers keep their width wherever they link.
-    for (FieldRef f : {L_B::AVTALE_NR, L_R::AVTALE_NR, L_A::AVTALE_NR})
+    for (FieldRef f : {L_B::AVTALE_NR, L_R::AVTALE_NR, L_A::AVTALE_NR, DOK::AVTALE_NR_LEIEAVTALE})
         EXPECT_EQ(cat().table(f.table).fields[size_t(f.field)].type, FieldType::Long);
 }
 

@@ -247,3 +247,128 @@ TEST_F(RelationManagerTest, AKilledProcessLeavesTheFilesAsBeforeTheCascade)
     layer = makeLayer();
     EXPECT_EQ(snapshot(*layer), before);
 }
+
+// The relations of leases, tenants, conditions, staff and the code tables, case by case:
+// rows to add, one parent to change or delete, and how many rows hold a value after it.
+TEST_F(RelationManagerTest, EachRelationReachesWhatItSaysAndNothingElse)
+{
+    using Values = std::vector<std::pair<FieldRef, QVariant>>;
+    struct Row {
+        TableRef table;
+        Values values;
+    };
+    struct Expect {
+        TableRef table;
+        const char* column;
+        QVariant value;
+        qint64 rows;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Row> rows;
+        TableRef parent;
+        KeyRef key;
+        Values find;
+        std::optional<std::pair<FieldRef, QVariant>> change; // none: delete
+        std::vector<Expect> expect;
+    };
+    const Values lease{{L_A::AAR, "2026"}, {L_A::AVTALE_NR, 1}};
+    const std::vector<Case> cases{
+        {"a lease's number reaches its objects, rooms, rent and documents",
+         {{Tables::Leieavtale, {{L_A::AAR, "2026"}, {L_A::LEIETAKER_NR, "T1"}}},
+          {Tables::Leieavtale_bygning, {{L_B::AAR, "2026"}, {L_B::AVTALE_NR, 1}, {L_B::BYGNING_NR, "B1"}}},
+          {Tables::Leieavtale_rom, {{L_R::AAR, "2026"}, {L_R::AVTALE_NR, 1}, {L_R::BYGNING_NR, "B1"}}},
+          {Tables::Husleie, {{H_L::AAR, "2026"}, {H_L::AVTALE_NR, 1}, {H_L::BETALINGSAAR, "2026"}}},
+          {Tables::Dokumenter, {{DOK::AAR, "2026"}, {DOK::REL_AAR, "2026"}, {DOK::AVTALE_NR_LEIEAVTALE, 1}}}},
+         Tables::Leieavtale, L_A::LEIEAVTALE_KEY, lease, std::make_pair(L_A::AVTALE_NR, QVariant(40001)),
+         {{Tables::Leieavtale_bygning, "AVTALE_NR", 40001, 1},
+          {Tables::Leieavtale_rom, "AVTALE_NR", 40001, 1},
+          {Tables::Husleie, "AVTALE_NR", 40001, 1},
+          {Tables::Dokumenter, "AVTALE_NR_LEIEAVTALE", 40001, 1},
+          {Tables::Dokumenter, "AVTALE_NR_LEIEAVTALE", 1, 0}}},
+        {"a tenant without a lease takes its log entries and conditions, not its measures",
+         {{Tables::Leietakere, {{L_T::LEIETAKER_NR, "T1"}}},
+          {Tables::Log, {{LOG::AAR, "2026"}, {LOG::LEIETAKER_NR, "T1"}}},
+          {Tables::Tilstand, {{TIS::AAR, "2026"}, {TIS::LEIETAKER_NR, "T1"}}},
+          {Tables::Tiltak, {{TIT::AAR, "2026"}, {TIT::LEIETAKER_NR, "T1"}}}},
+         Tables::Leietakere, L_T::LEIETAKER_KEY, {{L_T::LEIETAKER_NR, "T1"}}, std::nullopt,
+         {{Tables::Log, "LEIETAKER_NR", "T1", 0},
+          {Tables::Tilstand, "LEIETAKER_NR", "T1", 0},
+          {Tables::Tiltak, "LEIETAKER_NR", "T1", 1}}},
+        {"a condition's number reaches its measures and documents",
+         {{Tables::Tilstand, {{TIS::AAR, "2026"}}},
+          {Tables::Tiltak, {{TIT::AAR, "2027"}, {TIT::AAR_TILSTAND, "2026"}, {TIT::NUMMER_TILSTAND, 1}}},
+          {Tables::Dokumenter, {{DOK::AAR, "2026"}, {DOK::REL_AAR, "2026"}, {DOK::NUMMER_TILSTAND, 1}}}},
+         Tables::Tilstand, TIS::TILSTAND_KEY1, {{TIS::AAR, "2026"}, {TIS::NUMMER, 1}},
+         std::make_pair(TIS::NUMMER, QVariant(7)),
+         {{Tables::Tiltak, "NUMMER_TILSTAND", 7, 1}, {Tables::Dokumenter, "NUMMER_TILSTAND", 7, 1}}},
+        {"a condition's delete takes its documents and leaves its measures",
+         {{Tables::Tilstand, {{TIS::AAR, "2026"}}},
+          {Tables::Tiltak, {{TIT::AAR, "2027"}, {TIT::AAR_TILSTAND, "2026"}, {TIT::NUMMER_TILSTAND, 1}}},
+          {Tables::Dokumenter, {{DOK::AAR, "2026"}, {DOK::REL_AAR, "2026"}, {DOK::NUMMER_TILSTAND, 1}}}},
+         Tables::Tilstand, TIS::TILSTAND_KEY1, {{TIS::AAR, "2026"}, {TIS::NUMMER, 1}}, std::nullopt,
+         {{Tables::Tiltak, "NUMMER_TILSTAND", 1, 1}, {Tables::Dokumenter, "NUMMER_TILSTAND", 1, 0}}},
+        {"a staff member takes the user, rights, budget rights and property links across directories",
+         {{Tables::Medarbeidere, {{MED::IDENT, "OLA"}}},
+          {Tables::Saksbehandlere, {{SBH::IDENT, "OLA"}}},
+          {Tables::Rettighet, {{RET::IDENT, "OLA"}, {RET::TABELL, "Alle"}}},
+          {Tables::Rettighet_budsjett, {{R_B::IDENT, "OLA"}, {R_B::KONTO, "4000"}}},
+          {Tables::Medarbeidere_Eiendom, {{M_E_::IDENT, "OLA"}, {M_E_::GAB_NR, "0301"}}},
+          {Tables::Log, {{LOG::AAR, "2026"}, {LOG::IDENT, "OLA"}}},
+          {Tables::Tilstand, {{TIS::AAR, "2026"}, {TIS::VURDERES_AV_IDENT, "OLA"}}}},
+         Tables::Medarbeidere, MED::MEDARBEIDERE_KEY, {{MED::IDENT, "OLA"}}, std::nullopt,
+         {{Tables::Saksbehandlere, "IDENT", "OLA", 0},
+          {Tables::Rettighet, "IDENT", "OLA", 0},
+          {Tables::Rettighet_budsjett, "IDENT", "OLA", 0},
+          {Tables::Medarbeidere_Eiendom, "IDENT", "OLA", 0},
+          {Tables::Log, "IDENT", "OLA", 0},
+          {Tables::Tilstand, "VURDERES_AV_IDENT", "OLA", 1}}},
+        {"a supplier takes its service agreements, not the FDV objects that name it",
+         {{Tables::Lever, {{LEV::LEVER_NR, "L1"}}},
+          {Tables::Serviceavtaler, {{SER::AAR, "2026"}, {SER::LEVER_NR, "L1"}}},
+          {Tables::FDV_objekt, {{FDV::SERIENUMMER, "S1"}, {FDV::LEVER_NR, "L1"}}}},
+         Tables::Lever, LEV::LEVER_KEY1, {{LEV::LEVER_NR, "L1"}}, std::nullopt,
+         {{Tables::Serviceavtaler, "LEVER_NR", "L1", 0}, {Tables::FDV_objekt, "LEVER_NR", "L1", 1}}},
+        {"an order type takes its orders",
+         {{Tables::Paaleggtype, {{P_T::PAALEGGTYPE, "Brann"}}},
+          {Tables::Paalegg, {{P_L::PAALEGGTYPE, "Brann"}}},
+          {Tables::Paalegg, {{P_L::PAALEGGTYPE, "El"}}}},
+         Tables::Paaleggtype, P_T::PAALEGGTYPE_KEY, {{P_T::PAALEGGTYPE, "Brann"}}, std::nullopt,
+         {{Tables::Paalegg, "PAALEGGTYPE", "Brann", 0}, {Tables::Paalegg, "PAALEGGTYPE", "El", 1}}},
+        {"an index type takes its index values, not the leases that use it",
+         {{Tables::I_Type, {{I_T::INDEKS_TYPE, "KPI"}}},
+          {Tables::Indeks, {{IND::INDEKS_TYPE, "KPI"}, {IND::DATO, 80000}}},
+          {Tables::Leieavtale, {{L_A::AAR, "2026"}, {L_A::INDEKS_TYPE, "KPI"}}}},
+         Tables::I_Type, I_T::I_TYPE, {{I_T::INDEKS_TYPE, "KPI"}}, std::nullopt,
+         {{Tables::Indeks, "INDEKS_TYPE", "KPI", 0}, {Tables::Leieavtale, "INDEKS_TYPE", "KPI", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eira::test::TempDataset fresh;
+        layer = std::make_unique<DataLayer>();
+        layer->Sett_filnavn({fresh.dataDir(), fresh.commonDir(), fresh.invoiceDir(), fresh.assignmentDir(),
+                             fresh.programDir()});
+        for (const Row& row : c.rows) {
+            FileManager& fm = layer->file(row.table);
+            fm.record().clear();
+            for (const auto& [field, value] : row.values)
+                fm.record().set(field, value);
+            ASSERT_EQ(fm.prime(true), Result::Ok);
+            ASSERT_EQ(fm.insert(), Result::Ok) << messagesText().toStdString();
+        }
+        FileManager& parent = layer->file(c.parent);
+        parent.record().clear();
+        for (const auto& [field, value] : c.find)
+            parent.record().set(field, value);
+        ASSERT_EQ(parent.fetch(c.key), Result::Ok);
+        if (c.change) {
+            parent.record().set(c.change->first, c.change->second);
+            EXPECT_EQ(layer->relation(c.parent).update(), Result::Ok) << messagesText().toStdString();
+        } else {
+            EXPECT_EQ(layer->relation(c.parent).remove(false), Result::Ok) << messagesText().toStdString();
+        }
+        for (const Expect& e : c.expect)
+            EXPECT_EQ(rowsWhere(e.table, e.column, e.value), e.rows)
+                << cat.table(e.table.id).label.toStdString() << "." << e.column << " = " << e.value.toString().toStdString();
+    }
+}
