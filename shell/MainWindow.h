@@ -11,6 +11,7 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     QMdiArea* workspace() const { return workspace_; }
 

@@ -19,21 +19,22 @@ const Catalogue& cat()
 // The catalogue's own totals: a lost or doubled table, key or relation shows here.
 TEST(CatalogueAuditTest, TablesKeysAndRelationsAddUp)
 {
-    int tables = 0, aliases = 0;
+    int tables = 0, aliases = 0, odbc = 0;
     for (const TableDef& t : cat().tables()) {
-        if (t.directory == Directory::Odbc)
+        if (t.directory == Directory::Odbc) {
+            ++odbc;
             continue;
+        }
         ++tables;
         if (t.aliasOf >= 0)
             ++aliases;
     }
     EXPECT_EQ(tables, 56);
     EXPECT_EQ(aliases, 3);
+    EXPECT_EQ(odbc, 11);
 
     int cascadeCascade = 0, noneNone = 0, cascadeNone = 0, cascadeRestrict = 0;
     for (const RelationDef& r : cat().relations()) {
-        if (cat().table(r.parent).directory == Directory::Odbc)
-            continue;
         if (r.update == RelationMode::Cascade && r.remove == RelationMode::Cascade)
             ++cascadeCascade;
         else if (r.update == RelationMode::None && r.remove == RelationMode::None)
@@ -45,9 +46,9 @@ TEST(CatalogueAuditTest, TablesKeysAndRelationsAddUp)
         else
             ADD_FAILURE() << "unexpected modes " << cat().table(r.parent).label.toStdString();
     }
-    // The eleven lookups among the register tables of the property import are not here yet.
+    // Every relation of the system, the eleven lookups among the GAB register tables included.
     EXPECT_EQ(cascadeCascade, 60);
-    EXPECT_EQ(noneNone, 31 - 11);
+    EXPECT_EQ(noneNone, 31);
     EXPECT_EQ(cascadeNone, 6);
     EXPECT_EQ(cascadeRestrict, 2);
 

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ui/Context.h"
+
+namespace eira::shell {
+
+// The postal codes and the municipalities, edited in their lists. Both follow
+// the context's request: 4 lets the user choose a row, 6 only shows.
+QCoro::Task<> BrowPostadresser(std::shared_ptr<ui::Context> context);
+QCoro::Task<> BrowKommuner(std::shared_ptr<ui::Context> context);
+
+} // namespace eira::shell

@@ -1,0 +1,212 @@
+#include "data/Fields.h"
+#include "platform/ScriptedMessageBox.h"
+#include "tests/support/TempDataset.h"
+#include "ui/BrowseWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+using namespace eira;
+using namespace eira::ui;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// A form that answers as its test tells it: OK or cancel.
+class StubForm : public ProcedureWindow {
+public:
+    explicit StubForm(std::shared_ptr<Context> context) : ProcedureWindow(std::move(context), "StubForm") {}
+    void answer(quint8 svar)
+    {
+        context().Svar = svar;
+        close();
+    }
+};
+
+class BrowseTest : public ::testing::Test {
+protected:
+    BrowseTest() : installed_(script) {}
+
+    std::shared_ptr<Context> newContext()
+    {
+        auto c = Context::create();
+        c->data().Sett_filnavn({dataset.dataDir(), dataset.commonDir(), dataset.invoiceDir(),
+                                dataset.assignmentDir(), dataset.programDir()});
+        return c;
+    }
+
+    BrowseSpec buildings()
+    {
+        BrowseSpec spec;
+        spec.procedure = "BrowTest";
+        spec.title = "Bygninger";
+        spec.table = Tables::Bygning;
+        spec.orders = {{"Nummer", BYG::BYGNING_KEY1}};
+        spec.columns = {{BYG::BYGNING_NR, "Nr", "@s11", 40}, {BYG::BYGGNAVN, "Navn", "@s50", 100}};
+        spec.form = [this](std::shared_ptr<Context> c) -> QCoro::Task<> {
+            auto* form = new StubForm(c);
+            forms.append(form);
+            co_await form->runModal();
+        };
+        return spec;
+    }
+
+    void addBuildings(Context& c, int count)
+    {
+        data::FileManager& byg = c.data().file(Tables::Bygning);
+        for (int i = 0; i < count; ++i) {
+            byg.prime();
+            byg.record().set(BYG::BYGNING_NR, QString::number(1000 + i));
+            ASSERT_EQ(byg.insert(), data::Result::Ok);
+        }
+    }
+
+    test::TempDataset dataset;
+    platform::ScriptedMessageBox script;
+    QList<QPointer<StubForm>> forms;
+
+private:
+    platform::ScopedMessageBox installed_;
+};
+
+} // namespace
+
+TEST_F(BrowseTest, TwoListsWithFormsOpenCloseThemInEitherOrder)
+{
+    addBuildings(*newContext(), 3);
+    for (bool firstClosesFirst : {true, false}) {
+        forms.clear();
+        auto a = newContext(), b = newContext();
+        auto* listA = new BrowseWindow(a, buildings());
+        auto* listB = new BrowseWindow(b, buildings());
+        listA->show();
+        listB->show();
+        listA->setCurrentRow(1);
+        listB->setCurrentRow(2);
+        listA->changeButton()->click();
+        listB->changeButton()->click();
+        settle();
+        ASSERT_EQ(forms.size(), 2);
+        EXPECT_FALSE(listA->isEnabled()) << "a form blocks its own list";
+        EXPECT_EQ(a->Foresporsel, Change);
+        EXPECT_EQ(a->record(Tables::Bygning).text(BYG::BYGNING_NR), "1001");
+        EXPECT_EQ(b->record(Tables::Bygning).text(BYG::BYGNING_NR), "1002");
+
+        StubForm* first = firstClosesFirst ? forms[0] : forms[1];
+        StubForm* second = firstClosesFirst ? forms[1] : forms[0];
+        first->answer(Completed);
+        settle();
+        EXPECT_EQ((firstClosesFirst ? listA : listB)->isEnabled(), true);
+        EXPECT_EQ((firstClosesFirst ? listB : listA)->isEnabled(), false) << "the other form is still open";
+        second->answer(Cancelled);
+        settle();
+        EXPECT_EQ((firstClosesFirst ? a : b)->Svar, Completed);
+        EXPECT_EQ((firstClosesFirst ? b : a)->Svar, Cancelled);
+        EXPECT_TRUE(listA->isEnabled());
+        EXPECT_TRUE(listB->isEnabled());
+        listA->close();
+        listB->close();
+        settle();
+    }
+}
+
+TEST_F(BrowseTest, SelectModeAnswersTheChosenRowAndCloseCancels)
+{
+    auto c = newContext();
+    addBuildings(*c, 5);
+    for (bool choose : {true, false}) {
+        c->Foresporsel = Select;
+        c->Svar = 0;
+        c->record(Tables::Bygning).clear();
+        auto* list = new BrowseWindow(c, buildings());
+        list->show();
+        ASSERT_NE(list->selectButton(), nullptr);
+        list->setCurrentRow(3);
+        (choose ? list->selectButton() : list->closeButton())->click();
+        settle();
+        EXPECT_EQ(c->Svar, choose ? Completed : Cancelled);
+        if (choose) {
+            EXPECT_EQ(c->record(Tables::Bygning).text(BYG::BYGNING_NR), "1003");
+        }
+    }
+    c->Foresporsel = 0;
+    auto* plain = new BrowseWindow(c, buildings());
+    EXPECT_EQ(plain->selectButton(), nullptr) << "the choice is offered in select mode only";
+    plain->closeButton()->click();
+    settle();
+    EXPECT_EQ(c->Svar, Completed);
+}
+
+TEST_F(BrowseTest, ViewModeRefusesEveryUpdate)
+{
+    auto c = newContext();
+    addBuildings(*c, 2);
+    c->Foresporsel = View;
+    auto* list = new BrowseWindow(c, buildings());
+    list->show();
+    list->setCurrentRow(0);
+    for (QPushButton* b : {list->insertButton(), list->changeButton(), list->deleteButton()}) {
+        c->Svar = 0;
+        b->click();
+        settle();
+        EXPECT_EQ(c->Svar, Cancelled);
+    }
+    EXPECT_TRUE(forms.isEmpty());
+    EXPECT_EQ(c->data().file(Tables::Bygning).count(0), 2);
+    list->close();
+}
+
+TEST_F(BrowseTest, TheListReadsPagesAndLocatesByKey)
+{
+    auto c = newContext();
+    addBuildings(*c, 3 * KeyListModel::kPage);
+    auto* list = new BrowseWindow(c, buildings());
+    list->show();
+    EXPECT_EQ(list->model().rowCount(), KeyListModel::kPage) << "one page at a time";
+    QTest::keyClicks(list->table(), "1120");
+    EXPECT_EQ(list->model().recordAt(list->currentRow()).text(BYG::BYGNING_NR), "1120");
+    EXPECT_FALSE(list->model().atStart());
+    list->model().fetchPrevious();
+    EXPECT_EQ(list->model().recordAt(0).text(BYG::BYGNING_NR), "1070");
+    list->close();
+}
+
+TEST_F(BrowseTest, AWindowNamesItsProcedureToTheErrorManagerWhileOpen)
+{
+    auto c = newContext();
+    auto* list = new BrowseWindow(c, buildings());
+    EXPECT_EQ(data::ErrorManager::instance().procedure(), "BrowTest");
+    list->close();
+    settle();
+    EXPECT_NE(data::ErrorManager::instance().procedure(), "BrowTest");
+}
+
+TEST_F(BrowseTest, AStartedProcedureRunsAfterItsStarterReturnsAndItsContextEndsWithIt)
+{
+    const int before = Context::alive();
+    bool ran = false;
+    QPointer<BrowseWindow> window;
+    Context::start([&](std::shared_ptr<Context> c) -> QCoro::Task<> {
+        ran = true;
+        c->data().Sett_filnavn({dataset.dataDir(), dataset.commonDir(), dataset.invoiceDir(),
+                                dataset.assignmentDir(), dataset.programDir()});
+        window = new BrowseWindow(c, buildings());
+        co_await window->run();
+    });
+    EXPECT_FALSE(ran) << "not before the starter is back in the event loop";
+    settle();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(Context::alive(), before + 1);
+    ASSERT_TRUE(window);
+    window->close();
+    settle();
+    EXPECT_EQ(Context::alive(), before);
+}

@@ -1,0 +1,325 @@
+#include "ui/BrowseWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace eira::ui {
+
+void BrowseTable::keyboardSearch(const QString& search)
+{
+    if (search.isEmpty())
+        return;
+    if (!sinceLast_.isValid() || sinceLast_.elapsed() > QApplication::keyboardInputInterval())
+        typed_.clear();
+    sinceLast_.start();
+    typed_ += search;
+    emit locate(typed_);
+}
+
+void BrowseTable::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const int column = currentIndex().column();
+    QTableView::closeEditor(editor, hint);
+    emit editorClosed(column, hint);
+}
+
+BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec spec, QWidget* parent)
+    : ProcedureWindow(std::move(context), spec.procedure, parent), spec_(std::move(spec)),
+      mode_(this->context().Foresporsel)
+{
+    setWindowTitle(spec_.title);
+    data::FileManager& file = this->context().data().file(spec_.table);
+    model_ = new KeyListModel(file, spec_.columns, this);
+    model_->setKey(spec_.orders.front().key.key);
+
+    auto* layout = new QVBoxLayout(this);
+    if (spec_.filterEntry) {
+        auto* row = new QHBoxLayout;
+        auto* label = new QLabel(QStringLiteral("Filter:"), this);
+        filter_ = new QLineEdit(this);
+        filter_->setMaxLength(spec_.filterWidth);
+        label->setBuddy(filter_);
+        row->addWidget(label);
+        row->addWidget(filter_, 1);
+        layout->addLayout(row);
+        if (spec_.filterLive)
+            connect(filter_, &QLineEdit::textChanged, this, &BrowseWindow::refresh);
+        else
+            connect(filter_, &QLineEdit::returnPressed, this, &BrowseWindow::refresh);
+    }
+    if (spec_.orders.size() > 1) {
+        tabs_ = new QTabBar(this);
+        for (const SortOrder& o : spec_.orders)
+            tabs_->addTab(o.tab);
+        layout->addWidget(tabs_);
+        connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+            model_->setKey(spec_.orders[size_t(index)].key.key);
+            refresh();
+        });
+    }
+    table_ = new BrowseTable(this);
+    table_->setModel(model_);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+    for (size_t c = 0; c < spec_.columns.size(); ++c)
+        table_->setColumnWidth(int(c), spec_.columns[c].width * 2);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(table_, 1);
+    connect(table_, &BrowseTable::locate, this, &BrowseWindow::locate);
+    connect(table_, &QAbstractItemView::doubleClicked, this, [this] {
+        if (mode_ == Select)
+            selectRecord();
+        else if (model_->editRow() < 0)
+            changeRecord();
+    });
+    // Scrolling to the top reads the page before the first row held.
+    connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value == 0 && !model_->atStart()) {
+            const int before = model_->rowCount();
+            model_->fetchPrevious();
+            table_->verticalScrollBar()->setValue(model_->rowCount() - before);
+        }
+    });
+    connect(table_, &BrowseTable::editorClosed, this,
+            [this](int column, QAbstractItemDelegate::EndEditHint hint) {
+                if (model_->editRow() < 0)
+                    return;
+                if (hint == QAbstractItemDelegate::RevertModelCache) {
+                    cancelEdit();
+                    return;
+                }
+                int next = -1;
+                for (int c = column + 1; c < model_->columnCount(); ++c)
+                    if (spec_.columns[size_t(c)].editable) {
+                        next = c;
+                        break;
+                    }
+                if (hint == QAbstractItemDelegate::EditNextItem && next >= 0)
+                    return; // the view moves on to the next column itself
+                QMetaObject::invokeMethod(this, [this] { commitEdit(); }, Qt::QueuedConnection);
+            });
+
+    auto* buttons = new QHBoxLayout;
+    auto button = [&](const QString& text, const QString& tip) {
+        auto* b = new QPushButton(text, this);
+        b->setToolTip(tip);
+        buttons->addWidget(b);
+        return b;
+    };
+    if (mode_ == Select) {
+        select_ = button(spec_.selectText, spec_.selectTip);
+        select_->setDefault(true);
+        connect(select_, &QPushButton::clicked, this, &BrowseWindow::selectRecord);
+    }
+    if (spec_.form || spec_.inPlace) {
+        insert_ = button(spec_.insertText, spec_.insertTip);
+        change_ = button(spec_.changeText, spec_.changeTip);
+        delete_ = button(spec_.deleteText, spec_.deleteTip);
+        connect(insert_, &QPushButton::clicked, this, [this] { insertRecord(); });
+        connect(change_, &QPushButton::clicked, this, [this] { changeRecord(); });
+        connect(delete_, &QPushButton::clicked, this, [this] { deleteRecord(); });
+    }
+    buttons->addStretch(1);
+    close_ = button(spec_.closeText, spec_.closeTip);
+    connect(close_, &QPushButton::clicked, this, &QWidget::close);
+    layout->addLayout(buttons);
+
+    refresh();
+    resize(480, 420);
+}
+
+QCoro::Task<> browse(std::shared_ptr<Context> context, BrowseSpec spec)
+{
+    auto* window = new BrowseWindow(context, std::move(spec));
+    co_await window->run();
+}
+
+std::function<bool(const data::Record&)> BrowseWindow::rowFilter() const
+{
+    const QString text = filter_ ? data::Record::clipText(filter_->text()).toUpper() : QString();
+    auto rule = spec_.rule;
+    if (text.isEmpty())
+        return rule;
+    return [text, rule](const data::Record& r) {
+        return r.textImage().toUpper().contains(text) && (!rule || rule(r));
+    };
+}
+
+void BrowseWindow::refresh()
+{
+    model_->setRange(spec_.range ? spec_.range(context()) : QVariantList());
+    model_->setFilter(rowFilter());
+    model_->reload();
+    setCurrentRow(0);
+}
+
+void BrowseWindow::locate(const QString& text)
+{
+    if (model_->editRow() >= 0)
+        return;
+    model_->reload({text});
+    setCurrentRow(0);
+}
+
+int BrowseWindow::currentRow() const
+{
+    const QModelIndex index = table_->currentIndex();
+    return index.isValid() ? index.row() : -1;
+}
+
+void BrowseWindow::setCurrentRow(int row)
+{
+    if (row >= 0 && row < model_->rowCount())
+        table_->setCurrentIndex(model_->index(row, 0));
+}
+
+bool BrowseWindow::refuseInView()
+{
+    if (mode_ != View)
+        return false;
+    context().Svar = Cancelled;
+    return true;
+}
+
+void BrowseWindow::selectRecord()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    context().record(spec_.table) = model_->recordAt(row);
+    context().Svar = Completed;
+    answered_ = true;
+    close();
+}
+
+void BrowseWindow::closeEvent(QCloseEvent* event)
+{
+    if (!answered_)
+        context().Svar = mode_ == Select ? Cancelled : Completed;
+    ProcedureWindow::closeEvent(event);
+}
+
+QCoro::Task<> BrowseWindow::callForm(quint8 request)
+{
+    QPointer<BrowseWindow> self(this);
+    auto keep = contextPointer();
+    Context& ctx = *keep;
+    const int row = currentRow();
+    if (request != Insert) {
+        if (row < 0)
+            co_return;
+        ctx.record(spec_.table) = model_->recordAt(row);
+    } else {
+        ctx.record(spec_.table).clear();
+    }
+    ctx.Foresporsel = request;
+    co_await spec_.form(keep);
+    if (!self)
+        co_return;
+    if (ctx.Svar == Completed && request != Delete)
+        model_->reloadAt(ctx.record(spec_.table));
+    else if (ctx.Svar == Completed)
+        refresh();
+}
+
+void BrowseWindow::editInPlace(int row)
+{
+    setCurrentRow(row);
+    for (size_t c = 0; c < spec_.columns.size(); ++c) {
+        if (spec_.columns[c].editable) {
+            const QModelIndex index = model_->index(row, int(c));
+            table_->setCurrentIndex(index);
+            table_->edit(index);
+            return;
+        }
+    }
+}
+
+QCoro::Task<> BrowseWindow::insertRecord()
+{
+    if (refuseInView())
+        co_return;
+    if (spec_.inPlace) {
+        editInPlace(model_->beginInsert(currentRow() + 1));
+        co_return;
+    }
+    co_await callForm(Insert);
+}
+
+QCoro::Task<> BrowseWindow::changeRecord()
+{
+    if (refuseInView() || currentRow() < 0)
+        co_return;
+    if (spec_.inPlace) {
+        model_->beginEdit(currentRow());
+        editInPlace(currentRow());
+        co_return;
+    }
+    co_await callForm(Change);
+}
+
+QCoro::Task<> BrowseWindow::deleteRecord()
+{
+    if (refuseInView() || currentRow() < 0)
+        co_return;
+    if (spec_.inPlace) {
+        const int row = currentRow();
+        data::FileManager& file = context().data().file(spec_.table);
+        file.record() = model_->recordAt(row);
+        if (context().data().relation(spec_.table).remove() == data::Result::Ok) {
+            const int next = row < model_->rowCount() - 1 ? row + 1 : row - 1;
+            if (next >= 0)
+                model_->reloadAt(model_->recordAt(next));
+            else
+                refresh();
+        }
+        co_return;
+    }
+    co_await callForm(Delete);
+}
+
+bool BrowseWindow::commitEdit()
+{
+    if (model_->editRow() < 0)
+        return true;
+    data::FileManager& file = context().data().file(spec_.table);
+    const data::Record pending = model_->editRecord();
+    data::Result result;
+    if (model_->editIsNew()) {
+        file.record() = pending;
+        result = file.prime(true);
+        if (result == data::Result::Ok)
+            result = file.insert();
+    } else {
+        file.record() = pending;
+        result = context().data().relation(spec_.table).update();
+    }
+    if (result != data::Result::Ok) {
+        // The message has been shown; the row stays in edit for the user to mend.
+        editInPlace(model_->editRow());
+        return false;
+    }
+    const data::Record stored = file.record();
+    model_->acceptEdit(stored);
+    model_->reloadAt(stored);
+    setCurrentRow(model_->rowOf(stored.position));
+    return true;
+}
+
+void BrowseWindow::cancelEdit()
+{
+    model_->endEdit();
+}
+
+} // namespace eira::ui

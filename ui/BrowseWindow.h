@@ -1,0 +1,120 @@
+#pragma once
+
+#include "ui/KeyListModel.h"
+#include "ui/ProcedureWindow.h"
+
+#include <QElapsedTimer>
+#include <QTableView>
+
+class QLineEdit;
+class QPushButton;
+class QTabBar;
+
+namespace eira::ui {
+
+struct SortOrder {
+    QString tab;
+    data::KeyRef key;
+};
+
+// A list window described by data: its table, orders, columns and buttons;
+// either a form procedure for its updates or editing in the list itself.
+struct BrowseSpec {
+    QString procedure;
+    QString title;
+    data::TableRef table{-1};
+    std::vector<SortOrder> orders;
+    std::vector<Column> columns;
+    bool filterEntry = true;
+    int filterWidth = 100;
+    bool filterLive = false; // refresh on every change rather than when the entry is accepted
+    bool inPlace = false;
+    Context::Procedure form; // called with the request set and the row in the record buffer
+    std::function<QVariantList(Context&)> range;
+    std::function<bool(const data::Record&)> rule; // a further condition on each row
+    QString selectText = QStringLiteral("&Velg");
+    QString insertText = QStringLiteral("&Ny");
+    QString changeText = QStringLiteral("&Endre");
+    QString deleteText = QStringLiteral("&Slette");
+    QString closeText = QStringLiteral("Lukk");
+    QString selectTip, insertTip, changeTip, deleteTip, closeTip;
+};
+
+// The list of a browse: typing in it locates on the order's key.
+class BrowseTable : public QTableView {
+    Q_OBJECT
+public:
+    using QTableView::QTableView;
+    // Keys typed in quick succession make one text, as in any list.
+    void keyboardSearch(const QString& search) override;
+signals:
+    void locate(const QString& text);
+    // An in-place editor closed on a column; sent before the view moves on.
+    void editorClosed(int column, QAbstractItemDelegate::EndEditHint hint);
+
+protected:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    QString typed_;
+    QElapsedTimer sinceLast_;
+};
+
+class BrowseWindow : public ProcedureWindow {
+    Q_OBJECT
+public:
+    BrowseWindow(std::shared_ptr<Context> context, BrowseSpec spec, QWidget* parent = nullptr);
+
+    KeyListModel& model() { return *model_; }
+    BrowseTable* table() const { return table_; }
+    QLineEdit* filterEdit() const { return filter_; }
+    QTabBar* tabs() const { return tabs_; }
+    QPushButton* selectButton() const { return select_; }
+    QPushButton* insertButton() const { return insert_; }
+    QPushButton* changeButton() const { return change_; }
+    QPushButton* deleteButton() const { return delete_; }
+    QPushButton* closeButton() const { return close_; }
+    quint8 mode() const { return mode_; }
+
+    void refresh();
+    void locate(const QString& text);
+    int currentRow() const;
+    void setCurrentRow(int row);
+
+    // The update actions; each refuses in view mode. Forms are awaited, so
+    // the list goes on answering its own events while its form is open.
+    QCoro::Task<> insertRecord();
+    QCoro::Task<> changeRecord();
+    QCoro::Task<> deleteRecord();
+    void selectRecord();
+    // Stores the row being edited in place; false leaves it in edit.
+    bool commitEdit();
+    void cancelEdit();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QCoro::Task<> callForm(quint8 request);
+    void editInPlace(int row);
+    bool refuseInView();
+    std::function<bool(const data::Record&)> rowFilter() const;
+
+    BrowseSpec spec_;
+    quint8 mode_;
+    KeyListModel* model_;
+    BrowseTable* table_;
+    QLineEdit* filter_ = nullptr;
+    QTabBar* tabs_ = nullptr;
+    QPushButton* select_ = nullptr;
+    QPushButton* insert_ = nullptr;
+    QPushButton* change_ = nullptr;
+    QPushButton* delete_ = nullptr;
+    QPushButton* close_ = nullptr;
+    bool answered_ = false;
+};
+
+// The procedure of a browse: shows the list and returns when it closes.
+QCoro::Task<> browse(std::shared_ptr<Context> context, BrowseSpec spec);
+
+} // namespace eira::ui

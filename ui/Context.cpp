@@ -1,0 +1,84 @@
+#include "ui/Context.h"
+
+#include <QTimer>
+
+namespace eira::ui {
+
+namespace {
+
+int& aliveCount()
+{
+    static int count = 0;
+    return count;
+}
+
+WindowHost& host()
+{
+    static WindowHost h;
+    return h;
+}
+
+} // namespace
+
+Context::Context() : data_(std::make_unique<data::DataLayer>())
+{
+    ++aliveCount();
+}
+
+Context::~Context()
+{
+    --aliveCount();
+}
+
+std::shared_ptr<Context> Context::create()
+{
+    return std::shared_ptr<Context>(new Context());
+}
+
+int Context::alive()
+{
+    return aliveCount();
+}
+
+void Context::addWindow(QWidget* window)
+{
+    windows_.append(window);
+}
+
+void Context::removeWindow(QWidget* window)
+{
+    windows_.removeAll(window);
+    windows_.removeAll(nullptr);
+}
+
+QList<QWidget*> Context::windows() const
+{
+    QList<QWidget*> out;
+    for (const auto& w : windows_)
+        if (w)
+            out.append(w);
+    return out;
+}
+
+void Context::start(Procedure procedure)
+{
+    QTimer::singleShot(0, [procedure = std::move(procedure)] {
+        // The task runs on after this returns; its frame holds the context until it ends.
+        procedure(Context::create());
+    });
+}
+
+void setWindowHost(WindowHost h)
+{
+    host() = std::move(h);
+}
+
+void showWindow(QWidget* window)
+{
+    if (host())
+        host()(window);
+    else
+        window->show();
+}
+
+} // namespace eira::ui

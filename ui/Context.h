@@ -1,0 +1,62 @@
+#pragma once
+
+#include "data/DataLayer.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace eira::ui {
+
+// What a procedure leaves for its caller.
+enum Request : quint8 { Insert = 1, Change = 2, Delete = 3, Select = 4, View = 6 };
+enum Response : quint8 { Completed = 1, Cancelled = 2 };
+
+// One procedure context: what the original program kept per thread. Its own
+// data layer (files, record buffers, managers and file names), the request and
+// response values handed between procedures called on it, the name of its
+// open list, and its windows. It ends with the last procedure that holds it.
+class Context {
+public:
+    static std::shared_ptr<Context> create();
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    data::DataLayer& data() { return *data_; }
+    data::Record& record(data::TableRef table) { return data_->record(table); }
+
+    quint8 Foresporsel = 0;
+    quint8 Svar = 0;
+    QString Kaller;
+
+    // Windows of this context; a form blocks only these while it is open.
+    void addWindow(QWidget* window);
+    void removeWindow(QWidget* window);
+    QList<QWidget*> windows() const;
+
+    // How many contexts are alive, for tests and for the main window's close.
+    static int alive();
+
+    using Procedure = std::function<QCoro::Task<>(std::shared_ptr<Context>)>;
+    // Starts a procedure in a context of its own once the caller has returned
+    // to the event loop, as a procedure started on a new thread would.
+    static void start(Procedure procedure);
+
+private:
+    Context();
+    std::unique_ptr<data::DataLayer> data_;
+    QList<QPointer<QWidget>> windows_;
+};
+
+// Where new windows go: the main window's workspace, or on their own.
+using WindowHost = std::function<void(QWidget*)>;
+void setWindowHost(WindowHost host);
+void showWindow(QWidget* window);
+
+} // namespace eira::ui

@@ -1,0 +1,219 @@
+#include "ui/KeyListModel.h"
+
+namespace eira::ui {
+
+KeyListModel::KeyListModel(data::FileManager& file, std::vector<Column> columns, QObject* parent)
+    : QAbstractTableModel(parent), file_(file), columns_(std::move(columns))
+{
+    for (const Column& c : columns_)
+        pictures_.emplace_back(c.picture);
+}
+
+QVariantList KeyListModel::fullKey(const data::Record& record) const
+{
+    return file_.keyValues(key_, record);
+}
+
+std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Record* edge, const QVariantList* from,
+                                                 bool inclusive)
+{
+    std::vector<data::Record> out;
+    data::KeyRead read;
+    read.key = key_;
+    read.range = range_;
+    read.forward = forward;
+    read.limit = kPage;
+    if (edge) {
+        read.from = fullKey(*edge);
+        read.fromRow = edge->position;
+        read.inclusive = false;
+    } else if (from) {
+        read.from = range_ + *from;
+        read.inclusive = inclusive;
+    }
+    // A filter may pass few rows: read on until a page is full or the order ends.
+    for (;;) {
+        std::vector<data::Record> page = file_.read(read);
+        const bool last = int(page.size()) < read.limit;
+        for (data::Record& r : page)
+            if (!filter_ || filter_(r))
+                out.push_back(std::move(r));
+        if (last) {
+            (forward ? atEnd_ : atStart_) = true;
+            break;
+        }
+        if (int(out.size()) >= kPage)
+            break;
+        read.from = fullKey(page.back());
+        read.fromRow = page.back().position;
+        read.inclusive = false;
+    }
+    return out;
+}
+
+void KeyListModel::reload(const QVariantList& from)
+{
+    beginResetModel();
+    rows_.clear();
+    editRow_ = -1;
+    atStart_ = from.isEmpty();
+    atEnd_ = false;
+    for (data::Record& r : readPage(true, nullptr, from.isEmpty() ? nullptr : &from, true))
+        rows_.push_back(std::move(r));
+    endResetModel();
+}
+
+void KeyListModel::reloadAt(const data::Record& record)
+{
+    QVariantList values = fullKey(record);
+    reload(values.mid(range_.size()));
+}
+
+void KeyListModel::fetchPrevious()
+{
+    if (atStart_ || rows_.empty())
+        return;
+    std::vector<data::Record> page = readPage(false, &rows_.front(), nullptr, false);
+    if (page.empty())
+        return;
+    beginInsertRows({}, 0, int(page.size()) - 1);
+    for (data::Record& r : page)
+        rows_.push_front(std::move(r));
+    if (editRow_ >= 0)
+        editRow_ += int(page.size());
+    endInsertRows();
+}
+
+bool KeyListModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && !atEnd_;
+}
+
+void KeyListModel::fetchMore(const QModelIndex& parent)
+{
+    if (parent.isValid() || atEnd_)
+        return;
+    const data::Record* edge = rows_.empty() ? nullptr : &rows_.back();
+    std::vector<data::Record> page = rows_.empty() ? readPage(true, nullptr, nullptr, true)
+                                                   : readPage(true, edge, nullptr, false);
+    if (page.empty())
+        return;
+    beginInsertRows({}, int(rows_.size()), int(rows_.size() + page.size()) - 1);
+    for (data::Record& r : page)
+        rows_.push_back(std::move(r));
+    endInsertRows();
+}
+
+int KeyListModel::rowOf(qint64 position) const
+{
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].position == position)
+            return int(i);
+    return -1;
+}
+
+int KeyListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int KeyListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant KeyListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const Column& c = columns_[size_t(index.column())];
+    const data::Record& r = rows_[size_t(index.row())];
+    const Picture& picture = pictures_[size_t(index.column())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return picture.format(r.value(c.field)).trimmed();
+    case Qt::EditRole:
+        return r.value(c.field);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(picture.alignment() | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant KeyListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return columns_[size_t(section)].header;
+    return {};
+}
+
+Qt::ItemFlags KeyListModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.row() == editRow_ && columns_[size_t(index.column())].editable)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool KeyListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || index.row() != editRow_)
+        return false;
+    rows_[size_t(editRow_)].set(columns_[size_t(index.column())].field, value);
+    emit dataChanged(index, index);
+    return true;
+}
+
+void KeyListModel::beginEdit(int row)
+{
+    endEdit();
+    editRow_ = row;
+    editNew_ = false;
+    editBackup_ = rows_[size_t(row)];
+}
+
+int KeyListModel::beginInsert(int before)
+{
+    endEdit();
+    const int row = qBound(0, before, int(rows_.size()));
+    beginInsertRows({}, row, row);
+    data::Record blank(file_.table());
+    // A new row of a ranged list belongs to the range.
+    const data::KeyDef& k = file_.table().keys[size_t(key_)];
+    for (int i = 0; i < range_.size() && i < int(k.components.size()); ++i)
+        blank.set(k.components[size_t(i)], range_[i]);
+    rows_.insert(rows_.begin() + row, blank);
+    endInsertRows();
+    editRow_ = row;
+    editNew_ = true;
+    return row;
+}
+
+void KeyListModel::acceptEdit(const data::Record& stored)
+{
+    if (editRow_ < 0)
+        return;
+    const int row = editRow_;
+    editRow_ = -1;
+    rows_[size_t(row)] = stored;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void KeyListModel::endEdit()
+{
+    if (editRow_ < 0)
+        return;
+    const int row = editRow_;
+    editRow_ = -1;
+    if (editNew_) {
+        beginRemoveRows({}, row, row);
+        rows_.erase(rows_.begin() + row);
+        endRemoveRows();
+    } else {
+        rows_[size_t(row)] = editBackup_;
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    }
+}
+
+} // namespace eira::ui
