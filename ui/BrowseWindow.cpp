@@ -141,8 +141,9 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec spec, QW
 
 QCoro::Task<> browse(std::shared_ptr<Context> context, BrowseSpec spec)
 {
+    // Called from a window of the same context, the list is modal to it as the caller waits for it.
     auto* window = new BrowseWindow(context, std::move(spec));
-    co_await window->run();
+    co_await window->runModal();
 }
 
 std::function<bool(const data::Record&)> BrowseWindow::rowFilter() const

@@ -1,0 +1,231 @@
+#include "data/Fields.h"
+#include "platform/ScriptedMessageBox.h"
+#include "tests/support/TempDataset.h"
+#include "ui/BrowseWindow.h"
+#include "ui/FormEnvironment.h"
+#include "ui/FormWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace eira;
+using namespace eira::ui;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+class FormTest : public ::testing::Test {
+protected:
+    FormTest() : installed_(script)
+    {
+        context = Context::create();
+        context->data().Sett_filnavn({dataset.dataDir(), dataset.commonDir(), dataset.invoiceDir(),
+                                      dataset.assignmentDir(), dataset.programDir()});
+        formEnvironment().rights = [this](const QString& name) {
+            asked << name;
+            return rights;
+        };
+        formEnvironment().ident = [] { return QStringLiteral("OLA"); };
+    }
+    ~FormTest() override { formEnvironment() = FormEnvironment(); }
+
+    // Opens the building form with the request and returns it once it is up.
+    FormWindow* open(quint8 request, FormSpec spec = {})
+    {
+        context->Foresporsel = request;
+        spec.procedure = "FormBygning";
+        spec.title = "Bygning";
+        spec.table = Tables::Bygning;
+        FormWindow* form = nullptr;
+        FormWindow::run(context, spec, [&](FormWindow& f) {
+            form = &f;
+            number = f.addEntry("Bygning nr:", BYG::BYGNING_NR, "@s11");
+            name = f.addEntry("Navn:", BYG::BYGGNAVN, "@s50");
+            postal = f.addEntry("Postnr:", BYG::PNR, "@s4");
+            f.addLookup(postal, BYG::PNR,
+                        {Tables::Postadresser, P_A::POSTADRESSE_KEY1, P_A::POSTNUMMER,
+                         [this](std::shared_ptr<Context> c) -> QCoro::Task<> {
+                             BrowseSpec list;
+                             list.procedure = "BrowPostadresser";
+                             list.table = Tables::Postadresser;
+                             list.orders = {{"Nummer", P_A::POSTADRESSE_KEY1}};
+                             list.columns = {{P_A::POSTNUMMER, "Postnummer", "@s4", 44}};
+                             listRequest = c->Foresporsel;
+                             co_await browse(c, list);
+                         }});
+        });
+        settle();
+        return form;
+    }
+
+    void addBuilding(const char* nr)
+    {
+        data::FileManager& byg = context->data().file(Tables::Bygning);
+        byg.prime();
+        byg.record().set(BYG::BYGNING_NR, nr);
+        ASSERT_EQ(byg.insert(), data::Result::Ok);
+    }
+
+    test::TempDataset dataset;
+    platform::ScriptedMessageBox script;
+    std::shared_ptr<Context> context;
+    int rights = 4;
+    QStringList asked;
+    quint8 listRequest = 0;
+    QLineEdit* number = nullptr;
+    QLineEdit* name = nullptr;
+    QLineEdit* postal = nullptr;
+
+private:
+    platform::ScopedMessageBox installed_;
+};
+
+} // namespace
+
+TEST_F(FormTest, TheRequestAndTheRightsSetTheActionLine)
+{
+    const struct {
+        quint8 request;
+        int rights;
+        const char* text;
+        bool canSave;
+    } cases[] = {
+        {Insert, 4, "Ny post vil bli lagret", true},   {Change, 2, "Posten vil bli endret", true},
+        {Delete, 3, "Tast Ok for å slette", true},     {View, 4, "Se på posten", false},
+        {Change, 1, "Kun lesetilgang!", false},        {Insert, 1, "Kun lesetilgang!", false},
+        {Delete, 2, "Ikke slettetilgang!", false},
+    };
+    addBuilding("1");
+    for (const auto& c : cases) {
+        rights = c.rights;
+        context->record(Tables::Bygning).set(BYG::BYGNING_NR, "1");
+        context->data().file(Tables::Bygning).fetch(BYG::BYGNING_KEY1);
+        FormWindow* form = open(c.request);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->actionMessage()->text(), QString::fromUtf8(c.text));
+        if (c.request != View) {
+            EXPECT_EQ(form->okButton()->isEnabled(), c.canSave) << c.text;
+        }
+        form->cancelButton()->click();
+        settle();
+        EXPECT_EQ(context->Svar, Cancelled);
+    }
+    EXPECT_TRUE(asked.contains("Bygning"));
+}
+
+TEST_F(FormTest, AnInsertIsStampedAndSaveWithoutClosingGoesOnAsAChange)
+{
+    FormWindow* form = open(Insert);
+    number->setText("   42");
+    emit number->editingFinished();
+    name->setText("Skolen");
+    emit name->editingFinished();
+    ASSERT_TRUE(form->save(false));
+    EXPECT_EQ(form->request(), Change);
+    EXPECT_EQ(form->actionMessage()->text(), "Posten vil bli endret");
+    name->setText("Skolen nord");
+    emit name->editingFinished();
+    form->okButton()->click();
+    settle();
+    EXPECT_EQ(context->Svar, Completed);
+
+    data::FileManager& byg = context->data().file(Tables::Bygning);
+    byg.record().set(BYG::BYGNING_NR, "   42");
+    ASSERT_EQ(byg.fetch(BYG::BYGNING_KEY1), data::Result::Ok) << "leading blanks are kept";
+    EXPECT_EQ(byg.record().text(BYG::BYGGNAVN), "Skolen nord");
+    EXPECT_EQ(byg.record().text(BYG::REG_IDENT), "OLA");
+    EXPECT_GT(byg.record().number(BYG::REG_DATO), 0);
+}
+
+TEST_F(FormTest, AVetoOrADuplicateKeepsTheFormOpenWithNothingSaved)
+{
+    addBuilding("7");
+    FormSpec spec;
+    bool allow = false;
+    spec.validate = [&](FormWindow&) { return allow; };
+    FormWindow* form = open(Insert, spec);
+    number->setText("7");
+    emit number->editingFinished();
+    form->okButton()->click();
+    settle();
+    EXPECT_TRUE(form->isVisible() || !form->isHidden()) << "vetoed";
+    EXPECT_EQ(context->data().file(Tables::Bygning).count(0), 1);
+    allow = true;
+    form->okButton()->click();
+    settle();
+    ASSERT_FALSE(script.asked().isEmpty());
+    EXPECT_TRUE(script.last().text.contains("Bygning nr"));
+    EXPECT_TRUE(script.last().text.contains("FormBygning"));
+    EXPECT_EQ(context->data().file(Tables::Bygning).count(0), 1);
+    form->cancelButton()->click();
+    settle();
+    EXPECT_EQ(context->Svar, Cancelled);
+}
+
+TEST_F(FormTest, ACodeNotFoundOpensItsListToChooseFrom)
+{
+    data::FileManager& pa = context->data().file(Tables::Postadresser);
+    for (const char* nr : {"0150", "5003"}) {
+        pa.prime();
+        pa.record().set(P_A::POSTNUMMER, nr);
+        pa.insert();
+    }
+    FormWindow* form = open(Insert);
+    postal->setText("5003");
+    emit postal->editingFinished();
+    settle();
+    EXPECT_EQ(listRequest, 0) << "a code that exists opens nothing";
+
+    postal->setText("9999");
+    emit postal->editingFinished();
+    settle();
+    EXPECT_EQ(listRequest, Select);
+    BrowseWindow* list = nullptr;
+    for (QWidget* w : context->windows())
+        if (auto* b = qobject_cast<BrowseWindow*>(w))
+            list = b;
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(form->isEnabled()) << "the list is modal to the form's context";
+    list->setCurrentRow(0);
+    list->selectButton()->click();
+    settle();
+    EXPECT_EQ(postal->text(), "0150");
+    EXPECT_EQ(form->record().text(BYG::PNR), "0150");
+    EXPECT_EQ(context->Foresporsel, Insert) << "the form's request is its own again";
+    form->cancelButton()->click();
+    settle();
+}
+
+TEST_F(FormTest, CancellingANumberedInsertLeavesNoRecordAndViewSavesNothing)
+{
+    context->Foresporsel = Insert;
+    FormSpec spec;
+    spec.procedure = "FormTegning";
+    spec.table = Tables::Tegninger;
+    FormWindow* form = nullptr;
+    FormWindow::run(context, spec, [&](FormWindow& f) { form = &f; });
+    settle();
+    EXPECT_EQ(context->data().file(Tables::Tegninger).count(0), 1) << "the number is reserved";
+    form->cancelButton()->click();
+    settle();
+    EXPECT_EQ(context->data().file(Tables::Tegninger).count(0), 0);
+
+    addBuilding("3");
+    context->record(Tables::Bygning).set(BYG::BYGNING_NR, "3");
+    context->data().file(Tables::Bygning).fetch(BYG::BYGNING_KEY1);
+    FormWindow* view = open(View);
+    EXPECT_TRUE(name->isReadOnly());
+    view->okButton()->click();
+    settle();
+    EXPECT_EQ(context->Svar, Cancelled);
+}
