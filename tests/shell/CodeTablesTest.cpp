@@ -3,6 +3,7 @@
 #include "shell/CodeTables.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
 #include "ui/BrowseWindow.h"
 
@@ -16,13 +17,9 @@
 
 using namespace eira;
 
-namespace {
+using eira::test::settle;
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+namespace {
 
 // The postal codes and municipalities of a dataset on disk, with their lists
 // started as the main window starts them.

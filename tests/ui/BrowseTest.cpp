@@ -1,5 +1,6 @@
 #include "data/Fields.h"
 #include "platform/ScriptedMessageBox.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
 #include "ui/BrowseWindow.h"
 
@@ -12,13 +13,9 @@
 using namespace eira;
 using namespace eira::ui;
 
-namespace {
+using eira::test::settle;
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+namespace {
 
 // A form that answers as its test tells it: OK or cancel.
 class StubForm : public ProcedureWindow {
