@@ -376,6 +376,34 @@ Result FileManager::cancelAutoInc()
 
 // ---------------------------------------------------------------- reading
 
+QStringList FileManager::conditions(const TableSql& sql, int key, const QVariantList& range, const QString& contains,
+                                    QVariantList& binds) const
+{
+    const TableSql::KeySql& ks = sql.key(key);
+    QStringList where;
+    for (int i = 0; i < range.size() && i < qsizetype(ks.terms.size()); ++i) {
+        where << ks.terms[i] + QStringLiteral(" = ?");
+        binds << range[i];
+    }
+    if (!ks.filter.isEmpty())
+        where << ks.filter;
+    const QString text = Record::clipText(contains).toUpper();
+    if (!text.isEmpty()) {
+        where << QStringLiteral("instr(%1, ?) > 0").arg(sql.upperImage());
+        binds << text;
+    }
+    return where;
+}
+
+namespace {
+
+QString whereClause(const QStringList& where)
+{
+    return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+}
+
+} // namespace
+
 std::vector<Record> FileManager::read(const KeyRead& request)
 {
     std::vector<Record> rows;
@@ -383,12 +411,8 @@ std::vector<Record> FileManager::read(const KeyRead& request)
     if (!s)
         return rows;
     const TableSql::KeySql& ks = s->key(request.key);
-    QStringList where;
     QVariantList binds;
-    for (int i = 0; i < request.range.size() && i < qsizetype(ks.terms.size()); ++i) {
-        where << ks.terms[i] + QStringLiteral(" = ?");
-        binds << request.range[i];
-    }
+    QStringList where = conditions(*s, request.key, request.range, request.contains, binds);
     if (request.from) {
         const QVariantList& from = *request.from;
         const qsizetype n = std::min(from.size(), ks.terms.size());
@@ -407,46 +431,47 @@ std::vector<Record> FileManager::read(const KeyRead& request)
         if (full)
             binds << request.fromRow;
     }
-    if (!ks.filter.isEmpty())
-        where << ks.filter;
     const QString sqlText = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
-                                .arg(s->selectList(), s->qualified(),
-                                     where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+                                .arg(s->selectList(), s->qualified(), whereClause(where),
                                      request.forward ? ks.orderAsc : ks.orderDesc)
                                 .arg(request.limit);
     try {
-        sqlite::Statement& st = layer_.storage().prepare(sqlText);
-        st.bindAll(binds);
-        while (st.step()) {
-            Record r(table_);
-            loadRow(r, st);
-            rows.push_back(std::move(r));
-        }
-        st.reset();
+        rows = readAll(layer_.storage().prepare(sqlText), binds);
     } catch (const sqlite::SqliteError& e) {
         layer_.errors().report(FileError::OpenFailed, messageName(), e.message());
     }
     return rows;
 }
 
-qint64 FileManager::count(int key, const QVariantList& range)
+qint64 FileManager::count(int key, const QVariantList& range, const QString& contains)
 {
     TableSql* s = sql(true);
     if (!s)
         return 0;
-    const TableSql::KeySql& ks = s->key(key);
-    QStringList where;
-    for (int i = 0; i < range.size(); ++i)
-        where << ks.terms[i] + QStringLiteral(" = ?");
-    if (!ks.filter.isEmpty())
-        where << ks.filter;
-    sqlite::Statement& st = layer_.storage().prepare(
-        QStringLiteral("SELECT count(*) FROM %1%2")
-            .arg(s->qualified(), where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))));
-    st.bindAll(range);
+    QVariantList binds;
+    const QStringList where = conditions(*s, key, range, contains, binds);
+    sqlite::Statement& st =
+        layer_.storage().prepare(QStringLiteral("SELECT count(*) FROM %1%2").arg(s->qualified(), whereClause(where)));
+    st.bindAll(binds);
     const qint64 n = st.step() ? st.columnInt(0) : 0;
     st.reset();
     return n;
+}
+
+double FileManager::total(int key, const QVariantList& range, const QString& contains, FieldRef field)
+{
+    TableSql* s = sql(true);
+    if (!s)
+        return 0;
+    QVariantList binds;
+    const QStringList where = conditions(*s, key, range, contains, binds);
+    const QString column = TableSql::quote(s->columnNames()[table_.fields[size_t(field.field)].slot]);
+    sqlite::Statement& st = layer_.storage().prepare(
+        QStringLiteral("SELECT total(%1) FROM %2%3").arg(column, s->qualified(), whereClause(where)));
+    st.bindAll(binds);
+    const double sum = st.step() ? st.column(0).toDouble() : 0.0;
+    st.reset();
+    return sum;
 }
 
 Result FileManager::fetch(KeyRef key)

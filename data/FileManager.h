@@ -31,6 +31,7 @@ struct KeyRead {
     bool inclusive = true;
     bool forward = true;
     int limit = 50;
+    QString contains; // a free-text filter: rows whose text holds it, letter case aside
 };
 
 // One table's file for one context: its record buffer, keys, auto-numbering
@@ -81,7 +82,9 @@ public:
     Result previous();
 
     std::vector<Record> read(const KeyRead& request);
-    qint64 count(int key, const QVariantList& range = {});
+    qint64 count(int key, const QVariantList& range = {}, const QString& contains = {});
+    // The sum of a field over a key's range, with the free-text filter, computed by the storage.
+    double total(int key, const QVariantList& range, const QString& contains, FieldRef field);
     QVariantList keyValues(int key, const Record& record) const;
 
     // The first unique key (in key order) that the record duplicates in the file, or -1.
@@ -117,6 +120,9 @@ private:
     bool drawNumber(int key, Record& record);
     void applyDefaults();
     Result stepCursor(bool forward);
+    // The conditions of a range and a free-text filter on a key, with their values.
+    QStringList conditions(const TableSql& sql, int key, const QVariantList& range, const QString& contains,
+                           QVariantList& binds) const;
 
     DataLayer& layer_;
     const TableDef& table_;

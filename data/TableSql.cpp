@@ -83,6 +83,20 @@ TableSql::TableSql(const TableDef& table, const QString& schema)
         sql.tupleWithRow = QLatin1Char('(') + sql.terms.join(QStringLiteral(", ")) + QStringLiteral(", _rid)");
         keys_.push_back(sql);
     }
+    QString format;
+    QStringList args;
+    for (const FieldDef& f : table.fields) {
+        if (f.isGroup() || !f.isText())
+            continue;
+        for (int e = 0; e < f.dim; ++e) {
+            // '!' makes the width count characters rather than bytes.
+            format += f.type == FieldType::Memo ? QStringLiteral("%s") : QStringLiteral("%!-%1s").arg(f.textWidth());
+            args << quoteName(columns_[f.slot + e]);
+        }
+    }
+    upperImage_ = args.isEmpty() ? QStringLiteral("''")
+                                 : QStringLiteral("%1(printf('%2', %3))")
+                                       .arg(QLatin1String(sqlite::kUpper), format, args.join(QStringLiteral(", ")));
     selectList_ = makeSelectList_(columns_);
     insertSql_ = makeInsert_(columns_, qualified_);
     updateSql_ = makeUpdate_(columns_, qualified_);

@@ -35,6 +35,8 @@ public:
     const QString& updateSql() const { return updateSql_; }
     const QString& deleteSql() const { return deleteSql_; }
     const QString& selectByRowSql() const { return selectByRowSql_; }
+    // The record's text image in upper case: its text fields padded to their widths, in layout order.
+    const QString& upperImage() const { return upperImage_; }
     const KeySql& key(int index) const { return keys_[size_t(index)]; }
     static QString quote(const QString& name);
     QString collated(int field, bool noCase) const; // "col COLLATE X" for a plain field
@@ -50,7 +52,7 @@ private:
     QString qualified_;
     QStringList columns_;
     std::vector<KeySql> keys_;
-    QString selectList_, insertSql_, updateSql_, deleteSql_, selectByRowSql_;
+    QString selectList_, insertSql_, updateSql_, deleteSql_, selectByRowSql_, upperImage_;
     std::vector<int> fieldOfSlot_;
 
 public:

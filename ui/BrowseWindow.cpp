@@ -76,6 +76,19 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec spec, QW
         table_->setColumnWidth(int(c), spec_.columns[c].width * 2);
     table_->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(table_, 1);
+    if (!spec_.totals.empty()) {
+        auto* row = new QHBoxLayout;
+        for (const Total& t : spec_.totals) {
+            totalLabels_.push_back(new QLabel(this));
+            totalPictures_.emplace_back(t.picture);
+            row->addWidget(totalLabels_.back());
+        }
+        row->addStretch(1);
+        totalValues_.assign(spec_.totals.size(), 0.0);
+        layout->addLayout(row);
+    }
+    model_->setStyle(spec_.style);
+    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { emit rowChanged(); });
     connect(table_, &BrowseTable::locate, this, &BrowseWindow::locate);
     connect(table_, &QAbstractItemView::doubleClicked, this, [this] {
         if (mode_ == Select)
@@ -146,23 +159,67 @@ QCoro::Task<> browse(std::shared_ptr<Context> context, BrowseSpec spec)
     co_await window->runModal();
 }
 
-std::function<bool(const data::Record&)> BrowseWindow::rowFilter() const
-{
-    const QString text = filter_ ? data::Record::clipText(filter_->text()).toUpper() : QString();
-    auto rule = spec_.rule;
-    if (text.isEmpty())
-        return rule;
-    return [text, rule](const data::Record& r) {
-        return r.textImage().toUpper().contains(text) && (!rule || rule(r));
-    };
-}
-
 void BrowseWindow::refresh()
 {
-    model_->setRange(spec_.range ? spec_.range(context()) : QVariantList());
-    model_->setFilter(rowFilter());
+    if (!followRange_)
+        model_->setRange(spec_.range ? spec_.range(context()) : QVariantList());
+    model_->setContains(filter_ ? filter_->text() : QString());
+    model_->setFilter(spec_.rule);
     model_->reload();
     setCurrentRow(0);
+    computeTotals();
+    emit rowChanged();
+}
+
+void BrowseWindow::computeTotals()
+{
+    data::FileManager& file = context().data().file(spec_.table);
+    for (size_t i = 0; i < spec_.totals.size(); ++i) {
+        const Total& t = spec_.totals[i];
+        double sum = 0;
+        if (!model_->filter()) {
+            sum = file.total(model_->key(), model_->range(), model_->contains(), t.field);
+        } else {
+            // A rule of the program's own: rows pass through it a page at a time, none is kept.
+            data::KeyRead read;
+            read.key = model_->key();
+            read.range = model_->range();
+            read.contains = model_->contains();
+            read.limit = 500;
+            for (;;) {
+                const std::vector<data::Record> page = file.read(read);
+                for (const data::Record& r : page)
+                    if (model_->filter()(r))
+                        sum += r.value(t.field).toDouble();
+                if (int(page.size()) < read.limit)
+                    break;
+                read.from = file.keyValues(read.key, page.back());
+                read.fromRow = page.back().position;
+                read.inclusive = false;
+            }
+        }
+        totalValues_[i] = sum;
+        totalLabels_[i]->setText(t.label + QLatin1Char(' ') + totalPictures_[i].format(sum).trimmed());
+    }
+}
+
+const data::Record* BrowseWindow::currentRecord() const
+{
+    const int row = currentRow();
+    return row >= 0 ? &model_->recordAt(row) : nullptr;
+}
+
+void BrowseWindow::follow(BrowseWindow* parent, std::function<QVariantList(const data::Record&)> range)
+{
+    followRange_ = std::move(range);
+    auto update = [this, parent] {
+        const data::Record* r = parent->currentRecord();
+        model_->setRange(r ? followRange_(*r) : QVariantList{QVariant()});
+        refresh();
+        setEnabled(r != nullptr);
+    };
+    connect(parent, &BrowseWindow::rowChanged, this, update);
+    update();
 }
 
 void BrowseWindow::locate(const QString& text)
@@ -228,10 +285,13 @@ QCoro::Task<> BrowseWindow::callForm(quint8 request)
     co_await spec_.form(keep);
     if (!self)
         co_return;
-    if (ctx.Svar == Completed && request != Delete)
+    if (ctx.Svar == Completed && request != Delete) {
         model_->reloadAt(ctx.record(spec_.table));
-    else if (ctx.Svar == Completed)
+        setCurrentRow(model_->rowOf(ctx.record(spec_.table).position));
+        computeTotals();
+    } else if (ctx.Svar == Completed) {
         refresh();
+    }
 }
 
 void BrowseWindow::editInPlace(int row)
@@ -284,6 +344,7 @@ QCoro::Task<> BrowseWindow::deleteRecord()
                 model_->reloadAt(model_->recordAt(next));
             else
                 refresh();
+            computeTotals();
         }
         co_return;
     }
@@ -315,6 +376,7 @@ bool BrowseWindow::commitEdit()
     model_->acceptEdit(stored);
     model_->reloadAt(stored);
     setCurrentRow(model_->rowOf(stored.position));
+    computeTotals();
     return true;
 }
 

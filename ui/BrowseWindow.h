@@ -8,9 +8,16 @@
 
 class QLineEdit;
 class QPushButton;
+class QLabel;
 class QTabBar;
 
 namespace eira::ui {
+
+struct Total {
+    data::FieldRef field;
+    QString label;
+    QString picture;
+};
 
 struct SortOrder {
     QString tab;
@@ -32,6 +39,8 @@ struct BrowseSpec {
     Context::Procedure form; // called with the request set and the row in the record buffer
     std::function<QVariantList(Context&)> range;
     std::function<bool(const data::Record&)> rule; // a further condition on each row
+    std::vector<Total> totals;                      // over every row that passes, not only those shown
+    KeyListModel::Style style;
     QString selectText = QStringLiteral("&Velg");
     QString insertText = QStringLiteral("&Ny");
     QString changeText = QStringLiteral("&Endre");
@@ -77,6 +86,16 @@ public:
     quint8 mode() const { return mode_; }
 
     void refresh();
+    // A list inside another window that follows the other list's highlighted row.
+    void follow(BrowseWindow* parent, std::function<QVariantList(const data::Record&)> range);
+    const data::Record* currentRecord() const;
+    double totalValue(int index) const { return totalValues_[size_t(index)]; }
+    QLabel* totalLabel(int index) const { return totalLabels_[size_t(index)]; }
+
+signals:
+    void rowChanged();
+
+public:
     void locate(const QString& text);
     int currentRow() const;
     void setCurrentRow(int row);
@@ -98,7 +117,7 @@ private:
     QCoro::Task<> callForm(quint8 request);
     void editInPlace(int row);
     bool refuseInView();
-    std::function<bool(const data::Record&)> rowFilter() const;
+    void computeTotals();
 
     BrowseSpec spec_;
     quint8 mode_;
@@ -112,6 +131,10 @@ private:
     QPushButton* delete_ = nullptr;
     QPushButton* close_ = nullptr;
     bool answered_ = false;
+    std::vector<QLabel*> totalLabels_;
+    std::vector<double> totalValues_;
+    std::vector<Picture> totalPictures_;
+    std::function<QVariantList(const data::Record&)> followRange_;
 };
 
 // The procedure of a browse: shows the list and returns when it closes.

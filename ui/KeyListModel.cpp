@@ -23,6 +23,7 @@ std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Recor
     read.range = range_;
     read.forward = forward;
     read.limit = kPage;
+    read.contains = contains_;
     if (edge) {
         read.from = fullKey(*edge);
         read.fromRow = edge->position;
@@ -137,7 +138,7 @@ QVariant KeyListModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(picture.alignment() | Qt::AlignVCenter);
     default:
-        return {};
+        return style_ ? style_(r, index.column(), role) : QVariant();
     }
 }
 

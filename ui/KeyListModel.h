@@ -34,6 +34,14 @@ public:
     int key() const { return key_; }
     void setRange(QVariantList range) { range_ = std::move(range); }
     void setFilter(std::function<bool(const data::Record&)> filter) { filter_ = std::move(filter); }
+    // The free-text filter, applied by the storage itself.
+    void setContains(QString text) { contains_ = std::move(text); }
+    const QVariantList& range() const { return range_; }
+    const QString& contains() const { return contains_; }
+    const std::function<bool(const data::Record&)>& filter() const { return filter_; }
+    // Colours, fonts and icons of a cell, by role.
+    using Style = std::function<QVariant(const data::Record&, int column, int role)>;
+    void setStyle(Style style) { style_ = std::move(style); }
 
     // Rows from the start of the order, or from the first at or after `from` (key values after the range).
     void reload(const QVariantList& from = {});
@@ -74,6 +82,8 @@ private:
     int key_ = 0;
     QVariantList range_;
     std::function<bool(const data::Record&)> filter_;
+    QString contains_;
+    Style style_;
     std::deque<data::Record> rows_;
     bool atStart_ = true;
     bool atEnd_ = true;

@@ -91,6 +91,14 @@ int compareUtf8(const unsigned char* a, int na, const unsigned char* b, int nb, 
     return 0;
 }
 
+// Upper case for every letter, not only ASCII's, for the free-text filters.
+void upperFunction(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QByteArray upper = QString::fromUtf8(text, sqlite3_value_bytes(argv[0])).toUpper().toUtf8();
+    sqlite3_result_text(context, upper.constData(), int(upper.size()), SQLITE_TRANSIENT);
+}
+
 int collateNoCase(void*, int na, const void* a, int nb, const void* b)
 {
     return compareUtf8(static_cast<const unsigned char*>(a), na, static_cast<const unsigned char*>(b), nb, true);
@@ -132,6 +140,8 @@ Connection::Connection(const QString& path, bool readOnly, bool create)
     sqlite3_busy_timeout(db_, 2000);
     sqlite3_create_collation_v2(db_, kNoCase, SQLITE_UTF8, nullptr, collateNoCase, nullptr);
     sqlite3_create_collation_v2(db_, kCase, SQLITE_UTF8, nullptr, collateCase, nullptr);
+    sqlite3_create_function_v2(db_, kUpper, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, upperFunction, nullptr,
+                               nullptr, nullptr);
     try {
         // A rollback journal keeps a transaction over several attached files atomic.
         exec(QStringLiteral("PRAGMA journal_mode=DELETE"));

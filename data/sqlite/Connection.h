@@ -40,5 +40,6 @@ private:
 int compareNorwegian(const QString& a, const QString& b, bool noCase);
 inline const char* const kNoCase = "NO_NOCASE";
 inline const char* const kCase = "NO_CASE";
+inline const char* const kUpper = "eira_upper";
 
 } // namespace eira::data::sqlite

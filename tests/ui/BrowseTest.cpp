@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -206,4 +207,66 @@ TEST_F(BrowseTest, AStartedProcedureRunsAfterItsStarterReturnsAndItsContextEndsW
     window->close();
     settle();
     EXPECT_EQ(Context::alive(), before);
+}
+
+TEST_F(BrowseTest, TotalsCoverEveryRowThatPassesNotOnlyThoseShown)
+{
+    auto c = newContext();
+    data::FileManager& byg = c->data().file(Tables::Bygning);
+    for (int i = 1; i <= 3 * KeyListModel::kPage; ++i) {
+        byg.prime();
+        byg.record().set(BYG::BYGNING_NR, QString::number(1000 + i));
+        byg.record().set(BYG::BYGGNAVN, i % 2 ? "Skole" : "Barnehage");
+        byg.record().set(BYG::BRUTTOAREAL, i);
+        ASSERT_EQ(byg.insert(), data::Result::Ok);
+    }
+    BrowseSpec spec = buildings();
+    spec.totals = {{BYG::BRUTTOAREAL, "Sum areal:", "@n9.B"}};
+    for (bool withRule : {false, true}) {
+        if (withRule)
+            spec.rule = [](const data::Record& r) { return r.real(BYG::BRUTTOAREAL) > 100; };
+        auto* list = new BrowseWindow(c, spec);
+        const int n = 3 * KeyListModel::kPage;
+        double all = 0, odd = 0;
+        for (int i = 1; i <= n; ++i) {
+            if (withRule && i <= 100)
+                continue;
+            all += i;
+            odd += i % 2 ? i : 0;
+        }
+        EXPECT_EQ(list->totalValue(0), all);
+        list->filterEdit()->setText("skole");
+        QTest::keyClick(list->filterEdit(), Qt::Key_Return);
+        EXPECT_EQ(list->totalValue(0), odd) << "the filter counts in the total";
+        EXPECT_LE(list->model().rowCount(), KeyListModel::kPage);
+        list->close();
+    }
+}
+
+TEST_F(BrowseTest, AChildListFollowsTheHighlightedRowOfItsParent)
+{
+    auto c = newContext();
+    addBuildings(*c, 2);
+    data::FileManager& rom = c->data().file(Tables::Rom);
+    for (const auto& [building, room] : {std::pair{"1000", "101"}, {"1000", "102"}, {"1001", "201"}}) {
+        rom.prime();
+        rom.record().set(ROM::BYGNING_NR, building);
+        rom.record().set(ROM::ROM_NR, room);
+        ASSERT_EQ(rom.insert(), data::Result::Ok);
+    }
+    auto* parent = new BrowseWindow(c, buildings());
+    BrowseSpec rooms;
+    rooms.procedure = "Rom";
+    rooms.table = Tables::Rom;
+    rooms.orders = {{"Rom", ROM::ROM_KEY1}};
+    rooms.columns = {{ROM::ROM_NR, "Rom", "@s20", 40}};
+    rooms.filterEntry = false;
+    auto* child = new BrowseWindow(c, rooms, parent);
+    child->follow(parent, [](const data::Record& b) { return QVariantList{b.value(BYG::BYGNING_NR)}; });
+    parent->show();
+    EXPECT_EQ(child->model().rowCount(), 2);
+    parent->setCurrentRow(1);
+    ASSERT_EQ(child->model().rowCount(), 1);
+    EXPECT_EQ(child->model().recordAt(0).text(ROM::ROM_NR), "201");
+    parent->close();
 }
