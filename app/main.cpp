@@ -1,15 +1,38 @@
-#include "shell/MainWindow.h"
+#include "shell/Procedures.h"
 #include "shell/ProductInfo.h"
+#include "shell/Program.h"
 
 #include <QApplication>
+#include <QCoroTask>
+#include <QTimer>
+
+namespace {
+
+QCoro::Task<> run(eira::shell::Program& program)
+{
+    if (!co_await program.startUp()) {
+        QCoreApplication::exit(0);
+        co_return;
+    }
+    // The run ends with the main window, not with the last list closed.
+    program.window()->onClose = [&program] {
+        program.closeStep();
+        QCoreApplication::quit();
+    };
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Eiravolding"));
     QApplication::setApplicationDisplayName(eira::shell::productName());
+    // Start-up shows the dataset list and the login before the main window: closing them must not end the run.
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    eira::shell::MainWindow window;
-    window.show();
+    eira::shell::registerShellProcedures();
+    eira::shell::Program program(QApplication::arguments());
+    QTimer::singleShot(0, [&program] { run(program); });
     return QApplication::exec();
 }

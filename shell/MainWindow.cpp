@@ -1,25 +1,34 @@
 #include "shell/MainWindow.h"
 
-#include "shell/CodeTables.h"
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "platform/ProgramLauncher.h"
+#include "shell/Globals.h"
 #include "shell/ProductInfo.h"
+#include "shell/Procedures.h"
 #include "ui/Context.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStyle>
+#include <QToolBar>
 
 namespace eira::shell {
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), workspace_(new QMdiArea(this))
 {
-    setWindowTitle(productName());
+    setWindowTitle(QStringLiteral("Kyv Eiravolding"));
     setCentralWidget(workspace_);
-    resize(1024, 720);
-
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("&Postadresser"), this, [] { ui::Context::start(BrowPostadresser); });
-    file->addSeparator();
-    file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+    resize(1100, 760);
+    buildMenus();
+    buildToolbar();
 
     // Register windows open inside the frame, each in a sub-window that closes with it.
     ui::setWindowHost([this](QWidget* window) {
@@ -32,6 +41,188 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), workspace_(new QM
 MainWindow::~MainWindow()
 {
     ui::setWindowHost({});
+}
+
+QAction* MainWindow::action(const QString& name) const
+{
+    return actions_.value(name);
+}
+
+QAction* MainWindow::addStart(QMenu* menu, const QString& text, const QString& name, const QKeySequence& key)
+{
+    QAction* a = menu->addAction(text);
+    if (!key.isEmpty()) {
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::ApplicationShortcut);
+    }
+    a->setEnabled(hasProcedure(name));
+    connect(a, &QAction::triggered, this, [name] {
+        if (auto p = procedure(name))
+            ui::Context::start(p);
+    });
+    actions_.insert(name, a);
+    return a;
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* printSetup = file->addAction(QStringLiteral("P&rint Setup..."));
+    printSetup->setStatusTip(QStringLiteral("Setup Printer"));
+    connect(printSetup, &QAction::triggered, this, [this] {
+        QPrinter printer;
+        QPrintDialog dialog(&printer, this);
+        dialog.exec();
+    });
+    actions_.insert(QStringLiteral("Print setup"), printSetup);
+    file->addSeparator();
+    QAction* dataset = file->addAction(QStringLiteral("&Datasett"));
+    connect(dataset, &QAction::triggered, this, [this] {
+        if (onDatasetCommand)
+            onDatasetCommand();
+    });
+    actions_.insert(QStringLiteral("Datasett"), dataset);
+    const std::pair<const char*, const char*> registers[] = {
+        {"Kunder", "BrowKunde"},
+        {"&Medarbeidere", "BrowMedarbeidere"},
+        {"&Saksbehandlere", "BrowSaksbehandlere"},
+        {"&Forbindelser", "BrowForbindelser"},
+        {"&Leverandører", "BrowLeverand"},
+        {"&Postadresser", "BrowPostadresser"},
+        {"NS345&3 - Bygningsdeltabell (kontoplan)", "BrowNS3453"},
+        {"NS345&4 - Livsykluskostnader (kontoplan)", "BrowNS3454"},
+        {"NS345&7 - Bygningstyper", "BrowNS3457"},
+        {"NS 34&24 - Tilstandsklasser", "BrowNS3424"},
+        {"Risiko HMS", "BrowRisko_HMS"},
+        {"Standardtekster", "BrowStandardtekster"},
+        {"P&åleggstyper", "BrowPaaleggstyper"},
+        {"Indekser", "BrowIndeks"},
+    };
+    for (const auto& [text, name] : registers)
+        addStart(file, QString::fromUtf8(text), QString::fromLatin1(name));
+    file->addSeparator();
+    addStart(file, QStringLiteral("Konverter kataloger"), QStringLiteral("Konverter_Katalog"));
+    addStart(file, QStringLiteral("Im&port"), QStringLiteral("Import"));
+    addStart(file, QStringLiteral("GAB-Import"), QStringLiteral("GABImport"));
+    addStart(file, QStringLiteral("&Innstillinger"), QStringLiteral("FormInnstillinger"));
+    file->addSeparator();
+    QAction* exit = file->addAction(QStringLiteral("E&xit\tCtrlX"));
+    exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    exit->setStatusTip(QStringLiteral("Exit this application"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    actions_.insert(QStringLiteral("Exit"), exit);
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    // The clipboard commands work on whatever entry has the focus.
+    const struct {
+        const char* text;
+        const char* tip;
+        std::function<void(QLineEdit*)> act;
+    } clipboard[] = {{"Cu&t", "Remove item to Windows Clipboard", [](QLineEdit* e) { e->cut(); }},
+                     {"&Copy", "Copy item to Windows Clipboard", [](QLineEdit* e) { e->copy(); }},
+                     {"&Paste", "Paste contents of Windows Clipboard", [](QLineEdit* e) { e->paste(); }}};
+    for (const auto& c : clipboard) {
+        QAction* a = edit->addAction(QString::fromLatin1(c.text));
+        a->setStatusTip(QString::fromLatin1(c.tip));
+        connect(a, &QAction::triggered, this, [act = c.act] {
+            if (auto* entry = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                act(entry);
+        });
+    }
+
+    QMenu* tables = menuBar()->addMenu(QStringLiteral("&Tabeller"));
+    addStart(tables, QStringLiteral("&Leieavtaler\t(Ctrl+L)"), QStringLiteral("BrowLeieavtaler"),
+             QKeySequence(Qt::CTRL | Qt::Key_L));
+    addStart(tables, QStringLiteral("Husleier\t(Ctrl+H)"), QStringLiteral("BrowHusleier"),
+             QKeySequence(Qt::CTRL | Qt::Key_H));
+    addStart(tables, QStringLiteral("FDV-objekter"), QStringLiteral("BrowFDV_Objekt"));
+    addStart(tables, QStringLiteral("Tegninger"), QStringLiteral("BrowTegninger"));
+    addStart(tables, QStringLiteral("Budsjettkonti"), QStringLiteral("BrowBudsjett"));
+    addStart(tables, QStringLiteral("&Avtaleparter"), QStringLiteral("BrowAvtalepart"));
+
+    QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
+    window->setToolTip(QStringLiteral("Create and Arrange windows"));
+    window->addAction(QStringLiteral("T&ile"), workspace_, &QMdiArea::tileSubWindows)
+        ->setStatusTip(QStringLiteral("Make all open windows visible"));
+    window->addAction(QStringLiteral("&Cascade"), workspace_, &QMdiArea::cascadeSubWindows)
+        ->setStatusTip(QStringLiteral("Stack all open windows"));
+    window->addAction(QStringLiteral("&Arrange Icons"), workspace_, &QMdiArea::tileSubWindows)
+        ->setStatusTip(QStringLiteral("Align all window icons"));
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setToolTip(QStringLiteral("Windows Help"));
+    // There is no help file on this platform; the entries stay for their places in the menu.
+    for (const char* text : {"&Contents", "&Search for Help On...", "&How to Use Help"})
+        help->addAction(QString::fromLatin1(text))->setEnabled(false);
+    help->addSeparator();
+    addStart(help, QStringLiteral("Om Kyv-Eiravolding"), QStringLiteral("OmProgrammet"));
+}
+
+void MainWindow::buildToolbar()
+{
+    QToolBar* bar = addToolBar(QStringLiteral("Verktøy"));
+    bar->setObjectName(QStringLiteral("toolbar"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QAction* exit = bar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QString());
+    exit->setToolTip(QStringLiteral("Avslutt"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    const std::pair<const char*, const char*> buttons[] = {
+        {"Eien-\ndommer", "BrowEiendommer"},     {"Bygninger", "BrowBygninger"},
+        {"Leie-\ntakere", "BrowLeietakere"},     {"Leie-\navtaler", "BrowLeieavtaler"},
+        {"Service-\navtaler", "BrowServiceavtaler"}, {"FDV-\nobjekter", "BrowFDV_ObjektBygning"},
+        {"Log", "BrowLog"},                      {"Tilstand", "BrowTilstand"},
+        {"Tiltak", "BrowTiltak"},                {"Pålegg", "BrowPaalegg"},
+        {"Tegninger", "BrowTegninger"},
+    };
+    for (const auto& [text, name] : buttons) {
+        QAction* a = bar->addAction(QString::fromUtf8(text));
+        a->setEnabled(hasProcedure(QString::fromLatin1(name)));
+        connect(a, &QAction::triggered, this, [n = QString::fromLatin1(name)] {
+            if (auto p = procedure(n))
+                ui::Context::start(p);
+        });
+        actions_.insert(QStringLiteral("toolbar:") + QString::fromLatin1(name), a);
+    }
+    QAction* invoice = bar->addAction(QStringLiteral("Faktura"));
+    invoice->setToolTip(QStringLiteral("Start fakturaprogram"));
+    connect(invoice, &QAction::triggered, this, &MainWindow::startInvoiceProgram);
+    actions_.insert(QStringLiteral("Faktura"), invoice);
+    QAction* reports = bar->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QString());
+    reports->setToolTip(QStringLiteral("Rapporter"));
+    reports->setEnabled(hasProcedure(QStringLiteral("BrowRapport")));
+    connect(reports, &QAction::triggered, this, [] {
+        if (auto p = procedure(QStringLiteral("BrowRapport")))
+            ui::Context::start(p);
+    });
+    actions_.insert(QStringLiteral("toolbar:BrowRapport"), reports);
+}
+
+void MainWindow::refresh()
+{
+    setWindowTitle(productName() + QStringLiteral(" [") + data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN) +
+                   QLatin1Char(']'));
+    actions_.value(QStringLiteral("Faktura"))->setEnabled(!glo().Programfile_faktura.text().trimmed().isEmpty());
+}
+
+void MainWindow::startInvoiceProgram()
+{
+    const QString program = glo().Programfile_faktura.text();
+    if (program.trimmed().isEmpty())
+        return;
+    // A path without a directory runs where the previous one did.
+    const QString directory = platform::directoryOfPath(program);
+    if (!directory.isEmpty())
+        invoiceDirectory_ = directory;
+    QString file = program;
+    file.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    platform::launcher().start({file, {glo().Ident.text()}, invoiceDirectory_});
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (onClose)
+        onClose();
+    QMainWindow::closeEvent(event);
 }
 
 } // namespace eira::shell

@@ -2,11 +2,15 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
+class QAction;
 class QMdiArea;
 
 namespace eira::shell {
 
-// The program's multiple-document frame; the register windows open inside it.
+// The program's multiple-document frame: its menus and toolbar start the
+// registers, each in a context of its own, inside the frame.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -14,9 +18,29 @@ public:
     ~MainWindow() override;
 
     QMdiArea* workspace() const { return workspace_; }
+    // The action of a menu entry or toolbar button by its procedure name or text.
+    QAction* action(const QString& name) const;
+
+    // Title and the invoice button follow the current dataset and settings.
+    void refresh();
+    // Runs the invoice program with the user's ident, in its own directory.
+    void startInvoiceProgram();
+
+    // The dataset command and the close step belong to the program start.
+    std::function<void()> onDatasetCommand;
+    std::function<void()> onClose;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    QAction* addStart(QMenu* menu, const QString& text, const QString& procedure, const QKeySequence& key = {});
+    void buildMenus();
+    void buildToolbar();
+
     QMdiArea* workspace_;
+    QHash<QString, QAction*> actions_;
+    QString invoiceDirectory_;
 };
 
 } // namespace eira::shell

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QTemporaryDir;
+
+namespace eira::platform {
+
+// This process's own directory for temporary files (pictures handed to the
+// desktop, report run files), private to the user and removed at the end of
+// the run with everything in it. Nothing outside it is ever deleted, so two
+// runs, or other programs, never lose each other's files.
+class TempFiles {
+public:
+    // Made on first use under `base` (the configured temporary directory).
+    static TempFiles& instance();
+    void setBase(const QString& base);
+    QString directory();
+    QString filePath(const QString& name);
+    // Removes the directory and its files; a later use makes a new one.
+    void removeAll();
+
+private:
+    QString base_;
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+} // namespace eira::platform

@@ -1,0 +1,177 @@
+#include "shell/Program.h"
+
+#include "data/ErrorManager.h"
+#include "data/Fields.h"
+#include "platform/DayNumber.h"
+#include "platform/MessageBox.h"
+#include "platform/TempFiles.h"
+#include "shell/ChoiceLists.h"
+#include "shell/DatasetSettings.h"
+#include "shell/FileNames.h"
+#include "shell/Globals.h"
+#include "shell/Procedures.h"
+
+#include <QDir>
+#include <QTimer>
+
+namespace eira::shell {
+
+namespace {
+
+const QString kRequired = QStringLiteral("Alle felt merket * må være angitt!");
+
+DatasetDirectories settingsDirectories()
+{
+    const data::Record& dat = data::DataLayer::currentDataset();
+    return {dat.text(DAT::DATAKATALOG), dat.text(DAT::FAKTURAKATALOG)};
+}
+
+} // namespace
+
+QString offeredIdent(const QStringList& arguments)
+{
+    for (const QString& a : arguments.mid(1))
+        if (!a.startsWith(QLatin1Char('/')))
+            return a.toUpper();
+    return {};
+}
+
+Program::Program(QStringList arguments, WorkstationSettings settings)
+    : arguments_(std::move(arguments)), settings_(std::move(settings)), context_(ui::Context::create())
+{
+}
+
+Program::~Program()
+{
+    closeStep();
+}
+
+bool Program::viewSwitch() const
+{
+    for (const QString& a : arguments_.mid(1))
+        if (a.compare(QLatin1String("/V"), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool Program::datasetDirectoriesBlank() const
+{
+    const data::Record& dat = data::DataLayer::currentDataset();
+    for (data::FieldRef f : {DAT::DATAKATALOG, DAT::FELLESFILER, DAT::FAKTURAKATALOG, DAT::OPPDRAGFILER})
+        if (dat.text(f).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+bool Program::fetchDataset()
+{
+    return context_->data().file(Tables::Datasett).fetch(DAT::DATASETT_KEY) == data::Result::Ok;
+}
+
+QCoro::Task<> Program::chooseDataset()
+{
+    context_->Foresporsel = ui::Select;
+    if (auto list = procedure(QStringLiteral("BrowDatasett")))
+        co_await list(context_);
+}
+
+QCoro::Task<bool> Program::startUp()
+{
+    data::ErrorManager::instance().registerProcedure(QStringLiteral("Main"));
+    context_->Foresporsel = 0;
+    context_->Svar = 0;
+
+    QStringList fileNames;
+    for (const data::FileNameEntry& e : context_->data().catalogue().fileNames())
+        fileNames << e.fileName;
+    choiceLists().fill(fileNames, glo());
+    glo().Path = QDir::current().canonicalPath();
+    data::DataLayer::setDatasetFileName(glo().Path.text() + QStringLiteral("/Datasett.tps"));
+    glo().Avtaledato_filter = platform::todayDayNumber();
+
+    context_->data().relation(Tables::Datasett).open();
+    filesOpen_ = true;
+    data::Record& dat = data::DataLayer::currentDataset();
+    dat.clear();
+    dat.set(DAT::DATASETT_NAVN, settings_.readDatasetName());
+    if (!fetchDataset()) {
+        co_await chooseDataset();
+        fetchDataset();
+    }
+    if (datasetDirectoriesBlank()) {
+        platform::messages().ask(kRequired);
+        co_await chooseDataset();
+        if (!fetchDataset())
+            dat.clear();
+    }
+    if (datasetDirectoriesBlank() &&
+        platform::messages().ask(kRequired, QStringLiteral("Stop"), platform::MessageIcon::Hand,
+                                 platform::Buttons::AbortIgnore) == 1) {
+        filesOpen_ = false; // the program ends without writing anything back
+        co_return false;
+    }
+
+    context_->Svar = 0;
+    if (auto login = procedure(QStringLiteral("Login")))
+        co_await login(context_);
+    if (context_->Svar != ui::Completed) {
+        filesOpen_ = false;
+        co_return false;
+    }
+    if (glo().Ident.text().trimmed().isEmpty()) {
+        platform::messages().ask(QStringLiteral("Exit?"), QStringLiteral("Stop"), platform::MessageIcon::Hand);
+        filesOpen_ = false;
+        co_return false;
+    }
+
+    window_ = std::make_unique<MainWindow>();
+    window_->onClose = [this] { closeStep(); };
+    window_->onDatasetCommand = [this] { changeDataset(); };
+    window_->show();
+    Sett_filnavn(context_->data());
+    settings_.read(glo());
+    platform::TempFiles::instance().setBase(glo().TempPath.text());
+    datasetSettings().Les_innstillinger(settingsDirectories(), glo());
+    window_->refresh();
+    QTimer::singleShot(0, window_.get(), [this] { opened(); });
+    co_return true;
+}
+
+void Program::opened()
+{
+    if (deadlineChecks)
+        deadlineChecks(*this);
+    if (viewSwitch())
+        closeStep();
+}
+
+QCoro::Task<> Program::changeDataset()
+{
+    context_->Foresporsel = 0;
+    if (auto list = procedure(QStringLiteral("BrowDatasett")))
+        co_await list(context_);
+    if (!window_)
+        co_return;
+    window_->refresh();
+    Sett_filnavn(context_->data());
+    if (deadlineChecks)
+        deadlineChecks(*this);
+    if (viewSwitch())
+        closeStep();
+}
+
+void Program::closeStep()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    if (filesOpen_) {
+        settings_.write(glo(), data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN));
+        datasetSettings().Lagre_innstillinger(settingsDirectories(), glo());
+        context_->data().relation(Tables::Datasett).close();
+    }
+    platform::TempFiles::instance().removeAll();
+    data::ErrorManager::instance().unregisterProcedure(QStringLiteral("Main"));
+}
+
+} // namespace eira::shell
