@@ -55,7 +55,7 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec spec, QW
         else
             connect(filter_, &QLineEdit::returnPressed, this, &BrowseWindow::refresh);
     }
-    if (spec_.orders.size() > 1) {
+    if (spec_.orders.size() > 1 && !spec_.orderRule) {
         tabs_ = new QTabBar(this);
         for (const SortOrder& o : spec_.orders)
             tabs_->addTab(o.tab);
@@ -161,6 +161,8 @@ QCoro::Task<> browse(std::shared_ptr<Context> context, BrowseSpec spec)
 
 void BrowseWindow::refresh()
 {
+    if (spec_.orderRule)
+        model_->setKey(spec_.orders[size_t(spec_.orderRule(context()))].key.key);
     if (!followRange_)
         model_->setRange(spec_.range ? spec_.range(context()) : QVariantList());
     model_->setContains(filter_ ? filter_->text() : QString());

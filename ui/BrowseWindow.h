@@ -38,6 +38,8 @@ struct BrowseSpec {
     bool inPlace = false;
     Context::Procedure form; // called with the request set and the row in the record buffer
     std::function<QVariantList(Context&)> range;
+    // Chooses the order by a rule rather than by tabs: the index of an entry of `orders`.
+    std::function<int(Context&)> orderRule;
     std::function<bool(const data::Record&)> rule; // a further condition on each row
     std::vector<Total> totals;                      // over every row that passes, not only those shown
     KeyListModel::Style style;

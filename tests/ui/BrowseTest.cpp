@@ -270,3 +270,26 @@ TEST_F(BrowseTest, AChildListFollowsTheHighlightedRowOfItsParent)
     EXPECT_EQ(child->model().recordAt(0).text(ROM::ROM_NR), "201");
     parent->close();
 }
+
+TEST_F(BrowseTest, AnOrderChosenByARuleFollowsTheRuleAtEveryRefresh)
+{
+    auto c = newContext();
+    data::FileManager& byg = c->data().file(Tables::Bygning);
+    for (const auto& [nr, owner] : {std::pair{"1", "Leid"}, {"2", "Eid"}, {"3", "Driftet"}}) {
+        byg.prime();
+        byg.record().set(BYG::BYGNING_NR, nr);
+        byg.record().set(BYG::EIERFORHOLD, owner);
+        ASSERT_EQ(byg.insert(), data::Result::Ok);
+    }
+    bool byOwner = false;
+    BrowseSpec spec = buildings();
+    spec.orders = {{"Nummer", BYG::BYGNING_KEY1}, {"Eierforhold", BYG::BYGNING_KEY3}};
+    spec.orderRule = [&](Context&) { return byOwner ? 1 : 0; };
+    auto* list = new BrowseWindow(c, spec);
+    EXPECT_EQ(list->tabs(), nullptr);
+    EXPECT_EQ(list->model().recordAt(0).text(BYG::BYGNING_NR), "1");
+    byOwner = true;
+    list->refresh();
+    EXPECT_EQ(list->model().recordAt(0).text(BYG::EIERFORHOLD), "Driftet");
+    list->close();
+}
