@@ -1,3 +1,4 @@
+#include "lease/LeaseProcedures.h"
 #include "shell/Procedures.h"
 #include "shell/ProductInfo.h"
 #include "shell/Program.h"
@@ -32,6 +33,7 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     eira::shell::registerShellProcedures();
+    eira::lease::registerLeaseProcedures();
     eira::shell::Program program(QApplication::arguments());
     QTimer::singleShot(0, [&program] { run(program); });
     return QApplication::exec();

@@ -25,6 +25,14 @@ FileManager::FileManager(DataLayer& layer, const TableDef& table, Record* shared
 {
 }
 
+void FileManager::detachBuffer()
+{
+    if (buffer_ == &own_)
+        return;
+    own_ = *buffer_;
+    buffer_ = &own_;
+}
+
 QString FileManager::fileName() const
 {
     return layer_.fileName(table_.id);

@@ -43,6 +43,10 @@ public:
     const TableDef& table() const { return table_; }
     Record& record() { return *buffer_; }
     const Record& record() const { return *buffer_; }
+    // Gives a file whose buffer is shared by the process (the dataset table) a
+    // buffer of its own, starting as a copy, so that a window can step through
+    // and edit records without changing what every other context reads.
+    void detachBuffer();
     QString fileName() const;
     // What messages call the file: its full name, or its label when it has none.
     QString messageName() const;

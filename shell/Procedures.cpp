@@ -1,7 +1,13 @@
 #include "shell/Procedures.h"
 
 #include "shell/CodeTables.h"
+#include "shell/Datasets.h"
+#include "shell/Login.h"
+#include "shell/Program.h"
+#include "shell/Rights.h"
+#include "shell/Users.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 namespace eira::shell {
@@ -34,6 +40,14 @@ bool hasProcedure(const QString& name)
 void registerShellProcedures()
 {
     registerProcedure(QStringLiteral("BrowPostadresser"), BrowPostadresser);
+    registerProcedure(QStringLiteral("BrowSaksbehandlere"), BrowSaksbehandlere);
+    registerProcedure(QStringLiteral("FormSaksbeh"), FormSaksbeh);
+    registerProcedure(QStringLiteral("Login"), [](std::shared_ptr<ui::Context> context) {
+        // From the login on, forms ask the logged-in user's rights.
+        installFormEnvironment();
+        return Login(std::move(context), offeredIdent(QCoreApplication::arguments()));
+    });
+    registerProcedure(QStringLiteral("BrowDatasett"), BrowDatasett);
 }
 
 } // namespace eira::shell

@@ -1,5 +1,7 @@
 #include "ui/BrowseWindow.h"
 
+#include "ui/ChoiceDelegate.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -72,8 +74,11 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec spec, QW
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
-    for (size_t c = 0; c < spec_.columns.size(); ++c)
+    for (size_t c = 0; c < spec_.columns.size(); ++c) {
         table_->setColumnWidth(int(c), spec_.columns[c].width * 2);
+        if (!spec_.columns[c].choices.empty())
+            table_->setItemDelegateForColumn(int(c), new ChoiceDelegate(spec_.columns[c].choices, table_));
+    }
     table_->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(table_, 1);
     if (!spec_.totals.empty()) {
@@ -114,7 +119,7 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec spec, QW
                 }
                 int next = -1;
                 for (int c = column + 1; c < model_->columnCount(); ++c)
-                    if (spec_.columns[size_t(c)].editable) {
+                    if (spec_.columns[size_t(c)].editable && !spec_.columns[size_t(c)].compute) {
                         next = c;
                         break;
                     }
@@ -147,9 +152,19 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec spec, QW
     close_ = button(spec_.closeText, spec_.closeTip);
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
     layout->addLayout(buttons);
+    buttons_ = buttons;
 
     refresh();
     resize(480, 420);
+}
+
+QPushButton* BrowseWindow::addButton(const QString& text, const QString& tip)
+{
+    auto* b = new QPushButton(text, this);
+    b->setToolTip(tip);
+    // Among the list's own buttons, before the stretch that keeps "Lukk" at the right.
+    buttons_->insertWidget(buttons_->count() - 2, b);
+    return b;
 }
 
 QCoro::Task<> browse(std::shared_ptr<Context> context, BrowseSpec spec)
@@ -300,7 +315,7 @@ void BrowseWindow::editInPlace(int row)
 {
     setCurrentRow(row);
     for (size_t c = 0; c < spec_.columns.size(); ++c) {
-        if (spec_.columns[c].editable) {
+        if (spec_.columns[c].editable && !spec_.columns[c].compute) {
             const QModelIndex index = model_->index(row, int(c));
             table_->setCurrentIndex(index);
             table_->edit(index);

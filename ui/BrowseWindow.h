@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QTableView>
 
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QLabel;
@@ -85,6 +86,8 @@ public:
     QPushButton* changeButton() const { return change_; }
     QPushButton* deleteButton() const { return delete_; }
     QPushButton* closeButton() const { return close_; }
+    // A button of the list's own (an e-mail button, a report), placed with the update buttons.
+    QPushButton* addButton(const QString& text, const QString& tip = {});
     quint8 mode() const { return mode_; }
 
     void refresh();
@@ -132,6 +135,7 @@ private:
     QPushButton* change_ = nullptr;
     QPushButton* delete_ = nullptr;
     QPushButton* close_ = nullptr;
+    QHBoxLayout* buttons_ = nullptr;
     bool answered_ = false;
     std::vector<QLabel*> totalLabels_;
     std::vector<double> totalValues_;

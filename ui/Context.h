@@ -3,6 +3,7 @@
 #include "data/DataLayer.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -34,6 +35,8 @@ public:
     quint8 Foresporsel = 0;
     quint8 Svar = 0;
     QString Kaller;
+    // The record each form procedure saved last in this context, for its history key.
+    QHash<QString, data::Record> lastSaved;
 
     // Windows of this context; a form blocks only these while it is open.
     void addWindow(QWidget* window);

@@ -7,15 +7,19 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace eira::ui {
 
@@ -56,6 +60,14 @@ FormWindow::FormWindow(std::shared_ptr<Context> context, FormSpec spec, QWidget*
     }
     readOnly_ = request_ == Delete || request_ == View;
     setRequestText();
+    if (!spec_.historyKey.isEmpty()) {
+        auto* history = new QShortcut(spec_.historyKey, this);
+        connect(history, &QShortcut::activated, this, &FormWindow::restoreFromHistory);
+        connect(this, &FormWindow::saved, this, [this] {
+            if (request_ != Delete)
+                this->context().lastSaved.insert(spec_.procedure, record());
+        });
+    }
 }
 
 data::Record& FormWindow::record()
@@ -79,16 +91,16 @@ QCoro::Task<> FormWindow::run(std::shared_ptr<Context> context, FormSpec spec, s
 void FormWindow::setRequestText()
 {
     switch (request_) {
-    case Insert: message_->setText(QStringLiteral("Ny post vil bli lagret")); break;
-    case Change: message_->setText(QStringLiteral("Posten vil bli endret")); break;
-    case Delete: message_->setText(QStringLiteral("Tast Ok for å slette")); break;
+    case Insert: message_->setText(spec_.insertText); break;
+    case Change: message_->setText(spec_.changeText); break;
+    case Delete: message_->setText(spec_.deleteText); break;
     default: message_->setText(spec_.viewText); break;
     }
     if (request_ == View)
         return;
     const int rights = formEnvironment().rights(spec_.rightsName);
     QString refusal;
-    if (rights < 2)
+    if (rights < 2 || rights < spec_.requiredRights)
         refusal = QStringLiteral("Kun lesetilgang!");
     else if (request_ == Delete && rights < 3)
         refusal = QStringLiteral("Ikke slettetilgang!");
@@ -116,6 +128,14 @@ QWidget* FormWindow::addPage(const QString& title)
     page->setLayout(new QFormLayout);
     tabs()->addTab(page, title);
     return page;
+}
+
+void FormWindow::enableAfterFirstSave(QWidget* page)
+{
+    if (request_ != Insert)
+        return;
+    afterFirstSave_.append(page);
+    tabs()->setTabEnabled(tabs()->indexOf(page), false);
 }
 
 QFormLayout* FormWindow::layoutOf(QWidget* page)
@@ -166,27 +186,50 @@ QPlainTextEdit* FormWindow::addMemo(const QString& prompt, data::FieldRef field,
     return memo;
 }
 
+QComboBox* FormWindow::addDropList(const QString& prompt, data::FieldRef field, const QStringList& choices,
+                                   QWidget* page)
+{
+    auto* combo = new QComboBox(this);
+    combo->setProperty("eiraChoices", choices);
+    combo->addItems(choices);
+    combo->setEnabled(!readOnly_);
+    layoutOf(page)->addRow(prompt, combo);
+    bindings_.push_back({combo, field, std::nullopt});
+    connect(combo, &QComboBox::activated, this,
+            [this, combo, field](int index) { record().set(field, combo->itemText(index)); });
+    return combo;
+}
+
+void FormWindow::addBeside(QWidget* control, QWidget* extra)
+{
+    // A control with company shares one holder with it, which stands in the control's row.
+    QWidget* holder = control->parentWidget();
+    if (!holder || !holder->property("eiraBeside").toBool()) {
+        holder = new QWidget(this);
+        holder->setProperty("eiraBeside", true);
+        auto* h = new QHBoxLayout(holder);
+        h->setContentsMargins(0, 0, 0, 0);
+        for (QFormLayout* candidate : findChildren<QFormLayout*>()) {
+            int row = -1;
+            QFormLayout::ItemRole role;
+            candidate->getWidgetPosition(control, &row, &role);
+            if (row >= 0) {
+                candidate->removeWidget(control);
+                candidate->setWidget(row, QFormLayout::FieldRole, holder);
+                break;
+            }
+        }
+        h->addWidget(control, 1);
+    }
+    holder->layout()->addWidget(extra);
+}
+
 void FormWindow::addLookup(QLineEdit* entry, data::FieldRef field, Lookup lookup)
 {
     auto* button = new QToolButton(this);
     button->setText(QStringLiteral("..."));
     button->setEnabled(!readOnly_);
-    // The button sits beside the entry, in the entry's row of its form layout.
-    auto* holder = new QWidget(this);
-    auto* h = new QHBoxLayout(holder);
-    h->setContentsMargins(0, 0, 0, 0);
-    for (QFormLayout* candidate : findChildren<QFormLayout*>()) {
-        int row = -1;
-        QFormLayout::ItemRole role;
-        candidate->getWidgetPosition(entry, &row, &role);
-        if (row >= 0) {
-            candidate->removeWidget(entry);
-            candidate->setWidget(row, QFormLayout::FieldRole, holder);
-            break;
-        }
-    }
-    h->addWidget(entry, 1);
-    h->addWidget(button);
+    addBeside(entry, button);
     connect(entry, &QLineEdit::editingFinished, this, [this, entry, field, lookup] {
         if (!readOnly_)
             lookUp(entry, field, lookup, false);
@@ -232,6 +275,48 @@ void FormWindow::refreshControls()
             box->setChecked(r.value(b.field).toLongLong() != 0);
         else if (auto* memo = qobject_cast<QPlainTextEdit*>(b.control))
             memo->setPlainText(r.value(b.field).toString());
+        else if (auto* combo = qobject_cast<QComboBox*>(b.control)) {
+            QStringList items = combo->property("eiraChoices").toStringList();
+            const QString value = r.value(b.field).toString();
+            if (!value.isEmpty() && !items.contains(value))
+                items.prepend(value);
+            combo->clear();
+            combo->addItems(items);
+            combo->setCurrentIndex(int(items.indexOf(value)));
+        }
+    }
+    emit refreshed();
+}
+
+void FormWindow::takeOverEntry()
+{
+    if (auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget()); focused && isAncestorOf(focused))
+        emit focused->editingFinished();
+}
+
+void FormWindow::focusOn(QWidget* control)
+{
+    for (QWidget* w = control; w && w != this; w = w->parentWidget()) {
+        if (tabs_ && tabs_->indexOf(w) >= 0) {
+            tabs_->setCurrentWidget(w);
+            break;
+        }
+    }
+    control->setFocus();
+}
+
+void FormWindow::restoreFromHistory()
+{
+    const auto last = context().lastSaved.constFind(spec_.procedure);
+    if (last == context().lastSaved.cend() || readOnly_)
+        return;
+    QWidget* focused = QApplication::focusWidget();
+    for (const Binding& b : bindings_) {
+        if (b.control == focused) {
+            record().set(b.field, last->value(b.field));
+            refreshControls();
+            return;
+        }
     }
 }
 
@@ -256,8 +341,7 @@ bool FormWindow::save(bool close)
     if (!ok_->isEnabled())
         return false;
     // An entry being typed in is taken over before the record is written.
-    if (auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget()); focused && isAncestorOf(focused))
-        emit focused->editingFinished();
+    takeOverEntry();
     if (request_ != Delete && spec_.validate && !spec_.validate(*this))
         return false;
     data::DataLayer& layer = context().data();
@@ -287,8 +371,11 @@ bool FormWindow::save(bool close)
         request_ = Change;
         setRequestText();
     }
+    for (QWidget* page : std::exchange(afterFirstSave_, {}))
+        tabs()->setTabEnabled(tabs()->indexOf(page), true);
     original_ = record();
     refreshControls();
+    emit saved();
     return true;
 }
 

@@ -4,10 +4,12 @@
 #include "ui/ProcedureWindow.h"
 
 #include <QCoroTask>
+#include <QKeySequence>
 
 #include <optional>
 
 class QCheckBox;
+class QComboBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
@@ -26,6 +28,15 @@ struct FormSpec {
     data::TableRef table{-1};
     QString rightsName; // the name asked of the rights lookup; the table's label when blank
     QString viewText = QStringLiteral("Se på posten");
+    QString insertText = QStringLiteral("Ny post vil bli lagret");
+    QString changeText = QStringLiteral("Posten vil bli endret");
+    QString deleteText = QStringLiteral("Tast Ok for å slette");
+    // The rights class a save of any kind needs; 0 keeps the usual rule (2 to
+    // change, 3 to delete). Below it the form shows "Kun lesetilgang!".
+    int requiredRights = 0;
+    // A key that restores the focused control's value from the record last
+    // saved in this form in the same context; none when empty.
+    QKeySequence historyKey;
     bool saveButton = true;
     // Asked before the window opens; false ends the form with cancelled (a delete warning, a lock).
     std::function<bool(Context&)> mayOpen;
@@ -66,16 +77,37 @@ public:
     QCheckBox* addCheck(const QString& text, data::FieldRef field, QWidget* page = nullptr);
     QPlainTextEdit* addMemo(const QString& prompt, data::FieldRef field, QWidget* page = nullptr);
     QWidget* addPage(const QString& title);
+    // A drop-down list that stores the chosen text in the field. A value the
+    // record holds that is not among the choices is offered too, so that it
+    // is kept rather than replaced by the first choice.
+    QComboBox* addDropList(const QString& prompt, data::FieldRef field, const QStringList& choices,
+                           QWidget* page = nullptr);
+    // Puts a widget (a "..." button, a unit, a looked-up name) beside a control in its row.
+    void addBeside(QWidget* control, QWidget* extra);
+    // Keeps a page disabled while the form's new record has not been stored:
+    // what it shows hangs on the record's key.
+    void enableAfterFirstSave(QWidget* page);
     // Checks the entry's value in another table when it is accepted; "..." opens the list at once.
     void addLookup(QLineEdit* entry, data::FieldRef field, Lookup lookup);
 
     // Puts the record's values into the controls again.
     void refreshControls();
+    // Takes the text of the entry being typed in into the record, as leaving it would.
+    void takeOverEntry();
+    // Gives a control the focus, showing the tab it lies on: where a refused save sends the user.
+    void focusOn(QWidget* control);
 
     // OK: save and close; the save button: save and stay (an insert goes on as a change).
     bool save(bool close);
     void cancel();
     QCoro::Task<> lookUp(QLineEdit* entry, data::FieldRef field, Lookup lookup, bool always);
+
+signals:
+    // A save succeeded; the form may be closing.
+    void saved();
+    // The controls show the record afresh: what depends on its values (a
+    // looked-up name, a tab shown or hidden) follows here.
+    void refreshed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -87,6 +119,7 @@ private:
         std::optional<Picture> picture;
     };
     QFormLayout* layoutOf(QWidget* page);
+    void restoreFromHistory();
     void setRequestText();
     void stamp();
 
@@ -102,6 +135,7 @@ private:
     QPushButton* cancel_;
     bool answered_ = false;
     bool readOnly_ = false;
+    QList<QWidget*> afterFirstSave_;
 };
 
 } // namespace eira::ui

@@ -132,9 +132,9 @@ QVariant KeyListModel::data(const QModelIndex& index, int role) const
     const Picture& picture = pictures_[size_t(index.column())];
     switch (role) {
     case Qt::DisplayRole:
-        return picture.format(r.value(c.field)).trimmed();
+        return picture.format(c.compute ? c.compute(r) : r.value(c.field)).trimmed();
     case Qt::EditRole:
-        return r.value(c.field);
+        return c.compute ? c.compute(r) : r.value(c.field);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(picture.alignment() | Qt::AlignVCenter);
     default:
@@ -152,7 +152,8 @@ QVariant KeyListModel::headerData(int section, Qt::Orientation orientation, int 
 Qt::ItemFlags KeyListModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && index.row() == editRow_ && columns_[size_t(index.column())].editable)
+    if (index.isValid() && index.row() == editRow_ && columns_[size_t(index.column())].editable &&
+        !columns_[size_t(index.column())].compute)
         f |= Qt::ItemIsEditable;
     return f;
 }

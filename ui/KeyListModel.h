@@ -10,12 +10,23 @@
 
 namespace eira::ui {
 
+// One entry of a drop-down column: what the list offers and the value it stores.
+struct Choice {
+    QString text;
+    QVariant value;
+};
+
 struct Column {
     data::FieldRef field;
     QString header;
     QString picture; // as the field shows it, "@s30", "@n7.B"
     int width = 80;
     bool editable = true;
+    // Edited in place by choosing from these rather than by typing.
+    std::vector<Choice> choices = {};
+    // A value the list works out from the row (a joined record's name, say)
+    // instead of the field's; such a column is never edited.
+    std::function<QVariant(const data::Record&)> compute = {};
 };
 
 // A list's rows in the order of a key, read a page at a time around the

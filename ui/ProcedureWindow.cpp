@@ -56,7 +56,8 @@ QCoro::Task<> ProcedureWindow::run()
 QCoro::Task<> ProcedureWindow::runModal()
 {
     for (QWidget* w : context_->windows()) {
-        if (w == this)
+        // Lists inside this window (the tabs of a form) belong to it, not to its caller.
+        if (w == this || isAncestorOf(w))
             continue;
         w->setProperty("eiraBlocked", w->property("eiraBlocked").toInt() + 1);
         w->setEnabled(false);

@@ -156,6 +156,26 @@ TEST_F(FileManagerTest, TwoContextsWithTwoDatasetsUseTheirOwnFiles)
     EXPECT_TRUE(QFile::exists(other.dataDir() + "/eiravolding.db"));
 }
 
+TEST_F(FileManagerTest, ADetachedDatasetBufferLeavesTheProcessWideRecordAlone)
+{
+    DataLayer::setDatasetFileName(dataset.programDir() + "/Datasett.tps");
+    Record& current = DataLayer::currentDataset();
+    current.clear();
+    current.set(DAT::DATASETT_NAVN, "I bruk");
+    FileManager& own = layer->file(Tables::Datasett);
+    own.detachBuffer();
+    EXPECT_EQ(own.record().text(DAT::DATASETT_NAVN), "I bruk") << "it starts as a copy";
+    own.record().set(DAT::DATASETT_NAVN, "Annet");
+    ASSERT_EQ(own.insert(), Result::Ok);
+    own.record().clear();
+    own.record().set(DAT::DATASETT_NAVN, "ANNET");
+    ASSERT_EQ(own.fetch(DAT::DATASETT_KEY), Result::Ok);
+    EXPECT_EQ(current.text(DAT::DATASETT_NAVN), "I bruk");
+    EXPECT_EQ(makeLayer()->record(Tables::Datasett).text(DAT::DATASETT_NAVN), "I bruk")
+        << "other contexts still share the process-wide record";
+    current.clear();
+}
+
 TEST_F(FileManagerTest, AChangeByAnotherStationIsCaughtAtUpdate)
 {
     add(Tables::Bygning, {{BYG::BYGNING_NR, "7"}, {BYG::BYGGNAVN, "Før"}});

@@ -3,6 +3,7 @@
 #include "shell/CodeTables.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
+#include "tests/support/CurrentDataset.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
 #include "ui/BrowseWindow.h"
@@ -25,16 +26,7 @@ namespace {
 // started as the main window starts them.
 class CodeTablesTest : public ::testing::Test {
 protected:
-    CodeTablesTest() : installed_(script)
-    {
-        data::Record& dat = data::DataLayer::currentDataset();
-        dat.clear();
-        dat.set(DAT::DATAKATALOG, dataset.dataDir());
-        dat.set(DAT::FELLESFILER, dataset.commonDir());
-        dat.set(DAT::FAKTURAKATALOG, dataset.invoiceDir());
-        dat.set(DAT::OPPDRAGFILER, dataset.assignmentDir());
-        shell::glo().Path = dataset.programDir();
-    }
+    CodeTablesTest() : installed_(script) { test::makeCurrent(dataset); }
 
     void addPostal(data::DataLayer& l, const char* number, const char* place)
     {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -292,4 +293,18 @@ TEST_F(BrowseTest, AnOrderChosenByARuleFollowsTheRuleAtEveryRefresh)
     list->refresh();
     EXPECT_EQ(list->model().recordAt(0).text(BYG::EIERFORHOLD), "Driftet");
     list->close();
+}
+
+TEST_F(BrowseTest, AListPlacesItsOwnButtonsAmongItsUpdateButtons)
+{
+    auto* list = new BrowseWindow(newContext(), buildings());
+    QPushButton* mail = list->addButton("E-post", "Send e-post");
+    QLayout* outer = list->layout();
+    auto* row = qobject_cast<QHBoxLayout*>(outer->itemAt(outer->count() - 1)->layout());
+    ASSERT_NE(row, nullptr);
+    EXPECT_GT(row->indexOf(mail), row->indexOf(list->deleteButton()));
+    EXPECT_LT(row->indexOf(mail), row->indexOf(list->closeButton()));
+    EXPECT_EQ(mail->toolTip(), "Send e-post");
+    list->close();
+    settle();
 }

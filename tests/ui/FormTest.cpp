@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,7 +39,7 @@ protected:
     ~FormTest() override { formEnvironment() = FormEnvironment(); }
 
     // Opens the building form with the request and returns it once it is up.
-    FormWindow* open(quint8 request, FormSpec spec = {})
+    FormWindow* open(quint8 request, FormSpec spec = {}, std::function<void(FormWindow&)> extra = {})
     {
         context->Foresporsel = request;
         spec.procedure = "FormBygning";
@@ -60,6 +62,8 @@ protected:
                              listRequest = c->Foresporsel;
                              co_await browse(c, list);
                          }});
+            if (extra)
+                extra(f);
         });
         settle();
         return form;
@@ -96,18 +100,25 @@ TEST_F(FormTest, TheRequestAndTheRightsSetTheActionLine)
         int rights;
         const char* text;
         bool canSave;
+        bool ownTexts = false; // the form's own request texts, and class 4 needed for any save
     } cases[] = {
         {Insert, 4, "Ny post vil bli lagret", true},   {Change, 2, "Posten vil bli endret", true},
         {Delete, 3, "Tast Ok for å slette", true},     {View, 4, "Se på posten", false},
         {Change, 1, "Kun lesetilgang!", false},        {Insert, 1, "Kun lesetilgang!", false},
         {Delete, 2, "Ikke slettetilgang!", false},
+        {Insert, 4, "Ny post vil blli lagret", true, true}, {Delete, 4, "Tast Ok for å slette!", true, true},
+        {Insert, 3, "Kun lesetilgang!", false, true},       {Delete, 3, "Kun lesetilgang!", false, true},
     };
+    FormSpec own;
+    own.insertText = "Ny post vil blli lagret";
+    own.deleteText = "Tast Ok for å slette!";
+    own.requiredRights = 4;
     addBuilding("1");
     for (const auto& c : cases) {
         rights = c.rights;
         context->record(Tables::Bygning).set(BYG::BYGNING_NR, "1");
         context->data().file(Tables::Bygning).fetch(BYG::BYGNING_KEY1);
-        FormWindow* form = open(c.request);
+        FormWindow* form = open(c.request, c.ownTexts ? own : FormSpec());
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->actionMessage()->text(), QString::fromUtf8(c.text));
         if (c.request != View) {
@@ -225,4 +236,83 @@ TEST_F(FormTest, CancellingANumberedInsertLeavesNoRecordAndViewSavesNothing)
     view->okButton()->click();
     settle();
     EXPECT_EQ(context->Svar, Cancelled);
+}
+
+TEST_F(FormTest, ADropListStoresTheChosenTextAndKeepsAValueItDoesNotOffer)
+{
+    QComboBox* list = nullptr;
+    FormWindow* form = open(Change, {}, [&](FormWindow& f) {
+        list = f.addDropList("Rapport:", BYG::KOMMENTAR, {"Husleiefaktura", "Tilbud på tiltak"});
+    });
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_EQ(list->currentIndex(), -1) << "a blank field chooses nothing";
+
+    form->record().set(BYG::KOMMENTAR, "Gammel rapport");
+    form->refreshControls();
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->currentText(), "Gammel rapport");
+    EXPECT_EQ(form->record().text(BYG::KOMMENTAR), "Gammel rapport") << "showing it changes nothing";
+
+    list->setCurrentIndex(2);
+    emit list->activated(2);
+    EXPECT_EQ(form->record().text(BYG::KOMMENTAR), "Tilbud på tiltak");
+    form->refreshControls();
+    EXPECT_EQ(list->count(), 2) << "the old value is no longer the record's";
+    EXPECT_EQ(list->currentText(), "Tilbud på tiltak");
+    form->cancelButton()->click();
+    settle();
+}
+
+TEST_F(FormTest, ControlsBesideAnEntryShareItsRowAndEveryRefreshIsAnnounced)
+{
+    auto* place = new QLabel("Oslo");
+    auto* unit = new QLabel("%");
+    int refreshes = 0;
+    FormWindow* form = open(Insert, {}, [&](FormWindow& f) {
+        f.addBeside(number, place);
+        f.addBeside(number, unit);
+        QObject::connect(&f, &FormWindow::refreshed, [&] { ++refreshes; });
+    });
+    EXPECT_EQ(refreshes, 1) << "the window shows the record once as it opens";
+    ASSERT_NE(number->parentWidget(), nullptr);
+    EXPECT_EQ(place->parentWidget(), number->parentWidget());
+    EXPECT_EQ(unit->parentWidget(), number->parentWidget());
+    auto* row = qobject_cast<QHBoxLayout*>(number->parentWidget()->layout());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->indexOf(number), 0);
+    EXPECT_EQ(row->indexOf(unit), 2);
+    form->refreshControls();
+    EXPECT_EQ(refreshes, 2);
+    form->cancelButton()->click();
+    settle();
+}
+
+TEST_F(FormTest, TheHistoryKeyRestoresTheFocusedFieldFromTheLastSaveInTheContext)
+{
+    FormSpec spec;
+    spec.historyKey = QKeySequence(Qt::Key_F3);
+    FormWindow* first = open(Insert, spec);
+    number->setText("1");
+    emit number->editingFinished();
+    name->setText("Skolen");
+    emit name->editingFinished();
+    first->okButton()->click();
+    settle();
+    ASSERT_EQ(context->Svar, Completed);
+
+    FormWindow* second = open(Insert, spec);
+    second->show();
+    QApplication::setActiveWindow(second);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(second));
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_F3);
+    EXPECT_EQ(name->text(), "Skolen");
+    EXPECT_EQ(second->record().text(BYG::BYGGNAVN), "Skolen");
+    EXPECT_TRUE(number->text().isEmpty()) << "only the field with the focus";
+    second->cancelButton()->click();
+    settle();
+
+    auto other = Context::create();
+    EXPECT_FALSE(other->lastSaved.contains("FormBygning")) << "each context keeps its own";
 }

@@ -1,0 +1,45 @@
+#include "platform/FileDialogs.h"
+
+#include "platform/QtFileDialogs.h"
+
+namespace eira::platform {
+
+namespace {
+FileDialogs* installed = nullptr;
+} // namespace
+
+QString FileDialogRequest::qtFilter() const
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns) {
+            p = p.trimmed();
+            if (p == QLatin1String("*.*"))
+                p = QStringLiteral("*");
+        }
+        out << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), patterns.join(QLatin1Char(' ')));
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+FileDialogs& fileDialogs()
+{
+    if (installed)
+        return *installed;
+    static QtFileDialogs widgetDialogs;
+    return widgetDialogs;
+}
+
+ScopedFileDialogs::ScopedFileDialogs(FileDialogs& dialogs) : previous_(installed)
+{
+    installed = &dialogs;
+}
+
+ScopedFileDialogs::~ScopedFileDialogs()
+{
+    installed = previous_;
+}
+
+} // namespace eira::platform

@@ -1,0 +1,25 @@
+#include "shell/Administrator.h"
+
+#include "data/Fields.h"
+#include "platform/DayNumber.h"
+#include "shell/Globals.h"
+#include "shell/Rights.h"
+
+namespace eira::shell {
+
+bool addAdministratorToEmptyUserTable(data::DataLayer& layer)
+{
+    data::FileManager& users = layer.file(Tables::Saksbehandlere);
+    if (!users.sql(false) || users.count(SBH::SAKSBEHANDLER_KEY.key) > 0)
+        return false;
+    data::Record& r = users.record();
+    users.prime();
+    r.set(SBH::IDENT, kAdministratorIdent);
+    r.set(SBH::REG_DATO, platform::todayDayNumber());
+    r.set(SBH::REG_IDENT, glo().Ident.text());
+    const bool added = users.tryInsert() == data::Result::Ok;
+    r.clear();
+    return added;
+}
+
+} // namespace eira::shell

@@ -1,0 +1,533 @@
+#include "shell/Datasets.h"
+
+#include "data/Fields.h"
+#include "data/Storage.h"
+#include "platform/FileDialogs.h"
+#include "platform/MessageBox.h"
+#include "shell/Administrator.h"
+#include "shell/DatasetDefaults.h"
+#include "shell/DatasetSettings.h"
+#include "shell/Directories.h"
+#include "shell/Globals.h"
+#include "shell/Procedures.h"
+#include "shell/Rights.h"
+#include "ui/BrowseWindow.h"
+#include "ui/FormWindow.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QValidator>
+
+#include <map>
+
+namespace eira::shell {
+
+namespace {
+
+using data::Record;
+
+QString clipped(const Record& r, data::FieldRef field)
+{
+    return Record::clipText(r.text(field));
+}
+
+DatasetDirectories settingsDirectories(const Record& dat)
+{
+    return {dat.text(DAT::DATAKATALOG), dat.text(DAT::FAKTURAKATALOG)};
+}
+
+// A directory of a dataset as the file system takes it: stored paths may use "\".
+QString localPath(const QString& dir)
+{
+    QString path = Record::clipText(dir);
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return path;
+}
+
+bool isDirectory(const QString& dir)
+{
+    const QString path = localPath(dir);
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+// The platform's stop box: Abort ends the program, Ignore goes on with what exists.
+void stop(const QString& text)
+{
+    if (platform::messages().ask(text, QStringLiteral("Stop"), platform::MessageIcon::Hand,
+                                 platform::Buttons::AbortIgnore) == 1)
+        QCoreApplication::exit(1);
+}
+
+void createFirstDataset(data::FileManager& datasets)
+{
+    Record& dat = datasets.record();
+    firstDataset(dat, glo().Path.text());
+    if (datasets.tryInsert() != data::Result::Ok)
+        stop(QStringLiteral("Kan ikke opprette datasett! Ta kontakt med programleverandøren"));
+    for (data::FieldRef field : {DAT::DATAKATALOG, DAT::FELLESFILER, DAT::OPPDRAGFILER}) {
+        if (!Opprett_katalog(dat.text(field), true))
+            stop(QStringLiteral("Kan ikke opprette %1 Ta kontakt med programleverandøren")
+                     .arg(clipped(dat, field)));
+    }
+}
+
+// After the list closes without a choice the current dataset stays current,
+// but as the file now holds it: its form may have changed it.
+void reloadCurrentDataset(data::FileManager& datasets)
+{
+    Record& current = data::DataLayer::currentDataset();
+    Record stored(current.table());
+    if (current.position == 0 || !datasets.readPosition(current.position, stored) || stored == current)
+        return;
+    const bool moved = !(settingsDirectories(stored) == settingsDirectories(current));
+    current = stored;
+    if (moved)
+        datasetSettings().Les_innstillinger(settingsDirectories(current), glo());
+}
+
+// Whole numbers typed into a field that holds at most `largest`: a value the field
+// cannot hold is refused as it is typed rather than stored wrapped. Blank is 0.
+class WholeNumberLimit : public QValidator {
+public:
+    WholeNumberLimit(qint64 largest, QObject* parent) : QValidator(parent), largest_(largest) {}
+    State validate(QString& input, int&) const override
+    {
+        QString digits = input;
+        digits.remove(QLatin1Char('.'));
+        digits = digits.trimmed();
+        if (digits.isEmpty())
+            return Acceptable;
+        bool ok = false;
+        const qint64 value = digits.toLongLong(&ok);
+        return ok && value >= 0 && value <= largest_ ? Acceptable : Invalid;
+    }
+
+private:
+    qint64 largest_;
+};
+
+// The report titles of a category in the order of the report key; all of them for a blank category.
+QStringList reportTitles(data::FileManager& reports, const QString& category)
+{
+    QStringList titles;
+    data::KeyRead read;
+    read.key = RAP::RAPPORTKEY.key;
+    read.limit = 500;
+    for (;;) {
+        const std::vector<Record> page = reports.read(read);
+        for (const Record& r : page)
+            if (category.isEmpty() || r.text(RAP::RAPPKAT).trimmed() == category)
+                titles << r.text(RAP::RAPPORT);
+        if (int(page.size()) < read.limit)
+            return titles;
+        read.from = reports.keyValues(read.key, page.back());
+        read.fromRow = page.back().position;
+        read.inclusive = false;
+    }
+}
+
+struct DirectoryEntry {
+    data::FieldRef field;
+    const char* prompt;
+    const char* dialogTitle;
+    bool required;
+};
+
+const DirectoryEntry kDirectories[] = {
+    {DAT::DATAKATALOG, "Katalog datafiler *:", "Velg katalog datafiler", true},
+    {DAT::FELLESFILER, "Katalog fellesfiler *:", "Velg katalog fellesfiler", true},
+    {DAT::OPPDRAGFILER, "Katalog oppdragfiler *:", "Velg katalog oppdragfiler", true},
+    {DAT::FAKTURAKATALOG, "Katalog fakturafiler *:", "Velg katalog fakturafiler", true},
+    {DAT::DOKUMENTFILER, "Katalog dokumentfiler:", "Velg katalog dokumentfiler", false},
+    {DAT::TEGNINGSFILER, "Katalog tegningsfiler:", "Velg katalog tegningsfiler", false},
+    {DAT::BILDEFILER, "Katalog bildefiler:", "Velg katalog bildefiler", false},
+};
+
+// The controls of one dataset form and what they do beyond the kit.
+class DatasetForm : public std::enable_shared_from_this<DatasetForm> {
+public:
+    explicit DatasetForm(std::shared_ptr<ui::Context> context) : context_(std::move(context)) {}
+
+    void build(ui::FormWindow& form);
+    bool validate(ui::FormWindow& form);
+
+private:
+    QLineEdit* entry(ui::FormWindow& form, const QString& prompt, data::FieldRef field,
+                     const QString& picture, QWidget* page)
+    {
+        QLineEdit* e = form.addEntry(prompt, field, picture, page);
+        entries_[field.field] = e;
+        return e;
+    }
+    QToolButton* dots(ui::FormWindow& form, QWidget* beside, const QString& tip = {});
+    static void note(QWidget* page, const QString& text);
+    void refreshCustomer();
+    void refuse(data::FieldRef field);
+    static QCoro::Task<> chooseCustomer(std::shared_ptr<DatasetForm> self);
+
+    std::shared_ptr<ui::Context> context_;
+    QPointer<ui::FormWindow> form_;
+    std::map<int, QLineEdit*> entries_;
+    QWidget* customerPage_ = nullptr;
+    QLineEdit* customerName_ = nullptr;
+    QLineEdit* customerDepartment_ = nullptr;
+    bool editable_ = false;
+};
+
+QToolButton* DatasetForm::dots(ui::FormWindow& form, QWidget* beside, const QString& tip)
+{
+    auto* button = new QToolButton(&form);
+    button->setText(QStringLiteral("..."));
+    button->setToolTip(tip);
+    button->setEnabled(editable_);
+    form.addBeside(beside, button);
+    return button;
+}
+
+void DatasetForm::note(QWidget* page, const QString& text)
+{
+    auto* label = new QLabel(text, page);
+    label->setWordWrap(true);
+    static_cast<QFormLayout*>(page->layout())->addRow(label);
+}
+
+void DatasetForm::build(ui::FormWindow& form)
+{
+    form_ = &form;
+    const quint8 request = form.request();
+    editable_ = request != ui::View && request != ui::Delete && form.okButton()->isEnabled();
+    data::DataLayer& layer = context_->data();
+
+    QWidget* directories = form.addPage(QStringLiteral("Kataloger"));
+    entry(form, QStringLiteral("Datasett navn *:"), DAT::DATASETT_NAVN, QStringLiteral("@s50"), directories);
+    for (const DirectoryEntry& d : kDirectories) {
+        QLineEdit* e =
+            entry(form, QString::fromUtf8(d.prompt), d.field, QStringLiteral("@s200"), directories);
+        const QString title = QString::fromUtf8(d.dialogTitle);
+        const data::FieldRef field = d.field;
+        QObject::connect(dots(form, e), &QToolButton::clicked, &form, [this, title, field] {
+            const std::optional<QString> chosen =
+                platform::fileDialogs().chooseFolder(title, localPath(form_->record().text(field)));
+            if (!chosen)
+                return;
+            form_->record().set(field, *chosen);
+            form_->refreshControls();
+        });
+        if (field.field == DAT::FELLESFILER.field)
+            QObject::connect(e, &QLineEdit::editingFinished, &form, [this] { form_->refreshControls(); });
+    }
+    entry(form, QStringLiteral("Betegnelse leietakere:"), DAT::BETEGNELSE_LEIETAKERE, QStringLiteral("@s50"),
+          directories);
+    entry(form, QStringLiteral("Konsumprisindeks webadresse:"), DAT::SSB_KONSUMPRIS_WEB,
+          QStringLiteral("@s200"), directories);
+    entry(form, QStringLiteral("Byggekostnadsindeks webadresse:"), DAT::SSB_BYGGEKOST_WEB,
+          QStringLiteral("@s200"), directories);
+    entry(form, QStringLiteral("Brønnøysund webadresse:"), DAT::BRONNOYSUND_WEB, QStringLiteral("@s200"),
+          directories);
+    note(directories, QStringLiteral("Kataloger merket med * må fylles ut!"));
+
+    QWidget* economy = form.addPage(QStringLiteral("Økonomi"));
+    const struct {
+        const char* prompt;
+        data::FieldRef field;
+        const char* picture;
+        qint64 largest; // for whole-number fields, what the field holds
+        bool percent;
+    } numbers[] = {
+        {"Kalkulasjonsrente:", DAT::KALKULASJONSRENTE, "@n5.1B", 0, false},
+        {"Timepris:", DAT::TIMEPRIS, "@n6.B", 2147483647, false},
+        {"Prisstigning i %:", DAT::PRISSTIGNING, "@n6.2B", 0, false},
+        {"Kapitaliseringsrente:", DAT::KAPITALISERINGSRENTE, "@n6.2B", 0, false},
+        {"Nedskrivingstid:", DAT::NEDSKRIVINGSTID, "@n3B", 255, false},
+        {"Nedskrives til verdi:", DAT::NEDSKRIVES_TIL_VERDI, "@n6.B", 32767, false},
+        {"Andel regulert i % for kapitalkostnad::", DAT::REGULERT_ANDEL_KAPITAL, "@n3B", 255, true},
+        {"Andel regulert i % for eiers FDV kostnader :", DAT::REGULERT_ANDEL_EIERS_FDV, "@n3B", 255, true},
+        {"Varselfrist for avtaler:", DAT::VARSELFRIST, "@n3B", 255, false},
+        {"Behandlingsfrist for tilstander:", DAT::BEHANDLINGSFRIST, "@n3B", 255, false},
+    };
+    for (const auto& n : numbers) {
+        QLineEdit* e =
+            entry(form, QString::fromUtf8(n.prompt), n.field, QString::fromLatin1(n.picture), economy);
+        if (n.largest > 0)
+            e->setValidator(new WholeNumberLimit(n.largest, e));
+        if (n.percent)
+            form.addBeside(e, new QLabel(QStringLiteral("%"), &form));
+    }
+    note(economy,
+         QStringLiteral("Indekstype, indeks og indeksdato registreres fra bildet \"Skjema bygning\"."));
+
+    QWidget* programs = form.addPage(QStringLiteral("Programmer"));
+    const struct {
+        const char* prompt;
+        data::FieldRef field;
+        const char* dialogTitle;
+    } programFiles[] = {
+        {"Fakturaprogram:", DAT::PROGRAM_FAKTURA, "Velg fakturaprogram"},
+        {"Programfile prosjektregnskap:", DAT::PROGRAMFILE_PROSJEKTREGNSKAP, "Velg program prosjektregnskap"},
+        {"Programfile beskrivelse:", DAT::PROGRAMFILE_BESKRIVELSE, "Velg beskrivelsesprogram"},
+    };
+    for (const auto& p : programFiles) {
+        QLineEdit* e = entry(form, QString::fromUtf8(p.prompt), p.field, QStringLiteral("@s200"), programs);
+        const QString title = QString::fromUtf8(p.dialogTitle);
+        const data::FieldRef field = p.field;
+        QObject::connect(dots(form, e), &QToolButton::clicked, &form, [this, title, field] {
+            const std::optional<QString> chosen =
+                platform::fileDialogs().chooseFile(title, QStringLiteral("Programfiler|*.exe|Alle Filer|*.*"),
+                                                   localPath(form_->record().text(field)));
+            if (!chosen)
+                return;
+            form_->record().set(field, *chosen);
+            form_->refreshControls();
+        });
+    }
+
+    QWidget* reports = form.addPage(QStringLiteral("Rapporter"));
+    data::FileManager& reportFile = layer.file(Tables::Rapport);
+    const QStringList leases = reportTitles(reportFile, QStringLiteral("L"));
+    const QStringList measures = reportTitles(reportFile, QStringLiteral("T"));
+    const QStringList all = reportTitles(reportFile, QString());
+    const struct {
+        const char* prompt;
+        data::FieldRef field;
+        const QStringList& choices;
+    } lists[] = {
+        {"Rapport leieavtale:", DAT::RAPPORT_HUSLEIE, leases},
+        {"Rapport tilstand:", DAT::RAPPORT_TILSTAND, measures},
+        {"Rapport tiltak (bekreftelse)", DAT::RAPPORT_TILTAK, measures},
+        {"Rapport tilbud:", DAT::RAPPORT_TILBUD, measures},
+        {"Rapport bestilling:", DAT::RAPPORT_BESTILLING, measures},
+        {"Rapport arbeidsordre:", DAT::RAPPORT_ARBEIDSORDRE, measures},
+        {"Rapport faktura tiltak", DAT::RAPPORT_FAKTURA_TILTAK, measures},
+        {"Rapport faktura leie:", DAT::RAPPORT_FAKTURA_LEIE, all},
+    };
+    for (const auto& l : lists)
+        form.addDropList(QString::fromUtf8(l.prompt), l.field, l.choices, reports)->setMinimumWidth(320);
+    entry(form, QStringLiteral("Heading linje 1 på rapporter:"), DAT::DATASETT_HEADING1,
+          QStringLiteral("@s50"), reports);
+    entry(form, QStringLiteral("Heading linje 2 på rapporter:"), DAT::DATASETT_HEADING2,
+          QStringLiteral("@s50"), reports);
+
+    customerPage_ = form.addPage(QStringLiteral("Kunde"));
+    QLineEdit* number =
+        entry(form, QStringLiteral("Kunde nr:"), DAT::KUNDE_NR, QStringLiteral("@s15"), customerPage_);
+    QToolButton* choose = dots(form, number, QStringLiteral("Tabell kunder"));
+    choose->setEnabled(editable_ && hasProcedure(QStringLiteral("SelectKunde")));
+    QObject::connect(choose, &QToolButton::clicked, &form,
+                     [self = shared_from_this()] { chooseCustomer(self); });
+    customerName_ = new QLineEdit(customerPage_);
+    customerDepartment_ = new QLineEdit(customerPage_);
+    for (QLineEdit* shown : {customerName_, customerDepartment_}) {
+        shown->setReadOnly(true);
+        shown->setMaxLength(50);
+    }
+    auto* customerLayout = static_cast<QFormLayout*>(customerPage_->layout());
+    customerLayout->addRow(QStringLiteral("Navn:"), customerName_);
+    customerLayout->addRow(QStringLiteral("Avdeling:"), customerDepartment_);
+    note(customerPage_, QStringLiteral("Kundenavn og avdeling blir benyttet som heading i rapporter!"));
+    note(customerPage_,
+         QStringLiteral(
+             "Før det kan registreres en kunde, må katalogen for fellesfiler være opprettet og en kunde "
+             "være registrert under menyvalget File + Kunder. De angitte kataloger blir opprettet når "
+             "datasettposten lagres."));
+    QObject::connect(&form, &ui::FormWindow::refreshed, &form, [this] { refreshCustomer(); });
+
+    // The first OK of a dataset gives its user table the administrator.
+    QObject::connect(form.okButton(), &QPushButton::clicked, &form, [this] {
+        ui::FormWindow* f = form_;
+        if (!f || f->isVisible() || context_->Svar != ui::Completed || f->request() == ui::Delete ||
+            f->request() == ui::View)
+            return;
+        data::DataLayer users;
+        users.setFileName(Tables::Saksbehandlere.id, localPath(f->record().text(DAT::DATAKATALOG)) +
+                                                         QStringLiteral("/Saksbehandler.tps"));
+        addAdministratorToEmptyUserTable(users);
+    });
+}
+
+void DatasetForm::refreshCustomer()
+{
+    if (!form_)
+        return;
+    const Record& dat = form_->record();
+    const QString common = localPath(dat.text(DAT::FELLESFILER));
+    // A new dataset gets its customer once it is stored with its directories.
+    const bool usable = form_->request() != ui::Insert && isDirectory(common);
+    form_->tabs()->setTabEnabled(form_->tabs()->indexOf(customerPage_), usable);
+    QString name;
+    QString department;
+    // Showing a customer never makes a data file in a directory the user has only typed.
+    if (usable && QFileInfo::exists(data::Storage::databasePath(common))) {
+        data::DataLayer& layer = context_->data();
+        layer.setFileName(Tables::Kunder.id, common + QStringLiteral("/Kunder.tps"));
+        data::FileManager& customers = layer.file(Tables::Kunder);
+        customers.record().clear();
+        customers.record().set(KUN::KUNDE_NR, dat.text(DAT::KUNDE_NR));
+        if (customers.sql(false) && customers.tryFetch(KUN::KUNDER_KEY)) {
+            name = customers.record().text(KUN::NAVN);
+            department = customers.record().text(KUN::AVDELING);
+        }
+    }
+    customerName_->setText(name);
+    customerDepartment_->setText(department);
+}
+
+QCoro::Task<> DatasetForm::chooseCustomer(std::shared_ptr<DatasetForm> self)
+{
+    QPointer<ui::FormWindow> form = self->form_;
+    if (!form)
+        co_return;
+    form->takeOverEntry();
+    const QString common = localPath(form->record().text(DAT::FELLESFILER));
+    if (!isDirectory(common)) {
+        platform::messages().ask(
+            QStringLiteral("Katalogen %1 er ikke opprettet!. Lagre datasettet og forsøk på nytt!")
+                .arg(common));
+        co_return;
+    }
+    const ui::Context::Procedure select = procedure(QStringLiteral("SelectKunde"));
+    if (!select)
+        co_return;
+    ui::Context& ctx = *self->context_;
+    ctx.data().setFileName(Tables::Kunder.id, common + QStringLiteral("/Kunder.tps"));
+    ctx.record(Tables::Kunder).clear();
+    ctx.record(Tables::Kunder).set(KUN::KUNDE_NR, form->record().text(DAT::KUNDE_NR));
+    const quint8 request = ctx.Foresporsel;
+    ctx.Foresporsel = ui::Select;
+    co_await select(self->context_);
+    ctx.Foresporsel = request;
+    if (!form)
+        co_return;
+    if (ctx.Svar == ui::Completed)
+        form->record().set(DAT::KUNDE_NR, ctx.record(Tables::Kunder).text(KUN::KUNDE_NR));
+    form->refreshControls();
+}
+
+void DatasetForm::refuse(data::FieldRef field)
+{
+    QApplication::beep();
+    if (QLineEdit* e = entries_[field.field]; e && form_)
+        form_->focusOn(e);
+}
+
+bool DatasetForm::validate(ui::FormWindow& form)
+{
+    Record& dat = form.record();
+    for (data::FieldRef field :
+         {DAT::DATASETT_NAVN, DAT::DATAKATALOG, DAT::FELLESFILER, DAT::OPPDRAGFILER, DAT::FAKTURAKATALOG}) {
+        if (clipped(dat, field).trimmed().isEmpty()) {
+            platform::messages().ask(QStringLiteral("Alle felt merket * må være angitt!"));
+            refuse(field);
+            return false;
+        }
+    }
+    // A name that differs from another only in letter case is the same key; it is refused
+    // before any directory is made for it.
+    data::FileManager& datasets = context_->data().file(Tables::Datasett);
+    if (!datasets.sql(true))
+        return false;
+    if (const int key = datasets.duplicatedKey(dat); key >= 0) {
+        context_->data().errors().report(data::FileError::DuplicateKey, datasets.messageName(),
+                                         datasets.table().keys[size_t(key)].messageName());
+        refuse(DAT::DATASETT_NAVN);
+        return false;
+    }
+    for (const DirectoryEntry& d : kDirectories) {
+        if (!d.required && clipped(dat, d.field).trimmed().isEmpty())
+            continue;
+        const DirectoryCheck check = checkDirectory(dat.text(d.field), false);
+        if (check.exists())
+            continue;
+        if (check.outcome == DirectoryCheck::Outcome::Failed)
+            platform::messages().ask(check.message());
+        refuse(d.field);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QCoro::Task<> BrowDatasett(std::shared_ptr<ui::Context> caller)
+{
+    // A context of its own, whose dataset buffer is its own: browsing and editing
+    // must not change the dataset that every other window takes its files from.
+    auto context = ui::Context::create();
+    data::DataLayer& layer = context->data();
+    data::FileManager& datasets = layer.file(Tables::Datasett);
+    datasets.detachBuffer();
+    caller->Foresporsel = 0;
+    caller->Svar = 0;
+    context->Foresporsel = ui::Select;
+    if (layer.fileName(Tables::Datasett.id).isEmpty())
+        data::DataLayer::setDatasetFileName(glo().Path.text() + QStringLiteral("/Datasett.tps"));
+
+    datasetSettings().Lagre_innstillinger(settingsDirectories(data::DataLayer::currentDataset()), glo());
+    if (datasets.count(DAT::DATASETT_KEY.key) == 0)
+        createFirstDataset(datasets);
+
+    ui::BrowseSpec spec;
+    spec.procedure = QStringLiteral("BrowDatasett");
+    spec.title = QStringLiteral("Datasett");
+    spec.table = Tables::Datasett;
+    spec.orders = {{QString(), DAT::DATASETT_KEY}};
+    spec.columns = {
+        {DAT::DATASETT_NAVN, QStringLiteral("Datasett navn"), QStringLiteral("@s50"), 100, false},
+        {DAT::DATAKATALOG, QStringLiteral("Katalog datafiler"), QStringLiteral("@s200"), 120, false},
+        {DAT::FELLESFILER, QStringLiteral("Katalog fellesfiler"), QStringLiteral("@s200"), 120, false},
+        {DAT::OPPDRAGFILER, QStringLiteral("Oppdragfiler"), QStringLiteral("@s200"), 120, false}};
+    spec.filterEntry = false;
+    spec.form = FormDatasett;
+    // The second of each pair of columns is the lower line of its group.
+    spec.style = [](const Record&, int column, int role) -> QVariant {
+        if (role == Qt::ForegroundRole && (column == 1 || column == 3))
+            return QColor(0x80, 0x80, 0x80);
+        return {};
+    };
+    auto* list = new ui::BrowseWindow(context, std::move(spec));
+    co_await list->runModal();
+
+    if (context->Svar == ui::Completed && datasets.fetch(DAT::DATASETT_KEY) == data::Result::Ok) {
+        data::DataLayer::currentDataset() = datasets.record();
+        datasetSettings().Les_innstillinger(settingsDirectories(data::DataLayer::currentDataset()), glo());
+        caller->Svar = ui::Completed;
+    } else {
+        reloadCurrentDataset(datasets);
+        caller->Svar = ui::Cancelled;
+    }
+}
+
+QCoro::Task<> FormDatasett(std::shared_ptr<ui::Context> context)
+{
+    data::DataLayer& layer = context->data();
+    const QString customerFile = layer.fileName(Tables::Kunder.id);
+    // The report list lies in the program directory with the dataset table.
+    layer.setFileName(Tables::Rapport.id, glo().Path.text() + QStringLiteral("/Rapport.tps"));
+
+    auto form = std::make_shared<DatasetForm>(context);
+    ui::FormSpec spec;
+    spec.procedure = QStringLiteral("FormDatasett");
+    spec.title = QStringLiteral("Datasett");
+    spec.table = Tables::Datasett;
+    spec.rightsName = QStringLiteral("Datasett");
+    spec.requiredRights = 4;
+    spec.insertText = QStringLiteral("Ny post vil blli lagret");
+    spec.deleteText = QStringLiteral("Tast Ok for å slette!");
+    spec.mayOpen = [](ui::Context&) { return Sjekk_systemrettighet(); };
+    spec.insertDefaults = [](Record& r) { newDataset(r, glo().Path.text()); };
+    spec.validate = [form](ui::FormWindow& f) { return form->validate(f); };
+    // Named rather than a temporary of the awaited call: the compiler destroys such temporaries twice.
+    std::function<void(ui::FormWindow&)> build = [form](ui::FormWindow& f) { form->build(f); };
+    co_await ui::FormWindow::run(context, std::move(spec), std::move(build));
+    // The customer file followed the edited dataset; the caller's name comes back.
+    layer.setFileName(Tables::Kunder.id, customerFile);
+}
+
+} // namespace eira::shell

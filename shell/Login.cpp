@@ -1,0 +1,272 @@
+#include "shell/Login.h"
+
+#include "data/Fields.h"
+#include "platform/DayNumber.h"
+#include "platform/MessageBox.h"
+#include "shell/Administrator.h"
+#include "shell/FileNames.h"
+#include "shell/Globals.h"
+#include "shell/Passwords.h"
+#include "ui/UpperCaseValidator.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoroSignal>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace eira::shell {
+
+namespace {
+
+// Wider than any ident or password, so that a longer one is told about
+// rather than cut to a value that would belong to someone else.
+constexpr int kEntryLimit = 100;
+
+} // namespace
+
+QCoro::Task<> Login(std::shared_ptr<ui::Context> context, QString offered)
+{
+    auto* window = new LoginWindow(context, offered);
+    QPointer<LoginWindow> self(window);
+    // Shown on its own, never in the main window's workspace: it comes before the main window.
+    window->show();
+    if (self)
+        co_await qCoro(window, &ui::ProcedureWindow::finished);
+}
+
+LoginWindow::LoginWindow(std::shared_ptr<ui::Context> context, const QString& offered)
+    : ui::ProcedureWindow(std::move(context), QStringLiteral("Login"))
+{
+    setWindowTitle(QStringLiteral("Kyv - Eiravolding"));
+    auto* layout = new QVBoxLayout(this);
+    auto* heading = new QLabel(QStringLiteral("Kyv - Eiravolding"), this);
+    QFont large = heading->font();
+    large.setPointSizeF(large.pointSizeF() * 1.5);
+    large.setBold(true);
+    heading->setFont(large);
+    layout->addWidget(heading);
+    layout->addWidget(new QLabel(QStringLiteral("Innlogging"), this));
+
+    auto* form = new QFormLayout;
+    ident_ = new QLineEdit(this);
+    ident_->setMaxLength(kEntryLimit);
+    ident_->setToolTip(QStringLiteral("Ident til saksbehandler"));
+    ui::UpperCaseValidator::install(ident_);
+    form->addRow(QStringLiteral("Brukernavn:"), ident_);
+    password_ = new QLineEdit(this);
+    password_->setMaxLength(kEntryLimit);
+    password_->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("Passord:"), password_);
+    repeatPrompt_ = new QLabel(QStringLiteral("Gjenta passord:"), this);
+    repeat_ = new QLineEdit(this);
+    repeat_->setMaxLength(kEntryLimit);
+    repeat_->setEchoMode(QLineEdit::Password);
+    form->addRow(repeatPrompt_, repeat_);
+    layout->addLayout(form);
+    note_ = new QLabel(this);
+    note_->setWordWrap(true);
+    layout->addWidget(note_);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_->setAutoDefault(true);
+    cancel_ = new QPushButton(QStringLiteral("Avbryt"), this);
+    cancel_->setToolTip(QStringLiteral("Avbryt"));
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    layout->addLayout(buttons);
+    showRepeat(false);
+
+    connect(ok_, &QPushButton::clicked, this, &LoginWindow::accept);
+    connect(cancel_, &QPushButton::clicked, this, &LoginWindow::cancel);
+    connect(ident_, &QLineEdit::editingFinished, this, &LoginWindow::identAccepted);
+    // Another ident is another user: his password may well be set.
+    connect(ident_, &QLineEdit::textEdited, this, [this] { showRepeat(false); });
+    connect(password_, &QLineEdit::editingFinished, this, &LoginWindow::passwordAccepted);
+    connect(ident_, &QLineEdit::returnPressed, this, [this] {
+        if (fetchUser())
+            password_->setFocus();
+    });
+    connect(password_, &QLineEdit::returnPressed, this, &LoginWindow::accept);
+    connect(repeat_, &QLineEdit::returnPressed, this, &LoginWindow::accept);
+
+    // In the order of the start: the procedure is named (above), then the
+    // files are those of the current dataset, then the users are read.
+    Sett_filnavn(this->context().data());
+    this->context().Foresporsel = 0;
+    this->context().Svar = 0;
+    glo().Ident = QString();
+    openUsers();
+    ident_->setText(data::Record::clipText(offered).toUpper());
+    // An offered ident never logs in by itself: its password is asked as for a typed one.
+    fetchUser();
+    if (ident_->text().isEmpty())
+        ident_->setFocus();
+    else
+        password_->setFocus();
+}
+
+void LoginWindow::openUsers()
+{
+    data::FileManager& users = context().data().file(Tables::Saksbehandlere);
+    users.open();
+    usersOpen_ = true;
+    // A table that cannot be read has been reported; nobody can log in to it.
+    if (!users.sql(true))
+        return;
+    // A dataset without users can always be entered: the administrator is
+    // added as a new dataset gets him, and chooses his password at this login.
+    try {
+        addAdministratorToEmptyUserTable(context().data());
+    } catch (const std::exception& e) {
+        context().data().errors().report(data::FileError::OpenFailed, users.messageName(),
+                                         QString::fromUtf8(e.what()));
+    }
+}
+
+bool LoginWindow::fetchUser()
+{
+    data::FileManager& users = context().data().file(Tables::Saksbehandlere);
+    users.record().clear();
+    users.record().set(SBH::IDENT, ident_->text());
+    if (Passwords::identProblem(data::Record::clipText(ident_->text())).isEmpty() &&
+        users.fetch(SBH::SAKSBEHANDLER_KEY) == data::Result::Ok)
+        return true;
+    users.record().clear();
+    return false;
+}
+
+void LoginWindow::refuse(QWidget* focus)
+{
+    QApplication::beep();
+    focus->setFocus();
+}
+
+void LoginWindow::tell(const QString& text, QWidget* focus)
+{
+    platform::messages().ask(text);
+    focus->setFocus();
+}
+
+void LoginWindow::showRepeat(bool shown)
+{
+    repeatPrompt_->setVisible(shown);
+    repeat_->setVisible(shown);
+    note_->setText(shown ? QStringLiteral("Passordet er ikke satt. Velg et passord og gjenta det.")
+                         : QString());
+    if (!shown)
+        repeat_->clear();
+}
+
+void LoginWindow::identAccepted()
+{
+    if (!fetchUser())
+        refuse(ident_);
+}
+
+void LoginWindow::passwordAccepted()
+{
+    // Only a hint: a wrong password beeps here, OK decides.
+    const data::Record& user = context().record(Tables::Saksbehandlere);
+    if (loggedIn_ || user.text(SBH::IDENT).isEmpty() || !Passwords::isSet(user.text(SBH::PASSORD)))
+        return;
+    if (!Passwords::passwordProblem(password_->text()).isEmpty() || !passwordMatches(user.text(SBH::PASSORD)))
+        refuse(password_);
+}
+
+bool LoginWindow::passwordMatches(const QString& stored)
+{
+    // Leaving the entry and pressing OK ask the same question; hashing is slow by design, so it is asked
+    // once.
+    if (!checked_ || checked_->typed != password_->text() || checked_->stored != stored)
+        checked_ = Checked{password_->text(), stored, Passwords::matches(password_->text(), stored)};
+    return checked_->matches;
+}
+
+void LoginWindow::accept()
+{
+    const QString ident = data::Record::clipText(ident_->text());
+    if (const QString problem = Passwords::identProblem(ident); !problem.isEmpty()) {
+        tell(problem, ident_);
+        return;
+    }
+    if (ident.isEmpty() || !fetchUser()) {
+        refuse(ident_);
+        return;
+    }
+    if (const QString problem = Passwords::passwordProblem(password_->text()); !problem.isEmpty()) {
+        tell(problem, password_);
+        return;
+    }
+    const QString stored = context().record(Tables::Saksbehandlere).text(SBH::PASSORD);
+    if (!Passwords::isSet(stored)) {
+        if (!chooseFirstPassword())
+            return;
+    } else if (!passwordMatches(stored)) {
+        refuse(password_);
+        return;
+    }
+    glo().Ident = ident;
+    loggedIn_ = true;
+    context().Svar = ui::Completed;
+    close();
+}
+
+// A user whose password was never set chooses it now, typing it twice.
+bool LoginWindow::chooseFirstPassword()
+{
+    if (!repeat_->isVisible()) {
+        showRepeat(true);
+        (password_->text().isEmpty() ? password_ : repeat_)->setFocus();
+        return false;
+    }
+    const QString password = data::Record::clipText(password_->text());
+    if (password.isEmpty()) {
+        tell(QStringLiteral("Passordet kan ikke være blankt!"), password_);
+        return false;
+    }
+    QString hashed;
+    if (const QString problem = Passwords::choose(password_->text(), repeat_->text(), hashed);
+        !problem.isEmpty()) {
+        tell(problem, password_);
+        return false;
+    }
+    data::FileManager& users = context().data().file(Tables::Saksbehandlere);
+    data::Record& r = users.record();
+    r.set(SBH::PASSORD, hashed);
+    r.set(SBH::REG_DATO, platform::todayDayNumber());
+    r.set(SBH::REG_IDENT, data::Record::clipText(ident_->text()));
+    if (users.update() != data::Result::Ok) {
+        // The file error has been shown; the user is not let in on a password that was not kept.
+        password_->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void LoginWindow::cancel()
+{
+    platform::messages().ask(QStringLiteral("Påmelding avbrutt!"), QStringLiteral("Halt"));
+    close();
+}
+
+void LoginWindow::closeEvent(QCloseEvent* event)
+{
+    if (!loggedIn_) {
+        glo().Ident = QString();
+        context().Svar = ui::Cancelled;
+    }
+    if (usersOpen_) {
+        context().data().file(Tables::Saksbehandlere).close();
+        usersOpen_ = false;
+    }
+    ui::ProcedureWindow::closeEvent(event);
+}
+
+} // namespace eira::shell

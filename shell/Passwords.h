@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace eira::shell {
+
+// How passwords are kept: a salted Argon2id hash of the upper-cased password,
+// so that a password matches whatever the case of its letters, as users are
+// used to, while the file holds nothing from which it can be read back. A
+// blank stored value means that no password has been chosen yet.
+class Passwords {
+public:
+    // What a user can type: the widths the login and the user form take.
+    static constexpr int kIdentWidth = 10;
+    static constexpr int kPasswordWidth = 20;
+
+    // The stored form of a password; nothing when hashing failed (out of
+    // memory), which must never be stored as a blank.
+    static std::optional<QString> hash(const QString& password);
+    // Whether a typed password is the one whose stored form is given. A blank
+    // or damaged stored value matches nothing.
+    static bool matches(const QString& typed, const QString& stored);
+    static bool isSet(const QString& stored);
+
+    // Why a typed ident or password cannot be used, in words for the user;
+    // blank when it can. The files and the other programs that read them take
+    // Latin-1 only, and a value cut to its width would log in as another.
+    static QString identProblem(const QString& ident);
+    static QString passwordProblem(const QString& password);
+
+    // A new password typed twice: its stored form goes to `stored`, or the
+    // answer says in words why it cannot be taken. The two must be the same
+    // as typed; only the stored password forgives the case of letters.
+    static QString choose(const QString& typed, const QString& repeat, QString& stored);
+};
+
+} // namespace eira::shell

@@ -1,0 +1,62 @@
+#include "shell/Rights.h"
+
+#include "data/Fields.h"
+#include "platform/MessageBox.h"
+#include "shell/FileNames.h"
+#include "shell/Globals.h"
+#include "ui/FormEnvironment.h"
+
+#include <memory>
+
+namespace eira::shell {
+
+namespace {
+
+// The class of one row, or nothing when the user has no row for the name.
+std::optional<int> rowClass(data::FileManager& rights, const QString& ident, const QString& name)
+{
+    data::Record& r = rights.record();
+    r.clear();
+    r.set(RET::IDENT, ident);
+    r.set(RET::TABELL, name);
+    if (!rights.tryFetch(RET::RETTIGHET_KEY))
+        return std::nullopt;
+    return int(r.number(RET::KLASSE));
+}
+
+} // namespace
+
+int Hent_rettighet(data::DataLayer& layer, const QString& ident, const QString& name)
+{
+    if (data::Record::clipText(ident).toUpper() == kAdministratorIdent)
+        return 4;
+    data::FileManager& rights = layer.file(Tables::Rettighet);
+    rights.open();
+    int klasse = rowClass(rights, ident, QStringLiteral("Alle")).value_or(0);
+    if (const std::optional<int> exact = rowClass(rights, ident, name))
+        klasse = *exact;
+    rights.close();
+    return klasse;
+}
+
+bool Sjekk_systemrettighet()
+{
+    const QString& ident = glo().Ident.text();
+    if (ident == kAdministratorIdent || ident == kSystemIdent)
+        return true;
+    platform::messages().ask(QStringLiteral("Denne funksjonen krever system-rettighet!"));
+    return false;
+}
+
+void installFormEnvironment()
+{
+    auto layer = std::make_shared<data::DataLayer>();
+    ui::formEnvironment().rights = [layer](const QString& name) {
+        // The dataset may have changed since the last question.
+        Sett_filnavn(*layer);
+        return Hent_rettighet(*layer, glo().Ident.text(), name);
+    };
+    ui::formEnvironment().ident = [] { return glo().Ident.text(); };
+}
+
+} // namespace eira::shell

@@ -1,0 +1,459 @@
+#include "shell/Users.h"
+
+#include "data/Fields.h"
+#include "platform/MessageBox.h"
+#include "shell/ChoiceLists.h"
+#include "shell/FileNames.h"
+#include "shell/Passwords.h"
+#include "shell/Rights.h"
+#include "ui/BrowseWindow.h"
+#include "ui/FormEnvironment.h"
+#include "ui/FormWindow.h"
+#include "ui/Picture.h"
+#include "ui/UpperCaseValidator.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+
+namespace eira::shell {
+
+namespace {
+
+// The name the user form asks the rights lookup for. No rights object carries
+// it, so unless a row of this very name exists the user's "Alle" row decides.
+const QString kRightsName = QStringLiteral("Saksbeh");
+constexpr int kEntryLimit = 100; // see Login: longer passwords are told about, not cut
+
+QString clip(const QString& s)
+{
+    return data::Record::clipText(s);
+}
+
+// A staff member as the users' windows show him. Read without the context's
+// record buffer, which the forms use, and quietly: a missing staff table
+// leaves the names blank rather than putting up a message at every repaint.
+std::optional<data::Record> staffMember(data::DataLayer& layer, const QString& ident)
+{
+    if (clip(ident).isEmpty())
+        return std::nullopt;
+    data::FileManager& staff = layer.file(Tables::Medarbeidere);
+    if (!staff.sql(false))
+        return std::nullopt;
+    data::KeyRead read;
+    read.key = MED::MEDARBEIDERE_KEY.key;
+    read.range = {ident};
+    read.limit = 1;
+    std::vector<data::Record> rows = staff.read(read);
+    if (rows.empty())
+        return std::nullopt;
+    return std::move(rows.front());
+}
+
+QString nameOf(const std::optional<data::Record>& staff)
+{
+    if (!staff)
+        return {};
+    return (clip(staff->text(MED::FORNAVN)) + QLatin1Char(' ') + staff->text(MED::ETTERNAVN)).trimmed();
+}
+
+std::vector<ui::Choice> levelChoices()
+{
+    std::vector<ui::Choice> out;
+    for (const RightsLevel& level : choiceLists().rightsLevels)
+        out.push_back({level.klasse + QLatin1Char(' ') + level.beskrivelse, level.klasse.toInt()});
+    return out;
+}
+
+std::vector<ui::Choice> objectChoices()
+{
+    std::vector<ui::Choice> out;
+    for (const QString& name : choiceLists().rightsObjects)
+        out.push_back({name, name});
+    return out;
+}
+
+// The parts of the user form that its hooks share. The hooks hold it, so it
+// lasts as long as the last of the form's widgets that can call one.
+struct UserForm : std::enable_shared_from_this<UserForm> {
+    std::shared_ptr<ui::Context> context;
+    QPointer<ui::FormWindow> form;
+    QLineEdit* identEntry = nullptr;
+    QLineEdit* password = nullptr;
+    QLineEdit* repeat = nullptr;
+    QLabel* identShown = nullptr;
+    QLabel* nameShown = nullptr;
+    QLabel* position = nullptr;
+    QLabel* department = nullptr;
+    QPointer<ui::BrowseWindow> rights;
+    QPointer<ui::BrowseWindow> budget;
+    // The ident under which the user is stored: his rights rows hang on it,
+    // not on what is being typed into the ident entry.
+    QString storedIdent;
+    bool mayEdit = false;
+
+    data::Record& user() { return context->record(Tables::Saksbehandlere); }
+
+    void showStaff()
+    {
+        const QString ident = user().text(SBH::IDENT);
+        const std::optional<data::Record> staff = staffMember(context->data(), ident);
+        identShown->setText(ident);
+        nameShown->setText(nameOf(staff));
+        position->setText(staff ? staff->text(MED::STILLING) : QString());
+        department->setText(staff ? staff->text(MED::AVDELING) : QString());
+    }
+
+    void tell(const QString& text, QWidget* focus)
+    {
+        platform::messages().ask(text);
+        focus->setFocus();
+    }
+
+    bool validate()
+    {
+        const QString ident = clip(user().text(SBH::IDENT));
+        if (ident.isEmpty()) {
+            QApplication::beep();
+            identEntry->setFocus();
+            return false;
+        }
+        if (const QString problem = Passwords::identProblem(ident); !problem.isEmpty()) {
+            tell(problem, identEntry);
+            return false;
+        }
+        // Blank entries leave the stored password as it is; the stored form is never shown.
+        const QString typed = clip(password->text());
+        const QString again = clip(repeat->text());
+        if (typed.isEmpty() && again.isEmpty())
+            return true;
+        QString hashed;
+        if (const QString problem = Passwords::choose(password->text(), repeat->text(), hashed);
+            !problem.isEmpty()) {
+            tell(problem, password);
+            return false;
+        }
+        user().set(SBH::PASSORD, hashed);
+        return true;
+    }
+
+    void afterSave()
+    {
+        storedIdent = clip(user().text(SBH::IDENT));
+        password->clear();
+        repeat->clear();
+        showStaff();
+        if (rights)
+            rights->refresh();
+        if (budget)
+            budget->refresh();
+    }
+
+    // A list of the user's rows on a page of the form, edited in place.
+    ui::BrowseWindow* embeddedList(QWidget* page, data::TableRef table, data::KeyRef key,
+                                   std::vector<ui::Column> columns)
+    {
+        ui::BrowseSpec spec;
+        spec.table = table;
+        spec.orders = {{QString(), key}};
+        spec.columns = std::move(columns);
+        spec.procedure = QStringLiteral("FormSaksbeh");
+        spec.filterEntry = false;
+        spec.inPlace = true;
+        spec.range = [self = shared_from_this()](ui::Context&) { return QVariantList{self->storedIdent}; };
+        // A list that may not be changed is made in view mode, which refuses
+        // every update, double clicks included.
+        const quint8 request = context->Foresporsel;
+        context->Foresporsel = mayEdit ? 0 : ui::View;
+        auto* list = new ui::BrowseWindow(context, std::move(spec), page);
+        context->Foresporsel = request;
+        list->closeButton()->hide();
+        for (QPushButton* b : {list->insertButton(), list->changeButton(), list->deleteButton()})
+            b->setEnabled(mayEdit);
+        static_cast<QFormLayout*>(page->layout())->addRow(list);
+        return list;
+    }
+
+    void buildRightsTab(QWidget* page)
+    {
+        rights = embeddedList(
+            page, Tables::Rettighet, RET::RETTIGHET_KEY,
+            {{RET::TABELL, QStringLiteral("Tabell"), QStringLiteral("@s50"), 206, true, objectChoices()},
+             {RET::KLASSE, QStringLiteral("KL"), QStringLiteral("@n1B"), 12, true, levelChoices()}});
+        rights->setObjectName(QStringLiteral("Rettighet"));
+
+        auto* row = new QHBoxLayout;
+        auto* setAll = new QPushButton(QStringLiteral("Sett alle rettigheter som denne"), page);
+        auto* removeAll = new QPushButton(QStringLiteral("Slett alle"), page);
+        setAll->setEnabled(mayEdit);
+        removeAll->setEnabled(mayEdit);
+        row->addWidget(setAll);
+        row->addWidget(removeAll);
+        row->addStretch(1);
+        static_cast<QFormLayout*>(page->layout())->addRow(row);
+        QObject::connect(setAll, &QPushButton::clicked, page,
+                         [self = shared_from_this()] { self->setAllLikeHighlighted(); });
+        QObject::connect(removeAll, &QPushButton::clicked, page,
+                         [self = shared_from_this()] { self->removeAllRights(); });
+    }
+
+    void buildBudgetTab(QWidget* page)
+    {
+        budget = embeddedList(
+            page, Tables::Rettighet_budsjett, R_B::RETTIGHET_BUDSJETT_KEY1,
+            {{R_B::KONTO, QStringLiteral("Konto"), QStringLiteral("@s20"), 87},
+             {R_B::KLASSE, QStringLiteral("Klasse"), QStringLiteral("@n1B"), 4, true, levelChoices()}});
+        budget->deleteButton()->setText(QStringLiteral("&Slett"));
+        budget->setObjectName(QStringLiteral("Rettighet_budsjett"));
+    }
+
+    // Asks before a change to all of the user's rights rows, and begins it:
+    // one failed row undoes the others, so the user gets all of them or none.
+    bool beginRightsRun(const QString& question, const QString& title)
+    {
+        if (!mayEdit || !rights)
+            return false;
+        if (platform::messages().ask(question, title, platform::MessageIcon::Question,
+                                     QStringLiteral("Ja|Nei")) != 1)
+            return false;
+        return context->data().beginRun({Tables::Rettighet});
+    }
+
+    void endRightsRun(bool ok)
+    {
+        context->data().endRun(ok);
+        rights->refresh();
+    }
+
+    // Gives the user a row of the highlighted row's class for every rights
+    // object; his "Alle" row goes if he had one and comes if he had none.
+    void setAllLikeHighlighted()
+    {
+        if (!mayEdit || !rights)
+            return;
+        const data::Record* row = rights->currentRecord();
+        if (!row)
+            return;
+        const qint64 klasse = row->number(RET::KLASSE);
+        if (!beginRightsRun(QStringLiteral("Sett alle rettigheter til: ") +
+                                ui::Picture(u"@n1B").format(klasse).trimmed(),
+                            QStringLiteral("Sett rettighet")))
+            return;
+        data::FileManager& file = context->data().file(Tables::Rettighet);
+        bool ok = true;
+        for (const QString& name : choiceLists().rightsObjects) {
+            data::Record& r = file.record();
+            r.clear();
+            r.set(RET::IDENT, storedIdent);
+            r.set(RET::TABELL, name);
+            if (!file.tryFetch(RET::RETTIGHET_KEY)) {
+                ok = file.prime(true) == data::Result::Ok;
+                r.set(RET::KLASSE, klasse);
+                ok = ok && file.insert() == data::Result::Ok;
+            } else if (clip(r.text(RET::TABELL)).compare(QStringLiteral("Alle"), Qt::CaseInsensitive) == 0) {
+                ok = file.remove() == data::Result::Ok;
+            } else {
+                r.set(RET::KLASSE, klasse);
+                ok = file.update() == data::Result::Ok;
+            }
+            if (!ok)
+                break;
+        }
+        endRightsRun(ok);
+    }
+
+    void removeAllRights()
+    {
+        if (!beginRightsRun(QStringLiteral("Slett alle rettigheter?"), QStringLiteral("Slett rettighet?")))
+            return;
+        data::FileManager& file = context->data().file(Tables::Rettighet);
+        data::KeyRead read;
+        read.key = RET::RETTIGHET_KEY.key;
+        read.range = {storedIdent};
+        read.limit = 200;
+        bool ok = !clip(storedIdent).isEmpty();
+        while (ok) {
+            const std::vector<data::Record> rows = file.read(read);
+            for (const data::Record& r : rows) {
+                file.record() = r;
+                if (file.remove() != data::Result::Ok) {
+                    ok = false;
+                    break;
+                }
+            }
+            if (rows.empty())
+                break;
+        }
+        endRightsRun(ok);
+    }
+
+    void build(ui::FormWindow& f)
+    {
+        form = &f;
+        const quint8 request = f.request();
+        const bool changing = request == ui::Insert || request == ui::Change;
+        // Rights rows are written as they are edited, whatever becomes of the
+        // form; so editing them needs what saving the user needs, or a user
+        // of a lower class could raise his own rights here.
+        const int klasse = request == ui::View ? 0 : ui::formEnvironment().rights(kRightsName);
+        if (request != ui::View && klasse < 4) {
+            f.okButton()->setEnabled(false);
+            if (f.saveButton())
+                f.saveButton()->setEnabled(false);
+        }
+        const bool saving = changing && klasse >= 4;
+        mayEdit = saving;
+        if (f.saveButton())
+            f.saveButton()->setToolTip(QStringLiteral("Save Record and Close"));
+        storedIdent = request == ui::Insert ? QString() : clip(user().text(SBH::IDENT));
+
+        auto* header = new QWidget(&f);
+        auto* top = new QHBoxLayout(header);
+        top->setContentsMargins(0, 0, 0, 0);
+        top->addWidget(new QLabel(QStringLiteral("Medarbeiders ident:"), header));
+        identShown = new QLabel(header);
+        nameShown = new QLabel(header);
+        nameShown->setObjectName(QStringLiteral("Navn"));
+        top->addWidget(identShown);
+        top->addWidget(nameShown, 1);
+        static_cast<QBoxLayout*>(f.layout())->insertWidget(0, header);
+
+        QWidget* general = f.addPage(QStringLiteral("Generelt"));
+        identEntry = f.addEntry(QStringLiteral("Ident:"), SBH::IDENT, QStringLiteral("@s10"), general);
+        ui::UpperCaseValidator::install(identEntry);
+        // The staff list's lookup of the ident (and its "..." button, tip
+        // "Tabell medarbeidere") is added here when the staff windows exist.
+        QObject::connect(identEntry, &QLineEdit::editingFinished, &f,
+                         [self = shared_from_this()] { self->showStaff(); });
+        auto* fields = static_cast<QFormLayout*>(general->layout());
+        identEntry->setObjectName(QStringLiteral("Ident"));
+        position = new QLabel(general);
+        position->setObjectName(QStringLiteral("Stilling"));
+        department = new QLabel(general);
+        department->setObjectName(QStringLiteral("Avdeling"));
+        fields->addRow(QStringLiteral("Stilling:"), position);
+        fields->addRow(QStringLiteral("Avdeling"), department);
+        password = new QLineEdit(general);
+        password->setObjectName(QStringLiteral("Passord"));
+        repeat = new QLineEdit(general);
+        repeat->setObjectName(QStringLiteral("Gjenta_passord"));
+        for (QLineEdit* e : {password, repeat}) {
+            e->setEchoMode(QLineEdit::Password);
+            e->setMaxLength(kEntryLimit);
+            e->setEnabled(saving);
+        }
+        fields->addRow(QStringLiteral("Passord:"), password);
+        fields->addRow(QStringLiteral("Gjenta passord:"), repeat);
+
+        QWidget* rightsPage = f.addPage(QStringLiteral("Rettigheter tabeller"));
+        buildRightsTab(rightsPage);
+        f.enableAfterFirstSave(rightsPage);
+        QWidget* budgetPage = f.addPage(QStringLiteral("Rettigheter budsjett"));
+        buildBudgetTab(budgetPage);
+        f.enableAfterFirstSave(budgetPage);
+
+        QObject::connect(&f, &ui::FormWindow::saved, &f, [self = shared_from_this()] { self->afterSave(); });
+        showStaff();
+    }
+};
+
+QCoro::Task<> formSaksbeh(std::shared_ptr<ui::Context> context, QString droppedIdent)
+{
+    auto parts = std::make_shared<UserForm>();
+    parts->context = context;
+    ui::FormSpec spec;
+    spec.procedure = QStringLiteral("FormSaksbeh");
+    spec.title = QStringLiteral("Saksbehandler");
+    spec.table = Tables::Saksbehandlere;
+    spec.rightsName = kRightsName;
+    spec.viewText = QStringLiteral("Se på post");
+    spec.mayOpen = [](ui::Context&) { return Sjekk_systemrettighet(); };
+    spec.insertDefaults = [droppedIdent](data::Record& r) {
+        if (!droppedIdent.isEmpty())
+            r.set(SBH::IDENT, droppedIdent);
+    };
+    spec.validate = [parts](ui::FormWindow&) { return parts->validate(); };
+    // Made before the co_await rather than inside it: a lambda temporary in a
+    // co_await expression is destroyed twice by the compilers we build with.
+    std::function<void(ui::FormWindow&)> build = [parts](ui::FormWindow& f) { parts->build(f); };
+    QCoro::Task<> form = ui::FormWindow::run(context, std::move(spec), std::move(build));
+    co_await std::move(form);
+}
+
+} // namespace
+
+QCoro::Task<> FormSaksbeh(std::shared_ptr<ui::Context> context)
+{
+    QCoro::Task<> form = formSaksbeh(std::move(context), QString());
+    co_await std::move(form);
+}
+
+QCoro::Task<> BrowSaksbehandlere(std::shared_ptr<ui::Context> context)
+{
+    Sett_filnavn(context->data());
+    data::DataLayer* layer = &context->data();
+    ui::BrowseSpec spec;
+    spec.procedure = QStringLiteral("BrowSaksbehandlere");
+    spec.title = QStringLiteral("Saksbehandlere");
+    spec.table = Tables::Saksbehandlere;
+    spec.orders = {{QString(), SBH::SAKSBEHANDLER_KEY}};
+    spec.columns = {{SBH::IDENT, QStringLiteral("Ident"), QStringLiteral("@s10"), 40},
+                    {SBH::IDENT,
+                     QStringLiteral("Navn"),
+                     QStringLiteral("@s50"),
+                     200,
+                     false,
+                     {},
+                     [layer](const data::Record& r) {
+                         return QVariant(nameOf(staffMember(*layer, r.text(SBH::IDENT))));
+                     }}};
+    spec.filterEntry = false;
+    spec.form = FormSaksbeh;
+    auto* list = new ui::BrowseWindow(context, std::move(spec));
+
+    auto* note = new QWidget(list);
+    auto* row = new QHBoxLayout(note);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* icon = new QLabel(note);
+    const int size = list->style()->pixelMetric(QStyle::PM_SmallIconSize);
+    icon->setPixmap(list->style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(size, size));
+    auto* text = new QLabel(QStringLiteral("Saksbehandlere er medarbeidere med tilgang til programmet. "
+                                           "Dra og slipp medarbeidere hit fra Tabell medarbeidere."),
+                            note);
+    text->setWordWrap(true);
+    row->addWidget(icon);
+    row->addWidget(text, 1);
+    static_cast<QBoxLayout*>(list->layout())->insertWidget(list->layout()->count() - 1, note);
+    // The staff list's rows ("TabMedarb") are taken here by dropStaffMember once that list exists.
+    co_await list->runModal();
+}
+
+QCoro::Task<> dropStaffMember(ui::BrowseWindow& list, QString ident)
+{
+    ident = clip(ident);
+    if (ident.isEmpty())
+        co_return;
+    QPointer<ui::BrowseWindow> self(&list);
+    std::shared_ptr<ui::Context> context = list.contextPointer();
+    if (list.mode() == ui::View) {
+        context->Svar = ui::Cancelled;
+        co_return;
+    }
+    const quint8 request = context->Foresporsel;
+    context->Foresporsel = ui::Insert;
+    QCoro::Task<> form = formSaksbeh(context, ident);
+    co_await std::move(form);
+    context->Foresporsel = request;
+    if (self && context->Svar == ui::Completed) {
+        const data::Record& stored = context->record(Tables::Saksbehandlere);
+        self->model().reloadAt(stored);
+        self->setCurrentRow(self->model().rowOf(stored.position));
+    }
+}
+
+} // namespace eira::shell

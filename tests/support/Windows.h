@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace eira::test {
+
+// The window of a procedure that is on screen now, of any context.
+template <class W> W* shownWindow(const QString& procedure)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<W*>(w); window && window->isVisible() && window->procedure() == procedure)
+            return window;
+    return nullptr;
+}
+
+// The control in the row of a prompt, as a user finds it: the control itself, or
+// the one a row keeps beside its buttons and looked-up names.
+template <class C = QLineEdit> C* formControl(QWidget* within, const QString& prompt)
+{
+    for (QFormLayout* layout : within->findChildren<QFormLayout*>()) {
+        for (int row = 0; row < layout->rowCount(); ++row) {
+            QLayoutItem* label = layout->itemAt(row, QFormLayout::LabelRole);
+            auto* text = label ? qobject_cast<QLabel*>(label->widget()) : nullptr;
+            if (!text || text->text() != prompt)
+                continue;
+            QWidget* field = layout->itemAt(row, QFormLayout::FieldRole)->widget();
+            if (auto* c = qobject_cast<C*>(field))
+                return c;
+            return field->findChild<C*>();
+        }
+    }
+    return nullptr;
+}
+
+// Closes the procedure windows a test left on screen, so that the next test
+// starts with none, and lets their contexts end.
+inline void closeWindowsLeftOpen()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("eira::ui::ProcedureWindow") && w->isVisible())
+            w->close();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Types a value into an entry and leaves it.
+inline void typeInto(QLineEdit* entry, const QString& text)
+{
+    entry->setText(text);
+    emit entry->editingFinished();
+}
+
+} // namespace eira::test
