@@ -162,7 +162,8 @@ void MainWindow::buildToolbar()
 {
     QToolBar* bar = addToolBar(QStringLiteral("Verktøy"));
     bar->setObjectName(QStringLiteral("toolbar"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Text for the registers, icons for the buttons that have no text.
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QAction* exit = bar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QString());
     exit->setToolTip(QStringLiteral("Avslutt"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
