@@ -50,7 +50,7 @@ struct Fixture {
         return c;
     }
 
-    ui::BrowseSpec spec()
+    ui::BrowseSpec desc()
     {
         ui::BrowseSpec s;
         s.procedure = "BrowPostadresser";
@@ -73,7 +73,7 @@ void OpenListAndShowFirstPage(benchmark::State& state)
     Fixture& f = fixture();
     auto c = f.context();
     for (auto _ : state) {
-        auto* list = new ui::BrowseWindow(c, f.spec());
+        auto* list = new ui::BrowseWindow(c, f.desc());
         benchmark::DoNotOptimize(list->model().rowCount());
         delete list;
     }
@@ -83,7 +83,7 @@ BENCHMARK(OpenListAndShowFirstPage)->Unit(benchmark::kMillisecond);
 void LocateWithTheLocator(benchmark::State& state)
 {
     Fixture& f = fixture();
-    auto* list = new ui::BrowseWindow(f.context(), f.spec());
+    auto* list = new ui::BrowseWindow(f.context(), f.desc());
     int n = 0;
     for (auto _ : state) {
         list->locate(code(n));
@@ -97,7 +97,7 @@ BENCHMARK(LocateWithTheLocator)->Unit(benchmark::kMillisecond);
 void PageDown(benchmark::State& state)
 {
     Fixture& f = fixture();
-    auto* list = new ui::BrowseWindow(f.context(), f.spec());
+    auto* list = new ui::BrowseWindow(f.context(), f.desc());
     for (auto _ : state) {
         if (!list->model().canFetchMore({})) {
             state.PauseTiming();
@@ -114,7 +114,7 @@ BENCHMARK(PageDown)->Unit(benchmark::kMillisecond)->Iterations(200);
 void OpenByPlaceName(benchmark::State& state)
 {
     Fixture& f = fixture();
-    auto* list = new ui::BrowseWindow(f.context(), f.spec());
+    auto* list = new ui::BrowseWindow(f.context(), f.desc());
     for (auto _ : state) {
         list->tabs()->setCurrentIndex(1);
         list->tabs()->setCurrentIndex(0);

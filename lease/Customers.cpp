@@ -43,31 +43,31 @@ void dressAsMailButton(QAbstractButton* button)
 
 QCoro::Task<> customerList(std::shared_ptr<ui::Context> context, bool updates)
 {
-    ui::BrowseSpec spec;
-    spec.table = Tables::Kunder;
-    spec.orders = {{QString(), KUN::KUNDER_KEY}};
+    ui::BrowseSpec desc;
+    desc.table = Tables::Kunder;
+    desc.orders = {{QString(), KUN::KUNDER_KEY}};
     if (updates) {
-        spec.procedure = QStringLiteral("BrowKunde");
-        spec.title = QStringLiteral("Kunder");
-        spec.columns = {{KUN::KUNDE_NR, QStringLiteral("Kunde nr."), QStringLiteral("@s15"), 60, false},
+        desc.procedure = QStringLiteral("BrowKunde");
+        desc.title = QStringLiteral("Kunder");
+        desc.columns = {{KUN::KUNDE_NR, QStringLiteral("Kunde nr."), QStringLiteral("@s15"), 60, false},
                         {KUN::NAVN, QStringLiteral("Kunde/Avdeling"), QStringLiteral("@s50"), 120, false},
                         {KUN::AVDELING, QString(), QStringLiteral("@s50"), 120, false}};
         // The department is the lower line of the customer's group.
-        spec.style = [](const Record&, int column, int role) -> QVariant {
+        desc.style = [](const Record&, int column, int role) -> QVariant {
             if (role == Qt::ForegroundRole && column == 2)
                 return QColor(0x80, 0x80, 0x80);
             return {};
         };
-        spec.form = FormKunde;
+        desc.form = FormKunde;
     } else {
-        spec.procedure = QStringLiteral("SelectKunde");
-        spec.title = QStringLiteral("Velg kunde");
-        spec.columns = {{KUN::KUNDE_NR, QStringLiteral("Kunde nr"), QStringLiteral("@s15"), 60, false},
+        desc.procedure = QStringLiteral("SelectKunde");
+        desc.title = QStringLiteral("Velg kunde");
+        desc.columns = {{KUN::KUNDE_NR, QStringLiteral("Kunde nr"), QStringLiteral("@s15"), 60, false},
                         {KUN::NAVN, QStringLiteral("Navn"), QStringLiteral("@s50"), 120, false}};
-        spec.filterEntry = false;
+        desc.filterEntry = false;
     }
     const QString start = context->record(Tables::Kunder).text(KUN::KUNDE_NR);
-    auto* list = new ui::BrowseWindow(context, std::move(spec));
+    auto* list = new ui::BrowseWindow(context, std::move(desc));
 
     if (QLineEdit* filter = list->filterEdit()) {
         // The filter is the one all lists share: the list opens with the text last typed into any of them.
@@ -269,15 +269,15 @@ QCoro::Task<> SelectKunde(std::shared_ptr<ui::Context> context)
 
 QCoro::Task<> FormKunde(std::shared_ptr<ui::Context> context)
 {
-    ui::FormSpec spec;
-    spec.procedure = QStringLiteral("FormKunde");
-    spec.title = QStringLiteral("Skjema kunder");
-    spec.table = Tables::Kunder;
-    spec.insertText = QStringLiteral("Ny post vilo bli lagret");
-    spec.saveButton = false;
-    spec.historyKey = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H);
+    ui::FormSpec desc;
+    desc.procedure = QStringLiteral("FormKunde");
+    desc.title = QStringLiteral("Skjema kunder");
+    desc.table = Tables::Kunder;
+    desc.insertText = QStringLiteral("Ny post vilo bli lagret");
+    desc.saveButton = false;
+    desc.historyKey = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H);
     std::function<void(ui::FormWindow&)> build = buildCustomerForm;
-    co_await ui::FormWindow::run(std::move(context), std::move(spec), std::move(build));
+    co_await ui::FormWindow::run(std::move(context), std::move(desc), std::move(build));
 }
 
 } // namespace eira::lease

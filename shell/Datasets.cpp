@@ -473,25 +473,25 @@ QCoro::Task<> BrowDatasett(std::shared_ptr<ui::Context> caller)
     if (datasets.count(DAT::DATASETT_KEY.key) == 0)
         createFirstDataset(datasets);
 
-    ui::BrowseSpec spec;
-    spec.procedure = QStringLiteral("BrowDatasett");
-    spec.title = QStringLiteral("Datasett");
-    spec.table = Tables::Datasett;
-    spec.orders = {{QString(), DAT::DATASETT_KEY}};
-    spec.columns = {
+    ui::BrowseSpec desc;
+    desc.procedure = QStringLiteral("BrowDatasett");
+    desc.title = QStringLiteral("Datasett");
+    desc.table = Tables::Datasett;
+    desc.orders = {{QString(), DAT::DATASETT_KEY}};
+    desc.columns = {
         {DAT::DATASETT_NAVN, QStringLiteral("Datasett navn"), QStringLiteral("@s50"), 100, false},
         {DAT::DATAKATALOG, QStringLiteral("Katalog datafiler"), QStringLiteral("@s200"), 120, false},
         {DAT::FELLESFILER, QStringLiteral("Katalog fellesfiler"), QStringLiteral("@s200"), 120, false},
         {DAT::OPPDRAGFILER, QStringLiteral("Oppdragfiler"), QStringLiteral("@s200"), 120, false}};
-    spec.filterEntry = false;
-    spec.form = FormDatasett;
+    desc.filterEntry = false;
+    desc.form = FormDatasett;
     // The second of each pair of columns is the lower line of its group.
-    spec.style = [](const Record&, int column, int role) -> QVariant {
+    desc.style = [](const Record&, int column, int role) -> QVariant {
         if (role == Qt::ForegroundRole && (column == 1 || column == 3))
             return QColor(0x80, 0x80, 0x80);
         return {};
     };
-    auto* list = new ui::BrowseWindow(context, std::move(spec));
+    auto* list = new ui::BrowseWindow(context, std::move(desc));
     co_await list->runModal();
 
     if (context->Svar == ui::Completed && datasets.fetch(DAT::DATASETT_KEY) == data::Result::Ok) {
@@ -512,20 +512,20 @@ QCoro::Task<> FormDatasett(std::shared_ptr<ui::Context> context)
     layer.setFileName(Tables::Rapport.id, glo().Path.text() + QStringLiteral("/Rapport.tps"));
 
     auto form = std::make_shared<DatasetForm>(context);
-    ui::FormSpec spec;
-    spec.procedure = QStringLiteral("FormDatasett");
-    spec.title = QStringLiteral("Datasett");
-    spec.table = Tables::Datasett;
-    spec.rightsName = QStringLiteral("Datasett");
-    spec.requiredRights = 4;
-    spec.insertText = QStringLiteral("Ny post vil blli lagret");
-    spec.deleteText = QStringLiteral("Tast Ok for å slette!");
-    spec.mayOpen = [](ui::Context&) { return Sjekk_systemrettighet(); };
-    spec.insertDefaults = [](Record& r) { newDataset(r, glo().Path.text()); };
-    spec.validate = [form](ui::FormWindow& f) { return form->validate(f); };
+    ui::FormSpec desc;
+    desc.procedure = QStringLiteral("FormDatasett");
+    desc.title = QStringLiteral("Datasett");
+    desc.table = Tables::Datasett;
+    desc.rightsName = QStringLiteral("Datasett");
+    desc.requiredRights = 4;
+    desc.insertText = QStringLiteral("Ny post vil blli lagret");
+    desc.deleteText = QStringLiteral("Tast Ok for å slette!");
+    desc.mayOpen = [](ui::Context&) { return Sjekk_systemrettighet(); };
+    desc.insertDefaults = [](Record& r) { newDataset(r, glo().Path.text()); };
+    desc.validate = [form](ui::FormWindow& f) { return form->validate(f); };
     // Named rather than a temporary of the awaited call: the compiler destroys such temporaries twice.
     std::function<void(ui::FormWindow&)> build = [form](ui::FormWindow& f) { form->build(f); };
-    co_await ui::FormWindow::run(context, std::move(spec), std::move(build));
+    co_await ui::FormWindow::run(context, std::move(desc), std::move(build));
     // The customer file followed the edited dataset; the caller's name comes back.
     layer.setFileName(Tables::Kunder.id, customerFile);
 }

@@ -158,19 +158,19 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
     ui::BrowseWindow* embeddedList(QWidget* page, data::TableRef table, data::KeyRef key,
                                    std::vector<ui::Column> columns)
     {
-        ui::BrowseSpec spec;
-        spec.table = table;
-        spec.orders = {{QString(), key}};
-        spec.columns = std::move(columns);
-        spec.procedure = QStringLiteral("FormSaksbeh");
-        spec.filterEntry = false;
-        spec.inPlace = true;
-        spec.range = [self = shared_from_this()](ui::Context&) { return QVariantList{self->storedIdent}; };
+        ui::BrowseSpec desc;
+        desc.table = table;
+        desc.orders = {{QString(), key}};
+        desc.columns = std::move(columns);
+        desc.procedure = QStringLiteral("FormSaksbeh");
+        desc.filterEntry = false;
+        desc.inPlace = true;
+        desc.range = [self = shared_from_this()](ui::Context&) { return QVariantList{self->storedIdent}; };
         // A list that may not be changed is made in view mode, which refuses
         // every update, double clicks included.
         const quint8 request = context->Foresporsel;
         context->Foresporsel = mayEdit ? 0 : ui::View;
-        auto* list = new ui::BrowseWindow(context, std::move(spec), page);
+        auto* list = new ui::BrowseWindow(context, std::move(desc), page);
         context->Foresporsel = request;
         list->closeButton()->hide();
         for (QPushButton* b : {list->insertButton(), list->changeButton(), list->deleteButton()})
@@ -366,22 +366,22 @@ QCoro::Task<> formSaksbeh(std::shared_ptr<ui::Context> context, QString droppedI
 {
     auto parts = std::make_shared<UserForm>();
     parts->context = context;
-    ui::FormSpec spec;
-    spec.procedure = QStringLiteral("FormSaksbeh");
-    spec.title = QStringLiteral("Saksbehandler");
-    spec.table = Tables::Saksbehandlere;
-    spec.rightsName = kRightsName;
-    spec.viewText = QStringLiteral("Se på post");
-    spec.mayOpen = [](ui::Context&) { return Sjekk_systemrettighet(); };
-    spec.insertDefaults = [droppedIdent](data::Record& r) {
+    ui::FormSpec desc;
+    desc.procedure = QStringLiteral("FormSaksbeh");
+    desc.title = QStringLiteral("Saksbehandler");
+    desc.table = Tables::Saksbehandlere;
+    desc.rightsName = kRightsName;
+    desc.viewText = QStringLiteral("Se på post");
+    desc.mayOpen = [](ui::Context&) { return Sjekk_systemrettighet(); };
+    desc.insertDefaults = [droppedIdent](data::Record& r) {
         if (!droppedIdent.isEmpty())
             r.set(SBH::IDENT, droppedIdent);
     };
-    spec.validate = [parts](ui::FormWindow&) { return parts->validate(); };
+    desc.validate = [parts](ui::FormWindow&) { return parts->validate(); };
     // Made before the co_await rather than inside it: a lambda temporary in a
     // co_await expression is destroyed twice by the compilers we build with.
     std::function<void(ui::FormWindow&)> build = [parts](ui::FormWindow& f) { parts->build(f); };
-    QCoro::Task<> form = ui::FormWindow::run(context, std::move(spec), std::move(build));
+    QCoro::Task<> form = ui::FormWindow::run(context, std::move(desc), std::move(build));
     co_await std::move(form);
 }
 
@@ -397,12 +397,12 @@ QCoro::Task<> BrowSaksbehandlere(std::shared_ptr<ui::Context> context)
 {
     Sett_filnavn(context->data());
     data::DataLayer* layer = &context->data();
-    ui::BrowseSpec spec;
-    spec.procedure = QStringLiteral("BrowSaksbehandlere");
-    spec.title = QStringLiteral("Saksbehandlere");
-    spec.table = Tables::Saksbehandlere;
-    spec.orders = {{QString(), SBH::SAKSBEHANDLER_KEY}};
-    spec.columns = {{SBH::IDENT, QStringLiteral("Ident"), QStringLiteral("@s10"), 40},
+    ui::BrowseSpec desc;
+    desc.procedure = QStringLiteral("BrowSaksbehandlere");
+    desc.title = QStringLiteral("Saksbehandlere");
+    desc.table = Tables::Saksbehandlere;
+    desc.orders = {{QString(), SBH::SAKSBEHANDLER_KEY}};
+    desc.columns = {{SBH::IDENT, QStringLiteral("Ident"), QStringLiteral("@s10"), 40},
                     {SBH::IDENT,
                      QStringLiteral("Navn"),
                      QStringLiteral("@s50"),
@@ -412,9 +412,9 @@ QCoro::Task<> BrowSaksbehandlere(std::shared_ptr<ui::Context> context)
                      [layer](const data::Record& r) {
                          return QVariant(nameOf(staffMember(*layer, r.text(SBH::IDENT))));
                      }}};
-    spec.filterEntry = false;
-    spec.form = FormSaksbeh;
-    auto* list = new ui::BrowseWindow(context, std::move(spec));
+    desc.filterEntry = false;
+    desc.form = FormSaksbeh;
+    auto* list = new ui::BrowseWindow(context, std::move(desc));
 
     auto* note = new QWidget(list);
     auto* row = new QHBoxLayout(note);

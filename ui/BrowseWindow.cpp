@@ -33,8 +33,8 @@ void BrowseTable::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHin
     emit editorClosed(column, hint);
 }
 
-BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec spec, QWidget* parent)
-    : ProcedureWindow(std::move(context), spec.procedure, parent), spec_(std::move(spec)),
+BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QWidget* parent)
+    : ProcedureWindow(std::move(context), desc.procedure, parent), spec_(std::move(desc)),
       mode_(this->context().Foresporsel)
 {
     setWindowTitle(spec_.title);
@@ -167,10 +167,10 @@ QPushButton* BrowseWindow::addButton(const QString& text, const QString& tip)
     return b;
 }
 
-QCoro::Task<> browse(std::shared_ptr<Context> context, BrowseSpec spec)
+QCoro::Task<> browse(std::shared_ptr<Context> context, BrowseSpec desc)
 {
     // Called from a window of the same context, the list is modal to it as the caller waits for it.
-    auto* window = new BrowseWindow(context, std::move(spec));
+    auto* window = new BrowseWindow(context, std::move(desc));
     co_await window->runModal();
 }
 

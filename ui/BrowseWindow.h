@@ -75,7 +75,7 @@ private:
 class BrowseWindow : public ProcedureWindow {
     Q_OBJECT
 public:
-    BrowseWindow(std::shared_ptr<Context> context, BrowseSpec spec, QWidget* parent = nullptr);
+    BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QWidget* parent = nullptr);
 
     KeyListModel& model() { return *model_; }
     BrowseTable* table() const { return table_; }
@@ -144,6 +144,6 @@ private:
 };
 
 // The procedure of a browse: shows the list and returns when it closes.
-QCoro::Task<> browse(std::shared_ptr<Context> context, BrowseSpec spec);
+QCoro::Task<> browse(std::shared_ptr<Context> context, BrowseSpec desc);
 
 } // namespace eira::ui

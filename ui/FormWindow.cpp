@@ -23,8 +23,8 @@
 
 namespace eira::ui {
 
-FormWindow::FormWindow(std::shared_ptr<Context> context, FormSpec spec, QWidget* parent)
-    : ProcedureWindow(std::move(context), spec.procedure, parent), spec_(std::move(spec)),
+FormWindow::FormWindow(std::shared_ptr<Context> context, FormSpec desc, QWidget* parent)
+    : ProcedureWindow(std::move(context), desc.procedure, parent), spec_(std::move(desc)),
       request_(this->context().Foresporsel)
 {
     setWindowTitle(spec_.title);
@@ -75,13 +75,13 @@ data::Record& FormWindow::record()
     return context().record(spec_.table);
 }
 
-QCoro::Task<> FormWindow::run(std::shared_ptr<Context> context, FormSpec spec, std::function<void(FormWindow&)> build)
+QCoro::Task<> FormWindow::run(std::shared_ptr<Context> context, FormSpec desc, std::function<void(FormWindow&)> build)
 {
-    if (spec.mayOpen && !spec.mayOpen(*context)) {
+    if (desc.mayOpen && !desc.mayOpen(*context)) {
         context->Svar = Cancelled;
         co_return;
     }
-    auto* form = new FormWindow(context, std::move(spec));
+    auto* form = new FormWindow(context, std::move(desc));
     if (build)
         build(*form);
     form->refreshControls();

@@ -58,10 +58,10 @@ struct Lookup {
 class FormWindow : public ProcedureWindow {
     Q_OBJECT
 public:
-    FormWindow(std::shared_ptr<Context> context, FormSpec spec, QWidget* parent = nullptr);
+    FormWindow(std::shared_ptr<Context> context, FormSpec desc, QWidget* parent = nullptr);
 
     // The procedure of a form: opens unless mayOpen refuses, and returns when it closes.
-    static QCoro::Task<> run(std::shared_ptr<Context> context, FormSpec spec,
+    static QCoro::Task<> run(std::shared_ptr<Context> context, FormSpec desc,
                              std::function<void(FormWindow&)> build);
 
     data::Record& record();

@@ -44,18 +44,18 @@ protected:
 
     BrowseSpec buildings()
     {
-        BrowseSpec spec;
-        spec.procedure = "BrowTest";
-        spec.title = "Bygninger";
-        spec.table = Tables::Bygning;
-        spec.orders = {{"Nummer", BYG::BYGNING_KEY1}};
-        spec.columns = {{BYG::BYGNING_NR, "Nr", "@s11", 40}, {BYG::BYGGNAVN, "Navn", "@s50", 100}};
-        spec.form = [this](std::shared_ptr<Context> c) -> QCoro::Task<> {
+        BrowseSpec desc;
+        desc.procedure = "BrowTest";
+        desc.title = "Bygninger";
+        desc.table = Tables::Bygning;
+        desc.orders = {{"Nummer", BYG::BYGNING_KEY1}};
+        desc.columns = {{BYG::BYGNING_NR, "Nr", "@s11", 40}, {BYG::BYGGNAVN, "Navn", "@s50", 100}};
+        desc.form = [this](std::shared_ptr<Context> c) -> QCoro::Task<> {
             auto* form = new StubForm(c);
             forms.append(form);
             co_await form->runModal();
         };
-        return spec;
+        return desc;
     }
 
     void addBuildings(Context& c, int count)
@@ -221,12 +221,12 @@ TEST_F(BrowseTest, TotalsCoverEveryRowThatPassesNotOnlyThoseShown)
         byg.record().set(BYG::BRUTTOAREAL, i);
         ASSERT_EQ(byg.insert(), data::Result::Ok);
     }
-    BrowseSpec spec = buildings();
-    spec.totals = {{BYG::BRUTTOAREAL, "Sum areal:", "@n9.B"}};
+    BrowseSpec desc = buildings();
+    desc.totals = {{BYG::BRUTTOAREAL, "Sum areal:", "@n9.B"}};
     for (bool withRule : {false, true}) {
         if (withRule)
-            spec.rule = [](const data::Record& r) { return r.real(BYG::BRUTTOAREAL) > 100; };
-        auto* list = new BrowseWindow(c, spec);
+            desc.rule = [](const data::Record& r) { return r.real(BYG::BRUTTOAREAL) > 100; };
+        auto* list = new BrowseWindow(c, desc);
         const int n = 3 * KeyListModel::kPage;
         double all = 0, odd = 0;
         for (int i = 1; i <= n; ++i) {
@@ -283,10 +283,10 @@ TEST_F(BrowseTest, AnOrderChosenByARuleFollowsTheRuleAtEveryRefresh)
         ASSERT_EQ(byg.insert(), data::Result::Ok);
     }
     bool byOwner = false;
-    BrowseSpec spec = buildings();
-    spec.orders = {{"Nummer", BYG::BYGNING_KEY1}, {"Eierforhold", BYG::BYGNING_KEY3}};
-    spec.orderRule = [&](Context&) { return byOwner ? 1 : 0; };
-    auto* list = new BrowseWindow(c, spec);
+    BrowseSpec desc = buildings();
+    desc.orders = {{"Nummer", BYG::BYGNING_KEY1}, {"Eierforhold", BYG::BYGNING_KEY3}};
+    desc.orderRule = [&](Context&) { return byOwner ? 1 : 0; };
+    auto* list = new BrowseWindow(c, desc);
     EXPECT_EQ(list->tabs(), nullptr);
     EXPECT_EQ(list->model().recordAt(0).text(BYG::BYGNING_NR), "1");
     byOwner = true;

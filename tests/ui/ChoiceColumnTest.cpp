@@ -27,14 +27,14 @@ protected:
 
     BrowseWindow* open(std::vector<Column> columns)
     {
-        BrowseSpec spec;
-        spec.procedure = "BrowTest";
-        spec.table = Tables::Rettighet;
-        spec.orders = {{"Tabell", RET::RETTIGHET_KEY}};
-        spec.columns = std::move(columns);
-        spec.range = [](Context&) { return QVariantList{"OLA"}; };
-        spec.inPlace = true;
-        auto* list = new BrowseWindow(context, spec);
+        BrowseSpec desc;
+        desc.procedure = "BrowTest";
+        desc.table = Tables::Rettighet;
+        desc.orders = {{"Tabell", RET::RETTIGHET_KEY}};
+        desc.columns = std::move(columns);
+        desc.range = [](Context&) { return QVariantList{"OLA"}; };
+        desc.inPlace = true;
+        auto* list = new BrowseWindow(context, desc);
         list->show();
         QApplication::setActiveWindow(list);
         EXPECT_TRUE(QTest::qWaitForWindowActive(list));

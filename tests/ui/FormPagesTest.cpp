@@ -33,11 +33,11 @@ protected:
     FormWindow* open(quint8 request)
     {
         context->Foresporsel = request;
-        FormSpec spec;
-        spec.procedure = "FormBygning";
-        spec.table = Tables::Bygning;
+        FormSpec desc;
+        desc.procedure = "FormBygning";
+        desc.table = Tables::Bygning;
         FormWindow* form = nullptr;
-        FormWindow::run(context, spec, [&](FormWindow& f) {
+        FormWindow::run(context, desc, [&](FormWindow& f) {
             form = &f;
             QWidget* general = f.addPage("Generelt");
             number = f.addEntry("Bygning nr:", BYG::BYGNING_NR, "@s11", general);

@@ -39,14 +39,14 @@ protected:
     ~FormTest() override { formEnvironment() = FormEnvironment(); }
 
     // Opens the building form with the request and returns it once it is up.
-    FormWindow* open(quint8 request, FormSpec spec = {}, std::function<void(FormWindow&)> extra = {})
+    FormWindow* open(quint8 request, FormSpec desc = {}, std::function<void(FormWindow&)> extra = {})
     {
         context->Foresporsel = request;
-        spec.procedure = "FormBygning";
-        spec.title = "Bygning";
-        spec.table = Tables::Bygning;
+        desc.procedure = "FormBygning";
+        desc.title = "Bygning";
+        desc.table = Tables::Bygning;
         FormWindow* form = nullptr;
-        FormWindow::run(context, spec, [&](FormWindow& f) {
+        FormWindow::run(context, desc, [&](FormWindow& f) {
             form = &f;
             number = f.addEntry("Bygning nr:", BYG::BYGNING_NR, "@s11");
             name = f.addEntry("Navn:", BYG::BYGGNAVN, "@s50");
@@ -158,10 +158,10 @@ TEST_F(FormTest, AnInsertIsStampedAndSaveWithoutClosingGoesOnAsAChange)
 TEST_F(FormTest, AVetoOrADuplicateKeepsTheFormOpenWithNothingSaved)
 {
     addBuilding("7");
-    FormSpec spec;
+    FormSpec desc;
     bool allow = false;
-    spec.validate = [&](FormWindow&) { return allow; };
-    FormWindow* form = open(Insert, spec);
+    desc.validate = [&](FormWindow&) { return allow; };
+    FormWindow* form = open(Insert, desc);
     number->setText("7");
     emit number->editingFinished();
     form->okButton()->click();
@@ -217,11 +217,11 @@ TEST_F(FormTest, ACodeNotFoundOpensItsListToChooseFrom)
 TEST_F(FormTest, CancellingANumberedInsertLeavesNoRecordAndViewSavesNothing)
 {
     context->Foresporsel = Insert;
-    FormSpec spec;
-    spec.procedure = "FormTegning";
-    spec.table = Tables::Tegninger;
+    FormSpec desc;
+    desc.procedure = "FormTegning";
+    desc.table = Tables::Tegninger;
     FormWindow* form = nullptr;
-    FormWindow::run(context, spec, [&](FormWindow& f) { form = &f; });
+    FormWindow::run(context, desc, [&](FormWindow& f) { form = &f; });
     settle();
     EXPECT_EQ(context->data().file(Tables::Tegninger).count(0), 1) << "the number is reserved";
     form->cancelButton()->click();
@@ -290,9 +290,9 @@ TEST_F(FormTest, ControlsBesideAnEntryShareItsRowAndEveryRefreshIsAnnounced)
 
 TEST_F(FormTest, TheHistoryKeyRestoresTheFocusedFieldFromTheLastSaveInTheContext)
 {
-    FormSpec spec;
-    spec.historyKey = QKeySequence(Qt::Key_F3);
-    FormWindow* first = open(Insert, spec);
+    FormSpec desc;
+    desc.historyKey = QKeySequence(Qt::Key_F3);
+    FormWindow* first = open(Insert, desc);
     number->setText("1");
     emit number->editingFinished();
     name->setText("Skolen");
@@ -301,7 +301,7 @@ TEST_F(FormTest, TheHistoryKeyRestoresTheFocusedFieldFromTheLastSaveInTheContext
     settle();
     ASSERT_EQ(context->Svar, Completed);
 
-    FormWindow* second = open(Insert, spec);
+    FormWindow* second = open(Insert, desc);
     second->show();
     QApplication::setActiveWindow(second);
     ASSERT_TRUE(QTest::qWaitForWindowActive(second));
