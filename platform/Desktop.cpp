@@ -11,26 +11,15 @@ public:
     bool open(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
-Desktop* installed = nullptr;
 
 } // namespace
 
 Desktop& desktop()
 {
-    if (installed)
+    if (Desktop* installed = Installed<Desktop>::current())
         return *installed;
     static QtDesktop qtDesktop;
     return qtDesktop;
-}
-
-ScopedDesktop::ScopedDesktop(Desktop& desktop) : previous_(installed)
-{
-    installed = &desktop;
-}
-
-ScopedDesktop::~ScopedDesktop()
-{
-    installed = previous_;
 }
 
 } // namespace eira::platform

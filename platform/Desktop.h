@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Installed.h"
+
 #include <QList>
 #include <QStringList>
 #include <QUrl>
@@ -18,17 +20,7 @@ public:
 // The desktop the program uses; tests install a recording one.
 Desktop& desktop();
 
-// Installs a desktop for the lifetime of this object and puts the previous one back.
-class ScopedDesktop {
-public:
-    explicit ScopedDesktop(Desktop& desktop);
-    ~ScopedDesktop();
-    ScopedDesktop(const ScopedDesktop&) = delete;
-    ScopedDesktop& operator=(const ScopedDesktop&) = delete;
-
-private:
-    Desktop* previous_;
-};
+using ScopedDesktop = Installed<Desktop>::Scope;
 
 // Records what would have been opened, for tests.
 class RecordingDesktop : public Desktop {

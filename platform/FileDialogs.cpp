@@ -5,7 +5,6 @@
 namespace eira::platform {
 
 namespace {
-FileDialogs* installed = nullptr;
 } // namespace
 
 QString FileDialogRequest::qtFilter() const
@@ -26,20 +25,10 @@ QString FileDialogRequest::qtFilter() const
 
 FileDialogs& fileDialogs()
 {
-    if (installed)
+    if (FileDialogs* installed = Installed<FileDialogs>::current())
         return *installed;
     static QtFileDialogs widgetDialogs;
     return widgetDialogs;
-}
-
-ScopedFileDialogs::ScopedFileDialogs(FileDialogs& dialogs) : previous_(installed)
-{
-    installed = &dialogs;
-}
-
-ScopedFileDialogs::~ScopedFileDialogs()
-{
-    installed = previous_;
 }
 
 } // namespace eira::platform

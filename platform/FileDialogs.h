@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Installed.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,16 +47,6 @@ public:
 // widget dialogs; tests install scripted ones.
 FileDialogs& fileDialogs();
 
-// Installs dialogs for the lifetime of this object and puts the previous ones back.
-class ScopedFileDialogs {
-public:
-    explicit ScopedFileDialogs(FileDialogs& dialogs);
-    ~ScopedFileDialogs();
-    ScopedFileDialogs(const ScopedFileDialogs&) = delete;
-    ScopedFileDialogs& operator=(const ScopedFileDialogs&) = delete;
-
-private:
-    FileDialogs* previous_;
-};
+using ScopedFileDialogs = Installed<FileDialogs>::Scope;
 
 } // namespace eira::platform

@@ -5,25 +5,14 @@
 namespace eira::platform {
 
 namespace {
-MessageBox* installed = nullptr;
 } // namespace
 
 MessageBox& messages()
 {
-    if (installed)
+    if (MessageBox* installed = Installed<MessageBox>::current())
         return *installed;
     static QtMessageBox widgetBox;
     return widgetBox;
-}
-
-ScopedMessageBox::ScopedMessageBox(MessageBox& box) : previous_(installed)
-{
-    installed = &box;
-}
-
-ScopedMessageBox::~ScopedMessageBox()
-{
-    installed = previous_;
 }
 
 } // namespace eira::platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Installed.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -48,16 +50,6 @@ public:
 // this is the widget box; tests install a scripted one.
 MessageBox& messages();
 
-// Installs a box for the lifetime of this object and puts the previous one back.
-class ScopedMessageBox {
-public:
-    explicit ScopedMessageBox(MessageBox& box);
-    ~ScopedMessageBox();
-    ScopedMessageBox(const ScopedMessageBox&) = delete;
-    ScopedMessageBox& operator=(const ScopedMessageBox&) = delete;
-
-private:
-    MessageBox* previous_;
-};
+using ScopedMessageBox = Installed<MessageBox>::Scope;
 
 } // namespace eira::platform

@@ -14,26 +14,15 @@ public:
     }
 };
 
-ProgramLauncher* installed = nullptr;
 
 } // namespace
 
 ProgramLauncher& launcher()
 {
-    if (installed)
+    if (ProgramLauncher* installed = Installed<ProgramLauncher>::current())
         return *installed;
     static ProcessLauncher process;
     return process;
-}
-
-ScopedLauncher::ScopedLauncher(ProgramLauncher& l) : previous_(installed)
-{
-    installed = &l;
-}
-
-ScopedLauncher::~ScopedLauncher()
-{
-    installed = previous_;
 }
 
 QString directoryOfPath(const QString& path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Installed.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,16 +26,7 @@ public:
 
 ProgramLauncher& launcher();
 
-class ScopedLauncher {
-public:
-    explicit ScopedLauncher(ProgramLauncher& launcher);
-    ~ScopedLauncher();
-    ScopedLauncher(const ScopedLauncher&) = delete;
-    ScopedLauncher& operator=(const ScopedLauncher&) = delete;
-
-private:
-    ProgramLauncher* previous_;
-};
+using ScopedLauncher = Installed<ProgramLauncher>::Scope;
 
 // Records what would have been started, for tests.
 class RecordingLauncher : public ProgramLauncher {
