@@ -4,9 +4,6 @@
 
 namespace eira::platform {
 
-namespace {
-} // namespace
-
 QString FileDialogRequest::qtFilter() const
 {
     const QStringList parts = filter.split(QLatin1Char('|'));

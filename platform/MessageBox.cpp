@@ -4,9 +4,6 @@
 
 namespace eira::platform {
 
-namespace {
-} // namespace
-
 MessageBox& messages()
 {
     if (MessageBox* installed = Installed<MessageBox>::current())
