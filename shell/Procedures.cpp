@@ -3,6 +3,7 @@
 #include "shell/CodeTables.h"
 #include "shell/Datasets.h"
 #include "shell/Login.h"
+#include "shell/OmProgrammet.h"
 #include "shell/Program.h"
 #include "shell/Rights.h"
 #include "shell/Users.h"
@@ -48,6 +49,7 @@ void registerShellProcedures()
         return Login(std::move(context), offeredIdent(QCoreApplication::arguments()));
     });
     registerProcedure(QStringLiteral("BrowDatasett"), BrowDatasett);
+    registerProcedure(QStringLiteral("OmProgrammet"), OmProgrammet);
 }
 
 } // namespace eira::shell
