@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace eira::shell {
@@ -82,7 +81,7 @@ OmProgrammetWindow::OmProgrammetWindow(std::shared_ptr<ui::Context> context)
     auto* cancel = new QPushButton(QStringLiteral("Avbryt"), this);
     cancel->setToolTip(QStringLiteral("Avbryt"));
     // There is no help file on this platform; the button keeps its place.
-    auto* help = new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton), QString(), this);
+    auto* help = new QPushButton(QStringLiteral("?"), this);
     help->setToolTip(QStringLiteral("Hjelp"));
     help->setEnabled(false);
     buttons->addStretch(1);

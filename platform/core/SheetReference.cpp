@@ -23,18 +23,30 @@ CellRange ordered(CellRef a, CellRef b)
 
 QString Regneark_celle(int row, int column)
 {
-    return QStringLiteral("R%1C%2").arg(row).arg(column);
+    return QLatin1Char('R') + QString::number(row) + QLatin1Char('C') + QString::number(column);
 }
 
+// Every cell of an export passes here, so it is read by hand.
 std::optional<CellRef> parseCellItem(const QString& item)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[Rr]([0-9]{1,7})[Cc]([0-9]{1,5})$"));
-    const QRegularExpressionMatch match = pattern.match(item.trimmed());
-    if (!match.hasMatch())
+    const QStringView text = QStringView(item).trimmed();
+    qsizetype i = 0;
+    const auto number = [&](int maxDigits) -> qint64 {
+        const qsizetype start = i;
+        qint64 value = 0;
+        while (i < text.size() && text[i] >= u'0' && text[i] <= u'9' && i - start < maxDigits)
+            value = value * 10 + (text[i++].unicode() - u'0');
+        return i == start ? -1 : value;
+    };
+    if (text.isEmpty() || (text[i] != u'R' && text[i] != u'r'))
         return std::nullopt;
-    const qint64 row = match.captured(1).toLongLong();
-    const qint64 column = match.captured(2).toLongLong();
-    if (!inSheet(row, column))
+    ++i;
+    const qint64 row = number(7);
+    if (i >= text.size() || (text[i] != u'C' && text[i] != u'c'))
+        return std::nullopt;
+    ++i;
+    const qint64 column = number(5);
+    if (i != text.size() || !inSheet(row, column))
         return std::nullopt;
     return CellRef{int(row), int(column)};
 }
