@@ -1,5 +1,7 @@
 #include "platform/core/SheetFormula.h"
 
+#include "platform/core/SheetReference.h"
+
 #include <QHash>
 
 namespace eira::platform {
@@ -69,7 +71,12 @@ QString fileFormula(const QString& formula)
             while (next < text.size() && text[next] == u' ')
                 ++next;
             const bool called = next < text.size() && text[next] == u'(';
-            out += called ? norwegianFunctions().value(name.toUpper(), name) : name;
+            if (called)
+                out += norwegianFunctions().value(name.toUpper(), name);
+            else if (const std::optional<CellRef> cell = parseCellItem(name))
+                out += absoluteA1({*cell, *cell});
+            else
+                out += name;
         } else if (c.isDigit()) {
             // A decimal comma between digits belongs to the number.
             while (i < text.size()) {

@@ -13,6 +13,8 @@
 
 namespace eira::platform {
 
+struct SheetCommand;
+
 // One workbook being filled by an export, in place of a remote-controlled
 // spreadsheet program: the export pokes values into cells by item name
 // ("R2C11") and sends its own commands, the session keeps the sheet, and
@@ -86,7 +88,7 @@ private:
         StyleChange change;
     };
 
-    bool run(const struct SheetCommand& command);
+    bool run(const SheetCommand& command);
     Cell& cellAt(CellRef cell);
     bool problem(const QString& text);
 

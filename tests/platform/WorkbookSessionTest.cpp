@@ -89,6 +89,7 @@ TEST(SheetFormulaTest, NorwegianFormulasBecomeTheFilesOwn)
         {"=SUMMER(O12+O20)", "SUM(O12+O20)"},
         {"=HVIS(A1>0;AVRUND(A1*1,5;0);\"SUMMER(x;1,5)\")", "IF(A1>0,ROUND(A1*1.5,0),\"SUMMER(x;1,5)\")"},
         {"=SUMMER (A1:A3)", "SUM (A1:A3)"},
+        {"=SUMMER(R6C11:R6C14)+r1c1", "SUM($K$6:$N$6)+$A$1"},
         {"=SUMMER", "SUMMER"},
     };
     for (const auto& c : cases)
