@@ -13,10 +13,12 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <tuple>
 
 Q_LOGGING_CATEGORY(lcWorkbook, "eira.workbook")
 
