@@ -14,14 +14,23 @@
 
 namespace eira::ui {
 
-// What a procedure leaves for its caller.
-enum Request : quint8 { Insert = 1, Change = 2, Delete = 3, Select = 4, View = 6 };
+// What a caller asks of the procedure it calls, and what the procedure leaves for it.
+// NoRequest is a list's plain use: browse and update.
+enum Request : quint8 { NoRequest = 0, Insert = 1, Change = 2, Delete = 3, Select = 4, View = 6 };
 enum Response : quint8 { Completed = 1, Cancelled = 2 };
+
+class Callee;
+class Context;
+QCoro::Task<quint8> call(std::shared_ptr<Context> context, Callee callee, quint8 request);
 
 // One procedure context: what the original program kept per thread. Its own
 // data layer (files, record buffers, managers and file names), the request and
 // response values handed between procedures called on it, the name of its
 // open list, and its windows. It ends with the last procedure that holds it.
+//
+// The request is set only by a call (ui::call), for as long as the called
+// procedure runs; the caller's comes back when it returns. The response is
+// what the called window or procedure answered.
 class Context {
 public:
     static std::shared_ptr<Context> create();
@@ -32,8 +41,12 @@ public:
     data::DataLayer& data() { return *data_; }
     data::Record& record(data::TableRef table) { return data_->record(table); }
 
-    quint8 Foresporsel = 0;
-    quint8 Svar = 0;
+    // The request of the procedure running now, as its call gave it.
+    quint8 Foresporsel() const { return request_; }
+    // The response of the procedure called last.
+    quint8 Svar() const { return response_; }
+    // What a called window or procedure leaves for its caller (Completed or Cancelled).
+    void answer(quint8 response) { response_ = response; }
     QString Kaller;
     // The record each form procedure saved last in this context, for its history key.
     QHash<QString, data::Record> lastSaved;
@@ -52,8 +65,11 @@ public:
     static void start(Procedure procedure);
 
 private:
+    friend QCoro::Task<quint8> call(std::shared_ptr<Context> context, Callee callee, quint8 request);
     Context();
     std::unique_ptr<data::DataLayer> data_;
+    quint8 request_ = NoRequest;
+    quint8 response_ = 0;
     QList<QPointer<QWidget>> windows_;
 };
 
