@@ -16,23 +16,37 @@ Context::Procedure Callee::procedure() const
     return id_ ? ui::procedure(*id_) : Context::Procedure();
 }
 
+// One running call: its request is the context's while it runs, its end takes
+// only that request away, and the callee's answer is read through it.
+class CallScope {
+public:
+    CallScope(Context& context, quint8 request) : context_(context), id_(context.nextCall_++)
+    {
+        context_.calls_.append({id_, request});
+        context_.response_ = 0;
+    }
+    ~CallScope()
+    {
+        context_.calls_.removeIf([this](const Context::RunningCall& c) { return c.id == id_; });
+    }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+private:
+    Context& context_;
+    quint64 id_;
+};
+
 QCoro::Task<quint8> call(std::shared_ptr<Context> context, Callee callee, quint8 request)
 {
     const Context::Procedure procedure = callee.procedure();
     if (!procedure) {
-        context->response_ = Cancelled;
+        context->answer(Cancelled);
         co_return Cancelled;
     }
-    // The caller's request comes back however the callee ends.
-    struct Restore {
-        Context& context;
-        quint8 request;
-        ~Restore() { context.request_ = request; }
-    } restore{*context, context->request_};
-    context->request_ = request;
-    context->response_ = 0;
+    const CallScope scope(*context, request);
     co_await procedure(context);
-    co_return context->response_;
+    co_return context->Svar();
 }
 
 } // namespace eira::ui

@@ -19,10 +19,6 @@ namespace eira::ui {
 enum Request : quint8 { NoRequest = 0, Insert = 1, Change = 2, Delete = 3, Select = 4, View = 6 };
 enum Response : quint8 { Completed = 1, Cancelled = 2 };
 
-class Callee;
-class Context;
-QCoro::Task<quint8> call(std::shared_ptr<Context> context, Callee callee, quint8 request);
-
 // One procedure context: what the original program kept per thread. Its own
 // data layer (files, record buffers, managers and file names), the request and
 // response values handed between procedures called on it, the name of its
@@ -42,7 +38,7 @@ public:
     data::Record& record(data::TableRef table) { return data_->record(table); }
 
     // The request of the procedure running now, as its call gave it.
-    quint8 Foresporsel() const { return request_; }
+    quint8 Foresporsel() const { return calls_.isEmpty() ? quint8(NoRequest) : calls_.last().request; }
     // The response of the procedure called last.
     quint8 Svar() const { return response_; }
     // What a called window or procedure leaves for its caller (Completed or Cancelled).
@@ -65,10 +61,18 @@ public:
     static void start(Procedure procedure);
 
 private:
-    friend QCoro::Task<quint8> call(std::shared_ptr<Context> context, Callee callee, quint8 request);
+    friend class CallScope; // what ui::call sets and takes back
     Context();
     std::unique_ptr<data::DataLayer> data_;
-    quint8 request_ = NoRequest;
+    // The requests of the calls running on this context, the latest last. A
+    // call that ends takes only its own away, so the request is right even
+    // when calls end out of order (windows that are not modal to each other).
+    struct RunningCall {
+        quint64 id;
+        quint8 request;
+    };
+    QList<RunningCall> calls_;
+    quint64 nextCall_ = 0;
     quint8 response_ = 0;
     QList<QPointer<QWidget>> windows_;
 };

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -103,6 +104,28 @@ TEST_F(CallTest, TheCalleeRunsWithItsRequestAndTheCallerGetsItsOwnBackWithTheAns
     EXPECT_EQ(outerAnswer, Completed);
     EXPECT_EQ(context->Svar(), Completed);
     EXPECT_EQ(context->Foresporsel(), NoRequest) << "the caller outside any call has none";
+}
+
+TEST_F(CallTest, CallsThatEndOutOfOrderLeaveTheRequestOfTheOneStillRunning)
+{
+    // Windows that are not modal to each other may close in any order.
+    QList<QPointer<ProcedureWindow>> windows;
+    const Context::Procedure open = [&windows](std::shared_ptr<Context> c) -> QCoro::Task<> {
+        auto* window = new ProcedureWindow(c, "Vindu");
+        windows << window;
+        co_await window->run();
+    };
+    quint8 first = 0, second = 0;
+    callInto(context, open, Change, &first);
+    callInto(context, open, Select, &second);
+    ASSERT_EQ(windows.size(), 2);
+    EXPECT_EQ(context->Foresporsel(), Select);
+    windows[0]->close();
+    settle();
+    EXPECT_EQ(context->Foresporsel(), Select) << "the second call still runs";
+    windows[1]->close();
+    settle();
+    EXPECT_EQ(context->Foresporsel(), NoRequest);
 }
 
 TEST_F(CallTest, AnIdNobodyRegisteredAnswersCancelledAndStartsNothing)
