@@ -2,6 +2,7 @@
 
 #include <QMetaType>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -97,20 +98,20 @@ Decimal Decimal::invalid()
     return d;
 }
 
-Decimal Decimal::fromDouble(double value, int scale)
+namespace {
+
+// The shortest decimal digits of a finite double: value = mantissa * 10^-places.
+void shortestDigits(double value, Wide& mantissa, int& places)
 {
-    if (!std::isfinite(value) || scale < 0 || scale > maxDigits)
-        return invalid();
-    // The shortest digits that give the double back: "2.675e+00".
     char text[64];
     const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
-    Wide mantissa = 0;
-    int places = 0;
-    bool afterPoint = false;
     const char* p = text;
     const bool negative = *p == '-';
     if (negative)
         ++p;
+    mantissa = 0;
+    places = 0;
+    bool afterPoint = false;
     for (; p < written.ptr && *p != 'e'; ++p) {
         if (*p == '.') {
             afterPoint = true;
@@ -123,12 +124,34 @@ Decimal Decimal::fromDouble(double value, int scale)
     int exponent = 0;
     if (p < written.ptr)
         std::from_chars(p + 1 + (p[1] == '+'), written.ptr, exponent);
-    // value = mantissa * 10^(exponent - places)
+    places -= exponent;
+    if (negative)
+        mantissa = -mantissa;
+}
+
+} // namespace
+
+Decimal Decimal::fromDouble(double value, int scale)
+{
+    if (!std::isfinite(value) || scale < 0 || scale > maxDigits)
+        return invalid();
+    Wide mantissa = 0;
+    int places = 0;
+    shortestDigits(value, mantissa, places);
     Wide units = 0;
-    if (!rescale(negative ? -mantissa : mantissa, places - exponent, scale, Rounding::HalfAwayFromZero,
-                 units))
+    if (!rescale(mantissa, places, scale, Rounding::HalfAwayFromZero, units))
         return invalid();
     return make(units, scale);
+}
+
+Decimal Decimal::fromDouble(double value)
+{
+    if (!std::isfinite(value))
+        return invalid();
+    Wide mantissa = 0;
+    int places = 0;
+    shortestDigits(value, mantissa, places);
+    return fromDouble(value, std::clamp(places, 0, maxDigits));
 }
 
 std::optional<Decimal> Decimal::fromText(QStringView text)

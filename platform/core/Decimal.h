@@ -39,6 +39,9 @@ public:
     // from zero to the scale. NaN, infinities and values beyond the range give
     // an invalid decimal.
     static Decimal fromDouble(double value, int scale);
+    // The double as the shortest decimal text that reads back as it, with the
+    // places that text has (at most 18: a smaller part is rounded off).
+    static Decimal fromDouble(double value);
     // A number written with a decimal point or a decimal comma ("-12.50",
     // "12,5", " 3 "): blanks around it, a sign, digits, no thousands marks and
     // no exponent. Its scale is the places written. std::nullopt for a text

@@ -100,7 +100,7 @@ TEST_F(FileManagerTest, OptionalKeysLeaveOutBlankRecords)
     FileManager& eie = layer->file(Tables::Eiendom);
     eie.record().clear();
     EXPECT_FALSE(eie.tryFetch(EIE::EIENDOM_KEY));
-    EXPECT_EQ(eie.count(EIE::EIENDOM_KEY.key), 0);
+    EXPECT_EQ(eie.count(EIE::EIENDOM_KEY), 0);
 }
 
 TEST_F(FileManagerTest, SteppingInKeyOrder)
@@ -151,7 +151,7 @@ TEST_F(FileManagerTest, TwoContextsWithTwoDatasetsUseTheirOwnFiles)
     second.Sett_filnavn({other.dataDir(), other.commonDir(), other.invoiceDir(), other.assignmentDir(),
                          other.programDir()});
     add(Tables::Bygning, {{BYG::BYGNING_NR, "1"}});
-    EXPECT_EQ(second.file(Tables::Bygning).count(0), 0);
+    EXPECT_EQ(second.file(Tables::Bygning).count(BYG::BYGNING_KEY1), 0);
     EXPECT_EQ(second.fileName(Tables::Bygning_Alias.id), other.dataDir() + "/Bygning.tps");
     EXPECT_TRUE(QFile::exists(other.dataDir() + "/eiravolding.db"));
 }

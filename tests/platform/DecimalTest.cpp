@@ -119,6 +119,10 @@ TEST(DecimalTest, ConvertsFromAndToDoubleAndText)
     for (double bad :
          {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e19})
         EXPECT_FALSE(Decimal::fromDouble(bad, 0).isValid()) << bad;
+    EXPECT_EQ(Decimal::fromDouble(12.25).toText(), QStringLiteral("12.25"))
+        << "the places the double is written with";
+    EXPECT_EQ(Decimal::fromDouble(0.1 + 0.2).toText(), QStringLiteral("0.30000000000000004"));
+    EXPECT_EQ(Decimal::fromDouble(-7.0).toText(), QStringLiteral("-7"));
     EXPECT_EQ(dec("1.01").toDouble(), 1.01);
     EXPECT_EQ(dec("-123456789.123456789").toDouble(), -123456789.123456789);
     EXPECT_TRUE(std::isnan(Decimal::invalid().toDouble()));

@@ -159,7 +159,7 @@ TEST_F(BrowseTest, ViewModeRefusesEveryUpdate)
         EXPECT_EQ(c->Svar, Cancelled);
     }
     EXPECT_TRUE(forms.isEmpty());
-    EXPECT_EQ(c->data().file(Tables::Bygning).count(0), 2);
+    EXPECT_EQ(c->data().file(Tables::Bygning).count(BYG::BYGNING_KEY1), 2);
     list->close();
 }
 
