@@ -1,6 +1,7 @@
 #include "data/Record.h"
 
 #include "data/catalogue/Catalogue.h"
+#include "platform/core/Characters.h"
 
 #include <QDebug>
 
@@ -116,7 +117,7 @@ QVariant convert(const FieldDef& f, const QVariant& v, bool checked)
     case FieldType::Memo: {
         const QString s =
             v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15) : v.toString();
-        return Record::clipText(Record::leftCharacters(s, f.textWidth()));
+        return Record::clipText(platform::leftCharacters(s, f.textWidth()));
     }
     case FieldType::Picture:
         return v.toByteArray();
@@ -257,38 +258,6 @@ QString Record::clipText(const QString& s)
     return end == s.size() ? s : s.left(end);
 }
 
-namespace {
-
-// The position `count` characters on from `at`, a surrogate pair being one character.
-qsizetype advance(const QString& s, qsizetype at, int count)
-{
-    for (; at < s.size() && count > 0; --count)
-        at += s[at].isHighSurrogate() && at + 1 < s.size() && s[at + 1].isLowSurrogate() ? 2 : 1;
-    return at;
-}
-
-int characterCount(const QString& s)
-{
-    int n = 0;
-    for (qsizetype at = 0; at < s.size(); at = advance(s, at, 1))
-        ++n;
-    return n;
-}
-
-} // namespace
-
-QString Record::leftCharacters(const QString& s, int width)
-{
-    const qsizetype end = advance(s, 0, qMax(width, 0));
-    return end == s.size() ? s : s.left(end);
-}
-
-QString Record::padCharacters(const QString& s, int width)
-{
-    const int n = characterCount(s);
-    return n >= width ? s : s + QString(width - n, QLatin1Char(' '));
-}
-
 QString Record::fieldName(const TableDef& table, int field)
 {
     return table.prefix + QLatin1Char(':') + table.fields[size_t(field)].name;
@@ -420,10 +389,9 @@ bool Record::setGroup(const FieldDef& group, const QString& text, bool checked, 
     qsizetype at = 0;
     for (int part : group.parts) {
         const FieldDef& p = def(part);
-        const int width = p.isGroup() ? characterCount(paddedText(part)) : p.textWidth();
-        const qsizetype end = advance(text, at, width);
-        const QString piece = text.mid(at, end - at);
-        at = end;
+        const int width = p.isGroup() ? platform::characterCount(paddedText(part)) : p.textWidth();
+        const QString piece = platform::leftCharacters(text.mid(at), width);
+        at += piece.size();
         if (p.isGroup()) {
             if (!setGroup(p, piece, checked, outcome))
                 return false;
@@ -447,7 +415,7 @@ QString Record::paddedText(int field) const
     }
     const QVariant& v = slots_[size_t(f.slot)];
     if (f.isText())
-        return padCharacters(v.toString(), f.textWidth());
+        return platform::padCharacters(v.toString(), f.textWidth());
     if (f.type == FieldType::Picture)
         return {};
     if (f.type == FieldType::Real)
@@ -486,7 +454,7 @@ QString Record::textImage() const
         for (int e = 0; e < f.dim; ++e) {
             const QVariant& v = slots_[size_t(f.slot + e)];
             if (f.isText())
-                image += padCharacters(v.toString(), f.type == FieldType::Memo ? 0 : f.textWidth());
+                image += platform::padCharacters(v.toString(), f.type == FieldType::Memo ? 0 : f.textWidth());
         }
     }
     return image;

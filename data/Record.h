@@ -99,11 +99,6 @@ public:
     // A value as read from storage, where a DECIMAL is kept as a whole number of its units.
     static QVariant fromStorage(const FieldDef& field, const QVariant& v);
     static QString clipText(const QString& s);
-    // The first `width` characters of a text, a character outside the Basic
-    // Multilingual Plane (a surrogate pair) counting as one and never split.
-    static QString leftCharacters(const QString& s, int width);
-    // The text filled with blanks to `width` characters; a longer text as it is.
-    static QString padCharacters(const QString& s, int width);
     // What messages call a field: "BYG:BRUTTO_NETTO".
     static QString fieldName(const TableDef& table, int field);
 
