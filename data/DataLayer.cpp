@@ -72,12 +72,23 @@ void DataLayer::Sett_filnavn(const DatasetDirectories& d)
     for (const FileNameEntry& entry : catalogue_.fileNames()) {
         QString directory;
         switch (entry.directory) {
-        case Directory::Data: directory = d.data; break;
-        case Directory::Common: directory = d.common; break;
-        case Directory::Invoice: directory = d.invoice; break;
-        case Directory::Assignment: directory = d.assignment; break;
-        case Directory::Program: directory = d.program; break;
-        case Directory::Odbc: continue;
+        case Directory::Data:
+            directory = d.data;
+            break;
+        case Directory::Common:
+            directory = d.common;
+            break;
+        case Directory::Invoice:
+            directory = d.invoice;
+            break;
+        case Directory::Assignment:
+            directory = d.assignment;
+            break;
+        case Directory::Program:
+            directory = d.program;
+            break;
+        case Directory::Odbc:
+            continue;
         }
         const QString name = Record::clipText(directory) + QLatin1Char('/') + entry.fileName;
         if (entry.table >= 0)
@@ -95,22 +106,37 @@ bool DataLayer::beginRun(std::initializer_list<TableRef> tables)
     try {
         storage_->begin();
     } catch (const sqlite::SqliteError& e) {
-        errors_.report(FileError::TransactionFailed, file(*tables.begin()).messageName(), e.message());
+        errors_.report(
+            FileProblem{FileError::TransactionFailed, {}, ErrorManager::reason(e.code()), e.message()},
+            file(*tables.begin()).described());
         return false;
     }
     return true;
 }
 
-void DataLayer::endRun(bool keep)
+bool DataLayer::endRun(bool keep)
 {
-    try {
-        if (keep)
-            storage_->commit();
-        else
-            storage_->rollback();
-    } catch (const sqlite::SqliteError& e) {
-        errors_.report(FileError::UpdateFailed, QString(), e.message());
+    if (!keep) {
+        storage_->rollback();
+        return true;
     }
+    try {
+        storage_->commit();
+        return true;
+    } catch (const sqlite::SqliteError& e) {
+        errors_.report(FileProblem{FileError::UpdateFailed, {}, ErrorManager::reason(e.code()), e.message()},
+                       {});
+        return false;
+    }
+}
+
+bool DataLayer::firstReadOnlyNotice(const QString& directory)
+{
+    const QString key = QDir::cleanPath(directory);
+    if (readOnlyNoticed_.contains(key))
+        return false;
+    readOnlyNoticed_.insert(key);
+    return true;
 }
 
 } // namespace eira::data

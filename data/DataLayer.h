@@ -6,6 +6,8 @@
 #include "data/Storage.h"
 #include "data/catalogue/Catalogue.h"
 
+#include <QSet>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -52,9 +54,19 @@ public:
     RelationManager& relation(TableRef table) { return *relations_[size_t(table.id)]; }
     Record& record(TableRef table) { return file(table).record(); }
 
-    // A run that writes many records in one transaction, as one lock of its tables.
+    // A run that writes many records in one transaction, as one lock of its
+    // tables. A failure is reported; endRun(true) gives false when the run's
+    // writes could not be kept, and then none of them is.
     bool beginRun(std::initializer_list<TableRef> tables);
-    void endRun(bool keep);
+    bool endRun(bool keep);
+
+    // Whether this context's connection holds a transaction or a lock. No
+    // public operation returns with one: it would lock every other station out.
+    bool transactionOpen() const { return storage_->holdsTransaction(); }
+
+    // True the first time this context asks for a directory, so that a
+    // directory it may only read is named once, not once for every table in it.
+    bool firstReadOnlyNotice(const QString& directory);
 
     // Called before every record write; a hook that throws fails the write.
     using WriteHook = std::function<void(const TableDef&, WriteKind)>;
@@ -80,6 +92,7 @@ private:
     std::vector<std::unique_ptr<RelationManager>> relations_;
     WriteHook writeHook_;
     int generation_ = 0;
+    QSet<QString> readOnlyNoticed_;
 };
 
 } // namespace eira::data

@@ -83,7 +83,8 @@ TEST_F(FileManagerTest, ADuplicateKeyIsRefusedNamingTheKeyDescription)
     byg.record().set(BYG::BYGGNAVN, "Annen");
     EXPECT_EQ(byg.insert(), Result::Failed);
     ASSERT_EQ(script.asked().size(), 1);
-    EXPECT_TRUE(script.last().text.contains(QStringLiteral("Bygning nr"))) << script.last().text.toStdString();
+    EXPECT_TRUE(script.last().text.contains(QStringLiteral("Bygning nr")))
+        << script.last().text.toStdString();
     EXPECT_TRUE(script.last().text.contains(dataset.dataDir() + "/Bygning.tps"));
     EXPECT_EQ(byg.record().text(BYG::BYGGNAVN), QStringLiteral("Annen")) << "the record stays as it was";
     EXPECT_EQ(rows(Tables::Bygning), 1);
@@ -148,8 +149,8 @@ TEST_F(FileManagerTest, TwoContextsWithTwoDatasetsUseTheirOwnFiles)
 {
     eira::test::TempDataset other;
     DataLayer second;
-    second.Sett_filnavn({other.dataDir(), other.commonDir(), other.invoiceDir(), other.assignmentDir(),
-                         other.programDir()});
+    second.Sett_filnavn(
+        {other.dataDir(), other.commonDir(), other.invoiceDir(), other.assignmentDir(), other.programDir()});
     add(Tables::Bygning, {{BYG::BYGNING_NR, "1"}});
     EXPECT_EQ(second.file(Tables::Bygning).count(0), 0);
     EXPECT_EQ(second.fileName(Tables::Bygning_Alias.id), other.dataDir() + "/Bygning.tps");
@@ -189,7 +190,7 @@ TEST_F(FileManagerTest, AChangeByAnotherStationIsCaughtAtUpdate)
 
     mine.record().set(BYG::BYGGNAVN, "Min");
     EXPECT_EQ(mine.update(), Result::Failed);
-    EXPECT_TRUE(script.last().text.contains("another station"));
+    EXPECT_TRUE(script.last().text.contains("annen stasjon"));
     EXPECT_EQ(mine.record().text(BYG::BYGGNAVN), QStringLiteral("Deres")) << "read again";
     mine.record().set(BYG::BYGGNAVN, "Min");
     EXPECT_EQ(mine.update(), Result::Ok);
@@ -208,10 +209,10 @@ TEST_F(FileManagerTest, UnusableFilesAreReportedByName)
         QString directory;
         QString why;
     } cases[] = {
-        {dataset.root() + "/finnes-ikke", "does not exist"},
-        {dataset.root() + "/corrupt", "damaged"},
-        {longDir, "too long"},
-        {QString(), "no directory"},
+        {dataset.root() + "/finnes-ikke", "finnes ikke"},
+        {dataset.root() + "/corrupt", "skadet"},
+        {longDir, "for langt"},
+        {QString(), "ingen katalog"},
     };
     for (const auto& c : cases) {
         DataLayer l;
@@ -241,7 +242,7 @@ TEST_F(FileManagerTest, AReadOnlyDirectoryOpensForReadingWithAWarning)
     byg.record().set(BYG::BYGNING_NR, "5");
     EXPECT_EQ(byg.fetch(BYG::BYGNING_KEY1), Result::Ok);
     ASSERT_EQ(script.asked().size(), 1);
-    EXPECT_TRUE(script.last().text.contains("reading only"));
+    EXPECT_TRUE(script.last().text.contains("kan leses, men ikke endres"));
     EXPECT_EQ(byg.update(), Result::Failed);
     QFile::setPermissions(dataset.dataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -266,7 +267,8 @@ TEST(SettFilnavnTest, NamesFollowTheDatasetDirectories)
     };
     for (const auto& c : cases)
         EXPECT_EQ(layer.fileName(c.table.id), QString::fromLatin1(c.name));
-    EXPECT_EQ(layer.looseFileNames(), (QStringList{"/d/data/Eiendom_Bygning.tps", "/d/felles//MVA_sats.tps"}));
+    EXPECT_EQ(layer.looseFileNames(),
+              (QStringList{"/d/data/Eiendom_Bygning.tps", "/d/felles//MVA_sats.tps"}));
 
     layer.Sett_filnavn({"/d/data", "", "/d/faktura", "/d/oppdrag", "/prog"});
     EXPECT_EQ(layer.fileName(Tables::Medarbeidere.id), QStringLiteral("/Medarbeidere.tps"));
