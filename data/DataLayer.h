@@ -4,6 +4,7 @@
 #include "data/FileManager.h"
 #include "data/RelationManager.h"
 #include "data/Storage.h"
+#include "data/Transaction.h"
 #include "data/catalogue/Catalogue.h"
 
 #include <QSet>
@@ -47,6 +48,8 @@ public:
     void Sett_filnavn(const DatasetDirectories& directories);
     QString fileName(int table) const;
     void setFileName(int table, const QString& name);
+    // Puts a table's file in a directory, under the file name the catalogue gives it.
+    void setDirectory(TableRef table, const QString& directory);
     // The names set for files that no table uses, in order.
     QStringList looseFileNames() const { return looseNames_; }
 
@@ -81,6 +84,8 @@ public:
     // The dataset table's record and file name are one for the whole process.
     static Record& currentDataset();
     static void setDatasetFileName(const QString& name);
+    // The dataset table's file lies in the program directory.
+    static void setDatasetDirectory(const QString& programDirectory);
 
 private:
     ErrorManager& errors_;
@@ -93,6 +98,7 @@ private:
     WriteHook writeHook_;
     int generation_ = 0;
     QSet<QString> readOnlyNoticed_;
+    std::vector<std::unique_ptr<Transaction>> runs_;
 };
 
 } // namespace eira::data

@@ -3,6 +3,7 @@
 #include "data/DataLayer.h"
 #include "data/ErrorManager.h"
 #include "data/Storage.h"
+#include "data/Transaction.h"
 
 #include <sqlite3.h>
 
@@ -323,13 +324,11 @@ Result FileManager::drawAndAdd(bool quiet)
         FileProblem why{FileError::AutoNumberFailed, table_.keys[size_t(autoKey)].messageName(), {}, {}};
         for (int attempt = 0; attempt < 3; ++attempt) {
             Record candidate = *buffer_;
-            bool inTransaction = false;
             try {
                 // Reading the highest number and adding the record is one step for every station.
                 if (!sql(!quiet))
                     return Result::NotOpen;
-                layer_.storage().begin();
-                inTransaction = true;
+                Transaction draw(layer_.storage());
                 drawNumber(autoKey, candidate);
                 if (writeInsert(candidate, true) != Result::Ok) {
                     why.reason = lastError_.reason;
@@ -339,18 +338,15 @@ Result FileManager::drawAndAdd(bool quiet)
                                          ? QStringLiteral("nummeret ble tatt av en annen stasjon samtidig")
                                          : QStringLiteral("det finnes allerede en post med samme %1")
                                                .arg(lastError_.subject);
-                    layer_.storage().rollback();
                     continue;
                 }
-                layer_.storage().commit();
+                draw.commit();
                 *buffer_ = candidate;
                 autoIncDone_ = true;
                 return Result::Ok;
             } catch (const sqlite::SqliteError& e) {
                 why.reason = ErrorManager::reason(e.code());
                 why.technical = e.message();
-                if (inTransaction)
-                    layer_.storage().rollback();
             }
         }
         lastError_ = why;

@@ -202,8 +202,7 @@ QString Record::textImage() const
         for (int e = 0; e < f.dim; ++e) {
             const QVariant& v = slots_[size_t(f.slot + e)];
             if (f.isText())
-                image += v.toString().leftJustified(f.type == FieldType::Memo ? 0 : f.textWidth(),
-                                                    QLatin1Char(' '));
+                image += v.toString().leftJustified(f.type == FieldType::Memo ? 0 : f.textWidth(), QLatin1Char(' '));
         }
     }
     return image;

@@ -1,6 +1,7 @@
 #include "data/RelationManager.h"
 
 #include "data/DataLayer.h"
+#include "data/Transaction.h"
 
 #include <QSet>
 
@@ -298,8 +299,9 @@ Result RelationManager::update()
     }
     const int table = file_.table().id;
     Result result = Result::Failed;
+    std::optional<Transaction> change;
     try {
-        layer_.storage().begin();
+        change.emplace(layer_.storage());
     } catch (const sqlite::SqliteError& e) {
         layer_.errors().report(problemOf(FileError::TransactionFailed, e), file_.described());
         releaseAll(opened);
@@ -310,7 +312,7 @@ Result RelationManager::update()
     const bool found = file_.readPosition(buffer.position, before);
     const Record written = buffer;
     if (!found || before.version != buffer.version) {
-        layer_.storage().rollback();
+        change->rollback();
         layer_.errors().report(FileProblem{FileError::ChangedByOther, {}, {}, {}}, file_.described());
         if (found)
             buffer = before;
@@ -321,7 +323,7 @@ Result RelationManager::update()
         failFrom(table);
     } else if (cascadeUpdate(table, before, buffer)) {
         try {
-            layer_.storage().commit();
+            change->commit();
             result = Result::Ok;
         } catch (const sqlite::SqliteError& e) {
             // The commit has undone the whole change already.
@@ -329,7 +331,7 @@ Result RelationManager::update()
         }
     }
     if (result != Result::Ok) {
-        layer_.storage().rollback();
+        change->rollback();
         // The file is as it was, so the buffer's links and version are too.
         buffer = written;
         buffer.version = before.version;
@@ -365,8 +367,9 @@ Result RelationManager::remove(bool ask)
             releaseAll(opened);
             return Result::Failed;
         }
+        std::optional<Transaction> change;
         try {
-            layer_.storage().begin();
+            change.emplace(layer_.storage());
         } catch (const sqlite::SqliteError& e) {
             releaseAll(opened);
             if (layer_.errors().ask(problemOf(FileError::DeleteFailed, e), file_.described()))
@@ -381,7 +384,7 @@ Result RelationManager::remove(bool ask)
         } else if (cascadeDelete(file_.table().id, current)) {
             if (file_.writeDelete(current, true) == Result::Ok) {
                 try {
-                    layer_.storage().commit();
+                    change->commit();
                     done = true;
                 } catch (const sqlite::SqliteError& e) {
                     failWith(problemOf(FileError::DeleteFailed, e), file_);
@@ -394,7 +397,7 @@ Result RelationManager::remove(bool ask)
             releaseAll(opened);
             return Result::Ok;
         }
-        layer_.storage().rollback();
+        change->rollback();
         releaseAll(opened);
         // A refusal is final; anything else may pass on a second try (a busy file, say).
         const FileError kind = failure_->problem.kind;
@@ -419,15 +422,13 @@ Result RelationManager::removeQuietly(const Record& record)
     }
     Result result = Result::Failed;
     try {
-        layer_.storage().begin();
+        Transaction change(layer_.storage());
         if (cascadeDelete(file_.table().id, record) && file_.writeDelete(record, true) == Result::Ok) {
-            layer_.storage().commit();
+            change.commit();
             result = Result::Ok;
         }
     } catch (const sqlite::SqliteError&) {
     }
-    if (result != Result::Ok)
-        layer_.storage().rollback();
     releaseAll(opened);
     return result;
 }

@@ -139,10 +139,12 @@ sqlite::Statement& Storage::prepare(const QString& sql)
 
 void Storage::begin()
 {
-    if (depth_ == 0)
+    if (depth_ == 0) {
         connection_->exec(QStringLiteral("BEGIN IMMEDIATE"));
-    else
+        ++epoch_;
+    } else {
         connection_->exec(QStringLiteral("SAVEPOINT level%1").arg(depth_));
+    }
     ++depth_;
 }
 

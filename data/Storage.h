@@ -61,6 +61,9 @@ public:
     // transaction is rolled back instead.
     void rollback() noexcept;
     int depth() const { return depth_; }
+    // Counts the outermost transactions begun, so that a transaction object
+    // can tell its own from a later one after a failed commit undid it.
+    long long epoch() const { return epoch_; }
     // Whether the connection holds a transaction or a lock: a public operation
     // of the data layer must never return with one.
     bool holdsTransaction() const;
@@ -84,6 +87,7 @@ private:
     QHash<QString, std::shared_ptr<sqlite::Statement>> statements_;
     std::unordered_map<int, LinkSql> links_;
     int depth_ = 0;
+    long long epoch_ = 0;
 };
 
 } // namespace eira::data

@@ -1,5 +1,6 @@
 #include "DataFixture.h"
 
+#include "data/Transaction.h"
 #include "tests/support/Unprivileged.h"
 
 #include <QDir>
@@ -354,4 +355,35 @@ TEST_F(ContentionTest, TheStockShellFindsTheProgramsFilesSound)
     EXPECT_EQ(shell({QStringLiteral(".load %1").arg(QStringLiteral(EIRA_COLLATION_EXTENSION)),
                      QStringLiteral("PRAGMA integrity_check")}),
               QStringLiteral("ok"));
+}
+
+TEST_F(ContentionTest, AChangeIsUndoneUnlessCommittedAndAnInnerOneIsASavepoint)
+{
+    ASSERT_TRUE(layer->file(Tables::Bygning).sql());
+    {
+        Transaction outer(layer->storage());
+        add(Tables::Bygning, {{BYG::BYGNING_NR, "B1"}});
+        {
+            Transaction inner(layer->storage());
+            add(Tables::Bygning, {{BYG::BYGNING_NR, "B2"}});
+        }
+        {
+            Transaction inner(layer->storage());
+            add(Tables::Bygning, {{BYG::BYGNING_NR, "B3"}});
+            inner.commit();
+        }
+        outer.commit();
+        EXPECT_THROW(outer.commit(), sqlite::SqliteError) << "a change is kept once";
+    }
+    {
+        Transaction dropped(layer->storage());
+        add(Tables::Bygning, {{BYG::BYGNING_NR, "B4"}});
+    }
+    eira::test::expectNoTransaction(*layer);
+    QStringList numbers;
+    FileManager& byg = layer->file(Tables::Bygning);
+    byg.set(BYG::BYGNING_KEY1);
+    while (byg.next() == Result::Ok)
+        numbers << byg.record().text(BYG::BYGNING_NR);
+    EXPECT_EQ(numbers, (QStringList{"B1", "B3"}));
 }

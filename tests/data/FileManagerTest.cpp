@@ -274,4 +274,10 @@ TEST(SettFilnavnTest, NamesFollowTheDatasetDirectories)
 
     layer.Sett_filnavn({"/d/data", "", "/d/faktura", "/d/oppdrag", "/prog"});
     EXPECT_EQ(layer.fileName(Tables::Medarbeidere.id), QStringLiteral("/Medarbeidere.tps"));
+
+    // One table put in a directory of its own gets the name the catalogue gives it.
+    layer.setDirectory(Tables::Lever, "/andre/felles");
+    EXPECT_EQ(layer.fileName(Tables::Lever.id), QStringLiteral("/andre/felles/Leverand.tps"));
+    layer.setDirectory(Tables::Bygning_Alias, "/andre/data");
+    EXPECT_EQ(layer.fileName(Tables::Bygning.id), QStringLiteral("/andre/data/Bygning.tps"));
 }

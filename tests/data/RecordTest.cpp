@@ -20,11 +20,11 @@ TEST(RecordTest, AssignmentFollowsTheFieldTypes)
         QVariant in;
         QVariant out;
     } cases[] = {
-        {BYG::BRUTTO_NETTO, 1.005, 1.01}, // DECIMAL(5,2): half away from zero
+        {BYG::BRUTTO_NETTO, 1.005, 1.01},         // DECIMAL(5,2): half away from zero
         {BYG::BRUTTO_NETTO, -2.675, -2.68},
-        {BYG::TEKNISK_VERDI, 12.9, qint64(12)}, // REAL into LONG: cut toward zero
+        {BYG::TEKNISK_VERDI, 12.9, qint64(12)},   // REAL into LONG: cut toward zero
         {BYG::TEKNISK_VERDI, -12.9, qint64(-12)},
-        {BYG::FELLESKOSTNAD, 257, qint64(1)},           // BYTE wraps
+        {BYG::FELLESKOSTNAD, 257, qint64(1)},     // BYTE wraps
         {BYG::LEVERT_ENERGI_M2, 40000, qint64(-25536)}, // SHORT wraps
         {BYG::TEKNISK_VERDI, QStringLiteral("abc"), qint64(0)},
     };
