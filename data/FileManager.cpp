@@ -560,6 +560,46 @@ bool FileManager::tryFetch(KeyRef key)
     return true;
 }
 
+std::optional<Record> FileManager::find(KeyRef key, const QVariantList& values)
+{
+    const KeyDef& k = table_.keys[size_t(key.key)];
+    Record probe(table_);
+    for (qsizetype i = 0; i < values.size() && i < qsizetype(k.components.size()); ++i)
+        probe.set(k.components[size_t(i)], values[i]);
+    if (k.optional && probe.keyIsBlank(k))
+        return std::nullopt;
+    KeyRead request;
+    request.key = key.key;
+    request.range = keyValues(key.key, probe);
+    request.limit = 1;
+    std::vector<Record> rows;
+    if (readRows(request, rows, false) != Result::Ok || rows.empty())
+        return std::nullopt;
+    return std::move(rows.front());
+}
+
+Result FileManager::forEach(KeyRef key, const QVariantList& range, const std::function<bool(const Record&)>& visit)
+{
+    KeyRead request;
+    request.key = key.key;
+    request.range = range;
+    request.limit = kReadAhead;
+    for (;;) {
+        std::vector<Record> rows;
+        if (const Result r = readRows(request, rows, false); r != Result::Ok)
+            return r;
+        for (const Record& row : rows)
+            if (!visit(row))
+                return Result::Ok;
+        if (qsizetype(rows.size()) < request.limit)
+            return Result::Ok;
+        // The next page starts after the last row read, equal keys stepping on by row.
+        request.from = keyValues(key.key, rows.back());
+        request.fromRow = rows.back().position;
+        request.inclusive = false;
+    }
+}
+
 Result FileManager::fetchPosition(qint64 position)
 {
     return loadPosition(position, *buffer_, false);

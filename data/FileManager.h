@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -87,6 +88,16 @@ public:
     void setAt(KeyRef key);
     Result next();
     Result previous();
+
+    // The record whose key equals `values` (one per key component, taken as an
+    // assignment to the component would take them), read without touching the
+    // record buffer: for a lookup in a table that a window may be showing.
+    // Nothing when there is none; a refused read is reported.
+    std::optional<Record> find(KeyRef key, const QVariantList& values);
+    // Visits the records whose leading key components equal `range`, in key
+    // order, without touching the record buffer, until `visit` returns false.
+    // Gives Ok, or the failure of a read (reported).
+    Result forEach(KeyRef key, const QVariantList& range, const std::function<bool(const Record&)>& visit);
 
     // Reads and counts report a refused read and then give no rows, 0.
     std::vector<Record> read(const KeyRead& request);
