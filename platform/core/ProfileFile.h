@@ -49,6 +49,8 @@ public:
 
     std::optional<QString> value(const QString& section, const QString& key) const;
     QString value(const QString& section, const QString& key, const QString& defaultValue) const;
+    // The keys of a section in file order, each name once as first written.
+    QStringList keys(const QString& section) const;
 
     // Puts the key, adding the section and the key where missing. The value
     // reads back as it was given: one with blanks or tabs at an end, or a CR,
