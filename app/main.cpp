@@ -1,4 +1,5 @@
 #include "lease/LeaseProcedures.h"
+#include "platform/QtMessageBox.h"
 #include "shell/Procedures.h"
 #include "shell/ProductInfo.h"
 #include "shell/Program.h"
@@ -27,6 +28,7 @@ QCoro::Task<> run(eira::shell::Program& program)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    eira::platform::useWidgetMessageBox();
     QApplication::setApplicationName(QStringLiteral("Eiravolding"));
     QApplication::setApplicationDisplayName(eira::shell::productName());
     // Start-up shows the dataset list and the login before the main window: closing them must not end the run.

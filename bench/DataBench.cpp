@@ -1,7 +1,7 @@
 // Speed of the data layer against the same work in plain SQLite, on files on disk.
 #include "data/DataLayer.h"
 #include "data/Fields.h"
-#include "platform/ScriptedMessageBox.h"
+#include "platform/core/ScriptedMessageBox.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Speed of a list window over a large table: it must read pages, never the table.
 #include "data/Fields.h"
-#include "platform/ScriptedMessageBox.h"
+#include "platform/core/ScriptedMessageBox.h"
 #include "ui/BrowseWindow.h"
 
 #include <benchmark/benchmark.h>

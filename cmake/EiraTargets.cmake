@@ -1,8 +1,48 @@
 # One library per layer or subsystem. A library without sources yet is an
 # INTERFACE target, so the layering already holds for those linking it.
+#
+# KIND says where a library stands, and the layering is checked here:
+#   core     widget-free: records, computations, storage, platform core.
+#            It may link only other cores and non-widget libraries.
+#   widgets  the window kit and the shell, shared by every window library.
+#   window   a subsystem's windows. Window libraries are peers: they open each
+#            other's windows through the procedure registry, never by linking.
+set(EIRA_WIDGET_LIBRARIES Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
+
+function(_eira_check_layering target kind)
+  foreach(dep IN LISTS ARGN)
+    if(NOT TARGET ${dep})
+      continue()
+    endif()
+    get_target_property(real ${dep} ALIASED_TARGET)
+    if(NOT real)
+      set(real ${dep})
+    endif()
+    get_target_property(dep_kind ${real} EIRA_KIND)
+    if(kind STREQUAL "core")
+      if(dep IN_LIST EIRA_WIDGET_LIBRARIES OR dep_kind STREQUAL "widgets" OR dep_kind STREQUAL "window")
+        message(FATAL_ERROR "${target} is a widget-free core and cannot link ${dep}")
+      endif()
+    elseif(kind STREQUAL "window")
+      if(dep_kind STREQUAL "window")
+        message(FATAL_ERROR "${target} is a window library and cannot link the window library ${dep}: "
+                            "open its windows through the procedure registry")
+      endif()
+    elseif(kind STREQUAL "widgets")
+      if(dep_kind STREQUAL "window")
+        message(FATAL_ERROR "${target} lies below the window libraries and cannot link ${dep}")
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 function(eira_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "KIND" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_KIND MATCHES "^(core|widgets|window)$")
+    message(FATAL_ERROR "eira_library(${name}) needs KIND core, widgets or window")
+  endif()
   set(target eira_${name})
+  _eira_check_layering(${target} ${ARG_KIND} ${ARG_DEPS})
   if(ARG_SOURCES)
     add_library(${target} STATIC ${ARG_SOURCES})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -12,6 +52,7 @@ function(eira_library name)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
   endif()
+  set_target_properties(${target} PROPERTIES EIRA_KIND ${ARG_KIND})
   add_library(eira::${name} ALIAS ${target})
 endfunction()
 

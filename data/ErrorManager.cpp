@@ -1,6 +1,6 @@
 #include "data/ErrorManager.h"
 
-#include "platform/MessageBox.h"
+#include "platform/core/MessageBox.h"
 
 namespace eira::data {
 

@@ -1,6 +1,6 @@
 #include "data/Record.h"
 
-#include "platform/DecimalRounding.h"
+#include "platform/core/DecimalRounding.h"
 
 #include <cmath>
 #include <limits>

@@ -1,8 +1,8 @@
 #include "lease/Customers.h"
 
 #include "data/Fields.h"
-#include "platform/DayNumber.h"
-#include "platform/MessageBox.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/MessageBox.h"
 #include "shell/CodeTables.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"

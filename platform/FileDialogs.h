@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Installed.h"
+#include "platform/core/Installed.h"
 
 #include <QList>
 #include <QString>

@@ -44,4 +44,10 @@ int QtMessageBox::show(const MessageRequest& request)
     return pressed >= 0 ? pressed + 1 : int(buttons.size());
 }
 
+void useWidgetMessageBox()
+{
+    static QtMessageBox widgetBox;
+    setDefaultMessageBox(&widgetBox);
+}
+
 } // namespace eira::platform

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MessageBox.h"
+#include "platform/core/MessageBox.h"
 
 class QWidget;
 
@@ -12,5 +12,9 @@ class QtMessageBox : public MessageBox {
 public:
     int show(const MessageRequest& request) override;
 };
+
+// Makes the widget box the program's default message box; a program with a
+// window system calls it once at start.
+void useWidgetMessageBox();
 
 } // namespace eira::platform

@@ -1,7 +1,7 @@
 #include "shell/Administrator.h"
 
 #include "data/Fields.h"
-#include "platform/DayNumber.h"
+#include "platform/core/DayNumber.h"
 #include "shell/Globals.h"
 #include "shell/Rights.h"
 

@@ -1,6 +1,6 @@
 #include "shell/ChoiceLists.h"
 
-#include "shell/FixedText.h"
+#include "platform/core/FixedText.h"
 #include "shell/Globals.h"
 
 #include <algorithm>

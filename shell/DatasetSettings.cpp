@@ -1,6 +1,6 @@
 #include "shell/DatasetSettings.h"
 
-#include "platform/ProfileFile.h"
+#include "platform/core/ProfileFile.h"
 #include "shell/Globals.h"
 #include "shell/SettingKey.h"
 

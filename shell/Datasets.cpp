@@ -3,7 +3,7 @@
 #include "data/Fields.h"
 #include "data/Storage.h"
 #include "platform/FileDialogs.h"
-#include "platform/MessageBox.h"
+#include "platform/core/MessageBox.h"
 #include "shell/Administrator.h"
 #include "shell/DatasetDefaults.h"
 #include "shell/DatasetSettings.h"

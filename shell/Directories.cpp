@@ -1,6 +1,6 @@
 #include "shell/Directories.h"
 
-#include "platform/MessageBox.h"
+#include "platform/core/MessageBox.h"
 
 #include <QDir>
 #include <QFile>

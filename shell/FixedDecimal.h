@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DecimalRounding.h"
+#include "platform/core/DecimalRounding.h"
 
 #include <QString>
 

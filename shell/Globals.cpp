@@ -1,6 +1,6 @@
 #include "shell/Globals.h"
 
-#include "platform/DayNumber.h"
+#include "platform/core/DayNumber.h"
 
 namespace eira::shell {
 

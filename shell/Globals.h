@@ -1,16 +1,18 @@
 #pragma once
 
+#include "platform/core/FixedText.h"
 #include "shell/FixedDecimal.h"
-#include "shell/FixedText.h"
 
 #include <QtGlobal>
 
 namespace eira::shell {
 
+using platform::FixedText;
+
 // The program's shared values: one set for the whole process, read and set
 // by every window on the GUI thread. Widths and number types are those the
 // values have in the data files and reports, so an assignment cuts as a field
-// would. Dates are day numbers (platform/DayNumber.h), 0 = no date; a BYTE
+// would. Dates are day numbers (platform/core/DayNumber.h), 0 = no date; a BYTE
 // flag is 1 for on. The list's own request values and calling-list name
 // (Foresporsel, Svar, Kaller) belong to each procedure context, not here.
 struct Globals {

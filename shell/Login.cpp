@@ -1,8 +1,8 @@
 #include "shell/Login.h"
 
 #include "data/Fields.h"
-#include "platform/DayNumber.h"
-#include "platform/MessageBox.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/MessageBox.h"
 #include "shell/Administrator.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"

@@ -2,9 +2,9 @@
 
 #include "data/ErrorManager.h"
 #include "data/Fields.h"
-#include "platform/DayNumber.h"
-#include "platform/MessageBox.h"
-#include "platform/TempFiles.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/TempFiles.h"
 #include "shell/ChoiceLists.h"
 #include "shell/DatasetSettings.h"
 #include "shell/FileNames.h"

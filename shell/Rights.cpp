@@ -1,7 +1,7 @@
 #include "shell/Rights.h"
 
 #include "data/Fields.h"
-#include "platform/MessageBox.h"
+#include "platform/core/MessageBox.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "ui/FormEnvironment.h"

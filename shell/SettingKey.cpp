@@ -1,6 +1,6 @@
 #include "shell/SettingKey.h"
 
-#include "platform/ProfileFile.h"
+#include "platform/core/ProfileFile.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/FixedDecimal.h"
-#include "shell/FixedText.h"
+#include "platform/core/FixedText.h"
 #include "shell/Globals.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "shell/Users.h"
 
 #include "data/Fields.h"
-#include "platform/MessageBox.h"
+#include "platform/core/MessageBox.h"
 #include "shell/ChoiceLists.h"
 #include "shell/FileNames.h"
 #include "shell/Passwords.h"

@@ -1,7 +1,7 @@
 #include "shell/WorkstationSettings.h"
 
-#include "platform/DayNumber.h"
-#include "shell/FixedText.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/FixedText.h"
 #include "shell/Globals.h"
 #include "shell/SettingKey.h"
 

@@ -1,7 +1,7 @@
 #include "ui/FormWindow.h"
 
 #include "data/Fields.h"
-#include "platform/DayNumber.h"
+#include "platform/core/DayNumber.h"
 #include "ui/FormEnvironment.h"
 
 #include <QApplication>

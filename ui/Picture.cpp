@@ -1,7 +1,7 @@
 #include "ui/Picture.h"
 
-#include "platform/DayNumber.h"
-#include "platform/DecimalRounding.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/DecimalRounding.h"
 
 #include <QRegularExpression>
 

@@ -3,7 +3,7 @@
 #include "data/Fields.h"
 #include "lease/LeaseProcedures.h"
 #include "platform/Desktop.h"
-#include "platform/ScriptedMessageBox.h"
+#include "platform/core/ScriptedMessageBox.h"
 #include "shell/Datasets.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"

@@ -1,6 +1,6 @@
-#include "platform/MessageBox.h"
+#include "platform/core/MessageBox.h"
 #include "platform/QtMessageBox.h"
-#include "platform/ScriptedMessageBox.h"
+#include "platform/core/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/ProfileFile.h"
-#include "platform/ScriptedMessageBox.h"
+#include "platform/core/ProfileFile.h"
+#include "platform/core/ScriptedMessageBox.h"
 #include "tests/support/FileBytes.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "data/Fields.h"
-#include "platform/ScriptedMessageBox.h"
+#include "platform/core/ScriptedMessageBox.h"
 #include "shell/CodeTables.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"

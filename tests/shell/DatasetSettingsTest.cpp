@@ -1,6 +1,6 @@
 #include "shell/DatasetSettings.h"
-#include "platform/ProfileFile.h"
-#include "platform/ScriptedMessageBox.h"
+#include "platform/core/ProfileFile.h"
+#include "platform/core/ScriptedMessageBox.h"
 #include "shell/Globals.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempDataset.h"

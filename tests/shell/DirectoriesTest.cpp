@@ -1,5 +1,5 @@
 #include "shell/Directories.h"
-#include "platform/ScriptedMessageBox.h"
+#include "platform/core/ScriptedMessageBox.h"
 #include "shell/DatasetDefaults.h"
 #include "tests/support/FileBytes.h"
 

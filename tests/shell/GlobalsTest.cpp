@@ -1,7 +1,7 @@
 #include "shell/Globals.h"
-#include "platform/DayNumber.h"
+#include "platform/core/DayNumber.h"
 #include "shell/FixedDecimal.h"
-#include "shell/FixedText.h"
+#include "platform/core/FixedText.h"
 #include "shell/SettingKey.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "data/Fields.h"
 #include "platform/ProgramLauncher.h"
-#include "platform/ScriptedMessageBox.h"
+#include "platform/core/ScriptedMessageBox.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/Procedures.h"

@@ -2,7 +2,7 @@
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
-#include "platform/ScriptedMessageBox.h"
+#include "platform/core/ScriptedMessageBox.h"
 #include "shell/ChoiceLists.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"

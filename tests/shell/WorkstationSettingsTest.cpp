@@ -1,7 +1,7 @@
 #include "shell/WorkstationSettings.h"
-#include "platform/DayNumber.h"
-#include "platform/ProfileFile.h"
-#include "platform/ScriptedMessageBox.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/ProfileFile.h"
+#include "platform/core/ScriptedMessageBox.h"
 #include "shell/Globals.h"
 #include "tests/support/FileBytes.h"
 

@@ -1,5 +1,5 @@
 #include "data/Fields.h"
-#include "platform/ScriptedMessageBox.h"
+#include "platform/core/ScriptedMessageBox.h"
 #include "tests/support/DatasetContext.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"

@@ -1,6 +1,6 @@
 #include "ui/Picture.h"
 
-#include "platform/DayNumber.h"
+#include "platform/core/DayNumber.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ScriptedMessageBox.h"
+#include "platform/core/ScriptedMessageBox.h"
 
 namespace eira::platform {
 

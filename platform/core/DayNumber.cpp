@@ -1,4 +1,4 @@
-#include "platform/DayNumber.h"
+#include "platform/core/DayNumber.h"
 
 namespace eira::platform {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace eira::shell {
+namespace eira::platform {
 
 // A text value of a fixed width in characters, as the shared values are: an
 // assignment cuts the text to the width, trailing blanks carry no meaning and
@@ -39,4 +39,4 @@ private:
     QString text_;
 };
 
-} // namespace eira::shell
+} // namespace eira::platform

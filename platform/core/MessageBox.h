@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Installed.h"
+#include "platform/core/Installed.h"
 
 #include <QString>
 #include <QStringList>
@@ -46,9 +46,11 @@ public:
     }
 };
 
-// The box the program shows its messages through. Until one is installed
-// this is the widget box; tests install a scripted one.
+// The box the program shows its messages through: an installed one (tests
+// install a scripted one), else the default the program set at start (the
+// widget box), else one that logs the question and takes its default button.
 MessageBox& messages();
+void setDefaultMessageBox(MessageBox* box);
 
 using ScopedMessageBox = Installed<MessageBox>::Scope;
 

@@ -1,4 +1,4 @@
-#include "platform/TempFiles.h"
+#include "platform/core/TempFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "platform/ProfileFile.h"
+#include "platform/core/ProfileFile.h"
 
-#include "platform/MessageBox.h"
+#include "platform/core/MessageBox.h"
 
 #include <QDir>
 #include <QFile>
