@@ -1,6 +1,8 @@
 #include "ui/BrowseWindow.h"
 
+#include "platform/Desktop.h"
 #include "ui/ChoiceDelegate.h"
+#include "ui/Icons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -38,8 +40,11 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
       mode_(this->context().Foresporsel)
 {
     setWindowTitle(spec_.title);
+    if (!spec_.icon.isEmpty())
+        setWindowIcon(Icons::get(spec_.icon));
     data::FileManager& file = this->context().data().file(spec_.table);
     model_ = new KeyListModel(file, spec_.columns, this);
+    model_->setIcons(Icons::list(spec_.icons));
     model_->setKey(spec_.orders.front().key.key);
 
     auto* layout = new QVBoxLayout(this);
@@ -52,10 +57,17 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         row->addWidget(label);
         row->addWidget(filter_, 1);
         layout->addLayout(row);
+        if (spec_.filterText)
+            filter_->setText(spec_.filterText.load());
+        const auto accept = [this] {
+            if (spec_.filterText)
+                spec_.filterText.store(filter_->text());
+            refresh();
+        };
         if (spec_.filterLive)
-            connect(filter_, &QLineEdit::textChanged, this, &BrowseWindow::refresh);
+            connect(filter_, &QLineEdit::textChanged, this, accept);
         else
-            connect(filter_, &QLineEdit::returnPressed, this, &BrowseWindow::refresh);
+            connect(filter_, &QLineEdit::returnPressed, this, accept);
     }
     if (spec_.orders.size() > 1 && !spec_.orderRule) {
         tabs_ = new QTabBar(this);
@@ -93,7 +105,8 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         layout->addLayout(row);
     }
     model_->setStyle(spec_.style);
-    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { emit rowChanged(); });
+    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { emit rowChanged(); });
     connect(table_, &BrowseTable::locate, this, &BrowseWindow::locate);
     connect(table_, &QAbstractItemView::doubleClicked, this, [this] {
         if (mode_ == Select)
@@ -125,7 +138,8 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
                     }
                 if (hint == QAbstractItemDelegate::EditNextItem && next >= 0)
                     return; // the view moves on to the next column itself
-                QMetaObject::invokeMethod(this, [this] { commitEdit(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { commitEdit(); }, Qt::QueuedConnection);
             });
 
     auto* buttons = new QHBoxLayout;
@@ -164,6 +178,24 @@ QPushButton* BrowseWindow::addButton(const QString& text, const QString& tip)
     b->setToolTip(tip);
     // Among the list's own buttons, before the stretch that keeps "Lukk" at the right.
     buttons_->insertWidget(buttons_->count() - 2, b);
+    return b;
+}
+
+QPushButton* BrowseWindow::addMailButton(data::FieldRef field, const QString& tip)
+{
+    QPushButton* b = addButton(QString(), tip);
+    b->setIcon(Icons::get(u"mail"));
+    const auto address = [this, field] {
+        const data::Record* row = currentRecord();
+        return row ? platform::mailtoUrl(row->text(field)) : QUrl();
+    };
+    const auto follow = [b, address] { b->setEnabled(address().isValid()); };
+    connect(this, &BrowseWindow::rowChanged, b, follow);
+    follow();
+    connect(b, &QPushButton::clicked, this, [address] {
+        if (const QUrl url = address(); url.isValid())
+            platform::desktop().open(url);
+    });
     return b;
 }
 
@@ -296,7 +328,14 @@ QCoro::Task<> BrowseWindow::callForm(quint8 request)
             co_return;
         ctx.record(spec_.table) = model_->recordAt(row);
     } else {
-        ctx.record(spec_.table).clear();
+        // A new row of a ranged list belongs to the range: the form opens with it filled in.
+        data::Record& fresh = ctx.record(spec_.table);
+        fresh.clear();
+        const data::KeyDef& key = fresh.table().keys[size_t(model_->key())];
+        const QVariantList& range = model_->range();
+        for (qsizetype i = 0; i < range.size() && i < qsizetype(key.components.size()); ++i)
+            if (range[i].isValid())
+                fresh.set(key.components[size_t(i)], range[i]);
     }
     ctx.Foresporsel = request;
     co_await spec_.form(keep);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/FilterBinding.h"
 #include "ui/KeyListModel.h"
 #include "ui/ProcedureWindow.h"
 
@@ -30,19 +31,25 @@ struct SortOrder {
 struct BrowseSpec {
     QString procedure;
     QString title;
+    QString icon; // the window's icon by its name in the icon registry; the program's when blank
     data::TableRef table{-1};
     std::vector<SortOrder> orders;
     std::vector<Column> columns;
+    // The list's own icons, by name in the icon registry: a column's icon hook gives a number of these.
+    QStringList icons;
     bool filterEntry = true;
     int filterWidth = 100;
     bool filterLive = false; // refresh on every change rather than when the entry is accepted
+    // Where the filter text lives beyond the window (the filter all lists share, say); the window's own when
+    // unset.
+    FilterBinding filterText;
     bool inPlace = false;
     Context::Procedure form; // called with the request set and the row in the record buffer
     std::function<QVariantList(Context&)> range;
     // Chooses the order by a rule rather than by tabs: the index of an entry of `orders`.
     std::function<int(Context&)> orderRule;
     std::function<bool(const data::Record&)> rule; // a further condition on each row
-    std::vector<Total> totals;                      // over every row that passes, not only those shown
+    std::vector<Total> totals;                     // over every row that passes, not only those shown
     KeyListModel::Style style;
     QString selectText = QStringLiteral("&Velg");
     QString insertText = QStringLiteral("&Ny");
@@ -88,6 +95,9 @@ public:
     QPushButton* closeButton() const { return close_; }
     // A button of the list's own (an e-mail button, a report), placed with the update buttons.
     QPushButton* addButton(const QString& text, const QString& tip = {});
+    // A button that hands the highlighted row's address in a field to the mail program;
+    // enabled while the row has one.
+    QPushButton* addMailButton(data::FieldRef field, const QString& tip);
     quint8 mode() const { return mode_; }
 
     void refresh();
