@@ -3,6 +3,7 @@
 #include "shell/Procedures.h"
 #include "shell/ProductInfo.h"
 #include "shell/Program.h"
+#include "ui/Icons.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -31,7 +32,9 @@ int main(int argc, char* argv[])
     eira::platform::useWidgetMessageBox();
     QApplication::setApplicationName(QStringLiteral("Eiravolding"));
     QApplication::setApplicationDisplayName(eira::shell::productName());
-    // Start-up shows the dataset list and the login before the main window: closing them must not end the run.
+    QApplication::setWindowIcon(eira::ui::Icons::program());
+    // Start-up shows the dataset list and the login before the main window: closing them must not end the
+    // run.
     QApplication::setQuitOnLastWindowClosed(false);
 
     eira::shell::registerShellProcedures();

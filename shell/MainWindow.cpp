@@ -4,9 +4,10 @@
 #include "data/Fields.h"
 #include "platform/ProgramLauncher.h"
 #include "shell/Globals.h"
-#include "shell/ProductInfo.h"
 #include "shell/Procedures.h"
+#include "shell/ProductInfo.h"
 #include "ui/Context.h"
+#include "ui/Icons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,7 @@ namespace eira::shell {
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), workspace_(new QMdiArea(this))
 {
     setWindowTitle(QStringLiteral("Kyv Eiravolding"));
+    setWindowIcon(ui::Icons::program());
     setCentralWidget(workspace_);
     resize(1100, 760);
     buildMenus();
@@ -33,6 +35,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), workspace_(new QM
     // Register windows open inside the frame, each in a sub-window that closes with it.
     ui::setWindowHost([this](QWidget* window) {
         QMdiSubWindow* sub = workspace_->addSubWindow(window);
+        sub->setWindowIcon(window->windowIcon());
         connect(window, &QObject::destroyed, sub, &QObject::deleteLater);
         sub->show();
     });
@@ -164,15 +167,20 @@ void MainWindow::buildToolbar()
     bar->setObjectName(QStringLiteral("toolbar"));
     // Text for the registers, icons for the buttons that have no text.
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction* exit = bar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QString());
+    QAction* exit = bar->addAction(ui::Icons::get(u"Exit"), QString());
     exit->setToolTip(QStringLiteral("Avslutt"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
     const std::pair<const char*, const char*> buttons[] = {
-        {"Eien-\ndommer", "BrowEiendommer"},     {"Bygninger", "BrowBygninger"},
-        {"Leie-\ntakere", "BrowLeietakere"},     {"Leie-\navtaler", "BrowLeieavtaler"},
-        {"Service-\navtaler", "BrowServiceavtaler"}, {"FDV-\nobjekter", "BrowFDV_ObjektBygning"},
-        {"Log", "BrowLog"},                      {"Tilstand", "BrowTilstand"},
-        {"Tiltak", "BrowTiltak"},                {"Pålegg", "BrowPaalegg"},
+        {"Eien-\ndommer", "BrowEiendommer"},
+        {"Bygninger", "BrowBygninger"},
+        {"Leie-\ntakere", "BrowLeietakere"},
+        {"Leie-\navtaler", "BrowLeieavtaler"},
+        {"Service-\navtaler", "BrowServiceavtaler"},
+        {"FDV-\nobjekter", "BrowFDV_ObjektBygning"},
+        {"Log", "BrowLog"},
+        {"Tilstand", "BrowTilstand"},
+        {"Tiltak", "BrowTiltak"},
+        {"Pålegg", "BrowPaalegg"},
         {"Tegninger", "BrowTegninger"},
     };
     for (const auto& [text, name] : buttons) {
@@ -200,9 +208,10 @@ void MainWindow::buildToolbar()
 
 void MainWindow::refresh()
 {
-    setWindowTitle(productName() + QStringLiteral(" [") + data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN) +
-                   QLatin1Char(']'));
-    actions_.value(QStringLiteral("Faktura"))->setEnabled(!glo().Programfile_faktura.text().trimmed().isEmpty());
+    setWindowTitle(productName() + QStringLiteral(" [") +
+                   data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN) + QLatin1Char(']'));
+    actions_.value(QStringLiteral("Faktura"))
+        ->setEnabled(!glo().Programfile_faktura.text().trimmed().isEmpty());
 }
 
 void MainWindow::startInvoiceProgram()
