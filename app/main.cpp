@@ -33,8 +33,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Eiravolding"));
     QApplication::setApplicationDisplayName(eira::shell::productName());
     QApplication::setWindowIcon(eira::ui::Icons::program());
-    // Start-up shows the dataset list and the login before the main window: closing them must not end the
-    // run.
+    // Start-up shows the dataset list and the login before the main window: closing them must not end the run.
     QApplication::setQuitOnLastWindowClosed(false);
 
     eira::shell::registerShellProcedures();

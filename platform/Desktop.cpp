@@ -12,6 +12,7 @@ public:
     bool open(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
+
 } // namespace
 
 Desktop& desktop()

@@ -4,8 +4,8 @@
 #include "data/Fields.h"
 #include "platform/ProgramLauncher.h"
 #include "shell/Globals.h"
-#include "shell/Procedures.h"
 #include "shell/ProductInfo.h"
+#include "shell/Procedures.h"
 #include "ui/Context.h"
 #include "ui/Icons.h"
 
@@ -171,16 +171,11 @@ void MainWindow::buildToolbar()
     exit->setToolTip(QStringLiteral("Avslutt"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
     const std::pair<const char*, const char*> buttons[] = {
-        {"Eien-\ndommer", "BrowEiendommer"},
-        {"Bygninger", "BrowBygninger"},
-        {"Leie-\ntakere", "BrowLeietakere"},
-        {"Leie-\navtaler", "BrowLeieavtaler"},
-        {"Service-\navtaler", "BrowServiceavtaler"},
-        {"FDV-\nobjekter", "BrowFDV_ObjektBygning"},
-        {"Log", "BrowLog"},
-        {"Tilstand", "BrowTilstand"},
-        {"Tiltak", "BrowTiltak"},
-        {"Pålegg", "BrowPaalegg"},
+        {"Eien-\ndommer", "BrowEiendommer"},     {"Bygninger", "BrowBygninger"},
+        {"Leie-\ntakere", "BrowLeietakere"},     {"Leie-\navtaler", "BrowLeieavtaler"},
+        {"Service-\navtaler", "BrowServiceavtaler"}, {"FDV-\nobjekter", "BrowFDV_ObjektBygning"},
+        {"Log", "BrowLog"},                      {"Tilstand", "BrowTilstand"},
+        {"Tiltak", "BrowTiltak"},                {"Pålegg", "BrowPaalegg"},
         {"Tegninger", "BrowTegninger"},
     };
     for (const auto& [text, name] : buttons) {
@@ -208,10 +203,9 @@ void MainWindow::buildToolbar()
 
 void MainWindow::refresh()
 {
-    setWindowTitle(productName() + QStringLiteral(" [") +
-                   data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN) + QLatin1Char(']'));
-    actions_.value(QStringLiteral("Faktura"))
-        ->setEnabled(!glo().Programfile_faktura.text().trimmed().isEmpty());
+    setWindowTitle(productName() + QStringLiteral(" [") + data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN) +
+                   QLatin1Char(']'));
+    actions_.value(QStringLiteral("Faktura"))->setEnabled(!glo().Programfile_faktura.text().trimmed().isEmpty());
 }
 
 void MainWindow::startInvoiceProgram()

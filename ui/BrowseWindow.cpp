@@ -105,8 +105,7 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         layout->addLayout(row);
     }
     model_->setStyle(spec_.style);
-    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { emit rowChanged(); });
+    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { emit rowChanged(); });
     connect(table_, &BrowseTable::locate, this, &BrowseWindow::locate);
     connect(table_, &QAbstractItemView::doubleClicked, this, [this] {
         if (mode_ == Select)
@@ -138,8 +137,7 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
                     }
                 if (hint == QAbstractItemDelegate::EditNextItem && next >= 0)
                     return; // the view moves on to the next column itself
-                QMetaObject::invokeMethod(
-                    this, [this] { commitEdit(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(this, [this] { commitEdit(); }, Qt::QueuedConnection);
             });
 
     auto* buttons = new QHBoxLayout;

@@ -49,7 +49,7 @@ struct BrowseSpec {
     // Chooses the order by a rule rather than by tabs: the index of an entry of `orders`.
     std::function<int(Context&)> orderRule;
     std::function<bool(const data::Record&)> rule; // a further condition on each row
-    std::vector<Total> totals;                     // over every row that passes, not only those shown
+    std::vector<Total> totals;                      // over every row that passes, not only those shown
     KeyListModel::Style style;
     QString selectText = QStringLiteral("&Velg");
     QString insertText = QStringLiteral("&Ny");

@@ -104,18 +104,10 @@ QCoro::Task<> FormWindow::run(std::shared_ptr<Context> context, FormSpec desc,
 void FormWindow::setRequestText()
 {
     switch (request_) {
-    case Insert:
-        message_->setText(spec_.insertText);
-        break;
-    case Change:
-        message_->setText(spec_.changeText);
-        break;
-    case Delete:
-        message_->setText(spec_.deleteText);
-        break;
-    default:
-        message_->setText(spec_.viewText);
-        break;
+    case Insert: message_->setText(spec_.insertText); break;
+    case Change: message_->setText(spec_.changeText); break;
+    case Delete: message_->setText(spec_.deleteText); break;
+    default: message_->setText(spec_.viewText); break;
     }
     if (request_ == View)
         return;
@@ -164,8 +156,7 @@ QFormLayout* FormWindow::layoutOf(QWidget* page)
     return page ? static_cast<QFormLayout*>(page->layout()) : main_;
 }
 
-QLineEdit* FormWindow::addEntry(const QString& prompt, data::FieldRef field, const QString& picture,
-                                QWidget* page)
+QLineEdit* FormWindow::addEntry(const QString& prompt, data::FieldRef field, const QString& picture, QWidget* page)
 {
     auto* entry = new QLineEdit(this);
     const data::TableDef& table = context().data().catalogue().table(field.table);
@@ -504,8 +495,7 @@ void FormWindow::refreshControls()
 
 void FormWindow::takeOverEntry()
 {
-    if (auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        focused && isAncestorOf(focused))
+    if (auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget()); focused && isAncestorOf(focused))
         emit focused->editingFinished();
 }
 

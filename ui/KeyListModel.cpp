@@ -14,8 +14,8 @@ QVariantList KeyListModel::fullKey(const data::Record& record) const
     return file_.keyValues(key_, record);
 }
 
-std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Record* edge,
-                                                 const QVariantList* from, bool inclusive)
+std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Record* edge, const QVariantList* from,
+                                                 bool inclusive)
 {
     std::vector<data::Record> out;
     data::KeyRead read;
@@ -96,8 +96,8 @@ void KeyListModel::fetchMore(const QModelIndex& parent)
     if (parent.isValid() || atEnd_)
         return;
     const data::Record* edge = rows_.empty() ? nullptr : &rows_.back();
-    std::vector<data::Record> page =
-        rows_.empty() ? readPage(true, nullptr, nullptr, true) : readPage(true, edge, nullptr, false);
+    std::vector<data::Record> page = rows_.empty() ? readPage(true, nullptr, nullptr, true)
+                                                   : readPage(true, edge, nullptr, false);
     if (page.empty())
         return;
     beginInsertRows({}, int(rows_.size()), int(rows_.size() + page.size()) - 1);

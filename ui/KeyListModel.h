@@ -92,8 +92,7 @@ public:
     const std::vector<Column>& columns() const { return columns_; }
 
 private:
-    std::vector<data::Record> readPage(bool forward, const data::Record* edge, const QVariantList* from,
-                                       bool inclusive);
+    std::vector<data::Record> readPage(bool forward, const data::Record* edge, const QVariantList* from, bool inclusive);
     QVariantList fullKey(const data::Record& record) const;
 
     data::FileManager& file_;
