@@ -19,6 +19,7 @@ struct FileDialogRequest {
     QString title;
     QString start; // the proposed folder or file; blank for the dialog's own choice
     QString filter;
+    QString defaultSuffix = {}; // given to a file name chosen without one ("xlsx")
 
     // The filter as Qt writes it: "Programfiler (*.exe);;Alle Filer (*)". "*.*"
     // means every file, also those without a dot in their name.

@@ -16,9 +16,16 @@ std::optional<QString> QtFileDialogs::choose(const FileDialogRequest& request)
     case FileDialogRequest::Kind::OpenFile:
         chosen = QFileDialog::getOpenFileName(owner, request.title, request.start, request.qtFilter());
         break;
-    case FileDialogRequest::Kind::SaveFile:
-        chosen = QFileDialog::getSaveFileName(owner, request.title, request.start, request.qtFilter());
+    case FileDialogRequest::Kind::SaveFile: {
+        // The dialog adds the suffix itself, so that it asks before replacing the file of the full name.
+        QFileDialog dialog(owner, request.title, request.start, request.qtFilter());
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(request.defaultSuffix);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().constFirst();
         break;
+    }
     }
     if (chosen.isEmpty())
         return std::nullopt;
