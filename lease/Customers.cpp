@@ -3,7 +3,6 @@
 #include "data/Fields.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
-#include "shell/CodeTables.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
@@ -109,7 +108,7 @@ void buildCustomerForm(ui::FormWindow& form)
     const ui::Lookup postalCodes{Tables::Postadresser,
                                  P_A::POSTADRESSE_KEY1,
                                  P_A::POSTNUMMER,
-                                 shell::BrowPostadresser,
+                                 ui::ProcedureId::BrowPostadresser,
                                  P_A::POSTSTED,
                                  {},
                                  QStringLiteral("Tabell postadresser")};
@@ -206,8 +205,8 @@ QCoro::Task<> FormKunde(std::shared_ptr<ui::Context> context)
     desc.insertText = QStringLiteral("Ny post vilo bli lagret");
     desc.saveButton = false;
     desc.historyKey = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H);
-    std::function<void(ui::FormWindow&)> build = buildCustomerForm;
-    co_await ui::FormWindow::run(std::move(context), std::move(desc), std::move(build));
+    desc.build = buildCustomerForm;
+    co_await ui::FormWindow::run(std::move(context), std::move(desc));
 }
 
 } // namespace eira::lease

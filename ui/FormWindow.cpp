@@ -33,7 +33,7 @@ namespace eira::ui {
 
 FormWindow::FormWindow(std::shared_ptr<Context> context, FormSpec desc, QWidget* parent)
     : ProcedureWindow(std::move(context), desc.procedure, parent), spec_(std::move(desc)),
-      request_(this->context().Foresporsel)
+      request_(this->context().Foresporsel())
 {
     setWindowTitle(spec_.title);
     if (!spec_.icon.isEmpty())
@@ -87,13 +87,13 @@ data::Record& FormWindow::record()
     return context().record(spec_.table);
 }
 
-QCoro::Task<> FormWindow::run(std::shared_ptr<Context> context, FormSpec desc,
-                              std::function<void(FormWindow&)> build)
+QCoro::Task<> FormWindow::run(std::shared_ptr<Context> context, FormSpec desc)
 {
     if (desc.mayOpen && !desc.mayOpen(*context)) {
-        context->Svar = Cancelled;
+        context->answer(Cancelled);
         co_return;
     }
+    const std::function<void(FormWindow&)> build = desc.build;
     auto* form = new FormWindow(context, std::move(desc));
     if (build)
         build(*form);
@@ -261,7 +261,7 @@ LookupControls FormWindow::addLookup(QLineEdit* entry, data::FieldRef field, Loo
     auto* button = new QToolButton(this);
     button->setText(QStringLiteral("..."));
     button->setToolTip(lookup.tip);
-    button->setEnabled(!readOnly_);
+    button->setEnabled(!readOnly_ && lookup.list.available());
     addBeside(entry, button);
     controls.button = button;
     if (lookup.showsName()) {
@@ -301,13 +301,10 @@ QCoro::Task<> FormWindow::lookUp(QLineEdit* entry, data::FieldRef field, Lookup 
     other.record().set(lookup.keyField, value);
     if (!always && other.tryFetch(lookup.key))
         co_return;
-    const quint8 request = ctx.Foresporsel;
-    ctx.Foresporsel = Select;
-    co_await lookup.list(keep);
-    ctx.Foresporsel = request;
+    const quint8 answer = co_await call(keep, lookup.list, Select);
     if (!self)
         co_return;
-    if (ctx.Svar == Completed) {
+    if (answer == Completed) {
         record().set(field, other.record().value(lookup.keyField));
         refreshControls();
     } else {
@@ -447,10 +444,8 @@ BrowseWindow* FormWindow::addChildList(QWidget* page, BrowseSpec desc,
     const bool editable = mayEdit && !readOnly_;
     // A list that may not be changed is made in view mode, which refuses every update, double clicks
     // included.
-    const quint8 request = context().Foresporsel;
-    context().Foresporsel = editable ? 0 : View;
-    auto* list = new BrowseWindow(contextPointer(), std::move(desc), page ? page : this);
-    context().Foresporsel = request;
+    auto* list =
+        new BrowseWindow(contextPointer(), std::move(desc), page ? page : this, editable ? NoRequest : View);
     list->closeButton()->hide();
     layoutOf(page)->addRow(list);
     const auto enable = [this, list, editable] {
@@ -565,7 +560,7 @@ bool FormWindow::save(bool close)
     }
     if (result != data::Result::Ok)
         return false;
-    context().Svar = Completed;
+    context().answer(Completed);
     answered_ = true;
     if (close) {
         this->close();
@@ -591,7 +586,7 @@ void FormWindow::cancel()
     // The caller's buffer gets back what it handed over, or what was saved last.
     record() = original_;
     if (!answered_)
-        context().Svar = Cancelled;
+        context().answer(Cancelled);
     answered_ = true;
     close();
 }
@@ -603,7 +598,7 @@ void FormWindow::closeEvent(QCloseEvent* event)
         if (request_ == Insert && file.autoIncDone())
             file.cancelAutoInc();
         record() = original_;
-        context().Svar = Cancelled;
+        context().answer(Cancelled);
         answered_ = true;
     }
     ProcedureWindow::closeEvent(event);

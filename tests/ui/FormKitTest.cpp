@@ -8,6 +8,7 @@
 #include "tests/support/TempDataset.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Call.h"
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
@@ -44,16 +45,19 @@ protected:
 
     FormWindow* open(quint8 request, const std::function<void(FormWindow&)>& build)
     {
-        context->Foresporsel = request;
         FormSpec desc;
         desc.procedure = "FormBygning";
         desc.title = "Bygning";
         desc.table = Tables::Bygning;
         FormWindow* form = nullptr;
-        FormWindow::run(context, desc, [&](FormWindow& f) {
+        desc.build = [&](FormWindow& f) {
             form = &f;
             build(f);
-        });
+        };
+        const Context::Procedure procedure = [desc](std::shared_ptr<Context> c) {
+            return FormWindow::run(std::move(c), desc);
+        };
+        call(context, procedure, request);
         settle();
         return form;
     }
@@ -218,7 +222,7 @@ TEST_F(FormKitTest, ALookedUpNameIsReadAgainWheneverTheFormShowsItsRecord)
                              P_A::POSTNUMMER,
                              [&](std::shared_ptr<Context> c) -> QCoro::Task<> {
                                  ++listsOpened;
-                                 c->Svar = Cancelled;
+                                 c->answer(Cancelled);
                                  co_return;
                              },
                              P_A::POSTSTED,
@@ -406,8 +410,8 @@ TEST_F(FormKitTest, AChildListFollowsTheStoredRecord)
             desc.columns = {{ROM::ROM_NR, "Rom nr", "@s20", 40}};
             desc.filterEntry = false;
             desc.form = [&](std::shared_ptr<Context> c) -> QCoro::Task<> {
-                calls.push_back({c->Foresporsel, c->record(Tables::Rom).text(ROM::BYGNING_NR)});
-                c->Svar = Cancelled;
+                calls.push_back({c->Foresporsel(), c->record(Tables::Rom).text(ROM::BYGNING_NR)});
+                c->answer(Cancelled);
                 co_return;
             };
             rooms = f.addChildList(
