@@ -4,6 +4,16 @@
 
 using namespace eira::platform;
 
+namespace {
+
+// An address as the desktop would be given it; blank for none.
+QString given(const QUrl& url)
+{
+    return url.isValid() ? url.toString(QUrl::FullyEncoded) : QString();
+}
+
+} // namespace
+
 TEST(DesktopTest, MailAddressesAreEncodedAsAWhole)
 {
     const struct {
@@ -21,11 +31,8 @@ TEST(DesktopTest, MailAddressesAreEncodedAsAWhole)
         {" ; ", ""},
         {"", ""},
     };
-    for (const auto& c : cases) {
-        const QUrl url = mailtoUrl(QString::fromUtf8(c.field));
-        EXPECT_EQ(url.isValid() ? url.toString(QUrl::FullyEncoded) : QString(), QString::fromUtf8(c.address))
-            << c.field;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(given(mailtoUrl(QString::fromUtf8(c.field))), QString::fromUtf8(c.address)) << c.field;
 }
 
 TEST(DesktopTest, WebAddressesAreWebAddressesOnly)
@@ -45,9 +52,6 @@ TEST(DesktopTest, WebAddressesAreWebAddressesOnly)
         {"https://", ""},
         {"   ", ""},
     };
-    for (const auto& c : cases) {
-        const QUrl url = webUrl(QString::fromUtf8(c.field));
-        EXPECT_EQ(url.isValid() ? url.toString(QUrl::FullyEncoded) : QString(), QString::fromUtf8(c.address))
-            << c.field;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(given(webUrl(QString::fromUtf8(c.field))), QString::fromUtf8(c.address)) << c.field;
 }
