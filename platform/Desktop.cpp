@@ -52,7 +52,8 @@ QUrl webUrl(const QString& address)
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:(?![0-9])"));
     if (!scheme.match(text).hasMatch())
         text.prepend(QStringLiteral("http://"));
-    const QUrl url(text, QUrl::StrictMode);
+    // Tolerant: a blank typed into an address is encoded rather than refused.
+    const QUrl url(text, QUrl::TolerantMode);
     const bool web = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
     return url.isValid() && web && !url.host().isEmpty() ? url : QUrl();
 }

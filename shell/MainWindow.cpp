@@ -6,8 +6,8 @@
 #include "shell/Globals.h"
 #include "shell/ProductInfo.h"
 #include "ui/Context.h"
-#include "ui/ProcedureRegistry.h"
 #include "ui/Icons.h"
+#include "ui/ProcedureRegistry.h"
 
 #include <QAction>
 #include <QApplication>

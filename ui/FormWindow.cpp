@@ -251,11 +251,8 @@ void FormWindow::addBeside(QWidget* control, QWidget* extra)
             }
         }
         h->addWidget(control, 1);
-        // Space the row does not need stays at its end, so what stands beside a narrow entry stays beside it.
-        h->addStretch(0);
     }
-    auto* h = static_cast<QHBoxLayout*>(holder->layout());
-    h->insertWidget(h->count() - 1, extra);
+    holder->layout()->addWidget(extra);
 }
 
 LookupControls FormWindow::addLookup(QLineEdit* entry, data::FieldRef field, Lookup lookup)
