@@ -112,10 +112,8 @@ SettingKey decimalKey(SettingsFile file, const QString& section, const QString& 
                 if (!std::isfinite(number)) {
                     d = Decimal::fromUnits(0, Places);
                 } else if (!d.fits(Digits, Places)) {
-                    qint64 units = 1;
-                    for (int i = 0; i < Digits; ++i)
-                        units *= 10;
-                    d = Decimal::fromUnits(number < 0 ? 1 - units : units - 1, Places);
+                    const qint64 largest = Decimal::powerOfTen(Digits) - 1;
+                    d = Decimal::fromUnits(number < 0 ? -largest : largest, Places);
                 }
                 glo.*value = d;
             },

@@ -47,10 +47,7 @@ bool allDigits(QStringView text)
 
 qint64 scaleOf(int places)
 {
-    qint64 scale = 1;
-    for (int i = 0; i < places; ++i)
-        scale *= 10;
-    return scale;
+    return platform::Decimal::powerOfTen(places);
 }
 
 QString twoDigits(qint64 n)
