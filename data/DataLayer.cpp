@@ -101,15 +101,17 @@ bool DataLayer::beginRun(std::initializer_list<TableRef> tables)
     return true;
 }
 
-void DataLayer::endRun(bool keep)
+bool DataLayer::endRun(bool keep)
 {
     try {
         if (keep)
             storage_->commit();
         else
             storage_->rollback();
+        return true;
     } catch (const sqlite::SqliteError& e) {
         errors_.report(FileError::UpdateFailed, QString(), e.message());
+        return false;
     }
 }
 

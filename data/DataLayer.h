@@ -52,9 +52,10 @@ public:
     RelationManager& relation(TableRef table) { return *relations_[size_t(table.id)]; }
     Record& record(TableRef table) { return file(table).record(); }
 
-    // A run that writes many records in one transaction, as one lock of its tables.
+    // A run that writes many records in one transaction, as one lock of its
+    // tables. endRun() says whether the run was kept (or rolled back) as asked.
     bool beginRun(std::initializer_list<TableRef> tables);
-    void endRun(bool keep);
+    bool endRun(bool keep);
 
     // Called before every record write; a hook that throws fails the write.
     using WriteHook = std::function<void(const TableDef&, WriteKind)>;

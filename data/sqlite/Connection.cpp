@@ -125,6 +125,33 @@ int compareNorwegian(const QString& a, const QString& b, bool noCase)
                        reinterpret_cast<const unsigned char*>(ub.constData()), int(ub.size()), noCase);
 }
 
+QString noCaseKey(const QString& text)
+{
+    QString key;
+    key.reserve(text.size());
+    bool ascii = true;
+    for (QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u >= 0x80) {
+            ascii = false;
+            break;
+        }
+        key += QChar(u >= 'a' && u <= 'z' ? u - 32 : u);
+    }
+    if (!ascii) {
+        key.clear();
+        for (char32_t c : text.toUcs4()) {
+            const char32_t folded = fold(c);
+            key += QString::fromUcs4(&folded, 1);
+        }
+    }
+    qsizetype end = key.size();
+    while (end > 0 && key[end - 1] == QLatin1Char(' '))
+        --end;
+    key.truncate(end);
+    return key;
+}
+
 Connection::Connection(const QString& path, bool readOnly, bool create)
 {
     const int flags = SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX |
