@@ -170,9 +170,13 @@ SumOutcome Sum_bygningsareal(data::DataLayer& layer, const QString& bygningNr, b
         return outcome;
     if (!layer.beginRun({Tables::Bygning}))
         return SumOutcome::NotSaved;
+    const qint64 version = building.version;
     const bool written = data::ok(file.update()); // a failure is reported by the error manager
-    if (!layer.endRun(written) || !written)
+    if (!layer.endRun(written) || !written) {
+        // The sums stay in the buffer, as the row on file still is: a later save must not take it for another's change.
+        building.version = version;
         return SumOutcome::NotSaved;
+    }
     return SumOutcome::Applied;
 }
 
