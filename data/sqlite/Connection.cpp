@@ -127,28 +127,24 @@ int compareNorwegian(const QString& a, const QString& b, bool noCase)
 
 QString noCaseKey(const QString& text)
 {
-    QString key;
-    key.reserve(text.size());
-    bool ascii = true;
-    for (QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u >= 0x80) {
-            ascii = false;
-            break;
-        }
-        key += QChar(u >= 'a' && u <= 'z' ? u - 32 : u);
-    }
-    if (!ascii) {
-        key.clear();
-        for (char32_t c : text.toUcs4()) {
-            const char32_t folded = fold(c);
-            key += QString::fromUcs4(&folded, 1);
-        }
-    }
-    qsizetype end = key.size();
-    while (end > 0 && key[end - 1] == QLatin1Char(' '))
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == QLatin1Char(' '))
         --end;
-    key.truncate(end);
+    QString key(end, Qt::Uninitialized);
+    QChar* out = key.data();
+    for (qsizetype i = 0; i < end; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u >= 0x80) {
+            // Beyond ASCII: fold whole characters, as the comparison does.
+            QString folded;
+            for (char32_t c : QStringView(text).left(end).toUcs4()) {
+                const char32_t f = fold(c);
+                folded += QString::fromUcs4(&f, 1);
+            }
+            return folded;
+        }
+        out[i] = QChar(u >= 'a' && u <= 'z' ? u - 32 : u);
+    }
     return key;
 }
 

@@ -19,7 +19,8 @@ public:
 
     bool passes(const QString& aar, qint64 avtaleNr)
     {
-        const QPair<QString, qint64> id{data::sqlite::noCaseKey(aar), avtaleNr};
+        // Keyed by the year as written: a year in other letter case only costs a second read.
+        const QPair<QString, qint64> id{aar, avtaleNr};
         const auto known = verdicts_.constFind(id);
         if (known != verdicts_.constEnd())
             return *known;
@@ -48,6 +49,26 @@ private:
     QHash<QPair<QString, qint64>, bool> verdicts_;
 };
 
+// The leased rooms and their leases read as one.
+class ReadAsOne {
+public:
+    explicit ReadAsOne(data::DataLayer& layer)
+        : layer_(layer), begun_(layer.beginRead({Tables::Leieavtale_rom, Tables::Leieavtale}))
+    {
+    }
+    ~ReadAsOne()
+    {
+        if (begun_)
+            layer_.endRun(true);
+    }
+    ReadAsOne(const ReadAsOne&) = delete;
+    ReadAsOne& operator=(const ReadAsOne&) = delete;
+
+private:
+    data::DataLayer& layer_;
+    bool begun_;
+};
+
 const std::vector<data::FieldRef>& letRoomFields()
 {
     static const std::vector<data::FieldRef> fields{L_R::ROM_NR, L_R::AAR, L_R::AVTALE_NR, L_R::LEIETAKERS_ANDEL};
@@ -60,6 +81,7 @@ lease::LetShare Utleid_romareal(data::DataLayer& layer, const QString& bygningNr
                                 const LeaseFilter& filter)
 {
     lease::LetShare share;
+    const ReadAsOne read(layer);
     LeaseVerdicts leases(layer, filter);
     const std::vector<QVariantList> rows =
         layer.file(Tables::Leieavtale_rom).readFields(L_R::LEIEAVTALE_ROM_KEY1, {bygningNr, romNr}, letRoomFields());
@@ -71,9 +93,11 @@ lease::LetShare Utleid_romareal(data::DataLayer& layer, const QString& bygningNr
 
 LetShares::LetShares(data::DataLayer& layer, const QString& bygningNr, const LeaseFilter& filter)
 {
+    const ReadAsOne read(layer);
     LeaseVerdicts leases(layer, filter);
     const std::vector<QVariantList> rows =
         layer.file(Tables::Leieavtale_rom).readFields(L_R::LEIEAVTALE_ROM_KEY1, {bygningNr}, letRoomFields());
+    shares_.reserve(qsizetype(rows.size()));
     // Rows come in key order, so a room's rows follow one another: fold its number once.
     QString room;
     QString key;
