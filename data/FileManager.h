@@ -18,7 +18,7 @@ class TableSql;
 namespace sqlite {
 class Statement;
 class SqliteError;
-} // namespace sqlite
+}
 
 // A read in the order of a key: the rows whose leading components equal
 // `range`, from a position (component values, inclusive or not) on, forward

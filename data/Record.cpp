@@ -3,8 +3,6 @@
 #include "data/catalogue/Catalogue.h"
 #include "platform/core/Characters.h"
 
-#include <QDebug>
-
 #include <cmath>
 #include <limits>
 
@@ -271,10 +269,10 @@ QVariant Record::normalise(const FieldDef& f, const QVariant& v)
 QVariant Record::fromStorage(const FieldDef& f, const QVariant& v)
 {
     if (f.type == FieldType::Decimal) {
-        // A file whose column still has REAL affinity gives the units back as a double.
-        const double units = v.toDouble();
         if (v.typeId() == QMetaType::LongLong)
             return QVariant::fromValue(Decimal::fromUnits(v.toLongLong(), f.places));
+        // A column that still has REAL affinity gives the units back as a double.
+        const double units = v.toDouble();
         if (v.typeId() == QMetaType::Double && std::isfinite(units) && std::fabs(units) < 1e18)
             return QVariant::fromValue(Decimal::fromUnits(qint64(std::llround(units)), f.places));
     }

@@ -91,6 +91,11 @@ Decimal Decimal::fromUnits(qint64 units, int scale)
     return d;
 }
 
+qint64 Decimal::powerOfTen(int n)
+{
+    return qint64(power(qBound(0, n, maxDigits)));
+}
+
 Decimal Decimal::invalid()
 {
     Decimal d;

@@ -34,6 +34,8 @@ public:
     // The value units / 10^scale; invalid for a scale outside 0 to 18 or units beyond the range.
     static Decimal fromUnits(qint64 units, int scale = 0);
     static Decimal invalid();
+    // 10^n for n from 0 to 18: the units of one whole at scale n.
+    static qint64 powerOfTen(int n);
     // The double as the shortest decimal text that reads back as the same
     // double (so 2.675 counts as 2.675, not as 2.67499999…), rounded half away
     // from zero to the scale. NaN, infinities and values beyond the range give
