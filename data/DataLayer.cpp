@@ -89,11 +89,21 @@ void DataLayer::Sett_filnavn(const DatasetDirectories& d)
 
 bool DataLayer::beginRun(std::initializer_list<TableRef> tables)
 {
+    return begin(tables, true);
+}
+
+bool DataLayer::beginRead(std::initializer_list<TableRef> tables)
+{
+    return begin(tables, false);
+}
+
+bool DataLayer::begin(std::initializer_list<TableRef> tables, bool write)
+{
     for (TableRef t : tables)
         if (!file(t).sql(true))
             return false;
     try {
-        storage_->begin();
+        storage_->begin(write);
     } catch (const sqlite::SqliteError& e) {
         errors_.report(FileError::TransactionFailed, file(*tables.begin()).messageName(), e.message());
         return false;
@@ -101,15 +111,17 @@ bool DataLayer::beginRun(std::initializer_list<TableRef> tables)
     return true;
 }
 
-void DataLayer::endRun(bool keep)
+bool DataLayer::endRun(bool keep)
 {
     try {
         if (keep)
             storage_->commit();
         else
             storage_->rollback();
+        return true;
     } catch (const sqlite::SqliteError& e) {
         errors_.report(FileError::UpdateFailed, QString(), e.message());
+        return false;
     }
 }
 

@@ -52,9 +52,13 @@ public:
     RelationManager& relation(TableRef table) { return *relations_[size_t(table.id)]; }
     Record& record(TableRef table) { return file(table).record(); }
 
-    // A run that writes many records in one transaction, as one lock of its tables.
+    // A run that writes many records in one transaction, as one lock of its
+    // tables. endRun() says whether the run was kept (or rolled back) as asked.
     bool beginRun(std::initializer_list<TableRef> tables);
-    void endRun(bool keep);
+    bool endRun(bool keep);
+    // Many reads as one: they see one state of the tables and take the files'
+    // lock once rather than once a statement. Ended by endRun().
+    bool beginRead(std::initializer_list<TableRef> tables);
 
     // Called before every record write; a hook that throws fails the write.
     using WriteHook = std::function<void(const TableDef&, WriteKind)>;
@@ -71,6 +75,8 @@ public:
     static void setDatasetFileName(const QString& name);
 
 private:
+    bool begin(std::initializer_list<TableRef> tables, bool write);
+
     ErrorManager& errors_;
     const Catalogue& catalogue_;
     std::unique_ptr<Storage> storage_;

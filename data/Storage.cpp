@@ -136,10 +136,10 @@ sqlite::Statement& Storage::prepare(const QString& sql)
     return **it;
 }
 
-void Storage::begin()
+void Storage::begin(bool write)
 {
     if (depth_ == 0)
-        connection_->exec(QStringLiteral("BEGIN IMMEDIATE"));
+        connection_->exec(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN DEFERRED"));
     else
         connection_->exec(QStringLiteral("SAVEPOINT level%1").arg(depth_));
     ++depth_;
@@ -148,9 +148,20 @@ void Storage::begin()
 void Storage::commit()
 {
     --depth_;
-    if (depth_ == 0)
-        connection_->exec(QStringLiteral("COMMIT"));
-    else
+    if (depth_ == 0) {
+        try {
+            connection_->exec(QStringLiteral("COMMIT"));
+        } catch (const sqlite::SqliteError&) {
+            // A commit that fails (a reader holding the file, say) leaves the
+            // transaction open: undo it, so that the run is lost as a whole and
+            // the next one can begin.
+            try {
+                connection_->exec(QStringLiteral("ROLLBACK"));
+            } catch (const sqlite::SqliteError&) {
+            }
+            throw;
+        }
+    } else
         connection_->exec(QStringLiteral("RELEASE level%1").arg(depth_));
 }
 

@@ -47,8 +47,10 @@ public:
     sqlite::Connection& connection() { return *connection_; }
     bool isOpen() const { return connection_ != nullptr; }
 
-    // Nested transactions: the outermost is a write transaction, inner ones savepoints.
-    void begin();
+    // Nested transactions: the outermost is a write transaction (or, asked
+    // for, a read transaction that sees one state of the files and takes their
+    // lock once, until it writes), inner ones savepoints.
+    void begin(bool write = true);
     void commit();
     void rollback();
     int depth() const { return depth_; }

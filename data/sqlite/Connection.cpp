@@ -125,6 +125,29 @@ int compareNorwegian(const QString& a, const QString& b, bool noCase)
                        reinterpret_cast<const unsigned char*>(ub.constData()), int(ub.size()), noCase);
 }
 
+QString noCaseKey(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == QLatin1Char(' '))
+        --end;
+    QString key(end, Qt::Uninitialized);
+    QChar* out = key.data();
+    for (qsizetype i = 0; i < end; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u >= 0x80) {
+            // Beyond ASCII: fold whole characters, as the comparison does.
+            QString folded;
+            for (char32_t c : QStringView(text).left(end).toUcs4()) {
+                const char32_t f = fold(c);
+                folded += QString::fromUcs4(&f, 1);
+            }
+            return folded;
+        }
+        out[i] = QChar(u >= 'a' && u <= 'z' ? u - 32 : u);
+    }
+    return key;
+}
+
 Connection::Connection(const QString& path, bool readOnly, bool create)
 {
     const int flags = SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX |
