@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace eira::platform {
 
@@ -17,13 +18,21 @@ std::optional<QString> QtFileDialogs::choose(const FileDialogRequest& request)
         chosen = QFileDialog::getOpenFileName(owner, request.title, request.start, request.qtFilter());
         break;
     case FileDialogRequest::Kind::SaveFile: {
-        // The dialog adds the suffix itself, so that it asks before replacing the file of the full name.
-        QFileDialog dialog(owner, request.title, request.start, request.qtFilter());
+        // Built by hand for the default extension; otherwise what getSaveFileName() does,
+        // the question before an existing file is replaced included.
+        QFileDialog dialog(owner, request.title, QString(), request.qtFilter());
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(request.defaultSuffix);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            chosen = dialog.selectedFiles().constFirst();
+        dialog.setDefaultSuffix(request.defaultSuffix());
+        const QFileInfo start(request.start);
+        if (start.isDir()) {
+            dialog.setDirectory(start.absoluteFilePath());
+        } else if (!request.start.isEmpty()) {
+            dialog.setDirectory(start.absolutePath());
+            dialog.selectFile(start.fileName());
+        }
+        if (dialog.exec() == QDialog::Accepted)
+            chosen = dialog.selectedFiles().value(0);
         break;
     }
     }

@@ -3,6 +3,7 @@
 #include "shell/CodeTables.h"
 #include "shell/Datasets.h"
 #include "shell/Login.h"
+#include "shell/OmProgrammet.h"
 #include "shell/Program.h"
 #include "shell/Rights.h"
 #include "shell/Users.h"
@@ -24,6 +25,7 @@ void registerShellProcedures()
         return Login(std::move(context), offeredIdent(QCoreApplication::arguments()));
     });
     ui::registerProcedure(ProcedureId::BrowDatasett, BrowDatasett);
+    ui::registerProcedure(ProcedureId::OmProgrammet, OmProgrammet);
 }
 
 } // namespace eira::shell

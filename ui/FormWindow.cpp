@@ -361,14 +361,14 @@ QToolButton* FormWindow::addPathChooser(QLineEdit* entry, data::FieldRef field, 
         request.start = localPath(record().text(field));
         if (choice.kind != PathChoice::Kind::Folder) {
             request.filter = withAllFiles(choice.filter);
-            request.defaultSuffix = choice.defaultSuffix;
         }
+        const QString suffix = choice.defaultSuffix.isEmpty() ? request.defaultSuffix() : choice.defaultSuffix;
         const std::optional<QString> chosen = platform::fileDialogs().choose(request);
         if (!chosen)
             return;
         QString path = *chosen;
-        if (!request.defaultSuffix.isEmpty() && QFileInfo(path).suffix().isEmpty())
-            path += QLatin1Char('.') + request.defaultSuffix;
+        if (!suffix.isEmpty() && QFileInfo(path).suffix().isEmpty())
+            path += QLatin1Char('.') + suffix;
         // A path cut to the field's width would name another file: it is refused, the value stays.
         const data::FieldDef& def = record().table().fields[size_t(field.field)];
         if (def.isText() && path.size() > def.textWidth()) {

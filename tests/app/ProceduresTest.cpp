@@ -21,7 +21,6 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::BrowMedarbeidere,
     ProcedureId::Konverter_Katalog,
     ProcedureId::FormInnstillinger,
-    ProcedureId::OmProgrammet,
     // property
     ProcedureId::BrowEiendommer,
     ProcedureId::BrowBygninger,

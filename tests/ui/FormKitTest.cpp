@@ -293,7 +293,7 @@ TEST_F(FormKitTest, APathChooserTakesTheChosenPathOrLeavesTheValue)
     dialogs.answer("/srv/dok/Husleie");
     chooseFile->click();
     EXPECT_EQ(dialogs.last().filter, "Regneark|*.xlsx|Alle filer|*");
-    EXPECT_EQ(dialogs.last().defaultSuffix, "xlsx");
+    EXPECT_EQ(dialogs.last().defaultSuffix(), "xlsx");
     EXPECT_EQ(form->record().text(BYG::ADRESSE2), "/srv/dok/Husleie.xlsx");
 
     // A path the field cannot hold would be cut into another one: refused with a message.
