@@ -4,7 +4,8 @@
 #include "data/Fields.h"
 #include "data/FileManager.h"
 #include "platform/core/MessageBox.h"
-#include "property/BuildingAreas.h"
+#include "property/core/AreaTotals.h"
+#include "property/core/BuildingValues.h"
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
 #include "ui/BrowseWindow.h"
@@ -24,6 +25,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <optional>
+
 namespace eira::property {
 
 namespace {
@@ -37,20 +40,6 @@ const QString kAmount = QStringLiteral("@n14B");
 const QString kRate = QStringLiteral("@n7B");
 const QString kIndex = QStringLiteral("@n5.1B");
 const QString kDate = QStringLiteral("@d5B");
-
-// Which areas the next room summation sets.
-enum Area : unsigned {
-    Gross = 1u << 0,
-    Net = 1u << 1,
-    RentableGross = 1u << 2,
-    RentableNet = 1u << 3,
-    OuterWall = 1u << 4,
-    Cleaned = 1u << 5,
-    Doors = 1u << 6,
-    Windows = 1u << 7,
-    Heated = 1u << 8,
-    AllAreas = (1u << 9) - 1,
-};
 
 void tell(const QString& text)
 {
@@ -69,79 +58,8 @@ struct BuildingState {
                                             {B_B::EXT_BILDE1, B_B::EXT_BILDE2}})
     {}
     ui::OwnerPictures pictures;
-    unsigned requested = 0;
+    AreaRequest requested;
 };
-
-void askRentalFactor(Record& b)
-{
-    const double gross = b.real(BYG::UTLEIBART_AREAL_BRUTTO);
-    const double net = b.real(BYG::UTLEIBART_AREAL_NETTO);
-    if (gross == 0 || net == 0)
-        return;
-    if (platform::messages().ask(QStringLiteral("Skal byggets uteleiefaktor endres?"),
-                                 QStringLiteral("Utleieafkator"), platform::MessageIcon::Question,
-                                 platform::Buttons::YesNo, 2) == 1)
-        b.set(BYG::BRUTTO_NETTO_LEIE, areaFactor(gross, net));
-}
-
-// Sets the requested areas of the building from its rooms; an area whose rooms
-// sum to 0 keeps its value and says so. Only the record buffer changes.
-void sumAreas(data::DataLayer& layer, Record& b, unsigned& requested)
-{
-    const RoomAreaSums s = sumRoomAreas(layer, b.text(BYG::BYGNING_NR));
-    const auto setIf = [&](unsigned area, double sum, data::FieldRef field, const char* missing) {
-        if (!(requested & area))
-            return;
-        requested &= ~area;
-        if (sum != 0)
-            b.set(field, sum);
-        else
-            tell(QString::fromUtf8(missing));
-    };
-    const unsigned rentable = requested & (RentableGross | RentableNet);
-    if (requested & Gross) {
-        if (s.gross != 0)
-            b.set(BYG::BRUTTOAREAL, s.gross);
-        else
-            tell(QStringLiteral("Bruttoareal ikke registrert!"));
-    }
-    if (requested & Net) {
-        if (s.net != 0)
-            b.set(BYG::NETTOAREAL, s.net);
-        else
-            tell(QStringLiteral("Nettoareal ikke registrert!"));
-    }
-    if (b.real(BYG::BRUTTOAREAL) != 0 && b.real(BYG::NETTOAREAL) != 0)
-        b.set(BYG::BRUTTO_NETTO, areaFactor(b.real(BYG::BRUTTOAREAL), b.real(BYG::NETTOAREAL)));
-    if (requested & RentableNet) {
-        if (s.rentableNet != 0)
-            b.set(BYG::UTLEIBART_AREAL_NETTO, s.rentableNet);
-        else
-            tell(QStringLiteral("Utleibart nettoareal ikke registrert!"));
-    }
-    if (requested & RentableGross) {
-        const double factor = b.real(BYG::BRUTTO_NETTO);
-        if (s.rentableBase != 0 && factor != 0)
-            b.set(BYG::UTLEIBART_AREAL_BRUTTO, s.rentableBase * factor);
-        else
-            tell(QStringLiteral("Utleibart bruttoareal ikke registrert!"));
-    }
-    if (rentable)
-        askRentalFactor(b);
-    requested &= ~(Gross | Net | RentableGross | RentableNet);
-    setIf(OuterWall, s.outerWall, BYG::YTTERVEGG_AREAL, "Ytterveggareal ikke registrert!");
-    setIf(Doors, s.doors, BYG::ANTALL_DORER, "Antall dører ikke registrert!");
-    setIf(Cleaned, s.cleaned, BYG::RENHOLDT_AREAL, "Renholdt areal ikke registrert!");
-    setIf(Windows, s.windows, BYG::ANTALL_VINDUER, "Antall vinduer ikke registrert!");
-    if (requested & Heated) {
-        requested &= ~Heated;
-        const double factor = b.real(BYG::BRUTTO_NETTO);
-        if (s.heatedBase != 0 && factor != 0)
-            b.set(BYG::OPPVARMET_AREAL, s.heatedBase * factor);
-        else
-            tell(QStringLiteral("Oppvarmet areal ikke registrert!"));
-    }
-}
 
 QToolButton* iconButton(ui::FormWindow& form, QStringView icon, const QString& tip, QWidget* beside)
 {
@@ -320,23 +238,25 @@ void buildGeneral(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingS
         form.addBeside(entry, b);
         QObject::connect(b, &QToolButton::clicked, &form, [self, state, areas] {
             self->takeOverEntry();
-            state->requested |= areas;
-            sumAreas(self->context().data(), self->record(), state->requested);
+            state->requested.request(areas);
+            sumRequestedAreas(self->record(),
+                              sumRooms(self->context().data(), self->record().text(BYG::BYGNING_NR)),
+                              state->requested);
             self->refreshControls();
         });
         return b;
     };
     QLineEdit* net = form.addEntry(QStringLiteral("Nettoareal (NS3940):"), BYG::NETTOAREAL, kArea, page);
     net->setToolTip(QStringLiteral("Nettoareal"));
-    sumButton(net, {}, QStringLiteral("Summer nettoareal fra rom"), Net);
+    sumButton(net, {}, QStringLiteral("Summer nettoareal fra rom"), AreaRequest::Net);
     tip(form.addEntry(QStringLiteral("Byggeår:"), BYG::BYGGEAAR, {}, page), "Byggeår");
     QLineEdit* floors = form.addEntry(QStringLiteral("Etasjer:"), BYG::ETASJER, {}, page);
     floors->setToolTip(QStringLiteral("Antall etasjer"));
     rightJustify(form, floors, BYG::ETASJER, 2);
     QLineEdit* gross = form.addEntry(QStringLiteral("Bruttoareal (NS3940):"), BYG::BRUTTOAREAL, kArea, page);
     gross->setToolTip(QStringLiteral("Bruttoareal etter Norsk Standards måleregler"));
-    sumButton(gross, {}, QStringLiteral("Summer bruttoarealer fra rom"), Gross);
-    sumButton(gross, QStringLiteral("Summer allt"), QString(), AllAreas);
+    sumButton(gross, {}, QStringLiteral("Summer bruttoarealer fra rom"), AreaRequest::Gross);
+    sumButton(gross, QStringLiteral("Summer allt"), QString(), AreaRequest::All);
     QLineEdit* factor =
         form.addEntry(QStringLiteral("Brutto/nettofaktor:"), BYG::BRUTTO_NETTO, kFactor, page);
     QToolButton* down =
@@ -344,13 +264,13 @@ void buildGeneral(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingS
     down->setEnabled(!form.readOnly());
     QObject::connect(down, &QToolButton::clicked, &form, [self] {
         self->takeOverEntry();
-        self->record().set(BYG::BRUTTO_NETTO_LEIE, self->record().decimal(BYG::BRUTTO_NETTO));
+        rentalFactorFromGrossNet(self->record());
         self->refreshControls();
     });
     QLineEdit* rentGross =
         form.addEntry(QStringLiteral("Utleiebart areal brutto:"), BYG::UTLEIBART_AREAL_BRUTTO, kArea, page);
     rentGross->setToolTip(QStringLiteral("Utleibart bruttoareal (grunnlag for leiefaktor)"));
-    sumButton(rentGross, {}, QStringLiteral("Summer utleibart areal brutto"), RentableGross);
+    sumButton(rentGross, {}, QStringLiteral("Summer utleibart areal brutto"), AreaRequest::RentableGross);
     QLineEdit* used =
         form.addEntry(QStringLiteral("Benyttet leiefaktor:"), BYG::BRUTTO_NETTO_LEIE, kFactor, page);
     used->setToolTip(QStringLiteral("Butto/nettofaktor"));
@@ -359,27 +279,20 @@ void buildGeneral(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingS
     compute->setEnabled(!form.readOnly());
     QObject::connect(compute, &QToolButton::clicked, &form, [self] {
         self->takeOverEntry();
-        Record& b = self->record();
-        const double g = b.real(BYG::UTLEIBART_AREAL_BRUTTO);
-        const double n = b.real(BYG::UTLEIBART_AREAL_NETTO);
-        if (g == 0 || n == 0) {
-            tell(QStringLiteral("Det mangler verdi for Utleibart bruttoareal eller Utleibart nettoareal"));
-            return;
-        }
-        b.set(BYG::BRUTTO_NETTO_LEIE, areaFactor(g, n));
-        self->refreshControls();
+        if (computeRentalFactor(self->record()))
+            self->refreshControls();
     });
     QLineEdit* rentNet =
         form.addEntry(QStringLiteral("Utleibart areal netto:"), BYG::UTLEIBART_AREAL_NETTO, kArea, page);
     rentNet->setToolTip(QStringLiteral("Netto leieareal"));
-    sumButton(rentNet, {}, QStringLiteral("Summer utelibart areal netto fra rom"), RentableNet);
+    sumButton(rentNet, {}, QStringLiteral("Summer utelibart areal netto fra rom"), AreaRequest::RentableNet);
     // A changed gross or rentable net area asks whether the rental factor follows.
     for (QLineEdit* e : {gross, rentNet})
         QObject::connect(e, &QLineEdit::editingFinished, &form, [self, e] {
             if (!e->isModified() || self->readOnly())
                 return;
             e->setModified(false);
-            askRentalFactor(self->record());
+            property::askRentalFactor(self->record());
             self->refreshControls();
         });
     auto* actual = new QLabel(&form);
@@ -387,8 +300,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingS
     static_cast<QFormLayout*>(page->layout())->addRow(QStringLiteral("Faktisk leiefaktor:"), actual);
     QObject::connect(&form, &ui::FormWindow::refreshed, actual, [self, actual] {
         const Record& b = self->record();
-        const double n = b.real(BYG::UTLEIBART_AREAL_NETTO);
-        const platform::Decimal f = areaFactor(b.real(BYG::UTLEIBART_AREAL_BRUTTO), n);
+        const platform::Decimal f = actualRentalFactor(b);
         actual->setText(QString::number(f.isValid() ? f.toDouble() : 0.0, 'f', 2).rightJustified(6));
     });
 }
@@ -406,16 +318,20 @@ void buildTechnical(ui::FormWindow& form, QWidget* page, std::shared_ptr<Buildin
         form.addBeside(e, b);
         QObject::connect(b, &QToolButton::clicked, &form, [self, state, area] {
             self->takeOverEntry();
-            state->requested |= area;
-            sumAreas(self->context().data(), self->record(), state->requested);
+            state->requested.request(area);
+            sumRequestedAreas(self->record(),
+                              sumRooms(self->context().data(), self->record().text(BYG::BYGNING_NR)),
+                              state->requested);
             self->refreshControls();
         });
     };
-    sum("Ytterveggareal:", BYG::YTTERVEGG_AREAL, kArea, "Summer ytterveggarealer fra rom", OuterWall);
-    sum("Oppvarmet areal:", BYG::OPPVARMET_AREAL, kArea, "Summer oppvarmet areal", Heated);
-    sum("Renholdt areal:", BYG::RENHOLDT_AREAL, kArea, "Summer renholdt areal fra rom", Cleaned);
-    sum("Antall vinduer:", BYG::ANTALL_VINDUER, kCount, "Summer antall vinduer fra rom", Windows);
-    sum("Antall dører:", BYG::ANTALL_DORER, kCount, "Summer antall dører fra rom", Doors);
+    sum("Ytterveggareal:", BYG::YTTERVEGG_AREAL, kArea, "Summer ytterveggarealer fra rom",
+        AreaRequest::OuterWall);
+    sum("Oppvarmet areal:", BYG::OPPVARMET_AREAL, kArea, "Summer oppvarmet areal", AreaRequest::Heated);
+    sum("Renholdt areal:", BYG::RENHOLDT_AREAL, kArea, "Summer renholdt areal fra rom", AreaRequest::Cleaned);
+    sum("Antall vinduer:", BYG::ANTALL_VINDUER, kCount, "Summer antall vinduer fra rom",
+        AreaRequest::Windows);
+    sum("Antall dører:", BYG::ANTALL_DORER, kCount, "Summer antall dører fra rom", AreaRequest::Doors);
     auto* calculate = new QCheckBox(QStringLiteral("Kalkuler rom til bygning når rom er endret"), &form);
     calculate->setToolTip(QStringLiteral("Summerer rom til bygningspost når rom er endret"));
     calculate->setChecked(shell::glo().Kalkuler_rom != 0);
@@ -600,10 +516,6 @@ void buildEconomy(ui::FormWindow& form, QWidget* page)
                                      BYG::INDEKS, kIndex, values);
     form.addBeside(index, form.addEntry(QStringLiteral("Dato:"), BYG::INDEKS_DATO, kDate, values));
 
-    struct Calculate {
-        const char* name;
-        const char* tip;
-    };
     const auto valueRow = [&](const char* prompt, data::FieldRef amount, data::FieldRef amountIndex,
                               data::FieldRef date, const QString& picture) {
         QLineEdit* e = form.addEntry(QString::fromUtf8(prompt), amount, picture, values);
@@ -683,61 +595,40 @@ void buildEconomy(ui::FormWindow& form, QWidget* page)
         QStringLiteral(
             "Kalkuler markedsverdi med basis i leieareal, \nkapitaliseringsrente og kapitalkostnad per m2."));
 
-    QObject::connect(rateButton, &QPushButton::clicked, &form, [self] {
-        self->takeOverEntry();
-        Record& b = self->record();
-        const double area = b.real(BYG::UTLEIBART_AREAL_BRUTTO);
-        if (area == 0)
-            return;
-        b.set(BYG::KAPITALKOSTNAD_M2,
-              qint64(b.real(BYG::MARKEDSVERDI) * b.real(BYG::KAPITALISERINGSRENTE) / 100.0 / area + 0.5));
-        b.set(BYG::KAPITALKOSTNAD_M2_INDEKS, b.value(BYG::MARKEDSVERDI_INDEKS));
-        b.set(BYG::KAPITALKOSTNAD_M2_DATO, b.value(BYG::MARKEDSVERDI_DATO));
-        self->refreshControls();
+    // The building type's row of NS3457, read without touching the context's buffer.
+    const auto buildingType = [self]() {
+        return ui::Lookup{Tables::NS3457, NS3::NS3457_KEY, NS3::BYGNINGSTYPE}.find(
+            self->context().data(), self->record().value(BYG::BYGNINGSTYPE));
+    };
+    const auto compute = [&form, self](QAbstractButton* button, std::function<void(Record&)> step) {
+        QObject::connect(button, &QAbstractButton::clicked, &form, [self, step] {
+            self->takeOverEntry();
+            step(self->record());
+            self->refreshControls();
+        });
+    };
+    compute(technicalButton, [buildingType](Record& b) {
+        if (const std::optional<Record> type = buildingType())
+            calculateTechnicalValue(b, *type);
     });
-    QObject::connect(marketFromRate, &QPushButton::clicked, &form, [self] {
-        self->takeOverEntry();
-        Record& b = self->record();
-        const double interest = b.real(BYG::KAPITALISERINGSRENTE);
-        if (interest == 0)
-            return;
-        b.set(BYG::MARKEDSVERDI,
-              qint64(b.real(BYG::KAPITALKOSTNAD_M2) * b.real(BYG::UTLEIBART_AREAL_BRUTTO) * 100.0 / interest +
-                     0.5));
-        self->refreshControls();
-    });
-    QObject::connect(fromSale, &QToolButton::clicked, &form, [self] {
-        self->takeOverEntry();
-        Record& b = self->record();
-        b.set(BYG::MARKEDSVERDI, b.value(BYG::MARKEDSPRIS_TAKST));
-        b.set(BYG::MARKEDSVERDI_INDEKS, b.value(BYG::MARKEDSPRIS_TAKST_INDEKS));
-        b.set(BYG::MARKEDSVERDI_DATO, b.value(BYG::MARKESPRIS_TAKST_DATO));
-        self->refreshControls();
-    });
+    compute(fromSale, [](Record& b) { assignMarketValueFromSale(b); });
+    // The yearly capital cost of the building's lease objects comes with their list; until then it is 0.
+    compute(marketButton, [](Record& b) { calculateMarketValue(b, 0); });
+    compute(rateButton, [](Record& b) { calculateCapitalCostPerM2(b); });
+    compute(marketFromRate, [](Record& b) { calculateMarketValueFromRate(b); });
 
     QObject::connect(
         &form, &ui::FormWindow::refreshed, sheet,
-        [self, technicalButton, fromSale, marketButton, rateButton, marketFromRate] {
-            Record& b = self->record();
+        [self, buildingType, technicalButton, fromSale, marketButton, rateButton, marketFromRate] {
+            const std::optional<Record> type = buildingType();
+            const EconomyButtons on = economyButtons(self->record(), type ? &*type : nullptr, 0);
             const bool w = !self->readOnly();
-            const auto nz = [&b](data::FieldRef f) { return b.real(f) != 0; };
-            const std::optional<Record> type =
-                ui::Lookup{Tables::NS3457, NS3::NS3457_KEY, NS3::BYGNINGSTYPE}.find(
-                    self->context().data(), b.value(BYG::BYGNINGSTYPE));
-            technicalButton->setEnabled(w && type && type->real(NS3::INVESTERINGSKOSTNAD) != 0 &&
-                                        type->real(NS3::INDEKS) != 0 && nz(BYG::INDEKS) &&
-                                        Record::clipText(b.text(BYG::INDEKS_TYPE)) ==
-                                            Record::clipText(type->text(NS3::INDEKS_TYPE)));
-            fromSale->setEnabled(w && nz(BYG::KAPITALKOSTNAD_M2) && nz(BYG::KAPITALKOSTNAD_M2_INDEKS) &&
-                                 nz(BYG::MARKEDSVERDI_INDEKS));
-            // The let objects' capital cost comes with their list; until then it is 0.
-            marketButton->setEnabled(false);
-            rateButton->setEnabled(w && nz(BYG::KAPITALISERINGSRENTE) && nz(BYG::MARKEDSVERDI_INDEKS) &&
-                                   nz(BYG::MARKEDSVERDI) && nz(BYG::UTLEIBART_AREAL_BRUTTO));
-            marketFromRate->setEnabled(w && nz(BYG::KAPITALKOSTNAD_M2) && nz(BYG::UTLEIBART_AREAL_BRUTTO) &&
-                                       nz(BYG::KAPITALISERINGSRENTE));
+            technicalButton->setEnabled(w && on.technicalValue);
+            fromSale->setEnabled(w && on.assignMarketValue);
+            marketButton->setEnabled(w && on.marketValue);
+            rateButton->setEnabled(w && on.capitalCostPerM2);
+            marketFromRate->setEnabled(w && on.marketValueFromRate);
         });
-    Q_UNUSED(self);
 }
 
 void buildBuildingForm(ui::FormWindow& form)
@@ -788,8 +679,8 @@ void buildBuildingForm(ui::FormWindow& form)
                                                      ? QStringLiteral("Kommentar")
                                                      : QStringLiteral("Kommentar..."));
         // A form never saved has a factor of 1 rather than none.
-        if (!self->readOnly() && self->record().decimal(BYG::BRUTTO_NETTO).isZero())
-            self->record().set(BYG::BRUTTO_NETTO, platform::Decimal::fromUnits(100, 2));
+        if (!self->readOnly())
+            ensureGrossNetFactor(self->record());
         panel->refresh();
     });
     // The pictures follow the building's own save, under its number as stored.
