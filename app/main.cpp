@@ -2,6 +2,7 @@
 #include "platform/QtMessageBox.h"
 #include "shell/ProductInfo.h"
 #include "shell/Program.h"
+#include "ui/Icons.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -30,6 +31,7 @@ int main(int argc, char* argv[])
     eira::platform::useWidgetMessageBox();
     QApplication::setApplicationName(QStringLiteral("Eiravolding"));
     QApplication::setApplicationDisplayName(eira::shell::productName());
+    QApplication::setWindowIcon(eira::ui::Icons::program());
     // Start-up shows the dataset list and the login before the main window: closing them must not end the run.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -552,6 +552,87 @@ double FileManager::total(KeyRef key, const QVariantList& range, const QString& 
     }
 }
 
+std::vector<double> FileManager::totals(KeyRef key, const QVariantList& range, const std::vector<Total>& totals)
+{
+    std::vector<double> sums(totals.size(), 0.0);
+    if (!isOwnHandle(table_, key))
+        return sums;
+    for (const Total& t : totals)
+        if (!isOwnHandle(table_, t.field) || (t.flag && !isOwnHandle(table_, *t.flag)))
+            return sums;
+    TableSql* s = sql(true);
+    if (!s || totals.empty())
+        return sums;
+    const auto column = [&](FieldRef f) {
+        return TableSql::quote(s->columnNames()[table_.fields[size_t(f.field)].slot]);
+    };
+    QStringList terms;
+    for (const Total& t : totals) {
+        if (!t.flag)
+            terms << QStringLiteral("total(%1)").arg(column(t.field));
+        else
+            terms << QStringLiteral("total(CASE WHEN coalesce(%1, 0) %2 0 THEN %3 END)")
+                         .arg(column(*t.flag), t.flagSet ? QStringLiteral("<>") : QStringLiteral("="),
+                              column(t.field));
+    }
+    QVariantList binds;
+    const QStringList where = conditions(*s, key.key, range, QString(), binds);
+    try {
+        sqlite::Statement& st = layer_.storage().prepare(QStringLiteral("SELECT %1 FROM %2%3").arg(
+            terms.join(QStringLiteral(", ")), s->qualified(), whereClause(where)));
+        st.bindAll(binds);
+        if (st.step()) {
+            for (size_t i = 0; i < totals.size(); ++i) {
+                const FieldDef& f = table_.fields[size_t(totals[i].field.field)];
+                sums[i] = st.column(int(i)).toDouble();
+                if (f.type == FieldType::Decimal)
+                    sums[i] /= std::pow(10.0, f.places); // the column holds units
+            }
+        }
+        st.reset();
+    } catch (const sqlite::SqliteError& e) {
+        layer_.errors().report(FileError::OpenFailed, messageName(), e.message());
+        std::fill(sums.begin(), sums.end(), 0.0);
+    }
+    return sums;
+}
+
+std::vector<QVariantList> FileManager::readFields(KeyRef key, const QVariantList& range,
+                                                  const std::vector<FieldRef>& fields)
+{
+    std::vector<QVariantList> rows;
+    if (!isOwnHandle(table_, key) || fields.empty())
+        return rows;
+    for (FieldRef f : fields)
+        if (!isOwnHandle(table_, f) || table_.fields[size_t(f.field)].isGroup())
+            return rows;
+    TableSql* s = sql(true);
+    if (!s)
+        return rows;
+    QStringList columns;
+    for (FieldRef f : fields)
+        columns << TableSql::quote(s->columnNames()[table_.fields[size_t(f.field)].slot]);
+    QVariantList binds;
+    const QStringList where = conditions(*s, key.key, range, QString(), binds);
+    try {
+        sqlite::Statement& st = layer_.storage().prepare(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4").arg(
+            columns.join(QStringLiteral(", ")), s->qualified(), whereClause(where), s->key(key.key).orderAsc));
+        st.bindAll(binds);
+        while (st.step()) {
+            QVariantList row;
+            row.reserve(qsizetype(fields.size()));
+            for (size_t i = 0; i < fields.size(); ++i)
+                row << Record::fromStorage(table_.fields[size_t(fields[i].field)], st.column(int(i)));
+            rows.push_back(std::move(row));
+        }
+        st.reset();
+    } catch (const sqlite::SqliteError& e) {
+        layer_.errors().report(FileError::OpenFailed, messageName(), e.message());
+        rows.clear();
+    }
+    return rows;
+}
+
 Result FileManager::fetch(KeyRef key)
 {
     const KeyDef& k = table_.keys[size_t(key.key)];

@@ -106,6 +106,17 @@ public:
     qint64 count(KeyRef key, const QVariantList& range = {}, const QString& contains = {});
     // The sum of a field over a key's range, with the free-text filter, computed by the storage.
     double total(KeyRef key, const QVariantList& range, const QString& contains, FieldRef field);
+    // Several sums over a key's range in one pass of the storage, each over
+    // every row or only over the rows whose flag field is set (or clear).
+    struct Total {
+        FieldRef field;
+        std::optional<FieldRef> flag = std::nullopt;
+        bool flagSet = true;
+    };
+    std::vector<double> totals(KeyRef key, const QVariantList& range, const std::vector<Total>& totals);
+    // The values of a few fields of every row in a key's range, in key order,
+    // as a record holds them, without reading whole records.
+    std::vector<QVariantList> readFields(KeyRef key, const QVariantList& range, const std::vector<FieldRef>& fields);
     QVariantList keyValues(KeyRef key, const Record& record) const;
 
     // The first unique key (in key order) that the record duplicates in the

@@ -14,7 +14,7 @@ class Storage;
 class Transaction {
 public:
     // Begins; throws sqlite::SqliteError when the storage refuses (a busy file).
-    explicit Transaction(Storage& storage);
+    explicit Transaction(Storage& storage, bool write = true);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

@@ -1,6 +1,8 @@
 #include "ui/BrowseWindow.h"
 
+#include "platform/Desktop.h"
 #include "ui/ChoiceDelegate.h"
+#include "ui/Icons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -47,8 +49,11 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
       child_(child)
 {
     setWindowTitle(spec_.title);
+    if (!spec_.icon.isEmpty())
+        setWindowIcon(Icons::get(spec_.icon));
     data::FileManager& file = this->context().data().file(spec_.table);
     model_ = new KeyListModel(file, spec_.columns, this);
+    model_->setIcons(Icons::list(spec_.icons));
     model_->setKey(spec_.orders.front().key);
 
     auto* layout = new QVBoxLayout(this);
@@ -61,10 +66,17 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         row->addWidget(label);
         row->addWidget(filter_, 1);
         layout->addLayout(row);
+        if (spec_.filterText)
+            filter_->setText(spec_.filterText.load());
+        const auto accept = [this] {
+            if (spec_.filterText)
+                spec_.filterText.store(filter_->text());
+            refresh();
+        };
         if (spec_.filterLive)
-            connect(filter_, &QLineEdit::textChanged, this, &BrowseWindow::refresh);
+            connect(filter_, &QLineEdit::textChanged, this, accept);
         else
-            connect(filter_, &QLineEdit::returnPressed, this, &BrowseWindow::refresh);
+            connect(filter_, &QLineEdit::returnPressed, this, accept);
     }
     if (spec_.orders.size() > 1 && !spec_.orderRule) {
         tabs_ = new QTabBar(this);
@@ -176,6 +188,24 @@ QPushButton* BrowseWindow::addButton(const QString& text, const QString& tip)
     b->setToolTip(tip);
     // Among the list's own buttons, before the stretch that keeps "Lukk" at the right.
     buttons_->insertWidget(buttons_->count() - 2, b);
+    return b;
+}
+
+QPushButton* BrowseWindow::addMailButton(data::FieldRef field, const QString& tip)
+{
+    QPushButton* b = addButton(QString(), tip);
+    b->setIcon(Icons::get(u"mail"));
+    const auto address = [this, field] {
+        const data::Record* row = currentRecord();
+        return row ? platform::mailtoUrl(row->text(field)) : QUrl();
+    };
+    const auto follow = [b, address] { b->setEnabled(address().isValid()); };
+    connect(this, &BrowseWindow::rowChanged, b, follow);
+    follow();
+    connect(b, &QPushButton::clicked, this, [address] {
+        if (const QUrl url = address(); url.isValid())
+            platform::desktop().open(url);
+    });
     return b;
 }
 
@@ -315,7 +345,14 @@ QCoro::Task<> BrowseWindow::callForm(quint8 request)
             co_return;
         ctx.record(spec_.table) = model_->recordAt(row);
     } else {
-        ctx.record(spec_.table).clear();
+        // A new row of a ranged list belongs to the range: the form opens with it filled in.
+        data::Record& fresh = ctx.record(spec_.table);
+        fresh.clear();
+        const data::KeyDef& key = fresh.table().keys[size_t(model_->key().key)];
+        const QVariantList& range = model_->range();
+        for (qsizetype i = 0; i < range.size() && i < qsizetype(key.components.size()); ++i)
+            if (range[i].isValid())
+                fresh.setKeyComponent(model_->key(), int(i), range[i]);
     }
     const Callee form = spec_.form;
     const quint8 response = co_await call(keep, form, request);

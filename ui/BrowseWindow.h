@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Call.h"
+#include "ui/FilterBinding.h"
 #include "ui/KeyListModel.h"
 #include "ui/ProcedureWindow.h"
 
@@ -31,12 +32,18 @@ struct SortOrder {
 struct BrowseSpec {
     QString procedure;
     QString title;
+    QString icon; // the window's icon by its name in the icon registry; the program's when blank
     data::TableRef table{-1};
     std::vector<SortOrder> orders;
     std::vector<Column> columns;
+    // The list's own icons, by name in the icon registry: a column's icon hook gives a number of these.
+    QStringList icons;
     bool filterEntry = true;
     int filterWidth = 100;
     bool filterLive = false; // refresh on every change rather than when the entry is accepted
+    // Where the filter text lives beyond the window (the filter all lists share, say); the window's own when
+    // unset.
+    FilterBinding filterText;
     bool inPlace = false;
     // Called with the update's request and the row in the record buffer. An id
     // that is not registered leaves the update buttons disabled.
@@ -96,8 +103,12 @@ public:
     QPushButton* closeButton() const { return close_; }
     // A button of the list's own (an e-mail button, a report), placed with the update buttons.
     QPushButton* addButton(const QString& text, const QString& tip = {});
+    // A button that hands the highlighted row's address in a field to the mail program;
+    // enabled while the row has one.
+    QPushButton* addMailButton(data::FieldRef field, const QString& tip);
     quint8 mode() const { return mode_; }
     bool isChildList() const { return child_; }
+    const BrowseSpec& spec() const { return spec_; }
 
     void refresh();
     // A list inside another window that follows the other list's highlighted row.

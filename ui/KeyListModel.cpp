@@ -56,6 +56,7 @@ void KeyListModel::reload(const QVariantList& from)
 {
     beginResetModel();
     rows_.clear();
+    resolved_.clear();
     editRow_ = -1;
     atStart_ = from.isEmpty();
     atEnd_ = false;
@@ -132,14 +133,43 @@ QVariant KeyListModel::data(const QModelIndex& index, int role) const
     const Picture& picture = pictures_[size_t(index.column())];
     switch (role) {
     case Qt::DisplayRole:
-        return picture.format(c.compute ? c.compute(r) : r.value(c.field)).trimmed();
+        return picture
+            .format(c.compute ? resolved(index.row()).values[size_t(index.column())] : r.value(c.field))
+            .trimmed();
     case Qt::EditRole:
-        return c.compute ? c.compute(r) : r.value(c.field);
+        return c.compute ? resolved(index.row()).values[size_t(index.column())] : r.value(c.field);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(picture.alignment() | Qt::AlignVCenter);
+    case Qt::DecorationRole:
+        if (c.icon) {
+            const int n = resolved(index.row()).icons[size_t(index.column())];
+            return n >= 1 && n <= icons_.size() ? QVariant(icons_[n - 1]) : QVariant();
+        }
+        return style_ ? style_(r, index.column(), role) : QVariant();
     default:
         return style_ ? style_(r, index.column(), role) : QVariant();
     }
+}
+
+const KeyListModel::Resolved& KeyListModel::resolved(int row) const
+{
+    const data::Record& r = rows_[size_t(row)];
+    const bool kept = row != editRow_ && r.position != 0;
+    if (kept)
+        if (const auto found = resolved_.find(r.position); found != resolved_.end())
+            return found->second;
+    Resolved out;
+    out.values.resize(columns_.size());
+    out.icons.resize(columns_.size());
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        if (columns_[c].compute)
+            out.values[c] = columns_[c].compute(r);
+        if (columns_[c].icon)
+            out.icons[c] = columns_[c].icon(r);
+    }
+    if (!kept)
+        return resolving_ = std::move(out);
+    return resolved_.emplace(r.position, std::move(out)).first->second;
 }
 
 QVariant KeyListModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -197,7 +227,9 @@ void KeyListModel::acceptEdit(const data::Record& stored)
         return;
     const int row = editRow_;
     editRow_ = -1;
+    resolved_.erase(rows_[size_t(row)].position);
     rows_[size_t(row)] = stored;
+    resolved_.erase(stored.position);
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 

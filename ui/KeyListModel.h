@@ -4,9 +4,11 @@
 #include "ui/Picture.h"
 
 #include <QAbstractTableModel>
+#include <QIcon>
 
 #include <deque>
 #include <functional>
+#include <unordered_map>
 
 namespace eira::ui {
 
@@ -27,6 +29,9 @@ struct Column {
     // A value the list works out from the row (a joined record's name, say)
     // instead of the field's; such a column is never edited.
     std::function<QVariant(const data::Record&)> compute = {};
+    // The icon the cell shows: a number of the list's own icons (BrowseSpec::icons), counted from 1; 0 for
+    // none.
+    std::function<int(const data::Record&)> icon = {};
 };
 
 // A list's rows in the order of a key, read a page at a time around the
@@ -53,6 +58,8 @@ public:
     // Colours, fonts and icons of a cell, by role.
     using Style = std::function<QVariant(const data::Record&, int column, int role)>;
     void setStyle(Style style) { style_ = std::move(style); }
+    // The icons that the columns' icon hooks number.
+    void setIcons(QList<QIcon> icons) { icons_ = std::move(icons); }
 
     // Rows from the start of the order, or from the first at or after `from` (key values after the range).
     void reload(const QVariantList& from = {});
@@ -102,6 +109,17 @@ private:
     bool editNew_ = false;
     data::Record editBackup_;
     std::vector<Picture> pictures_;
+    QList<QIcon> icons_;
+    // What the computed columns and the icon hooks give for a row, worked out
+    // once when the row is first shown rather than at every paint of a cell:
+    // they may read other tables. By the row's position; emptied at each reload.
+    struct Resolved {
+        std::vector<QVariant> values;
+        std::vector<int> icons;
+    };
+    const Resolved& resolved(int row) const;
+    mutable std::unordered_map<qint64, Resolved> resolved_;
+    mutable Resolved resolving_; // for a row being edited, which is not kept
 };
 
 } // namespace eira::ui

@@ -1,6 +1,7 @@
 #include "ui/ProcedureWindow.h"
 
 #include "data/ErrorManager.h"
+#include "ui/Icons.h"
 
 #include <QCloseEvent>
 #include <QCoroSignal>
@@ -11,6 +12,9 @@ ProcedureWindow::ProcedureWindow(std::shared_ptr<Context> context, const QString
     : QWidget(parent), context_(std::move(context)), procedure_(procedure)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The program's icon until the window names its own; a sub-window of the
+    // main window would show the toolkit's instead.
+    setWindowIcon(Icons::program());
     context_->addWindow(this);
     data::ErrorManager::instance().registerProcedure(procedure_);
 }

@@ -1,3 +1,4 @@
+#include <QList>
 #include "data/sqlite/Collation.h"
 
 // Built twice from this one source: into the program, against the SQLite
@@ -146,6 +147,29 @@ int registerCollations(sqlite3* db)
         rc = sqlite3_create_function_v2(db, kUpper, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                         upperFunction, nullptr, nullptr, nullptr);
     return rc;
+}
+
+QString noCaseKey(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == QLatin1Char(' '))
+        --end;
+    QString key(end, Qt::Uninitialized);
+    QChar* out = key.data();
+    for (qsizetype i = 0; i < end; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u >= 0x80) {
+            // Beyond ASCII: fold whole characters, as the comparison does.
+            QString folded;
+            for (char32_t c : QStringView(text).left(end).toUcs4()) {
+                const char32_t f = fold(c);
+                folded += QString::fromUcs4(&f, 1);
+            }
+            return folded;
+        }
+        out[i] = QChar(u >= 'a' && u <= 'z' ? u - 32 : u);
+    }
+    return key;
 }
 
 } // namespace eira::data::sqlite

@@ -19,4 +19,8 @@ inline const char* const kUpper = "eira_upper";
 // so that standard tools read the indexes exactly as the program wrote them.
 int registerCollations(sqlite3* db);
 
+// The text by which the case-insensitive comparison tells keys apart: texts
+// that compare equal give the same key, so it can index a hash.
+QString noCaseKey(const QString& text);
+
 } // namespace eira::data::sqlite
