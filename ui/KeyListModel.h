@@ -30,12 +30,15 @@ struct Column {
 };
 
 // A list's rows in the order of a key, read a page at a time around the
-// position the user is at. It holds what has been scrolled through, never the
-// table: opening, locating and paging read only the pages they show.
+// position the user is at. It holds a stretch of the order, never the table:
+// opening, locating and paging read only the pages they show, either way from
+// wherever the list stands, and pages far from view are released again.
 class KeyListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int kPage = 50;
+    // At most this many rows are held once pages far from view can be released.
+    static constexpr int kHeld = 6 * kPage;
 
     KeyListModel(data::FileManager& file, std::vector<Column> columns, QObject* parent = nullptr);
 
@@ -58,8 +61,16 @@ public:
     void reload(const QVariantList& from = {});
     // Rows from the given record's place in the order, the record first when it passes.
     void reloadAt(const data::Record& record);
-    void fetchPrevious();
+    // The last rows of the order.
+    void reloadAtEnd();
+    // Reads the page before the first row held; returns how many rows came in above.
+    int fetchPrevious();
     bool atStart() const { return atStart_; }
+    bool atEnd() const { return atEnd_; }
+    // Releases rows outside [first, last] (the rows in view) and a page either
+    // side of it, until no more than kHeld are held; the row being edited is
+    // kept. Returns how many rows went from above, for the view to keep its place.
+    int release(int first, int last);
 
     const data::Record& recordAt(int row) const { return rows_[size_t(row)]; }
     int rowOf(qint64 position) const;
@@ -85,7 +96,8 @@ public:
     const std::vector<Column>& columns() const { return columns_; }
 
 private:
-    std::vector<data::Record> readPage(bool forward, const data::Record* edge, const QVariantList* from, bool inclusive);
+    std::vector<data::Record> readPage(bool forward, const data::Record* edge, const QVariantList* from,
+                                       bool inclusive);
     QVariantList fullKey(const data::Record& record) const;
 
     data::FileManager& file_;
