@@ -111,6 +111,8 @@ public:
     quint8 mode() const { return mode_; }
 
     void refresh();
+    // A list opens with the focus on its rows: typing locates, the arrows move.
+    QWidget* firstControl() const override { return table_; }
     // A list inside another window that follows the other list's highlighted row.
     void follow(BrowseWindow* parent, std::function<QVariantList(const data::Record&)> range);
     const data::Record* currentRecord() const;

@@ -75,7 +75,8 @@ data::Record& FormWindow::record()
     return context().record(spec_.table);
 }
 
-QCoro::Task<> FormWindow::run(std::shared_ptr<Context> context, FormSpec desc, std::function<void(FormWindow&)> build)
+QCoro::Task<> FormWindow::run(std::shared_ptr<Context> context, FormSpec desc,
+                              std::function<void(FormWindow&)> build)
 {
     if (desc.mayOpen && !desc.mayOpen(*context)) {
         context->Svar = Cancelled;
@@ -91,10 +92,18 @@ QCoro::Task<> FormWindow::run(std::shared_ptr<Context> context, FormSpec desc, s
 void FormWindow::setRequestText()
 {
     switch (request_) {
-    case Insert: message_->setText(spec_.insertText); break;
-    case Change: message_->setText(spec_.changeText); break;
-    case Delete: message_->setText(spec_.deleteText); break;
-    default: message_->setText(spec_.viewText); break;
+    case Insert:
+        message_->setText(spec_.insertText);
+        break;
+    case Change:
+        message_->setText(spec_.changeText);
+        break;
+    case Delete:
+        message_->setText(spec_.deleteText);
+        break;
+    default:
+        message_->setText(spec_.viewText);
+        break;
     }
     if (request_ == View)
         return;
@@ -143,7 +152,8 @@ QFormLayout* FormWindow::layoutOf(QWidget* page)
     return page ? static_cast<QFormLayout*>(page->layout()) : main_;
 }
 
-QLineEdit* FormWindow::addEntry(const QString& prompt, data::FieldRef field, const QString& picture, QWidget* page)
+QLineEdit* FormWindow::addEntry(const QString& prompt, data::FieldRef field, const QString& picture,
+                                QWidget* page)
 {
     auto* entry = new QLineEdit(this);
     const Picture pic(picture);
@@ -234,7 +244,8 @@ void FormWindow::addLookup(QLineEdit* entry, data::FieldRef field, Lookup lookup
         if (!readOnly_)
             lookUp(entry, field, lookup, false);
     });
-    connect(button, &QToolButton::clicked, this, [this, entry, field, lookup] { lookUp(entry, field, lookup, true); });
+    connect(button, &QToolButton::clicked, this,
+            [this, entry, field, lookup] { lookUp(entry, field, lookup, true); });
 }
 
 QCoro::Task<> FormWindow::lookUp(QLineEdit* entry, data::FieldRef field, Lookup lookup, bool always)
@@ -290,7 +301,10 @@ void FormWindow::refreshControls()
 
 void FormWindow::takeOverEntry()
 {
-    if (auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget()); focused && isAncestorOf(focused))
+    // Only what was typed: an entry that shows the record as it is would write back
+    // its shown form (a number's leading blanks trimmed, say) over the value.
+    if (auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        focused && isAncestorOf(focused) && focused->isModified())
         emit focused->editingFinished();
 }
 

@@ -153,7 +153,13 @@ protected:
     template <class W = ui::ProcedureWindow>
     W* openWindow(const ui::Context::Procedure& procedure, const QString& name)
     {
-        ui::Context::start(procedure);
+        // The context is on the dataset before the procedure runs, as the program's own procedures put
+        // theirs.
+        ui::Context::start([this, procedure](std::shared_ptr<ui::Context> c) {
+            c->data().Sett_filnavn({dataset.dataDir(), dataset.commonDir(), dataset.invoiceDir(),
+                                    dataset.assignmentDir(), dataset.programDir()});
+            return procedure(std::move(c));
+        });
         W* window = nullptr;
         settleUntil([&] { return (window = windowOf<W>(name)) != nullptr; });
         return window;
