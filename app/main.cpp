@@ -1,7 +1,6 @@
 #include "lease/LeaseProcedures.h"
 #include "platform/QtMessageBox.h"
 #include "shell/Procedures.h"
-#include "shell/ProductInfo.h"
 #include "shell/Program.h"
 
 #include <QApplication>
@@ -30,8 +29,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     eira::platform::useWidgetMessageBox();
     QApplication::setApplicationName(QStringLiteral("Eiravolding"));
-    QApplication::setApplicationDisplayName(eira::shell::productName());
-    // Start-up shows the dataset list and the login before the main window: closing them must not end the run.
+    // No display name: Qt would append it to every window's title, and the titles are given exactly.
+    // Start-up shows the dataset list and the login before the main window: closing them must not end the
+    // run.
     QApplication::setQuitOnLastWindowClosed(false);
 
     eira::shell::registerShellProcedures();

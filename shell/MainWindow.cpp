@@ -4,8 +4,8 @@
 #include "data/Fields.h"
 #include "platform/ProgramLauncher.h"
 #include "shell/Globals.h"
-#include "shell/ProductInfo.h"
 #include "shell/Procedures.h"
+#include "shell/ProductInfo.h"
 #include "ui/Context.h"
 
 #include <QAction>
@@ -19,6 +19,8 @@
 #include <QPrinter>
 #include <QStyle>
 #include <QToolBar>
+
+#include <utility>
 
 namespace eira::shell {
 
@@ -168,11 +170,16 @@ void MainWindow::buildToolbar()
     exit->setToolTip(QStringLiteral("Avslutt"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
     const std::pair<const char*, const char*> buttons[] = {
-        {"Eien-\ndommer", "BrowEiendommer"},     {"Bygninger", "BrowBygninger"},
-        {"Leie-\ntakere", "BrowLeietakere"},     {"Leie-\navtaler", "BrowLeieavtaler"},
-        {"Service-\navtaler", "BrowServiceavtaler"}, {"FDV-\nobjekter", "BrowFDV_ObjektBygning"},
-        {"Log", "BrowLog"},                      {"Tilstand", "BrowTilstand"},
-        {"Tiltak", "BrowTiltak"},                {"Pålegg", "BrowPaalegg"},
+        {"Eien-\ndommer", "BrowEiendommer"},
+        {"Bygninger", "BrowBygninger"},
+        {"Leie-\ntakere", "BrowLeietakere"},
+        {"Leie-\navtaler", "BrowLeieavtaler"},
+        {"Service-\navtaler", "BrowServiceavtaler"},
+        {"FDV-\nobjekter", "BrowFDV_ObjektBygning"},
+        {"Log", "BrowLog"},
+        {"Tilstand", "BrowTilstand"},
+        {"Tiltak", "BrowTiltak"},
+        {"Pålegg", "BrowPaalegg"},
         {"Tegninger", "BrowTegninger"},
     };
     for (const auto& [text, name] : buttons) {
@@ -200,9 +207,31 @@ void MainWindow::buildToolbar()
 
 void MainWindow::refresh()
 {
-    setWindowTitle(productName() + QStringLiteral(" [") + data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN) +
-                   QLatin1Char(']'));
-    actions_.value(QStringLiteral("Faktura"))->setEnabled(!glo().Programfile_faktura.text().trimmed().isEmpty());
+    setWindowTitle(productName() + QStringLiteral(" [") +
+                   data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN) + QLatin1Char(']'));
+    actions_.value(QStringLiteral("Faktura"))
+        ->setEnabled(!glo().Programfile_faktura.text().trimmed().isEmpty());
+}
+
+void MainWindow::holdCommands(bool held)
+{
+    if (!held) {
+        for (const QPointer<QAction>& a : std::exchange(held_, {}))
+            if (a)
+                a->setEnabled(true);
+        return;
+    }
+    QList<QAction*> commands;
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+        commands << menu->actions();
+    for (QToolBar* bar : findChildren<QToolBar*>())
+        commands << bar->actions();
+    for (QAction* a : commands) {
+        if (a->isEnabled() && !a->isSeparator()) {
+            a->setEnabled(false);
+            held_.append(a);
+        }
+    }
 }
 
 void MainWindow::startInvoiceProgram()

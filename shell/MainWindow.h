@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 
@@ -23,6 +24,9 @@ public:
 
     // Title and the invoice button follow the current dataset and settings.
     void refresh();
+    // Holds every command of the menus and the toolbar while the dataset list
+    // runs on the frame, and gives back those that were enabled.
+    void holdCommands(bool held);
     // Runs the invoice program with the user's ident, in its own directory.
     void startInvoiceProgram();
 
@@ -34,12 +38,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QAction* addStart(QMenu* menu, const QString& text, const QString& procedure, const QKeySequence& key = {});
+    QAction* addStart(QMenu* menu, const QString& text, const QString& procedure,
+                      const QKeySequence& key = {});
     void buildMenus();
     void buildToolbar();
 
     QMdiArea* workspace_;
     QHash<QString, QAction*> actions_;
+    QList<QPointer<QAction>> held_;
     QString invoiceDirectory_;
 };
 

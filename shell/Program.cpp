@@ -9,6 +9,7 @@
 #include "shell/DatasetSettings.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
+#include "shell/Login.h"
 #include "shell/Procedures.h"
 
 #include <QDir>
@@ -38,8 +39,7 @@ QString offeredIdent(const QStringList& arguments)
 
 Program::Program(QStringList arguments, WorkstationSettings settings)
     : arguments_(std::move(arguments)), settings_(std::move(settings)), context_(ui::Context::create())
-{
-}
+{}
 
 Program::~Program()
 {
@@ -114,12 +114,15 @@ QCoro::Task<bool> Program::startUp()
     context_->Svar = 0;
     if (auto login = procedure(QStringLiteral("Login")))
         co_await login(context_);
-    if (context_->Svar != ui::Completed) {
+    // "Avbryt" has said "Påmelding avbrutt!" and ends the program; any other way out without an ident
+    // (the window closed by the window manager, say) is asked about.
+    if (context_->Svar != ui::Completed && loginAbandoned()) {
         filesOpen_ = false;
         co_return false;
     }
-    if (glo().Ident.text().trimmed().isEmpty()) {
-        platform::messages().ask(QStringLiteral("Exit?"), QStringLiteral("Stop"), platform::MessageIcon::Hand);
+    if (context_->Svar != ui::Completed || glo().Ident.text().trimmed().isEmpty()) {
+        platform::messages().ask(QStringLiteral("Exit?"), QStringLiteral("Stop"),
+                                 platform::MessageIcon::Hand);
         filesOpen_ = false;
         co_return false;
     }
@@ -147,11 +150,18 @@ void Program::opened()
 
 QCoro::Task<> Program::changeDataset()
 {
+    // The list runs on the frame: its other commands wait, and it is not opened twice.
+    if (choosingDataset_ || !window_)
+        co_return;
+    choosingDataset_ = true;
+    window_->holdCommands(true);
     context_->Foresporsel = 0;
     if (auto list = procedure(QStringLiteral("BrowDatasett")))
         co_await list(context_);
+    choosingDataset_ = false;
     if (!window_)
         co_return;
+    window_->holdCommands(false);
     window_->refresh();
     Sett_filnavn(context_->data());
     if (deadlineChecks)

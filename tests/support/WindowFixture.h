@@ -34,8 +34,9 @@ inline bool settleUntil(const std::function<bool()>& condition, int milliseconds
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Queued calls first: a procedure resumes after its window closed, before the window is deleted.
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (condition())
             return true;
         if (waited.elapsed() > milliseconds)
