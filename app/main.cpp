@@ -2,6 +2,7 @@
 #include "platform/QtMessageBox.h"
 #include "shell/Procedures.h"
 #include "shell/Program.h"
+#include "ui/NorwegianTexts.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -29,6 +30,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     eira::platform::useWidgetMessageBox();
     QApplication::setApplicationName(QStringLiteral("Eiravolding"));
+    eira::ui::installNorwegianTexts();
     // No display name: Qt would append it to every window's title, and the titles are given exactly.
     // Start-up shows the dataset list and the login before the main window: closing them must not end the
     // run.

@@ -1,6 +1,7 @@
 #include "ui/BrowseWindow.h"
 
 #include "ui/ChoiceDelegate.h"
+#include "ui/TwoLineDelegate.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -160,6 +162,26 @@ QModelIndex BrowseTable::moveCursor(CursorAction action, Qt::KeyboardModifiers m
     }
 }
 
+bool BrowseTable::viewportEvent(QEvent* event)
+{
+    // A cell's whole text as its tip, only where the column cuts it.
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString tip = index.data(Qt::ToolTipRole).toString();
+        const QRect cell = visualRect(index);
+        bool cut = false;
+        for (const QString& line : tip.split(QLatin1Char('\n')))
+            cut = cut || fontMetrics().horizontalAdvance(line) + 12 > cell.width();
+        if (index.isValid() && cut)
+            QToolTip::showText(help->globalPos(), tip, viewport(), cell);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QTableView::viewportEvent(event);
+}
+
 void BrowseTable::wheelEvent(QWheelEvent* event)
 {
     // A turn of the wheel scrolls at most a page: with less than that above, the page before comes in first.
@@ -208,11 +230,27 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
-    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+    const bool twoLines =
+        std::any_of(spec_.columns.begin(), spec_.columns.end(), [](const Column& c) { return c.hasLower(); });
+    const QFontMetrics metrics = table_->fontMetrics();
+    table_->verticalHeader()->setDefaultSectionSize((twoLines ? 2 : 1) * metrics.height() + 6);
+    // Columns as wide as their pictures (a long path is cut and shown whole in its tip), and the
+    // window as wide as its columns.
+    int columnsWidth = 0;
     for (size_t c = 0; c < spec_.columns.size(); ++c) {
-        table_->setColumnWidth(int(c), spec_.columns[c].width * 2);
-        if (!spec_.columns[c].choices.empty())
-            table_->setItemDelegateForColumn(int(c), new ChoiceDelegate(spec_.columns[c].choices, table_));
+        const Column& column = spec_.columns[c];
+        int chars = Picture(column.picture).width();
+        if (column.hasLower())
+            chars = std::max(chars, Picture(column.lowerPicture).width());
+        int width = std::clamp(chars, 4, 36) * metrics.averageCharWidth() + 16;
+        for (const QString& line : column.header.split(QLatin1Char('\n')))
+            width = std::max(width, metrics.horizontalAdvance(line) + 24);
+        table_->setColumnWidth(int(c), width);
+        columnsWidth += width;
+        if (!column.choices.empty())
+            table_->setItemDelegateForColumn(int(c), new ChoiceDelegate(column.choices, table_));
+        else if (column.hasLower())
+            table_->setItemDelegateForColumn(int(c), new TwoLineDelegate(table_));
     }
     table_->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(table_, 1);
@@ -284,7 +322,8 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     buttons_ = buttons;
 
     refresh();
-    resize(480, 420);
+    const int frame = 2 * table_->frameWidth() + table_->verticalScrollBar()->sizeHint().width() + 24;
+    resize(std::max({360, columnsWidth + frame, buttons->minimumSize().width() + 24}), 420);
 }
 
 QPushButton* BrowseWindow::addButton(const QString& text, const QString& tip)

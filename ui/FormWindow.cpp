@@ -126,6 +126,9 @@ QTabWidget* FormWindow::tabs()
 {
     if (!tabs_) {
         tabs_ = new QTabWidget(this);
+        // Tab titles are never cut: the form is as wide as its tabs.
+        tabs_->setElideMode(Qt::ElideNone);
+        tabs_->setUsesScrollButtons(false);
         main_->addRow(tabs_);
     }
     return tabs_;
@@ -280,9 +283,16 @@ void FormWindow::refreshControls()
     const data::Record& r = record();
     for (const Binding& b : bindings_) {
         const QSignalBlocker block(b.control);
-        if (auto* entry = qobject_cast<QLineEdit*>(b.control))
+        if (auto* entry = qobject_cast<QLineEdit*>(b.control)) {
             entry->setText(b.picture->format(r.value(b.field)).trimmed());
-        else if (auto* box = qobject_cast<QCheckBox*>(b.control))
+            // The start of a long text is what the user reads first; the whole of it is in the tip.
+            entry->setCursorPosition(0);
+            if (entry->toolTip().isEmpty() || entry->property("eiraTextTip").toBool()) {
+                const bool cut = entry->fontMetrics().horizontalAdvance(entry->text()) + 12 > entry->width();
+                entry->setToolTip(cut ? entry->text() : QString());
+                entry->setProperty("eiraTextTip", true);
+            }
+        } else if (auto* box = qobject_cast<QCheckBox*>(b.control))
             box->setChecked(r.value(b.field).toLongLong() != 0);
         else if (auto* memo = qobject_cast<QPlainTextEdit*>(b.control))
             memo->setPlainText(r.value(b.field).toString());

@@ -7,8 +7,10 @@ namespace eira::ui {
 KeyListModel::KeyListModel(data::FileManager& file, std::vector<Column> columns, QObject* parent)
     : QAbstractTableModel(parent), file_(file), columns_(std::move(columns))
 {
-    for (const Column& c : columns_)
+    for (const Column& c : columns_) {
         pictures_.emplace_back(c.picture);
+        lowerPictures_.emplace_back(c.hasLower() ? c.lowerPicture : c.picture);
+    }
 }
 
 QVariantList KeyListModel::fullKey(const data::Record& record) const
@@ -180,6 +182,16 @@ QVariant KeyListModel::data(const QModelIndex& index, int role) const
         return picture.format(c.compute ? c.compute(r) : r.value(c.field)).trimmed();
     case Qt::EditRole:
         return c.compute ? c.compute(r) : r.value(c.field);
+    case LowerLineRole:
+        return c.hasLower() ? lowerPictures_[size_t(index.column())].format(r.value(c.lower)).trimmed()
+                            : QVariant();
+    case Qt::ToolTipRole: {
+        // The whole text, for the list to show where the column cuts it.
+        QString tip = data(index, Qt::DisplayRole).toString();
+        if (c.hasLower())
+            tip += QLatin1Char('\n') + data(index, LowerLineRole).toString();
+        return tip;
+    }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(picture.alignment() | Qt::AlignVCenter);
     default:

@@ -27,6 +27,12 @@ struct Column {
     // A value the list works out from the row (a joined record's name, say)
     // instead of the field's; such a column is never edited.
     std::function<QVariant(const data::Record&)> compute = {};
+    // A second line under the first, in grey: a column group of two fields
+    // ("Kunde" over "Avdeling"). Shown, never edited in place.
+    data::FieldRef lower = {-1, -1};
+    QString lowerPicture = {};
+
+    bool hasLower() const { return lower.table >= 0; }
 };
 
 // A list's rows in the order of a key, read a page at a time around the
@@ -39,6 +45,8 @@ public:
     static constexpr int kPage = 50;
     // At most this many rows are held once pages far from view can be released.
     static constexpr int kHeld = 6 * kPage;
+    // The text of a column's second line.
+    static constexpr int LowerLineRole = Qt::UserRole + 1;
 
     KeyListModel(data::FileManager& file, std::vector<Column> columns, QObject* parent = nullptr);
 
@@ -114,6 +122,7 @@ private:
     bool editNew_ = false;
     data::Record editBackup_;
     std::vector<Picture> pictures_;
+    std::vector<Picture> lowerPictures_;
 };
 
 } // namespace eira::ui

@@ -141,6 +141,14 @@ void ProcedureWindow::showEvent(QShowEvent* event)
     if (shown_)
         return;
     shown_ = true;
+    // Entries that can only be read look it: the window's background behind their text.
+    for (QLineEdit* entry : findChildren<QLineEdit*>()) {
+        if (entry->isReadOnly()) {
+            QPalette look = entry->palette();
+            look.setColor(QPalette::Base, look.color(QPalette::Window));
+            entry->setPalette(look);
+        }
+    }
     // A list inside a form's tab is part of the form, which has chosen its control.
     if (!isWindow() && !qobject_cast<QMdiSubWindow*>(parentWidget()))
         return;

@@ -239,8 +239,14 @@ TEST_F(ProgramTest, EveryWayOutOfTheLoginButAvbrytAsksExitBeforeTheProgramEnds)
         };
         run();
         shell::LoginWindow* login = nullptr;
-        ASSERT_TRUE(test::settleUntil(
-            [&] { return (login = test::windowOf<shell::LoginWindow>("Login")) != nullptr; }));
+        // The login of this run, on the program's own context.
+        ASSERT_TRUE(test::settleUntil([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* l = qobject_cast<shell::LoginWindow*>(w);
+                    l && l->isVisible() && &l->context() == &program.context())
+                    login = l;
+            return login != nullptr;
+        }));
         if (avbryt)
             login->cancelButton()->click();
         else

@@ -75,6 +75,8 @@ TEST_F(KeyboardTest, AFormOpensOnItsFirstEditableEntryAndTheListGetsTheFocusBack
     EXPECT_TRUE(test::settleUntil([&] { return focusIn(name); })) << "the read-only number is passed over";
 
     // Enter in an entry presses the form's default button.
+    EXPECT_EQ(name->cursorPosition(), 0) << "an entry shows the start of its text";
+    QTest::keyClick(name, Qt::Key_End);
     QTest::keyClicks(name, " nord");
     QTest::keyClick(name, Qt::Key_Return);
     ASSERT_TRUE(test::settleUntil([&] { return !test::windowOf<FormWindow>("FormBygning"); }));
