@@ -1,6 +1,5 @@
-#include "lease/LeaseProcedures.h"
+#include "app/Registration.h"
 #include "platform/QtMessageBox.h"
-#include "shell/Procedures.h"
 #include "shell/Program.h"
 #include "ui/NorwegianTexts.h"
 
@@ -36,8 +35,7 @@ int main(int argc, char* argv[])
     // run.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    eira::shell::registerShellProcedures();
-    eira::lease::registerLeaseProcedures();
+    eira::app::registerAllProcedures();
     eira::shell::Program program(QApplication::arguments());
     QTimer::singleShot(0, [&program] { run(program); });
     return QApplication::exec();

@@ -10,7 +10,7 @@
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/Login.h"
-#include "shell/Procedures.h"
+#include "ui/Call.h"
 
 #include <QDir>
 #include <QTimer>
@@ -70,16 +70,12 @@ bool Program::fetchDataset()
 
 QCoro::Task<> Program::chooseDataset()
 {
-    context_->Foresporsel = ui::Select;
-    if (auto list = procedure(QStringLiteral("BrowDatasett")))
-        co_await list(context_);
+    co_await ui::call(context_, ui::ProcedureId::BrowDatasett, ui::Select);
 }
 
 QCoro::Task<bool> Program::startUp()
 {
     data::ErrorManager::instance().registerProcedure(QStringLiteral("Main"));
-    context_->Foresporsel = 0;
-    context_->Svar = 0;
 
     QStringList fileNames;
     for (const data::FileNameEntry& e : context_->data().catalogue().fileNames())
@@ -111,16 +107,14 @@ QCoro::Task<bool> Program::startUp()
         co_return false;
     }
 
-    context_->Svar = 0;
-    if (auto login = procedure(QStringLiteral("Login")))
-        co_await login(context_);
+    const quint8 login = co_await ui::call(context_, ui::ProcedureId::Login, ui::NoRequest);
     // "Avbryt" has said "Påmelding avbrutt!" and ends the program; any other way out without an ident
     // (the window closed by the window manager, say) is asked about.
-    if (context_->Svar != ui::Completed && loginAbandoned()) {
+    if (login != ui::Completed && loginAbandoned()) {
         filesOpen_ = false;
         co_return false;
     }
-    if (context_->Svar != ui::Completed || glo().Ident.text().trimmed().isEmpty()) {
+    if (login != ui::Completed || glo().Ident.text().trimmed().isEmpty()) {
         platform::messages().ask(QStringLiteral("Exit?"), QStringLiteral("Stop"),
                                  platform::MessageIcon::Hand);
         filesOpen_ = false;
@@ -155,9 +149,8 @@ QCoro::Task<> Program::changeDataset()
         co_return;
     choosingDataset_ = true;
     window_->holdCommands(true);
-    context_->Foresporsel = 0;
-    if (auto list = procedure(QStringLiteral("BrowDatasett")))
-        co_await list(context_);
+    // The main context's request goes to the list unchanged.
+    co_await ui::call(context_, ui::ProcedureId::BrowDatasett, context_->Foresporsel());
     choosingDataset_ = false;
     if (!window_)
         co_return;

@@ -190,14 +190,23 @@ void BrowseTable::wheelEvent(QWheelEvent* event)
     QTableView::wheelEvent(event);
 }
 
-BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QWidget* parent)
-    : ProcedureWindow(std::move(context), desc.procedure, parent), spec_(std::move(desc)),
-      mode_(this->context().Foresporsel)
+BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc)
+    : BrowseWindow(context, std::move(desc), nullptr, context->Foresporsel(), false)
+{}
+
+BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QWidget* parent, quint8 mode)
+    : BrowseWindow(std::move(context), std::move(desc), parent, mode, true)
+{}
+
+BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QWidget* parent, quint8 mode,
+                           bool child)
+    : ProcedureWindow(std::move(context), desc.procedure, parent), spec_(std::move(desc)), mode_(mode),
+      child_(child)
 {
     setWindowTitle(spec_.title);
     data::FileManager& file = this->context().data().file(spec_.table);
     model_ = new KeyListModel(file, spec_.columns, this);
-    model_->setKey(spec_.orders.front().key.key);
+    model_->setKey(spec_.orders.front().key);
 
     auto* layout = new QVBoxLayout(this);
     if (spec_.filterEntry) {
@@ -220,7 +229,7 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
             tabs_->addTab(o.tab);
         layout->addWidget(tabs_);
         connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
-            model_->setKey(spec_.orders[size_t(index)].key.key);
+            model_->setKey(spec_.orders[size_t(index)].key);
             refresh();
         });
     }
@@ -307,10 +316,13 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         select_->setDefault(true);
         connect(select_, &QPushButton::clicked, this, &BrowseWindow::selectRecord);
     }
-    if (spec_.form || spec_.inPlace) {
+    if (!spec_.form.isNull() || spec_.inPlace) {
         insert_ = button(spec_.insertText, spec_.insertTip);
         change_ = button(spec_.changeText, spec_.changeTip);
         delete_ = button(spec_.deleteText, spec_.deleteTip);
+        // A form another library has not registered yet leaves the list for looking only.
+        for (QPushButton* b : {insert_, change_, delete_})
+            b->setEnabled(spec_.inPlace || spec_.form.available());
         connect(insert_, &QPushButton::clicked, this, [this] { insertRecord(); });
         connect(change_, &QPushButton::clicked, this, [this] { changeRecord(); });
         connect(delete_, &QPushButton::clicked, this, [this] { deleteRecord(); });
@@ -345,7 +357,7 @@ QCoro::Task<> browse(std::shared_ptr<Context> context, BrowseSpec desc)
 void BrowseWindow::refresh()
 {
     if (spec_.orderRule)
-        model_->setKey(spec_.orders[size_t(spec_.orderRule(context()))].key.key);
+        model_->setKey(spec_.orders[size_t(spec_.orderRule(context()))].key);
     if (!followRange_)
         model_->setRange(spec_.range ? spec_.range(context()) : QVariantList());
     model_->setContains(filter_ ? filter_->text() : QString());
@@ -433,11 +445,18 @@ void BrowseWindow::setCurrentRow(int row)
         table_->setCurrentIndex(model_->index(row, 0));
 }
 
+void BrowseWindow::answer(quint8 response)
+{
+    // A child list was not called: its caller's response is the window's around it.
+    if (!child_)
+        context().answer(response);
+}
+
 bool BrowseWindow::refuseInView()
 {
     if (mode_ != View)
         return false;
-    context().Svar = Cancelled;
+    answer(Cancelled);
     return true;
 }
 
@@ -447,7 +466,7 @@ void BrowseWindow::selectRecord()
     if (row < 0)
         return;
     context().record(spec_.table) = model_->recordAt(row);
-    context().Svar = Completed;
+    answer(Completed);
     answered_ = true;
     close();
 }
@@ -455,7 +474,7 @@ void BrowseWindow::selectRecord()
 void BrowseWindow::closeEvent(QCloseEvent* event)
 {
     if (!answered_)
-        context().Svar = mode_ == Select ? Cancelled : Completed;
+        answer(mode_ == Select ? Cancelled : Completed);
     ProcedureWindow::closeEvent(event);
 }
 
@@ -472,15 +491,15 @@ QCoro::Task<> BrowseWindow::callForm(quint8 request)
     } else {
         ctx.record(spec_.table).clear();
     }
-    ctx.Foresporsel = request;
-    co_await spec_.form(keep);
+    const Callee form = spec_.form;
+    const quint8 response = co_await call(keep, form, request);
     if (!self)
         co_return;
-    if (ctx.Svar == Completed && request != Delete) {
+    if (response == Completed && request != Delete) {
         model_->reloadAt(ctx.record(spec_.table));
         placeAt(model_->rowOf(ctx.record(spec_.table).position));
         computeTotals();
-    } else if (ctx.Svar == Completed) {
+    } else if (response == Completed) {
         refresh();
     }
 }

@@ -9,6 +9,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
 #include "tests/support/WindowFixture.h"
+#include "ui/ProcedureRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@
 using namespace eira;
 using eira::shell::MainWindow;
 using eira::test::settle;
+using eira::ui::ProcedureId;
+using eira::ui::registerProcedure;
 
 namespace {
 
@@ -36,9 +39,9 @@ protected:
         data::DataLayer::currentDataset().clear();
         shell::glo() = shell::Globals();
         shell::registerShellProcedures();
-        shell::registerProcedure("BrowDatasett", [this](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
-            steps << QStringLiteral("BrowDatasett %1").arg(c->Foresporsel);
-            c->Svar = ui::Cancelled;
+        registerProcedure(ProcedureId::BrowDatasett, [this](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+            steps << QStringLiteral("BrowDatasett %1").arg(c->Foresporsel());
+            c->answer(ui::Cancelled);
             if (!datasetsToGive.isEmpty()) {
                 QString invoice = datasetsToGive.takeFirst();
                 data::FileManager& dat = c->data().file(Tables::Datasett);
@@ -54,13 +57,13 @@ protected:
                 dat.record().set(DAT::FAKTURAKATALOG, invoice);
                 dat.record().set(DAT::OPPDRAGFILER, dataset.assignmentDir());
                 dat.update();
-                c->Svar = ui::Completed;
+                c->answer(ui::Completed);
             }
             co_return;
         });
-        shell::registerProcedure("Login", [this](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+        registerProcedure(ProcedureId::Login, [this](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
             steps << QStringLiteral("Login");
-            c->Svar = loginAnswer;
+            c->answer(loginAnswer);
             if (loginAnswer == ui::Completed)
                 shell::glo().Ident = "OLA";
             co_return;
@@ -172,19 +175,19 @@ TEST_F(ProgramTest, RegisterCommandsStartContextsOnTheDatasetCurrentAtThatMoment
 {
     datasetsToGive = {dataset.invoiceDir()};
     QList<std::shared_ptr<ui::Context>> started;
-    shell::registerProcedure("BrowTestliste", [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+    const ui::Context::Procedure list = [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
         shell::Sett_filnavn(c->data());
         started << c;
         co_return;
-    });
+    };
     shell::Program program({"eiravolding"}, settings());
     ASSERT_TRUE(start(program));
-    ui::Context::start(shell::procedure("BrowTestliste"));
+    ui::Context::start(list);
     EXPECT_TRUE(started.isEmpty()) << "a started list runs once its starter is back in the event loop";
     settle();
     ASSERT_EQ(started.size(), 1);
     data::DataLayer::currentDataset().set(DAT::DATAKATALOG, dataset.makeDir("annet"));
-    ui::Context::start(shell::procedure("BrowTestliste"));
+    ui::Context::start(list);
     settle();
     ASSERT_EQ(started.size(), 2);
     EXPECT_EQ(started[0]->data().fileName(Tables::Bygning.id), dataset.dataDir() + "/Bygning.tps");
@@ -225,7 +228,7 @@ TEST_F(ProgramTest, MenuEntriesStartTheirRegistersOnceTheyExist)
 TEST_F(ProgramTest, EveryWayOutOfTheLoginButAvbrytAsksExitBeforeTheProgramEnds)
 {
     datasetsToGive = {dataset.invoiceDir(), dataset.invoiceDir()};
-    shell::registerProcedure("Login",
+    registerProcedure(ProcedureId::Login,
                              [](std::shared_ptr<ui::Context> c) { return shell::Login(c, QString()); });
     for (bool avbryt : {false, true}) {
         script.clear();
@@ -269,7 +272,7 @@ TEST_F(ProgramTest, TheDatasetListHoldsTheFramesCommandsWhileItIsOpen)
     shell::Program program({"eiravolding"}, settings());
     ASSERT_TRUE(start(program));
     int opened = 0;
-    shell::registerProcedure("BrowDatasett", [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+    registerProcedure(ProcedureId::BrowDatasett, [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
         ++opened;
         auto* list = new ui::ProcedureWindow(c, "BrowDatasett");
         co_await list->run();

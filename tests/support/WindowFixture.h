@@ -135,7 +135,7 @@ protected:
         data::FileManager& file = c->data().file(table);
         std::vector<data::Record> out;
         data::KeyRead read;
-        read.key = key.key;
+        read.key = key;
         read.limit = 1000;
         for (;;) {
             std::vector<data::Record> page = file.read(read);

@@ -39,11 +39,11 @@ protected:
             spec.procedure = "FormBygning";
             spec.title = "Bygning";
             spec.table = Tables::Bygning;
-            std::function<void(FormWindow&)> build = [](FormWindow& f) {
+            spec.build = [](FormWindow& f) {
                 f.addEntry("Nummer:", BYG::BYGNING_NR, "@s11")->setReadOnly(true);
                 f.addEntry("Navn:", BYG::BYGGNAVN, "@s50");
             };
-            co_await FormWindow::run(c, spec, build);
+            co_await FormWindow::run(c, spec);
         };
         return desc;
     }
