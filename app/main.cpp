@@ -1,8 +1,8 @@
 #include "app/Registration.h"
 #include "platform/QtMessageBox.h"
-#include "shell/ProductInfo.h"
 #include "shell/Program.h"
 #include "ui/Icons.h"
+#include "ui/NorwegianTexts.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -30,9 +30,11 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     eira::platform::useWidgetMessageBox();
     QApplication::setApplicationName(QStringLiteral("Eiravolding"));
-    QApplication::setApplicationDisplayName(eira::shell::productName());
     QApplication::setWindowIcon(eira::ui::Icons::program());
-    // Start-up shows the dataset list and the login before the main window: closing them must not end the run.
+    eira::ui::installNorwegianTexts();
+    // No display name: Qt would append it to every window's title, and the titles are given exactly.
+    // Start-up shows the dataset list and the login before the main window: closing them must not end the
+    // run.
     QApplication::setQuitOnLastWindowClosed(false);
 
     eira::app::registerAllProcedures();

@@ -477,20 +477,28 @@ Result FileManager::readRows(int key, const KeyRead& request, std::vector<Record
         const QVariantList& from = *request.from;
         const qsizetype n = std::min(from.size(), ks.terms.size());
         const bool full = n == ks.terms.size() && request.fromRow != 0;
-        QStringList terms = ks.terms.mid(0, n);
-        if (full)
-            terms << QStringLiteral("_rid");
-        QString op = request.forward ? (request.inclusive ? QStringLiteral(">=") : QStringLiteral(">"))
-                                     : (request.inclusive ? QStringLiteral("<=") : QStringLiteral("<"));
+        const QString terms = ks.terms.mid(0, n).join(QStringLiteral(", "));
         QStringList marks;
-        for (int i = 0; i < terms.size(); ++i)
-            marks << QStringLiteral("?");
-        where << QStringLiteral("(%1) %2 (%3)")
-                     .arg(terms.join(QStringLiteral(", ")), op, marks.join(QStringLiteral(", ")));
         for (qsizetype i = 0; i < n; ++i)
-            binds << keyValue(*s, ks.columns[size_t(i)], from[i]);
-        if (full)
+            marks << QStringLiteral("?");
+        const QString values = marks.join(QStringLiteral(", "));
+        const QString strict = request.forward ? QStringLiteral(">") : QStringLiteral("<");
+        const QString op = request.inclusive ? strict + QLatin1Char('=') : strict;
+        if (full) {
+            // Rows of equal keys step on by row number. Written so that the key's own index
+            // bounds the read: a row value that includes the row number makes SQLite scan
+            // the whole index up to the place, which is slow in the middle of a large table.
+            where << QStringLiteral("(%1) %2= (%3) AND ((%1) %2 (%3) OR _rid %4 ?)")
+                         .arg(terms, strict, values, op);
+            for (int twice = 0; twice < 2; ++twice)
+                for (qsizetype i = 0; i < n; ++i)
+                    binds << keyValue(*s, ks.columns[size_t(i)], from[i]);
             binds << request.fromRow;
+        } else {
+            where << QStringLiteral("(%1) %2 (%3)").arg(terms, op, values);
+            for (qsizetype i = 0; i < n; ++i)
+                binds << keyValue(*s, ks.columns[size_t(i)], from[i]);
+        }
     }
     const QString sqlText = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
                                 .arg(s->selectList(), s->qualified(), whereClause(where),

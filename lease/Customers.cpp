@@ -11,7 +11,6 @@
 #include "ui/Icons.h"
 
 #include <QCheckBox>
-#include <QColor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,14 +33,10 @@ QCoro::Task<> customerList(std::shared_ptr<ui::Context> context, bool updates)
         desc.procedure = QStringLiteral("BrowKunde");
         desc.title = QStringLiteral("Kunder");
         desc.columns = {{KUN::KUNDE_NR, QStringLiteral("Kunde nr."), QStringLiteral("@s15"), 60, false},
-                        {KUN::NAVN, QStringLiteral("Kunde/Avdeling"), QStringLiteral("@s50"), 120, false},
-                        {KUN::AVDELING, QString(), QStringLiteral("@s50"), 120, false}};
-        // The department is the lower line of the customer's group.
-        desc.style = [](const Record&, int column, int role) -> QVariant {
-            if (role == Qt::ForegroundRole && column == 2)
-                return QColor(0x80, 0x80, 0x80);
-            return {};
-        };
+                        {KUN::NAVN, QStringLiteral("Kunde/Avdeling"), QStringLiteral("@s50"), 120, false}};
+        // The department is the grey lower line of the customer's row.
+        desc.columns[1].lower = KUN::AVDELING;
+        desc.columns[1].lowerPicture = QStringLiteral("@s50");
         desc.form = FormKunde;
         // The filter is the one all lists share: the list opens with the text last typed into any of them.
         desc.filterText = shell::sharedFilter();

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
-  qt6-base-dev qcoro-qt6-dev
+  qt6-base-dev qcoro-qt6-dev qt6-translations-l10n
   libsqlite3-dev sqlite3
   libxlsxwriter-dev libzip-dev libpugixml-dev
   libsodium-dev

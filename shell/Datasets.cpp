@@ -15,7 +15,6 @@
 #include "ui/ProcedureRegistry.h"
 
 #include <QApplication>
-#include <QColor>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -419,19 +418,17 @@ QCoro::Task<> BrowDatasett(std::shared_ptr<ui::Context> caller)
     desc.title = QStringLiteral("Datasett");
     desc.table = Tables::Datasett;
     desc.orders = {{QString(), DAT::DATASETT_KEY}};
-    desc.columns = {
-        {DAT::DATASETT_NAVN, QStringLiteral("Datasett navn"), QStringLiteral("@s50"), 100, false},
-        {DAT::DATAKATALOG, QStringLiteral("Katalog datafiler"), QStringLiteral("@s200"), 120, false},
-        {DAT::FELLESFILER, QStringLiteral("Katalog fellesfiler"), QStringLiteral("@s200"), 120, false},
-        {DAT::OPPDRAGFILER, QStringLiteral("Oppdragfiler"), QStringLiteral("@s200"), 120, false}};
+    // Each row has two lines: a group's second field is the grey line under its first.
+    desc.columns = {{DAT::DATASETT_NAVN, QStringLiteral("Datasett navn\nKatalog datafiler"),
+                     QStringLiteral("@s50"), 100, false},
+                    {DAT::FELLESFILER, QStringLiteral("Katalog fellesfiler\nOppdragfiler"),
+                     QStringLiteral("@s200"), 120, false}};
+    desc.columns[0].lower = DAT::DATAKATALOG;
+    desc.columns[0].lowerPicture = QStringLiteral("@s200");
+    desc.columns[1].lower = DAT::OPPDRAGFILER;
+    desc.columns[1].lowerPicture = QStringLiteral("@s200");
     desc.filterEntry = false;
     desc.form = FormDatasett;
-    // The second of each pair of columns is the lower line of its group.
-    desc.style = [](const Record&, int column, int role) -> QVariant {
-        if (role == Qt::ForegroundRole && (column == 1 || column == 3))
-            return QColor(0x80, 0x80, 0x80);
-        return {};
-    };
     // Called on its own context to choose, whatever the caller asked for.
     const ui::Context::Procedure list = [desc](std::shared_ptr<ui::Context> c) {
         return ui::browse(std::move(c), desc);

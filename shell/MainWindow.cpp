@@ -21,6 +21,8 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include <utility>
+
 namespace eira::shell {
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), workspace_(new QMdiArea(this))
@@ -206,9 +208,31 @@ void MainWindow::buildToolbar()
 
 void MainWindow::refresh()
 {
-    setWindowTitle(productName() + QStringLiteral(" [") + data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN) +
-                   QLatin1Char(']'));
-    actions_.value(QStringLiteral("Faktura"))->setEnabled(!glo().Programfile_faktura.text().trimmed().isEmpty());
+    setWindowTitle(productName() + QStringLiteral(" [") +
+                   data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN) + QLatin1Char(']'));
+    actions_.value(QStringLiteral("Faktura"))
+        ->setEnabled(!glo().Programfile_faktura.text().trimmed().isEmpty());
+}
+
+void MainWindow::holdCommands(bool held)
+{
+    if (!held) {
+        for (const QPointer<QAction>& a : std::exchange(held_, {}))
+            if (a)
+                a->setEnabled(true);
+        return;
+    }
+    QList<QAction*> commands;
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+        commands << menu->actions();
+    for (QToolBar* bar : findChildren<QToolBar*>())
+        commands << bar->actions();
+    for (QAction* a : commands) {
+        if (a->isEnabled() && !a->isSeparator()) {
+            a->setEnabled(false);
+            held_.append(a);
+        }
+    }
 }
 
 void MainWindow::startInvoiceProgram()

@@ -3,6 +3,7 @@
 #include "platform/Desktop.h"
 #include "ui/ChoiceDelegate.h"
 #include "ui/Icons.h"
+#include "ui/TwoLineDelegate.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,9 +14,41 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 namespace eira::ui {
+
+BrowseTable::BrowseTable(QWidget* parent) : QTableView(parent)
+{
+    setTabKeyNavigation(false);
+    // The user scrolling to the top reads the page before the first row held.
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] {
+        if (verticalScrollBar()->sliderPosition() == 0)
+            QMetaObject::invokeMethod(
+                this, [this] { loadAbove(); }, Qt::QueuedConnection);
+    });
+}
+
+void BrowseTable::setModel(QAbstractItemModel* model)
+{
+    QTableView::setModel(model);
+    // Rows read in as the user scrolls let rows far from view go, once the view has settled.
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (releasePending_)
+            return;
+        releasePending_ = true;
+        QMetaObject::invokeMethod(this, &BrowseTable::releaseFarRows, Qt::QueuedConnection);
+    });
+}
+
+KeyListModel* BrowseTable::list() const
+{
+    return qobject_cast<KeyListModel*>(model());
+}
 
 void BrowseTable::keyboardSearch(const QString& search)
 {
@@ -33,6 +66,130 @@ void BrowseTable::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHin
     const int column = currentIndex().column();
     QTableView::closeEditor(editor, hint);
     emit editorClosed(column, hint);
+}
+
+int BrowseTable::rowsPerPage() const
+{
+    const int height = verticalHeader()->defaultSectionSize();
+    return std::max(1, height > 0 ? viewport()->height() / height : 1);
+}
+
+void BrowseTable::layOut()
+{
+    // The scroll range follows rows read in only at the next layout; the place kept needs it now.
+    executeDelayedItemsLayout();
+    updateGeometries();
+}
+
+int BrowseTable::loadAbove()
+{
+    KeyListModel* m = list();
+    if (!m || m->atStart())
+        return 0;
+    QScrollBar* bar = verticalScrollBar();
+    const int top = bar->value();
+    const int read = m->fetchPrevious();
+    if (read > 0) {
+        layOut();
+        bar->setValue(top + read);
+    }
+    return read;
+}
+
+void BrowseTable::fillView()
+{
+    KeyListModel* m = list();
+    const QModelIndex current = currentIndex();
+    if (!m || !current.isValid() || m->rowCount() - current.row() >= rowsPerPage())
+        return;
+    if (loadAbove() > 0) {
+        layOut();
+        scrollToBottom();
+    }
+}
+
+void BrowseTable::releaseFarRows()
+{
+    releasePending_ = false;
+    KeyListModel* m = list();
+    if (!m)
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    const int top = bar->value();
+    const int gone = m->release(top, top + rowsPerPage());
+    if (gone > 0) {
+        layOut();
+        bar->setValue(top - gone);
+    }
+}
+
+QModelIndex BrowseTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    KeyListModel* m = list();
+    if (!m || m->editRow() >= 0)
+        return QTableView::moveCursor(action, modifiers);
+    const QModelIndex current = currentIndex();
+    const int column = current.isValid() ? current.column() : 0;
+    int row = current.isValid() ? current.row() : 0;
+    switch (action) {
+    case MoveHome:
+        // The ends of the order, not of the rows held; with or without Ctrl, as in any list.
+        if (!m->atStart())
+            m->reload();
+        return m->index(0, column);
+    case MoveEnd:
+        if (!m->atEnd())
+            m->reloadAtEnd();
+        return m->index(m->rowCount() - 1, column);
+    case MoveUp:
+    case MovePageUp: {
+        const int step = action == MoveUp ? 1 : rowsPerPage();
+        while (row - step < 0) {
+            const int read = loadAbove();
+            if (read == 0)
+                break;
+            row += read;
+        }
+        return m->index(std::max(0, row - step), column);
+    }
+    case MoveDown:
+    case MovePageDown: {
+        const int step = action == MoveDown ? 1 : rowsPerPage();
+        while (row + step >= m->rowCount() && m->canFetchMore({}))
+            m->fetchMore({});
+        return m->index(std::min(m->rowCount() - 1, row + step), column);
+    }
+    default:
+        return QTableView::moveCursor(action, modifiers);
+    }
+}
+
+bool BrowseTable::viewportEvent(QEvent* event)
+{
+    // A cell's whole text as its tip, only where the column cuts it.
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString tip = index.data(Qt::ToolTipRole).toString();
+        const QRect cell = visualRect(index);
+        bool cut = false;
+        for (const QString& line : tip.split(QLatin1Char('\n')))
+            cut = cut || fontMetrics().horizontalAdvance(line) + 12 > cell.width();
+        if (index.isValid() && cut)
+            QToolTip::showText(help->globalPos(), tip, viewport(), cell);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QTableView::viewportEvent(event);
+}
+
+void BrowseTable::wheelEvent(QWheelEvent* event)
+{
+    // A turn of the wheel scrolls at most a page: with less than that above, the page before comes in first.
+    if (event->angleDelta().y() > 0 && verticalScrollBar()->value() < rowsPerPage())
+        loadAbove();
+    QTableView::wheelEvent(event);
 }
 
 BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc)
@@ -94,11 +251,27 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
-    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+    const bool twoLines =
+        std::any_of(spec_.columns.begin(), spec_.columns.end(), [](const Column& c) { return c.hasLower(); });
+    const QFontMetrics metrics = table_->fontMetrics();
+    table_->verticalHeader()->setDefaultSectionSize((twoLines ? 2 : 1) * metrics.height() + 6);
+    // Columns as wide as their pictures (a long path is cut and shown whole in its tip), and the
+    // window as wide as its columns.
+    int columnsWidth = 0;
     for (size_t c = 0; c < spec_.columns.size(); ++c) {
-        table_->setColumnWidth(int(c), spec_.columns[c].width * 2);
-        if (!spec_.columns[c].choices.empty())
-            table_->setItemDelegateForColumn(int(c), new ChoiceDelegate(spec_.columns[c].choices, table_));
+        const Column& column = spec_.columns[c];
+        int chars = Picture(column.picture).width();
+        if (column.hasLower())
+            chars = std::max(chars, Picture(column.lowerPicture).width());
+        int width = std::clamp(chars, 4, 36) * metrics.averageCharWidth() + 16;
+        for (const QString& line : column.header.split(QLatin1Char('\n')))
+            width = std::max(width, metrics.horizontalAdvance(line) + 24);
+        table_->setColumnWidth(int(c), width);
+        columnsWidth += width;
+        if (!column.choices.empty())
+            table_->setItemDelegateForColumn(int(c), new ChoiceDelegate(column.choices, table_));
+        else if (column.hasLower())
+            table_->setItemDelegateForColumn(int(c), new TwoLineDelegate(table_));
     }
     table_->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(table_, 1);
@@ -114,21 +287,14 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         layout->addLayout(row);
     }
     model_->setStyle(spec_.style);
-    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { emit rowChanged(); });
+    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { emit rowChanged(); });
     connect(table_, &BrowseTable::locate, this, &BrowseWindow::locate);
     connect(table_, &QAbstractItemView::doubleClicked, this, [this] {
         if (mode_ == Select)
             selectRecord();
         else if (model_->editRow() < 0)
             changeRecord();
-    });
-    // Scrolling to the top reads the page before the first row held.
-    connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (value == 0 && !model_->atStart()) {
-            const int before = model_->rowCount();
-            model_->fetchPrevious();
-            table_->verticalScrollBar()->setValue(model_->rowCount() - before);
-        }
     });
     connect(table_, &BrowseTable::editorClosed, this,
             [this](int column, QAbstractItemDelegate::EndEditHint hint) {
@@ -146,7 +312,8 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
                     }
                 if (hint == QAbstractItemDelegate::EditNextItem && next >= 0)
                     return; // the view moves on to the next column itself
-                QMetaObject::invokeMethod(this, [this] { commitEdit(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { commitEdit(); }, Qt::QueuedConnection);
             });
 
     auto* buttons = new QHBoxLayout;
@@ -179,7 +346,8 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     buttons_ = buttons;
 
     refresh();
-    resize(480, 420);
+    const int frame = 2 * table_->frameWidth() + table_->verticalScrollBar()->sizeHint().width() + 24;
+    resize(std::max({360, columnsWidth + frame, buttons->minimumSize().width() + 24}), 420);
 }
 
 QPushButton* BrowseWindow::addButton(const QString& text, const QString& tip)
@@ -286,13 +454,19 @@ void BrowseWindow::locate(const QString& text)
     if (model_->editRow() >= 0)
         return;
     model_->reload({text});
-    setCurrentRow(0);
+    placeAt(0);
 }
 
 int BrowseWindow::currentRow() const
 {
     const QModelIndex index = table_->currentIndex();
     return index.isValid() ? index.row() : -1;
+}
+
+void BrowseWindow::placeAt(int row)
+{
+    setCurrentRow(row);
+    table_->fillView();
 }
 
 void BrowseWindow::setCurrentRow(int row)
@@ -360,7 +534,7 @@ QCoro::Task<> BrowseWindow::callForm(quint8 request)
         co_return;
     if (response == Completed && request != Delete) {
         model_->reloadAt(ctx.record(spec_.table));
-        setCurrentRow(model_->rowOf(ctx.record(spec_.table).position));
+        placeAt(model_->rowOf(ctx.record(spec_.table).position));
         computeTotals();
     } else if (response == Completed) {
         refresh();
@@ -413,10 +587,12 @@ QCoro::Task<> BrowseWindow::deleteRecord()
         file.record() = model_->recordAt(row);
         if (context().data().relation(spec_.table).remove() == data::Result::Ok) {
             const int next = row < model_->rowCount() - 1 ? row + 1 : row - 1;
-            if (next >= 0)
+            if (next >= 0) {
                 model_->reloadAt(model_->recordAt(next));
-            else
+                placeAt(0);
+            } else {
                 refresh();
+            }
             computeTotals();
         }
         co_return;
@@ -448,7 +624,7 @@ bool BrowseWindow::commitEdit()
     const data::Record stored = file.record();
     model_->acceptEdit(stored);
     model_->reloadAt(stored);
-    setCurrentRow(model_->rowOf(stored.position));
+    placeAt(model_->rowOf(stored.position));
     computeTotals();
     return true;
 }

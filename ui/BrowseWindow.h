@@ -52,7 +52,7 @@ struct BrowseSpec {
     // Chooses the order by a rule rather than by tabs: the index of an entry of `orders`.
     std::function<int(Context&)> orderRule;
     std::function<bool(const data::Record&)> rule; // a further condition on each row
-    std::vector<Total> totals;                      // over every row that passes, not only those shown
+    std::vector<Total> totals;                     // over every row that passes, not only those shown
     KeyListModel::Style style;
     QString selectText = QStringLiteral("&Velg");
     QString insertText = QStringLiteral("&Ny");
@@ -62,13 +62,27 @@ struct BrowseSpec {
     QString selectTip, insertTip, changeTip, deleteTip, closeTip;
 };
 
-// The list of a browse: typing in it locates on the order's key.
+// The list of a browse: typing in it locates on the order's key. It scrolls
+// both ways from wherever the list stands: moving or scrolling past the rows
+// held reads the next page of the order, Home and End go to the ends of the
+// order, and pages far from view are released. Tab leaves the list for the
+// next control; the arrows move within it.
 class BrowseTable : public QTableView {
     Q_OBJECT
 public:
-    using QTableView::QTableView;
+    explicit BrowseTable(QWidget* parent = nullptr);
+    void setModel(QAbstractItemModel* model) override;
     // Keys typed in quick succession make one text, as in any list.
     void keyboardSearch(const QString& search) override;
+    // Reads the page above the rows held, keeping the rows in view where they are.
+    int loadAbove();
+    // After the list was placed at its current row: near the end of the order
+    // the rows above fill the view, so that it shows a full page.
+    void fillView();
+    // Releases the rows far from view, keeping the rows shown in their place.
+    void releaseFarRows();
+    // How many rows one page of the view shows.
+    int rowsPerPage() const;
 signals:
     void locate(const QString& text);
     // An in-place editor closed on a column; sent before the view moves on.
@@ -76,10 +90,17 @@ signals:
 
 protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
+    KeyListModel* list() const;
+    void layOut();
+
     QString typed_;
     QElapsedTimer sinceLast_;
+    bool releasePending_ = false;
 };
 
 class BrowseWindow : public ProcedureWindow {
@@ -111,6 +132,8 @@ public:
     const BrowseSpec& spec() const { return spec_; }
 
     void refresh();
+    // A list opens with the focus on its rows: typing locates, the arrows move.
+    QWidget* firstControl() const override { return table_; }
     // A list inside another window that follows the other list's highlighted row.
     void follow(BrowseWindow* parent, std::function<QVariantList(const data::Record&)> range);
     const data::Record* currentRecord() const;
@@ -142,6 +165,8 @@ private:
     BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QWidget* parent, quint8 mode, bool child);
     void answer(quint8 response);
     QCoro::Task<> callForm(quint8 request);
+    // Makes a row current after the list was read afresh at it.
+    void placeAt(int row);
     void editInPlace(int row);
     bool refuseInView();
     void computeTotals();

@@ -104,10 +104,18 @@ QCoro::Task<> FormWindow::run(std::shared_ptr<Context> context, FormSpec desc)
 void FormWindow::setRequestText()
 {
     switch (request_) {
-    case Insert: message_->setText(spec_.insertText); break;
-    case Change: message_->setText(spec_.changeText); break;
-    case Delete: message_->setText(spec_.deleteText); break;
-    default: message_->setText(spec_.viewText); break;
+    case Insert:
+        message_->setText(spec_.insertText);
+        break;
+    case Change:
+        message_->setText(spec_.changeText);
+        break;
+    case Delete:
+        message_->setText(spec_.deleteText);
+        break;
+    default:
+        message_->setText(spec_.viewText);
+        break;
     }
     if (request_ == View)
         return;
@@ -130,6 +138,9 @@ QTabWidget* FormWindow::tabs()
 {
     if (!tabs_) {
         tabs_ = new QTabWidget(this);
+        // Tab titles are never cut: the form is as wide as its tabs.
+        tabs_->setElideMode(Qt::ElideNone);
+        tabs_->setUsesScrollButtons(false);
         main_->addRow(tabs_);
     }
     return tabs_;
@@ -156,7 +167,8 @@ QFormLayout* FormWindow::layoutOf(QWidget* page)
     return page ? static_cast<QFormLayout*>(page->layout()) : main_;
 }
 
-QLineEdit* FormWindow::addEntry(const QString& prompt, data::FieldRef field, const QString& picture, QWidget* page)
+QLineEdit* FormWindow::addEntry(const QString& prompt, data::FieldRef field, const QString& picture,
+                                QWidget* page)
 {
     auto* entry = new QLineEdit(this);
     const data::TableDef& table = context().data().catalogue().table(field.table);
@@ -467,9 +479,16 @@ void FormWindow::refreshControls()
     const data::Record& r = record();
     for (const Binding& b : bindings_) {
         const QSignalBlocker block(b.control);
-        if (auto* entry = qobject_cast<QLineEdit*>(b.control))
+        if (auto* entry = qobject_cast<QLineEdit*>(b.control)) {
             entry->setText(b.picture->format(r.value(b.field)).trimmed());
-        else if (auto* box = qobject_cast<QCheckBox*>(b.control))
+            // The start of a long text is what the user reads first; the whole of it is in the tip.
+            entry->setCursorPosition(0);
+            if (entry->toolTip().isEmpty() || entry->property("eiraTextTip").toBool()) {
+                const bool cut = entry->fontMetrics().horizontalAdvance(entry->text()) + 12 > entry->width();
+                entry->setToolTip(cut ? entry->text() : QString());
+                entry->setProperty("eiraTextTip", true);
+            }
+        } else if (auto* box = qobject_cast<QCheckBox*>(b.control))
             box->setChecked(r.value(b.field).toLongLong() != 0);
         else if (auto* memo = qobject_cast<QPlainTextEdit*>(b.control))
             memo->setPlainText(r.value(b.field).toString());
@@ -488,7 +507,10 @@ void FormWindow::refreshControls()
 
 void FormWindow::takeOverEntry()
 {
-    if (auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget()); focused && isAncestorOf(focused))
+    // Only what was typed: an entry that shows the record as it is would write back
+    // its shown form (a number's leading blanks trimmed, say) over the value.
+    if (auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        focused && isAncestorOf(focused) && focused->isModified())
         emit focused->editingFinished();
 }
 
