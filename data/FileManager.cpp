@@ -517,7 +517,8 @@ double FileManager::total(KeyRef key, const QVariantList& range, const QString& 
     return sum;
 }
 
-std::vector<double> FileManager::totals(KeyRef key, const QVariantList& range, const std::vector<Total>& totals)
+std::vector<double> FileManager::totals(KeyRef key, const QVariantList& range,
+                                        const std::vector<Total>& totals)
 {
     std::vector<double> sums(totals.size(), 0.0);
     if (!isOwnHandle(table_, key))
@@ -543,8 +544,9 @@ std::vector<double> FileManager::totals(KeyRef key, const QVariantList& range, c
     QVariantList binds;
     const QStringList where = conditions(*s, key.key, range, QString(), binds);
     try {
-        sqlite::Statement& st = layer_.storage().prepare(QStringLiteral("SELECT %1 FROM %2%3").arg(
-            terms.join(QStringLiteral(", ")), s->qualified(), whereClause(where)));
+        sqlite::Statement& st = layer_.storage().prepare(
+            QStringLiteral("SELECT %1 FROM %2%3")
+                .arg(terms.join(QStringLiteral(", ")), s->qualified(), whereClause(where)));
         st.bindAll(binds);
         if (st.step()) {
             for (size_t i = 0; i < totals.size(); ++i) {
@@ -580,8 +582,10 @@ std::vector<QVariantList> FileManager::readFields(KeyRef key, const QVariantList
     QVariantList binds;
     const QStringList where = conditions(*s, key.key, range, QString(), binds);
     try {
-        sqlite::Statement& st = layer_.storage().prepare(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4").arg(
-            columns.join(QStringLiteral(", ")), s->qualified(), whereClause(where), s->key(key.key).orderAsc));
+        sqlite::Statement& st =
+            layer_.storage().prepare(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
+                                         .arg(columns.join(QStringLiteral(", ")), s->qualified(),
+                                              whereClause(where), s->key(key.key).orderAsc));
         st.bindAll(binds);
         while (st.step()) {
             QVariantList row;

@@ -27,7 +27,8 @@ TEST_F(AggregateTest, TotalsSumTheRangeWithAndWithoutAFlag)
     room("B1", "3", 0.1, 0.2, 0, 1);
     room("B2", "1", 1000, 1000, 0, 1);
     using Total = FileManager::Total;
-    const std::vector<Total> totals{Total{ROM::BRUTTO_AREAL}, Total{ROM::NETTO_AREAL, ROM::IKKE_UTLEIBART, false},
+    const std::vector<Total> totals{Total{ROM::BRUTTO_AREAL},
+                                    Total{ROM::NETTO_AREAL, ROM::IKKE_UTLEIBART, false},
                                     Total{ROM::NETTO_AREAL, ROM::OPPVARMET_AREAL, true}};
     const std::vector<double> b1 = layer->file(Tables::Rom).totals(ROM::ROM_KEY1, {"B1"}, totals);
     ASSERT_EQ(b1.size(), 3u);
@@ -46,13 +47,15 @@ TEST_F(AggregateTest, FieldsAreReadInKeyOrderAsARecordHoldsThem)
     add(Tables::Bygning_del, {{B_D::BYGNING_NR, "B1"}, {B_D::DEL, "1  "}, {B_D::BRUTTO_NETTO, 2}});
     add(Tables::Bygning_del, {{B_D::BYGNING_NR, "B2"}, {B_D::DEL, "0"}});
     const std::vector<QVariantList> rows =
-        layer->file(Tables::Bygning_del).readFields(B_D::BYGNING_DEL_KEY, {"b1"}, {B_D::DEL, B_D::BRUTTO_NETTO});
+        layer->file(Tables::Bygning_del)
+            .readFields(B_D::BYGNING_DEL_KEY, {"b1"}, {B_D::DEL, B_D::BRUTTO_NETTO});
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][0].toString(), QStringLiteral("1"));
     EXPECT_EQ(rows[0][1].value<Decimal>(), Decimal::fromUnits(200, 2));
     EXPECT_EQ(rows[1][0].toString(), QStringLiteral("2"));
     EXPECT_EQ(rows[1][1].value<Decimal>().toText(), QStringLiteral("1.26"));
-    EXPECT_TRUE(layer->file(Tables::Bygning_del).readFields(B_D::BYGNING_DEL_KEY, {"B9"}, {B_D::DEL}).empty());
+    EXPECT_TRUE(
+        layer->file(Tables::Bygning_del).readFields(B_D::BYGNING_DEL_KEY, {"B9"}, {B_D::DEL}).empty());
 }
 
 TEST(NoCaseKeyTest, TextsTheKeysCallEqualGiveOneKey)
