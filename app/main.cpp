@@ -1,6 +1,5 @@
-#include "lease/LeaseProcedures.h"
+#include "app/Registration.h"
 #include "platform/QtMessageBox.h"
-#include "shell/Procedures.h"
 #include "shell/ProductInfo.h"
 #include "shell/Program.h"
 
@@ -34,8 +33,7 @@ int main(int argc, char* argv[])
     // Start-up shows the dataset list and the login before the main window: closing them must not end the run.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    eira::shell::registerShellProcedures();
-    eira::lease::registerLeaseProcedures();
+    eira::app::registerAllProcedures();
     eira::shell::Program program(QApplication::arguments());
     QTimer::singleShot(0, [&program] { run(program); });
     return QApplication::exec();

@@ -36,6 +36,12 @@ function(_eira_check_layering target kind)
   endforeach()
 endfunction()
 
+# The Qt, QCoro and GoogleTest headers make up most of what a source file
+# compiles; each library compiles them once.
+function(eira_precompile target set)
+  target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${set}.h)
+endfunction()
+
 function(eira_library name)
   cmake_parse_arguments(ARG "" "KIND" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_KIND MATCHES "^(core|widgets|window)$")
@@ -53,6 +59,13 @@ function(eira_library name)
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
   endif()
   set_target_properties(${target} PROPERTIES EIRA_KIND ${ARG_KIND})
+  if(ARG_SOURCES)
+    if(ARG_KIND STREQUAL "core")
+      eira_precompile(${target} core)
+    else()
+      eira_precompile(${target} widgets)
+    endif()
+  endif()
   add_library(eira::${name} ALIAS ${target})
 endfunction()
 
@@ -63,6 +76,7 @@ function(eira_test name)
   set(target ${name}_tests)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE eira_test_support ${ARG_DEPS})
+  eira_precompile(${target} tests)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

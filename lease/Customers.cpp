@@ -3,7 +3,6 @@
 #include "data/Fields.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
-#include "shell/CodeTables.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
@@ -154,7 +153,7 @@ void buildCustomerForm(ui::FormWindow& form)
     QPointer<ui::FormWindow> self(&form);
     ui::Context& context = form.context();
     const ui::Lookup postalCodes{Tables::Postadresser, P_A::POSTADRESSE_KEY1, P_A::POSTNUMMER,
-                                 shell::BrowPostadresser};
+                                 ui::ProcedureId::BrowPostadresser};
     const auto postalEntry = [&](QLineEdit* entry, data::FieldRef field) {
         form.addLookup(entry, field, postalCodes);
         for (QToolButton* dots : entry->parentWidget()->findChildren<QToolButton*>())
@@ -276,8 +275,8 @@ QCoro::Task<> FormKunde(std::shared_ptr<ui::Context> context)
     desc.insertText = QStringLiteral("Ny post vilo bli lagret");
     desc.saveButton = false;
     desc.historyKey = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H);
-    std::function<void(ui::FormWindow&)> build = buildCustomerForm;
-    co_await ui::FormWindow::run(std::move(context), std::move(desc), std::move(build));
+    desc.build = buildCustomerForm;
+    co_await ui::FormWindow::run(std::move(context), std::move(desc));
 }
 
 } // namespace eira::lease

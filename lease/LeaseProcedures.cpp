@@ -1,14 +1,14 @@
 #include "lease/LeaseProcedures.h"
 
 #include "lease/Customers.h"
-#include "shell/Procedures.h"
+#include "ui/ProcedureRegistry.h"
 
 namespace eira::lease {
 
 void registerLeaseProcedures()
 {
-    shell::registerProcedure(QStringLiteral("BrowKunde"), BrowKunde);
-    shell::registerProcedure(QStringLiteral("SelectKunde"), SelectKunde);
+    ui::registerProcedure(ui::ProcedureId::BrowKunde, BrowKunde);
+    ui::registerProcedure(ui::ProcedureId::SelectKunde, SelectKunde);
 }
 
 } // namespace eira::lease

@@ -2,8 +2,8 @@
 
 namespace eira::lease {
 
-// Registers the procedures of this library with the shell, which starts them
-// by name from its menus and reaches them from its own windows.
+// Registers the procedures of this library (ui/ProcedureRegistry.h), which the
+// main window's menus and the other libraries start and call by id.
 void registerLeaseProcedures();
 
 } // namespace eira::lease

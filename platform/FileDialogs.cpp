@@ -20,6 +20,18 @@ QString FileDialogRequest::qtFilter() const
     return out.join(QStringLiteral(";;"));
 }
 
+QString FileDialogRequest::defaultSuffix() const
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    if (parts.size() < 2)
+        return {};
+    const QString first = parts[1].split(QLatin1Char(';')).first().trimmed();
+    if (!first.startsWith(QLatin1String("*.")))
+        return {};
+    const QString suffix = first.mid(2);
+    return suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('?')) ? QString() : suffix;
+}
+
 FileDialogs& fileDialogs()
 {
     if (FileDialogs* installed = Installed<FileDialogs>::current())

@@ -23,6 +23,9 @@ struct FileDialogRequest {
     // The filter as Qt writes it: "Programfiler (*.exe);;Alle Filer (*)". "*.*"
     // means every file, also those without a dot in their name.
     QString qtFilter() const;
+    // The extension a save dialog adds to a typed name without one: that of
+    // the first pattern ("xlsx" for "Excelfiler|*.xlsx|…"); none for "*.*".
+    QString defaultSuffix() const;
 };
 
 // File and folder dialogs return the chosen path, or nothing when the user
@@ -40,6 +43,12 @@ public:
     std::optional<QString> chooseFile(const QString& title, const QString& filter, const QString& start = {})
     {
         return choose({FileDialogRequest::Kind::OpenFile, title, start, filter});
+    }
+    // A file to write: the dialog asks before an existing file is chosen.
+    std::optional<QString> chooseSaveFile(const QString& title, const QString& filter,
+                                          const QString& start = {})
+    {
+        return choose({FileDialogRequest::Kind::SaveFile, title, start, filter});
     }
 };
 

@@ -9,10 +9,10 @@
 #include "shell/DatasetSettings.h"
 #include "shell/Directories.h"
 #include "shell/Globals.h"
-#include "shell/Procedures.h"
 #include "shell/Rights.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
+#include "ui/ProcedureRegistry.h"
 
 #include <QApplication>
 #include <QColor>
@@ -319,7 +319,7 @@ void DatasetForm::build(ui::FormWindow& form)
     QLineEdit* number =
         entry(form, QStringLiteral("Kunde nr:"), DAT::KUNDE_NR, QStringLiteral("@s15"), customerPage_);
     QToolButton* choose = dots(form, number, QStringLiteral("Tabell kunder"));
-    choose->setEnabled(editable_ && hasProcedure(QStringLiteral("SelectKunde")));
+    choose->setEnabled(editable_ && ui::isRegistered(ui::ProcedureId::SelectKunde));
     QObject::connect(choose, &QToolButton::clicked, &form,
                      [self = shared_from_this()] { chooseCustomer(self); });
     customerName_ = new QLineEdit(customerPage_);
@@ -342,7 +342,7 @@ void DatasetForm::build(ui::FormWindow& form)
     // The first OK of a dataset gives its user table the administrator.
     QObject::connect(form.okButton(), &QPushButton::clicked, &form, [this] {
         ui::FormWindow* f = form_;
-        if (!f || f->isVisible() || context_->Svar != ui::Completed || f->request() == ui::Delete ||
+        if (!f || f->isVisible() || context_->Svar() != ui::Completed || f->request() == ui::Delete ||
             f->request() == ui::View)
             return;
         data::DataLayer users;
@@ -392,20 +392,16 @@ QCoro::Task<> DatasetForm::chooseCustomer(std::shared_ptr<DatasetForm> self)
                 .arg(common));
         co_return;
     }
-    const ui::Context::Procedure select = procedure(QStringLiteral("SelectKunde"));
-    if (!select)
+    if (!ui::isRegistered(ui::ProcedureId::SelectKunde))
         co_return;
     ui::Context& ctx = *self->context_;
     ctx.data().setFileName(Tables::Kunder.id, common + QStringLiteral("/Kunder.tps"));
     ctx.record(Tables::Kunder).clear();
     ctx.record(Tables::Kunder).set(KUN::KUNDE_NR, form->record().text(DAT::KUNDE_NR));
-    const quint8 request = ctx.Foresporsel;
-    ctx.Foresporsel = ui::Select;
-    co_await select(self->context_);
-    ctx.Foresporsel = request;
+    const quint8 answer = co_await ui::call(self->context_, ui::ProcedureId::SelectKunde, ui::Select);
     if (!form)
         co_return;
-    if (ctx.Svar == ui::Completed)
+    if (answer == ui::Completed)
         form->record().set(DAT::KUNDE_NR, ctx.record(Tables::Kunder).text(KUN::KUNDE_NR));
     form->refreshControls();
 }
@@ -463,9 +459,6 @@ QCoro::Task<> BrowDatasett(std::shared_ptr<ui::Context> caller)
     data::DataLayer& layer = context->data();
     data::FileManager& datasets = layer.file(Tables::Datasett);
     datasets.detachBuffer();
-    caller->Foresporsel = 0;
-    caller->Svar = 0;
-    context->Foresporsel = ui::Select;
     if (layer.fileName(Tables::Datasett.id).isEmpty())
         data::DataLayer::setDatasetFileName(glo().Path.text() + QStringLiteral("/Datasett.tps"));
 
@@ -491,16 +484,19 @@ QCoro::Task<> BrowDatasett(std::shared_ptr<ui::Context> caller)
             return QColor(0x80, 0x80, 0x80);
         return {};
     };
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
-    co_await list->runModal();
+    // Called on its own context to choose, whatever the caller asked for.
+    const ui::Context::Procedure list = [desc](std::shared_ptr<ui::Context> c) {
+        return ui::browse(std::move(c), desc);
+    };
+    const quint8 chosen = co_await ui::call(context, list, ui::Select);
 
-    if (context->Svar == ui::Completed && datasets.fetch(DAT::DATASETT_KEY) == data::Result::Ok) {
+    if (chosen == ui::Completed && datasets.fetch(DAT::DATASETT_KEY) == data::Result::Ok) {
         data::DataLayer::currentDataset() = datasets.record();
         datasetSettings().Les_innstillinger(settingsDirectories(data::DataLayer::currentDataset()), glo());
-        caller->Svar = ui::Completed;
+        caller->answer(ui::Completed);
     } else {
         reloadCurrentDataset(datasets);
-        caller->Svar = ui::Cancelled;
+        caller->answer(ui::Cancelled);
     }
 }
 
@@ -523,9 +519,8 @@ QCoro::Task<> FormDatasett(std::shared_ptr<ui::Context> context)
     desc.mayOpen = [](ui::Context&) { return Sjekk_systemrettighet(); };
     desc.insertDefaults = [](Record& r) { newDataset(r, glo().Path.text()); };
     desc.validate = [form](ui::FormWindow& f) { return form->validate(f); };
-    // Named rather than a temporary of the awaited call: the compiler destroys such temporaries twice.
-    std::function<void(ui::FormWindow&)> build = [form](ui::FormWindow& f) { form->build(f); };
-    co_await ui::FormWindow::run(context, std::move(desc), std::move(build));
+    desc.build = [form](ui::FormWindow& f) { form->build(f); };
+    co_await ui::FormWindow::run(context, std::move(desc));
     // The customer file followed the edited dataset; the caller's name comes back.
     layer.setFileName(Tables::Kunder.id, customerFile);
 }

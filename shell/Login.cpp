@@ -99,8 +99,6 @@ LoginWindow::LoginWindow(std::shared_ptr<ui::Context> context, const QString& of
     // In the order of the start: the procedure is named (above), then the
     // files are those of the current dataset, then the users are read.
     Sett_filnavn(this->context().data());
-    this->context().Foresporsel = 0;
-    this->context().Svar = 0;
     glo().Ident = QString();
     openUsers();
     ident_->setText(data::Record::clipText(offered).toUpper());
@@ -214,7 +212,7 @@ void LoginWindow::accept()
     }
     glo().Ident = ident;
     loggedIn_ = true;
-    context().Svar = ui::Completed;
+    context().answer(ui::Completed);
     close();
 }
 
@@ -260,7 +258,7 @@ void LoginWindow::closeEvent(QCloseEvent* event)
 {
     if (!loggedIn_) {
         glo().Ident = QString();
-        context().Svar = ui::Cancelled;
+        context().answer(ui::Cancelled);
     }
     if (usersOpen_) {
         context().data().file(Tables::Saksbehandlere).close();

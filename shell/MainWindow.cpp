@@ -5,8 +5,8 @@
 #include "platform/ProgramLauncher.h"
 #include "shell/Globals.h"
 #include "shell/ProductInfo.h"
-#include "shell/Procedures.h"
 #include "ui/Context.h"
+#include "ui/ProcedureRegistry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,19 +48,23 @@ QAction* MainWindow::action(const QString& name) const
     return actions_.value(name);
 }
 
-QAction* MainWindow::addStart(QMenu* menu, const QString& text, const QString& name, const QKeySequence& key)
+void MainWindow::startsProcedure(QAction* action, ui::ProcedureId procedure)
+{
+    action->setEnabled(ui::isRegistered(procedure));
+    connect(action, &QAction::triggered, this, [procedure] { ui::start(procedure); });
+    starts_.append({procedure, action});
+}
+
+QAction* MainWindow::addStart(QMenu* menu, const QString& text, ui::ProcedureId procedure,
+                              const QKeySequence& key)
 {
     QAction* a = menu->addAction(text);
     if (!key.isEmpty()) {
         a->setShortcut(key);
         a->setShortcutContext(Qt::ApplicationShortcut);
     }
-    a->setEnabled(hasProcedure(name));
-    connect(a, &QAction::triggered, this, [name] {
-        if (auto p = procedure(name))
-            ui::Context::start(p);
-    });
-    actions_.insert(name, a);
+    startsProcedure(a, procedure);
+    actions_.insert(ui::procedureName(procedure), a);
     return a;
 }
 
@@ -82,29 +86,30 @@ void MainWindow::buildMenus()
             onDatasetCommand();
     });
     actions_.insert(QStringLiteral("Datasett"), dataset);
-    const std::pair<const char*, const char*> registers[] = {
-        {"Kunder", "BrowKunde"},
-        {"&Medarbeidere", "BrowMedarbeidere"},
-        {"&Saksbehandlere", "BrowSaksbehandlere"},
-        {"&Forbindelser", "BrowForbindelser"},
-        {"&Leverandører", "BrowLeverand"},
-        {"&Postadresser", "BrowPostadresser"},
-        {"NS345&3 - Bygningsdeltabell (kontoplan)", "BrowNS3453"},
-        {"NS345&4 - Livsykluskostnader (kontoplan)", "BrowNS3454"},
-        {"NS345&7 - Bygningstyper", "BrowNS3457"},
-        {"NS 34&24 - Tilstandsklasser", "BrowNS3424"},
-        {"Risiko HMS", "BrowRisko_HMS"},
-        {"Standardtekster", "BrowStandardtekster"},
-        {"P&åleggstyper", "BrowPaaleggstyper"},
-        {"Indekser", "BrowIndeks"},
+    using ui::ProcedureId;
+    const std::pair<const char*, ProcedureId> registers[] = {
+        {"Kunder", ProcedureId::BrowKunde},
+        {"&Medarbeidere", ProcedureId::BrowMedarbeidere},
+        {"&Saksbehandlere", ProcedureId::BrowSaksbehandlere},
+        {"&Forbindelser", ProcedureId::BrowForbindelser},
+        {"&Leverandører", ProcedureId::BrowLeverand},
+        {"&Postadresser", ProcedureId::BrowPostadresser},
+        {"NS345&3 - Bygningsdeltabell (kontoplan)", ProcedureId::BrowNS3453},
+        {"NS345&4 - Livsykluskostnader (kontoplan)", ProcedureId::BrowNS3454},
+        {"NS345&7 - Bygningstyper", ProcedureId::BrowNS3457},
+        {"NS 34&24 - Tilstandsklasser", ProcedureId::BrowNS3424},
+        {"Risiko HMS", ProcedureId::BrowRisko_HMS},
+        {"Standardtekster", ProcedureId::BrowStandardtekster},
+        {"P&åleggstyper", ProcedureId::BrowPaaleggstyper},
+        {"Indekser", ProcedureId::BrowIndeks},
     };
-    for (const auto& [text, name] : registers)
-        addStart(file, QString::fromUtf8(text), QString::fromLatin1(name));
+    for (const auto& [text, procedure] : registers)
+        addStart(file, QString::fromUtf8(text), procedure);
     file->addSeparator();
-    addStart(file, QStringLiteral("Konverter kataloger"), QStringLiteral("Konverter_Katalog"));
-    addStart(file, QStringLiteral("Im&port"), QStringLiteral("Import"));
-    addStart(file, QStringLiteral("GAB-Import"), QStringLiteral("GABImport"));
-    addStart(file, QStringLiteral("&Innstillinger"), QStringLiteral("FormInnstillinger"));
+    addStart(file, QStringLiteral("Konverter kataloger"), ProcedureId::Konverter_Katalog);
+    addStart(file, QStringLiteral("Im&port"), ProcedureId::Import);
+    addStart(file, QStringLiteral("GAB-Import"), ProcedureId::GABImport);
+    addStart(file, QStringLiteral("&Innstillinger"), ProcedureId::FormInnstillinger);
     file->addSeparator();
     QAction* exit = file->addAction(QStringLiteral("E&xit\tCtrlX"));
     exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
@@ -131,14 +136,14 @@ void MainWindow::buildMenus()
     }
 
     QMenu* tables = menuBar()->addMenu(QStringLiteral("&Tabeller"));
-    addStart(tables, QStringLiteral("&Leieavtaler\t(Ctrl+L)"), QStringLiteral("BrowLeieavtaler"),
+    addStart(tables, QStringLiteral("&Leieavtaler\t(Ctrl+L)"), ProcedureId::BrowLeieavtaler,
              QKeySequence(Qt::CTRL | Qt::Key_L));
-    addStart(tables, QStringLiteral("Husleier\t(Ctrl+H)"), QStringLiteral("BrowHusleier"),
+    addStart(tables, QStringLiteral("Husleier\t(Ctrl+H)"), ProcedureId::BrowHusleier,
              QKeySequence(Qt::CTRL | Qt::Key_H));
-    addStart(tables, QStringLiteral("FDV-objekter"), QStringLiteral("BrowFDV_Objekt"));
-    addStart(tables, QStringLiteral("Tegninger"), QStringLiteral("BrowTegninger"));
-    addStart(tables, QStringLiteral("Budsjettkonti"), QStringLiteral("BrowBudsjett"));
-    addStart(tables, QStringLiteral("&Avtaleparter"), QStringLiteral("BrowAvtalepart"));
+    addStart(tables, QStringLiteral("FDV-objekter"), ProcedureId::BrowFDV_Objekt);
+    addStart(tables, QStringLiteral("Tegninger"), ProcedureId::BrowTegninger);
+    addStart(tables, QStringLiteral("Budsjettkonti"), ProcedureId::BrowBudsjett);
+    addStart(tables, QStringLiteral("&Avtaleparter"), ProcedureId::BrowAvtalepart);
 
     QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
     window->setToolTip(QStringLiteral("Create and Arrange windows"));
@@ -155,7 +160,7 @@ void MainWindow::buildMenus()
     for (const char* text : {"&Contents", "&Search for Help On...", "&How to Use Help"})
         help->addAction(QString::fromLatin1(text))->setEnabled(false);
     help->addSeparator();
-    addStart(help, QStringLiteral("Om Kyv-Eiravolding"), QStringLiteral("OmProgrammet"));
+    addStart(help, QStringLiteral("Om Kyv-Eiravolding"), ProcedureId::OmProgrammet);
 }
 
 void MainWindow::buildToolbar()
@@ -167,22 +172,24 @@ void MainWindow::buildToolbar()
     QAction* exit = bar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QString());
     exit->setToolTip(QStringLiteral("Avslutt"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
-    const std::pair<const char*, const char*> buttons[] = {
-        {"Eien-\ndommer", "BrowEiendommer"},     {"Bygninger", "BrowBygninger"},
-        {"Leie-\ntakere", "BrowLeietakere"},     {"Leie-\navtaler", "BrowLeieavtaler"},
-        {"Service-\navtaler", "BrowServiceavtaler"}, {"FDV-\nobjekter", "BrowFDV_ObjektBygning"},
-        {"Log", "BrowLog"},                      {"Tilstand", "BrowTilstand"},
-        {"Tiltak", "BrowTiltak"},                {"Pålegg", "BrowPaalegg"},
-        {"Tegninger", "BrowTegninger"},
+    using ui::ProcedureId;
+    const std::pair<const char*, ProcedureId> buttons[] = {
+        {"Eien-\ndommer", ProcedureId::BrowEiendommer},
+        {"Bygninger", ProcedureId::BrowBygninger},
+        {"Leie-\ntakere", ProcedureId::BrowLeietakere},
+        {"Leie-\navtaler", ProcedureId::BrowLeieavtaler},
+        {"Service-\navtaler", ProcedureId::BrowServiceavtaler},
+        {"FDV-\nobjekter", ProcedureId::BrowFDV_ObjektBygning},
+        {"Log", ProcedureId::BrowLog},
+        {"Tilstand", ProcedureId::BrowTilstand},
+        {"Tiltak", ProcedureId::BrowTiltak},
+        {"Pålegg", ProcedureId::BrowPaalegg},
+        {"Tegninger", ProcedureId::BrowTegninger},
     };
-    for (const auto& [text, name] : buttons) {
+    for (const auto& [text, procedure] : buttons) {
         QAction* a = bar->addAction(QString::fromUtf8(text));
-        a->setEnabled(hasProcedure(QString::fromLatin1(name)));
-        connect(a, &QAction::triggered, this, [n = QString::fromLatin1(name)] {
-            if (auto p = procedure(n))
-                ui::Context::start(p);
-        });
-        actions_.insert(QStringLiteral("toolbar:") + QString::fromLatin1(name), a);
+        startsProcedure(a, procedure);
+        actions_.insert(QStringLiteral("toolbar:") + ui::procedureName(procedure), a);
     }
     QAction* invoice = bar->addAction(QStringLiteral("Faktura"));
     invoice->setToolTip(QStringLiteral("Start fakturaprogram"));
@@ -190,11 +197,7 @@ void MainWindow::buildToolbar()
     actions_.insert(QStringLiteral("Faktura"), invoice);
     QAction* reports = bar->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QString());
     reports->setToolTip(QStringLiteral("Rapporter"));
-    reports->setEnabled(hasProcedure(QStringLiteral("BrowRapport")));
-    connect(reports, &QAction::triggered, this, [] {
-        if (auto p = procedure(QStringLiteral("BrowRapport")))
-            ui::Context::start(p);
-    });
+    startsProcedure(reports, ProcedureId::BrowRapport);
     actions_.insert(QStringLiteral("toolbar:BrowRapport"), reports);
 }
 

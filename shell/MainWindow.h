@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ProcedureId.h"
+
 #include <QMainWindow>
 
 #include <functional>
@@ -20,6 +22,8 @@ public:
     QMdiArea* workspace() const { return workspace_; }
     // The action of a menu entry or toolbar button by its procedure name or text.
     QAction* action(const QString& name) const;
+    // Every menu entry and toolbar button that starts a procedure, with its id.
+    QList<std::pair<ui::ProcedureId, QAction*>> starts() const { return starts_; }
 
     // Title and the invoice button follow the current dataset and settings.
     void refresh();
@@ -34,12 +38,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QAction* addStart(QMenu* menu, const QString& text, const QString& procedure, const QKeySequence& key = {});
+    QAction* addStart(QMenu* menu, const QString& text, ui::ProcedureId procedure,
+                      const QKeySequence& key = {});
+    // Enabled while its procedure is registered; it starts it in a context of its own.
+    void startsProcedure(QAction* action, ui::ProcedureId procedure);
     void buildMenus();
     void buildToolbar();
 
     QMdiArea* workspace_;
     QHash<QString, QAction*> actions_;
+    QList<std::pair<ui::ProcedureId, QAction*>> starts_;
     QString invoiceDirectory_;
 };
 

@@ -9,7 +9,7 @@
 #include "shell/DatasetSettings.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
-#include "shell/Procedures.h"
+#include "ui/Call.h"
 
 #include <QDir>
 #include <QTimer>
@@ -70,16 +70,12 @@ bool Program::fetchDataset()
 
 QCoro::Task<> Program::chooseDataset()
 {
-    context_->Foresporsel = ui::Select;
-    if (auto list = procedure(QStringLiteral("BrowDatasett")))
-        co_await list(context_);
+    co_await ui::call(context_, ui::ProcedureId::BrowDatasett, ui::Select);
 }
 
 QCoro::Task<bool> Program::startUp()
 {
     data::ErrorManager::instance().registerProcedure(QStringLiteral("Main"));
-    context_->Foresporsel = 0;
-    context_->Svar = 0;
 
     QStringList fileNames;
     for (const data::FileNameEntry& e : context_->data().catalogue().fileNames())
@@ -111,10 +107,7 @@ QCoro::Task<bool> Program::startUp()
         co_return false;
     }
 
-    context_->Svar = 0;
-    if (auto login = procedure(QStringLiteral("Login")))
-        co_await login(context_);
-    if (context_->Svar != ui::Completed) {
+    if (co_await ui::call(context_, ui::ProcedureId::Login, ui::NoRequest) != ui::Completed) {
         filesOpen_ = false;
         co_return false;
     }
@@ -147,9 +140,8 @@ void Program::opened()
 
 QCoro::Task<> Program::changeDataset()
 {
-    context_->Foresporsel = 0;
-    if (auto list = procedure(QStringLiteral("BrowDatasett")))
-        co_await list(context_);
+    // The main context's request goes to the list unchanged.
+    co_await ui::call(context_, ui::ProcedureId::BrowDatasett, context_->Foresporsel());
     if (!window_)
         co_return;
     window_->refresh();

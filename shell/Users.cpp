@@ -168,10 +168,7 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
         desc.range = [self = shared_from_this()](ui::Context&) { return QVariantList{self->storedIdent}; };
         // A list that may not be changed is made in view mode, which refuses
         // every update, double clicks included.
-        const quint8 request = context->Foresporsel;
-        context->Foresporsel = mayEdit ? 0 : ui::View;
-        auto* list = new ui::BrowseWindow(context, std::move(desc), page);
-        context->Foresporsel = request;
+        auto* list = new ui::BrowseWindow(context, std::move(desc), page, mayEdit ? ui::NoRequest : ui::View);
         list->closeButton()->hide();
         for (QPushButton* b : {list->insertButton(), list->changeButton(), list->deleteButton()})
             b->setEnabled(mayEdit);
@@ -378,19 +375,15 @@ QCoro::Task<> formSaksbeh(std::shared_ptr<ui::Context> context, QString droppedI
             r.set(SBH::IDENT, droppedIdent);
     };
     desc.validate = [parts](ui::FormWindow&) { return parts->validate(); };
-    // Made before the co_await rather than inside it: a lambda temporary in a
-    // co_await expression is destroyed twice by the compilers we build with.
-    std::function<void(ui::FormWindow&)> build = [parts](ui::FormWindow& f) { parts->build(f); };
-    QCoro::Task<> form = ui::FormWindow::run(context, std::move(desc), std::move(build));
-    co_await std::move(form);
+    desc.build = [parts](ui::FormWindow& f) { parts->build(f); };
+    co_await ui::FormWindow::run(context, std::move(desc));
 }
 
 } // namespace
 
 QCoro::Task<> FormSaksbeh(std::shared_ptr<ui::Context> context)
 {
-    QCoro::Task<> form = formSaksbeh(std::move(context), QString());
-    co_await std::move(form);
+    co_await formSaksbeh(std::move(context), QString());
 }
 
 QCoro::Task<> BrowSaksbehandlere(std::shared_ptr<ui::Context> context)
@@ -441,15 +434,14 @@ QCoro::Task<> dropStaffMember(ui::BrowseWindow& list, QString ident)
     QPointer<ui::BrowseWindow> self(&list);
     std::shared_ptr<ui::Context> context = list.contextPointer();
     if (list.mode() == ui::View) {
-        context->Svar = ui::Cancelled;
+        // As the list's own update buttons refuse in view mode.
+        context->answer(ui::Cancelled);
         co_return;
     }
-    const quint8 request = context->Foresporsel;
-    context->Foresporsel = ui::Insert;
-    QCoro::Task<> form = formSaksbeh(context, ident);
-    co_await std::move(form);
-    context->Foresporsel = request;
-    if (self && context->Svar == ui::Completed) {
+    const ui::Context::Procedure form = [ident](std::shared_ptr<ui::Context> c) {
+        return formSaksbeh(std::move(c), ident);
+    };
+    if (co_await ui::call(context, form, ui::Insert) == ui::Completed && self) {
         const data::Record& stored = context->record(Tables::Saksbehandlere);
         self->model().reloadAt(stored);
         self->setCurrentRow(self->model().rowOf(stored.position));

@@ -2,6 +2,7 @@
 
 #include "platform/core/DayNumber.h"
 #include "platform/core/FixedText.h"
+#include "platform/core/PathMap.h"
 #include "shell/Globals.h"
 #include "shell/SettingKey.h"
 
@@ -68,6 +69,16 @@ QList<SettingKey> workstationKeys(qint32 today)
     };
 }
 
+// Section "Stier": one key per Windows prefix, its value the local directory
+// ("D:\Dok=/srv/dok"). Only read: the map is the administrator's to keep.
+void readPathMap(const platform::ProfileFile& file, platform::PathMap& map)
+{
+    const QString section = QStringLiteral("Stier");
+    map.clear();
+    for (const QString& prefix : file.keys(section))
+        map.add(prefix, file.value(section, prefix, {}));
+}
+
 } // namespace
 
 QString WorkstationSettings::defaultDirectory()
@@ -107,6 +118,7 @@ void WorkstationSettings::read(Globals& glo)
     fakturaReadable_ = faktura.load();
 
     readKeys(workstationKeys(platform::todayDayNumber()), *eiravolding_, faktura, glo);
+    readPathMap(*eiravolding_, platform::PathMap::workstation());
     if (glo.PrinterDevice.isBlank())
         glo.PrinterDevice = currentPrinter_();
     if (glo.TempPath.isBlank())

@@ -34,7 +34,8 @@ public:
     // Reads the shared values the workstation keeps, with their defaults for
     // missing keys (today for the payment-date range, "Alle" for the choice
     // filters, finished items hidden). A blank printer becomes the current
-    // printer, a blank temporary directory the system's.
+    // printer, a blank temporary directory the system's. The map of stored
+    // Windows paths (section "Stier", platform::PathMap) is read with them.
     void read(Globals& glo);
 
     // Writes the kept values and the dataset name back. Refused (false,

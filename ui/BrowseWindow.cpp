@@ -33,9 +33,18 @@ void BrowseTable::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHin
     emit editorClosed(column, hint);
 }
 
-BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QWidget* parent)
-    : ProcedureWindow(std::move(context), desc.procedure, parent), spec_(std::move(desc)),
-      mode_(this->context().Foresporsel)
+BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc)
+    : BrowseWindow(context, std::move(desc), nullptr, context->Foresporsel(), false)
+{}
+
+BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QWidget* parent, quint8 mode)
+    : BrowseWindow(std::move(context), std::move(desc), parent, mode, true)
+{}
+
+BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QWidget* parent, quint8 mode,
+                           bool child)
+    : ProcedureWindow(std::move(context), desc.procedure, parent), spec_(std::move(desc)), mode_(mode),
+      child_(child)
 {
     setWindowTitle(spec_.title);
     data::FileManager& file = this->context().data().file(spec_.table);
@@ -140,10 +149,13 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         select_->setDefault(true);
         connect(select_, &QPushButton::clicked, this, &BrowseWindow::selectRecord);
     }
-    if (spec_.form || spec_.inPlace) {
+    if (!spec_.form.isNull() || spec_.inPlace) {
         insert_ = button(spec_.insertText, spec_.insertTip);
         change_ = button(spec_.changeText, spec_.changeTip);
         delete_ = button(spec_.deleteText, spec_.deleteTip);
+        // A form another library has not registered yet leaves the list for looking only.
+        for (QPushButton* b : {insert_, change_, delete_})
+            b->setEnabled(spec_.inPlace || spec_.form.available());
         connect(insert_, &QPushButton::clicked, this, [this] { insertRecord(); });
         connect(change_, &QPushButton::clicked, this, [this] { changeRecord(); });
         connect(delete_, &QPushButton::clicked, this, [this] { deleteRecord(); });
@@ -259,11 +271,18 @@ void BrowseWindow::setCurrentRow(int row)
         table_->setCurrentIndex(model_->index(row, 0));
 }
 
+void BrowseWindow::answer(quint8 response)
+{
+    // A child list was not called: its caller's response is the window's around it.
+    if (!child_)
+        context().answer(response);
+}
+
 bool BrowseWindow::refuseInView()
 {
     if (mode_ != View)
         return false;
-    context().Svar = Cancelled;
+    answer(Cancelled);
     return true;
 }
 
@@ -273,7 +292,7 @@ void BrowseWindow::selectRecord()
     if (row < 0)
         return;
     context().record(spec_.table) = model_->recordAt(row);
-    context().Svar = Completed;
+    answer(Completed);
     answered_ = true;
     close();
 }
@@ -281,7 +300,7 @@ void BrowseWindow::selectRecord()
 void BrowseWindow::closeEvent(QCloseEvent* event)
 {
     if (!answered_)
-        context().Svar = mode_ == Select ? Cancelled : Completed;
+        answer(mode_ == Select ? Cancelled : Completed);
     ProcedureWindow::closeEvent(event);
 }
 
@@ -298,15 +317,15 @@ QCoro::Task<> BrowseWindow::callForm(quint8 request)
     } else {
         ctx.record(spec_.table).clear();
     }
-    ctx.Foresporsel = request;
-    co_await spec_.form(keep);
+    const Callee form = spec_.form;
+    const quint8 response = co_await call(keep, form, request);
     if (!self)
         co_return;
-    if (ctx.Svar == Completed && request != Delete) {
+    if (response == Completed && request != Delete) {
         model_->reloadAt(ctx.record(spec_.table));
         setCurrentRow(model_->rowOf(ctx.record(spec_.table).position));
         computeTotals();
-    } else if (ctx.Svar == Completed) {
+    } else if (response == Completed) {
         refresh();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/Call.h"
 #include "ui/KeyListModel.h"
 #include "ui/ProcedureWindow.h"
 
@@ -37,7 +38,9 @@ struct BrowseSpec {
     int filterWidth = 100;
     bool filterLive = false; // refresh on every change rather than when the entry is accepted
     bool inPlace = false;
-    Context::Procedure form; // called with the request set and the row in the record buffer
+    // Called with the update's request and the row in the record buffer. An id
+    // that is not registered leaves the update buttons disabled.
+    Callee form;
     std::function<QVariantList(Context&)> range;
     // Chooses the order by a rule rather than by tabs: the index of an entry of `orders`.
     std::function<int(Context&)> orderRule;
@@ -75,7 +78,12 @@ private:
 class BrowseWindow : public ProcedureWindow {
     Q_OBJECT
 public:
-    BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QWidget* parent = nullptr);
+    // A list window of its own: its mode is the request it was called with.
+    BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc);
+    // A child list inside another window (a form's tab, a list's lower part):
+    // its mode is given here (NoRequest or View), never taken from the call of
+    // the window around it, and it answers nothing to that window's caller.
+    BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QWidget* parent, quint8 mode);
 
     KeyListModel& model() { return *model_; }
     BrowseTable* table() const { return table_; }
@@ -89,6 +97,7 @@ public:
     // A button of the list's own (an e-mail button, a report), placed with the update buttons.
     QPushButton* addButton(const QString& text, const QString& tip = {});
     quint8 mode() const { return mode_; }
+    bool isChildList() const { return child_; }
 
     void refresh();
     // A list inside another window that follows the other list's highlighted row.
@@ -119,6 +128,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QWidget* parent, quint8 mode, bool child);
+    void answer(quint8 response);
     QCoro::Task<> callForm(quint8 request);
     void editInPlace(int row);
     bool refuseInView();
@@ -126,6 +137,7 @@ private:
 
     BrowseSpec spec_;
     quint8 mode_;
+    bool child_;
     KeyListModel* model_;
     BrowseTable* table_;
     QLineEdit* filter_ = nullptr;

@@ -25,7 +25,7 @@ namespace eira::ui {
 
 FormWindow::FormWindow(std::shared_ptr<Context> context, FormSpec desc, QWidget* parent)
     : ProcedureWindow(std::move(context), desc.procedure, parent), spec_(std::move(desc)),
-      request_(this->context().Foresporsel)
+      request_(this->context().Foresporsel())
 {
     setWindowTitle(spec_.title);
     if (spec_.rightsName.isEmpty())
@@ -75,12 +75,13 @@ data::Record& FormWindow::record()
     return context().record(spec_.table);
 }
 
-QCoro::Task<> FormWindow::run(std::shared_ptr<Context> context, FormSpec desc, std::function<void(FormWindow&)> build)
+QCoro::Task<> FormWindow::run(std::shared_ptr<Context> context, FormSpec desc)
 {
     if (desc.mayOpen && !desc.mayOpen(*context)) {
-        context->Svar = Cancelled;
+        context->answer(Cancelled);
         co_return;
     }
+    const std::function<void(FormWindow&)> build = desc.build;
     auto* form = new FormWindow(context, std::move(desc));
     if (build)
         build(*form);
@@ -228,7 +229,7 @@ void FormWindow::addLookup(QLineEdit* entry, data::FieldRef field, Lookup lookup
 {
     auto* button = new QToolButton(this);
     button->setText(QStringLiteral("..."));
-    button->setEnabled(!readOnly_);
+    button->setEnabled(!readOnly_ && lookup.list.available());
     addBeside(entry, button);
     connect(entry, &QLineEdit::editingFinished, this, [this, entry, field, lookup] {
         if (!readOnly_)
@@ -250,13 +251,10 @@ QCoro::Task<> FormWindow::lookUp(QLineEdit* entry, data::FieldRef field, Lookup 
     other.record().set(lookup.keyField, value);
     if (!always && other.tryFetch(lookup.key))
         co_return;
-    const quint8 request = ctx.Foresporsel;
-    ctx.Foresporsel = Select;
-    co_await lookup.list(keep);
-    ctx.Foresporsel = request;
+    const quint8 answer = co_await call(keep, lookup.list, Select);
     if (!self)
         co_return;
-    if (ctx.Svar == Completed) {
+    if (answer == Completed) {
         record().set(field, other.record().value(lookup.keyField));
         refreshControls();
     } else {
@@ -363,7 +361,7 @@ bool FormWindow::save(bool close)
     }
     if (result != data::Result::Ok)
         return false;
-    context().Svar = Completed;
+    context().answer(Completed);
     answered_ = true;
     if (close) {
         this->close();
@@ -387,7 +385,7 @@ void FormWindow::cancel()
     // The caller's buffer gets back what it handed over, or what was saved last.
     record() = original_;
     if (!answered_)
-        context().Svar = Cancelled;
+        context().answer(Cancelled);
     answered_ = true;
     close();
 }
@@ -399,7 +397,7 @@ void FormWindow::closeEvent(QCloseEvent* event)
         if (request_ == Insert && file.autoIncDone())
             file.cancelAutoInc();
         record() = original_;
-        context().Svar = Cancelled;
+        context().answer(Cancelled);
         answered_ = true;
     }
     ProcedureWindow::closeEvent(event);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/Call.h"
 #include "ui/Picture.h"
 #include "ui/ProcedureWindow.h"
 
@@ -44,6 +45,8 @@ struct FormSpec {
     std::function<void(data::Record&)> insertDefaults;
     // Asked before a save; false keeps the form open and saves nothing. It shows its own message.
     std::function<bool(class FormWindow&)> validate;
+    // Adds the form's controls, pages and hooks once the window stands, before it shows the record.
+    std::function<void(class FormWindow&)> build;
 };
 
 // A lookup on an entry: a value not found in the other table opens that
@@ -52,7 +55,7 @@ struct Lookup {
     data::TableRef table{-1};
     data::KeyRef key{-1, -1};
     data::FieldRef keyField{-1, -1}; // the field of the other table that the entry holds
-    Context::Procedure list;
+    Callee list; // called with the request select; "..." is disabled while it is not there
 };
 
 class FormWindow : public ProcedureWindow {
@@ -60,9 +63,11 @@ class FormWindow : public ProcedureWindow {
 public:
     FormWindow(std::shared_ptr<Context> context, FormSpec desc, QWidget* parent = nullptr);
 
-    // The procedure of a form: opens unless mayOpen refuses, and returns when it closes.
-    static QCoro::Task<> run(std::shared_ptr<Context> context, FormSpec desc,
-                             std::function<void(FormWindow&)> build);
+    // The procedure of a form: opens with the request of its call unless mayOpen
+    // refuses, is built by the description's own hook, and returns when it closes.
+    // Nothing but the context and the description goes into the awaited call, so
+    // a form procedure is safe from the compiler's trouble with temporaries there.
+    static QCoro::Task<> run(std::shared_ptr<Context> context, FormSpec desc);
 
     data::Record& record();
     quint8 request() const { return request_; }

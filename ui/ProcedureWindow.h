@@ -12,7 +12,8 @@ namespace eira::ui {
 // A window that a procedure runs: it belongs to a context, names its
 // procedure to the error manager while it is open, and tells its procedure
 // when it has closed. Windows delete themselves when closed; what they leave
-// for their caller stays in the context (the record buffers and `Svar`).
+// for their caller stays in the context (the record buffers and the answer
+// that the call returns, ui::call).
 class ProcedureWindow : public QWidget {
     Q_OBJECT
 public:

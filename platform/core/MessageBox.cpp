@@ -25,7 +25,10 @@ MessageBox*& defaultBox()
 
 } // namespace
 
-void setDefaultMessageBox(MessageBox* box) { defaultBox() = box; }
+void setDefaultMessageBox(MessageBox* box)
+{
+    defaultBox() = box;
+}
 
 MessageBox& messages()
 {

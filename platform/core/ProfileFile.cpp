@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace eira::platform {
 
 namespace {
@@ -215,6 +217,19 @@ std::optional<QString> ProfileFile::value(const QString& section, const QString&
             return unquoted(trimmedBlanks(lines_[i].mid(line->valueStart)));
     }
     return std::nullopt;
+}
+
+QStringList ProfileFile::keys(const QString& section) const
+{
+    QStringList out;
+    const Range range = findSection(section);
+    for (qsizetype i = range.header + 1; range.header >= 0 && i < range.end; ++i) {
+        const std::optional<KeyLine> line = keyOf(lines_[i]);
+        if (line && !line->key.isEmpty() &&
+            std::none_of(out.cbegin(), out.cend(), [&](const QString& k) { return sameName(k, line->key); }))
+            out.append(line->key);
+    }
+    return out;
 }
 
 QString ProfileFile::value(const QString& section, const QString& key, const QString& defaultValue) const

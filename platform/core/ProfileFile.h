@@ -47,6 +47,8 @@ public:
 
     std::optional<QString> value(const QString& section, const QString& key) const;
     QString value(const QString& section, const QString& key, const QString& defaultValue) const;
+    // The keys of a section in file order, each name once as first written.
+    QStringList keys(const QString& section) const;
 
     // Puts the key, adding the section and the key where missing. Line breaks
     // in the value become blanks: a value must never start a line of its own.

@@ -7,7 +7,6 @@
 #include "shell/Datasets.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
-#include "shell/Procedures.h"
 #include "tests/support/CurrentDataset.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
@@ -87,9 +86,8 @@ protected:
     ui::BrowseWindow* openList(quint8 request = 0, const QString& at = {})
     {
         context = ui::Context::create();
-        context->Foresporsel = request;
         context->record(Tables::Kunder).set(KUN::KUNDE_NR, at);
-        lease::BrowKunde(context);
+        ui::call(context, lease::BrowKunde, request);
         settle();
         return test::shownWindow<ui::BrowseWindow>("BrowKunde");
     }
@@ -178,7 +176,7 @@ TEST_F(CustomersTest, ChoosingOpensAtTheNumberGivenAndTheSharedFilterComesAlong)
         << "the first at or after the number, any case";
     list->selectButton()->click();
     settle();
-    EXPECT_EQ(context->Svar, ui::Completed);
+    EXPECT_EQ(context->Svar(), ui::Completed);
     EXPECT_EQ(context->record(Tables::Kunder).text(KUN::NAVN), "Kunde K2");
 
     shell::glo().Filter = QStringLiteral("k3");
@@ -191,7 +189,7 @@ TEST_F(CustomersTest, ChoosingOpensAtTheNumberGivenAndTheSharedFilterComesAlong)
     EXPECT_EQ(shell::glo().Filter.text(), "kunde") << "the next list opens with it";
     list->closeButton()->click();
     settle();
-    EXPECT_EQ(context->Svar, ui::Completed) << "closed without choosing in a list that is not choosing";
+    EXPECT_EQ(context->Svar(), ui::Completed) << "closed without choosing in a list that is not choosing";
 }
 
 TEST_F(CustomersTest, TheInvoiceAddressIsCopiedOnYesKeptOnNoAndBlankedWhenCleared)

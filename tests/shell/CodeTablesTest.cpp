@@ -40,10 +40,9 @@ protected:
     ui::BrowseWindow* open(ui::Context::Procedure procedure, quint8 request = 0)
     {
         auto context = ui::Context::create();
-        context->Foresporsel = request;
         shell::Sett_filnavn(context->data());
         lastContext = context;
-        procedure(context);
+        ui::call(context, procedure, request);
         settle();
         for (QWidget* w : context->windows())
             if (auto* b = qobject_cast<ui::BrowseWindow*>(w))
@@ -156,6 +155,6 @@ TEST_F(CodeTablesTest, MunicipalityNumbersSortAsTextAndTheListAnswersAChoice)
     list->setCurrentRow(0);
     list->selectButton()->click();
     settle();
-    EXPECT_EQ(lastContext->Svar, ui::Completed);
+    EXPECT_EQ(lastContext->Svar(), ui::Completed);
     EXPECT_EQ(lastContext->record(Tables::Kommuner).text(KOM::FYLKESNUMMER), "11");
 }

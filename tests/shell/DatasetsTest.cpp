@@ -2,11 +2,10 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/Storage.h"
-#include "platform/core/DayNumber.h"
 #include "platform/ScriptedFileDialogs.h"
+#include "platform/core/DayNumber.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "shell/Globals.h"
-#include "shell/Procedures.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempDataset.h"
@@ -14,6 +13,7 @@
 #include "ui/BrowseWindow.h"
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
+#include "ui/ProcedureRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -214,7 +214,7 @@ TEST_F(DatasetsTest, AnEmptyTableGivesDatasettNr1WithTheFirstDatasetValues)
     list->setCurrentRow(0);
     list->selectButton()->click();
     settle();
-    EXPECT_EQ(caller->Svar, ui::Completed);
+    EXPECT_EQ(caller->Svar(), ui::Completed);
     const Record& current = data::DataLayer::currentDataset();
     EXPECT_EQ(current.text(DAT::DATASETT_NAVN), "Datasett nr 1");
     EXPECT_EQ(current.text(DAT::DATAKATALOG), program + "/data");
@@ -399,7 +399,7 @@ TEST_F(DatasetsTest, OnlyTheSystemIdentsMayOpenTheFormButAnyoneMayChoose)
         list->setCurrentRow(0);
         list->selectButton()->click();
         settle();
-        EXPECT_EQ(caller->Svar, ui::Completed) << ident;
+        EXPECT_EQ(caller->Svar(), ui::Completed) << ident;
         EXPECT_EQ(data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN), "Nord");
     }
     shell::glo().Ident = QStringLiteral("QF");
@@ -457,7 +457,7 @@ TEST_F(DatasetsTest, TheCurrentDatasetChangesOnlyByAChoiceAndFollowsItsOwnEdits)
     EXPECT_EQ(current.text(DAT::BETEGNELSE_LEIETAKERE), "Leietaker") << "not while the list is open";
     list->closeButton()->click();
     settle();
-    EXPECT_EQ(caller->Svar, ui::Cancelled);
+    EXPECT_EQ(caller->Svar(), ui::Cancelled);
     EXPECT_EQ(current.text(DAT::DATASETT_NAVN), "Nord");
     EXPECT_EQ(current.text(DAT::BETEGNELSE_LEIETAKERE), "Leieboer")
         << "the current dataset as it is stored now";
@@ -545,12 +545,12 @@ TEST_F(DatasetsTest, TheCustomerComesFromTheCommonDirectoryOfTheDatasetOnTheForm
     QString primed;
     QString fileName;
     quint8 request = 0;
-    shell::registerProcedure("SelectKunde", [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
-        request = c->Foresporsel;
+    ui::registerProcedure(ui::ProcedureId::SelectKunde, [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+        request = c->Foresporsel();
         primed = c->record(Tables::Kunder).text(KUN::KUNDE_NR);
         fileName = c->data().fileName(Tables::Kunder.id);
         c->record(Tables::Kunder).set(KUN::KUNDE_NR, "K2");
-        c->Svar = ui::Completed;
+        c->answer(ui::Completed);
         co_return;
     });
     addDataset("Nord", {{DAT::KUNDE_NR, "K1"}});
@@ -582,5 +582,5 @@ TEST_F(DatasetsTest, TheCustomerComesFromTheCommonDirectoryOfTheDatasetOnTheForm
     form->okButton()->click();
     settle();
     EXPECT_EQ(stored("Nord")->text(DAT::KUNDE_NR), "K2");
-    shell::registerProcedure("SelectKunde", {});
+    ui::registerProcedure(ui::ProcedureId::SelectKunde, {});
 }

@@ -2,6 +2,7 @@
 #include "shell/WorkstationSettings.h"
 #include "tests/shell/UsersFixture.h"
 #include "tests/support/FileBytes.h"
+#include "ui/Call.h"
 
 #include <QDir>
 #include <QLabel>
@@ -21,8 +22,11 @@ protected:
     LoginWindow* start(const QString& offered = {})
     {
         context = ui::Context::create();
-        context->Foresporsel = ui::Change; // whatever the caller had, the login starts afresh
-        shell::Login(context, offered);
+        // Called as the program start calls it: with no request, whatever its caller's was.
+        const ui::Context::Procedure login = [offered](std::shared_ptr<ui::Context> c) {
+            return shell::Login(std::move(c), offered);
+        };
+        ui::call(context, login, ui::NoRequest);
         return windowOf<LoginWindow>(*context);
     }
 
@@ -50,7 +54,7 @@ TEST_F(LoginTest, AStoredPasswordAcceptsItsCapitalsAndRefusesAShorterOne)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Kyv - Eiravolding");
     EXPECT_EQ(w->passwordEntry()->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(context->Foresporsel, 0);
+    EXPECT_EQ(context->Foresporsel(), 0);
 
     EXPECT_FALSE(ok(w, "OLA", "Secre"));
     EXPECT_EQ(w->focusWidget(), w->passwordEntry());
@@ -61,7 +65,7 @@ TEST_F(LoginTest, AStoredPasswordAcceptsItsCapitalsAndRefusesAShorterOne)
 
     EXPECT_TRUE(ok(w, "OLA", "SECRET"));
     EXPECT_EQ(shell::glo().Ident.text(), "OLA");
-    EXPECT_EQ(context->Svar, ui::Completed);
+    EXPECT_EQ(context->Svar(), ui::Completed);
     EXPECT_TRUE(script.asked().isEmpty()) << "wrong idents and passwords only beep";
 }
 
@@ -139,7 +143,7 @@ TEST_F(LoginTest, AvbrytTellsThatTheLoginWasCancelledAndWritesNoSettings)
     ASSERT_EQ(script.asked().size(), 1);
     EXPECT_EQ(script.last().text, QString::fromUtf8("Påmelding avbrutt!"));
     EXPECT_EQ(script.last().title, "Halt");
-    EXPECT_EQ(context->Svar, ui::Cancelled);
+    EXPECT_EQ(context->Svar(), ui::Cancelled);
     EXPECT_TRUE(shell::glo().Ident.isBlank());
     EXPECT_TRUE(QDir(shell::WorkstationSettings::defaultDirectory()).isEmpty());
     EXPECT_FALSE(QFile::exists(QDir(dataset.dataDir()).filePath("Eiravolding.ini")));
@@ -157,7 +161,7 @@ TEST_F(LoginTest, ClosingTheWindowOtherwiseLeavesNoIdent)
     w->passwordEntry()->setText("Secret");
     w->close();
     test::settle();
-    EXPECT_EQ(context->Svar, ui::Cancelled);
+    EXPECT_EQ(context->Svar(), ui::Cancelled);
     EXPECT_TRUE(shell::glo().Ident.isBlank());
     EXPECT_TRUE(script.asked().isEmpty());
 }
@@ -220,7 +224,7 @@ TEST_F(LoginTest, AUserTableThatCannotBeReadIsReportedAndLetsNoOneIn)
     EXPECT_TRUE(shell::glo().Ident.isBlank());
     w->close();
     test::settle();
-    EXPECT_EQ(context->Svar, ui::Cancelled);
+    EXPECT_EQ(context->Svar(), ui::Cancelled);
 }
 
 TEST_F(LoginTest, TheDataFileHoldsNoPasswordInTheClear)

@@ -1,12 +1,13 @@
+#include "shell/Program.h"
 #include "data/Fields.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/Procedures.h"
-#include "shell/Program.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
+#include "ui/ProcedureRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,10 @@
 #include <QFile>
 
 using namespace eira;
-using eira::test::settle;
 using eira::shell::MainWindow;
+using eira::test::settle;
+using eira::ui::ProcedureId;
+using eira::ui::registerProcedure;
 
 namespace {
 
@@ -32,9 +35,9 @@ protected:
         data::DataLayer::currentDataset().clear();
         shell::glo() = shell::Globals();
         shell::registerShellProcedures();
-        shell::registerProcedure("BrowDatasett", [this](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
-            steps << QStringLiteral("BrowDatasett %1").arg(c->Foresporsel);
-            c->Svar = ui::Cancelled;
+        registerProcedure(ProcedureId::BrowDatasett, [this](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+            steps << QStringLiteral("BrowDatasett %1").arg(c->Foresporsel());
+            c->answer(ui::Cancelled);
             if (!datasetsToGive.isEmpty()) {
                 QString invoice = datasetsToGive.takeFirst();
                 data::FileManager& dat = c->data().file(Tables::Datasett);
@@ -50,13 +53,13 @@ protected:
                 dat.record().set(DAT::FAKTURAKATALOG, invoice);
                 dat.record().set(DAT::OPPDRAGFILER, dataset.assignmentDir());
                 dat.update();
-                c->Svar = ui::Completed;
+                c->answer(ui::Completed);
             }
             co_return;
         });
-        shell::registerProcedure("Login", [this](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+        registerProcedure(ProcedureId::Login, [this](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
             steps << QStringLiteral("Login");
-            c->Svar = loginAnswer;
+            c->answer(loginAnswer);
             if (loginAnswer == ui::Completed)
                 shell::glo().Ident = "OLA";
             co_return;
@@ -168,19 +171,19 @@ TEST_F(ProgramTest, RegisterCommandsStartContextsOnTheDatasetCurrentAtThatMoment
 {
     datasetsToGive = {dataset.invoiceDir()};
     QList<std::shared_ptr<ui::Context>> started;
-    shell::registerProcedure("BrowTestliste", [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+    const ui::Context::Procedure list = [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
         shell::Sett_filnavn(c->data());
         started << c;
         co_return;
-    });
+    };
     shell::Program program({"eiravolding"}, settings());
     ASSERT_TRUE(start(program));
-    ui::Context::start(shell::procedure("BrowTestliste"));
+    ui::Context::start(list);
     EXPECT_TRUE(started.isEmpty()) << "a started list runs once its starter is back in the event loop";
     settle();
     ASSERT_EQ(started.size(), 1);
     data::DataLayer::currentDataset().set(DAT::DATAKATALOG, dataset.makeDir("annet"));
-    ui::Context::start(shell::procedure("BrowTestliste"));
+    ui::Context::start(list);
     settle();
     ASSERT_EQ(started.size(), 2);
     EXPECT_EQ(started[0]->data().fileName(Tables::Bygning.id), dataset.dataDir() + "/Bygning.tps");

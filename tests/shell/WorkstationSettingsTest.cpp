@@ -1,5 +1,6 @@
 #include "shell/WorkstationSettings.h"
 #include "platform/core/DayNumber.h"
+#include "platform/core/PathMap.h"
 #include "platform/core/ProfileFile.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "shell/Globals.h"
@@ -285,4 +286,30 @@ TEST_F(WorkstationSettingsTest, ACorruptFileIsReportedGivesDefaultsAndIsNeverOve
     EXPECT_EQ(ProfileFile::get(s.fakturaIni(), QStringLiteral("Global"), QStringLiteral("Kun_ikke_betalt")),
               QStringLiteral("1"));
     EXPECT_EQ(boxes_.asked().size(), 1);
+}
+
+TEST_F(WorkstationSettingsTest, TheMapOfStoredWindowsPathsIsReadAndLeftAsWritten)
+{
+    const QByteArray file = "[Global]\r\n"
+                            "Aar=2024\r\n"
+                            "[Stier]\r\n"
+                            "; dokumentene ligger nå på filtjeneren\r\n"
+                            "D:\\Dok=/srv/dok\r\n"
+                            "\\\\server\\felles = \"/mnt/felles\"\r\n"
+                            "d:\\dok=/annet\r\n"
+                            "E:\\Tomt=\r\n";
+    writeFile(QStringLiteral("Eiravolding.ini"), file);
+    eira::platform::PathMap& map = eira::platform::PathMap::workstation();
+    map.add("X:\\Fra forrige", "/forrige");
+    WorkstationSettings s = settings();
+    Globals g;
+    s.read(g);
+    EXPECT_EQ(map.toLocal("d:\\DOK\\Kontrakt.pdf"), "/srv/dok/Kontrakt.pdf"); // the first of two keys
+    EXPECT_EQ(map.toLocal("\\\\Server\\Felles\\a.dwg"), "/mnt/felles/a.dwg");
+    EXPECT_EQ(map.toLocal("E:\\Tomt\\a.pdf"), "E:/Tomt/a.pdf");
+    EXPECT_EQ(map.toLocal("X:\\Fra forrige\\a.pdf"), "X:/Fra forrige/a.pdf");
+    ASSERT_TRUE(s.write(g, QStringLiteral("Drift")));
+    EXPECT_TRUE(QString::fromUtf8(readFile(QStringLiteral("Eiravolding.ini")))
+                    .contains(QString::fromUtf8(file.mid(file.indexOf("[Stier]")))));
+    map.clear();
 }

@@ -1,4 +1,5 @@
 #include "platform/QtMessageBox.h"
+#include "platform/core/WorkbookSession.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     eira::platform::useWidgetMessageBox();
+    // A spreadsheet command no session carries out fails the test that sent it.
+    eira::platform::WorkbookSession::setStrict(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

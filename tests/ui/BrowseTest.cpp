@@ -25,7 +25,7 @@ public:
     explicit StubForm(std::shared_ptr<Context> context) : ProcedureWindow(std::move(context), "StubForm") {}
     void answer(quint8 svar)
     {
-        context().Svar = svar;
+        context().answer(svar);
         close();
     }
 };
@@ -56,6 +56,21 @@ protected:
             co_await form->runModal();
         };
         return desc;
+    }
+
+    // Calls the list with the request, as a window or a menu would, and returns it once it is up.
+    static BrowseWindow* call(const std::shared_ptr<Context>& c, quint8 request, BrowseSpec desc)
+    {
+        const Context::Procedure list = [desc](std::shared_ptr<Context> c) {
+            return browse(std::move(c), desc);
+        };
+        ui::call(c, list, request);
+        settle();
+        BrowseWindow* opened = nullptr;
+        for (QWidget* w : c->windows())
+            if (auto* b = qobject_cast<BrowseWindow*>(w))
+                opened = b;
+        return opened;
     }
 
     void addBuildings(Context& c, int count)
@@ -95,7 +110,7 @@ TEST_F(BrowseTest, TwoListsWithFormsOpenCloseThemInEitherOrder)
         settle();
         ASSERT_EQ(forms.size(), 2);
         EXPECT_FALSE(listA->isEnabled()) << "a form blocks its own list";
-        EXPECT_EQ(a->Foresporsel, Change);
+        EXPECT_EQ(a->Foresporsel(), Change);
         EXPECT_EQ(a->record(Tables::Bygning).text(BYG::BYGNING_NR), "1001");
         EXPECT_EQ(b->record(Tables::Bygning).text(BYG::BYGNING_NR), "1002");
 
@@ -107,8 +122,8 @@ TEST_F(BrowseTest, TwoListsWithFormsOpenCloseThemInEitherOrder)
         EXPECT_EQ((firstClosesFirst ? listB : listA)->isEnabled(), false) << "the other form is still open";
         second->answer(Cancelled);
         settle();
-        EXPECT_EQ((firstClosesFirst ? a : b)->Svar, Completed);
-        EXPECT_EQ((firstClosesFirst ? b : a)->Svar, Cancelled);
+        EXPECT_EQ((firstClosesFirst ? a : b)->Svar(), Completed);
+        EXPECT_EQ((firstClosesFirst ? b : a)->Svar(), Cancelled);
         EXPECT_TRUE(listA->isEnabled());
         EXPECT_TRUE(listB->isEnabled());
         listA->close();
@@ -122,45 +137,44 @@ TEST_F(BrowseTest, SelectModeAnswersTheChosenRowAndCloseCancels)
     auto c = newContext();
     addBuildings(*c, 5);
     for (bool choose : {true, false}) {
-        c->Foresporsel = Select;
-        c->Svar = 0;
         c->record(Tables::Bygning).clear();
-        auto* list = new BrowseWindow(c, buildings());
-        list->show();
+        auto* list = call(c, Select, buildings());
+        ASSERT_NE(list, nullptr);
         ASSERT_NE(list->selectButton(), nullptr);
         list->setCurrentRow(3);
         (choose ? list->selectButton() : list->closeButton())->click();
         settle();
-        EXPECT_EQ(c->Svar, choose ? Completed : Cancelled);
+        EXPECT_EQ(c->Svar(), choose ? Completed : Cancelled);
         if (choose) {
             EXPECT_EQ(c->record(Tables::Bygning).text(BYG::BYGNING_NR), "1003");
         }
     }
-    c->Foresporsel = 0;
     auto* plain = new BrowseWindow(c, buildings());
     EXPECT_EQ(plain->selectButton(), nullptr) << "the choice is offered in select mode only";
     plain->closeButton()->click();
     settle();
-    EXPECT_EQ(c->Svar, Completed);
+    EXPECT_EQ(c->Svar(), Completed);
 }
 
 TEST_F(BrowseTest, ViewModeRefusesEveryUpdate)
 {
     auto c = newContext();
     addBuildings(*c, 2);
-    c->Foresporsel = View;
-    auto* list = new BrowseWindow(c, buildings());
-    list->show();
-    list->setCurrentRow(0);
-    for (QPushButton* b : {list->insertButton(), list->changeButton(), list->deleteButton()}) {
-        c->Svar = 0;
-        b->click();
+    // A list called afresh for each button, so that each refusal is its own answer.
+    for (auto button :
+         {&BrowseWindow::insertButton, &BrowseWindow::changeButton, &BrowseWindow::deleteButton}) {
+        auto* list = call(c, View, buildings());
+        ASSERT_NE(list, nullptr);
+        list->setCurrentRow(0);
+        EXPECT_EQ(c->Svar(), 0);
+        (list->*button)()->click();
         settle();
-        EXPECT_EQ(c->Svar, Cancelled);
+        EXPECT_EQ(c->Svar(), Cancelled);
+        list->close();
+        settle();
     }
     EXPECT_TRUE(forms.isEmpty());
     EXPECT_EQ(c->data().file(Tables::Bygning).count(BYG::BYGNING_KEY1), 2);
-    list->close();
 }
 
 TEST_F(BrowseTest, TheListReadsPagesAndLocatesByKey)
@@ -262,7 +276,7 @@ TEST_F(BrowseTest, AChildListFollowsTheHighlightedRowOfItsParent)
     rooms.orders = {{"Rom", ROM::ROM_KEY1}};
     rooms.columns = {{ROM::ROM_NR, "Rom", "@s20", 40}};
     rooms.filterEntry = false;
-    auto* child = new BrowseWindow(c, rooms, parent);
+    auto* child = new BrowseWindow(c, rooms, parent, NoRequest);
     child->follow(parent, [](const data::Record& b) { return QVariantList{b.value(BYG::BYGNING_NR)}; });
     parent->show();
     EXPECT_EQ(child->model().rowCount(), 2);

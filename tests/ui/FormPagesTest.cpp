@@ -32,12 +32,11 @@ protected:
     // A building form with a general page and a page of the building's rooms.
     FormWindow* open(quint8 request)
     {
-        context->Foresporsel = request;
         FormSpec desc;
         desc.procedure = "FormBygning";
         desc.table = Tables::Bygning;
         FormWindow* form = nullptr;
-        FormWindow::run(context, desc, [&](FormWindow& f) {
+        desc.build = [&](FormWindow& f) {
             form = &f;
             QWidget* general = f.addPage("Generelt");
             number = f.addEntry("Bygning nr:", BYG::BYGNING_NR, "@s11", general);
@@ -50,10 +49,14 @@ protected:
             list.filterEntry = false;
             list.inPlace = true;
             list.range = [&f](Context&) { return QVariantList{f.record().value(BYG::BYGNING_NR)}; };
-            roomList = new BrowseWindow(context, list, rooms);
+            roomList = new BrowseWindow(context, list, rooms, NoRequest);
             f.enableAfterFirstSave(rooms);
             QObject::connect(&f, &FormWindow::saved, &f, [this] { ++saves; });
-        });
+        };
+        const Context::Procedure procedure = [desc](std::shared_ptr<Context> c) {
+            return FormWindow::run(std::move(c), desc);
+        };
+        call(context, procedure, request);
         settle();
         return form;
     }

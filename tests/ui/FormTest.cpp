@@ -38,15 +38,14 @@ protected:
     }
     ~FormTest() override { formEnvironment() = FormEnvironment(); }
 
-    // Opens the building form with the request and returns it once it is up.
+    // Calls the building form with the request and returns it once it is up.
     FormWindow* open(quint8 request, FormSpec desc = {}, std::function<void(FormWindow&)> extra = {})
     {
-        context->Foresporsel = request;
         desc.procedure = "FormBygning";
         desc.title = "Bygning";
         desc.table = Tables::Bygning;
         FormWindow* form = nullptr;
-        FormWindow::run(context, desc, [&](FormWindow& f) {
+        desc.build = [&](FormWindow& f) {
             form = &f;
             number = f.addEntry("Bygning nr:", BYG::BYGNING_NR, "@s11");
             name = f.addEntry("Navn:", BYG::BYGGNAVN, "@s50");
@@ -59,14 +58,20 @@ protected:
                              list.table = Tables::Postadresser;
                              list.orders = {{"Nummer", P_A::POSTADRESSE_KEY1}};
                              list.columns = {{P_A::POSTNUMMER, "Postnummer", "@s4", 44}};
-                             listRequest = c->Foresporsel;
+                             listRequest = c->Foresporsel();
                              co_await browse(c, list);
                          }});
             if (extra)
                 extra(f);
-        });
+        };
+        call(context, formProcedure(desc), request);
         settle();
         return form;
+    }
+
+    static Context::Procedure formProcedure(FormSpec desc)
+    {
+        return [desc](std::shared_ptr<Context> c) { return FormWindow::run(std::move(c), desc); };
     }
 
     void addBuilding(const char* nr)
@@ -126,7 +131,7 @@ TEST_F(FormTest, TheRequestAndTheRightsSetTheActionLine)
         }
         form->cancelButton()->click();
         settle();
-        EXPECT_EQ(context->Svar, Cancelled);
+        EXPECT_EQ(context->Svar(), Cancelled);
     }
     EXPECT_TRUE(asked.contains("Bygning"));
 }
@@ -145,7 +150,7 @@ TEST_F(FormTest, AnInsertIsStampedAndSaveWithoutClosingGoesOnAsAChange)
     emit name->editingFinished();
     form->okButton()->click();
     settle();
-    EXPECT_EQ(context->Svar, Completed);
+    EXPECT_EQ(context->Svar(), Completed);
 
     data::FileManager& byg = context->data().file(Tables::Bygning);
     byg.record().set(BYG::BYGNING_NR, "   42");
@@ -177,7 +182,7 @@ TEST_F(FormTest, AVetoOrADuplicateKeepsTheFormOpenWithNothingSaved)
     EXPECT_EQ(context->data().file(Tables::Bygning).count(BYG::BYGNING_KEY1), 1);
     form->cancelButton()->click();
     settle();
-    EXPECT_EQ(context->Svar, Cancelled);
+    EXPECT_EQ(context->Svar(), Cancelled);
 }
 
 TEST_F(FormTest, ACodeNotFoundOpensItsListToChooseFrom)
@@ -209,19 +214,19 @@ TEST_F(FormTest, ACodeNotFoundOpensItsListToChooseFrom)
     settle();
     EXPECT_EQ(postal->text(), "0150");
     EXPECT_EQ(form->record().text(BYG::PNR), "0150");
-    EXPECT_EQ(context->Foresporsel, Insert) << "the form's request is its own again";
+    EXPECT_EQ(context->Foresporsel(), Insert) << "the form's request is its own again";
     form->cancelButton()->click();
     settle();
 }
 
 TEST_F(FormTest, CancellingANumberedInsertLeavesNoRecordAndViewSavesNothing)
 {
-    context->Foresporsel = Insert;
     FormSpec desc;
     desc.procedure = "FormTegning";
     desc.table = Tables::Tegninger;
     FormWindow* form = nullptr;
-    FormWindow::run(context, desc, [&](FormWindow& f) { form = &f; });
+    desc.build = [&](FormWindow& f) { form = &f; };
+    call(context, formProcedure(desc), Insert);
     settle();
     EXPECT_EQ(context->data().file(Tables::Tegninger).count(TEG::TEGNING_KEY1), 1) << "the number is reserved";
     form->cancelButton()->click();
@@ -235,7 +240,7 @@ TEST_F(FormTest, CancellingANumberedInsertLeavesNoRecordAndViewSavesNothing)
     EXPECT_TRUE(name->isReadOnly());
     view->okButton()->click();
     settle();
-    EXPECT_EQ(context->Svar, Cancelled);
+    EXPECT_EQ(context->Svar(), Cancelled);
 }
 
 TEST_F(FormTest, ADropListStoresTheChosenTextAndKeepsAValueItDoesNotOffer)
@@ -299,7 +304,7 @@ TEST_F(FormTest, TheHistoryKeyRestoresTheFocusedFieldFromTheLastSaveInTheContext
     emit name->editingFinished();
     first->okButton()->click();
     settle();
-    ASSERT_EQ(context->Svar, Completed);
+    ASSERT_EQ(context->Svar(), Completed);
 
     FormWindow* second = open(Insert, desc);
     second->show();

@@ -1,0 +1,82 @@
+#include "platform/core/SheetCommand.h"
+#include "platform/core/SheetReference.h"
+#include "platform/core/WorkbookSession.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+using namespace eira::platform;
+
+namespace {
+
+// The rent instalment export's sheet at a large scale: per row five text
+// cells entered by command and eleven poked values (names, flags, rates with
+// a decimal comma, dates, right-aligned amounts), as the export sends them.
+void fill(WorkbookSession& book, int rows)
+{
+    for (int r = 2; r <= rows + 1; ++r) {
+        const QString year = QString::number(2000 + r % 25);
+        book.execute(SheetCommand::formula(
+            QStringLiteral("'") + year + QStringLiteral("-") + QString::number(r), Regneark_celle(r, 1)));
+        book.execute(SheetCommand::formula(QStringLiteral("'%1").arg(r % 5000, 6, 10, QLatin1Char('0')),
+                                           Regneark_celle(r, 2)));
+        book.poke(Regneark_celle(r, 3), QStringLiteral("Leietaker nummer %1 AS").arg(r));
+        book.poke(Regneark_celle(r, 4), QString::number(r % 2));
+        book.poke(Regneark_celle(r, 5), r % 2 ? QStringLiteral("25,00") : QStringLiteral("0,00"));
+        book.execute(SheetCommand::formula(QStringLiteral("'") + year, Regneark_celle(r, 6)));
+        book.poke(Regneark_celle(r, 7), QStringLiteral("%1.%2.24")
+                                            .arg(1 + r % 28, 2, 10, QLatin1Char('0'))
+                                            .arg(1 + r % 12, 2, 10, QLatin1Char('0')));
+        book.poke(Regneark_celle(r, 8), QString::number(1 + r % 12));
+        book.poke(Regneark_celle(r, 9), QStringLiteral("112,5"));
+        book.poke(Regneark_celle(r, 10), QStringLiteral("01.01.24"));
+        for (int c = 11; c <= 13; ++c)
+            book.poke(Regneark_celle(r, c), QStringLiteral("%1").arg(r * c, 13));
+        book.poke(Regneark_celle(r, 14), r % 3 ? QStringLiteral("15.03.24") : QString());
+        book.execute(SheetCommand::formula(QStringLiteral("'") + year, Regneark_celle(r, 15)));
+        book.execute(SheetCommand::formula(QStringLiteral("'%1").arg(r), Regneark_celle(r, 16)));
+    }
+}
+
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+void BM_WorkbookOf100000Rows(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    QTemporaryDir dir;
+    double fillSeconds = 0;
+    double writeSeconds = 0;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        WorkbookSession book(dir.filePath(QStringLiteral("Husleie.xlsx")));
+        QElapsedTimer clock;
+        clock.start();
+        fill(book, rows);
+        fillSeconds = double(clock.nsecsElapsed()) / 1e9;
+        clock.restart();
+        const WorkbookSession::WriteResult written = book.write();
+        writeSeconds = double(clock.nsecsElapsed()) / 1e9;
+        if (!written.ok)
+            state.SkipWithError(written.error.toStdString().c_str());
+        bytes = QFileInfo(book.fileName()).size();
+    }
+    state.counters["fill_s"] = fillSeconds;
+    state.counters["write_s"] = writeSeconds;
+    state.counters["peak_MB"] = peakMegabytes();
+    state.counters["file_MB"] = double(bytes) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_WorkbookOf100000Rows)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

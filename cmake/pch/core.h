@@ -1,0 +1,16 @@
+// Headers nearly every widget-free source includes; compiled once per library.
+#include <QByteArray>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>

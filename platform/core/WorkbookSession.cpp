@@ -1,0 +1,500 @@
+#include "platform/core/WorkbookSession.h"
+
+#include "platform/core/SheetCommand.h"
+#include "platform/core/SheetFormula.h"
+#include "platform/core/TempFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <tuple>
+
+Q_LOGGING_CATEGORY(lcWorkbook, "eira.workbook")
+
+namespace eira::platform {
+
+namespace {
+
+std::atomic<bool> strictMode{false};
+
+enum class Kind : quint8 { Number, Date, Text, Formula };
+
+struct CellStyle {
+    QString fontName;
+    double fontSize = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    QString numberFormat;
+
+    void apply(const WorkbookSession::StyleChange& change)
+    {
+        fontName = change.fontName.value_or(fontName);
+        fontSize = change.fontSize.value_or(fontSize);
+        bold = change.bold.value_or(bold);
+        italic = change.italic.value_or(italic);
+        underline = change.underline.value_or(underline);
+        strike = change.strike.value_or(strike);
+        numberFormat = change.numberFormat.value_or(numberFormat);
+    }
+    bool isPlain() const
+    {
+        return fontName.isEmpty() && fontSize == 0 && !bold && !italic && !underline && !strike &&
+               numberFormat.isEmpty();
+    }
+    bool operator<(const CellStyle& o) const
+    {
+        return std::tie(fontName, fontSize, bold, italic, underline, strike, numberFormat) <
+               std::tie(o.fontName, o.fontSize, o.bold, o.italic, o.underline, o.strike, o.numberFormat);
+    }
+};
+
+const QString dateFormats[] = {QString(), QStringLiteral("dd.mm.yy"), QStringLiteral("dd.mm.yyyy")};
+
+quint8 dateFormatIndex(const QString& format)
+{
+    return format == dateFormats[1] ? 1 : format == dateFormats[2] ? 2 : 0;
+}
+
+bool validName(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_\\\\][A-Za-z0-9_.]*$"));
+    // A name must not read as a cell: "A1", "R1C1", "R", "C".
+    static const QRegularExpression cellLike(
+        QStringLiteral("^(?:[A-Za-z]{1,3}[0-9]+|[Rr][0-9]*[Cc]?[0-9]*|[Cc][0-9]*)$"));
+    return name.size() <= 255 && pattern.match(name).hasMatch() && !cellLike.match(name).hasMatch();
+}
+
+QString cellName(int row, int column)
+{
+    return columnLetters(column) + QString::number(row);
+}
+
+} // namespace
+
+struct WorkbookSession::Cell {
+    quint16 column; // from 0
+    Kind kind;
+    quint8 dateFormat; // index into dateFormats
+    union {
+        double number;
+        const char* text; // UTF-8, in the session's text store
+    };
+};
+
+// Cell texts live in large blocks rather than one allocation each: an export
+// of a hundred thousand rows holds about a million of them.
+class WorkbookSession::TextStore {
+public:
+    const char* add(const QString& text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        const size_t size = size_t(utf8.size()) + 1;
+        if (blocks_.empty() || used_ + size > blockSize_) {
+            const size_t capacity = std::max(blockSize_, size);
+            blocks_.push_back(std::make_unique<char[]>(capacity));
+            used_ = 0;
+            if (size > blockSize_) // a long text gets a block of its own; the next one starts afresh
+                used_ = capacity;
+        }
+        char* at = blocks_.back().get() + (size > blockSize_ ? 0 : used_);
+        std::memcpy(at, utf8.constData(), size);
+        if (size <= blockSize_)
+            used_ += size;
+        return at;
+    }
+
+private:
+    static constexpr size_t blockSize_ = 1 << 20;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    size_t used_ = 0;
+};
+
+WorkbookSession::WorkbookSession(const QString& fileName)
+    : fileName_(fileName), texts_(std::make_unique<TextStore>())
+{}
+
+WorkbookSession::~WorkbookSession() = default;
+
+void WorkbookSession::setStrict(bool strict)
+{
+    strictMode = strict;
+}
+
+bool WorkbookSession::problem(const QString& text)
+{
+    problems_.append(text);
+    qCWarning(lcWorkbook).noquote() << fileName_ << text;
+    if (strictMode)
+        throw std::invalid_argument(text.toStdString());
+    return false;
+}
+
+WorkbookSession::Cell& WorkbookSession::cellAt(CellRef at)
+{
+    if (size_t(at.row) > rows_.size())
+        rows_.resize(size_t(at.row));
+    std::vector<Cell>& row = rows_[size_t(at.row - 1)];
+    const auto column = quint16(at.column - 1);
+    if (row.empty() || row.back().column < column) {
+        if (row.empty())
+            row.reserve(16);
+        return row.emplace_back(Cell{column, Kind::Text, 0, {0}});
+    }
+    auto it = std::lower_bound(row.begin(), row.end(), column,
+                               [](const Cell& c, quint16 col) { return c.column < col; });
+    if (it != row.end() && it->column == column)
+        return *it;
+    return *row.insert(it, Cell{column, Kind::Text, 0, {0}});
+}
+
+void WorkbookSession::enter(CellRef at, const CellEntry& entry)
+{
+    if (entry.kind == CellEntry::Kind::Blank) {
+        if (size_t(at.row) <= rows_.size()) {
+            std::vector<Cell>& row = rows_[size_t(at.row - 1)];
+            std::erase_if(row, [&](const Cell& c) { return c.column == at.column - 1; });
+        }
+        return;
+    }
+    Cell& cell = cellAt(at);
+    cell.dateFormat = 0;
+    switch (entry.kind) {
+    case CellEntry::Kind::Number:
+        cell.kind = Kind::Number;
+        cell.number = entry.number;
+        break;
+    case CellEntry::Kind::Date:
+        cell.kind = Kind::Date;
+        cell.number = entry.number;
+        cell.dateFormat = dateFormatIndex(entry.dateFormat);
+        break;
+    case CellEntry::Kind::Text:
+        cell.kind = Kind::Text;
+        cell.text = texts_->add(entry.text);
+        break;
+    case CellEntry::Kind::Formula:
+        cell.kind = Kind::Formula;
+        cell.text = texts_->add(entry.text);
+        break;
+    case CellEntry::Kind::Blank:
+        break;
+    }
+}
+
+void WorkbookSession::poke(CellRef cell, const QString& value)
+{
+    enter(cell, CellEntry::typed(value, CellEntry::Source::Data));
+}
+
+bool WorkbookSession::poke(const QString& item, const QString& value)
+{
+    const std::optional<CellRef> cell = parseCellItem(item);
+    if (!cell)
+        return problem(QStringLiteral("Ukjent celle «%1»").arg(item));
+    poke(*cell, value);
+    return true;
+}
+
+void WorkbookSession::pokeFormula(CellRef cell, const QString& formula)
+{
+    enter(cell, CellEntry::typed(formula, CellEntry::Source::Command));
+}
+
+bool WorkbookSession::pokeFormula(const QString& item, const QString& formula)
+{
+    const std::optional<CellRef> cell = parseCellItem(item);
+    if (!cell)
+        return problem(QStringLiteral("Ukjent celle «%1»").arg(item));
+    pokeFormula(*cell, formula);
+    return true;
+}
+
+void WorkbookSession::format(const CellRange& range, const StyleChange& change)
+{
+    styleRules_.push_back({range, change});
+}
+
+void WorkbookSession::setColumnWidth(int firstColumn, int lastColumn, double width)
+{
+    for (int column = firstColumn; column <= lastColumn; ++column)
+        columnWidths_[column] = width;
+}
+
+bool WorkbookSession::defineName(const QString& name, const CellRange& range)
+{
+    if (!validName(name))
+        return problem(QStringLiteral("Ugyldig navn «%1»").arg(name));
+    names_.emplace_back(name, QStringLiteral("=%1!%2").arg(sheetName(), absoluteA1(range)));
+    return true;
+}
+
+bool WorkbookSession::execute(const QString& commands)
+{
+    QString error;
+    const std::optional<QList<SheetCommand>> parsed = SheetCommand::parse(commands, &error);
+    if (!parsed)
+        return problem(QStringLiteral("Feil i kommandoen %1: %2").arg(commands, error));
+    bool ok = true;
+    for (const SheetCommand& command : *parsed)
+        ok = run(command) && ok;
+    return ok;
+}
+
+bool WorkbookSession::run(const SheetCommand& command)
+{
+    using Arg = SheetCommand::Argument::Kind;
+    const auto refused = [&](const QString& why) {
+        return problem(QStringLiteral("%1: %2").arg(command.name, why));
+    };
+    const auto text = [&](qsizetype i) -> std::optional<QString> {
+        const SheetCommand::Argument& a = command.argument(i);
+        if (a.kind == Arg::Text)
+            return a.text;
+        if (a.kind == Arg::Number)
+            return QString::number(a.number, 'g', 15).replace(u'.', u',');
+        return std::nullopt;
+    };
+    const auto flag = [&](qsizetype i) -> std::optional<bool> {
+        const SheetCommand::Argument& a = command.argument(i);
+        if (a.kind == Arg::Flag)
+            return a.flag;
+        if (a.kind == Arg::Number)
+            return a.number != 0;
+        return std::nullopt;
+    };
+    const auto number = [&](qsizetype i) -> std::optional<double> {
+        const SheetCommand::Argument& a = command.argument(i);
+        return a.kind == Arg::Number ? std::optional<double>(a.number) : std::nullopt;
+    };
+    const auto takesAtMost = [&](qsizetype count) {
+        for (qsizetype i = count; i < command.arguments.size(); ++i)
+            if (command.arguments[i].kind != Arg::Missing)
+                return false;
+        return true;
+    };
+
+    if (command.name == QLatin1String("FORMULA")) {
+        const std::optional<QString> entry = text(0);
+        if (!entry || !takesAtMost(2))
+            return refused(QStringLiteral("venter en verdi og en celle"));
+        CellRef cell = active_;
+        if (const std::optional<QString> item = text(1)) {
+            const std::optional<CellRef> named = parseCellItem(*item);
+            if (!named)
+                return refused(QStringLiteral("ukjent celle «%1»").arg(*item));
+            cell = *named;
+        }
+        enter(cell, CellEntry::typed(*entry, CellEntry::Source::Command));
+        return true;
+    }
+    if (command.name == QLatin1String("DEFINE.NAME")) {
+        const std::optional<QString> name = text(0);
+        if (!name || !takesAtMost(2))
+            return refused(QStringLiteral("venter et navn og en referanse"));
+        const std::optional<QString> refersTo = text(1);
+        if (!refersTo)
+            return defineName(*name, selection_);
+        const QString target = refersTo->startsWith(u'=') ? refersTo->mid(1) : *refersTo;
+        if (const std::optional<CellRange> range = parseRangeItem(target))
+            return defineName(*name, *range);
+        if (!validName(*name))
+            return problem(QStringLiteral("Ugyldig navn «%1»").arg(*name));
+        // A constant or a formula of the caller's own.
+        names_.emplace_back(*name, QLatin1Char('=') + (refersTo->startsWith(u'=')
+                                                           ? fileFormula(*refersTo)
+                                                           : SheetCommand::quoted(*refersTo)));
+        return true;
+    }
+    if (command.name == QLatin1String("SELECT")) {
+        const std::optional<QString> item = text(0);
+        const std::optional<CellRange> range = item ? parseRangeItem(*item) : std::nullopt;
+        if (!range || !takesAtMost(2))
+            return refused(QStringLiteral("venter et celleområde"));
+        CellRef active = range->first;
+        if (const std::optional<QString> activeItem = text(1)) {
+            const std::optional<CellRef> cell = parseCellItem(*activeItem);
+            if (!cell || !range->contains(*cell))
+                return refused(QStringLiteral("aktiv celle «%1» utenfor området").arg(*activeItem));
+            active = *cell;
+        }
+        selection_ = *range;
+        active_ = active;
+        return true;
+    }
+    if (command.name == QLatin1String("FORMAT.FONT")) {
+        if (!takesAtMost(6))
+            return refused(
+                QStringLiteral("bare navn, størrelse, fet, kursiv, understreket og gjennomstreket"));
+        StyleChange change;
+        change.fontName = text(0);
+        change.fontSize = number(1);
+        change.bold = flag(2);
+        change.italic = flag(3);
+        change.underline = flag(4);
+        change.strike = flag(5);
+        format(selection_, change);
+        return true;
+    }
+    if (command.name == QLatin1String("FORMAT.NUMBER")) {
+        const std::optional<QString> code = text(0);
+        if (!code || !takesAtMost(1))
+            return refused(QStringLiteral("venter et tallformat"));
+        StyleChange change;
+        change.numberFormat = *code;
+        format(selection_, change);
+        return true;
+    }
+    if (command.name == QLatin1String("COLUMN.WIDTH")) {
+        const std::optional<double> width = number(0);
+        if (!width || *width < 0 || *width > 255 || !takesAtMost(2))
+            return refused(QStringLiteral("venter en bredde fra 0 til 255 og kolonner"));
+        CellRange columns = selection_;
+        if (const std::optional<QString> item = text(1)) {
+            const std::optional<CellRange> named = parseColumnItem(*item);
+            if (!named)
+                return refused(QStringLiteral("ukjente kolonner «%1»").arg(*item));
+            columns = *named;
+        }
+        setColumnWidth(columns.first.column, columns.last.column, *width);
+        return true;
+    }
+    return problem(QStringLiteral("Ukjent regnearkkommando %1").arg(command.name));
+}
+
+WorkbookSession::WriteResult WorkbookSession::write() const
+{
+    const QFileInfo target(fileName_);
+    if (!target.dir().exists())
+        return {false,
+                QStringLiteral("Katalogen %1 finnes ikke").arg(QDir::toNativeSeparators(target.path()))};
+    const QString temporary = target.dir().filePath(
+        QStringLiteral(".~%1.%2.tmp")
+            .arg(target.fileName(), QString::number(QRandomGenerator::global()->generate64(), 36)));
+    const QByteArray temporaryName = QFile::encodeName(temporary);
+    QByteArray scratch = QFile::encodeName(TempFiles::instance().directory());
+
+    // Cells go out row by row in order, so the library never holds more than one row.
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = scratch.data();
+    lxw_workbook* book = workbook_new_opt(temporaryName.constData(), &options);
+    if (!book)
+        return {false, QStringLiteral("Ikke nok minne til arbeidsboka")};
+    const QByteArray sheet = sheetName().toUtf8();
+    lxw_worksheet* worksheet = workbook_add_worksheet(book, sheet.constData());
+
+    QString error;
+    const auto check = [&](lxw_error result, const QString& where) {
+        if (result != LXW_NO_ERROR && error.isEmpty())
+            error = QStringLiteral("%1: %2").arg(where, QString::fromUtf8(lxw_strerror(result)));
+        return result == LXW_NO_ERROR;
+    };
+
+    for (const auto& [column, width] : columnWidths_)
+        check(worksheet_set_column(worksheet, lxw_col_t(column - 1), lxw_col_t(column - 1), width, nullptr),
+              QStringLiteral("Kolonne %1").arg(columnLetters(column)));
+
+    std::map<CellStyle, lxw_format*> formats;
+    const auto formatFor = [&](const CellStyle& style) -> lxw_format* {
+        auto it = formats.find(style);
+        if (it != formats.end())
+            return it->second;
+        lxw_format* f = nullptr;
+        if (!style.isPlain()) {
+            f = workbook_add_format(book);
+            if (!style.fontName.isEmpty())
+                format_set_font_name(f, style.fontName.toUtf8().constData());
+            if (style.fontSize > 0)
+                format_set_font_size(f, style.fontSize);
+            if (style.bold)
+                format_set_bold(f);
+            if (style.italic)
+                format_set_italic(f);
+            if (style.underline)
+                format_set_underline(f, LXW_UNDERLINE_SINGLE);
+            if (style.strike)
+                format_set_font_strikeout(f);
+            if (!style.numberFormat.isEmpty())
+                format_set_num_format(f, style.numberFormat.toUtf8().constData());
+        }
+        formats.emplace(style, f);
+        return f;
+    };
+    lxw_format* plain[3];
+    for (int i = 0; i < 3; ++i) {
+        CellStyle style;
+        style.numberFormat = dateFormats[i];
+        plain[i] = formatFor(style);
+    }
+
+    std::vector<const StyleRule*> rowRules;
+    for (size_t r = 0; r < rows_.size() && error.isEmpty(); ++r) {
+        const int row = int(r) + 1;
+        rowRules.clear();
+        for (const StyleRule& rule : styleRules_)
+            if (row >= rule.range.first.row && row <= rule.range.last.row)
+                rowRules.push_back(&rule);
+        for (const Cell& cell : rows_[r]) {
+            lxw_format* f = plain[cell.dateFormat];
+            if (!rowRules.empty()) {
+                CellStyle style;
+                style.numberFormat = dateFormats[cell.dateFormat];
+                bool styled = false;
+                for (const StyleRule* rule : rowRules)
+                    if (rule->range.contains({row, cell.column + 1})) {
+                        style.apply(rule->change);
+                        styled = true;
+                    }
+                if (styled)
+                    f = formatFor(style);
+            }
+            lxw_error result = LXW_NO_ERROR;
+            switch (cell.kind) {
+            case Kind::Number:
+            case Kind::Date:
+                result = worksheet_write_number(worksheet, lxw_row_t(r), cell.column, cell.number, f);
+                break;
+            case Kind::Text:
+                result = worksheet_write_string(worksheet, lxw_row_t(r), cell.column, cell.text, f);
+                break;
+            case Kind::Formula:
+                result = worksheet_write_formula(worksheet, lxw_row_t(r), cell.column, cell.text, f);
+                break;
+            }
+            if (!check(result, QStringLiteral("Celle %1").arg(cellName(row, cell.column + 1))))
+                break;
+        }
+    }
+    for (const auto& [name, refersTo] : names_)
+        check(workbook_define_name(book, name.toUtf8().constData(), refersTo.toUtf8().constData()),
+              QStringLiteral("Navnet %1").arg(name));
+
+    const lxw_error closed = workbook_close(book);
+    if (error.isEmpty())
+        check(closed, QStringLiteral("Arbeidsboka"));
+    if (error.isEmpty() &&
+        std::rename(temporaryName.constData(), QFile::encodeName(fileName_).constData()) != 0)
+        error =
+            QStringLiteral("Kan ikke erstatte fila: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!error.isEmpty()) {
+        QFile::remove(temporary);
+        qCWarning(lcWorkbook).noquote() << fileName_ << error;
+        return {false, error};
+    }
+    return {true, {}};
+}
+
+} // namespace eira::platform

@@ -1,0 +1,92 @@
+#include "app/Registration.h"
+#include "shell/MainWindow.h"
+#include "ui/ProcedureId.h"
+#include "ui/ProcedureRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QSet>
+
+using namespace eira;
+using ui::ProcedureId;
+
+namespace {
+
+// The windows that menus, toolbar buttons, lookups and other windows name but
+// that are not built yet: what starts them is disabled. A window that comes
+// leaves this list in the change that registers it.
+const QSet<ProcedureId> kNotYetBuilt = {
+    // shell
+    ProcedureId::BrowMedarbeidere,
+    ProcedureId::Konverter_Katalog,
+    ProcedureId::FormInnstillinger,
+    // property
+    ProcedureId::BrowEiendommer,
+    ProcedureId::BrowBygninger,
+    ProcedureId::BrowLog,
+    ProcedureId::BrowTegninger,
+    // lease
+    ProcedureId::BrowIndeks,
+    ProcedureId::BrowLeieavtaler,
+    ProcedureId::BrowHusleier,
+    ProcedureId::BrowAvtalepart,
+    ProcedureId::BrowLeietakere,
+    // fdv
+    ProcedureId::BrowForbindelser,
+    ProcedureId::BrowLeverand,
+    ProcedureId::BrowNS3453,
+    ProcedureId::BrowNS3454,
+    ProcedureId::BrowNS3457,
+    ProcedureId::BrowNS3424,
+    ProcedureId::BrowRisko_HMS,
+    ProcedureId::BrowStandardtekster,
+    ProcedureId::BrowPaaleggstyper,
+    ProcedureId::BrowFDV_Objekt,
+    ProcedureId::BrowFDV_ObjektBygning,
+    ProcedureId::BrowBudsjett,
+    ProcedureId::BrowServiceavtaler,
+    ProcedureId::BrowTilstand,
+    ProcedureId::BrowTiltak,
+    ProcedureId::BrowPaalegg,
+    // reports
+    ProcedureId::Import,
+    ProcedureId::GABImport,
+    ProcedureId::BrowRapport,
+};
+
+} // namespace
+
+TEST(ProceduresTest, EveryIdIsRegisteredByItsLibraryOrListedAsNotYetBuilt)
+{
+    app::registerAllProcedures();
+    QSet<QString> names;
+    for (ProcedureId id : ui::kProcedureIds) {
+        const QString name = ui::procedureName(id);
+        EXPECT_FALSE(name.isEmpty());
+        EXPECT_FALSE(names.contains(name)) << name.toStdString() << " names two ids";
+        names.insert(name);
+        if (kNotYetBuilt.contains(id))
+            EXPECT_FALSE(ui::isRegistered(id)) << name.toStdString() << " is built: take it off the list";
+        else
+            EXPECT_TRUE(ui::isRegistered(id)) << name.toStdString() << " is neither registered nor listed";
+    }
+}
+
+TEST(ProceduresTest, MenuEntriesAndToolbarButtonsAreEnabledExactlyForRegisteredProcedures)
+{
+    app::registerAllProcedures();
+    shell::MainWindow window;
+    const auto starts = window.starts();
+    ASSERT_FALSE(starts.isEmpty());
+    QSet<ProcedureId> started;
+    for (const auto& [id, action] : starts) {
+        started.insert(id);
+        EXPECT_EQ(action->isEnabled(), ui::isRegistered(id)) << ui::procedureName(id).toStdString();
+    }
+    // The ids are those of the main window's tables; a few are reached from windows only.
+    for (ProcedureId id : {ProcedureId::BrowKunde, ProcedureId::BrowPostadresser,
+                           ProcedureId::BrowLeieavtaler, ProcedureId::BrowRapport, ProcedureId::OmProgrammet})
+        EXPECT_TRUE(started.contains(id)) << ui::procedureName(id).toStdString();
+    EXPECT_TRUE(window.action("BrowKunde")->isEnabled()) << "the lease library's customers are registered";
+}

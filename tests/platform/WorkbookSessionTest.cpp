@@ -1,0 +1,237 @@
+#include "platform/core/WorkbookSession.h"
+#include "platform/core/CellEntry.h"
+#include "platform/core/SheetCommand.h"
+#include "platform/core/SheetFormula.h"
+#include "platform/core/SheetReference.h"
+#include "platform/core/WriteProbe.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/XlsxBook.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+using namespace eira::platform;
+using eira::test::XlsxBook;
+
+TEST(SheetReferenceTest, CellItemsAreRowThenColumnFromOne)
+{
+    const struct {
+        int row;
+        int column;
+        const char* item;
+    } cases[] = {
+        {1, 1, "R1C1"}, {12, 3, "R12C3"}, {1, 16, "R1C16"}, {2, 11, "R2C11"}, {10000, 16384, "R10000C16384"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Regneark_celle(c.row, c.column), QString::fromLatin1(c.item));
+        EXPECT_EQ(parseCellItem(QString::fromLatin1(c.item)), (CellRef{c.row, c.column})) << c.item;
+    }
+    for (const char* wrong : {"A1", "R0C1", "R1C0", "R1C16385", "R1048577C1", "R1", "R1C1:R2C2", ""})
+        EXPECT_FALSE(parseCellItem(QString::fromLatin1(wrong))) << wrong;
+    EXPECT_EQ(parseRangeItem("R5C3:R1C1"), (CellRange{{1, 1}, {5, 3}}));
+    EXPECT_EQ(absoluteA1({{12, 15}, {12, 15}}), "$O$12");
+    EXPECT_EQ(absoluteA1({{1, 26}, {3, 28}}), "$Z$1:$AB$3");
+}
+
+TEST(CellEntryTest, ValuesAreReadAsASpreadsheetReadsWhatIsTyped)
+{
+    using K = CellEntry::Kind;
+    using S = CellEntry::Source;
+    const struct {
+        const char* entry;
+        S source;
+        K kind;
+        double number;
+        const char* text;
+    } cases[] = {
+        {"25,00", S::Data, K::Number, 25, ""},
+        {"        123456", S::Data, K::Number, 123456, ""},
+        {"-1,5", S::Data, K::Number, -1.5, ""},
+        {"01", S::Data, K::Number, 1, ""},
+        {"'01", S::Command, K::Text, 0, "01"},
+        {"'01", S::Data, K::Text, 0, "01"},
+        {"1234567890123456", S::Data, K::Text, 0, "1234567890123456"},
+        {"1 234", S::Data, K::Text, 0, "1 234"},
+        {"12.5", S::Data, K::Text, 0, "12.5"},
+        {"01.02.24", S::Data, K::Date, 45323, ""},
+        {"1.2.2024", S::Data, K::Date, 45323, ""},
+        {"31.12.99", S::Data, K::Date, 36525, ""},
+        {"31.02.24", S::Data, K::Text, 0, "31.02.24"},
+        {"01.01.24-31.12.24", S::Data, K::Text, 0, "01.01.24-31.12.24"},
+        {"=SUMMER(K6:N6)", S::Data, K::Text, 0, "=SUMMER(K6:N6)"},
+        {"=SUMMER(K6:N6)", S::Command, K::Formula, 0, "SUM(K6:N6)"},
+        {"=", S::Command, K::Text, 0, "="},
+        {"  Ola Nordmann   ", S::Data, K::Text, 0, "  Ola Nordmann"},
+        {"    ", S::Data, K::Blank, 0, ""},
+    };
+    for (const auto& c : cases) {
+        const CellEntry cell = CellEntry::typed(QString::fromUtf8(c.entry), c.source);
+        EXPECT_EQ(cell.kind, c.kind) << c.entry;
+        EXPECT_EQ(cell.number, c.number) << c.entry;
+        EXPECT_EQ(cell.text, QString::fromUtf8(c.text)) << c.entry;
+    }
+    EXPECT_EQ(CellEntry::typed("01.02.24", CellEntry::Source::Data).dateFormat, "dd.mm.yy");
+    EXPECT_EQ(CellEntry::typed("01.02.2024", CellEntry::Source::Data).dateFormat, "dd.mm.yyyy");
+}
+
+TEST(SheetFormulaTest, NorwegianFormulasBecomeTheFilesOwn)
+{
+    const struct {
+        const char* norwegian;
+        const char* file;
+    } cases[] = {
+        {"=SUMMER(K6:N6)", "SUM(K6:N6)"},
+        {"=summer(H6:H40)", "SUM(H6:H40)"},
+        {"=$B$4/$E$4*($E$4-$E$5)", "$B$4/$E$4*($E$4-$E$5)"},
+        {"=0,75", "0.75"},
+        {"=G10*I10", "G10*I10"},
+        {"=SUMMER(O12+O20)", "SUM(O12+O20)"},
+        {"=HVIS(A1>0;AVRUND(A1*1,5;0);\"SUMMER(x;1,5)\")", "IF(A1>0,ROUND(A1*1.5,0),\"SUMMER(x;1,5)\")"},
+        {"=SUMMER (A1:A3)", "SUM (A1:A3)"},
+        {"=SUMMER(R6C11:R6C14)+r1c1", "SUM($K$6:$N$6)+$A$1"},
+        {"=SUMMER", "SUMMER"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fileFormula(QString::fromUtf8(c.norwegian)), QString::fromUtf8(c.file)) << c.norwegian;
+}
+
+TEST(SheetCommandTest, CommandsAreParsedAndTextStaysInsideItsArgument)
+{
+    QString error;
+    const auto parsed = SheetCommand::parse(
+        R"([SELECT("R1C1:R1C5")] [FORMAT.FONT(,,TRUE)][COLUMN.WIDTH(12.5,"C3")])", &error);
+    ASSERT_TRUE(parsed) << error.toStdString();
+    ASSERT_EQ(parsed->size(), 3);
+    EXPECT_EQ((*parsed)[1].name, "FORMAT.FONT");
+    EXPECT_EQ((*parsed)[1].argument(2).kind, SheetCommand::Argument::Kind::Flag);
+    EXPECT_EQ((*parsed)[1].argument(0).kind, SheetCommand::Argument::Kind::Missing);
+    EXPECT_EQ((*parsed)[2].argument(0).number, 12.5);
+
+    // Data holding quotes and brackets cannot end its argument or start a command.
+    const QString hostile = QStringLiteral("01\",\"R1C1\")][Define.NAME(\"x\",\"=R1C1\")]");
+    const auto formula =
+        SheetCommand::parse(SheetCommand::formula(QLatin1Char('\'') + hostile, "R10C6"), &error);
+    ASSERT_TRUE(formula);
+    ASSERT_EQ(formula->size(), 1);
+    EXPECT_EQ(formula->first().argument(0).text, QLatin1Char('\'') + hostile);
+    EXPECT_EQ(formula->first().argument(1).text, "R10C6");
+
+    for (const char* wrong :
+         {"", "FORMULA(\"x\")", "[FORMULA(\"x\"", "[FORMULA(\"x)]", "[FORMULA(x)]", "[(1)]"})
+        EXPECT_FALSE(SheetCommand::parse(QString::fromLatin1(wrong), nullptr)) << wrong;
+}
+
+TEST(WorkbookSessionTest, UnknownOrMalformedCommandsAreProblemsNeverDropped)
+{
+    WorkbookSession::setStrict(false);
+    WorkbookSession session("/tmp/ubrukt.xlsx");
+    EXPECT_FALSE(session.execute("[FORMAT.BORDER(1)]"));
+    EXPECT_FALSE(session.execute("[SELECT(\"A1\")]"));
+    EXPECT_FALSE(session.execute("[FORMULA(\"x\",\"R1C1\",\"R2C2\")]"));
+    EXPECT_FALSE(session.execute("[Define.NAME(\"A1\",\"=R1C1\")]"));
+    EXPECT_FALSE(session.execute("[COLUMN.WIDTH(300)]"));
+    EXPECT_FALSE(session.poke("A1", "x"));
+    EXPECT_EQ(session.problems().size(), 6);
+    WorkbookSession::setStrict(true);
+    EXPECT_THROW(session.execute("[SAVE]"), std::invalid_argument);
+}
+
+TEST(WorkbookSessionTest, AWrittenWorkbookHoldsWhatTheExportSent)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Leieavtaler_kvartal.xlsx");
+    WorkbookSession session(path);
+    EXPECT_TRUE(session.poke(Regneark_celle(5, 1), "Avtale nr"));
+    EXPECT_TRUE(session.execute(R"([SELECT("R5C1:R5C26")][FORMAT.FONT(,,TRUE)][COLUMN.WIDTH(30,"C3")])"));
+    EXPECT_TRUE(session.poke(Regneark_celle(6, 1), "2024-12"));
+    EXPECT_TRUE(session.poke(Regneark_celle(6, 2), "        1234"));
+    EXPECT_TRUE(session.poke(Regneark_celle(6, 3), "=HYPERLINK(\"http://x\")"));
+    EXPECT_TRUE(session.poke(Regneark_celle(6, 4), "01.02.24"));
+    EXPECT_TRUE(session.poke(Regneark_celle(6, 7), "112,5"));
+    EXPECT_TRUE(session.execute(SheetCommand::formula("'01", Regneark_celle(6, 6))));
+    for (int column = 11; column <= 14; ++column)
+        EXPECT_TRUE(session.poke(Regneark_celle(6, column), QString::number(column * 100)));
+    EXPECT_TRUE(session.pokeFormula(Regneark_celle(6, 15), "=SUMMER(K6:N6)"));
+    EXPECT_TRUE(session.execute(SheetCommand::defineName("KapKost", Regneark_celle(6, 15))));
+    EXPECT_TRUE(session.execute("[Define.NAME(\"Sats\",\"=0,25\")]"));
+    const WorkbookSession::WriteResult written = session.write();
+    ASSERT_TRUE(written.ok) << written.error.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"Leieavtaler_kvartal.xlsx"});
+
+    XlsxBook book;
+    ASSERT_TRUE(book.load(path));
+    EXPECT_EQ(book.sheetName(), "Ark1");
+    const auto a5 = book.cell("A5");
+    ASSERT_TRUE(a5);
+    EXPECT_TRUE(book.isBold(a5->style));
+    ASSERT_TRUE(book.columnWidth(3));
+    EXPECT_NEAR(*book.columnWidth(3), 30, 1); // the file adds the cell padding
+    EXPECT_FALSE(book.columnWidth(2));
+
+    const auto a6 = book.cell("A6");
+    ASSERT_TRUE(a6);
+    EXPECT_EQ(a6->value, "2024-12");
+    EXPECT_FALSE(book.isBold(a6->style));
+    const auto b6 = book.cell("B6");
+    ASSERT_TRUE(b6);
+    EXPECT_TRUE(b6->type.isEmpty() || b6->type == "n");
+    EXPECT_EQ(b6->value.toDouble(), 1234);
+    const auto c6 = book.cell("C6");
+    ASSERT_TRUE(c6);
+    EXPECT_TRUE(c6->formula.isEmpty());
+    EXPECT_EQ(c6->value, "=HYPERLINK(\"http://x\")");
+    const auto d6 = book.cell("D6");
+    ASSERT_TRUE(d6);
+    EXPECT_EQ(d6->value.toDouble(), 45323);
+    EXPECT_EQ(book.numberFormat(d6->style), "dd.mm.yy");
+    const auto f6 = book.cell("F6");
+    ASSERT_TRUE(f6);
+    EXPECT_EQ(f6->type, "inlineStr");
+    EXPECT_EQ(f6->value, "01");
+    EXPECT_EQ(book.cell("G6")->value.toDouble(), 112.5);
+    const auto o6 = book.cell("O6");
+    ASSERT_TRUE(o6);
+    EXPECT_EQ(o6->formula, "SUM(K6:N6)");
+    EXPECT_EQ(book.definedName("KapKost"), "Ark1!$O$6");
+    EXPECT_EQ(book.definedName("Sats"), "0.25");
+}
+
+TEST(WorkbookSessionTest, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Bygninger.xlsx");
+    ASSERT_TRUE(eira::test::writeFileBytes(path, "forrige versjon"));
+    WorkbookSession session(path);
+    session.poke(Regneark_celle(1, 1), "Bygn. nr");
+    // Longer than a cell of the format can hold.
+    session.poke(Regneark_celle(2, 3), QString(40000, u'x'));
+    const WorkbookSession::WriteResult written = session.write();
+    EXPECT_FALSE(written.ok);
+    EXPECT_TRUE(written.error.startsWith("Celle C2: ")) << written.error.toStdString();
+    EXPECT_EQ(eira::test::fileBytes(path), "forrige versjon");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Bygninger.xlsx"});
+
+    WorkbookSession nowhere(dir.filePath("mangler/Bygninger.xlsx"));
+    EXPECT_FALSE(nowhere.write().ok);
+}
+
+TEST(WriteProbeTest, AFileOpenInAnOfficeProgramIsInUse)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Husleie-2024.xlsx");
+    EXPECT_EQ(WriteProbe::of(path).result, WriteProbe::Result::Writable);
+    EXPECT_FALSE(WriteProbe::of(path).exists);
+    ASSERT_TRUE(eira::test::writeFileBytes(path, "x"));
+    EXPECT_EQ(WriteProbe::of(path).result, WriteProbe::Result::Writable);
+    EXPECT_TRUE(WriteProbe::of(path).exists);
+    ASSERT_TRUE(eira::test::writeFileBytes(WriteProbe::lockFileOf(path), "ola"));
+    EXPECT_EQ(WriteProbe::of(path).result, WriteProbe::Result::InUse);
+    EXPECT_EQ(eira::test::fileBytes(path), "x");
+
+    const WriteProbe folder = WriteProbe::of(dir.path());
+    EXPECT_EQ(folder.result, WriteProbe::Result::Failed);
+    EXPECT_EQ(folder.error, "Navnet er en katalog");
+    EXPECT_EQ(WriteProbe::of(dir.filePath("mangler/a.xlsx")).error, "Katalogen finnes ikke");
+}

@@ -1,0 +1,269 @@
+#include "ui/Call.h"
+#include "data/Fields.h"
+#include "platform/core/ScriptedMessageBox.h"
+#include "tests/support/DatasetContext.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/TempDataset.h"
+#include "ui/BrowseWindow.h"
+#include "ui/FormWindow.h"
+#include "ui/ProcedureRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace eira;
+using namespace eira::ui;
+
+using eira::test::settle;
+
+namespace {
+
+// A lambda written into the call would be destroyed twice by GCC 12; the call refuses it at compile time.
+static_assert(!requires(std::shared_ptr<Context> c) {
+    call(
+        c, [](std::shared_ptr<Context>) -> QCoro::Task<> { co_return; }, Change);
+});
+static_assert(requires(std::shared_ptr<Context> c, const Context::Procedure& named) {
+    call(c, named, Change);
+    call(c, ProcedureId::BrowKunde, Change);
+});
+
+// Lists and forms called as the program calls them, on a dataset on disk.
+class CallTest : public ::testing::Test {
+protected:
+    CallTest() : context(test::contextOn(dataset)), installed_(script) {}
+    ~CallTest() override
+    {
+        // The ids this test gave procedures of its own are free again for the next.
+        for (ProcedureId id : {ProcedureId::BrowKunde, ProcedureId::BrowPostadresser})
+            registerProcedure(id, {});
+    }
+
+    BrowseSpec buildings()
+    {
+        BrowseSpec desc;
+        desc.procedure = "BrowTest";
+        desc.table = Tables::Bygning;
+        desc.orders = {{"Nummer", BYG::BYGNING_KEY1}};
+        desc.columns = {{BYG::BYGNING_NR, "Nr", "@s11", 40}};
+        return desc;
+    }
+
+    test::TempDataset dataset;
+    platform::ScriptedMessageBox script;
+    std::shared_ptr<Context> context;
+
+private:
+    platform::ScopedMessageBox installed_;
+};
+
+// A procedure that notes its request, calls the next (if any) and answers as told.
+struct Step {
+    QList<quint8>& seen;
+    quint8 answer;
+    std::optional<quint8> inner;
+};
+
+QCoro::Task<> stepProcedure(std::shared_ptr<Context> c, Step step)
+{
+    step.seen << c->Foresporsel();
+    if (step.inner) {
+        const Context::Procedure next = [&seen = step.seen](std::shared_ptr<Context> c) {
+            return stepProcedure(std::move(c), {seen, Cancelled, std::nullopt});
+        };
+        const quint8 answer = co_await call(c, next, *step.inner);
+        step.seen << answer << c->Foresporsel();
+    }
+    c->answer(step.answer);
+}
+
+// Awaits a call as a calling window would and leaves the answer where the test reads it.
+QCoro::Task<> callInto(std::shared_ptr<Context> c, Callee callee, quint8 request, quint8* answer)
+{
+    *answer = co_await call(std::move(c), std::move(callee), request);
+}
+
+} // namespace
+
+TEST_F(CallTest, TheCalleeRunsWithItsRequestAndTheCallerGetsItsOwnBackWithTheAnswer)
+{
+    QList<quint8> seen;
+    quint8 outerAnswer = 0;
+    const Context::Procedure outer = [&](std::shared_ptr<Context> c) {
+        return stepProcedure(std::move(c), {seen, Completed, Select});
+    };
+    callInto(context, outer, Change, &outerAnswer);
+    // The outer ran with Change, its callee with Select, which answered Cancelled; the outer has Change
+    // again.
+    EXPECT_EQ(seen, (QList<quint8>{Change, Select, Cancelled, Change}));
+    EXPECT_EQ(outerAnswer, Completed);
+    EXPECT_EQ(context->Svar(), Completed);
+    EXPECT_EQ(context->Foresporsel(), NoRequest) << "the caller outside any call has none";
+}
+
+TEST_F(CallTest, CallsThatEndOutOfOrderLeaveTheRequestOfTheOneStillRunning)
+{
+    // Windows that are not modal to each other may close in any order.
+    QList<QPointer<ProcedureWindow>> windows;
+    const Context::Procedure open = [&windows](std::shared_ptr<Context> c) -> QCoro::Task<> {
+        auto* window = new ProcedureWindow(c, "Vindu");
+        windows << window;
+        co_await window->run();
+    };
+    quint8 first = 0, second = 0;
+    callInto(context, open, Change, &first);
+    callInto(context, open, Select, &second);
+    ASSERT_EQ(windows.size(), 2);
+    EXPECT_EQ(context->Foresporsel(), Select);
+    windows[0]->close();
+    settle();
+    EXPECT_EQ(context->Foresporsel(), Select) << "the second call still runs";
+    windows[1]->close();
+    settle();
+    EXPECT_EQ(context->Foresporsel(), NoRequest);
+}
+
+TEST_F(CallTest, AnIdNobodyRegisteredAnswersCancelledAndStartsNothing)
+{
+    registerProcedure(ProcedureId::BrowKunde, {});
+    const int before = Context::alive();
+    quint8 answer = 0;
+    callInto(context, ProcedureId::BrowKunde, Select, &answer);
+    EXPECT_EQ(answer, Cancelled);
+    EXPECT_EQ(context->Svar(), Cancelled);
+    EXPECT_FALSE(start(ProcedureId::BrowKunde));
+    settle();
+    EXPECT_EQ(Context::alive(), before);
+
+    bool ran = false;
+    registerProcedure(ProcedureId::BrowKunde, [&](std::shared_ptr<Context> c) -> QCoro::Task<> {
+        ran = true;
+        c->answer(Completed);
+        co_return;
+    });
+    callInto(context, ProcedureId::BrowKunde, Select, &answer);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(answer, Completed);
+}
+
+TEST_F(CallTest, AChildListKeepsItsOwnModeAndLeavesTheAnswerToItsWindow)
+{
+    data::FileManager& byg = context->data().file(Tables::Bygning);
+    for (const char* nr : {"1", "2"}) {
+        byg.prime();
+        byg.record().set(BYG::BYGNING_NR, nr);
+        ASSERT_EQ(byg.insert(), data::Result::Ok);
+    }
+    BrowseWindow* parent = nullptr;
+    BrowseWindow* child = nullptr;
+    BrowseWindow* viewChild = nullptr;
+    const Context::Procedure select = [&](std::shared_ptr<Context> c) -> QCoro::Task<> {
+        parent = new BrowseWindow(c, buildings());
+        BrowseSpec inner = buildings();
+        inner.procedure = "BrowTestBarn";
+        inner.form = Context::Procedure([](std::shared_ptr<Context>) -> QCoro::Task<> { co_return; });
+        child = new BrowseWindow(c, inner, parent, NoRequest);
+        viewChild = new BrowseWindow(c, inner, parent, View);
+        co_await parent->runModal();
+    };
+    quint8 answer = 0;
+    callInto(context, select, Select, &answer);
+    settle();
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(parent->mode(), Select);
+    EXPECT_NE(parent->selectButton(), nullptr);
+    EXPECT_EQ(child->mode(), NoRequest) << "a list inside a select list is not a select list";
+    EXPECT_EQ(child->selectButton(), nullptr);
+    EXPECT_TRUE(child->isChildList());
+
+    viewChild->setCurrentRow(0);
+    viewChild->changeButton()->click();
+    settle();
+    EXPECT_EQ(context->Svar(), 0) << "a child list's refusal is no answer to the caller";
+    parent->setCurrentRow(1);
+    parent->selectButton()->click();
+    settle();
+    EXPECT_EQ(answer, Completed);
+    EXPECT_EQ(context->record(Tables::Bygning).text(BYG::BYGNING_NR), "2");
+}
+
+TEST_F(CallTest, UpdatesAndLookupsWhoseProcedureIsNotRegisteredAreDisabled)
+{
+    registerProcedure(ProcedureId::BrowKunde, {});
+    registerProcedure(ProcedureId::BrowPostadresser, {});
+    for (bool registered : {false, true}) {
+        if (registered) {
+            const Context::Procedure nothing = [](std::shared_ptr<Context>) -> QCoro::Task<> { co_return; };
+            registerProcedure(ProcedureId::BrowKunde, nothing);
+            registerProcedure(ProcedureId::BrowPostadresser, nothing);
+        }
+        BrowseSpec desc = buildings();
+        desc.form = ProcedureId::BrowKunde; // any id will do: only whether it is registered counts
+        auto* list = new BrowseWindow(context, desc);
+        for (QPushButton* b : {list->insertButton(), list->changeButton(), list->deleteButton()}) {
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->isEnabled(), registered) << b->text().toStdString();
+        }
+        list->changeRecord(); // a double click reaches it all the same: nothing happens
+        settle();
+        list->close();
+
+        FormSpec form;
+        form.procedure = "FormBygning";
+        form.table = Tables::Bygning;
+        QToolButton* dots = nullptr;
+        form.build = [&](FormWindow& f) {
+            QLineEdit* postal = f.addEntry("Postnr:", BYG::PNR, "@s4");
+            f.addLookup(postal, BYG::PNR,
+                        {Tables::Postadresser, P_A::POSTADRESSE_KEY1, P_A::POSTNUMMER,
+                         ProcedureId::BrowPostadresser});
+            dots = postal->parentWidget()->findChild<QToolButton*>();
+        };
+        const Context::Procedure procedure = [form](std::shared_ptr<Context> c) {
+            return FormWindow::run(std::move(c), form);
+        };
+        call(context, procedure, Insert);
+        settle();
+        ASSERT_NE(dots, nullptr);
+        EXPECT_EQ(dots->isEnabled(), registered);
+        static_cast<FormWindow*>(dots->window())->cancel();
+        settle();
+    }
+}
+
+TEST_F(CallTest, AFormBuiltFromItsDescriptionKeepsWhatItsHooksHoldIntactThroughTheAwait)
+{
+    // What the hooks of a form hold is made and destroyed exactly once, however the form procedure awaits.
+    static int made = 0;
+    static int destroyed = 0;
+    struct Held {
+        Held() { ++made; }
+        Held(const Held&) { ++made; }
+        Held(Held&&) noexcept { ++made; }
+        ~Held() { ++destroyed; }
+    };
+    made = destroyed = 0;
+    FormWindow* opened = nullptr;
+    {
+        const Context::Procedure procedure = [&opened](std::shared_ptr<Context> c) -> QCoro::Task<> {
+            FormSpec desc;
+            desc.procedure = "FormBygning";
+            desc.table = Tables::Bygning;
+            desc.build = [held = Held(), &opened](FormWindow& f) { opened = &f; };
+            co_await FormWindow::run(std::move(c), std::move(desc));
+        };
+        call(context, procedure, Insert);
+        settle();
+        ASSERT_NE(opened, nullptr);
+        opened->cancel();
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_GT(made, 0);
+    EXPECT_EQ(destroyed, made);
+}

@@ -1,0 +1,52 @@
+#include "ui/Call.h"
+
+#include "ui/ProcedureRegistry.h"
+
+namespace eira::ui {
+
+bool Callee::available() const
+{
+    return procedure_ || (id_ && isRegistered(*id_));
+}
+
+Context::Procedure Callee::procedure() const
+{
+    if (procedure_)
+        return procedure_;
+    return id_ ? ui::procedure(*id_) : Context::Procedure();
+}
+
+// One running call: its request is the context's while it runs, its end takes
+// only that request away, and the callee's answer is read through it.
+class CallScope {
+public:
+    CallScope(Context& context, quint8 request) : context_(context), id_(context.nextCall_++)
+    {
+        context_.calls_.append({id_, request});
+        context_.response_ = 0;
+    }
+    ~CallScope()
+    {
+        context_.calls_.removeIf([this](const Context::RunningCall& c) { return c.id == id_; });
+    }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+private:
+    Context& context_;
+    quint64 id_;
+};
+
+QCoro::Task<quint8> call(std::shared_ptr<Context> context, Callee callee, quint8 request)
+{
+    const Context::Procedure procedure = callee.procedure();
+    if (!procedure) {
+        context->answer(Cancelled);
+        co_return Cancelled;
+    }
+    const CallScope scope(*context, request);
+    co_await procedure(context);
+    co_return context->Svar();
+}
+
+} // namespace eira::ui
