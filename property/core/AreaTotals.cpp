@@ -2,7 +2,7 @@
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
-#include "data/sqlite/Connection.h"
+#include "data/sqlite/Collation.h"
 #include "platform/core/Decimal.h"
 #include "platform/core/MessageBox.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
-#include "data/sqlite/Connection.h"
+#include "data/sqlite/Collation.h"
 #include "lease/core/LeaseComputations.h"
 
 #include <QPair>

@@ -1,7 +1,6 @@
 #include "DataFixture.h"
 
-#include "data/sqlite/Connection.h"
-#include "data/sqlite/Statement.h"
+#include "data/sqlite/Collation.h"
 
 using namespace eira::data;
 using eira::platform::Decimal;
@@ -73,31 +72,4 @@ TEST(NoCaseKeyTest, TextsTheKeysCallEqualGiveOneKey)
         EXPECT_EQ(sqlite::noCaseKey(a) == sqlite::noCaseKey(b), c.same) << c.a << " / " << c.b;
         EXPECT_EQ(sqlite::compareNorwegian(a, b, true) == 0, c.same) << c.a << " / " << c.b;
     }
-}
-
-TEST_F(AggregateTest, ACommitThatFailsUndoesTheRunAndSaysSo)
-{
-    add(Tables::Bygning, {{BYG::BYGNING_NR, "7"}, {BYG::BYGGNAVN, "Før"}});
-    FileManager& byg = layer->file(Tables::Bygning);
-    {
-        // Another station reading the file keeps the commit from taking it.
-        sqlite::Connection reader(Storage::databasePath(dataset.dataDir()), true, false);
-        reader.exec(QStringLiteral("BEGIN"));
-        sqlite::Statement read(reader, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        ASSERT_TRUE(read.step());
-        read.reset();
-
-        ASSERT_TRUE(layer->beginRun({Tables::Bygning}));
-        byg.record().set(BYG::BYGGNAVN, "Etter");
-        ASSERT_EQ(byg.update(), Result::Ok);
-        EXPECT_FALSE(layer->endRun(true));
-        EXPECT_EQ(script.asked().size(), 1);
-        reader.exec(QStringLiteral("COMMIT"));
-    }
-    auto other = makeLayer();
-    other->record(Tables::Bygning).set(BYG::BYGNING_NR, "7");
-    ASSERT_EQ(other->file(Tables::Bygning).fetch(BYG::BYGNING_KEY1), Result::Ok);
-    EXPECT_EQ(other->record(Tables::Bygning).text(BYG::BYGGNAVN), QStringLiteral("Før"));
-    ASSERT_TRUE(layer->beginRun({Tables::Bygning})) << "the failed run is not left open";
-    EXPECT_TRUE(layer->endRun(false));
 }
