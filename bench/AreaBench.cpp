@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QTemporaryDir>
 
@@ -55,7 +54,8 @@ struct Dataset {
         FileManager& rom = l.file(Tables::Rom);
         FileManager& la = l.file(Tables::Leieavtale);
         FileManager& lr = l.file(Tables::Leieavtale_rom);
-        const char* statuses[] = {"Løpende", "Oppsigelse", "Tilbud", "Avsluttet", "Under behandling", "Løpende"};
+        const char* statuses[] = {"Løpende",   "Oppsigelse",       "Tilbud",
+                                  "Avsluttet", "Under behandling", "Løpende"};
         for (int n = 1; n <= 1500; ++n) {
             la.record().clear();
             la.record().set(L_A::AAR, "2024");
@@ -123,17 +123,21 @@ void SumBygningsareal(benchmark::State& state)
 }
 BENCHMARK(SumBygningsareal)->ArgName("save")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+double letSharesOfEveryRoom(Dataset& d)
+{
+    const LetShares shares(*d.layer, kBuilding, d.filter);
+    double total = 0;
+    for (const QString& room : d.rooms)
+        total += shares.of(room).toDouble();
+    return total;
+}
+
 // The let share of every room: the building's rows read once.
 void UtleidRomarealEveryRoom(benchmark::State& state)
 {
     Dataset& d = dataset();
-    for (auto _ : state) {
-        const LetShares shares(*d.layer, kBuilding, d.filter);
-        double total = 0;
-        for (const QString& room : d.rooms)
-            total += shares.of(room).toDouble();
-        benchmark::DoNotOptimize(total);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(letSharesOfEveryRoom(d));
 }
 BENCHMARK(UtleidRomarealEveryRoom)->Unit(benchmark::kMillisecond);
 
@@ -158,11 +162,7 @@ void WholeBuilding(benchmark::State& state)
         if (Sum_bygningsareal(*d.layer, kBuilding, false) != SumOutcome::Applied)
             state.SkipWithError("not summed");
         d.script.clear();
-        const LetShares shares(*d.layer, kBuilding, d.filter);
-        double total = 0;
-        for (const QString& room : d.rooms)
-            total += shares.of(room).toDouble();
-        benchmark::DoNotOptimize(total);
+        benchmark::DoNotOptimize(letSharesOfEveryRoom(d));
     }
 }
 BENCHMARK(WholeBuilding)->Unit(benchmark::kMillisecond);
@@ -182,13 +182,14 @@ struct Plain {
                      "CREATE INDEX IF NOT EXISTS plain_lr ON Leieavtale_rom(BYGNING_NR, ROM_NR);"
                      "CREATE INDEX IF NOT EXISTS plain_la ON Leieavtale(AAR, AVTALE_NR);",
                      nullptr, nullptr, nullptr);
-        sqlite3_prepare_v2(db,
-                           "SELECT total(BRUTTO_AREAL), total(NETTO_AREAL), total(YTTERVEGG_AREAL), "
-                           "total(ANTALL_DORER), total(CASE WHEN IKKE_UTLEIBART = 0 THEN NETTO_AREAL END), "
-                           "total(CASE WHEN IKKE_NETTO_AREAL = 0 THEN NETTO_AREAL END), "
-                           "total(CASE WHEN OPPVARMET_AREAL <> 0 THEN NETTO_AREAL END), total(RENHOLDT_AREAL), "
-                           "total(ANTALL_VINDUER) FROM Rom WHERE BYGNING_NR = ?1",
-                           -1, &rooms, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "SELECT total(BRUTTO_AREAL), total(NETTO_AREAL), total(YTTERVEGG_AREAL), "
+            "total(ANTALL_DORER), total(CASE WHEN IKKE_UTLEIBART = 0 THEN NETTO_AREAL END), "
+            "total(CASE WHEN IKKE_NETTO_AREAL = 0 THEN NETTO_AREAL END), "
+            "total(CASE WHEN OPPVARMET_AREAL <> 0 THEN NETTO_AREAL END), total(RENHOLDT_AREAL), "
+            "total(ANTALL_VINDUER) FROM Rom WHERE BYGNING_NR = ?1",
+            -1, &rooms, nullptr);
         sqlite3_prepare_v2(db,
                            "SELECT r.ROM_NR, total(r.LEIETAKERS_ANDEL) FROM Leieavtale_rom r "
                            "JOIN Leieavtale a ON a.AAR = r.AAR AND a.AVTALE_NR = r.AVTALE_NR "
@@ -254,12 +255,3 @@ void PlainWholeBuilding(benchmark::State& state)
 BENCHMARK(PlainWholeBuilding)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -560,7 +560,8 @@ double FileManager::total(KeyRef key, const QVariantList& range, const QString& 
     }
 }
 
-std::vector<double> FileManager::totals(KeyRef key, const QVariantList& range, const std::vector<Total>& totals)
+std::vector<double> FileManager::totals(KeyRef key, const QVariantList& range,
+                                        const std::vector<Total>& totals)
 {
     std::vector<double> sums(totals.size(), 0.0);
     if (!isOwnHandle(table_, key))
@@ -586,8 +587,9 @@ std::vector<double> FileManager::totals(KeyRef key, const QVariantList& range, c
     QVariantList binds;
     const QStringList where = conditions(*s, key.key, range, QString(), binds);
     try {
-        sqlite::Statement& st = layer_.storage().prepare(QStringLiteral("SELECT %1 FROM %2%3").arg(
-            terms.join(QStringLiteral(", ")), s->qualified(), whereClause(where)));
+        sqlite::Statement& st = layer_.storage().prepare(
+            QStringLiteral("SELECT %1 FROM %2%3")
+                .arg(terms.join(QStringLiteral(", ")), s->qualified(), whereClause(where)));
         st.bindAll(binds);
         if (st.step()) {
             for (size_t i = 0; i < totals.size(); ++i) {
@@ -599,7 +601,7 @@ std::vector<double> FileManager::totals(KeyRef key, const QVariantList& range, c
         }
         st.reset();
     } catch (const sqlite::SqliteError& e) {
-        layer_.errors().report(FileError::OpenFailed, messageName(), e.message());
+        failRead(e, false);
         std::fill(sums.begin(), sums.end(), 0.0);
     }
     return sums;
@@ -623,8 +625,10 @@ std::vector<QVariantList> FileManager::readFields(KeyRef key, const QVariantList
     QVariantList binds;
     const QStringList where = conditions(*s, key.key, range, QString(), binds);
     try {
-        sqlite::Statement& st = layer_.storage().prepare(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4").arg(
-            columns.join(QStringLiteral(", ")), s->qualified(), whereClause(where), s->key(key.key).orderAsc));
+        sqlite::Statement& st =
+            layer_.storage().prepare(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
+                                         .arg(columns.join(QStringLiteral(", ")), s->qualified(),
+                                              whereClause(where), s->key(key.key).orderAsc));
         st.bindAll(binds);
         while (st.step()) {
             QVariantList row;
@@ -635,7 +639,7 @@ std::vector<QVariantList> FileManager::readFields(KeyRef key, const QVariantList
         }
         st.reset();
     } catch (const sqlite::SqliteError& e) {
-        layer_.errors().report(FileError::OpenFailed, messageName(), e.message());
+        failRead(e, false);
         rows.clear();
     }
     return rows;

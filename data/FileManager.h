@@ -116,7 +116,8 @@ public:
     std::vector<double> totals(KeyRef key, const QVariantList& range, const std::vector<Total>& totals);
     // The values of a few fields of every row in a key's range, in key order,
     // as a record holds them, without reading whole records.
-    std::vector<QVariantList> readFields(KeyRef key, const QVariantList& range, const std::vector<FieldRef>& fields);
+    std::vector<QVariantList> readFields(KeyRef key, const QVariantList& range,
+                                         const std::vector<FieldRef>& fields);
     QVariantList keyValues(KeyRef key, const Record& record) const;
 
     // The first unique key (in key order) that the record duplicates in the

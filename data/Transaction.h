@@ -14,6 +14,7 @@ class Storage;
 class Transaction {
 public:
     // Begins; throws sqlite::SqliteError when the storage refuses (a busy file).
+    // A read transaction (`write` false) only reads: see Storage::begin().
     explicit Transaction(Storage& storage, bool write = true);
     ~Transaction();
     Transaction(const Transaction&) = delete;

@@ -1,6 +1,8 @@
 #include <QList>
 #include "data/sqlite/Collation.h"
 
+#include <QList>
+
 // Built twice from this one source: into the program, against the SQLite
 // library it links, and into the loadable extension, where every SQLite call
 // goes through the routines the loading shell hands over.
@@ -138,17 +140,6 @@ int compareNorwegian(const QString& a, const QString& b, bool noCase)
                        reinterpret_cast<const unsigned char*>(ub.constData()), int(ub.size()), noCase);
 }
 
-int registerCollations(sqlite3* db)
-{
-    int rc = sqlite3_create_collation_v2(db, kNoCase, SQLITE_UTF8, nullptr, collateNoCase, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_create_collation_v2(db, kCase, SQLITE_UTF8, nullptr, collateCase, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(db, kUpper, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                        upperFunction, nullptr, nullptr, nullptr);
-    return rc;
-}
-
 QString noCaseKey(const QString& text)
 {
     qsizetype end = text.size();
@@ -170,6 +161,17 @@ QString noCaseKey(const QString& text)
         out[i] = QChar(u >= 'a' && u <= 'z' ? u - 32 : u);
     }
     return key;
+}
+
+int registerCollations(sqlite3* db)
+{
+    int rc = sqlite3_create_collation_v2(db, kNoCase, SQLITE_UTF8, nullptr, collateNoCase, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_collation_v2(db, kCase, SQLITE_UTF8, nullptr, collateCase, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, kUpper, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                        upperFunction, nullptr, nullptr, nullptr);
+    return rc;
 }
 
 } // namespace eira::data::sqlite

@@ -9,6 +9,9 @@ namespace eira::data::sqlite {
 // Case-insensitive comparison with a Unicode case fold and Norwegian order
 // (… X Y Z Æ Ø Å), ignoring trailing blanks; and its case-sensitive twin.
 int compareNorwegian(const QString& a, const QString& b, bool noCase);
+// The text by which the case-insensitive comparison tells keys apart: texts
+// that compare equal give the same key, so it can index a hash.
+QString noCaseKey(const QString& text);
 inline const char* const kNoCase = "NO_NOCASE";
 inline const char* const kCase = "NO_CASE";
 inline const char* const kUpper = "eira_upper";
@@ -18,9 +21,5 @@ inline const char* const kUpper = "eira_upper";
 // extension built from this same source calls it for the stock sqlite3 shell,
 // so that standard tools read the indexes exactly as the program wrote them.
 int registerCollations(sqlite3* db);
-
-// The text by which the case-insensitive comparison tells keys apart: texts
-// that compare equal give the same key, so it can index a hash.
-QString noCaseKey(const QString& text);
 
 } // namespace eira::data::sqlite

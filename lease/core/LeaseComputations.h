@@ -15,9 +15,9 @@ namespace eira::lease {
 // What the lease-status test reads of a lease (`Leieavtale`).
 struct LeaseTerms {
     qint64 avtaleNr = 0;
-    QString status;           // L_A:AVTALE_STATUS
-    qint32 avtaledato = 0;    // L_A:AVTALEDATO
-    qint32 sluttdato = 0;     // L_A:SLUTTDATO
+    QString status;             // L_A:AVTALE_STATUS
+    qint32 avtaledato = 0;      // L_A:AVTALEDATO
+    qint32 sluttdato = 0;       // L_A:SLUTTDATO
     qint32 sluttdatoAvtale = 0; // L_A:SLUTTDATO_AVTALE
 
     static LeaseTerms of(const data::Record& lease);

@@ -165,7 +165,8 @@ SumOutcome Sum_bygningsareal(data::DataLayer& layer, const QString& bygningNr, b
     }
     AreaRequest all;
     all.request(AreaRequest::All);
-    const SumOutcome outcome = apply(building, sumRooms(layer, building.text(BYG::BYGNING_NR)), all, Style::Totals);
+    const SumOutcome outcome =
+        apply(building, sumRooms(layer, building.text(BYG::BYGNING_NR)), all, Style::Totals);
     if (outcome != SumOutcome::Applied || !save)
         return outcome;
     if (!layer.beginRun({Tables::Bygning}))
@@ -173,7 +174,8 @@ SumOutcome Sum_bygningsareal(data::DataLayer& layer, const QString& bygningNr, b
     const qint64 version = building.version;
     const bool written = data::ok(file.update()); // a failure is reported by the error manager
     if (!layer.endRun(written) || !written) {
-        // The sums stay in the buffer, as the row on file still is: a later save must not take it for another's change.
+        // The sums stay in the buffer, as the row on file still is: a later save must not take it for
+        // another's change.
         building.version = version;
         return SumOutcome::NotSaved;
     }
@@ -187,8 +189,8 @@ bool askRentalFactor(Record& building)
     if (gross == 0 || net == 0)
         return true;
     const int answer = platform::messages().ask(QStringLiteral("Skal byggets uteleiefaktor endres?"),
-                                                QStringLiteral("Utleieafkator"), platform::MessageIcon::Question,
-                                                platform::Buttons::YesNo, 2);
+                                                QStringLiteral("Utleieafkator"),
+                                                platform::MessageIcon::Question, platform::Buttons::YesNo, 2);
     if (answer != 1)
         return true;
     return put(building, BYG::BRUTTO_NETTO_LEIE, ratio(gross, net));

@@ -71,15 +71,17 @@ std::optional<qint32> wholeKroner(double value)
 EconomyButtons economyButtons(const Record& b, const Record* ns3457, double sumKapitalkostnad)
 {
     EconomyButtons e;
-    e.technicalValue = ns3457 && ns3457->number(NS3::INVESTERINGSKOSTNAD) != 0 && ns3457->real(NS3::INDEKS) != 0 &&
-                       b.real(BYG::INDEKS) != 0 &&
+    e.technicalValue = ns3457 && ns3457->number(NS3::INVESTERINGSKOSTNAD) != 0 &&
+                       ns3457->real(NS3::INDEKS) != 0 && b.real(BYG::INDEKS) != 0 &&
                        sameIndexType(b.text(BYG::INDEKS_TYPE), ns3457->text(NS3::INDEKS_TYPE));
-    e.assignMarketValue = b.number(BYG::KAPITALKOSTNAD_M2) != 0 && b.real(BYG::KAPITALKOSTNAD_M2_INDEKS) != 0 &&
-                          b.real(BYG::MARKEDSVERDI_INDEKS) != 0;
-    e.marketValue = b.real(BYG::KAPITALISERINGSRENTE) != 0 && b.real(BYG::INDEKS) != 0 && sumKapitalkostnad != 0;
+    e.assignMarketValue = b.number(BYG::KAPITALKOSTNAD_M2) != 0 &&
+                          b.real(BYG::KAPITALKOSTNAD_M2_INDEKS) != 0 && b.real(BYG::MARKEDSVERDI_INDEKS) != 0;
+    e.marketValue =
+        b.real(BYG::KAPITALISERINGSRENTE) != 0 && b.real(BYG::INDEKS) != 0 && sumKapitalkostnad != 0;
     e.capitalCostPerM2 = b.real(BYG::KAPITALISERINGSRENTE) != 0 && b.real(BYG::MARKEDSVERDI_INDEKS) != 0 &&
                          b.number(BYG::MARKEDSVERDI) != 0 && b.real(BYG::UTLEIBART_AREAL_BRUTTO) != 0;
-    e.marketValueFromRate = b.number(BYG::KAPITALKOSTNAD_M2) != 0 && b.real(BYG::UTLEIBART_AREAL_BRUTTO) != 0 &&
+    e.marketValueFromRate = b.number(BYG::KAPITALKOSTNAD_M2) != 0 &&
+                            b.real(BYG::UTLEIBART_AREAL_BRUTTO) != 0 &&
                             b.real(BYG::KAPITALISERINGSRENTE) != 0;
     return e;
 }
@@ -98,13 +100,20 @@ ValueOutcome calculateTechnicalValue(Record& b, const Record& ns3457)
         .commit();
 }
 
-ValueOutcome assignMarketValueFromSale(Record& b)
+// The market value for rent, at the index (and its date) it was worked out at.
+ValueOutcome setMarketValue(Record& b, double value, FieldRef index, FieldRef date)
 {
     return Change(b)
-        .put(BYG::MARKEDSVERDI, b.number(BYG::MARKEDSPRIS_TAKST))
-        .put(BYG::MARKEDSVERDI_INDEKS, b.real(BYG::MARKEDSPRIS_TAKST_INDEKS))
-        .put(BYG::MARKEDSVERDI_DATO, b.number(BYG::MARKESPRIS_TAKST_DATO))
+        .put(BYG::MARKEDSVERDI, cut(value))
+        .put(BYG::MARKEDSVERDI_INDEKS, b.real(index))
+        .put(BYG::MARKEDSVERDI_DATO, b.number(date))
         .commit();
+}
+
+ValueOutcome assignMarketValueFromSale(Record& b)
+{
+    return setMarketValue(b, double(b.number(BYG::MARKEDSPRIS_TAKST)), BYG::MARKEDSPRIS_TAKST_INDEKS,
+                          BYG::MARKESPRIS_TAKST_DATO);
 }
 
 ValueOutcome calculateMarketValue(Record& b, double sumKapitalkostnad)
@@ -112,11 +121,7 @@ ValueOutcome calculateMarketValue(Record& b, double sumKapitalkostnad)
     const double rate = b.real(BYG::KAPITALISERINGSRENTE);
     if (rate == 0)
         return ValueOutcome::Unchanged;
-    return Change(b)
-        .put(BYG::MARKEDSVERDI, cut(sumKapitalkostnad / rate * 100))
-        .put(BYG::MARKEDSVERDI_INDEKS, b.real(BYG::INDEKS))
-        .put(BYG::MARKEDSVERDI_DATO, b.number(BYG::INDEKS_DATO))
-        .commit();
+    return setMarketValue(b, sumKapitalkostnad / rate * 100, BYG::INDEKS, BYG::INDEKS_DATO);
 }
 
 ValueOutcome calculateCapitalCostPerM2(Record& b)
@@ -137,12 +142,9 @@ ValueOutcome calculateMarketValueFromRate(Record& b)
     const double rate = b.real(BYG::KAPITALISERINGSRENTE);
     if (rate == 0)
         return ValueOutcome::Unchanged;
-    const double value = double(b.number(BYG::KAPITALKOSTNAD_M2)) * b.real(BYG::UTLEIBART_AREAL_BRUTTO) * 100 / rate;
-    return Change(b)
-        .put(BYG::MARKEDSVERDI, cut(value))
-        .put(BYG::MARKEDSVERDI_INDEKS, b.real(BYG::KAPITALKOSTNAD_M2_INDEKS))
-        .put(BYG::MARKEDSVERDI_DATO, b.number(BYG::KAPITALKOSTNAD_M2_DATO))
-        .commit();
+    const double value =
+        double(b.number(BYG::KAPITALKOSTNAD_M2)) * b.real(BYG::UTLEIBART_AREAL_BRUTTO) * 100 / rate;
+    return setMarketValue(b, value, BYG::KAPITALKOSTNAD_M2_INDEKS, BYG::KAPITALKOSTNAD_M2_DATO);
 }
 
 void setSameIndexForAll(Record& b)
@@ -176,7 +178,8 @@ Decimal actualRentalFactor(const Record& b)
     const double net = b.real(BYG::UTLEIBART_AREAL_NETTO);
     if (net == 0)
         return Decimal::fromUnits(0, 2);
-    const Decimal factor = Decimal::fromDouble(b.real(BYG::UTLEIBART_AREAL_BRUTTO)).divided(Decimal::fromDouble(net), 2);
+    const Decimal factor =
+        Decimal::fromDouble(b.real(BYG::UTLEIBART_AREAL_BRUTTO)).divided(Decimal::fromDouble(net), 2);
     return factor.fits(5, 2) ? factor : Decimal::invalid();
 }
 
@@ -228,9 +231,12 @@ RegulatedRates regulatedRates(const Record& b, const RegulationBasis& basis)
     const auto regulate = [&](int share, double baseIndex, double amount) {
         return wholeKroner(lease::Beregn_regulering(share, basis.index, baseIndex, amount));
     };
-    const double capitalRate = basis.hasParts ? basis.partCapitalRate : double(b.number(BYG::KAPITALKOSTNAD_M2));
-    const double ownerRate = basis.hasParts ? basis.partOwnerRate : double(b.number(BYG::EIERS_FDV_KOSTNAD_M2));
-    const double tenantRate = basis.hasParts ? basis.partTenantRate : double(b.number(BYG::LEIETAKERS_FDV_KOSTNAD_M2));
+    const double capitalRate =
+        basis.hasParts ? basis.partCapitalRate : double(b.number(BYG::KAPITALKOSTNAD_M2));
+    const double ownerRate =
+        basis.hasParts ? basis.partOwnerRate : double(b.number(BYG::EIERS_FDV_KOSTNAD_M2));
+    const double tenantRate =
+        basis.hasParts ? basis.partTenantRate : double(b.number(BYG::LEIETAKERS_FDV_KOSTNAD_M2));
     r.capitalRate = regulate(basis.shareCapital, capitalIndex, capitalRate);
     r.ownerRate = regulate(basis.shareFdv, ownerIndex, ownerRate);
     r.tenantRate = regulate(basis.shareFdv, tenantIndex, tenantRate);

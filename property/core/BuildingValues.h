@@ -34,7 +34,8 @@ struct EconomyButtons {
 };
 // `ns3457` is the building type's row of `NS3457` (nullptr when there is none);
 // `sumKapitalkostnad` the yearly capital cost of the building's lease objects.
-EconomyButtons economyButtons(const data::Record& building, const data::Record* ns3457, double sumKapitalkostnad);
+EconomyButtons economyButtons(const data::Record& building, const data::Record* ns3457,
+                              double sumKapitalkostnad);
 
 // BYG:TEKNISK_VERDI := investment cost × gross area / its index × current index, with that index and date.
 ValueOutcome calculateTechnicalValue(data::Record& building, const data::Record& ns3457);

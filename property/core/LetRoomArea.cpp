@@ -15,7 +15,9 @@ namespace {
 // rooms share few leases.
 class LeaseVerdicts {
 public:
-    LeaseVerdicts(data::DataLayer& layer, const LeaseFilter& filter) : leases_(layer.file(Tables::Leieavtale)), filter_(filter) {}
+    LeaseVerdicts(data::DataLayer& layer, const LeaseFilter& filter)
+        : leases_(layer.file(Tables::Leieavtale)), filter_(filter)
+    {}
 
     bool passes(const QString& aar, qint64 avtaleNr)
     {
@@ -24,10 +26,9 @@ public:
         const auto known = verdicts_.constFind(id);
         if (known != verdicts_.constEnd())
             return *known;
-        const std::vector<QVariantList> rows =
-            leases_.readFields(L_A::LEIEAVTALE_KEY, {aar, avtaleNr},
-                               {L_A::AVTALE_NR, L_A::AVTALE_STATUS, L_A::AVTALEDATO, L_A::SLUTTDATO,
-                                L_A::SLUTTDATO_AVTALE});
+        const std::vector<QVariantList> rows = leases_.readFields(
+            L_A::LEIEAVTALE_KEY, {aar, avtaleNr},
+            {L_A::AVTALE_NR, L_A::AVTALE_STATUS, L_A::AVTALEDATO, L_A::SLUTTDATO, L_A::SLUTTDATO_AVTALE});
         bool pass = false;
         if (!rows.empty()) {
             const QVariantList& row = rows.front();
@@ -54,8 +55,7 @@ class ReadAsOne {
 public:
     explicit ReadAsOne(data::DataLayer& layer)
         : layer_(layer), begun_(layer.beginRead({Tables::Leieavtale_rom, Tables::Leieavtale}))
-    {
-    }
+    {}
     ~ReadAsOne()
     {
         if (begun_)
@@ -71,7 +71,8 @@ private:
 
 const std::vector<data::FieldRef>& letRoomFields()
 {
-    static const std::vector<data::FieldRef> fields{L_R::ROM_NR, L_R::AAR, L_R::AVTALE_NR, L_R::LEIETAKERS_ANDEL};
+    static const std::vector<data::FieldRef> fields{L_R::ROM_NR, L_R::AAR, L_R::AVTALE_NR,
+                                                    L_R::LEIETAKERS_ANDEL};
     return fields;
 }
 
@@ -84,7 +85,8 @@ lease::LetShare Utleid_romareal(data::DataLayer& layer, const QString& bygningNr
     const ReadAsOne read(layer);
     LeaseVerdicts leases(layer, filter);
     const std::vector<QVariantList> rows =
-        layer.file(Tables::Leieavtale_rom).readFields(L_R::LEIEAVTALE_ROM_KEY1, {bygningNr, romNr}, letRoomFields());
+        layer.file(Tables::Leieavtale_rom)
+            .readFields(L_R::LEIEAVTALE_ROM_KEY1, {bygningNr, romNr}, letRoomFields());
     for (const QVariantList& row : rows)
         if (leases.passes(row[1].toString(), row[2].toLongLong()))
             share.add(row[3].toDouble());

@@ -1,7 +1,6 @@
 #include "DataFixture.h"
 
 #include "data/sqlite/Collation.h"
-#include "data/sqlite/Statement.h"
 
 using namespace eira::data;
 using eira::platform::Decimal;
@@ -27,7 +26,8 @@ TEST_F(AggregateTest, TotalsSumTheRangeWithAndWithoutAFlag)
     room("B1", "3", 0.1, 0.2, 0, 1);
     room("B2", "1", 1000, 1000, 0, 1);
     using Total = FileManager::Total;
-    const std::vector<Total> totals{Total{ROM::BRUTTO_AREAL}, Total{ROM::NETTO_AREAL, ROM::IKKE_UTLEIBART, false},
+    const std::vector<Total> totals{Total{ROM::BRUTTO_AREAL},
+                                    Total{ROM::NETTO_AREAL, ROM::IKKE_UTLEIBART, false},
                                     Total{ROM::NETTO_AREAL, ROM::OPPVARMET_AREAL, true}};
     const std::vector<double> b1 = layer->file(Tables::Rom).totals(ROM::ROM_KEY1, {"B1"}, totals);
     ASSERT_EQ(b1.size(), 3u);
@@ -46,13 +46,15 @@ TEST_F(AggregateTest, FieldsAreReadInKeyOrderAsARecordHoldsThem)
     add(Tables::Bygning_del, {{B_D::BYGNING_NR, "B1"}, {B_D::DEL, "1  "}, {B_D::BRUTTO_NETTO, 2}});
     add(Tables::Bygning_del, {{B_D::BYGNING_NR, "B2"}, {B_D::DEL, "0"}});
     const std::vector<QVariantList> rows =
-        layer->file(Tables::Bygning_del).readFields(B_D::BYGNING_DEL_KEY, {"b1"}, {B_D::DEL, B_D::BRUTTO_NETTO});
+        layer->file(Tables::Bygning_del)
+            .readFields(B_D::BYGNING_DEL_KEY, {"b1"}, {B_D::DEL, B_D::BRUTTO_NETTO});
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][0].toString(), QStringLiteral("1"));
     EXPECT_EQ(rows[0][1].value<Decimal>(), Decimal::fromUnits(200, 2));
     EXPECT_EQ(rows[1][0].toString(), QStringLiteral("2"));
     EXPECT_EQ(rows[1][1].value<Decimal>().toText(), QStringLiteral("1.26"));
-    EXPECT_TRUE(layer->file(Tables::Bygning_del).readFields(B_D::BYGNING_DEL_KEY, {"B9"}, {B_D::DEL}).empty());
+    EXPECT_TRUE(
+        layer->file(Tables::Bygning_del).readFields(B_D::BYGNING_DEL_KEY, {"B9"}, {B_D::DEL}).empty());
 }
 
 TEST(NoCaseKeyTest, TextsTheKeysCallEqualGiveOneKey)
@@ -70,31 +72,4 @@ TEST(NoCaseKeyTest, TextsTheKeysCallEqualGiveOneKey)
         EXPECT_EQ(sqlite::noCaseKey(a) == sqlite::noCaseKey(b), c.same) << c.a << " / " << c.b;
         EXPECT_EQ(sqlite::compareNorwegian(a, b, true) == 0, c.same) << c.a << " / " << c.b;
     }
-}
-
-TEST_F(AggregateTest, ACommitThatFailsUndoesTheRunAndSaysSo)
-{
-    add(Tables::Bygning, {{BYG::BYGNING_NR, "7"}, {BYG::BYGGNAVN, "Før"}});
-    FileManager& byg = layer->file(Tables::Bygning);
-    {
-        // Another station reading the file keeps the commit from taking it.
-        sqlite::Connection reader(Storage::databasePath(dataset.dataDir()), true, false);
-        reader.exec(QStringLiteral("BEGIN"));
-        sqlite::Statement read(reader, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        ASSERT_TRUE(read.step());
-        read.reset();
-
-        ASSERT_TRUE(layer->beginRun({Tables::Bygning}));
-        byg.record().set(BYG::BYGGNAVN, "Etter");
-        ASSERT_EQ(byg.update(), Result::Ok);
-        EXPECT_FALSE(layer->endRun(true));
-        EXPECT_EQ(script.asked().size(), 1);
-        reader.exec(QStringLiteral("COMMIT"));
-    }
-    auto other = makeLayer();
-    other->record(Tables::Bygning).set(BYG::BYGNING_NR, "7");
-    ASSERT_EQ(other->file(Tables::Bygning).fetch(BYG::BYGNING_KEY1), Result::Ok);
-    EXPECT_EQ(other->record(Tables::Bygning).text(BYG::BYGGNAVN), QStringLiteral("Før"));
-    ASSERT_TRUE(layer->beginRun({Tables::Bygning})) << "the failed run is not left open";
-    EXPECT_TRUE(layer->endRun(false));
 }

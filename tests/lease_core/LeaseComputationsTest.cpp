@@ -51,7 +51,8 @@ TEST(AvtaleStatusFilterTest, EachFilterAgainstLeasesOfEachKind)
         {"Aktive leaves out offers", lease("Tilbud", from, to), 0, "", "Aktive", 0, false},
         {"Aktive leaves out finished leases", lease("Avsluttet", from, to), 0, "", "Aktive", 0, false},
         {"own status, no date", lease("Oppsigelse", from, to), 0, "", "Oppsigelse", 0, true},
-        {"another status never passes a status filter", lease("Løpende", from, to), 0, "", "Oppsigelse", 0, false},
+        {"another status never passes a status filter", lease("Løpende", from, to), 0, "", "Oppsigelse", 0,
+         false},
         {"Utløpt without a date compares with today", lease("Løpende", from, to), 0, "", "Utløpt", 0, true},
         {"Utløpt: ending after today", lease("Løpende", from, day(2025, 1, 1)), 0, "", "Utløpt", 0, false},
         // The period test at a date is inclusive at both ends.
@@ -60,7 +61,8 @@ TEST(AvtaleStatusFilterTest, EachFilterAgainstLeasesOfEachKind)
         {"ended the day before", lease("Løpende", from, to), to + 1, "", "Alle", 0, false},
         {"not begun", lease("Løpende", from, to), from - 1, "", "Aktive", 0, false},
         {"end of the agreed term when no end date", lease("Løpende", from, 0, to), to, "", "Alle", 0, true},
-        {"the end date before the agreed term", lease("Løpende", from, to, to + 100), to + 1, "", "Alle", 0, false},
+        {"the end date before the agreed term", lease("Løpende", from, to, to + 100), to + 1, "", "Alle", 0,
+         false},
         // A year in place of a date.
         {"year inside", lease("Løpende", from, to), 0, "2021", "Alle", 0, true},
         {"year of the start", lease("Løpende", from, to), 0, "2020", "Aktive", 0, true},
@@ -69,13 +71,18 @@ TEST(AvtaleStatusFilterTest, EachFilterAgainstLeasesOfEachKind)
         // No end at all (E = 0).
         {"no end: a date fails the period", lease("Løpende", from, 0), day(2021, 1, 1), "", "Alle", 0, false},
         {"no end: a year fails the period", lease("Løpende", from, 0), 0, "2021", "Aktive", 0, false},
-        {"no end: Avsluttet passes at any date", lease("Avsluttet", from, 0), day(2021, 1, 1), "", "Avsluttet", 0, true},
-        {"no end: Utløpt passes at any date", lease("Løpende", from, 0), day(2021, 1, 1), "", "Utløpt", 0, true},
+        {"no end: Avsluttet passes at any date", lease("Avsluttet", from, 0), day(2021, 1, 1), "",
+         "Avsluttet", 0, true},
+        {"no end: Utløpt passes at any date", lease("Løpende", from, 0), day(2021, 1, 1), "", "Utløpt", 0,
+         true},
         // Utløpt: a lease with that very status only within its period.
-        {"status Utløpt after its period", lease("Utløpt", from, to), day(2023, 6, 1), "", "Utløpt", 0, false},
-        {"status Utløpt within its period", lease("Utløpt", from, to), day(2021, 6, 1), "", "Utløpt", 0, true},
+        {"status Utløpt after its period", lease("Utløpt", from, to), day(2023, 6, 1), "", "Utløpt", 0,
+         false},
+        {"status Utløpt within its period", lease("Utløpt", from, to), day(2021, 6, 1), "", "Utløpt", 0,
+         true},
         {"Løpende ended before the date", lease("Løpende", from, to), day(2023, 6, 1), "", "Utløpt", 0, true},
-        {"Løpende still running at the date", lease("Løpende", from, to), day(2021, 6, 1), "", "Utløpt", 0, false},
+        {"Løpende still running at the date", lease("Løpende", from, to), day(2021, 6, 1), "", "Utløpt", 0,
+         false},
         {"Utløpt leaves out offers", lease("Tilbud", from, to), day(2023, 6, 1), "", "Utløpt", 0, false},
         // Tilbud: an offer dated on or after the date.
         {"offer on the date", lease("Tilbud", from, to), from, "", "Tilbud", 0, true},
@@ -90,8 +97,8 @@ TEST(AvtaleStatusFilterTest, EachFilterAgainstLeasesOfEachKind)
         {"blank filter", lease("Løpende", from, to), 0, "", "", 0, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Avtale_status_filter(c.lease, c.date, QString::fromUtf8(c.filter), QString::fromUtf8(c.year),
-                                       c.nr, kToday),
+        EXPECT_EQ(Avtale_status_filter(c.lease, c.date, QString::fromUtf8(c.filter),
+                                       QString::fromUtf8(c.year), c.nr, kToday),
                   c.passes)
             << c.what;
 }
@@ -122,10 +129,10 @@ TEST(BeregnReguleringTest, RegulatesInTheOrderOfItsDoubleOperations)
         {80, 110, 0, 1234.9, 1234},         // no base index
         {80, 0, 100, 1000, 1000},           // index 0
         // Where the order of the operations tells: p = 14, 15.4 and 14.2 per cent in full.
-        {100, 114.0, 100, 10000, 11400},    // A × (1 + S/100 × (N/B − 1)) gives 11399
-        {100, 115.4, 100, 100000, 115399},  // A × (1 + S/100 × (N − B)/B) gives 115400
-        {100, 114.2, 100, 100000, 114199},  // A × (1 + S/100 × (N/B − 1)) gives 114200
-        {100, 300, 100, 2e9, 6e9},          // beyond a LONG: the whole number, never wrapped
+        {100, 114.0, 100, 10000, 11400},   // A × (1 + S/100 × (N/B − 1)) gives 11399
+        {100, 115.4, 100, 100000, 115399}, // A × (1 + S/100 × (N − B)/B) gives 115400
+        {100, 114.2, 100, 100000, 114199}, // A × (1 + S/100 × (N/B − 1)) gives 114200
+        {100, 300, 100, 2e9, 6e9},         // beyond a LONG: the whole number, never wrapped
     };
     for (const auto& c : cases)
         EXPECT_EQ(Beregn_regulering(c.share, c.index, c.base, c.amount), c.result)

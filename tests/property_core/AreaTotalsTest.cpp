@@ -50,7 +50,8 @@ TEST_F(SumBygningsarealTest, FlaggedRoomsCountWhereTheirFlagsAllow)
 {
     building("B1", {{BYG::YTTERVEGG_AREAL, 999}});
     rooms("B1", {{"1", 120, 100, true}, {"2", 60, 50, false, false, true}, {"3", 30, 25, false, true}});
-    for (auto [nr, doors, windows, cleaned] : {std::tuple{"1", 2, 3, 90.0}, {"2", 1, 0, 40.0}, {"3", 0, 1, 0.0}}) {
+    for (auto [nr, doors, windows, cleaned] :
+         {std::tuple{"1", 2, 3, 90.0}, {"2", 1, 0, 40.0}, {"3", 0, 1, 0.0}}) {
         auto& rom = layer->file(Tables::Rom);
         rom.record().set(ROM::BYGNING_NR, "B1");
         rom.record().set(ROM::ROM_NR, nr);
@@ -88,8 +89,8 @@ TEST_F(SumBygningsarealTest, ABuildingWithoutRoomsKeepsItsAreasAndRecomputesTheF
                     {BYG::OPPVARMET_AREAL, 33}});
     ASSERT_EQ(Sum_bygningsareal(*layer, "B1", true), SumOutcome::Applied);
     EXPECT_EQ(asked(), (QStringList{"Bruttoareal ikke registrert!", "Nettoareal ikke registrert!",
-                                    "Utleibart nettooareal ikke registrert!", "Utleibart bruttoareal ikke registrert!",
-                                    kQuestion}));
+                                    "Utleibart nettooareal ikke registrert!",
+                                    "Utleibart bruttoareal ikke registrert!", kQuestion}));
     const Record disk = stored("B1");
     EXPECT_EQ(decimalText(disk, BYG::BRUTTO_NETTO), QStringLiteral("2.51")) << "201 / 80 = 2,5125";
     EXPECT_EQ(disk.real(BYG::BRUTTOAREAL), 201);
@@ -124,7 +125,8 @@ TEST_F(SumBygningsarealTest, AFailedWriteIsReportedAndTheRecordCanStillBeSaved)
 {
     building("B1");
     rooms("B1", {{"1", 100, 80}});
-    layer->setWriteHook([](const eira::data::TableDef&, eira::data::WriteKind) { throw std::runtime_error("disk full"); });
+    layer->setWriteHook(
+        [](const eira::data::TableDef&, eira::data::WriteKind) { throw std::runtime_error("disk full"); });
     EXPECT_EQ(Sum_bygningsareal(*layer, "B1", true), SumOutcome::NotSaved);
     EXPECT_TRUE(messagesText().contains("disk full")) << messagesText().toStdString();
     EXPECT_EQ(stored("B1").real(BYG::BRUTTOAREAL), 0);
@@ -179,14 +181,15 @@ TEST_F(RoomSummationTest, TheGrossNetFactorIsRoundedHalfAwayFromZeroInDecimals)
     const struct {
         double gross, net;
         const char* factor;
-    } cases[] = {{201, 80, "2.51"}, {100, 40, "2.50"}, {100.5, 100, "1.01"}, {1.005, 1, "1.01"},
-                 {2.675, 1, "2.68"}, {999.994, 1, "999.99"}};
+    } cases[] = {{201, 80, "2.51"},  {100, 40, "2.50"},  {100.5, 100, "1.01"},
+                 {1.005, 1, "1.01"}, {2.675, 1, "2.68"}, {999.994, 1, "999.99"}};
     for (const auto& c : cases) {
         Record b = form();
         AreaRequest request;
         request.request(AreaRequest::Gross | AreaRequest::Net);
         ASSERT_EQ(sumRequestedAreas(b, RoomSums{c.gross, c.net}, request), SumOutcome::Applied);
-        EXPECT_EQ(decimalText(b, BYG::BRUTTO_NETTO), QString::fromLatin1(c.factor)) << c.gross << " / " << c.net;
+        EXPECT_EQ(decimalText(b, BYG::BRUTTO_NETTO), QString::fromLatin1(c.factor))
+            << c.gross << " / " << c.net;
     }
     EXPECT_TRUE(script.asked().isEmpty());
 }
@@ -201,12 +204,14 @@ TEST_F(RoomSummationTest, ABuildingWithoutRoomsShowsEveryBoxInOrder)
     AreaRequest request;
     request.request(AreaRequest::All);
     ASSERT_EQ(sumRequestedAreas(b, RoomSums{}, request), SumOutcome::Applied);
-    EXPECT_EQ(asked(), (QStringList{"Bruttoareal ikke registrert!", "Nettoareal ikke registrert!",
-                                    "Utleibart nettoareal ikke registrert!", "Utleibart bruttoareal ikke registrert!",
-                                    kQuestion, "Ytterveggareal ikke registrert!", "Antall dører ikke registrert!",
-                                    "Renholdt areal ikke registrert!", "Antall vinduer ikke registrert!",
-                                    "Oppvarmet areal ikke registrert!"}));
-    EXPECT_EQ(decimalText(b, BYG::BRUTTO_NETTO), QStringLiteral("2.50")) << "recomputed from the stored areas";
+    EXPECT_EQ(asked(),
+              (QStringList{"Bruttoareal ikke registrert!", "Nettoareal ikke registrert!",
+                           "Utleibart nettoareal ikke registrert!", "Utleibart bruttoareal ikke registrert!",
+                           kQuestion, "Ytterveggareal ikke registrert!", "Antall dører ikke registrert!",
+                           "Renholdt areal ikke registrert!", "Antall vinduer ikke registrert!",
+                           "Oppvarmet areal ikke registrert!"}));
+    EXPECT_EQ(decimalText(b, BYG::BRUTTO_NETTO), QStringLiteral("2.50"))
+        << "recomputed from the stored areas";
     EXPECT_EQ(b.real(BYG::UTLEIBART_AREAL_BRUTTO), 90);
     EXPECT_TRUE(b.decimal(BYG::BRUTTO_NETTO_LEIE).isZero());
 }

@@ -24,6 +24,19 @@ class BuildingValuesTest : public ::testing::Test {
 protected:
     BuildingValuesTest() : installed_(script), b(record(Tables::Bygning)), ns3(record(Tables::NS3457)) {}
 
+    // The building's three rates per m2 with their base indexes, and its rentable gross area.
+    void rates(qint32 capital, double capitalIndex, qint32 owner, double ownerIndex, qint32 tenant,
+               double tenantIndex, double area)
+    {
+        b.set(BYG::KAPITALKOSTNAD_M2, capital);
+        b.set(BYG::KAPITALKOSTNAD_M2_INDEKS, capitalIndex);
+        b.set(BYG::EIERS_FDV_KOSTNAD_M2, owner);
+        b.set(BYG::EIERS_FDV_KOSTNAD_M2_INDEKS, ownerIndex);
+        b.set(BYG::LEIETAKERS_FDV_KOSTNAD_M2, tenant);
+        b.set(BYG::LEIETAKERS_FDV_KOSTNAD_M2_INDEKS, tenantIndex);
+        b.set(BYG::UTLEIBART_AREAL_BRUTTO, area);
+    }
+
     eira::platform::ScriptedMessageBox script;
     eira::platform::ScopedMessageBox installed_;
     Record b;
@@ -48,9 +61,9 @@ TEST_F(BuildingValuesTest, TechnicalValueFromTheInvestmentCost)
     EXPECT_EQ(b.number(BYG::TEKNISK_VERDI_DATO), 80000);
 
     // Nothing to divide by, or indexes of two kinds: nothing changes.
-    for (auto spoil : {+[](Record& n, Record&) { n.set(NS3::INDEKS, 0); },
-                       +[](Record& n, Record&) { n.set(NS3::INDEKS_TYPE, "KPI"); },
-                       +[](Record&, Record& x) { x.set(BYG::INDEKS, 0); }}) {
+    for (auto spoil : {+[](Record&n, Record&) { n.set(NS3::INDEKS, 0); },
+                       +[](Record&n, Record&) { n.set(NS3::INDEKS_TYPE, "KPI"); },
+                       +[](Record&, Record&x) { x.set(BYG::INDEKS, 0); }}) {
         Record n = ns3, x = b;
         spoil(n, x);
         const Record before = x;
@@ -106,7 +119,7 @@ TEST_F(BuildingValuesTest, AZeroDivisorChangesNothing)
     b.set(BYG::MARKEDSVERDI, 2000000);
     b.set(BYG::KAPITALKOSTNAD_M2, 130);
     const Record before = b;
-    EXPECT_EQ(calculateCapitalCostPerM2(b), ValueOutcome::Unchanged); // no rentable area
+    EXPECT_EQ(calculateCapitalCostPerM2(b), ValueOutcome::Unchanged);    // no rentable area
     EXPECT_EQ(calculateMarketValueFromRate(b), ValueOutcome::Unchanged); // no rate
     EXPECT_EQ(calculateMarketValue(b, 97500.0), ValueOutcome::Unchanged);
     EXPECT_TRUE(b == before);
@@ -128,12 +141,13 @@ TEST_F(BuildingValuesTest, MarketValueFromTheSaleValuationAndOneIndexForAll)
     b.set(BYG::INDEKS, 120.0);
     b.set(BYG::INDEKS_DATO, 83000);
     setSameIndexForAll(b);
-    for (auto [index, date] : {std::pair{BYG::TEKNISK_VERDI_INDEKS, BYG::TEKNISK_VERDI_DATO},
-                               {BYG::MARKEDSPRIS_TAKST_INDEKS, BYG::MARKESPRIS_TAKST_DATO},
-                               {BYG::MARKEDSVERDI_INDEKS, BYG::MARKEDSVERDI_DATO},
-                               {BYG::KAPITALKOSTNAD_M2_INDEKS, BYG::KAPITALKOSTNAD_M2_DATO},
-                               {BYG::EIERS_FDV_KOSTNAD_M2_INDEKS, BYG::EIERS_FDV_KOSTNAD__M2_DATO},
-                               {BYG::LEIETAKERS_FDV_KOSTNAD_M2_INDEKS, BYG::LEIETAKERS_FDV_KOSTNAD__M2_DATO}}) {
+    for (auto [index, date] :
+         {std::pair{BYG::TEKNISK_VERDI_INDEKS, BYG::TEKNISK_VERDI_DATO},
+          {BYG::MARKEDSPRIS_TAKST_INDEKS, BYG::MARKESPRIS_TAKST_DATO},
+          {BYG::MARKEDSVERDI_INDEKS, BYG::MARKEDSVERDI_DATO},
+          {BYG::KAPITALKOSTNAD_M2_INDEKS, BYG::KAPITALKOSTNAD_M2_DATO},
+          {BYG::EIERS_FDV_KOSTNAD_M2_INDEKS, BYG::EIERS_FDV_KOSTNAD__M2_DATO},
+          {BYG::LEIETAKERS_FDV_KOSTNAD_M2_INDEKS, BYG::LEIETAKERS_FDV_KOSTNAD__M2_DATO}}) {
         EXPECT_EQ(b.real(index), 120.0);
         EXPECT_EQ(b.number(date), 83000);
     }
@@ -168,13 +182,7 @@ TEST_F(BuildingValuesTest, AreaDistribution)
 
 TEST_F(BuildingValuesTest, RegulatedRatesAndYearlyAmounts)
 {
-    b.set(BYG::KAPITALKOSTNAD_M2, 1000);
-    b.set(BYG::KAPITALKOSTNAD_M2_INDEKS, 100.0);
-    b.set(BYG::EIERS_FDV_KOSTNAD_M2, 200);
-    b.set(BYG::EIERS_FDV_KOSTNAD_M2_INDEKS, 100.0);
-    b.set(BYG::LEIETAKERS_FDV_KOSTNAD_M2, 50);
-    b.set(BYG::LEIETAKERS_FDV_KOSTNAD_M2_INDEKS, 0.0); // no base index: the rate as it is
-    b.set(BYG::UTLEIBART_AREAL_BRUTTO, 10.5);
+    rates(1000, 100, 200, 100, 50, 0, 10.5); // the tenant's rate without a base index: the rate as it is
     RegulationBasis basis{80, 50, 110.0};
 
     RegulatedRates r = regulatedRates(b, basis);
@@ -198,7 +206,8 @@ TEST_F(BuildingValuesTest, RegulatedRatesAndYearlyAmounts)
     EXPECT_EQ(r.ownerYear, 1050);
     EXPECT_EQ(r.tenantYear, 300);
 
-    for (RegulationBasis none : {RegulationBasis{0, 50, 110.0}, RegulationBasis{80, 0, 110.0}, RegulationBasis{80, 50, 0}}) {
+    for (RegulationBasis none :
+         {RegulationBasis{0, 50, 110.0}, RegulationBasis{80, 0, 110.0}, RegulationBasis{80, 50, 0}}) {
         const RegulatedRates z = regulatedRates(b, none);
         EXPECT_EQ(z.capitalRate, 0);
         EXPECT_EQ(z.totalRate, 0);
@@ -208,10 +217,7 @@ TEST_F(BuildingValuesTest, RegulatedRatesAndYearlyAmounts)
 
 TEST_F(BuildingValuesTest, AmountsBeyondALongAreNotShownAsWrappedNumbers)
 {
-    b.set(BYG::KAPITALKOSTNAD_M2, 2000000000);
-    b.set(BYG::KAPITALKOSTNAD_M2_INDEKS, 100.0);
-    b.set(BYG::EIERS_FDV_KOSTNAD_M2, 200000000);
-    b.set(BYG::UTLEIBART_AREAL_BRUTTO, 2.0);
+    rates(2000000000, 100, 200000000, 0, 0, 0, 2);
     const RegulatedRates r = regulatedRates(b, RegulationBasis{100, 50, 110.0});
     EXPECT_EQ(r.capitalRate, std::nullopt); // 2 200 000 000
     EXPECT_EQ(r.ownerRate, 200000000);

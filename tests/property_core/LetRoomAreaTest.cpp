@@ -36,9 +36,9 @@ TEST_F(LetRoomAreaTest, SharesOfTheLeasesThatPassTheFilter)
     lease(4, "Løpende", day(2020, 1, 1), day(2023, 12, 31));
     let(1, "B1", "101", 60);
     let(2, "B1", "101", 50);
-    let(3, "B1", "101", 40);   // an offer is not active
-    let(4, "B1", "101", 30);   // ended before the date
-    let(9, "B1", "101", 20);   // no such lease
+    let(3, "B1", "101", 40);         // an offer is not active
+    let(4, "B1", "101", 30);         // ended before the date
+    let(9, "B1", "101", 20);         // no such lease
     let(1, "B1", "101", 25, "2023"); // lease 1 of another year does not exist either
     let(1, "B1", "102", 33.4);
     let(2, "B1", "102", 33.3);
@@ -65,7 +65,8 @@ TEST_F(LetRoomAreaTest, SharesOfTheLeasesThatPassTheFilter)
 
     lease(5, "Under behandling", day(2024, 1, 1), day(2024, 12, 31));
     let(5, "B1", "102", 33.3);
-    EXPECT_TRUE(Utleid_romareal(*layer, "B1", "102", active).isWhole()) << "33,4 + 33,3 + 33,3 is the whole room";
+    EXPECT_TRUE(Utleid_romareal(*layer, "B1", "102", active).isWhole())
+        << "33,4 + 33,3 + 33,3 is the whole room";
     const LeaseFilter anyStatus{QStringLiteral("Alle"), 0};
     EXPECT_EQ(Utleid_romareal(*layer, "B1", "101", anyStatus).value().toText(), QStringLiteral("180.000000"))
         << "every lease that exists, whatever its status";
@@ -93,5 +94,6 @@ TEST_F(LetRoomAreaTest, TheListsOfLeasedRoomsAndLeasesKeepTheirPlace)
     EXPECT_TRUE(rooms.record() == roomBefore);
     EXPECT_TRUE(leases.record() == leaseBefore);
     ASSERT_EQ(rooms.next(), Result::Ok);
-    EXPECT_EQ(rooms.record().text(L_R::ROM_NR), QStringLiteral("102")) << "the list steps on from where it stood";
+    EXPECT_EQ(rooms.record().text(L_R::ROM_NR), QStringLiteral("102"))
+        << "the list steps on from where it stood";
 }
