@@ -202,46 +202,46 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
 
 BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QWidget* parent, quint8 mode,
                            bool child)
-    : ProcedureWindow(std::move(context), desc.procedure, parent), spec_(std::move(desc)), mode_(mode),
+    : ProcedureWindow(std::move(context), desc.procedure, parent), desc_(std::move(desc)), mode_(mode),
       child_(child)
 {
-    setWindowTitle(spec_.title);
-    if (!spec_.icon.isEmpty())
-        setWindowIcon(Icons::get(spec_.icon));
-    data::FileManager& file = this->context().data().file(spec_.table);
-    model_ = new KeyListModel(file, spec_.columns, this);
-    model_->setIcons(Icons::list(spec_.icons));
-    model_->setKey(spec_.orders.front().key);
+    setWindowTitle(desc_.title);
+    if (!desc_.icon.isEmpty())
+        setWindowIcon(Icons::get(desc_.icon));
+    data::FileManager& file = this->context().data().file(desc_.table);
+    model_ = new KeyListModel(file, desc_.columns, this);
+    model_->setIcons(Icons::list(desc_.icons));
+    model_->setKey(desc_.orders.front().key);
 
     auto* layout = new QVBoxLayout(this);
-    if (spec_.filterEntry) {
+    if (desc_.filterEntry) {
         auto* row = new QHBoxLayout;
         auto* label = new QLabel(QStringLiteral("Filter:"), this);
         filter_ = new QLineEdit(this);
-        filter_->setMaxLength(spec_.filterWidth);
+        filter_->setMaxLength(desc_.filterWidth);
         label->setBuddy(filter_);
         row->addWidget(label);
         row->addWidget(filter_, 1);
         layout->addLayout(row);
-        if (spec_.filterText)
-            filter_->setText(spec_.filterText.load());
+        if (desc_.filterText)
+            filter_->setText(desc_.filterText.load());
         const auto accept = [this] {
-            if (spec_.filterText)
-                spec_.filterText.store(filter_->text());
+            if (desc_.filterText)
+                desc_.filterText.store(filter_->text());
             refresh();
         };
-        if (spec_.filterLive)
+        if (desc_.filterLive)
             connect(filter_, &QLineEdit::textChanged, this, accept);
         else
             connect(filter_, &QLineEdit::returnPressed, this, accept);
     }
-    if (spec_.orders.size() > 1 && !spec_.orderRule) {
+    if (desc_.orders.size() > 1 && !desc_.orderRule) {
         tabs_ = new QTabBar(this);
-        for (const SortOrder& o : spec_.orders)
+        for (const SortOrder& o : desc_.orders)
             tabs_->addTab(o.tab);
         layout->addWidget(tabs_);
         connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
-            model_->setKey(spec_.orders[size_t(index)].key);
+            model_->setKey(desc_.orders[size_t(index)].key);
             refresh();
         });
     }
@@ -252,14 +252,14 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
     const bool twoLines =
-        std::any_of(spec_.columns.begin(), spec_.columns.end(), [](const Column& c) { return c.hasLower(); });
+        std::any_of(desc_.columns.begin(), desc_.columns.end(), [](const Column& c) { return c.hasLower(); });
     const QFontMetrics metrics = table_->fontMetrics();
     table_->verticalHeader()->setDefaultSectionSize((twoLines ? 2 : 1) * metrics.height() + 6);
     // Columns as wide as their pictures (a long path is cut and shown whole in its tip), and the
     // window as wide as its columns.
     int columnsWidth = 0;
-    for (size_t c = 0; c < spec_.columns.size(); ++c) {
-        const Column& column = spec_.columns[c];
+    for (size_t c = 0; c < desc_.columns.size(); ++c) {
+        const Column& column = desc_.columns[c];
         int chars = Picture(column.picture).width();
         if (column.hasLower())
             chars = std::max(chars, Picture(column.lowerPicture).width());
@@ -275,18 +275,18 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     }
     table_->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(table_, 1);
-    if (!spec_.totals.empty()) {
+    if (!desc_.totals.empty()) {
         auto* row = new QHBoxLayout;
-        for (const Total& t : spec_.totals) {
+        for (const Total& t : desc_.totals) {
             totalLabels_.push_back(new QLabel(this));
             totalPictures_.emplace_back(t.picture);
             row->addWidget(totalLabels_.back());
         }
         row->addStretch(1);
-        totalValues_.assign(spec_.totals.size(), 0.0);
+        totalValues_.assign(desc_.totals.size(), 0.0);
         layout->addLayout(row);
     }
-    model_->setStyle(spec_.style);
+    model_->setStyle(desc_.style);
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { emit rowChanged(); });
     connect(table_, &BrowseTable::locate, this, &BrowseWindow::locate);
@@ -306,7 +306,7 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
                 }
                 int next = -1;
                 for (int c = column + 1; c < model_->columnCount(); ++c)
-                    if (spec_.columns[size_t(c)].editable && !spec_.columns[size_t(c)].compute) {
+                    if (desc_.columns[size_t(c)].editable && !desc_.columns[size_t(c)].compute) {
                         next = c;
                         break;
                     }
@@ -324,23 +324,23 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         return b;
     };
     if (mode_ == Select) {
-        select_ = button(spec_.selectText, spec_.selectTip);
+        select_ = button(desc_.selectText, desc_.selectTip);
         select_->setDefault(true);
         connect(select_, &QPushButton::clicked, this, &BrowseWindow::selectRecord);
     }
-    if (!spec_.form.isNull() || spec_.inPlace) {
-        insert_ = button(spec_.insertText, spec_.insertTip);
-        change_ = button(spec_.changeText, spec_.changeTip);
-        delete_ = button(spec_.deleteText, spec_.deleteTip);
+    if (!desc_.form.isNull() || desc_.inPlace) {
+        insert_ = button(desc_.insertText, desc_.insertTip);
+        change_ = button(desc_.changeText, desc_.changeTip);
+        delete_ = button(desc_.deleteText, desc_.deleteTip);
         // A form another library has not registered yet leaves the list for looking only.
         for (QPushButton* b : {insert_, change_, delete_})
-            b->setEnabled(spec_.inPlace || spec_.form.available());
+            b->setEnabled(desc_.inPlace || desc_.form.available());
         connect(insert_, &QPushButton::clicked, this, [this] { insertRecord(); });
         connect(change_, &QPushButton::clicked, this, [this] { changeRecord(); });
         connect(delete_, &QPushButton::clicked, this, [this] { deleteRecord(); });
     }
     buttons->addStretch(1);
-    close_ = button(spec_.closeText, spec_.closeTip);
+    close_ = button(desc_.closeText, desc_.closeTip);
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
     layout->addLayout(buttons);
     buttons_ = buttons;
@@ -386,12 +386,12 @@ QCoro::Task<> browse(std::shared_ptr<Context> context, BrowseSpec desc)
 
 void BrowseWindow::refresh()
 {
-    if (spec_.orderRule)
-        model_->setKey(spec_.orders[size_t(spec_.orderRule(context()))].key);
+    if (desc_.orderRule)
+        model_->setKey(desc_.orders[size_t(desc_.orderRule(context()))].key);
     if (!followRange_)
-        model_->setRange(spec_.range ? spec_.range(context()) : QVariantList());
+        model_->setRange(desc_.range ? desc_.range(context()) : QVariantList());
     model_->setContains(filter_ ? filter_->text() : QString());
-    model_->setFilter(spec_.rule);
+    model_->setFilter(desc_.rule);
     model_->reload();
     setCurrentRow(0);
     computeTotals();
@@ -400,9 +400,9 @@ void BrowseWindow::refresh()
 
 void BrowseWindow::computeTotals()
 {
-    data::FileManager& file = context().data().file(spec_.table);
-    for (size_t i = 0; i < spec_.totals.size(); ++i) {
-        const Total& t = spec_.totals[i];
+    data::FileManager& file = context().data().file(desc_.table);
+    for (size_t i = 0; i < desc_.totals.size(); ++i) {
+        const Total& t = desc_.totals[i];
         double sum = 0;
         if (!model_->filter()) {
             sum = file.total(model_->key(), model_->range(), model_->contains(), t.field);
@@ -495,7 +495,7 @@ void BrowseWindow::selectRecord()
     const int row = currentRow();
     if (row < 0)
         return;
-    context().record(spec_.table) = model_->recordAt(row);
+    context().record(desc_.table) = model_->recordAt(row);
     answer(Completed);
     answered_ = true;
     close();
@@ -517,10 +517,10 @@ QCoro::Task<> BrowseWindow::callForm(quint8 request)
     if (request != Insert) {
         if (row < 0)
             co_return;
-        ctx.record(spec_.table) = model_->recordAt(row);
+        ctx.record(desc_.table) = model_->recordAt(row);
     } else {
         // A new row of a ranged list belongs to the range: the form opens with it filled in.
-        data::Record& fresh = ctx.record(spec_.table);
+        data::Record& fresh = ctx.record(desc_.table);
         fresh.clear();
         const data::KeyDef& key = fresh.table().keys[size_t(model_->key().key)];
         const QVariantList& range = model_->range();
@@ -528,13 +528,13 @@ QCoro::Task<> BrowseWindow::callForm(quint8 request)
             if (range[i].isValid())
                 fresh.setKeyComponent(model_->key(), int(i), range[i]);
     }
-    const Callee form = spec_.form;
+    const Callee form = desc_.form;
     const quint8 response = co_await call(keep, form, request);
     if (!self)
         co_return;
     if (response == Completed && request != Delete) {
-        model_->reloadAt(ctx.record(spec_.table));
-        placeAt(model_->rowOf(ctx.record(spec_.table).position));
+        model_->reloadAt(ctx.record(desc_.table));
+        placeAt(model_->rowOf(ctx.record(desc_.table).position));
         computeTotals();
     } else if (response == Completed) {
         refresh();
@@ -544,8 +544,8 @@ QCoro::Task<> BrowseWindow::callForm(quint8 request)
 void BrowseWindow::editInPlace(int row)
 {
     setCurrentRow(row);
-    for (size_t c = 0; c < spec_.columns.size(); ++c) {
-        if (spec_.columns[c].editable && !spec_.columns[c].compute) {
+    for (size_t c = 0; c < desc_.columns.size(); ++c) {
+        if (desc_.columns[c].editable && !desc_.columns[c].compute) {
             const QModelIndex index = model_->index(row, int(c));
             table_->setCurrentIndex(index);
             table_->edit(index);
@@ -558,7 +558,7 @@ QCoro::Task<> BrowseWindow::insertRecord()
 {
     if (refuseInView())
         co_return;
-    if (spec_.inPlace) {
+    if (desc_.inPlace) {
         editInPlace(model_->beginInsert(currentRow() + 1));
         co_return;
     }
@@ -569,7 +569,7 @@ QCoro::Task<> BrowseWindow::changeRecord()
 {
     if (refuseInView() || currentRow() < 0)
         co_return;
-    if (spec_.inPlace) {
+    if (desc_.inPlace) {
         model_->beginEdit(currentRow());
         editInPlace(currentRow());
         co_return;
@@ -581,11 +581,11 @@ QCoro::Task<> BrowseWindow::deleteRecord()
 {
     if (refuseInView() || currentRow() < 0)
         co_return;
-    if (spec_.inPlace) {
+    if (desc_.inPlace) {
         const int row = currentRow();
-        data::FileManager& file = context().data().file(spec_.table);
+        data::FileManager& file = context().data().file(desc_.table);
         file.record() = model_->recordAt(row);
-        if (context().data().relation(spec_.table).remove() == data::Result::Ok) {
+        if (context().data().relation(desc_.table).remove() == data::Result::Ok) {
             const int next = row < model_->rowCount() - 1 ? row + 1 : row - 1;
             if (next >= 0) {
                 model_->reloadAt(model_->recordAt(next));
@@ -604,7 +604,7 @@ bool BrowseWindow::commitEdit()
 {
     if (model_->editRow() < 0)
         return true;
-    data::FileManager& file = context().data().file(spec_.table);
+    data::FileManager& file = context().data().file(desc_.table);
     const data::Record pending = model_->editRecord();
     data::Result result;
     if (model_->editIsNew()) {
@@ -614,7 +614,7 @@ bool BrowseWindow::commitEdit()
             result = file.insert();
     } else {
         file.record() = pending;
-        result = context().data().relation(spec_.table).update();
+        result = context().data().relation(desc_.table).update();
     }
     if (result != data::Result::Ok) {
         // The message has been shown; the row stays in edit for the user to mend.

@@ -129,7 +129,7 @@ public:
     QPushButton* addMailButton(data::FieldRef field, const QString& tip);
     quint8 mode() const { return mode_; }
     bool isChildList() const { return child_; }
-    const BrowseSpec& spec() const { return spec_; }
+    const BrowseSpec& desc() const { return desc_; }
 
     void refresh();
     // A list opens with the focus on its rows: typing locates, the arrows move.
@@ -171,7 +171,7 @@ private:
     bool refuseInView();
     void computeTotals();
 
-    BrowseSpec spec_;
+    BrowseSpec desc_;
     quint8 mode_;
     bool child_;
     KeyListModel* model_;

@@ -460,7 +460,7 @@ BrowseWindow* FormWindow::addChildList(QWidget* page, BrowseSpec desc,
         new BrowseWindow(contextPointer(), std::move(desc), page ? page : this, editable ? NoRequest : View);
     list->closeButton()->hide();
     layoutOf(page)->addRow(list);
-    const bool reachable = list->spec().inPlace || list->spec().form.available();
+    const bool reachable = list->desc().inPlace || list->desc().form.available();
     const auto enable = [this, list, editable, reachable] {
         for (QPushButton* b : {list->insertButton(), list->changeButton(), list->deleteButton()})
             if (b)

@@ -35,15 +35,15 @@ protected:
         desc.orders = {{"Nummer", BYG::BYGNING_KEY1}};
         desc.columns = {{BYG::BYGNING_NR, "Nr", "@s11", 40}, {BYG::BYGGNAVN, "Navn", "@s50", 100}};
         desc.form = [](std::shared_ptr<Context> c) -> QCoro::Task<> {
-            FormSpec spec;
-            spec.procedure = "FormBygning";
-            spec.title = "Bygning";
-            spec.table = Tables::Bygning;
-            spec.build = [](FormWindow& f) {
+            FormSpec desc;
+            desc.procedure = "FormBygning";
+            desc.title = "Bygning";
+            desc.table = Tables::Bygning;
+            desc.build = [](FormWindow& f) {
                 f.addEntry("Nummer:", BYG::BYGNING_NR, "@s11")->setReadOnly(true);
                 f.addEntry("Navn:", BYG::BYGGNAVN, "@s50");
             };
-            co_await FormWindow::run(c, spec);
+            co_await FormWindow::run(c, desc);
         };
         return desc;
     }
