@@ -428,8 +428,8 @@ QVariant keyValue(const TableSql& sql, int slot, const QVariant& value)
 
 } // namespace
 
-QStringList FileManager::conditions(const TableSql& sql, int key, const QVariantList& range, const QString& contains,
-                                    QVariantList& binds) const
+QStringList FileManager::conditions(const TableSql& sql, int key, const QVariantList& range,
+                                    const QString& contains, QVariantList& binds) const
 {
     const TableSql::KeySql& ks = sql.key(key);
     QStringList where;
@@ -704,7 +704,8 @@ std::optional<Record> FileManager::find(KeyRef key, const QVariantList& values)
     return std::move(rows.front());
 }
 
-Result FileManager::forEach(KeyRef key, const QVariantList& range, const std::function<bool(const Record&)>& visit)
+Result FileManager::forEach(KeyRef key, const QVariantList& range,
+                            const std::function<bool(const Record&)>& visit)
 {
     if (!isOwnHandle(table_, key))
         return Result::Failed;

@@ -12,7 +12,6 @@ public:
     bool open(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
-
 } // namespace
 
 Desktop& desktop()

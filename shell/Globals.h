@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/core/FixedText.h"
 #include "platform/core/Decimal.h"
+#include "platform/core/FixedText.h"
 #include "ui/FilterBinding.h"
 
 #include <QtGlobal>

@@ -374,7 +374,8 @@ QToolButton* FormWindow::addPathChooser(QLineEdit* entry, data::FieldRef field, 
         if (choice.kind != PathChoice::Kind::Folder) {
             request.filter = withAllFiles(choice.filter);
         }
-        const QString suffix = choice.defaultSuffix.isEmpty() ? request.defaultSuffix() : choice.defaultSuffix;
+        const QString suffix =
+            choice.defaultSuffix.isEmpty() ? request.defaultSuffix() : choice.defaultSuffix;
         const std::optional<QString> chosen = platform::fileDialogs().choose(request);
         if (!chosen)
             return;

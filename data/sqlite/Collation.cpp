@@ -1,5 +1,5 @@
-#include <QList>
 #include "data/sqlite/Collation.h"
+#include <QList>
 
 #include <QList>
 

@@ -413,7 +413,8 @@ name Belop
     // A range given as a double or at another scale finds the stored value.
     KeyRead read;
     read.key = byAmount;
-    for (const QVariant& given : {QVariant(10.05), QVariant::fromValue(dec("10.050")), QVariant(QStringLiteral("10,05"))}) {
+    for (const QVariant& given :
+         {QVariant(10.05), QVariant::fromValue(dec("10.050")), QVariant(QStringLiteral("10,05"))}) {
         read.range = {given};
         const std::vector<Record> rows = file.read(read);
         ASSERT_EQ(rows.size(), 1u) << given.toString().toStdString();

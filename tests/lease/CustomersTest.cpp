@@ -368,7 +368,7 @@ TEST_F(CustomersTest, TheFormLooksTheCustomerUpAndWritesToIt)
     lookUp->click();
     buttonWithTip<QToolButton>(form, "Send e-post til kunde")->click();
     EXPECT_EQ(desktop.addresses(), (QStringList{"https://w2.brreg.no/enhet/sok/detalj.jsp?orgnr=987654321",
-                                     "mailto:post@nordbygg.no"}));
+                                                "mailto:post@nordbygg.no"}));
 }
 
 TEST_F(CustomersTest, TheDatasetFormTakesTheCustomerChosenInTheCustomerSelection)

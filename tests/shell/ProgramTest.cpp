@@ -229,7 +229,7 @@ TEST_F(ProgramTest, EveryWayOutOfTheLoginButAvbrytAsksExitBeforeTheProgramEnds)
 {
     datasetsToGive = {dataset.invoiceDir(), dataset.invoiceDir()};
     registerProcedure(ProcedureId::Login,
-                             [](std::shared_ptr<ui::Context> c) { return shell::Login(c, QString()); });
+                      [](std::shared_ptr<ui::Context> c) { return shell::Login(c, QString()); });
     for (bool avbryt : {false, true}) {
         script.clear();
         shell::Program program({"eiravolding"}, settings());
