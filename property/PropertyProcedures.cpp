@@ -1,6 +1,7 @@
 #include "property/PropertyProcedures.h"
 
 #include "property/Buildings.h"
+#include "property/CaseLog.h"
 #include "ui/ProcedureRegistry.h"
 
 namespace eira::property {
@@ -8,6 +9,9 @@ namespace eira::property {
 void registerPropertyProcedures()
 {
     ui::registerProcedure(ui::ProcedureId::FormBygning, FormBygning);
+    ui::registerProcedure(ui::ProcedureId::BrowLog, BrowLog);
+    ui::registerProcedure(ui::ProcedureId::SelectLog, SelectLog);
+    ui::registerProcedure(ui::ProcedureId::FormLog, FormLog);
 }
 
 } // namespace eira::property

@@ -61,7 +61,16 @@ namespace eira::ui {
     /* reports */                                                                                            \
     X(Import)                                                                                                \
     X(GABImport)                                                                                             \
-    X(BrowRapport)
+    X(BrowRapport)                                                                                           \
+    /* case log: its own windows, and the windows its form and list name in other areas */                   \
+    X(SelectLog)                                                                                             \
+    X(FormLog)                                                                                               \
+    X(SelectBygninger)                                                                                       \
+    X(BrowRom)                                                                                               \
+    X(SelectLeietakere)                                                                                      \
+    X(FormTilstand)                                                                                          \
+    X(FormTiltak)                                                                                            \
+    X(SelectRapport)
 
 enum class ProcedureId {
 #define EIRA_PROCEDURE_ENUMERATOR(name) name,

@@ -24,7 +24,6 @@ const QSet<ProcedureId> kNotYetBuilt = {
     // property
     ProcedureId::BrowEiendommer,
     ProcedureId::BrowBygninger,
-    ProcedureId::BrowLog,
     ProcedureId::BrowTegninger,
     ProcedureId::SelectEiendom,
     ProcedureId::FormRom,
@@ -56,6 +55,13 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::Import,
     ProcedureId::GABImport,
     ProcedureId::BrowRapport,
+    // named by the case log
+    ProcedureId::SelectBygninger,
+    ProcedureId::BrowRom,
+    ProcedureId::SelectLeietakere,
+    ProcedureId::FormTilstand,
+    ProcedureId::FormTiltak,
+    ProcedureId::SelectRapport,
 };
 
 } // namespace
