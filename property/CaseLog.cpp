@@ -888,69 +888,51 @@ void buildDocuments(ui::FormWindow& form, QWidget* page)
     new DocumentDrop(&form, list, [self, writable] { return self && writable && self->storedRecord(); });
 }
 
-// The conditions or measures registered from the entry; their forms belong to the maintenance windows.
-template <class Fields> void buildFollowUps(ui::FormWindow& form, QWidget* page, ui::ProcedureId procedure)
+// The conditions or measures registered from the entry; their forms belong to the maintenance windows. The
+// two tables name their fields alike.
+void buildFollowUps(ui::FormWindow& form, QWidget* page, data::TableRef table, data::KeyRef logKey,
+                    const char* dateField, const QString& dateHeader, ui::ProcedureId procedure)
 {
     QPointer<ui::FormWindow> self(&form);
+    const auto field = [table](const char* name) {
+        return data::FieldRef{
+            table.id, data::Catalogue::instance().table(table.id).fieldIndex(QString::fromLatin1(name))};
+    };
     ui::BrowseSpec desc;
-    desc.table = Fields::table;
-    desc.orders = {{QString(), Fields::logKey}};
+    desc.table = table;
+    desc.orders = {{QString(), logKey}};
     desc.filterEntry = false;
     desc.form = procedure;
     desc.deleteText = QStringLiteral("&Slett");
-    desc.columns = {
-        ui::Column{Fields::shortText, QStringLiteral("Kort beskrivelse"), QStringLiteral("@s50"), 320, false},
-        ui::Column{Fields::dateColumn, Fields::dateHeader(), kDate, 90, false}};
-    desc.primeRow = [self](Record& r) {
+    desc.columns = {ui::Column{field("KORT_BESKRIVELSE"), QStringLiteral("Kort beskrivelse"),
+                               QStringLiteral("@s50"), 320, false},
+                    ui::Column{field(dateField), dateHeader, kDate, 90, false}};
+    desc.primeRow = [self, field](Record& r) {
         if (!self)
             return;
         const Record& log = self->record();
-        r.set(Fields::year, QString::number(QDate::currentDate().year()));
-        r.set(Fields::gab, log.value(LOG::GAB_NR));
-        r.set(Fields::building, log.value(LOG::BYGNING_NR));
-        r.set(Fields::room, log.value(LOG::ROM_NR));
-        r.set(Fields::serial, log.value(LOG::SERIENUMMER));
-        r.set(Fields::tenant, log.value(LOG::LEIETAKER_NR));
-        r.set(Fields::logYear, log.value(LOG::AAR));
-        r.set(Fields::logNr, log.value(LOG::LOG_NR));
-        r.set(Fields::shortText, log.value(LOG::HENDELSE));
-        r.set(Fields::description, log.value(LOG::KOMMENTAR));
-        r.set(Fields::reporter, logUserName(self->context().data(), log.text(LOG::IDENT)).left(50));
-        r.set(Fields::reported, platform::todayDayNumber());
-        r.set(Fields::deadline, log.value(LOG::FRIST_HANDLING));
+        const std::pair<const char*, QVariant> values[] = {
+            {"AAR", QString::number(QDate::currentDate().year())},
+            {"GAB_NR", log.value(LOG::GAB_NR)},
+            {"BYGNING_NR", log.value(LOG::BYGNING_NR)},
+            {"ROM_NR", log.value(LOG::ROM_NR)},
+            {"SERIENUMMER", log.value(LOG::SERIENUMMER)},
+            {"LEIETAKER_NR", log.value(LOG::LEIETAKER_NR)},
+            {"LOG_AAR", log.value(LOG::AAR)},
+            {"LOG_NR", log.value(LOG::LOG_NR)},
+            {"KORT_BESKRIVELSE", log.value(LOG::HENDELSE)},
+            {"BESKRIVELSE_TILSTAND", log.value(LOG::KOMMENTAR)},
+            {"TILSTAND_INNMELDT_NAVN", logUserName(self->context().data(), log.text(LOG::IDENT)).left(50)},
+            {"TILSTAND_INNMELDT_DATO", platform::todayDayNumber()},
+            {"VURDERES_FRIST", log.value(LOG::FRIST_HANDLING)},
+        };
+        for (const auto& [name, value] : values)
+            r.set(field(name), value);
     };
     form.addChildList(page, std::move(desc), [](const Record& log) {
         return QVariantList{log.value(LOG::AAR), log.value(LOG::LOG_NR)};
     });
 }
-
-struct ConditionFields {
-    static constexpr data::TableRef table = Tables::Tilstand;
-    static constexpr data::KeyRef logKey = TIS::TILSTAND_KEY10;
-    static constexpr data::FieldRef dateColumn = TIS::VURDERES_FRIST;
-    static QString dateHeader() { return QStringLiteral("Frist"); }
-    static constexpr data::FieldRef year = TIS::AAR, gab = TIS::GAB_NR, building = TIS::BYGNING_NR,
-                                    room = TIS::ROM_NR, serial = TIS::SERIENUMMER, tenant = TIS::LEIETAKER_NR,
-                                    logYear = TIS::LOG_AAR, logNr = TIS::LOG_NR,
-                                    shortText = TIS::KORT_BESKRIVELSE,
-                                    description = TIS::BESKRIVELSE_TILSTAND,
-                                    reporter = TIS::TILSTAND_INNMELDT_NAVN,
-                                    reported = TIS::TILSTAND_INNMELDT_DATO, deadline = TIS::VURDERES_FRIST;
-};
-
-struct MeasureFields {
-    static constexpr data::TableRef table = Tables::Tiltak;
-    static constexpr data::KeyRef logKey = TIT::TILTAK_KEY11;
-    static constexpr data::FieldRef dateColumn = TIT::UTFORT_DATO;
-    static QString dateHeader() { return QStringLiteral("Utført dato"); }
-    static constexpr data::FieldRef year = TIT::AAR, gab = TIT::GAB_NR, building = TIT::BYGNING_NR,
-                                    room = TIT::ROM_NR, serial = TIT::SERIENUMMER, tenant = TIT::LEIETAKER_NR,
-                                    logYear = TIT::LOG_AAR, logNr = TIT::LOG_NR,
-                                    shortText = TIT::KORT_BESKRIVELSE,
-                                    description = TIT::BESKRIVELSE_TILSTAND,
-                                    reporter = TIT::TILSTAND_INNMELDT_NAVN,
-                                    reported = TIT::TILSTAND_INNMELDT_DATO, deadline = TIT::VURDERES_FRIST;
-};
 
 void buildLogForm(ui::FormWindow& form)
 {
@@ -973,9 +955,11 @@ void buildLogForm(ui::FormWindow& form)
     QWidget* documents = form.addPage(QStringLiteral("Dokumenter"));
     buildDocuments(form, documents);
     QWidget* conditions = form.addPage(QStringLiteral("Tilstand"));
-    buildFollowUps<ConditionFields>(form, conditions, ui::ProcedureId::FormTilstand);
+    buildFollowUps(form, conditions, Tables::Tilstand, TIS::TILSTAND_KEY10, "VURDERES_FRIST",
+                   QStringLiteral("Frist"), ui::ProcedureId::FormTilstand);
     QWidget* measures = form.addPage(QStringLiteral("Tiltak"));
-    buildFollowUps<MeasureFields>(form, measures, ui::ProcedureId::FormTiltak);
+    buildFollowUps(form, measures, Tables::Tiltak, TIT::TILTAK_KEY11, "UTFORT_DATO",
+                   QStringLiteral("Utført dato"), ui::ProcedureId::FormTiltak);
     form.addRegistration();
 
     QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, user, documents, conditions, measures] {

@@ -11,12 +11,15 @@
 #include "ui/BrowseWindow.h"
 #include "ui/Call.h"
 #include "ui/FormWindow.h"
+#include "ui/ProcedureRegistry.h"
 
 #include <QCheckBox>
 #include <QColor>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -32,6 +35,15 @@ QCoro::Task<> openEntry(std::shared_ptr<ui::Context> context, Record entry, quin
 {
     context->record(Tables::Log) = entry;
     co_await ui::call(context, property::FormLog, request);
+}
+
+// The condition form of the maintenance windows, as far as the case log sees it: what it was handed.
+Record handedCondition;
+QCoro::Task<> conditionFormStandIn(std::shared_ptr<ui::Context> context)
+{
+    handedCondition = context->record(Tables::Tilstand);
+    context->answer(ui::Cancelled);
+    co_return;
 }
 
 class CaseLogWindowsTest : public test::WindowFixture {
@@ -462,6 +474,105 @@ TEST_F(CaseLogWindowsTest, ADocumentFileOutsideTheDirectoryOrNamedElsewhereIsNev
     }
     EXPECT_TRUE(QFile::exists(foreign));
     EXPECT_TRUE(QFile::exists(shared));
+}
+
+TEST_F(CaseLogWindowsTest, DroppedFilesBecomeDocumentsOfTheEntryEachOnItsOwn)
+{
+    entry("OLA", "2024", "Sak",
+          {{LOG::GAB_NR, "1-2"}, {LOG::AVTALE_AAR, "2021"}, {LOG::AVTALE_NR_SERVICE, 7}});
+    const QString deed = file("Skjøte.2001.pdf");
+    const QString plain = file("notat");
+    ui::FormWindow* f = openForm(stored(1), ui::Change);
+    ASSERT_NE(f, nullptr);
+    auto* list = f->findChild<ui::BrowseWindow*>("dokumenter");
+    ASSERT_NE(list, nullptr);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(deed), QUrl("https://example.org/x.pdf"), QUrl::fromLocalFile(plain)});
+    // As the desktop drags: the list takes the drag when it enters, then the drop.
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->table()->viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->table()->viewport(), &drop);
+
+    const std::vector<Record> rows = storedRows(Tables::Dokumenter, DOK::DOKUMENT_KEY12);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].text(DOK::FILNAVN), deed);
+    EXPECT_EQ(rows[0].text(DOK::BESKRIVELSE), "Skjøte");
+    EXPECT_EQ(rows[1].text(DOK::BESKRIVELSE), "notat");
+    EXPECT_EQ(rows[0].text(DOK::AAR), "2024");
+    EXPECT_EQ(rows[0].number(DOK::LOG_NR), 1);
+    EXPECT_EQ(rows[0].text(DOK::GAB_NR), "1-2");
+    EXPECT_EQ(rows[0].text(DOK::REL_AAR), "2021"); // the agreement's own year
+    EXPECT_EQ(rows[0].text(DOK::REG_IDENT), "OLA");
+    ASSERT_EQ(messages.asked().size(), 1);
+    EXPECT_TRUE(messages.last().text.contains("example.org"));
+    EXPECT_EQ(list->model().rowCount(), 2);
+}
+
+TEST_F(CaseLogWindowsTest, AConditionFromTheEntryCarriesItsLinksTextsAndDeadline)
+{
+    ui::registerProcedure(ui::ProcedureId::FormTilstand, conditionFormStandIn);
+    struct Unregister {
+        ~Unregister() { ui::registerProcedure(ui::ProcedureId::FormTilstand, {}); }
+    } unregister;
+    entry("OLA", "2024", "Fukt i vegg",
+          {{LOG::HANDLING, 1},
+           {LOG::GAB_NR, "1-2"},
+           {LOG::BYGNING_NR, "  B1"},
+           {LOG::ROM_NR, "101"},
+           {LOG::SERIENUMMER, "S-9"},
+           {LOG::LEIETAKER_NR, "L7"},
+           {LOG::KOMMENTAR, "Muggent"},
+           {LOG::FRIST_HANDLING, today + 30}});
+    ui::FormWindow* f = openForm(stored(1), ui::Change);
+    ASSERT_NE(f, nullptr);
+    pickTab(f, "Tilstand");
+    QWidget* page = nullptr;
+    for (int i = 0; i < f->tabs()->count(); ++i)
+        if (f->tabs()->tabText(i) == "Tilstand")
+            page = f->tabs()->widget(i);
+    ASSERT_NE(page, nullptr);
+    press(page, "&Ny");
+    const Record& c = handedCondition;
+    ASSERT_TRUE(c.isValid());
+    EXPECT_EQ(c.text(TIS::GAB_NR), "1-2");
+    EXPECT_EQ(c.text(TIS::BYGNING_NR), "  B1");
+    EXPECT_EQ(c.text(TIS::ROM_NR), "101");
+    EXPECT_EQ(c.text(TIS::SERIENUMMER), "S-9");
+    EXPECT_EQ(c.text(TIS::LEIETAKER_NR), "L7");
+    EXPECT_EQ(c.text(TIS::KORT_BESKRIVELSE), "Fukt i vegg");
+    EXPECT_EQ(c.text(TIS::BESKRIVELSE_TILSTAND), "Muggent");
+    EXPECT_EQ(c.number(TIS::VURDERES_FRIST), today + 30);
+    EXPECT_EQ(c.text(TIS::LOG_AAR), "2024");
+    EXPECT_EQ(c.number(TIS::LOG_NR), 1);
+    EXPECT_EQ(c.text(TIS::TILSTAND_INNMELDT_NAVN), "Ola Nordmann");
+    EXPECT_EQ(c.number(TIS::TILSTAND_INNMELDT_DATO), today);
+}
+
+TEST_F(CaseLogWindowsTest, ANewDocumentInTheListBelongsToTheEntryAndIsStamped)
+{
+    entry("OLA", "2024", "Sak", {{LOG::GAB_NR, "1-2"}, {LOG::BYGNING_NR, "  B1"}});
+    ui::FormWindow* f = openForm(stored(1), ui::Change);
+    ASSERT_NE(f, nullptr);
+    auto* list = f->findChild<ui::BrowseWindow*>("dokumenter");
+    ASSERT_NE(list, nullptr);
+    ident = "KARI"; // the stamp names whoever stores the row
+    press(list, "&Ny");
+    if (list->model().editRow() >= 0) {
+        list->model().editRecord().set(DOK::BESKRIVELSE, "Tilbud");
+        ASSERT_TRUE(list->commitEdit());
+    }
+    const std::vector<Record> rows = storedRows(Tables::Dokumenter, DOK::DOKUMENT_KEY12);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text(DOK::AAR), "2024");
+    EXPECT_EQ(rows[0].number(DOK::LOG_NR), 1);
+    EXPECT_EQ(rows[0].number(DOK::DOKUMENT_NR), 1);
+    EXPECT_EQ(rows[0].text(DOK::GAB_NR), "1-2");
+    EXPECT_EQ(rows[0].text(DOK::BYGNING_NR), "  B1");
+    EXPECT_EQ(rows[0].text(DOK::REL_AAR), "2024");
+    EXPECT_EQ(rows[0].text(DOK::REG_IDENT), "KARI");
+    EXPECT_EQ(rows[0].number(DOK::REG_DATO), today);
 }
 
 } // namespace
