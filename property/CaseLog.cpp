@@ -92,8 +92,8 @@ ui::BrowseSpec logListSpec(bool browse)
     desc.deleteText = QStringLiteral("&Slett");
     desc.range = [](ui::Context&) { return QVariantList{currentIdent(), shell::glo().Aar.text()}; };
     ui::Column number{LOG::LOG_NR, QStringLiteral("Log nr"), QStringLiteral("@n_9B"), 60, false};
-    ui::Column date{LOG::DATO, QStringLiteral("Dato"), kDate, 80, false};
-    ui::Column deadline{LOG::FRIST_HANDLING, QStringLiteral("Frist"), kDate, 80, false};
+    ui::Column date{LOG::DATO, QStringLiteral("Dato"), kDate, 100, false};
+    ui::Column deadline{LOG::FRIST_HANDLING, QStringLiteral("Frist"), kDate, 100, false};
     ui::Column event{LOG::HENDELSE, browse ? QStringLiteral("Hendelse") : QStringLiteral("Beskrivelse"),
                      QStringLiteral("@s50"), 320, false};
     if (browse) {
@@ -148,10 +148,12 @@ QCoro::Task<> answerEntry(QPointer<ui::BrowseWindow> list)
     const Record saved = keep->record(Tables::Log);
     list->model().reloadAt(saved);
     const int row = list->model().rowOf(saved.position);
-    if (row >= 0)
+    if (row >= 0) {
         list->setCurrentRow(row);
-    else
+        list->table()->fillView();
+    } else {
         list->refresh();
+    }
 }
 
 void openAttachments(ui::Context& context, const Record& entry)
@@ -250,6 +252,7 @@ QCoro::Task<> logList(std::shared_ptr<ui::Context> context, bool browse)
         self->model().reloadAt(entry);
         const int row = self->model().rowOf(entry.position);
         self->setCurrentRow(row >= 0 ? row : 0);
+        self->table()->fillView();
     });
     if (browse) {
         openAll = window->addButton(QStringLiteral("Åpne alle vedlegg"),
@@ -451,9 +454,20 @@ void sendMail(ui::FormWindow& form)
     form.refreshControls();
 }
 
-void buildGeneral(ui::FormWindow& form, QWidget* page)
+void buildGeneral(ui::FormWindow& form, QWidget* tab)
 {
     QPointer<ui::FormWindow> self(&form);
+    // The links and texts on the left, the follow-up on the right, so that the form fits a screen.
+    auto* columns = new QWidget(tab);
+    auto* h = new QHBoxLayout(columns);
+    h->setContentsMargins(0, 0, 0, 0);
+    QWidget* page = new QWidget(columns);
+    page->setLayout(new QFormLayout);
+    auto* followUp = new QWidget(columns);
+    followUp->setLayout(new QFormLayout);
+    h->addWidget(page, 1);
+    h->addWidget(followUp, 1);
+    static_cast<QFormLayout*>(tab->layout())->addRow(columns);
     const auto entry = [&](const char* prompt, data::FieldRef field, const char* tip,
                            const QString& picture = {}, QWidget* on = nullptr) {
         QLineEdit* e = form.addEntry(QString::fromUtf8(prompt), field, picture, on ? on : page);
@@ -552,9 +566,11 @@ void buildGeneral(ui::FormWindow& form, QWidget* page)
     addLinkedLookup(form, fdv, objects, QStringLiteral("Serienummer FDV-objekt"));
 
     entry("Hendelse", LOG::HENDELSE, "Beskrivelse av dokumentet");
-    form.addMemo(QStringLiteral("Kommentar:"), LOG::KOMMENTAR, page)
-        ->setToolTip(QStringLiteral("Eventuell kommentar"));
+    QPlainTextEdit* comment = form.addMemo(QStringLiteral("Kommentar:"), LOG::KOMMENTAR, page);
+    comment->setMaximumHeight(comment->fontMetrics().lineSpacing() * 6);
+    comment->setToolTip(QStringLiteral("Eventuell kommentar"));
 
+    page = followUp;
     QCheckBox* handling = form.addCheck(QStringLiteral("Handling"), LOG::HANDLING, page);
     handling->setToolTip(QStringLiteral("Må det handles?"));
     auto* group = new QGroupBox(QStringLiteral("Handling"), page);
@@ -578,7 +594,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* page)
     QLineEdit* answerYear = entry("Svar på log:", LOG::SVAR_AAR, "Årstall for log");
     QLineEdit* answerNr = entry("", LOG::SVAR_LOG_NR, "Intern nummerering", QStringLiteral("@n_9B"));
     joinRow(form, answerYear, answerNr);
-    QToolButton* answerPick = iconButton(form, u"Oppdater", QStringLiteral("Hent log dette er svar på"));
+    QToolButton* answerPick = iconButton(form, u"", QStringLiteral("Hent log dette er svar på"));
     answerPick->setText(QStringLiteral("..."));
     answerPick->setEnabled(!form.readOnly());
     form.addBeside(answerYear, answerPick);
@@ -590,11 +606,12 @@ void buildGeneral(ui::FormWindow& form, QWidget* page)
     mail->setObjectName(QStringLiteral("epost"));
     auto* note = new QLabel(
         QStringLiteral("Obs! Samlet informasjon som overføres til e-post er maks 256 tegn!"), &form);
+    note->setWordWrap(true);
     auto* mailRow = new QWidget(&form);
-    auto* h = new QHBoxLayout(mailRow);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(mail);
-    h->addWidget(note, 1);
+    auto* mailLayout = new QHBoxLayout(mailRow);
+    mailLayout->setContentsMargins(0, 0, 0, 0);
+    mailLayout->addWidget(mail);
+    mailLayout->addWidget(note, 1);
     static_cast<QFormLayout*>(page->layout())->addRow(mailRow);
     QObject::connect(mail, &QToolButton::clicked, &form, [self] { sendMail(*self); });
 

@@ -48,6 +48,9 @@ void primeAnswer(Record& fresh, const Record& answered, const QString& ident, qi
     fresh.set(LOG::DATO, today);
     fresh.set(LOG::TID, time);
     fresh.set(LOG::IDENT, ident);
+    // The answer is stamped when it is stored; until then it has no stamp of its own.
+    fresh.set(LOG::REG_DATO, 0);
+    fresh.set(LOG::REG_IDENT, QString());
 }
 
 namespace {
