@@ -16,8 +16,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStandardItemModel>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -82,10 +82,18 @@ QComboBox* addRoomList(ui::FormWindow& form, QLineEdit* beside, const QString& b
     auto* view = new QTableView(rooms);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->verticalHeader()->hide();
+    view->setWordWrap(false);
     view->horizontalHeader()->setStretchLastSection(true);
-    view->setMinimumWidth(view->fontMetrics().averageCharWidth() * 60);
     rooms->setModel(model);
     rooms->setView(view);
+    // The names show whole, one row each.
+    const int ch = view->fontMetrics().averageCharWidth();
+    int width = 0;
+    for (const auto [column, chars] : {std::pair{0, 12}, std::pair{1, 36}, std::pair{2, 15}}) {
+        view->setColumnWidth(column, chars * ch);
+        width += chars * ch;
+    }
+    view->setMinimumWidth(width + view->verticalScrollBar()->sizeHint().width() + 4);
     rooms->setCurrentIndex(-1);
     rooms->setEnabled(!form.readOnly() && model->rowCount() > 0);
     form.addBeside(beside, rooms);
@@ -195,7 +203,6 @@ void buildPartForm(ui::FormWindow& form, std::shared_ptr<PartHandover> handover)
         p.setColor(QPalette::Window, blank ? self->palette().color(QPalette::Window) : QColor(Qt::yellow));
         comment->setPalette(p);
         QTabWidget* tabs = self->tabs();
-        tabs->tabBar()->setTabTextColor(tabs->indexOf(comment), blank ? QColor() : QColor(Qt::darkYellow));
         tabs->setTabIcon(tabs->indexOf(comment), blank ? QIcon() : ui::Icons::get(u"pointyellow"));
     };
     QObject::connect(&form, &ui::FormWindow::refreshed, comment, mark);

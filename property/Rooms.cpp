@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 
 namespace eira::property {
@@ -186,6 +187,12 @@ void buildLeases(ui::FormWindow& form, QWidget* page)
         },
         false);
     list->setObjectName(QStringLiteral("leieavtaler"));
+    // Every column shows whole: the form grows to the list rather than cutting the status.
+    int columns = 0;
+    for (int c = 0; c < list->model().columnCount(); ++c)
+        columns += list->table()->columnWidth(c);
+    list->table()->setMinimumWidth(columns + 2 * list->table()->frameWidth() +
+                                   list->table()->verticalScrollBar()->sizeHint().width());
     QObject::connect(hide, &QCheckBox::toggled, list, [list](bool on) {
         shell::glo().Skjul_avsluttet = on ? 1 : 0;
         list->refresh();
