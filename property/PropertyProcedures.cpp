@@ -1,7 +1,9 @@
 #include "property/PropertyProcedures.h"
 
+#include "property/BuildingParts.h"
 #include "property/Buildings.h"
 #include "property/CaseLog.h"
+#include "property/Rooms.h"
 #include "ui/ProcedureRegistry.h"
 
 namespace eira::property {
@@ -9,6 +11,9 @@ namespace eira::property {
 void registerPropertyProcedures()
 {
     ui::registerProcedure(ui::ProcedureId::FormBygning, FormBygning);
+    ui::registerProcedure(ui::ProcedureId::FormRom, FormRom);
+    ui::registerProcedure(ui::ProcedureId::BrowRom, BrowRom);
+    ui::registerProcedure(ui::ProcedureId::FormBygning_del, FormBygning_del);
     ui::registerProcedure(ui::ProcedureId::BrowLog, BrowLog);
     ui::registerProcedure(ui::ProcedureId::SelectLog, SelectLog);
     ui::registerProcedure(ui::ProcedureId::FormLog, FormLog);

@@ -62,11 +62,17 @@ namespace eira::ui {
     X(Import)                                                                                                \
     X(GABImport)                                                                                             \
     X(BrowRapport)                                                                                           \
+    /* rooms and building parts, and the windows of other areas that their tabs call */                      \
+    X(BrowRom)                                                                                               \
+    X(FormBygning_del)                                                                                       \
+    X(FormDokument)                                                                                          \
+    X(FormLeietakere)                                                                                        \
+    X(FormLeieavtale_rom)                                                                                    \
+    X(FormLeieavtale)                                                                                        \
     /* case log: its own windows, and the windows its form and list name in other areas */                   \
     X(SelectLog)                                                                                             \
     X(FormLog)                                                                                               \
     X(SelectBygninger)                                                                                       \
-    X(BrowRom)                                                                                               \
     X(SelectLeietakere)                                                                                      \
     X(FormTilstand)                                                                                          \
     X(FormTiltak)                                                                                            \

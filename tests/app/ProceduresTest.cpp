@@ -26,7 +26,6 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::BrowBygninger,
     ProcedureId::BrowTegninger,
     ProcedureId::SelectEiendom,
-    ProcedureId::FormRom,
     // lease
     ProcedureId::BrowIndeks_type,
     ProcedureId::BrowIndeks,
@@ -55,9 +54,13 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::Import,
     ProcedureId::GABImport,
     ProcedureId::BrowRapport,
+    // called from the room form's tabs
+    ProcedureId::FormDokument,
+    ProcedureId::FormLeietakere,
+    ProcedureId::FormLeieavtale_rom,
+    ProcedureId::FormLeieavtale,
     // named by the case log
     ProcedureId::SelectBygninger,
-    ProcedureId::BrowRom,
     ProcedureId::SelectLeietakere,
     ProcedureId::FormTilstand,
     ProcedureId::FormTiltak,
