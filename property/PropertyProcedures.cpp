@@ -2,6 +2,7 @@
 
 #include "property/BuildingParts.h"
 #include "property/Buildings.h"
+#include "property/CaseLog.h"
 #include "property/Rooms.h"
 #include "ui/ProcedureRegistry.h"
 
@@ -13,6 +14,9 @@ void registerPropertyProcedures()
     ui::registerProcedure(ui::ProcedureId::FormRom, FormRom);
     ui::registerProcedure(ui::ProcedureId::BrowRom, BrowRom);
     ui::registerProcedure(ui::ProcedureId::FormBygning_del, FormBygning_del);
+    ui::registerProcedure(ui::ProcedureId::BrowLog, BrowLog);
+    ui::registerProcedure(ui::ProcedureId::SelectLog, SelectLog);
+    ui::registerProcedure(ui::ProcedureId::FormLog, FormLog);
 }
 
 } // namespace eira::property

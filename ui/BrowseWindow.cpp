@@ -527,6 +527,8 @@ QCoro::Task<> BrowseWindow::callForm(quint8 request)
         for (qsizetype i = 0; i < range.size() && i < qsizetype(key.components.size()); ++i)
             if (range[i].isValid())
                 fresh.setKeyComponent(model_->key(), int(i), range[i]);
+        if (desc_.primeRow)
+            desc_.primeRow(fresh);
     }
     const Callee form = desc_.form;
     const quint8 response = co_await call(keep, form, request);
@@ -559,7 +561,10 @@ QCoro::Task<> BrowseWindow::insertRecord()
     if (refuseInView())
         co_return;
     if (desc_.inPlace) {
-        editInPlace(model_->beginInsert(currentRow() + 1));
+        const int row = model_->beginInsert(currentRow() + 1);
+        if (desc_.primeRow)
+            desc_.primeRow(model_->editRecord());
+        editInPlace(row);
         co_return;
     }
     co_await callForm(Insert);
@@ -585,7 +590,10 @@ QCoro::Task<> BrowseWindow::deleteRecord()
         const int row = currentRow();
         data::FileManager& file = context().data().file(desc_.table);
         file.record() = model_->recordAt(row);
+        const data::Record gone = file.record();
         if (context().data().relation(desc_.table).remove() == data::Result::Ok) {
+            if (desc_.deleted)
+                desc_.deleted(gone);
             const int next = row < model_->rowCount() - 1 ? row + 1 : row - 1;
             if (next >= 0) {
                 model_->reloadAt(model_->recordAt(next));
@@ -605,7 +613,9 @@ bool BrowseWindow::commitEdit()
     if (model_->editRow() < 0)
         return true;
     data::FileManager& file = context().data().file(desc_.table);
-    const data::Record pending = model_->editRecord();
+    data::Record pending = model_->editRecord();
+    if (desc_.beforeStore)
+        desc_.beforeStore(pending);
     data::Result result;
     if (model_->editIsNew()) {
         file.record() = pending;

@@ -60,6 +60,12 @@ struct BrowseSpec {
     QString deleteText = QStringLiteral("&Slette");
     QString closeText = QStringLiteral("Lukk");
     QString selectTip, insertTip, changeTip, deleteTip, closeTip;
+    // Fills a new row beyond its range, before it is edited in place or handed to the form.
+    // In-place editing: changes a row just before it is stored (a registration stamp), and
+    // follows a row's delete (a file that went with it).
+    std::function<void(data::Record&)> primeRow;
+    std::function<void(data::Record&)> beforeStore;
+    std::function<void(const data::Record&)> deleted;
 };
 
 // The list of a browse: typing in it locates on the order's key. It scrolls

@@ -68,7 +68,15 @@ namespace eira::ui {
     X(FormDokument)                                                                                          \
     X(FormLeietakere)                                                                                        \
     X(FormLeieavtale_rom)                                                                                    \
-    X(FormLeieavtale)
+    X(FormLeieavtale)                                                                                        \
+    /* case log: its own windows, and the windows its form and list name in other areas */                   \
+    X(SelectLog)                                                                                             \
+    X(FormLog)                                                                                               \
+    X(SelectBygninger)                                                                                       \
+    X(SelectLeietakere)                                                                                      \
+    X(FormTilstand)                                                                                          \
+    X(FormTiltak)                                                                                            \
+    X(SelectRapport)
 
 enum class ProcedureId {
 #define EIRA_PROCEDURE_ENUMERATOR(name) name,

@@ -24,7 +24,6 @@ const QSet<ProcedureId> kNotYetBuilt = {
     // property
     ProcedureId::BrowEiendommer,
     ProcedureId::BrowBygninger,
-    ProcedureId::BrowLog,
     ProcedureId::BrowTegninger,
     ProcedureId::SelectEiendom,
     // lease
@@ -60,6 +59,12 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::FormLeietakere,
     ProcedureId::FormLeieavtale_rom,
     ProcedureId::FormLeieavtale,
+    // named by the case log
+    ProcedureId::SelectBygninger,
+    ProcedureId::SelectLeietakere,
+    ProcedureId::FormTilstand,
+    ProcedureId::FormTiltak,
+    ProcedureId::SelectRapport,
 };
 
 } // namespace
