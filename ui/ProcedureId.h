@@ -61,7 +61,23 @@ namespace eira::ui {
     /* reports */                                                                                            \
     X(Import)                                                                                                \
     X(GABImport)                                                                                             \
-    X(BrowRapport)
+    X(BrowRapport)                                                                                           \
+    /* the buildings list: its selection, and the forms and lookups its lists call */                        \
+    X(SelectBygninger)                                                                                       \
+    X(FormLeieObjekt)                                                                                        \
+    X(FormLeieavtale)                                                                                        \
+    X(FormLeietakere)                                                                                        \
+    X(SelectLeietakere)                                                                                      \
+    X(FormDokument)                                                                                          \
+    X(FormTegning)                                                                                           \
+    X(FormLog)                                                                                               \
+    X(FormBygning_FDV_objekt)                                                                                \
+    X(FormServiceavtale)                                                                                     \
+    X(FormTilstand)                                                                                          \
+    X(FormTiltak)                                                                                            \
+    X(FormPaalegg)                                                                                           \
+    X(FormInvestering)                                                                                       \
+    X(SelectRapport)
 
 enum class ProcedureId {
 #define EIRA_PROCEDURE_ENUMERATOR(name) name,

@@ -23,7 +23,6 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::FormInnstillinger,
     // property
     ProcedureId::BrowEiendommer,
-    ProcedureId::BrowBygninger,
     ProcedureId::BrowLog,
     ProcedureId::BrowTegninger,
     ProcedureId::SelectEiendom,
@@ -56,6 +55,21 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::Import,
     ProcedureId::GABImport,
     ProcedureId::BrowRapport,
+    // what the buildings list calls
+    ProcedureId::FormLeieObjekt,
+    ProcedureId::FormLeieavtale,
+    ProcedureId::FormLeietakere,
+    ProcedureId::SelectLeietakere,
+    ProcedureId::FormDokument,
+    ProcedureId::FormTegning,
+    ProcedureId::FormLog,
+    ProcedureId::FormBygning_FDV_objekt,
+    ProcedureId::FormServiceavtale,
+    ProcedureId::FormTilstand,
+    ProcedureId::FormTiltak,
+    ProcedureId::FormPaalegg,
+    ProcedureId::FormInvestering,
+    ProcedureId::SelectRapport,
 };
 
 } // namespace
