@@ -1318,8 +1318,9 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
     connect(print_, &QPushButton::clicked, this, [this] {
         // The report values are set for the tab; the tenant filter of this window is kept as it was, so that
         // printing never leaves the buildings list filtered on another tenant.
-        glo().Rapportkategori = reportCategory(sheet_->tabText(sheet_->currentIndex()));
-        if (glo().Rapportkategori == u"B" || glo().Rapportkategori == u"T")
+        const QString category = reportCategory(sheet_->tabText(sheet_->currentIndex()));
+        glo().Rapportkategori = category;
+        if (category == u"B" || category == u"T")
             if (const Record* b = buildings_->currentRecord()) {
                 glo().Fra_bygning_nr = b->text(BYG::BYGNING_NR);
                 glo().Til_bygning_nr = b->text(BYG::BYGNING_NR);
@@ -1439,7 +1440,7 @@ bool BuildingsWindow::eventFilter(QObject* watched, QEvent* event)
             d_->pictures->open(1);
         return true;
     }
-    for (const QString tab : {QStringLiteral("Dokumenter"), QStringLiteral("Tegninger")}) {
+    for (const QString& tab : {QStringLiteral("Dokumenter"), QStringLiteral("Tegninger")}) {
         ui::BrowseWindow* l = list(tab);
         if (!l || watched != l->table()->viewport())
             continue;
