@@ -41,7 +41,7 @@ struct KeyRead {
     bool forward = true;
     int limit = 50;
     QString contains; // a free-text filter: rows whose text holds it, letter case aside
-    std::optional<AmongValues> among;
+    std::optional<AmongValues> among = std::nullopt;
 };
 
 // One table's file for one context: its record buffer, keys, auto-numbering

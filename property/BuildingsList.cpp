@@ -14,6 +14,7 @@
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "ui/BrowseWindow.h"
+#include "ui/DragIds.h"
 #include "ui/FormEnvironment.h"
 #include "ui/Icons.h"
 #include "ui/OwnerPictures.h"
@@ -25,6 +26,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QDate>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -150,6 +152,23 @@ void ownershipOrders(ui::BrowseSpec& desc)
     desc.range = [](ui::Context&) {
         return allOwnership() ? QVariantList() : QVariantList{glo().Eierforhold.text()};
     };
+}
+
+// What ties a new drawing to the building and to the category the list shows (never "Alle").
+void primeDrawing(Record& r, const QString& bygningNr)
+{
+    r.set(TEG::BYGNING_NR, bygningNr);
+    const QString category = newDrawingCategory(glo().Tegning_kategori.text());
+    if (!category.isEmpty()) {
+        r.set(TEG::TEGNING_KATEGORI, category);
+        r.set(TEG::TEGNING_BETEGNELSE, category);
+    }
+}
+
+// A folder of the dataset opened in the desktop's file manager.
+void openDatasetFolder(data::FieldRef field)
+{
+    ui::openFolder(data::DataLayer::currentDataset().text(field));
 }
 
 // A drop of files from the desktop: local files only, and only from outside the program.
@@ -340,7 +359,6 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
     buildings_ = new ui::BrowseWindow(contextPointer(), std::move(desc), page, listMode);
     buildings_->closeButton()->hide();
     alternate(buildings_, QColor(225, 255, 225));
-    buildings_->table()->setDragEnabled(true);
     buildings_->table()->viewport()->installEventFilter(this);
     middle->addWidget(buildings_, 1);
     auto* side = new QVBoxLayout;
@@ -765,6 +783,10 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
             if (const Record* r = list->currentRecord())
                 platform::desktop().open(QUrl::fromLocalFile(r->text(DOK::FILNAVN).trimmed()));
         });
+        QPushButton* explorer =
+            list->addButton(QString(), QStringLiteral("Windows utforsker dokumentkatalog"));
+        explorer->setIcon(ui::Icons::get(u"Explorer.ico"));
+        connect(explorer, &QPushButton::clicked, this, [] { openDatasetFolder(DAT::DOKUMENTFILER); });
         p->layout()->addWidget(
             new QLabel(QStringLiteral("Dra og slipp dokumenter fra Windows utforsker"), p));
     }
@@ -801,11 +823,36 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
             glo().Tegning_kategori = category->currentText();
             reload();
         });
+        // "Kopier": a new drawing with the values of the highlighted one.
+        QPushButton* copy = list->addButton(QStringLiteral("Kopier"));
+        copy->setEnabled(mode_ != ui::View && ui::isRegistered(ui::ProcedureId::FormTegning));
+        connect(copy, &QPushButton::clicked, this, [this, list] {
+            const Record* row = list->currentRecord();
+            const Record* b = buildings_->currentRecord();
+            if (!row || !b)
+                return;
+            [](QPointer<BuildingsWindow> self, Record drawing, QString bygningNr) -> QCoro::Task<> {
+                auto keep = self->contextPointer();
+                Record& r = keep->record(Tables::Tegninger);
+                r = drawing;
+                r.position = 0;
+                r.set(TEG::TEGNING_NR, 0);
+                primeDrawing(r, bygningNr);
+                const ui::Callee form = ui::ProcedureId::FormTegning;
+                const quint8 answer = co_await ui::call(keep, form, ui::Insert);
+                if (self && answer == ui::Completed)
+                    self->reload();
+            }(this, *row, b->text(BYG::BYGNING_NR));
+        });
         QPushButton* open = list->addButton(QStringLiteral("Åpne tegning"));
         connect(open, &QPushButton::clicked, this, [list] {
             if (const Record* r = list->currentRecord())
                 platform::desktop().open(QUrl::fromLocalFile(r->text(TEG::FILNAVN).trimmed()));
         });
+        QPushButton* explorer =
+            list->addButton(QString(), QStringLiteral("Windows utforsker tegningskatalog"));
+        explorer->setIcon(ui::Icons::get(u"Explorer.ico"));
+        connect(explorer, &QPushButton::clicked, this, [] { openDatasetFolder(DAT::TEGNINGSFILER); });
         p->layout()->addWidget(
             new QLabel(QStringLiteral("Dra slipp tegningsfiler fra Windows utforsker"), p));
     }
@@ -862,7 +909,6 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
             return glo().Kun_ledige_rom == 0 || roomIsFree(roomFlags(r), share(r));
         };
         ui::BrowseWindow* list = follow(p, QStringLiteral("Rom"), std::move(s), byBuilding);
-        list->table()->setDragEnabled(true);
         list->table()->viewport()->installEventFilter(this);
 
         auto* options = new QHBoxLayout;
@@ -1371,13 +1417,17 @@ void BuildingsWindow::reload()
     tenantName_->setText(tenant ? tenant->text(L_T::NAVN) : QString());
     tenant_->setText(glo().Fra_leietaker.text());
     ownership_->setCurrentText(glo().Eierforhold.text());
+    // The list stays at the building it stood on while that building still passes the filters.
     const Record* current = buildings_->currentRecord();
     const std::optional<Record> at = current ? std::optional<Record>(*current) : std::nullopt;
     buildings_->refresh();
-    if (at) {
+    const Record* first = buildings_->currentRecord();
+    if (at && first && first->position != at->position) {
         buildings_->model().reloadAt(*at);
         const int row = buildings_->model().rowOf(at->position);
-        buildings_->setCurrentRow(row >= 0 ? row : 0);
+        if (row < 0)
+            buildings_->model().reload();
+        buildings_->setCurrentRow(std::max(row, 0));
     }
     d_->reloading = false;
 }
@@ -1409,12 +1459,7 @@ void BuildingsWindow::dropFiles(const QString& tab, const QList<QUrl>& urls)
             if (drawing) {
                 Record& r = keep->record(Tables::Tegninger);
                 r.clear();
-                r.set(TEG::BYGNING_NR, bygningNr);
-                const QString category = newDrawingCategory(glo().Tegning_kategori.text());
-                if (!category.isEmpty()) {
-                    r.set(TEG::TEGNING_KATEGORI, category);
-                    r.set(TEG::TEGNING_BETEGNELSE, category);
-                }
+                primeDrawing(r, bygningNr);
                 r.set(TEG::FILNAVN, file);
                 r.set(TEG::TEGNINGENS_NR, droppedFileTitle(file));
             } else {
@@ -1432,8 +1477,42 @@ void BuildingsWindow::dropFiles(const QString& tab, const QList<QUrl>& urls)
     }(this, files, drawing, building->text(BYG::BYGNING_NR), form);
 }
 
+QMimeData* BuildingsWindow::dragData(const QString& tab)
+{
+    if (tab == u"Bygninger") {
+        const Record* b = buildings_->currentRecord();
+        return b ? ui::dragData(QStringLiteral("TabByg"), b->text(BYG::BYGNING_NR)) : nullptr;
+    }
+    const ui::BrowseWindow* rooms = list(QStringLiteral("Rom"));
+    const Record* r = tab == u"Rom" && rooms ? rooms->currentRecord() : nullptr;
+    if (!r)
+        return nullptr;
+    glo().Bygning_nr = r->text(ROM::BYGNING_NR);
+    return ui::dragData(QStringLiteral("RomList"), r->text(ROM::ROM_NR));
+}
+
 bool BuildingsWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // Dragging a building or a room to another window of the program.
+    for (const QString& tab : {QStringLiteral("Bygninger"), QStringLiteral("Rom")}) {
+        ui::BrowseWindow* l = tab == u"Bygninger" ? buildings_ : list(tab);
+        if (!l || watched != l->table()->viewport())
+            continue;
+        if (event->type() == QEvent::MouseButtonPress)
+            pressed_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (event->type() == QEvent::MouseMove) {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if ((e->buttons() & Qt::LeftButton) &&
+                (e->position().toPoint() - pressed_).manhattanLength() >= QApplication::startDragDistance()) {
+                if (QMimeData* data = dragData(tab)) {
+                    auto* drag = new QDrag(l->table());
+                    drag->setMimeData(data);
+                    drag->exec(Qt::CopyAction);
+                    return true;
+                }
+            }
+        }
+    }
     if (watched == picture_ && event->type() == QEvent::MouseButtonPress) {
         // Only a picture that is there opens; a click on the empty frame does nothing.
         if (glo().Vis_bilder != 0 && d_->pictures->present(1))

@@ -10,6 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
@@ -58,8 +59,11 @@ public:
 
     // Reads everything afresh: the filters' values, the lists, the totals and the tenant's name.
     void reload();
-    // A file drop on the documents (5) or drawings (6) list: local files only, each its own record.
+    // A file drop on the documents or drawings list: local files only, each its own record.
     void dropFiles(const QString& tab, const QList<QUrl>& urls);
+    // The drag data of the highlighted row of the buildings list ("TabByg", its number) or of the rooms
+    // list ("RomList", the room's number; the room's building becomes `Glo:Bygning_nr`); none without a row.
+    QMimeData* dragData(const QString& tab);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -85,6 +89,7 @@ private:
     QPushButton* close_ = nullptr;
     QPushButton* updateBuilding_ = nullptr;
     bool answered_ = false;
+    QPoint pressed_;
 };
 
 } // namespace eira::property

@@ -351,13 +351,13 @@ TEST_F(BuildingsListTest, RoomsShowTheirLetStateTotalsAndToggleWithinTheRights)
     ASSERT_EQ(list->model().rowCount(), 4);
     EXPECT_EQ(cell(list, 0, 5), QStringLiteral("100,0"));
     const auto iconOf = [&](int row) {
-        return list->model().index(row, 6).data(Qt::DecorationRole).value<QIcon>().cacheKey();
+        return list->model().index(row, 6).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
     };
     const QList<QIcon> icons = ui::Icons::list(list->desc().icons);
-    EXPECT_EQ(iconOf(0), icons[5].cacheKey()); // let whole: red point
-    EXPECT_EQ(iconOf(1), icons[7].cacheKey()); // partly let: half red
-    EXPECT_EQ(iconOf(2), icons[4].cacheKey()); // free: green
-    EXPECT_EQ(iconOf(3), icons[0].cacheKey()); // not rentable: blank
+    EXPECT_EQ(iconOf(0), icons[5].pixmap(16).toImage()); // let whole: red point
+    EXPECT_EQ(iconOf(1), icons[7].pixmap(16).toImage()); // partly let: half red
+    EXPECT_EQ(iconOf(2), icons[4].pixmap(16).toImage()); // free: green
+    EXPECT_EQ(iconOf(3), icons[0].pixmap(16).toImage()); // not rentable: blank
     EXPECT_EQ(w->shown(QStringLiteral("Antall rom:")), QStringLiteral("4"));
     EXPECT_EQ(w->shown(QStringLiteral("Sum netto:")), QStringLiteral("100,0"));
     EXPECT_EQ(w->shown(QStringLiteral("Sum nto leieareal:")), QStringLiteral("90,0"));
