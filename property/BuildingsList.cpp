@@ -1362,16 +1362,45 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
     layout->addLayout(bottom);
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
     connect(print_, &QPushButton::clicked, this, [this] {
-        // The report values are set for the tab; the tenant filter of this window is kept as it was, so that
-        // printing never leaves the buildings list filtered on another tenant.
-        const QString category = reportCategory(sheet_->tabText(sheet_->currentIndex()));
-        glo().Rapportkategori = category;
-        if (category == u"B" || category == u"T")
-            if (const Record* b = buildings_->currentRecord()) {
-                glo().Fra_bygning_nr = b->text(BYG::BYGNING_NR);
-                glo().Til_bygning_nr = b->text(BYG::BYGNING_NR);
-            }
+        // The report values are set for the tab. The tenant number is also the tenant filter of the buildings
+        // lists: it is given back when the report selection returns, so that printing never leaves the
+        // list filtered on another tenant.
+        const QString tab = sheet_->tabText(sheet_->currentIndex());
+        const QString category = reportCategory(tab);
         const QString keptTenant = glo().Fra_leietaker.text();
+        glo().Rapportkategori = category;
+        const Record* b = buildings_->currentRecord();
+        const auto buildingRange = [](const QString& nr) {
+            glo().Fra_bygning_nr = nr;
+            glo().Til_bygning_nr = nr;
+        };
+        if (category == u"B" && b) {
+            buildingRange(b->text(BYG::BYGNING_NR));
+            glo().Fra_eiendom = QString();
+            glo().Til_eiendom = QString();
+        } else if (category == u"T" && b) {
+            buildingRange(b->text(BYG::BYGNING_NR));
+            glo().Fra_leietaker = QString();
+            glo().Til_leietaker = QString();
+        } else if (category == u"L") {
+            ui::BrowseWindow* objects = list(QStringLiteral("Leieobjekter"));
+            if (const Record* o = objects ? objects->currentRecord() : nullptr) {
+                const auto j = d_->joined(context().data(), d_->leaseObjects, *o, L_B::AAR, L_B::AVTALE_NR);
+                glo().Avtale_aar = o->text(L_B::AAR);
+                glo().Aar = o->text(L_B::AAR);
+                glo().Avtale_nr = qint16(o->number(L_B::AVTALE_NR));
+                buildingRange(o->text(L_B::BYGNING_NR));
+                const QString tenant = j.lease ? j.lease->text(L_A::LEIETAKER_NR) : QString();
+                glo().Fra_leietaker = tenant;
+                glo().Til_leietaker = tenant;
+            }
+        } else if (category == u"F") {
+            ui::BrowseWindow* objects = list(QStringLiteral("FDV-objekt"));
+            if (const Record* o = objects ? objects->currentRecord() : nullptr) {
+                buildingRange(o->text(B_F::BYGNING_NR));
+                glo().Serienummer = o->text(B_F::SERIENUMMER);
+            }
+        }
         [](QPointer<BuildingsWindow> self, QString kept) -> QCoro::Task<> {
             auto keep = self->contextPointer();
             const ui::Callee reports = ui::ProcedureId::SelectRapport;

@@ -1,10 +1,12 @@
 #include "property/BuildingsList.h"
 
 #include "data/Fields.h"
+#include "platform/core/DayNumber.h"
 #include "shell/Globals.h"
 #include "tests/support/WindowFixture.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Call.h"
+#include "ui/DragIds.h"
 #include "ui/Icons.h"
 #include "ui/ProcedureRegistry.h"
 
@@ -12,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -60,6 +63,16 @@ QCoro::Task<> recordDrawing(std::shared_ptr<ui::Context> c)
 QCoro::Task<> recordBuilding(std::shared_ptr<ui::Context> c)
 {
     return RecordedForm::run(std::move(c), Tables::Bygning);
+}
+
+// The report selection, recorded: the report values it found.
+QStringList reportValues;
+QCoro::Task<> recordReport(std::shared_ptr<ui::Context> c)
+{
+    reportValues = {glo().Rapportkategori.text(), glo().Fra_bygning_nr.text(), glo().Fra_leietaker.text(),
+                    QString::number(glo().Avtale_nr)};
+    c->answer(ui::Completed);
+    co_return;
 }
 
 class BuildingsListTest : public test::WindowFixture {
@@ -438,6 +451,119 @@ TEST_F(BuildingsListTest, DroppedFilesBecomeOneRecordEachAndLocalFilesOnly)
     ASSERT_TRUE(settleUntil([] { return RecordedForm::seen.size() == 1; }));
     EXPECT_EQ(RecordedForm::seen[0].text(DOK::BESKRIVELSE), QStringLiteral("Kontrakt"));
     EXPECT_EQ(RecordedForm::seen[0].text(DOK::BYGNING_NR), QStringLiteral("      100"));
+}
+
+TEST_F(BuildingsListTest, LeaseObjectsShowColoursSharesAndPrintWithoutKeepingTheirTenantAsFilter)
+{
+    building("      100", {{BYG::UTLEIBART_AREAL_BRUTTO, 1000.0}, {BYG::BRUTTOAREAL, 1200.0}});
+    building("      200");
+    addRow(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T1"}, {L_T::NAVN, "Med mva"}, {L_T::MVAPLIKTIG, 1}});
+    addRow(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T2"}, {L_T::NAVN, "Uten mva"}});
+    const qint32 today = platform::todayDayNumber();
+    addRow(Tables::Leieavtale, {{L_A::AAR, "2024"},
+                                {L_A::AVTALE_NR, 1},
+                                {L_A::LEIETAKER_NR, "T1"},
+                                {L_A::AVTALE_STATUS, "Løpende"},
+                                {L_A::SLUTTDATO, today + 20},
+                                {L_A::OPPSIGELSEFRIST, 1}});
+    addRow(Tables::Leieavtale, {{L_A::AAR, "2024"},
+                                {L_A::AVTALE_NR, 2},
+                                {L_A::LEIETAKER_NR, "T2"},
+                                {L_A::AVTALE_STATUS, "Løpende"}});
+    for (const auto& [nr, area, building] :
+         {std::tuple{1, 300.0, "      100"}, std::tuple{2, 200.0, "      100"},
+          std::tuple{2, 50.0, "      200"}})
+        addRow(Tables::Leieavtale_bygning, {{L_B::AAR, "2024"},
+                                            {L_B::AVTALE_NR, nr},
+                                            {L_B::BYGNING_NR, building},
+                                            {L_B::LEIET_AREAL, area},
+                                            {L_B::KAPITALKOSTNAD, 1000 * nr},
+                                            {L_B::EIERS_FDV_KOSTNADER, 100}});
+    glo().Avtale_status = QStringLiteral("Alle");
+    glo().Avtaledato_filter = 0;
+    ui::registerProcedure(ui::ProcedureId::SelectRapport, recordReport);
+
+    BuildingsWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    pickTab(w, QStringLiteral("Leieobjekter"));
+    ui::BrowseWindow* list = w->list(QStringLiteral("Leieobjekter"));
+    ASSERT_EQ(list->model().rowCount(), 2);
+    EXPECT_EQ(cell(list, 0, 6), QStringLiteral("Med mva"));
+    EXPECT_EQ(list->model().index(0, 0).data(Qt::BackgroundRole).value<QBrush>().color(),
+              QColor(255, 128, 64));
+    EXPECT_FALSE(list->model().index(1, 0).data(Qt::BackgroundRole).isValid()); // open-ended: not red
+    EXPECT_EQ(w->shown(QStringLiteral("Sum utleid:")), QStringLiteral("500,0  50,0 %"));
+    EXPECT_EQ(w->shown(QStringLiteral("Ikke utleid:")), QStringLiteral("500,0  50,0 %"));
+    EXPECT_EQ(w->shown(QStringLiteral("Utleid areal m MVA:")), QStringLiteral("300,0  30,0 %"));
+    EXPECT_EQ(w->shown(QStringLiteral("Utleid areal u MVA:")), QStringLiteral("200,0  20,0 %"));
+    EXPECT_EQ(w->shown(QStringLiteral("Sum:")).remove(QRegularExpression("[^0-9]")), QStringLiteral("3200"));
+
+    // A building without a rentable area shows its let area without shares.
+    w->buildings()->setCurrentRow(1);
+    EXPECT_EQ(w->shown(QStringLiteral("Sum utleid:")), QStringLiteral("50,0"));
+    EXPECT_EQ(w->shown(QStringLiteral("Ikke utleid:")), QStringLiteral("-50,0"));
+
+    // Printing from this tab hands the report the lease's tenant and leaves the list's tenant filter alone.
+    w->buildings()->setCurrentRow(0);
+    list->setCurrentRow(0);
+    ASSERT_TRUE(w->printButton()->isEnabled());
+    w->printButton()->click();
+    ASSERT_TRUE(settleUntil([] { return !reportValues.isEmpty(); }));
+    EXPECT_EQ(reportValues, QStringList({"L", "      100", "T1", "1"}));
+    EXPECT_EQ(glo().Fra_leietaker.text(), QString());
+    EXPECT_EQ(numbers(w->buildings()), QStringList({"100", "200"}));
+}
+
+TEST_F(BuildingsListTest, BuildingsAndRoomsAreDraggedAsTheProgramsOwnData)
+{
+    building("      100");
+    addRow(Tables::Rom, {{ROM::BYGNING_NR, "      100"}, {ROM::ROM_NR, "101"}});
+    BuildingsWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    std::unique_ptr<QMimeData> building(w->dragData(QStringLiteral("Bygninger")));
+    ASSERT_TRUE(building);
+    EXPECT_EQ(ui::droppedValue(building.get(), QStringLiteral("TabByg")), QStringLiteral("      100"));
+    EXPECT_FALSE(building->hasText()); // never plain text for another program
+    EXPECT_FALSE(ui::droppedValue(building.get(), QStringLiteral("RomList")));
+
+    glo().Bygning_nr = QString();
+    std::unique_ptr<QMimeData> room(w->dragData(QStringLiteral("Rom")));
+    ASSERT_TRUE(room);
+    EXPECT_EQ(ui::droppedValue(room.get(), QStringLiteral("RomList")), QStringLiteral("101"));
+    EXPECT_EQ(glo().Bygning_nr.text(), QStringLiteral("      100"));
+}
+
+TEST_F(BuildingsListTest, LogTabListsTheEntriesOfTheYearWithTheirDeadlineColours)
+{
+    building("      100");
+    const qint32 today = platform::todayDayNumber();
+    addRow(Tables::Log, {{LOG::AAR, "2024"},
+                         {LOG::LOG_NR, 1},
+                         {LOG::BYGNING_NR, "      100"},
+                         {LOG::FRIST_HANDLING, today - 1},
+                         {LOG::HENDELSE, "Forfalt"}});
+    addRow(Tables::Log, {{LOG::AAR, "2024"},
+                         {LOG::LOG_NR, 2},
+                         {LOG::BYGNING_NR, "      100"},
+                         {LOG::FRIST_HANDLING, today - 1},
+                         {LOG::BEHANDLET_DATO, today}});
+    addRow(Tables::Log, {{LOG::AAR, "2023"}, {LOG::LOG_NR, 3}, {LOG::BYGNING_NR, "      100"}});
+    addRow(Tables::Dokumenter, {{DOK::AAR, "2024"}, {DOK::DOKUMENT_NR, 1}, {DOK::LOG_NR, 1}});
+    glo().Aar = QStringLiteral("2024");
+    BuildingsWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    ui::BrowseWindow* log = w->list(QStringLiteral("Log"));
+    ASSERT_EQ(log->model().rowCount(), 2);
+    EXPECT_EQ(cell(log, 0, 3), QStringLiteral("Forfalt"));
+    EXPECT_EQ(log->model().index(0, 0).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+    EXPECT_FALSE(log->model().index(1, 0).data(Qt::BackgroundRole).isValid());
+    const QList<QIcon> icons = ui::Icons::list(log->desc().icons);
+    const auto icon = [&](int row, int column) {
+        return log->model().index(row, column).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+    };
+    EXPECT_EQ(icon(0, 1), icons[2].pixmap(16).toImage()); // one attachment
+    EXPECT_EQ(icon(0, 2), icons[1].pixmap(16).toImage()); // a deadline
+    EXPECT_EQ(icon(1, 2), icons[0].pixmap(16).toImage()); // handled
 }
 
 } // namespace
