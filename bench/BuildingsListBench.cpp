@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -38,18 +39,24 @@ QString buildingNr(int i)
     return QString::number(i).rightJustified(9);
 }
 
+// The dataset is written afresh into a temporary directory, or kept in the
+// directory EIRA_BENCH_DIR names and written there only once.
 struct Dataset {
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
+    QString path = qEnvironmentVariableIsSet("EIRA_BENCH_DIR") ? qEnvironmentVariable("EIRA_BENCH_DIR")
+                                                               : temporary.path();
     platform::ScriptedMessageBox script;
     platform::ScopedMessageBox installed{script};
 
     Dataset()
     {
         data::Record& dat = data::DataLayer::currentDataset();
-        dat.set(DAT::DATAKATALOG, dir.path());
-        dat.set(DAT::FELLESFILER, dir.path());
-        dat.set(DAT::FAKTURAKATALOG, dir.path());
-        dat.set(DAT::OPPDRAGFILER, dir.path());
+        dat.set(DAT::DATAKATALOG, path);
+        dat.set(DAT::FELLESFILER, path);
+        dat.set(DAT::FAKTURAKATALOG, path);
+        dat.set(DAT::OPPDRAGFILER, path);
+        if (QFile::exists(database()) && context()->data().file(Tables::Rom).count(ROM::ROM_KEY1) == kRooms)
+            return;
         auto c = context();
         data::DataLayer& l = c->data();
         l.beginRun({Tables::Bygning, Tables::Rom, Tables::Leieavtale, Tables::Leieavtale_rom});
@@ -118,10 +125,10 @@ struct Dataset {
     std::shared_ptr<ui::Context> context()
     {
         auto c = ui::Context::create();
-        c->data().Sett_filnavn({dir.path(), dir.path(), dir.path(), dir.path(), dir.path()});
+        c->data().Sett_filnavn({path, path, path, path, path});
         return c;
     }
-    QString database() const { return dir.filePath("eiravolding.db"); }
+    QString database() const { return path + QStringLiteral("/eiravolding.db"); }
 };
 
 Dataset& dataset()

@@ -985,7 +985,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
             }
             const ui::Picture area(kArea9);
             d_->totals.value(QStringLiteral("Antall rom:"))
-                ->setText(ui::Picture(QStringLiteral("@n3B")).format(count).trimmed());
+                ->setText(ui::Picture(QStringLiteral("@n6B")).format(count).trimmed());
             d_->totals.value(QStringLiteral("Sum netto:"))->setText(area.format(net).trimmed());
             d_->totals.value(QStringLiteral("Sum nto leieareal:"))
                 ->setText(area.format(rentableNet).trimmed());

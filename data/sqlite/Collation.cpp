@@ -115,7 +115,25 @@ int compareUtf8(const unsigned char* a, int na, const unsigned char* b, int nb, 
 void upperFunction(sqlite3_context* context, int, sqlite3_value** argv)
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const QByteArray upper = QString::fromUtf8(text, sqlite3_value_bytes(argv[0])).toUpper().toUtf8();
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    // A free-text filter upper-cases every row's text: plain ASCII, the most of it, without a detour
+    // through UTF-16 (the result is the same).
+    bool ascii = true;
+    for (int i = 0; i < bytes && ascii; ++i)
+        ascii = static_cast<unsigned char>(text[i]) < 0x80;
+    if (ascii) {
+        char* out = static_cast<char*>(sqlite3_malloc(bytes + 1));
+        if (!out) {
+            sqlite3_result_error_nomem(context);
+            return;
+        }
+        for (int i = 0; i < bytes; ++i)
+            out[i] = text[i] >= 'a' && text[i] <= 'z' ? char(text[i] - 32) : text[i];
+        out[bytes] = 0;
+        sqlite3_result_text(context, out, bytes, sqlite3_free);
+        return;
+    }
+    const QByteArray upper = QString::fromUtf8(text, bytes).toUpper().toUtf8();
     sqlite3_result_text(context, upper.constData(), int(upper.size()), SQLITE_TRANSIENT);
 }
 
