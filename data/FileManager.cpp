@@ -443,7 +443,7 @@ QStringList FileManager::conditions(const TableSql& sql, int key, const QVariant
         where << ks.filter;
     const QString text = Record::clipText(contains).toUpper();
     if (!text.isEmpty()) {
-        where << QStringLiteral("instr(%1, ?) > 0").arg(sql.upperImage());
+        where << sql.holdsCondition();
         binds << text;
     }
     if (among && isOwnHandle(table_, among->field)) {
