@@ -62,13 +62,17 @@ namespace eira::ui {
     X(Import)                                                                                                \
     X(GABImport)                                                                                             \
     X(BrowRapport)                                                                                           \
+    /* rooms and building parts, and the windows of other areas that their tabs call */                      \
+    X(BrowRom)                                                                                               \
+    X(FormBygning_del)                                                                                       \
+    X(FormDokument)                                                                                          \
+    X(FormLeietakere)                                                                                        \
+    X(FormLeieavtale_rom)                                                                                    \
+    X(FormLeieavtale)                                                                                        \
     /* the buildings list: its selection, and the forms and lookups its lists call */                        \
     X(SelectBygninger)                                                                                       \
     X(FormLeieObjekt)                                                                                        \
-    X(FormLeieavtale)                                                                                        \
-    X(FormLeietakere)                                                                                        \
     X(SelectLeietakere)                                                                                      \
-    X(FormDokument)                                                                                          \
     X(FormTegning)                                                                                           \
     X(FormLog)                                                                                               \
     X(FormBygning_FDV_objekt)                                                                                \

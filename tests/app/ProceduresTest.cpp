@@ -26,7 +26,6 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::BrowLog,
     ProcedureId::BrowTegninger,
     ProcedureId::SelectEiendom,
-    ProcedureId::FormRom,
     // lease
     ProcedureId::BrowIndeks_type,
     ProcedureId::BrowIndeks,
@@ -55,12 +54,14 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::Import,
     ProcedureId::GABImport,
     ProcedureId::BrowRapport,
+    // called from the room form's tabs
+    ProcedureId::FormDokument,
+    ProcedureId::FormLeietakere,
+    ProcedureId::FormLeieavtale_rom,
+    ProcedureId::FormLeieavtale,
     // what the buildings list calls
     ProcedureId::FormLeieObjekt,
-    ProcedureId::FormLeieavtale,
-    ProcedureId::FormLeietakere,
     ProcedureId::SelectLeietakere,
-    ProcedureId::FormDokument,
     ProcedureId::FormTegning,
     ProcedureId::FormLog,
     ProcedureId::FormBygning_FDV_objekt,
