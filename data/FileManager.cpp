@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace eira::data {
@@ -429,7 +430,8 @@ QVariant keyValue(const TableSql& sql, int slot, const QVariant& value)
 } // namespace
 
 QStringList FileManager::conditions(const TableSql& sql, int key, const QVariantList& range,
-                                    const QString& contains, QVariantList& binds) const
+                                    const QString& contains, QVariantList& binds,
+                                    const std::optional<AmongValues>& among) const
 {
     const TableSql::KeySql& ks = sql.key(key);
     QStringList where;
@@ -441,8 +443,29 @@ QStringList FileManager::conditions(const TableSql& sql, int key, const QVariant
         where << ks.filter;
     const QString text = Record::clipText(contains).toUpper();
     if (!text.isEmpty()) {
-        where << QStringLiteral("instr(%1, ?) > 0").arg(sql.upperImage());
+        where << sql.holdsCondition();
         binds << text;
+    }
+    if (among && isOwnHandle(table_, among->field)) {
+        const FieldDef& f = table_.fields[size_t(among->field.field)];
+        if (among->values.isEmpty() || f.isGroup()) {
+            where << QStringLiteral("0");
+        } else {
+            // Compared as the field's keys compare it: a text field of a case-blind key ignores letter case.
+            bool noCase = false;
+            for (const KeyDef& k : table_.keys)
+                if (std::find(k.components.begin(), k.components.end(), among->field.field) !=
+                    k.components.end())
+                    noCase = noCase || k.noCase;
+            QStringList marks;
+            for (const QVariant& v : among->values) {
+                marks << QStringLiteral("?");
+                const QVariant stored = Record::normalise(f, v);
+                binds << (stored.isValid() ? stored : v);
+            }
+            where << QStringLiteral("%1 IN (%2)")
+                         .arg(sql.collated(among->field.field, noCase), marks.join(QStringLiteral(", ")));
+        }
     }
     return where;
 }
@@ -472,7 +495,7 @@ Result FileManager::readRows(int key, const KeyRead& request, std::vector<Record
         return Result::NotOpen;
     const TableSql::KeySql& ks = s->key(key);
     QVariantList binds;
-    QStringList where = conditions(*s, key, request.range, request.contains, binds);
+    QStringList where = conditions(*s, key, request.range, request.contains, binds, request.among);
     if (request.from) {
         const QVariantList& from = *request.from;
         const qsizetype n = std::min(from.size(), ks.terms.size());
@@ -563,14 +586,24 @@ double FileManager::total(KeyRef key, const QVariantList& range, const QString& 
 std::vector<double> FileManager::totals(KeyRef key, const QVariantList& range,
                                         const std::vector<Total>& totals)
 {
+    KeyRead rows;
+    rows.key = key;
+    rows.range = range;
+    return this->totals(rows, totals).value_or(std::vector<double>(totals.size(), 0.0));
+}
+
+std::optional<std::vector<double>> FileManager::totals(const KeyRead& rows, const std::vector<Total>& totals)
+{
     std::vector<double> sums(totals.size(), 0.0);
-    if (!isOwnHandle(table_, key))
+    if (!isOwnHandle(table_, rows.key))
         return sums;
     for (const Total& t : totals)
         if (!isOwnHandle(table_, t.field) || (t.flag && !isOwnHandle(table_, *t.flag)))
             return sums;
     TableSql* s = sql(true);
-    if (!s || totals.empty())
+    if (!s)
+        return std::nullopt;
+    if (totals.empty())
         return sums;
     const auto column = [&](FieldRef f) {
         return TableSql::quote(s->columnNames()[table_.fields[size_t(f.field)].slot]);
@@ -585,7 +618,7 @@ std::vector<double> FileManager::totals(KeyRef key, const QVariantList& range,
                               column(t.field));
     }
     QVariantList binds;
-    const QStringList where = conditions(*s, key.key, range, QString(), binds);
+    const QStringList where = conditions(*s, rows.key.key, rows.range, rows.contains, binds, rows.among);
     try {
         sqlite::Statement& st = layer_.storage().prepare(
             QStringLiteral("SELECT %1 FROM %2%3")
@@ -602,7 +635,7 @@ std::vector<double> FileManager::totals(KeyRef key, const QVariantList& range,
         st.reset();
     } catch (const sqlite::SqliteError& e) {
         failRead(e, false);
-        std::fill(sums.begin(), sums.end(), 0.0);
+        return std::nullopt;
     }
     return sums;
 }

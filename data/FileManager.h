@@ -25,6 +25,13 @@ class SqliteError;
 // `range`, from a position (component values, inclusive or not) on, forward
 // or backward, at most `limit` of them. Values are given as a record holds
 // them (keyValues()); a DECIMAL may also be given as a double or a text.
+// Rows whose field holds one of a few values the program worked out (the buildings of a tenant, say),
+// each compared as the field's keys compare it. An empty set passes no row.
+struct AmongValues {
+    FieldRef field{-1, -1};
+    QVariantList values;
+};
+
 struct KeyRead {
     KeyRef key{-1, -1};
     QVariantList range;
@@ -34,6 +41,7 @@ struct KeyRead {
     bool forward = true;
     int limit = 50;
     QString contains; // a free-text filter: rows whose text holds it, letter case aside
+    std::optional<AmongValues> among = std::nullopt;
 };
 
 // One table's file for one context: its record buffer, keys, auto-numbering
@@ -114,6 +122,9 @@ public:
         bool flagSet = true;
     };
     std::vector<double> totals(KeyRef key, const QVariantList& range, const std::vector<Total>& totals);
+    // The same over the rows a read would pass (its key, range, free-text filter and set of values), in
+    // one pass whatever its position and limit. Empty when the storage refused the read (reported).
+    std::optional<std::vector<double>> totals(const KeyRead& rows, const std::vector<Total>& totals);
     // The values of a few fields of every row in a key's range, in key order,
     // as a record holds them, without reading whole records.
     std::vector<QVariantList> readFields(KeyRef key, const QVariantList& range,
@@ -165,7 +176,7 @@ private:
     QVariantList keyValues(int key, const Record& record) const;
     // The conditions of a range and a free-text filter on a key, with their values.
     QStringList conditions(const TableSql& sql, int key, const QVariantList& range, const QString& contains,
-                           QVariantList& binds) const;
+                           QVariantList& binds, const std::optional<AmongValues>& among = std::nullopt) const;
 
     DataLayer& layer_;
     const TableDef& table_;

@@ -2,6 +2,7 @@
 
 #include "property/BuildingParts.h"
 #include "property/Buildings.h"
+#include "property/BuildingsList.h"
 #include "property/CaseLog.h"
 #include "property/Rooms.h"
 #include "ui/ProcedureRegistry.h"
@@ -11,6 +12,8 @@ namespace eira::property {
 void registerPropertyProcedures()
 {
     ui::registerProcedure(ui::ProcedureId::FormBygning, FormBygning);
+    ui::registerProcedure(ui::ProcedureId::BrowBygninger, BrowBygninger);
+    ui::registerProcedure(ui::ProcedureId::SelectBygninger, SelectBygninger);
     ui::registerProcedure(ui::ProcedureId::FormRom, FormRom);
     ui::registerProcedure(ui::ProcedureId::BrowRom, BrowRom);
     ui::registerProcedure(ui::ProcedureId::FormBygning_del, FormBygning_del);

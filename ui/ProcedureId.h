@@ -69,13 +69,19 @@ namespace eira::ui {
     X(FormLeietakere)                                                                                        \
     X(FormLeieavtale_rom)                                                                                    \
     X(FormLeieavtale)                                                                                        \
-    /* case log: its own windows, and the windows its form and list name in other areas */                   \
+    /* case log and buildings list: their own windows, and the windows they name elsewhere */                \
     X(SelectLog)                                                                                             \
     X(FormLog)                                                                                               \
     X(SelectBygninger)                                                                                       \
     X(SelectLeietakere)                                                                                      \
     X(FormTilstand)                                                                                          \
     X(FormTiltak)                                                                                            \
+    X(FormLeieObjekt)                                                                                        \
+    X(FormTegning)                                                                                           \
+    X(FormBygning_FDV_objekt)                                                                                \
+    X(FormServiceavtale)                                                                                     \
+    X(FormPaalegg)                                                                                           \
+    X(FormInvestering)                                                                                       \
     X(SelectRapport)
 
 enum class ProcedureId {

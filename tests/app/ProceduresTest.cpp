@@ -23,7 +23,6 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::FormInnstillinger,
     // property
     ProcedureId::BrowEiendommer,
-    ProcedureId::BrowBygninger,
     ProcedureId::BrowTegninger,
     ProcedureId::SelectEiendom,
     // lease
@@ -59,11 +58,16 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::FormLeietakere,
     ProcedureId::FormLeieavtale_rom,
     ProcedureId::FormLeieavtale,
-    // named by the case log
-    ProcedureId::SelectBygninger,
+    // named by the case log and the buildings list
+    ProcedureId::FormLeieObjekt,
     ProcedureId::SelectLeietakere,
+    ProcedureId::FormTegning,
+    ProcedureId::FormBygning_FDV_objekt,
+    ProcedureId::FormServiceavtale,
     ProcedureId::FormTilstand,
     ProcedureId::FormTiltak,
+    ProcedureId::FormPaalegg,
+    ProcedureId::FormInvestering,
     ProcedureId::SelectRapport,
 };
 
