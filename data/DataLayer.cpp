@@ -132,7 +132,39 @@ bool DataLayer::beginRead(std::initializer_list<TableRef> tables)
     return begin(tables, false);
 }
 
+bool DataLayer::beginRelatedRun(std::initializer_list<TableRef> tables)
+{
+    // Every table is resolved before the transaction begins: a directory
+    // cannot be attached to the connection inside one.
+    std::vector<TableRef> all;
+    QSet<int> seen;
+    std::vector<int> todo;
+    for (TableRef t : tables)
+        todo.push_back(t.id);
+    while (!todo.empty()) {
+        const int id = todo.back();
+        todo.pop_back();
+        if (seen.contains(id))
+            continue;
+        seen.insert(id);
+        all.push_back(TableRef{id});
+        for (const RelationEntry& e : catalogue_.table(id).relations) {
+            if (!e.asParent)
+                continue;
+            const RelationDef& rel = catalogue_.relation(e.relation);
+            if (rel.update != RelationMode::None || rel.remove != RelationMode::None)
+                todo.push_back(rel.child);
+        }
+    }
+    return begin(all, true);
+}
+
 bool DataLayer::begin(std::initializer_list<TableRef> tables, bool write)
+{
+    return begin(std::vector<TableRef>(tables), write);
+}
+
+bool DataLayer::begin(const std::vector<TableRef>& tables, bool write)
 {
     for (TableRef t : tables)
         if (!file(t).sql(true))
@@ -142,7 +174,7 @@ bool DataLayer::begin(std::initializer_list<TableRef> tables, bool write)
     } catch (const sqlite::SqliteError& e) {
         errors_.report(
             FileProblem{FileError::TransactionFailed, {}, ErrorManager::reason(e.code()), e.message()},
-            file(*tables.begin()).described());
+            file(tables.front()).described());
         return false;
     }
     return true;

@@ -61,7 +61,13 @@ namespace eira::ui {
     /* reports */                                                                                            \
     X(Import)                                                                                                \
     X(GABImport)                                                                                             \
-    X(BrowRapport)
+    X(BrowRapport)                                                                                           \
+    /* properties list: the forms of other areas it reaches */                                               \
+    X(FormMedarbeidere_Eiendom)                                                                              \
+    X(FormMedarbeidere)                                                                                      \
+    X(FormDokument)                                                                                          \
+    X(FormLeieavtale)                                                                                        \
+    X(FormLog)
 
 enum class ProcedureId {
 #define EIRA_PROCEDURE_ENUMERATOR(name) name,

@@ -22,11 +22,9 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::Konverter_Katalog,
     ProcedureId::FormInnstillinger,
     // property
-    ProcedureId::BrowEiendommer,
     ProcedureId::BrowBygninger,
     ProcedureId::BrowLog,
     ProcedureId::BrowTegninger,
-    ProcedureId::SelectEiendom,
     ProcedureId::FormRom,
     // lease
     ProcedureId::BrowIndeks_type,
@@ -56,6 +54,12 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::Import,
     ProcedureId::GABImport,
     ProcedureId::BrowRapport,
+    // reached from the properties list
+    ProcedureId::FormMedarbeidere_Eiendom,
+    ProcedureId::FormMedarbeidere,
+    ProcedureId::FormDokument,
+    ProcedureId::FormLeieavtale,
+    ProcedureId::FormLog,
 };
 
 } // namespace
