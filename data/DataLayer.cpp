@@ -1,5 +1,7 @@
 #include "data/DataLayer.h"
 
+#include "data/catalogue/Reachable.h"
+
 #include <QDir>
 
 namespace eira::data {
@@ -138,24 +140,12 @@ bool DataLayer::beginRelatedRun(std::initializer_list<TableRef> tables)
     // cannot be attached to the connection inside one.
     std::vector<TableRef> all;
     QSet<int> seen;
-    std::vector<int> todo;
     for (TableRef t : tables)
-        todo.push_back(t.id);
-    while (!todo.empty()) {
-        const int id = todo.back();
-        todo.pop_back();
-        if (seen.contains(id))
-            continue;
-        seen.insert(id);
-        all.push_back(TableRef{id});
-        for (const RelationEntry& e : catalogue_.table(id).relations) {
-            if (!e.asParent)
-                continue;
-            const RelationDef& rel = catalogue_.relation(e.relation);
-            if (rel.update != RelationMode::None || rel.remove != RelationMode::None)
-                todo.push_back(rel.child);
-        }
-    }
+        for (int id : reachableTables(catalogue_, t.id, true, true))
+            if (!seen.contains(id)) {
+                seen.insert(id);
+                all.push_back(TableRef{id});
+            }
     return begin(all, true);
 }
 

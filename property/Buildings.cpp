@@ -1,4 +1,5 @@
 #include "property/Buildings.h"
+#include "property/FormParts.h"
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
@@ -49,14 +50,7 @@ void tell(const QString& text)
 // What the form keeps besides the record: the pictures in a buffer of their
 // own and the areas asked of the next summation.
 struct BuildingState {
-    explicit BuildingState(data::DataLayer& layer)
-        : pictures(layer, ui::PictureFields{Tables::Bygning_bilder,
-                                            B_B::BYGNING_BILDER_KEY,
-                                            B_B::BYGNING_NR,
-                                            {B_B::BILDE1, B_B::BILDE2},
-                                            {B_B::BILLEDTEKST1, B_B::BILLEDTEKST2},
-                                            {B_B::EXT_BILDE1, B_B::EXT_BILDE2}})
-    {}
+    explicit BuildingState(data::DataLayer& layer) : pictures(layer, buildingPictureFields()) {}
     ui::OwnerPictures pictures;
     AreaRequest requested;
 };
@@ -649,9 +643,7 @@ void buildBuildingForm(ui::FormWindow& form)
     panel->setEditable(!form.readOnly());
     static_cast<QFormLayout*>(picturesPage->layout())->addRow(panel);
 
-    QWidget* comment = form.addPage(QStringLiteral("Kommentar"));
-    form.addMemo(QStringLiteral("Kommentar:"), BYG::KOMMENTAR, comment)
-        ->setToolTip(QStringLiteral("Generell kommentar"));
+    addCommentPage(form, BYG::KOMMENTAR, QStringLiteral("Generell kommentar"));
     QWidget* technical = form.addPage(QStringLiteral("&Teknisk"));
     buildTechnical(form, technical, state);
     QWidget* condition = form.addPage(QStringLiteral("Tilstand"));
@@ -665,19 +657,9 @@ void buildBuildingForm(ui::FormWindow& form)
         form.enableAfterFirstSave(form.addPage(QString::fromUtf8(title)));
 
     form.addRegistration();
-    if (form.saveButton()) {
-        form.saveButton()->setIcon(ui::Icons::get(u"SAVE"));
-        form.saveButton()->setText(QString());
-        form.saveButton()->setToolTip(QStringLiteral("Lagre uten å lukke vinduet"));
-        if (form.request() == ui::Delete)
-            form.saveButton()->hide();
-    }
+    showSaveAsIcon(form);
 
-    QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, comment, panel] {
-        QTabWidget* tabs = self->tabs();
-        tabs->setTabText(tabs->indexOf(comment), self->record().text(BYG::KOMMENTAR).trimmed().isEmpty()
-                                                     ? QStringLiteral("Kommentar")
-                                                     : QStringLiteral("Kommentar..."));
+    QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, panel] {
         // A form never saved has a factor of 1 rather than none.
         if (!self->readOnly())
             ensureGrossNetFactor(self->record());

@@ -1,4 +1,5 @@
 #include "property/Properties.h"
+#include "property/FormParts.h"
 #include "property/PropertyFilters.h"
 
 #include "data/DataLayer.h"
@@ -45,14 +46,7 @@ const std::array<data::FieldRef, 5> kGabFields = {EIE::GAB_KNR, EIE::GAB_GNR, EI
 
 // What the form keeps besides the record.
 struct PropertyState {
-    explicit PropertyState(data::DataLayer& layer)
-        : pictures(layer, ui::PictureFields{Tables::Eiendom_bilder,
-                                            E_B::EIENDOM_BILDER_KEY,
-                                            E_B::GAB_NR,
-                                            {E_B::BILDE1, E_B::BILDE2},
-                                            {E_B::BILLEDTEKST1, E_B::BILLEDTEKST2},
-                                            {E_B::EXT_BILDE1, E_B::EXT_BILDE2}})
-    {}
+    explicit PropertyState(data::DataLayer& layer) : pictures(layer, propertyPictureFields()) {}
     ui::OwnerPictures pictures;
     QString ownershipAtOpening;
     bool carry = false; // the question was answered "&Ja" for the save under way
@@ -255,9 +249,7 @@ void buildPropertyForm(ui::FormWindow& form, std::shared_ptr<PropertyState> stat
     QWidget* general = form.addPage(QStringLiteral("Eiendom"));
     buildPropertyPage(form, general, state);
 
-    QWidget* comment = form.addPage(QStringLiteral("Kommentar"));
-    form.addMemo(QStringLiteral("Kommentar:"), EIE::KOMMENTAR, comment)
-        ->setToolTip(QStringLiteral("Kommentar"));
+    addCommentPage(form, EIE::KOMMENTAR, QStringLiteral("Kommentar"));
 
     QWidget* picturesPage = form.addPage(QStringLiteral("Bilder"));
     auto* gabString = new QLabel(&form);
@@ -275,11 +267,13 @@ void buildPropertyForm(ui::FormWindow& form, std::shared_ptr<PropertyState> stat
     form.enableAfterFirstSave(picturesPage);
 
     QWidget* buildingsPage = form.addPage(QStringLiteral("Bygninger"));
+    // The whole building number: its first eight characters are blank for any number of fewer than nine
+    // digits.
     ui::BrowseSpec buildings;
     buildings.table = Tables::Bygning;
     buildings.orders = {{QString(), BYG::BYGNING_KEY2}};
     buildings.columns = {
-        {BYG::BYGNING_NR, QStringLiteral("Bygning nr"), QStringLiteral("@s8"), 40, false},
+        {BYG::BYGNING_NR, QStringLiteral("Bygning nr"), QStringLiteral("@s11"), 40, false},
         {BYG::BYGGNAVN, QStringLiteral("Byggnavn"), QStringLiteral("@s50"), 160, false},
         {BYG::BRUTTOAREAL, QStringLiteral("Bruttoareal"), QStringLiteral("@n8`1B"), 40, false}};
     buildings.filterEntry = false;
@@ -291,19 +285,9 @@ void buildPropertyForm(ui::FormWindow& form, std::shared_ptr<PropertyState> stat
     form.enableAfterFirstSave(buildingsPage);
 
     form.addRegistration(nullptr, QStringLiteral("@d5B"));
-    if (QPushButton* save = form.saveButton()) {
-        save->setIcon(ui::Icons::get(u"SAVE"));
-        save->setText(QString());
-        save->setToolTip(QStringLiteral("Lagre uten å lukke vinduet"));
-        if (form.request() == ui::Delete)
-            save->hide();
-    }
+    showSaveAsIcon(form);
 
-    QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, comment, panel, gabString] {
-        QTabWidget* tabs = self->tabs();
-        tabs->setTabText(tabs->indexOf(comment), self->record().text(EIE::KOMMENTAR).trimmed().isEmpty()
-                                                     ? QStringLiteral("Kommentar")
-                                                     : QStringLiteral("Kommentar..."));
+    QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, panel, gabString] {
         gabString->setText(gabNumberString(self->record()));
         panel->refresh();
     });

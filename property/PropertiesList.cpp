@@ -1,3 +1,4 @@
+#include "property/FormParts.h"
 #include "property/Properties.h"
 #include "property/PropertyFilters.h"
 
@@ -546,14 +547,7 @@ QCoro::Task<> BrowEiendommer(std::shared_ptr<ui::Context> context)
     filters->addWidget(showPictures);
     auto* propertiesRow = new QHBoxLayout;
     propertiesRow->addWidget(properties, 1);
-    auto* propertyPicture = new OwnerPicture(layer,
-                                             {Tables::Eiendom_bilder,
-                                              E_B::EIENDOM_BILDER_KEY,
-                                              E_B::GAB_NR,
-                                              {E_B::BILDE1, E_B::BILDE2},
-                                              {E_B::BILLEDTEKST1, E_B::BILLEDTEKST2},
-                                              {E_B::EXT_BILDE1, E_B::EXT_BILDE2}},
-                                             propertiesPage);
+    auto* propertyPicture = new OwnerPicture(layer, propertyPictureFields(), propertiesPage);
     propertyPicture->setObjectName(QStringLiteral("eiendomsbilde"));
     propertiesRow->addWidget(propertyPicture, 0, Qt::AlignTop);
     auto* propertiesLayout = static_cast<QVBoxLayout*>(propertiesPage->layout());
@@ -584,14 +578,7 @@ QCoro::Task<> BrowEiendommer(std::shared_ptr<ui::Context> context)
     buildingPictures->setToolTip(showPictures->toolTip());
     buildingPictures->setChecked(showPictures->isChecked());
     buildingSide->addWidget(buildingPictures);
-    auto* buildingPicture = new OwnerPicture(layer,
-                                             {Tables::Bygning_bilder,
-                                              B_B::BYGNING_BILDER_KEY,
-                                              B_B::BYGNING_NR,
-                                              {B_B::BILDE1, B_B::BILDE2},
-                                              {B_B::BILLEDTEKST1, B_B::BILLEDTEKST2},
-                                              {B_B::EXT_BILDE1, B_B::EXT_BILDE2}},
-                                             general);
+    auto* buildingPicture = new OwnerPicture(layer, buildingPictureFields(), general);
     buildingPicture->setObjectName(QStringLiteral("bygningsbilde"));
     buildingSide->addWidget(buildingPicture);
     auto* dragInfo = new QLabel(general);

@@ -6,8 +6,11 @@
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
 
+#include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -370,4 +373,34 @@ TEST_F(PropertiesListTest, DropsOpenTheFormsOfWhatWasDroppedForTheProperty)
     EXPECT_EQ(first.text(DOK::BESKRIVELSE), "Kontrakt");
     EXPECT_EQ(formCalls[2].record.text(DOK::BESKRIVELSE), "Skjøte");
     EXPECT_TRUE(askedTexts().contains("Bare filer på denne maskinen kan legges til som dokumenter."));
+}
+
+TEST_F(PropertiesListTest, PicturesShowOnlyWhenAskedForAndAnEmptyOneOpensNothing)
+{
+    someProperties();
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    addRow(Tables::Eiendom_bilder,
+           {{E_B::GAB_NR, gab("0301", "1")}, {E_B::BILDE1, png}, {E_B::EXT_BILDE1, "png"}});
+    ui::ProcedureWindow* window = openList(ui::NoRequest);
+    ASSERT_NE(window, nullptr);
+    auto* picture = window->findChild<QLabel*>("eiendomsbilde");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->pixmap().isNull()) << "\"Vis bilder\" is not ticked";
+
+    window->findChild<QCheckBox*>("visBilder")->setChecked(true);
+    EXPECT_EQ(shell::glo().Vis_bilder, 1);
+    EXPECT_FALSE(picture->pixmap().isNull());
+    QTest::mouseClick(picture, Qt::LeftButton);
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_TRUE(desktop.opened.front().toLocalFile().endsWith(".png"));
+
+    window->findChild<ui::BrowseWindow*>("eiendommer")->setCurrentRow(1); // no picture
+    EXPECT_TRUE(picture->pixmap().isNull());
+    QTest::mouseClick(picture, Qt::LeftButton);
+    EXPECT_EQ(desktop.opened.size(), 1) << "a click where no picture is opens nothing";
 }

@@ -297,6 +297,7 @@ TEST_F(PropertyFormTest, AddressFromTheFirstBuildingAndTheBuildingsTotal)
     auto* buildings = form->findChild<ui::BrowseWindow*>("bygninger");
     ASSERT_NE(buildings, nullptr);
     EXPECT_EQ(buildings->model().rowCount(), 3);
+    EXPECT_EQ(buildings->model().index(0, 0).data().toString().trimmed(), "0") << "the whole building number";
     EXPECT_EQ(buildings->totalLabel(0)->text(), "Sum bruttoareal: 211,0");
 
     // A property without buildings: the button changes nothing and the total is blank.
