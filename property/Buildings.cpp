@@ -186,14 +186,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingS
     tip(form.addEntry(QStringLiteral("Adresse 2:"), BYG::ADRESSE2, {}, page), "Adresse2");
     QLineEdit* pnr = form.addEntry(QStringLiteral("Postnr:"), BYG::PNR, {}, page);
     pnr->setToolTip(QStringLiteral("Postnummer"));
-    form.addLookup(pnr, BYG::PNR,
-                   {Tables::Postadresser,
-                    P_A::POSTADRESSE_KEY1,
-                    P_A::POSTNUMMER,
-                    ui::ProcedureId::BrowPostadresser,
-                    P_A::POSTSTED,
-                    {},
-                    QStringLiteral("Tabell postadresser")});
+    form.addLookup(pnr, BYG::PNR, postalCodeLookup());
     form.addCheck(QStringLiteral("Med i beregning av  felleskostnad"), BYG::FELLESKOSTNAD, page);
     tip(form.addCheck(QStringLiteral("Medregnes i MVA-fordeling for eiendommen"), BYG::MVA_FORDELING, page),
         "Medregnes i MVA-fordeling");
@@ -474,14 +467,7 @@ void buildEconomy(ui::FormWindow& form, QWidget* page)
 
     QLineEdit* indexType = form.addEntry(QStringLiteral("Indeks type:"), BYG::INDEKS_TYPE, {}, values);
     indexType->setToolTip(QStringLiteral("Indeksens type"));
-    form.addLookup(indexType, BYG::INDEKS_TYPE,
-                   {Tables::I_Type,
-                    I_T::I_TYPE,
-                    I_T::INDEKS_TYPE,
-                    ui::ProcedureId::BrowIndeks_type,
-                    I_T::BETEGNELSE,
-                    {},
-                    QStringLiteral("Tabell indekstyper")});
+    form.addLookup(indexType, BYG::INDEKS_TYPE, indexTypeLookup(QStringLiteral("Tabell indekstyper")));
     exchange(
         indexType, QStringLiteral("Sett lik standardverdi for datasett"),
         QStringLiteral("Sett standardverdi for datasettet lik denne type"),

@@ -11,6 +11,10 @@ namespace eira::property {
 ui::PictureFields propertyPictureFields();
 ui::PictureFields buildingPictureFields();
 
+// The lookups of a postal code and of an index type, with what each code stands for beside it.
+ui::Lookup postalCodeLookup();
+ui::Lookup indexTypeLookup(const QString& tip);
+
 // The save button as the register's forms show it: the save icon without a
 // caption, hidden for a delete.
 void showSaveAsIcon(ui::FormWindow& form);

@@ -172,14 +172,7 @@ void buildPropertyPage(ui::FormWindow& form, QWidget* page, std::shared_ptr<Prop
     });
     entry("Adresse2:", EIE::ADRESSE2, "Adresse linje 2");
     QLineEdit* postal = entry("Postnummer:", EIE::POSTNUMMER, "Postnummer");
-    form.addLookup(postal, EIE::POSTNUMMER,
-                   {Tables::Postadresser,
-                    P_A::POSTADRESSE_KEY1,
-                    P_A::POSTNUMMER,
-                    ui::ProcedureId::BrowPostadresser,
-                    P_A::POSTSTED,
-                    {},
-                    QStringLiteral("Tabell postadresser")});
+    form.addLookup(postal, EIE::POSTNUMMER, postalCodeLookup());
     QStringList kinds = shell::choiceLists().ownershipKinds;
     kinds.removeAll(QStringLiteral("Alle")); // a filter's choice, not a kind of ownership
     form.addDropList(QStringLiteral("Eierforhold:"), EIE::EIERFORHOLD, kinds, page);
@@ -197,14 +190,7 @@ void buildPropertyPage(ui::FormWindow& form, QWidget* page, std::shared_ptr<Prop
     entry("Indeks:", EIE::INDEKS, "Indeks", QStringLiteral("@n5.1B"));
     entry("Dato:", EIE::INDEKS_DATO, "Indeksens dato", QStringLiteral("@d6B"));
     QLineEdit* indexType = entry("Indeks type:", EIE::INDEKS_TYPE, "Indeksens type");
-    form.addLookup(indexType, EIE::INDEKS_TYPE,
-                   {Tables::I_Type,
-                    I_T::I_TYPE,
-                    I_T::INDEKS_TYPE,
-                    ui::ProcedureId::BrowIndeks_type,
-                    I_T::BETEGNELSE,
-                    {},
-                    QStringLiteral("Tabell indeks-typer")});
+    form.addLookup(indexType, EIE::INDEKS_TYPE, indexTypeLookup(QStringLiteral("Tabell indeks-typer")));
 }
 
 // Before the write: the save button's rewrite of the GAB number, and the ownership question.

@@ -106,7 +106,8 @@ TEST(PictureFileNameTest, ProposalStaysInItsFolder)
         {"a", "/../p", "a.p"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ui::pictureFileName(QString::fromUtf8(c[0]), QString::fromUtf8(c[1])), QString::fromUtf8(c[2]))
+        EXPECT_EQ(ui::pictureFileName(QString::fromUtf8(c[0]), QString::fromUtf8(c[1])),
+                  QString::fromUtf8(c[2]))
             << c[0];
 }
 
