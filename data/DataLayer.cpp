@@ -1,5 +1,7 @@
 #include "data/DataLayer.h"
 
+#include "data/Storage.h"
+#include "data/Transaction.h"
 #include "data/catalogue/Reachable.h"
 
 #include <QDir>
@@ -58,6 +60,11 @@ DataLayer::DataLayer(ErrorManager& errors, const Catalogue& catalogue)
     }
     for (const TableDef& t : catalogue.tables())
         relations_.push_back(std::make_unique<RelationManager>(*this, *files_[size_t(t.id)]));
+}
+
+bool DataLayer::transactionOpen() const
+{
+    return storage_->holdsTransaction();
 }
 
 DataLayer::~DataLayer()

@@ -62,11 +62,16 @@ namespace eira::ui {
     X(Import)                                                                                                \
     X(GABImport)                                                                                             \
     X(BrowRapport)                                                                                           \
+    /* rooms and building parts, and the windows of other areas that their tabs call */                      \
+    X(BrowRom)                                                                                               \
+    X(FormBygning_del)                                                                                       \
+    X(FormDokument)                                                                                          \
+    X(FormLeietakere)                                                                                        \
+    X(FormLeieavtale_rom)                                                                                    \
+    X(FormLeieavtale)                                                                                        \
     /* properties list: the forms of other areas it reaches */                                               \
     X(FormMedarbeidere_Eiendom)                                                                              \
     X(FormMedarbeidere)                                                                                      \
-    X(FormDokument)                                                                                          \
-    X(FormLeieavtale)                                                                                        \
     X(FormLog)
 
 enum class ProcedureId {

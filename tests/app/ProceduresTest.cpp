@@ -25,7 +25,6 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::BrowBygninger,
     ProcedureId::BrowLog,
     ProcedureId::BrowTegninger,
-    ProcedureId::FormRom,
     // lease
     ProcedureId::BrowIndeks_type,
     ProcedureId::BrowIndeks,
@@ -54,11 +53,14 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::Import,
     ProcedureId::GABImport,
     ProcedureId::BrowRapport,
+    // called from the room form's tabs and the properties list
+    ProcedureId::FormDokument,
+    ProcedureId::FormLeietakere,
+    ProcedureId::FormLeieavtale_rom,
+    ProcedureId::FormLeieavtale,
     // reached from the properties list
     ProcedureId::FormMedarbeidere_Eiendom,
     ProcedureId::FormMedarbeidere,
-    ProcedureId::FormDokument,
-    ProcedureId::FormLeieavtale,
     ProcedureId::FormLog,
 };
 
