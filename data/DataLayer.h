@@ -61,6 +61,10 @@ public:
     // tables. A failure is reported; endRun(true) gives false when the run's
     // writes could not be kept, and then none of them is.
     bool beginRun(std::initializer_list<TableRef> tables);
+    // A run over the tables and every table their relations may carry a
+    // change or a delete to, so that a write through a relation manager and
+    // what goes with it are one transaction.
+    bool beginRelatedRun(std::initializer_list<TableRef> tables);
     bool endRun(bool keep);
 
     // Whether this context's connection holds a transaction or a lock. No
@@ -99,6 +103,7 @@ private:
     Storage& storage() { return *storage_; }
 
     bool begin(std::initializer_list<TableRef> tables, bool write);
+    bool begin(const std::vector<TableRef>& tables, bool write);
 
     ErrorManager& errors_;
     const Catalogue& catalogue_;

@@ -4,6 +4,7 @@
 #include "property/Buildings.h"
 #include "property/BuildingsList.h"
 #include "property/CaseLog.h"
+#include "property/Properties.h"
 #include "property/Rooms.h"
 #include "ui/ProcedureRegistry.h"
 
@@ -14,6 +15,8 @@ void registerPropertyProcedures()
     ui::registerProcedure(ui::ProcedureId::FormBygning, FormBygning);
     ui::registerProcedure(ui::ProcedureId::BrowBygninger, BrowBygninger);
     ui::registerProcedure(ui::ProcedureId::SelectBygninger, SelectBygninger);
+    ui::registerProcedure(ui::ProcedureId::BrowEiendommer, BrowEiendommer);
+    ui::registerProcedure(ui::ProcedureId::SelectEiendom, SelectEiendom);
     ui::registerProcedure(ui::ProcedureId::FormRom, FormRom);
     ui::registerProcedure(ui::ProcedureId::BrowRom, BrowRom);
     ui::registerProcedure(ui::ProcedureId::FormBygning_del, FormBygning_del);

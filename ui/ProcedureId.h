@@ -82,6 +82,9 @@ namespace eira::ui {
     X(FormServiceavtale)                                                                                     \
     X(FormPaalegg)                                                                                           \
     X(FormInvestering)                                                                                       \
+    /* properties list: the forms of other areas it reaches */                                               \
+    X(FormMedarbeidere_Eiendom)                                                                              \
+    X(FormMedarbeidere)                                                                                      \
     X(SelectRapport)
 
 enum class ProcedureId {

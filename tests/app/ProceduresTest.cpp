@@ -22,9 +22,7 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::Konverter_Katalog,
     ProcedureId::FormInnstillinger,
     // property
-    ProcedureId::BrowEiendommer,
     ProcedureId::BrowTegninger,
-    ProcedureId::SelectEiendom,
     // lease
     ProcedureId::BrowIndeks_type,
     ProcedureId::BrowIndeks,
@@ -53,7 +51,7 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::Import,
     ProcedureId::GABImport,
     ProcedureId::BrowRapport,
-    // called from the room form's tabs
+    // called from the room form's tabs and the properties list
     ProcedureId::FormDokument,
     ProcedureId::FormLeietakere,
     ProcedureId::FormLeieavtale_rom,
@@ -68,6 +66,9 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::FormTiltak,
     ProcedureId::FormPaalegg,
     ProcedureId::FormInvestering,
+    // reached from the properties list
+    ProcedureId::FormMedarbeidere_Eiendom,
+    ProcedureId::FormMedarbeidere,
     ProcedureId::SelectRapport,
 };
 
