@@ -9,8 +9,9 @@
 #include "platform/core/MessageBox.h"
 #include "property/Buildings.h"
 #include "property/DragIds.h"
+#include "property/core/BuildingListRules.h"
 #include "property/core/DocumentName.h"
-#include "property/core/LogDeadline.h"
+#include "property/core/LogRows.h"
 #include "property/core/PropertyFilter.h"
 #include "shell/ChoiceLists.h"
 #include "shell/FileNames.h"
@@ -270,13 +271,13 @@ ui::BrowseSpec logSpec()
     // The attachments of an entry are counted by the case log's own files, which come with its list; until
     // then no entry shows one.
     desc.columns[2].icon = [](const Record& r) {
-        return logDeadlineIcon(qint32(r.number(LOG::BEHANDLET_DATO)), qint32(r.number(LOG::FRIST_HANDLING)));
+        return logDeadlineIcon(qint32(r.number(LOG::FRIST_HANDLING)), qint32(r.number(LOG::BEHANDLET_DATO)));
     };
     desc.style = [](const Record& r, int, int role) -> QVariant {
         if (role != Qt::BackgroundRole)
             return {};
         const int warning = int(data::DataLayer::currentDataset().number(DAT::VARSELFRIST));
-        switch (logDeadline(qint32(r.number(LOG::BEHANDLET_DATO)), qint32(r.number(LOG::FRIST_HANDLING)),
+        switch (logDeadline(qint32(r.number(LOG::FRIST_HANDLING)), qint32(r.number(LOG::BEHANDLET_DATO)),
                             platform::todayDayNumber(), warning)) {
         case LogDeadline::Overdue:
             return QColor(255, 0, 0);

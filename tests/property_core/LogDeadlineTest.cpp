@@ -1,4 +1,5 @@
-#include "property/core/LogDeadline.h"
+#include "property/core/BuildingListRules.h"
+#include "property/core/LogRows.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,9 @@ TEST(LogDeadlineTest, ColourByDeadlineAndWarningPeriod)
         {0, 0, 7, LogDeadline::Normal, 0},                 // no deadline
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(property::logDeadline(c.handled, c.deadline, today, c.warning), c.state)
+        EXPECT_EQ(property::logDeadline(c.deadline, c.handled, today, c.warning), c.state)
             << c.deadline - today;
-        EXPECT_EQ(property::logDeadlineIcon(c.handled, c.deadline), c.icon);
+        EXPECT_EQ(property::logDeadlineIcon(c.deadline, c.handled), c.icon);
     }
     EXPECT_EQ(property::logAttachmentIcon(0), 0);
     EXPECT_EQ(property::logAttachmentIcon(1), 3);
