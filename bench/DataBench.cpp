@@ -57,7 +57,7 @@ void PageOf50ByKey(benchmark::State& state)
     int start = 0;
     for (auto _ : state) {
         KeyRead read;
-        read.key = BYG::BYGNING_KEY1.key;
+        read.key = BYG::BYGNING_KEY1;
         read.from = QVariantList{QString::number(start).rightJustified(7, '0')};
         read.limit = 50;
         auto rows = pa.read(read);
@@ -127,13 +127,14 @@ void fillBuilding(Dataset& d, const QString& number)
         const TableDef& t = cat.table(rel.child);
         for (int i = 0; i < count; ++i) {
             child.record().clear();
-            child.record().set(rel.links.front().childField, number);
+            child.record().set(FieldRef{rel.child, rel.links.front().childField}, number);
             // Every key component but the link gets the row number, so unique keys hold.
             for (const KeyDef& k : t.keys)
                 for (int c : k.components)
                     if (c != rel.links.front().childField && !t.fields[size_t(c)].isGroup())
-                        child.record().set(c, t.fields[size_t(c)].isText() ? QVariant(QString::number(i + 1))
-                                                                            : QVariant(i + 1));
+                        child.record().set(FieldRef{rel.child, c}, t.fields[size_t(c)].isText()
+                                                                       ? QVariant(QString::number(i + 1))
+                                                                       : QVariant(i + 1));
             child.writeInsert(child.record(), true);
             if (rel.child == Tables::Rom.id) {
                 FileManager& log = l.file(Tables::Log);

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+
 namespace eira::data {
 
 namespace {
@@ -95,9 +97,7 @@ void FileManager::loadRow(Record& record, const sqlite::Statement& row) const
         if (f.isGroup())
             continue;
         for (int e = 0; e < f.dim; ++e) {
-            // Values pass the field's rules on the way in, so a value that another
-            // program stored wider than its field is cut like any assignment.
-            record.setSlot(f.slot + e, Record::normalise(f, row.column(2 + f.slot + e)));
+            record.setSlot(f.slot + e, Record::fromStorage(f, row.column(2 + f.slot + e)));
         }
     }
 }
@@ -113,6 +113,13 @@ std::vector<Record> FileManager::readAll(sqlite::Statement& select, const QVaria
     }
     select.reset();
     return rows;
+}
+
+QVariantList FileManager::keyValues(KeyRef key, const Record& record) const
+{
+    if (!isOwnHandle(table_, key))
+        return {};
+    return keyValues(key.key, record);
 }
 
 QVariantList FileManager::keyValues(int key, const Record& record) const
@@ -384,6 +391,20 @@ Result FileManager::cancelAutoInc()
 
 // ---------------------------------------------------------------- reading
 
+namespace {
+
+// A DECIMAL component is stored as units of its field's scale, whatever scale or type it was given in.
+QVariant keyValue(const TableSql& sql, int slot, const QVariant& value)
+{
+    const FieldDef& f = sql.table().fields[size_t(sql.fieldOfSlot(slot))];
+    if (f.type != FieldType::Decimal)
+        return value;
+    const QVariant stored = Record::normalise(f, value);
+    return stored.isValid() ? stored : value;
+}
+
+} // namespace
+
 QStringList FileManager::conditions(const TableSql& sql, int key, const QVariantList& range, const QString& contains,
                                     QVariantList& binds) const
 {
@@ -391,7 +412,7 @@ QStringList FileManager::conditions(const TableSql& sql, int key, const QVariant
     QStringList where;
     for (int i = 0; i < range.size() && i < qsizetype(ks.terms.size()); ++i) {
         where << ks.terms[i] + QStringLiteral(" = ?");
-        binds << range[i];
+        binds << keyValue(sql, ks.columns[size_t(i)], range[i]);
     }
     if (!ks.filter.isEmpty())
         where << ks.filter;
@@ -414,13 +435,20 @@ QString whereClause(const QStringList& where)
 
 std::vector<Record> FileManager::read(const KeyRead& request)
 {
+    if (!isOwnHandle(table_, request.key))
+        return {};
+    return read(request.key.key, request);
+}
+
+std::vector<Record> FileManager::read(int key, const KeyRead& request)
+{
     std::vector<Record> rows;
     TableSql* s = sql(true);
     if (!s)
         return rows;
-    const TableSql::KeySql& ks = s->key(request.key);
+    const TableSql::KeySql& ks = s->key(key);
     QVariantList binds;
-    QStringList where = conditions(*s, request.key, request.range, request.contains, binds);
+    QStringList where = conditions(*s, key, request.range, request.contains, binds);
     if (request.from) {
         const QVariantList& from = *request.from;
         const qsizetype n = std::min(from.size(), ks.terms.size());
@@ -435,7 +463,7 @@ std::vector<Record> FileManager::read(const KeyRead& request)
             marks << QStringLiteral("?");
         where << QStringLiteral("(%1) %2 (%3)").arg(terms.join(QStringLiteral(", ")), op, marks.join(QStringLiteral(", ")));
         for (qsizetype i = 0; i < n; ++i)
-            binds << from[i];
+            binds << keyValue(*s, ks.columns[size_t(i)], from[i]);
         if (full)
             binds << request.fromRow;
     }
@@ -451,34 +479,41 @@ std::vector<Record> FileManager::read(const KeyRead& request)
     return rows;
 }
 
-qint64 FileManager::count(int key, const QVariantList& range, const QString& contains)
+qint64 FileManager::count(KeyRef key, const QVariantList& range, const QString& contains)
 {
+    if (!isOwnHandle(table_, key))
+        return 0;
     TableSql* s = sql(true);
     if (!s)
         return 0;
     QVariantList binds;
-    const QStringList where = conditions(*s, key, range, contains, binds);
-    sqlite::Statement& st =
-        layer_.storage().prepare(QStringLiteral("SELECT count(*) FROM %1%2").arg(s->qualified(), whereClause(where)));
+    const QStringList where = conditions(*s, key.key, range, contains, binds);
+    sqlite::Statement& st = layer_.storage().prepare(
+        QStringLiteral("SELECT count(*) FROM %1%2").arg(s->qualified(), whereClause(where)));
     st.bindAll(binds);
     const qint64 n = st.step() ? st.columnInt(0) : 0;
     st.reset();
     return n;
 }
 
-double FileManager::total(int key, const QVariantList& range, const QString& contains, FieldRef field)
+double FileManager::total(KeyRef key, const QVariantList& range, const QString& contains, FieldRef field)
 {
+    if (!isOwnHandle(table_, key) || !isOwnHandle(table_, field))
+        return 0;
     TableSql* s = sql(true);
     if (!s)
         return 0;
     QVariantList binds;
-    const QStringList where = conditions(*s, key, range, contains, binds);
-    const QString column = TableSql::quote(s->columnNames()[table_.fields[size_t(field.field)].slot]);
+    const QStringList where = conditions(*s, key.key, range, contains, binds);
+    const FieldDef& f = table_.fields[size_t(field.field)];
+    const QString column = TableSql::quote(s->columnNames()[f.slot]);
     sqlite::Statement& st = layer_.storage().prepare(
         QStringLiteral("SELECT total(%1) FROM %2%3").arg(column, s->qualified(), whereClause(where)));
     st.bindAll(binds);
-    const double sum = st.step() ? st.column(0).toDouble() : 0.0;
+    double sum = st.step() ? st.column(0).toDouble() : 0.0;
     st.reset();
+    if (f.type == FieldType::Decimal)
+        sum /= std::pow(10.0, f.places); // the column holds units
     return sum;
 }
 
@@ -492,14 +527,16 @@ Result FileManager::fetch(KeyRef key)
 
 bool FileManager::tryFetch(KeyRef key)
 {
+    if (!isOwnHandle(table_, key))
+        return false;
     const KeyDef& k = table_.keys[size_t(key.key)];
     if (k.optional && buffer_->keyIsBlank(k))
         return false;
     KeyRead request;
-    request.key = key.key;
+    request.key = key;
     request.range = keyValues(key.key, *buffer_);
     request.limit = 1;
-    std::vector<Record> rows = read(request);
+    std::vector<Record> rows = read(key.key, request);
     if (rows.empty())
         return false;
     *buffer_ = std::move(rows.front());
@@ -532,12 +569,15 @@ bool FileManager::readPosition(qint64 position, Record& into)
 void FileManager::set(KeyRef key)
 {
     cursor_ = Cursor();
-    cursor_.key = key.key;
+    if (isOwnHandle(table_, key))
+        cursor_.key = key.key;
 }
 
 void FileManager::setAt(KeyRef key)
 {
     cursor_ = Cursor();
+    if (!isOwnHandle(table_, key))
+        return;
     cursor_.key = key.key;
     cursor_.at = keyValues(key.key, *buffer_);
 }
@@ -559,7 +599,7 @@ Result FileManager::stepCursor(bool forward)
     if (cursor_.ahead.empty() || cursor_.aheadForward != forward) {
         cursor_.ahead.clear();
         KeyRead request;
-        request.key = cursor_.key;
+        request.key = {table_.id, cursor_.key};
         request.forward = forward;
         request.limit = kReadAhead;
         if (cursor_.last) {
@@ -570,7 +610,7 @@ Result FileManager::stepCursor(bool forward)
             request.from = *cursor_.at;
             request.inclusive = true;
         }
-        for (Record& r : read(request))
+        for (Record& r : read(cursor_.key, request))
             cursor_.ahead.push_back(std::move(r));
         cursor_.aheadForward = forward;
     }

@@ -22,9 +22,10 @@ class SqliteError;
 
 // A read in the order of a key: the rows whose leading components equal
 // `range`, from a position (component values, inclusive or not) on, forward
-// or backward, at most `limit` of them.
+// or backward, at most `limit` of them. Values are given as a record holds
+// them (keyValues()); a DECIMAL may also be given as a double or a text.
 struct KeyRead {
-    int key = 0;
+    KeyRef key{-1, -1};
     QVariantList range;
     std::optional<QVariantList> from;
     qint64 fromRow = 0; // with a full `from`, the row it names, so equal keys step on
@@ -85,11 +86,12 @@ public:
     Result next();
     Result previous();
 
+    // Handles of another table are refused: see isOwnHandle().
     std::vector<Record> read(const KeyRead& request);
-    qint64 count(int key, const QVariantList& range = {}, const QString& contains = {});
+    qint64 count(KeyRef key, const QVariantList& range = {}, const QString& contains = {});
     // The sum of a field over a key's range, with the free-text filter, computed by the storage.
-    double total(int key, const QVariantList& range, const QString& contains, FieldRef field);
-    QVariantList keyValues(int key, const Record& record) const;
+    double total(KeyRef key, const QVariantList& range, const QString& contains, FieldRef field);
+    QVariantList keyValues(KeyRef key, const Record& record) const;
 
     // The first unique key (in key order) that the record duplicates in the file, or -1.
     int duplicatedKey(const Record& record);
@@ -124,6 +126,8 @@ private:
     bool drawNumber(int key, Record& record);
     void applyDefaults();
     Result stepCursor(bool forward);
+    QVariantList keyValues(int key, const Record& record) const;
+    std::vector<Record> read(int key, const KeyRead& request);
     // The conditions of a range and a free-text filter on a key, with their values.
     QStringList conditions(const TableSql& sql, int key, const QVariantList& range, const QString& contains,
                            QVariantList& binds) const;

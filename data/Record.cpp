@@ -1,11 +1,14 @@
 #include "data/Record.h"
 
-#include "platform/core/DecimalRounding.h"
+#include "data/catalogue/Catalogue.h"
+#include "platform/core/Characters.h"
 
 #include <cmath>
 #include <limits>
 
 namespace eira::data {
+
+using platform::Decimal;
 
 namespace {
 
@@ -19,37 +22,213 @@ QVariant blankOf(const FieldDef& f)
     case FieldType::Picture:
         return QByteArray();
     case FieldType::Real:
-    case FieldType::Decimal:
         return 0.0;
+    case FieldType::Decimal:
+        return QVariant::fromValue(Decimal::fromUnits(0, f.places));
     default:
         return qint64(0);
     }
 }
 
-qint64 toWhole(const QVariant& v)
+bool isDecimal(const QVariant& v)
 {
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
-        const double d = std::trunc(v.toDouble());
-        if (!std::isfinite(d))
-            return 0;
-        if (d >= 9.2e18 || d <= -9.2e18)
-            return 0;
+    return v.metaType() == QMetaType::fromType<Decimal>();
+}
+
+// A value given to a numeric field, as what it is.
+struct Number {
+    enum Kind { Whole, Real, Exact, NotANumber } kind = Whole;
+    qint64 whole = 0;
+    double real = 0;
+    Decimal exact;
+};
+
+Number numberOf(const QVariant& v)
+{
+    Number n;
+    if (isDecimal(v)) {
+        n.kind = Number::Exact;
+        n.exact = v.value<Decimal>();
+    } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        n.kind = Number::Real;
+        n.real = v.toDouble();
+    } else if (v.typeId() == QMetaType::QString) {
+        // A text given to a number reads as the value of a typed entry; a blank one is 0.
+        const QString s = v.toString().trimmed();
+        bool ok = s.isEmpty();
+        if (!ok)
+            n.whole = s.toLongLong(&ok);
+        if (ok)
+            return n;
+        if (const std::optional<Decimal> d = Decimal::fromText(s)) {
+            n.kind = Number::Exact;
+            n.exact = *d;
+            return n;
+        }
+        n.real = s.toDouble(&ok);
+        n.kind = ok ? Number::Real : Number::NotANumber;
+    } else {
+        n.whole = v.toLongLong();
+    }
+    return n;
+}
+
+// A whole number toward zero; std::nullopt when there is none within 64 bits.
+std::optional<qint64> wholeOf(const Number& n)
+{
+    switch (n.kind) {
+    case Number::Whole:
+        return n.whole;
+    case Number::Real: {
+        const double d = std::trunc(n.real);
+        if (!std::isfinite(d) || d >= 9.2e18 || d <= -9.2e18)
+            return std::nullopt;
         return qint64(d);
     }
-    if (v.typeId() == QMetaType::QString) {
-        // A text given to a number reads its leading number, like the value of a typed entry.
-        const QString s = v.toString().trimmed();
-        bool ok = false;
-        const qint64 whole = s.toLongLong(&ok);
-        if (ok)
-            return whole;
-        const double d = s.toDouble(&ok);
-        return ok ? toWhole(QVariant(d)) : 0;
+    case Number::Exact:
+        if (const Decimal d = n.exact.truncated(0); d.isValid())
+            return d.units();
+        return std::nullopt;
+    case Number::NotANumber:
+        break;
     }
-    return v.toLongLong();
+    return std::nullopt;
+}
+
+template <class Int> QVariant wholeValue(const Number& n, bool checked)
+{
+    const std::optional<qint64> w = wholeOf(n);
+    if (!w)
+        return checked ? QVariant() : QVariant(qint64(0));
+    if (checked &&
+        (*w < qint64(std::numeric_limits<Int>::min()) || *w > qint64(std::numeric_limits<Int>::max())))
+        return {};
+    // Unchecked, a whole number wraps to the field's size as the original's assignment does.
+    return qint64(Int(*w));
+}
+
+QVariant convert(const FieldDef& f, const QVariant& v, bool checked)
+{
+    switch (f.type) {
+    case FieldType::String:
+    case FieldType::CString:
+    case FieldType::Memo: {
+        const QString s =
+            v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15) : v.toString();
+        return Record::clipText(platform::leftCharacters(s, f.textWidth()));
+    }
+    case FieldType::Picture:
+        return v.toByteArray();
+    case FieldType::Byte:
+        return wholeValue<quint8>(numberOf(v), checked);
+    case FieldType::Short:
+        return wholeValue<qint16>(numberOf(v), checked);
+    case FieldType::Long:
+    case FieldType::Date:
+    case FieldType::Time:
+        return wholeValue<qint32>(numberOf(v), checked);
+    case FieldType::Real: {
+        const Number n = numberOf(v);
+        double d = 0;
+        switch (n.kind) {
+        case Number::Whole:
+            d = double(n.whole);
+            break;
+        case Number::Real:
+            d = n.real;
+            break;
+        case Number::Exact:
+            d = n.exact.toDouble();
+            break;
+        case Number::NotANumber:
+            if (checked)
+                return {};
+            break;
+        }
+        // NaN and infinities are no value a record can be stored with.
+        return std::isfinite(d) ? QVariant(d) : QVariant();
+    }
+    case FieldType::Decimal: {
+        const Number n = numberOf(v);
+        Decimal d = Decimal::fromUnits(0, f.places);
+        switch (n.kind) {
+        case Number::Whole:
+            d = Decimal::fromUnits(n.whole).rounded(f.places);
+            break;
+        case Number::Real:
+            d = Decimal::fromDouble(n.real, f.places);
+            break;
+        case Number::Exact:
+            d = n.exact.rounded(f.places);
+            break;
+        case Number::NotANumber:
+            if (checked)
+                return {};
+            break;
+        }
+        // Beyond its digits a DECIMAL has no value to wrap to, and clamping would change an amount.
+        return d.fits(f.size, f.places) ? QVariant::fromValue(d) : QVariant();
+    }
+    case FieldType::Group:
+        break;
+    }
+    return {};
+}
+
+QString shown(const QVariant& v)
+{
+    if (isDecimal(v))
+        return v.value<Decimal>().toText(QLatin1Char(','));
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+Assignment refused(const QString& message)
+{
+    return {false, message};
+}
+
+QString handleName(int table, int index, bool key)
+{
+    const std::vector<TableDef>& tables = Catalogue::instance().tables();
+    if (table < 0 || size_t(table) >= tables.size())
+        return QStringLiteral("(tabell %1, nr. %2)").arg(table).arg(index);
+    const TableDef& t = tables[size_t(table)];
+    const size_t count = key ? t.keys.size() : t.fields.size();
+    if (index < 0 || size_t(index) >= count)
+        return QStringLiteral("%1:(nr. %2)").arg(t.prefix).arg(index);
+    return t.prefix + QLatin1Char(':') + (key ? t.keys[size_t(index)].name : t.fields[size_t(index)].name);
+}
+
+bool refuseForeign(const TableDef& table, int handleTable, int index, bool key)
+{
+    const QString message = QStringLiteral("%1 %2 hører ikke til tabellen %3.")
+                                .arg(key ? QStringLiteral("Nøkkelen") : QStringLiteral("Feltet"),
+                                     handleName(handleTable, index, key), table.label);
+#ifndef NDEBUG
+    qFatal("%s", qPrintable(message));
+#else
+    qCritical("%s", qPrintable(message));
+#endif
+    return false;
 }
 
 } // namespace
+
+bool isOwnHandle(const TableDef& table, FieldRef field)
+{
+    if (field.table == table.id && field.field >= 0 && size_t(field.field) < table.fields.size())
+        return true;
+    return refuseForeign(table, field.table, field.field, false);
+}
+
+bool isOwnHandle(const TableDef& table, KeyRef key)
+{
+    if (key.table == table.id && key.key >= 0 && size_t(key.key) < table.keys.size())
+        return true;
+    return refuseForeign(table, key.table, key.key, true);
+}
 
 Record::Record(const TableDef& table) : table_(&table)
 {
@@ -77,35 +256,37 @@ QString Record::clipText(const QString& s)
     return end == s.size() ? s : s.left(end);
 }
 
+QString Record::fieldName(const TableDef& table, int field)
+{
+    return table.prefix + QLatin1Char(':') + table.fields[size_t(field)].name;
+}
+
 QVariant Record::normalise(const FieldDef& f, const QVariant& v)
 {
-    switch (f.type) {
-    case FieldType::String:
-    case FieldType::CString:
-    case FieldType::Memo: {
-        QString s = v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15) : v.toString();
-        if (s.size() > f.textWidth())
-            s.truncate(f.textWidth());
-        return clipText(s);
+    return convert(f, v, false);
+}
+
+QVariant Record::fromStorage(const FieldDef& f, const QVariant& v)
+{
+    if (f.type == FieldType::Decimal) {
+        if (v.typeId() == QMetaType::LongLong)
+            return QVariant::fromValue(Decimal::fromUnits(v.toLongLong(), f.places));
+        // A column that still has REAL affinity gives the units back as a double.
+        const double units = v.toDouble();
+        if (v.typeId() == QMetaType::Double && std::isfinite(units) && std::fabs(units) < 1e18)
+            return QVariant::fromValue(Decimal::fromUnits(qint64(std::llround(units)), f.places));
     }
-    case FieldType::Picture:
-        return v.toByteArray();
-    case FieldType::Byte:
-        return qint64(quint8(toWhole(v)));
-    case FieldType::Short:
-        return qint64(qint16(toWhole(v)));
-    case FieldType::Long:
-    case FieldType::Date:
-    case FieldType::Time:
-        return qint64(qint32(toWhole(v)));
-    case FieldType::Real:
-        return v.toDouble();
-    case FieldType::Decimal:
-        return platform::roundedUnits(v.toDouble(), f.places) / std::pow(10.0, f.places);
-    case FieldType::Group:
-        break;
-    }
-    return {};
+    // Values pass the field's rules on the way in, so a value that another
+    // program stored wider than its field is cut like any assignment.
+    const QVariant value = normalise(f, v);
+    return value.isValid() ? value : blankOf(f);
+}
+
+QVariant Record::value(FieldRef field, int element) const
+{
+    if (!isValid() || !isOwnHandle(*table_, field))
+        return {};
+    return value(field.field, element);
 }
 
 QVariant Record::value(int field, int element) const
@@ -114,19 +295,86 @@ QVariant Record::value(int field, int element) const
     if (f.isGroup())
         return clipText(paddedText(field));
     const int e = qBound(1, element, f.dim) - 1;
-    return slots_[size_t(f.slot + e)];
+    const QVariant& v = slots_[size_t(f.slot + e)];
+    return f.type == FieldType::Decimal ? QVariant(v.value<Decimal>().toDouble()) : v;
+}
+
+Decimal Record::decimal(FieldRef field, int element) const
+{
+    if (!isValid() || !isOwnHandle(*table_, field))
+        return Decimal::invalid();
+    const FieldDef& f = def(field.field);
+    if (f.isGroup() || !f.isNumber())
+        return Decimal::invalid();
+    const QVariant& v = slots_[size_t(f.slot + qBound(1, element, f.dim) - 1)];
+    switch (f.type) {
+    case FieldType::Decimal:
+        return v.value<Decimal>();
+    case FieldType::Real:
+        return Decimal::fromDouble(v.toDouble());
+    default:
+        return Decimal::fromUnits(v.toLongLong());
+    }
+}
+
+QByteArray Record::picture(FieldRef field) const
+{
+    if (!isValid() || !isOwnHandle(*table_, field))
+        return {};
+    return slots_[size_t(def(field.field).slot)].toByteArray();
+}
+
+void Record::set(FieldRef field, const QVariant& v, int element)
+{
+    if (isValid() && isOwnHandle(*table_, field))
+        set(field.field, v, element);
 }
 
 void Record::set(int field, const QVariant& v, int element)
 {
-    const FieldDef& f = def(field);
-    if (f.isGroup()) {
-        setGroup(f, v.toString());
+    const Assignment outcome = assign(field, v, element, false);
+    if (!outcome)
+        qWarning("%s", qPrintable(outcome.message));
+}
+
+Assignment Record::trySet(FieldRef field, const QVariant& v, int element)
+{
+    if (!isValid() || !isOwnHandle(*table_, field))
+        return refused(
+            QStringLiteral("Feltet %1 hører ikke til tabellen %2.")
+                .arg(handleName(field.table, field.field, false), isValid() ? table_->label : QString()));
+    return assign(field.field, v, element, true);
+}
+
+void Record::setKeyComponent(KeyRef key, int component, const QVariant& v)
+{
+    if (!isValid() || !isOwnHandle(*table_, key))
         return;
+    const KeyDef& k = table_->keys[size_t(key.key)];
+    if (component >= 0 && size_t(component) < k.components.size())
+        set(k.components[size_t(component)], v);
+}
+
+Assignment Record::assign(int field, const QVariant& v, int element, bool checked)
+{
+    const FieldDef& f = def(field);
+    Assignment outcome;
+    if (f.isGroup()) {
+        // A refused part leaves the whole group as it was.
+        const std::vector<QVariant> before = slots_;
+        if (!setGroup(f, v.toString(), checked, outcome))
+            slots_ = before;
+        return outcome;
     }
     if (element < 1 || element > f.dim)
-        return;
-    slots_[size_t(f.slot + element - 1)] = normalise(f, v);
+        return refused(
+            QStringLiteral("Feltet %1 har ikke element %2.").arg(fieldName(*table_, field)).arg(element));
+    QVariant value = convert(f, v, checked);
+    if (!value.isValid())
+        return refused(
+            QStringLiteral("Verdien «%1» passer ikke i feltet %2.").arg(shown(v), fieldName(*table_, field)));
+    slots_[size_t(f.slot + element - 1)] = std::move(value);
+    return outcome;
 }
 
 void Record::setSlot(int index, const QVariant& v)
@@ -134,19 +382,24 @@ void Record::setSlot(int index, const QVariant& v)
     slots_[size_t(index)] = v;
 }
 
-void Record::setGroup(const FieldDef& group, const QString& text)
+bool Record::setGroup(const FieldDef& group, const QString& text, bool checked, Assignment& outcome)
 {
-    int at = 0;
+    qsizetype at = 0;
     for (int part : group.parts) {
         const FieldDef& p = def(part);
-        const int width = p.isGroup() ? int(paddedText(part).size()) : p.textWidth();
-        const QString piece = text.mid(at, width);
-        if (p.isGroup())
-            setGroup(p, piece);
-        else
-            set(part, p.isText() ? QVariant(piece) : QVariant(piece.trimmed()));
-        at += width;
+        const int width = p.isGroup() ? platform::characterCount(paddedText(part)) : p.textWidth();
+        const QString piece = platform::leftCharacters(text.mid(at), width);
+        at += piece.size();
+        if (p.isGroup()) {
+            if (!setGroup(p, piece, checked, outcome))
+                return false;
+            continue;
+        }
+        outcome = assign(part, p.isText() ? QVariant(piece) : QVariant(piece.trimmed()), 1, checked);
+        if (!outcome)
+            return false;
     }
+    return true;
 }
 
 QString Record::paddedText(int field) const
@@ -160,11 +413,13 @@ QString Record::paddedText(int field) const
     }
     const QVariant& v = slots_[size_t(f.slot)];
     if (f.isText())
-        return v.toString().leftJustified(f.textWidth(), QLatin1Char(' '), true);
+        return platform::padCharacters(v.toString(), f.textWidth());
     if (f.type == FieldType::Picture)
         return {};
-    if (f.type == FieldType::Real || f.type == FieldType::Decimal)
+    if (f.type == FieldType::Real)
         return QString::number(v.toDouble(), 'g', 15);
+    if (f.type == FieldType::Decimal)
+        return QString::number(v.value<Decimal>().toDouble(), 'g', 15);
     return QString::number(v.toLongLong());
 }
 
@@ -178,19 +433,14 @@ bool Record::keyIsBlank(const KeyDef& key) const
         } else if (f.isText()) {
             if (!slots_[size_t(f.slot)].toString().isEmpty())
                 return false;
+        } else if (f.type == FieldType::Decimal) {
+            if (!slots_[size_t(f.slot)].value<Decimal>().isZero())
+                return false;
         } else if (slots_[size_t(f.slot)].toDouble() != 0.0) {
             return false;
         }
     }
     return true;
-}
-
-QVariantList Record::values(const std::vector<int>& fields) const
-{
-    QVariantList out;
-    for (int f : fields)
-        out << value(f);
-    return out;
 }
 
 QString Record::textImage() const
@@ -202,7 +452,7 @@ QString Record::textImage() const
         for (int e = 0; e < f.dim; ++e) {
             const QVariant& v = slots_[size_t(f.slot + e)];
             if (f.isText())
-                image += v.toString().leftJustified(f.type == FieldType::Memo ? 0 : f.textWidth(), QLatin1Char(' '));
+                image += platform::padCharacters(v.toString(), f.type == FieldType::Memo ? 0 : f.textWidth());
         }
     }
     return image;

@@ -2,6 +2,7 @@
 
 #include "data/catalogue/Definitions.h"
 #include "data/catalogue/Handles.h"
+#include "platform/core/Decimal.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,10 +12,37 @@
 
 namespace eira::data {
 
+class FileManager;
+class RelationManager;
+
+// The outcome of a checked assignment. A refused value leaves the field as it
+// was, and the message names the field ("Verdien «1000» passer ikke i feltet
+// BYG:BRUTTO_NETTO.").
+struct Assignment {
+    bool ok = true;
+    QString message;
+
+    explicit operator bool() const { return ok; }
+};
+
+// Whether a handle belongs to the table. A handle of another table would name
+// some other field of the record, or none: in a build with assertions that is
+// fatal, otherwise it is logged and the access is refused.
+bool isOwnHandle(const TableDef& table, FieldRef field);
+bool isOwnHandle(const TableDef& table, KeyRef key);
+
 // A table's record buffer. Values follow the field types: texts are cut to
-// their width and kept without trailing blanks (leading blanks count), whole
-// numbers wrap to their size, a REAL given to a whole-number field is cut
-// toward zero and a DECIMAL is rounded half away from zero.
+// their width in characters and kept without trailing blanks (leading blanks
+// count); a REAL given to a whole-number field is cut toward zero; a DECIMAL
+// holds a platform::Decimal at the field's scale, and a double given to it is
+// rounded half away from zero to that scale.
+//
+// set() keeps the original's assignment: whole numbers wrap to their size. It
+// refuses (leaves the field as it was, with a warning in the log) only what
+// no field can hold: a DECIMAL beyond its digits, and NaN or an infinity in a
+// REAL or DECIMAL. Computations use trySet(), which refuses every value that
+// does not fit its field, whole numbers beyond their size and texts that are
+// no number included, and says why.
 class Record {
 public:
     Record() = default;
@@ -25,24 +53,33 @@ public:
 
     void clear();
 
-    QVariant value(FieldRef field, int element = 1) const { return value(field.field, element); }
-    QVariant value(int field, int element = 1) const;
+    // A DECIMAL reads as the nearest double here; decimal() gives it exactly.
+    QVariant value(FieldRef field, int element = 1) const;
     QString text(FieldRef field, int element = 1) const { return value(field, element).toString(); }
     qint64 number(FieldRef field, int element = 1) const { return value(field, element).toLongLong(); }
     double real(FieldRef field, int element = 1) const { return value(field, element).toDouble(); }
-    QByteArray picture(FieldRef field) const { return slots_[size_t(def(field.field).slot)].toByteArray(); }
+    // A DECIMAL exactly; a REAL as the decimal it is written as; a whole number as it is.
+    platform::Decimal decimal(FieldRef field, int element = 1) const;
+    QByteArray picture(FieldRef field) const;
 
-    void set(FieldRef field, const QVariant& v, int element = 1) { set(field.field, v, element); }
-    void set(int field, const QVariant& v, int element = 1);
-    // The text a field shows padded to its width (a group: its parts padded).
-    QString paddedText(int field) const;
+    void set(FieldRef field, const QVariant& v, int element = 1);
+    void set(FieldRef field, const platform::Decimal& v, int element = 1)
+    {
+        set(field, QVariant::fromValue(v), element);
+    }
+    [[nodiscard]] Assignment trySet(FieldRef field, const QVariant& v, int element = 1);
+    [[nodiscard]] Assignment trySet(FieldRef field, const platform::Decimal& v, int element = 1)
+    {
+        return trySet(field, QVariant::fromValue(v), element);
+    }
+    // Sets the i-th component (from 0) of a key, a group among them as its text.
+    void setKeyComponent(KeyRef key, int component, const QVariant& v);
 
     // Whether every component of the key is blank or zero.
     bool keyIsBlank(const KeyDef& key) const;
-    // The values of the given fields, in order; groups as their text.
-    QVariantList values(const std::vector<int>& fields) const;
 
-    // Storage slots: one per element of each stored field, memos and pictures included.
+    // Storage slots: one per element of each stored field, memos and pictures
+    // included. A DECIMAL slot holds a platform::Decimal at the field's scale.
     const QVariant& slot(int index) const { return slots_[size_t(index)]; }
     void setSlot(int index, const QVariant& v);
     int slotCount() const { return int(slots_.size()); }
@@ -56,12 +93,28 @@ public:
 
     bool operator==(const Record& other) const { return slots_ == other.slots_; }
 
+    // A value as a field holds it after set() (a DECIMAL as a platform::Decimal);
+    // an invalid QVariant for a value that set() refuses.
     static QVariant normalise(const FieldDef& field, const QVariant& v);
+    // A value as read from storage, where a DECIMAL is kept as a whole number of its units.
+    static QVariant fromStorage(const FieldDef& field, const QVariant& v);
     static QString clipText(const QString& s);
+    // What messages call a field: "BYG:BRUTTO_NETTO".
+    static QString fieldName(const TableDef& table, int field);
 
 private:
+    // The data layer addresses fields by their index in the catalogue.
+    friend class FileManager;
+    friend class RelationManager;
+
+    QVariant value(int field, int element = 1) const;
+    void set(int field, const QVariant& v, int element = 1);
+    Assignment assign(int field, const QVariant& v, int element, bool checked);
+    // The text a field shows padded to its width (a group: its parts padded).
+    QString paddedText(int field) const;
+
     const FieldDef& def(int field) const { return table_->fields[size_t(field)]; }
-    void setGroup(const FieldDef& group, const QString& text);
+    bool setGroup(const FieldDef& group, const QString& text, bool checked, Assignment& outcome);
 
     const TableDef* table_ = nullptr;
     std::vector<QVariant> slots_;

@@ -133,8 +133,11 @@ QString TableSql::columnDefinition(int slot) const
         type = QStringLiteral("BLOB NOT NULL DEFAULT x''");
         break;
     case FieldType::Real:
-    case FieldType::Decimal:
         type = QStringLiteral("REAL NOT NULL DEFAULT 0");
+        break;
+    case FieldType::Decimal:
+        // Whole units of the field's scale: exact, and ordered by value within the column.
+        type = QStringLiteral("INTEGER NOT NULL DEFAULT 0");
         break;
     default:
         type = QStringLiteral("INTEGER NOT NULL DEFAULT 0");

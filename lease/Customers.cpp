@@ -100,7 +100,7 @@ QString postalPlace(ui::Context& context, const QString& code)
     if (Record::clipText(code).isEmpty())
         return {};
     data::KeyRead read;
-    read.key = P_A::POSTADRESSE_KEY1.key;
+    read.key = P_A::POSTADRESSE_KEY1;
     read.range = {code};
     read.limit = 1;
     const std::vector<Record> rows = context.data().file(Tables::Postadresser).read(read);

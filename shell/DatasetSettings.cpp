@@ -43,7 +43,7 @@ QList<SettingKey> datasetKeys()
         textKey(F, global, QStringLiteral("Type"), &G::Type),
         numberKey(F, global, QStringLiteral("Nr"), &G::Nr),
         textKey(E, QStringLiteral("RAPPORT"), QStringLiteral("Mal_navn"), &G::Mal_navn),
-        decimalKey(E, global, QStringLiteral("Sats_MVA"), &G::Sats_MVA, 25.0),
+        decimalKey<5, 1>(E, global, QStringLiteral("Sats_MVA"), &G::Sats_MVA, 25.0),
         numberKey(E, global, QStringLiteral("Felleskostnader"), &G::Felleskostnader),
         textKey(E, global, QStringLiteral("Indeks_type"), &G::Indeks_type),
         numberKey<quint8>(E, global, QStringLiteral("Oppsigelsefrist"), &G::Oppsigelsefrist, 6),

@@ -119,7 +119,7 @@ QStringList reportTitles(data::FileManager& reports, const QString& category)
 {
     QStringList titles;
     data::KeyRead read;
-    read.key = RAP::RAPPORTKEY.key;
+    read.key = RAP::RAPPORTKEY;
     read.limit = 500;
     for (;;) {
         const std::vector<Record> page = reports.read(read);
@@ -463,7 +463,7 @@ QCoro::Task<> BrowDatasett(std::shared_ptr<ui::Context> caller)
         data::DataLayer::setDatasetFileName(glo().Path.text() + QStringLiteral("/Datasett.tps"));
 
     datasetSettings().Lagre_innstillinger(settingsDirectories(data::DataLayer::currentDataset()), glo());
-    if (datasets.count(DAT::DATASETT_KEY.key) == 0)
+    if (datasets.count(DAT::DATASETT_KEY) == 0)
         createFirstDataset(datasets);
 
     ui::BrowseSpec desc;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/FixedText.h"
-#include "shell/FixedDecimal.h"
+#include "platform/core/Decimal.h"
 
 #include <QtGlobal>
 
@@ -89,7 +89,7 @@ struct Globals {
     qint32 Kopier_fra_nr = 0;
 
     // The current dataset's settings (DatasetSettings reads and writes them).
-    FixedDecimal<5, 1> Sats_MVA;
+    platform::Decimal Sats_MVA = platform::Decimal::fromUnits(0, 1); // DECIMAL(5,1)
     qint32 Felleskostnader = 0;
     FixedText<4> Indeks_type;
     quint8 Oppsigelsefrist = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/FixedDecimal.h"
+#include "platform/core/Decimal.h"
 #include "platform/core/FixedText.h"
 #include "shell/Globals.h"
 
@@ -97,14 +97,25 @@ SettingKey numberKey(SettingsFile file, const QString& section, const QString& k
 
 SettingKey realKey(SettingsFile file, const QString& section, const QString& key, double Globals::*value);
 
+// A DECIMAL(Digits, Places) key, rounded half away from zero to the places; a
+// missing key gives `missing`. A number beyond the digits reads as the largest
+// value they hold, of the same sign, and one that is no number as 0.
 template <int Digits, int Places>
 SettingKey decimalKey(SettingsFile file, const QString& section, const QString& key,
-                      FixedDecimal<Digits, Places> Globals::*value, double missing)
+                      platform::Decimal Globals::*value, double missing)
 {
-    using Decimal = FixedDecimal<Digits, Places>;
+    using platform::Decimal;
     return {file, section, key,
             [value, missing](Globals& glo, const std::optional<QString>& text) {
-                glo.*value = Decimal::fromDouble(text ? settingNumber(*text) : missing);
+                const double number = text ? settingNumber(*text) : missing;
+                Decimal d = Decimal::fromDouble(number, Places);
+                if (!std::isfinite(number)) {
+                    d = Decimal::fromUnits(0, Places);
+                } else if (!d.fits(Digits, Places)) {
+                    const qint64 largest = Decimal::powerOfTen(Digits) - 1;
+                    d = Decimal::fromUnits(number < 0 ? -largest : largest, Places);
+                }
+                glo.*value = d;
             },
             [value](const Globals& glo) { return (glo.*value).toText(); }};
 }

@@ -46,7 +46,7 @@ std::optional<data::Record> staffMember(data::DataLayer& layer, const QString& i
     if (!staff.sql(false))
         return std::nullopt;
     data::KeyRead read;
-    read.key = MED::MEDARBEIDERE_KEY.key;
+    read.key = MED::MEDARBEIDERE_KEY;
     read.range = {ident};
     read.limit = 1;
     std::vector<data::Record> rows = staff.read(read);
@@ -270,7 +270,7 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
             return;
         data::FileManager& file = context->data().file(Tables::Rettighet);
         data::KeyRead read;
-        read.key = RET::RETTIGHET_KEY.key;
+        read.key = RET::RETTIGHET_KEY;
         read.range = {storedIdent};
         read.limit = 200;
         bool ok = !clip(storedIdent).isEmpty();

@@ -49,7 +49,7 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     setWindowTitle(spec_.title);
     data::FileManager& file = this->context().data().file(spec_.table);
     model_ = new KeyListModel(file, spec_.columns, this);
-    model_->setKey(spec_.orders.front().key.key);
+    model_->setKey(spec_.orders.front().key);
 
     auto* layout = new QVBoxLayout(this);
     if (spec_.filterEntry) {
@@ -72,7 +72,7 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
             tabs_->addTab(o.tab);
         layout->addWidget(tabs_);
         connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
-            model_->setKey(spec_.orders[size_t(index)].key.key);
+            model_->setKey(spec_.orders[size_t(index)].key);
             refresh();
         });
     }
@@ -189,7 +189,7 @@ QCoro::Task<> browse(std::shared_ptr<Context> context, BrowseSpec desc)
 void BrowseWindow::refresh()
 {
     if (spec_.orderRule)
-        model_->setKey(spec_.orders[size_t(spec_.orderRule(context()))].key.key);
+        model_->setKey(spec_.orders[size_t(spec_.orderRule(context()))].key);
     if (!followRange_)
         model_->setRange(spec_.range ? spec_.range(context()) : QVariantList());
     model_->setContains(filter_ ? filter_->text() : QString());

@@ -324,9 +324,9 @@ void FormWindow::stamp()
     const int date = t.fieldIndex(QStringLiteral("REG_DATO"));
     const int ident = t.fieldIndex(QStringLiteral("REG_IDENT"));
     if (date >= 0)
-        record().set(date, platform::todayDayNumber());
+        record().set(data::FieldRef{t.id, date}, platform::todayDayNumber());
     if (ident >= 0)
-        record().set(ident, formEnvironment().ident());
+        record().set(data::FieldRef{t.id, ident}, formEnvironment().ident());
 }
 
 bool FormWindow::save(bool close)

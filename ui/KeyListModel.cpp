@@ -182,9 +182,8 @@ int KeyListModel::beginInsert(int before)
     beginInsertRows({}, row, row);
     data::Record blank(file_.table());
     // A new row of a ranged list belongs to the range.
-    const data::KeyDef& k = file_.table().keys[size_t(key_)];
-    for (int i = 0; i < range_.size() && i < int(k.components.size()); ++i)
-        blank.set(k.components[size_t(i)], range_[i]);
+    for (int i = 0; i < range_.size(); ++i)
+        blank.setKeyComponent(key_, i, range_[i]);
     rows_.insert(rows_.begin() + row, blank);
     endInsertRows();
     editRow_ = row;

@@ -41,8 +41,8 @@ public:
 
     // Order, range (values of the key's leading components) and the row filter;
     // each takes effect at the next reload().
-    void setKey(int key) { key_ = key; }
-    int key() const { return key_; }
+    void setKey(data::KeyRef key) { key_ = key; }
+    data::KeyRef key() const { return key_; }
     void setRange(QVariantList range) { range_ = std::move(range); }
     void setFilter(std::function<bool(const data::Record&)> filter) { filter_ = std::move(filter); }
     // The free-text filter, applied by the storage itself.
@@ -90,7 +90,7 @@ private:
 
     data::FileManager& file_;
     std::vector<Column> columns_;
-    int key_ = 0;
+    data::KeyRef key_{-1, -1};
     QVariantList range_;
     std::function<bool(const data::Record&)> filter_;
     QString contains_;

@@ -1,7 +1,7 @@
 #include "ui/Picture.h"
 
 #include "platform/core/DayNumber.h"
-#include "platform/core/DecimalRounding.h"
+#include "platform/core/Decimal.h"
 
 #include <QRegularExpression>
 
@@ -46,10 +46,7 @@ bool allDigits(QStringView text)
 
 qint64 scaleOf(int places)
 {
-    qint64 scale = 1;
-    for (int i = 0; i < places; ++i)
-        scale *= 10;
-    return scale;
+    return platform::Decimal::powerOfTen(places);
 }
 
 QString twoDigits(qint64 n)
@@ -337,10 +334,10 @@ std::optional<QVariant> Picture::parse(const QString& text, const QDate& today) 
 // The value in units of the last place the picture shows, rounded half away from zero.
 std::optional<qint64> Picture::unitsOf(double value) const
 {
-    const double units = platform::roundedUnits(value, places_);
-    if (!std::isfinite(units) || std::fabs(units) > largestUnits)
+    const platform::Decimal exact = platform::Decimal::fromDouble(value, places_);
+    if (!exact.isValid() || std::fabs(double(exact.units())) > largestUnits)
         return std::nullopt;
-    return static_cast<qint64>(units);
+    return exact.units();
 }
 
 // The number as the picture shows it, without the padding; std::nullopt when it is wider than the picture.

@@ -1,6 +1,7 @@
 #include "data/sqlite/Statement.h"
 
 #include "data/sqlite/Connection.h"
+#include "platform/core/Decimal.h"
 
 #include <sqlite3.h>
 
@@ -23,6 +24,13 @@ Statement::~Statement()
 void Statement::bind(int index, const QVariant& value)
 {
     int rc = SQLITE_OK;
+    if (value.metaType() == QMetaType::fromType<platform::Decimal>()) {
+        // A DECIMAL column holds whole units of its field's scale, which the record keeps it at.
+        rc = sqlite3_bind_int64(stmt_, index, value.value<platform::Decimal>().units());
+        if (rc != SQLITE_OK)
+            connection_.raise(rc);
+        return;
+    }
     switch (value.typeId()) {
     case QMetaType::UnknownType:
         rc = sqlite3_bind_null(stmt_, index);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Characters.h"
+
 #include <QString>
 
 namespace eira::platform {
@@ -21,7 +23,7 @@ public:
     }
 
     const QString& text() const { return text_; }
-    QString padded() const { return text_.leftJustified(Width, QLatin1Char(' ')); }
+    QString padded() const { return padCharacters(text_, Width); }
     bool isBlank() const { return text_.isEmpty(); }
 
     friend bool operator==(const FixedText&, const FixedText&) = default;
@@ -30,10 +32,11 @@ public:
 private:
     void assign(const QString& text)
     {
-        qsizetype end = qMin<qsizetype>(text.size(), Width);
-        while (end > 0 && text[end - 1] == QLatin1Char(' '))
+        const QString cut = leftCharacters(text, Width);
+        qsizetype end = cut.size();
+        while (end > 0 && cut[end - 1] == QLatin1Char(' '))
             --end;
-        text_ = text.left(end);
+        text_ = cut.left(end);
     }
 
     QString text_;

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <limits>
+
 using namespace eira::data;
 using eira::test::DataFixture;
 
@@ -100,7 +102,7 @@ TEST_F(FileManagerTest, OptionalKeysLeaveOutBlankRecords)
     FileManager& eie = layer->file(Tables::Eiendom);
     eie.record().clear();
     EXPECT_FALSE(eie.tryFetch(EIE::EIENDOM_KEY));
-    EXPECT_EQ(eie.count(EIE::EIENDOM_KEY.key), 0);
+    EXPECT_EQ(eie.count(EIE::EIENDOM_KEY), 0);
 }
 
 TEST_F(FileManagerTest, SteppingInKeyOrder)
@@ -151,7 +153,7 @@ TEST_F(FileManagerTest, TwoContextsWithTwoDatasetsUseTheirOwnFiles)
     second.Sett_filnavn({other.dataDir(), other.commonDir(), other.invoiceDir(), other.assignmentDir(),
                          other.programDir()});
     add(Tables::Bygning, {{BYG::BYGNING_NR, "1"}});
-    EXPECT_EQ(second.file(Tables::Bygning).count(0), 0);
+    EXPECT_EQ(second.file(Tables::Bygning).count(BYG::BYGNING_KEY1), 0);
     EXPECT_EQ(second.fileName(Tables::Bygning_Alias.id), other.dataDir() + "/Bygning.tps");
     EXPECT_TRUE(QFile::exists(other.dataDir() + "/eiravolding.db"));
 }
@@ -270,4 +272,120 @@ TEST(SettFilnavnTest, NamesFollowTheDatasetDirectories)
 
     layer.Sett_filnavn({"/d/data", "", "/d/faktura", "/d/oppdrag", "/prog"});
     EXPECT_EQ(layer.fileName(Tables::Medarbeidere.id), QStringLiteral("/Medarbeidere.tps"));
+}
+
+using eira::platform::Decimal;
+
+namespace {
+
+Decimal dec(const char* text)
+{
+    return Decimal::fromText(QString::fromLatin1(text)).value_or(Decimal::invalid());
+}
+
+} // namespace
+
+TEST_F(FileManagerTest, DecimalsComeBackExactlyAndTotalWithoutBinaryNoise)
+{
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "1"}, {BYG::BRUTTO_NETTO, QVariant::fromValue(dec("0.10"))}});
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "2"}, {BYG::BRUTTO_NETTO, 0.2}});
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "3"}, {BYG::BRUTTO_NETTO, QStringLiteral("-999,99")}});
+    FileManager& byg = layer->file(Tables::Bygning);
+    byg.record().set(BYG::BYGNING_NR, "3");
+    ASSERT_EQ(byg.fetch(BYG::BYGNING_KEY1), Result::Ok);
+    EXPECT_EQ(byg.record().decimal(BYG::BRUTTO_NETTO).toText(), QStringLiteral("-999.99"));
+    byg.record().set(BYG::BRUTTO_NETTO, 1.005);
+    ASSERT_EQ(byg.update(), Result::Ok);
+    ASSERT_EQ(byg.fetch(BYG::BYGNING_KEY1), Result::Ok);
+    EXPECT_EQ(byg.record().decimal(BYG::BRUTTO_NETTO), dec("1.01"));
+    EXPECT_EQ(byg.total(BYG::BYGNING_KEY1, {}, {}, BYG::BRUTTO_NETTO), 1.31);
+    byg.record().set(BYG::BRUTTO_NETTO, 0);
+    ASSERT_EQ(byg.update(), Result::Ok);
+    // Summed as doubles, 0.1 + 0.2 is 0.30000000000000004.
+    EXPECT_EQ(byg.total(BYG::BYGNING_KEY1, {}, {}, BYG::BRUTTO_NETTO), 0.3);
+}
+
+// A NaN in a REAL or DECIMAL field made the record impossible to save ("NOT NULL constraint failed").
+TEST_F(FileManagerTest, ANaNNeverMakesARecordImpossibleToSave)
+{
+    FileManager& byg = layer->file(Tables::Bygning);
+    ASSERT_EQ(byg.prime(), Result::Ok);
+    byg.record().set(BYG::BYGNING_NR, "1");
+    byg.record().set(BYG::BRUTTOAREAL, std::numeric_limits<double>::quiet_NaN());
+    byg.record().set(BYG::BRUTTO_NETTO, std::numeric_limits<double>::infinity());
+    EXPECT_FALSE(byg.record().trySet(BYG::NETTOAREAL, std::numeric_limits<double>::quiet_NaN()));
+    ASSERT_EQ(byg.insert(), Result::Ok) << messagesText().toStdString();
+    ASSERT_EQ(byg.fetch(BYG::BYGNING_KEY1), Result::Ok);
+    EXPECT_EQ(byg.record().real(BYG::BRUTTOAREAL), 0.0);
+    EXPECT_TRUE(byg.record().decimal(BYG::BRUTTO_NETTO).isZero());
+}
+
+// Cut by UTF-16 units, both numbers became "1234567890?" and the second was refused as a duplicate.
+TEST_F(FileManagerTest, TextsThatDifferInACharacterBeyondTheBasicPlaneStayDifferentKeys)
+{
+    const QString one = QStringLiteral("1234567890\U0001F600");
+    const QString other = QStringLiteral("1234567890\U0001F603");
+    add(Tables::Bygning, {{BYG::BYGNING_NR, one}, {BYG::BYGGNAVN, "Glad"}});
+    add(Tables::Bygning, {{BYG::BYGNING_NR, other + QStringLiteral("X")}, {BYG::BYGGNAVN, "Gladere"}});
+    FileManager& byg = layer->file(Tables::Bygning);
+    byg.record().set(BYG::BYGNING_NR, other);
+    ASSERT_EQ(byg.fetch(BYG::BYGNING_KEY1), Result::Ok);
+    EXPECT_EQ(byg.record().text(BYG::BYGNING_NR), other);
+    EXPECT_EQ(byg.record().text(BYG::BYGGNAVN), QStringLiteral("Gladere"));
+    EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, QStringLiteral("\U0001F600")), 1) << "the free-text filter";
+}
+
+// No table of the catalogue has a DECIMAL in a key yet; one of our own shows the order.
+TEST_F(FileManagerTest, ADecimalKeyComponentSortsByValue)
+{
+    const Catalogue catalogue = Catalogue::parse({{QStringLiteral("t.tables"), QStringLiteral(R"(
+table Belop BEL data "Belop.tps"
+  field BELOP decimal 7 2
+  field NAVN string 10
+  key BELOP_KEY "Bel:Belop_Key" primary unique : BELOP
+end
+name Belop
+)")}});
+    DataLayer own(ErrorManager::instance(), catalogue);
+    own.Sett_filnavn(directories());
+    const FieldRef amount{0, 0};
+    const KeyRef byAmount{0, 0};
+    FileManager& file = own.file(TableRef{0});
+    for (const char* value : {"10.05", "-1.5", "2", "0.1", "-0.25", "99999.99", "-99999.99"}) {
+        file.record().clear();
+        file.record().set(amount, QString::fromLatin1(value));
+        ASSERT_EQ(file.insert(), Result::Ok) << value;
+    }
+    QStringList seen;
+    file.set(byAmount);
+    while (file.next() == Result::Ok)
+        seen << file.record().decimal(amount).toText();
+    EXPECT_EQ(seen, (QStringList{"-99999.99", "-1.50", "-0.25", "0.10", "2.00", "10.05", "99999.99"}));
+
+    // A range given as a double or at another scale finds the stored value.
+    KeyRead read;
+    read.key = byAmount;
+    for (const QVariant& given : {QVariant(10.05), QVariant::fromValue(dec("10.050")), QVariant(QStringLiteral("10,05"))}) {
+        read.range = {given};
+        const std::vector<Record> rows = file.read(read);
+        ASSERT_EQ(rows.size(), 1u) << given.toString().toStdString();
+        EXPECT_EQ(rows.front().decimal(amount), dec("10.05"));
+    }
+}
+
+TEST_F(FileManagerTest, AKeyHandleOfAnotherTableIsRefused)
+{
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "1"}});
+    FileManager& rom = layer->file(Tables::Rom);
+#ifndef NDEBUG
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(rom.fetch(BYG::BYGNING_KEY1), "Nøkkelen BYG:BYGNING_KEY1 hører ikke til tabellen Rom");
+#else
+    EXPECT_EQ(rom.fetch(BYG::BYGNING_KEY1), Result::NotFound);
+    EXPECT_EQ(rom.count(BYG::BYGNING_KEY1), 0);
+    KeyRead read;
+    read.key = BYG::BYGNING_KEY1;
+    EXPECT_TRUE(rom.read(read).empty());
+    EXPECT_EQ(layer->file(Tables::Bygning).read(read).size(), 1u);
+#endif
 }

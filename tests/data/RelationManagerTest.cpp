@@ -34,7 +34,8 @@ protected:
             FileManager& fm = layer->file(TableRef{rel.child});
             fm.record().clear();
             for (const LinkPair& link : rel.links)
-                fm.record().set(link.childField, from.value(link.parentField));
+                fm.record().set(FieldRef{rel.child, link.childField},
+                                from.value(FieldRef{rel.parent, link.parentField}));
             ASSERT_EQ(fm.prime(true), Result::Ok);
             ASSERT_EQ(fm.insert(), Result::Ok) << cat.table(rel.child).label.toStdString() << messagesText().toStdString();
         }

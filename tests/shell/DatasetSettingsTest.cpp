@@ -45,7 +45,7 @@ Globals datasetValues()
     g.Type = QStringLiteral("Husleie");
     g.Nr = 12;
     g.Mal_navn = QStringLiteral("/srv/maler/Leiekontrakt.docx");
-    g.Sats_MVA = FixedDecimal<5, 1>::fromDouble(12.5);
+    g.Sats_MVA = eira::platform::Decimal::fromDouble(12.5, 1);
     g.Felleskostnader = 145;
     g.Indeks_type = QStringLiteral("KPI");
     g.Oppsigelsefrist = 3;
@@ -63,7 +63,7 @@ Globals datasetValues()
 Globals defaults()
 {
     Globals g;
-    g.Sats_MVA = FixedDecimal<5, 1>::fromDouble(25);
+    g.Sats_MVA = eira::platform::Decimal::fromDouble(25, 1);
     g.Oppsigelsefrist = 6;
     g.Regulert_andel_kapital = 80;
     g.Regulert_andel_eiers_FDV = 100;

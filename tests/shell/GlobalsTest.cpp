@@ -1,6 +1,5 @@
 #include "shell/Globals.h"
 #include "platform/core/DayNumber.h"
-#include "shell/FixedDecimal.h"
 #include "platform/core/FixedText.h"
 #include "shell/SettingKey.h"
 
@@ -55,14 +54,19 @@ struct DecimalCase {
     QString text;
 };
 
-TEST(FixedDecimalTest, ARealIsRoundedHalfAwayFromZeroAndBoundedByTheDigits)
+TEST(DecimalKeyTest, ARealIsRoundedHalfAwayFromZeroAndBoundedByTheDigits)
 {
     const DecimalCase cases[] = {
         {25, "25.0"},    {12.25, "12.3"},    {-12.25, "-12.3"},  {0.04, "0.0"},
         {-0.05, "-0.1"}, {9999.9, "9999.9"}, {123456, "9999.9"}, {-1e9, "-9999.9"},
     };
-    for (const DecimalCase& c : cases)
-        EXPECT_EQ((FixedDecimal<5, 1>::fromDouble(c.given).toText()), c.text) << c.given;
+    const SettingKey key = decimalKey<5, 1>(SettingsFile::Eiravolding, QStringLiteral("Global"),
+                                            QStringLiteral("Sats_MVA"), &Globals::Sats_MVA, 0);
+    for (const DecimalCase& c : cases) {
+        Globals g;
+        key.read(g, settingReal(c.given));
+        EXPECT_EQ(g.Sats_MVA.toText(), c.text) << c.given;
+    }
 }
 
 struct NumberCase {

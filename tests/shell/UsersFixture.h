@@ -88,7 +88,7 @@ protected:
         data::DataLayer fresh;
         shell::Sett_filnavn(fresh);
         data::KeyRead read;
-        read.key = RET::RETTIGHET_KEY.key;
+        read.key = RET::RETTIGHET_KEY;
         read.range = {ident};
         read.limit = 1000;
         QStringList out;

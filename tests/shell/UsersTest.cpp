@@ -386,5 +386,5 @@ TEST_F(UsersTest, DeletingAUserDeletesHisRightsAndBudgetRights)
     EXPECT_TRUE(storedUser("OLA").text(SBH::IDENT).isEmpty());
     EXPECT_TRUE(storedRights("OLA").isEmpty());
     EXPECT_EQ(storedRights("KARI"), QStringList{"Alle=1"});
-    EXPECT_EQ(budget.count(R_B::RETTIGHET_BUDSJETT_KEY1.key, {"OLA"}), 0);
+    EXPECT_EQ(budget.count(R_B::RETTIGHET_BUDSJETT_KEY1, {"OLA"}), 0);
 }

@@ -174,7 +174,7 @@ TEST_F(BrowseTest, ViewModeRefusesEveryUpdate)
         settle();
     }
     EXPECT_TRUE(forms.isEmpty());
-    EXPECT_EQ(c->data().file(Tables::Bygning).count(0), 2);
+    EXPECT_EQ(c->data().file(Tables::Bygning).count(BYG::BYGNING_KEY1), 2);
 }
 
 TEST_F(BrowseTest, TheListReadsPagesAndLocatesByKey)

@@ -54,7 +54,7 @@ protected:
     QStringList stored()
     {
         data::KeyRead read;
-        read.key = RET::RETTIGHET_KEY.key;
+        read.key = RET::RETTIGHET_KEY;
         read.range = {"OLA"};
         QStringList out;
         for (const data::Record& r : context->data().file(Tables::Rettighet).read(read))

@@ -172,14 +172,14 @@ TEST_F(FormTest, AVetoOrADuplicateKeepsTheFormOpenWithNothingSaved)
     form->okButton()->click();
     settle();
     EXPECT_TRUE(form->isVisible() || !form->isHidden()) << "vetoed";
-    EXPECT_EQ(context->data().file(Tables::Bygning).count(0), 1);
+    EXPECT_EQ(context->data().file(Tables::Bygning).count(BYG::BYGNING_KEY1), 1);
     allow = true;
     form->okButton()->click();
     settle();
     ASSERT_FALSE(script.asked().isEmpty());
     EXPECT_TRUE(script.last().text.contains("Bygning nr"));
     EXPECT_TRUE(script.last().text.contains("FormBygning"));
-    EXPECT_EQ(context->data().file(Tables::Bygning).count(0), 1);
+    EXPECT_EQ(context->data().file(Tables::Bygning).count(BYG::BYGNING_KEY1), 1);
     form->cancelButton()->click();
     settle();
     EXPECT_EQ(context->Svar(), Cancelled);
@@ -228,10 +228,10 @@ TEST_F(FormTest, CancellingANumberedInsertLeavesNoRecordAndViewSavesNothing)
     desc.build = [&](FormWindow& f) { form = &f; };
     call(context, formProcedure(desc), Insert);
     settle();
-    EXPECT_EQ(context->data().file(Tables::Tegninger).count(0), 1) << "the number is reserved";
+    EXPECT_EQ(context->data().file(Tables::Tegninger).count(TEG::TEGNING_KEY1), 1) << "the number is reserved";
     form->cancelButton()->click();
     settle();
-    EXPECT_EQ(context->data().file(Tables::Tegninger).count(0), 0);
+    EXPECT_EQ(context->data().file(Tables::Tegninger).count(TEG::TEGNING_KEY1), 0);
 
     addBuilding("3");
     context->record(Tables::Bygning).set(BYG::BYGNING_NR, "3");
