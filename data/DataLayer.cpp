@@ -25,6 +25,27 @@ void DataLayer::setDatasetFileName(const QString& name)
     datasetFileName() = name;
 }
 
+namespace {
+
+QString inDirectory(const QString& directory, const QString& fileName)
+{
+    return Record::clipText(directory) + QLatin1Char('/') + fileName;
+}
+
+} // namespace
+
+void DataLayer::setDatasetDirectory(const QString& programDirectory)
+{
+    setDatasetFileName(
+        inDirectory(programDirectory, Catalogue::instance().find(QStringLiteral("Datasett"))->fileName));
+}
+
+void DataLayer::setDirectory(TableRef table, const QString& directory)
+{
+    setFileName(table.id,
+                inDirectory(directory, catalogue_.table(catalogue_.table(table.id).storageTable()).fileName));
+}
+
 DataLayer::DataLayer(ErrorManager& errors, const Catalogue& catalogue)
     : errors_(errors), catalogue_(catalogue), storage_(std::make_unique<Storage>())
 {
@@ -39,6 +60,9 @@ DataLayer::DataLayer(ErrorManager& errors, const Catalogue& catalogue)
 
 DataLayer::~DataLayer()
 {
+    // A run still open when its context ends is undone.
+    while (!runs_.empty())
+        runs_.pop_back();
     relations_.clear();
     files_.clear();
     storage_.reset();
@@ -60,7 +84,7 @@ void DataLayer::setFileName(int table, const QString& name)
         return;
     names_[size_t(owner)] = name;
     // A new connection serves the new names; files of the old ones close with it.
-    if (storage_->depth() == 0) {
+    if (storage_->depth() == 0 && runs_.empty()) {
         storage_ = std::make_unique<Storage>();
         ++generation_;
     }
@@ -72,14 +96,25 @@ void DataLayer::Sett_filnavn(const DatasetDirectories& d)
     for (const FileNameEntry& entry : catalogue_.fileNames()) {
         QString directory;
         switch (entry.directory) {
-        case Directory::Data: directory = d.data; break;
-        case Directory::Common: directory = d.common; break;
-        case Directory::Invoice: directory = d.invoice; break;
-        case Directory::Assignment: directory = d.assignment; break;
-        case Directory::Program: directory = d.program; break;
-        case Directory::Odbc: continue;
+        case Directory::Data:
+            directory = d.data;
+            break;
+        case Directory::Common:
+            directory = d.common;
+            break;
+        case Directory::Invoice:
+            directory = d.invoice;
+            break;
+        case Directory::Assignment:
+            directory = d.assignment;
+            break;
+        case Directory::Program:
+            directory = d.program;
+            break;
+        case Directory::Odbc:
+            continue;
         }
-        const QString name = Record::clipText(directory) + QLatin1Char('/') + entry.fileName;
+        const QString name = inDirectory(directory, entry.fileName);
         if (entry.table >= 0)
             setFileName(entry.table, name);
         else
@@ -93,24 +128,43 @@ bool DataLayer::beginRun(std::initializer_list<TableRef> tables)
         if (!file(t).sql(true))
             return false;
     try {
-        storage_->begin();
+        runs_.push_back(std::make_unique<Transaction>(*storage_));
     } catch (const sqlite::SqliteError& e) {
-        errors_.report(FileError::TransactionFailed, file(*tables.begin()).messageName(), e.message());
+        errors_.report(
+            FileProblem{FileError::TransactionFailed, {}, ErrorManager::reason(e.code()), e.message()},
+            file(*tables.begin()).described());
         return false;
     }
     return true;
 }
 
-void DataLayer::endRun(bool keep)
+bool DataLayer::endRun(bool keep)
 {
-    try {
-        if (keep)
-            storage_->commit();
-        else
-            storage_->rollback();
-    } catch (const sqlite::SqliteError& e) {
-        errors_.report(FileError::UpdateFailed, QString(), e.message());
+    if (runs_.empty())
+        return false;
+    const std::unique_ptr<Transaction> run = std::move(runs_.back());
+    runs_.pop_back();
+    if (!keep) {
+        run->rollback();
+        return true;
     }
+    try {
+        run->commit();
+        return true;
+    } catch (const sqlite::SqliteError& e) {
+        errors_.report(FileProblem{FileError::UpdateFailed, {}, ErrorManager::reason(e.code()), e.message()},
+                       {});
+        return false;
+    }
+}
+
+bool DataLayer::firstReadOnlyNotice(const QString& directory)
+{
+    const QString key = QDir::cleanPath(directory);
+    if (readOnlyNoticed_.contains(key))
+        return false;
+    readOnlyNoticed_.insert(key);
+    return true;
 }
 
 } // namespace eira::data

@@ -4,7 +4,10 @@
 #include "data/FileManager.h"
 #include "data/RelationManager.h"
 #include "data/Storage.h"
+#include "data/Transaction.h"
 #include "data/catalogue/Catalogue.h"
+
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -45,6 +48,8 @@ public:
     void Sett_filnavn(const DatasetDirectories& directories);
     QString fileName(int table) const;
     void setFileName(int table, const QString& name);
+    // Puts a table's file in a directory, under the file name the catalogue gives it.
+    void setDirectory(TableRef table, const QString& directory);
     // The names set for files that no table uses, in order.
     QStringList looseFileNames() const { return looseNames_; }
 
@@ -52,9 +57,19 @@ public:
     RelationManager& relation(TableRef table) { return *relations_[size_t(table.id)]; }
     Record& record(TableRef table) { return file(table).record(); }
 
-    // A run that writes many records in one transaction, as one lock of its tables.
+    // A run that writes many records in one transaction, as one lock of its
+    // tables. A failure is reported; endRun(true) gives false when the run's
+    // writes could not be kept, and then none of them is.
     bool beginRun(std::initializer_list<TableRef> tables);
-    void endRun(bool keep);
+    bool endRun(bool keep);
+
+    // Whether this context's connection holds a transaction or a lock. No
+    // public operation returns with one: it would lock every other station out.
+    bool transactionOpen() const { return storage_->holdsTransaction(); }
+
+    // True the first time this context asks for a directory, so that a
+    // directory it may only read is named once, not once for every table in it.
+    bool firstReadOnlyNotice(const QString& directory);
 
     // Called before every record write; a hook that throws fails the write.
     using WriteHook = std::function<void(const TableDef&, WriteKind)>;
@@ -69,6 +84,8 @@ public:
     // The dataset table's record and file name are one for the whole process.
     static Record& currentDataset();
     static void setDatasetFileName(const QString& name);
+    // The dataset table's file lies in the program directory.
+    static void setDatasetDirectory(const QString& programDirectory);
 
 private:
     ErrorManager& errors_;
@@ -80,6 +97,8 @@ private:
     std::vector<std::unique_ptr<RelationManager>> relations_;
     WriteHook writeHook_;
     int generation_ = 0;
+    QSet<QString> readOnlyNoticed_;
+    std::vector<std::unique_ptr<Transaction>> runs_;
 };
 
 } // namespace eira::data

@@ -2,7 +2,74 @@
 
 #include "platform/core/MessageBox.h"
 
+#include <QDir>
+
+#include <sqlite3.h>
+
 namespace eira::data {
+
+namespace {
+
+const QString title = QStringLiteral("Filfeil");
+
+struct Wording {
+    QString head;
+    QString question;
+};
+
+Wording wording(FileError error, const QString& subject)
+{
+    switch (error) {
+    case FileError::DuplicateKey:
+        return {subject.isEmpty() ? QStringLiteral("Det finnes allerede en post med samme nøkkel!")
+                                  : QStringLiteral("Det finnes allerede en post med samme %1!").arg(subject),
+                {}};
+    case FileError::ChangedByOther:
+        return {QStringLiteral("Posten er endret eller slettet på en annen stasjon etter at du leste den!|"
+                               "Endringene dine er ikke lagret, og posten er lest inn på nytt."),
+                {}};
+    case FileError::RestrictedDelete:
+        return {QStringLiteral("Posten kan ikke slettes så lenge poster i %1 viser til den!")
+                    .arg(QDir::toNativeSeparators(subject)),
+                {}};
+    case FileError::OpenFailed:
+        return {QStringLiteral("Kan ikke åpne registeret!"), {}};
+    case FileError::ReadOnly:
+        return {QStringLiteral("Har ikke skrivetilgang til katalogen %1!|"
+                               "Registrene i den kan leses, men ikke endres.")
+                    .arg(QDir::toNativeSeparators(subject)),
+                {}};
+    case FileError::AutoNumberFailed:
+        return {QStringLiteral("Automatisk nummerering feilet for %1!").arg(subject),
+                QStringLiteral("Prøve igjen?")};
+    case FileError::InsertFailed:
+        return {QStringLiteral("Kan ikke legge til posten!"), {}};
+    case FileError::ReadFailed:
+        return {QStringLiteral("Kan ikke lese fra registeret!"), {}};
+    case FileError::UpdateFailed:
+        return {QStringLiteral("Kan ikke lagre endringene i posten!|Registeret er som før endringen."), {}};
+    case FileError::DeleteFailed:
+        return {QStringLiteral("Kan ikke slette posten!"), QStringLiteral("Prøve igjen?")};
+    case FileError::TransactionFailed:
+        return {QStringLiteral("Kan ikke starte endringen!"), {}};
+    case FileError::ConfirmDelete:
+        return {{}, QStringLiteral("Er du sikker på at du vil slette den merkede posten?")};
+    }
+    return {subject, {}};
+}
+
+bool hasSubject(FileError error)
+{
+    return error == FileError::DuplicateKey || error == FileError::RestrictedDelete ||
+           error == FileError::ReadOnly || error == FileError::AutoNumberFailed;
+}
+
+FileProblem problemOf(FileError error, const QString& subject)
+{
+    return hasSubject(error) ? FileProblem{error, subject, {}, {}} : FileProblem{error, {}, subject, {}};
+}
+
+} // namespace
 
 ErrorManager& ErrorManager::instance()
 {
@@ -22,60 +89,91 @@ void ErrorManager::unregisterProcedure(const QString& name)
         procedures_.removeAt(at);
 }
 
-QString ErrorManager::text(FileError error, const QString& detail)
+QString ErrorManager::reason(int sqliteCode)
 {
-    switch (error) {
-    case FileError::DuplicateKey:
-        return QStringLiteral("This record would duplicate another on the key: %1.").arg(detail);
-    case FileError::ChangedByOther:
-        return QStringLiteral("This record was changed or deleted by another station since it was read.|"
-                              "Your changes were not saved; the record has been read again.");
-    case FileError::RestrictedDelete:
-        return QStringLiteral("This record cannot be deleted while records in %1 refer to it.").arg(detail);
-    case FileError::OpenFailed:
-        return QStringLiteral("The file could not be opened: %1").arg(detail);
-    case FileError::ReadOnly:
-        return QStringLiteral("Write access to the file could not be had (%1).|The file is opened for reading only.")
-            .arg(detail);
-    case FileError::AutoNumberFailed:
-        return QStringLiteral("Automatic numbering failed for the key: %1.|Try again?").arg(detail);
-    case FileError::InsertFailed:
-        return QStringLiteral("The record could not be added: %1").arg(detail);
-    case FileError::UpdateFailed:
-        return QStringLiteral("The record could not be changed: %1").arg(detail);
-    case FileError::DeleteFailed:
-        return QStringLiteral("The record could not be deleted: %1|Try again?").arg(detail);
-    case FileError::TransactionFailed:
-        return QStringLiteral("The change could not be started, the file is in use by another station: %1")
-            .arg(detail);
-    case FileError::ConfirmDelete:
-        return QStringLiteral("Are you sure you want to delete the highlighted record?");
+    if (sqliteCode == SQLITE_READONLY_ROLLBACK)
+        return QStringLiteral(
+            "en stasjon som skrev til fila, ble avbrutt midt i en endring. Fila må gjenopprettes: "
+            "åpne datasettet én gang fra en stasjon som har skrivetilgang til katalogen");
+    switch (sqliteCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("fila er i bruk på en annen stasjon. Prøv igjen om litt");
+    case SQLITE_READONLY:
+        return QStringLiteral("fila er skrivebeskyttet");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("du har ikke tilgang til fila");
+    case SQLITE_FULL:
+        return QStringLiteral("disken er full");
+    case SQLITE_IOERR:
+        return QStringLiteral("fila kan ikke leses eller skrives (feil på disken eller nettverket)");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("fila er skadet eller er ikke en datafil for Eiravolding");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("fila kan ikke åpnes");
+    case SQLITE_NOMEM:
+        return QStringLiteral("maskinen har ikke nok minne");
+    default:
+        return QStringLiteral("feil i datafila");
     }
-    return detail;
 }
 
-QString ErrorManager::compose(FileError error, const QString& file, const QString& detail) const
+ErrorManager::Message ErrorManager::compose(const FileProblem& problem, const TableName& table,
+                                            bool asking) const
 {
-    QString message = text(error, detail);
-    if (!file.isEmpty())
-        message += QStringLiteral("||File: ") + file;
+    const Wording words = wording(problem.kind, problem.subject);
+    QStringList lines;
+    if (!words.head.isEmpty())
+        lines << words.head;
+    if (!problem.reason.isEmpty())
+        lines << QStringLiteral("Årsak: ") + problem.reason;
+    QStringList names;
+    if (!table.label.isEmpty())
+        names << QStringLiteral("Register: ") + table.label;
+    if (!table.file.isEmpty())
+        names << QStringLiteral("Fil: ") + QDir::toNativeSeparators(table.file);
     if (!procedure().isEmpty())
-        message += QStringLiteral("|Procedure: ") + procedure();
-    return message;
+        names << QStringLiteral("Prosedyre: ") + procedure();
+    if (!names.isEmpty()) {
+        if (!lines.isEmpty())
+            lines << QString();
+        lines << names;
+    }
+    if (asking && !words.question.isEmpty()) {
+        if (!lines.isEmpty())
+            lines << QString();
+        lines << words.question;
+    }
+    return {lines.join(QLatin1Char('|')), problem.technical};
 }
 
-void ErrorManager::report(FileError error, const QString& file, const QString& detail)
+void ErrorManager::report(const FileProblem& problem, const TableName& table)
 {
-    platform::messages().ask(compose(error, file, detail), QStringLiteral("File Error"),
-                             platform::MessageIcon::Exclamation);
+    const Message message = compose(problem, table, false);
+    platform::messages().show(platform::MessageRequest{
+        message.text, title, platform::MessageIcon::Exclamation, platform::Buttons::Ok, 1, message.details});
 }
 
-bool ErrorManager::ask(FileError error, const QString& file, const QString& detail)
+bool ErrorManager::ask(const FileProblem& problem, const TableName& table)
 {
-    const QString title = error == FileError::ConfirmDelete ? QStringLiteral("Confirm Delete")
-                                                            : QStringLiteral("File Error");
-    return platform::messages().ask(compose(error, file, detail), title, platform::MessageIcon::Question,
-                                    platform::Buttons::YesNo, error == FileError::ConfirmDelete ? 2 : 1) == 1;
+    const Message message = compose(problem, table, true);
+    const bool confirm = problem.kind == FileError::ConfirmDelete;
+    return platform::messages().show(
+               platform::MessageRequest{message.text, confirm ? QStringLiteral("Bekreft sletting") : title,
+                                        platform::MessageIcon::Question, platform::Buttons::YesNo,
+                                        confirm ? 2 : 1, message.details}) == 1;
+}
+
+void ErrorManager::report(FileError error, const QString& file, const QString& subject)
+{
+    report(problemOf(error, subject), TableName{{}, file});
+}
+
+bool ErrorManager::ask(FileError error, const QString& file, const QString& subject)
+{
+    return ask(problemOf(error, subject), TableName{{}, file});
 }
 
 } // namespace eira::data

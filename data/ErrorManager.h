@@ -13,14 +13,31 @@ enum class FileError {
     ReadOnly,
     AutoNumberFailed,
     InsertFailed,
+    ReadFailed,
     UpdateFailed,
     DeleteFailed,
     TransactionFailed,
     ConfirmDelete,
 };
 
+// How a message names a table: by its label, so that the user knows which
+// register is meant, and by its file's full name.
+struct TableName {
+    QString label;
+    QString file;
+};
+
+// One failure of a file operation, as the error manager tells it.
+struct FileProblem {
+    FileError kind = FileError::UpdateFailed;
+    QString subject;   // what it concerns: a key's description, a related table's file, a directory
+    QString reason;    // why, in words the user can act on
+    QString technical; // the storage engine's own words, for the message's details
+};
+
 // The one place where file errors become messages. A message names the
-// procedure whose window is registered last and the file by its full name.
+// procedure whose window is registered last and the table by its label and
+// its file's full name.
 class ErrorManager {
 public:
     static ErrorManager& instance();
@@ -31,14 +48,24 @@ public:
     QString procedure() const { return procedures_.isEmpty() ? QString() : procedures_.last(); }
 
     // Shows the message with an OK button.
-    void report(FileError error, const QString& file, const QString& detail = {});
+    void report(const FileProblem& problem, const TableName& table);
     // Shows the message as a question; true when the user answers yes.
-    bool ask(FileError error, const QString& file, const QString& detail = {});
+    bool ask(const FileProblem& problem, const TableName& table);
 
-    static QString text(FileError error, const QString& detail);
+    // The same, for a file known by its name alone; `subject` is the reason
+    // where the message has no subject of its own.
+    void report(FileError error, const QString& file, const QString& subject = {});
+    bool ask(FileError error, const QString& file, const QString& subject = {});
+
+    // What a failure code of the storage engine means for the user.
+    static QString reason(int sqliteCode);
 
 private:
-    QString compose(FileError error, const QString& file, const QString& detail) const;
+    struct Message {
+        QString text;
+        QString details;
+    };
+    Message compose(const FileProblem& problem, const TableName& table, bool asking) const;
     QStringList procedures_;
 };
 

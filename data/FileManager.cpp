@@ -3,6 +3,7 @@
 #include "data/DataLayer.h"
 #include "data/ErrorManager.h"
 #include "data/Storage.h"
+#include "data/Transaction.h"
 
 #include <sqlite3.h>
 
@@ -24,8 +25,7 @@ bool isUniqueViolation(const sqlite::SqliteError& e)
 FileManager::FileManager(DataLayer& layer, const TableDef& table, Record* sharedBuffer)
     : layer_(layer), table_(table), own_(sharedBuffer ? Record() : Record(table)),
       buffer_(sharedBuffer ? sharedBuffer : &own_)
-{
-}
+{}
 
 void FileManager::detachBuffer()
 {
@@ -56,36 +56,37 @@ void FileManager::close()
 {
     if (opens_ > 0)
         --opens_;
-    if (opens_ == 0) {
+    if (opens_ == 0)
         cursor_ = Cursor();
-        warned_ = false;
-    }
 }
 
 TableSql* FileManager::sql(bool report)
 {
-    if (resolved_.sql && resolved_.generation == layer_.storageGeneration() && !(readOnly_ && !warned_ && report)) {
-        const QString name = fileName();
-        if (name == resolved_.fileName)
-            return resolved_.sql;
+    if (resolved_.sql && resolved_.generation == layer_.storageGeneration() &&
+        fileName() == resolved_.fileName) {
+        if (readOnly_ && report)
+            noticeReadOnly();
+        return resolved_.sql;
     }
-    QString warning;
     try {
         Storage::Table& stored =
-            layer_.storage().table(layer_.catalogue().table(table_.storageTable()), fileName(), &warning);
+            layer_.storage().table(layer_.catalogue().table(table_.storageTable()), fileName());
         readOnly_ = stored.readOnly;
-        if (readOnly_ && !warned_ && report) {
-            warned_ = true;
-            layer_.errors().report(FileError::ReadOnly, messageName(), warning);
-        }
+        if (readOnly_ && report)
+            noticeReadOnly();
         resolved_ = {&stored.sql, layer_.storageGeneration(), fileName()};
         return &stored.sql;
     } catch (const OpenError& e) {
-        lastError_ = {FileError::OpenFailed, e.why()};
-        if (report)
-            layer_.errors().report(FileError::OpenFailed, messageName(), e.why());
+        fail(FileProblem{FileError::OpenFailed, {}, e.why(), e.technical()}, !report);
         return nullptr;
     }
+}
+
+void FileManager::noticeReadOnly()
+{
+    const QString directory = Storage::directoryOf(fileName());
+    if (layer_.firstReadOnlyNotice(directory))
+        layer_.errors().report(FileProblem{FileError::ReadOnly, directory, {}, {}}, described());
 }
 
 void FileManager::loadRow(Record& record, const sqlite::Statement& row) const
@@ -141,7 +142,8 @@ Result FileManager::writeInsert(Record& record, bool quiet)
     if (!s)
         return Result::NotOpen;
     if (readOnly_)
-        return fail(FileError::InsertFailed, QStringLiteral("the file is read-only"), quiet);
+        return fail(FileProblem{FileError::InsertFailed, {}, ErrorManager::reason(SQLITE_READONLY), {}},
+                    quiet);
     try {
         layer_.beforeWrite(table_, WriteKind::Insert);
         sqlite::Statement& st = layer_.storage().prepare(s->insertSql());
@@ -154,7 +156,7 @@ Result FileManager::writeInsert(Record& record, bool quiet)
     } catch (const sqlite::SqliteError& e) {
         return failWrite(e, FileError::InsertFailed, record, quiet);
     } catch (const std::exception& e) {
-        return fail(FileError::InsertFailed, QString::fromUtf8(e.what()), quiet);
+        return fail(FileProblem{FileError::InsertFailed, {}, QString::fromUtf8(e.what()), {}}, quiet);
     }
 }
 
@@ -164,7 +166,8 @@ Result FileManager::writeUpdate(Record& record, bool quiet)
     if (!s)
         return Result::NotOpen;
     if (readOnly_)
-        return fail(FileError::UpdateFailed, QStringLiteral("the file is read-only"), quiet);
+        return fail(FileProblem{FileError::UpdateFailed, {}, ErrorManager::reason(SQLITE_READONLY), {}},
+                    quiet);
     try {
         layer_.beforeWrite(table_, WriteKind::Update);
         sqlite::Statement& st = layer_.storage().prepare(s->updateSql());
@@ -174,7 +177,7 @@ Result FileManager::writeUpdate(Record& record, bool quiet)
         st.bind(record.slotCount() + 2, record.version);
         st.execute();
         if (layer_.storage().connection().changes() == 0) {
-            fail(FileError::ChangedByOther, QString(), quiet);
+            fail(FileProblem{FileError::ChangedByOther, {}, {}, {}}, quiet);
             Record fresh(table_);
             if (readPosition(record.position, fresh))
                 record = fresh;
@@ -185,7 +188,7 @@ Result FileManager::writeUpdate(Record& record, bool quiet)
     } catch (const sqlite::SqliteError& e) {
         return failWrite(e, FileError::UpdateFailed, record, quiet);
     } catch (const std::exception& e) {
-        return fail(FileError::UpdateFailed, QString::fromUtf8(e.what()), quiet);
+        return fail(FileProblem{FileError::UpdateFailed, {}, QString::fromUtf8(e.what()), {}}, quiet);
     }
 }
 
@@ -194,25 +197,33 @@ Result FileManager::writeDelete(const Record& record, bool quiet)
     TableSql* s = sql(!quiet);
     if (!s)
         return Result::NotOpen;
+    if (readOnly_)
+        return fail(FileProblem{FileError::DeleteFailed, {}, ErrorManager::reason(SQLITE_READONLY), {}},
+                    quiet);
     try {
-        if (readOnly_)
-            throw std::runtime_error("the file is read-only");
         layer_.beforeWrite(table_, WriteKind::Delete);
         sqlite::Statement& st = layer_.storage().prepare(s->deleteSql());
         st.bind(1, record.position);
         st.execute();
         return Result::Ok;
+    } catch (const sqlite::SqliteError& e) {
+        return failWrite(e, FileError::DeleteFailed, record, quiet);
     } catch (const std::exception& e) {
-        return fail(FileError::UpdateFailed, QString::fromUtf8(e.what()), quiet);
+        return fail(FileProblem{FileError::DeleteFailed, {}, QString::fromUtf8(e.what()), {}}, quiet);
     }
 }
 
-Result FileManager::fail(FileError kind, const QString& detail, bool quiet)
+Result FileManager::fail(const FileProblem& problem, bool quiet)
 {
-    lastError_ = {kind, detail};
+    lastError_ = problem;
     if (!quiet)
-        layer_.errors().report(kind, messageName(), detail);
+        layer_.errors().report(problem, described());
     return Result::Failed;
+}
+
+Result FileManager::failRead(const sqlite::SqliteError& e, bool quiet)
+{
+    return fail(FileProblem{FileError::ReadFailed, {}, ErrorManager::reason(e.code()), e.message()}, quiet);
 }
 
 // A refused write names the key it would duplicate; other failures keep the engine's words.
@@ -220,9 +231,13 @@ Result FileManager::failWrite(const sqlite::SqliteError& e, FileError kind, cons
 {
     if (isUniqueViolation(e)) {
         const int key = duplicatedKey(record);
-        return fail(FileError::DuplicateKey, key >= 0 ? table_.keys[size_t(key)].messageName() : e.message(), quiet);
+        return fail(FileProblem{FileError::DuplicateKey,
+                                key >= 0 ? table_.keys[size_t(key)].messageName() : QString(),
+                                {},
+                                e.message()},
+                    quiet);
     }
-    return fail(kind, e.message(), quiet);
+    return fail(FileProblem{kind, {}, ErrorManager::reason(e.code()), e.message()}, quiet);
 }
 
 int FileManager::duplicatedKey(const Record& record)
@@ -230,26 +245,30 @@ int FileManager::duplicatedKey(const Record& record)
     TableSql* s = sql(false);
     if (!s)
         return -1;
-    for (size_t k = 0; k < table_.keys.size(); ++k) {
-        const KeyDef& key = table_.keys[k];
-        if (!key.unique || (key.optional && record.keyIsBlank(key)))
-            continue;
-        const TableSql::KeySql& ks = s->key(int(k));
-        QStringList where;
-        for (const QString& term : ks.terms)
-            where << term + QStringLiteral(" = ?");
-        if (!ks.filter.isEmpty())
-            where << ks.filter;
-        where << QStringLiteral("_rid <> ?");
-        sqlite::Statement& st = layer_.storage().prepare(
-            QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(s->qualified(), where.join(QStringLiteral(" AND "))));
-        const QVariantList values = keyValues(int(k), record);
-        st.bindAll(values);
-        st.bind(int(values.size()) + 1, record.position);
-        const bool found = st.step();
-        st.reset();
-        if (found)
-            return int(k);
+    try {
+        for (size_t k = 0; k < table_.keys.size(); ++k) {
+            const KeyDef& key = table_.keys[k];
+            if (!key.unique || (key.optional && record.keyIsBlank(key)))
+                continue;
+            const TableSql::KeySql& ks = s->key(int(k));
+            QStringList where;
+            for (const QString& term : ks.terms)
+                where << term + QStringLiteral(" = ?");
+            if (!ks.filter.isEmpty())
+                where << ks.filter;
+            where << QStringLiteral("_rid <> ?");
+            sqlite::Statement& st =
+                layer_.storage().prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
+                                             .arg(s->qualified(), where.join(QStringLiteral(" AND "))));
+            const QVariantList values = keyValues(int(k), record);
+            st.bindAll(values);
+            st.bind(int(values.size()) + 1, record.position);
+            const bool found = st.step();
+            st.reset();
+            if (found)
+                return int(k);
+        }
+    } catch (const sqlite::SqliteError&) {
     }
     return -1;
 }
@@ -289,7 +308,8 @@ bool FileManager::drawNumber(int key, Record& record)
     sqlite::Statement& st = layer_.storage().prepare(
         QStringLiteral("SELECT %1 FROM %2%3")
             .arg(expr, s->qualified(),
-                 where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))));
+                 where.isEmpty() ? QString()
+                                 : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))));
     for (size_t i = 0; i < leadingSlots.size(); ++i)
         st.bind(int(i) + 1, record.slot(leadingSlots[i]));
     qint64 highest = 0;
@@ -307,34 +327,37 @@ Result FileManager::drawAndAdd(bool quiet)
         if (table_.keys[k].autoComponent > 0)
             autoKey = int(k);
     for (;;) {
+        // Why the last attempt failed, for the user to act on (a full disk, a read-only file).
+        FileProblem why{FileError::AutoNumberFailed, table_.keys[size_t(autoKey)].messageName(), {}, {}};
         for (int attempt = 0; attempt < 3; ++attempt) {
             Record candidate = *buffer_;
-            bool inTransaction = false;
             try {
                 // Reading the highest number and adding the record is one step for every station.
                 if (!sql(!quiet))
                     return Result::NotOpen;
-                layer_.storage().begin();
-                inTransaction = true;
-                if (!drawNumber(autoKey, candidate))
-                    throw std::runtime_error("no storage");
-                if (writeInsert(candidate, true) != Result::Ok)
-                    throw std::runtime_error("add failed");
-                layer_.storage().commit();
+                Transaction draw(layer_.storage());
+                drawNumber(autoKey, candidate);
+                if (writeInsert(candidate, true) != Result::Ok) {
+                    why.reason = lastError_.reason;
+                    why.technical = lastError_.technical;
+                    if (lastError_.kind == FileError::DuplicateKey)
+                        why.reason = lastError_.subject == why.subject
+                                         ? QStringLiteral("nummeret ble tatt av en annen stasjon samtidig")
+                                         : QStringLiteral("det finnes allerede en post med samme %1")
+                                               .arg(lastError_.subject);
+                    continue;
+                }
+                draw.commit();
                 *buffer_ = candidate;
                 autoIncDone_ = true;
                 return Result::Ok;
-            } catch (const std::exception&) {
-                if (inTransaction) {
-                    try {
-                        layer_.storage().rollback();
-                    } catch (const sqlite::SqliteError&) {
-                    }
-                }
+            } catch (const sqlite::SqliteError& e) {
+                why.reason = ErrorManager::reason(e.code());
+                why.technical = e.message();
             }
         }
-        if (quiet || !layer_.errors().ask(FileError::AutoNumberFailed, messageName(),
-                                          table_.keys[size_t(autoKey)].messageName()))
+        lastError_ = why;
+        if (quiet || !layer_.errors().ask(why, described()))
             return Result::Failed;
     }
 }
@@ -435,20 +458,22 @@ QString whereClause(const QStringList& where)
 
 std::vector<Record> FileManager::read(const KeyRead& request)
 {
+    std::vector<Record> rows;
     if (!isOwnHandle(table_, request.key))
-        return {};
-    return read(request.key.key, request);
+        return rows;
+    readRows(request, rows, false);
+    return rows;
 }
 
-std::vector<Record> FileManager::read(int key, const KeyRead& request)
+Result FileManager::readRows(const KeyRead& request, std::vector<Record>& rows, bool quiet)
 {
-    std::vector<Record> rows;
-    TableSql* s = sql(true);
+    rows.clear();
+    TableSql* s = sql(!quiet);
     if (!s)
-        return rows;
-    const TableSql::KeySql& ks = s->key(key);
+        return Result::NotOpen;
+    const TableSql::KeySql& ks = s->key(request.key.key);
     QVariantList binds;
-    QStringList where = conditions(*s, key, request.range, request.contains, binds);
+    QStringList where = conditions(*s, request.key.key, request.range, request.contains, binds);
     if (request.from) {
         const QVariantList& from = *request.from;
         const qsizetype n = std::min(from.size(), ks.terms.size());
@@ -461,7 +486,8 @@ std::vector<Record> FileManager::read(int key, const KeyRead& request)
         QStringList marks;
         for (int i = 0; i < terms.size(); ++i)
             marks << QStringLiteral("?");
-        where << QStringLiteral("(%1) %2 (%3)").arg(terms.join(QStringLiteral(", ")), op, marks.join(QStringLiteral(", ")));
+        where << QStringLiteral("(%1) %2 (%3)")
+                     .arg(terms.join(QStringLiteral(", ")), op, marks.join(QStringLiteral(", ")));
         for (qsizetype i = 0; i < n; ++i)
             binds << keyValue(*s, ks.columns[size_t(i)], from[i]);
         if (full)
@@ -473,10 +499,10 @@ std::vector<Record> FileManager::read(int key, const KeyRead& request)
                                 .arg(request.limit);
     try {
         rows = readAll(layer_.storage().prepare(sqlText), binds);
+        return Result::Ok;
     } catch (const sqlite::SqliteError& e) {
-        layer_.errors().report(FileError::OpenFailed, messageName(), e.message());
+        return failRead(e, quiet);
     }
-    return rows;
 }
 
 qint64 FileManager::count(KeyRef key, const QVariantList& range, const QString& contains)
@@ -488,12 +514,17 @@ qint64 FileManager::count(KeyRef key, const QVariantList& range, const QString& 
         return 0;
     QVariantList binds;
     const QStringList where = conditions(*s, key.key, range, contains, binds);
-    sqlite::Statement& st = layer_.storage().prepare(
-        QStringLiteral("SELECT count(*) FROM %1%2").arg(s->qualified(), whereClause(where)));
-    st.bindAll(binds);
-    const qint64 n = st.step() ? st.columnInt(0) : 0;
-    st.reset();
-    return n;
+    try {
+        sqlite::Statement& st = layer_.storage().prepare(
+            QStringLiteral("SELECT count(*) FROM %1%2").arg(s->qualified(), whereClause(where)));
+        st.bindAll(binds);
+        const qint64 n = st.step() ? st.columnInt(0) : 0;
+        st.reset();
+        return n;
+    } catch (const sqlite::SqliteError& e) {
+        failRead(e, false);
+        return 0;
+    }
 }
 
 double FileManager::total(KeyRef key, const QVariantList& range, const QString& contains, FieldRef field)
@@ -507,22 +538,57 @@ double FileManager::total(KeyRef key, const QVariantList& range, const QString& 
     const QStringList where = conditions(*s, key.key, range, contains, binds);
     const FieldDef& f = table_.fields[size_t(field.field)];
     const QString column = TableSql::quote(s->columnNames()[f.slot]);
-    sqlite::Statement& st = layer_.storage().prepare(
-        QStringLiteral("SELECT total(%1) FROM %2%3").arg(column, s->qualified(), whereClause(where)));
-    st.bindAll(binds);
-    double sum = st.step() ? st.column(0).toDouble() : 0.0;
-    st.reset();
-    if (f.type == FieldType::Decimal)
-        sum /= std::pow(10.0, f.places); // the column holds units
-    return sum;
+    try {
+        sqlite::Statement& st = layer_.storage().prepare(
+            QStringLiteral("SELECT total(%1) FROM %2%3").arg(column, s->qualified(), whereClause(where)));
+        st.bindAll(binds);
+        double sum = st.step() ? st.column(0).toDouble() : 0.0;
+        st.reset();
+        if (f.type == FieldType::Decimal)
+            sum /= std::pow(10.0, f.places); // the column holds units
+        return sum;
+    } catch (const sqlite::SqliteError& e) {
+        failRead(e, false);
+        return 0;
+    }
+}
+
+Result FileManager::readInFileOrder(qint64 afterPosition, int limit, std::vector<Record>& rows)
+{
+    rows.clear();
+    TableSql* s = sql(true);
+    if (!s)
+        return Result::NotOpen;
+    const QString sqlText = QStringLiteral("SELECT %1 FROM %2 WHERE _rid > ? ORDER BY _rid LIMIT %3")
+                                .arg(s->selectList(), s->qualified())
+                                .arg(limit);
+    try {
+        rows = readAll(layer_.storage().prepare(sqlText), {afterPosition});
+        return Result::Ok;
+    } catch (const sqlite::SqliteError& e) {
+        return failRead(e, false);
+    }
 }
 
 Result FileManager::fetch(KeyRef key)
 {
-    if (tryFetch(key))
-        return Result::Ok;
-    buffer_->clear();
-    return Result::NotFound;
+    const KeyDef& k = table_.keys[size_t(key.key)];
+    Result r = Result::NotFound;
+    if (!(k.optional && buffer_->keyIsBlank(k))) {
+        KeyRead request;
+        request.key = key;
+        request.range = keyValues(key.key, *buffer_);
+        request.limit = 1;
+        std::vector<Record> rows;
+        r = readRows(request, rows, false);
+        if (r == Result::Ok && rows.empty())
+            r = Result::NotFound;
+        if (r == Result::Ok)
+            *buffer_ = std::move(rows.front());
+    }
+    if (r != Result::Ok)
+        buffer_->clear();
+    return r;
 }
 
 bool FileManager::tryFetch(KeyRef key)
@@ -536,8 +602,8 @@ bool FileManager::tryFetch(KeyRef key)
     request.key = key;
     request.range = keyValues(key.key, *buffer_);
     request.limit = 1;
-    std::vector<Record> rows = read(key.key, request);
-    if (rows.empty())
+    std::vector<Record> rows;
+    if (readRows(request, rows, false) != Result::Ok || rows.empty())
         return false;
     *buffer_ = std::move(rows.front());
     return true;
@@ -545,24 +611,27 @@ bool FileManager::tryFetch(KeyRef key)
 
 Result FileManager::fetchPosition(qint64 position)
 {
-    if (!sql(true))
-        return Result::NotOpen;
-    return readPosition(position, *buffer_) ? Result::Ok : Result::NotFound;
+    return loadPosition(position, *buffer_, false);
 }
 
 bool FileManager::readPosition(qint64 position, Record& into)
 {
-    TableSql* s = sql(false);
+    return loadPosition(position, into, true) == Result::Ok;
+}
+
+Result FileManager::loadPosition(qint64 position, Record& into, bool quiet)
+{
+    TableSql* s = sql(!quiet);
     if (!s)
-        return false;
+        return Result::NotOpen;
     try {
         const std::vector<Record> rows = readAll(layer_.storage().prepare(s->selectByRowSql()), {position});
         if (rows.empty())
-            return false;
+            return Result::NotFound;
         into = rows.front();
-        return true;
-    } catch (const sqlite::SqliteError&) {
-        return false;
+        return Result::Ok;
+    } catch (const sqlite::SqliteError& e) {
+        return failRead(e, quiet);
     }
 }
 
@@ -610,8 +679,11 @@ Result FileManager::stepCursor(bool forward)
             request.from = *cursor_.at;
             request.inclusive = true;
         }
-        for (Record& r : read(cursor_.key, request))
-            cursor_.ahead.push_back(std::move(r));
+        std::vector<Record> rows;
+        if (const Result r = readRows(request, rows, false); r != Result::Ok)
+            return r;
+        for (Record& row : rows)
+            cursor_.ahead.push_back(std::move(row));
         cursor_.aheadForward = forward;
     }
     if (cursor_.ahead.empty())

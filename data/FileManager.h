@@ -18,7 +18,7 @@ class TableSql;
 namespace sqlite {
 class Statement;
 class SqliteError;
-}
+} // namespace sqlite
 
 // A read in the order of a key: the rows whose leading components equal
 // `range`, from a position (component values, inclusive or not) on, forward
@@ -51,6 +51,8 @@ public:
     QString fileName() const;
     // What messages call the file: its full name, or its label when it has none.
     QString messageName() const;
+    // How messages name the table: its label and its file's full name.
+    TableName described() const { return {table_.label, fileName()}; }
 
     Result open();
     void close();
@@ -71,7 +73,8 @@ public:
     bool autoIncDone() const { return autoIncDone_; }
 
     // Reads the record whose key equals the buffer's key values. A failed
-    // fetch clears the buffer; a failed tryFetch leaves it as it was.
+    // fetch clears the buffer; a failed tryFetch leaves it as it was. A read
+    // the storage refuses (a busy file, say) is reported and gives Failed.
     Result fetch(KeyRef key);
     bool tryFetch(KeyRef key);
     Result fetchPosition(qint64 position);
@@ -86,14 +89,21 @@ public:
     Result next();
     Result previous();
 
-    // Handles of another table are refused: see isOwnHandle().
+    // Handles of another table are refused: see isOwnHandle(). Reads and counts
+    // report a refused read and then give no rows, 0.
     std::vector<Record> read(const KeyRead& request);
+    // Up to `limit` records in the order of the file (the order they were
+    // added), after the one at `afterPosition` (0: from the first). Every
+    // record comes, also those that no key holds because their key is blank.
+    // A refused read is reported and gives Failed.
+    Result readInFileOrder(qint64 afterPosition, int limit, std::vector<Record>& rows);
     qint64 count(KeyRef key, const QVariantList& range = {}, const QString& contains = {});
     // The sum of a field over a key's range, with the free-text filter, computed by the storage.
     double total(KeyRef key, const QVariantList& range, const QString& contains, FieldRef field);
     QVariantList keyValues(KeyRef key, const Record& record) const;
 
-    // The first unique key (in key order) that the record duplicates in the file, or -1.
+    // The first unique key (in key order) that the record duplicates in the
+    // file, or -1 (also when the file cannot be read).
     int duplicatedKey(const Record& record);
 
     // Storage of this table, used by the relation manager.
@@ -106,11 +116,7 @@ public:
 
     // Writes that leave their failure in lastError() when quiet, so that a
     // cascade can report the one failure that undid it.
-    struct Failure {
-        FileError kind = FileError::UpdateFailed;
-        QString detail;
-    };
-    const Failure& lastError() const { return lastError_; }
+    const FileProblem& lastError() const { return lastError_; }
 
     Result writeInsert(Record& record, bool quiet);
     Result writeUpdate(Record& record, bool quiet);
@@ -121,13 +127,17 @@ private:
     Result doUpdate(bool quiet);
     Result doRemove(bool quiet);
     Result drawAndAdd(bool quiet);
-    Result fail(FileError kind, const QString& detail, bool quiet);
+    Result fail(const FileProblem& problem, bool quiet);
     Result failWrite(const sqlite::SqliteError& e, FileError kind, const Record& record, bool quiet);
+    Result failRead(const sqlite::SqliteError& e, bool quiet);
+    Result readRows(const KeyRead& request, std::vector<Record>& rows, bool quiet);
+    Result loadPosition(qint64 position, Record& into, bool quiet);
+    // Tells the user once per context and directory that its files open for reading only.
+    void noticeReadOnly();
     bool drawNumber(int key, Record& record);
     void applyDefaults();
     Result stepCursor(bool forward);
     QVariantList keyValues(int key, const Record& record) const;
-    std::vector<Record> read(int key, const KeyRead& request);
     // The conditions of a range and a free-text filter on a key, with their values.
     QStringList conditions(const TableSql& sql, int key, const QVariantList& range, const QString& contains,
                            QVariantList& binds) const;
@@ -139,8 +149,7 @@ private:
     int opens_ = 0;
     bool readOnly_ = false;
     bool autoIncDone_ = false;
-    bool warned_ = false;
-    Failure lastError_;
+    FileProblem lastError_;
     // The table as last resolved, while the connection and the file name stay the same.
     struct {
         TableSql* sql = nullptr;
@@ -150,7 +159,7 @@ private:
 
     struct Cursor {
         int key = -1;
-        std::optional<QVariantList> at; // positioned by values
+        std::optional<QVariantList> at;                      // positioned by values
         std::optional<std::pair<QVariantList, qint64>> last; // the last record read
         std::deque<Record> ahead;
         bool aheadForward = true;

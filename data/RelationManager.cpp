@@ -1,8 +1,11 @@
 #include "data/RelationManager.h"
 
 #include "data/DataLayer.h"
+#include "data/Transaction.h"
 
 #include <QSet>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -122,20 +125,24 @@ LinkSql& RelationManager::link(int relation)
     const TableSql::KeySql& key = sql->key(rel.childKey);
     bool linksInKey = !key.filter.isEmpty();
     for (int slot : out.childSlots)
-        linksInKey = linksInKey && std::find(key.columns.begin(), key.columns.end(), slot) != key.columns.end();
+        linksInKey =
+            linksInKey && std::find(key.columns.begin(), key.columns.end(), slot) != key.columns.end();
     if (linksInKey)
         where << key.filter;
     const QString condition = where.join(QStringLiteral(" AND "));
     Storage& st = layer_.storage();
-    out.select = &st.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(sql->selectList(), sql->qualified(), condition));
-    out.exists = &st.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(sql->qualified(), condition));
+    out.select = &st.prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(sql->selectList(), sql->qualified(), condition));
+    out.exists =
+        &st.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(sql->qualified(), condition));
     out.remove = &st.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(sql->qualified(), condition));
     out.update = &st.prepare(QStringLiteral("UPDATE %1 SET %2, _ver = _ver + 1 WHERE %3")
                                  .arg(sql->qualified(), sets.join(QStringLiteral(", ")), condition));
     return cache.emplace(relation, std::move(out)).first->second;
 }
 
-void RelationManager::linkValues(int relation, const LinkSql& sql, const Record& parent, QVariantList& out) const
+void RelationManager::linkValues(int relation, const LinkSql& sql, const Record& parent,
+                                 QVariantList& out) const
 {
     const RelationDef& rel = layer_.catalogue().relation(relation);
     const TableDef& child = layer_.catalogue().table(rel.child);
@@ -154,11 +161,29 @@ void RelationManager::linkValues(int relation, const LinkSql& sql, const Record&
 
 void RelationManager::failFrom(int table)
 {
-    if (failure_)
-        return;
     FileManager& fm = layer_.file(TableRef{table});
-    failure_ = Failure{fm.lastError().kind, fm.messageName(), fm.lastError().detail};
+    failWith(fm.lastError(), fm);
 }
+
+void RelationManager::failWith(const FileProblem& problem, const FileManager& file)
+{
+    if (!failure_)
+        failure_ = Failure{problem, file.described()};
+}
+
+void RelationManager::report()
+{
+    layer_.errors().report(failure_->problem, failure_->table);
+}
+
+namespace {
+
+FileProblem problemOf(FileError kind, const sqlite::SqliteError& e)
+{
+    return FileProblem{kind, {}, ErrorManager::reason(e.code()), e.message()};
+}
+
+} // namespace
 
 bool RelationManager::cascadeUpdate(int table, const Record& before, const Record& after)
 {
@@ -200,7 +225,7 @@ bool RelationManager::cascadeUpdate(int table, const Record& before, const Recor
                     return false;
             }
         } catch (const sqlite::SqliteError& err) {
-            failure_ = Failure{FileError::UpdateFailed, child.messageName(), err.message()};
+            failWith(problemOf(FileError::UpdateFailed, err), child);
             return false;
         }
     }
@@ -225,7 +250,11 @@ bool RelationManager::cascadeDelete(int table, const Record& record)
                 const bool found = sql.exists->step();
                 sql.exists->reset();
                 if (found) {
-                    failure_ = Failure{FileError::RestrictedDelete, file_.messageName(), child.messageName()};
+                    const QString children =
+                        child.fileName().isEmpty()
+                            ? child.table().label
+                            : QStringLiteral("%1 (%2)").arg(child.table().label, child.fileName());
+                    failWith(FileProblem{FileError::RestrictedDelete, children, {}, {}}, file_);
                     return false;
                 }
                 continue;
@@ -245,7 +274,7 @@ bool RelationManager::cascadeDelete(int table, const Record& record)
                 }
             }
         } catch (const sqlite::SqliteError& err) {
-            failure_ = Failure{FileError::DeleteFailed, child.messageName(), err.message()};
+            failWith(problemOf(FileError::DeleteFailed, err), child);
             return false;
         }
     }
@@ -261,12 +290,20 @@ Result RelationManager::update()
         releaseAll(opened);
         return Result::NotOpen;
     }
+    if (file_.readOnly()) {
+        layer_.errors().report(
+            FileProblem{FileError::UpdateFailed, {}, ErrorManager::reason(SQLITE_READONLY), {}},
+            file_.described());
+        releaseAll(opened);
+        return Result::Failed;
+    }
     const int table = file_.table().id;
     Result result = Result::Failed;
+    std::optional<Transaction> change;
     try {
-        layer_.storage().begin();
+        change.emplace(layer_.storage());
     } catch (const sqlite::SqliteError& e) {
-        layer_.errors().report(FileError::TransactionFailed, file_.messageName(), e.message());
+        layer_.errors().report(problemOf(FileError::TransactionFailed, e), file_.described());
         releaseAll(opened);
         return Result::Failed;
     }
@@ -275,8 +312,8 @@ Result RelationManager::update()
     const bool found = file_.readPosition(buffer.position, before);
     const Record written = buffer;
     if (!found || before.version != buffer.version) {
-        layer_.storage().rollback();
-        layer_.errors().report(FileError::ChangedByOther, file_.messageName());
+        change->rollback();
+        layer_.errors().report(FileProblem{FileError::ChangedByOther, {}, {}, {}}, file_.described());
         if (found)
             buffer = before;
         releaseAll(opened);
@@ -286,17 +323,15 @@ Result RelationManager::update()
         failFrom(table);
     } else if (cascadeUpdate(table, before, buffer)) {
         try {
-            layer_.storage().commit();
+            change->commit();
             result = Result::Ok;
         } catch (const sqlite::SqliteError& e) {
-            failure_ = Failure{FileError::UpdateFailed, file_.messageName(), e.message()};
+            // The commit has undone the whole change already.
+            failWith(problemOf(FileError::UpdateFailed, e), file_);
         }
     }
     if (result != Result::Ok) {
-        try {
-            layer_.storage().rollback();
-        } catch (const sqlite::SqliteError&) {
-        }
+        change->rollback();
         // The file is as it was, so the buffer's links and version are too.
         buffer = written;
         buffer.version = before.version;
@@ -306,7 +341,7 @@ Result RelationManager::update()
             for (const LinkPair& link : layer_.catalogue().relation(e.relation).links)
                 buffer.set(link.parentField, before.value(link.parentField));
         }
-        layer_.errors().report(failure_->kind, failure_->file, failure_->detail);
+        report();
     }
     releaseAll(opened);
     return result;
@@ -314,7 +349,7 @@ Result RelationManager::update()
 
 Result RelationManager::remove(bool ask)
 {
-    if (ask && !layer_.errors().ask(FileError::ConfirmDelete, QString()))
+    if (ask && !layer_.errors().ask(FileProblem{FileError::ConfirmDelete, {}, {}, {}}, {}))
         return Result::Cancelled;
     Record& buffer = file_.record();
     const qint64 position = buffer.position;
@@ -325,11 +360,19 @@ Result RelationManager::remove(bool ask)
             releaseAll(opened);
             return Result::NotOpen;
         }
+        if (file_.readOnly()) {
+            layer_.errors().report(
+                FileProblem{FileError::DeleteFailed, {}, ErrorManager::reason(SQLITE_READONLY), {}},
+                file_.described());
+            releaseAll(opened);
+            return Result::Failed;
+        }
+        std::optional<Transaction> change;
         try {
-            layer_.storage().begin();
+            change.emplace(layer_.storage());
         } catch (const sqlite::SqliteError& e) {
             releaseAll(opened);
-            if (layer_.errors().ask(FileError::DeleteFailed, file_.messageName(), e.message()))
+            if (layer_.errors().ask(problemOf(FileError::DeleteFailed, e), file_.described()))
                 continue;
             return Result::Failed;
         }
@@ -337,14 +380,14 @@ Result RelationManager::remove(bool ask)
         const bool found = file_.readPosition(position, current);
         bool done = false;
         if (!found) {
-            failure_ = Failure{FileError::ChangedByOther, file_.messageName(), QString()};
+            failWith(FileProblem{FileError::ChangedByOther, {}, {}, {}}, file_);
         } else if (cascadeDelete(file_.table().id, current)) {
             if (file_.writeDelete(current, true) == Result::Ok) {
                 try {
-                    layer_.storage().commit();
+                    change->commit();
                     done = true;
                 } catch (const sqlite::SqliteError& e) {
-                    failure_ = Failure{FileError::DeleteFailed, file_.messageName(), e.message()};
+                    failWith(problemOf(FileError::DeleteFailed, e), file_);
                 }
             } else {
                 failFrom(file_.table().id);
@@ -354,20 +397,17 @@ Result RelationManager::remove(bool ask)
             releaseAll(opened);
             return Result::Ok;
         }
-        try {
-            layer_.storage().rollback();
-        } catch (const sqlite::SqliteError&) {
-        }
+        change->rollback();
         releaseAll(opened);
         // A refusal is final; anything else may pass on a second try (a busy file, say).
-        if (failure_->kind == FileError::RestrictedDelete || failure_->kind == FileError::ChangedByOther) {
-            layer_.errors().report(failure_->kind, failure_->file, failure_->detail);
+        const FileError kind = failure_->problem.kind;
+        if (kind == FileError::RestrictedDelete || kind == FileError::ChangedByOther) {
+            report();
             return Result::Failed;
         }
-        QString detail = failure_->detail;
-        if (failure_->file != file_.messageName())
-            detail += QStringLiteral(" (") + failure_->file + QLatin1Char(')');
-        if (!layer_.errors().ask(FileError::DeleteFailed, file_.messageName(), detail))
+        FileProblem problem = failure_->problem;
+        problem.kind = FileError::DeleteFailed;
+        if (!layer_.errors().ask(problem, failure_->table))
             return Result::Failed;
     }
 }
@@ -381,22 +421,13 @@ Result RelationManager::removeQuietly(const Record& record)
         return Result::NotOpen;
     }
     Result result = Result::Failed;
-    bool begun = false;
     try {
-        layer_.storage().begin();
-        begun = true;
+        Transaction change(layer_.storage());
         if (cascadeDelete(file_.table().id, record) && file_.writeDelete(record, true) == Result::Ok) {
-            begun = false;
-            layer_.storage().commit();
+            change.commit();
             result = Result::Ok;
         }
     } catch (const sqlite::SqliteError&) {
-    }
-    if (begun) {
-        try {
-            layer_.storage().rollback();
-        } catch (const sqlite::SqliteError&) {
-        }
     }
     releaseAll(opened);
     return result;

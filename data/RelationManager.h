@@ -35,9 +35,8 @@ public:
 
 private:
     struct Failure {
-        FileError kind;
-        QString file;
-        QString detail;
+        FileProblem problem;
+        TableName table;
     };
 
     bool useAll(bool forUpdate, std::vector<int>& opened);
@@ -50,6 +49,8 @@ private:
     void linkValues(int relation, const LinkSql& sql, const Record& parent, QVariantList& out) const;
     bool linksBlank(int relation, const Record& parent) const;
     void failFrom(int table);
+    void failWith(const FileProblem& problem, const FileManager& file);
+    void report();
 
     DataLayer& layer_;
     FileManager& file_;

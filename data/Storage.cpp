@@ -1,5 +1,7 @@
 #include "data/Storage.h"
 
+#include "data/ErrorManager.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -12,12 +14,7 @@ const char* const Storage::kDatabaseFile = "eiravolding.db";
 
 Storage::~Storage()
 {
-    if (connection_ && depth_ > 0) {
-        try {
-            connection_->exec(QStringLiteral("ROLLBACK"));
-        } catch (const sqlite::SqliteError&) {
-        }
-    }
+    abandon();
     links_.clear();
     statements_.clear();
     tables_.clear();
@@ -40,9 +37,9 @@ QString Storage::attach(const QString& directory, bool* readOnly)
 {
     const QFileInfo dir(directory);
     if (directory.isEmpty() || directory == QLatin1String("/"))
-        throw OpenError(QStringLiteral("no directory is set for it"));
+        throw OpenError(QStringLiteral("ingen katalog er valgt for registeret"));
     if (!dir.exists() || !dir.isDir())
-        throw OpenError(QStringLiteral("the directory %1 does not exist").arg(directory));
+        throw OpenError(QStringLiteral("katalogen %1 finnes ikke").arg(QDir::toNativeSeparators(directory)));
     const QString key = dir.canonicalFilePath();
     if (auto it = schemas_.find(key); it != schemas_.end()) {
         *readOnly = it->second;
@@ -54,8 +51,8 @@ QString Storage::attach(const QString& directory, bool* readOnly)
     if (db.exists()) {
         ro = !db.isWritable() || !dir.isWritable();
     } else if (!dir.isWritable()) {
-        throw OpenError(QStringLiteral("the directory %1 cannot be written to, so its data file cannot be created")
-                            .arg(directory));
+        throw OpenError(QStringLiteral("katalogen %1 er skrivebeskyttet, så datafila kan ikke opprettes")
+                            .arg(QDir::toNativeSeparators(directory)));
     }
     const QString schema = connection_ ? QStringLiteral("s%1").arg(schemas_.size()) : QStringLiteral("main");
     try {
@@ -63,26 +60,31 @@ QString Storage::attach(const QString& directory, bool* readOnly)
             connection_ = std::make_unique<sqlite::Connection>(dbPath, ro, true);
         } else {
             if (depth_ > 0)
-                throw OpenError(QStringLiteral("the directory %1 was not in use when the change began").arg(directory));
+                throw OpenError(QStringLiteral("katalogen %1 var ikke i bruk da endringen begynte")
+                                    .arg(QDir::toNativeSeparators(directory)));
             connection_->attach(dbPath, schema, ro, true);
         }
     } catch (const sqlite::SqliteError& e) {
         if (schema == QLatin1String("main"))
             connection_.reset();
-        if (e.primaryCode() == SQLITE_NOTADB || e.primaryCode() == SQLITE_CORRUPT)
-            throw OpenError(QStringLiteral("%1 is damaged or is not a data file of this program").arg(dbPath));
-        throw OpenError(QStringLiteral("%1 (%2)").arg(e.message(), dbPath));
+        // A writer that died mid-change leaves a journal that only a station
+        // allowed to write can play back; this one can only say so.
+        const int code = ro && e.primaryCode() == SQLITE_READONLY ? SQLITE_READONLY_ROLLBACK : e.code();
+        throw OpenError(
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(dbPath), ErrorManager::reason(code)),
+            e.message());
     }
     schemas_.insert(key, {schema, ro});
     *readOnly = ro;
     return schema;
 }
 
-Storage::Table& Storage::table(const TableDef& storageTable, const QString& fileName, QString* warning)
+Storage::Table& Storage::table(const TableDef& storageTable, const QString& fileName)
 {
     if (fileName.size() > kMaxFileName)
-        throw OpenError(QStringLiteral("the directory name is too long: file names in it would exceed %1 characters")
-                            .arg(kMaxFileName));
+        throw OpenError(
+            QStringLiteral("katalognavnet er for langt: filnavnene i katalogen blir lengre enn %1 tegn")
+                .arg(kMaxFileName));
     bool readOnly = false;
     const QString schema = attach(directoryOf(fileName), &readOnly);
     const auto id = std::make_pair(schema, storageTable.id);
@@ -91,14 +93,15 @@ Storage::Table& Storage::table(const TableDef& storageTable, const QString& file
 
     auto entry = std::make_unique<Table>(Table{TableSql(storageTable, schema), readOnly});
     try {
-        sqlite::Statement exists(*connection_, QStringLiteral("SELECT 1 FROM %1.sqlite_schema WHERE type = 'table' "
-                                                              "AND name = ?")
-                                                   .arg(TableSql::quote(schema)));
+        sqlite::Statement exists(*connection_,
+                                 QStringLiteral("SELECT 1 FROM %1.sqlite_schema WHERE type = 'table' "
+                                                "AND name = ?")
+                                     .arg(TableSql::quote(schema)));
         exists.bind(1, storageTable.storageName());
         const bool found = exists.step();
         exists.reset();
         if (!found && readOnly)
-            throw OpenError(QStringLiteral("the table is missing and the file is read-only"));
+            throw OpenError(QStringLiteral("registeret finnes ikke i fila, og fila er skrivebeskyttet"));
         if (!readOnly) {
             connection_->exec(entry->sql.createSql());
             // Columns that a newer program added to the layout are added to older files.
@@ -119,10 +122,8 @@ Storage::Table& Storage::table(const TableDef& storageTable, const QString& file
                 connection_->exec(index);
         }
     } catch (const sqlite::SqliteError& e) {
-        throw OpenError(e.message());
+        throw OpenError(ErrorManager::reason(e.code()), e.message());
     }
-    if (readOnly && warning)
-        *warning = databasePath(directoryOf(fileName));
     auto& stored = *entry;
     tables_.emplace(id, std::move(entry));
     return stored;
@@ -138,31 +139,68 @@ sqlite::Statement& Storage::prepare(const QString& sql)
 
 void Storage::begin()
 {
-    if (depth_ == 0)
+    if (depth_ == 0) {
         connection_->exec(QStringLiteral("BEGIN IMMEDIATE"));
-    else
+        ++epoch_;
+    } else {
         connection_->exec(QStringLiteral("SAVEPOINT level%1").arg(depth_));
+    }
     ++depth_;
 }
 
 void Storage::commit()
 {
+    if (depth_ <= 0)
+        throw sqlite::SqliteError(SQLITE_MISUSE, QStringLiteral("commit without a transaction"));
+    try {
+        // COMMIT waits for other stations' readers through the busy handler,
+        // for the whole busy wait, before it gives up. SQLite would then keep
+        // the transaction open for another try; no caller makes one, and an
+        // open transaction would hide every later write from the disk and
+        // lock the other stations out, so it is undone at once.
+        if (depth_ == 1)
+            connection_->exec(QStringLiteral("COMMIT"));
+        else
+            connection_->exec(QStringLiteral("RELEASE level%1").arg(depth_ - 1));
+    } catch (const sqlite::SqliteError&) {
+        abandon();
+        throw;
+    }
     --depth_;
-    if (depth_ == 0)
-        connection_->exec(QStringLiteral("COMMIT"));
-    else
-        connection_->exec(QStringLiteral("RELEASE level%1").arg(depth_));
 }
 
-void Storage::rollback()
+void Storage::rollback() noexcept
 {
-    --depth_;
-    if (depth_ == 0) {
-        connection_->exec(QStringLiteral("ROLLBACK"));
-    } else {
-        connection_->exec(QStringLiteral("ROLLBACK TO level%1").arg(depth_));
-        connection_->exec(QStringLiteral("RELEASE level%1").arg(depth_));
+    if (depth_ <= 0)
+        return;
+    if (depth_ == 1) {
+        abandon();
+        return;
     }
+    try {
+        connection_->exec(QStringLiteral("ROLLBACK TO level%1").arg(depth_ - 1));
+        connection_->exec(QStringLiteral("RELEASE level%1").arg(depth_ - 1));
+        --depth_;
+    } catch (const sqlite::SqliteError&) {
+        abandon();
+    }
+}
+
+void Storage::abandon() noexcept
+{
+    depth_ = 0;
+    if (!connection_ || !connection_->inTransaction())
+        return;
+    try {
+        connection_->exec(QStringLiteral("ROLLBACK"));
+    } catch (const sqlite::SqliteError&) {
+        // A rollback fails only while a statement still runs; none does here.
+    }
+}
+
+bool Storage::holdsTransaction() const
+{
+    return connection_ && (depth_ != 0 || connection_->inTransaction() || connection_->readingStatement());
 }
 
 } // namespace eira::data

@@ -9,19 +9,24 @@
 #include <QString>
 
 #include <map>
-#include <unordered_map>
 #include <memory>
+#include <unordered_map>
 
 namespace eira::data {
 
-// Why a table could not be used, in words for the user.
+// Why a table could not be used, in words for the user, and the storage
+// engine's own words where it had any.
 class OpenError : public std::runtime_error {
 public:
-    explicit OpenError(const QString& why) : std::runtime_error(why.toStdString()), why_(why) {}
+    explicit OpenError(const QString& why, const QString& technical = {})
+        : std::runtime_error(why.toStdString()), why_(why), technical_(technical)
+    {}
     const QString& why() const { return why_; }
+    const QString& technical() const { return technical_; }
 
 private:
     QString why_;
+    QString technical_;
 };
 
 // A context's storage: one connection to which the database of every
@@ -39,19 +44,29 @@ public:
         bool readOnly;
     };
 
-    // The table stored under this file name, created when missing. Throws
-    // OpenError. `warning` receives a note when the file opens read-only.
-    Table& table(const TableDef& storageTable, const QString& fileName, QString* warning);
+    // The table stored under this file name, created when missing. Throws OpenError.
+    Table& table(const TableDef& storageTable, const QString& fileName);
 
     sqlite::Statement& prepare(const QString& sql);
     sqlite::Connection& connection() { return *connection_; }
     bool isOpen() const { return connection_ != nullptr; }
 
-    // Nested transactions: the outermost is a write transaction, inner ones savepoints.
+    // Nested transactions: the outermost is a write transaction, inner ones
+    // savepoints. Each throws SqliteError. A commit that fails undoes the
+    // whole transaction, at every depth, before it throws: afterwards no
+    // transaction is open and the callers' rollbacks find nothing left to undo.
     void begin();
     void commit();
-    void rollback();
+    // Never throws: when a savepoint cannot be rolled back to, the whole
+    // transaction is rolled back instead.
+    void rollback() noexcept;
     int depth() const { return depth_; }
+    // Counts the outermost transactions begun, so that a transaction object
+    // can tell its own from a later one after a failed commit undid it.
+    long long epoch() const { return epoch_; }
+    // Whether the connection holds a transaction or a lock: a public operation
+    // of the data layer must never return with one.
+    bool holdsTransaction() const;
 
     // Statements of each relation, by relation number, for this connection.
     std::unordered_map<int, LinkSql>& links() { return links_; }
@@ -62,6 +77,8 @@ public:
     static QString directoryOf(const QString& fileName);
 
 private:
+    // Rolls the whole transaction back, whatever its depth.
+    void abandon() noexcept;
     QString attach(const QString& directory, bool* readOnly);
 
     std::unique_ptr<sqlite::Connection> connection_;
@@ -70,6 +87,7 @@ private:
     QHash<QString, std::shared_ptr<sqlite::Statement>> statements_;
     std::unordered_map<int, LinkSql> links_;
     int depth_ = 0;
+    long long epoch_ = 0;
 };
 
 } // namespace eira::data

@@ -29,6 +29,8 @@ int QtMessageBox::show(const MessageRequest& request)
     box.setWindowTitle(request.title.isEmpty() ? QStringLiteral(" ") : request.title);
     box.setText(request.lines().join(QLatin1Char('\n')));
     box.setIcon(toQt(request.icon));
+    if (!request.details.isEmpty())
+        box.setDetailedText(request.details);
 
     const QStringList texts = request.buttonTexts();
     QList<QAbstractButton*> buttons;

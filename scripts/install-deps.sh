@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qcoro-qt6-dev
-  libsqlite3-dev
+  libsqlite3-dev sqlite3
   libxlsxwriter-dev libzip-dev libpugixml-dev
   libsodium-dev
   unixodbc-dev libsqliteodbc odbc-mdbtools

@@ -346,8 +346,7 @@ void DatasetForm::build(ui::FormWindow& form)
             f->request() == ui::View)
             return;
         data::DataLayer users;
-        users.setFileName(Tables::Saksbehandlere.id, localPath(f->record().text(DAT::DATAKATALOG)) +
-                                                         QStringLiteral("/Saksbehandler.tps"));
+        users.setDirectory(Tables::Saksbehandlere, localPath(f->record().text(DAT::DATAKATALOG)));
         addAdministratorToEmptyUserTable(users);
     });
 }
@@ -366,7 +365,7 @@ void DatasetForm::refreshCustomer()
     // Showing a customer never makes a data file in a directory the user has only typed.
     if (usable && QFileInfo::exists(data::Storage::databasePath(common))) {
         data::DataLayer& layer = context_->data();
-        layer.setFileName(Tables::Kunder.id, common + QStringLiteral("/Kunder.tps"));
+        layer.setDirectory(Tables::Kunder, common);
         data::FileManager& customers = layer.file(Tables::Kunder);
         customers.record().clear();
         customers.record().set(KUN::KUNDE_NR, dat.text(DAT::KUNDE_NR));
@@ -395,7 +394,7 @@ QCoro::Task<> DatasetForm::chooseCustomer(std::shared_ptr<DatasetForm> self)
     if (!ui::isRegistered(ui::ProcedureId::SelectKunde))
         co_return;
     ui::Context& ctx = *self->context_;
-    ctx.data().setFileName(Tables::Kunder.id, common + QStringLiteral("/Kunder.tps"));
+    ctx.data().setDirectory(Tables::Kunder, common);
     ctx.record(Tables::Kunder).clear();
     ctx.record(Tables::Kunder).set(KUN::KUNDE_NR, form->record().text(DAT::KUNDE_NR));
     const quint8 answer = co_await ui::call(self->context_, ui::ProcedureId::SelectKunde, ui::Select);
@@ -460,7 +459,7 @@ QCoro::Task<> BrowDatasett(std::shared_ptr<ui::Context> caller)
     data::FileManager& datasets = layer.file(Tables::Datasett);
     datasets.detachBuffer();
     if (layer.fileName(Tables::Datasett.id).isEmpty())
-        data::DataLayer::setDatasetFileName(glo().Path.text() + QStringLiteral("/Datasett.tps"));
+        data::DataLayer::setDatasetDirectory(glo().Path.text());
 
     datasetSettings().Lagre_innstillinger(settingsDirectories(data::DataLayer::currentDataset()), glo());
     if (datasets.count(DAT::DATASETT_KEY) == 0)
@@ -505,7 +504,7 @@ QCoro::Task<> FormDatasett(std::shared_ptr<ui::Context> context)
     data::DataLayer& layer = context->data();
     const QString customerFile = layer.fileName(Tables::Kunder.id);
     // The report list lies in the program directory with the dataset table.
-    layer.setFileName(Tables::Rapport.id, glo().Path.text() + QStringLiteral("/Rapport.tps"));
+    layer.setDirectory(Tables::Rapport, glo().Path.text());
 
     auto form = std::make_shared<DatasetForm>(context);
     ui::FormSpec desc;

@@ -82,7 +82,7 @@ QCoro::Task<bool> Program::startUp()
         fileNames << e.fileName;
     choiceLists().fill(fileNames, glo());
     glo().Path = QDir::current().canonicalPath();
-    data::DataLayer::setDatasetFileName(glo().Path.text() + QStringLiteral("/Datasett.tps"));
+    data::DataLayer::setDatasetDirectory(glo().Path.text());
     glo().Avtaledato_filter = platform::todayDayNumber();
 
     context_->data().relation(Tables::Datasett).open();

@@ -6,108 +6,14 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+
 namespace eira::data::sqlite {
 
 namespace {
 
-// Weight of a character for Norwegian order. Letters of the alphabet sort
-// before the three Norwegian letters, which follow Z (and z) in the order
-// Æ Ø Å; Ä and Ö sort as Æ and Ø, as in Norwegian dictionaries.
-inline uint weight(char32_t c)
-{
-    switch (c) {
-    case U'Æ': case U'Ä': return ('Z' << 2) + 1;
-    case U'Ø': case U'Ö': return ('Z' << 2) + 2;
-    case U'Å': return ('Z' << 2) + 3;
-    case U'æ': case U'ä': return ('z' << 2) + 1;
-    case U'ø': case U'ö': return ('z' << 2) + 2;
-    case U'å': return ('z' << 2) + 3;
-    default: return uint(c) << 2;
-    }
-}
-
-inline char32_t fold(char32_t c)
-{
-    if (c < 0x80)
-        return (c >= 'a' && c <= 'z') ? c - 32 : c;
-    return QChar::toUpper(c);
-}
-
-// Decodes one UTF-8 character; invalid bytes stand for themselves.
-inline char32_t decode(const unsigned char*& p, const unsigned char* end)
-{
-    const unsigned char b = *p++;
-    if (b < 0x80)
-        return b;
-    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-    char32_t c = b & (0x3F >> extra);
-    if (extra == 0)
-        return b;
-    while (extra-- > 0 && p < end && (*p & 0xC0) == 0x80)
-        c = (c << 6) | (*p++ & 0x3F);
-    return c;
-}
-
-inline int trimmedLength(const unsigned char* s, int n)
-{
-    while (n > 0 && s[n - 1] == ' ')
-        --n;
-    return n;
-}
-
-int compareUtf8(const unsigned char* a, int na, const unsigned char* b, int nb, bool noCase)
-{
-    na = trimmedLength(a, na);
-    nb = trimmedLength(b, nb);
-    const unsigned char* ea = a + na;
-    const unsigned char* eb = b + nb;
-    while (a < ea && b < eb) {
-        // Plain ASCII is the common case of every key: compare it without decoding.
-        if (*a < 0x80 && *b < 0x80) {
-            unsigned ca = *a++, cb = *b++;
-            if (noCase) {
-                if (ca >= 'a' && ca <= 'z')
-                    ca -= 32;
-                if (cb >= 'a' && cb <= 'z')
-                    cb -= 32;
-            }
-            if (ca != cb)
-                return ca < cb ? -1 : 1;
-            continue;
-        }
-        char32_t ca = decode(a, ea), cb = decode(b, eb);
-        if (noCase) {
-            ca = fold(ca);
-            cb = fold(cb);
-        }
-        const uint wa = weight(ca), wb = weight(cb);
-        if (wa != wb)
-            return wa < wb ? -1 : 1;
-    }
-    if (a < ea)
-        return 1;
-    if (b < eb)
-        return -1;
-    return 0;
-}
-
-// Upper case for every letter, not only ASCII's, for the free-text filters.
-void upperFunction(sqlite3_context* context, int, sqlite3_value** argv)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const QByteArray upper = QString::fromUtf8(text, sqlite3_value_bytes(argv[0])).toUpper().toUtf8();
-    sqlite3_result_text(context, upper.constData(), int(upper.size()), SQLITE_TRANSIENT);
-}
-
-int collateNoCase(void*, int na, const void* a, int nb, const void* b)
-{
-    return compareUtf8(static_cast<const unsigned char*>(a), na, static_cast<const unsigned char*>(b), nb, true);
-}
-
-int collateCase(void*, int na, const void* a, int nb, const void* b)
-{
-    return compareUtf8(static_cast<const unsigned char*>(a), na, static_cast<const unsigned char*>(b), nb, false);
-}
+std::atomic<bool> synced{true};
+std::atomic<int> busyWaitMs{Connection::kBusyWait};
 
 QByteArray uri(const QString& path, bool readOnly, bool create)
 {
@@ -118,41 +24,59 @@ QByteArray uri(const QString& path, bool readOnly, bool create)
 
 } // namespace
 
-int compareNorwegian(const QString& a, const QString& b, bool noCase)
-{
-    const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
-    return compareUtf8(reinterpret_cast<const unsigned char*>(ua.constData()), int(ua.size()),
-                       reinterpret_cast<const unsigned char*>(ub.constData()), int(ub.size()), noCase);
-}
-
 Connection::Connection(const QString& path, bool readOnly, bool create)
 {
-    const int flags = SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX |
-                      (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
+    const int flags =
+        SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX |
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
     const int rc = sqlite3_open_v2(uri(path, readOnly, create).constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+        const QString message =
+            db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
         sqlite3_close_v2(db_);
         db_ = nullptr;
         throw SqliteError(rc, message);
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
-    sqlite3_create_collation_v2(db_, kNoCase, SQLITE_UTF8, nullptr, collateNoCase, nullptr);
-    sqlite3_create_collation_v2(db_, kCase, SQLITE_UTF8, nullptr, collateCase, nullptr);
-    sqlite3_create_function_v2(db_, kUpper, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, upperFunction, nullptr,
-                               nullptr, nullptr);
+    sqlite3_busy_timeout(db_, busyWait());
+    registerCollations(db_);
     try {
-        // A rollback journal keeps a transaction over several attached files atomic.
-        exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-        exec(QStringLiteral("PRAGMA synchronous=FULL"));
-        // Reading the schema tells a damaged or foreign file at once rather than mid-work.
-        exec(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+        prepareFile(QStringLiteral("main"));
     } catch (const SqliteError&) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
         throw;
     }
+}
+
+void Connection::prepareFile(const QString& schema)
+{
+    // A rollback journal keeps a transaction over several attached files atomic.
+    exec(QStringLiteral("PRAGMA \"%1\".journal_mode=DELETE").arg(schema));
+    exec(QStringLiteral("PRAGMA \"%1\".synchronous=%2")
+             .arg(schema, syncedWrites() ? QStringLiteral("FULL") : QStringLiteral("OFF")));
+    // Reading the schema tells a damaged or foreign file at once rather than mid-work.
+    exec(QStringLiteral("SELECT count(*) FROM \"%1\".sqlite_schema").arg(schema));
+}
+
+void Connection::setSyncedWrites(bool on)
+{
+    synced = on;
+}
+
+bool Connection::syncedWrites()
+{
+    return synced;
+}
+
+void Connection::setBusyWait(int milliseconds)
+{
+    busyWaitMs = milliseconds;
+}
+
+int Connection::busyWait()
+{
+    return busyWaitMs;
 }
 
 Connection::~Connection()
@@ -184,14 +108,20 @@ void Connection::attach(const QString& path, const QString& schema, bool readOnl
     Statement attach(*this, QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(schema));
     attach.bind(1, QString::fromUtf8(uri(path, readOnly, create)));
     attach.execute();
-    exec(QStringLiteral("PRAGMA \"%1\".journal_mode=DELETE").arg(schema));
-    exec(QStringLiteral("PRAGMA \"%1\".synchronous=FULL").arg(schema));
-    exec(QStringLiteral("SELECT count(*) FROM \"%1\".sqlite_schema").arg(schema));
+    prepareFile(schema);
 }
 
 bool Connection::inTransaction() const
 {
     return sqlite3_get_autocommit(db_) == 0;
+}
+
+bool Connection::readingStatement() const
+{
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr); st; st = sqlite3_next_stmt(db_, st))
+        if (sqlite3_stmt_busy(st))
+            return true;
+    return false;
 }
 
 qint64 Connection::changes() const

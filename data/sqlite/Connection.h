@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/sqlite/Collation.h"
 #include "data/sqlite/SqliteError.h"
 
 #include <QString>
@@ -23,6 +24,8 @@ public:
     void exec(const QString& sql);
     void attach(const QString& path, const QString& schema, bool readOnly, bool create);
     bool inTransaction() const;
+    // Whether a statement has begun and not been reset, which holds a read lock.
+    bool readingStatement() const;
     qint64 changes() const;
     qint64 lastInsertRowid() const;
     sqlite3* handle() const { return db_; }
@@ -31,15 +34,24 @@ public:
     // Opens a file without keeping it, to tell whether it holds a usable database.
     static void check(const QString& path);
 
+    // How long a statement waits for another station's lock before it gives up.
+    static constexpr int kBusyWait = 2000;
+
+    // For test programs: the files of the datasets they make are thrown away
+    // after the run, so forcing every commit to the disk buys nothing there.
+    // The tests of crash safety switch it back on. Takes effect for the
+    // connections opened afterwards.
+    static void setSyncedWrites(bool synced);
+    static bool syncedWrites();
+    // For test programs: a shorter wait for locks, so that a test of a busy
+    // file does not wait the full two seconds for each refusal.
+    static void setBusyWait(int milliseconds);
+    static int busyWait();
+
 private:
+    void prepareFile(const QString& schema);
+
     sqlite3* db_ = nullptr;
 };
-
-// Case-insensitive comparison with a Unicode case fold and Norwegian order
-// (… X Y Z Æ Ø Å), ignoring trailing blanks; and its case-sensitive twin.
-int compareNorwegian(const QString& a, const QString& b, bool noCase);
-inline const char* const kNoCase = "NO_NOCASE";
-inline const char* const kCase = "NO_CASE";
-inline const char* const kUpper = "eira_upper";
 
 } // namespace eira::data::sqlite

@@ -17,6 +17,9 @@ struct MessageRequest {
     MessageIcon icon = MessageIcon::None;
     QString buttons = QStringLiteral("OK");
     int defaultButton = 1;
+    // Technical detail for whoever helps the user (an engine's own error
+    // text, say); shown folded away under the message, never in its place.
+    QString details;
 
     QStringList lines() const { return text.split(QLatin1Char('|')); }
     QStringList buttonTexts() const { return buttons.split(QLatin1Char('|')); }
@@ -42,7 +45,7 @@ public:
     int ask(const QString& text, const QString& title = {}, MessageIcon icon = MessageIcon::None,
             const QString& buttons = Buttons::Ok, int defaultButton = 1)
     {
-        return show(MessageRequest{text, title, icon, buttons, defaultButton});
+        return show(MessageRequest{text, title, icon, buttons, defaultButton, {}});
     }
 };
 

@@ -9,6 +9,11 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace eira::platform {
 
@@ -106,12 +111,80 @@ QString decode(const QByteArray& bytes)
     return utf8.hasError() ? windows1252(bytes) : text;
 }
 
+// A line break (LF, or CR LF) in a value becomes blanks: a value must never
+// start a line of its own. A CR on its own is no line end and stays.
 QString singleLine(QString value)
 {
-    for (QChar& c : value)
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c.isNull())
-            c = QLatin1Char(' ');
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        const bool lineBreak = c == QLatin1Char('\n') || (c == QLatin1Char('\r') && i + 1 < value.size() &&
+                                                          value[i + 1] == QLatin1Char('\n'));
+        if (lineBreak || c.isNull())
+            value[i] = QLatin1Char(' ');
+    }
     return value;
+}
+
+bool enclosedInQuotes(const QString& value)
+{
+    return value.size() >= 2 && value.front() == value.back() &&
+           (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''));
+}
+
+// The text to write for a value so that a read gives the value back: blanks
+// and tabs at either end would be trimmed, and a CR at the end would be taken
+// for part of the line end, so such a value is quoted. A value in quotes of
+// its own is written as it is, and a read takes off that one pair.
+QString written(const QString& value)
+{
+    const QString text = singleLine(value);
+    if (text.isEmpty() || enclosedInQuotes(text))
+        return text;
+    const bool trimmed = isBlank(text.front()) || isBlank(text.back());
+    return trimmed || text.contains(QLatin1Char('\r')) ? ProfileFile::quoted(text) : text;
+}
+
+// Reads at most `limit` + 1 bytes of a regular file. Anything else (a pipe, a
+// device, a directory) is refused before a byte of it is read: a pipe would
+// wait for a writer for ever, and a device never ends.
+struct Bytes {
+    QByteArray data;
+    QString error;
+};
+Bytes readRegularFile(const QString& path, qint64 limit)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return {{}, QString::fromLocal8Bit(std::strerror(errno))};
+    Bytes out;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        out.error = QString::fromLocal8Bit(std::strerror(errno));
+    } else if (!S_ISREG(st.st_mode)) {
+        out.error = QStringLiteral("det er ikke en vanlig fil");
+    } else {
+        out.data.resize(qsizetype(std::min<qint64>(st.st_size, limit) + 1));
+        qsizetype got = 0;
+        while (got < out.data.size()) {
+            const ssize_t n = ::read(fd, out.data.data() + got, size_t(out.data.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                out.error = QString::fromLocal8Bit(std::strerror(errno));
+                break;
+            }
+            if (n == 0)
+                break;
+            got += n;
+        }
+        out.data.truncate(got);
+        if (out.error.isEmpty() && got > limit)
+            out.error = QStringLiteral("fila er for stor til å være en innstillingsfil");
+    }
+    ::close(fd);
+    if (!out.error.isEmpty())
+        out.data.clear();
+    return out;
 }
 
 void warn(const QString& text)
@@ -149,20 +222,12 @@ bool ProfileFile::load()
     if (!exists_)
         return true;
 
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) {
-        refuse(file.errorString());
+    const Bytes read = readRegularFile(path_, maximumSize);
+    if (!read.error.isEmpty()) {
+        refuse(read.error);
         return false;
     }
-    if (file.size() > maximumSize) {
-        refuse(QStringLiteral("fila er for stor til å være en innstillingsfil"));
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        refuse(file.errorString());
-        return false;
-    }
+    const QByteArray& bytes = read.data;
     if (bytes.contains('\0')) {
         refuse(QStringLiteral("fila inneholder binære data"));
         return false;
@@ -240,7 +305,7 @@ QString ProfileFile::value(const QString& section, const QString& key, const QSt
 void ProfileFile::setValue(const QString& section, const QString& key, const QString& value)
 {
     Q_ASSERT_X(state_ != State::NotLoaded, "ProfileFile::setValue", "load() first");
-    const QString text = singleLine(value);
+    const QString text = written(value);
     const Range range = findSection(section);
     if (range.header < 0) {
         lines_.append(QLatin1Char('[') + section + QLatin1Char(']'));
@@ -285,6 +350,18 @@ bool ProfileFile::save()
     if (!info.absoluteDir().exists())
         return fail(
             QStringLiteral("katalogen %1 finnes ikke").arg(QDir::toNativeSeparators(info.absolutePath())));
+    // The save writes the file a link points to. A link into another
+    // directory is not followed: the settings would land in someone else's file.
+    if (info.isSymLink()) {
+        const QString target =
+            info.canonicalFilePath().isEmpty() ? info.symLinkTarget() : info.canonicalFilePath();
+        const QString ownDir = QFileInfo(info.absolutePath()).canonicalFilePath();
+        const QString targetDir = QFileInfo(QFileInfo(target).absolutePath()).canonicalFilePath();
+        if (targetDir.isEmpty() || targetDir != ownDir)
+            return fail(
+                QStringLiteral("fila er en lenke til %1, utenfor katalogen %2")
+                    .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(info.absolutePath())));
+    }
 
     QString text = lines_.join(lineEnd_);
     if (!lines_.isEmpty())

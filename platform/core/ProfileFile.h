@@ -29,8 +29,10 @@ namespace eira::platform {
 // afterwards. Line ends are kept: a file with CR LF is written with CR LF.
 //
 // Writes go to a temporary file that replaces the old one only when complete.
-// A file that exists but cannot be read, or holds binary data, is reported to
-// the user and never written: its content is nobody's to overwrite.
+// A file that exists but cannot be read, holds binary data or is not a regular
+// file at all (a pipe, a device) is reported to the user and never written:
+// its content is nobody's to overwrite. A settings file that is a link is
+// written through only when the link points into the file's own directory.
 class ProfileFile {
 public:
     explicit ProfileFile(const QString& path);
@@ -50,8 +52,11 @@ public:
     // The keys of a section in file order, each name once as first written.
     QStringList keys(const QString& section) const;
 
-    // Puts the key, adding the section and the key where missing. Line breaks
-    // in the value become blanks: a value must never start a line of its own.
+    // Puts the key, adding the section and the key where missing. The value
+    // reads back as it was given: one with blanks or tabs at an end, or a CR,
+    // is written in quotes. Line breaks in it become blanks (a value must never
+    // start a line of its own). A value in quotes of its own is taken as
+    // quoted already (see quoted()), and reads back without that pair.
     void setValue(const QString& section, const QString& key, const QString& value);
     bool isModified() const { return modified_; }
 

@@ -18,6 +18,8 @@ public:
     static TempFiles& instance();
     void setBase(const QString& base);
     QString directory();
+    // The path of a file of that name in the directory. A name that would
+    // reach outside it (a separator of either kind, "..") gives an empty path.
     QString filePath(const QString& name);
     // Removes the directory and its files; a later use makes a new one.
     void removeAll();

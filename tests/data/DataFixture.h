@@ -2,6 +2,7 @@
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "data/sqlite/Connection.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "tests/support/TempDataset.h"
 
@@ -11,11 +12,68 @@
 
 namespace eira::test {
 
+// The datasets of the data tests are thrown away after the run, so their
+// commits are not forced to the disk, and a busy file is given up on soon.
+// A test of crash safety keeps full durability with a KeptDurability in scope.
+struct FastTestFiles {
+    FastTestFiles()
+    {
+        data::sqlite::Connection::setSyncedWrites(false);
+        data::sqlite::Connection::setBusyWait(kBusyWait);
+    }
+    static constexpr int kBusyWait = 100;
+};
+
+struct KeptDurability {
+    KeptDurability() { data::sqlite::Connection::setSyncedWrites(true); }
+    ~KeptDurability() { data::sqlite::Connection::setSyncedWrites(false); }
+};
+
+// No public operation of the data layer may return with a transaction or a
+// lock held: it would keep every write after it from the disk and lock the
+// other stations out.
+inline void expectNoTransaction(const data::DataLayer& layer, const char* after = "")
+{
+    EXPECT_FALSE(layer.transactionOpen()) << "a transaction is left open after " << after;
+}
+
+// Another station's connection to a directory's database, holding a read
+// (shared) or a write (exclusive) lock until it ends.
+class Station {
+public:
+    enum class Lock { Read, Write };
+    Station(const QString& directory, Lock lock)
+        : connection_(data::Storage::databasePath(directory), false, false)
+    {
+        if (lock == Lock::Read) {
+            connection_.exec(QStringLiteral("BEGIN"));
+            connection_.exec(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+        } else {
+            connection_.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        }
+    }
+    ~Station() { end(); }
+    void end()
+    {
+        if (connection_.inTransaction())
+            connection_.exec(QStringLiteral("COMMIT"));
+    }
+
+private:
+    data::sqlite::Connection connection_;
+};
+
 // A dataset on disk with one context's data layer over it; message boxes are
 // answered by a script and recorded.
 class DataFixture : public ::testing::Test {
 protected:
     DataFixture() : installed_(script) { layer = makeLayer(); }
+
+    void TearDown() override
+    {
+        if (layer)
+            expectNoTransaction(*layer, "the test");
+    }
 
     std::unique_ptr<data::DataLayer> makeLayer() const
     {
@@ -50,6 +108,7 @@ protected:
         return texts.join(QStringLiteral(" / "));
     }
 
+    FastTestFiles fast;
     TempDataset dataset;
     platform::ScriptedMessageBox script;
     std::unique_ptr<data::DataLayer> layer;

@@ -1,5 +1,7 @@
 #include "DataFixture.h"
 
+#include "tests/support/Unprivileged.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -85,7 +87,8 @@ TEST_F(FileManagerTest, ADuplicateKeyIsRefusedNamingTheKeyDescription)
     byg.record().set(BYG::BYGGNAVN, "Annen");
     EXPECT_EQ(byg.insert(), Result::Failed);
     ASSERT_EQ(script.asked().size(), 1);
-    EXPECT_TRUE(script.last().text.contains(QStringLiteral("Bygning nr"))) << script.last().text.toStdString();
+    EXPECT_TRUE(script.last().text.contains(QStringLiteral("Bygning nr")))
+        << script.last().text.toStdString();
     EXPECT_TRUE(script.last().text.contains(dataset.dataDir() + "/Bygning.tps"));
     EXPECT_EQ(byg.record().text(BYG::BYGGNAVN), QStringLiteral("Annen")) << "the record stays as it was";
     EXPECT_EQ(rows(Tables::Bygning), 1);
@@ -150,8 +153,8 @@ TEST_F(FileManagerTest, TwoContextsWithTwoDatasetsUseTheirOwnFiles)
 {
     eira::test::TempDataset other;
     DataLayer second;
-    second.Sett_filnavn({other.dataDir(), other.commonDir(), other.invoiceDir(), other.assignmentDir(),
-                         other.programDir()});
+    second.Sett_filnavn(
+        {other.dataDir(), other.commonDir(), other.invoiceDir(), other.assignmentDir(), other.programDir()});
     add(Tables::Bygning, {{BYG::BYGNING_NR, "1"}});
     EXPECT_EQ(second.file(Tables::Bygning).count(BYG::BYGNING_KEY1), 0);
     EXPECT_EQ(second.fileName(Tables::Bygning_Alias.id), other.dataDir() + "/Bygning.tps");
@@ -191,7 +194,7 @@ TEST_F(FileManagerTest, AChangeByAnotherStationIsCaughtAtUpdate)
 
     mine.record().set(BYG::BYGGNAVN, "Min");
     EXPECT_EQ(mine.update(), Result::Failed);
-    EXPECT_TRUE(script.last().text.contains("another station"));
+    EXPECT_TRUE(script.last().text.contains("annen stasjon"));
     EXPECT_EQ(mine.record().text(BYG::BYGGNAVN), QStringLiteral("Deres")) << "read again";
     mine.record().set(BYG::BYGGNAVN, "Min");
     EXPECT_EQ(mine.update(), Result::Ok);
@@ -210,10 +213,10 @@ TEST_F(FileManagerTest, UnusableFilesAreReportedByName)
         QString directory;
         QString why;
     } cases[] = {
-        {dataset.root() + "/finnes-ikke", "does not exist"},
-        {dataset.root() + "/corrupt", "damaged"},
-        {longDir, "too long"},
-        {QString(), "no directory"},
+        {dataset.root() + "/finnes-ikke", "finnes ikke"},
+        {dataset.root() + "/corrupt", "skadet"},
+        {longDir, "for langt"},
+        {QString(), "ingen katalog"},
     };
     for (const auto& c : cases) {
         DataLayer l;
@@ -231,8 +234,8 @@ TEST_F(FileManagerTest, UnusableFilesAreReportedByName)
 
 TEST_F(FileManagerTest, AReadOnlyDirectoryOpensForReadingWithAWarning)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
+    if (eira::test::ranAsUnprivilegedUser())
+        return;
     add(Tables::Bygning, {{BYG::BYGNING_NR, "5"}});
     layer.reset();
     QFile::setPermissions(dataset.dataDir(), QFile::ReadOwner | QFile::ExeOwner);
@@ -243,7 +246,7 @@ TEST_F(FileManagerTest, AReadOnlyDirectoryOpensForReadingWithAWarning)
     byg.record().set(BYG::BYGNING_NR, "5");
     EXPECT_EQ(byg.fetch(BYG::BYGNING_KEY1), Result::Ok);
     ASSERT_EQ(script.asked().size(), 1);
-    EXPECT_TRUE(script.last().text.contains("reading only"));
+    EXPECT_TRUE(script.last().text.contains("kan leses, men ikke endres"));
     EXPECT_EQ(byg.update(), Result::Failed);
     QFile::setPermissions(dataset.dataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -268,10 +271,17 @@ TEST(SettFilnavnTest, NamesFollowTheDatasetDirectories)
     };
     for (const auto& c : cases)
         EXPECT_EQ(layer.fileName(c.table.id), QString::fromLatin1(c.name));
-    EXPECT_EQ(layer.looseFileNames(), (QStringList{"/d/data/Eiendom_Bygning.tps", "/d/felles//MVA_sats.tps"}));
+    EXPECT_EQ(layer.looseFileNames(),
+              (QStringList{"/d/data/Eiendom_Bygning.tps", "/d/felles//MVA_sats.tps"}));
 
     layer.Sett_filnavn({"/d/data", "", "/d/faktura", "/d/oppdrag", "/prog"});
     EXPECT_EQ(layer.fileName(Tables::Medarbeidere.id), QStringLiteral("/Medarbeidere.tps"));
+
+    // One table put in a directory of its own gets the name the catalogue gives it.
+    layer.setDirectory(Tables::Lever, "/andre/felles");
+    EXPECT_EQ(layer.fileName(Tables::Lever.id), QStringLiteral("/andre/felles/Leverand.tps"));
+    layer.setDirectory(Tables::Bygning_Alias, "/andre/data");
+    EXPECT_EQ(layer.fileName(Tables::Bygning.id), QStringLiteral("/andre/data/Bygning.tps"));
 }
 
 using eira::platform::Decimal;

@@ -221,6 +221,7 @@ TEST_F(RelationManagerTest, ACancelledDeleteChangesNothing)
 // The process dies in the middle of a cascade: the files come back as before it.
 TEST_F(RelationManagerTest, AKilledProcessLeavesTheFilesAsBeforeTheCascade)
 {
+    const eira::test::KeptDurability durable;
     addBuilding("B1", 5);
     const QStringList before = snapshot(*layer);
     layer.reset();

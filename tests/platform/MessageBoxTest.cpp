@@ -41,9 +41,9 @@ TEST(QtMessageBoxTest, ShowsTextAndTitleAndAnswersTheButtonPressed)
         defaultButton = qbox->defaultButton()->text();
         qbox->buttons().at(1)->click();
     });
-    const int answer = box.ask(QStringLiteral("Dersom du sletter en bygning,|vil alle data bli slettet!"),
-                               QStringLiteral("Advarsel"), MessageIcon::Exclamation,
-                               QStringLiteral("Ja|Nei|Avbryt"), 2);
+    const int answer =
+        box.ask(QStringLiteral("Dersom du sletter en bygning,|vil alle data bli slettet!"),
+                QStringLiteral("Advarsel"), MessageIcon::Exclamation, QStringLiteral("Ja|Nei|Avbryt"), 2);
 
     EXPECT_EQ(answer, 2);
     EXPECT_EQ(title, QStringLiteral("Advarsel"));
@@ -57,8 +57,31 @@ TEST(QtMessageBoxTest, EveryButtonAnswersItsOwnNumber)
     QtMessageBox box;
     for (int button = 1; button <= 3; ++button) {
         onNextBox([button](QMessageBox* qbox) { qbox->buttons().at(button - 1)->click(); });
-        EXPECT_EQ(box.ask(QStringLiteral("Velg"), {}, MessageIcon::Question, QStringLiteral("En|To|Tre")), button);
+        EXPECT_EQ(box.ask(QStringLiteral("Velg"), {}, MessageIcon::Question, QStringLiteral("En|To|Tre")),
+                  button);
     }
+}
+
+TEST(QtMessageBoxTest, DetailsAreFoldedAwayAndAddNoAnswer)
+{
+    QtMessageBox box;
+    QString text, details;
+    onNextBox([&](QMessageBox* qbox) {
+        text = qbox->text();
+        details = qbox->detailedText();
+        for (QAbstractButton* b : qbox->buttons())
+            if (b->text() == QStringLiteral("Nei"))
+                b->click();
+    });
+    EXPECT_EQ(box.show(MessageRequest{QStringLiteral("Kan ikke lagre!"),
+                                      {},
+                                      MessageIcon::Exclamation,
+                                      QStringLiteral("Ja|Nei"),
+                                      1,
+                                      QStringLiteral("database is locked")}),
+              2);
+    EXPECT_EQ(text, QStringLiteral("Kan ikke lagre!"));
+    EXPECT_EQ(details, QStringLiteral("database is locked"));
 }
 
 TEST(QtMessageBoxTest, EscapeAnswersTheLastButton)

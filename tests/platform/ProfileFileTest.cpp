@@ -10,6 +10,9 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace eira::platform;
 using eira::test::fileBytes;
 using eira::test::writeFileBytes;
@@ -249,4 +252,106 @@ TEST_F(ProfileFileTest, ASaveIntoAMissingDirectoryIsReportedAndCreatesNothing)
     ASSERT_EQ(boxes_.asked().size(), 1);
     EXPECT_TRUE(boxes_.last().text.startsWith(QStringLiteral("Kan ikke lagre innstillingene i ")));
     EXPECT_TRUE(boxes_.last().text.contains(QStringLiteral("finnes ikke")));
+}
+
+// What is not a regular file is refused at once, never read to its end:
+// a pipe would wait for a writer for ever, a device never ends.
+TEST_F(ProfileFileTest, OnlyARegularFileOfASettingsFilesSizeIsRead)
+{
+    QFile big(path(QStringLiteral("stor.ini")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(qint64(1) << 30)); // sparse: a gigabyte that takes no room
+    big.close();
+    ASSERT_EQ(mkfifo(QFile::encodeName(path(QStringLiteral("ror.ini"))).constData(), 0600), 0);
+
+    const struct {
+        const char* name;
+        QString target; // what Eiravolding.ini is, as a link
+        const char* why;
+    } cases[] = {
+        {"a named pipe", path(QStringLiteral("ror.ini")), "ikke en vanlig fil"},
+        {"a link to /dev/zero", QStringLiteral("/dev/zero"), "ikke en vanlig fil"},
+        {"a link to /dev/urandom", QStringLiteral("/dev/urandom"), "ikke en vanlig fil"},
+        {"a directory", dir_.path(), "ikke en vanlig fil"},
+        {"a gigabyte", path(QStringLiteral("stor.ini")), "for stor"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        ASSERT_TRUE(QFile::link(c.target, path()));
+        boxes_.clear();
+        ProfileFile file(path());
+        alarm(20); // a read that hangs ends the test program rather than the test run
+        EXPECT_FALSE(file.load());
+        alarm(0);
+        ASSERT_EQ(boxes_.asked().size(), 1);
+        EXPECT_TRUE(boxes_.last().text.contains(QString::fromLatin1(c.why)))
+            << boxes_.last().text.toStdString();
+        file.setValue(QStringLiteral("Global"), QStringLiteral("Aar"), QStringLiteral("2025"));
+        EXPECT_FALSE(file.save());
+    }
+}
+
+TEST_F(ProfileFileTest, ASaveGoesThroughALinkOnlyWithinTheFilesOwnDirectory)
+{
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("privat.ini"));
+    ASSERT_TRUE(writeFileBytes(outside, "[Global]\nAar=2020\n"));
+    ASSERT_TRUE(QFile::link(outside, path()));
+    EXPECT_EQ(ProfileFile::get(path(), QStringLiteral("Global"), QStringLiteral("Aar")),
+              QStringLiteral("2020"));
+    EXPECT_FALSE(
+        ProfileFile::put(path(), QStringLiteral("Global"), QStringLiteral("Aar"), QStringLiteral("2021")));
+    EXPECT_EQ(fileBytes(outside), QByteArray("[Global]\nAar=2020\n"));
+    ASSERT_EQ(boxes_.asked().size(), 1);
+    EXPECT_TRUE(boxes_.last().text.startsWith(QStringLiteral("Kan ikke lagre innstillingene i ")));
+    EXPECT_TRUE(boxes_.last().text.contains(QStringLiteral("lenke"))) << boxes_.last().text.toStdString();
+
+    // A link to another file of the same directory (an old name kept, say) is written through.
+    QFile::remove(path());
+    writeBytes("[Global]\nAar=2020\n", QStringLiteral("Felles.ini"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("Felles.ini"), path()));
+    EXPECT_TRUE(
+        ProfileFile::put(path(), QStringLiteral("Global"), QStringLiteral("Aar"), QStringLiteral("2021")));
+    EXPECT_EQ(readBytes(QStringLiteral("Felles.ini")), QByteArray("[Global]\nAar=2021\n"));
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+}
+
+TEST_F(ProfileFileTest, EveryValueReadsBackAsItWasWritten)
+{
+    const QString values[] = {
+        QStringLiteral("a\rb"),
+        QStringLiteral("slutt\r"),
+        QStringLiteral("\rstart"),
+        QStringLiteral("bak  "),
+        QStringLiteral("tab\t"),
+        QStringLiteral("\tforan"),
+        QStringLiteral("  begge "),
+        QStringLiteral(" "),
+        QString(),
+        QStringLiteral("x=y"),
+        QStringLiteral("'"),
+        QStringLiteral("\"a\" og \"b"),
+        QStringLiteral("C:\\Ark\\liste.xls"),
+        QStringLiteral("Sørli – 5 €"),
+        QStringLiteral("; ikke kommentar"),
+    };
+    for (const QString& v : values) {
+        ProfileFile file(path());
+        ASSERT_TRUE(file.load());
+        file.setValue(QStringLiteral("Global"), QStringLiteral("V"), v);
+        ASSERT_TRUE(file.save());
+        EXPECT_EQ(ProfileFile::get(path(), QStringLiteral("Global"), QStringLiteral("V")), v)
+            << QString(v).replace('\r', "\\r").replace('\t', "\\t").toStdString();
+        // and in a file with CR LF line ends
+        writeBytes(readBytes().replace("\n", "\r\n"));
+        EXPECT_EQ(ProfileFile::get(path(), QStringLiteral("Global"), QStringLiteral("V")), v);
+        QFile::remove(path());
+    }
+    // A value in quotes of its own goes through quoted().
+    ASSERT_TRUE(ProfileFile::put(path(), QStringLiteral("Global"), QStringLiteral("V"),
+                                 ProfileFile::quoted(QStringLiteral("'sitert'"))));
+    EXPECT_EQ(ProfileFile::get(path(), QStringLiteral("Global"), QStringLiteral("V")),
+              QStringLiteral("'sitert'"));
+    EXPECT_TRUE(boxes_.asked().isEmpty());
 }

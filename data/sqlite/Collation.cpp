@@ -1,0 +1,151 @@
+#include "data/sqlite/Collation.h"
+
+// Built twice from this one source: into the program, against the SQLite
+// library it links, and into the loadable extension, where every SQLite call
+// goes through the routines the loading shell hands over.
+#ifdef EIRA_SQLITE_EXTENSION
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT3
+#else
+#include <sqlite3.h>
+#endif
+
+#include <QByteArray>
+
+namespace eira::data::sqlite {
+
+namespace {
+
+// Weight of a character for Norwegian order. Letters of the alphabet sort
+// before the three Norwegian letters, which follow Z (and z) in the order
+// Æ Ø Å; Ä and Ö sort as Æ and Ø, as in Norwegian dictionaries.
+inline uint weight(char32_t c)
+{
+    switch (c) {
+    case U'Æ':
+    case U'Ä':
+        return ('Z' << 2) + 1;
+    case U'Ø':
+    case U'Ö':
+        return ('Z' << 2) + 2;
+    case U'Å':
+        return ('Z' << 2) + 3;
+    case U'æ':
+    case U'ä':
+        return ('z' << 2) + 1;
+    case U'ø':
+    case U'ö':
+        return ('z' << 2) + 2;
+    case U'å':
+        return ('z' << 2) + 3;
+    default:
+        return uint(c) << 2;
+    }
+}
+
+inline char32_t fold(char32_t c)
+{
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') ? c - 32 : c;
+    return QChar::toUpper(c);
+}
+
+// Decodes one UTF-8 character; invalid bytes stand for themselves.
+inline char32_t decode(const unsigned char*& p, const unsigned char* end)
+{
+    const unsigned char b = *p++;
+    if (b < 0x80)
+        return b;
+    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    char32_t c = b & (0x3F >> extra);
+    if (extra == 0)
+        return b;
+    while (extra-- > 0 && p < end && (*p & 0xC0) == 0x80)
+        c = (c << 6) | (*p++ & 0x3F);
+    return c;
+}
+
+inline int trimmedLength(const unsigned char* s, int n)
+{
+    while (n > 0 && s[n - 1] == ' ')
+        --n;
+    return n;
+}
+
+int compareUtf8(const unsigned char* a, int na, const unsigned char* b, int nb, bool noCase)
+{
+    na = trimmedLength(a, na);
+    nb = trimmedLength(b, nb);
+    const unsigned char* ea = a + na;
+    const unsigned char* eb = b + nb;
+    while (a < ea && b < eb) {
+        // Plain ASCII is the common case of every key: compare it without decoding.
+        if (*a < 0x80 && *b < 0x80) {
+            unsigned ca = *a++, cb = *b++;
+            if (noCase) {
+                if (ca >= 'a' && ca <= 'z')
+                    ca -= 32;
+                if (cb >= 'a' && cb <= 'z')
+                    cb -= 32;
+            }
+            if (ca != cb)
+                return ca < cb ? -1 : 1;
+            continue;
+        }
+        char32_t ca = decode(a, ea), cb = decode(b, eb);
+        if (noCase) {
+            ca = fold(ca);
+            cb = fold(cb);
+        }
+        const uint wa = weight(ca), wb = weight(cb);
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    if (a < ea)
+        return 1;
+    if (b < eb)
+        return -1;
+    return 0;
+}
+
+// Upper case for every letter, not only ASCII's, for the free-text filters.
+void upperFunction(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QByteArray upper = QString::fromUtf8(text, sqlite3_value_bytes(argv[0])).toUpper().toUtf8();
+    sqlite3_result_text(context, upper.constData(), int(upper.size()), SQLITE_TRANSIENT);
+}
+
+int collateNoCase(void*, int na, const void* a, int nb, const void* b)
+{
+    return compareUtf8(static_cast<const unsigned char*>(a), na, static_cast<const unsigned char*>(b), nb,
+                       true);
+}
+
+int collateCase(void*, int na, const void* a, int nb, const void* b)
+{
+    return compareUtf8(static_cast<const unsigned char*>(a), na, static_cast<const unsigned char*>(b), nb,
+                       false);
+}
+
+} // namespace
+
+int compareNorwegian(const QString& a, const QString& b, bool noCase)
+{
+    const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+    return compareUtf8(reinterpret_cast<const unsigned char*>(ua.constData()), int(ua.size()),
+                       reinterpret_cast<const unsigned char*>(ub.constData()), int(ub.size()), noCase);
+}
+
+int registerCollations(sqlite3* db)
+{
+    int rc = sqlite3_create_collation_v2(db, kNoCase, SQLITE_UTF8, nullptr, collateNoCase, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_collation_v2(db, kCase, SQLITE_UTF8, nullptr, collateCase, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, kUpper, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                        upperFunction, nullptr, nullptr, nullptr);
+    return rc;
+}
+
+} // namespace eira::data::sqlite

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+namespace eira::data::sqlite {
+
+// Case-insensitive comparison with a Unicode case fold and Norwegian order
+// (… X Y Z Æ Ø Å), ignoring trailing blanks; and its case-sensitive twin.
+int compareNorwegian(const QString& a, const QString& b, bool noCase);
+inline const char* const kNoCase = "NO_NOCASE";
+inline const char* const kCase = "NO_CASE";
+inline const char* const kUpper = "eira_upper";
+
+// Makes the key collations and the upper-case function known to a
+// connection. The program calls it for each of its connections; the loadable
+// extension built from this same source calls it for the stock sqlite3 shell,
+// so that standard tools read the indexes exactly as the program wrote them.
+int registerCollations(sqlite3* db);
+
+} // namespace eira::data::sqlite

@@ -1,0 +1,14 @@
+// The key collations as a loadable SQLite extension, so that the stock
+// sqlite3 shell can check and read a dataset's files:
+//   sqlite3 eiravolding.db '.load /path/to/eiravolding_collation' 'PRAGMA integrity_check'
+#include "data/sqlite/Collation.h"
+
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT1
+
+extern "C" __attribute__((visibility("default"))) int
+sqlite3_eiravoldingcollation_init(sqlite3* db, char**, const sqlite3_api_routines* api)
+{
+    SQLITE_EXTENSION_INIT2(api);
+    return eira::data::sqlite::registerCollations(db);
+}

@@ -1,0 +1,389 @@
+#include "DataFixture.h"
+
+#include "data/Transaction.h"
+#include "tests/support/Unprivileged.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <csignal>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace eira::data;
+using eira::test::DataFixture;
+using eira::test::Station;
+
+// Several stations on one dataset, and files that cannot be written.
+class ContentionTest : public DataFixture {
+protected:
+    // A building and a room of it: changing the building's number cascades to the room.
+    void addBuildingWithRoom(const QString& number)
+    {
+        add(Tables::Bygning, {{BYG::BYGNING_NR, number}, {BYG::BYGGNAVN, "Skole"}});
+        add(Tables::Rom, {{ROM::BYGNING_NR, number}, {ROM::ROM_NR, "1"}});
+    }
+
+    bool fetchBuilding(DataLayer& l, const QString& number)
+    {
+        FileManager& byg = l.file(Tables::Bygning);
+        byg.record().set(BYG::BYGNING_NR, number);
+        return byg.fetch(BYG::BYGNING_KEY1) == Result::Ok;
+    }
+
+    // What another station reads from the files now.
+    qint64 roomsOf(const QString& number)
+    {
+        auto other = makeLayer();
+        return other->file(Tables::Rom).count(ROM::ROM_KEY1.key, {number});
+    }
+
+    // Every table of the context resolved, so that a test meets the locked
+    // file in the operation it means rather than in opening a table.
+    void openEveryTable()
+    {
+        for (const TableDef& t : Catalogue::instance().tables())
+            if (t.directory != Directory::Odbc)
+                layer->file(TableRef{t.id}).sql(false);
+    }
+
+    int boxes() const { return int(script.asked().size()); }
+};
+
+// Another station reads for longer than the busy wait, so the commit that
+// ends a change is refused. The change must be undone whole, reported once,
+// and leave nothing open: the next save reaches the disk, and other stations
+// can write.
+TEST_F(ContentionTest, ACommitRefusedByAReaderUndoesTheChangeAndLeavesNothingOpen)
+{
+    struct Case {
+        const char* name;
+        std::function<bool()> change; // true when it reports success
+    };
+    const Case cases[] = {
+        {"a cascaded update",
+         [&] {
+             layer->record(Tables::Bygning).set(BYG::BYGNING_NR, "B2");
+             return layer->relation(Tables::Bygning).update() == Result::Ok;
+         }},
+        {"a run of writes",
+         [&] {
+             if (!layer->beginRun({Tables::Bygning, Tables::Rom}))
+                 return false;
+             layer->record(Tables::Bygning).set(BYG::BYGNING_NR, "B2");
+             EXPECT_EQ(layer->file(Tables::Bygning).update(), Result::Ok);
+             return layer->endRun(true);
+         }},
+    };
+    addBuildingWithRoom("B1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(fetchBuilding(*layer, "B1"));
+        script.clear();
+        {
+            Station reader(dataset.dataDir(), Station::Lock::Read);
+            EXPECT_FALSE(c.change());
+        }
+        EXPECT_EQ(boxes(), 1) << messagesText().toStdString();
+        EXPECT_TRUE(messagesText().contains("annen stasjon")) << messagesText().toStdString();
+        EXPECT_FALSE(script.last().details.isEmpty()) << "the engine's words go into the details";
+        eira::test::expectNoTransaction(*layer, c.name);
+        EXPECT_EQ(roomsOf("B1"), 1);
+        EXPECT_EQ(roomsOf("B2"), 0);
+
+        // The next save of the same context is on the disk for every station.
+        ASSERT_TRUE(fetchBuilding(*layer, "B1"));
+        layer->record(Tables::Bygning).set(BYG::BYGGNAVN, "Lagret");
+        ASSERT_EQ(layer->file(Tables::Bygning).update(), Result::Ok);
+        auto other = makeLayer();
+        ASSERT_TRUE(fetchBuilding(*other, "B1"));
+        EXPECT_EQ(other->record(Tables::Bygning).text(BYG::BYGGNAVN), QStringLiteral("Lagret"));
+        // Another station can write, and this one can cascade again.
+        other->record(Tables::Bygning).set(BYG::BYGGNAVN, "Annen");
+        EXPECT_EQ(other->relation(Tables::Bygning).update(), Result::Ok) << messagesText().toStdString();
+        eira::test::expectNoTransaction(*other, "another station's update");
+    }
+    ASSERT_TRUE(fetchBuilding(*layer, "B1"));
+    layer->record(Tables::Bygning).set(BYG::BYGNING_NR, "B3");
+    EXPECT_EQ(layer->relation(Tables::Bygning).update(), Result::Ok) << messagesText().toStdString();
+    EXPECT_EQ(roomsOf("B3"), 1);
+}
+
+// A file that another station holds locked past the busy wait: every public
+// operation reports it as its result and through the error manager (quiet
+// ones only as the result), throws nothing and leaves no transaction open.
+TEST_F(ContentionTest, EveryOperationReportsABusyFileAsItsResult)
+{
+    addBuildingWithRoom("B1");
+    FileManager& byg = layer->file(Tables::Bygning);
+    FileManager& dok = layer->file(Tables::Dokumenter);
+    dok.record().set(DOK::AAR, "2026");
+    ASSERT_EQ(dok.prime(true), Result::Ok); // a number reserved before the lock, to cancel under it
+    openEveryTable();
+    ASSERT_TRUE(fetchBuilding(*layer, "B1"));
+    const Record building = byg.record();
+    const auto failed = [](Result r) { return r != Result::Ok; };
+
+    struct Case {
+        const char* name;
+        std::function<bool()> call; // true when it gave a failure as its result
+        int boxes;                  // messages it shows
+        std::vector<int> answers;   // to its questions
+    };
+    const std::vector<Case> cases{
+        {"fetch", [&] { return failed(byg.fetch(BYG::BYGNING_KEY1)); }, 1, {}},
+        {"tryFetch", [&] { return !byg.tryFetch(BYG::BYGNING_KEY1); }, 1, {}},
+        {"fetchPosition", [&] { return failed(byg.fetchPosition(building.position)); }, 1, {}},
+        {"readPosition",
+         [&] {
+             Record r(byg.table());
+             return !byg.readPosition(building.position, r);
+         },
+         0,
+         {}},
+        {"next",
+         [&] {
+             byg.set(BYG::BYGNING_KEY1);
+             return failed(byg.next());
+         },
+         1,
+         {}},
+        {"previous",
+         [&] {
+             byg.setAt(BYG::BYGNING_KEY1);
+             return failed(byg.previous());
+         },
+         1,
+         {}},
+        {"read", [&] { return byg.read(KeyRead{}).empty(); }, 1, {}},
+        {"count", [&] { return byg.count(0) == 0; }, 1, {}},
+        {"total", [&] { return byg.total(0, {}, {}, BYG::BRUTTOAREAL) == 0; }, 1, {}},
+        {"duplicatedKey", [&] { return byg.duplicatedKey(building) < 0; }, 0, {}},
+        {"insert",
+         [&] {
+             byg.record().set(BYG::BYGNING_NR, "B9");
+             return failed(byg.insert());
+         },
+         1,
+         {}},
+        {"tryInsert",
+         [&] {
+             byg.record().set(BYG::BYGNING_NR, "B9");
+             return failed(byg.tryInsert());
+         },
+         0,
+         {}},
+        {"update", [&] { return failed(byg.update()); }, 1, {}},
+        {"tryUpdate", [&] { return failed(byg.tryUpdate()); }, 0, {}},
+        {"remove", [&] { return failed(byg.remove()); }, 1, {}},
+        {"tryRemove", [&] { return failed(byg.tryRemove()); }, 0, {}},
+        {"prime with a number", [&] { return failed(layer->file(Tables::Log).prime()); }, 1, {2}},
+        {"cancelAutoInc", [&] { return failed(dok.cancelAutoInc()); }, 0, {}},
+        {"relation update",
+         [&] {
+             byg.record().set(BYG::BYGNING_NR, "B2");
+             return failed(layer->relation(Tables::Bygning).update());
+         },
+         1,
+         {}},
+        {"relation remove", [&] { return failed(layer->relation(Tables::Bygning).remove(false)); }, 1, {2}},
+        {"relation removeQuietly",
+         [&] { return failed(layer->relation(Tables::Bygning).removeQuietly(building)); },
+         0,
+         {}},
+        {"beginRun", [&] { return !layer->beginRun({Tables::Bygning}); }, 1, {}},
+    };
+    Station writer(dataset.dataDir(), Station::Lock::Write);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script.clear();
+        for (int a : c.answers)
+            script.answer(a);
+        byg.record() = building;
+        bool failedAsResult = false;
+        EXPECT_NO_THROW(failedAsResult = c.call());
+        EXPECT_TRUE(failedAsResult);
+        EXPECT_EQ(boxes(), c.boxes) << messagesText().toStdString();
+        if (c.boxes > 0 && boxes() > 0) {
+            EXPECT_TRUE(messagesText().contains("i bruk på en annen stasjon"))
+                << messagesText().toStdString();
+            EXPECT_TRUE(script.last().details.contains("locked")) << script.last().details.toStdString();
+        }
+        EXPECT_FALSE(script.pending()) << "every question was asked";
+        eira::test::expectNoTransaction(*layer, c.name);
+    }
+    writer.end();
+    EXPECT_EQ(roomsOf("B1"), 1) << "nothing changed";
+}
+
+// A dataset the station may only read: one warning for its directory, then
+// the save's own failure, whatever the number of tables a save reaches.
+TEST_F(ContentionTest, AReadOnlyDatasetWarnsOncePerDirectoryAndSaysWhyASaveFails)
+{
+    if (eira::test::ranAsUnprivilegedUser())
+        return;
+    addBuildingWithRoom("B1");
+    openEveryTable(); // as a dataset in use has them all
+    layer.reset();
+    const QString db = Storage::databasePath(dataset.dataDir());
+    QFile::setPermissions(dataset.dataDir(), QFile::ReadOwner | QFile::ExeOwner);
+    QFile::setPermissions(db, QFile::ReadOwner);
+    layer = makeLayer();
+    script.clear();
+    ASSERT_TRUE(fetchBuilding(*layer, "B1"));
+    layer->record(Tables::Bygning).set(BYG::BYGGNAVN, "Endret");
+    EXPECT_EQ(layer->relation(Tables::Bygning).update(), Result::Failed);
+    ASSERT_EQ(boxes(), 2) << messagesText().toStdString();
+    EXPECT_TRUE(script.asked()[0].text.contains(QDir::toNativeSeparators(dataset.dataDir())))
+        << script.asked()[0].text.toStdString();
+    EXPECT_TRUE(script.asked()[0].text.contains("kan leses, men ikke endres"));
+    EXPECT_TRUE(script.last().text.startsWith("Kan ikke lagre endringene"))
+        << script.last().text.toStdString();
+    EXPECT_TRUE(script.last().text.contains("Årsak: fila er skrivebeskyttet"));
+    EXPECT_TRUE(script.last().text.contains("Register: Bygning"));
+    EXPECT_FALSE(script.last().text.contains("()"));
+
+    // A number cannot be drawn either, and the question says why.
+    script.clear();
+    script.answer(2);
+    EXPECT_EQ(layer->file(Tables::Log).prime(), Result::Failed);
+    ASSERT_EQ(boxes(), 1) << messagesText().toStdString();
+    EXPECT_TRUE(script.last().text.contains("Automatisk nummerering")) << script.last().text.toStdString();
+    EXPECT_TRUE(script.last().text.contains("Årsak: fila er skrivebeskyttet"));
+    QFile::setPermissions(dataset.dataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// A writer died in the middle of a change and left its journal. A station
+// that may only read cannot play it back, and must say who can.
+TEST_F(ContentionTest, AJournalLeftByACrashedWriterAsksForAStationWithWriteAccess)
+{
+    if (eira::test::ranAsUnprivilegedUser())
+        return;
+    // Without forced syncs the journal counts as live from its first write
+    // (with them, only once the commit has begun to write the file), so the
+    // writer can die anywhere in the change.
+    addBuildingWithRoom("B1");
+    layer.reset();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        DataLayer dying;
+        dying.Sett_filnavn(directories());
+        dying.setWriteHook([](const TableDef& t, WriteKind) {
+            if (t.label == QLatin1String("Rom"))
+                raise(SIGKILL);
+        });
+        fetchBuilding(dying, "B1");
+        dying.record(Tables::Bygning).set(BYG::BYGNING_NR, "B2");
+        dying.relation(Tables::Bygning).update();
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    const QString db = Storage::databasePath(dataset.dataDir());
+    ASSERT_TRUE(QFile::exists(db + "-journal")) << "the writer left its journal";
+
+    QFile::setPermissions(dataset.dataDir(), QFile::ReadOwner | QFile::ExeOwner);
+    QFile::setPermissions(db, QFile::ReadOwner);
+    layer = makeLayer();
+    script.clear();
+    EXPECT_FALSE(fetchBuilding(*layer, "B1"));
+    ASSERT_FALSE(script.asked().isEmpty());
+    EXPECT_TRUE(script.last().text.contains("må gjenopprettes")) << script.last().text.toStdString();
+    EXPECT_TRUE(script.last().text.contains("stasjon som har skrivetilgang"));
+    EXPECT_FALSE(script.last().text.contains("readonly"));
+
+    // Opened once from a station that may write, the files are as before the change.
+    QFile::setPermissions(dataset.dataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+    layer = makeLayer();
+    EXPECT_TRUE(fetchBuilding(*layer, "B1"));
+    EXPECT_EQ(roomsOf("B1"), 1);
+}
+
+TEST_F(ContentionTest, AFullDiskIsNamedAsTheReasonNumberingFailed)
+{
+    add(Tables::Log, {{LOG::AAR, "2026"}, {LOG::HENDELSE, "første"}});
+    // The engine's own limit on the file's size gives the same refusal as a full disk.
+    auto& pages = layer->storage().prepare(QStringLiteral("PRAGMA page_count"));
+    ASSERT_TRUE(pages.step());
+    const qint64 count = pages.columnInt(0);
+    pages.reset();
+    layer->storage().connection().exec(QStringLiteral("PRAGMA max_page_count=%1").arg(count));
+    FileManager& log = layer->file(Tables::Log);
+    Result drawn = Result::Ok;
+    for (int entry = 0; entry < 50 && drawn == Result::Ok; ++entry) {
+        log.record().clear();
+        log.record().set(LOG::AAR, "2026");
+        log.record().set(LOG::KOMMENTAR, QString(1000, QLatin1Char('x')));
+        script.clear();
+        script.answer(2);
+        drawn = log.prime(true);
+        if (drawn == Result::Ok) {
+            ASSERT_EQ(log.insert(), Result::Ok) << messagesText().toStdString();
+        }
+    }
+    EXPECT_EQ(drawn, Result::Failed);
+    ASSERT_EQ(boxes(), 1) << messagesText().toStdString();
+    EXPECT_TRUE(script.last().text.contains("Automatisk nummerering")) << script.last().text.toStdString();
+    EXPECT_TRUE(script.last().text.contains("Årsak: disken er full")) << script.last().text.toStdString();
+    EXPECT_TRUE(script.last().text.endsWith("Prøve igjen?"));
+}
+
+// The files can be checked with the stock sqlite3 shell once the program's
+// collations are loaded into it.
+TEST_F(ContentionTest, TheStockShellFindsTheProgramsFilesSound)
+{
+    addBuildingWithRoom("B1");
+    add(Tables::Postadresser, {{P_A::POSTNUMMER, "9990"}, {P_A::POSTSTED, "Båtsfjord"}});
+    layer.reset();
+    const QString db = Storage::databasePath(dataset.dataDir());
+    const auto shell = [&](const QStringList& commands) {
+        QProcess sqlite3;
+        sqlite3.setProcessChannelMode(QProcess::MergedChannels);
+        sqlite3.start(QStringLiteral("sqlite3"), QStringList{QStringLiteral("-bail"), db} + commands);
+        EXPECT_TRUE(sqlite3.waitForFinished(30000))
+            << "the sqlite3 shell (Debian package sqlite3) did not run";
+        return QString::fromUtf8(sqlite3.readAll()).trimmed();
+    };
+    EXPECT_TRUE(shell({QStringLiteral("PRAGMA integrity_check")}).contains("no such collation sequence"))
+        << "without the extension the shell cannot read the keys";
+    EXPECT_EQ(shell({QStringLiteral(".load %1").arg(QStringLiteral(EIRA_COLLATION_EXTENSION)),
+                     QStringLiteral("PRAGMA integrity_check")}),
+              QStringLiteral("ok"));
+}
+
+TEST_F(ContentionTest, AChangeIsUndoneUnlessCommittedAndAnInnerOneIsASavepoint)
+{
+    ASSERT_TRUE(layer->file(Tables::Bygning).sql());
+    {
+        Transaction outer(layer->storage());
+        add(Tables::Bygning, {{BYG::BYGNING_NR, "B1"}});
+        {
+            Transaction inner(layer->storage());
+            add(Tables::Bygning, {{BYG::BYGNING_NR, "B2"}});
+        }
+        {
+            Transaction inner(layer->storage());
+            add(Tables::Bygning, {{BYG::BYGNING_NR, "B3"}});
+            inner.commit();
+        }
+        outer.commit();
+        EXPECT_THROW(outer.commit(), sqlite::SqliteError) << "a change is kept once";
+    }
+    {
+        Transaction dropped(layer->storage());
+        add(Tables::Bygning, {{BYG::BYGNING_NR, "B4"}});
+    }
+    eira::test::expectNoTransaction(*layer);
+    QStringList numbers;
+    FileManager& byg = layer->file(Tables::Bygning);
+    byg.set(BYG::BYGNING_KEY1);
+    while (byg.next() == Result::Ok)
+        numbers << byg.record().text(BYG::BYGNING_NR);
+    EXPECT_EQ(numbers, (QStringList{"B1", "B3"}));
+}
