@@ -175,7 +175,8 @@ QCoro::Task<> KonverterKatalogWindow::endreFilnavn()
     const QString label = tab == 1 ? QStringLiteral("Tegninger") : QStringLiteral("Dokumenter");
     QPointer<KonverterKatalogWindow> self(this);
     auto answer = std::make_shared<KorrigerFilreferanse::Answer>();
-    correction_ = new KorrigerFilreferanse(contextPointer(), label, path, answer, this);
+    // A window of its own: as a child it would be blocked with the window it is modal to.
+    correction_ = new KorrigerFilreferanse(contextPointer(), label, path, answer, nullptr);
     co_await correction_->runModal();
     if (!self || !answer->accepted)
         co_return;
