@@ -1,6 +1,7 @@
 #include "app/Registration.h"
 
 #include "lease/LeaseProcedures.h"
+#include "property/PropertyProcedures.h"
 #include "shell/Procedures.h"
 
 namespace eira::app {
@@ -9,6 +10,7 @@ void registerAllProcedures()
 {
     shell::registerShellProcedures();
     lease::registerLeaseProcedures();
+    property::registerPropertyProcedures();
 }
 
 } // namespace eira::app

@@ -1,7 +1,8 @@
 #include "app/Registration.h"
 #include "platform/QtMessageBox.h"
-#include "shell/ProductInfo.h"
 #include "shell/Program.h"
+#include "ui/Icons.h"
+#include "ui/NorwegianTexts.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -29,8 +30,11 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     eira::platform::useWidgetMessageBox();
     QApplication::setApplicationName(QStringLiteral("Eiravolding"));
-    QApplication::setApplicationDisplayName(eira::shell::productName());
-    // Start-up shows the dataset list and the login before the main window: closing them must not end the run.
+    QApplication::setWindowIcon(eira::ui::Icons::program());
+    eira::ui::installNorwegianTexts();
+    // No display name: Qt would append it to every window's title, and the titles are given exactly.
+    // Start-up shows the dataset list and the login before the main window: closing them must not end the
+    // run.
     QApplication::setQuitOnLastWindowClosed(false);
 
     eira::app::registerAllProcedures();

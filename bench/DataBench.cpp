@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include "data/sqlite/Connection.h"
@@ -89,8 +88,8 @@ void PlainPageOf50(benchmark::State& state)
     sqlite3_open_v2(d.database().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_exec(db, "CREATE INDEX IF NOT EXISTS plain_nr ON Bygning(BYGNING_NR)", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM Bygning WHERE BYGNING_NR >= ? ORDER BY BYGNING_NR LIMIT 50", -1, &st,
-                       nullptr);
+    sqlite3_prepare_v2(db, "SELECT * FROM Bygning WHERE BYGNING_NR >= ? ORDER BY BYGNING_NR LIMIT 50", -1,
+                       &st, nullptr);
     int start = 0;
     for (auto _ : state) {
         const QByteArray from = QString::number(start).rightJustified(7, '0').toUtf8();
@@ -231,7 +230,8 @@ void PlainRenameBuildingWith10000Rooms(benchmark::State& state)
         try {
             db.exec(QStringLiteral("BEGIN IMMEDIATE"));
             for (const QString& t : tables)
-                db.exec(QStringLiteral("UPDATE \"%1\" SET BYGNING_NR = '%2' WHERE BYGNING_NR = '%3'").arg(t, to, from));
+                db.exec(QStringLiteral("UPDATE \"%1\" SET BYGNING_NR = '%2' WHERE BYGNING_NR = '%3'")
+                            .arg(t, to, from));
             db.exec(QStringLiteral("COMMIT"));
         } catch (const sqlite::SqliteError& e) {
             state.SkipWithError(e.what());
@@ -241,12 +241,3 @@ void PlainRenameBuildingWith10000Rooms(benchmark::State& state)
 BENCHMARK(PlainRenameBuildingWith10000Rooms)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,7 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 
 using namespace eira;
@@ -110,6 +113,31 @@ void PageDown(benchmark::State& state)
     delete list;
 }
 BENCHMARK(PageDown)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// Paging through the list window as the user does, with the keys: each page up
+// or down from the middle of the order reads pages as needed and releases
+// those far from view, so the rows held stay bounded however far one goes.
+void PageInList(benchmark::State& state, Qt::Key key)
+{
+    Fixture& f = fixture();
+    auto* list = new ui::BrowseWindow(f.context(), f.desc());
+    list->show();
+    list->locate(code(kRows / 2));
+    int most = 0;
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(list->table(), &press);
+        // The release of far pages is queued behind the page read; it is part of the cost.
+        QCoreApplication::sendPostedEvents(list->table());
+        most = std::max(most, list->model().rowCount());
+    }
+    state.counters["rows held"] = list->model().rowCount();
+    state.counters["most rows held"] = most;
+    state.counters["rows per page"] = list->table()->rowsPerPage();
+    delete list;
+}
+BENCHMARK_CAPTURE(PageInList, PageUp, Qt::Key_PageUp)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK_CAPTURE(PageInList, PageDown, Qt::Key_PageDown)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 void OpenByPlaceName(benchmark::State& state)
 {

@@ -124,11 +124,21 @@ void DataLayer::Sett_filnavn(const DatasetDirectories& d)
 
 bool DataLayer::beginRun(std::initializer_list<TableRef> tables)
 {
+    return begin(tables, true);
+}
+
+bool DataLayer::beginRead(std::initializer_list<TableRef> tables)
+{
+    return begin(tables, false);
+}
+
+bool DataLayer::begin(std::initializer_list<TableRef> tables, bool write)
+{
     for (TableRef t : tables)
         if (!file(t).sql(true))
             return false;
     try {
-        runs_.push_back(std::make_unique<Transaction>(*storage_));
+        runs_.push_back(std::make_unique<Transaction>(*storage_, write));
     } catch (const sqlite::SqliteError& e) {
         errors_.report(
             FileProblem{FileError::TransactionFailed, {}, ErrorManager::reason(e.code()), e.message()},

@@ -70,6 +70,9 @@ public:
     // True the first time this context asks for a directory, so that a
     // directory it may only read is named once, not once for every table in it.
     bool firstReadOnlyNotice(const QString& directory);
+    // Many reads as one: they see one state of the tables and take the files'
+    // lock once rather than once a statement. Ended by endRun().
+    bool beginRead(std::initializer_list<TableRef> tables);
 
     // Called before every record write; a hook that throws fails the write.
     using WriteHook = std::function<void(const TableDef&, WriteKind)>;
@@ -88,6 +91,8 @@ public:
     static void setDatasetDirectory(const QString& programDirectory);
 
 private:
+    bool begin(std::initializer_list<TableRef> tables, bool write);
+
     ErrorManager& errors_;
     const Catalogue& catalogue_;
     std::unique_ptr<Storage> storage_;

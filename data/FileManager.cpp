@@ -428,8 +428,8 @@ QVariant keyValue(const TableSql& sql, int slot, const QVariant& value)
 
 } // namespace
 
-QStringList FileManager::conditions(const TableSql& sql, int key, const QVariantList& range, const QString& contains,
-                                    QVariantList& binds) const
+QStringList FileManager::conditions(const TableSql& sql, int key, const QVariantList& range,
+                                    const QString& contains, QVariantList& binds) const
 {
     const TableSql::KeySql& ks = sql.key(key);
     QStringList where;
@@ -459,39 +459,46 @@ QString whereClause(const QStringList& where)
 std::vector<Record> FileManager::read(const KeyRead& request)
 {
     std::vector<Record> rows;
-    if (!isOwnHandle(table_, request.key))
-        return rows;
-    readRows(request, rows, false);
+    if (isOwnHandle(table_, request.key))
+        readRows(request.key.key, request, rows, false);
     return rows;
 }
 
-Result FileManager::readRows(const KeyRead& request, std::vector<Record>& rows, bool quiet)
+Result FileManager::readRows(int key, const KeyRead& request, std::vector<Record>& rows, bool quiet)
 {
     rows.clear();
     TableSql* s = sql(!quiet);
     if (!s)
         return Result::NotOpen;
-    const TableSql::KeySql& ks = s->key(request.key.key);
+    const TableSql::KeySql& ks = s->key(key);
     QVariantList binds;
-    QStringList where = conditions(*s, request.key.key, request.range, request.contains, binds);
+    QStringList where = conditions(*s, key, request.range, request.contains, binds);
     if (request.from) {
         const QVariantList& from = *request.from;
         const qsizetype n = std::min(from.size(), ks.terms.size());
         const bool full = n == ks.terms.size() && request.fromRow != 0;
-        QStringList terms = ks.terms.mid(0, n);
-        if (full)
-            terms << QStringLiteral("_rid");
-        QString op = request.forward ? (request.inclusive ? QStringLiteral(">=") : QStringLiteral(">"))
-                                     : (request.inclusive ? QStringLiteral("<=") : QStringLiteral("<"));
+        const QString terms = ks.terms.mid(0, n).join(QStringLiteral(", "));
         QStringList marks;
-        for (int i = 0; i < terms.size(); ++i)
-            marks << QStringLiteral("?");
-        where << QStringLiteral("(%1) %2 (%3)")
-                     .arg(terms.join(QStringLiteral(", ")), op, marks.join(QStringLiteral(", ")));
         for (qsizetype i = 0; i < n; ++i)
-            binds << keyValue(*s, ks.columns[size_t(i)], from[i]);
-        if (full)
+            marks << QStringLiteral("?");
+        const QString values = marks.join(QStringLiteral(", "));
+        const QString strict = request.forward ? QStringLiteral(">") : QStringLiteral("<");
+        const QString op = request.inclusive ? strict + QLatin1Char('=') : strict;
+        if (full) {
+            // Rows of equal keys step on by row number. Written so that the key's own index
+            // bounds the read: a row value that includes the row number makes SQLite scan
+            // the whole index up to the place, which is slow in the middle of a large table.
+            where << QStringLiteral("(%1) %2= (%3) AND ((%1) %2 (%3) OR _rid %4 ?)")
+                         .arg(terms, strict, values, op);
+            for (int twice = 0; twice < 2; ++twice)
+                for (qsizetype i = 0; i < n; ++i)
+                    binds << keyValue(*s, ks.columns[size_t(i)], from[i]);
             binds << request.fromRow;
+        } else {
+            where << QStringLiteral("(%1) %2 (%3)").arg(terms, op, values);
+            for (qsizetype i = 0; i < n; ++i)
+                binds << keyValue(*s, ks.columns[size_t(i)], from[i]);
+        }
     }
     const QString sqlText = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
                                 .arg(s->selectList(), s->qualified(), whereClause(where),
@@ -570,6 +577,91 @@ Result FileManager::readInFileOrder(qint64 afterPosition, int limit, std::vector
     }
 }
 
+std::vector<double> FileManager::totals(KeyRef key, const QVariantList& range,
+                                        const std::vector<Total>& totals)
+{
+    std::vector<double> sums(totals.size(), 0.0);
+    if (!isOwnHandle(table_, key))
+        return sums;
+    for (const Total& t : totals)
+        if (!isOwnHandle(table_, t.field) || (t.flag && !isOwnHandle(table_, *t.flag)))
+            return sums;
+    TableSql* s = sql(true);
+    if (!s || totals.empty())
+        return sums;
+    const auto column = [&](FieldRef f) {
+        return TableSql::quote(s->columnNames()[table_.fields[size_t(f.field)].slot]);
+    };
+    QStringList terms;
+    for (const Total& t : totals) {
+        if (!t.flag)
+            terms << QStringLiteral("total(%1)").arg(column(t.field));
+        else
+            terms << QStringLiteral("total(CASE WHEN coalesce(%1, 0) %2 0 THEN %3 END)")
+                         .arg(column(*t.flag), t.flagSet ? QStringLiteral("<>") : QStringLiteral("="),
+                              column(t.field));
+    }
+    QVariantList binds;
+    const QStringList where = conditions(*s, key.key, range, QString(), binds);
+    try {
+        sqlite::Statement& st = layer_.storage().prepare(
+            QStringLiteral("SELECT %1 FROM %2%3")
+                .arg(terms.join(QStringLiteral(", ")), s->qualified(), whereClause(where)));
+        st.bindAll(binds);
+        if (st.step()) {
+            for (size_t i = 0; i < totals.size(); ++i) {
+                const FieldDef& f = table_.fields[size_t(totals[i].field.field)];
+                sums[i] = st.column(int(i)).toDouble();
+                if (f.type == FieldType::Decimal)
+                    sums[i] /= std::pow(10.0, f.places); // the column holds units
+            }
+        }
+        st.reset();
+    } catch (const sqlite::SqliteError& e) {
+        failRead(e, false);
+        std::fill(sums.begin(), sums.end(), 0.0);
+    }
+    return sums;
+}
+
+std::vector<QVariantList> FileManager::readFields(KeyRef key, const QVariantList& range,
+                                                  const std::vector<FieldRef>& fields)
+{
+    std::vector<QVariantList> rows;
+    if (!isOwnHandle(table_, key) || fields.empty())
+        return rows;
+    for (FieldRef f : fields)
+        if (!isOwnHandle(table_, f) || table_.fields[size_t(f.field)].isGroup())
+            return rows;
+    TableSql* s = sql(true);
+    if (!s)
+        return rows;
+    QStringList columns;
+    for (FieldRef f : fields)
+        columns << TableSql::quote(s->columnNames()[table_.fields[size_t(f.field)].slot]);
+    QVariantList binds;
+    const QStringList where = conditions(*s, key.key, range, QString(), binds);
+    try {
+        sqlite::Statement& st =
+            layer_.storage().prepare(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
+                                         .arg(columns.join(QStringLiteral(", ")), s->qualified(),
+                                              whereClause(where), s->key(key.key).orderAsc));
+        st.bindAll(binds);
+        while (st.step()) {
+            QVariantList row;
+            row.reserve(qsizetype(fields.size()));
+            for (size_t i = 0; i < fields.size(); ++i)
+                row << Record::fromStorage(table_.fields[size_t(fields[i].field)], st.column(int(i)));
+            rows.push_back(std::move(row));
+        }
+        st.reset();
+    } catch (const sqlite::SqliteError& e) {
+        failRead(e, false);
+        rows.clear();
+    }
+    return rows;
+}
+
 Result FileManager::fetch(KeyRef key)
 {
     const KeyDef& k = table_.keys[size_t(key.key)];
@@ -580,7 +672,7 @@ Result FileManager::fetch(KeyRef key)
         request.range = keyValues(key.key, *buffer_);
         request.limit = 1;
         std::vector<Record> rows;
-        r = readRows(request, rows, false);
+        r = readRows(key.key, request, rows, false);
         if (r == Result::Ok && rows.empty())
             r = Result::NotFound;
         if (r == Result::Ok)
@@ -603,10 +695,55 @@ bool FileManager::tryFetch(KeyRef key)
     request.range = keyValues(key.key, *buffer_);
     request.limit = 1;
     std::vector<Record> rows;
-    if (readRows(request, rows, false) != Result::Ok || rows.empty())
+    if (readRows(key.key, request, rows, false) != Result::Ok || rows.empty())
         return false;
     *buffer_ = std::move(rows.front());
     return true;
+}
+
+std::optional<Record> FileManager::find(KeyRef key, const QVariantList& values)
+{
+    if (!isOwnHandle(table_, key))
+        return std::nullopt;
+    const KeyDef& k = table_.keys[size_t(key.key)];
+    Record probe(table_);
+    for (qsizetype i = 0; i < values.size() && i < qsizetype(k.components.size()); ++i)
+        probe.set(k.components[size_t(i)], values[i]);
+    if (k.optional && probe.keyIsBlank(k))
+        return std::nullopt;
+    KeyRead request;
+    request.key = key;
+    request.range = keyValues(key.key, probe);
+    request.limit = 1;
+    std::vector<Record> rows;
+    if (readRows(key.key, request, rows, false) != Result::Ok || rows.empty())
+        return std::nullopt;
+    return std::move(rows.front());
+}
+
+Result FileManager::forEach(KeyRef key, const QVariantList& range,
+                            const std::function<bool(const Record&)>& visit)
+{
+    if (!isOwnHandle(table_, key))
+        return Result::Failed;
+    KeyRead request;
+    request.key = key;
+    request.range = range;
+    request.limit = kReadAhead;
+    for (;;) {
+        std::vector<Record> rows;
+        if (const Result r = readRows(key.key, request, rows, false); r != Result::Ok)
+            return r;
+        for (const Record& row : rows)
+            if (!visit(row))
+                return Result::Ok;
+        if (qsizetype(rows.size()) < request.limit)
+            return Result::Ok;
+        // The next page starts after the last row read, equal keys stepping on by row.
+        request.from = keyValues(key.key, rows.back());
+        request.fromRow = rows.back().position;
+        request.inclusive = false;
+    }
 }
 
 Result FileManager::fetchPosition(qint64 position)
@@ -680,7 +817,7 @@ Result FileManager::stepCursor(bool forward)
             request.inclusive = true;
         }
         std::vector<Record> rows;
-        if (const Result r = readRows(request, rows, false); r != Result::Ok)
+        if (const Result r = readRows(cursor_.key, request, rows, false); r != Result::Ok)
             return r;
         for (Record& row : rows)
             cursor_.ahead.push_back(std::move(row));

@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -89,8 +90,18 @@ public:
     Result next();
     Result previous();
 
-    // Handles of another table are refused: see isOwnHandle(). Reads and counts
-    // report a refused read and then give no rows, 0.
+    // Handles of another table are refused: see isOwnHandle().
+    // The record whose key equals `values` (one per key component, taken as an
+    // assignment to the component would take them), read without touching the
+    // record buffer: for a lookup in a table that a window may be showing.
+    // Nothing when there is none; a refused read is reported.
+    std::optional<Record> find(KeyRef key, const QVariantList& values);
+    // Visits the records whose leading key components equal `range`, in key
+    // order, without touching the record buffer, until `visit` returns false.
+    // Gives Ok, or the failure of a read (reported).
+    Result forEach(KeyRef key, const QVariantList& range, const std::function<bool(const Record&)>& visit);
+
+    // Reads and counts report a refused read and then give no rows, 0.
     std::vector<Record> read(const KeyRead& request);
     // Up to `limit` records in the order of the file (the order they were
     // added), after the one at `afterPosition` (0: from the first). Every
@@ -100,6 +111,18 @@ public:
     qint64 count(KeyRef key, const QVariantList& range = {}, const QString& contains = {});
     // The sum of a field over a key's range, with the free-text filter, computed by the storage.
     double total(KeyRef key, const QVariantList& range, const QString& contains, FieldRef field);
+    // Several sums over a key's range in one pass of the storage, each over
+    // every row or only over the rows whose flag field is set (or clear).
+    struct Total {
+        FieldRef field;
+        std::optional<FieldRef> flag = std::nullopt;
+        bool flagSet = true;
+    };
+    std::vector<double> totals(KeyRef key, const QVariantList& range, const std::vector<Total>& totals);
+    // The values of a few fields of every row in a key's range, in key order,
+    // as a record holds them, without reading whole records.
+    std::vector<QVariantList> readFields(KeyRef key, const QVariantList& range,
+                                         const std::vector<FieldRef>& fields);
     QVariantList keyValues(KeyRef key, const Record& record) const;
 
     // The first unique key (in key order) that the record duplicates in the
@@ -130,7 +153,7 @@ private:
     Result fail(const FileProblem& problem, bool quiet);
     Result failWrite(const sqlite::SqliteError& e, FileError kind, const Record& record, bool quiet);
     Result failRead(const sqlite::SqliteError& e, bool quiet);
-    Result readRows(const KeyRead& request, std::vector<Record>& rows, bool quiet);
+    Result readRows(int key, const KeyRead& request, std::vector<Record>& rows, bool quiet);
     Result loadPosition(qint64 position, Record& into, bool quiet);
     // Tells the user once per context and directory that its files open for reading only.
     void noticeReadOnly();

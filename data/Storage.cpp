@@ -137,10 +137,10 @@ sqlite::Statement& Storage::prepare(const QString& sql)
     return **it;
 }
 
-void Storage::begin()
+void Storage::begin(bool write)
 {
     if (depth_ == 0) {
-        connection_->exec(QStringLiteral("BEGIN IMMEDIATE"));
+        connection_->exec(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN DEFERRED"));
         ++epoch_;
     } else {
         connection_->exec(QStringLiteral("SAVEPOINT level%1").arg(depth_));

@@ -55,7 +55,9 @@ public:
     // savepoints. Each throws SqliteError. A commit that fails undoes the
     // whole transaction, at every depth, before it throws: afterwards no
     // transaction is open and the callers' rollbacks find nothing left to undo.
-    void begin();
+    // Asked for, the outermost is a read transaction instead: it sees one
+    // state of the files and takes their lock once, until it writes.
+    void begin(bool write = true);
     void commit();
     // Never throws: when a savepoint cannot be rolled back to, the whole
     // transaction is rolled back instead.

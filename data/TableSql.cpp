@@ -45,7 +45,8 @@ QString makeDelete_(const QString& qualified_)
 } // namespace
 
 TableSql::TableSql(const TableDef& table, const QString& schema)
-    : table_(table), schema_(schema), qualified_(quoteName(schema) + QLatin1Char('.') + quoteName(table.storageName()))
+    : table_(table), schema_(schema),
+      qualified_(quoteName(schema) + QLatin1Char('.') + quoteName(table.storageName()))
 {
     columns_.resize(table.slotCount);
     fieldOfSlot_.assign(size_t(table.slotCount), -1);
@@ -80,7 +81,8 @@ TableSql::TableSql(const TableDef& table, const QString& schema)
             desc << term + QStringLiteral(" DESC");
         sql.orderDesc = desc.join(QStringLiteral(", ")) + QStringLiteral(", _rid DESC");
         sql.tuple = QLatin1Char('(') + sql.terms.join(QStringLiteral(", ")) + QLatin1Char(')');
-        sql.tupleWithRow = QLatin1Char('(') + sql.terms.join(QStringLiteral(", ")) + QStringLiteral(", _rid)");
+        sql.tupleWithRow =
+            QLatin1Char('(') + sql.terms.join(QStringLiteral(", ")) + QStringLiteral(", _rid)");
         keys_.push_back(sql);
     }
     QString format;
@@ -90,13 +92,15 @@ TableSql::TableSql(const TableDef& table, const QString& schema)
             continue;
         for (int e = 0; e < f.dim; ++e) {
             // '!' makes the width count characters rather than bytes.
-            format += f.type == FieldType::Memo ? QStringLiteral("%s") : QStringLiteral("%!-%1s").arg(f.textWidth());
+            format += f.type == FieldType::Memo ? QStringLiteral("%s")
+                                                : QStringLiteral("%!-%1s").arg(f.textWidth());
             args << quoteName(columns_[f.slot + e]);
         }
     }
-    upperImage_ = args.isEmpty() ? QStringLiteral("''")
-                                 : QStringLiteral("%1(printf('%2', %3))")
-                                       .arg(QLatin1String(sqlite::kUpper), format, args.join(QStringLiteral(", ")));
+    upperImage_ = args.isEmpty()
+                      ? QStringLiteral("''")
+                      : QStringLiteral("%1(printf('%2', %3))")
+                            .arg(QLatin1String(sqlite::kUpper), format, args.join(QStringLiteral(", ")));
     selectList_ = makeSelectList_(columns_);
     insertSql_ = makeInsert_(columns_, qualified_);
     updateSql_ = makeUpdate_(columns_, qualified_);
@@ -148,10 +152,12 @@ QString TableSql::columnDefinition(int slot) const
 
 QString TableSql::createSql() const
 {
-    QStringList defs{QStringLiteral("_rid INTEGER PRIMARY KEY"), QStringLiteral("_ver INTEGER NOT NULL DEFAULT 1")};
+    QStringList defs{QStringLiteral("_rid INTEGER PRIMARY KEY"),
+                     QStringLiteral("_ver INTEGER NOT NULL DEFAULT 1")};
     for (int slot = 0; slot < columns_.size(); ++slot)
         defs << columnDefinition(slot);
-    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(qualified_, defs.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+        .arg(qualified_, defs.join(QStringLiteral(", ")));
 }
 
 QStringList TableSql::indexSql() const
@@ -170,11 +176,6 @@ QStringList TableSql::indexSql() const
     }
     return out;
 }
-
-
-
-
-
 
 } // namespace eira::data
 

@@ -16,13 +16,13 @@ public:
     TableSql(const TableDef& table, const QString& schema);
 
     struct KeySql {
-        std::vector<int> columns;   // storage slots of the expanded components
-        std::vector<bool> texts;    // whether each column holds text
-        QStringList terms;          // "col COLLATE X" per component
-        QString filter;             // the optional key's condition, or empty
+        std::vector<int> columns; // storage slots of the expanded components
+        std::vector<bool> texts;  // whether each column holds text
+        QStringList terms;        // "col COLLATE X" per component
+        QString filter;           // the optional key's condition, or empty
         QString orderAsc, orderDesc;
-        QString tuple;              // "(term, term, ...)"
-        QString tupleWithRow;       // the tuple followed by the row id
+        QString tuple;        // "(term, term, ...)"
+        QString tupleWithRow; // the tuple followed by the row id
     };
 
     const TableDef& table() const { return table_; }

@@ -6,9 +6,9 @@
 
 namespace eira::data {
 
-Transaction::Transaction(Storage& storage) : storage_(storage)
+Transaction::Transaction(Storage& storage, bool write) : storage_(storage)
 {
-    storage_.begin();
+    storage_.begin(write);
     level_ = storage_.depth();
     epoch_ = storage_.epoch();
 }

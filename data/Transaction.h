@@ -14,7 +14,8 @@ class Storage;
 class Transaction {
 public:
     // Begins; throws sqlite::SqliteError when the storage refuses (a busy file).
-    explicit Transaction(Storage& storage);
+    // A read transaction (`write` false) only reads: see Storage::begin().
+    explicit Transaction(Storage& storage, bool write = true);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

@@ -8,9 +8,9 @@
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
+#include "ui/Icons.h"
 
 #include <QCheckBox>
-#include <QColor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,22 +24,6 @@ namespace {
 
 using data::Record;
 
-void mailTo(const QString& address)
-{
-    shell::Aapne_fil(QStringLiteral("mailto:") + Record::clipText(address));
-}
-
-// The e-mail button of a list or form: the desktop's icon where it has one.
-void dressAsMailButton(QAbstractButton* button)
-{
-    const QIcon icon = QIcon::fromTheme(QStringLiteral("mail-send"));
-    if (icon.isNull())
-        button->setText(QStringLiteral("E-post"));
-    else
-        button->setIcon(icon);
-    button->setToolTip(QStringLiteral("Send e-post til kunde"));
-}
-
 QCoro::Task<> customerList(std::shared_ptr<ui::Context> context, bool updates)
 {
     ui::BrowseSpec desc;
@@ -49,15 +33,13 @@ QCoro::Task<> customerList(std::shared_ptr<ui::Context> context, bool updates)
         desc.procedure = QStringLiteral("BrowKunde");
         desc.title = QStringLiteral("Kunder");
         desc.columns = {{KUN::KUNDE_NR, QStringLiteral("Kunde nr."), QStringLiteral("@s15"), 60, false},
-                        {KUN::NAVN, QStringLiteral("Kunde/Avdeling"), QStringLiteral("@s50"), 120, false},
-                        {KUN::AVDELING, QString(), QStringLiteral("@s50"), 120, false}};
-        // The department is the lower line of the customer's group.
-        desc.style = [](const Record&, int column, int role) -> QVariant {
-            if (role == Qt::ForegroundRole && column == 2)
-                return QColor(0x80, 0x80, 0x80);
-            return {};
-        };
+                        {KUN::NAVN, QStringLiteral("Kunde/Avdeling"), QStringLiteral("@s50"), 120, false}};
+        // The department is the grey lower line of the customer's row.
+        desc.columns[1].lower = KUN::AVDELING;
+        desc.columns[1].lowerPicture = QStringLiteral("@s50");
         desc.form = FormKunde;
+        // The filter is the one all lists share: the list opens with the text last typed into any of them.
+        desc.filterText = shell::sharedFilter();
     } else {
         desc.procedure = QStringLiteral("SelectKunde");
         desc.title = QStringLiteral("Velg kunde");
@@ -67,44 +49,11 @@ QCoro::Task<> customerList(std::shared_ptr<ui::Context> context, bool updates)
     }
     const QString start = context->record(Tables::Kunder).text(KUN::KUNDE_NR);
     auto* list = new ui::BrowseWindow(context, std::move(desc));
-
-    if (QLineEdit* filter = list->filterEdit()) {
-        // The filter is the one all lists share: the list opens with the text last typed into any of them.
-        filter->setText(shell::glo().Filter.text());
-        QObject::connect(filter, &QLineEdit::returnPressed, list,
-                         [filter] { shell::glo().Filter = filter->text(); });
-        list->refresh();
-    }
     if (list->mode() == ui::Select && !start.isEmpty())
         list->locate(start);
-    if (updates) {
-        QPushButton* mail = list->addButton(QString());
-        dressAsMailButton(mail);
-        const auto follow = [list, mail] {
-            const Record* row = list->currentRecord();
-            mail->setEnabled(row && !Record::clipText(row->text(KUN::EMAIL)).trimmed().isEmpty());
-        };
-        QObject::connect(list, &ui::BrowseWindow::rowChanged, mail, follow);
-        follow();
-        QObject::connect(mail, &QPushButton::clicked, list, [list] {
-            if (const Record* row = list->currentRecord())
-                mailTo(row->text(KUN::EMAIL));
-        });
-    }
+    if (updates)
+        list->addMailButton(KUN::EMAIL, QStringLiteral("Send e-post til kunde"));
     co_await list->runModal();
-}
-
-// The postal place of a code, blank when the code is not in the register.
-QString postalPlace(ui::Context& context, const QString& code)
-{
-    if (Record::clipText(code).isEmpty())
-        return {};
-    data::KeyRead read;
-    read.key = P_A::POSTADRESSE_KEY1;
-    read.range = {code};
-    read.limit = 1;
-    const std::vector<Record> rows = context.data().file(Tables::Postadresser).read(read);
-    return rows.empty() ? QString() : rows.front().text(P_A::POSTSTED);
 }
 
 // The fields of the customer's address that its separate invoice address starts from.
@@ -151,20 +100,15 @@ void sendContactPerson(ui::Context& context, const Record& customer)
 void buildCustomerForm(ui::FormWindow& form)
 {
     QPointer<ui::FormWindow> self(&form);
-    ui::Context& context = form.context();
-    const ui::Lookup postalCodes{Tables::Postadresser, P_A::POSTADRESSE_KEY1, P_A::POSTNUMMER,
-                                 ui::ProcedureId::BrowPostadresser};
-    const auto postalEntry = [&](QLineEdit* entry, data::FieldRef field) {
-        form.addLookup(entry, field, postalCodes);
-        for (QToolButton* dots : entry->parentWidget()->findChildren<QToolButton*>())
-            dots->setToolTip(QStringLiteral("Tabell postadresser"));
-        auto* place = new QLabel(&form);
-        place->setMinimumWidth(place->fontMetrics().averageCharWidth() * 30);
-        form.addBeside(entry, place);
-        return place;
-    };
+    const ui::Lookup postalCodes{Tables::Postadresser,
+                                 P_A::POSTADRESSE_KEY1,
+                                 P_A::POSTNUMMER,
+                                 ui::ProcedureId::BrowPostadresser,
+                                 P_A::POSTSTED,
+                                 {},
+                                 QStringLiteral("Tabell postadresser")};
 
-    QLineEdit* number = form.addEntry(QStringLiteral("Kundenr:"), KUN::KUNDE_NR, QStringLiteral("@s15"));
+    QLineEdit* number = form.addEntry(QStringLiteral("Kundenr:"), KUN::KUNDE_NR);
     auto* register_ = new QPushButton(QStringLiteral("Slå opp i enhetsregisteret"), &form);
     form.addBeside(number, register_);
     QObject::connect(register_, &QPushButton::clicked, &form, [self] {
@@ -173,69 +117,50 @@ void buildCustomerForm(ui::FormWindow& form)
     });
 
     QWidget* general = form.addPage(QStringLiteral("Generelt"));
-    const auto text = [&](const char* prompt, data::FieldRef field, const char* picture, QWidget* page) {
-        return form.addEntry(QString::fromUtf8(prompt), field, QString::fromLatin1(picture), page);
+    const auto text = [&](const char* prompt, data::FieldRef field, QWidget* page) {
+        return form.addEntry(QString::fromUtf8(prompt), field, {}, page);
     };
-    text("Navn:", KUN::NAVN, "@s50", general);
-    QLineEdit* contactPerson = text("Kontaktperson:", KUN::KONTAKTPERSON, "@s50", general);
+    text("Navn:", KUN::NAVN, general);
+    QLineEdit* contactPerson = text("Kontaktperson:", KUN::KONTAKTPERSON, general);
     auto* send = new QToolButton(&form);
-    send->setIcon(QIcon::fromTheme(QStringLiteral("document-send")));
-    if (send->icon().isNull())
-        send->setText(QStringLiteral(">>"));
+    send->setIcon(ui::Icons::get(u"Sendto"));
     send->setToolTip(QStringLiteral("Sendt kontaktperson til forbindelse"));
     form.addBeside(contactPerson, send);
     QObject::connect(send, &QToolButton::clicked, &form, [self] {
         self->takeOverEntry();
         sendContactPerson(self->context(), self->record());
     });
-    text("Funksjon:", KUN::FUNKSJON, "@s50", general);
-    text("Avdeling:", KUN::AVDELING, "@s50", general);
-    text("Adresse:", KUN::ADRESSE, "@s50", general);
-    QLineEdit* postal = text("Postnr:", KUN::POSTNR, "@s4", general);
-    QLabel* place = postalEntry(postal, KUN::POSTNR);
+    text("Funksjon:", KUN::FUNKSJON, general);
+    text("Avdeling:", KUN::AVDELING, general);
+    text("Adresse:", KUN::ADRESSE, general);
+    form.addLookup(text("Postnr:", KUN::POSTNR, general), KUN::POSTNR, postalCodes);
     QCheckBox* invoice = form.addCheck(QStringLiteral("Fakturaadresse"), KUN::FAKTURAADRESSE, general);
     invoice->setToolTip(QStringLiteral("Ja/nei"));
-    text("Telefon:", KUN::TELEFON, "@s20", general);
-    text("Mobiltelefon:", KUN::MOBILTELEFON, "@s20", general);
-    text("Telefax:", KUN::TELEFAX, "@s20", general);
-    text("Lokal_Email:", KUN::LOKAL_EMAIL, "@s50", general);
-    QLineEdit* email = text("Email:", KUN::EMAIL, "@s50", general);
-    auto* mail = new QToolButton(&form);
-    dressAsMailButton(mail);
-    form.addBeside(email, mail);
-    QObject::connect(mail, &QToolButton::clicked, &form, [self] {
-        self->takeOverEntry();
-        mailTo(self->record().text(KUN::EMAIL));
-    });
-    QLineEdit* giro = text("Giro:", KUN::GIRO, "@s11", general);
+    text("Telefon:", KUN::TELEFON, general);
+    text("Mobiltelefon:", KUN::MOBILTELEFON, general);
+    text("Telefax:", KUN::TELEFAX, general);
+    text("Lokal_Email:", KUN::LOKAL_EMAIL, general);
+    QLineEdit* email = text("Email:", KUN::EMAIL, general);
+    form.addMailButton(email, KUN::EMAIL, QStringLiteral("Send e-post til kunde"));
+    QLineEdit* giro = text("Giro:", KUN::GIRO, general);
     giro->setToolTip(QStringLiteral("Kundes gironummer"));
     giro->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,11}")), giro));
 
     QWidget* invoicePage = form.addPage(QStringLiteral("Fakturaadresse"));
-    text("Navn:", KUN::FAK_NAVN, "@s50", invoicePage);
-    text("Kontaktperson:", KUN::FAK_KONTAKTPERSON, "@s50", invoicePage);
-    text("Funksjon:", KUN::FAK_FUNKSJON, "@s50", invoicePage);
-    text("Avdeling:", KUN::FAK_AVDELING, "@s50", invoicePage);
-    text("Adresse:", KUN::FAK_ADRESSE, "@s50", invoicePage);
-    QLineEdit* invoicePostal = text("Postnr:", KUN::FAK_POSTNR, "@s4", invoicePage);
-    QLabel* invoicePlace = postalEntry(invoicePostal, KUN::FAK_POSTNR);
+    text("Navn:", KUN::FAK_NAVN, invoicePage);
+    text("Kontaktperson:", KUN::FAK_KONTAKTPERSON, invoicePage);
+    text("Funksjon:", KUN::FAK_FUNKSJON, invoicePage);
+    text("Avdeling:", KUN::FAK_AVDELING, invoicePage);
+    text("Adresse:", KUN::FAK_ADRESSE, invoicePage);
+    form.addLookup(text("Postnr:", KUN::FAK_POSTNR, invoicePage), KUN::FAK_POSTNR, postalCodes);
 
-    for (const auto& [prompt, field, picture] :
-         {std::tuple{"Reg. dato:", KUN::REG_DATO, "@d6"}, std::tuple{"Reg. ident:", KUN::REG_IDENT, "@s10"}})
-        text(prompt, field, picture, nullptr)->setReadOnly(true);
+    form.addRegistration();
 
-    const auto showPlaces = [self, &context, place, invoicePlace] {
-        place->setText(postalPlace(context, self->record().text(KUN::POSTNR)));
-        invoicePlace->setText(postalPlace(context, self->record().text(KUN::FAK_POSTNR)));
-    };
-    QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, invoicePage, showPlaces] {
+    QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, invoicePage] {
         QTabWidget* tabs = self->tabs();
         tabs->setTabVisible(tabs->indexOf(invoicePage), self->record().number(KUN::FAKTURAADRESSE) != 0);
-        showPlaces();
     });
-    QObject::connect(postal, &QLineEdit::editingFinished, &form, showPlaces);
-    QObject::connect(invoicePostal, &QLineEdit::editingFinished, &form, showPlaces);
 
     QObject::connect(invoice, &QCheckBox::clicked, &form, [self](bool on) {
         Record& r = self->record();

@@ -20,6 +20,15 @@ public:
 // The desktop the program uses; tests install a recording one.
 Desktop& desktop();
 
+// The "mailto:" address of a mail to the recipients of a field, separated by ';' or ','. The address is
+// built and encoded as one, so that nothing typed into the field ('?', '#', '%') can add headers, a body
+// or attachments. Invalid when the field names nobody.
+QUrl mailtoUrl(const QString& recipients);
+
+// The web address a field holds: http or https with a host; a bare host ("www.ssb.no/kpi") is taken as
+// http. Invalid for anything else, so that a field never opens a file or runs a script.
+QUrl webUrl(const QString& address);
+
 using ScopedDesktop = Installed<Desktop>::Scope;
 
 // Records what would have been opened, for tests.

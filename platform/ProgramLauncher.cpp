@@ -14,7 +14,6 @@ public:
     }
 };
 
-
 } // namespace
 
 ProgramLauncher& launcher()

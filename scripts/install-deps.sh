@@ -6,13 +6,13 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
-  qt6-base-dev qcoro-qt6-dev
+  qt6-base-dev qcoro-qt6-dev qt6-translations-l10n
   libsqlite3-dev sqlite3
   libxlsxwriter-dev libzip-dev libpugixml-dev
   libsodium-dev
   unixodbc-dev libsqliteodbc odbc-mdbtools
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb
+  xvfb clang-format
 )
 
 missing=()

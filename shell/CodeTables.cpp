@@ -13,6 +13,7 @@ QCoro::Task<> BrowPostadresser(std::shared_ptr<ui::Context> context)
     ui::BrowseSpec desc;
     desc.procedure = QStringLiteral("BrowPostadresser");
     desc.title = QStringLiteral("Tabell postadresser");
+    desc.icon = QStringLiteral("Posten");
     desc.table = Tables::Postadresser;
     desc.orders = {{QStringLiteral("Sortert på nummer"), P_A::POSTADRESSE_KEY1},
                    {QStringLiteral("Sortert på navn"), P_A::POSTADRESSE_KEY2}};

@@ -2,7 +2,6 @@
 
 #include "data/Fields.h"
 #include "data/Storage.h"
-#include "platform/FileDialogs.h"
 #include "platform/core/MessageBox.h"
 #include "shell/Administrator.h"
 #include "shell/DatasetDefaults.h"
@@ -11,11 +10,11 @@
 #include "shell/Globals.h"
 #include "shell/Rights.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Entries.h"
 #include "ui/FormWindow.h"
 #include "ui/ProcedureRegistry.h"
 
 #include <QApplication>
-#include <QColor>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -24,7 +23,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QValidator>
 
 #include <map>
 
@@ -92,27 +90,6 @@ void reloadCurrentDataset(data::FileManager& datasets)
     if (moved)
         datasetSettings().Les_innstillinger(settingsDirectories(current), glo());
 }
-
-// Whole numbers typed into a field that holds at most `largest`: a value the field
-// cannot hold is refused as it is typed rather than stored wrapped. Blank is 0.
-class WholeNumberLimit : public QValidator {
-public:
-    WholeNumberLimit(qint64 largest, QObject* parent) : QValidator(parent), largest_(largest) {}
-    State validate(QString& input, int&) const override
-    {
-        QString digits = input;
-        digits.remove(QLatin1Char('.'));
-        digits = digits.trimmed();
-        if (digits.isEmpty())
-            return Acceptable;
-        bool ok = false;
-        const qint64 value = digits.toLongLong(&ok);
-        return ok && value >= 0 && value <= largest_ ? Acceptable : Invalid;
-    }
-
-private:
-    qint64 largest_;
-};
 
 // The report titles of a category in the order of the report key; all of them for a blank category.
 QStringList reportTitles(data::FileManager& reports, const QString& category)
@@ -207,57 +184,41 @@ void DatasetForm::build(ui::FormWindow& form)
     data::DataLayer& layer = context_->data();
 
     QWidget* directories = form.addPage(QStringLiteral("Kataloger"));
-    entry(form, QStringLiteral("Datasett navn *:"), DAT::DATASETT_NAVN, QStringLiteral("@s50"), directories);
+    entry(form, QStringLiteral("Datasett navn *:"), DAT::DATASETT_NAVN, {}, directories);
     for (const DirectoryEntry& d : kDirectories) {
-        QLineEdit* e =
-            entry(form, QString::fromUtf8(d.prompt), d.field, QStringLiteral("@s200"), directories);
-        const QString title = QString::fromUtf8(d.dialogTitle);
-        const data::FieldRef field = d.field;
-        QObject::connect(dots(form, e), &QToolButton::clicked, &form, [this, title, field] {
-            const std::optional<QString> chosen =
-                platform::fileDialogs().chooseFolder(title, localPath(form_->record().text(field)));
-            if (!chosen)
-                return;
-            form_->record().set(field, *chosen);
-            form_->refreshControls();
-        });
-        if (field.field == DAT::FELLESFILER.field)
+        QLineEdit* e = entry(form, QString::fromUtf8(d.prompt), d.field, {}, directories);
+        form.addPathChooser(e, d.field, {ui::PathChoice::Kind::Folder, QString::fromUtf8(d.dialogTitle)});
+        if (d.field.field == DAT::FELLESFILER.field)
             QObject::connect(e, &QLineEdit::editingFinished, &form, [this] { form_->refreshControls(); });
     }
-    entry(form, QStringLiteral("Betegnelse leietakere:"), DAT::BETEGNELSE_LEIETAKERE, QStringLiteral("@s50"),
-          directories);
-    entry(form, QStringLiteral("Konsumprisindeks webadresse:"), DAT::SSB_KONSUMPRIS_WEB,
-          QStringLiteral("@s200"), directories);
-    entry(form, QStringLiteral("Byggekostnadsindeks webadresse:"), DAT::SSB_BYGGEKOST_WEB,
-          QStringLiteral("@s200"), directories);
-    entry(form, QStringLiteral("Brønnøysund webadresse:"), DAT::BRONNOYSUND_WEB, QStringLiteral("@s200"),
-          directories);
+    entry(form, QStringLiteral("Betegnelse leietakere:"), DAT::BETEGNELSE_LEIETAKERE, {}, directories);
+    entry(form, QStringLiteral("Konsumprisindeks webadresse:"), DAT::SSB_KONSUMPRIS_WEB, {}, directories);
+    entry(form, QStringLiteral("Byggekostnadsindeks webadresse:"), DAT::SSB_BYGGEKOST_WEB, {}, directories);
+    entry(form, QStringLiteral("Brønnøysund webadresse:"), DAT::BRONNOYSUND_WEB, {}, directories);
     note(directories, QStringLiteral("Kataloger merket med * må fylles ut!"));
 
     QWidget* economy = form.addPage(QStringLiteral("Økonomi"));
+    // The entries refuse what their fields cannot hold (a share over 255 in a byte) as it is typed.
     const struct {
         const char* prompt;
         data::FieldRef field;
         const char* picture;
-        qint64 largest; // for whole-number fields, what the field holds
         bool percent;
     } numbers[] = {
-        {"Kalkulasjonsrente:", DAT::KALKULASJONSRENTE, "@n5.1B", 0, false},
-        {"Timepris:", DAT::TIMEPRIS, "@n6.B", 2147483647, false},
-        {"Prisstigning i %:", DAT::PRISSTIGNING, "@n6.2B", 0, false},
-        {"Kapitaliseringsrente:", DAT::KAPITALISERINGSRENTE, "@n6.2B", 0, false},
-        {"Nedskrivingstid:", DAT::NEDSKRIVINGSTID, "@n3B", 255, false},
-        {"Nedskrives til verdi:", DAT::NEDSKRIVES_TIL_VERDI, "@n6.B", 32767, false},
-        {"Andel regulert i % for kapitalkostnad::", DAT::REGULERT_ANDEL_KAPITAL, "@n3B", 255, true},
-        {"Andel regulert i % for eiers FDV kostnader :", DAT::REGULERT_ANDEL_EIERS_FDV, "@n3B", 255, true},
-        {"Varselfrist for avtaler:", DAT::VARSELFRIST, "@n3B", 255, false},
-        {"Behandlingsfrist for tilstander:", DAT::BEHANDLINGSFRIST, "@n3B", 255, false},
+        {"Kalkulasjonsrente:", DAT::KALKULASJONSRENTE, "@n5.1B", false},
+        {"Timepris:", DAT::TIMEPRIS, "@n6.B", false},
+        {"Prisstigning i %:", DAT::PRISSTIGNING, "@n6.2B", false},
+        {"Kapitaliseringsrente:", DAT::KAPITALISERINGSRENTE, "@n6.2B", false},
+        {"Nedskrivingstid:", DAT::NEDSKRIVINGSTID, "@n3B", false},
+        {"Nedskrives til verdi:", DAT::NEDSKRIVES_TIL_VERDI, "@n6.B", false},
+        {"Andel regulert i % for kapitalkostnad::", DAT::REGULERT_ANDEL_KAPITAL, "@n3B", true},
+        {"Andel regulert i % for eiers FDV kostnader :", DAT::REGULERT_ANDEL_EIERS_FDV, "@n3B", true},
+        {"Varselfrist for avtaler:", DAT::VARSELFRIST, "@n3B", false},
+        {"Behandlingsfrist for tilstander:", DAT::BEHANDLINGSFRIST, "@n3B", false},
     };
     for (const auto& n : numbers) {
         QLineEdit* e =
             entry(form, QString::fromUtf8(n.prompt), n.field, QString::fromLatin1(n.picture), economy);
-        if (n.largest > 0)
-            e->setValidator(new WholeNumberLimit(n.largest, e));
         if (n.percent)
             form.addBeside(e, new QLabel(QStringLiteral("%"), &form));
     }
@@ -275,18 +236,10 @@ void DatasetForm::build(ui::FormWindow& form)
         {"Programfile beskrivelse:", DAT::PROGRAMFILE_BESKRIVELSE, "Velg beskrivelsesprogram"},
     };
     for (const auto& p : programFiles) {
-        QLineEdit* e = entry(form, QString::fromUtf8(p.prompt), p.field, QStringLiteral("@s200"), programs);
-        const QString title = QString::fromUtf8(p.dialogTitle);
-        const data::FieldRef field = p.field;
-        QObject::connect(dots(form, e), &QToolButton::clicked, &form, [this, title, field] {
-            const std::optional<QString> chosen =
-                platform::fileDialogs().chooseFile(title, QStringLiteral("Programfiler|*.exe|Alle Filer|*.*"),
-                                                   localPath(form_->record().text(field)));
-            if (!chosen)
-                return;
-            form_->record().set(field, *chosen);
-            form_->refreshControls();
-        });
+        QLineEdit* e = entry(form, QString::fromUtf8(p.prompt), p.field, {}, programs);
+        form.addPathChooser(e, p.field,
+                            {ui::PathChoice::Kind::OpenFile, QString::fromUtf8(p.dialogTitle),
+                             QStringLiteral("Programfiler|*.exe|Alle Filer|*.*")});
     }
 
     QWidget* reports = form.addPage(QStringLiteral("Rapporter"));
@@ -310,14 +263,11 @@ void DatasetForm::build(ui::FormWindow& form)
     };
     for (const auto& l : lists)
         form.addDropList(QString::fromUtf8(l.prompt), l.field, l.choices, reports)->setMinimumWidth(320);
-    entry(form, QStringLiteral("Heading linje 1 på rapporter:"), DAT::DATASETT_HEADING1,
-          QStringLiteral("@s50"), reports);
-    entry(form, QStringLiteral("Heading linje 2 på rapporter:"), DAT::DATASETT_HEADING2,
-          QStringLiteral("@s50"), reports);
+    entry(form, QStringLiteral("Heading linje 1 på rapporter:"), DAT::DATASETT_HEADING1, {}, reports);
+    entry(form, QStringLiteral("Heading linje 2 på rapporter:"), DAT::DATASETT_HEADING2, {}, reports);
 
     customerPage_ = form.addPage(QStringLiteral("Kunde"));
-    QLineEdit* number =
-        entry(form, QStringLiteral("Kunde nr:"), DAT::KUNDE_NR, QStringLiteral("@s15"), customerPage_);
+    QLineEdit* number = entry(form, QStringLiteral("Kunde nr:"), DAT::KUNDE_NR, {}, customerPage_);
     QToolButton* choose = dots(form, number, QStringLiteral("Tabell kunder"));
     choose->setEnabled(editable_ && ui::isRegistered(ui::ProcedureId::SelectKunde));
     QObject::connect(choose, &QToolButton::clicked, &form,
@@ -325,8 +275,8 @@ void DatasetForm::build(ui::FormWindow& form)
     customerName_ = new QLineEdit(customerPage_);
     customerDepartment_ = new QLineEdit(customerPage_);
     for (QLineEdit* shown : {customerName_, customerDepartment_}) {
-        shown->setReadOnly(true);
-        shown->setMaxLength(50);
+        ui::showAsReadOnly(shown);
+        ui::fitToCharacters(shown, 50);
     }
     auto* customerLayout = static_cast<QFormLayout*>(customerPage_->layout());
     customerLayout->addRow(QStringLiteral("Navn:"), customerName_);
@@ -366,12 +316,10 @@ void DatasetForm::refreshCustomer()
     if (usable && QFileInfo::exists(data::Storage::databasePath(common))) {
         data::DataLayer& layer = context_->data();
         layer.setDirectory(Tables::Kunder, common);
-        data::FileManager& customers = layer.file(Tables::Kunder);
-        customers.record().clear();
-        customers.record().set(KUN::KUNDE_NR, dat.text(DAT::KUNDE_NR));
-        if (customers.sql(false) && customers.tryFetch(KUN::KUNDER_KEY)) {
-            name = customers.record().text(KUN::NAVN);
-            department = customers.record().text(KUN::AVDELING);
+        const ui::Lookup customers{Tables::Kunder, KUN::KUNDER_KEY, KUN::KUNDE_NR, {}};
+        if (const std::optional<Record> customer = customers.find(layer, dat.text(DAT::KUNDE_NR))) {
+            name = customer->text(KUN::NAVN);
+            department = customer->text(KUN::AVDELING);
         }
     }
     customerName_->setText(name);
@@ -470,19 +418,17 @@ QCoro::Task<> BrowDatasett(std::shared_ptr<ui::Context> caller)
     desc.title = QStringLiteral("Datasett");
     desc.table = Tables::Datasett;
     desc.orders = {{QString(), DAT::DATASETT_KEY}};
-    desc.columns = {
-        {DAT::DATASETT_NAVN, QStringLiteral("Datasett navn"), QStringLiteral("@s50"), 100, false},
-        {DAT::DATAKATALOG, QStringLiteral("Katalog datafiler"), QStringLiteral("@s200"), 120, false},
-        {DAT::FELLESFILER, QStringLiteral("Katalog fellesfiler"), QStringLiteral("@s200"), 120, false},
-        {DAT::OPPDRAGFILER, QStringLiteral("Oppdragfiler"), QStringLiteral("@s200"), 120, false}};
+    // Each row has two lines: a group's second field is the grey line under its first.
+    desc.columns = {{DAT::DATASETT_NAVN, QStringLiteral("Datasett navn\nKatalog datafiler"),
+                     QStringLiteral("@s50"), 100, false},
+                    {DAT::FELLESFILER, QStringLiteral("Katalog fellesfiler\nOppdragfiler"),
+                     QStringLiteral("@s200"), 120, false}};
+    desc.columns[0].lower = DAT::DATAKATALOG;
+    desc.columns[0].lowerPicture = QStringLiteral("@s200");
+    desc.columns[1].lower = DAT::OPPDRAGFILER;
+    desc.columns[1].lowerPicture = QStringLiteral("@s200");
     desc.filterEntry = false;
     desc.form = FormDatasett;
-    // The second of each pair of columns is the lower line of its group.
-    desc.style = [](const Record&, int column, int role) -> QVariant {
-        if (role == Qt::ForegroundRole && (column == 1 || column == 3))
-            return QColor(0x80, 0x80, 0x80);
-        return {};
-    };
     // Called on its own context to choose, whatever the caller asked for.
     const ui::Context::Procedure list = [desc](std::shared_ptr<ui::Context> c) {
         return ui::browse(std::move(c), desc);

@@ -12,4 +12,9 @@ Globals& glo()
     return values;
 }
 
+ui::FilterBinding sharedFilter()
+{
+    return {[] { return glo().Filter.text(); }, [](const QString& text) { glo().Filter = text; }};
+}
+
 } // namespace eira::shell

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/core/FixedText.h"
 #include "platform/core/Decimal.h"
+#include "platform/core/FixedText.h"
+#include "ui/FilterBinding.h"
 
 #include <QtGlobal>
 
@@ -116,5 +117,9 @@ struct Globals {
 
 // The process's one set of shared values.
 Globals& glo();
+
+// The free-text filter that lists share (`Glo:Filter`): such a list opens with
+// the text last accepted in any of them, and the deadline checks set it.
+ui::FilterBinding sharedFilter();
 
 } // namespace eira::shell

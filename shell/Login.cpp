@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace eira::shell {
 
 namespace {
@@ -27,7 +29,18 @@ namespace {
 // rather than cut to a value that would belong to someone else.
 constexpr int kEntryLimit = 100;
 
+bool& abandoned()
+{
+    static bool value = false;
+    return value;
+}
+
 } // namespace
+
+bool loginAbandoned()
+{
+    return abandoned();
+}
 
 QCoro::Task<> Login(std::shared_ptr<ui::Context> context, QString offered)
 {
@@ -42,6 +55,7 @@ QCoro::Task<> Login(std::shared_ptr<ui::Context> context, QString offered)
 LoginWindow::LoginWindow(std::shared_ptr<ui::Context> context, const QString& offered)
     : ui::ProcedureWindow(std::move(context), QStringLiteral("Login"))
 {
+    abandoned() = false;
     setWindowTitle(QStringLiteral("Kyv - Eiravolding"));
     auto* layout = new QVBoxLayout(this);
     auto* heading = new QLabel(QStringLiteral("Kyv - Eiravolding"), this);
@@ -82,6 +96,8 @@ LoginWindow::LoginWindow(std::shared_ptr<ui::Context> context, const QString& of
     buttons->addWidget(cancel_);
     layout->addLayout(buttons);
     showRepeat(false);
+    // Wide enough for its title in the window manager's title bar.
+    setMinimumWidth(std::max(340, fontMetrics().horizontalAdvance(windowTitle()) * 2 + 120));
 
     connect(ok_, &QPushButton::clicked, this, &LoginWindow::accept);
     connect(cancel_, &QPushButton::clicked, this, &LoginWindow::cancel);
@@ -143,6 +159,9 @@ bool LoginWindow::fetchUser()
 void LoginWindow::refuse(QWidget* focus)
 {
     QApplication::beep();
+    // A beep alone is missed on a machine without sound: the window says what was wrong.
+    note_->setText(focus == ident_ ? QStringLiteral("Ukjent brukernavn!") : QStringLiteral("Feil passord!"));
+    note_->setStyleSheet(QStringLiteral("color: #b00000;"));
     focus->setFocus();
 }
 
@@ -156,6 +175,7 @@ void LoginWindow::showRepeat(bool shown)
 {
     repeatPrompt_->setVisible(shown);
     repeat_->setVisible(shown);
+    note_->setStyleSheet(QString());
     note_->setText(shown ? QStringLiteral("Passordet er ikke satt. Velg et passord og gjenta det.")
                          : QString());
     if (!shown)
@@ -250,6 +270,7 @@ bool LoginWindow::chooseFirstPassword()
 
 void LoginWindow::cancel()
 {
+    abandoned() = true;
     platform::messages().ask(QStringLiteral("Påmelding avbrutt!"), QStringLiteral("Halt"));
     close();
 }

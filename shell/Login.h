@@ -20,6 +20,9 @@ namespace eira::shell {
 // the program start ends the program. The context's file names are set from
 // the current dataset, so the users are those of that dataset.
 QCoro::Task<> Login(std::shared_ptr<ui::Context> context, QString offered);
+// Whether the last login ended with "Avbryt", which ends the program by itself;
+// any other way out without a login leaves the program start to ask "Exit?".
+bool loginAbandoned();
 
 class LoginWindow : public ui::ProcedureWindow {
     Q_OBJECT

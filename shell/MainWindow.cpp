@@ -6,6 +6,7 @@
 #include "shell/Globals.h"
 #include "shell/ProductInfo.h"
 #include "ui/Context.h"
+#include "ui/Icons.h"
 #include "ui/ProcedureRegistry.h"
 
 #include <QAction>
@@ -20,11 +21,14 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include <utility>
+
 namespace eira::shell {
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), workspace_(new QMdiArea(this))
 {
     setWindowTitle(QStringLiteral("Kyv Eiravolding"));
+    setWindowIcon(ui::Icons::program());
     setCentralWidget(workspace_);
     resize(1100, 760);
     buildMenus();
@@ -33,6 +37,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), workspace_(new QM
     // Register windows open inside the frame, each in a sub-window that closes with it.
     ui::setWindowHost([this](QWidget* window) {
         QMdiSubWindow* sub = workspace_->addSubWindow(window);
+        sub->setWindowIcon(window->windowIcon());
         connect(window, &QObject::destroyed, sub, &QObject::deleteLater);
         sub->show();
     });
@@ -169,7 +174,7 @@ void MainWindow::buildToolbar()
     bar->setObjectName(QStringLiteral("toolbar"));
     // Text for the registers, icons for the buttons that have no text.
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction* exit = bar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QString());
+    QAction* exit = bar->addAction(ui::Icons::get(u"Exit"), QString());
     exit->setToolTip(QStringLiteral("Avslutt"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
     using ui::ProcedureId;
@@ -203,9 +208,31 @@ void MainWindow::buildToolbar()
 
 void MainWindow::refresh()
 {
-    setWindowTitle(productName() + QStringLiteral(" [") + data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN) +
-                   QLatin1Char(']'));
-    actions_.value(QStringLiteral("Faktura"))->setEnabled(!glo().Programfile_faktura.text().trimmed().isEmpty());
+    setWindowTitle(productName() + QStringLiteral(" [") +
+                   data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN) + QLatin1Char(']'));
+    actions_.value(QStringLiteral("Faktura"))
+        ->setEnabled(!glo().Programfile_faktura.text().trimmed().isEmpty());
+}
+
+void MainWindow::holdCommands(bool held)
+{
+    if (!held) {
+        for (const QPointer<QAction>& a : std::exchange(held_, {}))
+            if (a)
+                a->setEnabled(true);
+        return;
+    }
+    QList<QAction*> commands;
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+        commands << menu->actions();
+    for (QToolBar* bar : findChildren<QToolBar*>())
+        commands << bar->actions();
+    for (QAction* a : commands) {
+        if (a->isEnabled() && !a->isSeparator()) {
+            a->setEnabled(false);
+            held_.append(a);
+        }
+    }
 }
 
 void MainWindow::startInvoiceProgram()

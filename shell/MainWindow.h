@@ -3,6 +3,7 @@
 #include "ui/ProcedureId.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 
@@ -27,6 +28,9 @@ public:
 
     // Title and the invoice button follow the current dataset and settings.
     void refresh();
+    // Holds every command of the menus and the toolbar while the dataset list
+    // runs on the frame, and gives back those that were enabled.
+    void holdCommands(bool held);
     // Runs the invoice program with the user's ident, in its own directory.
     void startInvoiceProgram();
 
@@ -47,6 +51,7 @@ private:
 
     QMdiArea* workspace_;
     QHash<QString, QAction*> actions_;
+    QList<QPointer<QAction>> held_;
     QList<std::pair<ui::ProcedureId, QAction*>> starts_;
     QString invoiceDirectory_;
 };

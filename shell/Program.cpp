@@ -9,6 +9,7 @@
 #include "shell/DatasetSettings.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
+#include "shell/Login.h"
 #include "ui/Call.h"
 
 #include <QDir>
@@ -38,8 +39,7 @@ QString offeredIdent(const QStringList& arguments)
 
 Program::Program(QStringList arguments, WorkstationSettings settings)
     : arguments_(std::move(arguments)), settings_(std::move(settings)), context_(ui::Context::create())
-{
-}
+{}
 
 Program::~Program()
 {
@@ -107,12 +107,16 @@ QCoro::Task<bool> Program::startUp()
         co_return false;
     }
 
-    if (co_await ui::call(context_, ui::ProcedureId::Login, ui::NoRequest) != ui::Completed) {
+    const quint8 login = co_await ui::call(context_, ui::ProcedureId::Login, ui::NoRequest);
+    // "Avbryt" has said "Påmelding avbrutt!" and ends the program; any other way out without an ident
+    // (the window closed by the window manager, say) is asked about.
+    if (login != ui::Completed && loginAbandoned()) {
         filesOpen_ = false;
         co_return false;
     }
-    if (glo().Ident.text().trimmed().isEmpty()) {
-        platform::messages().ask(QStringLiteral("Exit?"), QStringLiteral("Stop"), platform::MessageIcon::Hand);
+    if (login != ui::Completed || glo().Ident.text().trimmed().isEmpty()) {
+        platform::messages().ask(QStringLiteral("Exit?"), QStringLiteral("Stop"),
+                                 platform::MessageIcon::Hand);
         filesOpen_ = false;
         co_return false;
     }
@@ -140,10 +144,17 @@ void Program::opened()
 
 QCoro::Task<> Program::changeDataset()
 {
+    // The list runs on the frame: its other commands wait, and it is not opened twice.
+    if (choosingDataset_ || !window_)
+        co_return;
+    choosingDataset_ = true;
+    window_->holdCommands(true);
     // The main context's request goes to the list unchanged.
     co_await ui::call(context_, ui::ProcedureId::BrowDatasett, context_->Foresporsel());
+    choosingDataset_ = false;
     if (!window_)
         co_return;
+    window_->holdCommands(false);
     window_->refresh();
     Sett_filnavn(context_->data());
     if (deadlineChecks)

@@ -48,6 +48,7 @@ private:
     std::unique_ptr<MainWindow> window_;
     bool filesOpen_ = false;
     bool closed_ = false;
+    bool choosingDataset_ = false;
 };
 
 // The ident offered at login: the first argument that is not a switch, in upper case.

@@ -13,15 +13,13 @@ namespace eira::shell {
 namespace {
 
 // The class of one row, or nothing when the user has no row for the name.
+// The lookup leaves the record buffer alone: a rights list may be showing it.
 std::optional<int> rowClass(data::FileManager& rights, const QString& ident, const QString& name)
 {
-    data::Record& r = rights.record();
-    r.clear();
-    r.set(RET::IDENT, ident);
-    r.set(RET::TABELL, name);
-    if (!rights.tryFetch(RET::RETTIGHET_KEY))
+    const std::optional<data::Record> row = rights.find(RET::RETTIGHET_KEY, {ident, name});
+    if (!row)
         return std::nullopt;
-    return int(r.number(RET::KLASSE));
+    return int(row->number(RET::KLASSE));
 }
 
 } // namespace

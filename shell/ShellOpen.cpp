@@ -86,13 +86,8 @@ void Aapne_fil(const QString& target)
         return;
     const QLatin1String mailto("mailto:");
     if (text.startsWith(mailto, Qt::CaseInsensitive)) {
-        const QString address = text.mid(mailto.size()).trimmed();
-        if (address.isEmpty())
-            return;
-        QUrl url;
-        url.setScheme(QStringLiteral("mailto"));
-        url.setPath(address, QUrl::DecodedMode);
-        platform::desktop().open(url);
+        if (const QUrl url = platform::mailtoUrl(text.mid(mailto.size())); url.isValid())
+            platform::desktop().open(url);
         return;
     }
     const QUrl url(text, QUrl::StrictMode);

@@ -9,6 +9,7 @@
 #include "ui/BrowseWindow.h"
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
+#include "ui/Icons.h"
 #include "ui/Picture.h"
 #include "ui/UpperCaseValidator.h"
 
@@ -40,19 +41,8 @@ QString clip(const QString& s)
 // leaves the names blank rather than putting up a message at every repaint.
 std::optional<data::Record> staffMember(data::DataLayer& layer, const QString& ident)
 {
-    if (clip(ident).isEmpty())
-        return std::nullopt;
-    data::FileManager& staff = layer.file(Tables::Medarbeidere);
-    if (!staff.sql(false))
-        return std::nullopt;
-    data::KeyRead read;
-    read.key = MED::MEDARBEIDERE_KEY;
-    read.range = {ident};
-    read.limit = 1;
-    std::vector<data::Record> rows = staff.read(read);
-    if (rows.empty())
-        return std::nullopt;
-    return std::move(rows.front());
+    const ui::Lookup staff{Tables::Medarbeidere, MED::MEDARBEIDERE_KEY, MED::IDENT, {}};
+    return staff.find(layer, ident);
 }
 
 QString nameOf(const std::optional<data::Record>& staff)
@@ -92,12 +82,16 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
     QLabel* department = nullptr;
     QPointer<ui::BrowseWindow> rights;
     QPointer<ui::BrowseWindow> budget;
-    // The ident under which the user is stored: his rights rows hang on it,
-    // not on what is being typed into the ident entry.
-    QString storedIdent;
     bool mayEdit = false;
 
     data::Record& user() { return context->record(Tables::Saksbehandlere); }
+    // The ident under which the user is stored: his rights rows hang on it,
+    // not on what is being typed into the ident entry.
+    QString storedIdent() const
+    {
+        const data::Record* stored = form ? form->storedRecord() : nullptr;
+        return stored ? clip(stored->text(SBH::IDENT)) : QString();
+    }
 
     void showStaff()
     {
@@ -144,17 +138,14 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
 
     void afterSave()
     {
-        storedIdent = clip(user().text(SBH::IDENT));
         password->clear();
         repeat->clear();
         showStaff();
-        if (rights)
-            rights->refresh();
-        if (budget)
-            budget->refresh();
     }
 
-    // A list of the user's rows on a page of the form, edited in place.
+    // A list of the user's rows on a page of the form, edited in place. The
+    // rows hang on the ident under which the user is stored, not on what is
+    // being typed into the ident entry.
     ui::BrowseWindow* embeddedList(QWidget* page, data::TableRef table, data::KeyRef key,
                                    std::vector<ui::Column> columns)
     {
@@ -162,18 +153,11 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
         desc.table = table;
         desc.orders = {{QString(), key}};
         desc.columns = std::move(columns);
-        desc.procedure = QStringLiteral("FormSaksbeh");
         desc.filterEntry = false;
         desc.inPlace = true;
-        desc.range = [self = shared_from_this()](ui::Context&) { return QVariantList{self->storedIdent}; };
-        // A list that may not be changed is made in view mode, which refuses
-        // every update, double clicks included.
-        auto* list = new ui::BrowseWindow(context, std::move(desc), page, mayEdit ? ui::NoRequest : ui::View);
-        list->closeButton()->hide();
-        for (QPushButton* b : {list->insertButton(), list->changeButton(), list->deleteButton()})
-            b->setEnabled(mayEdit);
-        static_cast<QFormLayout*>(page->layout())->addRow(list);
-        return list;
+        return form->addChildList(
+            page, std::move(desc), [](const data::Record& r) { return QVariantList{r.text(SBH::IDENT)}; },
+            mayEdit);
     }
 
     void buildRightsTab(QWidget* page)
@@ -246,7 +230,7 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
         for (const QString& name : choiceLists().rightsObjects) {
             data::Record& r = file.record();
             r.clear();
-            r.set(RET::IDENT, storedIdent);
+            r.set(RET::IDENT, storedIdent());
             r.set(RET::TABELL, name);
             if (!file.tryFetch(RET::RETTIGHET_KEY)) {
                 ok = file.prime(true) == data::Result::Ok;
@@ -271,9 +255,9 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
         data::FileManager& file = context->data().file(Tables::Rettighet);
         data::KeyRead read;
         read.key = RET::RETTIGHET_KEY;
-        read.range = {storedIdent};
+        read.range = {storedIdent()};
         read.limit = 200;
-        bool ok = !clip(storedIdent).isEmpty();
+        bool ok = !storedIdent().isEmpty();
         while (ok) {
             const std::vector<data::Record> rows = file.read(read);
             for (const data::Record& r : rows) {
@@ -307,7 +291,6 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
         mayEdit = saving;
         if (f.saveButton())
             f.saveButton()->setToolTip(QStringLiteral("Save Record and Close"));
-        storedIdent = request == ui::Insert ? QString() : clip(user().text(SBH::IDENT));
 
         auto* header = new QWidget(&f);
         auto* top = new QHBoxLayout(header);
@@ -414,7 +397,7 @@ QCoro::Task<> BrowSaksbehandlere(std::shared_ptr<ui::Context> context)
     row->setContentsMargins(0, 0, 0, 0);
     auto* icon = new QLabel(note);
     const int size = list->style()->pixelMetric(QStyle::PM_SmallIconSize);
-    icon->setPixmap(list->style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(size, size));
+    icon->setPixmap(ui::Icons::get(u"Info").pixmap(size, size));
     auto* text = new QLabel(QStringLiteral("Saksbehandlere er medarbeidere med tilgang til programmet. "
                                            "Dra og slipp medarbeidere hit fra Tabell medarbeidere."),
                             note);

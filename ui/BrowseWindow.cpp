@@ -1,6 +1,9 @@
 #include "ui/BrowseWindow.h"
 
+#include "platform/Desktop.h"
 #include "ui/ChoiceDelegate.h"
+#include "ui/Icons.h"
+#include "ui/TwoLineDelegate.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,9 +14,41 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 namespace eira::ui {
+
+BrowseTable::BrowseTable(QWidget* parent) : QTableView(parent)
+{
+    setTabKeyNavigation(false);
+    // The user scrolling to the top reads the page before the first row held.
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] {
+        if (verticalScrollBar()->sliderPosition() == 0)
+            QMetaObject::invokeMethod(
+                this, [this] { loadAbove(); }, Qt::QueuedConnection);
+    });
+}
+
+void BrowseTable::setModel(QAbstractItemModel* model)
+{
+    QTableView::setModel(model);
+    // Rows read in as the user scrolls let rows far from view go, once the view has settled.
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (releasePending_)
+            return;
+        releasePending_ = true;
+        QMetaObject::invokeMethod(this, &BrowseTable::releaseFarRows, Qt::QueuedConnection);
+    });
+}
+
+KeyListModel* BrowseTable::list() const
+{
+    return qobject_cast<KeyListModel*>(model());
+}
 
 void BrowseTable::keyboardSearch(const QString& search)
 {
@@ -33,6 +68,130 @@ void BrowseTable::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHin
     emit editorClosed(column, hint);
 }
 
+int BrowseTable::rowsPerPage() const
+{
+    const int height = verticalHeader()->defaultSectionSize();
+    return std::max(1, height > 0 ? viewport()->height() / height : 1);
+}
+
+void BrowseTable::layOut()
+{
+    // The scroll range follows rows read in only at the next layout; the place kept needs it now.
+    executeDelayedItemsLayout();
+    updateGeometries();
+}
+
+int BrowseTable::loadAbove()
+{
+    KeyListModel* m = list();
+    if (!m || m->atStart())
+        return 0;
+    QScrollBar* bar = verticalScrollBar();
+    const int top = bar->value();
+    const int read = m->fetchPrevious();
+    if (read > 0) {
+        layOut();
+        bar->setValue(top + read);
+    }
+    return read;
+}
+
+void BrowseTable::fillView()
+{
+    KeyListModel* m = list();
+    const QModelIndex current = currentIndex();
+    if (!m || !current.isValid() || m->rowCount() - current.row() >= rowsPerPage())
+        return;
+    if (loadAbove() > 0) {
+        layOut();
+        scrollToBottom();
+    }
+}
+
+void BrowseTable::releaseFarRows()
+{
+    releasePending_ = false;
+    KeyListModel* m = list();
+    if (!m)
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    const int top = bar->value();
+    const int gone = m->release(top, top + rowsPerPage());
+    if (gone > 0) {
+        layOut();
+        bar->setValue(top - gone);
+    }
+}
+
+QModelIndex BrowseTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    KeyListModel* m = list();
+    if (!m || m->editRow() >= 0)
+        return QTableView::moveCursor(action, modifiers);
+    const QModelIndex current = currentIndex();
+    const int column = current.isValid() ? current.column() : 0;
+    int row = current.isValid() ? current.row() : 0;
+    switch (action) {
+    case MoveHome:
+        // The ends of the order, not of the rows held; with or without Ctrl, as in any list.
+        if (!m->atStart())
+            m->reload();
+        return m->index(0, column);
+    case MoveEnd:
+        if (!m->atEnd())
+            m->reloadAtEnd();
+        return m->index(m->rowCount() - 1, column);
+    case MoveUp:
+    case MovePageUp: {
+        const int step = action == MoveUp ? 1 : rowsPerPage();
+        while (row - step < 0) {
+            const int read = loadAbove();
+            if (read == 0)
+                break;
+            row += read;
+        }
+        return m->index(std::max(0, row - step), column);
+    }
+    case MoveDown:
+    case MovePageDown: {
+        const int step = action == MoveDown ? 1 : rowsPerPage();
+        while (row + step >= m->rowCount() && m->canFetchMore({}))
+            m->fetchMore({});
+        return m->index(std::min(m->rowCount() - 1, row + step), column);
+    }
+    default:
+        return QTableView::moveCursor(action, modifiers);
+    }
+}
+
+bool BrowseTable::viewportEvent(QEvent* event)
+{
+    // A cell's whole text as its tip, only where the column cuts it.
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString tip = index.data(Qt::ToolTipRole).toString();
+        const QRect cell = visualRect(index);
+        bool cut = false;
+        for (const QString& line : tip.split(QLatin1Char('\n')))
+            cut = cut || fontMetrics().horizontalAdvance(line) + 12 > cell.width();
+        if (index.isValid() && cut)
+            QToolTip::showText(help->globalPos(), tip, viewport(), cell);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QTableView::viewportEvent(event);
+}
+
+void BrowseTable::wheelEvent(QWheelEvent* event)
+{
+    // A turn of the wheel scrolls at most a page: with less than that above, the page before comes in first.
+    if (event->angleDelta().y() > 0 && verticalScrollBar()->value() < rowsPerPage())
+        loadAbove();
+    QTableView::wheelEvent(event);
+}
+
 BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc)
     : BrowseWindow(context, std::move(desc), nullptr, context->Foresporsel(), false)
 {}
@@ -43,36 +202,46 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
 
 BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QWidget* parent, quint8 mode,
                            bool child)
-    : ProcedureWindow(std::move(context), desc.procedure, parent), spec_(std::move(desc)), mode_(mode),
+    : ProcedureWindow(std::move(context), desc.procedure, parent), desc_(std::move(desc)), mode_(mode),
       child_(child)
 {
-    setWindowTitle(spec_.title);
-    data::FileManager& file = this->context().data().file(spec_.table);
-    model_ = new KeyListModel(file, spec_.columns, this);
-    model_->setKey(spec_.orders.front().key);
+    setWindowTitle(desc_.title);
+    if (!desc_.icon.isEmpty())
+        setWindowIcon(Icons::get(desc_.icon));
+    data::FileManager& file = this->context().data().file(desc_.table);
+    model_ = new KeyListModel(file, desc_.columns, this);
+    model_->setIcons(Icons::list(desc_.icons));
+    model_->setKey(desc_.orders.front().key);
 
     auto* layout = new QVBoxLayout(this);
-    if (spec_.filterEntry) {
+    if (desc_.filterEntry) {
         auto* row = new QHBoxLayout;
         auto* label = new QLabel(QStringLiteral("Filter:"), this);
         filter_ = new QLineEdit(this);
-        filter_->setMaxLength(spec_.filterWidth);
+        filter_->setMaxLength(desc_.filterWidth);
         label->setBuddy(filter_);
         row->addWidget(label);
         row->addWidget(filter_, 1);
         layout->addLayout(row);
-        if (spec_.filterLive)
-            connect(filter_, &QLineEdit::textChanged, this, &BrowseWindow::refresh);
+        if (desc_.filterText)
+            filter_->setText(desc_.filterText.load());
+        const auto accept = [this] {
+            if (desc_.filterText)
+                desc_.filterText.store(filter_->text());
+            refresh();
+        };
+        if (desc_.filterLive)
+            connect(filter_, &QLineEdit::textChanged, this, accept);
         else
-            connect(filter_, &QLineEdit::returnPressed, this, &BrowseWindow::refresh);
+            connect(filter_, &QLineEdit::returnPressed, this, accept);
     }
-    if (spec_.orders.size() > 1 && !spec_.orderRule) {
+    if (desc_.orders.size() > 1 && !desc_.orderRule) {
         tabs_ = new QTabBar(this);
-        for (const SortOrder& o : spec_.orders)
+        for (const SortOrder& o : desc_.orders)
             tabs_->addTab(o.tab);
         layout->addWidget(tabs_);
         connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
-            model_->setKey(spec_.orders[size_t(index)].key);
+            model_->setKey(desc_.orders[size_t(index)].key);
             refresh();
         });
     }
@@ -82,41 +251,50 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
-    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
-    for (size_t c = 0; c < spec_.columns.size(); ++c) {
-        table_->setColumnWidth(int(c), spec_.columns[c].width * 2);
-        if (!spec_.columns[c].choices.empty())
-            table_->setItemDelegateForColumn(int(c), new ChoiceDelegate(spec_.columns[c].choices, table_));
+    const bool twoLines =
+        std::any_of(desc_.columns.begin(), desc_.columns.end(), [](const Column& c) { return c.hasLower(); });
+    const QFontMetrics metrics = table_->fontMetrics();
+    table_->verticalHeader()->setDefaultSectionSize((twoLines ? 2 : 1) * metrics.height() + 6);
+    // Columns as wide as their pictures (a long path is cut and shown whole in its tip), and the
+    // window as wide as its columns.
+    int columnsWidth = 0;
+    for (size_t c = 0; c < desc_.columns.size(); ++c) {
+        const Column& column = desc_.columns[c];
+        int chars = Picture(column.picture).width();
+        if (column.hasLower())
+            chars = std::max(chars, Picture(column.lowerPicture).width());
+        int width = std::clamp(chars, 4, 36) * metrics.averageCharWidth() + 16;
+        for (const QString& line : column.header.split(QLatin1Char('\n')))
+            width = std::max(width, metrics.horizontalAdvance(line) + 24);
+        table_->setColumnWidth(int(c), width);
+        columnsWidth += width;
+        if (!column.choices.empty())
+            table_->setItemDelegateForColumn(int(c), new ChoiceDelegate(column.choices, table_));
+        else if (column.hasLower())
+            table_->setItemDelegateForColumn(int(c), new TwoLineDelegate(table_));
     }
     table_->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(table_, 1);
-    if (!spec_.totals.empty()) {
+    if (!desc_.totals.empty()) {
         auto* row = new QHBoxLayout;
-        for (const Total& t : spec_.totals) {
+        for (const Total& t : desc_.totals) {
             totalLabels_.push_back(new QLabel(this));
             totalPictures_.emplace_back(t.picture);
             row->addWidget(totalLabels_.back());
         }
         row->addStretch(1);
-        totalValues_.assign(spec_.totals.size(), 0.0);
+        totalValues_.assign(desc_.totals.size(), 0.0);
         layout->addLayout(row);
     }
-    model_->setStyle(spec_.style);
-    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { emit rowChanged(); });
+    model_->setStyle(desc_.style);
+    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { emit rowChanged(); });
     connect(table_, &BrowseTable::locate, this, &BrowseWindow::locate);
     connect(table_, &QAbstractItemView::doubleClicked, this, [this] {
         if (mode_ == Select)
             selectRecord();
         else if (model_->editRow() < 0)
             changeRecord();
-    });
-    // Scrolling to the top reads the page before the first row held.
-    connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (value == 0 && !model_->atStart()) {
-            const int before = model_->rowCount();
-            model_->fetchPrevious();
-            table_->verticalScrollBar()->setValue(model_->rowCount() - before);
-        }
     });
     connect(table_, &BrowseTable::editorClosed, this,
             [this](int column, QAbstractItemDelegate::EndEditHint hint) {
@@ -128,13 +306,14 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
                 }
                 int next = -1;
                 for (int c = column + 1; c < model_->columnCount(); ++c)
-                    if (spec_.columns[size_t(c)].editable && !spec_.columns[size_t(c)].compute) {
+                    if (desc_.columns[size_t(c)].editable && !desc_.columns[size_t(c)].compute) {
                         next = c;
                         break;
                     }
                 if (hint == QAbstractItemDelegate::EditNextItem && next >= 0)
                     return; // the view moves on to the next column itself
-                QMetaObject::invokeMethod(this, [this] { commitEdit(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { commitEdit(); }, Qt::QueuedConnection);
             });
 
     auto* buttons = new QHBoxLayout;
@@ -145,29 +324,30 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         return b;
     };
     if (mode_ == Select) {
-        select_ = button(spec_.selectText, spec_.selectTip);
+        select_ = button(desc_.selectText, desc_.selectTip);
         select_->setDefault(true);
         connect(select_, &QPushButton::clicked, this, &BrowseWindow::selectRecord);
     }
-    if (!spec_.form.isNull() || spec_.inPlace) {
-        insert_ = button(spec_.insertText, spec_.insertTip);
-        change_ = button(spec_.changeText, spec_.changeTip);
-        delete_ = button(spec_.deleteText, spec_.deleteTip);
+    if (!desc_.form.isNull() || desc_.inPlace) {
+        insert_ = button(desc_.insertText, desc_.insertTip);
+        change_ = button(desc_.changeText, desc_.changeTip);
+        delete_ = button(desc_.deleteText, desc_.deleteTip);
         // A form another library has not registered yet leaves the list for looking only.
         for (QPushButton* b : {insert_, change_, delete_})
-            b->setEnabled(spec_.inPlace || spec_.form.available());
+            b->setEnabled(desc_.inPlace || desc_.form.available());
         connect(insert_, &QPushButton::clicked, this, [this] { insertRecord(); });
         connect(change_, &QPushButton::clicked, this, [this] { changeRecord(); });
         connect(delete_, &QPushButton::clicked, this, [this] { deleteRecord(); });
     }
     buttons->addStretch(1);
-    close_ = button(spec_.closeText, spec_.closeTip);
+    close_ = button(desc_.closeText, desc_.closeTip);
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
     layout->addLayout(buttons);
     buttons_ = buttons;
 
     refresh();
-    resize(480, 420);
+    const int frame = 2 * table_->frameWidth() + table_->verticalScrollBar()->sizeHint().width() + 24;
+    resize(std::max({360, columnsWidth + frame, buttons->minimumSize().width() + 24}), 420);
 }
 
 QPushButton* BrowseWindow::addButton(const QString& text, const QString& tip)
@@ -176,6 +356,24 @@ QPushButton* BrowseWindow::addButton(const QString& text, const QString& tip)
     b->setToolTip(tip);
     // Among the list's own buttons, before the stretch that keeps "Lukk" at the right.
     buttons_->insertWidget(buttons_->count() - 2, b);
+    return b;
+}
+
+QPushButton* BrowseWindow::addMailButton(data::FieldRef field, const QString& tip)
+{
+    QPushButton* b = addButton(QString(), tip);
+    b->setIcon(Icons::get(u"mail"));
+    const auto address = [this, field] {
+        const data::Record* row = currentRecord();
+        return row ? platform::mailtoUrl(row->text(field)) : QUrl();
+    };
+    const auto follow = [b, address] { b->setEnabled(address().isValid()); };
+    connect(this, &BrowseWindow::rowChanged, b, follow);
+    follow();
+    connect(b, &QPushButton::clicked, this, [address] {
+        if (const QUrl url = address(); url.isValid())
+            platform::desktop().open(url);
+    });
     return b;
 }
 
@@ -188,12 +386,12 @@ QCoro::Task<> browse(std::shared_ptr<Context> context, BrowseSpec desc)
 
 void BrowseWindow::refresh()
 {
-    if (spec_.orderRule)
-        model_->setKey(spec_.orders[size_t(spec_.orderRule(context()))].key);
+    if (desc_.orderRule)
+        model_->setKey(desc_.orders[size_t(desc_.orderRule(context()))].key);
     if (!followRange_)
-        model_->setRange(spec_.range ? spec_.range(context()) : QVariantList());
+        model_->setRange(desc_.range ? desc_.range(context()) : QVariantList());
     model_->setContains(filter_ ? filter_->text() : QString());
-    model_->setFilter(spec_.rule);
+    model_->setFilter(desc_.rule);
     model_->reload();
     setCurrentRow(0);
     computeTotals();
@@ -202,9 +400,9 @@ void BrowseWindow::refresh()
 
 void BrowseWindow::computeTotals()
 {
-    data::FileManager& file = context().data().file(spec_.table);
-    for (size_t i = 0; i < spec_.totals.size(); ++i) {
-        const Total& t = spec_.totals[i];
+    data::FileManager& file = context().data().file(desc_.table);
+    for (size_t i = 0; i < desc_.totals.size(); ++i) {
+        const Total& t = desc_.totals[i];
         double sum = 0;
         if (!model_->filter()) {
             sum = file.total(model_->key(), model_->range(), model_->contains(), t.field);
@@ -256,13 +454,19 @@ void BrowseWindow::locate(const QString& text)
     if (model_->editRow() >= 0)
         return;
     model_->reload({text});
-    setCurrentRow(0);
+    placeAt(0);
 }
 
 int BrowseWindow::currentRow() const
 {
     const QModelIndex index = table_->currentIndex();
     return index.isValid() ? index.row() : -1;
+}
+
+void BrowseWindow::placeAt(int row)
+{
+    setCurrentRow(row);
+    table_->fillView();
 }
 
 void BrowseWindow::setCurrentRow(int row)
@@ -291,7 +495,7 @@ void BrowseWindow::selectRecord()
     const int row = currentRow();
     if (row < 0)
         return;
-    context().record(spec_.table) = model_->recordAt(row);
+    context().record(desc_.table) = model_->recordAt(row);
     answer(Completed);
     answered_ = true;
     close();
@@ -313,17 +517,24 @@ QCoro::Task<> BrowseWindow::callForm(quint8 request)
     if (request != Insert) {
         if (row < 0)
             co_return;
-        ctx.record(spec_.table) = model_->recordAt(row);
+        ctx.record(desc_.table) = model_->recordAt(row);
     } else {
-        ctx.record(spec_.table).clear();
+        // A new row of a ranged list belongs to the range: the form opens with it filled in.
+        data::Record& fresh = ctx.record(desc_.table);
+        fresh.clear();
+        const data::KeyDef& key = fresh.table().keys[size_t(model_->key().key)];
+        const QVariantList& range = model_->range();
+        for (qsizetype i = 0; i < range.size() && i < qsizetype(key.components.size()); ++i)
+            if (range[i].isValid())
+                fresh.setKeyComponent(model_->key(), int(i), range[i]);
     }
-    const Callee form = spec_.form;
+    const Callee form = desc_.form;
     const quint8 response = co_await call(keep, form, request);
     if (!self)
         co_return;
     if (response == Completed && request != Delete) {
-        model_->reloadAt(ctx.record(spec_.table));
-        setCurrentRow(model_->rowOf(ctx.record(spec_.table).position));
+        model_->reloadAt(ctx.record(desc_.table));
+        placeAt(model_->rowOf(ctx.record(desc_.table).position));
         computeTotals();
     } else if (response == Completed) {
         refresh();
@@ -333,8 +544,8 @@ QCoro::Task<> BrowseWindow::callForm(quint8 request)
 void BrowseWindow::editInPlace(int row)
 {
     setCurrentRow(row);
-    for (size_t c = 0; c < spec_.columns.size(); ++c) {
-        if (spec_.columns[c].editable && !spec_.columns[c].compute) {
+    for (size_t c = 0; c < desc_.columns.size(); ++c) {
+        if (desc_.columns[c].editable && !desc_.columns[c].compute) {
             const QModelIndex index = model_->index(row, int(c));
             table_->setCurrentIndex(index);
             table_->edit(index);
@@ -347,7 +558,7 @@ QCoro::Task<> BrowseWindow::insertRecord()
 {
     if (refuseInView())
         co_return;
-    if (spec_.inPlace) {
+    if (desc_.inPlace) {
         editInPlace(model_->beginInsert(currentRow() + 1));
         co_return;
     }
@@ -358,7 +569,7 @@ QCoro::Task<> BrowseWindow::changeRecord()
 {
     if (refuseInView() || currentRow() < 0)
         co_return;
-    if (spec_.inPlace) {
+    if (desc_.inPlace) {
         model_->beginEdit(currentRow());
         editInPlace(currentRow());
         co_return;
@@ -370,16 +581,18 @@ QCoro::Task<> BrowseWindow::deleteRecord()
 {
     if (refuseInView() || currentRow() < 0)
         co_return;
-    if (spec_.inPlace) {
+    if (desc_.inPlace) {
         const int row = currentRow();
-        data::FileManager& file = context().data().file(spec_.table);
+        data::FileManager& file = context().data().file(desc_.table);
         file.record() = model_->recordAt(row);
-        if (context().data().relation(spec_.table).remove() == data::Result::Ok) {
+        if (context().data().relation(desc_.table).remove() == data::Result::Ok) {
             const int next = row < model_->rowCount() - 1 ? row + 1 : row - 1;
-            if (next >= 0)
+            if (next >= 0) {
                 model_->reloadAt(model_->recordAt(next));
-            else
+                placeAt(0);
+            } else {
                 refresh();
+            }
             computeTotals();
         }
         co_return;
@@ -391,7 +604,7 @@ bool BrowseWindow::commitEdit()
 {
     if (model_->editRow() < 0)
         return true;
-    data::FileManager& file = context().data().file(spec_.table);
+    data::FileManager& file = context().data().file(desc_.table);
     const data::Record pending = model_->editRecord();
     data::Result result;
     if (model_->editIsNew()) {
@@ -401,7 +614,7 @@ bool BrowseWindow::commitEdit()
             result = file.insert();
     } else {
         file.record() = pending;
-        result = context().data().relation(spec_.table).update();
+        result = context().data().relation(desc_.table).update();
     }
     if (result != data::Result::Ok) {
         // The message has been shown; the row stays in edit for the user to mend.
@@ -411,7 +624,7 @@ bool BrowseWindow::commitEdit()
     const data::Record stored = file.record();
     model_->acceptEdit(stored);
     model_->reloadAt(stored);
-    setCurrentRow(model_->rowOf(stored.position));
+    placeAt(model_->rowOf(stored.position));
     computeTotals();
     return true;
 }

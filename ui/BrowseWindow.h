@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Call.h"
+#include "ui/FilterBinding.h"
 #include "ui/KeyListModel.h"
 #include "ui/ProcedureWindow.h"
 
@@ -31,12 +32,18 @@ struct SortOrder {
 struct BrowseSpec {
     QString procedure;
     QString title;
+    QString icon; // the window's icon by its name in the icon registry; the program's when blank
     data::TableRef table{-1};
     std::vector<SortOrder> orders;
     std::vector<Column> columns;
+    // The list's own icons, by name in the icon registry: a column's icon hook gives a number of these.
+    QStringList icons;
     bool filterEntry = true;
     int filterWidth = 100;
     bool filterLive = false; // refresh on every change rather than when the entry is accepted
+    // Where the filter text lives beyond the window (the filter all lists share, say); the window's own when
+    // unset.
+    FilterBinding filterText;
     bool inPlace = false;
     // Called with the update's request and the row in the record buffer. An id
     // that is not registered leaves the update buttons disabled.
@@ -45,7 +52,7 @@ struct BrowseSpec {
     // Chooses the order by a rule rather than by tabs: the index of an entry of `orders`.
     std::function<int(Context&)> orderRule;
     std::function<bool(const data::Record&)> rule; // a further condition on each row
-    std::vector<Total> totals;                      // over every row that passes, not only those shown
+    std::vector<Total> totals;                     // over every row that passes, not only those shown
     KeyListModel::Style style;
     QString selectText = QStringLiteral("&Velg");
     QString insertText = QStringLiteral("&Ny");
@@ -55,13 +62,27 @@ struct BrowseSpec {
     QString selectTip, insertTip, changeTip, deleteTip, closeTip;
 };
 
-// The list of a browse: typing in it locates on the order's key.
+// The list of a browse: typing in it locates on the order's key. It scrolls
+// both ways from wherever the list stands: moving or scrolling past the rows
+// held reads the next page of the order, Home and End go to the ends of the
+// order, and pages far from view are released. Tab leaves the list for the
+// next control; the arrows move within it.
 class BrowseTable : public QTableView {
     Q_OBJECT
 public:
-    using QTableView::QTableView;
+    explicit BrowseTable(QWidget* parent = nullptr);
+    void setModel(QAbstractItemModel* model) override;
     // Keys typed in quick succession make one text, as in any list.
     void keyboardSearch(const QString& search) override;
+    // Reads the page above the rows held, keeping the rows in view where they are.
+    int loadAbove();
+    // After the list was placed at its current row: near the end of the order
+    // the rows above fill the view, so that it shows a full page.
+    void fillView();
+    // Releases the rows far from view, keeping the rows shown in their place.
+    void releaseFarRows();
+    // How many rows one page of the view shows.
+    int rowsPerPage() const;
 signals:
     void locate(const QString& text);
     // An in-place editor closed on a column; sent before the view moves on.
@@ -69,10 +90,17 @@ signals:
 
 protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
+    KeyListModel* list() const;
+    void layOut();
+
     QString typed_;
     QElapsedTimer sinceLast_;
+    bool releasePending_ = false;
 };
 
 class BrowseWindow : public ProcedureWindow {
@@ -96,10 +124,16 @@ public:
     QPushButton* closeButton() const { return close_; }
     // A button of the list's own (an e-mail button, a report), placed with the update buttons.
     QPushButton* addButton(const QString& text, const QString& tip = {});
+    // A button that hands the highlighted row's address in a field to the mail program;
+    // enabled while the row has one.
+    QPushButton* addMailButton(data::FieldRef field, const QString& tip);
     quint8 mode() const { return mode_; }
     bool isChildList() const { return child_; }
+    const BrowseSpec& desc() const { return desc_; }
 
     void refresh();
+    // A list opens with the focus on its rows: typing locates, the arrows move.
+    QWidget* firstControl() const override { return table_; }
     // A list inside another window that follows the other list's highlighted row.
     void follow(BrowseWindow* parent, std::function<QVariantList(const data::Record&)> range);
     const data::Record* currentRecord() const;
@@ -131,11 +165,13 @@ private:
     BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QWidget* parent, quint8 mode, bool child);
     void answer(quint8 response);
     QCoro::Task<> callForm(quint8 request);
+    // Makes a row current after the list was read afresh at it.
+    void placeAt(int row);
     void editInPlace(int row);
     bool refuseInView();
     void computeTotals();
 
-    BrowseSpec spec_;
+    BrowseSpec desc_;
     quint8 mode_;
     bool child_;
     KeyListModel* model_;

@@ -1,13 +1,21 @@
 #include "ui/FormWindow.h"
 
 #include "data/Fields.h"
+#include "platform/Desktop.h"
+#include "platform/FileDialogs.h"
 #include "platform/core/DayNumber.h"
+#include "platform/core/MessageBox.h"
+#include "ui/BrowseWindow.h"
+#include "ui/Entries.h"
+#include "ui/EntryValidator.h"
 #include "ui/FormEnvironment.h"
+#include "ui/Icons.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,6 +36,8 @@ FormWindow::FormWindow(std::shared_ptr<Context> context, FormSpec desc, QWidget*
       request_(this->context().Foresporsel())
 {
     setWindowTitle(spec_.title);
+    if (!spec_.icon.isEmpty())
+        setWindowIcon(Icons::get(spec_.icon));
     if (spec_.rightsName.isEmpty())
         spec_.rightsName = this->context().data().catalogue().table(spec_.table.id).label;
 
@@ -38,7 +48,7 @@ FormWindow::FormWindow(std::shared_ptr<Context> context, FormSpec desc, QWidget*
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(message_, 1);
     if (spec_.saveButton && request_ != Delete && request_ != View) {
-        save_ = new QPushButton(QIcon::fromTheme(QStringLiteral("document-save")), QString(), this);
+        save_ = new QPushButton(Icons::get(u"save"), QString(), this);
         save_->setToolTip(QStringLiteral("Lagre uten å lukke vinduet"));
         buttons->addWidget(save_);
         connect(save_, &QPushButton::clicked, this, [this] { save(false); });
@@ -58,6 +68,8 @@ FormWindow::FormWindow(std::shared_ptr<Context> context, FormSpec desc, QWidget*
         if (file.prime() == data::Result::Ok && spec_.insertDefaults)
             spec_.insertDefaults(file.record());
     }
+    if (request_ != Insert)
+        stored_ = file.record();
     readOnly_ = request_ == Delete || request_ == View;
     setRequestText();
     if (!spec_.historyKey.isEmpty()) {
@@ -92,10 +104,18 @@ QCoro::Task<> FormWindow::run(std::shared_ptr<Context> context, FormSpec desc)
 void FormWindow::setRequestText()
 {
     switch (request_) {
-    case Insert: message_->setText(spec_.insertText); break;
-    case Change: message_->setText(spec_.changeText); break;
-    case Delete: message_->setText(spec_.deleteText); break;
-    default: message_->setText(spec_.viewText); break;
+    case Insert:
+        message_->setText(spec_.insertText);
+        break;
+    case Change:
+        message_->setText(spec_.changeText);
+        break;
+    case Delete:
+        message_->setText(spec_.deleteText);
+        break;
+    default:
+        message_->setText(spec_.viewText);
+        break;
     }
     if (request_ == View)
         return;
@@ -118,6 +138,9 @@ QTabWidget* FormWindow::tabs()
 {
     if (!tabs_) {
         tabs_ = new QTabWidget(this);
+        // Tab titles are never cut: the form is as wide as its tabs.
+        tabs_->setElideMode(Qt::ElideNone);
+        tabs_->setUsesScrollButtons(false);
         main_->addRow(tabs_);
     }
     return tabs_;
@@ -144,18 +167,31 @@ QFormLayout* FormWindow::layoutOf(QWidget* page)
     return page ? static_cast<QFormLayout*>(page->layout()) : main_;
 }
 
-QLineEdit* FormWindow::addEntry(const QString& prompt, data::FieldRef field, const QString& picture, QWidget* page)
+QLineEdit* FormWindow::addEntry(const QString& prompt, data::FieldRef field, const QString& picture,
+                                QWidget* page)
 {
     auto* entry = new QLineEdit(this);
-    const Picture pic(picture);
-    entry->setMaxLength(pic.width());
+    const data::TableDef& table = context().data().catalogue().table(field.table);
+    const data::FieldDef& def = table.fields[size_t(field.field)];
+    const Picture pic = picture.isEmpty() ? Picture::forField(table, field.field) : Picture(picture);
+    const bool text = pic.kind() == Picture::Kind::Text;
+    entry->setMaxLength(text && def.isText() && def.type != data::FieldType::Memo
+                            ? std::min(pic.width(), def.textWidth())
+                            : pic.width());
     entry->setAlignment(pic.alignment());
+    fitToCharacters(entry, pic.width());
+    EntryValidator* validator = nullptr;
+    if (!text) {
+        validator = new EntryValidator(pic, EntryValidator::rangeOf(def), entry);
+        entry->setValidator(validator);
+    }
     entry->setReadOnly(readOnly_);
     layoutOf(page)->addRow(prompt, entry);
     bindings_.push_back({entry, field, pic});
-    connect(entry, &QLineEdit::editingFinished, this, [this, entry, field, pic] {
+    connect(entry, &QLineEdit::editingFinished, this, [this, entry, field, pic, validator] {
         const std::optional<QVariant> value = pic.parse(entry->text());
-        if (!value) {
+        if (!value ||
+            (validator && pic.kind() == Picture::Kind::Number && !validator->holds(value->toDouble()))) {
             // Not a value of the field: the entry shows what the record holds.
             QApplication::beep();
             entry->setText(pic.format(record().value(field)).trimmed());
@@ -164,6 +200,12 @@ QLineEdit* FormWindow::addEntry(const QString& prompt, data::FieldRef field, con
         record().set(field, *value);
     });
     return entry;
+}
+
+void FormWindow::setEntryRange(QLineEdit* entry, double lowest, double highest)
+{
+    if (auto* validator = qobject_cast<EntryValidator*>(const_cast<QValidator*>(entry->validator())))
+        validator->setRange(EntryValidator::Range{lowest, highest});
 }
 
 QCheckBox* FormWindow::addCheck(const QString& text, data::FieldRef field, QWidget* page)
@@ -225,17 +267,37 @@ void FormWindow::addBeside(QWidget* control, QWidget* extra)
     holder->layout()->addWidget(extra);
 }
 
-void FormWindow::addLookup(QLineEdit* entry, data::FieldRef field, Lookup lookup)
+LookupControls FormWindow::addLookup(QLineEdit* entry, data::FieldRef field, Lookup lookup)
 {
+    LookupControls controls;
     auto* button = new QToolButton(this);
     button->setText(QStringLiteral("..."));
+    button->setToolTip(lookup.tip);
     button->setEnabled(!readOnly_ && lookup.list.available());
     addBeside(entry, button);
+    controls.button = button;
+    if (lookup.showsName()) {
+        controls.name = new QLabel(this);
+        controls.name->setMinimumWidth(controls.name->fontMetrics().averageCharWidth() * 30);
+        addBeside(entry, controls.name);
+        const auto show = [this, entry, field, lookup, name = controls.name] {
+            showLookedUpName(entry, field, lookup, name);
+        };
+        connect(this, &FormWindow::refreshed, controls.name, show);
+        connect(entry, &QLineEdit::editingFinished, controls.name, show);
+    }
     connect(entry, &QLineEdit::editingFinished, this, [this, entry, field, lookup] {
         if (!readOnly_)
             lookUp(entry, field, lookup, false);
     });
-    connect(button, &QToolButton::clicked, this, [this, entry, field, lookup] { lookUp(entry, field, lookup, true); });
+    connect(button, &QToolButton::clicked, this,
+            [this, entry, field, lookup] { lookUp(entry, field, lookup, true); });
+    return controls;
+}
+
+void FormWindow::showLookedUpName(QLineEdit*, data::FieldRef field, const Lookup& lookup, QLabel* name)
+{
+    name->setText(lookup.nameFor(context().data(), record().value(field)));
 }
 
 QCoro::Task<> FormWindow::lookUp(QLineEdit* entry, data::FieldRef field, Lookup lookup, bool always)
@@ -262,14 +324,172 @@ QCoro::Task<> FormWindow::lookUp(QLineEdit* entry, data::FieldRef field, Lookup 
     }
 }
 
+namespace {
+
+// A path as the file system takes it: stored paths may use "\\".
+QString localPath(const QString& stored)
+{
+    QString path = data::Record::clipText(stored).trimmed();
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return path;
+}
+
+// A filter of a file dialog that lets the user choose every file as well.
+QString withAllFiles(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 1; i < parts.size(); i += 2)
+        for (const QString& pattern : parts[i].split(QLatin1Char(';')))
+            if (pattern.trimmed() == QLatin1String("*") || pattern.trimmed() == QLatin1String("*.*"))
+                return filter;
+    const QString all = QStringLiteral("Alle filer|*");
+    return filter.isEmpty() ? all : filter + QLatin1Char('|') + all;
+}
+
+} // namespace
+
+QToolButton* FormWindow::addPathChooser(QLineEdit* entry, data::FieldRef field, PathChoice choice)
+{
+    auto* button = new QToolButton(this);
+    button->setText(QStringLiteral("..."));
+    button->setToolTip(choice.tip);
+    button->setEnabled(!readOnly_);
+    addBeside(entry, button);
+    connect(button, &QToolButton::clicked, this, [this, field, choice] {
+        takeOverEntry();
+        platform::FileDialogRequest request;
+        switch (choice.kind) {
+        case PathChoice::Kind::Folder:
+            request.kind = platform::FileDialogRequest::Kind::Folder;
+            break;
+        case PathChoice::Kind::OpenFile:
+            request.kind = platform::FileDialogRequest::Kind::OpenFile;
+            break;
+        case PathChoice::Kind::SaveFile:
+            request.kind = platform::FileDialogRequest::Kind::SaveFile;
+            break;
+        }
+        request.title = choice.title;
+        request.start = localPath(record().text(field));
+        if (choice.kind != PathChoice::Kind::Folder) {
+            request.filter = withAllFiles(choice.filter);
+        }
+        const QString suffix =
+            choice.defaultSuffix.isEmpty() ? request.defaultSuffix() : choice.defaultSuffix;
+        const std::optional<QString> chosen = platform::fileDialogs().choose(request);
+        if (!chosen)
+            return;
+        QString path = *chosen;
+        if (!suffix.isEmpty() && QFileInfo(path).suffix().isEmpty())
+            path += QLatin1Char('.') + suffix;
+        // A path cut to the field's width would name another file: it is refused, the value stays.
+        const data::FieldDef& def = record().table().fields[size_t(field.field)];
+        if (def.isText() && path.size() > def.textWidth()) {
+            platform::messages().ask(
+                QStringLiteral("Stien er for lang! Feltet har plass til %1 tegn.").arg(def.textWidth()));
+            return;
+        }
+        record().set(field, path);
+        refreshControls();
+    });
+    return button;
+}
+
+QToolButton* FormWindow::addMailButton(QLineEdit* entry, data::FieldRef field, const QString& tip)
+{
+    return addAddressButton(entry, field, Icons::get(u"mail"), tip, &platform::mailtoUrl);
+}
+
+QToolButton* FormWindow::addWebButton(QLineEdit* entry, data::FieldRef field, const QString& tip)
+{
+    return addAddressButton(entry, field, Icons::get(u"web"), tip, &platform::webUrl);
+}
+
+QToolButton* FormWindow::addAddressButton(QLineEdit* entry, data::FieldRef field, const QIcon& icon,
+                                          const QString& tip, QUrl (*address)(const QString&))
+{
+    auto* button = new QToolButton(this);
+    button->setIcon(icon);
+    button->setToolTip(tip);
+    addBeside(entry, button);
+    // Showing an address changes nothing, so the button works in every mode.
+    const auto follow = [this, button, field, address] {
+        button->setEnabled(address(record().text(field)).isValid());
+    };
+    connect(this, &FormWindow::refreshed, button, follow);
+    connect(entry, &QLineEdit::editingFinished, button, follow);
+    connect(button, &QToolButton::clicked, this, [this, field, address] {
+        takeOverEntry();
+        if (const QUrl url = address(record().text(field)); url.isValid())
+            platform::desktop().open(url);
+    });
+    return button;
+}
+
+void FormWindow::addRegistration(QWidget* page, const QString& datePicture)
+{
+    const data::TableDef& t = context().data().catalogue().table(spec_.table.id);
+    const std::pair<QString, QString> rows[] = {{QStringLiteral("Reg. dato:"), QStringLiteral("REG_DATO")},
+                                                {QStringLiteral("Reg. ident:"), QStringLiteral("REG_IDENT")}};
+    for (const auto& [prompt, name] : rows) {
+        const int index = t.fieldIndex(name);
+        if (index < 0)
+            continue;
+        const bool date = name == QLatin1String("REG_DATO");
+        showAsReadOnly(addEntry(prompt, {t.id, index}, date ? datePicture : QString(), page));
+    }
+}
+
+BrowseWindow* FormWindow::addChildList(QWidget* page, BrowseSpec desc,
+                                       std::function<QVariantList(const data::Record&)> range, bool mayEdit)
+{
+    if (desc.procedure.isEmpty())
+        desc.procedure = spec_.procedure;
+    desc.range = [this, range](Context&) {
+        if (stored_)
+            return range(*stored_);
+        // Nothing hangs on a record that is not stored yet: a range no row lies in.
+        QVariantList none = range(record());
+        for (QVariant& v : none)
+            v = QVariant();
+        return none;
+    };
+    const bool editable = mayEdit && !readOnly_;
+    // A list that may not be changed is made in view mode, which refuses every update, double clicks
+    // included.
+    auto* list =
+        new BrowseWindow(contextPointer(), std::move(desc), page ? page : this, editable ? NoRequest : View);
+    list->closeButton()->hide();
+    layoutOf(page)->addRow(list);
+    const bool reachable = list->desc().inPlace || list->desc().form.available();
+    const auto enable = [this, list, editable, reachable] {
+        for (QPushButton* b : {list->insertButton(), list->changeButton(), list->deleteButton()})
+            if (b)
+                b->setEnabled(editable && reachable && stored_);
+    };
+    enable();
+    connect(this, &FormWindow::saved, list, [list, enable] {
+        list->refresh();
+        enable();
+    });
+    return list;
+}
+
 void FormWindow::refreshControls()
 {
     const data::Record& r = record();
     for (const Binding& b : bindings_) {
         const QSignalBlocker block(b.control);
-        if (auto* entry = qobject_cast<QLineEdit*>(b.control))
+        if (auto* entry = qobject_cast<QLineEdit*>(b.control)) {
             entry->setText(b.picture->format(r.value(b.field)).trimmed());
-        else if (auto* box = qobject_cast<QCheckBox*>(b.control))
+            // The start of a long text is what the user reads first; the whole of it is in the tip.
+            entry->setCursorPosition(0);
+            if (entry->toolTip().isEmpty() || entry->property("eiraTextTip").toBool()) {
+                const bool cut = entry->fontMetrics().horizontalAdvance(entry->text()) + 12 > entry->width();
+                entry->setToolTip(cut ? entry->text() : QString());
+                entry->setProperty("eiraTextTip", true);
+            }
+        } else if (auto* box = qobject_cast<QCheckBox*>(b.control))
             box->setChecked(r.value(b.field).toLongLong() != 0);
         else if (auto* memo = qobject_cast<QPlainTextEdit*>(b.control))
             memo->setPlainText(r.value(b.field).toString());
@@ -288,7 +508,10 @@ void FormWindow::refreshControls()
 
 void FormWindow::takeOverEntry()
 {
-    if (auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget()); focused && isAncestorOf(focused))
+    // Only what was typed: an entry that shows the record as it is would write back
+    // its shown form (a number's leading blanks trimmed, say) over the value.
+    if (auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        focused && isAncestorOf(focused) && focused->isModified())
         emit focused->editingFinished();
 }
 
@@ -372,6 +595,8 @@ bool FormWindow::save(bool close)
     for (QWidget* page : std::exchange(afterFirstSave_, {}))
         tabs()->setTabEnabled(tabs()->indexOf(page), true);
     original_ = record();
+    if (request_ != Delete)
+        stored_ = record();
     refreshControls();
     emit saved();
     return true;

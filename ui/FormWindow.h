@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Call.h"
+#include "ui/Lookup.h"
 #include "ui/Picture.h"
 #include "ui/ProcedureWindow.h"
 
@@ -12,13 +13,19 @@
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
+class QIcon;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QToolButton;
+class QUrl;
 
 namespace eira::ui {
+
+class BrowseWindow;
+struct BrowseSpec;
 
 // How a form is set up: its table and the hooks by which a window differs
 // from the others. Everything else (request texts, rights, saving through the
@@ -26,6 +33,7 @@ namespace eira::ui {
 struct FormSpec {
     QString procedure;
     QString title;
+    QString icon; // the window's icon by its name in the icon registry; the program's when blank
     data::TableRef table{-1};
     QString rightsName; // the name asked of the rights lookup; the table's label when blank
     QString viewText = QStringLiteral("Se på posten");
@@ -49,13 +57,21 @@ struct FormSpec {
     std::function<void(class FormWindow&)> build;
 };
 
-// A lookup on an entry: a value not found in the other table opens that
-// table's list to choose from.
-struct Lookup {
-    data::TableRef table{-1};
-    data::KeyRef key{-1, -1};
-    data::FieldRef keyField{-1, -1}; // the field of the other table that the entry holds
-    Callee list; // called with the request select; "..." is disabled while it is not there
+// The controls a lookup puts beside its entry.
+struct LookupControls {
+    QToolButton* button = nullptr;
+    QLabel* name = nullptr; // what the code stands for; none unless the lookup names it
+};
+
+// A "..." button that chooses a file or a folder for a path entry.
+struct PathChoice {
+    enum class Kind { Folder, OpenFile, SaveFile };
+    Kind kind = Kind::OpenFile;
+    QString title;
+    // Description and pattern pairs ("Programfiler|*.exe"); every file may be chosen as well.
+    QString filter = {};
+    QString defaultSuffix = {}; // given to a file name chosen without one
+    QString tip = {};
 };
 
 class FormWindow : public ProcedureWindow {
@@ -71,6 +87,8 @@ public:
 
     data::Record& record();
     quint8 request() const { return request_; }
+    // Nothing may be written: a view, a delete, or rights too low.
+    bool readOnly() const { return readOnly_; }
     QLabel* actionMessage() const { return message_; }
     QPushButton* okButton() const { return ok_; }
     QPushButton* saveButton() const { return save_; }
@@ -78,7 +96,14 @@ public:
     QTabWidget* tabs();
 
     // Controls bound to fields, added to the form (or to a tab page of it).
-    QLineEdit* addEntry(const QString& prompt, data::FieldRef field, const QString& picture, QWidget* page = nullptr);
+    // An entry shows its field by the picture given, or by the field's own
+    // (Picture::forField) when none is; it is as wide as its picture, and it
+    // refuses as they are typed characters and numbers that the picture or the
+    // field cannot hold (see EntryValidator).
+    QLineEdit* addEntry(const QString& prompt, data::FieldRef field, const QString& picture = {},
+                        QWidget* page = nullptr);
+    // Other limits for a number entry than those of its field.
+    void setEntryRange(QLineEdit* entry, double lowest, double highest);
     QCheckBox* addCheck(const QString& text, data::FieldRef field, QWidget* page = nullptr);
     QPlainTextEdit* addMemo(const QString& prompt, data::FieldRef field, QWidget* page = nullptr);
     QWidget* addPage(const QString& title);
@@ -93,7 +118,26 @@ public:
     // what it shows hangs on the record's key.
     void enableAfterFirstSave(QWidget* page);
     // Checks the entry's value in another table when it is accepted; "..." opens the list at once.
-    void addLookup(QLineEdit* entry, data::FieldRef field, Lookup lookup);
+    // What the code stands for, when the lookup names it, stands beside the entry: read again
+    // whenever the form shows its record afresh, blank while the code is found nowhere.
+    LookupControls addLookup(QLineEdit* entry, data::FieldRef field, Lookup lookup);
+    // A "..." button that puts a chosen file or folder into a path entry; a cancelled dialog changes nothing.
+    QToolButton* addPathChooser(QLineEdit* entry, data::FieldRef field, PathChoice choice);
+    // Buttons that hand the address in a field to the mail program or the web browser.
+    QToolButton* addMailButton(QLineEdit* entry, data::FieldRef field, const QString& tip);
+    QToolButton* addWebButton(QLineEdit* entry, data::FieldRef field, const QString& tip);
+    // The rows "Reg. dato:" and "Reg. ident:" of the record's registration stamp, shown read-only.
+    void addRegistration(QWidget* page = nullptr, const QString& datePicture = QStringLiteral("@d6"));
+    // A list of the records that hang on the form's record, on a page of the
+    // form: it shows the rows whose key begins with range() of the record as
+    // stored, and follows each save. Its buttons call its own form (or edit
+    // in place) and stay disabled until a new record has been saved once;
+    // a list that may not be edited, or one on a form that only shows, refuses
+    // every update.
+    BrowseWindow* addChildList(QWidget* page, BrowseSpec desc,
+                               std::function<QVariantList(const data::Record&)> range, bool mayEdit = true);
+    // The record as it was handed over or saved last; none for a new record not yet saved.
+    const data::Record* storedRecord() const { return stored_ ? &*stored_ : nullptr; }
 
     // Puts the record's values into the controls again.
     void refreshControls();
@@ -125,6 +169,9 @@ private:
     };
     QFormLayout* layoutOf(QWidget* page);
     void restoreFromHistory();
+    void showLookedUpName(QLineEdit* entry, data::FieldRef field, const Lookup& lookup, QLabel* name);
+    QToolButton* addAddressButton(QLineEdit* entry, data::FieldRef field, const QIcon& icon,
+                                  const QString& tip, QUrl (*address)(const QString&));
     void setRequestText();
     void stamp();
 
@@ -141,6 +188,7 @@ private:
     bool answered_ = false;
     bool readOnly_ = false;
     QList<QWidget*> afterFirstSave_;
+    std::optional<data::Record> stored_;
 };
 
 } // namespace eira::ui

@@ -1,12 +1,16 @@
 #include "ui/KeyListModel.h"
 
+#include <algorithm>
+
 namespace eira::ui {
 
 KeyListModel::KeyListModel(data::FileManager& file, std::vector<Column> columns, QObject* parent)
     : QAbstractTableModel(parent), file_(file), columns_(std::move(columns))
 {
-    for (const Column& c : columns_)
+    for (const Column& c : columns_) {
         pictures_.emplace_back(c.picture);
+        lowerPictures_.emplace_back(c.hasLower() ? c.lowerPicture : c.picture);
+    }
 }
 
 QVariantList KeyListModel::fullKey(const data::Record& record) const
@@ -14,8 +18,8 @@ QVariantList KeyListModel::fullKey(const data::Record& record) const
     return file_.keyValues(key_, record);
 }
 
-std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Record* edge, const QVariantList* from,
-                                                 bool inclusive)
+std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Record* edge,
+                                                 const QVariantList* from, bool inclusive)
 {
     std::vector<data::Record> out;
     data::KeyRead read;
@@ -56,6 +60,7 @@ void KeyListModel::reload(const QVariantList& from)
 {
     beginResetModel();
     rows_.clear();
+    resolved_.clear();
     editRow_ = -1;
     atStart_ = from.isEmpty();
     atEnd_ = false;
@@ -70,19 +75,62 @@ void KeyListModel::reloadAt(const data::Record& record)
     reload(values.mid(range_.size()));
 }
 
-void KeyListModel::fetchPrevious()
+void KeyListModel::reloadAtEnd()
+{
+    beginResetModel();
+    rows_.clear();
+    editRow_ = -1;
+    atStart_ = false;
+    atEnd_ = true;
+    for (data::Record& r : readPage(false, nullptr, nullptr, true))
+        rows_.push_front(std::move(r));
+    endResetModel();
+}
+
+int KeyListModel::fetchPrevious()
 {
     if (atStart_ || rows_.empty())
-        return;
+        return 0;
     std::vector<data::Record> page = readPage(false, &rows_.front(), nullptr, false);
     if (page.empty())
-        return;
+        return 0;
     beginInsertRows({}, 0, int(page.size()) - 1);
     for (data::Record& r : page)
         rows_.push_front(std::move(r));
     if (editRow_ >= 0)
         editRow_ += int(page.size());
     endInsertRows();
+    return int(page.size());
+}
+
+int KeyListModel::release(int first, int last)
+{
+    if (editRow_ >= 0) {
+        first = std::min(first, editRow_);
+        last = std::max(last, editRow_);
+    }
+    int excess = int(rows_.size()) - kHeld;
+    if (excess <= 0)
+        return 0;
+    const int below = std::clamp(int(rows_.size()) - 1 - (last + kPage), 0, excess);
+    if (below > 0) {
+        const int from = int(rows_.size()) - below;
+        beginRemoveRows({}, from, int(rows_.size()) - 1);
+        rows_.erase(rows_.begin() + from, rows_.end());
+        atEnd_ = false;
+        endRemoveRows();
+        excess -= below;
+    }
+    const int above = std::clamp(first - kPage, 0, excess);
+    if (above > 0) {
+        beginRemoveRows({}, 0, above - 1);
+        rows_.erase(rows_.begin(), rows_.begin() + above);
+        atStart_ = false;
+        if (editRow_ >= 0)
+            editRow_ -= above;
+        endRemoveRows();
+    }
+    return above;
 }
 
 bool KeyListModel::canFetchMore(const QModelIndex& parent) const
@@ -95,8 +143,8 @@ void KeyListModel::fetchMore(const QModelIndex& parent)
     if (parent.isValid() || atEnd_)
         return;
     const data::Record* edge = rows_.empty() ? nullptr : &rows_.back();
-    std::vector<data::Record> page = rows_.empty() ? readPage(true, nullptr, nullptr, true)
-                                                   : readPage(true, edge, nullptr, false);
+    std::vector<data::Record> page =
+        rows_.empty() ? readPage(true, nullptr, nullptr, true) : readPage(true, edge, nullptr, false);
     if (page.empty())
         return;
     beginInsertRows({}, int(rows_.size()), int(rows_.size() + page.size()) - 1);
@@ -132,14 +180,53 @@ QVariant KeyListModel::data(const QModelIndex& index, int role) const
     const Picture& picture = pictures_[size_t(index.column())];
     switch (role) {
     case Qt::DisplayRole:
-        return picture.format(c.compute ? c.compute(r) : r.value(c.field)).trimmed();
+        return picture
+            .format(c.compute ? resolved(index.row()).values[size_t(index.column())] : r.value(c.field))
+            .trimmed();
     case Qt::EditRole:
-        return c.compute ? c.compute(r) : r.value(c.field);
+        return c.compute ? resolved(index.row()).values[size_t(index.column())] : r.value(c.field);
+    case LowerLineRole:
+        return c.hasLower() ? lowerPictures_[size_t(index.column())].format(r.value(c.lower)).trimmed()
+                            : QVariant();
+    case Qt::ToolTipRole: {
+        // The whole text, for the list to show where the column cuts it.
+        QString tip = data(index, Qt::DisplayRole).toString();
+        if (c.hasLower())
+            tip += QLatin1Char('\n') + data(index, LowerLineRole).toString();
+        return tip;
+    }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(picture.alignment() | Qt::AlignVCenter);
+    case Qt::DecorationRole:
+        if (c.icon) {
+            const int n = resolved(index.row()).icons[size_t(index.column())];
+            return n >= 1 && n <= icons_.size() ? QVariant(icons_[n - 1]) : QVariant();
+        }
+        return style_ ? style_(r, index.column(), role) : QVariant();
     default:
         return style_ ? style_(r, index.column(), role) : QVariant();
     }
+}
+
+const KeyListModel::Resolved& KeyListModel::resolved(int row) const
+{
+    const data::Record& r = rows_[size_t(row)];
+    const bool kept = row != editRow_ && r.position != 0;
+    if (kept)
+        if (const auto found = resolved_.find(r.position); found != resolved_.end())
+            return found->second;
+    Resolved out;
+    out.values.resize(columns_.size());
+    out.icons.resize(columns_.size());
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        if (columns_[c].compute)
+            out.values[c] = columns_[c].compute(r);
+        if (columns_[c].icon)
+            out.icons[c] = columns_[c].icon(r);
+    }
+    if (!kept)
+        return resolving_ = std::move(out);
+    return resolved_.emplace(r.position, std::move(out)).first->second;
 }
 
 QVariant KeyListModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -197,7 +284,9 @@ void KeyListModel::acceptEdit(const data::Record& stored)
         return;
     const int row = editRow_;
     editRow_ = -1;
+    resolved_.erase(rows_[size_t(row)].position);
     rows_[size_t(row)] = stored;
+    resolved_.erase(stored.position);
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 

@@ -4,9 +4,11 @@
 #include "ui/Picture.h"
 
 #include <QAbstractTableModel>
+#include <QIcon>
 
 #include <deque>
 #include <functional>
+#include <unordered_map>
 
 namespace eira::ui {
 
@@ -27,15 +29,29 @@ struct Column {
     // A value the list works out from the row (a joined record's name, say)
     // instead of the field's; such a column is never edited.
     std::function<QVariant(const data::Record&)> compute = {};
+    // The icon the cell shows: a number of the list's own icons (BrowseSpec::icons), counted from 1; 0 for
+    // none.
+    std::function<int(const data::Record&)> icon = {};
+    // A second line under the first, in grey: a column group of two fields
+    // ("Kunde" over "Avdeling"). Shown, never edited in place.
+    data::FieldRef lower = {-1, -1};
+    QString lowerPicture = {};
+
+    bool hasLower() const { return lower.table >= 0; }
 };
 
 // A list's rows in the order of a key, read a page at a time around the
-// position the user is at. It holds what has been scrolled through, never the
-// table: opening, locating and paging read only the pages they show.
+// position the user is at. It holds a stretch of the order, never the table:
+// opening, locating and paging read only the pages they show, either way from
+// wherever the list stands, and pages far from view are released again.
 class KeyListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int kPage = 50;
+    // At most this many rows are held once pages far from view can be released.
+    static constexpr int kHeld = 6 * kPage;
+    // The text of a column's second line.
+    static constexpr int LowerLineRole = Qt::UserRole + 1;
 
     KeyListModel(data::FileManager& file, std::vector<Column> columns, QObject* parent = nullptr);
 
@@ -53,13 +69,23 @@ public:
     // Colours, fonts and icons of a cell, by role.
     using Style = std::function<QVariant(const data::Record&, int column, int role)>;
     void setStyle(Style style) { style_ = std::move(style); }
+    // The icons that the columns' icon hooks number.
+    void setIcons(QList<QIcon> icons) { icons_ = std::move(icons); }
 
     // Rows from the start of the order, or from the first at or after `from` (key values after the range).
     void reload(const QVariantList& from = {});
     // Rows from the given record's place in the order, the record first when it passes.
     void reloadAt(const data::Record& record);
-    void fetchPrevious();
+    // The last rows of the order.
+    void reloadAtEnd();
+    // Reads the page before the first row held; returns how many rows came in above.
+    int fetchPrevious();
     bool atStart() const { return atStart_; }
+    bool atEnd() const { return atEnd_; }
+    // Releases rows outside [first, last] (the rows in view) and a page either
+    // side of it, until no more than kHeld are held; the row being edited is
+    // kept. Returns how many rows went from above, for the view to keep its place.
+    int release(int first, int last);
 
     const data::Record& recordAt(int row) const { return rows_[size_t(row)]; }
     int rowOf(qint64 position) const;
@@ -85,7 +111,8 @@ public:
     const std::vector<Column>& columns() const { return columns_; }
 
 private:
-    std::vector<data::Record> readPage(bool forward, const data::Record* edge, const QVariantList* from, bool inclusive);
+    std::vector<data::Record> readPage(bool forward, const data::Record* edge, const QVariantList* from,
+                                       bool inclusive);
     QVariantList fullKey(const data::Record& record) const;
 
     data::FileManager& file_;
@@ -102,6 +129,18 @@ private:
     bool editNew_ = false;
     data::Record editBackup_;
     std::vector<Picture> pictures_;
+    QList<QIcon> icons_;
+    // What the computed columns and the icon hooks give for a row, worked out
+    // once when the row is first shown rather than at every paint of a cell:
+    // they may read other tables. By the row's position; emptied at each reload.
+    struct Resolved {
+        std::vector<QVariant> values;
+        std::vector<int> icons;
+    };
+    const Resolved& resolved(int row) const;
+    mutable std::unordered_map<qint64, Resolved> resolved_;
+    mutable Resolved resolving_; // for a row being edited, which is not kept
+    std::vector<Picture> lowerPictures_;
 };
 
 } // namespace eira::ui

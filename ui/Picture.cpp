@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -235,6 +236,78 @@ Picture::Picture(QStringView text)
         blankWhenZero_ = take('b');
     if (!rest.isEmpty() || width_ < 1)
         unreadable(text);
+}
+
+Picture Picture::forField(const data::TableDef& table, int field)
+{
+    using data::FieldType;
+    const data::FieldDef& f = table.fields[size_t(field)];
+    switch (f.type) {
+    case FieldType::Byte:
+        return Picture(u"@n3");
+    case FieldType::Short:
+        return Picture(u"@n-6");
+    case FieldType::Long:
+        return Picture(u"@n-11");
+    case FieldType::Real:
+        return Picture(u"@n-15.2");
+    case FieldType::Decimal:
+        // Room for the sign and, with places, the decimal comma.
+        return Picture(f.places > 0 ? QStringLiteral("@n-%1.%2").arg(f.size + 2).arg(f.places)
+                                    : QStringLiteral("@n-%1").arg(f.size + 1));
+    case FieldType::Date:
+        return Picture(u"@d6");
+    case FieldType::Time:
+        return Picture(u"@t1");
+    case FieldType::Group: {
+        // A group reads as its text parts one after the other.
+        const std::function<int(const data::FieldDef&)> width = [&](const data::FieldDef& g) {
+            if (!g.isGroup())
+                return g.isText() ? g.textWidth() * g.dim : 0;
+            int sum = 0;
+            for (int part : g.parts)
+                sum += width(table.fields[size_t(part)]);
+            return sum;
+        };
+        return Picture(QStringLiteral("@s%1").arg(std::max(width(f), 1)));
+    }
+    default:
+        return Picture(QStringLiteral("@s%1").arg(std::max(f.textWidth(), 1)));
+    }
+}
+
+int Picture::wholeDigits() const
+{
+    if (kind_ != Kind::Number)
+        return 0;
+    const int room = width_ - (places_ > 0 ? places_ + 1 : 0);
+    int digits = 0;
+    while (digits + 1 + (grouped_ ? digits / 3 : 0) <= room)
+        ++digits;
+    return digits;
+}
+
+QString Picture::typedMarks() const
+{
+    switch (kind_) {
+    case Kind::Number:
+        // Points and blanks group thousands or mark decimals as people type them; see parse().
+        return signed_ ? QStringLiteral(",.-") : QStringLiteral(",.");
+    case Kind::Date:
+        return QStringLiteral("./-");
+    case Kind::Time:
+        return QStringLiteral(":.");
+    case Kind::Pattern: {
+        QString marks;
+        for (QChar c : pattern_)
+            if (!isDigitPosition(c) && !marks.contains(c))
+                marks += c;
+        return marks;
+    }
+    case Kind::Text:
+        break;
+    }
+    return {};
 }
 
 Qt::Alignment Picture::alignment() const

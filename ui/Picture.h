@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/catalogue/Definitions.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -28,10 +30,22 @@ namespace eira::ui {
 // programming error: the constructor throws std::invalid_argument.
 class Picture {
 public:
+    enum class Kind { Text, Number, Date, Time, Pattern };
+
     explicit Picture(QStringView text);
+    // How a field shows when its window names no picture: a text in its width, a number in the
+    // positions its type holds (a decimal with its places), a date as dd.mm.yyyy, a time as hh:mm.
+    static Picture forField(const data::TableDef& table, int field);
 
     // In characters: what format() gives and an entry should accept.
     int width() const { return width_; }
+    Kind kind() const { return kind_; }
+    bool isSigned() const { return signed_; }
+    int places() const { return places_; }
+    // The digits a number of this picture can have before its decimal sign.
+    int wholeDigits() const;
+    // The characters other than digits and blanks that may be typed into an entry of this picture.
+    QString typedMarks() const;
     Qt::Alignment alignment() const;
 
     // Exactly width() characters. A number that does not fit shows as '#' throughout, so that a cut
@@ -46,8 +60,6 @@ public:
     std::optional<QVariant> parse(const QString& text, const QDate& today) const;
 
 private:
-    enum class Kind { Text, Number, Date, Time, Pattern };
-
     std::optional<qint64> unitsOf(double value) const;
     std::optional<QString> numberText(qint64 units) const;
     std::optional<QVariant> parseNumber(QStringView text) const;

@@ -27,6 +27,10 @@ namespace eira::ui {
     /* property */                                                                                           \
     X(BrowEiendommer)                                                                                        \
     X(BrowBygninger)                                                                                         \
+    X(FormBygning)                                                                                           \
+    X(SelectEiendom)                                                                                         \
+    X(FormRom)                                                                                               \
+    X(BrowIndeks_type)                                                                                       \
     X(BrowLog)                                                                                               \
     X(BrowTegninger)                                                                                         \
     /* lease */                                                                                              \

@@ -1,18 +1,108 @@
 #include "ui/ProcedureWindow.h"
 
 #include "data/ErrorManager.h"
+#include "ui/Icons.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoroSignal>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
 
 namespace eira::ui {
+
+namespace {
+
+bool editable(const QWidget* w)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(w))
+        return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QTextEdit*>(w))
+        return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QAbstractSpinBox*>(w))
+        return !e->isReadOnly();
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractItemView*>(w);
+}
+
+// The windows' own buttons win Alt and a letter over the menu bar of the
+// frame around them: the menu's mnemonics are shortcuts of the whole frame,
+// so the window's buttons are looked at first, from the control with the
+// focus outwards, before the key becomes a shortcut.
+class ButtonMnemonics : public QObject {
+public:
+    static void install()
+    {
+        static ButtonMnemonics* filter = nullptr;
+        if (!filter) {
+            filter = new ButtonMnemonics(qApp);
+            qApp->installEventFilter(filter);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (event->type() == QEvent::KeyPress && swallow_ == key->key()) {
+            // The press of a key that has just pressed a button ends there.
+            swallow_ = 0;
+            return true;
+        }
+        if (event->type() != QEvent::ShortcutOverride || key->modifiers() != Qt::AltModifier ||
+            key->key() < Qt::Key_0 || key->key() > Qt::Key_ydiaeresis)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const QKeySequence sequence(int(Qt::AltModifier) | key->key());
+        for (QWidget* w = widget; w; w = w->parentWidget()) {
+            auto* window = qobject_cast<ProcedureWindow*>(w);
+            if (!window)
+                continue;
+            if (QAbstractButton* button = window->mnemonicButton(sequence)) {
+                key->accept();
+                swallow_ = key->key();
+                QPointer<QAbstractButton> pressed(button);
+                QTimer::singleShot(0, button, [pressed] {
+                    // The focus stays where the user was, for a form the button opens to give back.
+                    if (pressed && pressed->isEnabled())
+                        pressed->click();
+                });
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    int swallow_ = 0;
+};
+
+} // namespace
 
 ProcedureWindow::ProcedureWindow(std::shared_ptr<Context> context, const QString& procedure, QWidget* parent)
     : QWidget(parent), context_(std::move(context)), procedure_(procedure)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The program's icon until the window names its own; a sub-window of the
+    // main window would show the toolkit's instead.
+    setWindowIcon(Icons::program());
     context_->addWindow(this);
     data::ErrorManager::instance().registerProcedure(procedure_);
+    ButtonMnemonics::install();
 }
 
 ProcedureWindow::~ProcedureWindow()
@@ -23,6 +113,112 @@ ProcedureWindow::~ProcedureWindow()
         context_->removeWindow(this);
         emit finished();
     }
+}
+
+QWidget* ProcedureWindow::firstControl() const
+{
+    QWidget* first = nullptr;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (!isAncestorOf(w) || !w->isEnabled() || !w->isVisibleTo(this) ||
+            !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (editable(w))
+            return w;
+        if (!first)
+            first = w;
+    }
+    return first;
+}
+
+QAbstractButton* ProcedureWindow::mnemonicButton(const QKeySequence& key) const
+{
+    for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
+        if (b->isEnabled() && b->isVisibleTo(this) && QKeySequence::mnemonic(b->text()) == key)
+            return b;
+    }
+    return nullptr;
+}
+
+void ProcedureWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    // Entries that can only be read look it: the window's background behind their text.
+    for (QLineEdit* entry : findChildren<QLineEdit*>()) {
+        if (entry->isReadOnly()) {
+            QPalette look = entry->palette();
+            look.setColor(QPalette::Base, look.color(QPalette::Window));
+            entry->setPalette(look);
+        }
+    }
+    // A list inside a form's tab is part of the form, which has chosen its control.
+    if (!isWindow() && !qobject_cast<QMdiSubWindow*>(parentWidget()))
+        return;
+    noteFocusBefore();
+    // A control the window chose itself before it was shown; the workspace may have moved the focus since.
+    QWidget* chosen = ownFocusTaken_ ? ownFocus_.data() : focusWidget();
+    if (!chosen || chosen == this)
+        chosen = firstControl();
+    if (!chosen)
+        return;
+    chosen->setFocus(Qt::OtherFocusReason);
+    // A window in the frame's workspace takes the focus once its sub-window is active.
+    QPointer<QWidget> target(chosen);
+    QTimer::singleShot(0, this, [this, target] {
+        if (!target || finished_)
+            return;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea())
+            sub->mdiArea()->setActiveSubWindow(sub);
+        else
+            activateWindow();
+        // The workspace gives an activated sub-window's focus to its first control, whatever was chosen.
+        target->setFocus(Qt::ActiveWindowFocusReason);
+    });
+}
+
+void ProcedureWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Enter presses the default button, as in a dialog.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)) {
+        for (QPushButton* b : findChildren<QPushButton*>()) {
+            if (b->isDefault() && b->isEnabled() && b->isVisibleTo(this)) {
+                b->click();
+                return;
+            }
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ProcedureWindow::noteFocusBefore()
+{
+    // What the user worked in before, to give the focus back to.
+    QWidget* before = QApplication::focusWidget();
+    if (!focusBefore_ && before && before != this && !isAncestorOf(before))
+        focusBefore_ = before;
+}
+
+void ProcedureWindow::giveFocusBack()
+{
+    if (!focusBefore_)
+        return;
+    QPointer<QWidget> target = focusBefore_;
+    // After this window has gone and its caller is enabled again.
+    QTimer::singleShot(0, target, [target] {
+        if (!target || !target->isEnabled() || !target->isVisible())
+            return;
+        for (QWidget* w = target; w; w = w->parentWidget()) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && sub->mdiArea()) {
+                sub->mdiArea()->setActiveSubWindow(sub);
+                break;
+            }
+        }
+        target->window()->activateWindow();
+        target->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void ProcedureWindow::closeEvent(QCloseEvent* event)
@@ -41,6 +237,7 @@ void ProcedureWindow::closeEvent(QCloseEvent* event)
         if (depth <= 0)
             w->setEnabled(true);
     }
+    giveFocusBack();
     emit finished();
 }
 
@@ -48,6 +245,9 @@ QCoro::Task<> ProcedureWindow::run()
 {
     QPointer<ProcedureWindow> self(this);
     auto keep = context_; // the context outlives the window's last signal
+    noteFocusBefore();
+    ownFocus_ = focusWidget();
+    ownFocusTaken_ = true;
     showWindow(this);
     if (self && !finished_)
         co_await qCoro(this, &ProcedureWindow::finished);
@@ -55,6 +255,8 @@ QCoro::Task<> ProcedureWindow::run()
 
 QCoro::Task<> ProcedureWindow::runModal()
 {
+    // Before the caller is blocked: a control that is disabled loses the focus.
+    noteFocusBefore();
     for (QWidget* w : context_->windows()) {
         // Lists inside this window (the tabs of a form) belong to it, not to its caller.
         if (w == this || isAncestorOf(w))

@@ -3,7 +3,11 @@
 #include "ui/Context.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QWidget>
+
+class QAbstractButton;
+class QKeySequence;
 
 #include <memory>
 
@@ -14,6 +18,11 @@ namespace eira::ui {
 // when it has closed. Windows delete themselves when closed; what they leave
 // for their caller stays in the context (the record buffers and the answer
 // that the call returns, ui::call).
+//
+// Keyboard: a window opens with the focus on its first control (firstControl()),
+// and the control that had the focus before it gets it back when it closes;
+// Enter presses the window's default button, and Alt with the marked letter of
+// one of the window's own buttons presses that button, ahead of the menu bar.
 class ProcedureWindow : public QWidget {
     Q_OBJECT
 public:
@@ -30,17 +39,32 @@ public:
     // windows of other contexts go on working.
     QCoro::Task<> runModal();
 
+    // The control that gets the focus when the window opens: the first one
+    // that can be edited, else the first that takes the focus.
+    virtual QWidget* firstControl() const;
+    // The window's own enabled button whose marked letter is the key, if any.
+    QAbstractButton* mnemonicButton(const QKeySequence& key) const;
+
 signals:
     void finished();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void noteFocusBefore();
+    void giveFocusBack();
+
     std::shared_ptr<Context> context_;
     QString procedure_;
     QList<QPointer<QWidget>> blocked_;
+    QPointer<QWidget> focusBefore_;
+    QPointer<QWidget> ownFocus_;
+    bool ownFocusTaken_ = false;
     bool finished_ = false;
+    bool shown_ = false;
 };
 
 } // namespace eira::ui

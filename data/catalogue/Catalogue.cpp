@@ -61,12 +61,18 @@ const TableDef* Catalogue::find(const QString& label) const
 QString directoryName(Directory directory)
 {
     switch (directory) {
-    case Directory::Data: return QStringLiteral("data");
-    case Directory::Common: return QStringLiteral("common");
-    case Directory::Invoice: return QStringLiteral("invoice");
-    case Directory::Assignment: return QStringLiteral("assignment");
-    case Directory::Program: return QStringLiteral("program");
-    case Directory::Odbc: return QStringLiteral("odbc");
+    case Directory::Data:
+        return QStringLiteral("data");
+    case Directory::Common:
+        return QStringLiteral("common");
+    case Directory::Invoice:
+        return QStringLiteral("invoice");
+    case Directory::Assignment:
+        return QStringLiteral("assignment");
+    case Directory::Program:
+        return QStringLiteral("program");
+    case Directory::Odbc:
+        return QStringLiteral("odbc");
     }
     return {};
 }

@@ -8,12 +8,10 @@ namespace {
 
 std::optional<Directory> directoryOf(const QString& word)
 {
-    static const QMap<QString, Directory> names{{"data", Directory::Data},
-                                                {"common", Directory::Common},
-                                                {"invoice", Directory::Invoice},
-                                                {"assignment", Directory::Assignment},
-                                                {"program", Directory::Program},
-                                                {"odbc", Directory::Odbc}};
+    static const QMap<QString, Directory> names{
+        {"data", Directory::Data},       {"common", Directory::Common},
+        {"invoice", Directory::Invoice}, {"assignment", Directory::Assignment},
+        {"program", Directory::Program}, {"odbc", Directory::Odbc}};
     auto it = names.find(word);
     if (it == names.end())
         return std::nullopt;
@@ -35,7 +33,8 @@ std::optional<RelationMode> modeOf(const QString& word)
 
 void CatalogueParser::fail(const Line& line, const QString& why) const
 {
-    throw CatalogueError(QStringLiteral("%1:%2: %3").arg(line.source).arg(line.number).arg(why).toStdString());
+    throw CatalogueError(
+        QStringLiteral("%1:%2: %3").arg(line.source).arg(line.number).arg(why).toStdString());
 }
 
 QStringList CatalogueParser::tokenize(const QString& text, bool* ok)
@@ -163,8 +162,8 @@ void CatalogueParser::parseTable(const Line& header, const std::vector<Line>& bo
     std::vector<std::pair<int, int>> openGroups; // group field index, parts still to come
     for (const Line& line : body) {
         const QString& word = line.tokens.front();
-        if (word == QLatin1String("field") || word == QLatin1String("group") || word == QLatin1String("memo") ||
-            word == QLatin1String("picture")) {
+        if (word == QLatin1String("field") || word == QLatin1String("group") ||
+            word == QLatin1String("memo") || word == QLatin1String("picture")) {
             parseField(table, line, openGroups);
         } else if (word == QLatin1String("key")) {
             parseKey(table, line);
@@ -189,13 +188,15 @@ void CatalogueParser::parseTable(const Line& header, const std::vector<Line>& bo
         }
     }
     if (!openGroups.empty())
-        fail(header, QStringLiteral("group %1 lacks parts").arg(table.fields[size_t(openGroups.back().first)].name));
+        fail(header,
+             QStringLiteral("group %1 lacks parts").arg(table.fields[size_t(openGroups.back().first)].name));
     assignSlots(table);
     catalogue_.byLabel_.insert(table.label, table.id);
     catalogue_.tables_.push_back(std::move(table));
 }
 
-void CatalogueParser::parseField(TableDef& table, const Line& line, std::vector<std::pair<int, int>>& openGroups)
+void CatalogueParser::parseField(TableDef& table, const Line& line,
+                                 std::vector<std::pair<int, int>>& openGroups)
 {
     const QStringList& t = line.tokens;
     if (t.size() < 2)
@@ -455,13 +456,15 @@ void CatalogueParser::resolveRelations()
                 fail(block.line, QStringLiteral("%1: unknown parent %2").arg(table.label, parentLabel));
             int match = -1;
             for (const RelationEntry& e : parent->relations) {
-                if (e.asParent && catalogue_.relations_[size_t(e.relation)].child == table.id && !claimed[size_t(e.relation)]) {
+                if (e.asParent && catalogue_.relations_[size_t(e.relation)].child == table.id &&
+                    !claimed[size_t(e.relation)]) {
                     match = e.relation;
                     break;
                 }
             }
             if (match < 0)
-                fail(block.line, QStringLiteral("%1 names parent %2, which declares no relation to it").arg(table.label, parentLabel));
+                fail(block.line, QStringLiteral("%1 names parent %2, which declares no relation to it")
+                                     .arg(table.label, parentLabel));
             claimed[size_t(match)] = true;
             table.relations[size_t(slot)].relation = match;
         }
@@ -469,10 +472,11 @@ void CatalogueParser::resolveRelations()
     for (size_t r = 0; r < claimed.size(); ++r) {
         if (!claimed[r]) {
             const RelationDef& rel = catalogue_.relations_[r];
-            throw CatalogueError(QStringLiteral("relation %1 -> %2 has no parent entry in the relations of %2")
-                                     .arg(catalogue_.tables_[size_t(rel.parent)].label,
-                                          catalogue_.tables_[size_t(rel.child)].label)
-                                     .toStdString());
+            throw CatalogueError(
+                QStringLiteral("relation %1 -> %2 has no parent entry in the relations of %2")
+                    .arg(catalogue_.tables_[size_t(rel.parent)].label,
+                         catalogue_.tables_[size_t(rel.child)].label)
+                    .toStdString());
         }
     }
 }

@@ -30,7 +30,10 @@ struct FieldDef {
     int slot = -1;
 
     bool isGroup() const { return type == FieldType::Group; }
-    bool isText() const { return type == FieldType::String || type == FieldType::CString || type == FieldType::Memo; }
+    bool isText() const
+    {
+        return type == FieldType::String || type == FieldType::CString || type == FieldType::Memo;
+    }
     bool isNumber() const { return !isText() && !isGroup() && type != FieldType::Picture; }
     // Characters a text holds; a CSTRING keeps one byte for its terminator.
     int textWidth() const { return type == FieldType::CString ? size - 1 : size; }
@@ -82,9 +85,9 @@ struct TableDef {
     QString label;
     QString prefix;
     Directory directory = Directory::Data;
-    QString fileName;     // "Bygning.tps"; the source's table name for outside tables
+    QString fileName; // "Bygning.tps"; the source's table name for outside tables
     bool sharedName = false;
-    int aliasOf = -1;     // an alias has its base table's fields and keys
+    int aliasOf = -1; // an alias has its base table's fields and keys
     std::vector<FieldDef> fields;
     std::vector<KeyDef> keys;
     std::vector<DefaultDef> defaults;

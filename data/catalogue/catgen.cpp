@@ -69,7 +69,8 @@ int main(int argc, char* argv[])
         h << "namespace " << space << " {\n";
         for (size_t f = 0; f < t.fields.size(); ++f) {
             names.insert(t.fields[f].name);
-            h << "inline constexpr eira::data::FieldRef " << t.fields[f].name << "{" << t.id << ", " << f << "};\n";
+            h << "inline constexpr eira::data::FieldRef " << t.fields[f].name << "{" << t.id << ", " << f
+              << "};\n";
         }
         for (size_t k = 0; k < t.keys.size(); ++k) {
             if (names.contains(t.keys[k].name)) {
@@ -77,7 +78,8 @@ int main(int argc, char* argv[])
                              qPrintable(t.keys[k].name));
                 return 1;
             }
-            h << "inline constexpr eira::data::KeyRef " << t.keys[k].name << "{" << t.id << ", " << k << "};\n";
+            h << "inline constexpr eira::data::KeyRef " << t.keys[k].name << "{" << t.id << ", " << k
+              << "};\n";
         }
         h << "} // namespace " << space << "\n\n";
     }
@@ -89,8 +91,8 @@ int main(int argc, char* argv[])
       << "#include \"data/catalogue/Catalogue.h\"\n\n"
       << "namespace eira::data {\n\nstd::vector<Catalogue::Source> catalogueSources()\n{\n    return {\n";
     for (const auto& src : sources) {
-        s << "        {QStringLiteral(\"" << src.name << "\"), QString::fromUtf8(R\"eiracatalogue(" << src.text
-          << ")eiracatalogue\")},\n";
+        s << "        {QStringLiteral(\"" << src.name << "\"), QString::fromUtf8(R\"eiracatalogue("
+          << src.text << ")eiracatalogue\")},\n";
     }
     s << "    };\n}\n\n} // namespace eira::data\n";
     s.flush();

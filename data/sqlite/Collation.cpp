@@ -1,4 +1,7 @@
 #include "data/sqlite/Collation.h"
+#include <QList>
+
+#include <QList>
 
 // Built twice from this one source: into the program, against the SQLite
 // library it links, and into the loadable extension, where every SQLite call
@@ -135,6 +138,29 @@ int compareNorwegian(const QString& a, const QString& b, bool noCase)
     const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
     return compareUtf8(reinterpret_cast<const unsigned char*>(ua.constData()), int(ua.size()),
                        reinterpret_cast<const unsigned char*>(ub.constData()), int(ub.size()), noCase);
+}
+
+QString noCaseKey(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == QLatin1Char(' '))
+        --end;
+    QString key(end, Qt::Uninitialized);
+    QChar* out = key.data();
+    for (qsizetype i = 0; i < end; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u >= 0x80) {
+            // Beyond ASCII: fold whole characters, as the comparison does.
+            QString folded;
+            for (char32_t c : QStringView(text).left(end).toUcs4()) {
+                const char32_t f = fold(c);
+                folded += QString::fromUcs4(&f, 1);
+            }
+            return folded;
+        }
+        out[i] = QChar(u >= 'a' && u <= 'z' ? u - 32 : u);
+    }
+    return key;
 }
 
 int registerCollations(sqlite3* db)

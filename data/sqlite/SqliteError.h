@@ -12,8 +12,7 @@ class SqliteError : public std::runtime_error {
 public:
     SqliteError(int code, const QString& message)
         : std::runtime_error(message.toStdString()), code_(code), message_(message)
-    {
-    }
+    {}
     int code() const { return code_; }
     int primaryCode() const { return code_ & 0xff; }
     const QString& message() const { return message_; }

@@ -25,14 +25,15 @@ struct MessageRequest {
     QStringList buttonTexts() const { return buttons.split(QLatin1Char('|')); }
 };
 
-// The platform's standard buttons, as button lists.
+// The platform's standard buttons, as button lists, in the words a Norwegian
+// desktop gives them.
 namespace Buttons {
 inline const QString Ok = QStringLiteral("OK");
-inline const QString YesNo = QStringLiteral("&Yes|&No");
-inline const QString AbortIgnore = QStringLiteral("&Abort|&Ignore");
-inline const QString AbortRetry = QStringLiteral("&Abort|&Retry");
-inline const QString RetryCancel = QStringLiteral("&Retry|&Cancel");
-inline const QString OkCancel = QStringLiteral("OK|&Cancel");
+inline const QString YesNo = QStringLiteral("&Ja|&Nei");
+inline const QString AbortIgnore = QStringLiteral("&Avbryt|&Ignorer");
+inline const QString AbortRetry = QStringLiteral("&Avbryt|&Prøv igjen");
+inline const QString RetryCancel = QStringLiteral("&Prøv igjen|Avbryt");
+inline const QString OkCancel = QStringLiteral("OK|Avbryt");
 } // namespace Buttons
 
 // A message box returns the number (from 1) of the button pressed. Short

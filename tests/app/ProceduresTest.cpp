@@ -24,7 +24,10 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::BrowBygninger,
     ProcedureId::BrowLog,
     ProcedureId::BrowTegninger,
+    ProcedureId::SelectEiendom,
+    ProcedureId::FormRom,
     // lease
+    ProcedureId::BrowIndeks_type,
     ProcedureId::BrowIndeks,
     ProcedureId::BrowLeieavtaler,
     ProcedureId::BrowHusleier,

@@ -73,10 +73,10 @@ TEST(CatalogueAuditTest, AutoNumberedKeys)
             for (const KeyDef& k : t.keys)
                 if (k.autoComponent > 0)
                     autoKeys.insert(QStringLiteral("%1:%2 %3").arg(t.prefix, k.name).arg(k.autoComponent));
-    const QSet<QString> expected{"DOK:DOKUMENT_KEY1 2", "LOG:LOG_KEY1 2",        "TEG:TEGNING_KEY1 1",
-                                 "FAT:FAKTURA_TEKST_KEY 2", "F_L:FAKTURA_LINJE_KEY 3", "FAK:FAKTURA_KEY 2",
-                                 "L_A:LEIEAVTALE_KEY 2", "L_R:LEIEAVTALE_ROM_KEY 5", "SER:SERVICEAVTALE_KEY 2",
-                                 "P_L:PAALEGG_KEY1 1",   "TIS:TILSTAND_KEY1 2",   "TIT:TILTAK_KEY1 2"};
+    const QSet<QString> expected{
+        "DOK:DOKUMENT_KEY1 2",     "LOG:LOG_KEY1 2",     "TEG:TEGNING_KEY1 1",   "FAT:FAKTURA_TEKST_KEY 2",
+        "F_L:FAKTURA_LINJE_KEY 3", "FAK:FAKTURA_KEY 2",  "L_A:LEIEAVTALE_KEY 2", "L_R:LEIEAVTALE_ROM_KEY 5",
+        "SER:SERVICEAVTALE_KEY 2", "P_L:PAALEGG_KEY1 1", "TIS:TILSTAND_KEY1 2",  "TIT:TILTAK_KEY1 2"};
     EXPECT_EQ(autoKeys, expected);
 }
 
@@ -94,7 +94,8 @@ TEST(CatalogueAuditTest, InsertDefaultsAndBoundMemos)
             }
         }
     }
-    EXPECT_EQ(withDefaults, (QSet<QString>{"Rom", "Rapport", "Import", "Import_Mal", "Serviceavtaler", "Prosjekt"}));
+    EXPECT_EQ(withDefaults,
+              (QSet<QString>{"Rom", "Rapport", "Import", "Import_Mal", "Serviceavtaler", "Prosjekt"}));
     EXPECT_EQ(withBindings.size(), 24);
     EXPECT_EQ(bindings, 37);
 
@@ -140,7 +141,8 @@ TEST(CatalogueParserTest, FaultsNameTheirLine)
         {"table A AA data \"A.tps\"\n  field X strin 4\nend\n", "unknown type"},
         {"table A AA data \"A.tps\"\n  field X string 4\n  key K \"k\" unique : Y\nend\n", "has no field Y"},
         {"table A AA data \"A.tps\"\n  group G 2\n  field X string 4\nend\n", "lacks parts"},
-        {"table A AA data \"A.tps\"\n  field X string 4\nend\nrelations A\n  parent B\nend\n", "unknown parent"},
+        {"table A AA data \"A.tps\"\n  field X string 4\nend\nrelations A\n  parent B\nend\n",
+         "unknown parent"},
         {"table A AA data \"A.tps\"\n  field X string 4\n  key K \"k\" unique : X\nend\n"
          "table B BB data \"B.tps\"\n  field X string 4\n  key K \"k\" dup : X\nend\n"
          "relations A\n  child B K cascade cascade : X=X\nend\n",

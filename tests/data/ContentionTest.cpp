@@ -37,7 +37,7 @@ protected:
     qint64 roomsOf(const QString& number)
     {
         auto other = makeLayer();
-        return other->file(Tables::Rom).count(ROM::ROM_KEY1.key, {number});
+        return other->file(Tables::Rom).count(ROM::ROM_KEY1, {number});
     }
 
     // Every table of the context resolved, so that a test meets the locked
@@ -157,9 +157,9 @@ TEST_F(ContentionTest, EveryOperationReportsABusyFileAsItsResult)
          },
          1,
          {}},
-        {"read", [&] { return byg.read(KeyRead{}).empty(); }, 1, {}},
-        {"count", [&] { return byg.count(0) == 0; }, 1, {}},
-        {"total", [&] { return byg.total(0, {}, {}, BYG::BRUTTOAREAL) == 0; }, 1, {}},
+        {"read", [&] { return byg.read(KeyRead{BYG::BYGNING_KEY1}).empty(); }, 1, {}},
+        {"count", [&] { return byg.count(BYG::BYGNING_KEY1) == 0; }, 1, {}},
+        {"total", [&] { return byg.total(BYG::BYGNING_KEY1, {}, {}, BYG::BRUTTOAREAL) == 0; }, 1, {}},
         {"duplicatedKey", [&] { return byg.duplicatedKey(building) < 0; }, 0, {}},
         {"insert",
          [&] {

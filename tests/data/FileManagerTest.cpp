@@ -284,6 +284,44 @@ TEST(SettFilnavnTest, NamesFollowTheDatasetDirectories)
     EXPECT_EQ(layer.fileName(Tables::Bygning.id), QStringLiteral("/andre/data/Bygning.tps"));
 }
 
+TEST_F(FileManagerTest, ALookupAndAWalkByKeyLeaveTheRecordBufferAlone)
+{
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "B1"}, {BYG::BYGGNAVN, "Skole"}});
+    for (int r = 1; r <= 40; ++r) // more than one page of the walk
+        add(Tables::Rom,
+            {{ROM::BYGNING_NR, "B1"}, {ROM::ROM_NR, QStringLiteral("%1").arg(r, 3, 10, QLatin1Char('0'))}});
+    add(Tables::Rom, {{ROM::BYGNING_NR, "B2"}, {ROM::ROM_NR, "001"}});
+    FileManager& byg = layer->file(Tables::Bygning);
+    FileManager& rom = layer->file(Tables::Rom);
+    byg.record().clear();
+    byg.record().set(BYG::BYGGNAVN, "Under arbeid");
+    rom.record().clear();
+    rom.record().set(ROM::ROM_NR, "Under arbeid");
+
+    const std::optional<Record> found = byg.find(BYG::BYGNING_KEY1, {"B1"});
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->text(BYG::BYGGNAVN), QStringLiteral("Skole"));
+    EXPECT_FALSE(byg.find(BYG::BYGNING_KEY1, {"B9"}));
+
+    QStringList rooms;
+    EXPECT_EQ(rom.forEach(ROM::ROM_KEY1, {"B1"},
+                          [&](const Record& r) {
+                              rooms << r.text(ROM::ROM_NR);
+                              return true;
+                          }),
+              Result::Ok);
+    ASSERT_EQ(rooms.size(), 40);
+    EXPECT_EQ(rooms.first(), QStringLiteral("001"));
+    EXPECT_EQ(rooms.last(), QStringLiteral("040"));
+    int visited = 0;
+    rom.forEach(ROM::ROM_KEY1, {}, [&](const Record&) { return ++visited < 5; });
+    EXPECT_EQ(visited, 5) << "the walk ends when the visit says so";
+
+    EXPECT_EQ(byg.record().text(BYG::BYGGNAVN), QStringLiteral("Under arbeid"));
+    EXPECT_EQ(rom.record().text(ROM::ROM_NR), QStringLiteral("Under arbeid"));
+    EXPECT_TRUE(script.asked().isEmpty());
+}
+
 using eira::platform::Decimal;
 
 namespace {
@@ -375,7 +413,8 @@ name Belop
     // A range given as a double or at another scale finds the stored value.
     KeyRead read;
     read.key = byAmount;
-    for (const QVariant& given : {QVariant(10.05), QVariant::fromValue(dec("10.050")), QVariant(QStringLiteral("10,05"))}) {
+    for (const QVariant& given :
+         {QVariant(10.05), QVariant::fromValue(dec("10.050")), QVariant(QStringLiteral("10,05"))}) {
         read.range = {given};
         const std::vector<Record> rows = file.read(read);
         ASSERT_EQ(rows.size(), 1u) << given.toString().toStdString();

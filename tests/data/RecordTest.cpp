@@ -23,11 +23,11 @@ TEST(RecordTest, AssignmentFollowsTheFieldTypes)
         QVariant in;
         QVariant out;
     } cases[] = {
-        {BYG::BRUTTO_NETTO, 1.005, 1.01},         // DECIMAL(5,2): half away from zero
+        {BYG::BRUTTO_NETTO, 1.005, 1.01}, // DECIMAL(5,2): half away from zero
         {BYG::BRUTTO_NETTO, -2.675, -2.68},
-        {BYG::TEKNISK_VERDI, 12.9, qint64(12)},   // REAL into LONG: cut toward zero
+        {BYG::TEKNISK_VERDI, 12.9, qint64(12)}, // REAL into LONG: cut toward zero
         {BYG::TEKNISK_VERDI, -12.9, qint64(-12)},
-        {BYG::FELLESKOSTNAD, 257, qint64(1)},     // BYTE wraps
+        {BYG::FELLESKOSTNAD, 257, qint64(1)},           // BYTE wraps
         {BYG::LEVERT_ENERGI_M2, 40000, qint64(-25536)}, // SHORT wraps
         {BYG::TEKNISK_VERDI, QStringLiteral("abc"), qint64(0)},
     };
@@ -148,7 +148,7 @@ TEST(RecordTest, ACheckedAssignmentRefusesWhatDoesNotFitAndNamesTheField)
         {BYG::FELLESKOSTNAD, "FELLESKOSTNAD", 255, qint64(255)}, // BYTE
         {BYG::FELLESKOSTNAD, "FELLESKOSTNAD", 256, {}},
         {BYG::FELLESKOSTNAD, "FELLESKOSTNAD", -1, {}},
-        {BYG::FELLESKOSTNAD, "FELLESKOSTNAD", 12.9, qint64(12)}, // cut toward zero
+        {BYG::FELLESKOSTNAD, "FELLESKOSTNAD", 12.9, qint64(12)},             // cut toward zero
         {BYG::LEVERT_ENERGI_M2, "LEVERT_ENERGI_M2", -32768, qint64(-32768)}, // SHORT
         {BYG::LEVERT_ENERGI_M2, "LEVERT_ENERGI_M2", 40000, {}},
         {BYG::TEKNISK_VERDI, "TEKNISK_VERDI", 3e9, {}}, // LONG
@@ -165,7 +165,8 @@ TEST(RecordTest, ACheckedAssignmentRefusesWhatDoesNotFitAndNamesTheField)
             EXPECT_EQ(byg.value(c.field), c.held) << c.name << " = " << given;
         } else {
             EXPECT_EQ(byg.value(c.field), before) << "a refused value leaves the field as it was";
-            EXPECT_TRUE(a.message.contains(QStringLiteral("BYG:") + QLatin1String(c.name))) << a.message.toStdString();
+            EXPECT_TRUE(a.message.contains(QStringLiteral("BYG:") + QLatin1String(c.name)))
+                << a.message.toStdString();
         }
     }
 }
@@ -198,7 +199,8 @@ TEST(RecordTest, TextsAreCutByWholeCharacters)
         QString given;
         QString kept;
     } cases[] = {
-        {QStringLiteral("1234567890") + smile, QStringLiteral("1234567890") + smile}, // 11 characters, 12 units
+        {QStringLiteral("1234567890") + smile,
+         QStringLiteral("1234567890") + smile}, // 11 characters, 12 units
         {QStringLiteral("12345678901") + smile, QStringLiteral("12345678901")},
         {smile.repeated(12), smile.repeated(11)},
         {QStringLiteral("æøå") + smile, QStringLiteral("æøå") + smile},
@@ -234,7 +236,8 @@ TEST(RecordTest, AHandleOfAnotherTableIsRefused)
     EXPECT_FALSE(a.ok);
     EXPECT_EQ(a.message, QStringLiteral("Feltet BYG:BYGGNAVN hører ikke til tabellen Kommuner."));
     EXPECT_EQ(kom.text(KOM::KOMMUNENAVN), QStringLiteral("Bergen"));
-    EXPECT_TRUE(LogCapture::lines().contains(QStringLiteral("Feltet BYG:BYGNING_NR hører ikke til tabellen Kommuner.")));
+    EXPECT_TRUE(LogCapture::lines().contains(
+        QStringLiteral("Feltet BYG:BYGNING_NR hører ikke til tabellen Kommuner.")));
 #endif
     // The alias has handles of its own: the base table's are another table's.
     Record alias(Catalogue::instance().table(Tables::Bygning_Alias.id));

@@ -37,7 +37,8 @@ protected:
                 fm.record().set(FieldRef{rel.child, link.childField},
                                 from.value(FieldRef{rel.parent, link.parentField}));
             ASSERT_EQ(fm.prime(true), Result::Ok);
-            ASSERT_EQ(fm.insert(), Result::Ok) << cat.table(rel.child).label.toStdString() << messagesText().toStdString();
+            ASSERT_EQ(fm.insert(), Result::Ok)
+                << cat.table(rel.child).label.toStdString() << messagesText().toStdString();
         }
     }
 
@@ -75,7 +76,8 @@ protected:
             TableSql* sql = l.file(TableRef{t.id}).sql(false);
             if (!sql)
                 continue;
-            auto& st = l.storage().prepare(QStringLiteral("SELECT * FROM %1 ORDER BY _rid").arg(sql->qualified()));
+            auto& st =
+                l.storage().prepare(QStringLiteral("SELECT * FROM %1 ORDER BY _rid").arg(sql->qualified()));
             while (st.step()) {
                 QStringList cells{t.label};
                 for (int c = 0; c < st.columnCount(); ++c)
@@ -282,7 +284,10 @@ TEST_F(RelationManagerTest, EachRelationReachesWhatItSaysAndNothingElse)
           {Tables::Leieavtale_rom, {{L_R::AAR, "2026"}, {L_R::AVTALE_NR, 1}, {L_R::BYGNING_NR, "B1"}}},
           {Tables::Husleie, {{H_L::AAR, "2026"}, {H_L::AVTALE_NR, 1}, {H_L::BETALINGSAAR, "2026"}}},
           {Tables::Dokumenter, {{DOK::AAR, "2026"}, {DOK::REL_AAR, "2026"}, {DOK::AVTALE_NR_LEIEAVTALE, 1}}}},
-         Tables::Leieavtale, L_A::LEIEAVTALE_KEY, lease, std::make_pair(L_A::AVTALE_NR, QVariant(40001)),
+         Tables::Leieavtale,
+         L_A::LEIEAVTALE_KEY,
+         lease,
+         std::make_pair(L_A::AVTALE_NR, QVariant(40001)),
          {{Tables::Leieavtale_bygning, "AVTALE_NR", 40001, 1},
           {Tables::Leieavtale_rom, "AVTALE_NR", 40001, 1},
           {Tables::Husleie, "AVTALE_NR", 40001, 1},
@@ -293,7 +298,10 @@ TEST_F(RelationManagerTest, EachRelationReachesWhatItSaysAndNothingElse)
           {Tables::Log, {{LOG::AAR, "2026"}, {LOG::LEIETAKER_NR, "T1"}}},
           {Tables::Tilstand, {{TIS::AAR, "2026"}, {TIS::LEIETAKER_NR, "T1"}}},
           {Tables::Tiltak, {{TIT::AAR, "2026"}, {TIT::LEIETAKER_NR, "T1"}}}},
-         Tables::Leietakere, L_T::LEIETAKER_KEY, {{L_T::LEIETAKER_NR, "T1"}}, std::nullopt,
+         Tables::Leietakere,
+         L_T::LEIETAKER_KEY,
+         {{L_T::LEIETAKER_NR, "T1"}},
+         std::nullopt,
          {{Tables::Log, "LEIETAKER_NR", "T1", 0},
           {Tables::Tilstand, "LEIETAKER_NR", "T1", 0},
           {Tables::Tiltak, "LEIETAKER_NR", "T1", 1}}},
@@ -301,14 +309,19 @@ TEST_F(RelationManagerTest, EachRelationReachesWhatItSaysAndNothingElse)
          {{Tables::Tilstand, {{TIS::AAR, "2026"}}},
           {Tables::Tiltak, {{TIT::AAR, "2027"}, {TIT::AAR_TILSTAND, "2026"}, {TIT::NUMMER_TILSTAND, 1}}},
           {Tables::Dokumenter, {{DOK::AAR, "2026"}, {DOK::REL_AAR, "2026"}, {DOK::NUMMER_TILSTAND, 1}}}},
-         Tables::Tilstand, TIS::TILSTAND_KEY1, {{TIS::AAR, "2026"}, {TIS::NUMMER, 1}},
+         Tables::Tilstand,
+         TIS::TILSTAND_KEY1,
+         {{TIS::AAR, "2026"}, {TIS::NUMMER, 1}},
          std::make_pair(TIS::NUMMER, QVariant(7)),
          {{Tables::Tiltak, "NUMMER_TILSTAND", 7, 1}, {Tables::Dokumenter, "NUMMER_TILSTAND", 7, 1}}},
         {"a condition's delete takes its documents and leaves its measures",
          {{Tables::Tilstand, {{TIS::AAR, "2026"}}},
           {Tables::Tiltak, {{TIT::AAR, "2027"}, {TIT::AAR_TILSTAND, "2026"}, {TIT::NUMMER_TILSTAND, 1}}},
           {Tables::Dokumenter, {{DOK::AAR, "2026"}, {DOK::REL_AAR, "2026"}, {DOK::NUMMER_TILSTAND, 1}}}},
-         Tables::Tilstand, TIS::TILSTAND_KEY1, {{TIS::AAR, "2026"}, {TIS::NUMMER, 1}}, std::nullopt,
+         Tables::Tilstand,
+         TIS::TILSTAND_KEY1,
+         {{TIS::AAR, "2026"}, {TIS::NUMMER, 1}},
+         std::nullopt,
          {{Tables::Tiltak, "NUMMER_TILSTAND", 1, 1}, {Tables::Dokumenter, "NUMMER_TILSTAND", 1, 0}}},
         {"a staff member takes the user, rights, budget rights and property links across directories",
          {{Tables::Medarbeidere, {{MED::IDENT, "OLA"}}},
@@ -318,7 +331,10 @@ TEST_F(RelationManagerTest, EachRelationReachesWhatItSaysAndNothingElse)
           {Tables::Medarbeidere_Eiendom, {{M_E_::IDENT, "OLA"}, {M_E_::GAB_NR, "0301"}}},
           {Tables::Log, {{LOG::AAR, "2026"}, {LOG::IDENT, "OLA"}}},
           {Tables::Tilstand, {{TIS::AAR, "2026"}, {TIS::VURDERES_AV_IDENT, "OLA"}}}},
-         Tables::Medarbeidere, MED::MEDARBEIDERE_KEY, {{MED::IDENT, "OLA"}}, std::nullopt,
+         Tables::Medarbeidere,
+         MED::MEDARBEIDERE_KEY,
+         {{MED::IDENT, "OLA"}},
+         std::nullopt,
          {{Tables::Saksbehandlere, "IDENT", "OLA", 0},
           {Tables::Rettighet, "IDENT", "OLA", 0},
           {Tables::Rettighet_budsjett, "IDENT", "OLA", 0},
@@ -329,19 +345,28 @@ TEST_F(RelationManagerTest, EachRelationReachesWhatItSaysAndNothingElse)
          {{Tables::Lever, {{LEV::LEVER_NR, "L1"}}},
           {Tables::Serviceavtaler, {{SER::AAR, "2026"}, {SER::LEVER_NR, "L1"}}},
           {Tables::FDV_objekt, {{FDV::SERIENUMMER, "S1"}, {FDV::LEVER_NR, "L1"}}}},
-         Tables::Lever, LEV::LEVER_KEY1, {{LEV::LEVER_NR, "L1"}}, std::nullopt,
+         Tables::Lever,
+         LEV::LEVER_KEY1,
+         {{LEV::LEVER_NR, "L1"}},
+         std::nullopt,
          {{Tables::Serviceavtaler, "LEVER_NR", "L1", 0}, {Tables::FDV_objekt, "LEVER_NR", "L1", 1}}},
         {"an order type takes its orders",
          {{Tables::Paaleggtype, {{P_T::PAALEGGTYPE, "Brann"}}},
           {Tables::Paalegg, {{P_L::PAALEGGTYPE, "Brann"}}},
           {Tables::Paalegg, {{P_L::PAALEGGTYPE, "El"}}}},
-         Tables::Paaleggtype, P_T::PAALEGGTYPE_KEY, {{P_T::PAALEGGTYPE, "Brann"}}, std::nullopt,
+         Tables::Paaleggtype,
+         P_T::PAALEGGTYPE_KEY,
+         {{P_T::PAALEGGTYPE, "Brann"}},
+         std::nullopt,
          {{Tables::Paalegg, "PAALEGGTYPE", "Brann", 0}, {Tables::Paalegg, "PAALEGGTYPE", "El", 1}}},
         {"an index type takes its index values, not the leases that use it",
          {{Tables::I_Type, {{I_T::INDEKS_TYPE, "KPI"}}},
           {Tables::Indeks, {{IND::INDEKS_TYPE, "KPI"}, {IND::DATO, 80000}}},
           {Tables::Leieavtale, {{L_A::AAR, "2026"}, {L_A::INDEKS_TYPE, "KPI"}}}},
-         Tables::I_Type, I_T::I_TYPE, {{I_T::INDEKS_TYPE, "KPI"}}, std::nullopt,
+         Tables::I_Type,
+         I_T::I_TYPE,
+         {{I_T::INDEKS_TYPE, "KPI"}},
+         std::nullopt,
          {{Tables::Indeks, "INDEKS_TYPE", "KPI", 0}, {Tables::Leieavtale, "INDEKS_TYPE", "KPI", 1}}},
     };
     for (const Case& c : cases) {
@@ -371,6 +396,7 @@ TEST_F(RelationManagerTest, EachRelationReachesWhatItSaysAndNothingElse)
         }
         for (const Expect& e : c.expect)
             EXPECT_EQ(rowsWhere(e.table, e.column, e.value), e.rows)
-                << cat.table(e.table.id).label.toStdString() << "." << e.column << " = " << e.value.toString().toStdString();
+                << cat.table(e.table.id).label.toStdString() << "." << e.column << " = "
+                << e.value.toString().toStdString();
     }
 }

@@ -14,6 +14,7 @@
 #include "ui/BrowseWindow.h"
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
+#include "ui/Icons.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +255,12 @@ TEST_F(CustomersTest, TheContactPersonIsSentAtOnceAndAnExistingContactOnlyAfterY
     ASSERT_NE(form, nullptr);
     auto* send = buttonWithTip<QToolButton>(form, "Sendt kontaktperson til forbindelse");
     ASSERT_NE(send, nullptr);
+    // ">>" and "E-post" are icons of their own, as the form names them.
+    for (QToolButton* b : {send, buttonWithTip<QToolButton>(form, "Send e-post til kunde")}) {
+        EXPECT_TRUE(b->text().isEmpty());
+        ASSERT_FALSE(b->icon().isNull());
+    }
+    EXPECT_EQ(send->icon().pixmap(16).toImage(), ui::Icons::get(u"Sendto.ico").pixmap(16).toImage());
 
     script.answer(2);
     send->click();
@@ -361,7 +368,7 @@ TEST_F(CustomersTest, TheFormLooksTheCustomerUpAndWritesToIt)
     lookUp->click();
     buttonWithTip<QToolButton>(form, "Send e-post til kunde")->click();
     EXPECT_EQ(desktop.addresses(), (QStringList{"https://w2.brreg.no/enhet/sok/detalj.jsp?orgnr=987654321",
-                                     "mailto:post@nordbygg.no"}));
+                                                "mailto:post@nordbygg.no"}));
 }
 
 TEST_F(CustomersTest, TheDatasetFormTakesTheCustomerChosenInTheCustomerSelection)

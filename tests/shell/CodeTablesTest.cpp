@@ -1,12 +1,13 @@
+#include "shell/CodeTables.h"
 #include "data/Fields.h"
 #include "platform/core/ScriptedMessageBox.h"
-#include "shell/CodeTables.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "tests/support/CurrentDataset.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Icons.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,7 @@ TEST_F(CodeTablesTest, TheFilterFindsBergInNumberAndPlaceAndOutlivesATabChange)
     ui::BrowseWindow* list = open(shell::BrowPostadresser);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->windowTitle(), "Tabell postadresser");
+    EXPECT_EQ(list->windowIcon().pixmap(16).toImage(), ui::Icons::get(u"Posten.ico").pixmap(16).toImage());
     EXPECT_EQ(column(list, 0), (QStringList{"0150", "1337", "4400", "5003", "8289"}));
     list->filterEdit()->setText("berg");
     QTest::keyClick(list->filterEdit(), Qt::Key_Return);

@@ -121,7 +121,8 @@ protected:
 
     // The form of a new dataset, opened from the list in a program directory under the tree
     // whose dataset table already holds one dataset.
-    ui::FormWindow* newDatasetBeside(const QString& programDir, const QString& existing, ui::BrowseWindow*& list)
+    ui::FormWindow* newDatasetBeside(const QString& programDir, const QString& existing,
+                                     ui::BrowseWindow*& list)
     {
         useProgramDirectory(dataset.makeDir(programDir));
         addDataset(existing);

@@ -4,9 +4,11 @@
 #include "platform/core/ScriptedMessageBox.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
+#include "shell/Login.h"
 #include "shell/Procedures.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
+#include "tests/support/WindowFixture.h"
 #include "ui/ProcedureRegistry.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QTest>
 
 using namespace eira;
 using eira::shell::MainWindow;
@@ -219,4 +223,73 @@ TEST_F(ProgramTest, MenuEntriesStartTheirRegistersOnceTheyExist)
     EXPECT_FALSE(w->action("BrowKunde")->isEnabled()) << "present, waiting for its window";
     EXPECT_EQ(w->action("BrowLeieavtaler")->shortcut(), QKeySequence("Ctrl+L"));
     EXPECT_EQ(w->action("BrowHusleier")->shortcut(), QKeySequence("Ctrl+H"));
+}
+
+TEST_F(ProgramTest, EveryWayOutOfTheLoginButAvbrytAsksExitBeforeTheProgramEnds)
+{
+    datasetsToGive = {dataset.invoiceDir(), dataset.invoiceDir()};
+    registerProcedure(ProcedureId::Login,
+                      [](std::shared_ptr<ui::Context> c) { return shell::Login(c, QString()); });
+    for (bool avbryt : {false, true}) {
+        script.clear();
+        shell::Program program({"eiravolding"}, settings());
+        bool done = false;
+        bool started = true;
+        // Named: the coroutine outlives the statement that starts it.
+        auto run = [&]() -> QCoro::Task<> {
+            started = co_await program.startUp();
+            done = true;
+        };
+        run();
+        shell::LoginWindow* login = nullptr;
+        // The login of this run, on the program's own context.
+        ASSERT_TRUE(test::settleUntil([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* l = qobject_cast<shell::LoginWindow*>(w);
+                    l && l->isVisible() && &l->context() == &program.context())
+                    login = l;
+            return login != nullptr;
+        }));
+        if (avbryt)
+            login->cancelButton()->click();
+        else
+            login->close(); // the window manager's close: Alt+F4 or the title bar's cross
+        ASSERT_TRUE(test::settleUntil([&] { return done; }));
+        EXPECT_FALSE(started);
+        ASSERT_EQ(script.asked().size(), 1);
+        if (avbryt) {
+            EXPECT_EQ(script.last().text, QString::fromUtf8("Påmelding avbrutt!"));
+        } else {
+            EXPECT_EQ(script.last().text, "Exit?");
+            EXPECT_EQ(script.last().title, "Stop");
+        }
+    }
+}
+
+TEST_F(ProgramTest, TheDatasetListHoldsTheFramesCommandsWhileItIsOpen)
+{
+    datasetsToGive = {dataset.invoiceDir()};
+    shell::Program program({"eiravolding"}, settings());
+    ASSERT_TRUE(start(program));
+    int opened = 0;
+    registerProcedure(ProcedureId::BrowDatasett, [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+        ++opened;
+        auto* list = new ui::ProcedureWindow(c, "BrowDatasett");
+        co_await list->run();
+    });
+    MainWindow* w = program.window();
+    w->action("Datasett")->trigger();
+    ui::ProcedureWindow* list = nullptr;
+    ASSERT_TRUE(test::settleUntil([&] { return (list = test::windowOf("BrowDatasett")) != nullptr; }));
+    for (const char* command : {"Datasett", "BrowPostadresser", "Exit", "toolbar:BrowRapport"})
+        EXPECT_FALSE(w->action(command)->isEnabled()) << command;
+    w->action("Datasett")->trigger();
+    QTest::keyClick(w, Qt::Key_L, Qt::ControlModifier);
+    test::settleUntil([] { return false; }, 50);
+    EXPECT_EQ(opened, 1) << "not a second time";
+    list->close();
+    ASSERT_TRUE(test::settleUntil([&] { return w->action("Datasett")->isEnabled(); }));
+    EXPECT_TRUE(w->action("BrowPostadresser")->isEnabled());
+    EXPECT_FALSE(w->action("toolbar:BrowRapport")->isEnabled()) << "a window not built yet stays disabled";
+    EXPECT_FALSE(w->action("BrowKunde")->isEnabled());
 }

@@ -11,7 +11,8 @@ namespace eira::test {
 template <class W> W* shownWindow(const QString& procedure)
 {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<W*>(w); window && window->isVisible() && window->procedure() == procedure)
+        if (auto* window = qobject_cast<W*>(w);
+            window && window->isVisible() && window->procedure() == procedure)
             return window;
     return nullptr;
 }

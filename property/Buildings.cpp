@@ -1,0 +1,728 @@
+#include "property/Buildings.h"
+
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/FileManager.h"
+#include "platform/core/MessageBox.h"
+#include "property/core/AreaTotals.h"
+#include "property/core/BuildingValues.h"
+#include "shell/ChoiceLists.h"
+#include "shell/Globals.h"
+#include "ui/BrowseWindow.h"
+#include "ui/FormWindow.h"
+#include "ui/Icons.h"
+#include "ui/OwnerPictures.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <optional>
+
+namespace eira::property {
+
+namespace {
+
+using data::Record;
+
+const QString kArea = QStringLiteral("@n8.1B");
+const QString kFactor = QStringLiteral("@n-6.2B");
+const QString kCount = QStringLiteral("@n4B");
+const QString kAmount = QStringLiteral("@n14B");
+const QString kRate = QStringLiteral("@n7B");
+const QString kIndex = QStringLiteral("@n5.1B");
+const QString kDate = QStringLiteral("@d5B");
+
+void tell(const QString& text)
+{
+    platform::messages().ask(text);
+}
+
+// What the form keeps besides the record: the pictures in a buffer of their
+// own and the areas asked of the next summation.
+struct BuildingState {
+    explicit BuildingState(data::DataLayer& layer)
+        : pictures(layer, ui::PictureFields{Tables::Bygning_bilder,
+                                            B_B::BYGNING_BILDER_KEY,
+                                            B_B::BYGNING_NR,
+                                            {B_B::BILDE1, B_B::BILDE2},
+                                            {B_B::BILLEDTEKST1, B_B::BILLEDTEKST2},
+                                            {B_B::EXT_BILDE1, B_B::EXT_BILDE2}})
+    {}
+    ui::OwnerPictures pictures;
+    AreaRequest requested;
+};
+
+QToolButton* iconButton(ui::FormWindow& form, QStringView icon, const QString& tip, QWidget* beside)
+{
+    auto* b = new QToolButton(&form);
+    b->setIcon(ui::Icons::get(icon));
+    b->setToolTip(tip);
+    form.addBeside(beside, b);
+    return b;
+}
+
+// A text entry of a fixed width whose value is kept right-justified in it.
+void rightJustify(ui::FormWindow& form, QLineEdit* entry, data::FieldRef field, int width)
+{
+    QPointer<ui::FormWindow> self(&form);
+    QObject::connect(entry, &QLineEdit::editingFinished, &form, [self, entry, field, width] {
+        const QString t = entry->text().trimmed();
+        self->record().set(field, t.isEmpty() ? QString() : t.rightJustified(width));
+    });
+}
+
+// The building number in its two parts: a main number of nine characters and a
+// sub-number of two, each right-justified. A part longer than its width is
+// refused as it is typed, never cut.
+QWidget* addNumberEntries(ui::FormWindow& form)
+{
+    QPointer<ui::FormWindow> self(&form);
+    auto* main = new QLineEdit(&form);
+    auto* sub = new QLineEdit(&form);
+    main->setObjectName(QStringLiteral("hovednummer"));
+    sub->setObjectName(QStringLiteral("undernummer"));
+    main->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,9}")), main));
+    sub->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,2}")), sub));
+    main->setMaximumWidth(main->fontMetrics().averageCharWidth() * 14);
+    sub->setMaximumWidth(sub->fontMetrics().averageCharWidth() * 6);
+    auto* row = new QWidget(&form);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(main);
+    h->addWidget(sub);
+    h->addStretch(1);
+    const bool editable = !form.readOnly();
+    main->setReadOnly(!editable);
+    sub->setReadOnly(!editable);
+    const auto take = [self, main, sub] {
+        const QString m = main->text().trimmed();
+        const QString s = sub->text().trimmed();
+        const QString number = (m.isEmpty() ? QString(9, QLatin1Char(' ')) : m.rightJustified(9)) +
+                               (s.isEmpty() ? QString() : s.rightJustified(2));
+        self->record().set(BYG::BYGNING_NR, number);
+    };
+    QObject::connect(main, &QLineEdit::editingFinished, &form, take);
+    QObject::connect(sub, &QLineEdit::editingFinished, &form, take);
+    QObject::connect(&form, &ui::FormWindow::refreshed, main, [self, main, sub] {
+        const QString number = self->record().text(BYG::BYGNING_NR).leftJustified(11);
+        main->setText(number.left(9).trimmed());
+        sub->setText(number.mid(9, 2).trimmed());
+    });
+    return row;
+}
+
+} // namespace
+
+QString buildingFormTitle(quint8 request, const QString& number, const QString& name)
+{
+    QString title = QStringLiteral("Bygning");
+    if (request == ui::Insert)
+        title += QStringLiteral("  (New)");
+    else if (request == ui::Change || request == ui::Delete)
+        title += QStringLiteral("  (") + number.leftJustified(11, QLatin1Char(' '), true) +
+                 QStringLiteral(" - ") + Record::clipText(name) + QLatin1Char(')');
+    return title;
+}
+
+namespace {
+
+void buildGeneral(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingState> state)
+{
+    QPointer<ui::FormWindow> self(&form);
+    const auto tip = [](QWidget* w, const char* t) {
+        w->setToolTip(QString::fromUtf8(t));
+        return w;
+    };
+    // The number's two parts stand in one row of the page.
+    QWidget* numberRow = addNumberEntries(form);
+    static_cast<QFormLayout*>(page->layout())->addRow(QStringLiteral("Bygning nr:"), numberRow);
+
+    tip(form.addEntry(QStringLiteral("Byggnavn:"), BYG::BYGGNAVN, {}, page), "Byggnavn");
+    QLineEdit* gab = form.addEntry(QStringLiteral("GAB nr:"), BYG::GAB_NR, {}, page);
+    auto* gabButton = new QToolButton(&form);
+    gabButton->setText(QStringLiteral("..."));
+    gabButton->setToolTip(QStringLiteral("Tabell eiendommer"));
+    form.addBeside(gab, gabButton);
+    auto* propertyName = new QLabel(&form);
+    propertyName->setMinimumWidth(propertyName->fontMetrics().averageCharWidth() * 30);
+    form.addBeside(gab, propertyName);
+    const ui::Lookup properties{Tables::Eiendom, EIE::EIENDOM_KEY, EIE::GAB_NR,
+                                ui::ProcedureId::SelectEiendom, EIE::EIENDOMMENS_NAVN};
+    QObject::connect(&form, &ui::FormWindow::refreshed, propertyName, [self, propertyName, properties] {
+        propertyName->setText(properties.nameFor(self->context().data(), self->record().value(BYG::GAB_NR)));
+    });
+    gabButton->setEnabled(!form.readOnly() && properties.list.available());
+    QObject::connect(gabButton, &QToolButton::clicked, &form, [self] {
+        self->takeOverEntry();
+        ui::Lookup l{Tables::Eiendom, EIE::EIENDOM_KEY, EIE::GAB_NR, ui::ProcedureId::SelectEiendom};
+        // The property is chosen as any code is: "..." opens the list at once.
+        QLineEdit* entry = nullptr;
+        for (QLineEdit* e : self->findChildren<QLineEdit*>())
+            if (e->objectName() == QLatin1String("BYG:GAB_NR"))
+                entry = e;
+        if (entry)
+            self->lookUp(entry, BYG::GAB_NR, l, true);
+    });
+    gab->setObjectName(QStringLiteral("BYG:GAB_NR"));
+
+    QLineEdit* address1 = form.addEntry(QStringLiteral("Adresse 1:"), BYG::ADRESSE1, {}, page);
+    address1->setToolTip(QStringLiteral("Adresse1"));
+    QToolButton* fromProperty =
+        iconButton(form, u"IVARE", QStringLiteral("Hent adresse fra tilknyttet eiendom"), address1);
+    fromProperty->setObjectName(QStringLiteral("adresseFraEiendom"));
+    fromProperty->setEnabled(!form.readOnly());
+    QObject::connect(fromProperty, &QToolButton::clicked, &form, [self, properties] {
+        self->takeOverEntry();
+        Record& b = self->record();
+        const std::optional<Record> p = properties.find(self->context().data(), b.value(BYG::GAB_NR));
+        b.set(BYG::ADRESSE1, p ? p->value(EIE::ADRESSE1) : QVariant());
+        b.set(BYG::ADRESSE2, p ? p->value(EIE::ADRESSE2) : QVariant());
+        b.set(BYG::PNR, p ? p->value(EIE::POSTNUMMER) : QVariant());
+        self->refreshControls();
+    });
+    tip(form.addEntry(QStringLiteral("Adresse 2:"), BYG::ADRESSE2, {}, page), "Adresse2");
+    QLineEdit* pnr = form.addEntry(QStringLiteral("Postnr:"), BYG::PNR, {}, page);
+    pnr->setToolTip(QStringLiteral("Postnummer"));
+    form.addLookup(pnr, BYG::PNR,
+                   {Tables::Postadresser,
+                    P_A::POSTADRESSE_KEY1,
+                    P_A::POSTNUMMER,
+                    ui::ProcedureId::BrowPostadresser,
+                    P_A::POSTSTED,
+                    {},
+                    QStringLiteral("Tabell postadresser")});
+    form.addCheck(QStringLiteral("Med i beregning av  felleskostnad"), BYG::FELLESKOSTNAD, page);
+    tip(form.addCheck(QStringLiteral("Medregnes i MVA-fordeling for eiendommen"), BYG::MVA_FORDELING, page),
+        "Medregnes i MVA-fordeling");
+    QLineEdit* type = form.addEntry(QStringLiteral("Bygningstype:"), BYG::BYGNINGSTYPE, {}, page);
+    type->setToolTip(QStringLiteral("Bygningstype (NS3457)"));
+    form.addLookup(
+        type, BYG::BYGNINGSTYPE,
+        {Tables::NS3457, NS3::NS3457_KEY, NS3::BYGNINGSTYPE, ui::ProcedureId::BrowNS3457, NS3::BESKRIVELSE});
+    tip(form.addDropList(QStringLiteral("Eierforhold:"), BYG::EIERFORHOLD,
+                         shell::choiceLists().ownershipKinds, page),
+        "Eierforhold");
+    tip(form.addEntry(QStringLiteral("Ervervet år:"), BYG::ERVERVET, {}, page), "Årstal for ervervet");
+    tip(form.addEntry(QStringLiteral("Avhendet år:"), BYG::AVHENDET, {}, page), "Årstall for avhendet");
+    QLineEdit* owner = form.addEntry(QStringLiteral("Eier:"), BYG::EIER, {}, page);
+    owner->setToolTip(QStringLiteral("Eier av bygget om det er leid"));
+    form.addLookup(owner, BYG::EIER,
+                   {Tables::Avtalepart,
+                    A_P::AVTALEPART_KEY1,
+                    A_P::AVTALEPARTNUMMER,
+                    ui::ProcedureId::BrowAvtalepart,
+                    A_P::NAVN,
+                    {},
+                    QStringLiteral("Tabell avtaleparter")});
+
+    const auto sumButton = [&](QLineEdit* entry, const QString& text, const QString& tipText,
+                               unsigned areas) {
+        auto* b = new QToolButton(&form);
+        b->setIcon(ui::Icons::get(u"Sum"));
+        b->setToolTip(tipText);
+        if (!text.isEmpty()) {
+            b->setText(text);
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            b->setObjectName(QStringLiteral("summerAllt"));
+        }
+        b->setEnabled(!form.readOnly());
+        form.addBeside(entry, b);
+        QObject::connect(b, &QToolButton::clicked, &form, [self, state, areas] {
+            self->takeOverEntry();
+            state->requested.request(areas);
+            sumRequestedAreas(self->record(),
+                              sumRooms(self->context().data(), self->record().text(BYG::BYGNING_NR)),
+                              state->requested);
+            self->refreshControls();
+        });
+        return b;
+    };
+    QLineEdit* net = form.addEntry(QStringLiteral("Nettoareal (NS3940):"), BYG::NETTOAREAL, kArea, page);
+    net->setToolTip(QStringLiteral("Nettoareal"));
+    sumButton(net, {}, QStringLiteral("Summer nettoareal fra rom"), AreaRequest::Net);
+    tip(form.addEntry(QStringLiteral("Byggeår:"), BYG::BYGGEAAR, {}, page), "Byggeår");
+    QLineEdit* floors = form.addEntry(QStringLiteral("Etasjer:"), BYG::ETASJER, {}, page);
+    floors->setToolTip(QStringLiteral("Antall etasjer"));
+    rightJustify(form, floors, BYG::ETASJER, 2);
+    QLineEdit* gross = form.addEntry(QStringLiteral("Bruttoareal (NS3940):"), BYG::BRUTTOAREAL, kArea, page);
+    gross->setToolTip(QStringLiteral("Bruttoareal etter Norsk Standards måleregler"));
+    sumButton(gross, {}, QStringLiteral("Summer bruttoarealer fra rom"), AreaRequest::Gross);
+    sumButton(gross, QStringLiteral("Summer allt"), QString(), AreaRequest::All);
+    QLineEdit* factor =
+        form.addEntry(QStringLiteral("Brutto/nettofaktor:"), BYG::BRUTTO_NETTO, kFactor, page);
+    QToolButton* down =
+        iconButton(form, u"Ned", QStringLiteral("Sett leiefaktor for lik brutto/nettofaktor"), factor);
+    down->setEnabled(!form.readOnly());
+    QObject::connect(down, &QToolButton::clicked, &form, [self] {
+        self->takeOverEntry();
+        rentalFactorFromGrossNet(self->record());
+        self->refreshControls();
+    });
+    QLineEdit* rentGross =
+        form.addEntry(QStringLiteral("Utleiebart areal brutto:"), BYG::UTLEIBART_AREAL_BRUTTO, kArea, page);
+    rentGross->setToolTip(QStringLiteral("Utleibart bruttoareal (grunnlag for leiefaktor)"));
+    sumButton(rentGross, {}, QStringLiteral("Summer utleibart areal brutto"), AreaRequest::RentableGross);
+    QLineEdit* used =
+        form.addEntry(QStringLiteral("Benyttet leiefaktor:"), BYG::BRUTTO_NETTO_LEIE, kFactor, page);
+    used->setToolTip(QStringLiteral("Butto/nettofaktor"));
+    QToolButton* compute =
+        iconButton(form, u"IVARE", QStringLiteral("Beregn leiefaktor (bruttoareal/utleibart areal)"), used);
+    compute->setEnabled(!form.readOnly());
+    QObject::connect(compute, &QToolButton::clicked, &form, [self] {
+        self->takeOverEntry();
+        if (computeRentalFactor(self->record()))
+            self->refreshControls();
+    });
+    QLineEdit* rentNet =
+        form.addEntry(QStringLiteral("Utleibart areal netto:"), BYG::UTLEIBART_AREAL_NETTO, kArea, page);
+    rentNet->setToolTip(QStringLiteral("Netto leieareal"));
+    sumButton(rentNet, {}, QStringLiteral("Summer utelibart areal netto fra rom"), AreaRequest::RentableNet);
+    // A changed gross or rentable net area asks whether the rental factor follows.
+    for (QLineEdit* e : {gross, rentNet})
+        QObject::connect(e, &QLineEdit::editingFinished, &form, [self, e] {
+            if (!e->isModified() || self->readOnly())
+                return;
+            e->setModified(false);
+            property::askRentalFactor(self->record());
+            self->refreshControls();
+        });
+    auto* actual = new QLabel(&form);
+    actual->setObjectName(QStringLiteral("faktiskLeiefaktor"));
+    static_cast<QFormLayout*>(page->layout())->addRow(QStringLiteral("Faktisk leiefaktor:"), actual);
+    QObject::connect(&form, &ui::FormWindow::refreshed, actual, [self, actual] {
+        const Record& b = self->record();
+        const platform::Decimal f = actualRentalFactor(b);
+        actual->setText(QString::number(f.isValid() ? f.toDouble() : 0.0, 'f', 2).rightJustified(6));
+    });
+}
+
+void buildTechnical(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingState> state)
+{
+    QPointer<ui::FormWindow> self(&form);
+    const auto sum = [&](const char* prompt, data::FieldRef field, const QString& picture, const char* tip,
+                         unsigned area) {
+        QLineEdit* e = form.addEntry(QString::fromUtf8(prompt), field, picture, page);
+        auto* b = new QToolButton(&form);
+        b->setIcon(ui::Icons::get(u"Sum"));
+        b->setToolTip(QString::fromUtf8(tip));
+        b->setEnabled(!form.readOnly());
+        form.addBeside(e, b);
+        QObject::connect(b, &QToolButton::clicked, &form, [self, state, area] {
+            self->takeOverEntry();
+            state->requested.request(area);
+            sumRequestedAreas(self->record(),
+                              sumRooms(self->context().data(), self->record().text(BYG::BYGNING_NR)),
+                              state->requested);
+            self->refreshControls();
+        });
+    };
+    sum("Ytterveggareal:", BYG::YTTERVEGG_AREAL, kArea, "Summer ytterveggarealer fra rom",
+        AreaRequest::OuterWall);
+    sum("Oppvarmet areal:", BYG::OPPVARMET_AREAL, kArea, "Summer oppvarmet areal", AreaRequest::Heated);
+    sum("Renholdt areal:", BYG::RENHOLDT_AREAL, kArea, "Summer renholdt areal fra rom", AreaRequest::Cleaned);
+    sum("Antall vinduer:", BYG::ANTALL_VINDUER, kCount, "Summer antall vinduer fra rom",
+        AreaRequest::Windows);
+    sum("Antall dører:", BYG::ANTALL_DORER, kCount, "Summer antall dører fra rom", AreaRequest::Doors);
+    auto* calculate = new QCheckBox(QStringLiteral("Kalkuler rom til bygning når rom er endret"), &form);
+    calculate->setToolTip(QStringLiteral("Summerer rom til bygningspost når rom er endret"));
+    calculate->setChecked(shell::glo().Kalkuler_rom != 0);
+    QObject::connect(calculate, &QCheckBox::toggled, &form,
+                     [](bool on) { shell::glo().Kalkuler_rom = on ? 1 : 0; });
+    static_cast<QFormLayout*>(page->layout())->addRow(calculate);
+
+    // A box that depends on another: enabled while that one is set, cleared (or blanked) when it is not.
+    const auto dependent = [&](QCheckBox* on, QWidget* dependentControl, data::FieldRef field) {
+        const auto follow = [self, on, dependentControl, field] {
+            const bool set = self->record().number(field) != 0;
+            dependentControl->setEnabled(set && !self->readOnly());
+            Q_UNUSED(on);
+        };
+        QObject::connect(&form, &ui::FormWindow::refreshed, dependentControl, follow);
+    };
+    QCheckBox* fire = form.addCheck(QStringLiteral("Brannvarsling"), BYG::BRANN_VARSLING, page);
+    fire->setToolTip(QStringLiteral("Brann varsling"));
+    QCheckBox* fireDirect =
+        form.addCheck(QStringLiteral("Brannvarsling med direktevarsling"), BYG::BRANN_VARSLING_DIREKTE, page);
+    fireDirect->setToolTip(QStringLiteral("Brann varsling"));
+    form.addEntry(QStringLiteral("Oppvarmings måte:"), BYG::OPPVARMINGS_MAATE, {}, page);
+    QCheckBox* vent = form.addCheck(QStringLiteral("Ventilasjon"), BYG::VENTILASJON, page);
+    vent->setToolTip(QStringLiteral("Ventilasjon"));
+    QCheckBox* ventRecovery =
+        form.addCheck(QStringLiteral("Ventilasjon med gjenvinner"), BYG::VENTILASJON_GJENVINNER, page);
+    ventRecovery->setToolTip(QStringLiteral("Ventilasjon"));
+    QCheckBox* cooling = form.addCheck(QStringLiteral("Kjøling"), BYG::KJOLING, page);
+    QLineEdit* principle = form.addEntry(QStringLiteral("Prinsipp:"), BYG::KJOLING_PRINSIPP, {}, page);
+    dependent(fire, fireDirect, BYG::BRANN_VARSLING);
+    dependent(vent, ventRecovery, BYG::VENTILASJON);
+    dependent(cooling, principle, BYG::KJOLING);
+    const auto clearWhenOff = [&](QCheckBox* box, data::FieldRef dependentField, const QVariant& off) {
+        QObject::connect(box, &QCheckBox::toggled, &form, [self, dependentField, off](bool on) {
+            if (!on)
+                self->record().set(dependentField, off);
+            self->refreshControls();
+        });
+    };
+    clearWhenOff(fire, BYG::BRANN_VARSLING_DIREKTE, 0);
+    clearWhenOff(vent, BYG::VENTILASJON_GJENVINNER, 0);
+    clearWhenOff(cooling, BYG::KJOLING_PRINSIPP, QString());
+    form.addCheck(QStringLiteral("Vannmåler"), BYG::MAALER_VANN, page)
+        ->setToolTip(QStringLiteral("Vannmåler?"));
+    form.addEntry(QStringLiteral("Vannmåler Id:"), BYG::MAALER_VANN_ID, {}, page);
+    form.addCheck(QStringLiteral("Strømmåler"), BYG::MAALER_STROM, page);
+    form.addEntry(QStringLiteral("Strømmåler Id:"), BYG::MAALER_STROM_ID, {}, page);
+    form.addCheck(QStringLiteral("Energimåler"), BYG::MAALER_ENERGI, page)
+        ->setToolTip(QStringLiteral("Energimåler?"));
+    form.addEntry(QStringLiteral("Energimåler Id:"), BYG::MAALER_ENERGI_ID, {}, page);
+    QLineEdit* energy =
+        form.addEntry(QStringLiteral("Levert energi per m2"), BYG::LEVERT_ENERGI_M2, kCount, page);
+    form.addBeside(energy, new QLabel(QStringLiteral("kWh/m2"), &form));
+    form.addDropList(QStringLiteral("Energikarakter"), BYG::ENERGIKARAKTER,
+                     {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                      QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("G")},
+                     page)
+        ->setToolTip(QStringLiteral("Velg energikarakter"));
+}
+
+void buildCondition(ui::FormWindow& form, QWidget* page)
+{
+    QPointer<ui::FormWindow> self(&form);
+    // The grades of condition ("T") in key order, with what each means.
+    data::KeyRead read;
+    read.key = NS24::NS3424_KEY;
+    read.range = {QStringLiteral("T")};
+    read.limit = 100;
+    QStringList grades{QString()};
+    QMap<QString, QString> meaning;
+    if (form.context().data().file(Tables::NS3424).sql(false))
+        for (const Record& r : form.context().data().file(Tables::NS3424).read(read)) {
+            grades << r.text(NS24::GRAD);
+            meaning.insert(r.text(NS24::GRAD), r.text(NS24::BESKRIVELSE));
+        }
+    const struct {
+        const char* memoPrompt;
+        data::FieldRef memo;
+        const char* memoTip;
+        const char* gradePrompt;
+        data::FieldRef grade;
+    } rows[] = {
+        {"Funksjonell tilstand (NS3424):", BYG::KOMMENTAR_FUNKSJON, "Kommentar, funksjoner",
+         "Tilstandsgrad funksjon:", BYG::TILSTANDSGRAD_FUNKSJON},
+        {"Teknisk tilstand (NS3424):", BYG::KOMMENTAR_TEKNISK, "Kommentar om tilstanden",
+         "Tilstandsgrad teknisk:", BYG::TILSTANDSGRAD_TEKNISK},
+        {"Tilstand innemiljø (NS3424):", BYG::KOMMENTAR_INNEMILJO, "Kommentar om tilstand teknisk",
+         "Tilstandsgrad innemiljø:", BYG::TILSTANDSGRAD_INNEMILJO},
+    };
+    for (const auto& row : rows) {
+        form.addMemo(QString::fromUtf8(row.memoPrompt), row.memo, page)
+            ->setToolTip(QString::fromUtf8(row.memoTip));
+        QComboBox* grade = form.addDropList(QString::fromUtf8(row.gradePrompt), row.grade, grades, page);
+        auto* description = new QLabel(&form);
+        form.addBeside(grade, description);
+        const data::FieldRef field = row.grade;
+        QObject::connect(&form, &ui::FormWindow::refreshed, description, [self, description, meaning, field] {
+            description->setText(meaning.value(self->record().text(field)));
+        });
+    }
+}
+
+void buildEconomy(ui::FormWindow& form, QWidget* page)
+{
+    QPointer<ui::FormWindow> self(&form);
+    auto* sheet = new QTabWidget(page);
+    sheet->setObjectName(QStringLiteral("okonomi"));
+    static_cast<QFormLayout*>(page->layout())->addRow(sheet);
+    auto* values = new QWidget(sheet);
+    values->setLayout(new QFormLayout);
+    sheet->addTab(values, QStringLiteral("Verdi/Leiekostnader"));
+    auto* investments = new QWidget(sheet);
+    investments->setLayout(new QFormLayout);
+    sheet->addTab(investments, QStringLiteral("Investeringer"));
+    // The investments hang on the building's number.
+    if (form.request() == ui::Insert) {
+        sheet->setTabEnabled(1, false);
+        QObject::connect(&form, &ui::FormWindow::saved, sheet, [sheet] { sheet->setTabEnabled(1, true); });
+    }
+
+    const bool mayWrite = !form.readOnly();
+    data::Record& dataset = data::DataLayer::currentDataset();
+    // A button that takes the dataset's default into the building, and one that
+    // makes the building's value the dataset's default. Both write, so both
+    // follow the form's rights and view mode.
+    const auto exchange = [&](QLineEdit* entry, const QString& fetchTip, const QString& sendTip,
+                              std::function<void(Record&)> fetch, std::function<void(const Record&)> send) {
+        QToolButton* get = iconButton(form, u"IVARE", fetchTip, entry);
+        QToolButton* put = iconButton(form, u"Sendto", sendTip, entry);
+        get->setEnabled(mayWrite);
+        put->setEnabled(mayWrite);
+        QObject::connect(get, &QToolButton::clicked, &form, [self, fetch] {
+            self->takeOverEntry();
+            fetch(self->record());
+            self->refreshControls();
+        });
+        QObject::connect(put, &QToolButton::clicked, &form, [self, send] {
+            self->takeOverEntry();
+            send(self->record());
+        });
+    };
+    const auto saveDataset = [self] {
+        if (data::DataLayer::currentDataset().position != 0)
+            (void)self->context().data().file(Tables::Datasett).tryUpdate();
+    };
+
+    QLineEdit* indexType = form.addEntry(QStringLiteral("Indeks type:"), BYG::INDEKS_TYPE, {}, values);
+    indexType->setToolTip(QStringLiteral("Indeksens type"));
+    form.addLookup(indexType, BYG::INDEKS_TYPE,
+                   {Tables::I_Type,
+                    I_T::I_TYPE,
+                    I_T::INDEKS_TYPE,
+                    ui::ProcedureId::BrowIndeks_type,
+                    I_T::BETEGNELSE,
+                    {},
+                    QStringLiteral("Tabell indekstyper")});
+    exchange(
+        indexType, QStringLiteral("Sett lik standardverdi for datasett"),
+        QStringLiteral("Sett standardverdi for datasettet lik denne type"),
+        [](Record& b) { b.set(BYG::INDEKS_TYPE, shell::glo().Indeks_type.text()); },
+        [saveDataset](const Record& b) {
+            shell::glo().Indeks_type = b.text(BYG::INDEKS_TYPE);
+            data::DataLayer::currentDataset().set(DAT::INDEKS_TYPE, b.text(BYG::INDEKS_TYPE));
+            saveDataset();
+        });
+    QLineEdit* rate = form.addEntry(QStringLiteral("Kapitaliseringsrente:"), BYG::KAPITALISERINGSRENTE,
+                                    QStringLiteral("@n7.2B"), values);
+    form.addBeside(rate, new QLabel(QStringLiteral(" %"), &form));
+    exchange(
+        rate, QStringLiteral("Hent kapitaliseringsrente fra gjeldende datasett."),
+        QStringLiteral("Sett gjeldende rente som standard for datasettet"),
+        [&dataset](Record& b) { b.set(BYG::KAPITALISERINGSRENTE, dataset.value(DAT::KAPITALISERINGSRENTE)); },
+        [saveDataset](const Record& b) {
+            data::DataLayer::currentDataset().set(DAT::KAPITALISERINGSRENTE,
+                                                  b.value(BYG::KAPITALISERINGSRENTE));
+            saveDataset();
+        });
+    QLineEdit* area = form.addEntry(QStringLiteral("Utleibart areal:"), BYG::UTLEIBART_AREAL_BRUTTO,
+                                    QStringLiteral("@n11.1B"), values);
+    form.addBeside(area, new QLabel(QStringLiteral(" m2"), &form));
+    QLineEdit* index = form.addEntry(QStringLiteral("Gjeldende indeks for kalkulering av verdier:"),
+                                     BYG::INDEKS, kIndex, values);
+    form.addBeside(index, form.addEntry(QStringLiteral("Dato:"), BYG::INDEKS_DATO, kDate, values));
+
+    const auto valueRow = [&](const char* prompt, data::FieldRef amount, data::FieldRef amountIndex,
+                              data::FieldRef date, const QString& picture) {
+        QLineEdit* e = form.addEntry(QString::fromUtf8(prompt), amount, picture, values);
+        form.addEntry(QStringLiteral("Indeks:"), amountIndex, kIndex, values);
+        form.addEntry(QStringLiteral("Dato:"), date, kDate, values);
+        return e;
+    };
+    QLineEdit* technical = valueRow("Teknisk verdi:", BYG::TEKNISK_VERDI, BYG::TEKNISK_VERDI_INDEKS,
+                                    BYG::TEKNISK_VERDI_DATO, kAmount);
+    QLineEdit* sale = valueRow("Markedsverdi (salg):", BYG::MARKEDSPRIS_TAKST, BYG::MARKEDSPRIS_TAKST_INDEKS,
+                               BYG::MARKESPRIS_TAKST_DATO, kAmount);
+    sale->setToolTip(QStringLiteral("Takst (markedspris= salgstakst)"));
+    QLineEdit* market = valueRow("Markedsverdi (leie):", BYG::MARKEDSVERDI, BYG::MARKEDSVERDI_INDEKS,
+                                 BYG::MARKEDSVERDI_DATO, kAmount);
+    market->setToolTip(QStringLiteral("Marketsverdi som grunnlag for leieberegning"));
+    QLineEdit* capital = valueRow("1.  Kapitalkostnad per m2:", BYG::KAPITALKOSTNAD_M2,
+                                  BYG::KAPITALKOSTNAD_M2_INDEKS, BYG::KAPITALKOSTNAD_M2_DATO, kRate);
+    QLineEdit* ownerFdv = valueRow("2.  Eiers FDV per m2:", BYG::EIERS_FDV_KOSTNAD_M2,
+                                   BYG::EIERS_FDV_KOSTNAD_M2_INDEKS, BYG::EIERS_FDV_KOSTNAD__M2_DATO, kRate);
+    valueRow("3.  Leietaker FDV kostnad per m2:", BYG::LEIETAKERS_FDV_KOSTNAD_M2,
+             BYG::LEIETAKERS_FDV_KOSTNAD_M2_INDEKS, BYG::LEIETAKERS_FDV_KOSTNAD__M2_DATO, kRate);
+    exchange(
+        ownerFdv, QStringLiteral("Hent FDV-kostnad per m2 fra Datasett"),
+        QStringLiteral("Sett gjeldende verdier som som standardverdier i datasett"),
+        [](Record& b) {
+            b.set(BYG::EIERS_FDV_KOSTNAD_M2, shell::glo().Eiers_FDV_kostnad_m2);
+            b.set(BYG::EIERS_FDV_KOSTNAD_M2_INDEKS, shell::glo().Eiers_FDV_kostnad_m2_indeks);
+            b.set(BYG::EIERS_FDV_KOSTNAD__M2_DATO, shell::glo().Eiers_FDV_kostnad_m2_dato);
+        },
+        [saveDataset](const Record& b) {
+            shell::glo().Eiers_FDV_kostnad_m2 = qint32(b.number(BYG::EIERS_FDV_KOSTNAD_M2));
+            shell::glo().Eiers_FDV_kostnad_m2_indeks = b.real(BYG::EIERS_FDV_KOSTNAD_M2_INDEKS);
+            shell::glo().Eiers_FDV_kostnad_m2_dato = qint32(b.number(BYG::EIERS_FDV_KOSTNAD__M2_DATO));
+            Record& d = data::DataLayer::currentDataset();
+            d.set(DAT::EIERS_FDV_KOSTNAD_M2, b.value(BYG::EIERS_FDV_KOSTNAD_M2));
+            d.set(DAT::EIERS_FDV_KOSTNAD_M2_INDEKS, b.value(BYG::EIERS_FDV_KOSTNAD_M2_INDEKS));
+            d.set(DAT::EIERS_FDV_KOSTNAD__M2_DATO, b.value(BYG::EIERS_FDV_KOSTNAD__M2_DATO));
+            saveDataset();
+        });
+    form.addEntry(QStringLiteral("Forsikringstakst:"), BYG::FORS_TAKST, kAmount, values);
+    QLineEdit* common =
+        form.addEntry(QStringLiteral("Felleskostnad per m2:"), BYG::FELLESKOSTNAD_M2, kRate, values);
+    exchange(
+        common, QStringLiteral("Sett felleskostnad lik standardverdi for datasettet"),
+        QStringLiteral("Sett standardverdi for datasettet lik denne verdi"),
+        [](Record& b) { b.set(BYG::FELLESKOSTNAD_M2, shell::glo().Felleskostnader); },
+        [](const Record& b) { shell::glo().Felleskostnader = qint32(b.number(BYG::FELLESKOSTNAD_M2)); });
+    static_cast<QFormLayout*>(values->layout())
+        ->addRow(new QLabel(
+            QStringLiteral("(Standardverdiene benyttes som defaultverdi ved registrering av leieavtaler)"),
+            &form));
+
+    // The value buttons, each enabled only while what it divides by is not 0.
+    const auto calculateButton = [&](QLineEdit* beside, const QString& name, const QString& tipText) {
+        auto* b = new QPushButton(QStringLiteral("Kalkuler"), &form);
+        b->setObjectName(name);
+        b->setToolTip(tipText);
+        form.addBeside(beside, b);
+        return b;
+    };
+    QPushButton* technicalButton =
+        calculateButton(technical, QStringLiteral("kalkulerTekniskVerdi"),
+                        QStringLiteral("Kalkuler teknisk verdi som funksjon av investeringskostnad"));
+    technicalButton->setIcon(ui::Icons::get(u"Kalkulator"));
+    QToolButton* fromSale =
+        iconButton(form, u"Ned", QStringLiteral("Tildel markedsverdi (leie) verdier fra salgstakst"), sale);
+    fromSale->setObjectName(QStringLiteral("tildelMarkedsverdi"));
+    QPushButton* marketButton = calculateButton(
+        market, QStringLiteral("kalkulerMarkedsverdi"),
+        QStringLiteral("Kalkuler markedsverdi med basis i faktisk leieinntekt (fanen \"Leieobjekter\"). "));
+    QPushButton* rateButton =
+        calculateButton(capital, QStringLiteral("kalkulerKapitalkostnad"),
+                        QStringLiteral("Kalkulerer kapitalkostnad per m2 \nmed basis i "
+                                       "markedspris, kapitaliseringsrente\nog leieareal"));
+    QPushButton* marketFromRate = calculateButton(
+        capital, QStringLiteral("kalkulerMarkedsverdiFraKostnad"),
+        QStringLiteral(
+            "Kalkuler markedsverdi med basis i leieareal, \nkapitaliseringsrente og kapitalkostnad per m2."));
+
+    // The building type's row of NS3457, read without touching the context's buffer.
+    const auto buildingType = [self]() {
+        return ui::Lookup{Tables::NS3457, NS3::NS3457_KEY, NS3::BYGNINGSTYPE}.find(
+            self->context().data(), self->record().value(BYG::BYGNINGSTYPE));
+    };
+    const auto compute = [&form, self](QAbstractButton* button, std::function<void(Record&)> step) {
+        QObject::connect(button, &QAbstractButton::clicked, &form, [self, step] {
+            self->takeOverEntry();
+            step(self->record());
+            self->refreshControls();
+        });
+    };
+    compute(technicalButton, [buildingType](Record& b) {
+        if (const std::optional<Record> type = buildingType())
+            calculateTechnicalValue(b, *type);
+    });
+    compute(fromSale, [](Record& b) { assignMarketValueFromSale(b); });
+    // The yearly capital cost of the building's lease objects comes with their list; until then it is 0.
+    compute(marketButton, [](Record& b) { calculateMarketValue(b, 0); });
+    compute(rateButton, [](Record& b) { calculateCapitalCostPerM2(b); });
+    compute(marketFromRate, [](Record& b) { calculateMarketValueFromRate(b); });
+
+    QObject::connect(
+        &form, &ui::FormWindow::refreshed, sheet,
+        [self, buildingType, technicalButton, fromSale, marketButton, rateButton, marketFromRate] {
+            const std::optional<Record> type = buildingType();
+            const EconomyButtons on = economyButtons(self->record(), type ? &*type : nullptr, 0);
+            const bool w = !self->readOnly();
+            technicalButton->setEnabled(w && on.technicalValue);
+            fromSale->setEnabled(w && on.assignMarketValue);
+            marketButton->setEnabled(w && on.marketValue);
+            rateButton->setEnabled(w && on.capitalCostPerM2);
+            marketFromRate->setEnabled(w && on.marketValueFromRate);
+        });
+}
+
+void buildBuildingForm(ui::FormWindow& form)
+{
+    QPointer<ui::FormWindow> self(&form);
+    auto state = std::make_shared<BuildingState>(form.context().data());
+    const Record& b = form.record();
+    form.setWindowTitle(buildingFormTitle(form.request(), b.text(BYG::BYGNING_NR), b.text(BYG::BYGGNAVN)));
+    state->pictures.read(b.value(BYG::BYGNING_NR));
+
+    QWidget* general = form.addPage(QStringLiteral("Generelt"));
+    buildGeneral(form, general, state);
+
+    QWidget* picturesPage = form.addPage(QStringLiteral("Bilder"));
+    const auto folder = [] { return data::DataLayer::currentDataset().text(DAT::BILDEFILER).trimmed(); };
+    auto* panel = new ui::PicturesPanel(state->pictures, folder, picturesPage);
+    panel->setObjectName(QStringLiteral("bilder"));
+    panel->setEditable(!form.readOnly());
+    static_cast<QFormLayout*>(picturesPage->layout())->addRow(panel);
+
+    QWidget* comment = form.addPage(QStringLiteral("Kommentar"));
+    form.addMemo(QStringLiteral("Kommentar:"), BYG::KOMMENTAR, comment)
+        ->setToolTip(QStringLiteral("Generell kommentar"));
+    QWidget* technical = form.addPage(QStringLiteral("&Teknisk"));
+    buildTechnical(form, technical, state);
+    QWidget* condition = form.addPage(QStringLiteral("Tilstand"));
+    buildCondition(form, condition);
+    QWidget* economy = form.addPage(QStringLiteral("Økonomi"));
+    buildEconomy(form, economy);
+
+    // The lists of what hangs on the building come with their own windows; their
+    // pages wait for the building to be stored, as everything on them hangs on its number.
+    for (const char* title : {"Leieobjekter", "Rom", "Tegninger", "Dokumenter"})
+        form.enableAfterFirstSave(form.addPage(QString::fromUtf8(title)));
+
+    form.addRegistration();
+    if (form.saveButton()) {
+        form.saveButton()->setIcon(ui::Icons::get(u"SAVE"));
+        form.saveButton()->setText(QString());
+        form.saveButton()->setToolTip(QStringLiteral("Lagre uten å lukke vinduet"));
+        if (form.request() == ui::Delete)
+            form.saveButton()->hide();
+    }
+
+    QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, comment, panel] {
+        QTabWidget* tabs = self->tabs();
+        tabs->setTabText(tabs->indexOf(comment), self->record().text(BYG::KOMMENTAR).trimmed().isEmpty()
+                                                     ? QStringLiteral("Kommentar")
+                                                     : QStringLiteral("Kommentar..."));
+        // A form never saved has a factor of 1 rather than none.
+        if (!self->readOnly())
+            ensureGrossNetFactor(self->record());
+        panel->refresh();
+    });
+    // The pictures follow the building's own save, under its number as stored.
+    QObject::connect(&form, &ui::FormWindow::saved, &form, [self, state] {
+        if (self->request() == ui::Delete || self->request() == ui::View)
+            return;
+        state->pictures.store(self->record().value(BYG::BYGNING_NR));
+    });
+}
+
+} // namespace
+
+QCoro::Task<> FormBygning(std::shared_ptr<ui::Context> context)
+{
+    ui::FormSpec desc;
+    desc.procedure = QStringLiteral("FormBygning");
+    desc.title = QStringLiteral("Bygning");
+    desc.table = Tables::Bygning;
+    desc.rightsName = QStringLiteral("Bygning");
+    desc.viewText = QStringLiteral("View Record");
+    desc.mayOpen = [](ui::Context& c) {
+        if (c.Foresporsel() != ui::Delete)
+            return true;
+        return platform::messages().ask(
+                   QStringLiteral("Dersom du sletter en bygning,|vil alle data knyttet til bygningen bli "
+                                  "slettet!|Vil du fortsette?"),
+                   QStringLiteral("Advarsel"), platform::MessageIcon::Exclamation, platform::Buttons::YesNo,
+                   2) == 1;
+    };
+    desc.insertDefaults = [](Record& b) {
+        const Record& dataset = data::DataLayer::currentDataset();
+        if (dataset.isValid())
+            b.set(BYG::KAPITALISERINGSRENTE, dataset.value(DAT::KAPITALISERINGSRENTE));
+        const shell::Globals& g = shell::glo();
+        b.set(BYG::INDEKS_TYPE, g.Indeks_type.text());
+        b.set(BYG::EIERS_FDV_KOSTNAD_M2, g.Eiers_FDV_kostnad_m2);
+        b.set(BYG::EIERS_FDV_KOSTNAD_M2_INDEKS, g.Eiers_FDV_kostnad_m2_indeks);
+        b.set(BYG::EIERS_FDV_KOSTNAD__M2_DATO, g.Eiers_FDV_kostnad_m2_dato);
+        b.set(BYG::FELLESKOSTNAD_M2, g.Felleskostnader);
+    };
+    desc.build = buildBuildingForm;
+    co_await ui::FormWindow::run(std::move(context), std::move(desc));
+}
+
+} // namespace eira::property

@@ -1,0 +1,125 @@
+#include "property/core/LetRoomArea.h"
+
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/sqlite/Collation.h"
+#include "lease/core/LeaseComputations.h"
+
+#include <QPair>
+
+namespace eira::property {
+
+namespace {
+
+// Whether each lease passes the filter, read once per lease: a building's
+// rooms share few leases.
+class LeaseVerdicts {
+public:
+    LeaseVerdicts(data::DataLayer& layer, const LeaseFilter& filter)
+        : leases_(layer.file(Tables::Leieavtale)), filter_(filter)
+    {}
+
+    bool passes(const QString& aar, qint64 avtaleNr)
+    {
+        // Keyed by the year as written: a year in other letter case only costs a second read.
+        const QPair<QString, qint64> id{aar, avtaleNr};
+        const auto known = verdicts_.constFind(id);
+        if (known != verdicts_.constEnd())
+            return *known;
+        const std::vector<QVariantList> rows = leases_.readFields(
+            L_A::LEIEAVTALE_KEY, {aar, avtaleNr},
+            {L_A::AVTALE_NR, L_A::AVTALE_STATUS, L_A::AVTALEDATO, L_A::SLUTTDATO, L_A::SLUTTDATO_AVTALE});
+        bool pass = false;
+        if (!rows.empty()) {
+            const QVariantList& row = rows.front();
+            lease::LeaseTerms terms;
+            terms.avtaleNr = row[0].toLongLong();
+            terms.status = row[1].toString();
+            terms.avtaledato = row[2].toInt();
+            terms.sluttdato = row[3].toInt();
+            terms.sluttdatoAvtale = row[4].toInt();
+            pass = lease::Avtale_status_filter(terms, filter_.date, filter_.status, {}, 0, filter_.today);
+        }
+        verdicts_.insert(id, pass);
+        return pass;
+    }
+
+private:
+    data::FileManager& leases_;
+    const LeaseFilter& filter_;
+    QHash<QPair<QString, qint64>, bool> verdicts_;
+};
+
+// The leased rooms and their leases read as one.
+class ReadAsOne {
+public:
+    explicit ReadAsOne(data::DataLayer& layer)
+        : layer_(layer), begun_(layer.beginRead({Tables::Leieavtale_rom, Tables::Leieavtale}))
+    {}
+    ~ReadAsOne()
+    {
+        if (begun_)
+            layer_.endRun(true);
+    }
+    ReadAsOne(const ReadAsOne&) = delete;
+    ReadAsOne& operator=(const ReadAsOne&) = delete;
+
+private:
+    data::DataLayer& layer_;
+    bool begun_;
+};
+
+const std::vector<data::FieldRef>& letRoomFields()
+{
+    static const std::vector<data::FieldRef> fields{L_R::ROM_NR, L_R::AAR, L_R::AVTALE_NR,
+                                                    L_R::LEIETAKERS_ANDEL};
+    return fields;
+}
+
+} // namespace
+
+lease::LetShare Utleid_romareal(data::DataLayer& layer, const QString& bygningNr, const QString& romNr,
+                                const LeaseFilter& filter)
+{
+    lease::LetShare share;
+    const ReadAsOne read(layer);
+    LeaseVerdicts leases(layer, filter);
+    const std::vector<QVariantList> rows =
+        layer.file(Tables::Leieavtale_rom)
+            .readFields(L_R::LEIEAVTALE_ROM_KEY1, {bygningNr, romNr}, letRoomFields());
+    for (const QVariantList& row : rows)
+        if (leases.passes(row[1].toString(), row[2].toLongLong()))
+            share.add(row[3].toDouble());
+    return share;
+}
+
+LetShares::LetShares(data::DataLayer& layer, const QString& bygningNr, const LeaseFilter& filter)
+{
+    const ReadAsOne read(layer);
+    LeaseVerdicts leases(layer, filter);
+    const std::vector<QVariantList> rows =
+        layer.file(Tables::Leieavtale_rom).readFields(L_R::LEIEAVTALE_ROM_KEY1, {bygningNr}, letRoomFields());
+    shares_.reserve(qsizetype(rows.size()));
+    // Rows come in key order, so a room's rows follow one another: fold its number once.
+    QString room;
+    QString key;
+    bool first = true;
+    for (const QVariantList& row : rows) {
+        const QString nr = row[0].toString();
+        if (first || nr != room) {
+            first = false;
+            room = nr;
+            key = data::sqlite::noCaseKey(nr);
+            (void)shares_[key]; // a room whose leases all fail the filter has its share 0
+        }
+        if (leases.passes(row[1].toString(), row[2].toLongLong()))
+            shares_[key].add(row[3].toDouble());
+    }
+}
+
+lease::LetShare LetShares::of(const QString& romNr) const
+{
+    return shares_.value(data::sqlite::noCaseKey(romNr));
+}
+
+} // namespace eira::property

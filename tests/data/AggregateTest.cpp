@@ -1,0 +1,75 @@
+#include "DataFixture.h"
+
+#include "data/sqlite/Collation.h"
+
+using namespace eira::data;
+using eira::platform::Decimal;
+using eira::test::DataFixture;
+
+class AggregateTest : public DataFixture {
+protected:
+    void room(const char* building, const char* nr, double gross, double net, int notRentable, int heated)
+    {
+        add(Tables::Rom, {{ROM::BYGNING_NR, building},
+                          {ROM::ROM_NR, nr},
+                          {ROM::BRUTTO_AREAL, gross},
+                          {ROM::NETTO_AREAL, net},
+                          {ROM::IKKE_UTLEIBART, notRentable},
+                          {ROM::OPPVARMET_AREAL, heated}});
+    }
+};
+
+TEST_F(AggregateTest, TotalsSumTheRangeWithAndWithoutAFlag)
+{
+    room("B1", "1", 100, 90, 0, 1);
+    room("b1", "2", 80, 70, 1, 0); // the key ignores letter case: the same building
+    room("B1", "3", 0.1, 0.2, 0, 1);
+    room("B2", "1", 1000, 1000, 0, 1);
+    using Total = FileManager::Total;
+    const std::vector<Total> totals{Total{ROM::BRUTTO_AREAL},
+                                    Total{ROM::NETTO_AREAL, ROM::IKKE_UTLEIBART, false},
+                                    Total{ROM::NETTO_AREAL, ROM::OPPVARMET_AREAL, true}};
+    const std::vector<double> b1 = layer->file(Tables::Rom).totals(ROM::ROM_KEY1, {"B1"}, totals);
+    ASSERT_EQ(b1.size(), 3u);
+    EXPECT_DOUBLE_EQ(b1[0], 180.1);
+    EXPECT_DOUBLE_EQ(b1[1], 90.2);
+    EXPECT_DOUBLE_EQ(b1[2], 90.2);
+    EXPECT_EQ(layer->file(Tables::Rom).totals(ROM::ROM_KEY1, {"B9"}, totals), std::vector<double>(3, 0.0));
+    EXPECT_EQ(layer->file(Tables::Rom).totals(ROM::ROM_KEY1, {"B1"}, {Total{BYG::BRUTTOAREAL}}),
+              std::vector<double>(1, 0.0))
+        << "a field of another table sums nothing";
+}
+
+TEST_F(AggregateTest, FieldsAreReadInKeyOrderAsARecordHoldsThem)
+{
+    add(Tables::Bygning_del, {{B_D::BYGNING_NR, "B1"}, {B_D::DEL, "2"}, {B_D::BRUTTO_NETTO, 1.255}});
+    add(Tables::Bygning_del, {{B_D::BYGNING_NR, "B1"}, {B_D::DEL, "1  "}, {B_D::BRUTTO_NETTO, 2}});
+    add(Tables::Bygning_del, {{B_D::BYGNING_NR, "B2"}, {B_D::DEL, "0"}});
+    const std::vector<QVariantList> rows =
+        layer->file(Tables::Bygning_del)
+            .readFields(B_D::BYGNING_DEL_KEY, {"b1"}, {B_D::DEL, B_D::BRUTTO_NETTO});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0].toString(), QStringLiteral("1"));
+    EXPECT_EQ(rows[0][1].value<Decimal>(), Decimal::fromUnits(200, 2));
+    EXPECT_EQ(rows[1][0].toString(), QStringLiteral("2"));
+    EXPECT_EQ(rows[1][1].value<Decimal>().toText(), QStringLiteral("1.26"));
+    EXPECT_TRUE(
+        layer->file(Tables::Bygning_del).readFields(B_D::BYGNING_DEL_KEY, {"B9"}, {B_D::DEL}).empty());
+}
+
+TEST(NoCaseKeyTest, TextsTheKeysCallEqualGiveOneKey)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"rom 1", "ROM 1", true}, {"Kjøkken  ", "KJØKKEN", true}, {"åre", "ÅRE", true},
+        {" 12", "12", false},     {"rom1", "rom 1", false},       {"æ", "ø", false},
+    };
+    for (const auto& c : cases) {
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        EXPECT_EQ(sqlite::noCaseKey(a) == sqlite::noCaseKey(b), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(sqlite::compareNorwegian(a, b, true) == 0, c.same) << c.a << " / " << c.b;
+    }
+}

@@ -1,0 +1,383 @@
+#include "property/Buildings.h"
+
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/FileManager.h"
+#include "platform/Desktop.h"
+#include "platform/core/ScriptedMessageBox.h"
+#include "shell/FileNames.h"
+#include "shell/Globals.h"
+#include "tests/support/CurrentDataset.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/TempDataset.h"
+#include "tests/support/Windows.h"
+#include "ui/Call.h"
+#include "ui/FormEnvironment.h"
+#include "ui/FormWindow.h"
+#include "ui/OwnerPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using namespace eira;
+using data::Record;
+using eira::test::settle;
+using eira::test::typeInto;
+
+namespace {
+
+class BuildingFormTest : public ::testing::Test {
+protected:
+    BuildingFormTest() : messages_(script), desktop_(desktop)
+    {
+        test::makeCurrent(dataset);
+        data::DataLayer::currentDataset().set(DAT::KAPITALISERINGSRENTE, 6.5);
+        shell::glo().Ident = QStringLiteral("VAKTER");
+        shell::glo().Felleskostnader = 55;
+        shell::glo().Indeks_type = QStringLiteral("KPI");
+        data::DataLayer::setDatasetFileName(dataset.programDir() + "/Datasett.tps");
+        ui::formEnvironment().rights = [this](const QString& name) {
+            asked << name;
+            return rights;
+        };
+        ui::formEnvironment().ident = [] { return shell::glo().Ident.text(); };
+        layer = std::make_unique<data::DataLayer>();
+        shell::Sett_filnavn(*layer);
+    }
+    ~BuildingFormTest() override
+    {
+        test::closeWindowsLeftOpen();
+        ui::formEnvironment() = ui::FormEnvironment();
+        data::DataLayer::currentDataset().clear();
+        shell::glo().Ident = QString();
+    }
+
+    void addBuilding(const QString& number, const QString& name,
+                     std::initializer_list<std::pair<data::FieldRef, QVariant>> values = {})
+    {
+        data::FileManager& file = layer->file(Tables::Bygning);
+        ASSERT_EQ(file.prime(), data::Result::Ok);
+        file.record().set(BYG::BYGNING_NR, number);
+        file.record().set(BYG::BYGGNAVN, name);
+        for (const auto& [field, value] : values)
+            file.record().set(field, value);
+        ASSERT_EQ(file.insert(), data::Result::Ok);
+    }
+    std::optional<Record> building(const QString& number)
+    {
+        std::vector<Record> rows =
+            layer->file(Tables::Bygning).read({BYG::BYGNING_KEY1, {number}, {}, 0, true, true, 1});
+        if (rows.empty() || rows.front().text(BYG::BYGNING_NR) != Record::clipText(number))
+            return std::nullopt;
+        return rows.front();
+    }
+    qint64 pictureRecords(const QString& number)
+    {
+        return layer->file(Tables::Bygning_bilder).count(B_B::BYGNING_BILDER_KEY, {number});
+    }
+
+    // Opens the form as a list would: the building read into the buffer, the request set.
+    ui::FormWindow* open(quint8 request, const QString& number = {})
+    {
+        context = ui::Context::create();
+        shell::Sett_filnavn(context->data());
+        if (!number.isEmpty()) {
+            data::FileManager& file = context->data().file(Tables::Bygning);
+            file.record().clear();
+            file.record().set(BYG::BYGNING_NR, number);
+            EXPECT_TRUE(file.tryFetch(BYG::BYGNING_KEY1));
+        }
+        ui::call(context, property::FormBygning, request);
+        settle();
+        return test::shownWindow<ui::FormWindow>("FormBygning");
+    }
+
+    static QWidget* page(ui::FormWindow* form, const QString& title)
+    {
+        for (int i = 0; i < form->tabs()->count(); ++i)
+            if (form->tabs()->tabText(i) == title)
+                return form->tabs()->widget(i);
+        return nullptr;
+    }
+    static bool tabEnabled(ui::FormWindow* form, const QString& title)
+    {
+        for (int i = 0; i < form->tabs()->count(); ++i)
+            if (form->tabs()->tabText(i) == title)
+                return form->tabs()->isTabEnabled(i);
+        return false;
+    }
+    template <class B = QToolButton> static B* withTip(QWidget* w, const QString& tip)
+    {
+        for (B* b : w->findChildren<B*>())
+            if (b->toolTip() == tip)
+                return b;
+        return nullptr;
+    }
+    QString image(const QString& name)
+    {
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        const QString path = files.filePath(name);
+        EXPECT_TRUE(img.save(path, "PNG"));
+        return path;
+    }
+    static void setNumber(ui::FormWindow* form, const QString& main, const QString& sub)
+    {
+        typeInto(form->findChild<QLineEdit*>("hovednummer"), main);
+        typeInto(form->findChild<QLineEdit*>("undernummer"), sub);
+    }
+
+    test::TempDataset dataset;
+    QTemporaryDir files;
+    platform::ScriptedMessageBox script;
+    platform::RecordingDesktop desktop;
+    std::unique_ptr<data::DataLayer> layer;
+    std::shared_ptr<ui::Context> context;
+    int rights = 4;
+    QStringList asked;
+
+private:
+    platform::ScopedMessageBox messages_;
+    platform::ScopedDesktop desktop_;
+};
+
+} // namespace
+
+TEST(BuildingTitleTest, NewAndExistingBuildings)
+{
+    EXPECT_EQ(property::buildingFormTitle(ui::Insert, {}, {}), "Bygning  (New)");
+    EXPECT_EQ(property::buildingFormTitle(ui::Change, "       12 1", "Hall"),
+              "Bygning  (       12 1 - Hall)");
+    EXPECT_EQ(property::buildingFormTitle(ui::Delete, "        7", "Lager  "),
+              "Bygning  (        7   - Lager)")
+        << "the eleven characters, blanks kept";
+    EXPECT_EQ(property::buildingFormTitle(ui::View, "        7", "Lager"), "Bygning");
+}
+
+TEST_F(BuildingFormTest, ANewBuildingGetsTheDefaultsItsTitleAndRightJustifiedNumber)
+{
+    ui::FormWindow* form = open(ui::Insert);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), "Bygning  (New)");
+    EXPECT_EQ(asked.value(0), "Bygning");
+    EXPECT_DOUBLE_EQ(form->record().real(BYG::KAPITALISERINGSRENTE), 6.5);
+    EXPECT_EQ(form->record().number(BYG::FELLESKOSTNAD_M2), 55);
+    EXPECT_EQ(form->record().text(BYG::INDEKS_TYPE), "KPI");
+    setNumber(form, "12", "1");
+    EXPECT_EQ(form->record().text(BYG::BYGNING_NR), "       12 1");
+    for (const char* t : {"Leieobjekter", "Rom", "Tegninger", "Dokumenter"})
+        EXPECT_FALSE(tabEnabled(form, t)) << t << " waits for the first save";
+    EXPECT_TRUE(tabEnabled(form, "Bilder"));
+
+    // An overlong part is refused as typed, never cut.
+    auto* main = form->findChild<QLineEdit*>("hovednummer");
+    int pos = 0;
+    QString tooLong = "1234567890";
+    EXPECT_EQ(main->validator()->validate(tooLong, pos), QValidator::Invalid);
+}
+
+TEST_F(BuildingFormTest, RightsDecideWhatTheFormMayWrite)
+{
+    addBuilding("        1", "Hall");
+    const struct {
+        int rights;
+        quint8 request;
+        const char* message;
+        bool ok;
+    } cases[] = {
+        {1, ui::Change, "Kun lesetilgang!", false},
+        {2, ui::Change, "Posten vil bli endret", true},
+        {2, ui::Delete, "Ikke slettetilgang!", false},
+        {3, ui::Delete, "Tast Ok for å slette", true},
+        {4, ui::View, "View Record", true},
+    };
+    for (const auto& c : cases) {
+        rights = c.rights;
+        if (c.request == ui::Delete)
+            script.answer(1);
+        ui::FormWindow* form = open(c.request, "        1");
+        ASSERT_NE(form, nullptr) << c.rights;
+        EXPECT_EQ(form->actionMessage()->text(), QString::fromUtf8(c.message)) << c.rights;
+        EXPECT_EQ(form->okButton()->isEnabled(), c.ok) << c.rights;
+        const bool writes = c.ok && c.request != ui::View && c.request != ui::Delete;
+        QToolButton* address = form->findChild<QToolButton*>("adresseFraEiendom");
+        EXPECT_EQ(address->isEnabled(), writes) << "a button that writes follows the rights";
+        EXPECT_EQ(withTip(form, "Sett standardverdi for datasettet lik denne type")->isEnabled(), writes);
+        EXPECT_EQ(withTip(form, "Summer bruttoarealer fra rom")->isEnabled(), writes);
+        form->cancelButton()->click();
+        settle();
+    }
+}
+
+TEST_F(BuildingFormTest, ADeleteAnsweredNoChangesNothing)
+{
+    addBuilding("        1", "Hall");
+    script.answer(2);
+    ui::FormWindow* form = open(ui::Delete, "        1");
+    EXPECT_EQ(form, nullptr);
+    EXPECT_EQ(context->Svar(), ui::Cancelled);
+    ASSERT_EQ(script.asked().size(), 1);
+    EXPECT_EQ(script.last().title, "Advarsel");
+    EXPECT_TRUE(building("        1").has_value());
+}
+
+TEST_F(BuildingFormTest, ViewModeWritesNothing)
+{
+    addBuilding("        1", "Hall");
+    ui::FormWindow* form = open(ui::View, "        1");
+    ASSERT_NE(form, nullptr);
+    auto* panel = form->findChild<ui::PicturesPanel*>("bilder");
+    panel->dropFiles(1, {QUrl::fromLocalFile(image("tak.png"))});
+    form->okButton()->click();
+    settle();
+    EXPECT_EQ(pictureRecords("        1"), 0);
+    EXPECT_EQ(building("        1")->text(BYG::REG_IDENT), "");
+}
+
+TEST_F(BuildingFormTest, SaveThenOkChangesTheSameBuildingWithItsPicturesUnderItsNumber)
+{
+    ui::FormWindow* form = open(ui::Insert);
+    ASSERT_NE(form, nullptr);
+    setNumber(form, "12", "1");
+    form->record().set(BYG::BYGGNAVN, "Hall");
+    auto* panel = form->findChild<ui::PicturesPanel*>("bilder");
+    panel->dropFiles(1, {QUrl::fromLocalFile(image("fasade.png"))});
+    form->saveButton()->click();
+    settle();
+    EXPECT_EQ(form->actionMessage()->text(), "Posten vil bli endret");
+    EXPECT_TRUE(tabEnabled(form, "Rom"));
+    EXPECT_EQ(pictureRecords("       12 1"), 1);
+
+    panel->dropFiles(2, {QUrl::fromLocalFile(image("gavl.png"))});
+    form->record().set(BYG::BYGGNAVN, "Hall B");
+    form->okButton()->click();
+    settle();
+    EXPECT_EQ(context->Svar(), ui::Completed);
+    EXPECT_EQ(layer->file(Tables::Bygning).count(BYG::BYGNING_KEY1), 1) << "changed, not inserted twice";
+    EXPECT_EQ(building("       12 1")->text(BYG::BYGGNAVN), "Hall B");
+    EXPECT_EQ(building("       12 1")->text(BYG::REG_IDENT), "VAKTER");
+    ui::OwnerPictures stored(*layer, ui::PictureFields{Tables::Bygning_bilder,
+                                                       B_B::BYGNING_BILDER_KEY,
+                                                       B_B::BYGNING_NR,
+                                                       {B_B::BILDE1, B_B::BILDE2},
+                                                       {B_B::BILLEDTEKST1, B_B::BILLEDTEKST2},
+                                                       {B_B::EXT_BILDE1, B_B::EXT_BILDE2}});
+    stored.read(QStringLiteral("       12 1"));
+    EXPECT_TRUE(stored.present(1));
+    EXPECT_TRUE(stored.present(2));
+    EXPECT_EQ(stored.record().text(B_B::BILLEDTEKST2), "gavl");
+}
+
+TEST_F(BuildingFormTest, ADuplicateNumberKeepsTheFormOpenAndStoresNoPictures)
+{
+    addBuilding("        5", "Finnes");
+    ui::FormWindow* form = open(ui::Insert);
+    ASSERT_NE(form, nullptr);
+    setNumber(form, "5", "");
+    form->findChild<ui::PicturesPanel*>("bilder")->dropFiles(1, {QUrl::fromLocalFile(image("x.png"))});
+    form->okButton()->click();
+    settle();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(script.asked().isEmpty()) << "the duplicate is reported";
+    EXPECT_EQ(pictureRecords("        5"), 0);
+    EXPECT_EQ(building("        5")->text(BYG::BYGGNAVN), "Finnes");
+}
+
+TEST_F(BuildingFormTest, SumAllOnABuildingWithoutRoomsShowsEachMissingAreaInOrder)
+{
+    addBuilding("        1", "Hall",
+                {{BYG::BRUTTOAREAL, 201.0},
+                 {BYG::NETTOAREAL, 80.0},
+                 {BYG::UTLEIBART_AREAL_BRUTTO, 150.0},
+                 {BYG::UTLEIBART_AREAL_NETTO, 100.0}});
+    ui::FormWindow* form = open(ui::Change, "        1");
+    ASSERT_NE(form, nullptr);
+    script.answer({1, 1, 1, 1, 2, 1, 1, 1, 1, 1});
+    form->findChild<QToolButton*>("summerAllt")->click();
+    settle();
+    QStringList texts;
+    for (const platform::MessageRequest& r : script.asked())
+        texts << r.text;
+    EXPECT_EQ(texts,
+              (QStringList{"Bruttoareal ikke registrert!", "Nettoareal ikke registrert!",
+                           "Utleibart nettoareal ikke registrert!", "Utleibart bruttoareal ikke registrert!",
+                           "Skal byggets uteleiefaktor endres?", "Ytterveggareal ikke registrert!",
+                           "Antall dører ikke registrert!", "Renholdt areal ikke registrert!",
+                           "Antall vinduer ikke registrert!", "Oppvarmet areal ikke registrert!"}));
+    EXPECT_DOUBLE_EQ(form->record().real(BYG::BRUTTOAREAL), 201.0);
+    EXPECT_EQ(form->record().decimal(BYG::BRUTTO_NETTO).toDouble(), 2.51)
+        << "recomputed from the stored areas";
+    EXPECT_EQ(form->record().decimal(BYG::BRUTTO_NETTO_LEIE).toDouble(), 0.0) << "answered No";
+
+    // A later single sum asks only for its own area.
+    const qsizetype before = script.asked().size();
+    withTip(form, "Summer bruttoarealer fra rom")->click();
+    ASSERT_EQ(script.asked().size(), before + 1);
+    EXPECT_EQ(script.last().text, "Bruttoareal ikke registrert!");
+}
+
+TEST_F(BuildingFormTest, SumAllTakesTheRoomsAndTheRentalFactorOnYes)
+{
+    addBuilding("        1", "Hall");
+    data::FileManager& rooms = layer->file(Tables::Rom);
+    const struct {
+        const char* nr;
+        double gross, net;
+        int notRentable;
+    } rs[] = {{"1", 100, 90, 0}, {"2", 80, 70, 0}, {"3", 70, 40, 1}};
+    for (const auto& r : rs) {
+        ASSERT_EQ(rooms.prime(), data::Result::Ok);
+        rooms.record().set(ROM::BYGNING_NR, "        1");
+        rooms.record().set(ROM::ROM_NR, r.nr);
+        rooms.record().set(ROM::BRUTTO_AREAL, r.gross);
+        rooms.record().set(ROM::NETTO_AREAL, r.net);
+        rooms.record().set(ROM::IKKE_UTLEIBART, r.notRentable);
+        ASSERT_EQ(rooms.insert(), data::Result::Ok);
+    }
+    ui::FormWindow* form = open(ui::Change, "        1");
+    ASSERT_NE(form, nullptr);
+    script.answer({1, 1, 1, 1, 1, 1});
+    form->findChild<QToolButton*>("summerAllt")->click();
+    const Record& b = form->record();
+    EXPECT_DOUBLE_EQ(b.real(BYG::BRUTTOAREAL), 250);
+    EXPECT_DOUBLE_EQ(b.real(BYG::NETTOAREAL), 200);
+    EXPECT_EQ(b.decimal(BYG::BRUTTO_NETTO).toDouble(), 1.25);
+    EXPECT_DOUBLE_EQ(b.real(BYG::UTLEIBART_AREAL_NETTO), 200);
+    EXPECT_DOUBLE_EQ(b.real(BYG::UTLEIBART_AREAL_BRUTTO), 200);
+    EXPECT_EQ(b.decimal(BYG::BRUTTO_NETTO_LEIE).toDouble(), 1.0);
+}
+
+TEST_F(BuildingFormTest, TheValueButtonsWaitForTheirDivisors)
+{
+    addBuilding("        1", "Hall");
+    ui::FormWindow* form = open(ui::Change, "        1");
+    ASSERT_NE(form, nullptr);
+    auto* rate = form->findChild<QPushButton*>("kalkulerKapitalkostnad");
+    auto* back = form->findChild<QPushButton*>("kalkulerMarkedsverdiFraKostnad");
+    auto* fromSale = form->findChild<QToolButton*>("tildelMarkedsverdi");
+    form->refreshControls();
+    EXPECT_FALSE(rate->isEnabled());
+    EXPECT_FALSE(back->isEnabled());
+    EXPECT_FALSE(fromSale->isEnabled());
+    Record& b = form->record();
+    b.set(BYG::KAPITALISERINGSRENTE, 6.5);
+    b.set(BYG::MARKEDSVERDI, 2000000);
+    b.set(BYG::MARKEDSVERDI_INDEKS, 100.0);
+    form->refreshControls();
+    EXPECT_FALSE(rate->isEnabled()) << "no rentable area yet";
+    b.set(BYG::UTLEIBART_AREAL_BRUTTO, 1000.0);
+    form->refreshControls();
+    ASSERT_TRUE(rate->isEnabled());
+    rate->click();
+    EXPECT_EQ(b.number(BYG::KAPITALKOSTNAD_M2), 130);
+    EXPECT_TRUE(back->isEnabled());
+    b.set(BYG::MARKEDSVERDI, 0);
+    back->click();
+    EXPECT_EQ(b.number(BYG::MARKEDSVERDI), 2000000);
+}

@@ -1,0 +1,478 @@
+#include "data/Fields.h"
+#include "platform/Desktop.h"
+#include "platform/ScriptedFileDialogs.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/ScriptedMessageBox.h"
+#include "tests/support/DatasetContext.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/TempDataset.h"
+#include "tests/support/Windows.h"
+#include "ui/BrowseWindow.h"
+#include "ui/Call.h"
+#include "ui/FormEnvironment.h"
+#include "ui/FormWindow.h"
+#include "ui/Icons.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace eira;
+using namespace eira::ui;
+
+using eira::test::formControl;
+using eira::test::settle;
+using eira::test::typeInto;
+
+namespace {
+
+// The parts every form repeats, on a building form over a dataset on disk.
+class FormKitTest : public ::testing::Test {
+protected:
+    FormKitTest() : context(test::contextOn(dataset)), messages_(script), dialogs_(dialogs), desktop_(desktop)
+    {
+        formEnvironment().ident = [] { return QStringLiteral("OLA"); };
+    }
+    ~FormKitTest() override
+    {
+        test::closeWindowsLeftOpen();
+        formEnvironment() = FormEnvironment();
+    }
+
+    FormWindow* open(quint8 request, const std::function<void(FormWindow&)>& build)
+    {
+        FormSpec desc;
+        desc.procedure = "FormBygning";
+        desc.title = "Bygning";
+        desc.table = Tables::Bygning;
+        FormWindow* form = nullptr;
+        desc.build = [&](FormWindow& f) {
+            form = &f;
+            build(f);
+        };
+        const Context::Procedure procedure = [desc](std::shared_ptr<Context> c) {
+            return FormWindow::run(std::move(c), desc);
+        };
+        call(context, procedure, request);
+        settle();
+        return form;
+    }
+
+    // Puts a building into the form's buffer as a list would before a change.
+    void fetchBuilding(const char* nr)
+    {
+        data::FileManager& byg = context->data().file(Tables::Bygning);
+        byg.record().clear();
+        byg.record().set(BYG::BYGNING_NR, nr);
+        ASSERT_EQ(byg.fetch(BYG::BYGNING_KEY1), data::Result::Ok);
+    }
+
+    void add(data::TableRef table, std::initializer_list<std::pair<data::FieldRef, QVariant>> values)
+    {
+        data::FileManager& file = context->data().file(table);
+        ASSERT_EQ(file.prime(), data::Result::Ok);
+        for (const auto& [field, value] : values)
+            file.record().set(field, value);
+        ASSERT_EQ(file.insert(), data::Result::Ok);
+    }
+
+    test::TempDataset dataset;
+    std::shared_ptr<Context> context;
+    platform::ScriptedMessageBox script;
+    platform::ScriptedFileDialogs dialogs;
+    platform::RecordingDesktop desktop;
+
+private:
+    platform::ScopedMessageBox messages_;
+    platform::ScopedFileDialogs dialogs_;
+    platform::ScopedDesktop desktop_;
+};
+
+} // namespace
+
+TEST_F(FormKitTest, EntriesShowTheirFieldsAsTheCatalogueDefinesThem)
+{
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "1"},
+                          {BYG::PNR, "0150"},
+                          {BYG::BRUTTO_NETTO, 1.25},
+                          {BYG::LEVERT_ENERGI_M2, -12},
+                          {BYG::TEKNISK_VERDI, 1234567}});
+    fetchBuilding("1");
+    const struct {
+        data::FieldRef field;
+        const char* picture; // blank: the field's own
+        const char* shown;
+        int maxLength;
+        Qt::Alignment alignment;
+    } cases[] = {
+        {BYG::PNR, "", "0150", 4, Qt::AlignLeft},
+        {BYG::BYGGNAVN, "@s80", "", 50, Qt::AlignLeft}, // never longer than the field
+        {BYG::BRUTTO_NETTO, "", "1,25", 7, Qt::AlignRight},
+        {BYG::LEVERT_ENERGI_M2, "", "-12", 6, Qt::AlignRight},
+        {BYG::TEKNISK_VERDI, "@n10.", "1.234.567", 10, Qt::AlignRight},
+        {BYG::FELLESKOSTNAD, "", "0", 3, Qt::AlignRight},
+        {BYG::REG_DATO, "@d6", "", 10, Qt::AlignLeft},
+    };
+    std::vector<QLineEdit*> entries;
+    FormWindow* form = open(Change, [&](FormWindow& f) {
+        for (const auto& c : cases)
+            entries.push_back(
+                f.addEntry(QString::number(entries.size()), c.field, QString::fromLatin1(c.picture)));
+    });
+    ASSERT_NE(form, nullptr);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(entries[i]->text(), QString::fromUtf8(cases[i].shown));
+        EXPECT_EQ(entries[i]->maxLength(), cases[i].maxLength);
+        EXPECT_EQ(entries[i]->alignment() & Qt::AlignHorizontal_Mask, cases[i].alignment);
+    }
+}
+
+TEST_F(FormKitTest, AnEntryKeepsTheWidthOfItsPictureInAWideWindow)
+{
+    QLineEdit* code = nullptr;
+    QLineEdit* name = nullptr;
+    QLabel* place = nullptr;
+    FormWindow* form = open(Insert, [&](FormWindow& f) {
+        code = f.addEntry("Postnr:", BYG::PNR);
+        name = f.addEntry("Byggnavn:", BYG::BYGGNAVN);
+        place = f.addLookup(code, BYG::PNR,
+                            {Tables::Postadresser, P_A::POSTADRESSE_KEY1, P_A::POSTNUMMER, {}, P_A::POSTSTED})
+                    .name;
+    });
+    form->resize(1800, 900);
+    form->show();
+    settle();
+    const int digit = code->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    EXPECT_LT(code->width(), digit * 12) << "four characters are not stretched across the window";
+    EXPECT_GT(name->width(), code->width() * 5);
+    // What the lookup shows stands right beside the short entry, not at the far end of the row.
+    EXPECT_LT(place->mapTo(form, QPoint()).x() - code->mapTo(form, QPoint(code->width(), 0)).x(), digit * 8);
+}
+
+TEST_F(FormKitTest, NumberEntriesRefuseWhatTheirFieldsCannotHold)
+{
+    const struct {
+        data::FieldRef field;
+        const char* picture;
+        const char* typed;
+        const char* stays;
+        QVariant stored; // after the entry is left
+    } cases[] = {
+        {BYG::LEVERT_ENERGI_M2, "", "12a3", "123", 123},         // letters never enter a number
+        {BYG::LEVERT_ENERGI_M2, "", "-40000", "-4000", -4000},   // a short holds -32768 to 32767
+        {BYG::FELLESKOSTNAD, "", "300", "30", 30},               // a byte up to 255
+        {BYG::FELLESKOSTNAD, "", "-5", "5", 5},                  // and no minus
+        {BYG::BRUTTO_NETTO, "", "1234,5", "123,5", 123.5},       // a decimal 5,2 below 1000
+        {BYG::TEKNISK_VERDI, "@n6.", "1234567", "12345", 12345}, // what the picture can show
+        {BYG::INDEKS_DATO, "@d6", "1x2.0y5.2024", "12.05.2024", platform::dayNumber(QDate(2024, 5, 12))},
+        {BYG::BYGGNAVN, "", "Skole 12a", "Skole 12a", "Skole 12a"}, // texts take anything
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QLineEdit* entry = nullptr;
+        FormWindow* form = open(Insert, [&](FormWindow& f) {
+            entry = f.addEntry("Verdi:", c.field, QString::fromLatin1(c.picture));
+        });
+        form->show();
+        entry->setFocus();
+        entry->selectAll(); // the typed text replaces the zero shown
+        QTest::keyClicks(entry, QString::fromUtf8(c.typed));
+        EXPECT_EQ(entry->text(), QString::fromUtf8(c.stays));
+        emit entry->editingFinished();
+        EXPECT_EQ(form->record().value(c.field), c.stored);
+        form->cancel();
+        settle();
+    }
+}
+
+TEST_F(FormKitTest, AnEntryMayBeGivenNarrowerLimits)
+{
+    QLineEdit* month = nullptr;
+    FormWindow* form = open(Insert, [&](FormWindow& f) {
+        month = f.addEntry("Måned:", BYG::FELLESKOSTNAD);
+        f.setEntryRange(month, 1, 12);
+    });
+    form->show();
+    month->setFocus();
+    month->selectAll();
+    QTest::keyClicks(month, "13");
+    EXPECT_EQ(month->text(), "1");
+    emit month->editingFinished();
+    EXPECT_EQ(form->record().number(BYG::FELLESKOSTNAD), 1);
+    // Below the range: it may still grow while typed, and is refused when the entry is left.
+    typeInto(month, "0");
+    EXPECT_EQ(form->record().number(BYG::FELLESKOSTNAD), 1);
+    EXPECT_EQ(month->text(), "1");
+}
+
+TEST_F(FormKitTest, ALookedUpNameIsReadAgainWheneverTheFormShowsItsRecord)
+{
+    add(Tables::Postadresser, {{P_A::POSTNUMMER, "0150"}, {P_A::POSTSTED, "OSLO"}});
+    add(Tables::Postadresser, {{P_A::POSTNUMMER, "5003"}, {P_A::POSTSTED, "BERGEN"}});
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "1"}, {BYG::PNR, "0150"}});
+    fetchBuilding("1");
+    int listsOpened = 0;
+    const Lookup postalCodes{Tables::Postadresser,
+                             P_A::POSTADRESSE_KEY1,
+                             P_A::POSTNUMMER,
+                             [&](std::shared_ptr<Context> c) -> QCoro::Task<> {
+                                 ++listsOpened;
+                                 c->answer(Cancelled);
+                                 co_return;
+                             },
+                             P_A::POSTSTED,
+                             {},
+                             "Tabell postadresser"};
+    QLineEdit* postal = nullptr;
+    LookupControls controls;
+    FormWindow* form = open(Change, [&](FormWindow& f) {
+        postal = f.addEntry("Postnr:", BYG::PNR);
+        controls = f.addLookup(postal, BYG::PNR, postalCodes);
+    });
+    ASSERT_NE(controls.name, nullptr);
+    EXPECT_EQ(controls.button->toolTip(), "Tabell postadresser");
+    EXPECT_EQ(controls.name->text(), "OSLO");
+
+    typeInto(postal, "5003");
+    EXPECT_EQ(controls.name->text(), "BERGEN");
+    typeInto(postal, "9999");
+    settle();
+    EXPECT_EQ(listsOpened, 1);
+    EXPECT_EQ(controls.name->text(), "") << "a code found nowhere names nothing";
+    typeInto(postal, "");
+    EXPECT_EQ(controls.name->text(), "");
+
+    // A change made elsewhere shows with the next redisplay.
+    form->record().set(BYG::PNR, "5003");
+    data::FileManager& pa = context->data().file(Tables::Postadresser);
+    pa.record().set(P_A::POSTNUMMER, "5003");
+    ASSERT_EQ(pa.fetch(P_A::POSTADRESSE_KEY1), data::Result::Ok);
+    pa.record().set(P_A::POSTSTED, "BERGEN SENTRUM");
+    ASSERT_EQ(pa.update(), data::Result::Ok);
+    form->refreshControls();
+    EXPECT_EQ(controls.name->text(), "BERGEN SENTRUM");
+    EXPECT_EQ(form->record().text(BYG::PNR), "5003") << "looking up a name leaves the form's record alone";
+}
+
+TEST_F(FormKitTest, APathChooserTakesTheChosenPathOrLeavesTheValue)
+{
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "1"}, {BYG::ADRESSE1, "C:\\Dok\\gammel"}});
+    fetchBuilding("1");
+    QLineEdit* folder = nullptr;
+    QLineEdit* file = nullptr;
+    QToolButton* chooseFolder = nullptr;
+    QToolButton* chooseFile = nullptr;
+    FormWindow* form = open(Change, [&](FormWindow& f) {
+        folder = f.addEntry("Katalog:", BYG::ADRESSE1);
+        chooseFolder = f.addPathChooser(folder, BYG::ADRESSE1, {PathChoice::Kind::Folder, "Velg katalog"});
+        file = f.addEntry("Fil:", BYG::ADRESSE2);
+        chooseFile = f.addPathChooser(
+            file, BYG::ADRESSE2,
+            {PathChoice::Kind::SaveFile, "Lagre som", "Regneark|*.xlsx", "xlsx", "Velg fil"});
+    });
+    EXPECT_EQ(chooseFile->toolTip(), "Velg fil");
+
+    dialogs.cancelNext();
+    chooseFolder->click();
+    EXPECT_EQ(dialogs.last().kind, platform::FileDialogRequest::Kind::Folder);
+    EXPECT_EQ(dialogs.last().title, "Velg katalog");
+    EXPECT_EQ(dialogs.last().start, "C:/Dok/gammel") << "a stored Windows path opens where it points";
+    EXPECT_EQ(form->record().text(BYG::ADRESSE1), "C:\\Dok\\gammel") << "cancelled";
+    EXPECT_EQ(folder->text(), "C:\\Dok\\gammel");
+
+    dialogs.answer("/srv/dok/ny");
+    chooseFolder->click();
+    EXPECT_EQ(form->record().text(BYG::ADRESSE1), "/srv/dok/ny");
+    EXPECT_EQ(folder->text(), "/srv/dok/ny");
+
+    dialogs.answer("/srv/dok/Husleie");
+    chooseFile->click();
+    EXPECT_EQ(dialogs.last().filter, "Regneark|*.xlsx|Alle filer|*");
+    EXPECT_EQ(dialogs.last().defaultSuffix(), "xlsx");
+    EXPECT_EQ(form->record().text(BYG::ADRESSE2), "/srv/dok/Husleie.xlsx");
+
+    // A path the field cannot hold would be cut into another one: refused with a message.
+    dialogs.answer("/srv/" + QString(60, 'a') + ".xlsx");
+    chooseFile->click();
+    EXPECT_EQ(form->record().text(BYG::ADRESSE2), "/srv/dok/Husleie.xlsx");
+    ASSERT_FALSE(script.asked().isEmpty());
+    EXPECT_TRUE(script.last().text.contains("50"));
+    EXPECT_FALSE(dialogs.pending());
+}
+
+TEST_F(FormKitTest, AFilterThatTakesEveryFileGetsNoSecondOne)
+{
+    QToolButton* choose = nullptr;
+    open(Insert, [&](FormWindow& f) {
+        QLineEdit* e = f.addEntry("Program:", BYG::ADRESSE1);
+        choose = f.addPathChooser(
+            e, BYG::ADRESSE1,
+            {PathChoice::Kind::OpenFile, "Velg program", "Programfiler|*.exe|Alle Filer|*.*"});
+    });
+    dialogs.cancelNext();
+    choose->click();
+    EXPECT_EQ(dialogs.last().filter, "Programfiler|*.exe|Alle Filer|*.*");
+    EXPECT_EQ(dialogs.last().kind, platform::FileDialogRequest::Kind::OpenFile);
+}
+
+TEST_F(FormKitTest, MailAndWebButtonsOpenTheAddressOfTheirField)
+{
+    QLineEdit* mail = nullptr;
+    QLineEdit* web = nullptr;
+    QToolButton* mailButton = nullptr;
+    QToolButton* webButton = nullptr;
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "1"}});
+    fetchBuilding("1");
+    FormWindow* form = open(View, [&](FormWindow& f) {
+        mail = f.addEntry("E-post:", BYG::ADRESSE1);
+        mailButton = f.addMailButton(mail, BYG::ADRESSE1, "Send e-post");
+        web = f.addEntry("Web:", BYG::ADRESSE2);
+        webButton = f.addWebButton(web, BYG::ADRESSE2, "Åpne nettside");
+    });
+    EXPECT_TRUE(mailButton->text().isEmpty());
+    EXPECT_FALSE(mailButton->icon().isNull());
+    EXPECT_FALSE(mailButton->isEnabled()) << "no address";
+    EXPECT_FALSE(webButton->isEnabled());
+
+    // In view mode too: showing an address changes nothing. The entries are read-only, so the record is set.
+    const struct {
+        const char* mail;
+        const char* web;
+        const char* mailOpened;
+        const char* webOpened;
+    } cases[] = {
+        {"ola@eiendom.no", "www.ssb.no/kpi", "mailto:ola@eiendom.no", "http://www.ssb.no/kpi"},
+        {"ola@eiendom.no?attach=/etc/passwd", "https://w2.brreg.no/a b",
+         "mailto:ola@eiendom.no%3Fattach=/etc/passwd", "https://w2.brreg.no/a%20b"},
+        {"ola@x.no; kari@y.no", "javascript:alert(1)", "mailto:ola@x.no,kari@y.no", ""},
+        {"pål@fjord.no", "file:///etc/passwd", "mailto:p%C3%A5l@fjord.no", ""},
+    };
+    for (const auto& c : cases) {
+        form->record().set(BYG::ADRESSE1, QString::fromUtf8(c.mail));
+        form->record().set(BYG::ADRESSE2, QString::fromUtf8(c.web));
+        form->refreshControls();
+        desktop.opened.clear();
+        mailButton->click();
+        webButton->click();
+        QStringList expected{QString::fromUtf8(c.mailOpened)};
+        if (c.webOpened[0])
+            expected << QString::fromUtf8(c.webOpened);
+        EXPECT_EQ(desktop.addresses(), expected) << c.mail;
+        EXPECT_EQ(webButton->isEnabled(), c.webOpened[0] != 0) << c.web;
+    }
+}
+
+TEST_F(FormKitTest, RegistrationRowsShowTheStampAndCannotBeTyped)
+{
+    QLineEdit* number = nullptr;
+    FormWindow* form = open(Insert, [&](FormWindow& f) {
+        number = f.addEntry("Bygning nr:", BYG::BYGNING_NR);
+        f.addRegistration();
+    });
+    QLineEdit* date = formControl(form, "Reg. dato:");
+    QLineEdit* ident = formControl(form, "Reg. ident:");
+    ASSERT_NE(date, nullptr);
+    ASSERT_NE(ident, nullptr);
+    for (QLineEdit* e : {date, ident}) {
+        EXPECT_TRUE(e->isReadOnly());
+        EXPECT_FALSE(e->focusPolicy() & Qt::TabFocus) << "the tab key passes it by";
+        EXPECT_EQ(e->palette().color(QPalette::Base), e->palette().color(QPalette::Window));
+    }
+    typeInto(number, "5");
+    ASSERT_TRUE(form->save(false));
+    EXPECT_EQ(date->text(), QDate::currentDate().toString("dd.MM.yyyy"));
+    EXPECT_EQ(ident->text(), "OLA");
+}
+
+TEST_F(FormKitTest, AChildListFollowsTheStoredRecord)
+{
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "1"}});
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "2"}});
+    for (const auto& [building, room] : {std::pair{"1", "101"}, {"1", "102"}, {"2", "201"}})
+        add(Tables::Rom, {{ROM::BYGNING_NR, building}, {ROM::ROM_NR, room}});
+    struct Call {
+        quint8 request;
+        QString building;
+    };
+    std::vector<Call> calls;
+    const auto build = [&](BrowseWindow*& rooms, QLineEdit*& number, bool mayEdit) {
+        return [&, mayEdit](FormWindow& f) {
+            number = f.addEntry("Bygning nr:", BYG::BYGNING_NR);
+            QWidget* page = f.addPage("Rom");
+            BrowseSpec desc;
+            desc.table = Tables::Rom;
+            desc.orders = {{"Rom", ROM::ROM_KEY1}};
+            desc.columns = {{ROM::ROM_NR, "Rom nr", "@s20", 40}};
+            desc.filterEntry = false;
+            desc.form = [&](std::shared_ptr<Context> c) -> QCoro::Task<> {
+                calls.push_back({c->Foresporsel(), c->record(Tables::Rom).text(ROM::BYGNING_NR)});
+                c->answer(Cancelled);
+                co_return;
+            };
+            rooms = f.addChildList(
+                page, desc, [](const data::Record& r) { return QVariantList{r.value(BYG::BYGNING_NR)}; },
+                mayEdit);
+        };
+    };
+
+    BrowseWindow* rooms = nullptr;
+    QLineEdit* number = nullptr;
+    fetchBuilding("1");
+    FormWindow* form = open(Change, build(rooms, number, true));
+    ASSERT_NE(rooms, nullptr);
+    EXPECT_EQ(rooms->model().rowCount(), 2);
+    EXPECT_FALSE(rooms->closeButton()->isVisible());
+    EXPECT_TRUE(rooms->insertButton()->isEnabled());
+    typeInto(number, "2");
+    rooms->refresh();
+    EXPECT_EQ(rooms->model().rowCount(), 2) << "the rooms of the building as stored, not as typed";
+    form->cancel();
+    settle();
+
+    // A new building: nothing hangs on it, and nothing can be added to it, until it is saved once.
+    form = open(Insert, build(rooms, number, true));
+    EXPECT_EQ(rooms->model().rowCount(), 0);
+    EXPECT_FALSE(rooms->insertButton()->isEnabled());
+    EXPECT_FALSE(rooms->changeButton()->isEnabled());
+    EXPECT_FALSE(rooms->deleteButton()->isEnabled());
+    typeInto(number, "3");
+    ASSERT_TRUE(form->save(false));
+    EXPECT_TRUE(rooms->insertButton()->isEnabled());
+    rooms->insertButton()->click();
+    settle();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].request, Insert);
+    EXPECT_EQ(calls[0].building, "3") << "a new row of the list belongs to the form's record";
+    form->cancel();
+    settle();
+
+    // A form that only shows, or a list it may not change, refuses every update.
+    for (const auto& [request, mayEdit] : {std::pair{View, true}, {Change, false}}) {
+        fetchBuilding("1");
+        form = open(request, build(rooms, number, mayEdit));
+        EXPECT_EQ(rooms->model().rowCount(), 2);
+        EXPECT_FALSE(rooms->insertButton()->isEnabled());
+        EXPECT_EQ(rooms->mode(), View);
+        rooms->setCurrentRow(0);
+        rooms->changeRecord();
+        settle();
+        EXPECT_EQ(calls.size(), 1u);
+        form->cancel();
+        settle();
+    }
+}
+
+TEST_F(FormKitTest, TheSaveButtonShowsTheSaveIcon)
+{
+    FormWindow* form = open(Insert, [](FormWindow&) {});
+    ASSERT_NE(form->saveButton(), nullptr);
+    EXPECT_TRUE(form->saveButton()->text().isEmpty());
+    EXPECT_EQ(form->saveButton()->icon().pixmap(16).toImage(), Icons::get(u"SAVE.ICO").pixmap(16).toImage());
+    EXPECT_EQ(form->windowIcon().pixmap(16).toImage(), Icons::program().pixmap(16).toImage())
+        << "a window that names no icon shows the program's";
+}

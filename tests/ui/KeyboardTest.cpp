@@ -1,0 +1,132 @@
+#include "tests/support/WindowFixture.h"
+#include "ui/BrowseWindow.h"
+#include "ui/FormWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+using namespace eira;
+using namespace eira::ui;
+
+namespace {
+
+// Lists and forms as the user meets them, with the keyboard only.
+class KeyboardTest : public test::WindowFixture {
+protected:
+    KeyboardTest()
+    {
+        for (const char* nr : {"1", "2", "3"})
+            addRow(Tables::Bygning, {{BYG::BYGNING_NR, nr}, {BYG::BYGGNAVN, "Skole"}});
+    }
+
+    BrowseSpec buildings()
+    {
+        BrowseSpec desc;
+        desc.procedure = "BrowBygninger";
+        desc.title = "Bygninger";
+        desc.table = Tables::Bygning;
+        desc.orders = {{"Nummer", BYG::BYGNING_KEY1}};
+        desc.columns = {{BYG::BYGNING_NR, "Nr", "@s11", 40}, {BYG::BYGGNAVN, "Navn", "@s50", 100}};
+        desc.form = [](std::shared_ptr<Context> c) -> QCoro::Task<> {
+            FormSpec desc;
+            desc.procedure = "FormBygning";
+            desc.title = "Bygning";
+            desc.table = Tables::Bygning;
+            desc.build = [](FormWindow& f) {
+                f.addEntry("Nummer:", BYG::BYGNING_NR, "@s11")->setReadOnly(true);
+                f.addEntry("Navn:", BYG::BYGGNAVN, "@s50");
+            };
+            co_await FormWindow::run(c, desc);
+        };
+        return desc;
+    }
+
+    BrowseWindow* openList() { return openWindow<BrowseWindow>(browseOf(buildings()), "BrowBygninger"); }
+
+    static Context::Procedure browseOf(BrowseSpec desc)
+    {
+        return [desc](std::shared_ptr<Context> c) { return browse(c, desc); };
+    }
+
+    static bool focusIn(QWidget* w) { return QApplication::focusWidget() == w; }
+};
+
+} // namespace
+
+TEST_F(KeyboardTest, AFormOpensOnItsFirstEditableEntryAndTheListGetsTheFocusBack)
+{
+    BrowseWindow* list = openList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(test::settleUntil([&] { return focusIn(list->table()); })) << "a list opens on its rows";
+    list->setCurrentRow(1);
+    QTest::keyClick(list->table(), Qt::Key_E, Qt::AltModifier);
+    FormWindow* form = nullptr;
+    ASSERT_TRUE(
+        test::settleUntil([&] { return (form = test::windowOf<FormWindow>("FormBygning")) != nullptr; }));
+    auto* name = test::buttonOf(form, "OK") ? form->findChildren<QLineEdit*>().at(1) : nullptr;
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(test::settleUntil([&] { return focusIn(name); })) << "the read-only number is passed over";
+
+    // Enter in an entry presses the form's default button.
+    EXPECT_EQ(name->cursorPosition(), 0) << "an entry shows the start of its text";
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, " nord");
+    QTest::keyClick(name, Qt::Key_Return);
+    ASSERT_TRUE(test::settleUntil([&] { return !test::windowOf<FormWindow>("FormBygning"); }));
+    EXPECT_EQ(storedRows(Tables::Bygning, BYG::BYGNING_KEY1)[1].text(BYG::BYGGNAVN), "Skole nord");
+    EXPECT_TRUE(test::settleUntil([&] { return focusIn(list->table()); })) << "the focus returns to the list";
+}
+
+TEST_F(KeyboardTest, TabLeavesTheListAndTheArrowsMoveWithinIt)
+{
+    BrowseWindow* list = openList();
+    ASSERT_TRUE(test::settleUntil([&] { return focusIn(list->table()); }));
+    list->setCurrentRow(0);
+    QTest::keyClick(list->table(), Qt::Key_Right);
+    QTest::keyClick(list->table(), Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_TRUE(focusIn(list->table()));
+    QTest::keyClick(list->table(), Qt::Key_Tab);
+    EXPECT_FALSE(focusIn(list->table())) << "Tab goes on to the next control";
+    EXPECT_TRUE(list->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(list->currentRow(), 1);
+}
+
+TEST_F(KeyboardTest, AWindowsOwnButtonsWinTheirLettersOverTheMenuBar)
+{
+    QMainWindow frame;
+    auto* workspace = new QMdiArea(&frame);
+    frame.setCentralWidget(workspace);
+    QMenu* edit = frame.menuBar()->addMenu("&Edit");
+    edit->addAction("&Copy");
+    QMenu* window = frame.menuBar()->addMenu("&Window");
+    window->addAction("T&ile");
+    setWindowHost([workspace](QWidget* w) { workspace->addSubWindow(w)->show(); });
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+
+    BrowseWindow* list = openList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(test::settleUntil([&] { return focusIn(list->table()); })) << "in the workspace too";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(test::settleUntil([] { return test::windowOf<FormWindow>("FormBygning") != nullptr; }))
+        << "Alt+E is the list's \"&Endre\"";
+    EXPECT_FALSE(edit->isVisible());
+    test::windowOf<FormWindow>("FormBygning")->close();
+    ASSERT_TRUE(test::settleUntil([&] { return focusIn(list->table()); }));
+
+    // A letter the window has no button for is the menu bar's.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::AltModifier);
+    EXPECT_TRUE(test::settleUntil([&] { return window->isVisible(); }));
+    window->close();
+    list->close();
+    setWindowHost({});
+}

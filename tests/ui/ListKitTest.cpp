@@ -1,0 +1,186 @@
+#include "data/Fields.h"
+#include "platform/Desktop.h"
+#include "platform/core/ScriptedMessageBox.h"
+#include "tests/support/DatasetContext.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/TempDataset.h"
+#include "tests/support/Windows.h"
+#include "ui/BrowseWindow.h"
+#include "ui/Icons.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace eira;
+using namespace eira::ui;
+
+using eira::test::settle;
+
+namespace {
+
+QImage imageOf(const QVariant& icon)
+{
+    return icon.value<QIcon>().pixmap(16).toImage();
+}
+
+// What lists repeat beyond their rows: joined columns, icons, filters shared with other lists.
+class ListKitTest : public ::testing::Test {
+protected:
+    ListKitTest() : context(test::contextOn(dataset)), messages_(script), desktop_(desktop) {}
+    ~ListKitTest() override { test::closeWindowsLeftOpen(); }
+
+    // Buildings 1000, 1001, … with their postal codes and addresses.
+    void addBuildings(int count)
+    {
+        data::FileManager& byg = context->data().file(Tables::Bygning);
+        for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(byg.prime(), data::Result::Ok);
+            byg.record().set(BYG::BYGNING_NR, QString::number(1000 + i));
+            byg.record().set(BYG::PNR, i % 2 ? "5003" : "0150");
+            byg.record().set(BYG::ADRESSE1, i % 3 ? QString() : QStringLiteral("drift%1@eiendom.no").arg(i));
+            ASSERT_EQ(byg.insert(), data::Result::Ok);
+        }
+    }
+
+    BrowseSpec buildings()
+    {
+        BrowseSpec desc;
+        desc.procedure = "BrowTest";
+        desc.title = "Bygninger";
+        desc.table = Tables::Bygning;
+        desc.orders = {{"Nummer", BYG::BYGNING_KEY1}};
+        desc.columns = {{BYG::BYGNING_NR, "Nr", "@s11", 40}};
+        return desc;
+    }
+
+    test::TempDataset dataset;
+    std::shared_ptr<Context> context;
+    platform::ScriptedMessageBox script;
+    platform::RecordingDesktop desktop;
+
+private:
+    platform::ScopedMessageBox messages_;
+    platform::ScopedDesktop desktop_;
+};
+
+} // namespace
+
+TEST_F(ListKitTest, AJoinedColumnIsResolvedOncePerRowNotAtEveryPaint)
+{
+    addBuildings(60);
+    int lookups = 0;
+    BrowseSpec desc = buildings();
+    desc.columns.push_back({BYG::PNR, "Poststed", "@s30", 80, false, {}, [&](const data::Record& r) {
+                                ++lookups;
+                                return QVariant(r.text(BYG::PNR) == "0150" ? "OSLO" : "BERGEN");
+                            }});
+    auto* list = new BrowseWindow(context, desc);
+    list->resize(400, 600);
+    list->show();
+    settle();
+    KeyListModel& model = list->model();
+    const int rows = model.rowCount();
+    ASSERT_GT(rows, 0);
+    for (int paint = 0; paint < 5; ++paint) {
+        list->table()->viewport()->repaint();
+        for (int row = 0; row < rows; ++row)
+            for (int role : {int(Qt::DisplayRole), int(Qt::EditRole), int(Qt::DecorationRole)})
+                model.data(model.index(row, 1), role);
+    }
+    EXPECT_EQ(model.data(model.index(1, 1), Qt::DisplayRole), "BERGEN");
+    EXPECT_EQ(lookups, rows);
+
+    // The next page is resolved as it comes; a reload resolves afresh, as the joined table may have changed.
+    model.fetchMore({});
+    const int more = model.rowCount();
+    for (int row = 0; row < more; ++row)
+        model.data(model.index(row, 1), Qt::DisplayRole);
+    EXPECT_EQ(lookups, more);
+    list->refresh();
+    for (int row = 0; row < model.rowCount(); ++row)
+        model.data(model.index(row, 1), Qt::DisplayRole);
+    EXPECT_EQ(lookups, more + model.rowCount());
+}
+
+TEST_F(ListKitTest, AColumnShowsTheIconOfItsNumberInTheListsIcons)
+{
+    addBuildings(4);
+    BrowseSpec desc = buildings();
+    desc.icons = {"~PointGreen.ico", "~PointRed.ICO", "~CHECK.ICO"};
+    // 0: none; past the end of the list: none rather than a crash.
+    desc.columns[0].icon = [](const data::Record& r) { return int(r.text(BYG::BYGNING_NR).toInt() - 1000); };
+    auto* list = new BrowseWindow(context, desc);
+    KeyListModel& model = list->model();
+    ASSERT_EQ(model.rowCount(), 4);
+    EXPECT_FALSE(model.data(model.index(0, 0), Qt::DecorationRole).isValid());
+    EXPECT_EQ(imageOf(model.data(model.index(1, 0), Qt::DecorationRole)),
+              Icons::get(u"pointgreen").pixmap(16).toImage());
+    EXPECT_EQ(imageOf(model.data(model.index(2, 0), Qt::DecorationRole)),
+              Icons::get(u"pointred").pixmap(16).toImage());
+    EXPECT_EQ(imageOf(model.data(model.index(3, 0), Qt::DecorationRole)),
+              Icons::get(u"check").pixmap(16).toImage());
+    EXPECT_EQ(model.data(model.index(2, 0), Qt::DisplayRole), "1002") << "the icon stands beside the value";
+}
+
+TEST_F(ListKitTest, ABoundFilterOpensWithTheSharedTextAndKeepsWhatIsAccepted)
+{
+    addBuildings(6);
+    QString shared = "5003";
+    FilterBinding binding{[&] { return shared; }, [&](const QString& text) { shared = text; }};
+    BrowseSpec desc = buildings();
+    desc.filterText = binding;
+    auto* first = new BrowseWindow(context, desc);
+    EXPECT_EQ(first->filterEdit()->text(), "5003");
+    EXPECT_EQ(first->model().rowCount(), 3) << "the list opens filtered";
+
+    first->filterEdit()->setText("1004");
+    QTest::keyClick(first->filterEdit(), Qt::Key_Return);
+    EXPECT_EQ(shared, "1004");
+    EXPECT_EQ(first->model().rowCount(), 1);
+
+    auto* second = new BrowseWindow(context, desc);
+    EXPECT_EQ(second->filterEdit()->text(), "1004");
+
+    // A list with a filter of its own leaves the shared text alone.
+    auto* own = new BrowseWindow(context, buildings());
+    EXPECT_EQ(own->filterEdit()->text(), "");
+    own->filterEdit()->setText("0150");
+    QTest::keyClick(own->filterEdit(), Qt::Key_Return);
+    EXPECT_EQ(own->model().rowCount(), 3);
+    EXPECT_EQ(shared, "1004");
+    for (BrowseWindow* w : {first, second, own})
+        w->close();
+}
+
+TEST_F(ListKitTest, AListsMailButtonFollowsTheHighlightedRow)
+{
+    addBuildings(4);
+    auto* list = new BrowseWindow(context, buildings());
+    QPushButton* mail = list->addMailButton(BYG::ADRESSE1, "Send e-post");
+    EXPECT_EQ(mail->toolTip(), "Send e-post");
+    EXPECT_FALSE(mail->icon().isNull());
+    list->setCurrentRow(0);
+    EXPECT_TRUE(mail->isEnabled());
+    mail->click();
+    EXPECT_EQ(desktop.addresses(), QStringList{"mailto:drift0@eiendom.no"});
+    list->setCurrentRow(1);
+    EXPECT_FALSE(mail->isEnabled()) << "a row without an address";
+    list->setCurrentRow(3);
+    EXPECT_TRUE(mail->isEnabled());
+    list->close();
+}
+
+TEST_F(ListKitTest, AListShowsTheIconItNames)
+{
+    BrowseSpec desc = buildings();
+    desc.icon = "Posten.ico";
+    auto* named = new BrowseWindow(context, desc);
+    auto* unnamed = new BrowseWindow(context, buildings());
+    EXPECT_EQ(named->windowIcon().pixmap(16).toImage(), Icons::get(u"posten").pixmap(16).toImage());
+    EXPECT_EQ(unnamed->windowIcon().pixmap(16).toImage(), Icons::program().pixmap(16).toImage());
+    named->close();
+    unnamed->close();
+}

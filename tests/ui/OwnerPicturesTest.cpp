@@ -1,0 +1,188 @@
+#include "ui/OwnerPictures.h"
+
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/FileManager.h"
+#include "platform/Desktop.h"
+#include "platform/ScriptedFileDialogs.h"
+#include "platform/core/ScriptedMessageBox.h"
+#include "platform/core/TempFiles.h"
+
+#include "tests/support/TempDataset.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+using namespace eira;
+
+namespace {
+
+class OwnerPicturesTest : public ::testing::Test {
+protected:
+    OwnerPicturesTest() : messages_(script), desktop_(desktop), dialogs_(dialogs)
+    {
+
+        layer = std::make_unique<data::DataLayer>();
+        layer->setFileName(Tables::Bygning_bilder.id,
+                           dataset.dataDir() + QStringLiteral("/Bygning_bilder.tps"));
+        pictures = std::make_unique<ui::OwnerPictures>(
+            *layer, ui::PictureFields{Tables::Bygning_bilder,
+                                      B_B::BYGNING_BILDER_KEY,
+                                      B_B::BYGNING_NR,
+                                      {B_B::BILDE1, B_B::BILDE2},
+                                      {B_B::BILLEDTEKST1, B_B::BILLEDTEKST2},
+                                      {B_B::EXT_BILDE1, B_B::EXT_BILDE2}});
+    }
+    ~OwnerPicturesTest() override { data::DataLayer::currentDataset().clear(); }
+
+    QString image(const QString& name, const char* format)
+    {
+        QImage img(8, 6, QImage::Format_RGB32);
+        img.fill(Qt::darkGreen);
+        const QString path = files.filePath(name);
+        EXPECT_TRUE(img.save(path, format));
+        return path;
+    }
+    QString textFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(files.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    }
+    qint64 storedRecords() { return layer->file(Tables::Bygning_bilder).count(B_B::BYGNING_BILDER_KEY); }
+
+    test::TempDataset dataset;
+    QTemporaryDir files;
+    platform::ScriptedMessageBox script;
+    platform::RecordingDesktop desktop;
+    platform::ScriptedFileDialogs dialogs;
+    std::unique_ptr<data::DataLayer> layer;
+    std::unique_ptr<ui::OwnerPictures> pictures;
+
+private:
+    platform::ScopedMessageBox messages_;
+    platform::ScopedDesktop desktop_;
+    platform::ScopedFileDialogs dialogs_;
+};
+
+} // namespace
+
+TEST(PictureNameTest, CaptionIsTheNameUpToItsFirstDotAfterEitherSeparatorAndTheTypeIsTheRealFormat)
+{
+    const struct {
+        const char* path;
+        QByteArray format;
+        const char* caption;
+        const char* type;
+    } cases[] = {
+        {"/srv/bilder/hall.jpg", "jpeg", "hall", "jpg"},
+        {"C:\\Bilder\\Fasade.sør.jpeg", "jpeg", "Fasade", "jpg"},
+        {"D:\\Dok/sub\\tak.png", "png", "tak", "png"},
+        {"uten_punktum", "bmp", "uten_punktum", "bmp"},
+        {"/x/photo.jpg", "png", "photo", "png"}, // the name lies, the content decides
+    };
+    for (const auto& c : cases) {
+        const ui::PictureName n = ui::pictureNameOf(QString::fromUtf8(c.path), c.format);
+        EXPECT_EQ(n.caption, QString::fromUtf8(c.caption)) << c.path;
+        EXPECT_EQ(n.type, QString::fromUtf8(c.type)) << c.path;
+    }
+}
+
+TEST_F(OwnerPicturesTest, OnlyReadableImagesWithinTheLimitAreTaken)
+{
+    const QString png = image("tak.png", "PNG");
+    ASSERT_TRUE(pictures->take(1, png));
+    EXPECT_TRUE(pictures->present(1));
+    EXPECT_EQ(pictures->record().text(B_B::BILLEDTEKST1), "tak");
+    EXPECT_EQ(pictures->record().text(B_B::EXT_BILDE1), "png");
+    QFile f(png);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(pictures->record().picture(B_B::BILDE1), f.readAll()) << "stored as it came";
+    EXPECT_TRUE(script.asked().isEmpty());
+
+    const QString notAnImage = textFile("notat.jpg", "ikke et bilde");
+    const QString missing = files.filePath("borte.png");
+    QString tooLarge = textFile("stor.png", QByteArray());
+    QFile big(tooLarge);
+    big.open(QIODevice::WriteOnly);
+    big.resize(ui::kMaxPictureBytes + 1);
+    big.close();
+    for (const QString& path : {notAnImage, missing, tooLarge}) {
+        const qsizetype before = script.asked().size();
+        EXPECT_FALSE(pictures->take(2, path)) << path.toStdString();
+        EXPECT_EQ(script.asked().size(), before + 1) << "a message for " << path.toStdString();
+        EXPECT_FALSE(pictures->present(2));
+        EXPECT_TRUE(pictures->record().text(B_B::BILLEDTEKST2).isEmpty());
+    }
+    EXPECT_TRUE(script.asked()[0].text.contains("ikke et bilde"));
+    EXPECT_TRUE(script.asked()[1].text.contains("kan ikke leses"));
+    EXPECT_TRUE(script.asked()[2].text.contains("for stort"));
+}
+
+TEST_F(OwnerPicturesTest, OpenWritesAnUnpredictableFileInThePrivateTemporaryDirectoryAndEmptyOpensNothing)
+{
+    EXPECT_FALSE(pictures->open(1));
+    EXPECT_TRUE(desktop.opened.isEmpty()) << "an empty picture opens nothing";
+
+    ASSERT_TRUE(pictures->take(1, image("hall.jpg", "JPEG")));
+    ASSERT_TRUE(pictures->open(1));
+    ASSERT_TRUE(pictures->open(1));
+    ASSERT_EQ(desktop.opened.size(), 2);
+    const QFileInfo first(desktop.opened[0].toLocalFile());
+    const QFileInfo second(desktop.opened[1].toLocalFile());
+    EXPECT_EQ(first.absolutePath(),
+              QFileInfo(platform::TempFiles::instance().directory()).absoluteFilePath());
+    EXPECT_TRUE(first.fileName().startsWith("$$$"));
+    EXPECT_EQ(first.suffix(), "jpg");
+    EXPECT_NE(first.fileName(), second.fileName());
+    QFile f(first.absoluteFilePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), pictures->record().picture(B_B::BILDE1));
+}
+
+TEST_F(OwnerPicturesTest, SaveToFileProposesCaptionAndTypeAndReportsAFailedWrite)
+{
+    data::DataLayer::currentDataset().set(DAT::BILDEFILER, files.path());
+    ASSERT_TRUE(pictures->take(2, image("gavl.png", "PNG")));
+    const QString target = files.filePath("ut.png");
+    dialogs.answer(target);
+    ASSERT_TRUE(pictures->saveToFile(2, files.path()));
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_EQ(dialogs.asked()[0].start, files.path() + "/gavl.png");
+    QFile out(target);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), pictures->record().picture(B_B::BILDE2));
+
+    dialogs.answer(files.filePath("finnes/ikke/her.png"));
+    EXPECT_FALSE(pictures->saveToFile(2, files.path()));
+    ASSERT_FALSE(script.asked().isEmpty());
+    EXPECT_EQ(script.last().text, "Lagringen slo feil!");
+}
+
+TEST_F(OwnerPicturesTest, StoreInsertsUpdatesAndDeletesWhenBothAreBlank)
+{
+    const QVariant owner = QStringLiteral("       12 1");
+    ASSERT_TRUE(pictures->take(1, image("a.png", "PNG")));
+    ASSERT_TRUE(pictures->store(owner));
+    EXPECT_EQ(storedRecords(), 1);
+    ASSERT_TRUE(pictures->take(2, image("b.png", "PNG")));
+    ASSERT_TRUE(pictures->store(owner));
+    EXPECT_EQ(storedRecords(), 1) << "updated, not doubled";
+
+    ui::OwnerPictures again(*layer, pictures->fields());
+    again.read(owner);
+    EXPECT_TRUE(again.present(1));
+    EXPECT_TRUE(again.present(2));
+    EXPECT_EQ(again.record().text(B_B::BILLEDTEKST2), "b");
+
+    again.blank(1);
+    again.blank(2);
+    ASSERT_TRUE(again.store(owner));
+    EXPECT_EQ(storedRecords(), 0) << "captions go with the pictures";
+}

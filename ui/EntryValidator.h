@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ui/Picture.h"
+
+#include <QValidator>
+
+#include <optional>
+
+namespace eira::ui {
+
+// What an entry of a picture lets the user type. Characters that cannot belong
+// to a value of the picture, and numbers that the field cannot hold or the
+// picture cannot show, are refused as they are typed, so a wrong value never
+// stands in the entry. What is well formed only once it is complete ("1,",
+// "12.1" in a date) is let through and judged when the entry is left.
+class EntryValidator : public QValidator {
+    Q_OBJECT
+public:
+    struct Range {
+        double lowest;
+        double highest;
+    };
+
+    EntryValidator(Picture picture, std::optional<Range> range, QObject* parent = nullptr);
+
+    // The values a field of the catalogue holds: its type's range, a decimal's digits; none for texts.
+    static std::optional<Range> rangeOf(const data::FieldDef& field);
+
+    const Picture& picture() const { return picture_; }
+    const std::optional<Range>& range() const { return range_; }
+    void setRange(std::optional<Range> range) { range_ = range; }
+    // Whether a value read from the entry lies in the range.
+    bool holds(double value) const;
+
+    State validate(QString& input, int& pos) const override;
+
+private:
+    Picture picture_;
+    std::optional<Range> range_;
+};
+
+} // namespace eira::ui

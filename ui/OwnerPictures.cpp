@@ -1,0 +1,357 @@
+#include "ui/OwnerPictures.h"
+
+#include "data/DataLayer.h"
+#include "data/FileManager.h"
+#include "platform/Desktop.h"
+#include "platform/FileDialogs.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/TempFiles.h"
+#include "ui/Icons.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QToolButton>
+#include <QUrl>
+
+namespace eira::ui {
+
+namespace {
+
+void tell(const QString& text)
+{
+    platform::messages().ask(text);
+}
+
+void saveFailed()
+{
+    tell(QStringLiteral("Lagringen slo feil!"));
+}
+
+bool writeAll(QFileDevice& file, const QByteArray& data)
+{
+    return file.write(data) == data.size();
+}
+
+} // namespace
+
+PictureName pictureNameOf(const QString& path, const QByteArray& format)
+{
+    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+    const QString name = path.mid(slash + 1);
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    PictureName out;
+    out.caption = dot < 0 ? name : name.left(dot);
+    QString type = QString::fromLatin1(format).toLower();
+    if (type == QLatin1String("jpeg"))
+        type = QStringLiteral("jpg");
+    out.type = type.left(4);
+    return out;
+}
+
+OwnerPictures::OwnerPictures(data::DataLayer& layer, PictureFields fields)
+    : layer_(layer), fields_(fields), record_(layer.catalogue().table(fields.table.id))
+{}
+
+void OwnerPictures::read(const QVariant& ownerKey)
+{
+    record_.clear();
+    data::KeyRead request;
+    request.key = fields_.key;
+    request.range = {ownerKey};
+    request.limit = 1;
+    if (data::Record::clipText(ownerKey.toString()).trimmed().isEmpty())
+        return;
+    std::vector<data::Record> rows = layer_.file(fields_.table).read(request);
+    if (!rows.empty())
+        record_ = std::move(rows.front());
+}
+
+bool OwnerPictures::present(int n) const
+{
+    return !record_.picture(fields_.picture[size_t(n - 1)]).isEmpty();
+}
+
+qint64 OwnerPictures::kilobytes(int n) const
+{
+    return record_.picture(fields_.picture[size_t(n - 1)]).size() / 1024;
+}
+
+bool OwnerPictures::take(int n, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        tell(QStringLiteral("Filen %1 kan ikke leses.").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    if (file.size() > kMaxPictureBytes) {
+        tell(QStringLiteral("Bildet %1 er for stort: et bilde kan være på høyst %2 kB.")
+                 .arg(QFileInfo(path).fileName())
+                 .arg(kMaxPictureBytes / 1024));
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        tell(QStringLiteral("Filen %1 kan ikke leses.").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    if (format.isEmpty() || reader.read().isNull()) {
+        tell(QStringLiteral("Filen %1 er ikke et bilde.").arg(QFileInfo(path).fileName()));
+        return false;
+    }
+    const PictureName name = pictureNameOf(path, format);
+    const size_t i = size_t(n - 1);
+    record_.set(fields_.picture[i], data);
+    record_.set(fields_.caption[i], name.caption);
+    record_.set(fields_.type[i], name.type);
+    return true;
+}
+
+void OwnerPictures::blank(int n)
+{
+    const size_t i = size_t(n - 1);
+    record_.set(fields_.picture[i], QByteArray());
+    record_.set(fields_.caption[i], QString());
+    record_.set(fields_.type[i], QString());
+}
+
+bool OwnerPictures::open(int n)
+{
+    if (!present(n))
+        return false;
+    const size_t i = size_t(n - 1);
+    QString type = record_.text(fields_.type[i]).trimmed();
+    if (type.isEmpty())
+        type = QStringLiteral("bmp");
+    QTemporaryFile file(platform::TempFiles::instance().directory() + QStringLiteral("/$$$XXXXXX.") + type);
+    file.setAutoRemove(false);
+    if (!file.open() || !writeAll(file, record_.picture(fields_.picture[i])) || !file.flush()) {
+        saveFailed();
+        return false;
+    }
+    const QString name = file.fileName();
+    file.close();
+    return platform::desktop().open(QUrl::fromLocalFile(name));
+}
+
+bool OwnerPictures::saveToFile(int n, const QString& directory)
+{
+    if (!present(n))
+        return false;
+    const size_t i = size_t(n - 1);
+    const QString type = record_.text(fields_.type[i]).trimmed();
+    QString proposed = directory.trimmed();
+    if (!proposed.isEmpty())
+        proposed += QLatin1Char('/');
+    proposed += record_.text(fields_.caption[i]).trimmed() +
+                (type.isEmpty() ? QStringLiteral(".bmp") : QLatin1Char('.') + type);
+    platform::FileDialogRequest request;
+    request.kind = platform::FileDialogRequest::Kind::SaveFile;
+    request.title = QStringLiteral("Lagre bildet til en fil");
+    request.start = proposed;
+    request.filter = QStringLiteral("jpg-filer|*.jpg|gif-filer|*.gif|bmp-filer|*.bmp|Alle filer|*.*");
+    const std::optional<QString> chosen = platform::fileDialogs().choose(request);
+    if (!chosen)
+        return false;
+    QSaveFile file(*chosen);
+    if (!file.open(QIODevice::WriteOnly) || !writeAll(file, record_.picture(fields_.picture[i])) ||
+        !file.commit()) {
+        saveFailed();
+        return false;
+    }
+    return true;
+}
+
+bool OwnerPictures::store(const QVariant& ownerKey)
+{
+    data::FileManager& file = layer_.file(fields_.table);
+    data::KeyRead request;
+    request.key = fields_.key;
+    request.range = {ownerKey};
+    request.limit = 1;
+    std::vector<data::Record> existing = file.read(request);
+    if (!present(1) && !present(2)) {
+        if (existing.empty())
+            return true;
+        return file.writeDelete(existing.front(), false) == data::Result::Ok;
+    }
+    data::Record out = record_;
+    out.set(fields_.ownerKey, ownerKey);
+    if (existing.empty()) {
+        out.position = 0;
+        out.version = 0;
+        if (file.writeInsert(out, false) != data::Result::Ok)
+            return false;
+    } else {
+        out.position = existing.front().position;
+        out.version = existing.front().version;
+        if (file.writeUpdate(out, false) != data::Result::Ok)
+            return false;
+    }
+    record_ = out;
+    return true;
+}
+
+PicturesPanel::PicturesPanel(OwnerPictures& pictures, std::function<QString()> directory, QWidget* parent)
+    : QWidget(parent), pictures_(pictures), directory_(std::move(directory))
+{
+    auto* grid = new QGridLayout(this);
+    const QString clickTip = QStringLiteral("Klikk på bildet for å editere dette");
+    auto* info = new QLabel(this);
+    info->setPixmap(Icons::get(u"Info").pixmap(16, 16));
+    info->setToolTip(
+        QStringLiteral("Dra og slipp bildefiler fra filutforskeren. Åpne bildet i ekstern editor "
+                       "ved å klikke på bildet"));
+    explorer_ = new QToolButton(this);
+    explorer_->setIcon(Icons::get(u"Explorer"));
+    explorer_->setToolTip(QStringLiteral("Utforsker katalog bildefiler"));
+    connect(explorer_, &QToolButton::clicked, this, [this] { openFolder(directory_()); });
+    grid->addWidget(info, 0, 0);
+    grid->addWidget(explorer_, 0, 1);
+    for (int n = 1; n <= 2; ++n) {
+        Slot& s = slots_[size_t(n - 1)];
+        const int col = (n - 1) * 3;
+        grid->addWidget(new QLabel(QStringLiteral("Bilde %1").arg(n), this), 1, col, 1, 3);
+        s.image = new QLabel(this);
+        s.image->setObjectName(QStringLiteral("bilde%1").arg(n));
+        s.image->setMinimumSize(240, 180);
+        s.image->setAlignment(Qt::AlignCenter);
+        s.image->setFrameShape(QFrame::StyledPanel);
+        s.image->setCursor(Qt::PointingHandCursor);
+        s.image->setToolTip(clickTip);
+        s.image->setAcceptDrops(true);
+        s.image->installEventFilter(this);
+        grid->addWidget(s.image, 2, col, 1, 3);
+        s.blank = new QToolButton(this);
+        s.blank->setIcon(Icons::get(u"SlettImage"));
+        s.blank->setToolTip(QStringLiteral("Blank bilde %1").arg(n));
+        s.save = new QToolButton(this);
+        s.save->setIcon(Icons::get(u"Save"));
+        s.save->setToolTip(
+            QStringLiteral("Lagre bildet til en fil\n(Obs! Gjelder kun bilder som er hentet fra en "
+                           "file i jpg-format)"));
+        grid->addWidget(s.blank, 3, col);
+        grid->addWidget(s.save, 3, col + 1);
+        grid->addWidget(new QLabel(QStringLiteral("Billedtekst %1:").arg(n), this), 4, col);
+        s.caption = new QLineEdit(this);
+        s.caption->setToolTip(QStringLiteral("Tekst for bilde %1").arg(n));
+        s.caption->setMaxLength(100);
+        grid->addWidget(s.caption, 4, col + 1, 1, 2);
+        grid->addWidget(
+            new QLabel(n == 1 ? QStringLiteral("Sørrelse i kB:") : QStringLiteral("Størrelse i kB:"), this),
+            5, col);
+        s.size = new QLabel(this);
+        grid->addWidget(s.size, 5, col + 1);
+        grid->addWidget(new QLabel(QStringLiteral("Type:"), this), 6, col);
+        s.type = new QLabel(this);
+        grid->addWidget(s.type, 6, col + 1);
+
+        connect(s.blank, &QToolButton::clicked, this, [this, n] {
+            pictures_.blank(n);
+            refresh();
+            emit changed();
+        });
+        connect(s.save, &QToolButton::clicked, this, [this, n] { pictures_.saveToFile(n, directory_()); });
+        connect(s.caption, &QLineEdit::textEdited, this, [this, n](const QString& text) {
+            pictures_.record().set(pictures_.fields().caption[size_t(n - 1)], text);
+        });
+    }
+    grid->setRowStretch(7, 1);
+    refresh();
+}
+
+void PicturesPanel::refresh()
+{
+    for (int n = 1; n <= 2; ++n) {
+        Slot& s = slots_[size_t(n - 1)];
+        const size_t i = size_t(n - 1);
+        QPixmap pixmap;
+        if (pictures_.present(n))
+            pixmap.loadFromData(pictures_.record().picture(pictures_.fields().picture[i]));
+        s.image->setPixmap(pixmap.isNull() ? QPixmap()
+                                           : pixmap.scaled(s.image->minimumSize(), Qt::KeepAspectRatio,
+                                                           Qt::SmoothTransformation));
+        const qint64 kb = pictures_.kilobytes(n);
+        s.size->setText(kb == 0 ? QString() : QString::number(kb));
+        s.type->setText(pictures_.record().text(pictures_.fields().type[i]));
+        s.caption->setText(pictures_.record().text(pictures_.fields().caption[i]));
+        s.blank->setEnabled(editable_);
+        s.save->setEnabled(pictures_.present(n));
+        s.caption->setReadOnly(!editable_);
+    }
+}
+
+void PicturesPanel::setEditable(bool editable)
+{
+    editable_ = editable;
+    refresh();
+}
+
+void PicturesPanel::dropFiles(int n, const QList<QUrl>& urls)
+{
+    if (!editable_)
+        return;
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        if (pictures_.take(n, url.toLocalFile())) {
+            refresh();
+            emit changed();
+        }
+        return;
+    }
+}
+
+bool PicturesPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    for (int n = 1; n <= 2; ++n) {
+        if (watched != slots_[size_t(n - 1)].image)
+            continue;
+        switch (event->type()) {
+        case QEvent::DragEnter: {
+            auto* e = static_cast<QDragEnterEvent*>(event);
+            if (editable_ && e->mimeData()->hasUrls())
+                e->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* e = static_cast<QDropEvent*>(event);
+            dropFiles(n, e->mimeData()->urls());
+            e->acceptProposedAction();
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            pictures_.open(n);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool openFolder(const QString& directory)
+{
+    const QString folder = directory.trimmed();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return false;
+    return platform::desktop().open(QUrl::fromLocalFile(folder));
+}
+
+} // namespace eira::ui
