@@ -3,12 +3,12 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/sqlite/Connection.h"
+#include "data/sqlite/Statement.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "property/core/PathConversion.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 using namespace eira::data;
@@ -68,35 +68,38 @@ void ConvertAll(benchmark::State& state)
         const QString& from = kPaths[round % 2];
         const QString& to = kPaths[(round + 1) % 2];
         ++round;
-        int changed = 0;
-        for (PathTable t : {PathTable::Dokumenter, PathTable::Tegninger, PathTable::Leieavtale})
-            changed += convertPaths(*d.layer, t, from, to).changed;
-        if (changed != 220000)
+        const PathConversionRun run =
+            convertPaths(*d.layer, {PathTable::Dokumenter, PathTable::Tegninger, PathTable::Leieavtale}, from,
+                         to, {80000, QStringLiteral("OLA")});
+        qint64 changed = 0;
+        for (const TableConversion& t : run.tables)
+            changed += t.changed;
+        if (!run.kept() || changed != 220000)
             state.SkipWithError("not every row changed");
     }
 }
 BENCHMARK(ConvertAll)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // The yardstick: one UPDATE per table (both lease paths in one), the first
-// occurrence replaced by instr() and substr(), in one transaction per table.
+// occurrence replaced by instr() and substr(), in one transaction, with no
+// width check, no stamp and no count of the rows left.
 void PlainUpdatePerTable(benchmark::State& state)
 {
     Dataset d;
     d.layer.reset();
     eira::data::sqlite::Connection db(d.database(), false, false);
     const auto replaced = [](const char* column) {
-        return QStringLiteral(
-                   "CASE WHEN instr(%1, :from) > 0 THEN substr(%1, 1, instr(%1, :from) - 1) || :to || "
-                   "substr(%1, instr(%1, :from) + length(:from)) ELSE %1 END")
+        return QStringLiteral("CASE WHEN instr(%1, ?1) > 0 THEN substr(%1, 1, instr(%1, ?1) - 1) || ?2 || "
+                              "substr(%1, instr(%1, ?1) + length(?1)) ELSE %1 END")
             .arg(QLatin1String(column));
     };
     const QString statements[] = {
-        QStringLiteral("UPDATE Dokumenter SET FILNAVN = %1 WHERE instr(FILNAVN, :from) > 0")
+        QStringLiteral("UPDATE Dokumenter SET FILNAVN = %1 WHERE instr(FILNAVN, ?1) > 0")
             .arg(replaced("FILNAVN")),
-        QStringLiteral("UPDATE Tegninger SET FILNAVN = %1 WHERE instr(FILNAVN, :from) > 0")
+        QStringLiteral("UPDATE Tegninger SET FILNAVN = %1 WHERE instr(FILNAVN, ?1) > 0")
             .arg(replaced("FILNAVN")),
         QStringLiteral("UPDATE Leieavtale SET FIL_NAVN = %1, MAL_NAVN = %2 "
-                       "WHERE instr(FIL_NAVN, :from) > 0 OR instr(MAL_NAVN, :from) > 0")
+                       "WHERE instr(FIL_NAVN, ?1) > 0 OR instr(MAL_NAVN, ?1) > 0")
             .arg(replaced("FIL_NAVN"), replaced("MAL_NAVN")),
     };
     int round = 0;
@@ -105,15 +108,13 @@ void PlainUpdatePerTable(benchmark::State& state)
         const QString& to = kPaths[(round + 1) % 2];
         ++round;
         try {
+            db.exec(QStringLiteral("BEGIN IMMEDIATE"));
             for (const QString& sql : statements) {
-                db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-                QString bound = sql;
-                // The two texts are this benchmark's own constants.
-                bound.replace(QStringLiteral(":from"), QLatin1Char('\'') + from + QLatin1Char('\''));
-                bound.replace(QStringLiteral(":to"), QLatin1Char('\'') + to + QLatin1Char('\''));
-                db.exec(bound);
-                db.exec(QStringLiteral("COMMIT"));
+                eira::data::sqlite::Statement update(db, sql);
+                update.bindAll({from, to});
+                update.execute();
             }
+            db.exec(QStringLiteral("COMMIT"));
         } catch (const eira::data::sqlite::SqliteError& e) {
             state.SkipWithError(e.what());
         }
@@ -122,12 +123,3 @@ void PlainUpdatePerTable(benchmark::State& state)
 BENCHMARK(PlainUpdatePerTable)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,6 +2,7 @@
 
 #include "data/Fields.h"
 #include "platform/FileDialogs.h"
+#include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
 #include "property/core/PathConversion.h"
 #include "shell/FileNames.h"
@@ -188,14 +189,14 @@ QCoro::Task<> KonverterKatalogWindow::endreFilnavn()
         tables = {PathTable::Dokumenter, PathTable::Tegninger, PathTable::Leieavtale};
     else
         tables = {tab == 0 ? PathTable::Dokumenter : tab == 1 ? PathTable::Tegninger : PathTable::Leieavtale};
-    std::vector<property::TableConversion> run;
     const property::ConversionProgress progress = [this](const QString& text) {
         progress_->setText(text);
         progress_->repaint();
         return true;
     };
-    for (PathTable t : tables)
-        run.push_back(property::convertPaths(context().data(), t, from, to, progress));
+    const property::PathConversionRun run =
+        property::convertPaths(context().data(), tables, from, to,
+                               {platform::todayDayNumber(), ui::formEnvironment().ident()}, progress);
     for (ui::BrowseWindow* list : lists_)
         list->refresh();
     platform::messages().ask(property::conversionReport(run).replace(QLatin1Char('\n'), QLatin1Char('|')),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/DataLayer.h"
+#include "property/core/RegistrationStamp.h"
 
 #include <QString>
 
@@ -18,12 +19,6 @@ struct BuildingCosts {
     qint32 eiersFdvKostnadM2 = 0;
     double eiersFdvKostnadM2Indeks = 0;
     qint32 eiersFdvKostnadM2Dato = 0;
-};
-
-// Who changed the buildings, and when (a day number).
-struct RegistrationStamp {
-    qint32 date = 0;
-    QString ident;
 };
 
 struct BuildingCostUpdate {

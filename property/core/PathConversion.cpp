@@ -6,7 +6,8 @@ namespace eira::property {
 
 namespace {
 
-constexpr int kPage = 500;
+// The end report names this many of a table's rows left; the rest are counted.
+constexpr int kListed = 20;
 
 data::TableRef tableOf(PathTable table)
 {
@@ -32,6 +33,20 @@ std::vector<data::FieldRef> pathFields(PathTable table)
         break;
     }
     return {L_A::FIL_NAVN, L_A::MAL_NAVN};
+}
+
+// The registration stamp of a table's rows.
+std::vector<std::pair<data::FieldRef, QVariant>> stampOf(PathTable table, const RegistrationStamp& stamp)
+{
+    switch (table) {
+    case PathTable::Dokumenter:
+        return {{DOK::REG_DATO, stamp.date}, {DOK::REG_IDENT, stamp.ident}};
+    case PathTable::Tegninger:
+        return {{TEG::REG_DATO, stamp.date}, {TEG::REG_IDENT, stamp.ident}};
+    case PathTable::Leieavtale:
+        break;
+    }
+    return {{L_A::REG_DATO, stamp.date}, {L_A::REG_IDENT, stamp.ident}};
 }
 
 QString tableTitle(PathTable table)
@@ -63,22 +78,12 @@ QString rowName(PathTable table, const data::Record& r)
 
 } // namespace
 
-std::optional<QString> replaceFirst(const QString& path, const QString& oldText, const QString& newText)
-{
-    if (oldText.isEmpty())
-        return std::nullopt;
-    const qsizetype at = path.indexOf(oldText, 0, Qt::CaseSensitive);
-    if (at < 0)
-        return std::nullopt;
-    return path.left(at) + newText + path.mid(at + oldText.size());
-}
-
 bool isUsableOldText(const QString& oldText)
 {
     return !data::Record::clipText(oldText).isEmpty();
 }
 
-QString conversionProgressText(PathTable table, int count)
+QString conversionProgressText(PathTable table, qint64 count)
 {
     static const QString prefixes[] = {QStringLiteral("Konverterer dokument: "),
                                        QStringLiteral("Konverterer tegning: "),
@@ -86,94 +91,72 @@ QString conversionProgressText(PathTable table, int count)
     return prefixes[int(table)] + QString::number(count).rightJustified(6);
 }
 
-TableConversion convertPaths(data::DataLayer& layer, PathTable table, const QString& oldText,
-                             const QString& newText, const ConversionProgress& progress)
+PathConversionRun convertPaths(data::DataLayer& layer, const std::vector<PathTable>& tables,
+                               const QString& oldText, const QString& newText, const RegistrationStamp& stamp,
+                               const ConversionProgress& progress)
 {
-    TableConversion outcome;
-    outcome.table = table;
+    PathConversionRun run;
+    for (PathTable t : tables)
+        run.tables.push_back(TableConversion{t, 0, 0, {}});
     const QString from = data::Record::clipText(oldText);
     const QString to = data::Record::clipText(newText);
-    if (from.isEmpty())
-        return outcome;
+    if (from.isEmpty() || tables.empty())
+        return run;
 
-    const data::TableRef ref = tableOf(table);
-    const std::vector<data::FieldRef> fields = pathFields(table);
-    const data::TableDef& def = layer.catalogue().table(ref.id);
-    data::FileManager& file = layer.file(ref);
-    if (!layer.beginRun({ref})) {
-        outcome.kept = false;
-        return outcome;
+    const bool begun = tables.size() == 1
+                           ? layer.beginRun({tableOf(tables.front())})
+                           : layer.beginRun({Tables::Dokumenter, Tables::Tegninger, Tables::Leieavtale});
+    if (!begun) {
+        run.failure = QStringLiteral("Tabellene kunne ikke låses for endring.");
+        return run;
     }
-    std::vector<data::Record> rows;
-    qint64 after = 0;
-    while (!outcome.cancelled) {
-        if (file.readInFileOrder(after, kPage, rows) != data::Result::Ok) {
-            outcome.kept = false;
+    for (TableConversion& t : run.tables) {
+        const data::TableRef ref = tableOf(t.table);
+        data::FileManager& file = layer.file(ref);
+        data::FileManager::TextReplacement r;
+        if (file.replaceFirst(pathFields(t.table), from, to, stampOf(t.table, stamp), kListed, r, true) !=
+            data::Result::Ok) {
+            const data::FileProblem& problem = file.lastError();
+            run.failure = QStringLiteral("%1: %2").arg(
+                tableTitle(t.table), problem.reason.isEmpty() ? problem.technical : problem.reason);
             break;
         }
-        if (rows.empty())
+        t.changed = r.changed;
+        t.left = r.left;
+        for (const data::Record& row : r.leftRows)
+            t.tooLong << rowName(t.table, row);
+        if (progress && !progress(conversionProgressText(t.table, t.changed))) {
+            run.cancelled = true;
             break;
-        after = rows.back().position;
-        for (data::Record& row : rows) {
-            bool changed = false;
-            bool fits = true;
-            std::vector<std::pair<data::FieldRef, QString>> rewritten;
-            for (const data::FieldRef field : fields) {
-                const std::optional<QString> path = replaceFirst(row.text(field), from, to);
-                if (!path)
-                    continue;
-                changed = true;
-                if (path->size() > def.fields[size_t(field.field)].size)
-                    fits = false;
-                rewritten.emplace_back(field, *path);
-            }
-            if (!changed)
-                continue;
-            if (!fits) {
-                outcome.tooLong << rowName(table, row);
-                continue;
-            }
-            for (const auto& [field, path] : rewritten)
-                row.set(field, path);
-            if (file.writeUpdate(row, true) != data::Result::Ok) {
-                const data::FileProblem& problem = file.lastError();
-                outcome.unwritable << QStringLiteral("%1 (%2)").arg(
-                    rowName(table, row), problem.reason.isEmpty() ? problem.technical : problem.reason);
-                continue;
-            }
-            ++outcome.changed;
-            if (progress && !progress(conversionProgressText(table, outcome.changed))) {
-                outcome.cancelled = true;
-                break;
-            }
         }
     }
-    const bool keep = outcome.kept && !outcome.cancelled;
-    const bool committed = layer.endRun(keep) && keep;
-    if (keep && !committed)
-        outcome.kept = false;
-    if (!committed)
-        outcome.changed = 0;
-    return outcome;
+    const bool keep = run.kept();
+    if (!layer.endRun(keep) && keep)
+        run.failure = QStringLiteral("Endringene kunne ikke lagres.");
+    if (!run.kept())
+        for (TableConversion& t : run.tables)
+            t.changed = 0;
+    return run;
 }
 
-QString conversionReport(const std::vector<TableConversion>& tables)
+QString conversionReport(const PathConversionRun& run)
 {
     QStringList lines;
-    for (const TableConversion& t : tables) {
-        const qsizetype left = t.tooLong.size() + t.unwritable.size();
-        QString line =
-            QStringLiteral("%1: %2 endret, %3 ikke endret").arg(tableTitle(t.table)).arg(t.changed).arg(left);
-        if (t.cancelled)
-            line += QStringLiteral(" (avbrutt, ingen endringer lagret)");
-        else if (!t.kept)
-            line += QStringLiteral(" (endringene kunne ikke lagres)");
-        lines << line + QLatin1Char('.');
+    for (const TableConversion& t : run.tables) {
+        lines << QStringLiteral("%1: %2 endret, %3 ikke endret.")
+                     .arg(tableTitle(t.table))
+                     .arg(t.changed)
+                     .arg(t.left);
         for (const QString& row : t.tooLong)
             lines << QStringLiteral("  %1: ny sti blir for lang for feltet").arg(row);
-        for (const QString& row : t.unwritable)
-            lines << QStringLiteral("  %1: kunne ikke lagres").arg(row);
+        if (t.left > t.tooLong.size())
+            lines << QStringLiteral("  ... og %1 til").arg(t.left - t.tooLong.size());
     }
+    if (run.cancelled)
+        lines << QStringLiteral("Avbrutt: ingen endringer er lagret.");
+    else if (!run.failure.isEmpty())
+        lines << QStringLiteral("Endringene kunne ikke lagres (%1). Ingen endringer er lagret.")
+                     .arg(run.failure);
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -1,6 +1,7 @@
 #include "shell/KonverterKatalog.h"
 
 #include "data/Fields.h"
+#include "platform/core/DayNumber.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
@@ -101,6 +102,43 @@ TEST_F(KonverterKatalogTest, TheCorrectionRewritesTheFirstOccurrenceAndReports)
     ASSERT_EQ(boxes.asked().size(), 1);
     EXPECT_EQ(boxes.last().text, QStringLiteral("Dokumenter: 1 endret, 0 ikke endret."));
     EXPECT_EQ(window->progressLine()->text(), QStringLiteral("Konverterer dokument:      1"));
+}
+
+// "Konverter alle" on the drawings' tab rewrites the documents too, stamped
+// with the user who ran it.
+TEST_F(KonverterKatalogTest, ConvertAllRewritesEveryTableWithTheUsersStamp)
+{
+    data::Record& drawing = context->data().record(Tables::Tegninger);
+    drawing.clear();
+    drawing.set(TEG::TEGNING_NR, 1);
+    drawing.set(TEG::FILNAVN, QStringLiteral(R"(D:\Dok\plan.dwg)"));
+    ASSERT_EQ(context->data().file(Tables::Tegninger).insert(), data::Result::Ok);
+    ui::formEnvironment().ident = [] { return QStringLiteral("KARI"); };
+    open(4);
+    window->tabs()->setCurrentIndex(1);
+    window->list(1)->setCurrentRow(0);
+    window->changeButton()->click();
+    test::settle();
+    shell::KorrigerFilreferanse* c = window->correction();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->oldText()->text(), QStringLiteral(R"(D:\Dok\plan.dwg)"));
+    c->oldText()->setText(QStringLiteral(R"(D:\Dok)"));
+    c->newText()->setText(QStringLiteral(R"(E:\Arkiv)"));
+    c->all()->setChecked(true);
+    c->okButton()->click();
+    test::settle();
+    EXPECT_EQ(documentPaths(), (QStringList{R"(E:\Arkiv\Dok\a.doc)", R"(d:\dok\b.doc)"}));
+    std::vector<data::Record> drawings;
+    ASSERT_EQ(context->data().file(Tables::Tegninger).readInFileOrder(0, 10, drawings), data::Result::Ok);
+    ASSERT_EQ(drawings.size(), 1u);
+    EXPECT_EQ(drawings[0].text(TEG::FILNAVN), QStringLiteral(R"(E:\Arkiv\plan.dwg)"));
+    EXPECT_EQ(drawings[0].text(TEG::REG_IDENT), QStringLiteral("KARI"));
+    EXPECT_EQ(drawings[0].number(TEG::REG_DATO), platform::todayDayNumber());
+    ASSERT_EQ(boxes.asked().size(), 1);
+    EXPECT_EQ(boxes.last().text, QStringLiteral("Dokumenter: 1 endret, 0 ikke endret.|"
+                                                "Tegninger: 1 endret, 0 ikke endret.|"
+                                                "Leieavtaler: 0 endret, 0 ikke endret."));
+    EXPECT_EQ(window->progressLine()->text(), QStringLiteral("Konverterer leieavtale:      0"));
 }
 
 TEST_F(KonverterKatalogTest, AnEmptyOldTextIsRefusedAndCancelChangesNothing)
