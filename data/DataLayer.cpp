@@ -1,5 +1,8 @@
 #include "data/DataLayer.h"
 
+#include "data/Storage.h"
+#include "data/Transaction.h"
+
 #include <QDir>
 
 namespace eira::data {
@@ -56,6 +59,11 @@ DataLayer::DataLayer(ErrorManager& errors, const Catalogue& catalogue)
     }
     for (const TableDef& t : catalogue.tables())
         relations_.push_back(std::make_unique<RelationManager>(*this, *files_[size_t(t.id)]));
+}
+
+bool DataLayer::transactionOpen() const
+{
+    return storage_->holdsTransaction();
 }
 
 DataLayer::~DataLayer()

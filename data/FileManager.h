@@ -129,13 +129,9 @@ public:
     // file, or -1 (also when the file cannot be read).
     int duplicatedKey(const Record& record);
 
-    // Storage of this table, used by the relation manager.
-    TableSql* sql(bool report = true);
     bool readOnly() const { return readOnly_; }
-    // Fills a record from a row selected with TableSql::selectList().
-    void loadRow(Record& record, const sqlite::Statement& row) const;
-    // Every row that a statement selecting TableSql::selectList() gives for the values.
-    std::vector<Record> readAll(sqlite::Statement& select, const QVariantList& values) const;
+    // Whether the table's file can be used now; a file that cannot is reported to the user when asked.
+    bool available(bool report = false) { return sql(report) != nullptr; }
 
     // Writes that leave their failure in lastError() when quiet, so that a
     // cascade can report the one failure that undid it.
@@ -162,6 +158,17 @@ public:
     Result writeDelete(const Record& record, bool quiet);
 
 private:
+    friend class DataLayer;
+    friend class RelationManager;
+    friend struct StorageAccess;
+
+    // Storage of this table, used by the relation manager.
+    TableSql* sql(bool report = true);
+    // Fills a record from a row selected with TableSql::selectList().
+    void loadRow(Record& record, const sqlite::Statement& row) const;
+    // Every row that a statement selecting TableSql::selectList() gives for the values.
+    std::vector<Record> readAll(sqlite::Statement& select, const QVariantList& values) const;
+
     Result doInsert(bool quiet);
     Result doUpdate(bool quiet);
     Result doRemove(bool quiet);

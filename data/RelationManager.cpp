@@ -1,6 +1,8 @@
 #include "data/RelationManager.h"
 
 #include "data/DataLayer.h"
+#include "data/Storage.h"
+#include "data/TableSql.h"
 #include "data/Transaction.h"
 
 #include <QSet>

@@ -402,7 +402,7 @@ void buildCondition(ui::FormWindow& form, QWidget* page)
     read.limit = 100;
     QStringList grades{QString()};
     QMap<QString, QString> meaning;
-    if (form.context().data().file(Tables::NS3424).sql(false))
+    if (form.context().data().file(Tables::NS3424).available())
         for (const Record& r : form.context().data().file(Tables::NS3424).read(read)) {
             grades << r.text(NS24::GRAD);
             meaning.insert(r.text(NS24::GRAD), r.text(NS24::BESKRIVELSE));

@@ -7,7 +7,7 @@ std::optional<data::Record> Lookup::find(data::DataLayer& layer, const QVariant&
     if (data::Record::clipText(code.toString()).trimmed().isEmpty())
         return std::nullopt;
     data::FileManager& file = layer.file(table);
-    if (!file.sql(false))
+    if (!file.available())
         return std::nullopt;
     data::KeyRead read;
     read.key = key;
