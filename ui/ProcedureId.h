@@ -62,7 +62,14 @@ namespace eira::ui {
     /* reports */                                                                                            \
     X(Import)                                                                                                \
     X(GABImport)                                                                                             \
-    X(BrowRapport)
+    X(BrowRapport)                                                                                           \
+    /* rooms and building parts, and the windows of other areas that their tabs call */                      \
+    X(BrowRom)                                                                                               \
+    X(FormBygning_del)                                                                                       \
+    X(FormDokument)                                                                                          \
+    X(FormLeietakere)                                                                                        \
+    X(FormLeieavtale_rom)                                                                                    \
+    X(FormLeieavtale)
 
 enum class ProcedureId {
 #define EIRA_PROCEDURE_ENUMERATOR(name) name,

@@ -25,7 +25,6 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::BrowLog,
     ProcedureId::BrowTegninger,
     ProcedureId::SelectEiendom,
-    ProcedureId::FormRom,
     // lease
     ProcedureId::BrowIndeks_type,
     ProcedureId::BrowIndeks,
@@ -55,6 +54,11 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::Import,
     ProcedureId::GABImport,
     ProcedureId::BrowRapport,
+    // called from the room form's tabs
+    ProcedureId::FormDokument,
+    ProcedureId::FormLeietakere,
+    ProcedureId::FormLeieavtale_rom,
+    ProcedureId::FormLeieavtale,
 };
 
 } // namespace
