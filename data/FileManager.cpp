@@ -137,14 +137,21 @@ QVariantList FileManager::keyValues(int key, const Record& record) const
 
 // ---------------------------------------------------------------- writing
 
-Result FileManager::writeInsert(Record& record, bool quiet)
+Result FileManager::writeAccess(FileError kind, bool quiet, TableSql*& s)
 {
-    TableSql* s = sql(!quiet);
+    s = sql(!quiet);
     if (!s)
         return Result::NotOpen;
     if (readOnly_)
-        return fail(FileProblem{FileError::InsertFailed, {}, ErrorManager::reason(SQLITE_READONLY), {}},
-                    quiet);
+        return fail(FileProblem{kind, {}, ErrorManager::reason(SQLITE_READONLY), {}}, quiet);
+    return Result::Ok;
+}
+
+Result FileManager::writeInsert(Record& record, bool quiet)
+{
+    TableSql* s = nullptr;
+    if (const Result r = writeAccess(FileError::InsertFailed, quiet, s); r != Result::Ok)
+        return r;
     try {
         layer_.beforeWrite(table_, WriteKind::Insert);
         sqlite::Statement& st = layer_.storage().prepare(s->insertSql());
@@ -163,12 +170,9 @@ Result FileManager::writeInsert(Record& record, bool quiet)
 
 Result FileManager::writeUpdate(Record& record, bool quiet)
 {
-    TableSql* s = sql(!quiet);
-    if (!s)
-        return Result::NotOpen;
-    if (readOnly_)
-        return fail(FileProblem{FileError::UpdateFailed, {}, ErrorManager::reason(SQLITE_READONLY), {}},
-                    quiet);
+    TableSql* s = nullptr;
+    if (const Result r = writeAccess(FileError::UpdateFailed, quiet, s); r != Result::Ok)
+        return r;
     try {
         layer_.beforeWrite(table_, WriteKind::Update);
         sqlite::Statement& st = layer_.storage().prepare(s->updateSql());
@@ -193,14 +197,104 @@ Result FileManager::writeUpdate(Record& record, bool quiet)
     }
 }
 
+Result FileManager::replaceFirst(const std::vector<FieldRef>& fields, const QString& from, const QString& to,
+                                 const std::vector<std::pair<FieldRef, QVariant>>& alsoSet, int listLimit,
+                                 TextReplacement& outcome, bool quiet)
+{
+    outcome = {};
+    const auto refused = [&] {
+        return fail(
+            FileProblem{FileError::UpdateFailed, {}, QStringLiteral("Ugyldig endring av tabellen."), {}},
+            quiet);
+    };
+    if (fields.empty())
+        return refused();
+    for (const FieldRef f : fields) {
+        if (!isOwnHandle(table_, f))
+            return refused();
+        const FieldDef& def = table_.fields[size_t(f.field)];
+        if (def.isGroup() || def.dim > 1 ||
+            (def.type != FieldType::String && def.type != FieldType::CString && def.type != FieldType::Memo))
+            return refused();
+    }
+    for (const auto& [f, value] : alsoSet)
+        if (!isOwnHandle(table_, f) || table_.fields[size_t(f.field)].isGroup())
+            return refused();
+    // Every text holds the empty text: there is nothing to look for.
+    if (from.isEmpty())
+        return Result::Ok;
+    TableSql* s = nullptr;
+    if (const Result r = writeAccess(FileError::UpdateFailed, quiet, s); r != Result::Ok)
+        return r;
+
+    // ?1 the old text, ?2 the new one. instr() and substr() compare and count
+    // characters exactly, whatever the column's collation; the result is kept
+    // without trailing blanks, as a record stores its texts.
+    const auto column = [&](FieldRef f) {
+        return TableSql::quote(s->columnNames()[table_.fields[size_t(f.field)].slot]);
+    };
+    QStringList holds, fits, sets;
+    for (const FieldRef f : fields) {
+        const QString c = column(f);
+        const QString at = QStringLiteral("instr(%1, ?1)").arg(c);
+        const QString replaced =
+            QStringLiteral("rtrim(substr(%1, 1, %2 - 1) || ?2 || substr(%1, %2 + length(?1)), ' ')")
+                .arg(c, at);
+        holds << QStringLiteral("%1 > 0").arg(at);
+        fits << QStringLiteral("(coalesce(%1, 0) = 0 OR length(%2) <= %3)")
+                    .arg(at, replaced)
+                    .arg(table_.fields[size_t(f.field)].textWidth());
+        sets << QStringLiteral("%1 = CASE WHEN %2 > 0 THEN %3 ELSE %1 END").arg(c, at, replaced);
+    }
+    // The values are set as a record would take them.
+    Record stamp(table_);
+    QVariantList stampValues;
+    for (const auto& [f, value] : alsoSet) {
+        stamp.set(f, value);
+        sets << QStringLiteral("%1 = ?%2").arg(column(f)).arg(stampValues.size() + 3);
+        stampValues << stamp.slot(table_.fields[size_t(f.field)].slot);
+    }
+    const QString held = QStringLiteral("(%1)").arg(holds.join(QStringLiteral(" OR ")));
+    const QString fit = fits.join(QStringLiteral(" AND "));
+    try {
+        Transaction change(layer_.storage());
+        sqlite::Statement& left =
+            layer_.storage().prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND NOT (%4) ORDER BY _rid")
+                                         .arg(s->selectList(), s->qualified(), held, fit));
+        left.bindAll({from, to});
+        while (left.step()) {
+            if (qsizetype(outcome.leftRows.size()) < listLimit) {
+                Record r(table_);
+                loadRow(r, left);
+                outcome.leftRows.push_back(std::move(r));
+            }
+            ++outcome.left;
+        }
+        left.reset();
+        layer_.beforeWrite(table_, WriteKind::Update);
+        sqlite::Statement& update =
+            layer_.storage().prepare(QStringLiteral("UPDATE %1 SET %2, _ver = _ver + 1 WHERE %3 AND %4")
+                                         .arg(s->qualified(), sets.join(QStringLiteral(", ")), held, fit));
+        update.bindAll(QVariantList{from, to} + stampValues);
+        update.execute();
+        outcome.changed = layer_.storage().connection().changes();
+        change.commit();
+        return Result::Ok;
+    } catch (const sqlite::SqliteError& e) {
+        outcome = {};
+        return fail(FileProblem{FileError::UpdateFailed, {}, ErrorManager::reason(e.code()), e.message()},
+                    quiet);
+    } catch (const std::exception& e) {
+        outcome = {};
+        return fail(FileProblem{FileError::UpdateFailed, {}, QString::fromUtf8(e.what()), {}}, quiet);
+    }
+}
+
 Result FileManager::writeDelete(const Record& record, bool quiet)
 {
-    TableSql* s = sql(!quiet);
-    if (!s)
-        return Result::NotOpen;
-    if (readOnly_)
-        return fail(FileProblem{FileError::DeleteFailed, {}, ErrorManager::reason(SQLITE_READONLY), {}},
-                    quiet);
+    TableSql* s = nullptr;
+    if (const Result r = writeAccess(FileError::DeleteFailed, quiet, s); r != Result::Ok)
+        return r;
     try {
         layer_.beforeWrite(table_, WriteKind::Delete);
         sqlite::Statement& st = layer_.storage().prepare(s->deleteSql());
@@ -580,6 +674,23 @@ double FileManager::total(KeyRef key, const QVariantList& range, const QString& 
     } catch (const sqlite::SqliteError& e) {
         failRead(e, false);
         return 0;
+    }
+}
+
+Result FileManager::readInFileOrder(qint64 afterPosition, int limit, std::vector<Record>& rows)
+{
+    rows.clear();
+    TableSql* s = sql(true);
+    if (!s)
+        return Result::NotOpen;
+    const QString sqlText = QStringLiteral("SELECT %1 FROM %2 WHERE _rid > ? ORDER BY _rid LIMIT %3")
+                                .arg(s->selectList(), s->qualified())
+                                .arg(limit);
+    try {
+        rows = readAll(layer_.storage().prepare(sqlText), {afterPosition});
+        return Result::Ok;
+    } catch (const sqlite::SqliteError& e) {
+        return failRead(e, false);
     }
 }
 

@@ -111,6 +111,11 @@ public:
 
     // Reads and counts report a refused read and then give no rows, 0.
     std::vector<Record> read(const KeyRead& request);
+    // Up to `limit` records in the order of the file (the order they were
+    // added), after the one at `afterPosition` (0: from the first). Every
+    // record comes, also those that no key holds because their key is blank.
+    // A refused read is reported and gives Failed.
+    Result readInFileOrder(qint64 afterPosition, int limit, std::vector<Record>& rows);
     qint64 count(KeyRef key, const QVariantList& range = {}, const QString& contains = {});
     // The sum of a field over a key's range, with the free-text filter, computed by the storage.
     double total(KeyRef key, const QVariantList& range, const QString& contains, FieldRef field);
@@ -143,6 +148,22 @@ public:
     // cascade can report the one failure that undid it.
     const FileProblem& lastError() const { return lastError_; }
 
+    // A change of every record of the file at once: in each of `fields`, the
+    // first occurrence of `from` (exact characters and letter case) replaced
+    // by `to`, and `alsoSet` given to each record changed (a registration
+    // stamp). A record in which a text would grow past its field is left as
+    // it was, never cut: it is counted in `left`, and the first `listLimit`
+    // of them are read into `leftRows`. All of it or nothing: a failure
+    // changes no record and is left in lastError() when quiet.
+    struct TextReplacement {
+        qint64 changed = 0;
+        qint64 left = 0;
+        std::vector<Record> leftRows;
+    };
+    Result replaceFirst(const std::vector<FieldRef>& fields, const QString& from, const QString& to,
+                        const std::vector<std::pair<FieldRef, QVariant>>& alsoSet, int listLimit,
+                        TextReplacement& outcome, bool quiet);
+
     Result writeInsert(Record& record, bool quiet);
     Result writeUpdate(Record& record, bool quiet);
     Result writeDelete(const Record& record, bool quiet);
@@ -164,6 +185,8 @@ private:
     Result doRemove(bool quiet);
     Result drawAndAdd(bool quiet);
     Result fail(const FileProblem& problem, bool quiet);
+    // The table for a write: NotOpen, or Failed (reported) when it opens for reading only.
+    Result writeAccess(FileError kind, bool quiet, TableSql*& s);
     Result failWrite(const sqlite::SqliteError& e, FileError kind, const Record& record, bool quiet);
     Result failRead(const sqlite::SqliteError& e, bool quiet);
     Result readRows(int key, const KeyRead& request, std::vector<Record>& rows, bool quiet);

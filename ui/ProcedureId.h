@@ -40,6 +40,7 @@ namespace eira::ui {
     X(BrowLeieavtaler)                                                                                       \
     X(BrowHusleier)                                                                                          \
     X(BrowAvtalepart)                                                                                        \
+    X(BrowFaktura_tekster)                                                                                   \
     X(BrowLeietakere)                                                                                        \
     /* fdv */                                                                                                \
     X(BrowForbindelser)                                                                                      \

@@ -19,8 +19,6 @@ namespace {
 const QSet<ProcedureId> kNotYetBuilt = {
     // shell
     ProcedureId::BrowMedarbeidere,
-    ProcedureId::Konverter_Katalog,
-    ProcedureId::FormInnstillinger,
     // property
     ProcedureId::BrowTegninger,
     // lease
@@ -29,6 +27,7 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::BrowLeieavtaler,
     ProcedureId::BrowHusleier,
     ProcedureId::BrowAvtalepart,
+    ProcedureId::BrowFaktura_tekster,
     ProcedureId::BrowLeietakere,
     // fdv
     ProcedureId::BrowForbindelser,
