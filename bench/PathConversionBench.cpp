@@ -1,5 +1,6 @@
 // The directory conversion over 100,000 documents, 100,000 drawings and
 // 20,000 leases, against one plain UPDATE per table over the same file.
+#include "bench/BenchDataset.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/sqlite/Connection.h"
@@ -16,16 +17,9 @@ using namespace eira::property;
 
 namespace {
 
-struct Dataset {
-    QTemporaryDir dir;
-    eira::platform::ScriptedMessageBox script;
-    eira::platform::ScopedMessageBox installed{script};
-    std::unique_ptr<DataLayer> layer;
-
+struct Dataset : eira::bench::BenchDataset {
     Dataset()
     {
-        layer = std::make_unique<DataLayer>();
-        layer->Sett_filnavn({dir.path(), dir.path(), dir.path(), dir.path(), dir.path()});
         layer->beginRun({Tables::Dokumenter, Tables::Tegninger, Tables::Leieavtale});
         FileManager& dok = layer->file(Tables::Dokumenter);
         FileManager& teg = layer->file(Tables::Tegninger);
@@ -54,7 +48,6 @@ struct Dataset {
         }
         layer->endRun(true);
     }
-    QString database() const { return dir.filePath("eiravolding.db"); }
 };
 
 // Each round moves every path, to the server and back, so each one rewrites all rows.

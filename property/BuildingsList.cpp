@@ -476,9 +476,9 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
         close();
     });
 
-    const auto follow = [this, childMode](QWidget* on, const QString& name, ui::BrowseSpec spec,
+    const auto follow = [this, childMode](QWidget* on, const QString& name, ui::BrowseSpec desc,
                                           std::function<QVariantList(const Record&)> range) {
-        auto* list = new ui::BrowseWindow(contextPointer(), std::move(spec), on, childMode);
+        auto* list = new ui::BrowseWindow(contextPointer(), std::move(desc), on, childMode);
         list->closeButton()->hide();
         on->layout()->addWidget(list);
         list->follow(buildings_, std::move(range));

@@ -302,6 +302,27 @@ struct LinkedLookup {
     std::function<void(Record& log, const Record& chosen)> take;
 };
 
+// A link whose key is the log's fields in order, each the same as a field of the other table: the
+// other table's new row is primed with all of them, and a chosen row gives back those from `takenFrom` on.
+void linkByFields(LinkedLookup& link, std::vector<std::pair<data::FieldRef, data::FieldRef>> fields,
+                  size_t takenFrom = 0)
+{
+    link.values = [fields](const Record& l) {
+        QVariantList values;
+        for (const auto& [log, other] : fields)
+            values << l.value(log);
+        return values;
+    };
+    link.prime = [fields](Record& r, const Record& l) {
+        for (const auto& [log, other] : fields)
+            r.set(other, l.value(log));
+    };
+    link.take = [fields, takenFrom](Record& l, const Record& r) {
+        for (size_t i = takenFrom; i < fields.size(); ++i)
+            l.set(fields[i].first, r.value(fields[i].second));
+    };
+}
+
 QCoro::Task<> chooseLinked(QPointer<ui::FormWindow> form, QPointer<QLineEdit> entry,
                            std::shared_ptr<const LinkedLookup> link, bool always)
 {
@@ -497,18 +518,8 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
     rooms->table = Tables::Rom;
     rooms->key = ROM::ROM_KEY1;
     rooms->list = ui::ProcedureId::BrowRom;
-    rooms->values = [](const Record& l) {
-        return QVariantList{l.value(LOG::BYGNING_NR), l.value(LOG::ROM_NR)};
-    };
+    linkByFields(*rooms, {{LOG::BYGNING_NR, ROM::BYGNING_NR}, {LOG::ROM_NR, ROM::ROM_NR}});
     rooms->blank = [](const Record& l) { return trimmed(l.text(LOG::ROM_NR)).isEmpty(); };
-    rooms->prime = [](Record& r, const Record& l) {
-        r.set(ROM::BYGNING_NR, l.value(LOG::BYGNING_NR));
-        r.set(ROM::ROM_NR, l.value(LOG::ROM_NR));
-    };
-    rooms->take = [](Record& l, const Record& r) {
-        l.set(LOG::BYGNING_NR, r.value(ROM::BYGNING_NR));
-        l.set(LOG::ROM_NR, r.value(ROM::ROM_NR));
-    };
     addLinkedLookup(form, room, rooms, QStringLiteral("Tabell rom"));
     auto* roomName = new QLabel(&form);
     roomName->setObjectName(QStringLiteral("romnavn"));
@@ -529,18 +540,8 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
     agreements->table = Tables::Serviceavtaler;
     agreements->key = SER::SERVICEAVTALE_KEY;
     agreements->list = ui::ProcedureId::BrowServiceavtaler;
-    agreements->values = [](const Record& l) {
-        return QVariantList{l.value(LOG::AVTALE_AAR), l.value(LOG::AVTALE_NR_SERVICE)};
-    };
+    linkByFields(*agreements, {{LOG::AVTALE_AAR, SER::AAR}, {LOG::AVTALE_NR_SERVICE, SER::AVTALE_NR}});
     agreements->blank = [](const Record& l) { return l.number(LOG::AVTALE_NR_SERVICE) == 0; };
-    agreements->prime = [](Record& s, const Record& l) {
-        s.set(SER::AAR, l.value(LOG::AVTALE_AAR));
-        s.set(SER::AVTALE_NR, l.value(LOG::AVTALE_NR_SERVICE));
-    };
-    agreements->take = [](Record& l, const Record& s) {
-        l.set(LOG::AVTALE_AAR, s.value(SER::AAR));
-        l.set(LOG::AVTALE_NR_SERVICE, s.value(SER::AVTALE_NR));
-    };
     addLinkedLookup(form, agreement, agreements, QStringLiteral("Velg serviceavtale"));
     auto* agreementName = new QLabel(&form);
     form.addBeside(agreement, agreementName);
@@ -550,19 +551,13 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
     objects->table = Tables::Bygning_FDV_objekt;
     objects->key = B_F::FDV_OBJEKT_KEY1;
     objects->list = ui::ProcedureId::BrowFDV_ObjektBygning;
-    objects->values = [](const Record& l) {
-        return QVariantList{l.value(LOG::BYGNING_NR), l.value(LOG::ROM_NR),
-                            l.value(LOG::SERIENUMMER_BYGNING)};
-    };
+    // Only the serial number comes back: the building and room stay as the entry has them.
+    linkByFields(*objects,
+                 {{LOG::BYGNING_NR, B_F::BYGNING_NR},
+                  {LOG::ROM_NR, B_F::ROM_NR},
+                  {LOG::SERIENUMMER_BYGNING, B_F::SERIENUMMER}},
+                 2);
     objects->blank = [](const Record& l) { return trimmed(l.text(LOG::SERIENUMMER_BYGNING)).isEmpty(); };
-    objects->prime = [](Record& b, const Record& l) {
-        b.set(B_F::BYGNING_NR, l.value(LOG::BYGNING_NR));
-        b.set(B_F::ROM_NR, l.value(LOG::ROM_NR));
-        b.set(B_F::SERIENUMMER, l.value(LOG::SERIENUMMER_BYGNING));
-    };
-    objects->take = [](Record& l, const Record& b) {
-        l.set(LOG::SERIENUMMER_BYGNING, b.value(B_F::SERIENUMMER));
-    };
     addLinkedLookup(form, fdv, objects, QStringLiteral("Serienummer FDV-objekt"));
 
     entry("Hendelse", LOG::HENDELSE, "Beskrivelse av dokumentet");

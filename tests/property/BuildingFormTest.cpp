@@ -10,6 +10,7 @@
 #include "tests/support/CurrentDataset.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
+#include "tests/support/WindowFixture.h"
 #include "tests/support/Windows.h"
 #include "ui/Call.h"
 #include "ui/FormEnvironment.h"
@@ -185,12 +186,7 @@ TEST_F(BuildingFormTest, ANewBuildingGetsTheDefaultsItsTitleAndRightJustifiedNum
 TEST_F(BuildingFormTest, RightsDecideWhatTheFormMayWrite)
 {
     addBuilding("        1", "Hall");
-    const struct {
-        int rights;
-        quint8 request;
-        const char* message;
-        bool ok;
-    } cases[] = {
+    const test::RightsCase cases[] = {
         {1, ui::Change, "Kun lesetilgang!", false},
         {2, ui::Change, "Posten vil bli endret", true},
         {2, ui::Delete, "Ikke slettetilgang!", false},

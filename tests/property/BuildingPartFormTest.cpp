@@ -174,12 +174,7 @@ TEST_F(BuildingPartFormTest, ACommentMarksItsTabAndTheBuildingsValuesCannotBeEdi
 TEST_F(BuildingPartFormTest, TheBuildingsRightsDecideWhetherAPartMayBeChanged)
 {
     part("A", 100);
-    const struct {
-        int rights;
-        quint8 request;
-        const char* message;
-        bool ok;
-    } cases[] = {
+    const test::RightsCase cases[] = {
         {1, ui::Change, "Kun lesetilgang!", false},
         {2, ui::Change, "Posten vil bli endret", true},
         {2, ui::Delete, "Ikke slettetilgang!", false},

@@ -231,12 +231,7 @@ TEST_F(PropertyFormTest, NewGabNumberAndOwnershipTogetherOrNotAtAll)
 TEST_F(PropertyFormTest, RightsDecideWhatTheFormMayWrite)
 {
     addProperty("0301", "12", "Sentrum");
-    const struct {
-        int rights;
-        quint8 request;
-        const char* message;
-        bool ok;
-    } cases[] = {
+    const test::RightsCase cases[] = {
         {1, ui::Change, "Kun lesetilgang!", false},
         {2, ui::Change, "Posten vil bli endret", true},
         {2, ui::Delete, "Ikke slettetilgang!", false},

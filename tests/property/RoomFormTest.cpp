@@ -247,12 +247,7 @@ TEST_F(RoomWindowTest, ANumberTheBuildingAlreadyHasIsRefused)
 TEST_F(RoomWindowTest, RightsOnRoomsDecideWhatTheFormMayDo)
 {
     room(kB1, "101");
-    const struct {
-        int rights;
-        quint8 request;
-        const char* message;
-        bool ok;
-    } cases[] = {
+    const test::RightsCase cases[] = {
         {1, ui::Change, "Kun lesetilgang!", false},    {2, ui::Change, "Posten vil bli endret", true},
         {2, ui::Delete, "Ikke slettetilgang!", false}, {3, ui::Delete, "Tast Ok for å slette", true},
         {1, ui::View, "Se på posten", true},
