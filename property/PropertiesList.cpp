@@ -8,7 +8,6 @@
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
 #include "property/Buildings.h"
-#include "property/DragIds.h"
 #include "property/core/BuildingListRules.h"
 #include "property/core/DocumentName.h"
 #include "property/core/LogRows.h"
@@ -18,6 +17,7 @@
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
+#include "ui/DragIds.h"
 #include "ui/Icons.h"
 #include "ui/Lookup.h"
 #include "ui/OwnerPictures.h"
@@ -347,7 +347,7 @@ std::function<bool(const QMimeData&, QObject*)> ownDrag(QStringList ids)
         if (!source)
             return false;
         for (const QString& id : ids)
-            if (data.hasFormat(dragFormat(id)))
+            if (ui::droppedValue(&data, id))
                 return true;
         return false;
     };
@@ -356,8 +356,8 @@ std::function<bool(const QMimeData&, QObject*)> ownDrag(QStringList ids)
 QString droppedText(const QMimeData& data, const QStringList& ids)
 {
     for (const QString& id : ids)
-        if (data.hasFormat(dragFormat(id)))
-            return QString::fromUtf8(data.data(dragFormat(id)));
+        if (const std::optional<QString> value = ui::droppedValue(&data, id))
+            return *value;
     return {};
 }
 
