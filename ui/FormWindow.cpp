@@ -65,7 +65,7 @@ FormWindow::FormWindow(std::shared_ptr<Context> context, FormSpec desc, QWidget*
     data::FileManager& file = this->context().data().file(spec_.table);
     original_ = file.record();
     if (request_ == Insert) {
-        if (file.prime() == data::Result::Ok && spec_.insertDefaults)
+        if (file.prime(spec_.keepPriming) == data::Result::Ok && spec_.insertDefaults)
             spec_.insertDefaults(file.record());
     }
     if (request_ != Insert)

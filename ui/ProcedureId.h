@@ -61,7 +61,15 @@ namespace eira::ui {
     /* reports */                                                                                            \
     X(Import)                                                                                                \
     X(GABImport)                                                                                             \
-    X(BrowRapport)
+    X(BrowRapport)                                                                                           \
+    /* property: the building form's lists and the drawings list */                                          \
+    X(SelectBygninger)                                                                                       \
+    X(FormBygning_del)                                                                                       \
+    X(FormInvestering)                                                                                       \
+    X(FormLeieObjekt)                                                                                        \
+    X(FormLeieavtale)                                                                                        \
+    X(FormTegning)                                                                                           \
+    X(FormDokument)
 
 enum class ProcedureId {
 #define EIRA_PROCEDURE_ENUMERATOR(name) name,

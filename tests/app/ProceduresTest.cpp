@@ -25,7 +25,6 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::BrowEiendommer,
     ProcedureId::BrowBygninger,
     ProcedureId::BrowLog,
-    ProcedureId::BrowTegninger,
     ProcedureId::SelectEiendom,
     ProcedureId::FormRom,
     // lease
@@ -56,6 +55,12 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::Import,
     ProcedureId::GABImport,
     ProcedureId::BrowRapport,
+    // property: the building form's lists
+    ProcedureId::SelectBygninger,
+    ProcedureId::FormBygning_del,
+    ProcedureId::FormInvestering,
+    ProcedureId::FormLeieObjekt,
+    ProcedureId::FormLeieavtale,
 };
 
 } // namespace
