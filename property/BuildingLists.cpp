@@ -41,6 +41,16 @@ QVariantList buildingRange(const Record& b)
     return {b.value(BYG::BYGNING_NR)};
 }
 
+// A list of one table of the building, in the order of a key, without a filter entry.
+ui::BrowseSpec childSpec(data::TableRef table, data::KeyRef key)
+{
+    ui::BrowseSpec desc;
+    desc.table = table;
+    desc.orders = {{QString(), key}};
+    desc.filterEntry = false;
+    return desc;
+}
+
 QFormLayout* layoutOf(QWidget* page)
 {
     return static_cast<QFormLayout*>(page->layout());
@@ -54,6 +64,28 @@ QCoro::Task<> callKeepingBuilding(std::shared_ptr<ui::Context> context, ui::Call
     const quint8 answer = co_await ui::call(context, inner, request);
     context->record(Tables::Bygning) = kept;
     context->answer(answer);
+}
+
+// The room form: when it has changed a room and the rooms are summed to the
+// building on change, the building's areas follow at once, in its buffer and as stored.
+QCoro::Task<> callRoomForm(std::shared_ptr<ui::Context> context, QPointer<ui::FormWindow> form,
+                           quint8 request)
+{
+    const ui::Callee inner(ui::ProcedureId::FormRom);
+    const Record kept = context->record(Tables::Bygning);
+    const quint8 answer = co_await ui::call(context, inner, request);
+    context->record(Tables::Bygning) = kept;
+    if (answer == ui::Completed && form && shell::glo().Kalkuler_rom != 0)
+        sumRoomsIntoBuilding(*form);
+    context->answer(answer);
+}
+
+ui::Callee roomForm(QPointer<ui::FormWindow> form)
+{
+    if (!ui::Callee(ui::ProcedureId::FormRom).available())
+        return ui::ProcedureId::FormRom;
+    return ui::Context::Procedure(
+        [form](std::shared_ptr<ui::Context> c) { return callRoomForm(c, form, c->Foresporsel()); });
 }
 
 ui::Callee keepingBuilding(ui::Callee inner)
@@ -203,10 +235,7 @@ struct Lists {
 void addParts(std::shared_ptr<Lists> lists, QWidget* page)
 {
     ui::FormWindow& form = *lists->form;
-    ui::BrowseSpec desc;
-    desc.table = Tables::Bygning_del;
-    desc.orders = {{QString(), B_D::BYGNING_DEL_KEY}};
-    desc.filterEntry = false;
+    ui::BrowseSpec desc = childSpec(Tables::Bygning_del, B_D::BYGNING_DEL_KEY);
     desc.columns = {
         {B_D::DEL, QStringLiteral("Del"), QStringLiteral("@s10"), 40, false},
         {B_D::DEL_BETEGNELSE, QStringLiteral("Betegnelse"), QStringLiteral("@s30"), 120, false},
@@ -256,10 +285,7 @@ void addParts(std::shared_ptr<Lists> lists, QWidget* page)
 void addInvestments(std::shared_ptr<Lists> lists, QWidget* page)
 {
     ui::FormWindow& form = *lists->form;
-    ui::BrowseSpec desc;
-    desc.table = Tables::Investeringer;
-    desc.orders = {{QString(), INV::INVESTERINGER_KEY}};
-    desc.filterEntry = false;
+    ui::BrowseSpec desc = childSpec(Tables::Investeringer, INV::INVESTERINGER_KEY);
     desc.columns = {
         {INV::AAR, QStringLiteral("År"), QStringLiteral("@s4"), 20, false},
         {INV::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s40"), 150, false},
@@ -301,10 +327,7 @@ void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
 {
     ui::FormWindow& form = *lists->form;
     lists->filters.add(page);
-    ui::BrowseSpec desc;
-    desc.table = Tables::Leieavtale_bygning;
-    desc.orders = {{QString(), L_B::LEIEAVTALE_BYGNING_KEY1}};
-    desc.filterEntry = false;
+    ui::BrowseSpec desc = childSpec(Tables::Leieavtale_bygning, L_B::LEIEAVTALE_BYGNING_KEY1);
     desc.icons = {QStringLiteral("~CHECK.ICO")};
     QPointer<ui::FormWindow> self = lists->form;
     const auto leaseText = [self](data::FieldRef field) {
@@ -428,10 +451,7 @@ void addRooms(std::shared_ptr<Lists> lists, QWidget* page)
     ui::FormWindow& form = *lists->form;
     lists->filters.add(page);
     QPointer<ui::FormWindow> self = lists->form;
-    ui::BrowseSpec desc;
-    desc.table = Tables::Rom;
-    desc.orders = {{QString(), ROM::ROM_KEY1}};
-    desc.filterEntry = false;
+    ui::BrowseSpec desc = childSpec(Tables::Rom, ROM::ROM_KEY1);
     desc.icons = roomIconNames();
     std::weak_ptr<Lists> weak = lists;
     const auto share = [weak](const Record& r) {
@@ -461,7 +481,7 @@ void addRooms(std::shared_ptr<Lists> lists, QWidget* page)
     desc.rule = [share](const Record& r) {
         return shell::glo().Kun_ledige_rom == 0 || roomIsFree(r, share(r));
     };
-    desc.form = keepingBuilding(ui::ProcedureId::FormRom);
+    desc.form = roomForm(self);
     // The let shares of the building's rooms are read again before the list is.
     ui::BrowseWindow* list = form.addChildList(page, std::move(desc), [weak, self](const Record& b) {
         if (const std::shared_ptr<Lists> l = weak.lock(); l && self)
@@ -503,8 +523,10 @@ void addRooms(std::shared_ptr<Lists> lists, QWidget* page)
                 return;
             const Record chosen = *room;
             applyRoomToggle(*lists->form, chosen, toggle);
-            rooms->model().reloadAt(chosen);
-            rooms->setCurrentRow(rooms->model().rowOf(chosen.position));
+            // Read afresh, whatever the toggle did, on the room it acted on.
+            rooms->refresh();
+            if (const int row = rooms->model().rowOf(chosen.position); row >= 0)
+                rooms->setCurrentRow(row);
             rooms->table()->setFocus();
         });
     }
@@ -607,10 +629,7 @@ void addDrawingsList(std::shared_ptr<Lists> lists, QWidget* page)
     top->addStretch(1);
     addInfo(page, QStringLiteral("Dra og slipp tegningsfiler fra Windows utforsker"), top);
     layoutOf(page)->addRow(top);
-    ui::BrowseSpec desc;
-    desc.table = Tables::Tegninger;
-    desc.orders = {{QString(), TEG::TEGNING_KEY2}};
-    desc.filterEntry = false;
+    ui::BrowseSpec desc = childSpec(Tables::Tegninger, TEG::TEGNING_KEY2);
     desc.columns = {
         {TEG::TEGNINGENS_NR, QStringLiteral("Tegningens nr\nTegning betegnelse"), QStringLiteral("@s50"), 200,
          false},
@@ -657,10 +676,7 @@ void addDocumentsList(std::shared_ptr<Lists> lists, QWidget* page)
     addInfo(page, QStringLiteral("Dra og slipp dokumenter fra Windows utforsker"), top);
     top->addStretch(1);
     layoutOf(page)->addRow(top);
-    ui::BrowseSpec desc;
-    desc.table = Tables::Dokumenter;
-    desc.orders = {{QString(), DOK::DOKUMENT_KEY3}};
-    desc.filterEntry = false;
+    ui::BrowseSpec desc = childSpec(Tables::Dokumenter, DOK::DOKUMENT_KEY3);
     desc.icons = documentIcons();
     desc.columns = {{DOK::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s50"), 200, false}};
     desc.columns[0].icon = [](const Record& r) { return documentIcon(r.text(DOK::FILNAVN)); };
@@ -696,6 +712,50 @@ void addDocumentsList(std::shared_ptr<Lists> lists, QWidget* page)
 
 } // namespace
 
+namespace {
+
+// Inside a run: the rooms summed into the form's buffer as the summation puts
+// them, and the same areas into the building as stored, leaving its other
+// fields as they are there; the buffer then counts as that stored row.
+bool storeSummedAreas(ui::FormWindow& form)
+{
+    data::DataLayer& layer = form.context().data();
+    Record& building = form.record();
+    const Record before = building;
+    if (Sum_bygningsareal(layer, building.text(BYG::BYGNING_NR), false) != SumOutcome::Applied) {
+        building = before;
+        return false;
+    }
+    const Record summed = building;
+    // The building as stored now (an earlier toggle may have written it since the form read it).
+    data::KeyRead read;
+    read.key = BYG::BYGNING_KEY1;
+    read.range = {form.storedRecord()->value(BYG::BYGNING_NR)};
+    read.limit = 1;
+    std::vector<Record> rows = layer.file(Tables::Bygning).read(read);
+    if (rows.empty()) {
+        building = before;
+        return false;
+    }
+    Record stored = std::move(rows.front());
+    for (data::FieldRef f :
+         {BYG::BRUTTOAREAL, BYG::NETTOAREAL, BYG::BRUTTO_NETTO, BYG::UTLEIBART_AREAL_NETTO,
+          BYG::UTLEIBART_AREAL_BRUTTO, BYG::BRUTTO_NETTO_LEIE, BYG::YTTERVEGG_AREAL, BYG::ANTALL_DORER,
+          BYG::RENHOLDT_AREAL, BYG::ANTALL_VINDUER, BYG::OPPVARMET_AREAL})
+        stored.set(f, summed.value(f));
+    building = stored;
+    const bool ok = data::ok(layer.file(Tables::Bygning).update());
+    const Record written = building;
+    building = ok ? summed : before;
+    if (ok) {
+        building.version = written.version;
+        building.position = written.position;
+    }
+    return ok;
+}
+
+} // namespace
+
 bool applyRoomToggle(ui::FormWindow& form, const Record& room, RoomToggle toggle)
 {
     if (form.readOnly())
@@ -704,44 +764,32 @@ bool applyRoomToggle(ui::FormWindow& form, const Record& room, RoomToggle toggle
     if (!toggleRoom(changed, toggle))
         return false;
     data::DataLayer& layer = form.context().data();
-    data::FileManager& rooms = layer.file(Tables::Rom);
     const bool summed = shell::glo().Kalkuler_rom != 0 && form.storedRecord();
     if (!layer.beginRun({Tables::Rom, Tables::Bygning}))
         return false;
+    data::FileManager& rooms = layer.file(Tables::Rom);
     rooms.record() = changed;
     bool ok = data::ok(rooms.update());
-    if (ok && summed) {
-        // The areas go into the form's buffer as the summation puts them, and
-        // into the building as stored, leaving its other fields as they are there.
-        Record& building = form.record();
-        const Record before = building;
-        ok = Sum_bygningsareal(layer, building.text(BYG::BYGNING_NR), false) == SumOutcome::Applied;
-        if (ok) {
-            const Record summedBuilding = building;
-            Record stored = *form.storedRecord();
-            for (data::FieldRef f :
-                 {BYG::BRUTTOAREAL, BYG::NETTOAREAL, BYG::BRUTTO_NETTO, BYG::UTLEIBART_AREAL_NETTO,
-                  BYG::UTLEIBART_AREAL_BRUTTO, BYG::BRUTTO_NETTO_LEIE, BYG::YTTERVEGG_AREAL,
-                  BYG::ANTALL_DORER, BYG::RENHOLDT_AREAL, BYG::ANTALL_VINDUER, BYG::OPPVARMET_AREAL})
-                stored.set(f, summedBuilding.value(f));
-            building = stored;
-            ok = data::ok(layer.file(Tables::Bygning).update());
-            const Record written = building;
-            building = summedBuilding;
-            if (ok) {
-                building.version = written.version;
-                building.position = written.position;
-            } else {
-                building = before;
-            }
-        } else {
-            building = before;
-        }
-    }
+    if (ok && summed)
+        ok = storeSummedAreas(form);
     if (!layer.endRun(ok) || !ok) {
         platform::messages().ask(QStringLiteral("Rommet ble ikke lagret."));
         return false;
     }
+    form.refreshControls();
+    return true;
+}
+
+bool sumRoomsIntoBuilding(ui::FormWindow& form)
+{
+    if (form.readOnly() || !form.storedRecord())
+        return false;
+    data::DataLayer& layer = form.context().data();
+    if (!layer.beginRun({Tables::Rom, Tables::Bygning}))
+        return false;
+    const bool ok = storeSummedAreas(form);
+    if (!layer.endRun(ok) || !ok)
+        return false;
     form.refreshControls();
     return true;
 }

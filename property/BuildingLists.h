@@ -57,5 +57,8 @@ void addBuildingLists(ui::FormWindow& form, const BuildingListPages& pages,
 // of the form. False when the toggle was refused or the write failed (reported).
 
 bool applyRoomToggle(ui::FormWindow& form, const data::Record& room, RoomToggle toggle);
+// The same for a room changed by the room form: the building's areas from its
+// rooms, into the form's buffer and the building as stored, in one transaction.
+bool sumRoomsIntoBuilding(ui::FormWindow& form);
 
 } // namespace eira::property

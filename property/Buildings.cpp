@@ -522,6 +522,37 @@ QString wholeText(const std::optional<qint32>& v)
     return *v == 0 ? QString() : QString::number(*v);
 }
 
+// A row of labels that show values worked out from the record and the lists.
+std::vector<QLabel*> labelRow(QWidget* page, const QString& prompt, int count)
+{
+    auto* w = new QWidget(page);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    std::vector<QLabel*> labels;
+    for (int i = 0; i < count; ++i) {
+        auto* label = new QLabel(w);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 14);
+        l->addWidget(label);
+        labels.push_back(label);
+    }
+    l->addStretch(1);
+    static_cast<QFormLayout*>(page->layout())->addRow(prompt, w);
+    return labels;
+}
+
+// Shows again whenever the form shows its record and whenever a list's totals change.
+void showWithTotals(ui::FormWindow& form, QWidget* page, BuildingState& state, std::function<void()> show)
+{
+    QObject::connect(&form, &ui::FormWindow::refreshed, page, show);
+    const auto before = state.totals->changed;
+    state.totals->changed = [before, show] {
+        if (before)
+            before();
+        show();
+    };
+}
+
 // "Regulert for indeks:": the user's index of the day, the three rates per
 // square metre regulated to it with their sum, the building parts' sums and,
 // after "Per år:", the yearly amounts and their sum.
@@ -535,7 +566,10 @@ void addRegulatedRates(ui::FormWindow& form, QWidget* page, std::shared_ptr<Buil
     auto* index = new QLineEdit(indexRow);
     index->setObjectName(QStringLiteral("regulertIndeks"));
     index->setFixedWidth(index->fontMetrics().averageCharWidth() * 9);
-    index->setValidator(new QDoubleValidator(0, 99999, 1, index));
+    auto* validator = new QDoubleValidator(0, 99999, 1, index);
+    validator->setNotation(QDoubleValidator::StandardNotation);
+    validator->setLocale(QLocale(QLocale::NorwegianBokmal));
+    index->setValidator(validator);
     auto* date = new QLabel(indexRow);
     h->addWidget(index);
     h->addWidget(date);
@@ -550,26 +584,9 @@ void addRegulatedRates(ui::FormWindow& form, QWidget* page, std::shared_ptr<Buil
         self->refreshControls();
     });
 
-    const auto row = [&](const QString& prompt, int count) {
-        auto* w = new QWidget(page);
-        auto* l = new QHBoxLayout(w);
-        l->setContentsMargins(0, 0, 0, 0);
-        std::vector<QLabel*> labels;
-        for (int i = 0; i < count; ++i) {
-            auto* label = new QLabel(w);
-            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 14);
-            label->setFrameShape(QFrame::StyledPanel);
-            l->addWidget(label);
-            labels.push_back(label);
-        }
-        l->addStretch(1);
-        layout->addRow(prompt, w);
-        return labels;
-    };
-    const std::vector<QLabel*> rates = row(QString(), 4);
-    const std::vector<QLabel*> parts = row(QString(), 4);
-    const std::vector<QLabel*> years = row(QStringLiteral("Per år:"), 4);
+    const std::vector<QLabel*> rates = labelRow(page, QString(), 4);
+    const std::vector<QLabel*> parts = labelRow(page, QString(), 4);
+    const std::vector<QLabel*> years = labelRow(page, QStringLiteral("Per år:"), 4);
     rates[0]->setObjectName(QStringLiteral("kapitalkostnadRegulert"));
     years[3]->setObjectName(QStringLiteral("husleieAar"));
 
@@ -611,14 +628,7 @@ void addRegulatedRates(ui::FormWindow& form, QWidget* page, std::shared_ptr<Buil
             parts[size_t(i)]->setText(wholeText(partValues[i]));
         }
     };
-    QObject::connect(&form, &ui::FormWindow::refreshed, page, show);
-    // The totals of the lists change without the record changing.
-    const auto before = state->totals->changed;
-    state->totals->changed = [before, show] {
-        if (before)
-            before();
-        show();
-    };
+    showWithTotals(form, page, *state, show);
 }
 
 // The split of the rentable gross area into what is let with and without VAT
@@ -626,22 +636,10 @@ void addRegulatedRates(ui::FormWindow& form, QWidget* page, std::shared_ptr<Buil
 void addAreaDistribution(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingState> state)
 {
     QPointer<ui::FormWindow> self(&form);
-    auto* layout = static_cast<QFormLayout*>(page->layout());
     const auto row = [&](const QString& prompt, const QString& name) {
-        auto* w = new QWidget(page);
-        auto* l = new QHBoxLayout(w);
-        l->setContentsMargins(0, 0, 0, 0);
-        auto* a = new QLabel(w);
-        auto* b = new QLabel(w);
-        a->setObjectName(name);
-        for (QLabel* label : {a, b}) {
-            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 14);
-            l->addWidget(label);
-        }
-        l->addStretch(1);
-        layout->addRow(prompt, w);
-        return std::pair{a, b};
+        const std::vector<QLabel*> labels = labelRow(page, prompt, 2);
+        labels[0]->setObjectName(name);
+        return std::pair{labels[0], labels[1]};
     };
     const auto gross = row(QStringLiteral("Brutto-/utleibart areal:"), QStringLiteral("bruttoareal"));
     const auto notLet = row(QStringLiteral("Ikke utleid:"), QStringLiteral("ikkeUtleid"));
@@ -666,13 +664,7 @@ void addAreaDistribution(ui::FormWindow& form, QWidget* page, std::shared_ptr<Bu
         withVat.first->setText(m2(t.letWithVat));
         withVat.second->setText(pct(d.shareLetWithVat));
     };
-    QObject::connect(&form, &ui::FormWindow::refreshed, page, show);
-    const auto before = state->totals->changed;
-    state->totals->changed = [before, show] {
-        if (before)
-            before();
-        show();
-    };
+    showWithTotals(form, page, *state, show);
 }
 
 void buildEconomy(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingState> state)

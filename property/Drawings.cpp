@@ -7,6 +7,7 @@
 #include "platform/core/PathMap.h"
 #include "property/core/DocumentFiles.h"
 #include "shell/ChoiceLists.h"
+#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
@@ -175,32 +176,39 @@ void paleGreenRows(QTableView* table)
     table->setAlternatingRowColors(true);
 }
 
-QCoro::Task<> FormDokument(std::shared_ptr<ui::Context> context)
+namespace {
+
+// The document and drawing forms: called with the record their caller primed.
+ui::FormSpec fileFormSpec(const QString& procedure, const QString& title, data::TableRef table,
+                          const QString& rights, std::function<void(ui::FormWindow&)> build)
 {
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormDokument");
-    desc.title = QStringLiteral("Dokument");
-    desc.table = Tables::Dokumenter;
-    desc.rightsName = QStringLiteral("Dokumenter");
+    desc.procedure = procedure;
+    desc.title = title;
+    desc.table = table;
+    desc.rightsName = rights;
     desc.historyKey = kHistoryKey;
     desc.saveButton = false;
     desc.keepPriming = true;
-    desc.build = buildDocumentForm;
-    co_await ui::FormWindow::run(std::move(context), std::move(desc));
+    desc.build = std::move(build);
+    return desc;
+}
+
+} // namespace
+
+QCoro::Task<> FormDokument(std::shared_ptr<ui::Context> context)
+{
+    co_await ui::FormWindow::run(std::move(context),
+                                 fileFormSpec(QStringLiteral("FormDokument"), QStringLiteral("Dokument"),
+                                              Tables::Dokumenter, QStringLiteral("Dokumenter"),
+                                              buildDocumentForm));
 }
 
 QCoro::Task<> FormTegning(std::shared_ptr<ui::Context> context)
 {
-    ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormTegning");
-    desc.title = QStringLiteral("Tegning");
-    desc.table = Tables::Tegninger;
-    desc.rightsName = QStringLiteral("Tegninger");
+    ui::FormSpec desc = fileFormSpec(QStringLiteral("FormTegning"), QStringLiteral("Tegning"),
+                                     Tables::Tegninger, QStringLiteral("Tegninger"), buildDrawingForm);
     desc.deleteText = QStringLiteral("Tast OK for å slette");
-    desc.historyKey = kHistoryKey;
-    desc.saveButton = false;
-    desc.keepPriming = true;
-    desc.build = buildDrawingForm;
     co_await ui::FormWindow::run(std::move(context), std::move(desc));
 }
 
@@ -281,6 +289,7 @@ QCoro::Task<> chooseBuilding(QPointer<ui::BrowseWindow> list, QPointer<QLineEdit
 
 QCoro::Task<> BrowTegninger(std::shared_ptr<ui::Context> context)
 {
+    shell::Sett_filnavn(context->data());
     ui::BrowseSpec desc;
     desc.procedure = QStringLiteral("BrowTegninger");
     desc.title = QStringLiteral("Tegninger");

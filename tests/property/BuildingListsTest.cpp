@@ -149,7 +149,15 @@ TEST_F(BuildingListsTest, RoomTogglesWriteTheRoomAndTheBuildingsStoredAreasToget
     EXPECT_DOUBLE_EQ(form->record().real(BYG::UTLEIBART_AREAL_NETTO), 80) << "the form shows the same areas";
     EXPECT_EQ(form->record().text(BYG::BYGGNAVN), "Hall (ikke lagret)");
 
-    // Cancel leaves rooms and building agreeing; OK afterwards is no conflict with the toggle's write.
+    // A second toggle writes over the first one's write without a conflict.
+    rooms->setCurrentRow(0);
+    messages.answer(2);
+    form->findChild<QToolButton*>("romOppvarmet")->click();
+    settleUntil([] { return true; });
+    EXPECT_EQ(storedRoom("101").number(ROM::OPPVARMET_AREAL), 1);
+    EXPECT_DOUBLE_EQ(storedBuilding("       12").real(BYG::OPPVARMET_AREAL), 80 * 1.33);
+
+    // OK afterwards is no conflict with the toggles' writes.
     form->okButton()->click();
     settleUntil([] { return true; });
     EXPECT_EQ(context->Svar(), ui::Completed);
@@ -177,9 +185,16 @@ TEST_F(BuildingListsTest, AFormCalledFromAListLeavesTheBuildingBeingEditedAlone)
         b.record().clear();
         b.record().set(BYG::BYGNING_NR, "        7");
         b.tryFetch(BYG::BYGNING_KEY1);
+        // The room form stores its room: a smaller net area.
+        data::FileManager& r = c->data().file(Tables::Rom);
+        r.record() = c->record(Tables::Rom);
+        r.record().set(ROM::NETTO_AREAL, 50.0);
+        r.update();
         c->answer(ui::Completed);
         co_return;
     });
+    shell::glo().Kalkuler_rom = 1;
+    messages.answer(2); // the rental-factor question: No
     ui::FormWindow* form = openBuilding(ui::Change);
     ASSERT_NE(form, nullptr);
     form->record().set(BYG::BYGGNAVN, "Hall B");
@@ -190,6 +205,13 @@ TEST_F(BuildingListsTest, AFormCalledFromAListLeavesTheBuildingBeingEditedAlone)
     settleUntil([] { return true; });
     EXPECT_EQ(form->record().text(BYG::BYGNING_NR), "       12");
     EXPECT_EQ(form->record().text(BYG::BYGGNAVN), "Hall B");
+    // Rooms summed on change: the building's areas follow the room at once, in the form and as stored.
+    EXPECT_DOUBLE_EQ(form->record().real(BYG::NETTOAREAL), 50);
+    EXPECT_DOUBLE_EQ(storedBuilding("       12").real(BYG::NETTOAREAL), 50);
+    EXPECT_EQ(storedBuilding("       12").text(BYG::BYGGNAVN), "Hall");
+    form->cancel();
+    settleUntil([] { return true; });
+    EXPECT_DOUBLE_EQ(storedBuilding("       12").real(BYG::NETTOAREAL), 50) << "Avbryt leaves them agreeing";
 }
 
 TEST_F(BuildingListsTest, InvestmentsAndPartsSumIntoTheBuildingAndItsEconomy)
