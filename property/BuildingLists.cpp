@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace eira::property {
@@ -238,7 +239,7 @@ void addParts(std::shared_ptr<Lists> lists, QWidget* page)
     ui::BrowseSpec desc = childSpec(Tables::Bygning_del, B_D::BYGNING_DEL_KEY);
     desc.columns = {
         {B_D::DEL, QStringLiteral("Del"), QStringLiteral("@s10"), 40, false},
-        {B_D::DEL_BETEGNELSE, QStringLiteral("Betegnelse"), QStringLiteral("@s30"), 120, false},
+        {B_D::DEL_BETEGNELSE, QStringLiteral("Betegnelse"), QStringLiteral("@s20"), 100, false},
         {B_D::UTLEIBART_AREAL_BRUTTO, QStringLiteral("Bruttoareal"), QStringLiteral("@n8.1"), 40, false},
         {B_D::KAPITALKOSTNAD_M2, QStringLiteral("Kap.kostn. /m2"), QStringLiteral("@n7"), 35, false},
         {B_D::EIERS_FDV_KOSTNAD_M2, QStringLiteral("Eiers FDV /m2"), QStringLiteral("@n7"), 35, false},
@@ -254,7 +255,7 @@ void addParts(std::shared_ptr<Lists> lists, QWidget* page)
     list->setObjectName(QStringLiteral("bygningsdeler"));
     list->setMinimumHeight(110);
     lists->parts = list;
-    auto* sum = totalLabel(page);
+    auto* sum = new QLabel(page);
     sum->setObjectName(QStringLiteral("sumDeler"));
     layoutOf(page)->addRow(QStringLiteral("Sum deler:"), sum);
     const auto compute = [lists, sum] {
@@ -330,19 +331,11 @@ void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
     ui::BrowseSpec desc = childSpec(Tables::Leieavtale_bygning, L_B::LEIEAVTALE_BYGNING_KEY1);
     desc.icons = {QStringLiteral("~CHECK.ICO")};
     QPointer<ui::FormWindow> self = lists->form;
-    const auto leaseText = [self](data::FieldRef field) {
-        return [self, field](const Record& r) -> QVariant {
-            if (!self)
-                return {};
-            const std::optional<Record> lease = leaseOf(self->context().data(), r);
-            return lease ? lease->value(field) : QVariant();
-        };
-    };
     desc.columns = {
         {L_B::AAR, QStringLiteral("Avtale Nr"), QStringLiteral("@s4"), 20, false},
         {L_B::AVTALE_NR, QString(), QStringLiteral("@n9"), 35, false},
         {L_B::DEL, QStringLiteral("Del\nAvtale status"), QStringLiteral("@s10"), 50, false},
-        {L_B::DEL, QStringLiteral("Avtaledato\nSluttdato"), QStringLiteral("@d6"), 45, false},
+        {L_B::DEL, QStringLiteral("Avtaledato\nSluttdato"), QStringLiteral("@s21"), 45, false},
         {L_B::DEL, QStringLiteral("Leietaker\nAvtaletekst"), QStringLiteral("@s30"), 130, false},
         {L_B::DEL, QStringLiteral("Mva"), QStringLiteral("@s1"), 16, false},
         {L_B::KAPITALKOSTNAD, QStringLiteral("Kapitalkostnad"), QStringLiteral("@n13"), 55, false},
@@ -357,7 +350,19 @@ void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
         return Record::clipText(r.text(L_B::DEL)).trimmed() + QStringLiteral(" / ") +
                (lease ? Record::clipText(lease->text(L_A::AVTALE_STATUS)).trimmed() : QString());
     };
-    desc.columns[3].compute = leaseText(L_A::AVTALEDATO);
+    // The lease's date and the end that counts (its end date, else the end of its agreed term).
+    desc.columns[3].compute = [self](const Record& r) -> QVariant {
+        if (!self)
+            return {};
+        const std::optional<Record> lease = leaseOf(self->context().data(), r);
+        if (!lease)
+            return {};
+        const auto date = [](qint32 day) {
+            return day == 0 ? QString() : platform::dateOfDayNumber(day).toString(QStringLiteral("dd.MM.yy"));
+        };
+        return date(qint32(lease->number(L_A::AVTALEDATO))) + QStringLiteral(" – ") +
+               date(lease::LeaseTerms::of(*lease).effectiveEnd());
+    };
     desc.columns[4].compute = [self](const Record& r) -> QVariant {
         if (!self)
             return {};
@@ -704,10 +709,17 @@ void addDocumentsList(std::shared_ptr<Lists> lists, QWidget* page)
     layoutOf(page)->addRow(QStringLiteral("Kommentar:"), comment);
     const auto show = [l, comment] {
         const Record* r = l ? l->currentRecord() : nullptr;
-        comment->setPlainText(r ? r->text(DOK::KOMMENTAR) : QString());
+        // The rows of a list carry no memo: the comment is read with the whole record.
+        Record full = r ? *r : Record();
+        const bool read = r && l->context().data().file(Tables::Dokumenter).readPosition(r->position, full);
+        comment->setPlainText(read ? full.text(DOK::KOMMENTAR) : QString());
     };
     QObject::connect(list, &ui::BrowseWindow::rowChanged, comment, show);
-    QObject::connect(&list->model(), &QAbstractItemModel::modelReset, comment, show);
+    // The list places itself on its row after the rows are read: the comment follows then.
+    QObject::connect(&list->model(), &QAbstractItemModel::modelReset, comment,
+                     [comment, show] { QTimer::singleShot(0, comment, show); });
+    QObject::connect(list->table()->selectionModel(), &QItemSelectionModel::selectionChanged, comment, show);
+    QTimer::singleShot(0, comment, show); // the list has read its rows already
 }
 
 } // namespace

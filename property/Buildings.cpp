@@ -443,6 +443,27 @@ void buildCondition(ui::FormWindow& form, QWidget* page)
     }
 }
 
+// Puts an entry that has a row of its own beside another, after its prompt: a
+// value, its index and its date stand in one line.
+void moveBeside(ui::FormWindow& form, QWidget* page, QLineEdit* anchor, QLineEdit* entry,
+                const QString& prompt)
+{
+    auto* layout = static_cast<QFormLayout*>(page->layout());
+    int row = -1;
+    QFormLayout::ItemRole role;
+    layout->getWidgetPosition(entry, &row, &role);
+    if (row >= 0) {
+        const QFormLayout::TakeRowResult taken = layout->takeRow(row);
+        if (taken.labelItem) {
+            delete taken.labelItem->widget();
+            delete taken.labelItem;
+        }
+        delete taken.fieldItem; // the entry itself goes beside the anchor
+    }
+    form.addBeside(anchor, new QLabel(prompt, &form));
+    form.addBeside(anchor, entry);
+}
+
 // An index and its date that "..." fills from the index list.
 struct IndexPair {
     enum Kind { Value, Capital, Rate, Regulated };
@@ -492,7 +513,8 @@ QCoro::Task<> lookUpIndex(QPointer<ui::FormWindow> form, IndexPair pair)
     form->refreshControls();
 }
 
-QToolButton* indexButton(ui::FormWindow& form, const IndexPair& pair, const QString& tip)
+QToolButton* indexButton(ui::FormWindow& form, const IndexPair& pair, const QString& tip,
+                         QHBoxLayout* row = nullptr)
 {
     QPointer<ui::FormWindow> self(&form);
     auto* b = new QToolButton(&form);
@@ -501,7 +523,10 @@ QToolButton* indexButton(ui::FormWindow& form, const IndexPair& pair, const QStr
     // The regulated index is the user's own value, not the building's: it may be chosen in any mode.
     b->setEnabled(ui::Callee(ui::ProcedureId::BrowIndeks).available() &&
                   (pair.kind == IndexPair::Regulated || !form.readOnly()));
-    form.addBeside(pair.beside, b);
+    if (row)
+        row->insertWidget(row->count() - 1, b);
+    else
+        form.addBeside(pair.beside, b);
     QObject::connect(b, &QToolButton::clicked, &form, [self, pair] { lookUpIndex(self, pair); });
     return b;
 }
@@ -575,7 +600,7 @@ void addRegulatedRates(ui::FormWindow& form, QWidget* page, std::shared_ptr<Buil
     h->addWidget(date);
     h->addStretch(1);
     layout->addRow(QStringLiteral("Regulert for indeks:"), indexRow);
-    indexButton(form, {index, {}, {}, IndexPair::Regulated}, QStringLiteral("Tabell over indekser"));
+    indexButton(form, {index, {}, {}, IndexPair::Regulated}, QStringLiteral("Tabell over indekser"), h);
     QObject::connect(index, &QLineEdit::editingFinished, &form, [self, index] {
         if (!index->isModified())
             return;
@@ -748,14 +773,18 @@ void buildEconomy(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingS
     form.addBeside(area, new QLabel(QStringLiteral(" m2"), &form));
     QLineEdit* index = form.addEntry(QStringLiteral("Gjeldende indeks for kalkulering av verdier:"),
                                      BYG::INDEKS, kIndex, values);
-    form.addBeside(index, form.addEntry(QStringLiteral("Dato:"), BYG::INDEKS_DATO, kDate, values));
+    moveBeside(form, values, index, form.addEntry(QStringLiteral("Dato:"), BYG::INDEKS_DATO, kDate, values),
+               QStringLiteral("Dato:"));
 
     std::vector<QLineEdit*> pairEntries;
     const auto valueRow = [&](const char* prompt, data::FieldRef amount, data::FieldRef amountIndex,
                               data::FieldRef date, const QString& picture) {
         QLineEdit* e = form.addEntry(QString::fromUtf8(prompt), amount, picture, values);
-        pairEntries.push_back(form.addEntry(QStringLiteral("Indeks:"), amountIndex, kIndex, values));
-        form.addEntry(QStringLiteral("Dato:"), date, kDate, values);
+        QLineEdit* i = form.addEntry(QStringLiteral("Indeks:"), amountIndex, kIndex, values);
+        pairEntries.push_back(i);
+        moveBeside(form, values, e, i, QStringLiteral("Indeks:"));
+        moveBeside(form, values, e, form.addEntry(QStringLiteral("Dato:"), date, kDate, values),
+                   QStringLiteral("Dato:"));
         return e;
     };
     QLineEdit* technical = valueRow("Teknisk verdi:", BYG::TEKNISK_VERDI, BYG::TEKNISK_VERDI_INDEKS,

@@ -298,7 +298,8 @@ QCoro::Task<> BrowTegninger(std::shared_ptr<ui::Context> context)
     desc.orders = {{QString(), TEG::TEGNING_KEY2}};
     desc.filterEntry = false;
     desc.columns = {
-        {TEG::BYGNING_NR, QStringLiteral("Bygn. nr"), QStringLiteral("@s8"), 32, false},
+        // The whole number: the first eight characters of a right-justified number would show a wrong one.
+        {TEG::BYGNING_NR, QStringLiteral("Bygn. nr"), QStringLiteral("@s11"), 32, false},
         {TEG::OPPDRAG_NR, QStringLiteral("Oppdrag nr"), QStringLiteral("@s10"), 43, false},
         {TEG::TEGNINGENS_NR, QStringLiteral("Tegningens nr\nTegning betegnelse"), QStringLiteral("@s50"), 200,
          false},

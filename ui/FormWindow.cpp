@@ -262,9 +262,13 @@ void FormWindow::addBeside(QWidget* control, QWidget* extra)
                 break;
             }
         }
-        h->addWidget(control, 1);
+        // The control keeps its own width (an entry is as wide as its picture) and its company
+        // stands right after it, not spread over the row.
+        h->addWidget(control);
+        h->addStretch(1);
     }
-    holder->layout()->addWidget(extra);
+    auto* h = static_cast<QHBoxLayout*>(holder->layout());
+    h->insertWidget(h->count() - 1, extra);
 }
 
 LookupControls FormWindow::addLookup(QLineEdit* entry, data::FieldRef field, Lookup lookup)

@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -285,6 +286,37 @@ TEST_F(BuildingListsTest, TheLeaseFilterDateOnTheTabChoosesTheLeaseObjectsAndThe
     EXPECT_EQ(form->findChild<QLabel*>("utleidMedMva")->text(), "100,0 m2");
     EXPECT_EQ(form->findChild<QLabel*>("utleidUtenMva")->text(), "150,0 m2");
     EXPECT_EQ(form->findChild<QLabel*>("ikkeUtleid")->text(), "150,0 m2");
+}
+
+TEST_F(BuildingListsTest, DocumentsShowTheirTypeAndTheHighlightedOnesComment)
+{
+    addRow(Tables::Dokumenter, {{DOK::AAR, "2026"},
+                                {DOK::DOKUMENT_NR, 1},
+                                {DOK::BYGNING_NR, "       12"},
+                                {DOK::BESKRIVELSE, "Rapport"},
+                                {DOK::FILNAVN, "/srv/dok/rapport.pdf"},
+                                {DOK::KOMMENTAR, "Fra takstmann"}});
+    addRow(Tables::Dokumenter, {{DOK::AAR, "2026"},
+                                {DOK::DOKUMENT_NR, 2},
+                                {DOK::BYGNING_NR, "       12"},
+                                {DOK::BESKRIVELSE, "Kontrakt"},
+                                {DOK::FILNAVN, "/srv/dok/kontrakt"}});
+    ui::FormWindow* form = openBuilding(ui::Change);
+    ASSERT_NE(form, nullptr);
+    ui::BrowseWindow* documents = list(form, "dokumenter");
+    ASSERT_EQ(documents->model().rowCount(), 2);
+    settleUntil([] { return true; });
+    QPlainTextEdit* comment = nullptr;
+    for (QPlainTextEdit* e : form->findChildren<QPlainTextEdit*>())
+        if (e->toolTip() == "Eventuell kommentar" && e->isReadOnly())
+            comment = e;
+    ASSERT_NE(comment, nullptr);
+    EXPECT_EQ(comment->toPlainText(), "Fra takstmann") << "the comment of the row the list opens on";
+    documents->setCurrentRow(1);
+    EXPECT_EQ(comment->toPlainText(), "");
+    documents->setCurrentRow(0);
+    EXPECT_EQ(comment->toPlainText(), "Fra takstmann");
+    EXPECT_FALSE(documents->model().data(documents->model().index(0, 0), Qt::DecorationRole).isNull());
 }
 
 TEST_F(BuildingListsTest, TheDrawingAndDocumentListsWaitForTheFirstSave)
