@@ -647,6 +647,8 @@ std::vector<QVariantList> FileManager::readFields(KeyRef key, const QVariantList
 
 Result FileManager::fetch(KeyRef key)
 {
+    if (!isOwnHandle(table_, key))
+        return Result::NotFound;
     const KeyDef& k = table_.keys[size_t(key.key)];
     Result r = Result::NotFound;
     if (!(k.optional && buffer_->keyIsBlank(k))) {

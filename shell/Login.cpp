@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCoroSignal>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,7 +48,7 @@ QCoro::Task<> Login(std::shared_ptr<ui::Context> context, QString offered)
     // Shown on its own, never in the main window's workspace: it comes before the main window.
     window->show();
     if (self)
-        co_await qCoro(window, &ui::ProcedureWindow::finished);
+        co_await window->whenFinished();
 }
 
 LoginWindow::LoginWindow(std::shared_ptr<ui::Context> context, const QString& offered)

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoroSignal>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -22,6 +21,25 @@
 namespace eira::ui {
 
 namespace {
+
+// Resumes its coroutine once the window has finished. The toolkit's own signal awaiter queues the
+// resumption on the window itself, and the toolkit drops a queued call whose receiver is deleted:
+// a window deleted right after it closes (or by its parent) would leave its procedure waiting for
+// ever, holding its context and skipping what follows the window. This one queues it on the
+// application instead.
+struct Finished {
+    QPointer<ProcedureWindow> window;
+
+    bool await_ready() const noexcept { return !window; }
+    void await_suspend(std::coroutine_handle<> awaiting)
+    {
+        QObject::connect(
+            window, &ProcedureWindow::finished, qApp,
+            [awaiting] { QTimer::singleShot(0, qApp, [awaiting] { awaiting.resume(); }); },
+            Qt::SingleShotConnection);
+    }
+    void await_resume() const noexcept {}
+};
 
 bool editable(const QWidget* w)
 {
@@ -249,8 +267,19 @@ QCoro::Task<> ProcedureWindow::run()
     ownFocus_ = focusWidget();
     ownFocusTaken_ = true;
     showWindow(this);
-    if (self && !finished_)
-        co_await qCoro(this, &ProcedureWindow::finished);
+    if (self && !finished_) {
+        Finished done{self};
+        co_await done;
+    }
+}
+
+QCoro::Task<> ProcedureWindow::whenFinished()
+{
+    QPointer<ProcedureWindow> self(this);
+    if (!finished_) {
+        Finished done{self};
+        co_await done;
+    }
 }
 
 QCoro::Task<> ProcedureWindow::runModal()

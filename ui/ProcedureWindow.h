@@ -38,6 +38,9 @@ public:
     // The same, with every other window of this context blocked meanwhile;
     // windows of other contexts go on working.
     QCoro::Task<> runModal();
+    // Waits until the window has closed or is gone; safe to await on a window that may be
+    // deleted right after it closes.
+    QCoro::Task<> whenFinished();
 
     // The control that gets the focus when the window opens: the first one
     // that can be edited, else the first that takes the focus.

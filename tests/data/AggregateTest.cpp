@@ -35,9 +35,17 @@ TEST_F(AggregateTest, TotalsSumTheRangeWithAndWithoutAFlag)
     EXPECT_DOUBLE_EQ(b1[1], 90.2);
     EXPECT_DOUBLE_EQ(b1[2], 90.2);
     EXPECT_EQ(layer->file(Tables::Rom).totals(ROM::ROM_KEY1, {"B9"}, totals), std::vector<double>(3, 0.0));
+    // A field of another table is a programming fault: the assertion build stops on it, a release
+    // build sums nothing.
+#ifndef NDEBUG
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(layer->file(Tables::Rom).totals(ROM::ROM_KEY1, {"B1"}, {Total{BYG::BRUTTOAREAL}}),
+                 "Feltet BYG:BRUTTOAREAL hører ikke til tabellen Rom");
+#else
     EXPECT_EQ(layer->file(Tables::Rom).totals(ROM::ROM_KEY1, {"B1"}, {Total{BYG::BRUTTOAREAL}}),
               std::vector<double>(1, 0.0))
         << "a field of another table sums nothing";
+#endif
 }
 
 TEST_F(AggregateTest, FieldsAreReadInKeyOrderAsARecordHoldsThem)

@@ -267,3 +267,32 @@ TEST_F(CallTest, AFormBuiltFromItsDescriptionKeepsWhatItsHooksHoldIntactThroughT
     EXPECT_GT(made, 0);
     EXPECT_EQ(destroyed, made);
 }
+
+namespace {
+
+QCoro::Task<> windowThenNote(std::shared_ptr<Context> c, QPointer<ProcedureWindow>* window, int* after)
+{
+    auto* w = new ProcedureWindow(std::move(c), QStringLiteral("Test"));
+    *window = w;
+    co_await w->run();
+    ++*after;
+}
+
+} // namespace
+
+TEST_F(CallTest, AProcedureGoesOnWhenItsWindowIsDeletedAsItCloses)
+{
+    // Closed and deleted at once, and deleted without closing (as the workspace deletes its windows).
+    for (const bool closeFirst : {true, false}) {
+        QPointer<ProcedureWindow> window;
+        int after = 0;
+        QCoro::Task<> task = windowThenNote(context, &window, &after);
+        ASSERT_NE(window, nullptr);
+        settle();
+        if (closeFirst)
+            window->close();
+        delete window;
+        settle();
+        EXPECT_EQ(after, 1) << "what follows the window runs once, close first: " << closeFirst;
+    }
+}
