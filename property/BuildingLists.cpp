@@ -233,9 +233,22 @@ struct Lists {
     }
 };
 
+// A list of the building on a page of the form, under its name.
+ui::BrowseWindow* addList(Lists& lists, QWidget* page, ui::BrowseSpec desc, const char* name)
+{
+    ui::BrowseWindow* list = lists.form->addChildList(page, std::move(desc), buildingRange);
+    list->setObjectName(QString::fromLatin1(name));
+    return list;
+}
+
+// Totals worked out now and each time the list is read afresh.
+void sumOnReload(ui::BrowseWindow* list, const std::function<void()>& compute)
+{
+    sumOnReload(list, compute);
+}
+
 void addParts(std::shared_ptr<Lists> lists, QWidget* page)
 {
-    ui::FormWindow& form = *lists->form;
     ui::BrowseSpec desc = childSpec(Tables::Bygning_del, B_D::BYGNING_DEL_KEY);
     desc.columns = {
         {B_D::DEL, QStringLiteral("Del"), QStringLiteral("@s10"), 40, false},
@@ -251,8 +264,7 @@ void addParts(std::shared_ptr<Lists> lists, QWidget* page)
         return rent.total ? QVariant(*rent.total) : QVariant();
     };
     desc.form = keepingBuilding(ui::ProcedureId::FormBygning_del);
-    ui::BrowseWindow* list = form.addChildList(page, std::move(desc), buildingRange);
-    list->setObjectName(QStringLiteral("bygningsdeler"));
+    ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "bygningsdeler");
     list->setMinimumHeight(110);
     lists->parts = list;
     auto* sum = new QLabel(page);
@@ -278,14 +290,12 @@ void addParts(std::shared_ptr<Lists> lists, QWidget* page)
         sum->setText(area(t.partArea) + QStringLiteral(" m2"));
         lists->told();
     };
-    QObject::connect(&list->model(), &QAbstractItemModel::modelReset, list, compute);
     QObject::connect(list, &ui::BrowseWindow::rowChanged, list, compute);
-    compute();
+    sumOnReload(list, compute);
 }
 
 void addInvestments(std::shared_ptr<Lists> lists, QWidget* page)
 {
-    ui::FormWindow& form = *lists->form;
     ui::BrowseSpec desc = childSpec(Tables::Investeringer, INV::INVESTERINGER_KEY);
     desc.columns = {
         {INV::AAR, QStringLiteral("År"), QStringLiteral("@s4"), 20, false},
@@ -296,8 +306,7 @@ void addInvestments(std::shared_ptr<Lists> lists, QWidget* page)
         {INV::BOKFORT_BELOP, QStringLiteral("Bokført beløp"), QStringLiteral("@n14"), 60, false},
     };
     desc.form = keepingBuilding(ui::ProcedureId::FormInvestering);
-    ui::BrowseWindow* list = form.addChildList(page, std::move(desc), buildingRange);
-    list->setObjectName(QStringLiteral("investeringer"));
+    ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "investeringer");
     lists->investments = list;
     auto* activated = totalLabel(page);
     auto* booked = totalLabel(page);
@@ -320,8 +329,7 @@ void addInvestments(std::shared_ptr<Lists> lists, QWidget* page)
             (void)building.trySet(BYG::BOKF_VERDI, qint64(b));
         }
     };
-    QObject::connect(&list->model(), &QAbstractItemModel::modelReset, list, compute);
-    compute();
+    sumOnReload(list, compute);
 }
 
 void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
@@ -392,8 +400,7 @@ void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
                                                     shell::glo().Avtale_status.text());
     };
     desc.form = keepingBuilding(ui::ProcedureId::FormLeieObjekt);
-    ui::BrowseWindow* list = form.addChildList(page, std::move(desc), buildingRange);
-    list->setObjectName(QStringLiteral("leieobjekter"));
+    ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "leieobjekter");
     paleGreenRows(list->table());
     lists->leaseObjects = list;
     QPushButton* lease = list->addButton(QStringLiteral("Leieavtalen"), QStringLiteral("Åpne leieavtalen"));
@@ -447,8 +454,7 @@ void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
         all->setText(amount(t.leaseCapital + t.leaseOwner + t.leaseTenant));
         lists->told();
     };
-    QObject::connect(&list->model(), &QAbstractItemModel::modelReset, list, compute);
-    compute();
+    sumOnReload(list, compute);
 }
 
 void addRooms(std::shared_ptr<Lists> lists, QWidget* page)
@@ -559,8 +565,7 @@ void addRooms(std::shared_ptr<Lists> lists, QWidget* page)
         rentNet->setText(area(t.roomRentableNet));
         lists->told();
     };
-    QObject::connect(&list->model(), &QAbstractItemModel::modelReset, list, compute);
-    compute();
+    sumOnReload(list, compute);
 }
 
 QCoro::Task<> addDocuments(QPointer<ui::BrowseWindow> list, QPointer<ui::FormWindow> form, QStringList files)
@@ -651,8 +656,7 @@ void addDrawingsList(std::shared_ptr<Lists> lists, QWidget* page)
                Record::clipText(r.text(TEG::TEGNING_KATEGORI)).trimmed().compare(c, Qt::CaseInsensitive) == 0;
     };
     desc.form = keepingBuilding(ui::ProcedureId::FormTegning);
-    ui::BrowseWindow* list = form.addChildList(page, std::move(desc), buildingRange);
-    list->setObjectName(QStringLiteral("tegninger"));
+    ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "tegninger");
     paleGreenRows(list->table());
     lists->drawings = list;
     primedInsert(list, form, addDrawings);
@@ -686,8 +690,7 @@ void addDocumentsList(std::shared_ptr<Lists> lists, QWidget* page)
     desc.columns = {{DOK::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s50"), 200, false}};
     desc.columns[0].icon = [](const Record& r) { return documentIcon(r.text(DOK::FILNAVN)); };
     desc.form = keepingBuilding(ui::ProcedureId::FormDokument);
-    ui::BrowseWindow* list = form.addChildList(page, std::move(desc), buildingRange);
-    list->setObjectName(QStringLiteral("dokumenter"));
+    ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "dokumenter");
     lists->documents = list;
     primedInsert(list, form, addDocuments);
     QPointer<ui::BrowseWindow> l(list);

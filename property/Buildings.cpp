@@ -46,11 +46,6 @@ const QString kRate = QStringLiteral("@n7B");
 const QString kIndex = QStringLiteral("@n5.1B");
 const QString kDate = QStringLiteral("@d5B");
 
-void tell(const QString& text)
-{
-    platform::messages().ask(text);
-}
-
 // What the form keeps besides the record: the pictures in a buffer of their
 // own and the areas asked of the next summation.
 struct BuildingState {
@@ -799,9 +794,8 @@ void buildEconomy(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingS
                                   BYG::KAPITALKOSTNAD_M2_INDEKS, BYG::KAPITALKOSTNAD_M2_DATO, kRate);
     QLineEdit* ownerFdv = valueRow("2.  Eiers FDV per m2:", BYG::EIERS_FDV_KOSTNAD_M2,
                                    BYG::EIERS_FDV_KOSTNAD_M2_INDEKS, BYG::EIERS_FDV_KOSTNAD__M2_DATO, kRate);
-    QLineEdit* tenantRate =
-        valueRow("3.  Leietaker FDV kostnad per m2:", BYG::LEIETAKERS_FDV_KOSTNAD_M2,
-                 BYG::LEIETAKERS_FDV_KOSTNAD_M2_INDEKS, BYG::LEIETAKERS_FDV_KOSTNAD__M2_DATO, kRate);
+    valueRow("3.  Leietaker FDV kostnad per m2:", BYG::LEIETAKERS_FDV_KOSTNAD_M2,
+             BYG::LEIETAKERS_FDV_KOSTNAD_M2_INDEKS, BYG::LEIETAKERS_FDV_KOSTNAD__M2_DATO, kRate);
     exchange(
         ownerFdv, QStringLiteral("Hent FDV-kostnad per m2 fra Datasett"),
         QStringLiteral("Sett gjeldende verdier som som standardverdier i datasett"),
