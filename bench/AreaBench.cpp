@@ -1,5 +1,6 @@
 // Speed of the building area totals and the let shares of a building's rooms,
 // against the same sums done by one plain SQLite aggregate over the same file.
+#include "bench/BenchDataset.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "platform/core/DayNumber.h"
@@ -36,18 +37,12 @@ QString roomNr(int i)
 
 // Two buildings of 10,000 rooms each; every room of B1 let through 1 to 3
 // leased-room rows, to 1,500 leases of every status; B2's rooms through one.
-struct Dataset {
-    QTemporaryDir dir;
-    eira::platform::ScriptedMessageBox script;
-    eira::platform::ScopedMessageBox installed{script};
-    std::unique_ptr<DataLayer> layer;
+struct Dataset : eira::bench::BenchDataset {
     std::vector<QString> rooms;
     LeaseFilter filter{QStringLiteral("Aktive"), kDate, kDate};
 
     Dataset()
     {
-        layer = std::make_unique<DataLayer>();
-        layer->Sett_filnavn({dir.path(), dir.path(), dir.path(), dir.path(), dir.path()});
         DataLayer& l = *layer;
         l.beginRun({Tables::Bygning, Tables::Rom, Tables::Leieavtale, Tables::Leieavtale_rom});
         FileManager& byg = l.file(Tables::Bygning);

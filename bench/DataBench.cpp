@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 
+#include "bench/BenchDataset.h"
 #include "data/sqlite/Connection.h"
 
 #include <sqlite3.h>
@@ -15,19 +16,7 @@ using namespace eira::data;
 
 namespace {
 
-struct Dataset {
-    QTemporaryDir dir;
-    eira::platform::ScriptedMessageBox script;
-    eira::platform::ScopedMessageBox installed{script};
-    std::unique_ptr<DataLayer> layer;
-
-    Dataset()
-    {
-        layer = std::make_unique<DataLayer>();
-        layer->Sett_filnavn({dir.path(), dir.path(), dir.path(), dir.path(), dir.path()});
-    }
-    QString database() const { return dir.filePath("eiravolding.db"); }
-};
+using Dataset = eira::bench::BenchDataset;
 
 // A million buildings, written in one run.
 Dataset& manyBuildings()

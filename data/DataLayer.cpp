@@ -1,5 +1,9 @@
 #include "data/DataLayer.h"
 
+#include "data/Storage.h"
+#include "data/Transaction.h"
+#include "data/catalogue/Reachable.h"
+
 #include <QDir>
 
 namespace eira::data {
@@ -56,6 +60,11 @@ DataLayer::DataLayer(ErrorManager& errors, const Catalogue& catalogue)
     }
     for (const TableDef& t : catalogue.tables())
         relations_.push_back(std::make_unique<RelationManager>(*this, *files_[size_t(t.id)]));
+}
+
+bool DataLayer::transactionOpen() const
+{
+    return storage_->holdsTransaction();
 }
 
 DataLayer::~DataLayer()
@@ -132,7 +141,27 @@ bool DataLayer::beginRead(std::initializer_list<TableRef> tables)
     return begin(tables, false);
 }
 
+bool DataLayer::beginRelatedRun(std::initializer_list<TableRef> tables)
+{
+    // Every table is resolved before the transaction begins: a directory
+    // cannot be attached to the connection inside one.
+    std::vector<TableRef> all;
+    QSet<int> seen;
+    for (TableRef t : tables)
+        for (int id : reachableTables(catalogue_, t.id, true, true))
+            if (!seen.contains(id)) {
+                seen.insert(id);
+                all.push_back(TableRef{id});
+            }
+    return begin(all, true);
+}
+
 bool DataLayer::begin(std::initializer_list<TableRef> tables, bool write)
+{
+    return begin(std::vector<TableRef>(tables), write);
+}
+
+bool DataLayer::begin(const std::vector<TableRef>& tables, bool write)
 {
     for (TableRef t : tables)
         if (!file(t).sql(true))
@@ -142,7 +171,7 @@ bool DataLayer::begin(std::initializer_list<TableRef> tables, bool write)
     } catch (const sqlite::SqliteError& e) {
         errors_.report(
             FileProblem{FileError::TransactionFailed, {}, ErrorManager::reason(e.code()), e.message()},
-            file(*tables.begin()).described());
+            file(tables.front()).described());
         return false;
     }
     return true;

@@ -3,8 +3,6 @@
 #include "data/ErrorManager.h"
 #include "data/FileManager.h"
 #include "data/RelationManager.h"
-#include "data/Storage.h"
-#include "data/Transaction.h"
 #include "data/catalogue/Catalogue.h"
 
 #include <QSet>
@@ -14,6 +12,9 @@
 #include <vector>
 
 namespace eira::data {
+
+class Storage;
+class Transaction;
 
 enum class WriteKind { Insert, Update, Delete };
 
@@ -39,7 +40,6 @@ public:
 
     const Catalogue& catalogue() const { return catalogue_; }
     ErrorManager& errors() { return errors_; }
-    Storage& storage() { return *storage_; }
     // Counts the connections this context has had, so that cached tables can tell a new one.
     int storageGeneration() const { return generation_; }
 
@@ -61,11 +61,15 @@ public:
     // tables. A failure is reported; endRun(true) gives false when the run's
     // writes could not be kept, and then none of them is.
     bool beginRun(std::initializer_list<TableRef> tables);
+    // A run over the tables and every table their relations may carry a
+    // change or a delete to, so that a write through a relation manager and
+    // what goes with it are one transaction.
+    bool beginRelatedRun(std::initializer_list<TableRef> tables);
     bool endRun(bool keep);
 
     // Whether this context's connection holds a transaction or a lock. No
     // public operation returns with one: it would lock every other station out.
-    bool transactionOpen() const { return storage_->holdsTransaction(); }
+    bool transactionOpen() const;
 
     // True the first time this context asks for a directory, so that a
     // directory it may only read is named once, not once for every table in it.
@@ -91,7 +95,15 @@ public:
     static void setDatasetDirectory(const QString& programDirectory);
 
 private:
+    // The connection stays inside the data layer: windows and computations reach the tables only
+    // through file and relation managers, never by SQL of their own.
+    friend class FileManager;
+    friend class RelationManager;
+    friend struct StorageAccess;
+    Storage& storage() { return *storage_; }
+
     bool begin(std::initializer_list<TableRef> tables, bool write);
+    bool begin(const std::vector<TableRef>& tables, bool write);
 
     ErrorManager& errors_;
     const Catalogue& catalogue_;

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace eira::data {
@@ -136,14 +137,21 @@ QVariantList FileManager::keyValues(int key, const Record& record) const
 
 // ---------------------------------------------------------------- writing
 
-Result FileManager::writeInsert(Record& record, bool quiet)
+Result FileManager::writeAccess(FileError kind, bool quiet, TableSql*& s)
 {
-    TableSql* s = sql(!quiet);
+    s = sql(!quiet);
     if (!s)
         return Result::NotOpen;
     if (readOnly_)
-        return fail(FileProblem{FileError::InsertFailed, {}, ErrorManager::reason(SQLITE_READONLY), {}},
-                    quiet);
+        return fail(FileProblem{kind, {}, ErrorManager::reason(SQLITE_READONLY), {}}, quiet);
+    return Result::Ok;
+}
+
+Result FileManager::writeInsert(Record& record, bool quiet)
+{
+    TableSql* s = nullptr;
+    if (const Result r = writeAccess(FileError::InsertFailed, quiet, s); r != Result::Ok)
+        return r;
     try {
         layer_.beforeWrite(table_, WriteKind::Insert);
         sqlite::Statement& st = layer_.storage().prepare(s->insertSql());
@@ -162,12 +170,9 @@ Result FileManager::writeInsert(Record& record, bool quiet)
 
 Result FileManager::writeUpdate(Record& record, bool quiet)
 {
-    TableSql* s = sql(!quiet);
-    if (!s)
-        return Result::NotOpen;
-    if (readOnly_)
-        return fail(FileProblem{FileError::UpdateFailed, {}, ErrorManager::reason(SQLITE_READONLY), {}},
-                    quiet);
+    TableSql* s = nullptr;
+    if (const Result r = writeAccess(FileError::UpdateFailed, quiet, s); r != Result::Ok)
+        return r;
     try {
         layer_.beforeWrite(table_, WriteKind::Update);
         sqlite::Statement& st = layer_.storage().prepare(s->updateSql());
@@ -192,14 +197,104 @@ Result FileManager::writeUpdate(Record& record, bool quiet)
     }
 }
 
+Result FileManager::replaceFirst(const std::vector<FieldRef>& fields, const QString& from, const QString& to,
+                                 const std::vector<std::pair<FieldRef, QVariant>>& alsoSet, int listLimit,
+                                 TextReplacement& outcome, bool quiet)
+{
+    outcome = {};
+    const auto refused = [&] {
+        return fail(
+            FileProblem{FileError::UpdateFailed, {}, QStringLiteral("Ugyldig endring av tabellen."), {}},
+            quiet);
+    };
+    if (fields.empty())
+        return refused();
+    for (const FieldRef f : fields) {
+        if (!isOwnHandle(table_, f))
+            return refused();
+        const FieldDef& def = table_.fields[size_t(f.field)];
+        if (def.isGroup() || def.dim > 1 ||
+            (def.type != FieldType::String && def.type != FieldType::CString && def.type != FieldType::Memo))
+            return refused();
+    }
+    for (const auto& [f, value] : alsoSet)
+        if (!isOwnHandle(table_, f) || table_.fields[size_t(f.field)].isGroup())
+            return refused();
+    // Every text holds the empty text: there is nothing to look for.
+    if (from.isEmpty())
+        return Result::Ok;
+    TableSql* s = nullptr;
+    if (const Result r = writeAccess(FileError::UpdateFailed, quiet, s); r != Result::Ok)
+        return r;
+
+    // ?1 the old text, ?2 the new one. instr() and substr() compare and count
+    // characters exactly, whatever the column's collation; the result is kept
+    // without trailing blanks, as a record stores its texts.
+    const auto column = [&](FieldRef f) {
+        return TableSql::quote(s->columnNames()[table_.fields[size_t(f.field)].slot]);
+    };
+    QStringList holds, fits, sets;
+    for (const FieldRef f : fields) {
+        const QString c = column(f);
+        const QString at = QStringLiteral("instr(%1, ?1)").arg(c);
+        const QString replaced =
+            QStringLiteral("rtrim(substr(%1, 1, %2 - 1) || ?2 || substr(%1, %2 + length(?1)), ' ')")
+                .arg(c, at);
+        holds << QStringLiteral("%1 > 0").arg(at);
+        fits << QStringLiteral("(coalesce(%1, 0) = 0 OR length(%2) <= %3)")
+                    .arg(at, replaced)
+                    .arg(table_.fields[size_t(f.field)].textWidth());
+        sets << QStringLiteral("%1 = CASE WHEN %2 > 0 THEN %3 ELSE %1 END").arg(c, at, replaced);
+    }
+    // The values are set as a record would take them.
+    Record stamp(table_);
+    QVariantList stampValues;
+    for (const auto& [f, value] : alsoSet) {
+        stamp.set(f, value);
+        sets << QStringLiteral("%1 = ?%2").arg(column(f)).arg(stampValues.size() + 3);
+        stampValues << stamp.slot(table_.fields[size_t(f.field)].slot);
+    }
+    const QString held = QStringLiteral("(%1)").arg(holds.join(QStringLiteral(" OR ")));
+    const QString fit = fits.join(QStringLiteral(" AND "));
+    try {
+        Transaction change(layer_.storage());
+        sqlite::Statement& left =
+            layer_.storage().prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND NOT (%4) ORDER BY _rid")
+                                         .arg(s->selectList(), s->qualified(), held, fit));
+        left.bindAll({from, to});
+        while (left.step()) {
+            if (qsizetype(outcome.leftRows.size()) < listLimit) {
+                Record r(table_);
+                loadRow(r, left);
+                outcome.leftRows.push_back(std::move(r));
+            }
+            ++outcome.left;
+        }
+        left.reset();
+        layer_.beforeWrite(table_, WriteKind::Update);
+        sqlite::Statement& update =
+            layer_.storage().prepare(QStringLiteral("UPDATE %1 SET %2, _ver = _ver + 1 WHERE %3 AND %4")
+                                         .arg(s->qualified(), sets.join(QStringLiteral(", ")), held, fit));
+        update.bindAll(QVariantList{from, to} + stampValues);
+        update.execute();
+        outcome.changed = layer_.storage().connection().changes();
+        change.commit();
+        return Result::Ok;
+    } catch (const sqlite::SqliteError& e) {
+        outcome = {};
+        return fail(FileProblem{FileError::UpdateFailed, {}, ErrorManager::reason(e.code()), e.message()},
+                    quiet);
+    } catch (const std::exception& e) {
+        outcome = {};
+        return fail(FileProblem{FileError::UpdateFailed, {}, QString::fromUtf8(e.what()), {}}, quiet);
+    }
+}
+
 Result FileManager::writeDelete(const Record& record, bool quiet)
 {
-    TableSql* s = sql(!quiet);
-    if (!s)
-        return Result::NotOpen;
-    if (readOnly_)
-        return fail(FileProblem{FileError::DeleteFailed, {}, ErrorManager::reason(SQLITE_READONLY), {}},
-                    quiet);
+    TableSql* s = nullptr;
+    if (const Result r = writeAccess(FileError::DeleteFailed, quiet, s); r != Result::Ok)
+        return r;
     try {
         layer_.beforeWrite(table_, WriteKind::Delete);
         sqlite::Statement& st = layer_.storage().prepare(s->deleteSql());
@@ -429,7 +524,8 @@ QVariant keyValue(const TableSql& sql, int slot, const QVariant& value)
 } // namespace
 
 QStringList FileManager::conditions(const TableSql& sql, int key, const QVariantList& range,
-                                    const QString& contains, QVariantList& binds) const
+                                    const QString& contains, QVariantList& binds,
+                                    const std::optional<AmongValues>& among) const
 {
     const TableSql::KeySql& ks = sql.key(key);
     QStringList where;
@@ -441,8 +537,29 @@ QStringList FileManager::conditions(const TableSql& sql, int key, const QVariant
         where << ks.filter;
     const QString text = Record::clipText(contains).toUpper();
     if (!text.isEmpty()) {
-        where << QStringLiteral("instr(%1, ?) > 0").arg(sql.upperImage());
+        where << sql.holdsCondition();
         binds << text;
+    }
+    if (among && isOwnHandle(table_, among->field)) {
+        const FieldDef& f = table_.fields[size_t(among->field.field)];
+        if (among->values.isEmpty() || f.isGroup()) {
+            where << QStringLiteral("0");
+        } else {
+            // Compared as the field's keys compare it: a text field of a case-blind key ignores letter case.
+            bool noCase = false;
+            for (const KeyDef& k : table_.keys)
+                if (std::find(k.components.begin(), k.components.end(), among->field.field) !=
+                    k.components.end())
+                    noCase = noCase || k.noCase;
+            QStringList marks;
+            for (const QVariant& v : among->values) {
+                marks << QStringLiteral("?");
+                const QVariant stored = Record::normalise(f, v);
+                binds << (stored.isValid() ? stored : v);
+            }
+            where << QStringLiteral("%1 IN (%2)")
+                         .arg(sql.collated(among->field.field, noCase), marks.join(QStringLiteral(", ")));
+        }
     }
     return where;
 }
@@ -472,7 +589,7 @@ Result FileManager::readRows(int key, const KeyRead& request, std::vector<Record
         return Result::NotOpen;
     const TableSql::KeySql& ks = s->key(key);
     QVariantList binds;
-    QStringList where = conditions(*s, key, request.range, request.contains, binds);
+    QStringList where = conditions(*s, key, request.range, request.contains, binds, request.among);
     if (request.from) {
         const QVariantList& from = *request.from;
         const qsizetype n = std::min(from.size(), ks.terms.size());
@@ -560,17 +677,44 @@ double FileManager::total(KeyRef key, const QVariantList& range, const QString& 
     }
 }
 
+Result FileManager::readInFileOrder(qint64 afterPosition, int limit, std::vector<Record>& rows)
+{
+    rows.clear();
+    TableSql* s = sql(true);
+    if (!s)
+        return Result::NotOpen;
+    const QString sqlText = QStringLiteral("SELECT %1 FROM %2 WHERE _rid > ? ORDER BY _rid LIMIT %3")
+                                .arg(s->selectList(), s->qualified())
+                                .arg(limit);
+    try {
+        rows = readAll(layer_.storage().prepare(sqlText), {afterPosition});
+        return Result::Ok;
+    } catch (const sqlite::SqliteError& e) {
+        return failRead(e, false);
+    }
+}
+
 std::vector<double> FileManager::totals(KeyRef key, const QVariantList& range,
                                         const std::vector<Total>& totals)
 {
+    KeyRead rows;
+    rows.key = key;
+    rows.range = range;
+    return this->totals(rows, totals).value_or(std::vector<double>(totals.size(), 0.0));
+}
+
+std::optional<std::vector<double>> FileManager::totals(const KeyRead& rows, const std::vector<Total>& totals)
+{
     std::vector<double> sums(totals.size(), 0.0);
-    if (!isOwnHandle(table_, key))
+    if (!isOwnHandle(table_, rows.key))
         return sums;
     for (const Total& t : totals)
         if (!isOwnHandle(table_, t.field) || (t.flag && !isOwnHandle(table_, *t.flag)))
             return sums;
     TableSql* s = sql(true);
-    if (!s || totals.empty())
+    if (!s)
+        return std::nullopt;
+    if (totals.empty())
         return sums;
     const auto column = [&](FieldRef f) {
         return TableSql::quote(s->columnNames()[table_.fields[size_t(f.field)].slot]);
@@ -585,7 +729,7 @@ std::vector<double> FileManager::totals(KeyRef key, const QVariantList& range,
                               column(t.field));
     }
     QVariantList binds;
-    const QStringList where = conditions(*s, key.key, range, QString(), binds);
+    const QStringList where = conditions(*s, rows.key.key, rows.range, rows.contains, binds, rows.among);
     try {
         sqlite::Statement& st = layer_.storage().prepare(
             QStringLiteral("SELECT %1 FROM %2%3")
@@ -602,7 +746,7 @@ std::vector<double> FileManager::totals(KeyRef key, const QVariantList& range,
         st.reset();
     } catch (const sqlite::SqliteError& e) {
         failRead(e, false);
-        std::fill(sums.begin(), sums.end(), 0.0);
+        return std::nullopt;
     }
     return sums;
 }

@@ -25,6 +25,13 @@ class SqliteError;
 // `range`, from a position (component values, inclusive or not) on, forward
 // or backward, at most `limit` of them. Values are given as a record holds
 // them (keyValues()); a DECIMAL may also be given as a double or a text.
+// Rows whose field holds one of a few values the program worked out (the buildings of a tenant, say),
+// each compared as the field's keys compare it. An empty set passes no row.
+struct AmongValues {
+    FieldRef field{-1, -1};
+    QVariantList values;
+};
+
 struct KeyRead {
     KeyRef key{-1, -1};
     QVariantList range;
@@ -34,6 +41,7 @@ struct KeyRead {
     bool forward = true;
     int limit = 50;
     QString contains; // a free-text filter: rows whose text holds it, letter case aside
+    std::optional<AmongValues> among = std::nullopt;
 };
 
 // One table's file for one context: its record buffer, keys, auto-numbering
@@ -103,6 +111,11 @@ public:
 
     // Reads and counts report a refused read and then give no rows, 0.
     std::vector<Record> read(const KeyRead& request);
+    // Up to `limit` records in the order of the file (the order they were
+    // added), after the one at `afterPosition` (0: from the first). Every
+    // record comes, also those that no key holds because their key is blank.
+    // A refused read is reported and gives Failed.
+    Result readInFileOrder(qint64 afterPosition, int limit, std::vector<Record>& rows);
     qint64 count(KeyRef key, const QVariantList& range = {}, const QString& contains = {});
     // The sum of a field over a key's range, with the free-text filter, computed by the storage.
     double total(KeyRef key, const QVariantList& range, const QString& contains, FieldRef field);
@@ -114,6 +127,9 @@ public:
         bool flagSet = true;
     };
     std::vector<double> totals(KeyRef key, const QVariantList& range, const std::vector<Total>& totals);
+    // The same over the rows a read would pass (its key, range, free-text filter and set of values), in
+    // one pass whatever its position and limit. Empty when the storage refused the read (reported).
+    std::optional<std::vector<double>> totals(const KeyRead& rows, const std::vector<Total>& totals);
     // The values of a few fields of every row in a key's range, in key order,
     // as a record holds them, without reading whole records.
     std::vector<QVariantList> readFields(KeyRef key, const QVariantList& range,
@@ -124,28 +140,53 @@ public:
     // file, or -1 (also when the file cannot be read).
     int duplicatedKey(const Record& record);
 
-    // Storage of this table, used by the relation manager.
-    TableSql* sql(bool report = true);
     bool readOnly() const { return readOnly_; }
-    // Fills a record from a row selected with TableSql::selectList().
-    void loadRow(Record& record, const sqlite::Statement& row) const;
-    // Every row that a statement selecting TableSql::selectList() gives for the values.
-    std::vector<Record> readAll(sqlite::Statement& select, const QVariantList& values) const;
+    // Whether the table's file can be used now; a file that cannot is reported to the user when asked.
+    bool available(bool report = false) { return sql(report) != nullptr; }
 
     // Writes that leave their failure in lastError() when quiet, so that a
     // cascade can report the one failure that undid it.
     const FileProblem& lastError() const { return lastError_; }
+
+    // A change of every record of the file at once: in each of `fields`, the
+    // first occurrence of `from` (exact characters and letter case) replaced
+    // by `to`, and `alsoSet` given to each record changed (a registration
+    // stamp). A record in which a text would grow past its field is left as
+    // it was, never cut: it is counted in `left`, and the first `listLimit`
+    // of them are read into `leftRows`. All of it or nothing: a failure
+    // changes no record and is left in lastError() when quiet.
+    struct TextReplacement {
+        qint64 changed = 0;
+        qint64 left = 0;
+        std::vector<Record> leftRows;
+    };
+    Result replaceFirst(const std::vector<FieldRef>& fields, const QString& from, const QString& to,
+                        const std::vector<std::pair<FieldRef, QVariant>>& alsoSet, int listLimit,
+                        TextReplacement& outcome, bool quiet);
 
     Result writeInsert(Record& record, bool quiet);
     Result writeUpdate(Record& record, bool quiet);
     Result writeDelete(const Record& record, bool quiet);
 
 private:
+    friend class DataLayer;
+    friend class RelationManager;
+    friend struct StorageAccess;
+
+    // Storage of this table, used by the relation manager.
+    TableSql* sql(bool report = true);
+    // Fills a record from a row selected with TableSql::selectList().
+    void loadRow(Record& record, const sqlite::Statement& row) const;
+    // Every row that a statement selecting TableSql::selectList() gives for the values.
+    std::vector<Record> readAll(sqlite::Statement& select, const QVariantList& values) const;
+
     Result doInsert(bool quiet);
     Result doUpdate(bool quiet);
     Result doRemove(bool quiet);
     Result drawAndAdd(bool quiet);
     Result fail(const FileProblem& problem, bool quiet);
+    // The table for a write: NotOpen, or Failed (reported) when it opens for reading only.
+    Result writeAccess(FileError kind, bool quiet, TableSql*& s);
     Result failWrite(const sqlite::SqliteError& e, FileError kind, const Record& record, bool quiet);
     Result failRead(const sqlite::SqliteError& e, bool quiet);
     Result readRows(int key, const KeyRead& request, std::vector<Record>& rows, bool quiet);
@@ -158,7 +199,7 @@ private:
     QVariantList keyValues(int key, const Record& record) const;
     // The conditions of a range and a free-text filter on a key, with their values.
     QStringList conditions(const TableSql& sql, int key, const QVariantList& range, const QString& contains,
-                           QVariantList& binds) const;
+                           QVariantList& binds, const std::optional<AmongValues>& among = std::nullopt) const;
 
     DataLayer& layer_;
     const TableDef& table_;

@@ -1,7 +1,10 @@
 #include "data/RelationManager.h"
 
 #include "data/DataLayer.h"
+#include "data/Storage.h"
+#include "data/TableSql.h"
 #include "data/Transaction.h"
+#include "data/catalogue/Reachable.h"
 
 #include <QSet>
 
@@ -38,27 +41,12 @@ void RelationManager::close()
 // starts, so that no file is opened halfway through it.
 bool RelationManager::useAll(bool forUpdate, std::vector<int>& opened)
 {
-    QSet<int> seen;
-    std::vector<int> todo{file_.table().id};
-    while (!todo.empty()) {
-        const int id = todo.back();
-        todo.pop_back();
-        if (seen.contains(id))
-            continue;
-        seen.insert(id);
+    for (int id : reachableTables(layer_.catalogue(), file_.table().id, forUpdate, !forUpdate)) {
         FileManager& fm = layer_.file(TableRef{id});
         fm.open();
         opened.push_back(id);
         if (!fm.sql(true))
             return false;
-        for (const RelationEntry& e : layer_.catalogue().table(id).relations) {
-            if (!e.asParent)
-                continue;
-            const RelationDef& rel = layer_.catalogue().relation(e.relation);
-            const RelationMode mode = forUpdate ? rel.update : rel.remove;
-            if (mode != RelationMode::None)
-                todo.push_back(rel.child);
-        }
     }
     return true;
 }

@@ -87,6 +87,7 @@ TableSql::TableSql(const TableDef& table, const QString& schema)
     }
     QString format;
     QStringList args;
+    QStringList holds;
     for (const FieldDef& f : table.fields) {
         if (f.isGroup() || !f.isText())
             continue;
@@ -95,12 +96,21 @@ TableSql::TableSql(const TableDef& table, const QString& schema)
             format += f.type == FieldType::Memo ? QStringLiteral("%s")
                                                 : QStringLiteral("%!-%1s").arg(f.textWidth());
             args << quoteName(columns_[f.slot + e]);
+            holds << QString::number(f.type == FieldType::Memo ? 0 : f.textWidth())
+                  << quoteName(columns_[f.slot + e]);
         }
     }
     upperImage_ = args.isEmpty()
                       ? QStringLiteral("''")
                       : QStringLiteral("%1(printf('%2', %3))")
                             .arg(QLatin1String(sqlite::kUpper), format, args.join(QStringLiteral(", ")));
+    // One pass over the row's fields where SQLite takes that many arguments; the image otherwise.
+    holdsCondition_ =
+        holds.size() + 1 <= sqlite::kMaxFunctionArguments
+            ? QStringLiteral("%1(?, %2)").arg(QLatin1String(sqlite::kHolds), holds.join(QStringLiteral(", ")))
+            : QStringLiteral("instr(%1, ?) > 0").arg(upperImage_);
+    if (holds.isEmpty())
+        holdsCondition_ = QStringLiteral("instr('', ?) > 0");
     selectList_ = makeSelectList_(columns_);
     insertSql_ = makeInsert_(columns_, qualified_);
     updateSql_ = makeUpdate_(columns_, qualified_);

@@ -37,6 +37,8 @@ public:
     const QString& selectByRowSql() const { return selectByRowSql_; }
     // The record's text image in upper case: its text fields padded to their widths, in layout order.
     const QString& upperImage() const { return upperImage_; }
+    // The condition that the record's text image holds a text (the one bound value, upper-cased).
+    const QString& holdsCondition() const { return holdsCondition_; }
     const KeySql& key(int index) const { return keys_[size_t(index)]; }
     static QString quote(const QString& name);
     QString collated(int field, bool noCase) const; // "col COLLATE X" for a plain field
@@ -52,7 +54,7 @@ private:
     QString qualified_;
     QStringList columns_;
     std::vector<KeySql> keys_;
-    QString selectList_, insertSql_, updateSql_, deleteSql_, selectByRowSql_, upperImage_;
+    QString selectList_, insertSql_, updateSql_, deleteSql_, selectByRowSql_, upperImage_, holdsCondition_;
     std::vector<int> fieldOfSlot_;
 
 public:

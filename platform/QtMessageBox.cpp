@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -45,6 +47,16 @@ int QtMessageBox::show(const MessageRequest& request)
     box.setDefaultButton(qobject_cast<QPushButton*>(buttons.at(defaultIndex)));
     // Escape answers like the last button: "Nei", "Avbryt", "Ignore" or the lone OK.
     box.setEscapeButton(buttons.last());
+
+    // The box sizes itself to its text, and a window manager cuts a longer title ("Stop" above
+    // "Exit?"): make room for the title beside the frame's icon and buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont titleFont = box.font();
+        titleFont.setBold(true);
+        const int room = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 160;
+        grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                      1, grid->columnCount());
+    }
 
     box.exec();
     const int pressed = int(buttons.indexOf(box.clickedButton()));

@@ -244,7 +244,8 @@ ui::BrowseWindow* addList(Lists& lists, QWidget* page, ui::BrowseSpec desc, cons
 // Totals worked out now and each time the list is read afresh.
 void sumOnReload(ui::BrowseWindow* list, const std::function<void()>& compute)
 {
-    sumOnReload(list, compute);
+    QObject::connect(&list->model(), &QAbstractItemModel::modelReset, list, compute);
+    compute();
 }
 
 void addParts(std::shared_ptr<Lists> lists, QWidget* page)
@@ -463,7 +464,7 @@ void addRooms(std::shared_ptr<Lists> lists, QWidget* page)
     lists->filters.add(page);
     QPointer<ui::FormWindow> self = lists->form;
     ui::BrowseSpec desc = childSpec(Tables::Rom, ROM::ROM_KEY1);
-    desc.icons = roomIconNames();
+    desc.icons = roomIconNames(RoomList::BuildingForm);
     std::weak_ptr<Lists> weak = lists;
     const auto share = [weak](const Record& r) {
         const std::shared_ptr<Lists> l = weak.lock();
@@ -481,16 +482,16 @@ void addRooms(std::shared_ptr<Lists> lists, QWidget* page)
         {ROM::ROM_NR, QString(), QStringLiteral("@s1"), 16, false},
     };
     desc.columns[4].compute = [](const Record& r) -> QVariant {
-        return r.number(ROM::IKKE_NETTO_AREAL) != 0 ? 0.0 : r.real(ROM::NETTO_AREAL);
+        return roomRentableNet(roomFlags(r), r.real(ROM::NETTO_AREAL));
     };
     desc.columns[5].compute = [share](const Record& r) -> QVariant { return share(r).toDouble(); };
     for (int i = 6; i < 9; ++i)
         desc.columns[size_t(i)].compute = [](const Record&) { return QVariant(); };
-    desc.columns[6].icon = [share](const Record& r) { return roomIcons(r, share(r)).let; };
-    desc.columns[7].icon = [share](const Record& r) { return roomIcons(r, share(r)).kind; };
-    desc.columns[8].icon = [share](const Record& r) { return roomIcons(r, share(r)).climate; };
+    desc.columns[6].icon = [share](const Record& r) { return roomLetIcon(roomFlags(r), share(r)); };
+    desc.columns[7].icon = [](const Record& r) { return roomKindIcon(roomFlags(r)); };
+    desc.columns[8].icon = [](const Record& r) { return roomHeatingIcon(roomFlags(r)); };
     desc.rule = [share](const Record& r) {
-        return shell::glo().Kun_ledige_rom == 0 || roomIsFree(r, share(r));
+        return shell::glo().Kun_ledige_rom == 0 || roomIsFree(roomFlags(r), share(r));
     };
     desc.form = roomForm(self);
     // The let shares of the building's rooms are read again before the list is.
@@ -558,7 +559,7 @@ void addRooms(std::shared_ptr<Lists> lists, QWidget* page)
         visitRows(lists->rooms, [&](const Record& r) {
             t.roomGross += r.real(ROM::BRUTTO_AREAL);
             t.roomNet += r.real(ROM::NETTO_AREAL);
-            t.roomRentableNet += r.number(ROM::IKKE_NETTO_AREAL) != 0 ? 0.0 : r.real(ROM::NETTO_AREAL);
+            t.roomRentableNet += roomRentableNet(roomFlags(r), r.real(ROM::NETTO_AREAL));
         });
         gross->setText(area(t.roomGross));
         net->setText(area(t.roomNet));

@@ -1,4 +1,5 @@
 #include "property/Buildings.h"
+#include "property/FormParts.h"
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
@@ -116,16 +117,6 @@ QWidget* addNumberEntries(ui::FormWindow& form)
 
 } // namespace
 
-ui::PictureFields buildingPictureFields()
-{
-    return {Tables::Bygning_bilder,
-            B_B::BYGNING_BILDER_KEY,
-            B_B::BYGNING_NR,
-            {B_B::BILDE1, B_B::BILDE2},
-            {B_B::BILLEDTEKST1, B_B::BILLEDTEKST2},
-            {B_B::EXT_BILDE1, B_B::EXT_BILDE2}};
-}
-
 QString buildingFormTitle(quint8 request, const QString& number, const QString& name)
 {
     QString title = QStringLiteral("Bygning");
@@ -196,14 +187,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingS
     tip(form.addEntry(QStringLiteral("Adresse 2:"), BYG::ADRESSE2, {}, page), "Adresse2");
     QLineEdit* pnr = form.addEntry(QStringLiteral("Postnr:"), BYG::PNR, {}, page);
     pnr->setToolTip(QStringLiteral("Postnummer"));
-    form.addLookup(pnr, BYG::PNR,
-                   {Tables::Postadresser,
-                    P_A::POSTADRESSE_KEY1,
-                    P_A::POSTNUMMER,
-                    ui::ProcedureId::BrowPostadresser,
-                    P_A::POSTSTED,
-                    {},
-                    QStringLiteral("Tabell postadresser")});
+    form.addLookup(pnr, BYG::PNR, postalCodeLookup());
     form.addCheck(QStringLiteral("Med i beregning av  felleskostnad"), BYG::FELLESKOSTNAD, page);
     tip(form.addCheck(QStringLiteral("Medregnes i MVA-fordeling for eiendommen"), BYG::MVA_FORDELING, page),
         "Medregnes i MVA-fordeling");
@@ -406,7 +390,7 @@ void buildCondition(ui::FormWindow& form, QWidget* page)
     read.limit = 100;
     QStringList grades{QString()};
     QMap<QString, QString> meaning;
-    if (form.context().data().file(Tables::NS3424).sql(false))
+    if (form.context().data().file(Tables::NS3424).available())
         for (const Record& r : form.context().data().file(Tables::NS3424).read(read)) {
             grades << r.text(NS24::GRAD);
             meaning.insert(r.text(NS24::GRAD), r.text(NS24::BESKRIVELSE));
@@ -734,14 +718,7 @@ void buildEconomy(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingS
 
     QLineEdit* indexType = form.addEntry(QStringLiteral("Indeks type:"), BYG::INDEKS_TYPE, {}, values);
     indexType->setToolTip(QStringLiteral("Indeksens type"));
-    form.addLookup(indexType, BYG::INDEKS_TYPE,
-                   {Tables::I_Type,
-                    I_T::I_TYPE,
-                    I_T::INDEKS_TYPE,
-                    ui::ProcedureId::BrowIndeks_type,
-                    I_T::BETEGNELSE,
-                    {},
-                    QStringLiteral("Tabell indekstyper")});
+    form.addLookup(indexType, BYG::INDEKS_TYPE, indexTypeLookup(QStringLiteral("Tabell indekstyper")));
     exchange(
         indexType, QStringLiteral("Sett lik standardverdi for datasett"),
         QStringLiteral("Sett standardverdi for datasettet lik denne type"),
@@ -941,9 +918,7 @@ void buildBuildingForm(ui::FormWindow& form)
     panel->setEditable(!form.readOnly());
     static_cast<QFormLayout*>(picturesPage->layout())->addRow(panel);
 
-    QWidget* comment = form.addPage(QStringLiteral("Kommentar"));
-    form.addMemo(QStringLiteral("Kommentar:"), BYG::KOMMENTAR, comment)
-        ->setToolTip(QStringLiteral("Generell kommentar"));
+    addCommentPage(form, BYG::KOMMENTAR, QStringLiteral("Generell kommentar"));
     QWidget* technical = form.addPage(QStringLiteral("&Teknisk"));
     buildTechnical(form, technical, state);
     QWidget* condition = form.addPage(QStringLiteral("Tilstand"));
@@ -967,19 +942,9 @@ void buildBuildingForm(ui::FormWindow& form)
     addBuildingLists(form, pages, state->totals);
 
     form.addRegistration();
-    if (form.saveButton()) {
-        form.saveButton()->setIcon(ui::Icons::get(u"SAVE"));
-        form.saveButton()->setText(QString());
-        form.saveButton()->setToolTip(QStringLiteral("Lagre uten å lukke vinduet"));
-        if (form.request() == ui::Delete)
-            form.saveButton()->hide();
-    }
+    showSaveAsIcon(form);
 
-    QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, comment, panel] {
-        QTabWidget* tabs = self->tabs();
-        tabs->setTabText(tabs->indexOf(comment), self->record().text(BYG::KOMMENTAR).trimmed().isEmpty()
-                                                     ? QStringLiteral("Kommentar")
-                                                     : QStringLiteral("Kommentar..."));
+    QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, panel] {
         // A form never saved has a factor of 1 rather than none.
         if (!self->readOnly())
             ensureGrossNetFactor(self->record());

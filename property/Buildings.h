@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/Context.h"
-#include "ui/OwnerPictures.h"
 
 #include <QCoroTask>
 
@@ -12,10 +11,6 @@ namespace eira::property {
 // The form of one building: its fields on their tabs, its two pictures, the
 // sums of its rooms and its values and rates.
 QCoro::Task<> FormBygning(std::shared_ptr<ui::Context> context);
-
-// Where a building's two pictures are kept: its form and the buildings list
-// (the picture button) read them through this.
-ui::PictureFields buildingPictureFields();
 
 // The title of the building form: "Bygning  (New)" for a new building,
 // "Bygning  (<the eleven characters of the number> - <name>)" otherwise.

@@ -10,7 +10,7 @@ namespace eira::shell {
 bool addAdministratorToEmptyUserTable(data::DataLayer& layer)
 {
     data::FileManager& users = layer.file(Tables::Saksbehandlere);
-    if (!users.sql(false) || users.count(SBH::SAKSBEHANDLER_KEY) > 0)
+    if (!users.available() || users.count(SBH::SAKSBEHANDLER_KEY) > 0)
         return false;
     data::Record& r = users.record();
     users.prime();

@@ -374,7 +374,7 @@ bool DatasetForm::validate(ui::FormWindow& form)
     // A name that differs from another only in letter case is the same key; it is refused
     // before any directory is made for it.
     data::FileManager& datasets = context_->data().file(Tables::Datasett);
-    if (!datasets.sql(true))
+    if (!datasets.available(true))
         return false;
     if (const int key = datasets.duplicatedKey(dat); key >= 0) {
         context_->data().errors().report(data::FileError::DuplicateKey, datasets.messageName(),

@@ -131,7 +131,7 @@ void LoginWindow::openUsers()
     users.open();
     usersOpen_ = true;
     // A table that cannot be read has been reported; nobody can log in to it.
-    if (!users.sql(true))
+    if (!users.available(true))
         return;
     // A dataset without users can always be entered: the administrator is
     // added as a new dataset gets him, and chooses his password at this login.

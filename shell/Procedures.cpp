@@ -2,6 +2,8 @@
 
 #include "shell/CodeTables.h"
 #include "shell/Datasets.h"
+#include "shell/Innstillinger.h"
+#include "shell/KonverterKatalog.h"
 #include "shell/Login.h"
 #include "shell/OmProgrammet.h"
 #include "shell/Program.h"
@@ -26,6 +28,8 @@ void registerShellProcedures()
     });
     ui::registerProcedure(ProcedureId::BrowDatasett, BrowDatasett);
     ui::registerProcedure(ProcedureId::OmProgrammet, OmProgrammet);
+    ui::registerProcedure(ProcedureId::FormInnstillinger, FormInnstillinger);
+    ui::registerProcedure(ProcedureId::Konverter_Katalog, Konverter_Katalog);
 }
 
 } // namespace eira::shell

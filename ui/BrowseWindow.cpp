@@ -391,10 +391,12 @@ void BrowseWindow::refresh()
     if (!followRange_)
         model_->setRange(desc_.range ? desc_.range(context()) : QVariantList());
     model_->setContains(filter_ ? filter_->text() : QString());
+    model_->setAmong(desc_.among ? desc_.among(context()) : std::nullopt);
     model_->setFilter(desc_.rule);
     model_->reload();
     setCurrentRow(0);
     computeTotals();
+    emit refreshed();
     emit rowChanged();
 }
 
@@ -405,13 +407,19 @@ void BrowseWindow::computeTotals()
         const Total& t = desc_.totals[i];
         double sum = 0;
         if (!model_->filter()) {
-            sum = file.total(model_->key(), model_->range(), model_->contains(), t.field);
+            data::KeyRead rows;
+            rows.key = model_->key();
+            rows.range = model_->range();
+            rows.contains = model_->contains();
+            rows.among = model_->among();
+            sum = file.totals(rows, {{t.field}}).value_or(std::vector<double>{0.0}).front();
         } else {
             // A rule of the program's own: rows pass through it a page at a time, none is kept.
             data::KeyRead read;
             read.key = model_->key();
             read.range = model_->range();
             read.contains = model_->contains();
+            read.among = model_->among();
             read.limit = 500;
             for (;;) {
                 const std::vector<data::Record> page = file.read(read);
@@ -496,6 +504,10 @@ void BrowseWindow::selectRecord()
     if (row < 0)
         return;
     context().record(desc_.table) = model_->recordAt(row);
+    if (child_) {
+        emit chosen();
+        return;
+    }
     answer(Completed);
     answered_ = true;
     close();
@@ -527,6 +539,8 @@ QCoro::Task<> BrowseWindow::callForm(quint8 request)
         for (qsizetype i = 0; i < range.size() && i < qsizetype(key.components.size()); ++i)
             if (range[i].isValid())
                 fresh.setKeyComponent(model_->key(), int(i), range[i]);
+        if (desc_.primeRow)
+            desc_.primeRow(fresh);
     }
     const Callee form = desc_.form;
     const quint8 response = co_await call(keep, form, request);
@@ -536,6 +550,7 @@ QCoro::Task<> BrowseWindow::callForm(quint8 request)
         model_->reloadAt(ctx.record(desc_.table));
         placeAt(model_->rowOf(ctx.record(desc_.table).position));
         computeTotals();
+        emit refreshed();
     } else if (response == Completed) {
         refresh();
     }
@@ -559,7 +574,10 @@ QCoro::Task<> BrowseWindow::insertRecord()
     if (refuseInView())
         co_return;
     if (desc_.inPlace) {
-        editInPlace(model_->beginInsert(currentRow() + 1));
+        const int row = model_->beginInsert(currentRow() + 1);
+        if (desc_.primeRow)
+            desc_.primeRow(model_->editRecord());
+        editInPlace(row);
         co_return;
     }
     co_await callForm(Insert);
@@ -585,7 +603,10 @@ QCoro::Task<> BrowseWindow::deleteRecord()
         const int row = currentRow();
         data::FileManager& file = context().data().file(desc_.table);
         file.record() = model_->recordAt(row);
+        const data::Record gone = file.record();
         if (context().data().relation(desc_.table).remove() == data::Result::Ok) {
+            if (desc_.deleted)
+                desc_.deleted(gone);
             const int next = row < model_->rowCount() - 1 ? row + 1 : row - 1;
             if (next >= 0) {
                 model_->reloadAt(model_->recordAt(next));
@@ -605,7 +626,9 @@ bool BrowseWindow::commitEdit()
     if (model_->editRow() < 0)
         return true;
     data::FileManager& file = context().data().file(desc_.table);
-    const data::Record pending = model_->editRecord();
+    data::Record pending = model_->editRecord();
+    if (desc_.beforeStore)
+        desc_.beforeStore(pending);
     data::Result result;
     if (model_->editIsNew()) {
         file.record() = pending;

@@ -52,7 +52,10 @@ struct BrowseSpec {
     // Chooses the order by a rule rather than by tabs: the index of an entry of `orders`.
     std::function<int(Context&)> orderRule;
     std::function<bool(const data::Record&)> rule; // a further condition on each row
-    std::vector<Total> totals;                     // over every row that passes, not only those shown
+    // A set of values a field of each row must hold, worked out at each refresh and applied by the storage
+    // (rows and totals alike): for a condition that would otherwise read every row through `rule`.
+    std::function<std::optional<data::AmongValues>(Context&)> among;
+    std::vector<Total> totals; // over every row that passes, not only those shown
     KeyListModel::Style style;
     QString selectText = QStringLiteral("&Velg");
     QString insertText = QStringLiteral("&Ny");
@@ -60,6 +63,12 @@ struct BrowseSpec {
     QString deleteText = QStringLiteral("&Slette");
     QString closeText = QStringLiteral("Lukk");
     QString selectTip, insertTip, changeTip, deleteTip, closeTip;
+    // Fills a new row beyond its range, before it is edited in place or handed to the form.
+    // In-place editing: changes a row just before it is stored (a registration stamp), and
+    // follows a row's delete (a file that went with it).
+    std::function<void(data::Record&)> primeRow;
+    std::function<void(data::Record&)> beforeStore;
+    std::function<void(const data::Record&)> deleted;
 };
 
 // The list of a browse: typing in it locates on the order's key. It scrolls
@@ -142,6 +151,11 @@ public:
 
 signals:
     void rowChanged();
+    // A child list in select mode: the user chose the row now in the record buffer; the window around the
+    // list answers its caller.
+    void chosen();
+    // The rows were read afresh (a refresh, or a reload after an update through the form).
+    void refreshed();
 
 public:
     void locate(const QString& text);

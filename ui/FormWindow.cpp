@@ -567,10 +567,18 @@ bool FormWindow::save(bool close)
         return false;
     // An entry being typed in is taken over before the record is written.
     takeOverEntry();
+    saveCloses_ = close;
     if (request_ != Delete && spec_.validate && !spec_.validate(*this))
         return false;
     data::DataLayer& layer = context().data();
     data::Result result = data::Result::Failed;
+    // What goes with the write is one transaction with it; undone, the record
+    // is as it was before the write (its row version included), so that the
+    // next save is not taken for another station's change.
+    const bool together = bool(spec_.withWrite);
+    const data::Record beforeWrite = record();
+    if (together && !layer.beginRelatedRun({spec_.table}))
+        return false;
     switch (request_) {
     case Insert:
         stamp();
@@ -585,6 +593,13 @@ bool FormWindow::save(bool close)
         break;
     default:
         break;
+    }
+    if (together) {
+        const bool kept = result == data::Result::Ok && spec_.withWrite(*this);
+        if (!layer.endRun(kept) || !kept) {
+            record() = beforeWrite;
+            return false;
+        }
     }
     if (result != data::Result::Ok)
         return false;

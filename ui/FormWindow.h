@@ -56,6 +56,11 @@ struct FormSpec {
     std::function<void(data::Record&)> insertDefaults;
     // Asked before a save; false keeps the form open and saves nothing. It shows its own message.
     std::function<bool(class FormWindow&)> validate;
+    // Work that belongs to the record's own write (a change carried to other
+    // tables, rows a delete must not leave behind): run after the write has
+    // succeeded, in the same transaction. False undoes the write as well; the
+    // hook has reported why.
+    std::function<bool(class FormWindow&)> withWrite;
     // Adds the form's controls, pages and hooks once the window stands, before it shows the record.
     std::function<void(class FormWindow&)> build;
 };
@@ -151,6 +156,8 @@ public:
 
     // OK: save and close; the save button: save and stay (an insert goes on as a change).
     bool save(bool close);
+    // Whether the save under way closes the form ("OK") or keeps it open (the save button).
+    bool saveCloses() const { return saveCloses_; }
     void cancel();
     QCoro::Task<> lookUp(QLineEdit* entry, data::FieldRef field, Lookup lookup, bool always);
 
@@ -190,6 +197,7 @@ private:
     QPushButton* cancel_;
     bool answered_ = false;
     bool readOnly_ = false;
+    bool saveCloses_ = false;
     QList<QWidget*> afterFirstSave_;
     std::optional<data::Record> stored_;
 };

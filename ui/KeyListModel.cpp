@@ -28,6 +28,7 @@ std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Recor
     read.forward = forward;
     read.limit = kPage;
     read.contains = contains_;
+    read.among = among_;
     if (edge) {
         read.from = fullKey(*edge);
         read.fromRow = edge->position;
@@ -186,8 +187,11 @@ QVariant KeyListModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole:
         return c.compute ? resolved(index.row()).values[size_t(index.column())] : r.value(c.field);
     case LowerLineRole:
-        return c.hasLower() ? lowerPictures_[size_t(index.column())].format(r.value(c.lower)).trimmed()
-                            : QVariant();
+        if (!c.hasLower())
+            return QVariant();
+        return lowerPictures_[size_t(index.column())]
+            .format(c.lowerCompute ? resolved(index.row()).lowers[size_t(index.column())] : r.value(c.lower))
+            .trimmed();
     case Qt::ToolTipRole: {
         // The whole text, for the list to show where the column cuts it.
         QString tip = data(index, Qt::DisplayRole).toString();
@@ -218,7 +222,10 @@ const KeyListModel::Resolved& KeyListModel::resolved(int row) const
     Resolved out;
     out.values.resize(columns_.size());
     out.icons.resize(columns_.size());
+    out.lowers.resize(columns_.size());
     for (size_t c = 0; c < columns_.size(); ++c) {
+        if (columns_[c].lowerCompute)
+            out.lowers[c] = columns_[c].lowerCompute(r);
         if (columns_[c].compute)
             out.values[c] = columns_[c].compute(r);
         if (columns_[c].icon)

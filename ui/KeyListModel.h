@@ -36,8 +36,10 @@ struct Column {
     // ("Kunde" over "Avdeling"). Shown, never edited in place.
     data::FieldRef lower = {-1, -1};
     QString lowerPicture = {};
+    // A second line the list works out from the row (a joined record's name, say).
+    std::function<QVariant(const data::Record&)> lowerCompute = {};
 
-    bool hasLower() const { return lower.table >= 0; }
+    bool hasLower() const { return lower.table >= 0 || bool(lowerCompute); }
 };
 
 // A list's rows in the order of a key, read a page at a time around the
@@ -63,6 +65,9 @@ public:
     void setFilter(std::function<bool(const data::Record&)> filter) { filter_ = std::move(filter); }
     // The free-text filter, applied by the storage itself.
     void setContains(QString text) { contains_ = std::move(text); }
+    // A set of values that a field of every row must hold, applied by the storage too; none when unset.
+    void setAmong(std::optional<data::AmongValues> among) { among_ = std::move(among); }
+    const std::optional<data::AmongValues>& among() const { return among_; }
     const QVariantList& range() const { return range_; }
     const QString& contains() const { return contains_; }
     const std::function<bool(const data::Record&)>& filter() const { return filter_; }
@@ -121,6 +126,7 @@ private:
     QVariantList range_;
     std::function<bool(const data::Record&)> filter_;
     QString contains_;
+    std::optional<data::AmongValues> among_;
     Style style_;
     std::deque<data::Record> rows_;
     bool atStart_ = true;
@@ -136,6 +142,7 @@ private:
     struct Resolved {
         std::vector<QVariant> values;
         std::vector<int> icons;
+        std::vector<QVariant> lowers;
     };
     const Resolved& resolved(int row) const;
     mutable std::unordered_map<qint64, Resolved> resolved_;

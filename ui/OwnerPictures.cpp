@@ -150,6 +150,25 @@ bool OwnerPictures::open(int n)
     return platform::desktop().open(QUrl::fromLocalFile(name));
 }
 
+QString pictureFileName(const QString& caption, const QString& type)
+{
+    QString name = caption.trimmed();
+    for (QChar& c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':'))
+            c = QLatin1Char('_');
+    while (name.contains(QLatin1String("..")))
+        name.replace(QLatin1String(".."), QLatin1String("."));
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    if (name.isEmpty())
+        name = QStringLiteral("bilde");
+    QString suffix;
+    for (const QChar c : type.trimmed())
+        if (c.isLetterOrNumber())
+            suffix += c;
+    return name + QLatin1Char('.') + (suffix.isEmpty() ? QStringLiteral("bmp") : suffix);
+}
+
 bool OwnerPictures::saveToFile(int n, const QString& directory)
 {
     if (!present(n))
@@ -159,8 +178,7 @@ bool OwnerPictures::saveToFile(int n, const QString& directory)
     QString proposed = directory.trimmed();
     if (!proposed.isEmpty())
         proposed += QLatin1Char('/');
-    proposed += record_.text(fields_.caption[i]).trimmed() +
-                (type.isEmpty() ? QStringLiteral(".bmp") : QLatin1Char('.') + type);
+    proposed += pictureFileName(record_.text(fields_.caption[i]), type);
     platform::FileDialogRequest request;
     request.kind = platform::FileDialogRequest::Kind::SaveFile;
     request.title = QStringLiteral("Lagre bildet til en fil");

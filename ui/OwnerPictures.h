@@ -37,6 +37,12 @@ struct PictureName {
 };
 PictureName pictureNameOf(const QString& path, const QByteArray& format);
 
+// The file name a picture is proposed to be saved under: its caption and
+// type, cleaned of separators and "..", so that the proposal stays in the
+// folder it is made in; "bilde" when the caption leaves nothing, ".bmp" when
+// there is no type.
+QString pictureFileName(const QString& caption, const QString& type);
+
 // The largest picture stored: what one picture field holds.
 inline constexpr qint64 kMaxPictureBytes = 16 * 1024 * 1024;
 

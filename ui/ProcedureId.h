@@ -40,6 +40,7 @@ namespace eira::ui {
     X(BrowLeieavtaler)                                                                                       \
     X(BrowHusleier)                                                                                          \
     X(BrowAvtalepart)                                                                                        \
+    X(BrowFaktura_tekster)                                                                                   \
     X(BrowLeietakere)                                                                                        \
     /* fdv */                                                                                                \
     X(BrowForbindelser)                                                                                      \
@@ -62,14 +63,30 @@ namespace eira::ui {
     X(Import)                                                                                                \
     X(GABImport)                                                                                             \
     X(BrowRapport)                                                                                           \
-    /* property: the building form's lists and the drawings list */                                          \
-    X(SelectBygninger)                                                                                       \
+    /* rooms and building parts, and the windows of other areas that their tabs call */                      \
+    X(BrowRom)                                                                                               \
     X(FormBygning_del)                                                                                       \
-    X(FormInvestering)                                                                                       \
-    X(FormLeieObjekt)                                                                                        \
+    X(FormDokument)                                                                                          \
+    X(FormLeietakere)                                                                                        \
+    X(FormLeieavtale_rom)                                                                                    \
     X(FormLeieavtale)                                                                                        \
+    /* case log and buildings list: their own windows, and the windows they name elsewhere */                \
+    X(SelectLog)                                                                                             \
+    X(FormLog)                                                                                               \
+    X(SelectBygninger)                                                                                       \
+    X(SelectLeietakere)                                                                                      \
+    X(FormTilstand)                                                                                          \
+    X(FormTiltak)                                                                                            \
+    X(FormLeieObjekt)                                                                                        \
     X(FormTegning)                                                                                           \
-    X(FormDokument)
+    X(FormBygning_FDV_objekt)                                                                                \
+    X(FormServiceavtale)                                                                                     \
+    X(FormPaalegg)                                                                                           \
+    X(FormInvestering)                                                                                       \
+    /* properties list: the forms of other areas it reaches */                                               \
+    X(FormMedarbeidere_Eiendom)                                                                              \
+    X(FormMedarbeidere)                                                                                      \
+    X(SelectRapport)
 
 enum class ProcedureId {
 #define EIRA_PROCEDURE_ENUMERATOR(name) name,

@@ -25,8 +25,8 @@ namespace {
 // Resumes its coroutine once the window has finished. The toolkit's own signal awaiter queues the
 // resumption on the window itself, and the toolkit drops a queued call whose receiver is deleted:
 // a window deleted right after it closes (or by its parent) would leave its procedure waiting for
-// ever, holding its context and skipping what follows the window. This one queues it on the
-// application instead.
+// ever, holding its context and skipping what follows the window. This one posts it to the
+// application instead (a posted call, as before, so that whoever delivers posted events resumes it).
 struct Finished {
     QPointer<ProcedureWindow> window;
 
@@ -35,7 +35,10 @@ struct Finished {
     {
         QObject::connect(
             window, &ProcedureWindow::finished, qApp,
-            [awaiting] { QTimer::singleShot(0, qApp, [awaiting] { awaiting.resume(); }); },
+            [awaiting] {
+                QMetaObject::invokeMethod(
+                    qApp, [awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
+            },
             Qt::SingleShotConnection);
     }
     void await_resume() const noexcept {}

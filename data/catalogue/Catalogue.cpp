@@ -1,6 +1,9 @@
 #include "data/catalogue/Catalogue.h"
 
 #include "data/catalogue/CatalogueParser.h"
+#include "data/catalogue/Reachable.h"
+
+#include <QSet>
 
 namespace eira::data {
 
@@ -75,6 +78,29 @@ QString directoryName(Directory directory)
         return QStringLiteral("odbc");
     }
     return {};
+}
+
+std::vector<int> reachableTables(const Catalogue& catalogue, int table, bool update, bool remove)
+{
+    std::vector<int> out;
+    QSet<int> seen;
+    std::vector<int> todo{table};
+    while (!todo.empty()) {
+        const int id = todo.back();
+        todo.pop_back();
+        if (seen.contains(id))
+            continue;
+        seen.insert(id);
+        out.push_back(id);
+        for (const RelationEntry& e : catalogue.table(id).relations) {
+            if (!e.asParent)
+                continue;
+            const RelationDef& rel = catalogue.relation(e.relation);
+            if ((update && rel.update != RelationMode::None) || (remove && rel.remove != RelationMode::None))
+                todo.push_back(rel.child);
+        }
+    }
+    return out;
 }
 
 } // namespace eira::data

@@ -15,6 +15,9 @@ SQLITE_EXTENSION_INIT3
 
 #include <QByteArray>
 
+#include <string>
+#include <string_view>
+
 namespace eira::data::sqlite {
 
 namespace {
@@ -115,8 +118,62 @@ int compareUtf8(const unsigned char* a, int na, const unsigned char* b, int nb, 
 void upperFunction(sqlite3_context* context, int, sqlite3_value** argv)
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const QByteArray upper = QString::fromUtf8(text, sqlite3_value_bytes(argv[0])).toUpper().toUtf8();
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    // A free-text filter upper-cases every row's text: plain ASCII, the most of it, without a detour
+    // through UTF-16 (the result is the same).
+    bool ascii = true;
+    for (int i = 0; i < bytes && ascii; ++i)
+        ascii = static_cast<unsigned char>(text[i]) < 0x80;
+    if (ascii) {
+        char* out = static_cast<char*>(sqlite3_malloc(bytes + 1));
+        if (!out) {
+            sqlite3_result_error_nomem(context);
+            return;
+        }
+        for (int i = 0; i < bytes; ++i)
+            out[i] = text[i] >= 'a' && text[i] <= 'z' ? char(text[i] - 32) : text[i];
+        out[bytes] = 0;
+        sqlite3_result_text(context, out, bytes, sqlite3_free);
+        return;
+    }
+    const QByteArray upper = QString::fromUtf8(text, bytes).toUpper().toUtf8();
     sqlite3_result_text(context, upper.constData(), int(upper.size()), SQLITE_TRANSIENT);
+}
+
+void holdsFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    const auto* needle = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int needleBytes = sqlite3_value_bytes(argv[0]);
+    if (needleBytes == 0) {
+        sqlite3_result_int(context, 1);
+        return;
+    }
+    thread_local std::string image;
+    image.clear();
+    bool ascii = true;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const int width = sqlite3_value_int(argv[i]);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[i + 1]));
+        const int bytes = sqlite3_value_bytes(argv[i + 1]);
+        int characters = 0;
+        for (int k = 0; k < bytes; ++k) {
+            const auto c = static_cast<unsigned char>(text[k]);
+            if (c >= 0x80)
+                ascii = false;
+            if ((c & 0xC0) != 0x80)
+                ++characters;
+            image.push_back(c >= 'a' && c <= 'z' ? char(c - 32) : char(c));
+        }
+        if (characters < width)
+            image.append(size_t(width - characters), ' ');
+    }
+    if (!ascii) {
+        // Letters beyond ASCII as eira_upper takes them (the ASCII ones are upper case already).
+        const QByteArray upper = QString::fromUtf8(image.data(), qsizetype(image.size())).toUpper().toUtf8();
+        image.assign(upper.constData(), size_t(upper.size()));
+    }
+    sqlite3_result_int(context,
+                       image.find(std::string_view(needle, size_t(needleBytes))) != std::string::npos);
 }
 
 int collateNoCase(void*, int na, const void* a, int nb, const void* b)
@@ -171,6 +228,9 @@ int registerCollations(sqlite3* db)
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(db, kUpper, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                         upperFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, kHolds, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                        holdsFunction, nullptr, nullptr, nullptr);
     return rc;
 }
 

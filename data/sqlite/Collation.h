@@ -15,6 +15,12 @@ QString noCaseKey(const QString& text);
 inline const char* const kNoCase = "NO_NOCASE";
 inline const char* const kCase = "NO_CASE";
 inline const char* const kUpper = "eira_upper";
+// eira_holds(text, width1, field1, width2, field2, …): whether the text (upper-cased by the caller) occurs
+// in the fields upper-cased, each padded with blanks to its width in characters (0: as it is), in order:
+// the free-text filter in one pass over a row, without building the image as a value of its own.
+inline const char* const kHolds = "eira_holds";
+// The most arguments a function of SQLite takes.
+inline constexpr int kMaxFunctionArguments = 127;
 
 // Makes the key collations and the upper-case function known to a
 // connection. The program calls it for each of its connections; the loadable

@@ -3,6 +3,8 @@
 #include "data/Fields.h"
 #include "data/Record.h"
 #include "platform/core/StoredPath.h"
+#include "property/core/BuildingListRules.h"
+
 #include <QDate>
 
 #include <QStringList>
@@ -31,13 +33,6 @@ QStringList documentIcons()
             QStringLiteral("~Mmp.ico"), QStringLiteral("~Pc.ico")};
 }
 
-QString droppedBaseName(const QString& path)
-{
-    const QString name = platform::fileNameOf(path);
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    return (dot < 0 ? name : name.left(dot)).left(50);
-}
-
 QString& lastDrawingCategory()
 {
     static QString category;
@@ -57,16 +52,15 @@ bool primeDrawing(data::Record& drawing, const DrawingPriming& how)
         drawing.clear();
     }
     drawing.set(TEG::BYGNING_NR, how.building);
-    const QString category = data::Record::clipText(how.category);
-    if (!category.trimmed().isEmpty() &&
-        category.trimmed().compare(QLatin1String("Alle"), Qt::CaseInsensitive)) {
+    const QString category = newDrawingCategory(data::Record::clipText(how.category));
+    if (!category.isEmpty()) {
         drawing.set(TEG::TEGNING_KATEGORI, category);
         if (!how.copy)
             drawing.set(TEG::TEGNING_BETEGNELSE, category);
     }
     if (!how.droppedFile.isEmpty()) {
         drawing.set(TEG::FILNAVN, how.droppedFile);
-        drawing.set(TEG::TEGNINGENS_NR, droppedBaseName(how.droppedFile));
+        drawing.set(TEG::TEGNINGENS_NR, droppedFileTitle(how.droppedFile));
     }
     return true;
 }
@@ -84,7 +78,7 @@ void primeBuildingDocument(data::Record& document, const QString& building, cons
     document.set(DOK::BYGNING_NR, building);
     if (!droppedFile.isEmpty()) {
         document.set(DOK::FILNAVN, droppedFile);
-        document.set(DOK::BESKRIVELSE, droppedBaseName(droppedFile));
+        document.set(DOK::BESKRIVELSE, droppedFileTitle(droppedFile));
     }
 }
 

@@ -14,11 +14,6 @@ int documentIcon(const QString& fileName);
 // The document lists' icons in the order documentIcon() numbers them.
 QStringList documentIcons();
 
-// What a dropped file gives a new document's description or a new drawing's
-// number: the name after its last separator ('\' or '/') up to its first dot,
-// at most 50 characters ("D:\Tegn\A-101.plan.dwg" gives "A-101").
-QString droppedBaseName(const QString& path);
-
 // The category last confirmed in a drawing form in this run: blank at start,
 // never stored; every new drawing starts with it.
 QString& lastDrawingCategory();

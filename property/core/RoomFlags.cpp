@@ -6,102 +6,66 @@
 
 namespace eira::property {
 
-namespace {
-
-enum Icon {
-    Blank = 1,
-    PointRedDark,
-    PointRed,
-    PointRedHalf,
-    PointGreen,
-    RedCross,
-    PointBlack,
-    Felles,
-    Sol,
-    Is
-};
-
-bool flag(const data::Record& room, data::FieldRef field)
+RoomFlags roomFlags(const data::Record& room)
 {
-    return room.number(field) != 0;
+    RoomFlags f;
+    f.ikkeUtleibart = room.number(ROM::IKKE_UTLEIBART) != 0;
+    f.ikkeNettoAreal = room.number(ROM::IKKE_NETTO_AREAL) != 0;
+    f.fellesrom = room.number(ROM::FELLESROM) != 0;
+    f.oppvarmet = room.number(ROM::OPPVARMET_AREAL) != 0;
+    f.kjoling = room.number(ROM::KJOLING) != 0;
+    f.oppvarmingsMaate = room.text(ROM::OPPVARMINGS_MAATE);
+    return f;
 }
 
-} // namespace
-
-QStringList roomIconNames()
+void setRoomFlags(data::Record& room, const RoomFlags& flags)
 {
-    return {QStringLiteral("~BLANK.ICO"),      QStringLiteral("~PointRedDark.ICO"),
-            QStringLiteral("~PointRed.Ico"),   QStringLiteral("~PointRedHalf.ICO"),
-            QStringLiteral("~PointGreen.ico"), QStringLiteral("~RedCross.ico"),
-            QStringLiteral("~PointBlack.ICO"), QStringLiteral("~Felles.ico"),
-            QStringLiteral("~Sol.ico"),        QStringLiteral("~Is.ico")};
+    room.set(ROM::IKKE_UTLEIBART, flags.ikkeUtleibart ? 1 : 0);
+    room.set(ROM::IKKE_NETTO_AREAL, flags.ikkeNettoAreal ? 1 : 0);
+    room.set(ROM::FELLESROM, flags.fellesrom ? 1 : 0);
+    room.set(ROM::OPPVARMET_AREAL, flags.oppvarmet ? 1 : 0);
+    room.set(ROM::OPPVARMINGS_MAATE, flags.oppvarmingsMaate);
 }
 
-RoomIcons roomIcons(const data::Record& room, const lease::LetShare& share)
+QStringList roomIconNames(RoomList list)
 {
-    RoomIcons icons;
-    const bool notRentable = flag(room, ROM::IKKE_UTLEIBART);
-    const bool notNet = flag(room, ROM::IKKE_NETTO_AREAL);
-    if (notRentable || notNet)
-        icons.let = Blank;
-    else if (share.level() == lease::LetShare::Level::Over)
-        icons.let = PointRedDark;
-    else if (share.level() == lease::LetShare::Level::Whole)
-        icons.let = PointRed;
-    else if (share.toDouble() > 0)
-        icons.let = PointRedHalf;
-    else
-        icons.let = PointGreen;
-    if (notRentable)
-        icons.kind = RedCross;
-    else if (notNet)
-        icons.kind = PointBlack;
-    else if (flag(room, ROM::FELLESROM))
-        icons.kind = Felles;
-    if (flag(room, ROM::OPPVARMET_AREAL))
-        icons.climate = Sol;
-    else if (flag(room, ROM::KJOLING))
-        icons.climate = Is;
-    return icons;
-}
-
-bool roomIsFree(const data::Record& room, const lease::LetShare& share)
-{
-    return !flag(room, ROM::IKKE_UTLEIBART) && !flag(room, ROM::IKKE_NETTO_AREAL) &&
-           share.level() == lease::LetShare::Level::Under;
+    return {QStringLiteral("~BLANK.ICO"),
+            QStringLiteral("~Felles.ico"),
+            QStringLiteral("~Is.ico"),
+            list == RoomList::BuildingForm ? QStringLiteral("~PointBlack.ICO")
+                                           : QStringLiteral("~PointBlank.ICO"),
+            QStringLiteral("~PointGreen.ICO"),
+            QStringLiteral("~PointRed.ICO"),
+            QStringLiteral("~PointRedDark.ICO"),
+            QStringLiteral("~PointRedHalf.ICO"),
+            QStringLiteral("~PointYellow.ICO"),
+            QStringLiteral("~PointYellowDark.ICO"),
+            QStringLiteral("~PointYellowHalf.ICO"),
+            QStringLiteral("~RedCross.ico"),
+            QStringLiteral("~Sol.ico")};
 }
 
 bool toggleRoom(data::Record& room, RoomToggle toggle)
 {
+    RoomFlags flags = roomFlags(room);
     switch (toggle) {
     case RoomToggle::Rentable:
-        if (flag(room, ROM::IKKE_UTLEIBART)) {
-            room.set(ROM::IKKE_UTLEIBART, 0);
-        } else {
-            room.set(ROM::IKKE_UTLEIBART, 1);
-            room.set(ROM::IKKE_NETTO_AREAL, 1);
-            room.set(ROM::OPPVARMET_AREAL, 0);
-            room.set(ROM::OPPVARMINGS_MAATE, QString());
-            room.set(ROM::FELLESROM, 0);
-        }
-        return true;
+        flags = toggleRentable(flags);
+        break;
     case RoomToggle::NetArea:
-        if (flag(room, ROM::IKKE_UTLEIBART)) {
-            platform::messages().ask(
-                QStringLiteral("Obs! Et rom som ikke er utleibart,| kan ikke inngå i nettoarealet!"));
-            return false;
+        if (const std::optional<RoomFlags> next = toggleNetArea(flags)) {
+            flags = *next;
+            break;
         }
-        room.set(ROM::IKKE_NETTO_AREAL, flag(room, ROM::IKKE_NETTO_AREAL) ? 0 : 1);
-        if (flag(room, ROM::IKKE_NETTO_AREAL))
-            room.set(ROM::FELLESROM, 0);
-        return true;
+        platform::messages().ask(
+            QStringLiteral("Obs! Et rom som ikke er utleibart,| kan ikke inngå i nettoarealet!"));
+        return false;
     case RoomToggle::Heated:
-        room.set(ROM::OPPVARMET_AREAL, flag(room, ROM::OPPVARMET_AREAL) ? 0 : 1);
-        if (!flag(room, ROM::OPPVARMET_AREAL))
-            room.set(ROM::OPPVARMINGS_MAATE, QString());
-        return true;
+        flags = toggleHeated(flags);
+        break;
     }
-    return false;
+    setRoomFlags(room, flags);
+    return true;
 }
 
 } // namespace eira::property

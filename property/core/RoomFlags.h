@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lease/core/LetShare.h"
+#include "property/core/BuildingListRules.h"
 
 #include <QStringList>
 
@@ -10,26 +10,22 @@ class Record;
 
 namespace eira::property {
 
-// The three icon columns of a room row, each a number of roomIcons() (0 for
-// none): whether and how far the room is let, whether it is rentable, in the
-// net area or a common room, and whether it is heated or cooled.
-struct RoomIcons {
-    int let = 0;
-    int kind = 0;
-    int climate = 0;
-};
-RoomIcons roomIcons(const data::Record& room, const lease::LetShare& share);
-// The icons a rooms list shows, in the order roomIcons() numbers them.
-QStringList roomIconNames();
+// A room's flags as its record holds them, and the record given them back.
+RoomFlags roomFlags(const data::Record& room);
+void setRoomFlags(data::Record& room, const RoomFlags& flags);
 
-// Whether "Kun ledige rom" shows the room: rentable, in the net area and not wholly let.
-bool roomIsFree(const data::Record& room, const lease::LetShare& share);
+// The icons of a rooms list, numbered as roomLetIcon(), roomKindIcon() and
+// roomHeatingIcon() number them. The lists differ in one: the building form
+// shows a room outside the net area with the black point, the buildings list
+// with the blank one.
+enum class RoomList { Buildings, BuildingForm };
+QStringList roomIconNames(RoomList list);
 
-// The toggle buttons of a rooms list.
+// The toggle buttons of a rooms list, in the order the lists show them.
 enum class RoomToggle {
-    Rentable, // "Slå av/på om rommet er utleibart"
-    NetArea,  // "Slå på/av om rommet inngår i fellesareal."
-    Heated,   // "Slå av og på om rommet er oppvarmet"
+    Rentable, // "utleibart"
+    NetArea,  // "nettoareal"
+    Heated,   // "oppvarmet"
 };
 // Applies a toggle to the room's flags. False, with the refusal shown, when a
 // room that is not rentable is to be put into the net area; nothing changed then.

@@ -19,20 +19,14 @@ namespace {
 const QSet<ProcedureId> kNotYetBuilt = {
     // shell
     ProcedureId::BrowMedarbeidere,
-    ProcedureId::Konverter_Katalog,
-    ProcedureId::FormInnstillinger,
     // property
-    ProcedureId::BrowEiendommer,
-    ProcedureId::BrowBygninger,
-    ProcedureId::BrowLog,
-    ProcedureId::SelectEiendom,
-    ProcedureId::FormRom,
     // lease
     ProcedureId::BrowIndeks_type,
     ProcedureId::BrowIndeks,
     ProcedureId::BrowLeieavtaler,
     ProcedureId::BrowHusleier,
     ProcedureId::BrowAvtalepart,
+    ProcedureId::BrowFaktura_tekster,
     ProcedureId::BrowLeietakere,
     // fdv
     ProcedureId::BrowForbindelser,
@@ -55,12 +49,23 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::Import,
     ProcedureId::GABImport,
     ProcedureId::BrowRapport,
-    // property: the building form's lists
-    ProcedureId::SelectBygninger,
-    ProcedureId::FormBygning_del,
-    ProcedureId::FormInvestering,
-    ProcedureId::FormLeieObjekt,
+    // called from the room form's tabs and the properties list
+    ProcedureId::FormLeietakere,
+    ProcedureId::FormLeieavtale_rom,
     ProcedureId::FormLeieavtale,
+    // named by the case log and the buildings list
+    ProcedureId::FormLeieObjekt,
+    ProcedureId::SelectLeietakere,
+    ProcedureId::FormBygning_FDV_objekt,
+    ProcedureId::FormServiceavtale,
+    ProcedureId::FormTilstand,
+    ProcedureId::FormTiltak,
+    ProcedureId::FormPaalegg,
+    ProcedureId::FormInvestering,
+    // reached from the properties list
+    ProcedureId::FormMedarbeidere_Eiendom,
+    ProcedureId::FormMedarbeidere,
+    ProcedureId::SelectRapport,
 };
 
 } // namespace

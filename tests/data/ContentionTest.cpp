@@ -46,7 +46,7 @@ protected:
     {
         for (const TableDef& t : Catalogue::instance().tables())
             if (t.directory != Directory::Odbc)
-                layer->file(TableRef{t.id}).sql(false);
+                StorageAccess::sql(layer->file(TableRef{t.id}), false);
     }
 
     int boxes() const { return int(script.asked().size()); }
@@ -309,11 +309,11 @@ TEST_F(ContentionTest, AFullDiskIsNamedAsTheReasonNumberingFailed)
 {
     add(Tables::Log, {{LOG::AAR, "2026"}, {LOG::HENDELSE, "første"}});
     // The engine's own limit on the file's size gives the same refusal as a full disk.
-    auto& pages = layer->storage().prepare(QStringLiteral("PRAGMA page_count"));
+    auto& pages = StorageAccess::of(*layer).prepare(QStringLiteral("PRAGMA page_count"));
     ASSERT_TRUE(pages.step());
     const qint64 count = pages.columnInt(0);
     pages.reset();
-    layer->storage().connection().exec(QStringLiteral("PRAGMA max_page_count=%1").arg(count));
+    StorageAccess::of(*layer).connection().exec(QStringLiteral("PRAGMA max_page_count=%1").arg(count));
     FileManager& log = layer->file(Tables::Log);
     Result drawn = Result::Ok;
     for (int entry = 0; entry < 50 && drawn == Result::Ok; ++entry) {
@@ -359,16 +359,16 @@ TEST_F(ContentionTest, TheStockShellFindsTheProgramsFilesSound)
 
 TEST_F(ContentionTest, AChangeIsUndoneUnlessCommittedAndAnInnerOneIsASavepoint)
 {
-    ASSERT_TRUE(layer->file(Tables::Bygning).sql());
+    ASSERT_TRUE(StorageAccess::sql(layer->file(Tables::Bygning)));
     {
-        Transaction outer(layer->storage());
+        Transaction outer(StorageAccess::of(*layer));
         add(Tables::Bygning, {{BYG::BYGNING_NR, "B1"}});
         {
-            Transaction inner(layer->storage());
+            Transaction inner(StorageAccess::of(*layer));
             add(Tables::Bygning, {{BYG::BYGNING_NR, "B2"}});
         }
         {
-            Transaction inner(layer->storage());
+            Transaction inner(StorageAccess::of(*layer));
             add(Tables::Bygning, {{BYG::BYGNING_NR, "B3"}});
             inner.commit();
         }
@@ -376,7 +376,7 @@ TEST_F(ContentionTest, AChangeIsUndoneUnlessCommittedAndAnInnerOneIsASavepoint)
         EXPECT_THROW(outer.commit(), sqlite::SqliteError) << "a change is kept once";
     }
     {
-        Transaction dropped(layer->storage());
+        Transaction dropped(StorageAccess::of(*layer));
         add(Tables::Bygning, {{BYG::BYGNING_NR, "B4"}});
     }
     eira::test::expectNoTransaction(*layer);

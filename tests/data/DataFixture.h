@@ -2,6 +2,7 @@
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "data/StorageAccess.h"
 #include "data/sqlite/Connection.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "tests/support/TempDataset.h"

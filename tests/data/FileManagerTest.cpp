@@ -438,3 +438,41 @@ TEST_F(FileManagerTest, AKeyHandleOfAnotherTableIsRefused)
     EXPECT_EQ(layer->file(Tables::Bygning).read(read).size(), 1u);
 #endif
 }
+
+// The free-text filter reads the record's text fields in field order, each padded to its width, in upper
+// case; the text typed is taken literally, and a set of values narrows rows and totals alike.
+TEST_F(FileManagerTest, FreeTextFilterAndSetOfValuesNarrowReadsCountsAndTotals)
+{
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "1"}, {BYG::BYGGNAVN, "Storgata 5"}, {BYG::BRUTTOAREAL, 10.0}});
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "2"}, {BYG::BYGGNAVN, "Ærlig 100%"}, {BYG::BRUTTOAREAL, 20.0}});
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "3"}, {BYG::BYGGNAVN, "Lager 1000"}, {BYG::BRUTTOAREAL, 40.0}});
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "4"}, {BYG::ADRESSE2, "o'brien_x"}, {BYG::BRUTTOAREAL, 80.0}});
+    FileManager& byg = layer->file(Tables::Bygning);
+    const struct {
+        const char* text;
+        qint64 rows;
+    } filters[] = {
+        {"gata", 1},
+        {"1          STOR", 1}, // across the border of two fields, with the first one's padding
+        {"1STOR", 0},
+        {"ærlig", 1},
+        {"100%", 1}, // '%' and '_' stand for themselves
+        {"N_X", 1},
+        {"n%x", 0},
+        {"'BRIEN", 1},
+        {"lager 1000   ", 1}, // trailing blanks of the text typed do not count
+    };
+    for (const auto& f : filters)
+        EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, QString::fromUtf8(f.text)), f.rows) << f.text;
+
+    KeyRead rows;
+    rows.key = BYG::BYGNING_KEY1;
+    rows.among = AmongValues{BYG::BYGNING_NR, {"1", "3", "4", "9"}};
+    EXPECT_EQ(byg.read(rows).size(), 3u);
+    EXPECT_EQ(byg.totals(rows, {{BYG::BRUTTOAREAL}}), std::vector<double>{130.0});
+    rows.contains = QStringLiteral("lager");
+    EXPECT_EQ(byg.totals(rows, {{BYG::BRUTTOAREAL}}), std::vector<double>{40.0});
+    rows.among = AmongValues{BYG::BYGNING_NR, {}};
+    EXPECT_TRUE(byg.read(rows).empty());
+    EXPECT_EQ(byg.totals(rows, {{BYG::BRUTTOAREAL}}), std::vector<double>{0.0});
+}

@@ -56,8 +56,8 @@ protected:
 
     qint64 rowsWhere(TableRef table, const char* column, const QVariant& value)
     {
-        TableSql* sql = layer->file(table).sql();
-        auto& st = layer->storage().prepare(
+        TableSql* sql = StorageAccess::sql(layer->file(table));
+        auto& st = StorageAccess::of(*layer).prepare(
             QStringLiteral("SELECT count(*) FROM %1 WHERE \"%2\" = ?").arg(sql->qualified(), column));
         st.bind(1, value);
         st.step();
@@ -73,11 +73,11 @@ protected:
         for (const TableDef& t : Catalogue::instance().tables()) {
             if (t.aliasOf >= 0 || t.directory != Directory::Data)
                 continue;
-            TableSql* sql = l.file(TableRef{t.id}).sql(false);
+            TableSql* sql = StorageAccess::sql(l.file(TableRef{t.id}), false);
             if (!sql)
                 continue;
-            auto& st =
-                l.storage().prepare(QStringLiteral("SELECT * FROM %1 ORDER BY _rid").arg(sql->qualified()));
+            auto& st = StorageAccess::of(l).prepare(
+                QStringLiteral("SELECT * FROM %1 ORDER BY _rid").arg(sql->qualified()));
             while (st.step()) {
                 QStringList cells{t.label};
                 for (int c = 0; c < st.columnCount(); ++c)
@@ -201,8 +201,8 @@ TEST_F(RelationManagerTest, DeletingAPropertyLeavesItsBuildingsAndBlankLinksCasc
 
     // The blank property: found by its position, deleted without touching the blank-linked log entry.
     eie.set(EIE::EIENDOM_KEY);
-    TableSql* sql = eie.sql();
-    auto& st = layer->storage().prepare(QStringLiteral("SELECT _rid FROM %1").arg(sql->qualified()));
+    TableSql* sql = StorageAccess::sql(eie);
+    auto& st = StorageAccess::of(*layer).prepare(QStringLiteral("SELECT _rid FROM %1").arg(sql->qualified()));
     ASSERT_TRUE(st.step());
     const qint64 position = st.columnInt(0);
     st.reset();

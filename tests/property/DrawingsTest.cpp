@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -231,7 +232,9 @@ TEST_F(DrawingsTest, DroppedFilesEachBecomeADrawingOfTheChosenBuildingAndNeedOne
         EXPECT_EQ(form->record().text(TEG::BYGNING_NR), "       12");
         EXPECT_EQ(form->record().text(TEG::TEGNING_KATEGORI), "Plan");
         form->okButton()->click();
-        settleUntil([&] { return !form->isVisible(); });
+        // The closed form is deleted while the events are handled.
+        const QPointer<ui::FormWindow> closing(form);
+        settleUntil([&] { return !closing || !closing->isVisible(); });
     }
     EXPECT_EQ(numbers, (QStringList{"A-101", "B-2"}));
     EXPECT_EQ(storedRows(Tables::Tegninger, TEG::TEGNING_KEY1).size(), 2u);

@@ -52,24 +52,6 @@ TEST(DocumentIconTest, TheFileTypeChoosesTheIcon)
     EXPECT_EQ(documentIcons().value(3), "~Pdf.ico");
 }
 
-TEST(DroppedBaseNameTest, TheNameUpToItsFirstDotAfterEitherSeparator)
-{
-    const struct {
-        const char* path;
-        const char* name;
-    } cases[] = {
-        {"C:\\Tegn\\Plan.rev2.dwg", "Plan"},
-        {"/home/eva/A-101.plan.dwg", "A-101"},
-        {"D:\\mappe.med.punktum\\fil", "fil"},
-        {"/srv/dok\\blandet/Fasade.sør.jpeg", "Fasade"},
-        {"bare_navn", "bare_navn"},
-        {".skjult", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(droppedBaseName(QString::fromUtf8(c.path)), QString::fromUtf8(c.name)) << c.path;
-    EXPECT_EQ(droppedBaseName("/x/" + QString(80, 'a') + ".pdf").size(), 50) << "cut to the field";
-}
-
 class DrawingPrimingTest : public ::testing::Test {
 protected:
     ~DrawingPrimingTest() override { lastDrawingCategory().clear(); }
@@ -128,12 +110,16 @@ TEST(DocumentPrimingTest, ANewDocumentOfABuilding)
     EXPECT_EQ(d.text(DOK::BESKRIVELSE), "Skjøte");
     EXPECT_EQ(d.text(DOK::FILNAVN), "/srv/dok/Skjøte.2019.pdf");
     EXPECT_EQ(d.text(DOK::KOMMENTAR), "");
+
+    primeBuildingDocument(d, "        3", "/x/" + QString(80, 'a') + ".pdf");
+    EXPECT_EQ(d.text(DOK::BESKRIVELSE), QString(50, 'a')) << "cut to the field";
 }
 
 TEST(RoomIconsTest, TheFlagsAndTheLetShareChooseTheThreeIcons)
 {
-    const QStringList names = roomIconNames();
-    const auto name = [&](int icon) { return icon == 0 ? QString() : names.value(icon - 1); };
+    const QStringList names = roomIconNames(RoomList::BuildingForm);
+    // The icon registry takes names in any letter case.
+    const auto name = [&](int icon) { return icon == 0 ? QString() : names.value(icon - 1).toLower(); };
     const struct {
         int notRentable, notNet, common, heated, cooled;
         double share;
@@ -154,11 +140,12 @@ TEST(RoomIconsTest, TheFlagsAndTheLetShareChooseTheThreeIcons)
         room.set(ROM::FELLESROM, c.common);
         room.set(ROM::OPPVARMET_AREAL, c.heated);
         room.set(ROM::KJOLING, c.cooled);
-        const RoomIcons icons = roomIcons(room, lease::LetShare(c.share));
-        EXPECT_EQ(name(icons.let), c.let) << c.share;
-        EXPECT_EQ(name(icons.kind), c.kind) << c.share;
-        EXPECT_EQ(name(icons.climate), c.climate) << c.share;
-        EXPECT_EQ(roomIsFree(room, lease::LetShare(c.share)), !c.notRentable && !c.notNet && c.share < 99.9)
+        const RoomFlags flags = roomFlags(room);
+        EXPECT_EQ(name(roomLetIcon(flags, lease::LetShare(c.share))), QString::fromUtf8(c.let).toLower())
+            << c.share;
+        EXPECT_EQ(name(roomKindIcon(flags)), QString::fromUtf8(c.kind).toLower()) << c.share;
+        EXPECT_EQ(name(roomHeatingIcon(flags)), QString::fromUtf8(c.climate).toLower()) << c.share;
+        EXPECT_EQ(roomIsFree(flags, lease::LetShare(c.share)), !c.notRentable && !c.notNet && c.share < 99.9)
             << c.share;
     }
 }

@@ -322,3 +322,44 @@ TEST_F(FormTest, TheHistoryKeyRestoresTheFocusedFieldFromTheLastSaveInTheContext
     auto other = Context::create();
     EXPECT_FALSE(other->lastSaved.contains("FormBygning")) << "each context keeps its own";
 }
+
+TEST_F(FormTest, WorkWithTheWriteIsOneTransactionWithIt)
+{
+    FormSpec desc;
+    bool keep = false;
+    int runs = 0;
+    desc.withWrite = [&](FormWindow& f) {
+        ++runs;
+        // What goes with the write is written in its transaction: a second building.
+        data::FileManager& byg = f.context().data().file(Tables::Bygning);
+        data::Record extra(byg.table());
+        extra.set(BYG::BYGNING_NR, QStringLiteral("ekstra"));
+        EXPECT_EQ(byg.writeInsert(extra, false), data::Result::Ok);
+        return keep;
+    };
+    addBuilding("1");
+    data::FileManager& byg = context->data().file(Tables::Bygning);
+    byg.record().clear();
+    byg.record().set(BYG::BYGNING_NR, QStringLiteral("1"));
+    ASSERT_TRUE(byg.tryFetch(BYG::BYGNING_KEY1));
+    FormWindow* form = open(Change, desc);
+    ASSERT_NE(form, nullptr);
+    name->setText("Hallen");
+    emit name->editingFinished();
+    form->saveButton()->click();
+    settle();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(byg.count(BYG::BYGNING_KEY1), 1) << "the hook's row is undone with the write";
+    EXPECT_FALSE(context->data().transactionOpen());
+
+    // The refused save left the record as it was before it: the next one is no other station's change.
+    keep = true;
+    form->saveButton()->click();
+    settle();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(byg.count(BYG::BYGNING_KEY1), 2);
+    EXPECT_TRUE(script.asked().isEmpty()) << script.last().text.toStdString();
+    EXPECT_EQ(byg.find(BYG::BYGNING_KEY1, {QStringLiteral("1")})->text(BYG::BYGGNAVN), "Hallen");
+    form->cancelButton()->click();
+    settle();
+}

@@ -94,6 +94,23 @@ TEST(PictureNameTest, CaptionIsTheNameUpToItsFirstDotAfterEitherSeparatorAndTheT
     }
 }
 
+TEST(PictureFileNameTest, ProposalStaysInItsFolder)
+{
+    const char* cases[][3] = {
+        {"Fasade", "jpg", "Fasade.jpg"},
+        {"Fasade", "", "Fasade.bmp"},
+        {"../../etc/passwd", "png", "_._etc_passwd.png"},
+        {"C:\\Windows\\x", "jpg", "C__Windows_x.jpg"},
+        {"..", "jpg", "bilde.jpg"},
+        {"  ", "gif", "bilde.gif"},
+        {"a", "/../p", "a.p"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ui::pictureFileName(QString::fromUtf8(c[0]), QString::fromUtf8(c[1])),
+                  QString::fromUtf8(c[2]))
+            << c[0];
+}
+
 TEST_F(OwnerPicturesTest, OnlyReadableImagesWithinTheLimitAreTaken)
 {
     const QString png = image("tak.png", "PNG");

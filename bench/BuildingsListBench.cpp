@@ -1,0 +1,280 @@
+// Speed of the buildings register window over a large dataset: 100,000
+// buildings with 1,000,000 rooms. Opening the window, a filter word typed and
+// the first page shown with the three area totals over the whole filtered
+// range, and the rooms tab of a building of 10,000 rooms with its let-state
+// icons and totals; the filter step against the same work as plain SQLite
+// statements over the same file.
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "platform/core/ScriptedMessageBox.h"
+#include "property/BuildingsList.h"
+#include "shell/Globals.h"
+#include "ui/BrowseWindow.h"
+#include "ui/Context.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+using namespace eira;
+
+namespace {
+
+constexpr int kBuildings = 100000;
+constexpr int kBigRooms = 10000;
+constexpr int kRooms = 1000000;
+const QString kBig = QStringLiteral("    BIG");
+const char* const kWord = "fjellveien"; // in the address of one building in a hundred
+
+QString buildingNr(int i)
+{
+    return QString::number(i).rightJustified(9);
+}
+
+// The dataset is written afresh into a temporary directory, or kept in the
+// directory EIRA_BENCH_DIR names and written there only once.
+struct Dataset {
+    QTemporaryDir temporary;
+    QString path = qEnvironmentVariableIsSet("EIRA_BENCH_DIR") ? qEnvironmentVariable("EIRA_BENCH_DIR")
+                                                               : temporary.path();
+    platform::ScriptedMessageBox script;
+    platform::ScopedMessageBox installed{script};
+
+    Dataset()
+    {
+        data::Record& dat = data::DataLayer::currentDataset();
+        dat.set(DAT::DATAKATALOG, path);
+        dat.set(DAT::FELLESFILER, path);
+        dat.set(DAT::FAKTURAKATALOG, path);
+        dat.set(DAT::OPPDRAGFILER, path);
+        if (QFile::exists(database()) && context()->data().file(Tables::Rom).count(ROM::ROM_KEY1) == kRooms)
+            return;
+        auto c = context();
+        data::DataLayer& l = c->data();
+        l.beginRun({Tables::Bygning, Tables::Rom, Tables::Leieavtale, Tables::Leieavtale_rom});
+        data::FileManager& byg = l.file(Tables::Bygning);
+        data::FileManager& rom = l.file(Tables::Rom);
+        const auto addBuilding = [&](const QString& nr, int i) {
+            byg.record().clear();
+            byg.record().set(BYG::BYGNING_NR, nr);
+            byg.record().set(BYG::BYGGNAVN, QStringLiteral("Bygg %1").arg(i));
+            byg.record().set(BYG::ADRESSE1, i % 100 == 0 ? QStringLiteral("Fjellveien %1").arg(i % 97)
+                                                         : QStringLiteral("Storgata %1").arg(i % 997));
+            byg.record().set(BYG::EIERFORHOLD, i % 3 ? QStringLiteral("Eid") : QStringLiteral("Leid"));
+            byg.record().set(BYG::BRUTTOAREAL, 100.0 + i % 50);
+            byg.record().set(BYG::BRK_AREAL, 90.0 + i % 40);
+            byg.record().set(BYG::OPPVARMET_AREAL, 80.0 + i % 30);
+            byg.writeInsert(byg.record(), true);
+        };
+        const auto addRoom = [&](const QString& nr, int i) {
+            rom.record().clear();
+            rom.record().set(ROM::BYGNING_NR, nr);
+            rom.record().set(ROM::ROM_NR, QString::number(i).rightJustified(5, QLatin1Char('0')));
+            rom.record().set(ROM::ROMNAVN, QStringLiteral("Rom %1").arg(i));
+            rom.record().set(ROM::BRUTTO_AREAL, 12.0 + i % 7);
+            rom.record().set(ROM::NETTO_AREAL, 10.0 + i % 5);
+            rom.record().set(ROM::IKKE_UTLEIBART, i % 17 == 0 ? 1 : 0);
+            rom.record().set(ROM::OPPVARMET_AREAL, i % 2);
+            rom.writeInsert(rom.record(), true);
+        };
+        int rooms = 0;
+        for (int i = 1; i < kBuildings; ++i) {
+            addBuilding(buildingNr(i), i);
+            const int here =
+                (kRooms - kBigRooms) / (kBuildings - 1) + (i <= (kRooms - kBigRooms) % (kBuildings - 1));
+            for (int r = 0; r < here; ++r, ++rooms)
+                addRoom(buildingNr(i), r);
+        }
+        addBuilding(kBig, 0);
+        for (int r = 0; r < kBigRooms; ++r, ++rooms)
+            addRoom(kBig, r);
+        // The big building's rooms let through 500 leases, up to three leases a room.
+        data::FileManager& la = l.file(Tables::Leieavtale);
+        data::FileManager& lr = l.file(Tables::Leieavtale_rom);
+        for (int n = 1; n <= 500; ++n) {
+            la.record().clear();
+            la.record().set(L_A::AAR, QStringLiteral("2024"));
+            la.record().set(L_A::AVTALE_NR, n);
+            la.record().set(L_A::AVTALE_STATUS,
+                            n % 5 ? QStringLiteral("Løpende") : QStringLiteral("Avsluttet"));
+            la.writeInsert(la.record(), true);
+        }
+        for (int r = 0; r < kBigRooms; ++r)
+            for (int k = 0; k < r % 4; ++k) {
+                lr.record().clear();
+                lr.record().set(L_R::AAR, QStringLiteral("2024"));
+                lr.record().set(L_R::AVTALE_NR, 1 + (r * 3 + k) % 500);
+                lr.record().set(L_R::BYGNING_NR, kBig);
+                lr.record().set(L_R::ROM_NR, QString::number(r).rightJustified(5, QLatin1Char('0')));
+                lr.record().set(L_R::DEL, QString::number(k));
+                lr.record().set(L_R::LEIETAKERS_ANDEL, 30.0);
+                lr.writeInsert(lr.record(), true);
+            }
+        if (!l.endRun(true) || rooms != kRooms)
+            qFatal("the dataset was not written");
+    }
+
+    std::shared_ptr<ui::Context> context()
+    {
+        auto c = ui::Context::create();
+        c->data().Sett_filnavn({path, path, path, path, path});
+        return c;
+    }
+    QString database() const { return path + QStringLiteral("/eiravolding.db"); }
+};
+
+Dataset& dataset()
+{
+    static Dataset d;
+    return d;
+}
+
+void resetFilters()
+{
+    shell::glo() = shell::Globals();
+    shell::glo().Avtale_status = QStringLiteral("Alle");
+    shell::glo().Avtaledato_filter = 0;
+}
+
+void typeFilter(property::BuildingsWindow* w, const QString& word)
+{
+    w->buildings()->filterEdit()->setText(word);
+    emit w->buildings()->filterEdit()->returnPressed();
+}
+
+void OpenTheWindow(benchmark::State& state)
+{
+    Dataset& d = dataset();
+    resetFilters();
+    for (auto _ : state) {
+        auto* w = new property::BuildingsWindow(d.context());
+        benchmark::DoNotOptimize(w->buildings()->model().rowCount());
+        benchmark::DoNotOptimize(w->areaValue()->text());
+        state.PauseTiming();
+        delete w;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(OpenTheWindow)->Unit(benchmark::kMillisecond);
+
+// A filter word accepted: the first page of the buildings that hold it and the
+// three totals over all of them (the other tabs follow the first building).
+void TypeAFilterWord(benchmark::State& state)
+{
+    Dataset& d = dataset();
+    resetFilters();
+    auto* w = new property::BuildingsWindow(d.context());
+    int n = 0;
+    for (auto _ : state) {
+        typeFilter(w, n++ % 2 ? QString::fromLatin1(kWord) : QString::fromLatin1(kWord).toUpper());
+        benchmark::DoNotOptimize(w->buildings()->model().rowCount());
+    }
+    state.counters["rows shown"] = w->buildings()->model().rowCount();
+    state.counters["total"] = w->areaValue()->text().remove(QRegularExpression("[^0-9]")).toDouble() / 10;
+    delete w;
+}
+BENCHMARK(TypeAFilterWord)->Unit(benchmark::kMillisecond);
+
+// The same filter step on the buildings list alone, without the tabs that follow its first row.
+void FilterTheListOnly(benchmark::State& state)
+{
+    Dataset& d = dataset();
+    resetFilters();
+    auto* w = new property::BuildingsWindow(d.context());
+    ui::BrowseWindow* list = w->buildings();
+    data::FileManager& file = w->context().data().file(Tables::Bygning);
+    int n = 0;
+    for (auto _ : state) {
+        list->model().setContains(n++ % 2 ? QString::fromLatin1(kWord)
+                                          : QString::fromLatin1(kWord).toUpper());
+        list->model().reload();
+        data::KeyRead rows;
+        rows.key = list->model().key();
+        rows.contains = list->model().contains();
+        benchmark::DoNotOptimize(
+            file.totals(rows, {{BYG::BRUTTOAREAL}, {BYG::BRK_AREAL}, {BYG::OPPVARMET_AREAL}}));
+    }
+    delete w;
+}
+BENCHMARK(FilterTheListOnly)->Unit(benchmark::kMillisecond);
+
+// The yardstick: the first 50 buildings in number order whose text fields hold
+// the word, and the three sums over all of them, as two plain statements.
+void PlainFilterStatements(benchmark::State& state)
+{
+    Dataset& d = dataset();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(d.database().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    QStringList texts;
+    for (const data::FieldDef& f : data::Catalogue::instance().table(Tables::Bygning.id).fields)
+        if (f.isText() && !f.isGroup() && f.type != data::FieldType::Memo)
+            texts << f.name;
+    const QString image = QStringLiteral("upper(%1)").arg(texts.join(QStringLiteral(" || ")));
+    const QByteArray page =
+        QStringLiteral("SELECT * FROM Bygning WHERE instr(%1, ?1) > 0 ORDER BY BYGNING_NR LIMIT 50")
+            .arg(image)
+            .toUtf8();
+    const QByteArray sums =
+        QStringLiteral("SELECT total(BRUTTOAREAL), total(BRK_AREAL), total(OPPVARMET_AREAL) FROM Bygning "
+                       "WHERE instr(%1, ?1) > 0")
+            .arg(image)
+            .toUtf8();
+    sqlite3_stmt* rows = nullptr;
+    sqlite3_stmt* totals = nullptr;
+    if (sqlite3_prepare_v2(db, page.constData(), -1, &rows, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, sums.constData(), -1, &totals, nullptr) != SQLITE_OK)
+        qFatal("%s", sqlite3_errmsg(db));
+    const QByteArray word = QByteArray(kWord).toUpper();
+    for (auto _ : state) {
+        sqlite3_bind_text(rows, 1, word.constData(), -1, SQLITE_STATIC);
+        int n = 0;
+        while (sqlite3_step(rows) == SQLITE_ROW)
+            benchmark::DoNotOptimize(sqlite3_column_text(rows, 1 + n++ % 5));
+        sqlite3_reset(rows);
+        sqlite3_bind_text(totals, 1, word.constData(), -1, SQLITE_STATIC);
+        if (sqlite3_step(totals) == SQLITE_ROW)
+            benchmark::DoNotOptimize(sqlite3_column_double(totals, 0));
+        sqlite3_reset(totals);
+    }
+    sqlite3_finalize(rows);
+    sqlite3_finalize(totals);
+    sqlite3_close(db);
+}
+BENCHMARK(PlainFilterStatements)->Unit(benchmark::kMillisecond);
+
+// The rooms tab shown while the building of 10,000 rooms becomes the selected
+// one: its rooms listed with their let shares and icons, and the room totals.
+void RoomsOfABigBuilding(benchmark::State& state)
+{
+    Dataset& d = dataset();
+    resetFilters();
+    auto* w = new property::BuildingsWindow(d.context());
+    for (int i = 0; i < w->sheet()->count(); ++i)
+        if (w->sheet()->tabText(i) == u"Rom")
+            w->sheet()->setCurrentIndex(i);
+    ui::BrowseWindow* rooms = w->list(QStringLiteral("Rom"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->buildings()->locate(buildingNr(1)); // another building first
+        state.ResumeTiming();
+        w->buildings()->locate(kBig);
+        // The icons of the rows a page shows.
+        for (int r = 0; r < std::min(rooms->model().rowCount(), 40); ++r)
+            for (int c = 6; c < 9; ++c)
+                benchmark::DoNotOptimize(rooms->model().index(r, c).data(Qt::DecorationRole));
+    }
+    state.counters["rooms"] =
+        w->shown(QStringLiteral("Antall rom:")).remove(QRegularExpression("[^0-9]")).toDouble();
+    delete w;
+}
+BENCHMARK(RoomsOfABigBuilding)->Unit(benchmark::kMillisecond);
+
+} // namespace

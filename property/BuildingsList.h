@@ -1,0 +1,95 @@
+#pragma once
+
+#include "ui/ProcedureWindow.h"
+
+#include <QCoroTask>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMimeData;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+
+namespace eira::ui {
+class BrowseWindow;
+}
+
+namespace eira::property {
+
+// The register window of the buildings: the buildings list with its filters,
+// totals and picture, and the lists of the selected building's records on
+// their tabs.
+QCoro::Task<> BrowBygninger(std::shared_ptr<ui::Context> context);
+
+// The list from which other windows pick a building (request 4): the chosen
+// building is left in the context's `Bygning` buffer.
+QCoro::Task<> SelectBygninger(std::shared_ptr<ui::Context> context);
+
+class BuildingsWindow : public ui::ProcedureWindow {
+    Q_OBJECT
+public:
+    explicit BuildingsWindow(std::shared_ptr<ui::Context> context);
+    ~BuildingsWindow() override;
+
+    quint8 mode() const { return mode_; }
+    ui::BrowseWindow* buildings() const { return buildings_; }
+    // The list of a tab by its caption ("Rom", "Leieobjekter", …); the leases of the selected room are
+    // "Rom/Leieavtaler".
+    ui::BrowseWindow* list(const QString& tab) const;
+    QTabWidget* sheet() const { return sheet_; }
+    QLineEdit* tenantEntry() const { return tenant_; }
+    QLabel* tenantName() const { return tenantName_; }
+    QComboBox* ownership() const { return ownership_; }
+    QLabel* areaLabel() const { return areaLabel_; }
+    QLabel* areaValue() const { return areaValue_; }
+    QLabel* heatedValue() const { return heatedValue_; }
+    QLabel* picture() const { return picture_; }
+    QCheckBox* showPictures() const { return showPictures_; }
+    QPushButton* printButton() const { return print_; }
+    QPushButton* closeButton() const { return close_; }
+    // The value of a total of a tab's panel by its label ("Sum utleid:", "Antall rom:", …), as shown.
+    QString shown(const QString& label) const;
+    QToolButton* roomToggle(int n) const; // 1 "utleibart", 2 "nettoareal", 3 "oppvarmet"
+    QPushButton* updateBuildingButton() const { return updateBuilding_; }
+
+    // Reads everything afresh: the filters' values, the lists, the totals and the tenant's name.
+    void reload();
+    // A file drop on the documents or drawings list: local files only, each its own record.
+    void dropFiles(const QString& tab, const QList<QUrl>& urls);
+    // The drag data of the highlighted row of the buildings list ("TabByg", its number) or of the rooms
+    // list ("RomList", the room's number; the room's building becomes `Glo:Bygning_nr`); none without a row.
+    QMimeData* dragData(const QString& tab);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+    quint8 mode_;
+    ui::BrowseWindow* buildings_ = nullptr;
+    QTabWidget* sheet_ = nullptr;
+    QLineEdit* tenant_ = nullptr;
+    QLabel* tenantName_ = nullptr;
+    QComboBox* ownership_ = nullptr;
+    QLabel* areaLabel_ = nullptr;
+    QLabel* areaValue_ = nullptr;
+    QLabel* heatedValue_ = nullptr;
+    QLabel* picture_ = nullptr;
+    QLabel* caption_ = nullptr;
+    QCheckBox* showPictures_ = nullptr;
+    QPushButton* print_ = nullptr;
+    QPushButton* close_ = nullptr;
+    QPushButton* updateBuilding_ = nullptr;
+    bool answered_ = false;
+    QPoint pressed_;
+};
+
+} // namespace eira::property

@@ -1,0 +1,81 @@
+#include "property/FormParts.h"
+
+#include "data/Fields.h"
+#include "ui/Icons.h"
+
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace eira::property {
+
+ui::PictureFields propertyPictureFields()
+{
+    return {Tables::Eiendom_bilder,
+            E_B::EIENDOM_BILDER_KEY,
+            E_B::GAB_NR,
+            {E_B::BILDE1, E_B::BILDE2},
+            {E_B::BILLEDTEKST1, E_B::BILLEDTEKST2},
+            {E_B::EXT_BILDE1, E_B::EXT_BILDE2}};
+}
+
+ui::PictureFields buildingPictureFields()
+{
+    return {Tables::Bygning_bilder,
+            B_B::BYGNING_BILDER_KEY,
+            B_B::BYGNING_NR,
+            {B_B::BILDE1, B_B::BILDE2},
+            {B_B::BILLEDTEKST1, B_B::BILLEDTEKST2},
+            {B_B::EXT_BILDE1, B_B::EXT_BILDE2}};
+}
+
+ui::Lookup postalCodeLookup()
+{
+    return {Tables::Postadresser,
+            P_A::POSTADRESSE_KEY1,
+            P_A::POSTNUMMER,
+            ui::ProcedureId::BrowPostadresser,
+            P_A::POSTSTED,
+            {},
+            QStringLiteral("Tabell postadresser")};
+}
+
+ui::Lookup indexTypeLookup(const QString& tip)
+{
+    return {Tables::I_Type,
+            I_T::I_TYPE,
+            I_T::INDEKS_TYPE,
+            ui::ProcedureId::BrowIndeks_type,
+            I_T::BETEGNELSE,
+            {},
+            tip};
+}
+
+void showSaveAsIcon(ui::FormWindow& form)
+{
+    QPushButton* save = form.saveButton();
+    if (!save)
+        return;
+    save->setIcon(ui::Icons::get(u"SAVE"));
+    save->setText(QString());
+    save->setToolTip(QStringLiteral("Lagre uten å lukke vinduet"));
+    if (form.request() == ui::Delete)
+        save->hide();
+}
+
+QWidget* addCommentPage(ui::FormWindow& form, data::FieldRef memo, const QString& tip)
+{
+    QWidget* page = form.addPage(QStringLiteral("Kommentar"));
+    form.addMemo(QStringLiteral("Kommentar:"), memo, page)->setToolTip(tip);
+    QPointer<ui::FormWindow> self(&form);
+    QObject::connect(&form, &ui::FormWindow::refreshed, page, [self, page, memo] {
+        QTabWidget* tabs = self->tabs();
+        tabs->setTabText(tabs->indexOf(page), self->record().text(memo).trimmed().isEmpty()
+                                                  ? QStringLiteral("Kommentar")
+                                                  : QStringLiteral("Kommentar..."));
+    });
+    return page;
+}
+
+} // namespace eira::property

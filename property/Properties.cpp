@@ -1,0 +1,452 @@
+#include "property/Properties.h"
+#include "property/FormParts.h"
+#include "property/PropertyFilters.h"
+
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/FileManager.h"
+#include "platform/core/MessageBox.h"
+#include "property/Buildings.h"
+#include "property/core/GabNumber.h"
+#include "property/core/Ownership.h"
+#include "property/core/PropertyFilter.h"
+#include "shell/ChoiceLists.h"
+#include "shell/CodeTables.h"
+#include "shell/FileNames.h"
+#include "shell/Globals.h"
+#include "ui/BrowseWindow.h"
+#include "ui/FormEnvironment.h"
+#include "ui/FormWindow.h"
+#include "ui/Icons.h"
+#include "ui/OwnerPictures.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace eira::property {
+
+namespace {
+
+using data::Record;
+
+const std::array<data::FieldRef, 5> kGabFields = {EIE::GAB_KNR, EIE::GAB_GNR, EIE::GAB_BNR, EIE::GAB_FNR,
+                                                  EIE::GAB_SNR};
+
+// What the form keeps besides the record.
+struct PropertyState {
+    explicit PropertyState(data::DataLayer& layer) : pictures(layer, propertyPictureFields()) {}
+    ui::OwnerPictures pictures;
+    QString ownershipAtOpening;
+    bool carry = false; // the question was answered "&Ja" for the save under way
+    // The GAB parts as last accepted, for an entry whose text is refused.
+    std::array<QString, 5> gabShown;
+    bool refusing = false;
+};
+
+// The buildings of a property, by their key; none for a blank GAB number, which links nothing.
+QVariantList buildingsOf(const Record& eiendom)
+{
+    const QString gab = eiendom.text(EIE::GAB_NR);
+    return {gab.trimmed().isEmpty() ? QVariant() : QVariant(gab)};
+}
+
+void addGabEntries(ui::FormWindow& form, QWidget* page, std::shared_ptr<PropertyState> state)
+{
+    QPointer<ui::FormWindow> self(&form);
+    QLineEdit* knr = form.addEntry(QStringLiteral("Komm.nr.:"), EIE::GAB_KNR, {}, page);
+    knr->setToolTip(QStringLiteral("GAB-kommmunenummer"));
+    form.addLookup(knr, EIE::GAB_KNR,
+                   {Tables::Kommuner,
+                    KOM::KOMMUNE_KEY1,
+                    KOM::KOMMUNENUMMER,
+                    shell::BrowKommuner,
+                    data::FieldRef{-1, -1}, // the form shows no name beside the number
+                    {},
+                    QStringLiteral("Tabell kommuner")});
+    std::array<QLineEdit*, 5> entries{knr};
+    const char* tips[] = {"", "GAB-gårdsnummer", "GAB-bruksnummer", "GAB-festenummer", ""};
+    const char* heads[] = {"", "GNR", "BNR", "FNR", "SNR"};
+    auto* layout = static_cast<QFormLayout*>(page->layout());
+    for (size_t i = 1; i < entries.size(); ++i) {
+        QLineEdit* e = form.addEntry(i == 1 ? QStringLiteral("GAB nr:") : QString::fromUtf8(heads[i]),
+                                     kGabFields[i], {}, page);
+        e->setPlaceholderText(QString::fromUtf8(heads[i]));
+        if (*tips[i])
+            e->setToolTip(QString::fromUtf8(tips[i]));
+        if (i > 1) {
+            // The four numbers stand in one row under the heading "GAB nr:".
+            QFormLayout::TakeRowResult taken = layout->takeRow(e);
+            delete taken.labelItem->widget();
+            delete taken.labelItem;
+            delete taken.fieldItem;
+            form.addBeside(entries[1], e);
+        }
+        entries[i] = e;
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        QLineEdit* e = entries[i];
+        e->setObjectName(Record::fieldName(form.record().table(), kGabFields[i].field));
+        const GabPart part = GabPart(i);
+        // After the kit has taken the text: a part must be a number; the other four stand right-justified.
+        QObject::connect(e, &QLineEdit::editingFinished, &form, [self, state, e, part, i] {
+            if (self->readOnly() || state->refusing)
+                return;
+            Record& r = self->record();
+            if (!isGabPartNumber(e->text())) {
+                state->refusing = true;
+                r.set(kGabFields[i], state->gabShown[i]);
+                platform::messages().ask(
+                    QStringLiteral("GAB-nummerets %1 kan bare inneholde sifre.").arg(gabPartName(part)));
+                e->setText(state->gabShown[i]);
+                self->focusOn(e);
+                state->refusing = false;
+                return;
+            }
+            if (part != GabPart::Kommune)
+                r.set(kGabFields[i], justifyGabPart(part, e->text()));
+            state->gabShown[i] = r.text(kGabFields[i]);
+            // The window shows the accepted number afresh (the number written out on the pictures tab).
+            self->refreshControls();
+        });
+    }
+    QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, state] {
+        for (size_t i = 0; i < kGabFields.size(); ++i)
+            state->gabShown[i] = self->record().text(kGabFields[i]);
+    });
+}
+
+void buildPropertyPage(ui::FormWindow& form, QWidget* page, std::shared_ptr<PropertyState> state)
+{
+    QPointer<ui::FormWindow> self(&form);
+    const auto entry = [&](const char* prompt, data::FieldRef field, const char* tip,
+                           const QString& picture = {}) {
+        QLineEdit* e = form.addEntry(QString::fromUtf8(prompt), field, picture, page);
+        if (*tip)
+            e->setToolTip(QString::fromUtf8(tip));
+        return e;
+    };
+    const auto unit = [&](QLineEdit* e, const char* text) {
+        form.addBeside(e, new QLabel(QString::fromUtf8(text), &form));
+    };
+    addGabEntries(form, page, state);
+    entry("Navn:", EIE::EIENDOMMENS_NAVN, "Eiendommens navn");
+    QLineEdit* address1 = entry("Adresse1:", EIE::ADRESSE1, "Adresse linje 1");
+    auto* fromBuilding = new QToolButton(&form);
+    fromBuilding->setIcon(ui::Icons::get(u"IVARE"));
+    fromBuilding->setToolTip(QStringLiteral("Hent adresse fra 1. tilknyttet bygning."));
+    fromBuilding->setObjectName(QStringLiteral("adresseFraBygning"));
+    fromBuilding->setEnabled(!form.readOnly());
+    form.addBeside(address1, fromBuilding);
+    QObject::connect(fromBuilding, &QToolButton::clicked, &form, [self] {
+        self->takeOverEntry();
+        Record& p = self->record();
+        const QVariantList range = buildingsOf(p);
+        if (!range.front().isValid())
+            return;
+        std::optional<Record> first;
+        self->context()
+            .data()
+            .file(Tables::Bygning)
+            .forEach(BYG::BYGNING_KEY2, range, [&first](const Record& b) {
+                first = b;
+                return false;
+            });
+        if (!first)
+            return;
+        p.set(EIE::ADRESSE1, first->value(BYG::ADRESSE1));
+        p.set(EIE::ADRESSE2, first->value(BYG::ADRESSE2));
+        p.set(EIE::POSTNUMMER, first->value(BYG::PNR));
+        self->refreshControls();
+    });
+    entry("Adresse2:", EIE::ADRESSE2, "Adresse linje 2");
+    QLineEdit* postal = entry("Postnummer:", EIE::POSTNUMMER, "Postnummer");
+    form.addLookup(postal, EIE::POSTNUMMER, postalCodeLookup());
+    QStringList kinds = shell::choiceLists().ownershipKinds;
+    kinds.removeAll(QStringLiteral("Alle")); // a filter's choice, not a kind of ownership
+    form.addDropList(QStringLiteral("Eierforhold:"), EIE::EIERFORHOLD, kinds, page);
+    entry("Eiendomstype:", EIE::EIENDOMSTYPE, "");
+    entry("Hjemmelshaver:", EIE::HJEMMELSINNEHAVER, "Hjemmelsinnehaver");
+    entry("Tinglyst dato::", EIE::TINGLYST_DATO, "Tinglyst dato", QStringLiteral("@d6B"));
+    entry("Avhendet år:", EIE::AVHENDET, "Årstall for avhendet");
+    unit(entry("Areal:", EIE::EIENDOMSAREAL, "Eiendomsareal", QStringLiteral("@n10`2B")), "dekar");
+    unit(entry("Parkeringsplasser:", EIE::PARKERINGSPLASS_ANTALL, "Antall parkeringsplasser",
+               QStringLiteral("@n4B")),
+         "Stk");
+    unit(entry("Plenareal:", EIE::PLEN_AREAL, "Plen areal", QStringLiteral("@n7B")), "m2");
+    unit(entry("Brøytet areal:", EIE::BROYTET_AREAL, "Brøytet areal", QStringLiteral("@n7B")), "m2");
+    unit(entry("Tomteverdi:", EIE::TOMTEVERDI, "", QStringLiteral("@n11B")), "kr");
+    entry("Indeks:", EIE::INDEKS, "Indeks", QStringLiteral("@n5.1B"));
+    entry("Dato:", EIE::INDEKS_DATO, "Indeksens dato", QStringLiteral("@d6B"));
+    QLineEdit* indexType = entry("Indeks type:", EIE::INDEKS_TYPE, "Indeksens type");
+    form.addLookup(indexType, EIE::INDEKS_TYPE, indexTypeLookup(QStringLiteral("Tabell indeks-typer")));
+}
+
+// Before the write: the save button's rewrite of the GAB number, and the ownership question.
+bool beforeWrite(ui::FormWindow& form, PropertyState& state)
+{
+    Record& p = form.record();
+    state.carry = false;
+    if (!form.saveCloses()) {
+        GabPart refused = GabPart::Kommune;
+        if (!formatGabNumber(p, &refused)) {
+            platform::messages().ask(
+                QStringLiteral("GAB-nummerets %1 kan bare inneholde sifre.").arg(gabPartName(refused)));
+            return false;
+        }
+        form.refreshControls();
+    }
+    if (!ownershipChanged(state.ownershipAtOpening, p.text(EIE::EIERFORHOLD)))
+        return true;
+    const int answer = platform::messages().ask(
+        QStringLiteral("Eierforhold er endret!|Ønsker du å gjøre dette gjeldende for alle bygninger også?"),
+        QStringLiteral("Advarsel!"), platform::MessageIcon::Exclamation, QStringLiteral("&Ja|&Nei"), 1);
+    if (answer != 1)
+        return true;
+    // The buildings are changed on the user's behalf: only as far as his rights on them go.
+    if (ui::formEnvironment().rights(QStringLiteral("Bygning")) < 2) {
+        platform::messages().ask(QStringLiteral(
+            "Du har ikke rettighet til å endre bygninger.|Eierforholdet blir ikke overført til "
+            "bygningene."));
+        return true;
+    }
+    state.carry = true;
+    return true;
+}
+
+void buildPropertyForm(ui::FormWindow& form, std::shared_ptr<PropertyState> state)
+{
+    QPointer<ui::FormWindow> self(&form);
+    const Record& p = form.record();
+    state->ownershipAtOpening = p.text(EIE::EIERFORHOLD);
+    state->pictures.read(p.value(EIE::GAB_NR));
+
+    QWidget* general = form.addPage(QStringLiteral("Eiendom"));
+    buildPropertyPage(form, general, state);
+
+    addCommentPage(form, EIE::KOMMENTAR, QStringLiteral("Kommentar"));
+
+    QWidget* picturesPage = form.addPage(QStringLiteral("Bilder"));
+    auto* gabString = new QLabel(&form);
+    gabString->setObjectName(QStringLiteral("gabNrString"));
+    static_cast<QFormLayout*>(picturesPage->layout())->addRow(QStringLiteral("Gab nr:"), gabString);
+    static_cast<QFormLayout*>(picturesPage->layout())
+        ->addRow(new QLabel(QStringLiteral("Dra og slipp bildefiler fra Windows utforsker"), &form));
+    const auto folder = [] { return data::DataLayer::currentDataset().text(DAT::BILDEFILER).trimmed(); };
+    auto* panel = new ui::PicturesPanel(state->pictures, folder, picturesPage);
+    panel->setObjectName(QStringLiteral("bilder"));
+    panel->setEditable(!form.readOnly());
+    panel->saveButton(1)->setToolTip(QStringLiteral("Skriv bildet til fiel"));
+    panel->saveButton(2)->setToolTip(QStringLiteral("Skriv bilde til file"));
+    static_cast<QFormLayout*>(picturesPage->layout())->addRow(panel);
+    form.enableAfterFirstSave(picturesPage);
+
+    QWidget* buildingsPage = form.addPage(QStringLiteral("Bygninger"));
+    // The whole building number: its first eight characters are blank for any number of fewer than nine
+    // digits.
+    ui::BrowseSpec buildings;
+    buildings.table = Tables::Bygning;
+    buildings.orders = {{QString(), BYG::BYGNING_KEY2}};
+    buildings.columns = {
+        {BYG::BYGNING_NR, QStringLiteral("Bygning nr"), QStringLiteral("@s11"), 40, false},
+        {BYG::BYGGNAVN, QStringLiteral("Byggnavn"), QStringLiteral("@s50"), 160, false},
+        {BYG::BRUTTOAREAL, QStringLiteral("Bruttoareal"), QStringLiteral("@n8`1B"), 40, false}};
+    buildings.filterEntry = false;
+    buildings.form = FormBygning;
+    buildings.totals = {{BYG::BRUTTOAREAL, QStringLiteral("Sum bruttoareal:"), QStringLiteral("@n8`1B")}};
+    buildings.deleteText = QStringLiteral("&Slette");
+    ui::BrowseWindow* list = form.addChildList(buildingsPage, std::move(buildings), buildingsOf);
+    list->setObjectName(QStringLiteral("bygninger"));
+    form.enableAfterFirstSave(buildingsPage);
+
+    form.addRegistration(nullptr, QStringLiteral("@d5B"));
+    showSaveAsIcon(form);
+
+    QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, panel, gabString] {
+        gabString->setText(gabNumberString(self->record()));
+        panel->refresh();
+    });
+    QObject::connect(&form, &ui::FormWindow::saved, &form, [self, state] {
+        // A change carried with the save button is not asked about again; after "&Nei" it is.
+        if (state->carry)
+            state->ownershipAtOpening = self->record().text(EIE::EIERFORHOLD);
+        state->carry = false;
+    });
+}
+
+} // namespace
+
+QString propertyDeleteWarning()
+{
+    return QStringLiteral(
+        "Dersom du sletter en eiendom,|vil eiendommens bilder, dokumenter, logg, "
+        "leieavtalekoblinger, tilstander og tiltak bli slettet.|Bygningene blir stående, men "
+        "er ikke lenger knyttet til noen eiendom.|Vil du fortsette?");
+}
+
+QCoro::Task<> FormEiendom(std::shared_ptr<ui::Context> context)
+{
+    auto state = std::make_shared<PropertyState>(context->data());
+    ui::FormSpec desc;
+    desc.procedure = QStringLiteral("FormEiendom");
+    desc.title = QStringLiteral("Eiendom");
+    desc.table = Tables::Eiendom;
+    desc.rightsName = QStringLiteral("Eiendom");
+    desc.viewText = QStringLiteral("Se posten");
+    // F3: the original's Ctrl with the key right of L has no fixed place on Linux keyboards, and a line
+    // entry takes Ctrl with a letter for its own editing keys before a shortcut sees it.
+    desc.historyKey = QKeySequence(Qt::Key_F3);
+    desc.mayOpen = [](ui::Context& c) {
+        if (c.Foresporsel() != ui::Delete)
+            return true;
+        return platform::messages().ask(propertyDeleteWarning(), QStringLiteral("Advarsel"),
+                                        platform::MessageIcon::Exclamation, platform::Buttons::YesNo, 2) == 1;
+    };
+    desc.validate = [state](ui::FormWindow& form) { return beforeWrite(form, *state); };
+    desc.withWrite = [state](ui::FormWindow& form) {
+        data::DataLayer& layer = form.context().data();
+        const Record& p = form.record();
+        if (form.request() == ui::Delete)
+            return removeStaffLinks(layer, p.value(EIE::GAB_NR));
+        // The pictures and the carried ownership go under the GAB number as now stored.
+        if (!state->pictures.store(p.value(EIE::GAB_NR)))
+            return false;
+        if (!state->carry)
+            return true;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool carried = carryOwnershipToBuildings(layer, p);
+        QGuiApplication::restoreOverrideCursor();
+        return carried;
+    };
+    desc.build = [state](ui::FormWindow& form) { buildPropertyForm(form, state); };
+    co_await ui::FormWindow::run(std::move(context), std::move(desc));
+}
+
+// ---------------------------------------------------------------- selection
+
+namespace {
+
+// The municipality filter's controls and what the list reads of them; shared
+// by the selection and the properties list.
+struct FilterState {
+    QPointer<ui::BrowseWindow> list;
+    QString ownership;
+};
+
+QCoro::Task<> chooseMunicipality(std::shared_ptr<ui::Context> context, QPointer<ui::BrowseWindow> list,
+                                 QLineEdit* number)
+{
+    context->record(Tables::Kommuner).clear();
+    context->record(Tables::Kommuner).set(KOM::KOMMUNENUMMER, shell::glo().Kommunenummer.text());
+    const ui::Callee kommuner(shell::BrowKommuner);
+    const quint8 answer = co_await ui::call(context, kommuner, ui::Select);
+    if (answer == ui::Completed)
+        shell::glo().Kommunenummer = context->record(Tables::Kommuner).text(KOM::KOMMUNENUMMER);
+    // The lookup's answer is not this window's own.
+    context->answer(ui::Cancelled);
+    if (!list)
+        co_return;
+    number->setText(shell::glo().Kommunenummer.text());
+    list->refresh();
+}
+
+} // namespace
+
+// The row of the municipality filter above a list of properties: the number,
+// "..." and the municipality's name, read again at every refresh.
+QWidget* municipalityFilter(ui::BrowseWindow* list, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(QStringLiteral("Kommunenummer:"), row);
+    auto* number = new QLineEdit(row);
+    number->setObjectName(QStringLiteral("kommunenummer"));
+    number->setMaxLength(4);
+    number->setToolTip(QStringLiteral("Kommunenr"));
+    number->setMaximumWidth(number->fontMetrics().averageCharWidth() * 8);
+    number->setText(shell::glo().Kommunenummer.text());
+    label->setBuddy(number);
+    auto* button = new QToolButton(row);
+    button->setText(QStringLiteral("..."));
+    button->setToolTip(QStringLiteral("Tabell kommuner"));
+    auto* name = new QLabel(row);
+    name->setObjectName(QStringLiteral("kommunenavn"));
+    name->setMinimumWidth(name->fontMetrics().averageCharWidth() * 30);
+    h->addWidget(label);
+    h->addWidget(number);
+    h->addWidget(button);
+    h->addWidget(name, 1);
+    QPointer<ui::BrowseWindow> self(list);
+    const auto showName = [self, name] {
+        const ui::Lookup l{Tables::Kommuner, KOM::KOMMUNE_KEY1, KOM::KOMMUNENUMMER, {}, KOM::KOMMUNENAVN};
+        name->setText(self ? l.nameFor(self->context().data(), shell::glo().Kommunenummer.text())
+                           : QString());
+    };
+    QObject::connect(list, &ui::BrowseWindow::rowChanged, name, showName);
+    QObject::connect(number, &QLineEdit::editingFinished, list, [self, number] {
+        if (!self || shell::glo().Kommunenummer == number->text())
+            return;
+        shell::glo().Kommunenummer = number->text();
+        self->refresh();
+    });
+    QObject::connect(button, &QToolButton::clicked, list, [self, number] {
+        if (self)
+            chooseMunicipality(self->contextPointer(), self, number);
+    });
+    showName();
+    return row;
+}
+
+QCoro::Task<> SelectEiendom(std::shared_ptr<ui::Context> context)
+{
+    shell::Sett_filnavn(context->data());
+    auto filter = std::make_shared<FilterState>();
+    ui::BrowseSpec desc = propertyListSpec();
+    desc.procedure = QStringLiteral("SelectEiendom");
+    desc.filterText = shell::sharedFilter();
+    desc.rule = [filter](const Record& r) {
+        const QString text = filter->list && filter->list->filterEdit() ? filter->list->filterEdit()->text()
+                                                                        : shell::glo().Filter.text();
+        return passesPropertyFilter(r, {shell::glo().Kommunenummer.text(), filter->ownership, text});
+    };
+    auto* list = new ui::BrowseWindow(context, std::move(desc));
+    filter->list = list;
+    auto* top = new QWidget(list);
+    auto* v = new QVBoxLayout(top);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(municipalityFilter(list, top));
+    auto* ownershipRow = new QHBoxLayout;
+    auto* ownershipLabel = new QLabel(QStringLiteral("Eierforhold:"), top);
+    auto* ownership = new QComboBox(top);
+    ownership->setObjectName(QStringLiteral("eierforhold"));
+    // The selection's own ownership filter, blank at every opening.
+    ownership->addItems({QString(), QStringLiteral("Alle"), QStringLiteral("Eid"), QStringLiteral("Leid"),
+                         QStringLiteral("Driftet"), QStringLiteral("Festet")});
+    ownershipLabel->setBuddy(ownership);
+    ownershipRow->addWidget(ownershipLabel);
+    ownershipRow->addWidget(ownership);
+    ownershipRow->addStretch(1);
+    v->addLayout(ownershipRow);
+    static_cast<QVBoxLayout*>(list->layout())->insertWidget(0, top);
+    QPointer<ui::BrowseWindow> self(list);
+    QObject::connect(ownership, &QComboBox::currentTextChanged, list, [self, filter](const QString& text) {
+        filter->ownership = text;
+        if (self)
+            self->refresh();
+    });
+    co_await list->runModal();
+}
+
+} // namespace eira::property

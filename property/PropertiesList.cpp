@@ -1,0 +1,763 @@
+#include "property/FormParts.h"
+#include "property/Properties.h"
+#include "property/PropertyFilters.h"
+
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/FileManager.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/MessageBox.h"
+#include "property/Buildings.h"
+#include "property/core/BuildingListRules.h"
+#include "property/core/LogRows.h"
+#include "property/core/PropertyFilter.h"
+#include "shell/ChoiceLists.h"
+#include "shell/FileNames.h"
+#include "shell/Globals.h"
+#include "shell/ShellOpen.h"
+#include "ui/BrowseWindow.h"
+#include "ui/DragIds.h"
+#include "ui/Icons.h"
+#include "ui/Lookup.h"
+#include "ui/OwnerPictures.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QDropEvent>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace eira::property {
+
+namespace {
+
+using data::Record;
+
+const QColor kLightGreen(225, 255, 225);
+
+// Every second row light green.
+void alternateRows(ui::BrowseWindow* list)
+{
+    QPalette p = list->table()->palette();
+    p.setColor(QPalette::AlternateBase, kLightGreen);
+    list->table()->setPalette(p);
+    list->table()->setAlternatingRowColors(true);
+}
+
+// The key of what hangs on a property; a blank GAB number links nothing.
+QVariant propertyKey(const Record& eiendom)
+{
+    const QString gab = eiendom.text(EIE::GAB_NR);
+    return gab.trimmed().isEmpty() ? QVariant() : QVariant(gab);
+}
+
+// A picture shown beside a list: the first picture of the highlighted owner,
+// read only while "Vis bilder" is ticked; a click opens it with the desktop's
+// program, and a click where no picture is opens nothing.
+class OwnerPicture : public QLabel {
+public:
+    OwnerPicture(data::DataLayer& layer, ui::PictureFields fields, QWidget* parent)
+        : QLabel(parent), pictures_(layer, std::move(fields))
+    {
+        setFixedSize(200, 150);
+        setAlignment(Qt::AlignCenter);
+        setFrameShape(QFrame::StyledPanel);
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(QStringLiteral("Klikk på bildet for å editere dette"));
+    }
+    void show(const QVariant& ownerKey)
+    {
+        clear();
+        pictures_.record().clear();
+        if (!shell::glo().Vis_bilder || !ownerKey.isValid())
+            return;
+        pictures_.read(ownerKey);
+        QPixmap pixmap;
+        if (pictures_.present(1) &&
+            pixmap.loadFromData(pictures_.record().picture(pictures_.fields().picture[0])))
+            setPixmap(pixmap.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    bool present() const { return pictures_.present(1); }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && pictures_.present(1))
+            pictures_.open(1);
+    }
+
+private:
+    ui::OwnerPictures pictures_;
+};
+
+ui::BrowseSpec propertiesSpec(std::function<bool(const Record&)> rule)
+{
+    ui::BrowseSpec desc = propertyListSpec();
+    desc.procedure = QStringLiteral("BrowEiendommer");
+    desc.form = FormEiendom;
+    desc.filterText = shell::sharedFilter();
+    desc.rule = std::move(rule);
+    desc.deleteText = QStringLiteral("&Slett");
+    return desc;
+}
+
+ui::BrowseSpec buildingsSpec()
+{
+    ui::BrowseSpec desc;
+    desc.procedure = QStringLiteral("BrowEiendommer");
+    desc.table = Tables::Bygning;
+    desc.orders = {{QString(), BYG::BYGNING_KEY2}};
+    desc.columns = {
+        {BYG::BYGNING_NR, QStringLiteral("Bygning nr"), QStringLiteral("@s11"), 50, false},
+        {BYG::BYGGNAVN, QStringLiteral("Byggnavn\nAdresse 1"), QStringLiteral("@s50"), 160, false},
+        {BYG::ADRESSE2, QStringLiteral("Adresse 2"), QStringLiteral("@s50"), 120, false},
+        {BYG::BRUTTOAREAL, QStringLiteral("Bruttoareal"), QStringLiteral("@n8`1B"), 40, false},
+        {BYG::EIERFORHOLD, QStringLiteral("Eierforhold"), QStringLiteral("@s10"), 40, false}};
+    desc.columns[1].lower = BYG::ADRESSE1;
+    desc.columns[1].lowerPicture = QStringLiteral("@s50");
+    desc.filterEntry = false;
+    desc.form = ui::ProcedureId::FormBygning;
+    desc.totals = {{BYG::BRUTTOAREAL, QStringLiteral("Sum bruttoareal:"), QStringLiteral("@n9`1B")}};
+    desc.insertTip = QStringLiteral("Ny bygning");
+    desc.changeTip = QStringLiteral("Endre bygning");
+    desc.deleteTip = QStringLiteral("Slett bygning");
+    desc.deleteText = QStringLiteral("&Slett");
+    return desc;
+}
+
+// A field of the record another table holds for a row, read without touching any record buffer.
+QVariant joined(data::DataLayer& layer, data::TableRef table, data::KeyRef key, const QVariantList& values,
+                data::FieldRef field)
+{
+    const std::optional<Record> r = layer.file(table).find(key, values);
+    return r ? r->value(field) : QVariant();
+}
+
+ui::BrowseSpec leasesSpec(data::DataLayer& layer)
+{
+    ui::BrowseSpec desc;
+    desc.procedure = QStringLiteral("BrowEiendommer");
+    desc.table = Tables::Leieavtale_bygning;
+    desc.orders = {{QString(), L_B::LEIEAVTALE_BYGNING_KEY1}};
+    data::DataLayer* l = &layer;
+    const auto tenantNumber = [l](const Record& r) {
+        return joined(*l, Tables::Leieavtale, L_A::LEIEAVTALE_KEY,
+                      {r.value(L_B::AAR), r.value(L_B::AVTALE_NR)}, L_A::LEIETAKER_NR);
+    };
+    desc.columns = {
+        {L_B::AAR, QStringLiteral("År"), QStringLiteral("@s4"), 24, false},
+        {L_B::AVTALE_NR, QStringLiteral("Avtale Nr"), QStringLiteral("@n7B"), 36, false},
+        {L_A::LEIETAKER_NR,
+         QStringLiteral("forvalt_nr"),
+         QStringLiteral("@s15"),
+         60,
+         false,
+         {},
+         tenantNumber},
+        {L_T::NAVN,
+         QStringLiteral("Navn"),
+         QStringLiteral("@s50"),
+         160,
+         false,
+         {},
+         [l, tenantNumber](const Record& r) {
+             return joined(*l, Tables::Leietakere, L_T::LEIETAKER_KEY, {tenantNumber(r)}, L_T::NAVN);
+         }},
+        {L_B::LEIET_AREAL, QStringLiteral("Leid areal"), QStringLiteral("@n9`1B"), 40, false},
+    };
+    desc.filterEntry = false;
+    desc.form = ui::ProcedureId::FormLeieavtale;
+    desc.totals = {{L_B::LEIET_AREAL, QStringLiteral("Sum leid areal:"), QStringLiteral("@n12`1B")}};
+    desc.insertTip = QStringLiteral("Ny leieavtale");
+    desc.changeTip = QStringLiteral("Endre leieavtalen");
+    desc.deleteTip = QStringLiteral("Slett leieavtalen");
+    desc.deleteText = QStringLiteral("&Slett");
+    return desc;
+}
+
+ui::BrowseSpec staffSpec(data::DataLayer& layer)
+{
+    ui::BrowseSpec desc;
+    desc.procedure = QStringLiteral("BrowEiendommer");
+    desc.table = Tables::Medarbeidere_Eiendom;
+    desc.orders = {{QString(), M_E_::MEDARBEIDER_KEY}};
+    data::DataLayer* l = &layer;
+    const auto staff = [l](data::FieldRef field) {
+        return [l, field](const Record& r) {
+            return joined(*l, Tables::Medarbeidere, MED::MEDARBEIDERE_KEY, {r.value(M_E_::IDENT)}, field);
+        };
+    };
+    desc.columns = {
+        {M_E_::IDENT, QStringLiteral("Ident"), QStringLiteral("@s10"), 40, false},
+        {MED::ETTERNAVN,
+         QStringLiteral("Navn"),
+         QStringLiteral("@s50"),
+         120,
+         false,
+         {},
+         staff(MED::ETTERNAVN)},
+        {MED::STILLING,
+         QStringLiteral("Stilling"),
+         QStringLiteral("@s50"),
+         100,
+         false,
+         {},
+         staff(MED::STILLING)},
+        {MED::TELEFON, QStringLiteral("Telefon"), QStringLiteral("@s20"), 60, false, {}, staff(MED::TELEFON)},
+        {MED::LOKAL_EMAIL,
+         QStringLiteral("Lokal Email"),
+         QStringLiteral("@s50"),
+         100,
+         false,
+         {},
+         staff(MED::LOKAL_EMAIL)},
+        {MED::MOBILTELEFON,
+         QStringLiteral("Mobiltelefon"),
+         QStringLiteral("@s20"),
+         60,
+         false,
+         {},
+         staff(MED::MOBILTELEFON)},
+        {MED::EMAIL, QStringLiteral("Email"), QStringLiteral("@s50"), 100, false, {}, staff(MED::EMAIL)},
+    };
+    desc.filterEntry = false;
+    desc.form = ui::ProcedureId::FormMedarbeidere_Eiendom;
+    desc.deleteText = QStringLiteral("&Slett");
+    return desc;
+}
+
+ui::BrowseSpec documentsSpec()
+{
+    ui::BrowseSpec desc;
+    desc.procedure = QStringLiteral("BrowEiendommer");
+    desc.table = Tables::Dokumenter;
+    desc.orders = {{QString(), DOK::DOKUMENT_KEY2}};
+    desc.columns = {{DOK::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s50"), 200, false}};
+    desc.filterEntry = false;
+    desc.form = ui::ProcedureId::FormDokument;
+    desc.deleteText = QStringLiteral("&Slette");
+    return desc;
+}
+
+ui::BrowseSpec logSpec()
+{
+    ui::BrowseSpec desc;
+    desc.procedure = QStringLiteral("BrowEiendommer");
+    desc.table = Tables::Log;
+    desc.orders = {{QString(), LOG::LOG_KEY2}};
+    desc.icons = {QStringLiteral("check"), QStringLiteral("utropstegn"), QStringLiteral("vedlegg"),
+                  QStringLiteral("vedlegg2")};
+    desc.columns = {
+        {LOG::AAR, QStringLiteral("År"), QStringLiteral("@s4"), 24, false},
+        {LOG::DATO, QStringLiteral("Dato"), QStringLiteral("@d5B"), 50, false},
+        {LOG::FRIST_HANDLING, QStringLiteral("Frist"), QStringLiteral("@d5B"), 50, false},
+        {LOG::HENDELSE, QStringLiteral("Hendelse"), QStringLiteral("@s50"), 200, false},
+        {LOG::BEHANDLET_DATO, QStringLiteral("Behandlet"), QStringLiteral("@d5B"), 50, false},
+    };
+    // The attachments of an entry are counted by the case log's own files, which come with its list; until
+    // then no entry shows one.
+    desc.columns[2].icon = [](const Record& r) {
+        return logDeadlineIcon(qint32(r.number(LOG::FRIST_HANDLING)), qint32(r.number(LOG::BEHANDLET_DATO)));
+    };
+    desc.style = [](const Record& r, int, int role) -> QVariant {
+        if (role != Qt::BackgroundRole)
+            return {};
+        const int warning = int(data::DataLayer::currentDataset().number(DAT::VARSELFRIST));
+        switch (logDeadline(qint32(r.number(LOG::FRIST_HANDLING)), qint32(r.number(LOG::BEHANDLET_DATO)),
+                            platform::todayDayNumber(), warning)) {
+        case LogDeadline::Overdue:
+            return QColor(255, 0, 0);
+        case LogDeadline::DueSoon:
+            return QColor(255, 255, 0);
+        case LogDeadline::Normal:
+            break;
+        }
+        return {};
+    };
+    desc.filterEntry = false;
+    desc.form = ui::ProcedureId::FormLog;
+    desc.deleteText = QStringLiteral("&Slett");
+    return desc;
+}
+
+// Drops on a list: the formats it takes and what it does with a drop.
+class DropTarget : public QObject {
+public:
+    using Handler = std::function<void(const QMimeData&)>;
+    DropTarget(ui::BrowseWindow* list, std::function<bool(const QMimeData&, QObject*)> accepts,
+               Handler handler)
+        : QObject(list), accepts_(std::move(accepts)), handler_(std::move(handler))
+    {
+        list->table()->setAcceptDrops(true);
+        list->table()->viewport()->setAcceptDrops(true);
+        list->table()->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* e = static_cast<QDropEvent*>(event);
+            if (accepts_(*e->mimeData(), e->source()))
+                e->acceptProposedAction();
+            else
+                e->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* e = static_cast<QDropEvent*>(event);
+            if (!accepts_(*e->mimeData(), e->source())) {
+                e->ignore();
+                return true;
+            }
+            e->acceptProposedAction();
+            handler_(*e->mimeData());
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    std::function<bool(const QMimeData&, QObject*)> accepts_;
+    Handler handler_;
+};
+
+// A drag of one of the program's own identifiers, from one of its own windows.
+std::function<bool(const QMimeData&, QObject*)> ownDrag(QStringList ids)
+{
+    return [ids](const QMimeData& data, QObject* source) {
+        if (!source)
+            return false;
+        for (const QString& id : ids)
+            if (ui::droppedValue(&data, id))
+                return true;
+        return false;
+    };
+}
+
+QString droppedText(const QMimeData& data, const QStringList& ids)
+{
+    for (const QString& id : ids)
+        if (const std::optional<QString> value = ui::droppedValue(&data, id))
+            return *value;
+    return {};
+}
+
+// The property's number parts and name above the lists that hang on it.
+QLabel* propertyHeading(ui::BrowseWindow* properties, QWidget* parent)
+{
+    auto* heading = new QLabel(parent);
+    QPointer<ui::BrowseWindow> p(properties);
+    QObject::connect(properties, &ui::BrowseWindow::rowChanged, heading, [p, heading] {
+        const Record* r = p ? p->currentRecord() : nullptr;
+        heading->setText(
+            r ? QStringLiteral("GAB nr: %1  %2").arg(gabNumberText(*r), r->text(EIE::EIENDOMMENS_NAVN))
+              : QString());
+    });
+    return heading;
+}
+
+QWidget* pageWith(QTabWidget* sheet, const QString& title)
+{
+    auto* page = new QWidget(sheet);
+    new QVBoxLayout(page);
+    sheet->addTab(page, title);
+    return page;
+}
+
+// A list window's child list on a page, following the properties list.
+ui::BrowseWindow* childList(std::shared_ptr<ui::Context> context, ui::BrowseSpec desc, QWidget* page,
+                            quint8 mode, ui::BrowseWindow* parent,
+                            std::function<QVariantList(const Record&)> range)
+{
+    auto* list = new ui::BrowseWindow(std::move(context), std::move(desc), page, mode);
+    list->closeButton()->hide();
+    page->layout()->addWidget(list);
+    list->follow(parent, std::move(range));
+    return list;
+}
+
+} // namespace
+
+QCoro::Task<> takeDroppedBuilding(std::shared_ptr<ui::Context> context, QPointer<ui::BrowseWindow> buildings,
+                                  QString number, QVariant gabNr)
+{
+    if (!gabNr.isValid())
+        co_return;
+    // A number no building has opens nothing: the form would show a record never read.
+    const std::optional<Record> building =
+        context->data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {number});
+    if (!building) {
+        platform::messages().ask(QStringLiteral("Finner ikke bygning %1.").arg(number.trimmed()));
+        co_return;
+    }
+    // The building moves to this property when the user saves its form.
+    context->record(Tables::Bygning) = *building;
+    context->record(Tables::Bygning).set(BYG::GAB_NR, gabNr);
+    const ui::Callee form(ui::ProcedureId::FormBygning);
+    const quint8 answer = co_await ui::call(context, form, ui::Change);
+    if (answer == ui::Completed && buildings)
+        buildings->refresh();
+}
+
+QCoro::Task<> addDroppedStaff(std::shared_ptr<ui::Context> context, QPointer<ui::BrowseWindow> staff,
+                              QString ident, QVariant gabNr)
+{
+    if (!gabNr.isValid())
+        co_return;
+    Record& link = context->record(Tables::Medarbeidere_Eiendom);
+    link.clear();
+    link.set(M_E_::GAB_NR, gabNr);
+    link.set(M_E_::IDENT, ident);
+    const ui::Callee form(ui::ProcedureId::FormMedarbeidere_Eiendom);
+    const quint8 answer = co_await ui::call(context, form, ui::Insert);
+    if (answer == ui::Completed && staff)
+        staff->refresh();
+}
+
+QCoro::Task<> addDroppedDocuments(std::shared_ptr<ui::Context> context, QPointer<ui::BrowseWindow> documents,
+                                  QList<QUrl> urls, QVariant gabNr)
+{
+    if (!gabNr.isValid())
+        co_return;
+    // Each file dropped is a document of its own, each in its own form.
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile()) {
+            platform::messages().ask(
+                QStringLiteral("Bare filer på denne maskinen kan legges til som dokumenter."));
+            continue;
+        }
+        const QString path = QDir::toNativeSeparators(url.toLocalFile());
+        Record& document = context->record(Tables::Dokumenter);
+        document.clear();
+        document.set(DOK::AAR, QString::number(QDate::currentDate().year()));
+        document.set(DOK::GAB_NR, gabNr);
+        document.set(DOK::FILNAVN, path);
+        document.set(DOK::BESKRIVELSE, droppedFileTitle(path));
+        const ui::Callee form(ui::ProcedureId::FormDokument);
+        const quint8 answer = co_await ui::call(context, form, ui::Insert);
+        if (answer == ui::Completed && documents)
+            documents->refresh();
+    }
+}
+
+QCoro::Task<> openStaffMember(std::shared_ptr<ui::Context> context, QPointer<ui::BrowseWindow> list,
+                              QString ident)
+{
+    const std::optional<Record> member =
+        context->data().file(Tables::Medarbeidere).find(MED::MEDARBEIDERE_KEY, {ident});
+    if (!member)
+        co_return;
+    context->record(Tables::Medarbeidere) = *member;
+    const ui::Callee form(ui::ProcedureId::FormMedarbeidere);
+    const quint8 answer = co_await ui::call(context, form, ui::Change);
+    if (answer == ui::Completed && list)
+        list->refresh();
+}
+
+QString gabNumberText(const Record& eiendom)
+{
+    return eiendom.text(EIE::GAB_NR).simplified();
+}
+
+ui::BrowseSpec propertyListSpec()
+{
+    ui::BrowseSpec desc;
+    desc.title = QStringLiteral("Eiendommer");
+    desc.table = Tables::Eiendom;
+    desc.orders = {{QString(), EIE::EIENDOM_KEY}};
+    desc.columns = {
+        {EIE::GAB_KNR, QStringLiteral("Knr"), QStringLiteral("@s4"), 20, false},
+        {EIE::GAB_GNR, QStringLiteral("GNR"), QStringLiteral("@s5"), 25, false},
+        {EIE::GAB_BNR, QStringLiteral("BNR"), QStringLiteral("@s4"), 25, false},
+        {EIE::GAB_FNR, QStringLiteral("FNR"), QStringLiteral("@s4"), 25, false},
+        {EIE::GAB_SNR, QStringLiteral("SNR"), QStringLiteral("@s3"), 25, false},
+        {EIE::EIENDOMMENS_NAVN, QStringLiteral("Navn"), QStringLiteral("@s50"), 209, false},
+        {EIE::ADRESSE1, QStringLiteral("Adresse"), QStringLiteral("@s50"), 200, false},
+        {EIE::EIERFORHOLD, QStringLiteral("Eierforhold"), QStringLiteral("@s10"), 40, false},
+        {EIE::HJEMMELSINNEHAVER, QStringLiteral("Hjemmels-\ninnehaver"), QStringLiteral("@s50"), 184, false},
+        {EIE::EIENDOMSAREAL, QStringLiteral("Eiendoms-\nareal"), QStringLiteral("@n9`1B"), 40, false},
+    };
+    desc.columns[6].lower = EIE::ADRESSE2;
+    desc.columns[6].lowerPicture = QStringLiteral("@s50");
+    return desc;
+}
+
+QCoro::Task<> BrowEiendommer(std::shared_ptr<ui::Context> context)
+{
+    shell::Sett_filnavn(context->data());
+    const quint8 mode = context->Foresporsel();
+    const quint8 listMode = mode == ui::View ? ui::View : ui::NoRequest;
+    data::DataLayer& layer = context->data();
+
+    auto* window = new ui::ProcedureWindow(context, QStringLiteral("BrowEiendommer"));
+    window->setWindowTitle(QStringLiteral("Eiendommer"));
+    auto* outer = new QVBoxLayout(window);
+    auto* sheet = new QTabWidget(window);
+    sheet->setObjectName(QStringLiteral("ark"));
+    outer->addWidget(sheet, 1);
+
+    // Eiendommer: the properties with their filters and the property's picture.
+    QWidget* propertiesPage = pageWith(sheet, QStringLiteral("Eiendommer"));
+    auto ownership = std::make_shared<QPointer<QComboBox>>();
+    auto filterEdit = std::make_shared<QPointer<QLineEdit>>();
+    const auto rule = [filterEdit](const Record& r) {
+        const QString text = *filterEdit ? (*filterEdit)->text() : shell::glo().Filter.text();
+        return passesPropertyFilter(
+            r, {shell::glo().Kommunenummer.text(), shell::glo().Eierforhold.text(), text});
+    };
+    auto* properties = new ui::BrowseWindow(context, propertiesSpec(rule), propertiesPage, listMode);
+    properties->setObjectName(QStringLiteral("eiendommer"));
+    properties->closeButton()->hide();
+    *filterEdit = properties->filterEdit();
+    alternateRows(properties);
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(municipalityFilter(properties, propertiesPage), 1);
+    auto* ownershipLabel = new QLabel(QStringLiteral("Eierforhold:"), propertiesPage);
+    auto* ownershipBox = new QComboBox(propertiesPage);
+    ownershipBox->setObjectName(QStringLiteral("eierforhold"));
+    ownershipBox->addItems(shell::choiceLists().ownershipKinds);
+    if (ownershipBox->findText(shell::glo().Eierforhold.text()) < 0)
+        ownershipBox->addItem(shell::glo().Eierforhold.text());
+    ownershipBox->setCurrentText(shell::glo().Eierforhold.text());
+    ownershipLabel->setBuddy(ownershipBox);
+    filters->addWidget(ownershipLabel);
+    filters->addWidget(ownershipBox);
+    auto* showPictures = new QCheckBox(QStringLiteral("Vis bilder"), propertiesPage);
+    showPictures->setObjectName(QStringLiteral("visBilder"));
+    showPictures->setToolTip(QStringLiteral("Om bilder skal vises, påvirker hurtigheten til tabellen"));
+    showPictures->setChecked(shell::glo().Vis_bilder != 0);
+    filters->addWidget(showPictures);
+    auto* propertiesRow = new QHBoxLayout;
+    propertiesRow->addWidget(properties, 1);
+    auto* propertyPicture = new OwnerPicture(layer, propertyPictureFields(), propertiesPage);
+    propertyPicture->setObjectName(QStringLiteral("eiendomsbilde"));
+    propertiesRow->addWidget(propertyPicture, 0, Qt::AlignTop);
+    auto* propertiesLayout = static_cast<QVBoxLayout*>(propertiesPage->layout());
+    propertiesLayout->addLayout(filters);
+    propertiesLayout->addLayout(propertiesRow, 1);
+
+    const auto byProperty = [](const Record& p) { return QVariantList{propertyKey(p)}; };
+
+    // Bygninger: the buildings with their picture, and the leases of the highlighted building.
+    QWidget* buildingsPage = pageWith(sheet, QStringLiteral("Bygninger"));
+    buildingsPage->layout()->addWidget(propertyHeading(properties, buildingsPage));
+    auto* inner = new QTabWidget(buildingsPage);
+    inner->setObjectName(QStringLiteral("bygningsark"));
+    buildingsPage->layout()->addWidget(inner);
+    QWidget* general = pageWith(inner, QStringLiteral("Generelt"));
+    auto* buildingsRow = new QHBoxLayout;
+    static_cast<QVBoxLayout*>(general->layout())->addLayout(buildingsRow, 1);
+    auto* buildingsHolder = new QWidget(general);
+    new QVBoxLayout(buildingsHolder);
+    buildingsHolder->layout()->setContentsMargins(0, 0, 0, 0);
+    ui::BrowseWindow* buildings =
+        childList(context, buildingsSpec(), buildingsHolder, listMode, properties, byProperty);
+    buildings->setObjectName(QStringLiteral("bygninger"));
+    alternateRows(buildings);
+    buildingsRow->addWidget(buildingsHolder, 1);
+    auto* buildingSide = new QVBoxLayout;
+    auto* buildingPictures = new QCheckBox(QStringLiteral("Vis bilder"), general);
+    buildingPictures->setToolTip(showPictures->toolTip());
+    buildingPictures->setChecked(showPictures->isChecked());
+    buildingSide->addWidget(buildingPictures);
+    auto* buildingPicture = new OwnerPicture(layer, buildingPictureFields(), general);
+    buildingPicture->setObjectName(QStringLiteral("bygningsbilde"));
+    buildingSide->addWidget(buildingPicture);
+    auto* dragInfo = new QLabel(general);
+    dragInfo->setPixmap(ui::Icons::get(u"info").pixmap(16, 16));
+    dragInfo->setToolTip(
+        QStringLiteral("Dra og slipp bygninger fra Tabell bygninger eller Tabell leieavtaler"));
+    buildingSide->addWidget(dragInfo);
+    buildingSide->addStretch(1);
+    buildingsRow->addLayout(buildingSide);
+
+    QWidget* leasesPage = pageWith(inner, QStringLiteral("Leieavtaler"));
+    auto* buildingHeading = new QLabel(leasesPage);
+    leasesPage->layout()->addWidget(buildingHeading);
+    ui::BrowseWindow* leases =
+        childList(context, leasesSpec(layer), leasesPage, listMode, buildings,
+                  [](const Record& b) { return QVariantList{b.text(BYG::BYGNING_NR)}; });
+    leases->setObjectName(QStringLiteral("leieavtaler"));
+    QPointer<ui::BrowseWindow> b(buildings);
+    QObject::connect(buildings, &ui::BrowseWindow::rowChanged, window, [b, buildingHeading, buildingPicture] {
+        const Record* r = b ? b->currentRecord() : nullptr;
+        if (r)
+            shell::glo().Bygning_nr = r->text(BYG::BYGNING_NR);
+        buildingHeading->setText(
+            r ? QStringLiteral("Bygning nr: %1  %2   Bruttoareal: %3")
+                    .arg(r->text(BYG::BYGNING_NR).trimmed(), r->text(BYG::BYGGNAVN),
+                         ui::Picture(QStringLiteral("@n9`1B")).format(r->value(BYG::BRUTTOAREAL)).trimmed())
+              : QString());
+        buildingPicture->show(r ? QVariant(r->text(BYG::BYGNING_NR)) : QVariant());
+    });
+
+    QPointer<ui::BrowseWindow> pl(properties);
+    const auto currentKey = [pl] {
+        const Record* r = pl ? pl->currentRecord() : nullptr;
+        return r ? propertyKey(*r) : QVariant();
+    };
+    const bool updates = listMode != ui::View;
+    if (updates) {
+        const QStringList ids = {QStringLiteral("TabByg"), QStringLiteral("TabAvtByg")};
+        new DropTarget(buildings, ownDrag(ids), [buildings, ids, currentKey](const QMimeData& data) {
+            takeDroppedBuilding(buildings->contextPointer(), buildings, droppedText(data, ids), currentKey());
+        });
+    }
+
+    // Driftspersonell: the staff linked to the property.
+    QWidget* staffPage = pageWith(sheet, QStringLiteral("Driftspersonell"));
+    staffPage->layout()->addWidget(propertyHeading(properties, staffPage));
+    ui::BrowseWindow* staff =
+        childList(context, staffSpec(layer), staffPage, listMode, properties, byProperty);
+    staff->setObjectName(QStringLiteral("driftspersonell"));
+    QPushButton* member = staff->addButton(QStringLiteral("Medarbeider"));
+    member->setEnabled(ui::Callee(ui::ProcedureId::FormMedarbeidere).available() && listMode != ui::View);
+    QPointer<ui::BrowseWindow> s(staff);
+    if (updates) {
+        const QStringList ids = {QStringLiteral("TabMedarb")};
+        new DropTarget(staff, ownDrag(ids), [s, ids, currentKey](const QMimeData& data) {
+            if (s)
+                addDroppedStaff(s->contextPointer(), s, droppedText(data, ids), currentKey());
+        });
+    }
+    QObject::connect(member, &QPushButton::clicked, staff, [s] {
+        if (!s || !s->currentRecord())
+            return;
+        openStaffMember(s->contextPointer(), s, s->currentRecord()->text(M_E_::IDENT));
+    });
+
+    // Dokumenter: the property's documents, opened with the desktop's program.
+    QWidget* documentsPage = pageWith(sheet, QStringLiteral("Dokumenter"));
+    ui::BrowseWindow* documents =
+        childList(context, documentsSpec(), documentsPage, listMode, properties, byProperty);
+    documents->setObjectName(QStringLiteral("dokumenter"));
+    QPushButton* openDocument = documents->addButton(QString(), QStringLiteral("Åpne valgt dokument"));
+    openDocument->setIcon(ui::Icons::get(u"dok"));
+    QPointer<ui::BrowseWindow> d(documents);
+    if (updates)
+        new DropTarget(
+            documents, [](const QMimeData& data, QObject*) { return data.hasUrls(); },
+            [d, currentKey](const QMimeData& data) {
+                if (d)
+                    addDroppedDocuments(d->contextPointer(), d, data.urls(), currentKey());
+            });
+    QObject::connect(openDocument, &QPushButton::clicked, documents, [d] {
+        if (d && d->currentRecord())
+            shell::Aapne_fil_verb(QStringLiteral("Open"), d->currentRecord()->text(DOK::FILNAVN));
+    });
+    QPushButton* explorer =
+        documents->addButton(QString(), QStringLiteral("Åpne Windows utforsker i dokumentkatalog"));
+    explorer->setIcon(ui::Icons::get(u"explorer"));
+    QObject::connect(explorer, &QPushButton::clicked, documents, [] {
+        shell::Aapne_katalog(data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER).trimmed());
+    });
+    auto* documentsInfo = new QLabel(documentsPage);
+    documentsInfo->setPixmap(ui::Icons::get(u"info").pixmap(16, 16));
+    documentsInfo->setToolTip(QStringLiteral("Legg til dokumenter fra windows utforsker mede dra/slipp"));
+    documentsPage->layout()->addWidget(documentsInfo);
+    QObject::connect(documents, &ui::BrowseWindow::rowChanged, sheet, [sheet, documentsPage, d] {
+        const bool any = d && d->model().rowCount() > 0;
+        sheet->setTabText(sheet->indexOf(documentsPage),
+                          any ? QStringLiteral("Dokumenter...") : QStringLiteral("Dokumenter"));
+    });
+
+    // Log: the property's case-log entries of one year.
+    QWidget* logPage = pageWith(sheet, QStringLiteral("Log"));
+    auto* logTop = new QHBoxLayout;
+    logTop->addWidget(propertyHeading(properties, logPage), 1);
+    auto* yearLabel = new QLabel(QStringLiteral("År:"), logPage);
+    auto* year = new QLineEdit(logPage);
+    year->setObjectName(QStringLiteral("aar"));
+    year->setMaxLength(4);
+    year->setMaximumWidth(year->fontMetrics().averageCharWidth() * 8);
+    year->setText(shell::glo().Aar.text());
+    yearLabel->setBuddy(year);
+    logTop->addWidget(yearLabel);
+    logTop->addWidget(year);
+    static_cast<QVBoxLayout*>(logPage->layout())->addLayout(logTop);
+    ui::BrowseWindow* log = childList(context, logSpec(), logPage, listMode, properties, [](const Record& p) {
+        return QVariantList{propertyKey(p), shell::glo().Aar.text()};
+    });
+    log->setObjectName(QStringLiteral("log"));
+    QPointer<ui::BrowseWindow> lg(log);
+    QObject::connect(year, &QLineEdit::editingFinished, log, [year, pl, lg] {
+        if (shell::glo().Aar == year->text())
+            return;
+        shell::glo().Aar = year->text();
+        // The log follows the property with the year now chosen.
+        if (pl && lg)
+            emit pl->rowChanged();
+    });
+
+    // A new property row: its picture, and the lists that hang on it follow.
+    QObject::connect(properties, &ui::BrowseWindow::rowChanged, window, [pl, propertyPicture] {
+        const Record* r = pl ? pl->currentRecord() : nullptr;
+        propertyPicture->show(r ? propertyKey(*r) : QVariant());
+    });
+    const auto reloadAll = [pl] {
+        if (pl)
+            pl->refresh();
+    };
+    QObject::connect(ownershipBox, &QComboBox::currentTextChanged, window, [reloadAll](const QString& text) {
+        shell::glo().Eierforhold = text;
+        reloadAll();
+    });
+    for (QCheckBox* box : {showPictures, buildingPictures})
+        QObject::connect(box, &QCheckBox::toggled, window,
+                         [showPictures, buildingPictures, reloadAll](bool on) {
+                             shell::glo().Vis_bilder = on ? 1 : 0;
+                             const QSignalBlocker a(showPictures), c(buildingPictures);
+                             showPictures->setChecked(on);
+                             buildingPictures->setChecked(on);
+                             reloadAll();
+                         });
+
+    // Below the sheet: "&Velg" in select mode, and "Lukk".
+    auto* bottom = new QHBoxLayout;
+    auto chosen = std::make_shared<bool>(false);
+    if (mode == ui::Select) {
+        auto* choose = new QPushButton(QStringLiteral("&Velg"), window);
+        choose->setDefault(true);
+        bottom->addWidget(choose);
+        QPointer<ui::ProcedureWindow> w(window);
+        QObject::connect(choose, &QPushButton::clicked, window, [w, pl, chosen] {
+            if (!w || !pl || !pl->currentRecord())
+                return;
+            w->context().record(Tables::Eiendom) = *pl->currentRecord();
+            *chosen = true;
+            w->close();
+        });
+    }
+    bottom->addStretch(1);
+    auto* close = new QPushButton(QStringLiteral("Lukk"), window);
+    close->setObjectName(QStringLiteral("lukk"));
+    close->setToolTip(QStringLiteral("Lukk dette vinduet"));
+    QObject::connect(close, &QPushButton::clicked, window, &QWidget::close);
+    bottom->addWidget(close);
+    outer->addLayout(bottom);
+    emit properties->rowChanged();
+    window->resize(1100, 640);
+
+    co_await window->runModal();
+    context->answer(*chosen || mode != ui::Select ? ui::Completed : ui::Cancelled);
+}
+
+} // namespace eira::property

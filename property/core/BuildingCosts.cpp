@@ -1,0 +1,112 @@
+#include "property/core/BuildingCosts.h"
+
+#include "data/Fields.h"
+
+#include <cmath>
+
+namespace eira::property {
+
+namespace {
+
+constexpr int kPage = 500;
+
+bool holdsCosts(const data::Record& b, BuildingCostMode mode, const BuildingCosts& costs)
+{
+    if (mode == BuildingCostMode::FK)
+        return b.number(BYG::FELLESKOSTNAD_M2) == costs.felleskostnader;
+    return b.number(BYG::EIERS_FDV_KOSTNAD_M2) == costs.eiersFdvKostnadM2 &&
+           b.real(BYG::EIERS_FDV_KOSTNAD_M2_INDEKS) == costs.eiersFdvKostnadM2Indeks &&
+           b.number(BYG::EIERS_FDV_KOSTNAD__M2_DATO) == costs.eiersFdvKostnadM2Dato;
+}
+
+void setCosts(data::Record& b, BuildingCostMode mode, const BuildingCosts& costs)
+{
+    if (mode == BuildingCostMode::FK) {
+        b.set(BYG::FELLESKOSTNAD_M2, costs.felleskostnader);
+        return;
+    }
+    b.set(BYG::EIERS_FDV_KOSTNAD_M2, costs.eiersFdvKostnadM2);
+    b.set(BYG::EIERS_FDV_KOSTNAD_M2_INDEKS, costs.eiersFdvKostnadM2Indeks);
+    b.set(BYG::EIERS_FDV_KOSTNAD__M2_DATO, costs.eiersFdvKostnadM2Dato);
+}
+
+// Every building in file order, also one whose number is blank.
+template <typename Visit> bool eachBuilding(data::FileManager& file, Visit visit)
+{
+    std::vector<data::Record> rows;
+    qint64 after = 0;
+    for (;;) {
+        if (file.readInFileOrder(after, kPage, rows) != data::Result::Ok)
+            return false;
+        if (rows.empty())
+            return true;
+        after = rows.back().position;
+        for (data::Record& row : rows)
+            if (!visit(row))
+                return true;
+    }
+}
+
+} // namespace
+
+QString buildingProgressText(BuildingCostMode mode, const QString& buildingNumber)
+{
+    return (mode == BuildingCostMode::FK ? QStringLiteral("Oppdaterer felleskostnad for bygning: ")
+                                         : QStringLiteral("Oppdaterer eiers FDV-kostad for bygning: ")) +
+           data::Record::clipText(buildingNumber);
+}
+
+int countBuildingsToUpdate(data::DataLayer& layer, BuildingCostMode mode, const BuildingCosts& costs)
+{
+    int n = 0;
+    eachBuilding(layer.file(Tables::Bygning), [&](const data::Record& b) {
+        if (!holdsCosts(b, mode, costs))
+            ++n;
+        return true;
+    });
+    return n;
+}
+
+BuildingCostUpdate Oppdater_byggkostnader(data::DataLayer& layer, BuildingCostMode mode,
+                                          const BuildingCosts& costs, const RegistrationStamp& stamp,
+                                          const BuildingProgress& progress)
+{
+    BuildingCostUpdate outcome;
+    data::FileManager& file = layer.file(Tables::Bygning);
+    const int total = countBuildingsToUpdate(layer, mode, costs);
+    if (total == 0)
+        return outcome;
+    if (!layer.beginRun({Tables::Bygning})) {
+        outcome.failure = QStringLiteral("Bygningstabellen kunne ikke låses for oppdatering.");
+        return outcome;
+    }
+    int done = 0;
+    const bool read = eachBuilding(file, [&](data::Record& b) {
+        if (holdsCosts(b, mode, costs))
+            return true;
+        if (progress && !progress(buildingProgressText(mode, b.text(BYG::BYGNING_NR)), done, total)) {
+            outcome.cancelled = true;
+            return false;
+        }
+        setCosts(b, mode, costs);
+        b.set(BYG::REG_DATO, stamp.date);
+        b.set(BYG::REG_IDENT, stamp.ident);
+        if (file.writeUpdate(b, true) != data::Result::Ok) {
+            const data::FileProblem& problem = file.lastError();
+            outcome.failedBuilding = data::Record::clipText(b.text(BYG::BYGNING_NR));
+            outcome.failure = problem.reason.isEmpty() ? problem.technical : problem.reason;
+            return false;
+        }
+        ++done;
+        return true;
+    });
+    if (!read && outcome.failure.isEmpty())
+        outcome.failure = QStringLiteral("Bygningstabellen kunne ikke leses.");
+    const bool keep = outcome.ok();
+    if (!layer.endRun(keep) && keep)
+        outcome.failure = QStringLiteral("Endringene kunne ikke lagres.");
+    outcome.changed = outcome.ok() ? done : 0;
+    return outcome;
+}
+
+} // namespace eira::property

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "data/DataLayer.h"
+#include "property/core/RegistrationStamp.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace eira::property {
+
+// Oppdater_byggkostnader: the dataset's common cost ("FK") or owner's FDV
+// cost with its index and date ("EFDV") written into every building.
+enum class BuildingCostMode { FK, EFDV };
+
+// The values written, from the dataset's settings.
+struct BuildingCosts {
+    qint32 felleskostnader = 0;
+    qint32 eiersFdvKostnadM2 = 0;
+    double eiersFdvKostnadM2Indeks = 0;
+    qint32 eiersFdvKostnadM2Dato = 0;
+};
+
+struct BuildingCostUpdate {
+    int changed = 0;
+    bool cancelled = false; // the user stopped it; no building changed
+    QString failedBuilding; // the building whose write failed; then no building changed
+    QString failure;        // why, in the storage's words
+    bool ok() const { return !cancelled && failedBuilding.isEmpty() && failure.isEmpty(); }
+};
+
+// Told the progress text before each building is written; false stops the run.
+using BuildingProgress = std::function<bool(const QString& text, int done, int total)>;
+
+// How many buildings hold other values than those the mode writes: the
+// buildings the update will change. Buildings that already hold them are not
+// written, so their registration stamp stays as it is.
+int countBuildingsToUpdate(data::DataLayer& layer, BuildingCostMode mode, const BuildingCosts& costs);
+
+// "Oppdaterer felleskostnad for bygning: 0123"
+QString buildingProgressText(BuildingCostMode mode, const QString& buildingNumber);
+
+// Writes the values into every building of the dataset that does not hold
+// them yet, stamped, in one transaction: all buildings change, or none
+// (a failed write or a cancel undoes the whole run).
+BuildingCostUpdate Oppdater_byggkostnader(data::DataLayer& layer, BuildingCostMode mode,
+                                          const BuildingCosts& costs, const RegistrationStamp& stamp,
+                                          const BuildingProgress& progress = {});
+
+} // namespace eira::property

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStringList>
+
+namespace eira::data {
+class DataLayer;
+}
+
+namespace eira::property {
+
+// How the tenant filter of a buildings list counts a building as the tenant's.
+enum class TenantTest {
+    AnyLeaseObject, // the buildings list: a lease object of the tenant's lease anywhere in the building
+    WholeBuilding,  // the building selection: only a lease object of the whole building (no part)
+};
+
+// The numbers of the buildings that a tenant's leases (of any status or date)
+// have lease objects in, by the test given, each once. None for a blank tenant
+// number or one without leases. Record buffers are left as they were.
+QStringList tenantBuildings(data::DataLayer& layer, const QString& leietakerNr, TenantTest test);
+
+} // namespace eira::property

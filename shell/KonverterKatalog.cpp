@@ -1,0 +1,206 @@
+#include "shell/KonverterKatalog.h"
+
+#include "data/Fields.h"
+#include "platform/FileDialogs.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/MessageBox.h"
+#include "property/core/PathConversion.h"
+#include "shell/FileNames.h"
+#include "shell/Globals.h"
+#include "ui/BrowseWindow.h"
+#include "ui/FormEnvironment.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace eira::shell {
+
+namespace {
+
+using property::PathTable;
+
+const QString kProcedure = QStringLiteral("Konverter_Katalog");
+
+ui::BrowseSpec listOf(int tab)
+{
+    ui::BrowseSpec desc;
+    desc.procedure = kProcedure;
+    desc.filterEntry = false;
+    switch (tab) {
+    case 0:
+        desc.table = Tables::Dokumenter;
+        desc.orders = {{QString(), DOK::DOKUMENT_KEY1}};
+        desc.columns = {{DOK::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s50"), 120},
+                        {DOK::FILNAVN, QStringLiteral("Filnavn"), QStringLiteral("@s200"), 300}};
+        break;
+    case 1:
+        desc.table = Tables::Tegninger;
+        desc.orders = {{QString(), TEG::TEGNING_KEY1}};
+        desc.columns = {
+            {TEG::BYGNING_NR, QStringLiteral("Bygning nr"), QStringLiteral("@s11"), 50},
+            {TEG::TEGNING_NR, QStringLiteral("Tegning nr"), QStringLiteral("@n14"), 50},
+            {TEG::TEGNING_BETEGNELSE, QStringLiteral("Tegning betegnelse"), QStringLiteral("@s50"), 120},
+            {TEG::FILNAVN, QStringLiteral("Filnavn"), QStringLiteral("@s200"), 300}};
+        break;
+    default:
+        desc.table = Tables::Leieavtale;
+        desc.orders = {{QString(), L_A::LEIEAVTALE_KEY}};
+        desc.columns = {{L_A::AAR, QStringLiteral("År"), QStringLiteral("@s4"), 24},
+                        {L_A::AVTALE_NR, QStringLiteral("Avtale nr"), QStringLiteral("@n7.B"), 40},
+                        {L_A::FIL_NAVN, QStringLiteral("Fil navn"), QStringLiteral("@s255"), 250},
+                        {L_A::MAL_NAVN, QStringLiteral("Mal navn"), QStringLiteral("@s255"), 250}};
+        break;
+    }
+    return desc;
+}
+
+} // namespace
+
+QCoro::Task<> Konverter_Katalog(std::shared_ptr<ui::Context> context)
+{
+    Sett_filnavn(context->data());
+    glo().Konverter_alle = 0;
+    auto* window = new KonverterKatalogWindow(std::move(context));
+    co_await window->run();
+}
+
+KorrigerFilreferanse::KorrigerFilreferanse(std::shared_ptr<ui::Context> context, const QString& label,
+                                           const QString& path, std::shared_ptr<Answer> answer,
+                                           QWidget* parent)
+    : ui::ProcedureWindow(std::move(context), kProcedure, parent), answer_(std::move(answer))
+{
+    setWindowFlag(Qt::Window);
+    setWindowTitle(QStringLiteral("Korriger filreferanse"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(label, this));
+    auto* form = new QFormLayout;
+    old_ = new QLineEdit(path, this);
+    old_->setMaxLength(200);
+    form->addRow(QStringLiteral("Gammel referanse:"), old_);
+    new_ = new QLineEdit(path, this);
+    new_->setMaxLength(200);
+    dots_ = new QToolButton(this);
+    dots_->setText(QStringLiteral("..."));
+    dots_->setToolTip(QStringLiteral("Velg en katalog"));
+    auto* row = new QHBoxLayout;
+    row->addWidget(new_, 1);
+    row->addWidget(dots_);
+    form->addRow(QStringLiteral("Ny referanse"), row);
+    layout->addLayout(form);
+    all_ = new QCheckBox(QStringLiteral("Konverter alle"), this);
+    all_->setChecked(glo().Konverter_alle != 0);
+    layout->addWidget(all_);
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_->setDefault(true);
+    cancel_ = new QPushButton(QStringLiteral("Avbryt"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    layout->addLayout(buttons);
+    connect(all_, &QCheckBox::toggled, this, [](bool on) { glo().Konverter_alle = on ? 1 : 0; });
+    connect(dots_, &QToolButton::clicked, this, [this] {
+        // A cancelled choice keeps the text.
+        if (const auto folder =
+                platform::fileDialogs().chooseFolder(QStringLiteral("Velg en katalog"), new_->text()))
+            new_->setText(*folder);
+    });
+    connect(ok_, &QPushButton::clicked, this, [this] {
+        if (!property::isUsableOldText(old_->text())) {
+            platform::messages().ask(QStringLiteral("Gammel referanse kan ikke være tom."));
+            old_->setFocus();
+            return;
+        }
+        *answer_ = {true, old_->text(), new_->text()};
+        close();
+    });
+    connect(cancel_, &QPushButton::clicked, this, &QWidget::close);
+}
+
+KonverterKatalogWindow::KonverterKatalogWindow(std::shared_ptr<ui::Context> context)
+    : ui::ProcedureWindow(std::move(context), kProcedure)
+{
+    setWindowTitle(QStringLiteral("Konverter kataloger"));
+    auto* layout = new QVBoxLayout(this);
+    tabs_ = new QTabWidget(this);
+    const QString titles[] = {QStringLiteral("Dokumenter"), QStringLiteral("Tegninger"),
+                              QStringLiteral("Avtaler")};
+    for (int tab = 0; tab < 3; ++tab) {
+        auto* page = new QWidget(tabs_);
+        auto* v = new QVBoxLayout(page);
+        // The lists show the paths; rows are not added, changed or deleted from this path tool.
+        lists_[size_t(tab)] = new ui::BrowseWindow(contextPointer(), listOf(tab), page, ui::View);
+        lists_[size_t(tab)]->closeButton()->hide();
+        v->addWidget(lists_[size_t(tab)]);
+        tabs_->addTab(page, titles[tab]);
+    }
+    layout->addWidget(tabs_, 1);
+    progress_ = new QLabel(this);
+    progress_->setObjectName(QStringLiteral("Melding"));
+    layout->addWidget(progress_);
+    change_ = new QPushButton(QStringLiteral("Endre filnavn"), this);
+    change_->setToolTip(QStringLiteral("Endre filnavn"));
+    auto* close = new QPushButton(QStringLiteral("Avslutt"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(change_);
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    connect(change_, &QPushButton::clicked, this, [this] { endreFilnavn(); });
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    resize(700, 450);
+}
+
+QCoro::Task<> KonverterKatalogWindow::endreFilnavn()
+{
+    if (ui::formEnvironment().rights(kProcedure) < 4) {
+        platform::messages().ask(QStringLiteral("Kun tilgang for systembruker!"), QStringLiteral("Advarsel!"),
+                                 platform::MessageIcon::Exclamation);
+        co_return;
+    }
+    const int tab = tabs_->currentIndex();
+    const data::Record* row = lists_[size_t(tab)]->currentRecord();
+    QString path;
+    if (row)
+        path = tab == 0   ? row->text(DOK::FILNAVN)
+               : tab == 1 ? row->text(TEG::FILNAVN)
+                          : row->text(L_A::FIL_NAVN).left(200);
+    const QString label = tab == 1 ? QStringLiteral("Tegninger") : QStringLiteral("Dokumenter");
+    QPointer<KonverterKatalogWindow> self(this);
+    auto answer = std::make_shared<KorrigerFilreferanse::Answer>();
+    // A window of its own: as a child it would be blocked with the window it is modal to.
+    correction_ = new KorrigerFilreferanse(contextPointer(), label, path, answer, nullptr);
+    co_await correction_->runModal();
+    if (!self || !answer->accepted)
+        co_return;
+    const QString from = answer->oldText;
+    const QString to = answer->newText;
+
+    std::vector<PathTable> tables;
+    if (glo().Konverter_alle)
+        tables = {PathTable::Dokumenter, PathTable::Tegninger, PathTable::Leieavtale};
+    else
+        tables = {tab == 0 ? PathTable::Dokumenter : tab == 1 ? PathTable::Tegninger : PathTable::Leieavtale};
+    const property::ConversionProgress progress = [this](const QString& text) {
+        progress_->setText(text);
+        progress_->repaint();
+        return true;
+    };
+    const property::PathConversionRun run =
+        property::convertPaths(context().data(), tables, from, to,
+                               {platform::todayDayNumber(), ui::formEnvironment().ident()}, progress);
+    for (ui::BrowseWindow* list : lists_)
+        list->refresh();
+    platform::messages().ask(property::conversionReport(run).replace(QLatin1Char('\n'), QLatin1Char('|')),
+                             QStringLiteral("Konverter kataloger"));
+}
+
+} // namespace eira::shell

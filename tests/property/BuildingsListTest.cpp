@@ -1,0 +1,569 @@
+#include "property/BuildingsList.h"
+
+#include "data/Fields.h"
+#include "platform/core/DayNumber.h"
+#include "shell/Globals.h"
+#include "tests/support/WindowFixture.h"
+#include "ui/BrowseWindow.h"
+#include "ui/Call.h"
+#include "ui/DragIds.h"
+#include "ui/Icons.h"
+#include "ui/ProcedureRegistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QUrl>
+
+using namespace eira;
+using data::Record;
+using property::BuildingsWindow;
+using shell::glo;
+using test::settleUntil;
+using test::windowOf;
+
+namespace {
+
+// Calls a procedure with a request as another window of the context would, keeping its answer.
+QCoro::Task<> callWith(std::shared_ptr<ui::Context> c, ui::ProcedureFunction p, quint8 request,
+                       std::optional<quint8>* answer, QString* chosen)
+{
+    const ui::Callee callee = p;
+    const quint8 a = co_await ui::call(c, callee, request);
+    *answer = a;
+    *chosen = c->record(Tables::Bygning).text(BYG::BYGNING_NR);
+}
+
+// A form of another library, recorded: what each call found in the record buffer.
+struct RecordedForm {
+    static inline QList<Record> seen;
+    static inline quint8 answer = ui::Cancelled;
+    static QCoro::Task<> run(std::shared_ptr<ui::Context> c, data::TableRef table)
+    {
+        seen << c->record(table);
+        c->answer(answer);
+        co_return;
+    }
+};
+
+QCoro::Task<> recordDocument(std::shared_ptr<ui::Context> c)
+{
+    return RecordedForm::run(std::move(c), Tables::Dokumenter);
+}
+QCoro::Task<> recordDrawing(std::shared_ptr<ui::Context> c)
+{
+    return RecordedForm::run(std::move(c), Tables::Tegninger);
+}
+QCoro::Task<> recordBuilding(std::shared_ptr<ui::Context> c)
+{
+    return RecordedForm::run(std::move(c), Tables::Bygning);
+}
+
+// The report selection, recorded: the report values it found.
+QStringList reportValues;
+QCoro::Task<> recordReport(std::shared_ptr<ui::Context> c)
+{
+    reportValues = {glo().Rapportkategori.text(), glo().Fra_bygning_nr.text(), glo().Fra_leietaker.text(),
+                    QString::number(glo().Avtale_nr)};
+    c->answer(ui::Completed);
+    co_return;
+}
+
+class BuildingsListTest : public test::WindowFixture {
+protected:
+    BuildingsListTest()
+    {
+        glo() = shell::Globals();
+        RecordedForm::seen.clear();
+        RecordedForm::answer = ui::Cancelled;
+    }
+    ~BuildingsListTest() override
+    {
+        closeWindows();
+        for (ui::ProcedureId id :
+             {ui::ProcedureId::FormBygning, ui::ProcedureId::FormDokument, ui::ProcedureId::FormTegning})
+            ui::registerProcedure(id, {});
+        glo() = shell::Globals();
+    }
+
+    void building(const QString& nr, std::initializer_list<std::pair<data::FieldRef, QVariant>> values = {})
+    {
+        auto c = newContext();
+        data::FileManager& file = c->data().file(Tables::Bygning);
+        file.prime();
+        file.record().set(BYG::BYGNING_NR, nr);
+        for (const auto& [field, value] : values)
+            file.record().set(field, value);
+        ASSERT_EQ(file.insert(), data::Result::Ok);
+    }
+
+    BuildingsWindow* open()
+    {
+        return openWindow<BuildingsWindow>(property::BrowBygninger, QStringLiteral("BrowBygninger"));
+    }
+
+    // Opens a window with a request as a caller of the same context would.
+    template <class W> W* openWith(ui::ProcedureFunction p, quint8 request, const QString& name)
+    {
+        return openWindow<W>(
+            [this, p, request](std::shared_ptr<ui::Context> c) {
+                return callWith(std::move(c), p, request, &answer, &chosen);
+            },
+            name);
+    }
+
+    static QStringList numbers(ui::BrowseWindow* list)
+    {
+        QStringList out;
+        ui::KeyListModel& m = list->model();
+        while (m.canFetchMore({}))
+            m.fetchMore({});
+        for (int r = 0; r < m.rowCount(); ++r)
+            out << m.recordAt(r).text(BYG::BYGNING_NR).trimmed();
+        return out;
+    }
+    static QString cell(ui::BrowseWindow* list, int row, int column, int role = Qt::DisplayRole)
+    {
+        return list->model().index(row, column).data(role).toString();
+    }
+
+    std::optional<quint8> answer;
+    QString chosen;
+};
+
+TEST_F(BuildingsListTest, OwnershipFreeTextAndTenantFiltersNarrowRowsAndTotals)
+{
+    building("      100",
+             {{BYG::EIERFORHOLD, "Eid"}, {BYG::ADRESSE1, "Storgata 5"}, {BYG::BRUTTOAREAL, 100.0}});
+    building("      200", {{BYG::EIERFORHOLD, "Leid"},
+                           {BYG::BYGGNAVN, "Lager 100%"},
+                           {BYG::BRUTTOAREAL, 50.0},
+                           {BYG::OPPVARMET_AREAL, 40.0}});
+    building("      300", {{BYG::BYGGNAVN, "Lager 1000"}, {BYG::BRK_AREAL, 80.0}});
+    building("      400",
+             {{BYG::EIERFORHOLD, "Leid"}, {BYG::BYGGNAVN, "Verksted_A"}, {BYG::BRK_AREAL, 20.0}});
+    addRow(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T1"}, {L_T::NAVN, "Leietaker En"}});
+    addRow(Tables::Leieavtale, {{L_A::AAR, "2024"},
+                                {L_A::AVTALE_NR, 1},
+                                {L_A::LEIETAKER_NR, "T1"},
+                                {L_A::AVTALE_STATUS, "Avsluttet"}});
+    addRow(Tables::Leieavtale_bygning,
+           {{L_B::AAR, "2024"}, {L_B::AVTALE_NR, 1}, {L_B::BYGNING_NR, "      400"}, {L_B::DEL, "A"}});
+    addRow(Tables::Leieavtale_bygning,
+           {{L_B::AAR, "2024"}, {L_B::AVTALE_NR, 1}, {L_B::BYGNING_NR, "      100"}});
+
+    BuildingsWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    ui::BrowseWindow* list = w->buildings();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Bygninger"));
+    EXPECT_EQ(numbers(list), QStringList({"100", "200", "300", "400"}));
+    EXPECT_EQ(w->areaLabel()->text(), QStringLiteral("Sum:"));
+    EXPECT_EQ(w->areaValue()->text(), QStringLiteral("150,0"));
+    EXPECT_EQ(w->heatedValue()->text(), QStringLiteral("40,0"));
+    EXPECT_EQ(w->context().Kaller, QStringLiteral("BrowBygninger"));
+
+    const struct {
+        const char* ownership;
+        const char* filter;
+        const char* tenant;
+        QStringList rows;
+        const char* label;
+        const char* area;
+    } cases[] = {
+        {"Leid", "", "", {"200", "400"}, "Sum:", "50,0"},
+        {"", "", "", {"300"}, "Sum bruksareal:", "80,0"}, // blank ownership lists only blank ones
+        {"Alle", "gata", "", {"100"}, "Sum:", "100,0"},   // any letter case, any text field
+        {"Alle", "100%", "", {"200"}, "Sum:", "50,0"},    // a '%' matches itself, no wildcard
+        {"Alle", "d_a", "", {"400"}, "Sum bruksareal:", "20,0"},
+        {"Alle", "'; DROP", "", {}, "Sum:", ""},
+        {"Alle", "", "T1", {"100", "400"}, "Sum:", "100,0"}, // any lease object of the tenant, any status
+        {"Leid", "", "T1", {"400"}, "Sum bruksareal:", "20,0"},
+        {"Alle", "", "T9", {}, "Sum:", ""},
+    };
+    for (const auto& c : cases) {
+        glo().Eierforhold = QString::fromUtf8(c.ownership);
+        glo().Fra_leietaker = QString::fromUtf8(c.tenant);
+        list->filterEdit()->setText(QString::fromUtf8(c.filter));
+        w->reload();
+        EXPECT_EQ(numbers(list), c.rows) << c.ownership << "|" << c.filter << "|" << c.tenant;
+        EXPECT_EQ(w->areaLabel()->text(), QString::fromUtf8(c.label)) << c.filter << c.tenant;
+        EXPECT_EQ(w->areaValue()->text(), QString::fromUtf8(c.area)) << c.filter << c.tenant;
+    }
+    glo().Fra_leietaker = QStringLiteral("T1");
+    w->reload();
+    EXPECT_EQ(w->tenantName()->text(), QStringLiteral("Leietaker En"));
+    glo().Fra_leietaker = QStringLiteral("T9");
+    w->reload();
+    EXPECT_EQ(w->tenantName()->text(), QString());
+}
+
+TEST_F(BuildingsListTest, TotalsCoverTheWholeFilteredRangeNotOnlyThePageShown)
+{
+    auto c = newContext();
+    data::FileManager& file = c->data().file(Tables::Bygning);
+    for (int i = 1; i <= 260; ++i) {
+        file.prime();
+        file.record().set(BYG::BYGNING_NR, QString::number(i).rightJustified(9));
+        file.record().set(BYG::BYGGNAVN, i % 2 ? QStringLiteral("Odde") : QStringLiteral("Jevn"));
+        file.record().set(BYG::BRUTTOAREAL, 10.0);
+        file.record().set(BYG::OPPVARMET_AREAL, 1.5);
+        ASSERT_EQ(file.insert(), data::Result::Ok);
+    }
+    BuildingsWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_LT(w->buildings()->model().rowCount(), 260); // a page, not the table
+    const auto digits = [](QLabel* l) { return l->text().remove(QRegularExpression("[^0-9,]")); };
+    EXPECT_EQ(digits(w->areaValue()), QStringLiteral("2600,0"));
+    w->buildings()->filterEdit()->setText(QStringLiteral("odde"));
+    w->reload();
+    EXPECT_EQ(digits(w->areaValue()), QStringLiteral("1300,0"));
+    EXPECT_EQ(digits(w->heatedValue()), QStringLiteral("195,0"));
+    // Every second row is light green.
+    EXPECT_TRUE(w->buildings()->table()->alternatingRowColors());
+    EXPECT_EQ(w->buildings()->table()->palette().color(QPalette::AlternateBase), QColor(225, 255, 225));
+}
+
+TEST_F(BuildingsListTest, SelectModeChoosesOrCancelsAndLukkAnswersByMode)
+{
+    building("      100", {{BYG::BYGGNAVN, "Rådhuset"}});
+    building("      200", {{BYG::BYGGNAVN, "Skolen"}});
+
+    BuildingsWindow* w = openWith<BuildingsWindow>(property::BrowBygninger, ui::Select, "BrowBygninger");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->mode(), ui::Select);
+    const auto context = w->contextPointer();
+    w->buildings()->setCurrentRow(1);
+    press(w, QStringLiteral("&Velg"));
+    ASSERT_TRUE(settleUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, ui::Completed);
+    EXPECT_EQ(chosen, QStringLiteral("      200"));
+    EXPECT_TRUE(context->Kaller.isEmpty());
+
+    const struct {
+        quint8 request;
+        quint8 answer;
+    } closes[] = {{ui::Select, ui::Cancelled}, {ui::NoRequest, ui::Completed}, {ui::View, ui::Completed}};
+    for (const auto& c : closes) {
+        answer.reset();
+        BuildingsWindow* again =
+            openWith<BuildingsWindow>(property::BrowBygninger, c.request, "BrowBygninger");
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->buildings()->selectButton() != nullptr, c.request == ui::Select);
+        again->closeButton()->click();
+        ASSERT_TRUE(settleUntil([&] { return answer.has_value(); }));
+        EXPECT_EQ(*answer, c.answer) << int(c.request);
+    }
+}
+
+TEST_F(BuildingsListTest, ViewModeOpensNoFormAndTheFormIsCalledOtherwise)
+{
+    building("      100");
+    ui::registerProcedure(ui::ProcedureId::FormBygning, recordBuilding);
+    BuildingsWindow* w = openWith<BuildingsWindow>(property::BrowBygninger, ui::View, "BrowBygninger");
+    ASSERT_NE(w, nullptr);
+    for (const char* b : {"&Ny", "&Endre", "&Slett"})
+        press(w->buildings(), QString::fromUtf8(b));
+    EXPECT_TRUE(RecordedForm::seen.isEmpty());
+    EXPECT_FALSE(w->roomToggle(1)->isEnabled());
+    EXPECT_FALSE(w->updateBuildingButton()->isEnabled());
+    w->close();
+    settleUntil([] { return true; });
+
+    BuildingsWindow* normal = open();
+    ASSERT_NE(normal, nullptr);
+    press(normal->buildings(), QStringLiteral("&Endre"));
+    ASSERT_EQ(RecordedForm::seen.size(), 1);
+    EXPECT_EQ(RecordedForm::seen.front().text(BYG::BYGNING_NR), QStringLiteral("      100"));
+    // Forms of later libraries leave their lists for looking only.
+    EXPECT_FALSE(normal->list(QStringLiteral("Tilstand"))->insertButton()->isEnabled());
+    EXPECT_FALSE(normal->printButton()->isEnabled());
+}
+
+TEST_F(BuildingsListTest, SelectionUsesTheStrictTenantTestAndTheSharedFilter)
+{
+    building("      100", {{BYG::BYGGNAVN, "Del A leid"}});
+    building("      200", {{BYG::BYGGNAVN, "Hele leid"}});
+    building("      300", {{BYG::BYGGNAVN, "Ikke leid"}});
+    addRow(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T1"}, {L_T::NAVN, "Leietaker En"}});
+    addRow(Tables::Leieavtale, {{L_A::AAR, "2024"}, {L_A::AVTALE_NR, 1}, {L_A::LEIETAKER_NR, "T1"}});
+    addRow(Tables::Leieavtale_bygning,
+           {{L_B::AAR, "2024"}, {L_B::AVTALE_NR, 1}, {L_B::BYGNING_NR, "      100"}, {L_B::DEL, "A"}});
+    addRow(Tables::Leieavtale_bygning,
+           {{L_B::AAR, "2024"}, {L_B::AVTALE_NR, 1}, {L_B::BYGNING_NR, "      200"}});
+    glo().Fra_leietaker = QStringLiteral("T1");
+
+    auto* select = openWith<ui::BrowseWindow>(property::SelectBygninger, ui::Select, "SelectBygninger");
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(numbers(select), QStringList({"200"})); // a part of building 100 does not count here
+    EXPECT_EQ(select->findChild<QLabel*>(QStringLiteral("navn"))->text(), QStringLiteral("Leietaker En"));
+    EXPECT_EQ(select->table()->palette().color(QPalette::AlternateBase), QColor(236, 255, 217));
+
+    // The filter text is the shared one: it stays for the next list that uses it.
+    glo().Fra_leietaker = QString();
+    select->filterEdit()->setText(QStringLiteral("ikke"));
+    emit select->filterEdit()->returnPressed();
+    EXPECT_EQ(glo().Filter.text(), QStringLiteral("ikke"));
+    EXPECT_EQ(numbers(select), QStringList({"300"}));
+    select->closeButton()->click();
+    ASSERT_TRUE(settleUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, ui::Cancelled);
+
+    answer.reset();
+    select = openWith<ui::BrowseWindow>(property::SelectBygninger, ui::Select, "SelectBygninger");
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(select->filterEdit()->text(), QStringLiteral("ikke"));
+    press(select, QStringLiteral("&Velg"));
+    ASSERT_TRUE(settleUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, ui::Completed);
+    EXPECT_EQ(chosen, QStringLiteral("      300"));
+}
+
+TEST_F(BuildingsListTest, RoomsShowTheirLetStateTotalsAndToggleWithinTheRights)
+{
+    building("      100", {{BYG::UTLEIBART_AREAL_BRUTTO, 1000.0}});
+    const struct {
+        const char* nr;
+        double net;
+        int notRentable;
+    } rooms[] = {{"101", 20, 0}, {"102", 30, 0}, {"103", 40, 0}, {"104", 10, 1}};
+    for (const auto& r : rooms)
+        addRow(Tables::Rom, {{ROM::BYGNING_NR, "      100"},
+                             {ROM::ROM_NR, r.nr},
+                             {ROM::NETTO_AREAL, r.net},
+                             {ROM::BRUTTO_AREAL, r.net + 5},
+                             {ROM::IKKE_UTLEIBART, r.notRentable},
+                             {ROM::IKKE_NETTO_AREAL, r.notRentable},
+                             {ROM::OPPVARMET_AREAL, 1},
+                             {ROM::OPPVARMINGS_MAATE, "Fjernvarme"}});
+    addRow(Tables::Leieavtale, {{L_A::AAR, "2024"}, {L_A::AVTALE_NR, 1}, {L_A::AVTALE_STATUS, "Løpende"}});
+    addRow(Tables::Leieavtale, {{L_A::AAR, "2024"}, {L_A::AVTALE_NR, 2}, {L_A::AVTALE_STATUS, "Løpende"}});
+    const struct {
+        int lease;
+        const char* room;
+        double share;
+    } lets[] = {{1, "101", 60}, {2, "101", 40}, {1, "102", 60}};
+    for (const auto& l : lets)
+        addRow(Tables::Leieavtale_rom, {{L_R::AAR, "2024"},
+                                        {L_R::AVTALE_NR, l.lease},
+                                        {L_R::BYGNING_NR, "      100"},
+                                        {L_R::ROM_NR, l.room},
+                                        {L_R::LEIETAKERS_ANDEL, l.share}});
+    glo().Avtale_status = QStringLiteral("Alle");
+    glo().Avtaledato_filter = 0;
+
+    BuildingsWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    pickTab(w, QStringLiteral("Rom"));
+    ui::BrowseWindow* list = w->list(QStringLiteral("Rom"));
+    ASSERT_EQ(list->model().rowCount(), 4);
+    EXPECT_EQ(cell(list, 0, 5), QStringLiteral("100,0"));
+    const auto iconOf = [&](int row) {
+        return list->model().index(row, 6).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+    };
+    const QList<QIcon> icons = ui::Icons::list(list->desc().icons);
+    EXPECT_EQ(iconOf(0), icons[5].pixmap(16).toImage()); // let whole: red point
+    EXPECT_EQ(iconOf(1), icons[7].pixmap(16).toImage()); // partly let: half red
+    EXPECT_EQ(iconOf(2), icons[4].pixmap(16).toImage()); // free: green
+    EXPECT_EQ(iconOf(3), icons[0].pixmap(16).toImage()); // not rentable: blank
+    EXPECT_EQ(w->shown(QStringLiteral("Antall rom:")), QStringLiteral("4"));
+    EXPECT_EQ(w->shown(QStringLiteral("Sum netto:")), QStringLiteral("100,0"));
+    EXPECT_EQ(w->shown(QStringLiteral("Sum nto leieareal:")), QStringLiteral("90,0"));
+
+    // Free rooms only.
+    glo().Kun_ledige_rom = 1;
+    w->reload();
+    EXPECT_EQ(list->model().rowCount(), 2);
+    EXPECT_EQ(w->shown(QStringLiteral("Antall rom:")), QStringLiteral("2"));
+    glo().Kun_ledige_rom = 0;
+    w->reload();
+
+    // "utleibart" on room 103 writes it back; "nettoareal" on a room that is not rentable is refused.
+    list->setCurrentRow(2);
+    w->roomToggle(1)->click();
+    settleUntil([] { return true; });
+    auto stored = storedRows(Tables::Rom, ROM::ROM_KEY1);
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_EQ(stored[2].number(ROM::IKKE_UTLEIBART), 1);
+    EXPECT_EQ(stored[2].number(ROM::OPPVARMET_AREAL), 0);
+    EXPECT_TRUE(stored[2].text(ROM::OPPVARMINGS_MAATE).isEmpty());
+    list->setCurrentRow(3);
+    w->roomToggle(2)->click();
+    EXPECT_EQ(messages.asked().size(), 1u);
+    EXPECT_EQ(storedRows(Tables::Rom, ROM::ROM_KEY1)[3].number(ROM::IKKE_NETTO_AREAL), 1);
+
+    // "Oppdater bygning" writes the building's sums.
+    w->updateBuildingButton()->click();
+    settleUntil([] { return true; });
+    EXPECT_EQ(storedRows(Tables::Bygning, BYG::BYGNING_KEY1)[0].value(BYG::NETTOAREAL).toDouble(), 100.0);
+}
+
+TEST_F(BuildingsListTest, RoomTogglesNeedTheRightToChangeRooms)
+{
+    building("      100");
+    addRow(Tables::Rom, {{ROM::BYGNING_NR, "      100"}, {ROM::ROM_NR, "101"}});
+    setRights(QStringLiteral("Rom"), 1);
+    setRights(QStringLiteral("Bygning"), 1);
+    BuildingsWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    pickTab(w, QStringLiteral("Rom"));
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_FALSE(w->roomToggle(n)->isEnabled());
+    EXPECT_FALSE(w->updateBuildingButton()->isEnabled());
+}
+
+TEST_F(BuildingsListTest, DroppedFilesBecomeOneRecordEachAndLocalFilesOnly)
+{
+    building("      100");
+    ui::registerProcedure(ui::ProcedureId::FormDokument, recordDocument);
+    ui::registerProcedure(ui::ProcedureId::FormTegning, recordDrawing);
+    glo().Tegning_kategori = QStringLiteral("Alle");
+    BuildingsWindow* w = open();
+    ASSERT_NE(w, nullptr);
+
+    w->dropFiles(QStringLiteral("Tegninger"),
+                 {QUrl::fromLocalFile("/srv/teg/Plan 1.etasje.dwg"), QUrl("https://example.com/x.dwg"),
+                  QUrl::fromLocalFile("/srv/teg/Snitt")});
+    ASSERT_TRUE(settleUntil([] { return RecordedForm::seen.size() == 2; }));
+    EXPECT_EQ(RecordedForm::seen[0].text(TEG::FILNAVN), QStringLiteral("/srv/teg/Plan 1.etasje.dwg"));
+    EXPECT_EQ(RecordedForm::seen[0].text(TEG::TEGNINGENS_NR), QStringLiteral("Plan 1"));
+    EXPECT_EQ(RecordedForm::seen[0].text(TEG::TEGNING_KATEGORI), QString()); // never "Alle"
+    EXPECT_EQ(RecordedForm::seen[0].text(TEG::BYGNING_NR), QStringLiteral("      100"));
+    EXPECT_EQ(RecordedForm::seen[1].text(TEG::TEGNINGENS_NR), QStringLiteral("Snitt"));
+
+    RecordedForm::seen.clear();
+    glo().Tegning_kategori = QStringLiteral("Plan");
+    w->dropFiles(QStringLiteral("Tegninger"), {QUrl::fromLocalFile("/srv/teg/a.dwg")});
+    ASSERT_TRUE(settleUntil([] { return RecordedForm::seen.size() == 1; }));
+    EXPECT_EQ(RecordedForm::seen[0].text(TEG::TEGNING_KATEGORI), QStringLiteral("Plan"));
+    EXPECT_EQ(RecordedForm::seen[0].text(TEG::TEGNING_BETEGNELSE), QStringLiteral("Plan"));
+
+    RecordedForm::seen.clear();
+    w->dropFiles(QStringLiteral("Dokumenter"), {QUrl("ftp://host/a.pdf")});
+    settleUntil([] { return true; });
+    EXPECT_TRUE(RecordedForm::seen.isEmpty());
+    w->dropFiles(QStringLiteral("Dokumenter"), {QUrl::fromLocalFile("/d/Kontrakt.v2.pdf")});
+    ASSERT_TRUE(settleUntil([] { return RecordedForm::seen.size() == 1; }));
+    EXPECT_EQ(RecordedForm::seen[0].text(DOK::BESKRIVELSE), QStringLiteral("Kontrakt"));
+    EXPECT_EQ(RecordedForm::seen[0].text(DOK::BYGNING_NR), QStringLiteral("      100"));
+}
+
+TEST_F(BuildingsListTest, LeaseObjectsShowColoursSharesAndPrintWithoutKeepingTheirTenantAsFilter)
+{
+    building("      100", {{BYG::UTLEIBART_AREAL_BRUTTO, 1000.0}, {BYG::BRUTTOAREAL, 1200.0}});
+    building("      200");
+    addRow(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T1"}, {L_T::NAVN, "Med mva"}, {L_T::MVAPLIKTIG, 1}});
+    addRow(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T2"}, {L_T::NAVN, "Uten mva"}});
+    const qint32 today = platform::todayDayNumber();
+    addRow(Tables::Leieavtale, {{L_A::AAR, "2024"},
+                                {L_A::AVTALE_NR, 1},
+                                {L_A::LEIETAKER_NR, "T1"},
+                                {L_A::AVTALE_STATUS, "Løpende"},
+                                {L_A::SLUTTDATO, today + 20},
+                                {L_A::OPPSIGELSEFRIST, 1}});
+    addRow(Tables::Leieavtale, {{L_A::AAR, "2024"},
+                                {L_A::AVTALE_NR, 2},
+                                {L_A::LEIETAKER_NR, "T2"},
+                                {L_A::AVTALE_STATUS, "Løpende"}});
+    for (const auto& [nr, area, building] :
+         {std::tuple{1, 300.0, "      100"}, std::tuple{2, 200.0, "      100"},
+          std::tuple{2, 50.0, "      200"}})
+        addRow(Tables::Leieavtale_bygning, {{L_B::AAR, "2024"},
+                                            {L_B::AVTALE_NR, nr},
+                                            {L_B::BYGNING_NR, building},
+                                            {L_B::LEIET_AREAL, area},
+                                            {L_B::KAPITALKOSTNAD, 1000 * nr},
+                                            {L_B::EIERS_FDV_KOSTNADER, 100}});
+    glo().Avtale_status = QStringLiteral("Alle");
+    glo().Avtaledato_filter = 0;
+    ui::registerProcedure(ui::ProcedureId::SelectRapport, recordReport);
+
+    BuildingsWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    pickTab(w, QStringLiteral("Leieobjekter"));
+    ui::BrowseWindow* list = w->list(QStringLiteral("Leieobjekter"));
+    ASSERT_EQ(list->model().rowCount(), 2);
+    EXPECT_EQ(cell(list, 0, 6), QStringLiteral("Med mva"));
+    EXPECT_EQ(list->model().index(0, 0).data(Qt::BackgroundRole).value<QBrush>().color(),
+              QColor(255, 128, 64));
+    EXPECT_FALSE(list->model().index(1, 0).data(Qt::BackgroundRole).isValid()); // open-ended: not red
+    EXPECT_EQ(w->shown(QStringLiteral("Sum utleid:")), QStringLiteral("500,0  50,0 %"));
+    EXPECT_EQ(w->shown(QStringLiteral("Ikke utleid:")), QStringLiteral("500,0  50,0 %"));
+    EXPECT_EQ(w->shown(QStringLiteral("Utleid areal m MVA:")), QStringLiteral("300,0  30,0 %"));
+    EXPECT_EQ(w->shown(QStringLiteral("Utleid areal u MVA:")), QStringLiteral("200,0  20,0 %"));
+    EXPECT_EQ(w->shown(QStringLiteral("Sum:")).remove(QRegularExpression("[^0-9]")), QStringLiteral("3200"));
+
+    // A building without a rentable area shows its let area without shares.
+    w->buildings()->setCurrentRow(1);
+    EXPECT_EQ(w->shown(QStringLiteral("Sum utleid:")), QStringLiteral("50,0"));
+    EXPECT_EQ(w->shown(QStringLiteral("Ikke utleid:")), QStringLiteral("-50,0"));
+
+    // Printing from this tab hands the report the lease's tenant and leaves the list's tenant filter alone.
+    w->buildings()->setCurrentRow(0);
+    list->setCurrentRow(0);
+    ASSERT_TRUE(w->printButton()->isEnabled());
+    w->printButton()->click();
+    ASSERT_TRUE(settleUntil([] { return !reportValues.isEmpty(); }));
+    EXPECT_EQ(reportValues, QStringList({"L", "      100", "T1", "1"}));
+    EXPECT_EQ(glo().Fra_leietaker.text(), QString());
+    EXPECT_EQ(numbers(w->buildings()), QStringList({"100", "200"}));
+}
+
+TEST_F(BuildingsListTest, BuildingsAndRoomsAreDraggedAsTheProgramsOwnData)
+{
+    building("      100");
+    addRow(Tables::Rom, {{ROM::BYGNING_NR, "      100"}, {ROM::ROM_NR, "101"}});
+    BuildingsWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    std::unique_ptr<QMimeData> building(w->dragData(QStringLiteral("Bygninger")));
+    ASSERT_TRUE(building);
+    EXPECT_EQ(ui::droppedValue(building.get(), QStringLiteral("TabByg")), QStringLiteral("      100"));
+    EXPECT_FALSE(building->hasText()); // never plain text for another program
+    EXPECT_FALSE(ui::droppedValue(building.get(), QStringLiteral("RomList")));
+
+    glo().Bygning_nr = QString();
+    std::unique_ptr<QMimeData> room(w->dragData(QStringLiteral("Rom")));
+    ASSERT_TRUE(room);
+    EXPECT_EQ(ui::droppedValue(room.get(), QStringLiteral("RomList")), QStringLiteral("101"));
+    EXPECT_EQ(glo().Bygning_nr.text(), QStringLiteral("      100"));
+}
+
+TEST_F(BuildingsListTest, LogTabListsTheEntriesOfTheYearWithTheirDeadlineColours)
+{
+    building("      100");
+    const qint32 today = platform::todayDayNumber();
+    addRow(Tables::Log, {{LOG::AAR, "2024"},
+                         {LOG::LOG_NR, 1},
+                         {LOG::BYGNING_NR, "      100"},
+                         {LOG::FRIST_HANDLING, today - 1},
+                         {LOG::HENDELSE, "Forfalt"}});
+    addRow(Tables::Log, {{LOG::AAR, "2024"},
+                         {LOG::LOG_NR, 2},
+                         {LOG::BYGNING_NR, "      100"},
+                         {LOG::FRIST_HANDLING, today - 1},
+                         {LOG::BEHANDLET_DATO, today}});
+    addRow(Tables::Log, {{LOG::AAR, "2023"}, {LOG::LOG_NR, 3}, {LOG::BYGNING_NR, "      100"}});
+    addRow(Tables::Dokumenter, {{DOK::AAR, "2024"}, {DOK::DOKUMENT_NR, 1}, {DOK::LOG_NR, 1}});
+    glo().Aar = QStringLiteral("2024");
+    BuildingsWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    ui::BrowseWindow* log = w->list(QStringLiteral("Log"));
+    ASSERT_EQ(log->model().rowCount(), 2);
+    EXPECT_EQ(cell(log, 0, 3), QStringLiteral("Forfalt"));
+    EXPECT_EQ(log->model().index(0, 0).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+    EXPECT_FALSE(log->model().index(1, 0).data(Qt::BackgroundRole).isValid());
+    const QList<QIcon> icons = ui::Icons::list(log->desc().icons);
+    const auto icon = [&](int row, int column) {
+        return log->model().index(row, column).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+    };
+    EXPECT_EQ(icon(0, 1), icons[2].pixmap(16).toImage()); // one attachment
+    EXPECT_EQ(icon(0, 2), icons[1].pixmap(16).toImage()); // a deadline
+    EXPECT_EQ(icon(1, 2), icons[0].pixmap(16).toImage()); // handled
+}
+
+} // namespace

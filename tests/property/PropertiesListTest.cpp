@@ -1,0 +1,406 @@
+#include "property/Properties.h"
+#include "property/PropertyFilters.h"
+
+#include "platform/core/DayNumber.h"
+#include "tests/property/PropertyFixture.h"
+#include "ui/BrowseWindow.h"
+#include "ui/FormWindow.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace eira;
+using data::Record;
+using test::typeInto;
+
+namespace {
+
+// The forms of other areas that the properties list reaches, as recorded calls.
+struct FormCall {
+    ui::ProcedureId id;
+    quint8 request;
+    Record record;
+};
+std::vector<FormCall> formCalls;
+
+template <ui::ProcedureId Id> QCoro::Task<> recordedForm(std::shared_ptr<ui::Context> context)
+{
+    const data::TableRef table = Id == ui::ProcedureId::FormDokument     ? Tables::Dokumenter
+                                 : Id == ui::ProcedureId::FormLog        ? Tables::Log
+                                 : Id == ui::ProcedureId::FormLeieavtale ? Tables::Leieavtale_bygning
+                                 : Id == ui::ProcedureId::FormMedarbeidere_Eiendom
+                                     ? Tables::Medarbeidere_Eiendom
+                                     : Tables::Medarbeidere;
+    formCalls.push_back({Id, context->Foresporsel(), context->record(table)});
+    context->answer(ui::Cancelled);
+    co_return;
+}
+
+class PropertiesListTest : public test::PropertyWindowFixture {
+protected:
+    PropertiesListTest() { formCalls.clear(); }
+
+    void someProperties()
+    {
+        addProperty("0301", "1", "Ringen", {{EIE::EIERFORHOLD, "Eid"}, {EIE::ADRESSE1, "Ringveien 1"}});
+        addProperty("0301", "2", "Leiet", {{EIE::EIERFORHOLD, "Leid"}, {EIE::ADRESSE1, "Ringveien 2"}});
+        addProperty("4601", "3", "Bergen", {{EIE::EIERFORHOLD, "Eid"}, {EIE::ADRESSE1, "Ringveien 3"}});
+        addProperty("0301", "4", "Torget", {{EIE::EIERFORHOLD, "Eid"}, {EIE::ADRESSE1, "Storgata 4"}});
+        addProperty("0301", "5", "Solgt", {{EIE::EIERFORHOLD, "Avhendet"}, {EIE::ADRESSE1, "RINGVEIEN 5"}});
+        addRow(Tables::Kommuner, {{KOM::KOMMUNENUMMER, "0301"}, {KOM::KOMMUNENAVN, "Oslo"}});
+    }
+    static QStringList names(ui::BrowseWindow* list)
+    {
+        QStringList out;
+        for (int r = 0; r < list->model().rowCount(); ++r)
+            out << list->model().recordAt(r).text(EIE::EIENDOMMENS_NAVN);
+        return out;
+    }
+    ui::BrowseWindow* openSelection(quint8 request)
+    {
+        context = newContext();
+        ui::call(context, property::SelectEiendom, request);
+        test::settleUntil([] { return test::windowOf<ui::BrowseWindow>("SelectEiendom") != nullptr; }, 2000);
+        return test::windowOf<ui::BrowseWindow>("SelectEiendom");
+    }
+    // The list's own window, not one of the lists inside it, which answer to its name too.
+    static ui::ProcedureWindow* listWindow()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<ui::ProcedureWindow*>(w);
+                window && window->isVisible() && window->procedure() == "BrowEiendommer")
+                return window;
+        return nullptr;
+    }
+    ui::ProcedureWindow* openList(quint8 request)
+    {
+        context = newContext();
+        ui::call(context, property::BrowEiendommer, request);
+        test::settleUntil([] { return listWindow() != nullptr; }, 2000);
+        return listWindow();
+    }
+    static void accept(QLineEdit* entry, const QString& text)
+    {
+        entry->setText(text);
+        QTest::keyClick(entry, Qt::Key_Return);
+    }
+    static int tabIndex(QTabWidget* sheet, const QString& prefix)
+    {
+        for (int i = 0; i < sheet->count(); ++i)
+            if (sheet->tabText(i).startsWith(prefix))
+                return i;
+        return -1;
+    }
+
+    std::shared_ptr<ui::Context> context;
+};
+
+} // namespace
+
+TEST_F(PropertiesListTest, SelectionNarrowsByMunicipalityOwnershipAndTextInThatOrder)
+{
+    someProperties();
+    ui::BrowseWindow* list = openSelection(ui::Select);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), "Eiendommer");
+    EXPECT_EQ(names(list), QStringList({"Ringen", "Leiet", "Torget", "Solgt", "Bergen"})) << "by GAB number";
+    auto* ownership = list->findChild<QComboBox*>("eierforhold");
+    ASSERT_NE(ownership, nullptr);
+    QStringList offered;
+    for (int i = 0; i < ownership->count(); ++i)
+        offered << ownership->itemText(i);
+    EXPECT_EQ(offered, QStringList({"", "Alle", "Eid", "Leid", "Driftet", "Festet"}));
+
+    accept(list->findChild<QLineEdit*>("kommunenummer"), "0301");
+    EXPECT_EQ(shell::glo().Kommunenummer.text(), "0301");
+    EXPECT_EQ(list->findChild<QLabel*>("kommunenavn")->text(), "Oslo");
+    EXPECT_EQ(names(list), QStringList({"Ringen", "Leiet", "Torget", "Solgt"}));
+    ownership->setCurrentText("Eid");
+    EXPECT_EQ(names(list), QStringList({"Ringen", "Torget"}));
+    accept(list->filterEdit(), "ringvei");
+    EXPECT_EQ(names(list), QStringList({"Ringen"}));
+    EXPECT_EQ(shell::glo().Filter.text(), "ringvei") << "the filter all lists share";
+    ownership->setCurrentText("Alle");
+    EXPECT_EQ(names(list), QStringList({"Ringen", "Leiet", "Solgt"}))
+        << "any case; disposed ones only with Alle";
+
+    // A municipality no property has empties the list; one Kommuner lacks still filters.
+    accept(list->findChild<QLineEdit*>("kommunenummer"), "9999");
+    EXPECT_TRUE(names(list).isEmpty());
+    EXPECT_EQ(list->findChild<QLabel*>("kommunenavn")->text(), "");
+}
+
+TEST_F(PropertiesListTest, SelectionAnswersByItsCall)
+{
+    someProperties();
+    ui::BrowseWindow* list = openSelection(ui::Select);
+    ASSERT_NE(list, nullptr);
+    list->setCurrentRow(2);
+    list->selectButton()->click();
+    test::settleUntil([] { return test::windowOf<ui::BrowseWindow>("SelectEiendom") == nullptr; });
+    EXPECT_EQ(context->Svar(), ui::Completed);
+    EXPECT_EQ(context->record(Tables::Eiendom).text(EIE::EIENDOMMENS_NAVN), "Torget");
+
+    list = openSelection(ui::Select);
+    ASSERT_NE(list, nullptr);
+    list->closeButton()->click();
+    test::settleUntil([] { return test::windowOf<ui::BrowseWindow>("SelectEiendom") == nullptr; });
+    EXPECT_EQ(context->Svar(), ui::Cancelled) << "\"Lukk\" in select mode";
+
+    list = openSelection(ui::NoRequest);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->selectButton(), nullptr);
+    list->closeButton()->click();
+    test::settleUntil([] { return test::windowOf<ui::BrowseWindow>("SelectEiendom") == nullptr; });
+    EXPECT_EQ(context->Svar(), ui::Completed) << "\"Lukk\" of a list only browsed";
+}
+
+TEST_F(PropertiesListTest, ListFollowsThePropertyOnEveryTabWithTotalsAndCaption)
+{
+    someProperties();
+    const QString ringen = gab("0301", "1");
+    addRow(Tables::Bygning,
+           {{BYG::BYGNING_NR, "        1"}, {BYG::GAB_NR, ringen}, {BYG::BRUTTOAREAL, 120.0}});
+    addRow(Tables::Bygning,
+           {{BYG::BYGNING_NR, "        2"}, {BYG::GAB_NR, ringen}, {BYG::BRUTTOAREAL, 80.5}});
+    addRow(Tables::Bygning,
+           {{BYG::BYGNING_NR, "        3"}, {BYG::GAB_NR, gab("0301", "2")}, {BYG::BRUTTOAREAL, 7.0}});
+    addRow(Tables::Leieavtale_bygning, {{L_B::AAR, "2026"},
+                                        {L_B::AVTALE_NR, 4},
+                                        {L_B::BYGNING_NR, "        1"},
+                                        {L_B::GAB_NR, ringen},
+                                        {L_B::LEIET_AREAL, 50.0}});
+    addRow(Tables::Dokumenter, {{DOK::AAR, "2026"}, {DOK::GAB_NR, ringen}, {DOK::BESKRIVELSE, "Skjøte"}});
+    ui::ProcedureWindow* window = openList(ui::NoRequest);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Eiendommer");
+    auto* properties = window->findChild<ui::BrowseWindow*>("eiendommer");
+    auto* buildings = window->findChild<ui::BrowseWindow*>("bygninger");
+    auto* leases = window->findChild<ui::BrowseWindow*>("leieavtaler");
+    auto* documents = window->findChild<ui::BrowseWindow*>("dokumenter");
+    auto* sheet = window->findChild<QTabWidget*>("ark");
+    ASSERT_TRUE(properties && buildings && leases && documents && sheet)
+        << bool(properties) << bool(buildings) << bool(leases) << bool(documents) << bool(sheet);
+    EXPECT_EQ(names(properties).size(), 5);
+    EXPECT_EQ(buildings->model().rowCount(), 2);
+    EXPECT_EQ(buildings->totalLabel(0)->text(), "Sum bruttoareal: 200,5");
+    EXPECT_EQ(shell::glo().Bygning_nr.text(), "        1");
+    EXPECT_EQ(leases->model().rowCount(), 1);
+    EXPECT_EQ(leases->totalLabel(0)->text(), "Sum leid areal: 50,0");
+    EXPECT_EQ(sheet->tabText(tabIndex(sheet, "Dokumenter")), "Dokumenter...");
+
+    properties->setCurrentRow(1); // Leiet: one building, no documents
+    EXPECT_EQ(buildings->model().rowCount(), 1);
+    EXPECT_EQ(buildings->totalLabel(0)->text(), "Sum bruttoareal: 7,0");
+    EXPECT_EQ(leases->model().rowCount(), 0);
+    EXPECT_EQ(sheet->tabText(tabIndex(sheet, "Dokumenter")), "Dokumenter");
+
+    properties->setCurrentRow(2); // Torget: no buildings
+    EXPECT_EQ(buildings->model().rowCount(), 0);
+    EXPECT_EQ(buildings->totalLabel(0)->text(), "Sum bruttoareal: ");
+
+    // The ownership filter is the one the lists share.
+    window->findChild<QComboBox*>("eierforhold")->setCurrentText("Eid");
+    EXPECT_EQ(shell::glo().Eierforhold.text(), "Eid");
+    EXPECT_EQ(names(properties), QStringList({"Ringen", "Torget", "Bergen"}));
+}
+
+TEST_F(PropertiesListTest, EachListCallsItsOwnFormWithItsRowOrANewRecordOfItsRange)
+{
+    someProperties();
+    using ui::ProcedureId;
+    ui::registerProcedure(ProcedureId::FormDokument, recordedForm<ProcedureId::FormDokument>);
+    ui::registerProcedure(ProcedureId::FormLog, recordedForm<ProcedureId::FormLog>);
+    ui::registerProcedure(ProcedureId::FormMedarbeidere_Eiendom,
+                          recordedForm<ProcedureId::FormMedarbeidere_Eiendom>);
+    addRow(
+        Tables::Log,
+        {{LOG::AAR, "2026"}, {LOG::LOG_NR, 1}, {LOG::GAB_NR, gab("0301", "1")}, {LOG::HENDELSE, "Befaring"}});
+    shell::glo().Aar = QStringLiteral("2026");
+    ui::ProcedureWindow* window = openList(ui::NoRequest);
+    ASSERT_NE(window, nullptr);
+    auto* leases = window->findChild<ui::BrowseWindow*>("leieavtaler");
+    EXPECT_FALSE(leases->insertButton()->isEnabled()) << "the lease form is not there yet";
+
+    auto* documents = window->findChild<ui::BrowseWindow*>("dokumenter");
+    press(documents, "&Ny");
+    ASSERT_EQ(formCalls.size(), 1u);
+    EXPECT_EQ(formCalls[0].id, ProcedureId::FormDokument);
+    EXPECT_EQ(formCalls[0].request, ui::Insert);
+    EXPECT_EQ(formCalls[0].record.text(DOK::GAB_NR), gab("0301", "1")) << "a new record of the list's range";
+
+    auto* staff = window->findChild<ui::BrowseWindow*>("driftspersonell");
+    press(staff, "&Ny");
+    ASSERT_EQ(formCalls.size(), 2u);
+    EXPECT_EQ(formCalls[1].record.text(M_E_::GAB_NR), gab("0301", "1"));
+
+    auto* log = window->findChild<ui::BrowseWindow*>("log");
+    ASSERT_EQ(log->model().rowCount(), 1);
+    press(log, "&Endre");
+    ASSERT_EQ(formCalls.size(), 3u);
+    EXPECT_EQ(formCalls[2].request, ui::Change);
+    EXPECT_EQ(formCalls[2].record.text(LOG::HENDELSE), "Befaring");
+
+    // The properties list's own form.
+    auto* properties = window->findChild<ui::BrowseWindow*>("eiendommer");
+    press(properties, "&Endre");
+    auto* form = test::windowOf<ui::FormWindow>("FormEiendom");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->record().text(EIE::EIENDOMMENS_NAVN), "Ringen");
+    form->cancelButton()->click();
+}
+
+TEST_F(PropertiesListTest, ViewModeRefusesEveryUpdateAndSelectModeChooses)
+{
+    someProperties();
+    ui::registerProcedure(ui::ProcedureId::FormDokument, recordedForm<ui::ProcedureId::FormDokument>);
+    ui::ProcedureWindow* window = openList(ui::View);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(test::buttonOf(window, "&Velg"), nullptr);
+    auto* properties = window->findChild<ui::BrowseWindow*>("eiendommer");
+    properties->insertButton()->click();
+    window->findChild<ui::BrowseWindow*>("dokumenter")->insertButton()->click();
+    test::settleUntil([] { return true; });
+    EXPECT_EQ(test::windowOf<ui::FormWindow>("FormEiendom"), nullptr);
+    EXPECT_TRUE(formCalls.empty());
+    window->close();
+    test::settleUntil([] { return listWindow() == nullptr; });
+
+    window = openList(ui::Select);
+    ASSERT_NE(window, nullptr);
+    window->findChild<ui::BrowseWindow*>("eiendommer")->setCurrentRow(3);
+    press(window, "&Velg");
+    test::settleUntil([] { return listWindow() == nullptr; });
+    EXPECT_EQ(context->Svar(), ui::Completed);
+    EXPECT_EQ(context->record(Tables::Eiendom).text(EIE::EIENDOMMENS_NAVN), "Solgt");
+
+    window = openList(ui::Select);
+    ASSERT_NE(window, nullptr);
+    window->findChild<QPushButton*>("lukk")->click();
+    test::settleUntil([] { return listWindow() == nullptr; });
+    EXPECT_EQ(context->Svar(), ui::Cancelled);
+}
+
+TEST_F(PropertiesListTest, LogRowsOfTheChosenYearColouredByTheirDeadline)
+{
+    someProperties();
+    data::DataLayer::currentDataset().set(DAT::VARSELFRIST, 7);
+    const qint32 today = platform::todayDayNumber();
+    const QString ringen = gab("0301", "1");
+    addRow(Tables::Log,
+           {{LOG::AAR, "2026"}, {LOG::LOG_NR, 1}, {LOG::GAB_NR, ringen}, {LOG::FRIST_HANDLING, today - 1}});
+    addRow(Tables::Log,
+           {{LOG::AAR, "2026"}, {LOG::LOG_NR, 2}, {LOG::GAB_NR, ringen}, {LOG::FRIST_HANDLING, today + 5}});
+    addRow(Tables::Log, {{LOG::AAR, "2026"},
+                         {LOG::LOG_NR, 4},
+                         {LOG::GAB_NR, ringen},
+                         {LOG::FRIST_HANDLING, today - 1},
+                         {LOG::BEHANDLET_DATO, today}});
+    addRow(Tables::Log, {{LOG::AAR, "2025"}, {LOG::LOG_NR, 3}, {LOG::GAB_NR, ringen}});
+    shell::glo().Aar = QStringLiteral("2026");
+    ui::ProcedureWindow* window = openList(ui::NoRequest);
+    ASSERT_NE(window, nullptr);
+    auto* log = window->findChild<ui::BrowseWindow*>("log");
+    ASSERT_EQ(log->model().rowCount(), 3);
+    const auto background = [log](int row) {
+        return log->model().data(log->model().index(row, 3), Qt::BackgroundRole).value<QColor>();
+    };
+    EXPECT_EQ(background(0), QColor(255, 0, 0));
+    EXPECT_EQ(background(1), QColor(255, 255, 0));
+    EXPECT_FALSE(log->model().data(log->model().index(2, 3), Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(log->model().data(log->model().index(0, 2), Qt::DecorationRole).isNull()) << "exclamation";
+
+    accept(window->findChild<QLineEdit*>("aar"), "2025");
+    EXPECT_EQ(shell::glo().Aar.text(), "2025");
+    EXPECT_EQ(log->model().rowCount(), 1);
+}
+
+TEST_F(PropertiesListTest, DropsOpenTheFormsOfWhatWasDroppedForTheProperty)
+{
+    someProperties();
+    using ui::ProcedureId;
+    ui::registerProcedure(ProcedureId::FormDokument, recordedForm<ProcedureId::FormDokument>);
+    ui::registerProcedure(ProcedureId::FormMedarbeidere_Eiendom,
+                          recordedForm<ProcedureId::FormMedarbeidere_Eiendom>);
+    addRow(Tables::Bygning, {{BYG::BYGNING_NR, "        7"}, {BYG::GAB_NR, gab("4601", "3")}});
+    context = newContext();
+    const QString ringen = gab("0301", "1");
+
+    // A building number no building has opens nothing.
+    property::takeDroppedBuilding(context, nullptr, QStringLiteral("       99"), ringen);
+    test::settleUntil([] { return true; });
+    EXPECT_EQ(messages.last().text, "Finner ikke bygning 99.");
+    EXPECT_EQ(test::windowOf<ui::FormWindow>("FormBygning"), nullptr);
+
+    // A building that is there opens for change, moved to the property until the form decides.
+    property::takeDroppedBuilding(context, nullptr, QStringLiteral("        7"), ringen);
+    test::settleUntil([] { return test::windowOf<ui::FormWindow>("FormBygning") != nullptr; });
+    auto* form = test::windowOf<ui::FormWindow>("FormBygning");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->request(), ui::Change);
+    EXPECT_EQ(form->record().text(BYG::GAB_NR), ringen);
+    form->okButton()->click();
+    test::settleUntil([] { return test::windowOf<ui::FormWindow>("FormBygning") == nullptr; });
+    EXPECT_EQ(storedBuilding("        7")->text(BYG::GAB_NR), ringen);
+
+    property::addDroppedStaff(context, nullptr, QStringLiteral("OLE"), ringen);
+    test::settleUntil([] { return !formCalls.empty(); });
+    ASSERT_EQ(formCalls.size(), 1u);
+    EXPECT_EQ(formCalls[0].request, ui::Insert);
+    EXPECT_EQ(formCalls[0].record.text(M_E_::IDENT), "OLE");
+    EXPECT_EQ(formCalls[0].record.text(M_E_::GAB_NR), ringen);
+
+    // Each file is a document of its own; a file of another machine is refused.
+    property::addDroppedDocuments(context, nullptr,
+                                  {QUrl::fromLocalFile("/srv/dok/Kontrakt.pdf"),
+                                   QUrl("https://eksempel.no/a.pdf"),
+                                   QUrl::fromLocalFile("/srv/dok/Skjøte.2001.pdf")},
+                                  ringen);
+    test::settleUntil([] { return formCalls.size() == 3; });
+    ASSERT_EQ(formCalls.size(), 3u);
+    const Record& first = formCalls[1].record;
+    EXPECT_EQ(formCalls[1].request, ui::Insert);
+    EXPECT_EQ(first.text(DOK::AAR), QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(first.text(DOK::GAB_NR), ringen);
+    EXPECT_EQ(first.text(DOK::FILNAVN), "/srv/dok/Kontrakt.pdf");
+    EXPECT_EQ(first.text(DOK::BESKRIVELSE), "Kontrakt");
+    EXPECT_EQ(formCalls[2].record.text(DOK::BESKRIVELSE), "Skjøte");
+    EXPECT_TRUE(askedTexts().contains("Bare filer på denne maskinen kan legges til som dokumenter."));
+}
+
+TEST_F(PropertiesListTest, PicturesShowOnlyWhenAskedForAndAnEmptyOneOpensNothing)
+{
+    someProperties();
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    addRow(Tables::Eiendom_bilder,
+           {{E_B::GAB_NR, gab("0301", "1")}, {E_B::BILDE1, png}, {E_B::EXT_BILDE1, "png"}});
+    ui::ProcedureWindow* window = openList(ui::NoRequest);
+    ASSERT_NE(window, nullptr);
+    auto* picture = window->findChild<QLabel*>("eiendomsbilde");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->pixmap().isNull()) << "\"Vis bilder\" is not ticked";
+
+    window->findChild<QCheckBox*>("visBilder")->setChecked(true);
+    EXPECT_EQ(shell::glo().Vis_bilder, 1);
+    EXPECT_FALSE(picture->pixmap().isNull());
+    QTest::mouseClick(picture, Qt::LeftButton);
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_TRUE(desktop.opened.front().toLocalFile().endsWith(".png"));
+
+    window->findChild<ui::BrowseWindow*>("eiendommer")->setCurrentRow(1); // no picture
+    EXPECT_TRUE(picture->pixmap().isNull());
+    QTest::mouseClick(picture, Qt::LeftButton);
+    EXPECT_EQ(desktop.opened.size(), 1) << "a click where no picture is opens nothing";
+}
