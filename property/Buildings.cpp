@@ -865,7 +865,7 @@ void buildEconomy(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingS
 
     // The building type's row of NS3457, read without touching the context's buffer.
     const auto buildingType = [self]() {
-        return ui::Lookup{Tables::NS3457, NS3::NS3457_KEY, NS3::BYGNINGSTYPE}.find(
+        return ui::Lookup{Tables::NS3457, NS3::NS3457_KEY, NS3::BYGNINGSTYPE, {}}.find(
             self->context().data(), self->record().value(BYG::BYGNINGSTYPE));
     };
     const auto compute = [&form, self](QAbstractButton* button, std::function<void(Record&)> step) {
