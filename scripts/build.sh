@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 kind=${1:-release}
 case "$kind" in
   release)  dir=build;          flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
-  sanitize) dir=build-sanitize; flags=(-DCMAKE_BUILD_TYPE=Debug -DEIRA_SANITIZE=ON -DEIRA_BENCHMARKS=OFF) ;;
+  # Without precompiled headers, so that a source that leans on them for an include fails here.
+  sanitize) dir=build-sanitize; flags=(-DCMAKE_BUILD_TYPE=Debug -DEIRA_SANITIZE=ON -DEIRA_BENCHMARKS=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON) ;;
   *) echo "usage: $0 [release|sanitize]" >&2; exit 2 ;;
 esac
 
