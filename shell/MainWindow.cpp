@@ -30,6 +30,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), workspace_(new QM
     setWindowTitle(QStringLiteral("Kyv Eiravolding"));
     setWindowIcon(ui::Icons::program());
     setCentralWidget(workspace_);
+    // A form taller than the frame (the building form on a small screen) keeps its buttons within reach.
+    workspace_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    workspace_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     resize(1100, 760);
     buildMenus();
     buildToolbar();

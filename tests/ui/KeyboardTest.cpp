@@ -84,6 +84,24 @@ TEST_F(KeyboardTest, AFormOpensOnItsFirstEditableEntryAndTheListGetsTheFocusBack
     EXPECT_TRUE(test::settleUntil([&] { return focusIn(list->table()); })) << "the focus returns to the list";
 }
 
+TEST_F(KeyboardTest, EscLeavesAFormAsAvbrytDoes)
+{
+    BrowseWindow* list = openList();
+    ASSERT_TRUE(test::settleUntil([&] { return focusIn(list->table()); }));
+    list->setCurrentRow(0);
+    QTest::keyClick(list->table(), Qt::Key_E, Qt::AltModifier);
+    FormWindow* form = nullptr;
+    ASSERT_TRUE(
+        test::settleUntil([&] { return (form = test::windowOf<FormWindow>("FormBygning")) != nullptr; }));
+    QLineEdit* name = form->findChildren<QLineEdit*>().at(1);
+    ASSERT_TRUE(test::settleUntil([&] { return focusIn(name); }));
+    QTest::keyClicks(name, " vest");
+    QTest::keyClick(name, Qt::Key_Escape);
+    ASSERT_TRUE(test::settleUntil([&] { return !test::windowOf<FormWindow>("FormBygning"); }));
+    EXPECT_EQ(storedRows(Tables::Bygning, BYG::BYGNING_KEY1)[0].text(BYG::BYGGNAVN), "Skole");
+    EXPECT_TRUE(test::settleUntil([&] { return focusIn(list->table()); }));
+}
+
 TEST_F(KeyboardTest, TabLeavesTheListAndTheArrowsMoveWithinIt)
 {
     BrowseWindow* list = openList();
