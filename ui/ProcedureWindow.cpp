@@ -128,12 +128,9 @@ ProcedureWindow::ProcedureWindow(std::shared_ptr<Context> context, const QString
 
 ProcedureWindow::~ProcedureWindow()
 {
-    if (!finished_) {
-        finished_ = true;
-        data::ErrorManager::instance().unregisterProcedure(procedure_);
-        context_->removeWindow(this);
-        emit finished();
-    }
+    // Deleted without closing (by its parent, the workspace or its procedure): it ends all the same,
+    // or the windows it blocked would stay disabled and its procedure would wait for ever.
+    finish();
 }
 
 QWidget* ProcedureWindow::firstControl() const
@@ -245,7 +242,13 @@ void ProcedureWindow::giveFocusBack()
 void ProcedureWindow::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
-    if (!event->isAccepted() || finished_)
+    if (event->isAccepted())
+        finish();
+}
+
+void ProcedureWindow::finish()
+{
+    if (finished_)
         return;
     finished_ = true;
     data::ErrorManager::instance().unregisterProcedure(procedure_);

@@ -59,6 +59,9 @@ protected:
 private:
     void noteFocusBefore();
     void giveFocusBack();
+    // Its end, once: it leaves its context, gives back the windows it blocked and the focus, and
+    // lets its procedure go on.
+    void finish();
 
     std::shared_ptr<Context> context_;
     QString procedure_;

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -291,8 +292,9 @@ TEST_F(RoomWindowTest, ViewModeWritesNothingAndItsListsRefuseUpdates)
     ASSERT_NE(documents, nullptr);
     EXPECT_EQ(documents->mode(), ui::View);
     form->record().set(ROM::ROMNAVN, "Endret");
+    const QPointer<ui::FormWindow> alive(form);
     press(form, "OK");
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(!alive || !alive->isVisible()) << "OK closes the form";
     EXPECT_EQ(storedRoom(kB1, "101")->text(ROM::ROMNAVN), "Kontor");
 }
 

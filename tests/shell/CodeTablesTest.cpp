@@ -6,6 +6,7 @@
 #include "tests/support/CurrentDataset.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
+#include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Icons.h"
 
@@ -28,6 +29,7 @@ namespace {
 class CodeTablesTest : public ::testing::Test {
 protected:
     CodeTablesTest() : installed_(script) { test::makeCurrent(dataset); }
+    ~CodeTablesTest() override { test::closeWindowsLeftOpen(); }
 
     void addPostal(data::DataLayer& l, const char* number, const char* place)
     {

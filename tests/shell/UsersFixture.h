@@ -10,6 +10,7 @@
 #include "tests/support/CurrentDataset.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
+#include "tests/support/Windows.h"
 #include "ui/Context.h"
 #include "ui/FormEnvironment.h"
 
@@ -33,9 +34,9 @@ protected:
     }
     ~UsersFixture() override
     {
+        closeWindowsLeftOpen();
         ui::formEnvironment() = ui::FormEnvironment();
         shell::glo().Ident = QString();
-        settle();
     }
 
     // A user with a password; blank stores none, as a new dataset's administrator has.

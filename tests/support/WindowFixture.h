@@ -7,6 +7,7 @@
 #include "platform/ScriptedFileDialogs.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "tests/support/TempDataset.h"
+#include "tests/support/Windows.h"
 #include "ui/Context.h"
 #include "ui/FormEnvironment.h"
 #include "ui/ProcedureWindow.h"
@@ -204,13 +205,7 @@ protected:
     }
 
     // Closes the windows a test left open and lets their contexts end.
-    static void closeWindows()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                w->close();
-        settleUntil([] { return true; });
-    }
+    static void closeWindows() { closeWindowsLeftOpen(); }
 
     QString ident = QStringLiteral("VAKTER");
     TempDataset dataset;

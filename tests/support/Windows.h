@@ -36,15 +36,19 @@ template <class C = QLineEdit> C* formControl(QWidget* within, const QString& pr
     return nullptr;
 }
 
-// Closes the procedure windows a test left on screen, so that the next test
-// starts with none, and lets their contexts end.
+// Closes the windows a test left on screen and lets everything that waits on them end, so that the
+// next test starts with none and no procedure is left waiting when the program ends: a closed
+// window's procedure resumes from a call posted to the application, the window is deleted later,
+// and the lists inside it, deleted with it, post their own procedures' ends in turn.
 inline void closeWindowsLeftOpen()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->inherits("eira::ui::ProcedureWindow") && w->isVisible())
+        if (w->isVisible())
             w->close();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // Types a value into an entry and leaves it.

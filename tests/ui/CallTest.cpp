@@ -296,3 +296,28 @@ TEST_F(CallTest, AProcedureGoesOnWhenItsWindowIsDeletedAsItCloses)
         EXPECT_EQ(after, 1) << "what follows the window runs once, close first: " << closeFirst;
     }
 }
+
+TEST_F(CallTest, AModalWindowDeletedWithoutClosingGivesItsCallerBack)
+{
+    auto* caller = new ProcedureWindow(context, QStringLiteral("Caller"));
+    caller->show();
+    QPointer<ProcedureWindow> modal;
+    int after = 0;
+    const Context::Procedure procedure = [&modal, &after](std::shared_ptr<Context> c) -> QCoro::Task<> {
+        auto* w = new ProcedureWindow(std::move(c), QStringLiteral("Modal"));
+        modal = w;
+        co_await w->runModal();
+        ++after;
+    };
+    call(context, procedure, Change);
+    settle();
+    ASSERT_NE(modal, nullptr);
+    EXPECT_FALSE(caller->isEnabled()) << "the caller waits for the modal window";
+    delete modal.data(); // as the workspace deletes its windows
+    settle();
+    EXPECT_EQ(after, 1);
+    EXPECT_TRUE(caller->isEnabled());
+    EXPECT_EQ(context->windows(), QList<QWidget*>{caller});
+    caller->close();
+    settle();
+}
