@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QThread>
@@ -102,6 +103,7 @@ protected:
         dat.set(DAT::FAKTURAKATALOG, dataset.invoiceDir());
         dat.set(DAT::OPPDRAGFILER, dataset.assignmentDir());
         ui::formEnvironment().rights = [this](const QString& name) {
+            rightsAsked << name;
             return rights_.value(name, allRights_);
         };
         ui::formEnvironment().ident = [this] { return ident; };
@@ -213,6 +215,8 @@ protected:
     }
 
     QString ident = QStringLiteral("VAKTER");
+    // The names whose rights the windows asked for, in the order asked.
+    QStringList rightsAsked;
     TempDataset dataset;
     platform::ScriptedMessageBox messages;
     platform::ScriptedFileDialogs dialogs;
