@@ -1,6 +1,7 @@
 // Speed of a list window over a large table: it must read pages, never the table.
 #include "data/Fields.h"
 #include "platform/core/ScriptedMessageBox.h"
+#include "tests/support/PostalCodeRows.h"
 #include "ui/BrowseWindow.h"
 
 #include <benchmark/benchmark.h>
@@ -17,15 +18,7 @@ namespace {
 
 constexpr int kRows = 1000000;
 
-// Four-character codes over digits and letters, so that a million of them fit the key.
-QString code(int n)
-{
-    static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    QString s(4, QLatin1Char('0'));
-    for (int i = 3; i >= 0; --i, n /= 36)
-        s[i] = QLatin1Char(digits[n % 36]);
-    return s;
-}
+using test::postalCode;
 
 struct Fixture {
     QTemporaryDir dir;
@@ -34,16 +27,8 @@ struct Fixture {
 
     Fixture()
     {
-        auto c = context();
-        data::FileManager& pa = c->data().file(Tables::Postadresser);
-        c->data().beginRun({Tables::Postadresser});
-        for (int i = 0; i < kRows; ++i) {
-            pa.record().clear();
-            pa.record().set(P_A::POSTNUMMER, code(i));
-            pa.record().set(P_A::POSTSTED, QStringLiteral("STED %1").arg(i % 4999));
-            pa.writeInsert(pa.record(), true);
-        }
-        c->data().endRun(true);
+        // Many rows share a place name, as in the postal register.
+        test::addPostalCodes(context()->data(), kRows, 4999);
     }
 
     std::shared_ptr<ui::Context> context()
@@ -89,7 +74,7 @@ void LocateWithTheLocator(benchmark::State& state)
     auto* list = new ui::BrowseWindow(f.context(), f.desc());
     int n = 0;
     for (auto _ : state) {
-        list->locate(code(n));
+        list->locate(postalCode(n));
         n = (n + 7919) % kRows;
     }
     state.counters["rows held"] = list->model().rowCount();
@@ -122,7 +107,7 @@ void PageInList(benchmark::State& state, Qt::Key key)
     Fixture& f = fixture();
     auto* list = new ui::BrowseWindow(f.context(), f.desc());
     list->show();
-    list->locate(code(kRows / 2));
+    list->locate(postalCode(kRows / 2));
     int most = 0;
     for (auto _ : state) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);

@@ -4,6 +4,7 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
+#include "property/FormParts.h"
 #include "ui/Entries.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
@@ -115,19 +116,13 @@ void buildPartForm(ui::FormWindow& form, std::shared_ptr<PartHandover> handover)
 {
     QPointer<ui::FormWindow> self(&form);
     const Record& building = handover->building;
-    // The part's building is the caller's: shown, not typed, as a typed number would lose the blanks that
-    // right-justify it.
-    auto* number = new QLineEdit(&form);
-    number->setObjectName(QStringLiteral("bygningNr"));
-    ui::fitToCharacters(number, 11);
-    ui::showAsReadOnly(number);
-    // The heading above the tabs: the rows of the form itself, the first layout of the window.
-    static_cast<QFormLayout*>(form.layout()->itemAt(0)->layout())->addRow(QStringLiteral("Bygning:"), number);
-    QObject::connect(&form, &ui::FormWindow::refreshed, number,
-                     [self, number] { number->setText(self->record().text(B_D::BYGNING_NR).trimmed()); });
-    auto* name = new QLabel(building.text(BYG::BYGGNAVN), &form);
-    name->setObjectName(QStringLiteral("byggnavn"));
-    form.addBeside(number, name);
+    // The heading above the tabs. Beside the number stands the name of its building as the caller holds it.
+    const QString held = building.text(BYG::BYGNING_NR);
+    const QString heldName = building.text(BYG::BYGGNAVN);
+    QLineEdit* number = addBuildingNumberEntry(
+        form, QStringLiteral("Bygning:"), B_D::BYGNING_NR, nullptr, [held, heldName](const Record& found) {
+            return found.text(BYG::BYGNING_NR) == held ? heldName : found.text(BYG::BYGGNAVN);
+        });
     QLineEdit* buildingArea =
         buildingValue(form, building, BYG::UTLEIBART_AREAL_BRUTTO, QStringLiteral("@n11.1B"));
     buildingArea->setObjectName(QStringLiteral("bygningensAreal"));

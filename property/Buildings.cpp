@@ -65,16 +65,6 @@ QToolButton* iconButton(ui::FormWindow& form, QStringView icon, const QString& t
     return b;
 }
 
-// A text entry of a fixed width whose value is kept right-justified in it.
-void rightJustify(ui::FormWindow& form, QLineEdit* entry, data::FieldRef field, int width)
-{
-    QPointer<ui::FormWindow> self(&form);
-    QObject::connect(entry, &QLineEdit::editingFinished, &form, [self, entry, field, width] {
-        const QString t = entry->text().trimmed();
-        self->record().set(field, t.isEmpty() ? QString() : t.rightJustified(width));
-    });
-}
-
 // The building number in its two parts: a main number of nine characters and a
 // sub-number of two, each right-justified. A part longer than its width is
 // refused as it is typed, never cut.
@@ -240,7 +230,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingS
     tip(form.addEntry(QStringLiteral("Byggeår:"), BYG::BYGGEAAR, {}, page), "Byggeår");
     QLineEdit* floors = form.addEntry(QStringLiteral("Etasjer:"), BYG::ETASJER, {}, page);
     floors->setToolTip(QStringLiteral("Antall etasjer"));
-    rightJustify(form, floors, BYG::ETASJER, 2);
+    form.justifyRight(floors);
     QLineEdit* gross = form.addEntry(QStringLiteral("Bruttoareal (NS3940):"), BYG::BRUTTOAREAL, kArea, page);
     gross->setToolTip(QStringLiteral("Bruttoareal etter Norsk Standards måleregler"));
     sumButton(gross, {}, QStringLiteral("Summer bruttoarealer fra rom"), AreaRequest::Gross);

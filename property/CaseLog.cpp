@@ -10,6 +10,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/PathMap.h"
 #include "platform/core/StoredPath.h"
+#include "property/FormParts.h"
 #include "property/core/Attachments.h"
 #include "property/core/BuildingListRules.h"
 #include "property/core/CaseLog.h"
@@ -506,7 +507,9 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
                     EIE::EIENDOMMENS_NAVN,
                     {},
                     QStringLiteral("Velg eiendom")});
-    form.addLookup(entry("Bygning nr:", LOG::BYGNING_NR, "Bygning nr"), LOG::BYGNING_NR,
+    QLineEdit* building = entry("Bygning nr:", LOG::BYGNING_NR, "Bygning nr");
+    form.justifyRight(building, buildingNumberParts());
+    form.addLookup(building, LOG::BYGNING_NR,
                    {Tables::Bygning,
                     BYG::BYGNING_KEY1,
                     BYG::BYGNING_NR,

@@ -3,6 +3,8 @@
 #include "data/Fields.h"
 #include "ui/Icons.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -39,6 +41,32 @@ ui::Lookup postalCodeLookup()
             P_A::POSTSTED,
             {},
             QStringLiteral("Tabell postadresser")};
+}
+
+ui::RightJustified buildingNumberParts()
+{
+    return ui::RightJustified({9, 2});
+}
+
+QLineEdit* addBuildingNumberEntry(ui::FormWindow& form, const QString& prompt, data::FieldRef field,
+                                  QWidget* page, std::function<QString(const data::Record&)> name)
+{
+    QPointer<ui::FormWindow> self(&form);
+    QLineEdit* entry = form.addEntry(prompt, field, {}, page);
+    entry->setObjectName(QStringLiteral("bygningNr"));
+    form.justifyRight(entry, buildingNumberParts());
+    auto* label = new QLabel(&form);
+    label->setObjectName(QStringLiteral("byggnavn"));
+    label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 30);
+    form.addBeside(entry, label);
+    const ui::Lookup building{Tables::Bygning, BYG::BYGNING_KEY1, BYG::BYGNING_NR, {},
+                              BYG::BYGGNAVN,   std::move(name)};
+    const auto show = [self, label, field, building] {
+        label->setText(building.nameFor(self->context().data(), self->record().value(field)));
+    };
+    QObject::connect(&form, &ui::FormWindow::refreshed, label, show);
+    QObject::connect(entry, &QLineEdit::editingFinished, label, show);
+    return entry;
 }
 
 ui::Lookup indexTypeLookup(const QString& tip)

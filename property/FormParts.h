@@ -15,6 +15,18 @@ ui::PictureFields buildingPictureFields();
 ui::Lookup postalCodeLookup();
 ui::Lookup indexTypeLookup(const QString& tip);
 
+// The building number as one entry takes it: a main number right-justified in
+// nine characters and a sub-number in two, as the building form stores them
+// ("       12", "12 A" typed for "       12 A").
+ui::RightJustified buildingNumberParts();
+// The entry of the building a record belongs to: the number typed is stored
+// right-justified, and the building's name stands beside it (named "bygningNr"
+// and "byggnavn"). The building is read past the context's buffer of
+// `Bygning`, so a building form that calls the form keeps what its user has
+// typed; `name` gives the name of a building found, its stored one when unset.
+QLineEdit* addBuildingNumberEntry(ui::FormWindow& form, const QString& prompt, data::FieldRef field,
+                                  QWidget* page, std::function<QString(const data::Record&)> name = {});
+
 // The save button as the register's forms show it: the save icon without a
 // caption, hidden for a delete.
 void showSaveAsIcon(ui::FormWindow& form);

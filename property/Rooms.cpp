@@ -4,11 +4,11 @@
 #include "data/Fields.h"
 #include "data/FileManager.h"
 #include "platform/core/MessageBox.h"
+#include "property/FormParts.h"
 #include "property/core/Rooms.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
-#include "ui/Entries.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
 
@@ -228,23 +228,7 @@ void buildRoomForm(ui::FormWindow& form)
 {
     QPointer<ui::FormWindow> self(&form);
     QWidget* general = form.addPage(QStringLiteral("Generelt"));
-    // The room's building is the caller's: shown, not typed, as a typed number would lose the blanks that
-    // right-justify it.
-    auto* building = new QLineEdit(&form);
-    building->setObjectName(QStringLiteral("bygningNr"));
-    ui::fitToCharacters(building, 11);
-    ui::showAsReadOnly(building);
-    static_cast<QFormLayout*>(general->layout())->addRow(QStringLiteral("Bygning:"), building);
-    auto* buildingName = new QLabel(&form);
-    buildingName->setObjectName(QStringLiteral("byggnavn"));
-    buildingName->setMinimumWidth(buildingName->fontMetrics().averageCharWidth() * 30);
-    form.addBeside(building, buildingName);
-    const auto showName = [self, building, buildingName] {
-        building->setText(self->record().text(ROM::BYGNING_NR).trimmed());
-        buildingName->setText(
-            kBuildingOfRoom.nameFor(self->context().data(), self->record().value(ROM::BYGNING_NR)));
-    };
-    QObject::connect(&form, &ui::FormWindow::refreshed, buildingName, showName);
+    addBuildingNumberEntry(form, QStringLiteral("Bygning:"), ROM::BYGNING_NR, general);
 
     form.addEntry(QStringLiteral("Rom nr:"), ROM::ROM_NR, {}, general);
     form.addEntry(QStringLiteral("Romnavn:"), ROM::ROMNAVN, {}, general);

@@ -193,17 +193,71 @@ QLineEdit* FormWindow::addEntry(const QString& prompt, data::FieldRef field, con
     layoutOf(page)->addRow(prompt, entry);
     bindings_.push_back({entry, field, pic});
     connect(entry, &QLineEdit::editingFinished, this, [this, entry, field, pic, validator] {
+        // Leaving an entry as it was shown writes nothing: its shown form may
+        // lack what the value holds (the leading blanks of a right-justified key).
+        if (entry->text() == entry->property("eiraShown").toString())
+            return;
+        const Binding* b = bindingOf(entry);
+        if (b && b->justified) {
+            const std::optional<QString> justified = b->justified->stored(entry->text());
+            if (!justified) {
+                entry->setText(shownText(*b));
+                entry->setProperty("eiraShown", entry->text());
+                platform::messages().ask(b->justified->tooLongText());
+                return;
+            }
+            record().set(field, *justified);
+            entry->setText(shownText(*b));
+            entry->setProperty("eiraShown", entry->text());
+            return;
+        }
         const std::optional<QVariant> value = pic.parse(entry->text());
         if (!value ||
             (validator && pic.kind() == Picture::Kind::Number && !validator->holds(value->toDouble()))) {
             // Not a value of the field: the entry shows what the record holds.
             QApplication::beep();
             entry->setText(pic.format(record().value(field)).trimmed());
+            entry->setProperty("eiraShown", entry->text());
             return;
         }
         record().set(field, *value);
+        entry->setProperty("eiraShown", entry->text());
     });
     return entry;
+}
+
+FormWindow::Binding* FormWindow::bindingOf(const QWidget* control)
+{
+    for (Binding& b : bindings_)
+        if (b.control == control)
+            return &b;
+    return nullptr;
+}
+
+QString FormWindow::shownText(const Binding& b)
+{
+    const QVariant value = record().value(b.field);
+    if (b.justified)
+        return b.justified->shown(value.toString());
+    return b.picture->format(value).trimmed();
+}
+
+void FormWindow::justifyRight(QLineEdit* entry, RightJustified rule)
+{
+    Binding* b = bindingOf(entry);
+    Q_ASSERT(b);
+    if (!b)
+        return;
+    if (rule.widths().empty())
+        rule = RightJustified({record().table().fields[size_t(b->field.field)].textWidth()});
+    // No length limit of the entry: it would cut a pasted text to another value, where the rule refuses it.
+    entry->setMaxLength(32767);
+    entry->setValidator(rule.validator(entry));
+    entry->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fitToCharacters(entry, rule.shownWidth());
+    b->justified = std::move(rule);
+    entry->setText(shownText(*b));
+    entry->setProperty("eiraShown", entry->text());
 }
 
 void FormWindow::setEntryRange(QLineEdit* entry, double lowest, double highest)
@@ -489,7 +543,8 @@ void FormWindow::refreshControls()
     for (const Binding& b : bindings_) {
         const QSignalBlocker block(b.control);
         if (auto* entry = qobject_cast<QLineEdit*>(b.control)) {
-            entry->setText(b.picture->format(r.value(b.field)).trimmed());
+            entry->setText(shownText(b));
+            entry->setProperty("eiraShown", entry->text());
             // The start of a long text is what the user reads first; the whole of it is in the tip.
             entry->setCursorPosition(0);
             if (entry->toolTip().isEmpty() || entry->property("eiraTextTip").toBool()) {

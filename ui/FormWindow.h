@@ -4,6 +4,7 @@
 #include "ui/Lookup.h"
 #include "ui/Picture.h"
 #include "ui/ProcedureWindow.h"
+#include "ui/RightJustified.h"
 
 #include <QCoroTask>
 #include <QKeySequence>
@@ -112,6 +113,13 @@ public:
                         QWidget* page = nullptr);
     // Other limits for a number entry than those of its field.
     void setEntryRange(QLineEdit* entry, double lowest, double highest);
+    // Keeps the value of a text entry right-justified in its widths (the
+    // field's width when the rule names none): the entry shows it right-aligned
+    // without the leading blanks, and a text typed there, taken over when the
+    // entry is left or the form saved, is stored right-justified again. A text
+    // too long for its width is refused as it is typed; one that comes in
+    // otherwise is refused with a message and the field keeps its value.
+    void justifyRight(QLineEdit* entry, RightJustified rule = {});
     QCheckBox* addCheck(const QString& text, data::FieldRef field, QWidget* page = nullptr);
     QPlainTextEdit* addMemo(const QString& prompt, data::FieldRef field, QWidget* page = nullptr);
     QWidget* addPage(const QString& title);
@@ -176,7 +184,11 @@ private:
         QWidget* control;
         data::FieldRef field;
         std::optional<Picture> picture;
+        std::optional<RightJustified> justified = {};
     };
+    Binding* bindingOf(const QWidget* control);
+    // What an entry shows for its field's value.
+    QString shownText(const Binding& b);
     QFormLayout* layoutOf(QWidget* page);
     void restoreFromHistory();
     void showLookedUpName(QLineEdit* entry, data::FieldRef field, const Lookup& lookup, QLabel* name);

@@ -108,13 +108,40 @@ void cross(QPainter& p, const QColor& color, const QRectF& box = QRectF(3.5, 3.5
     p.drawLine(box.topRight(), box.bottomLeft());
 }
 
-void exclamation(QPainter& p, const QColor& color, double x = 8)
+// An upright stroke and a round dot above or below it: the marks of "!" and "i".
+void strokeAndDot(QPainter& p, const QColor& color, double x, double top, double bottom, double width,
+                  double dotY, double radius)
 {
-    p.setPen(line(color, 2.2));
-    p.drawLine(QPointF(x, 3), QPointF(x, 9.5));
+    p.setPen(line(color, width));
+    p.drawLine(QPointF(x, top), QPointF(x, bottom));
     p.setPen(Qt::NoPen);
     p.setBrush(color);
-    p.drawEllipse(QPointF(x, 13), 1.3, 1.3);
+    p.drawEllipse(QPointF(x, dotY), radius, radius);
+}
+
+void exclamation(QPainter& p, const QColor& color, double x = 8)
+{
+    strokeAndDot(p, color, x, 3, 9.5, 2.2, 13, 1.3);
+}
+
+// Rows and columns of equal cells: the days of a calendar, the keys of a calculator, windows.
+void cells(QPainter& p, QPointF first, int rows, int columns, QPointF step, QSizeF cell)
+{
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < columns; ++col)
+            p.drawRect(
+                QRectF(first.x() + col * step.x(), first.y() + row * step.y(), cell.width(), cell.height()));
+}
+
+// Blue, green and orange bars: a chart, a plan.
+void bars(QPainter& p, const QRectF& blue, const QRectF& green, const QRectF& orange)
+{
+    p.setPen(Qt::NoPen);
+    for (const auto& [color, box] :
+         {std::pair{kBlue, blue}, std::pair{kGreen, green}, std::pair{kOrange, orange}}) {
+        p.setBrush(color);
+        p.drawRect(box);
+    }
 }
 
 void warningTriangle(QPainter& p, const QColor& fill)
@@ -122,11 +149,7 @@ void warningTriangle(QPainter& p, const QColor& fill)
     p.setPen(line(fill.darker(160), 0.8));
     p.setBrush(fill);
     p.drawPolygon(QPolygonF({QPointF(8, 1), QPointF(15.2, 14.5), QPointF(0.8, 14.5)}));
-    p.setPen(line(kBlack, 1.8));
-    p.drawLine(QPointF(8, 5.5), QPointF(8, 9.5));
-    p.setPen(Qt::NoPen);
-    p.setBrush(kBlack);
-    p.drawEllipse(QPointF(8, 12.2), 1.0, 1.0);
+    strokeAndDot(p, kBlack, 8, 5.5, 9.5, 1.8, 12.2, 1.0);
 }
 
 void envelope(QPainter& p, const QRectF& box)
@@ -197,11 +220,7 @@ const QHash<QString, Drawing>& drawings()
         {QStringLiteral("info"),
          [](QPainter& p) {
              ball(p, kBlue, QRectF(1, 1, 14, 14));
-             p.setPen(line(kPaper, 2.0));
-             p.drawLine(QPointF(8, 7), QPointF(8, 12));
-             p.setPen(Qt::NoPen);
-             p.setBrush(kPaper);
-             p.drawEllipse(QPointF(8, 4.3), 1.2, 1.2);
+             strokeAndDot(p, kPaper, 8, 7, 12, 2.0, 4.3, 1.2);
          }},
         {QStringLiteral("mark"),
          [](QPainter& p) {
@@ -342,13 +361,7 @@ const QHash<QString, Drawing>& drawings()
         {QStringLiteral("prj"),
          [](QPainter& p) {
              page(p);
-             p.setPen(Qt::NoPen);
-             p.setBrush(kBlue);
-             p.drawRect(QRectF(4.5, 5, 4, 1.6));
-             p.setBrush(kGreen);
-             p.drawRect(QRectF(7, 8, 4.5, 1.6));
-             p.setBrush(kOrange);
-             p.drawRect(QRectF(5.5, 11, 6, 1.6));
+             bars(p, QRectF(4.5, 5, 4, 1.6), QRectF(7, 8, 4.5, 1.6), QRectF(5.5, 11, 6, 1.6));
          }},
         {QStringLiteral("mmp"),
          [](QPainter& p) {
@@ -500,9 +513,7 @@ const QHash<QString, Drawing>& drawings()
              p.drawLine(QPointF(11.5, 1), QPointF(11.5, 4));
              p.setPen(Qt::NoPen);
              p.setBrush(kGrey);
-             for (int row = 0; row < 3; ++row)
-                 for (int col = 0; col < 4; ++col)
-                     p.drawRect(QRectF(3 + col * 2.7, 7 + row * 2.5, 1.6, 1.4));
+             cells(p, QPointF(3, 7), 3, 4, QPointF(2.7, 2.5), QSizeF(1.6, 1.4));
          }},
         {QStringLiteral("lookup"),
          [](QPainter& p) {
@@ -560,20 +571,12 @@ const QHash<QString, Drawing>& drawings()
              p.drawRect(QRectF(4, 2, 8, 3));
              p.setPen(Qt::NoPen);
              p.setBrush(kPaper);
-             for (int row = 0; row < 3; ++row)
-                 for (int col = 0; col < 3; ++col)
-                     p.drawRect(QRectF(4 + col * 2.9, 6.5 + row * 2.9, 2, 2));
+             cells(p, QPointF(4, 6.5), 3, 3, QPointF(2.9, 2.9), QSizeF(2, 2));
          }},
         {QStringLiteral("rapport"),
          [](QPainter& p) {
              page(p);
-             p.setPen(Qt::NoPen);
-             p.setBrush(kBlue);
-             p.drawRect(QRectF(5, 10, 1.8, 4));
-             p.setBrush(kGreen);
-             p.drawRect(QRectF(7.6, 7, 1.8, 7));
-             p.setBrush(kOrange);
-             p.drawRect(QRectF(10.2, 8.5, 1.8, 5.5));
+             bars(p, QRectF(5, 10, 1.8, 4), QRectF(7.6, 7, 1.8, 7), QRectF(10.2, 8.5, 1.8, 5.5));
          }},
         {QStringLiteral("posten"),
          [](QPainter& p) {
@@ -593,9 +596,7 @@ const QHash<QString, Drawing>& drawings()
              p.drawPolygon(QPolygonF({QPointF(1, 4.5), QPointF(6.5, 0.5), QPointF(12, 4.5)}));
              p.setPen(Qt::NoPen);
              p.setBrush(kBlue);
-             for (int row = 0; row < 3; ++row)
-                 for (int col = 0; col < 2; ++col)
-                     p.drawRect(QRectF(3.5 + col * 4, 5.8 + row * 3, 2, 1.8));
+             cells(p, QPointF(3.5, 5.8), 3, 2, QPointF(4, 3), QSizeF(2, 1.8));
              p.setPen(line(kDarkYellow, 1.4));
              p.setBrush(kYellow);
              p.drawEllipse(QPointF(12.5, 10), 2.2, 2.2);

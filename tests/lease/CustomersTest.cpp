@@ -2,14 +2,11 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "lease/LeaseProcedures.h"
-#include "platform/Desktop.h"
-#include "platform/core/ScriptedMessageBox.h"
 #include "shell/Datasets.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
-#include "tests/support/CurrentDataset.h"
 #include "tests/support/EventLoop.h"
-#include "tests/support/TempDataset.h"
+#include "tests/support/WindowFixture.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormEnvironment.h"
@@ -36,30 +33,21 @@ using eira::test::typeInto;
 namespace {
 
 // The customer register of a dataset on disk, its windows driven offscreen.
-class CustomersTest : public ::testing::Test {
+class CustomersTest : public test::WindowFixture {
 protected:
-    CustomersTest() : messages_(script), desktop_(desktop)
+    CustomersTest()
     {
-        test::makeCurrent(dataset);
+        shell::glo().Path = dataset.programDir();
         Record& dat = data::DataLayer::currentDataset();
         dat.set(DAT::DATASETT_NAVN, "Test");
         dat.set(DAT::BRONNOYSUND_WEB, "https://w2.brreg.no/enhet/sok/index.jsp");
         shell::glo().Ident = QStringLiteral("VAKTER");
         shell::glo().Filter = QString();
         data::DataLayer::setDatasetFileName(dataset.programDir() + "/Datasett.tps");
-        ui::formEnvironment().rights = [this](const QString& name) {
-            asked << name;
-            return rights;
-        };
-        ui::formEnvironment().ident = [] { return shell::glo().Ident.text(); };
-        layer = std::make_unique<data::DataLayer>();
         shell::Sett_filnavn(*layer);
     }
     ~CustomersTest() override
     {
-        test::closeWindowsLeftOpen();
-        ui::formEnvironment() = ui::FormEnvironment();
-        data::DataLayer::currentDataset().clear();
         shell::glo().Ident = QString();
         shell::glo().Filter = QString();
     }
@@ -133,17 +121,8 @@ protected:
         return false;
     }
 
-    test::TempDataset dataset;
-    platform::ScriptedMessageBox script;
-    platform::RecordingDesktop desktop;
-    std::unique_ptr<data::DataLayer> layer;
+    std::unique_ptr<data::DataLayer> layer = std::make_unique<data::DataLayer>();
     std::shared_ptr<ui::Context> context;
-    int rights = 4;
-    QStringList asked;
-
-private:
-    platform::ScopedMessageBox messages_;
-    platform::ScopedDesktop desktop_;
 };
 
 } // namespace
@@ -209,17 +188,17 @@ TEST_F(CustomersTest, TheInvoiceAddressIsCopiedOnYesKeptOnNoAndBlankedWhenCleare
     auto* invoice = form->findChild<QCheckBox*>();
     ASSERT_NE(invoice, nullptr);
 
-    script.answer(2);
+    messages.answer(2);
     invoice->click();
-    EXPECT_EQ(script.last().text, "Skal adressedata kopieres til fakturaadresse?");
-    EXPECT_EQ(script.last().title, "Fakturaadresse");
-    EXPECT_EQ(script.last().buttons, "Ja|Nei");
+    EXPECT_EQ(messages.last().text, "Skal adressedata kopieres til fakturaadresse?");
+    EXPECT_EQ(messages.last().title, "Fakturaadresse");
+    EXPECT_EQ(messages.last().buttons, "Ja|Nei");
     EXPECT_TRUE(tabShown(form, "Fakturaadresse"));
     EXPECT_TRUE(form->record().text(KUN::FAK_NAVN).isEmpty()) << "no copy after no";
 
     invoice->click();
     EXPECT_FALSE(tabShown(form, "Fakturaadresse"));
-    script.answer(1);
+    messages.answer(1);
     invoice->click();
     const std::pair<data::FieldRef, const char*> copied[] = {
         {KUN::FAK_NAVN, "Nordbygg AS"}, {KUN::FAK_KONTAKTPERSON, "Kari"}, {KUN::FAK_FUNKSJON, "Leder"},
@@ -262,16 +241,16 @@ TEST_F(CustomersTest, TheContactPersonIsSentAtOnceAndAnExistingContactOnlyAfterY
     }
     EXPECT_EQ(send->icon().pixmap(16).toImage(), ui::Icons::get(u"Sendto.ico").pixmap(16).toImage());
 
-    script.answer(2);
+    messages.answer(2);
     send->click();
-    EXPECT_EQ(script.last().text, "Forbindelse finnes fra før! Skal den erstattes?");
-    EXPECT_EQ(script.last().title, "Advarsel!");
-    EXPECT_EQ(script.last().defaultButton, 2);
+    EXPECT_EQ(messages.last().text, "Forbindelse finnes fra før! Skal den erstattes?");
+    EXPECT_EQ(messages.last().title, "Advarsel!");
+    EXPECT_EQ(messages.last().defaultButton, 2);
     EXPECT_EQ(
         fetch(Tables::Forbindelser, FRB::FORBINDELSESE_KEY, FRB::NAVN, "Kari Nordmann")->text(FRB::FIRMA),
         "Gammelt firma");
 
-    script.answer(1);
+    messages.answer(1);
     send->click();
     std::optional<Record> contact =
         fetch(Tables::Forbindelser, FRB::FORBINDELSESE_KEY, FRB::NAVN, "kari nordmann");
@@ -283,10 +262,10 @@ TEST_F(CustomersTest, TheContactPersonIsSentAtOnceAndAnExistingContactOnlyAfterY
     EXPECT_EQ(contact->text(FRB::URL), "x.no") << "the address of its web page is its own";
     EXPECT_EQ(contact->text(FRB::REG_IDENT), "VAKTER");
 
-    script.clear();
+    messages.clear();
     typeInto(test::formControl(page(form, "Generelt"), "Kontaktperson:"), "Per Hansen");
     send->click();
-    EXPECT_EQ(script.last().text, "Ny forbindelse lagret!");
+    EXPECT_EQ(messages.last().text, "Ny forbindelse lagret!");
     form->cancelButton()->click();
     settle();
     EXPECT_TRUE(fetch(Tables::Forbindelser, FRB::FORBINDELSESE_KEY, FRB::NAVN, "Per Hansen"))
@@ -309,7 +288,7 @@ TEST_F(CustomersTest, TheRequestTextsAndRightsOfTheCustomerForm)
         {1, 1, "Kun lesetilgang!", false},
     };
     for (const auto& c : cases) {
-        rights = c.rights;
+        setRights(c.rights);
         ui::BrowseWindow* list = openList();
         QPushButton* buttons[] = {list->insertButton(), list->changeButton(), list->deleteButton()};
         ui::FormWindow* form = openForm(list, buttons[c.button], "K1");
@@ -320,7 +299,7 @@ TEST_F(CustomersTest, TheRequestTextsAndRightsOfTheCustomerForm)
         list->close();
         settle();
     }
-    EXPECT_TRUE(asked.contains("Kunder"));
+    EXPECT_TRUE(rightsAsked.contains("Kunder"));
 }
 
 TEST_F(CustomersTest, ANewCustomerIsStampedAndADuplicateNumberKeepsTheFormOpen)
@@ -338,9 +317,9 @@ TEST_F(CustomersTest, ANewCustomerIsStampedAndADuplicateNumberKeepsTheFormOpen)
     EXPECT_EQ(postal->parentWidget()->findChild<QLabel*>()->text(), "OSLO");
     form->okButton()->click();
     settle();
-    ASSERT_FALSE(script.asked().isEmpty());
-    EXPECT_TRUE(script.last().text.contains("Nøkkel på kundenr"));
-    EXPECT_TRUE(script.last().text.contains("FormKunde"));
+    ASSERT_FALSE(messages.asked().isEmpty());
+    EXPECT_TRUE(messages.last().text.contains("Nøkkel på kundenr"));
+    EXPECT_TRUE(messages.last().text.contains("FormKunde"));
     EXPECT_TRUE(form->isVisible());
 
     typeInto(test::formControl(form, "Kundenr:"), "K9");

@@ -87,6 +87,10 @@ TEST_F(BuildingPartFormTest, ANewPartGetsTheRestOfTheBuildingAndTheButtonDoesNot
     EXPECT_EQ(form->record().number(B_D::LEIETAKERS_FDV_KOSTNAD_M2), 95);
     EXPECT_EQ(form->findChild<QLabel*>("byggnavn")->text(), "Hall");
     EXPECT_EQ(form->findChild<QLineEdit*>("bygningensAreal")->text(), "1000,0");
+    QLineEdit* building = test::formControl(form, "Bygning:");
+    ASSERT_NE(building, nullptr);
+    EXPECT_FALSE(building->isReadOnly());
+    EXPECT_EQ(building->text(), "1") << "shown without the blanks that right-justify it";
 
     auto* rest = form->findChild<QToolButton*>("beregnResterende");
     rest->click();
@@ -100,6 +104,7 @@ TEST_F(BuildingPartFormTest, ANewPartGetsTheRestOfTheBuildingAndTheButtonDoesNot
     EXPECT_EQ(context->Svar(), ui::Completed);
     const std::vector<Record> parts = storedRows(Tables::Bygning_del, B_D::BYGNING_DEL_KEY);
     ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[2].text(B_D::BYGNING_NR), kB1) << "the building's number with its blanks";
     EXPECT_DOUBLE_EQ(parts[2].real(B_D::UTLEIBART_AREAL_BRUTTO), 400);
     EXPECT_EQ(parts[2].text(B_D::REG_IDENT), "VAKTER");
 }

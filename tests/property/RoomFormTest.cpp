@@ -178,6 +178,34 @@ TEST_F(RoomWindowTest, TheBuildingACallingFormEditsIsLeftAsItsUserTypedIt)
     EXPECT_EQ(context->record(Tables::Bygning).number(BYG::KJOLING), 1);
 }
 
+TEST_F(RoomWindowTest, TheBuildingNumberIsTypedWithoutItsBlanksAndStoredWithThem)
+{
+    addRow(Tables::Bygning, {{BYG::BYGNING_NR, kB1}, {BYG::BYGGNAVN, "Hall"}});
+    addRow(Tables::Bygning, {{BYG::BYGNING_NR, kB2}, {BYG::BYGGNAVN, "Skole"}});
+    room(kB1, "101", "Kontor");
+    ui::FormWindow* form = openRoom(ui::Change, kB1, "101");
+    ASSERT_NE(form, nullptr);
+    QLineEdit* building = test::formControl(form, "Bygning:");
+    ASSERT_NE(building, nullptr);
+    EXPECT_FALSE(building->isReadOnly());
+    EXPECT_EQ(building->text(), "1");
+    EXPECT_EQ(form->findChild<QLabel*>("byggnavn")->text(), "Hall");
+
+    emit building->editingFinished(); // left as it shows
+    press(form, "Lagre uten å lukke vinduet");
+    EXPECT_TRUE(storedRoom(kB1, "101").has_value()) << "the room still belongs to its building";
+
+    test::typeInto(building, "2");
+    EXPECT_EQ(form->record().text(ROM::BYGNING_NR), kB2);
+    EXPECT_EQ(building->text(), "2");
+    EXPECT_EQ(form->findChild<QLabel*>("byggnavn")->text(), "Skole") << "the number names its building";
+    press(form, "OK");
+    EXPECT_EQ(context->Svar(), ui::Completed);
+    EXPECT_FALSE(storedRoom(kB1, "101").has_value());
+    ASSERT_TRUE(storedRoom(kB2, "101").has_value());
+    EXPECT_EQ(storedRoom(kB2, "101")->text(ROM::ROMNAVN), "Kontor");
+}
+
 TEST_F(RoomWindowTest, TheFlagRulesOfTheBoxes)
 {
     room(kB1, "101", "Kantine", 40,

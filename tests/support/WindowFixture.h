@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QThread>
@@ -103,6 +104,7 @@ protected:
         dat.set(DAT::FAKTURAKATALOG, dataset.invoiceDir());
         dat.set(DAT::OPPDRAGFILER, dataset.assignmentDir());
         ui::formEnvironment().rights = [this](const QString& name) {
+            rightsAsked << name;
             return rights_.value(name, allRights_);
         };
         ui::formEnvironment().ident = [this] { return ident; };
@@ -208,6 +210,8 @@ protected:
     static void closeWindows() { closeWindowsLeftOpen(); }
 
     QString ident = QStringLiteral("VAKTER");
+    // The names whose rights the windows asked for, in the order asked.
+    QStringList rightsAsked;
     TempDataset dataset;
     platform::ScriptedMessageBox messages;
     platform::ScriptedFileDialogs dialogs;

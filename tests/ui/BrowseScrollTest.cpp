@@ -1,3 +1,4 @@
+#include "tests/support/PostalCodeRows.h"
 #include "tests/support/WindowFixture.h"
 #include "ui/BrowseWindow.h"
 
@@ -15,36 +16,19 @@ namespace {
 
 constexpr int kRows = 100000;
 
-// Four-character codes in the order of the key: digits, then letters.
 QString code(int n)
 {
-    static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    QString s(4, QLatin1Char('0'));
-    for (int i = 3; i >= 0; --i, n /= 36)
-        s[i] = QLatin1Char(digits[n % 36]);
-    return s;
+    return test::postalCode(n);
 }
 
 int number(const QString& code)
 {
-    return code.toInt(nullptr, 36);
+    return test::postalCodeNumber(code);
 }
 
 class BrowseScrollTest : public test::WindowFixture {
 protected:
-    void fill(int rows)
-    {
-        auto c = newContext();
-        data::FileManager& pa = c->data().file(Tables::Postadresser);
-        c->data().beginRun({Tables::Postadresser});
-        for (int i = 0; i < rows; ++i) {
-            pa.record().clear();
-            pa.record().set(P_A::POSTNUMMER, code(i));
-            pa.record().set(P_A::POSTSTED, QStringLiteral("STED %1").arg(i));
-            pa.writeInsert(pa.record(), true);
-        }
-        c->data().endRun(true);
-    }
+    void fill(int rows) { test::addPostalCodes(newContext()->data(), rows, rows); }
 
     BrowseWindow* open()
     {

@@ -210,6 +210,84 @@ TEST_F(FormKitTest, AnEntryMayBeGivenNarrowerLimits)
     EXPECT_EQ(month->text(), "1");
 }
 
+TEST_F(FormKitTest, ARightJustifiedEntryKeepsTheLeadingBlanksOfItsValue)
+{
+    // A number in five characters ("   12"), and a building number of a main number in nine and a
+    // sub-number in two ("       12 A"), each as the entry shows it and as leaving it stores it.
+    const struct {
+        std::vector<int> widths;
+        const char* stored; // before
+        const char* shown;
+        const char* typed;
+        const char* after; // stored once the entry is left
+        bool refused;
+    } cases[] = {
+        {{5}, "   12", "12", "12", "   12", false},
+        {{5}, "   12", "12", " 7 ", "    7", false},
+        {{5}, "   12", "12", "", "", false},
+        {{5}, "", "", "12345", "12345", false},
+        {{5}, "   12", "12", "123456", "   12", true}, // cut, it would be another number
+        {{5}, "  1 2", "1 2", "3 4", "  3 4", false},  // a value of one part keeps its inner blanks
+        {{9, 2}, "       12", "12", "34", "       34", false},
+        {{9, 2}, "       12", "12", "12 A", "       12 A", false},
+        {{9, 2}, "       12 A", "12 A", "7", "        7", false},
+        {{9, 2}, "       12", "12", "1234567890", "       12", true},
+        {{9, 2}, "       12", "12", "1 2 3", "       12", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        add(Tables::Bygning, {{BYG::BYGNING_NR, "1"}, {BYG::EIER, c.stored}});
+        fetchBuilding("1");
+        QLineEdit* entry = nullptr;
+        FormWindow* form = open(Change, [&](FormWindow& f) {
+            entry = f.addEntry("Nummer:", BYG::EIER);
+            f.justifyRight(entry, RightJustified(c.widths));
+        });
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->text(), c.shown);
+        EXPECT_EQ(entry->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+
+        emit entry->editingFinished();
+        EXPECT_EQ(form->record().text(BYG::EIER), c.stored) << "left as shown, the value keeps its blanks";
+        const qsizetype asked = script.asked().size();
+        typeInto(entry, QString::fromUtf8(c.typed));
+        EXPECT_EQ(form->record().text(BYG::EIER), c.after);
+        EXPECT_EQ(entry->text(), RightJustified(c.widths).shown(c.after));
+        EXPECT_EQ(script.asked().size(), asked + (c.refused ? 1 : 0));
+        ASSERT_TRUE(form->save(true));
+        settle();
+        EXPECT_EQ(context->data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {"1"})->text(BYG::EIER),
+                  c.after);
+        context->data().file(Tables::Bygning).record().set(BYG::BYGNING_NR, "1");
+        ASSERT_EQ(context->data().file(Tables::Bygning).fetch(BYG::BYGNING_KEY1), data::Result::Ok);
+        ASSERT_EQ(context->data().file(Tables::Bygning).remove(), data::Result::Ok);
+    }
+}
+
+TEST_F(FormKitTest, ARightJustifiedEntryRefusesAsTypedWhatItsWidthCannotHoldAndIsTakenOverAtTheSave)
+{
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "1"}, {BYG::ETASJER, " 3"}});
+    fetchBuilding("1");
+    QLineEdit* floors = nullptr;
+    FormWindow* form = open(Change, [&](FormWindow& f) {
+        floors = f.addEntry("Etasjer:", BYG::ETASJER);
+        f.justifyRight(floors); // the field's own width, 2
+    });
+    form->show();
+    floors->setFocus();
+    floors->selectAll();
+    QTest::keyClicks(floors, "123");
+    EXPECT_EQ(floors->text(), "12") << "the third character is refused";
+    floors->selectAll();
+    floors->insert("456"); // as a paste: refused whole, never cut to 45
+    EXPECT_EQ(floors->text(), "12");
+    floors->selectAll();
+    QTest::keyClicks(floors, "4");
+    ASSERT_TRUE(form->save(false)) << "the save takes over the entry being typed in";
+    EXPECT_EQ(context->data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {"1"})->text(BYG::ETASJER), " 4");
+    EXPECT_EQ(floors->text(), "4");
+}
+
 TEST_F(FormKitTest, ALookedUpNameIsReadAgainWheneverTheFormShowsItsRecord)
 {
     add(Tables::Postadresser, {{P_A::POSTNUMMER, "0150"}, {P_A::POSTSTED, "OSLO"}});
