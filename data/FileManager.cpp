@@ -559,6 +559,15 @@ QString whereClause(const QStringList& where)
     return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
 }
 
+// The table of a sum or a count over the whole of a key's order. SQLite otherwise walks an optional key's
+// index, since the key's own condition is the index's, and looks up every row in the table from it: a
+// walk of the table itself reads the same rows in a third of the time. A range or a set of values leaves
+// the index to bound the walk.
+QString scanned(const TableSql& sql, const QVariantList& range, const std::optional<AmongValues>& among)
+{
+    return range.isEmpty() && !among ? sql.qualified() + QStringLiteral(" NOT INDEXED") : sql.qualified();
+}
+
 } // namespace
 
 std::vector<Record> FileManager::read(const KeyRead& request)
@@ -627,8 +636,11 @@ qint64 FileManager::count(KeyRef key, const QVariantList& range, const QString& 
     QVariantList binds;
     const QStringList where = conditions(*s, key.key, range, contains, binds);
     try {
+        // A count alone is read from the index; a free-text filter reads the rows.
         sqlite::Statement& st = layer_.storage().prepare(
-            QStringLiteral("SELECT count(*) FROM %1%2").arg(s->qualified(), whereClause(where)));
+            QStringLiteral("SELECT count(*) FROM %1%2")
+                .arg(Record::clipText(contains).isEmpty() ? s->qualified() : scanned(*s, range, std::nullopt),
+                     whereClause(where)));
         st.bindAll(binds);
         const qint64 n = st.step() ? st.columnInt(0) : 0;
         st.reset();
@@ -651,8 +663,9 @@ double FileManager::total(KeyRef key, const QVariantList& range, const QString& 
     const FieldDef& f = table_.fields[size_t(field.field)];
     const QString column = TableSql::quote(s->columnNames()[f.slot]);
     try {
-        sqlite::Statement& st = layer_.storage().prepare(
-            QStringLiteral("SELECT total(%1) FROM %2%3").arg(column, s->qualified(), whereClause(where)));
+        sqlite::Statement& st =
+            layer_.storage().prepare(QStringLiteral("SELECT total(%1) FROM %2%3")
+                                         .arg(column, scanned(*s, range, std::nullopt), whereClause(where)));
         st.bindAll(binds);
         double sum = st.step() ? st.column(0).toDouble() : 0.0;
         st.reset();
@@ -719,9 +732,10 @@ std::optional<std::vector<double>> FileManager::totals(const KeyRead& rows, cons
     QVariantList binds;
     const QStringList where = conditions(*s, rows.key.key, rows.range, rows.contains, binds, rows.among);
     try {
-        sqlite::Statement& st = layer_.storage().prepare(
-            QStringLiteral("SELECT %1 FROM %2%3")
-                .arg(terms.join(QStringLiteral(", ")), s->qualified(), whereClause(where)));
+        sqlite::Statement& st =
+            layer_.storage().prepare(QStringLiteral("SELECT %1 FROM %2%3")
+                                         .arg(terms.join(QStringLiteral(", ")),
+                                              scanned(*s, rows.range, rows.among), whereClause(where)));
         st.bindAll(binds);
         if (st.step()) {
             for (size_t i = 0; i < totals.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "lease/core/LeaseComputations.h"
+#include "platform/DateDialogs.h"
 #include "platform/Desktop.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
@@ -499,6 +500,10 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
         today->setIcon(ui::Icons::get(u"IVARE.ICO"));
         today->setToolTip(QStringLiteral("Sett til dagens dato"));
         controls->addWidget(today);
+        auto* calendar = new QToolButton(p);
+        calendar->setText(QStringLiteral("..."));
+        calendar->setToolTip(QStringLiteral("Velg fra kalender"));
+        controls->addWidget(calendar);
         auto* all = new QToolButton(p);
         all->setIcon(ui::Icons::get(u"RedCross.ico"));
         all->setToolTip(QStringLiteral("Vis alle"));
@@ -524,6 +529,16 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
         });
         connect(today, &QToolButton::clicked, this, [this, showDate] {
             glo().Avtaledato_filter = platform::todayDayNumber();
+            showDate();
+            reload();
+        });
+        connect(calendar, &QToolButton::clicked, this, [this, showDate] {
+            // Closed without a choice, the date filter stays as it was.
+            const std::optional<QDate> chosen = platform::dateDialogs().chooseDate(
+                QStringLiteral("Velg en dato"), platform::dateOfDayNumber(glo().Avtaledato_filter));
+            if (!chosen)
+                return;
+            glo().Avtaledato_filter = platform::dayNumber(*chosen);
             showDate();
             reload();
         });

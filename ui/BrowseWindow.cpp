@@ -287,8 +287,10 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         layout->addLayout(row);
     }
     model_->setStyle(desc_.style);
-    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { emit rowChanged(); });
+    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (!refreshing_)
+            emit rowChanged();
+    });
     connect(table_, &BrowseTable::locate, this, &BrowseWindow::locate);
     connect(table_, &QAbstractItemView::doubleClicked, this, [this] {
         if (mode_ == Select)
@@ -394,7 +396,9 @@ void BrowseWindow::refresh()
     model_->setAmong(desc_.among ? desc_.among(context()) : std::nullopt);
     model_->setFilter(desc_.rule);
     model_->reload();
+    refreshing_ = true;
     setCurrentRow(0);
+    refreshing_ = false;
     computeTotals();
     emit refreshed();
     emit rowChanged();

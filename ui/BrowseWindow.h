@@ -188,6 +188,8 @@ private:
     BrowseSpec desc_;
     quint8 mode_;
     bool child_;
+    // While a refresh places the list on its first row: it tells its followers once, when it is done.
+    bool refreshing_ = false;
     KeyListModel* model_;
     BrowseTable* table_;
     QLineEdit* filter_ = nullptr;

@@ -15,6 +15,7 @@ SQLITE_EXTENSION_INIT3
 
 #include <QByteArray>
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -148,32 +149,42 @@ void holdsFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
         sqlite3_result_int(context, 1);
         return;
     }
+    // Called for every row of a filtered list and of its sums: the fields are copied whole and upper-cased
+    // in place, a loop the compiler turns into vector steps, rather than a character at a time.
     thread_local std::string image;
     image.clear();
-    bool ascii = true;
+    unsigned char high = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const int width = sqlite3_value_int(argv[i]);
-        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[i + 1]));
+        // The bytes as stored (the program's files are UTF-8): asking for text would copy each field
+        // only to end it with a zero byte.
+        const auto* text = static_cast<const char*>(sqlite3_value_blob(argv[i + 1]));
         const int bytes = sqlite3_value_bytes(argv[i + 1]);
-        int characters = 0;
+        const size_t at = image.size();
+        if (bytes > 0)
+            image.append(text, size_t(bytes));
+        auto* field = reinterpret_cast<unsigned char*>(image.data() + at);
+        unsigned char fieldHigh = 0;
         for (int k = 0; k < bytes; ++k) {
-            const auto c = static_cast<unsigned char>(text[k]);
-            if (c >= 0x80)
-                ascii = false;
-            if ((c & 0xC0) != 0x80)
-                ++characters;
-            image.push_back(c >= 'a' && c <= 'z' ? char(c - 32) : char(c));
+            const unsigned char c = field[k];
+            fieldHigh |= c;
+            field[k] = static_cast<unsigned char>(unsigned(c - 'a') < 26u ? c - 32 : c);
         }
+        int characters = bytes;
+        if (fieldHigh & 0x80) {
+            for (int k = 0; k < bytes; ++k)
+                characters -= (field[k] & 0xC0) == 0x80;
+        }
+        high |= fieldHigh;
         if (characters < width)
             image.append(size_t(width - characters), ' ');
     }
-    if (!ascii) {
+    if (high & 0x80) {
         // Letters beyond ASCII as eira_upper takes them (the ASCII ones are upper case already).
         const QByteArray upper = QString::fromUtf8(image.data(), qsizetype(image.size())).toUpper().toUtf8();
         image.assign(upper.constData(), size_t(upper.size()));
     }
-    sqlite3_result_int(context,
-                       image.find(std::string_view(needle, size_t(needleBytes))) != std::string::npos);
+    sqlite3_result_int(context, memmem(image.data(), image.size(), needle, size_t(needleBytes)) != nullptr);
 }
 
 int collateNoCase(void*, int na, const void* a, int nb, const void* b)

@@ -1,6 +1,7 @@
 #include "property/BuildingsList.h"
 
 #include "data/Fields.h"
+#include "platform/DateDialogs.h"
 #include "platform/core/DayNumber.h"
 #include "shell/Globals.h"
 #include "tests/support/WindowFixture.h"
@@ -10,8 +11,10 @@
 #include "ui/Icons.h"
 #include "ui/ProcedureRegistry.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -512,6 +515,113 @@ TEST_F(BuildingsListTest, LeaseObjectsShowColoursSharesAndPrintWithoutKeepingThe
     EXPECT_EQ(reportValues, QStringList({"L", "      100", "T1", "1"}));
     EXPECT_EQ(glo().Fra_leietaker.text(), QString());
     EXPECT_EQ(numbers(w->buildings()), QStringList({"100", "200"}));
+}
+
+TEST_F(BuildingsListTest, TheCalendarSetsTheLeaseDateFilterAndACancelLeavesIt)
+{
+    building("      100");
+    const qint32 today = platform::todayDayNumber();
+    addRow(Tables::Leieavtale, {{L_A::AAR, "2024"},
+                                {L_A::AVTALE_NR, 1},
+                                {L_A::AVTALE_STATUS, "Løpende"},
+                                {L_A::AVTALEDATO, today - 400},
+                                {L_A::SLUTTDATO, today - 100}});
+    addRow(Tables::Leieavtale_bygning,
+           {{L_B::AAR, "2024"}, {L_B::AVTALE_NR, 1}, {L_B::BYGNING_NR, "      100"}});
+    glo().Avtale_status = QStringLiteral("Alle");
+    glo().Avtaledato_filter = 0;
+    platform::ScriptedDateDialogs dates;
+    platform::ScopedDateDialogs installed(dates);
+
+    BuildingsWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    pickTab(w, QStringLiteral("Leieobjekter"));
+    ui::BrowseWindow* list = w->list(QStringLiteral("Leieobjekter"));
+    QToolButton* calendar = nullptr;
+    for (QToolButton* b : w->findChildren<QToolButton*>())
+        if (b->toolTip() == u"Velg fra kalender")
+            calendar = b;
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_EQ(list->model().rowCount(), 1);
+
+    // A date within the lease: listed; the dialog opened on today while no date was set.
+    const QDate within = platform::dateOfDayNumber(today - 200);
+    dates.answers = {within};
+    calendar->click();
+    ASSERT_EQ(dates.asked.size(), 1);
+    EXPECT_EQ(dates.asked[0].title, QStringLiteral("Velg en dato"));
+    EXPECT_FALSE(dates.asked[0].start.isValid());
+    EXPECT_EQ(glo().Avtaledato_filter, today - 200);
+    EXPECT_EQ(list->model().rowCount(), 1);
+
+    // A date after its end: the list reloads without it, and the next dialog opens on the date set.
+    const QDate after = platform::dateOfDayNumber(today - 10);
+    dates.answers = {after};
+    calendar->click();
+    EXPECT_EQ(dates.asked[1].start, within);
+    EXPECT_EQ(glo().Avtaledato_filter, today - 10);
+    EXPECT_EQ(list->model().rowCount(), 0);
+
+    // Closed without a choice: the filter and the list stay.
+    dates.answers = {std::nullopt};
+    calendar->click();
+    EXPECT_EQ(dates.asked.size(), 3);
+    EXPECT_EQ(glo().Avtaledato_filter, today - 10);
+    EXPECT_EQ(list->model().rowCount(), 0);
+}
+
+// The picture beside the list: the selected building's first picture and its caption, while pictures are
+// shown; a building without pictures, or pictures not shown, leave the frame empty.
+TEST_F(BuildingsListTest, ThePictureFollowsTheSelectedBuildingWhilePicturesAreShown)
+{
+    building("      100");
+    building("      200");
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    addRow(Tables::Bygning_bilder, {{B_B::BYGNING_NR, "      100"},
+                                    {B_B::BILDE1, png},
+                                    {B_B::EXT_BILDE1, "png"},
+                                    {B_B::BILLEDTEKST1, "Fasade mot sør"}});
+    glo().Vis_bilder = 1;
+
+    BuildingsWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    const auto caption = [w] {
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->text() == u"Fasade mot sør")
+                return true;
+        return false;
+    };
+    const auto red = [w] {
+        const QImage shown = w->picture()->pixmap().toImage();
+        return !shown.isNull() && shown.pixelColor(shown.width() / 2, shown.height() / 2) == QColor(Qt::red);
+    };
+    EXPECT_TRUE(w->showPictures()->isChecked());
+    EXPECT_TRUE(red());
+    EXPECT_TRUE(caption());
+
+    w->buildings()->setCurrentRow(1);
+    EXPECT_TRUE(w->picture()->pixmap().isNull());
+    EXPECT_FALSE(caption());
+    w->buildings()->setCurrentRow(0);
+    EXPECT_TRUE(red());
+
+    // Not shown: the frame empties at once and stays empty on the next selection.
+    w->showPictures()->setChecked(false);
+    EXPECT_EQ(glo().Vis_bilder, 0);
+    EXPECT_TRUE(w->picture()->pixmap().isNull());
+    EXPECT_FALSE(caption());
+    w->buildings()->setCurrentRow(1);
+    w->buildings()->setCurrentRow(0);
+    EXPECT_TRUE(w->picture()->pixmap().isNull());
+
+    w->showPictures()->setChecked(true);
+    EXPECT_EQ(glo().Vis_bilder, 1);
+    EXPECT_TRUE(red());
 }
 
 TEST_F(BuildingsListTest, BuildingsAndRoomsAreDraggedAsTheProgramsOwnData)
