@@ -164,6 +164,17 @@ public:
                         const std::vector<std::pair<FieldRef, QVariant>>& alsoSet, int listLimit,
                         TextReplacement& outcome, bool quiet);
 
+    // The records whose text fields hold the names given, each compared as a
+    // case-blind key compares (letter case and trailing blanks aside), also
+    // where no key holds the field: names copied into other tables.
+    using NameMatch = std::vector<std::pair<FieldRef, QString>>;
+    qint64 countNamed(const NameMatch& match);
+    // Gives those records new values in one statement, counting on their row
+    // versions; `changed` tells how many. A value that would duplicate a
+    // unique key changes none. Reported unless quiet.
+    Result renameNamed(const NameMatch& match, const std::vector<std::pair<FieldRef, QVariant>>& values,
+                       qint64& changed, bool quiet = false);
+
     Result writeInsert(Record& record, bool quiet);
     Result writeUpdate(Record& record, bool quiet);
     Result writeDelete(const Record& record, bool quiet);

@@ -11,8 +11,7 @@ namespace eira::property {
 ui::PictureFields propertyPictureFields();
 ui::PictureFields buildingPictureFields();
 
-// The lookups of a postal code and of an index type, with what each code stands for beside it.
-ui::Lookup postalCodeLookup();
+// The lookup of an index type, with what the code stands for beside it.
 ui::Lookup indexTypeLookup(const QString& tip);
 
 // The save button as the register's forms show it: the save icon without a

@@ -310,6 +310,8 @@ QCoro::Task<> FormWindow::lookUp(QLineEdit* entry, data::FieldRef field, Lookup 
         co_return;
     data::FileManager& other = ctx.data().file(lookup.table);
     other.record().clear();
+    for (const auto& [own, theirs] : lookup.together)
+        other.record().set(theirs, record().value(own));
     other.record().set(lookup.keyField, value);
     if (!always && other.tryFetch(lookup.key))
         co_return;
@@ -317,6 +319,8 @@ QCoro::Task<> FormWindow::lookUp(QLineEdit* entry, data::FieldRef field, Lookup 
     if (!self)
         co_return;
     if (answer == Completed) {
+        for (const auto& [own, theirs] : lookup.together)
+            record().set(own, other.record().value(theirs));
         record().set(field, other.record().value(lookup.keyField));
         refreshControls();
     } else {

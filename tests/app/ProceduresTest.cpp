@@ -17,8 +17,6 @@ namespace {
 // that are not built yet: what starts them is disabled. A window that comes
 // leaves this list in the change that registers it.
 const QSet<ProcedureId> kNotYetBuilt = {
-    // shell
-    ProcedureId::BrowMedarbeidere,
     // property
     ProcedureId::BrowTegninger,
     // lease
@@ -66,8 +64,6 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::FormPaalegg,
     ProcedureId::FormInvestering,
     // reached from the properties list
-    ProcedureId::FormMedarbeidere_Eiendom,
-    ProcedureId::FormMedarbeidere,
     ProcedureId::SelectRapport,
 };
 

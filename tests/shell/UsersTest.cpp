@@ -2,6 +2,8 @@
 #include "shell/Rights.h"
 #include "tests/shell/UsersFixture.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/WindowFixture.h"
+#include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
 
@@ -387,4 +389,44 @@ TEST_F(UsersTest, DeletingAUserDeletesHisRightsAndBudgetRights)
     EXPECT_TRUE(storedRights("OLA").isEmpty());
     EXPECT_EQ(storedRights("KARI"), QStringList{"Alle=1"});
     EXPECT_EQ(budget.count(R_B::RETTIGHET_BUDSJETT_KEY1, {"OLA"}), 0);
+}
+
+TEST_F(UsersTest, AnIdentThatNoStaffMemberHasOpensTheStaffListToChooseFrom)
+{
+    addStaff("PER", "Per", "Berg", "Vaktmester");
+    ui::FormWindow* form = openForm(ui::Insert);
+    ASSERT_NE(form, nullptr);
+    QLineEdit* ident = part(form, "Ident");
+    const auto staffList = [] {
+        ui::BrowseWindow* list = nullptr;
+        test::settleUntil(
+            [&] { return (list = test::windowOf<ui::BrowseWindow>("BrowMedarbeidere")) != nullptr; });
+        return list;
+    };
+
+    test::typeInto(ident, "ZZ");
+    ui::BrowseWindow* staff = staffList();
+    ASSERT_NE(staff, nullptr);
+    EXPECT_EQ(staff->mode(), ui::Select);
+    staff->selectButton()->click();
+    test::settle();
+    EXPECT_EQ(ident->text(), "PER");
+    EXPECT_EQ(part<QLabel>(form, "Navn")->text(), "Per Berg");
+    EXPECT_EQ(part<QLabel>(form, "Stilling")->text(), "Vaktmester");
+
+    // A cancelled choice keeps what was typed and puts the user back in the entry.
+    test::typeInto(ident, "YY");
+    staff = staffList();
+    ASSERT_NE(staff, nullptr);
+    staff->close();
+    test::settle();
+    EXPECT_EQ(form->record().text(SBH::IDENT), "YY");
+    EXPECT_EQ(form->focusWidget(), ident);
+
+    // An ident a staff member has opens nothing.
+    test::typeInto(ident, "per");
+    test::settle();
+    EXPECT_EQ(test::windowOf<ui::BrowseWindow>("BrowMedarbeidere"), nullptr);
+    form->cancelButton()->click();
+    test::settle();
 }
