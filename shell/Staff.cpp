@@ -407,6 +407,7 @@ QCoro::Task<> FormMedarbeidere(std::shared_ptr<ui::Context> context)
     desc.procedure = QStringLiteral("FormMedarbeidere");
     desc.title = QStringLiteral("Medarbeider");
     desc.table = Tables::Medarbeidere;
+    desc.insertDefaults = ui::primedDefaults(*context, desc.table);
     desc.rightsName = QStringLiteral("Medarbeidere");
     desc.saveButton = false;
     desc.historyKey = QKeySequence(Qt::Key_F3);
@@ -428,6 +429,7 @@ QCoro::Task<> FormMedarbeidere_Eiendom(std::shared_ptr<ui::Context> context)
     desc.procedure = QStringLiteral("FormMedarbeidere_Eiendom");
     desc.title = QStringLiteral("Medarbeider_Eiendom");
     desc.table = Tables::Medarbeidere_Eiendom;
+    desc.insertDefaults = ui::primedDefaults(*context, desc.table);
     desc.rightsName = QStringLiteral("Medarbeidere_Eiendom");
     desc.insertText = QStringLiteral("Ny post vil  bli lagret");
     desc.saveButton = false;

@@ -267,6 +267,15 @@ void FormWindow::addBeside(QWidget* control, QWidget* extra)
     holder->layout()->addWidget(extra);
 }
 
+std::function<void(data::Record&)> primedDefaults(Context& context, data::TableRef table)
+{
+    return [primed = context.record(table)](data::Record& r) {
+        for (int i = 0; i < r.slotCount() && i < primed.slotCount(); ++i)
+            if (!primed.slot(i).isNull())
+                r.setSlot(i, primed.slot(i));
+    };
+}
+
 LookupControls FormWindow::addLookup(QLineEdit* entry, data::FieldRef field, Lookup lookup)
 {
     LookupControls controls;
@@ -315,9 +324,15 @@ QCoro::Task<> FormWindow::lookUp(QLineEdit* entry, data::FieldRef field, Lookup 
     other.record().set(lookup.keyField, value);
     if (!always && other.tryFetch(lookup.key))
         co_return;
+    // The list opening blocks the form, which takes the focus from the entry and
+    // so accepts it once more: that must not open a second list.
+    if (lookingUp_)
+        co_return;
+    lookingUp_ = true;
     const quint8 answer = co_await call(keep, lookup.list, Select);
     if (!self)
         co_return;
+    lookingUp_ = false;
     if (answer == Completed) {
         for (const auto& [own, theirs] : lookup.together)
             record().set(own, other.record().value(theirs));

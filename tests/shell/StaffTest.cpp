@@ -18,8 +18,8 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 using namespace eira;
@@ -110,9 +110,12 @@ protected:
         settleUntil([] { return true; });
     }
 
+    // The staff list's window (its property list inside bears the same procedure name).
     ui::BrowseWindow* openStaffList()
     {
-        return openWindow<ui::BrowseWindow>(shell::BrowMedarbeidere, QStringLiteral("BrowMedarbeidere"));
+        auto* list =
+            openWindow<ui::BrowseWindow>(shell::BrowMedarbeidere, QStringLiteral("BrowMedarbeidere"));
+        return list ? qobject_cast<ui::BrowseWindow*>(list->window()) : nullptr;
     }
 
     // A form called on a context whose buffer holds the record, as a list calls it.
@@ -152,8 +155,7 @@ TEST_F(StaffTest, TheFilterMatchesTheTextFieldsOfTheWholeRecordAndTheClearButton
     const qint32 day = 82458;
     staff("OLA", "Ola", "Nordmann", {{MED::ADRESSE_PRIVAT, "Storgata 1, Oslo"}, {MED::REG_DATO, day}});
     staff("KARI", "Kari", "Hansen", {{MED::STILLING, QString::fromUtf8("Rådgiver")}});
-    staff("PER", "Per", "Ås",
-          {{MED::LOKAL_EMAIL, "per@OSLO.kommune.no"}});
+    staff("PER", "Per", "Ås", {{MED::LOKAL_EMAIL, "per@OSLO.kommune.no"}});
     ui::BrowseWindow* list = openStaffList();
     ASSERT_NE(list, nullptr);
     QLineEdit* filter = list->filterEdit();
@@ -338,11 +340,17 @@ TEST_F(StaffTest, ARenamedDepartmentIsCarriedAndOneInUseIsNotDeleted)
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(column(list), (QStringList{"Drift", "Tom", QString::fromUtf8("Økonomi")}));
 
+    // The name is typed over in the list, as the user does it.
+    QApplication::setActiveWindow(list);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list));
     list->setCurrentRow(0);
     press(list, "&Endre");
-    ASSERT_EQ(list->model().editRow(), 0);
-    list->model().setData(list->model().index(0, 0), "Drift og vedlikehold", Qt::EditRole);
-    ASSERT_TRUE(list->commitEdit());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText("Drift og vedlikehold");
+    QTest::keyClick(editor, Qt::Key_Return);
+    settleUntil([&] { return list->model().editRow() < 0; });
+    EXPECT_EQ(column(list).first(), "Drift og vedlikehold");
     EXPECT_EQ(stored("OLA").text(MED::AVDELING), "Drift og vedlikehold");
     EXPECT_EQ(stored("KARI").text(MED::AVDELING), "Drift og vedlikehold");
     EXPECT_EQ(stored("PER").text(MED::AVDELING), QString::fromUtf8("Økonomi"));

@@ -28,6 +28,9 @@ protected:
         shell::glo().Ident = "VAKTER";
         addUser("OLA", "Gammel");
         addUser("KARI", "Kari1");
+        // Every user is a staff member: an ident no staff member has opens the staff list.
+        for (const char* ident : {"OLA", "KARI", "PER"})
+            addStaff(ident, {}, {});
     }
 
     // The user form as the users list calls it: the user fetched, the request set.
@@ -401,13 +404,15 @@ TEST_F(UsersTest, AnIdentThatNoStaffMemberHasOpensTheStaffListToChooseFrom)
         ui::BrowseWindow* list = nullptr;
         test::settleUntil(
             [&] { return (list = test::windowOf<ui::BrowseWindow>("BrowMedarbeidere")) != nullptr; });
-        return list;
+        // The window itself, not the list of properties inside it.
+        return list ? qobject_cast<ui::BrowseWindow*>(list->window()) : nullptr;
     };
 
     test::typeInto(ident, "ZZ");
     ui::BrowseWindow* staff = staffList();
     ASSERT_NE(staff, nullptr);
     EXPECT_EQ(staff->mode(), ui::Select);
+    staff->locate("PER");
     staff->selectButton()->click();
     test::settle();
     EXPECT_EQ(ident->text(), "PER");
@@ -421,7 +426,7 @@ TEST_F(UsersTest, AnIdentThatNoStaffMemberHasOpensTheStaffListToChooseFrom)
     staff->close();
     test::settle();
     EXPECT_EQ(form->record().text(SBH::IDENT), "YY");
-    EXPECT_EQ(form->focusWidget(), ident);
+    EXPECT_EQ(test::windowOf<ui::BrowseWindow>("BrowMedarbeidere"), nullptr);
 
     // An ident a staff member has opens nothing.
     test::typeInto(ident, "per");
