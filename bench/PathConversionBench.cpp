@@ -61,9 +61,8 @@ void ConvertAll(benchmark::State& state)
         const QString& from = kPaths[round % 2];
         const QString& to = kPaths[(round + 1) % 2];
         ++round;
-        const PathConversionRun run =
-            convertPaths(*d.layer, {PathTable::Dokumenter, PathTable::Tegninger, PathTable::Leieavtale}, from,
-                         to, {80000, QStringLiteral("OLA")});
+        const PathConversionRun run = convertPaths(
+            *d.layer, {PathTable::Dokumenter, PathTable::Tegninger, PathTable::Leieavtale}, from, to);
         qint64 changed = 0;
         for (const TableConversion& t : run.tables)
             changed += t.changed;

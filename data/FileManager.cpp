@@ -198,8 +198,7 @@ Result FileManager::writeUpdate(Record& record, bool quiet)
 }
 
 Result FileManager::replaceFirst(const std::vector<FieldRef>& fields, const QString& from, const QString& to,
-                                 const std::vector<std::pair<FieldRef, QVariant>>& alsoSet, int listLimit,
-                                 TextReplacement& outcome, bool quiet)
+                                 int listLimit, TextReplacement& outcome, bool quiet)
 {
     outcome = {};
     const auto refused = [&] {
@@ -217,9 +216,6 @@ Result FileManager::replaceFirst(const std::vector<FieldRef>& fields, const QStr
             (def.type != FieldType::String && def.type != FieldType::CString && def.type != FieldType::Memo))
             return refused();
     }
-    for (const auto& [f, value] : alsoSet)
-        if (!isOwnHandle(table_, f) || table_.fields[size_t(f.field)].isGroup())
-            return refused();
     // Every text holds the empty text: there is nothing to look for.
     if (from.isEmpty())
         return Result::Ok;
@@ -246,14 +242,6 @@ Result FileManager::replaceFirst(const std::vector<FieldRef>& fields, const QStr
                     .arg(table_.fields[size_t(f.field)].textWidth());
         sets << QStringLiteral("%1 = CASE WHEN %2 > 0 THEN %3 ELSE %1 END").arg(c, at, replaced);
     }
-    // The values are set as a record would take them.
-    Record stamp(table_);
-    QVariantList stampValues;
-    for (const auto& [f, value] : alsoSet) {
-        stamp.set(f, value);
-        sets << QStringLiteral("%1 = ?%2").arg(column(f)).arg(stampValues.size() + 3);
-        stampValues << stamp.slot(table_.fields[size_t(f.field)].slot);
-    }
     const QString held = QStringLiteral("(%1)").arg(holds.join(QStringLiteral(" OR ")));
     const QString fit = fits.join(QStringLiteral(" AND "));
     try {
@@ -275,7 +263,7 @@ Result FileManager::replaceFirst(const std::vector<FieldRef>& fields, const QStr
         sqlite::Statement& update =
             layer_.storage().prepare(QStringLiteral("UPDATE %1 SET %2, _ver = _ver + 1 WHERE %3 AND %4")
                                          .arg(s->qualified(), sets.join(QStringLiteral(", ")), held, fit));
-        update.bindAll(QVariantList{from, to} + stampValues);
+        update.bindAll({from, to});
         update.execute();
         outcome.changed = layer_.storage().connection().changes();
         change.commit();

@@ -150,8 +150,8 @@ public:
 
     // A change of every record of the file at once: in each of `fields`, the
     // first occurrence of `from` (exact characters and letter case) replaced
-    // by `to`, and `alsoSet` given to each record changed (a registration
-    // stamp). A record in which a text would grow past its field is left as
+    // by `to`; nothing else of the record changes (no registration stamp).
+    // A record in which a text would grow past its field is left as
     // it was, never cut: it is counted in `left`, and the first `listLimit`
     // of them are read into `leftRows`. All of it or nothing: a failure
     // changes no record and is left in lastError() when quiet.
@@ -161,8 +161,7 @@ public:
         std::vector<Record> leftRows;
     };
     Result replaceFirst(const std::vector<FieldRef>& fields, const QString& from, const QString& to,
-                        const std::vector<std::pair<FieldRef, QVariant>>& alsoSet, int listLimit,
-                        TextReplacement& outcome, bool quiet);
+                        int listLimit, TextReplacement& outcome, bool quiet);
 
     // The records whose text fields hold the names given, each compared as a
     // case-blind key compares (letter case and trailing blanks aside), also

@@ -9,6 +9,7 @@
 #include "ui/Icons.h"
 #include "ui/Picture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -89,7 +90,7 @@ QComboBox* addRoomList(ui::FormWindow& form, QLineEdit* beside, const QString& b
     // The names show whole, one row each.
     const int ch = view->fontMetrics().averageCharWidth();
     int width = 0;
-    for (const auto [column, chars] : {std::pair{0, 12}, std::pair{1, 36}, std::pair{2, 15}}) {
+    for (const auto& [column, chars] : {std::pair{0, 12}, std::pair{1, 36}, std::pair{2, 15}}) {
         view->setColumnWidth(column, chars * ch);
         width += chars * ch;
     }

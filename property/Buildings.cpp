@@ -4,7 +4,9 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
+#include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
+#include "property/BuildingLists.h"
 #include "property/core/AreaTotals.h"
 #include "property/core/BuildingValues.h"
 #include "shell/ChoiceLists.h"
@@ -17,9 +19,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleValidator>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -43,17 +48,13 @@ const QString kRate = QStringLiteral("@n7B");
 const QString kIndex = QStringLiteral("@n5.1B");
 const QString kDate = QStringLiteral("@d5B");
 
-void tell(const QString& text)
-{
-    platform::messages().ask(text);
-}
-
 // What the form keeps besides the record: the pictures in a buffer of their
 // own and the areas asked of the next summation.
 struct BuildingState {
     explicit BuildingState(data::DataLayer& layer) : pictures(layer, buildingPictureFields()) {}
     ui::OwnerPictures pictures;
     AreaRequest requested;
+    std::shared_ptr<BuildingListTotals> totals = std::make_shared<BuildingListTotals>();
 };
 
 QToolButton* iconButton(ui::FormWindow& form, QStringView icon, const QString& tip, QWidget* beside)
@@ -422,7 +423,256 @@ void buildCondition(ui::FormWindow& form, QWidget* page)
     }
 }
 
-void buildEconomy(ui::FormWindow& form, QWidget* page)
+// Puts an entry that has a row of its own beside another, after its prompt: a
+// value, its index and its date stand in one line.
+void moveBeside(ui::FormWindow& form, QWidget* page, QLineEdit* anchor, QLineEdit* entry,
+                const QString& prompt)
+{
+    auto* layout = static_cast<QFormLayout*>(page->layout());
+    int row = -1;
+    QFormLayout::ItemRole role;
+    layout->getWidgetPosition(entry, &row, &role);
+    if (row >= 0) {
+        const QFormLayout::TakeRowResult taken = layout->takeRow(row);
+        if (taken.labelItem) {
+            delete taken.labelItem->widget();
+            delete taken.labelItem;
+        }
+        delete taken.fieldItem; // the entry itself goes beside the anchor
+    }
+    form.addBeside(anchor, new QLabel(prompt, &form));
+    form.addBeside(anchor, entry);
+}
+
+// An index and its date that "..." fills from the index list.
+struct IndexPair {
+    enum Kind { Value, Capital, Rate, Regulated };
+    QLineEdit* beside;
+    data::FieldRef index;
+    data::FieldRef date;
+    Kind kind;
+};
+
+QCoro::Task<> lookUpIndex(QPointer<ui::FormWindow> form, IndexPair pair)
+{
+    if (!form)
+        co_return;
+    auto context = form->contextPointer();
+    form->takeOverEntry();
+    Record& b = form->record();
+    shell::Globals& g = shell::glo();
+    Record& start = context->record(Tables::Indeks);
+    start.clear();
+    if (pair.kind == IndexPair::Regulated) {
+        start.set(IND::INDEKS_TYPE, b.text(BYG::INDEKS_TYPE));
+        start.set(IND::DATO, platform::todayDayNumber());
+    } else {
+        g.Indeks_type = b.text(BYG::INDEKS_TYPE);
+        start.set(IND::DATO, b.value(pair.date));
+        if (pair.kind != IndexPair::Value)
+            start.set(IND::INDEKS_TYPE, g.Indeks_type.text());
+    }
+    const ui::Callee list(ui::ProcedureId::BrowIndeks);
+    const quint8 answer = co_await ui::call(context, list, ui::Select);
+    if (!form)
+        co_return;
+    if (answer == ui::Completed) {
+        const Record& chosen = context->record(Tables::Indeks);
+        if (pair.kind == IndexPair::Regulated) {
+            g.Indeks = chosen.real(IND::INDEKS);
+            g.Indeks_dato = qint32(chosen.number(IND::DATO));
+        } else {
+            Record& building = form->record();
+            building.set(pair.index, chosen.value(IND::INDEKS));
+            building.set(pair.date, chosen.value(IND::DATO));
+            if (pair.kind == IndexPair::Capital)
+                building.set(BYG::INDEKS_TYPE, chosen.value(IND::INDEKS_TYPE));
+        }
+    }
+    context->answer(ui::Cancelled);
+    form->refreshControls();
+}
+
+QToolButton* indexButton(ui::FormWindow& form, const IndexPair& pair, const QString& tip,
+                         QHBoxLayout* row = nullptr)
+{
+    QPointer<ui::FormWindow> self(&form);
+    auto* b = new QToolButton(&form);
+    b->setText(QStringLiteral("..."));
+    b->setToolTip(tip);
+    // The regulated index is the user's own value, not the building's: it may be chosen in any mode.
+    b->setEnabled(ui::Callee(ui::ProcedureId::BrowIndeks).available() &&
+                  (pair.kind == IndexPair::Regulated || !form.readOnly()));
+    if (row)
+        row->insertWidget(row->count() - 1, b);
+    else
+        form.addBeside(pair.beside, b);
+    QObject::connect(b, &QToolButton::clicked, &form, [self, pair] { lookUpIndex(self, pair); });
+    return b;
+}
+
+void addIndexLookups(ui::FormWindow& form, std::initializer_list<IndexPair> pairs)
+{
+    for (const IndexPair& p : pairs)
+        indexButton(form, p,
+                    p.kind == IndexPair::Rate            ? QStringLiteral("Velg indeks")
+                    : p.index.field == BYG::INDEKS.field ? QStringLiteral("Tabell over indekser")
+                                                         : QStringLiteral("Tabell indekser"));
+}
+
+QString wholeText(const std::optional<qint32>& v)
+{
+    if (!v)
+        return QStringLiteral("*****");
+    return *v == 0 ? QString() : QString::number(*v);
+}
+
+// A row of labels that show values worked out from the record and the lists.
+std::vector<QLabel*> labelRow(QWidget* page, const QString& prompt, int count)
+{
+    auto* w = new QWidget(page);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    std::vector<QLabel*> labels;
+    for (int i = 0; i < count; ++i) {
+        auto* label = new QLabel(w);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 14);
+        l->addWidget(label);
+        labels.push_back(label);
+    }
+    l->addStretch(1);
+    static_cast<QFormLayout*>(page->layout())->addRow(prompt, w);
+    return labels;
+}
+
+// Shows again whenever the form shows its record and whenever a list's totals change.
+void showWithTotals(ui::FormWindow& form, QWidget* page, BuildingState& state, std::function<void()> show)
+{
+    QObject::connect(&form, &ui::FormWindow::refreshed, page, show);
+    const auto before = state.totals->changed;
+    state.totals->changed = [before, show] {
+        if (before)
+            before();
+        show();
+    };
+}
+
+// "Regulert for indeks:": the user's index of the day, the three rates per
+// square metre regulated to it with their sum, the building parts' sums and,
+// after "Per år:", the yearly amounts and their sum.
+void addRegulatedRates(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingState> state)
+{
+    QPointer<ui::FormWindow> self(&form);
+    auto* layout = static_cast<QFormLayout*>(page->layout());
+    auto* indexRow = new QWidget(page);
+    auto* h = new QHBoxLayout(indexRow);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* index = new QLineEdit(indexRow);
+    index->setObjectName(QStringLiteral("regulertIndeks"));
+    index->setFixedWidth(index->fontMetrics().averageCharWidth() * 9);
+    auto* validator = new QDoubleValidator(0, 99999, 1, index);
+    validator->setNotation(QDoubleValidator::StandardNotation);
+    validator->setLocale(QLocale(QLocale::NorwegianBokmal));
+    index->setValidator(validator);
+    auto* date = new QLabel(indexRow);
+    h->addWidget(index);
+    h->addWidget(date);
+    h->addStretch(1);
+    layout->addRow(QStringLiteral("Regulert for indeks:"), indexRow);
+    indexButton(form, {index, {}, {}, IndexPair::Regulated}, QStringLiteral("Tabell over indekser"), h);
+    QObject::connect(index, &QLineEdit::editingFinished, &form, [self, index] {
+        if (!index->isModified())
+            return;
+        index->setModified(false);
+        shell::glo().Indeks = QLocale(QLocale::NorwegianBokmal).toDouble(index->text());
+        self->refreshControls();
+    });
+
+    const std::vector<QLabel*> rates = labelRow(page, QString(), 4);
+    const std::vector<QLabel*> parts = labelRow(page, QString(), 4);
+    const std::vector<QLabel*> years = labelRow(page, QStringLiteral("Per år:"), 4);
+    rates[0]->setObjectName(QStringLiteral("kapitalkostnadRegulert"));
+    years[3]->setObjectName(QStringLiteral("husleieAar"));
+
+    const auto show = [self, state, index, date, rates, parts, years] {
+        if (!self)
+            return;
+        const shell::Globals& g = shell::glo();
+        if (!index->hasFocus())
+            index->setText(g.Indeks == 0 ? QString()
+                                         : QLocale(QLocale::NorwegianBokmal).toString(g.Indeks, 'f', 1));
+        date->setText(g.Indeks_dato == 0
+                          ? QString()
+                          : platform::dateOfDayNumber(g.Indeks_dato).toString(QStringLiteral("dd.MM.yy")));
+        const Record& dataset = data::DataLayer::currentDataset();
+        const BuildingListTotals& t = *state->totals;
+        RegulationBasis basis;
+        if (dataset.isValid()) {
+            basis.shareCapital = int(dataset.number(DAT::REGULERT_ANDEL_KAPITAL));
+            basis.shareFdv = int(dataset.number(DAT::REGULERT_ANDEL_EIERS_FDV));
+        }
+        basis.index = g.Indeks;
+        basis.hasParts = t.partCount > 0;
+        if (basis.hasParts && t.selectedPart) {
+            basis.partCapitalRate = qint32(t.selectedPart->number(B_D::KAPITALKOSTNAD_M2));
+            basis.partOwnerRate = qint32(t.selectedPart->number(B_D::EIERS_FDV_KOSTNAD_M2));
+            basis.partTenantRate = qint32(t.selectedPart->number(B_D::LEIETAKERS_FDV_KOSTNAD_M2));
+        }
+        basis.partCapitalSum = t.partCapital;
+        basis.partOwnerSum = t.partOwner;
+        basis.partTenantSum = t.partTenant;
+        const RegulatedRates r = regulatedRates(self->record(), basis);
+        const std::optional<qint32> rateValues[] = {r.capitalRate, r.ownerRate, r.tenantRate, r.totalRate};
+        const std::optional<qint32> yearValues[] = {r.capitalYear, r.ownerYear, r.tenantYear, r.totalYear};
+        const std::optional<qint32> partValues[] = {wholeKroner(t.partCapital), wholeKroner(t.partOwner),
+                                                    wholeKroner(t.partTenant), wholeKroner(t.partRent)};
+        for (int i = 0; i < 4; ++i) {
+            rates[size_t(i)]->setText(wholeText(rateValues[i]));
+            years[size_t(i)]->setText(wholeText(yearValues[i]));
+            parts[size_t(i)]->setText(wholeText(partValues[i]));
+        }
+    };
+    showWithTotals(form, page, *state, show);
+}
+
+// The split of the rentable gross area into what is let with and without VAT
+// and what is not let, on the tab "Leieobjekter".
+void addAreaDistribution(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingState> state)
+{
+    QPointer<ui::FormWindow> self(&form);
+    const auto row = [&](const QString& prompt, const QString& name) {
+        const std::vector<QLabel*> labels = labelRow(page, prompt, 2);
+        labels[0]->setObjectName(name);
+        return std::pair{labels[0], labels[1]};
+    };
+    const auto gross = row(QStringLiteral("Brutto-/utleibart areal:"), QStringLiteral("bruttoareal"));
+    const auto notLet = row(QStringLiteral("Ikke utleid:"), QStringLiteral("ikkeUtleid"));
+    const auto withoutVat = row(QStringLiteral("Utleid areal u MVA:"), QStringLiteral("utleidUtenMva"));
+    const auto withVat = row(QStringLiteral("Utleid areal m MVA:"), QStringLiteral("utleidMedMva"));
+    const auto show = [self, state, gross, notLet, withoutVat, withVat] {
+        if (!self)
+            return;
+        const QLocale no(QLocale::NorwegianBokmal);
+        const auto m2 = [&](double v) { return no.toString(v, 'f', 1) + QStringLiteral(" m2"); };
+        const auto pct = [&](double v) { return no.toString(v, 'f', 1) + QStringLiteral(" %"); };
+        const Record& b = self->record();
+        const BuildingListTotals& t = *state->totals;
+        const double rentable = b.real(BYG::UTLEIBART_AREAL_BRUTTO);
+        const AreaDistribution d = areaDistribution(rentable, t.letWithVat, t.letWithoutVat);
+        gross.first->setText(m2(b.real(BYG::BRUTTOAREAL)));
+        gross.second->setText(m2(rentable));
+        notLet.first->setText(m2(d.notLet));
+        notLet.second->setText(pct(d.shareNotLet));
+        withoutVat.first->setText(m2(t.letWithoutVat));
+        withoutVat.second->setText(pct(d.shareLetWithoutVat));
+        withVat.first->setText(m2(t.letWithVat));
+        withVat.second->setText(pct(d.shareLetWithVat));
+    };
+    showWithTotals(form, page, *state, show);
+}
+
+void buildEconomy(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingState> state)
 {
     QPointer<ui::FormWindow> self(&form);
     auto* sheet = new QTabWidget(page);
@@ -439,6 +689,7 @@ void buildEconomy(ui::FormWindow& form, QWidget* page)
         sheet->setTabEnabled(1, false);
         QObject::connect(&form, &ui::FormWindow::saved, sheet, [sheet] { sheet->setTabEnabled(1, true); });
     }
+    sheet->setProperty("eiraInvestments", QVariant::fromValue(static_cast<QObject*>(investments)));
 
     const bool mayWrite = !form.readOnly();
     data::Record& dataset = data::DataLayer::currentDataset();
@@ -495,13 +746,18 @@ void buildEconomy(ui::FormWindow& form, QWidget* page)
     form.addBeside(area, new QLabel(QStringLiteral(" m2"), &form));
     QLineEdit* index = form.addEntry(QStringLiteral("Gjeldende indeks for kalkulering av verdier:"),
                                      BYG::INDEKS, kIndex, values);
-    form.addBeside(index, form.addEntry(QStringLiteral("Dato:"), BYG::INDEKS_DATO, kDate, values));
+    moveBeside(form, values, index, form.addEntry(QStringLiteral("Dato:"), BYG::INDEKS_DATO, kDate, values),
+               QStringLiteral("Dato:"));
 
+    std::vector<QLineEdit*> pairEntries;
     const auto valueRow = [&](const char* prompt, data::FieldRef amount, data::FieldRef amountIndex,
                               data::FieldRef date, const QString& picture) {
         QLineEdit* e = form.addEntry(QString::fromUtf8(prompt), amount, picture, values);
-        form.addEntry(QStringLiteral("Indeks:"), amountIndex, kIndex, values);
-        form.addEntry(QStringLiteral("Dato:"), date, kDate, values);
+        QLineEdit* i = form.addEntry(QStringLiteral("Indeks:"), amountIndex, kIndex, values);
+        pairEntries.push_back(i);
+        moveBeside(form, values, e, i, QStringLiteral("Indeks:"));
+        moveBeside(form, values, e, form.addEntry(QStringLiteral("Dato:"), date, kDate, values),
+                   QStringLiteral("Dato:"));
         return e;
     };
     QLineEdit* technical = valueRow("Teknisk verdi:", BYG::TEKNISK_VERDI, BYG::TEKNISK_VERDI_INDEKS,
@@ -536,7 +792,39 @@ void buildEconomy(ui::FormWindow& form, QWidget* page)
             d.set(DAT::EIERS_FDV_KOSTNAD__M2_DATO, b.value(BYG::EIERS_FDV_KOSTNAD__M2_DATO));
             saveDataset();
         });
+    addIndexLookups(
+        form,
+        {{index, BYG::INDEKS, BYG::INDEKS_DATO, IndexPair::Value},
+         {pairEntries[0], BYG::TEKNISK_VERDI_INDEKS, BYG::TEKNISK_VERDI_DATO, IndexPair::Value},
+         {pairEntries[1], BYG::MARKEDSPRIS_TAKST_INDEKS, BYG::MARKESPRIS_TAKST_DATO, IndexPair::Value},
+         {pairEntries[2], BYG::MARKEDSVERDI_INDEKS, BYG::MARKEDSVERDI_DATO, IndexPair::Value},
+         {pairEntries[3], BYG::KAPITALKOSTNAD_M2_INDEKS, BYG::KAPITALKOSTNAD_M2_DATO, IndexPair::Capital},
+         {pairEntries[4], BYG::EIERS_FDV_KOSTNAD_M2_INDEKS, BYG::EIERS_FDV_KOSTNAD__M2_DATO, IndexPair::Rate},
+         {pairEntries[5], BYG::LEIETAKERS_FDV_KOSTNAD_M2_INDEKS, BYG::LEIETAKERS_FDV_KOSTNAD__M2_DATO,
+          IndexPair::Rate}});
+    QToolButton* sameIndex =
+        iconButton(form, u"Ned", QStringLiteral("Sett samme indeks for alle verdier"), index);
+    sameIndex->setObjectName(QStringLiteral("sammeIndeks"));
+    sameIndex->setEnabled(mayWrite);
+    QObject::connect(sameIndex, &QToolButton::clicked, &form, [self] {
+        self->takeOverEntry();
+        setSameIndexForAll(self->record());
+        self->refreshControls();
+    });
+
+    // The building's parts, and the rates regulated to the index of the day with their yearly amounts.
+    addBuildingLists(form, {.parts = values}, state->totals);
+    addRegulatedRates(form, values, state);
+
     form.addEntry(QStringLiteral("Forsikringstakst:"), BYG::FORS_TAKST, kAmount, values);
+    auto* basis = new QLabel(&form);
+    basis->setObjectName(QStringLiteral("kapitalleiegrunnlag"));
+    static_cast<QFormLayout*>(values->layout())->addRow(QStringLiteral("Kapitalleiegrunnlag totalt:"), basis);
+    QObject::connect(&form, &ui::FormWindow::refreshed, basis, [self, basis] {
+        const std::optional<qint32> v = capitalRentBasis(self->record());
+        basis->setText(v ? (*v == 0 ? QString() : QString::number(*v) + QStringLiteral(" kr"))
+                         : QStringLiteral("*****"));
+    });
     QLineEdit* common =
         form.addEntry(QStringLiteral("Felleskostnad per m2:"), BYG::FELLESKOSTNAD_M2, kRate, values);
     exchange(
@@ -593,16 +881,17 @@ void buildEconomy(ui::FormWindow& form, QWidget* page)
             calculateTechnicalValue(b, *type);
     });
     compute(fromSale, [](Record& b) { assignMarketValueFromSale(b); });
-    // The yearly capital cost of the building's lease objects comes with their list; until then it is 0.
-    compute(marketButton, [](Record& b) { calculateMarketValue(b, 0); });
+    // The yearly capital cost of the building's lease objects that the list on "Leieobjekter" shows.
+    compute(marketButton, [state](Record& b) { calculateMarketValue(b, state->totals->leaseCapital); });
     compute(rateButton, [](Record& b) { calculateCapitalCostPerM2(b); });
     compute(marketFromRate, [](Record& b) { calculateMarketValueFromRate(b); });
 
     QObject::connect(
         &form, &ui::FormWindow::refreshed, sheet,
-        [self, buildingType, technicalButton, fromSale, marketButton, rateButton, marketFromRate] {
+        [self, state, buildingType, technicalButton, fromSale, marketButton, rateButton, marketFromRate] {
             const std::optional<Record> type = buildingType();
-            const EconomyButtons on = economyButtons(self->record(), type ? &*type : nullptr, 0);
+            const EconomyButtons on =
+                economyButtons(self->record(), type ? &*type : nullptr, state->totals->leaseCapital);
             const bool w = !self->readOnly();
             technicalButton->setEnabled(w && on.technicalValue);
             fromSale->setEnabled(w && on.assignMarketValue);
@@ -636,12 +925,22 @@ void buildBuildingForm(ui::FormWindow& form)
     QWidget* condition = form.addPage(QStringLiteral("Tilstand"));
     buildCondition(form, condition);
     QWidget* economy = form.addPage(QStringLiteral("Økonomi"));
-    buildEconomy(form, economy);
+    buildEconomy(form, economy, state);
 
-    // The lists of what hangs on the building come with their own windows; their
-    // pages wait for the building to be stored, as everything on them hangs on its number.
-    for (const char* title : {"Leieobjekter", "Rom", "Tegninger", "Dokumenter"})
-        form.enableAfterFirstSave(form.addPage(QString::fromUtf8(title)));
+    // The lists of what hangs on the building: their pages wait for the building
+    // to be stored, as everything on them hangs on its number.
+    BuildingListPages pages;
+    pages.investments = qobject_cast<QWidget*>(economy->findChild<QTabWidget*>(QStringLiteral("okonomi"))
+                                                   ->property("eiraInvestments")
+                                                   .value<QObject*>());
+    pages.leaseObjects = form.addPage(QStringLiteral("Leieobjekter"));
+    pages.rooms = form.addPage(QStringLiteral("Rom"));
+    pages.drawings = form.addPage(QStringLiteral("Tegninger"));
+    pages.documents = form.addPage(QStringLiteral("Dokumenter"));
+    for (QWidget* p : {pages.leaseObjects, pages.rooms, pages.drawings, pages.documents})
+        form.enableAfterFirstSave(p);
+    addAreaDistribution(form, pages.leaseObjects, state);
+    addBuildingLists(form, pages, state->totals);
 
     form.addRegistration();
     showSaveAsIcon(form);

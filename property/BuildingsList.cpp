@@ -9,6 +9,7 @@
 #include "property/core/AreaTotals.h"
 #include "property/core/BuildingListRules.h"
 #include "property/core/LetRoomArea.h"
+#include "property/core/RoomFlags.h"
 #include "property/core/TenantBuildings.h"
 #include "shell/ChoiceLists.h"
 #include "shell/FileNames.h"
@@ -233,27 +234,6 @@ struct BuildingsWindow::Impl {
 };
 
 namespace {
-
-RoomFlags roomFlags(const Record& r)
-{
-    RoomFlags f;
-    f.ikkeUtleibart = r.number(ROM::IKKE_UTLEIBART) != 0;
-    f.ikkeNettoAreal = r.number(ROM::IKKE_NETTO_AREAL) != 0;
-    f.fellesrom = r.number(ROM::FELLESROM) != 0;
-    f.oppvarmet = r.number(ROM::OPPVARMET_AREAL) != 0;
-    f.kjoling = r.number(ROM::KJOLING) != 0;
-    f.oppvarmingsMaate = r.text(ROM::OPPVARMINGS_MAATE);
-    return f;
-}
-
-void setRoomFlags(Record& r, const RoomFlags& f)
-{
-    r.set(ROM::IKKE_UTLEIBART, f.ikkeUtleibart ? 1 : 0);
-    r.set(ROM::IKKE_NETTO_AREAL, f.ikkeNettoAreal ? 1 : 0);
-    r.set(ROM::FELLESROM, f.fellesrom ? 1 : 0);
-    r.set(ROM::OPPVARMET_AREAL, f.oppvarmet ? 1 : 0);
-    r.set(ROM::OPPVARMINGS_MAATE, f.oppvarmingsMaate);
-}
 
 QLabel* panelValue(QGridLayout* grid, int row, int column, const QString& label, QWidget* parent,
                    QHash<QString, QLabel*>& totals)
@@ -871,19 +851,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
         s.filterWidth = 50;
         s.form = ui::ProcedureId::FormRom;
         s.deleteText = QStringLiteral("&Slett");
-        s.icons = {QStringLiteral("~BLANK.ICO"),
-                   QStringLiteral("~Felles.ico"),
-                   QStringLiteral("~Is.ico"),
-                   QStringLiteral("~PointBlank.ICO"),
-                   QStringLiteral("~PointGreen.ICO"),
-                   QStringLiteral("~PointRed.ICO"),
-                   QStringLiteral("~PointRedDark.ICO"),
-                   QStringLiteral("~PointRedHalf.ICO"),
-                   QStringLiteral("~PointYellow.ICO"),
-                   QStringLiteral("~PointYellowDark.ICO"),
-                   QStringLiteral("~PointYellowHalf.ICO"),
-                   QStringLiteral("~RedCross.ico"),
-                   QStringLiteral("~Sol.ico")};
+        s.icons = roomIconNames(RoomList::Buildings);
         ui::Column rentable = column(ROM::NETTO_AREAL, QStringLiteral("Nto leieareal"), kArea8);
         rentable.compute = [](const Record& r) -> QVariant {
             return roomRentableNet(roomFlags(r), r.value(ROM::NETTO_AREAL).toDouble());
@@ -1014,23 +982,10 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
             const Record* row = list->currentRecord();
             if (!row || !mayWrite("Rom"))
                 return;
-            RoomFlags flags = roomFlags(*row);
-            if (which == 0) {
-                flags = toggleRentable(flags);
-            } else if (which == 1) {
-                const auto next = toggleNetArea(flags);
-                if (!next) {
-                    platform::messages().ask(
-                        QStringLiteral("Obs! Et rom som ikke er utleibart,| kan ikke inngå i nettoarealet!"));
-                    return;
-                }
-                flags = *next;
-            } else {
-                flags = toggleHeated(flags);
-            }
-            data::FileManager& rooms = layer.file(Tables::Rom);
             Record changed = *row;
-            setRoomFlags(changed, flags);
+            if (!toggleRoom(changed, RoomToggle(which)))
+                return;
+            data::FileManager& rooms = layer.file(Tables::Rom);
             if (rooms.writeUpdate(changed, false) != data::Result::Ok)
                 return;
             afterRoomWrite();

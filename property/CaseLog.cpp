@@ -11,7 +11,9 @@
 #include "platform/core/PathMap.h"
 #include "platform/core/StoredPath.h"
 #include "property/core/Attachments.h"
+#include "property/core/BuildingListRules.h"
 #include "property/core/CaseLog.h"
+#include "property/core/DocumentFiles.h"
 #include "property/core/LogRows.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
@@ -655,31 +657,6 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
         });
 }
 
-// The icon of a document by the type of its file, numbered as kDocumentIcons.
-const QStringList kDocumentIcons = {QStringLiteral("~Dok.ico"), QStringLiteral("~Doc.ico"),
-                                    QStringLiteral("~PPT.ico"), QStringLiteral("~Pdf.ico"),
-                                    QStringLiteral("~Prj.ico"), QStringLiteral("~Xls.ico"),
-                                    QStringLiteral("~Mmp.ico"), QStringLiteral("~Pc.ico")};
-
-int documentIcon(const Record& document)
-{
-    const QString type = platform::Filtype(document.text(DOK::FILNAVN));
-    const std::pair<const char*, int> types[] = {{"DOC", 2}, {"PPT", 3}, {"PDF", 4}, {"PRJ", 5}, {"XLS", 6},
-                                                 {"AVI", 7}, {"MPG", 7}, {"MP3", 7}, {"WAV", 7}, {"EXE", 8}};
-    for (const auto& [name, icon] : types)
-        if (type == QLatin1String(name))
-            return icon;
-    return 1;
-}
-
-// What a dropped file is called: its name up to the first dot, or the whole name when it has none.
-QString describedFile(const QString& path)
-{
-    const QString name = platform::fileNameOf(path);
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    return dot > 0 ? name.left(dot) : name;
-}
-
 // A new document of the entry, before it is edited or stored.
 void primeDocument(Record& document, const Record& log)
 {
@@ -748,7 +725,7 @@ private:
             document.clear();
             primeDocument(document, *form_->storedRecord());
             document.set(DOK::FILNAVN, path);
-            document.set(DOK::BESKRIVELSE, describedFile(path));
+            document.set(DOK::BESKRIVELSE, droppedFileTitle(path));
             if (file.prime(true) != data::Result::Ok || file.insert() != data::Result::Ok)
                 break;
         }
@@ -770,9 +747,9 @@ void buildDocuments(ui::FormWindow& form, QWidget* page)
     desc.filterEntry = false;
     desc.inPlace = true;
     desc.deleteText = QStringLiteral("&Slett");
-    desc.icons = kDocumentIcons;
+    desc.icons = documentIcons();
     ui::Column description{DOK::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s50"), 240};
-    description.icon = documentIcon;
+    description.icon = [](const Record& r) { return documentIcon(r.text(DOK::FILNAVN)); };
     ui::Column fileName{DOK::FILNAVN, QStringLiteral("Filnavn"), QStringLiteral("@s200"), 360};
     desc.columns = {description, fileName};
     desc.primeRow = [self](Record& document) {

@@ -9,7 +9,6 @@
 #include "platform/core/MessageBox.h"
 #include "property/Buildings.h"
 #include "property/core/BuildingListRules.h"
-#include "property/core/DocumentName.h"
 #include "property/core/LogRows.h"
 #include "property/core/PropertyFilter.h"
 #include "shell/ChoiceLists.h"
@@ -383,7 +382,7 @@ QCoro::Task<> addDroppedDocuments(std::shared_ptr<ui::Context> context, QPointer
         document.set(DOK::AAR, QString::number(QDate::currentDate().year()));
         document.set(DOK::GAB_NR, gabNr);
         document.set(DOK::FILNAVN, path);
-        document.set(DOK::BESKRIVELSE, droppedDocumentDescription(path));
+        document.set(DOK::BESKRIVELSE, droppedFileTitle(path));
         const ui::Callee form(ui::ProcedureId::FormDokument);
         const quint8 answer = co_await ui::call(context, form, ui::Insert);
         if (answer == ui::Completed && documents)

@@ -4,6 +4,7 @@
 #include "property/Buildings.h"
 #include "property/BuildingsList.h"
 #include "property/CaseLog.h"
+#include "property/Drawings.h"
 #include "property/Properties.h"
 #include "property/Rooms.h"
 #include "ui/ProcedureRegistry.h"
@@ -13,6 +14,9 @@ namespace eira::property {
 void registerPropertyProcedures()
 {
     ui::registerProcedure(ui::ProcedureId::FormBygning, FormBygning);
+    ui::registerProcedure(ui::ProcedureId::BrowTegninger, BrowTegninger);
+    ui::registerProcedure(ui::ProcedureId::FormTegning, FormTegning);
+    ui::registerProcedure(ui::ProcedureId::FormDokument, FormDokument);
     ui::registerProcedure(ui::ProcedureId::BrowBygninger, BrowBygninger);
     ui::registerProcedure(ui::ProcedureId::SelectBygninger, SelectBygninger);
     ui::registerProcedure(ui::ProcedureId::BrowEiendommer, BrowEiendommer);

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -41,8 +42,8 @@ private:
         std::function<QString()> get;
         std::function<void(const QString&)> set;
     };
-    QLineEdit* addEntry(class QFormLayout* form, const QString& prompt, const QString& name, Value value);
-    QLineEdit* addPath(class QFormLayout* form, const QString& prompt, const QString& name, Value value,
+    QLineEdit* addEntry(QFormLayout* form, const QString& prompt, const QString& name, Value value);
+    QLineEdit* addPath(QFormLayout* form, const QString& prompt, const QString& name, Value value,
                        const QString& tip, const QString& title, const QString& filter, bool folder,
                        std::function<QString()> start = {});
     void showValues();

@@ -2,7 +2,6 @@
 
 #include "data/Fields.h"
 #include "platform/FileDialogs.h"
-#include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
 #include "property/core/PathConversion.h"
 #include "shell/FileNames.h"
@@ -195,8 +194,7 @@ QCoro::Task<> KonverterKatalogWindow::endreFilnavn()
         return true;
     };
     const property::PathConversionRun run =
-        property::convertPaths(context().data(), tables, from, to,
-                               {platform::todayDayNumber(), ui::formEnvironment().ident()}, progress);
+        property::convertPaths(context().data(), tables, from, to, progress);
     for (ui::BrowseWindow* list : lists_)
         list->refresh();
     platform::messages().ask(property::conversionReport(run).replace(QLatin1Char('\n'), QLatin1Char('|')),

@@ -65,7 +65,7 @@ FormWindow::FormWindow(std::shared_ptr<Context> context, FormSpec desc, QWidget*
     data::FileManager& file = this->context().data().file(spec_.table);
     original_ = file.record();
     if (request_ == Insert) {
-        if (file.prime() == data::Result::Ok && spec_.insertDefaults)
+        if (file.prime(spec_.keepPriming) == data::Result::Ok && spec_.insertDefaults)
             spec_.insertDefaults(file.record());
     }
     if (request_ != Insert)
@@ -262,9 +262,13 @@ void FormWindow::addBeside(QWidget* control, QWidget* extra)
                 break;
             }
         }
-        h->addWidget(control, 1);
+        // The control keeps its own width (an entry is as wide as its picture) and its company
+        // stands right after it, not spread over the row.
+        h->addWidget(control);
+        h->addStretch(1);
     }
-    holder->layout()->addWidget(extra);
+    auto* h = static_cast<QHBoxLayout*>(holder->layout());
+    h->insertWidget(h->count() - 1, extra);
 }
 
 std::function<void(data::Record&)> primedDefaults(Context& context, data::TableRef table)

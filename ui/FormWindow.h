@@ -47,6 +47,9 @@ struct FormSpec {
     // saved in this form in the same context; none when empty.
     QKeySequence historyKey;
     bool saveButton = true;
+    // An insert keeps what its caller put into the record buffer (a new
+    // document's year and owner, a dropped file) instead of starting empty.
+    bool keepPriming = false;
     // Asked before the window opens; false ends the form with cancelled (a delete warning, a lock).
     std::function<bool(Context&)> mayOpen;
     // Values a new record starts with, after the table's own insert defaults.

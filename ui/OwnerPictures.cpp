@@ -391,4 +391,11 @@ bool openFolder(const QString& directory)
     return platform::desktop().open(QUrl::fromLocalFile(folder));
 }
 
+bool openFirstPicture(data::DataLayer& layer, const PictureFields& fields, const QVariant& ownerKey)
+{
+    OwnerPictures pictures(layer, fields);
+    pictures.read(ownerKey);
+    return pictures.open(1);
+}
+
 } // namespace eira::ui

@@ -101,6 +101,11 @@ private:
     data::Record record_;
 };
 
+// What a list's picture button does: opens the first picture of the owner
+// with that key, read without touching the list's buffers; nothing when the
+// owner has none.
+bool openFirstPicture(data::DataLayer& layer, const PictureFields& fields, const QVariant& ownerKey);
+
 // The tab of the pictures: the two pictures with their captions, sizes and
 // types, a drop region on each that opens the picture when clicked, the blank
 // and save buttons of each, and the button that shows the pictures' folder.

@@ -255,4 +255,18 @@ RegulatedRates regulatedRates(const Record& b, const RegulationBasis& basis)
     return r;
 }
 
+PartRent partRent(const data::Record& part)
+{
+    const double area = part.real(B_D::UTLEIBART_AREAL_BRUTTO);
+    PartRent rent;
+    rent.capital = wholeKroner(area * double(part.number(B_D::KAPITALKOSTNAD_M2)));
+    rent.owner = wholeKroner(area * double(part.number(B_D::EIERS_FDV_KOSTNAD_M2)));
+    rent.tenant = wholeKroner(area * double(part.number(B_D::LEIETAKERS_FDV_KOSTNAD_M2)));
+    if (rent.capital && rent.owner && rent.tenant)
+        rent.total = wholeKroner(double(*rent.capital) + double(*rent.owner) + double(*rent.tenant));
+    else
+        rent.total = std::nullopt;
+    return rent;
+}
+
 } // namespace eira::property

@@ -98,6 +98,14 @@ struct RegulatedRates {
 };
 RegulatedRates regulatedRates(const data::Record& building, const RegulationBasis& basis);
 
+// The yearly rent of one building part: its rentable gross area times each
+// of its three rates, each cut to whole kroner, and their sum
+// (Loc:Husleie_del); nullopt beyond a LONG.
+struct PartRent {
+    std::optional<qint32> capital = 0, owner = 0, tenant = 0, total = 0;
+};
+PartRent partRent(const data::Record& part);
+
 // A double as whole kroner: the fraction cut toward zero; nullopt beyond a LONG (or for no number).
 std::optional<qint32> wholeKroner(double value);
 

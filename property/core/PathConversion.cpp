@@ -35,20 +35,6 @@ std::vector<data::FieldRef> pathFields(PathTable table)
     return {L_A::FIL_NAVN, L_A::MAL_NAVN};
 }
 
-// The registration stamp of a table's rows.
-std::vector<std::pair<data::FieldRef, QVariant>> stampOf(PathTable table, const RegistrationStamp& stamp)
-{
-    switch (table) {
-    case PathTable::Dokumenter:
-        return {{DOK::REG_DATO, stamp.date}, {DOK::REG_IDENT, stamp.ident}};
-    case PathTable::Tegninger:
-        return {{TEG::REG_DATO, stamp.date}, {TEG::REG_IDENT, stamp.ident}};
-    case PathTable::Leieavtale:
-        break;
-    }
-    return {{L_A::REG_DATO, stamp.date}, {L_A::REG_IDENT, stamp.ident}};
-}
-
 QString tableTitle(PathTable table)
 {
     switch (table) {
@@ -92,7 +78,7 @@ QString conversionProgressText(PathTable table, qint64 count)
 }
 
 PathConversionRun convertPaths(data::DataLayer& layer, const std::vector<PathTable>& tables,
-                               const QString& oldText, const QString& newText, const RegistrationStamp& stamp,
+                               const QString& oldText, const QString& newText,
                                const ConversionProgress& progress)
 {
     PathConversionRun run;
@@ -114,8 +100,7 @@ PathConversionRun convertPaths(data::DataLayer& layer, const std::vector<PathTab
         const data::TableRef ref = tableOf(t.table);
         data::FileManager& file = layer.file(ref);
         data::FileManager::TextReplacement r;
-        if (file.replaceFirst(pathFields(t.table), from, to, stampOf(t.table, stamp), kListed, r, true) !=
-            data::Result::Ok) {
+        if (file.replaceFirst(pathFields(t.table), from, to, kListed, r, true) != data::Result::Ok) {
             const data::FileProblem& problem = file.lastError();
             run.failure = QStringLiteral("%1: %2").arg(
                 tableTitle(t.table), problem.reason.isEmpty() ? problem.technical : problem.reason);

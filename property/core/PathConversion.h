@@ -1,7 +1,6 @@
 #pragma once
 
 #include "data/DataLayer.h"
-#include "property/core/RegistrationStamp.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,11 +46,11 @@ using ConversionProgress = std::function<bool(const QString& text)>;
 QString conversionProgressText(PathTable table, qint64 count);
 
 // Rewrites the tables' paths in turn, each table by one change of the
-// storage, and stamps the rows changed. The texts are taken without trailing
+// storage. A path tool: the rows keep their registration stamps. The texts are taken without trailing
 // blanks; an empty old text is refused before anything is read (the caller
 // says so) and gives a run that changed nothing.
 PathConversionRun convertPaths(data::DataLayer& layer, const std::vector<PathTable>& tables,
-                               const QString& oldText, const QString& newText, const RegistrationStamp& stamp,
+                               const QString& oldText, const QString& newText,
                                const ConversionProgress& progress = {});
 
 // Whether the old text may be searched for: not empty once trailing blanks are gone.

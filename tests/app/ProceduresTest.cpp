@@ -18,7 +18,6 @@ namespace {
 // leaves this list in the change that registers it.
 const QSet<ProcedureId> kNotYetBuilt = {
     // property
-    ProcedureId::BrowTegninger,
     // lease
     ProcedureId::BrowIndeks_type,
     ProcedureId::BrowIndeks,
@@ -49,14 +48,12 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::GABImport,
     ProcedureId::BrowRapport,
     // called from the room form's tabs and the properties list
-    ProcedureId::FormDokument,
     ProcedureId::FormLeietakere,
     ProcedureId::FormLeieavtale_rom,
     ProcedureId::FormLeieavtale,
     // named by the case log and the buildings list
     ProcedureId::FormLeieObjekt,
     ProcedureId::SelectLeietakere,
-    ProcedureId::FormTegning,
     ProcedureId::FormBygning_FDV_objekt,
     ProcedureId::FormServiceavtale,
     ProcedureId::FormTilstand,

@@ -3,13 +3,8 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
-#include "platform/Desktop.h"
-#include "platform/core/ScriptedMessageBox.h"
-#include "shell/FileNames.h"
+#include "property/FormParts.h"
 #include "shell/Globals.h"
-#include "tests/support/CurrentDataset.h"
-#include "tests/support/EventLoop.h"
-#include "tests/support/TempDataset.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/support/Windows.h"
 #include "ui/Call.h"
@@ -28,35 +23,31 @@
 
 using namespace eira;
 using data::Record;
-using eira::test::settle;
+using eira::test::settleUntil;
 using eira::test::typeInto;
 
 namespace {
 
-class BuildingFormTest : public ::testing::Test {
+class BuildingFormTest : public test::WindowFixture {
 protected:
-    BuildingFormTest() : messages_(script), desktop_(desktop)
+    BuildingFormTest()
     {
-        test::makeCurrent(dataset);
         data::DataLayer::currentDataset().set(DAT::KAPITALISERINGSRENTE, 6.5);
-        shell::glo().Ident = QStringLiteral("VAKTER");
+        shell::glo().Path = dataset.programDir();
+        shell::glo().Ident = ident;
         shell::glo().Felleskostnader = 55;
         shell::glo().Indeks_type = QStringLiteral("KPI");
         data::DataLayer::setDatasetFileName(dataset.programDir() + "/Datasett.tps");
-        ui::formEnvironment().rights = [this](const QString& name) {
+        // The registers whose rights the form asks for, in the order asked.
+        ui::formEnvironment().rights = [this, given = ui::formEnvironment().rights](const QString& name) {
             asked << name;
-            return rights;
+            return given(name);
         };
-        ui::formEnvironment().ident = [] { return shell::glo().Ident.text(); };
-        layer = std::make_unique<data::DataLayer>();
-        shell::Sett_filnavn(*layer);
     }
     ~BuildingFormTest() override
     {
-        test::closeWindowsLeftOpen();
-        ui::formEnvironment() = ui::FormEnvironment();
-        data::DataLayer::currentDataset().clear();
-        shell::glo().Ident = QString();
+        closeWindows();
+        shell::glo() = shell::Globals();
     }
 
     void addBuilding(const QString& number, const QString& name,
@@ -72,31 +63,30 @@ protected:
     }
     std::optional<Record> building(const QString& number)
     {
-        std::vector<Record> rows =
-            layer->file(Tables::Bygning).read({BYG::BYGNING_KEY1, {number}, {}, 0, true, true, 1});
-        if (rows.empty() || rows.front().text(BYG::BYGNING_NR) != Record::clipText(number))
-            return std::nullopt;
-        return rows.front();
+        return layer->file(Tables::Bygning).find(BYG::BYGNING_KEY1, {number});
     }
     qint64 pictureRecords(const QString& number)
     {
         return layer->file(Tables::Bygning_bilder).count(B_B::BYGNING_BILDER_KEY, {number});
     }
 
-    // Opens the form as a list would: the building read into the buffer, the request set.
+    // Opens the form as a list would: the building read into the buffer, the request set. Waits for
+    // the window, or for the procedure to end without one (a delete answered No).
     ui::FormWindow* open(quint8 request, const QString& number = {})
     {
-        context = ui::Context::create();
-        shell::Sett_filnavn(context->data());
+        context = newContext();
         if (!number.isEmpty()) {
             data::FileManager& file = context->data().file(Tables::Bygning);
             file.record().clear();
             file.record().set(BYG::BYGNING_NR, number);
             EXPECT_TRUE(file.tryFetch(BYG::BYGNING_KEY1));
         }
-        ui::call(context, property::FormBygning, request);
-        settle();
-        return test::shownWindow<ui::FormWindow>("FormBygning");
+        QCoro::Task<quint8> running = ui::call(context, property::FormBygning, request);
+        ui::FormWindow* form = nullptr;
+        EXPECT_TRUE(settleUntil([&] {
+            return (form = test::windowOf<ui::FormWindow>("FormBygning")) != nullptr || running.isReady();
+        }));
+        return form;
     }
 
     static QWidget* page(ui::FormWindow* form, const QString& title)
@@ -133,19 +123,19 @@ protected:
         typeInto(form->findChild<QLineEdit*>("hovednummer"), main);
         typeInto(form->findChild<QLineEdit*>("undernummer"), sub);
     }
+    // Clicks a button of the form and lets what it starts run.
+    static void click(QAbstractButton* button)
+    {
+        button->click();
+        settleUntil([] { return true; });
+    }
 
-    test::TempDataset dataset;
     QTemporaryDir files;
-    platform::ScriptedMessageBox script;
-    platform::RecordingDesktop desktop;
-    std::unique_ptr<data::DataLayer> layer;
+    // The test's own reads and writes, on the dataset beside the form's.
+    std::shared_ptr<ui::Context> store = newContext();
+    data::DataLayer* layer = &store->data();
     std::shared_ptr<ui::Context> context;
-    int rights = 4;
     QStringList asked;
-
-private:
-    platform::ScopedMessageBox messages_;
-    platform::ScopedDesktop desktop_;
 };
 
 } // namespace
@@ -194,9 +184,9 @@ TEST_F(BuildingFormTest, RightsDecideWhatTheFormMayWrite)
         {4, ui::View, "View Record", true},
     };
     for (const auto& c : cases) {
-        rights = c.rights;
+        setRights(c.rights);
         if (c.request == ui::Delete)
-            script.answer(1);
+            messages.answer(1);
         ui::FormWindow* form = open(c.request, "        1");
         ASSERT_NE(form, nullptr) << c.rights;
         EXPECT_EQ(form->actionMessage()->text(), QString::fromUtf8(c.message)) << c.rights;
@@ -206,20 +196,19 @@ TEST_F(BuildingFormTest, RightsDecideWhatTheFormMayWrite)
         EXPECT_EQ(address->isEnabled(), writes) << "a button that writes follows the rights";
         EXPECT_EQ(withTip(form, "Sett standardverdi for datasettet lik denne type")->isEnabled(), writes);
         EXPECT_EQ(withTip(form, "Summer bruttoarealer fra rom")->isEnabled(), writes);
-        form->cancelButton()->click();
-        settle();
+        click(form->cancelButton());
     }
 }
 
 TEST_F(BuildingFormTest, ADeleteAnsweredNoChangesNothing)
 {
     addBuilding("        1", "Hall");
-    script.answer(2);
+    messages.answer(2);
     ui::FormWindow* form = open(ui::Delete, "        1");
     EXPECT_EQ(form, nullptr);
     EXPECT_EQ(context->Svar(), ui::Cancelled);
-    ASSERT_EQ(script.asked().size(), 1);
-    EXPECT_EQ(script.last().title, "Advarsel");
+    ASSERT_EQ(messages.asked().size(), 1);
+    EXPECT_EQ(messages.last().title, "Advarsel");
     EXPECT_TRUE(building("        1").has_value());
 }
 
@@ -230,8 +219,7 @@ TEST_F(BuildingFormTest, ViewModeWritesNothing)
     ASSERT_NE(form, nullptr);
     auto* panel = form->findChild<ui::PicturesPanel*>("bilder");
     panel->dropFiles(1, {QUrl::fromLocalFile(image("tak.png"))});
-    form->okButton()->click();
-    settle();
+    click(form->okButton());
     EXPECT_EQ(pictureRecords("        1"), 0);
     EXPECT_EQ(building("        1")->text(BYG::REG_IDENT), "");
 }
@@ -244,26 +232,19 @@ TEST_F(BuildingFormTest, SaveThenOkChangesTheSameBuildingWithItsPicturesUnderIts
     form->record().set(BYG::BYGGNAVN, "Hall");
     auto* panel = form->findChild<ui::PicturesPanel*>("bilder");
     panel->dropFiles(1, {QUrl::fromLocalFile(image("fasade.png"))});
-    form->saveButton()->click();
-    settle();
+    click(form->saveButton());
     EXPECT_EQ(form->actionMessage()->text(), "Posten vil bli endret");
     EXPECT_TRUE(tabEnabled(form, "Rom"));
     EXPECT_EQ(pictureRecords("       12 1"), 1);
 
     panel->dropFiles(2, {QUrl::fromLocalFile(image("gavl.png"))});
     form->record().set(BYG::BYGGNAVN, "Hall B");
-    form->okButton()->click();
-    settle();
+    click(form->okButton());
     EXPECT_EQ(context->Svar(), ui::Completed);
     EXPECT_EQ(layer->file(Tables::Bygning).count(BYG::BYGNING_KEY1), 1) << "changed, not inserted twice";
     EXPECT_EQ(building("       12 1")->text(BYG::BYGGNAVN), "Hall B");
     EXPECT_EQ(building("       12 1")->text(BYG::REG_IDENT), "VAKTER");
-    ui::OwnerPictures stored(*layer, ui::PictureFields{Tables::Bygning_bilder,
-                                                       B_B::BYGNING_BILDER_KEY,
-                                                       B_B::BYGNING_NR,
-                                                       {B_B::BILDE1, B_B::BILDE2},
-                                                       {B_B::BILLEDTEKST1, B_B::BILLEDTEKST2},
-                                                       {B_B::EXT_BILDE1, B_B::EXT_BILDE2}});
+    ui::OwnerPictures stored(*layer, property::buildingPictureFields());
     stored.read(QStringLiteral("       12 1"));
     EXPECT_TRUE(stored.present(1));
     EXPECT_TRUE(stored.present(2));
@@ -277,10 +258,9 @@ TEST_F(BuildingFormTest, ADuplicateNumberKeepsTheFormOpenAndStoresNoPictures)
     ASSERT_NE(form, nullptr);
     setNumber(form, "5", "");
     form->findChild<ui::PicturesPanel*>("bilder")->dropFiles(1, {QUrl::fromLocalFile(image("x.png"))});
-    form->okButton()->click();
-    settle();
+    click(form->okButton());
     EXPECT_TRUE(form->isVisible());
-    EXPECT_FALSE(script.asked().isEmpty()) << "the duplicate is reported";
+    EXPECT_FALSE(messages.asked().isEmpty()) << "the duplicate is reported";
     EXPECT_EQ(pictureRecords("        5"), 0);
     EXPECT_EQ(building("        5")->text(BYG::BYGGNAVN), "Finnes");
 }
@@ -294,11 +274,10 @@ TEST_F(BuildingFormTest, SumAllOnABuildingWithoutRoomsShowsEachMissingAreaInOrde
                  {BYG::UTLEIBART_AREAL_NETTO, 100.0}});
     ui::FormWindow* form = open(ui::Change, "        1");
     ASSERT_NE(form, nullptr);
-    script.answer({1, 1, 1, 1, 2, 1, 1, 1, 1, 1});
-    form->findChild<QToolButton*>("summerAllt")->click();
-    settle();
+    messages.answer({1, 1, 1, 1, 2, 1, 1, 1, 1, 1});
+    click(form->findChild<QToolButton*>("summerAllt"));
     QStringList texts;
-    for (const platform::MessageRequest& r : script.asked())
+    for (const platform::MessageRequest& r : messages.asked())
         texts << r.text;
     EXPECT_EQ(texts,
               (QStringList{"Bruttoareal ikke registrert!", "Nettoareal ikke registrert!",
@@ -312,10 +291,10 @@ TEST_F(BuildingFormTest, SumAllOnABuildingWithoutRoomsShowsEachMissingAreaInOrde
     EXPECT_EQ(form->record().decimal(BYG::BRUTTO_NETTO_LEIE).toDouble(), 0.0) << "answered No";
 
     // A later single sum asks only for its own area.
-    const qsizetype before = script.asked().size();
+    const qsizetype before = messages.asked().size();
     withTip(form, "Summer bruttoarealer fra rom")->click();
-    ASSERT_EQ(script.asked().size(), before + 1);
-    EXPECT_EQ(script.last().text, "Bruttoareal ikke registrert!");
+    ASSERT_EQ(messages.asked().size(), before + 1);
+    EXPECT_EQ(messages.last().text, "Bruttoareal ikke registrert!");
 }
 
 TEST_F(BuildingFormTest, SumAllTakesTheRoomsAndTheRentalFactorOnYes)
@@ -338,7 +317,7 @@ TEST_F(BuildingFormTest, SumAllTakesTheRoomsAndTheRentalFactorOnYes)
     }
     ui::FormWindow* form = open(ui::Change, "        1");
     ASSERT_NE(form, nullptr);
-    script.answer({1, 1, 1, 1, 1, 1});
+    messages.answer({1, 1, 1, 1, 1, 1});
     form->findChild<QToolButton*>("summerAllt")->click();
     const Record& b = form->record();
     EXPECT_DOUBLE_EQ(b.real(BYG::BRUTTOAREAL), 250);

@@ -255,6 +255,11 @@ TEST(BuildingListRulesTest, DroppedFileNamesAndDrawingCategories)
         {"README", "README"},
         {"C:\\Dok\\.skjult", ".skjult"},
         {"C:\\Dok\\mappe.d\\fil", "fil"},
+        {"C:\\Dok\\Skjøte.2001.pdf", "Skjøte"},
+        {"Kontrakt.pdf", "Kontrakt"},
+        {"D:\\a.b/c.d.e", "c"},
+        {"/home/eva/A-101.plan.dwg", "A-101"},
+        {"/srv/dok\\blandet/Fasade.sør.jpeg", "Fasade"},
     };
     for (const auto& n : names)
         EXPECT_EQ(droppedFileTitle(QString::fromUtf8(n.path)), QString::fromUtf8(n.title)) << n.path;

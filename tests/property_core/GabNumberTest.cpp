@@ -1,5 +1,4 @@
 #include "property/core/GabNumber.h"
-#include "property/core/DocumentName.h"
 
 #include "data/Fields.h"
 #include "data/Record.h"
@@ -94,16 +93,4 @@ TEST(GabNumberTest, NumberWrittenOutWithoutBlanks)
                                             QString::fromUtf8(c.bnr), QString::fromUtf8(c.fnr),
                                             QString::fromUtf8(c.snr)),
                   QString::fromUtf8(c.out));
-}
-
-TEST(DocumentNameTest, DroppedFileGivesItsNameUpToTheFirstDot)
-{
-    const char* cases[][2] = {
-        {"C:\\Dok\\Skjøte.2001.pdf", "Skjøte"}, {"/srv/dok/Kontrakt.pdf", "Kontrakt"},
-        {"Kontrakt.pdf", "Kontrakt"},           {"/srv/dok/README", "README"},
-        {"/srv/dok/.skjult", ".skjult"},        {"D:\\a.b/c.d.e", "c"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(property::droppedDocumentDescription(QString::fromUtf8(c[0])), QString::fromUtf8(c[1]))
-            << c[0];
 }

@@ -26,8 +26,6 @@ TEST(ConversionProgressTest, CountsRightAlignedInSix)
 
 using eira::test::TempDataset;
 
-const RegistrationStamp kStamp{80000, QStringLiteral("OLA")};
-
 class PathConversionTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -121,8 +119,8 @@ TEST_F(PathConversionTest, RewritesTheFirstCaseSensitiveOccurrence)
         r.set(DOK::DOKUMENT_NR, 1);
         r.set(DOK::FILNAVN, QString::fromUtf8(c.path));
         ASSERT_EQ(fresh.file(Tables::Dokumenter).insert(), Result::Ok);
-        const PathConversionRun run = convertPaths(fresh, {PathTable::Dokumenter}, QString::fromUtf8(c.from),
-                                                   QString::fromUtf8(c.to), kStamp);
+        const PathConversionRun run =
+            convertPaths(fresh, {PathTable::Dokumenter}, QString::fromUtf8(c.from), QString::fromUtf8(c.to));
         std::vector<Record> rows;
         ASSERT_EQ(fresh.file(Tables::Dokumenter).readInFileOrder(0, 10, rows), Result::Ok);
         ASSERT_EQ(rows.size(), 1u);
@@ -132,7 +130,7 @@ TEST_F(PathConversionTest, RewritesTheFirstCaseSensitiveOccurrence)
     }
 }
 
-TEST_F(PathConversionTest, RewritesEveryTableInOneRunAndStampsTheRowsChanged)
+TEST_F(PathConversionTest, RewritesEveryTableInOneRunAndKeepsTheRowsStamps)
 {
     addDocument(1, R"(C:\Data\Dok\Kontrakt.doc)");
     addDocument(2, R"(c:\data\dok\Kontrakt.doc)");
@@ -154,20 +152,21 @@ TEST_F(PathConversionTest, RewritesEveryTableInOneRunAndStampsTheRowsChanged)
     };
     const PathConversionRun run =
         convertPaths(layer, {PathTable::Dokumenter, PathTable::Tegninger, PathTable::Leieavtale},
-                     QStringLiteral("C:\\Data\\Dok  "), QStringLiteral("\\\\srv\\Data\\Dok"), kStamp, record);
+                     QStringLiteral("C:\\Data\\Dok  "), QStringLiteral("\\\\srv\\Data\\Dok"), record);
 
     EXPECT_TRUE(run.kept());
     EXPECT_EQ(paths(Tables::Dokumenter, DOK::FILNAVN),
               (QStringList{R"(\\srv\Data\Dok\Kontrakt.doc)", R"(c:\data\dok\Kontrakt.doc)", "",
                            R"(\\srv\Data\Dok\uten nummer.doc)"}));
-    EXPECT_EQ(paths(Tables::Dokumenter, DOK::REG_IDENT), (QStringList{"OLA", "GAMMEL", "GAMMEL", "OLA"}));
-    EXPECT_EQ(paths(Tables::Dokumenter, DOK::REG_DATO), (QStringList{"80000", "1000", "1000", "80000"}));
+    // A path tool: the rows changed keep who registered them last, and when.
+    EXPECT_EQ(paths(Tables::Dokumenter, DOK::REG_IDENT), (QStringList{"GAMMEL", "GAMMEL", "GAMMEL", ""}));
+    EXPECT_EQ(paths(Tables::Dokumenter, DOK::REG_DATO), (QStringList{"1000", "1000", "1000", "0"}));
     EXPECT_EQ(paths(Tables::Tegninger, TEG::FILNAVN), QStringList{R"(\\srv\Data\Dok\plan.dwg)"});
-    EXPECT_EQ(paths(Tables::Tegninger, TEG::REG_IDENT), QStringList{"OLA"});
+    EXPECT_EQ(paths(Tables::Tegninger, TEG::REG_IDENT), QStringList{"GAMMEL"});
     EXPECT_EQ(paths(Tables::Leieavtale, L_A::FIL_NAVN), (QStringList{R"(\\srv\Data\Dok\l1.doc)", "", ""}));
     EXPECT_EQ(paths(Tables::Leieavtale, L_A::MAL_NAVN),
               (QStringList{R"(\\srv\Data\Dok\mal.doc)", "", R"(\\srv\Data\Dok\mal.doc)"}));
-    EXPECT_EQ(paths(Tables::Leieavtale, L_A::REG_IDENT), (QStringList{"OLA", "GAMMEL", "OLA"}));
+    EXPECT_EQ(paths(Tables::Leieavtale, L_A::REG_IDENT), QStringList(3, "GAMMEL"));
     EXPECT_EQ(progress, (std::vector<QString>{QStringLiteral("Konverterer dokument:      2"),
                                               QStringLiteral("Konverterer tegning:      1"),
                                               QStringLiteral("Konverterer leieavtale:      2")}));
@@ -184,7 +183,7 @@ TEST_F(PathConversionTest, AnEmptyOldTextIsRefusedAndChangesNothing)
     EXPECT_FALSE(isUsableOldText(QStringLiteral("   ")));
     EXPECT_TRUE(isUsableOldText(QStringLiteral("D")));
     const PathConversionRun run =
-        convertPaths(layer, {PathTable::Dokumenter}, QStringLiteral("  "), QStringLiteral("X"), kStamp);
+        convertPaths(layer, {PathTable::Dokumenter}, QStringLiteral("  "), QStringLiteral("X"));
     EXPECT_EQ(run.tables[0].changed, 0);
     EXPECT_EQ(paths(Tables::Dokumenter, DOK::FILNAVN), QStringList{R"(D:\Dok\a.doc)"});
     EXPECT_EQ(paths(Tables::Dokumenter, DOK::REG_IDENT), QStringList{"GAMMEL"});
@@ -204,7 +203,7 @@ TEST_F(PathConversionTest, APathThatWouldNotFitIsLeftWholeAndReported)
     addLease(1, R"(D:\Dok\l1.doc)", leaseTooLong);
 
     const PathConversionRun run = convertPaths(layer, {PathTable::Dokumenter, PathTable::Leieavtale},
-                                               QStringLiteral("Dok"), QStringLiteral("Dokumenter"), kStamp);
+                                               QStringLiteral("Dok"), QStringLiteral("Dokumenter"));
     ASSERT_TRUE(run.kept());
     EXPECT_EQ(run.tables[0].changed, 1);
     EXPECT_EQ(run.tables[0].left, 23);
@@ -245,8 +244,7 @@ TEST_F(PathConversionTest, AFailedOrCancelledRunLeavesEveryTableAsItWas)
         if (table.prefix == QStringLiteral("L_A"))
             throw std::runtime_error("disken er full");
     });
-    PathConversionRun run =
-        convertPaths(layer, all, QStringLiteral("D:\\Dok"), QStringLiteral("E:\\Dok"), kStamp);
+    PathConversionRun run = convertPaths(layer, all, QStringLiteral("D:\\Dok"), QStringLiteral("E:\\Dok"));
     layer.setWriteHook({});
     EXPECT_FALSE(run.kept());
     EXPECT_EQ(run.failure, QStringLiteral("Leieavtaler: disken er full"));
@@ -261,8 +259,7 @@ TEST_F(PathConversionTest, AFailedOrCancelledRunLeavesEveryTableAsItWas)
 
     int seen = 0;
     const ConversionProgress stopAfterTwo = [&](const QString&) { return ++seen < 2; };
-    run =
-        convertPaths(layer, all, QStringLiteral("D:\\Dok"), QStringLiteral("E:\\Dok"), kStamp, stopAfterTwo);
+    run = convertPaths(layer, all, QStringLiteral("D:\\Dok"), QStringLiteral("E:\\Dok"), stopAfterTwo);
     EXPECT_TRUE(run.cancelled);
     EXPECT_EQ(seen, 2);
     EXPECT_TRUE(conversionReport(run).endsWith(QStringLiteral("Avbrutt: ingen endringer er lagret.")));

@@ -1,7 +1,6 @@
 #include "shell/KonverterKatalog.h"
 
 #include "data/Fields.h"
-#include "platform/core/DayNumber.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
@@ -104,9 +103,9 @@ TEST_F(KonverterKatalogTest, TheCorrectionRewritesTheFirstOccurrenceAndReports)
     EXPECT_EQ(window->progressLine()->text(), QStringLiteral("Konverterer dokument:      1"));
 }
 
-// "Konverter alle" on the drawings' tab rewrites the documents too, stamped
-// with the user who ran it.
-TEST_F(KonverterKatalogTest, ConvertAllRewritesEveryTableWithTheUsersStamp)
+// "Konverter alle" on the drawings' tab rewrites the documents too, without
+// stamping the rows with the user who ran it.
+TEST_F(KonverterKatalogTest, ConvertAllRewritesEveryTableWithoutAStamp)
 {
     data::Record& drawing = context->data().record(Tables::Tegninger);
     drawing.clear();
@@ -132,8 +131,9 @@ TEST_F(KonverterKatalogTest, ConvertAllRewritesEveryTableWithTheUsersStamp)
     ASSERT_EQ(context->data().file(Tables::Tegninger).readInFileOrder(0, 10, drawings), data::Result::Ok);
     ASSERT_EQ(drawings.size(), 1u);
     EXPECT_EQ(drawings[0].text(TEG::FILNAVN), QStringLiteral(R"(E:\Arkiv\plan.dwg)"));
-    EXPECT_EQ(drawings[0].text(TEG::REG_IDENT), QStringLiteral("KARI"));
-    EXPECT_EQ(drawings[0].number(TEG::REG_DATO), platform::todayDayNumber());
+    // The rewrite is not a registration: the drawing keeps its empty stamp.
+    EXPECT_EQ(drawings[0].text(TEG::REG_IDENT), QString());
+    EXPECT_EQ(drawings[0].number(TEG::REG_DATO), 0);
     ASSERT_EQ(boxes.asked().size(), 1);
     EXPECT_EQ(boxes.last().text, QStringLiteral("Dokumenter: 1 endret, 0 ikke endret.|"
                                                 "Tegninger: 1 endret, 0 ikke endret.|"

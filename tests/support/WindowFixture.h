@@ -27,8 +27,6 @@
 
 namespace eira::test {
 
-// Handles events until the condition holds, as the event loop would while a
-// user waits; false when it still does not hold after the time given.
 // One row of a form's table of rights: the user's class for the form's register, the request, the
 // action text the form then shows, and whether it may write.
 struct RightsCase {
@@ -38,6 +36,8 @@ struct RightsCase {
     bool ok;
 };
 
+// Handles events until the condition holds, as the event loop would while a
+// user waits; false when it still does not hold after the time given.
 inline bool settleUntil(const std::function<bool()>& condition, int milliseconds = 5000)
 {
     QElapsedTimer waited;

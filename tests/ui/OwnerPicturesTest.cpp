@@ -203,3 +203,14 @@ TEST_F(OwnerPicturesTest, StoreInsertsUpdatesAndDeletesWhenBothAreBlank)
     ASSERT_TRUE(again.store(owner));
     EXPECT_EQ(storedRecords(), 0) << "captions go with the pictures";
 }
+
+TEST_F(OwnerPicturesTest, AListOpensTheFirstPictureOfTheOwnerItShows)
+{
+    EXPECT_FALSE(ui::openFirstPicture(*layer, pictures->fields(), QStringLiteral("        9")));
+    EXPECT_TRUE(desktop.opened.isEmpty()) << "an owner without pictures opens nothing";
+    ASSERT_TRUE(pictures->take(1, image("fasade.png", "PNG")));
+    ASSERT_TRUE(pictures->store(QStringLiteral("        9")));
+    ASSERT_TRUE(ui::openFirstPicture(*layer, pictures->fields(), QStringLiteral("        9")));
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_EQ(QFileInfo(desktop.opened[0].toLocalFile()).suffix(), "png");
+}

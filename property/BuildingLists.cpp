@@ -1,0 +1,846 @@
+#include "property/BuildingLists.h"
+
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/FileManager.h"
+#include "lease/core/LeaseComputations.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/MessageBox.h"
+#include "property/Drawings.h"
+#include "property/core/AreaTotals.h"
+#include "property/core/BuildingValues.h"
+#include "property/core/DocumentFiles.h"
+#include "property/core/LetRoomArea.h"
+#include "shell/ChoiceLists.h"
+#include "shell/Globals.h"
+#include "shell/ShellOpen.h"
+#include "ui/BrowseWindow.h"
+#include "ui/FileDrop.h"
+#include "ui/FormWindow.h"
+#include "ui/Icons.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+namespace eira::property {
+
+namespace {
+
+using data::Record;
+
+QVariantList buildingRange(const Record& b)
+{
+    return {b.value(BYG::BYGNING_NR)};
+}
+
+// A list of one table of the building, in the order of a key, without a filter entry.
+ui::BrowseSpec childSpec(data::TableRef table, data::KeyRef key)
+{
+    ui::BrowseSpec desc;
+    desc.table = table;
+    desc.orders = {{QString(), key}};
+    desc.filterEntry = false;
+    return desc;
+}
+
+QFormLayout* layoutOf(QWidget* page)
+{
+    return static_cast<QFormLayout*>(page->layout());
+}
+
+// A call of a form of another window from one of the lists: the building's
+// buffer comes back as it was, whatever the called form read into it.
+QCoro::Task<> callKeepingBuilding(std::shared_ptr<ui::Context> context, ui::Callee inner, quint8 request)
+{
+    const Record kept = context->record(Tables::Bygning);
+    const quint8 answer = co_await ui::call(context, inner, request);
+    context->record(Tables::Bygning) = kept;
+    context->answer(answer);
+}
+
+// The room form: when it has changed a room and the rooms are summed to the
+// building on change, the building's areas follow at once, in its buffer and as stored.
+QCoro::Task<> callRoomForm(std::shared_ptr<ui::Context> context, QPointer<ui::FormWindow> form,
+                           quint8 request)
+{
+    const ui::Callee inner(ui::ProcedureId::FormRom);
+    const Record kept = context->record(Tables::Bygning);
+    const quint8 answer = co_await ui::call(context, inner, request);
+    context->record(Tables::Bygning) = kept;
+    if (answer == ui::Completed && form && shell::glo().Kalkuler_rom != 0)
+        sumRoomsIntoBuilding(*form);
+    context->answer(answer);
+}
+
+ui::Callee roomForm(QPointer<ui::FormWindow> form)
+{
+    if (!ui::Callee(ui::ProcedureId::FormRom).available())
+        return ui::ProcedureId::FormRom;
+    return ui::Context::Procedure(
+        [form](std::shared_ptr<ui::Context> c) { return callRoomForm(c, form, c->Foresporsel()); });
+}
+
+ui::Callee keepingBuilding(ui::Callee inner)
+{
+    if (!inner.available())
+        return inner; // its buttons stay disabled until the window is there
+    return ui::Context::Procedure(
+        [inner](std::shared_ptr<ui::Context> c) { return callKeepingBuilding(c, inner, c->Foresporsel()); });
+}
+
+// Sums over every row of a list's range that passes its rule.
+void visitRows(ui::BrowseWindow* list, const std::function<void(const Record&)>& visit)
+{
+    const ui::BrowseSpec& d = list->desc();
+    ui::Context& c = list->context();
+    const QVariantList range = d.range ? d.range(c) : QVariantList{};
+    if (!range.isEmpty() && !range.front().isValid())
+        return; // a building not stored yet has no rows
+    c.data().file(d.table).forEach(list->model().key(), range, [&](const Record& r) {
+        if (!d.rule || d.rule(r))
+            visit(r);
+        return true;
+    });
+}
+
+QToolButton* toolButton(QWidget* parent, QStringView icon, const QString& tip)
+{
+    auto* b = new QToolButton(parent);
+    b->setIcon(ui::Icons::get(icon));
+    b->setToolTip(tip);
+    return b;
+}
+
+QLabel* totalLabel(QWidget* parent)
+{
+    auto* l = new QLabel(parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QString amount(double v)
+{
+    return v == 0 ? QString() : QString::number(qint64(v));
+}
+
+QString area(double v)
+{
+    return QLocale(QLocale::NorwegianBokmal).toString(v, 'f', 1);
+}
+
+std::optional<Record> leaseOf(data::DataLayer& layer, const Record& leaseObject)
+{
+    data::KeyRead read;
+    read.key = L_A::LEIEAVTALE_KEY;
+    read.range = {leaseObject.value(L_B::AAR), leaseObject.value(L_B::AVTALE_NR)};
+    read.limit = 1;
+    std::vector<Record> rows = layer.file(Tables::Leieavtale).read(read);
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front();
+}
+
+std::optional<Record> tenantOf(data::DataLayer& layer, const Record& lease)
+{
+    data::KeyRead read;
+    read.key = L_T::LEIETAKER_KEY;
+    read.range = {lease.value(L_A::LEIETAKER_NR)};
+    read.limit = 1;
+    std::vector<Record> rows = layer.file(Tables::Leietakere).read(read);
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front();
+}
+
+// The lease filter group of the tabs "Leieobjekter" and "Rom": both groups
+// show the same shared status and date, and a change reloads what depends on them.
+struct LeaseFilterGroups {
+    std::vector<std::function<void()>> shows;
+    std::function<void()> changed;
+
+    void add(QWidget* page)
+    {
+        auto* row = new QHBoxLayout;
+        auto* status = new QComboBox(page);
+        status->addItems(shell::choiceLists().leaseStatuses);
+        auto* date = new QDateEdit(page);
+        date->setCalendarPopup(true);
+        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        date->setToolTip(QStringLiteral("Avtaledato"));
+        QToolButton* today = toolButton(page, u"IVARE", QStringLiteral("Sett til dagens dato"));
+        row->addWidget(new QLabel(QStringLiteral("Avtalestatus:"), page));
+        row->addWidget(status);
+        row->addSpacing(12);
+        row->addWidget(new QLabel(QStringLiteral("Avtaledato:"), page));
+        row->addWidget(date);
+        row->addWidget(today);
+        row->addStretch(1);
+        layoutOf(page)->addRow(row);
+        shows.push_back([status, date] {
+            const QSignalBlocker a(status), b(date);
+            status->setCurrentText(shell::glo().Avtale_status.text());
+            date->setDate(platform::dateOfDayNumber(shell::glo().Avtaledato_filter));
+        });
+        shows.back()();
+        QObject::connect(status, &QComboBox::currentTextChanged, status, [this](const QString& text) {
+            shell::glo().Avtale_status = text;
+            changedAll();
+        });
+        QObject::connect(date, &QDateEdit::dateChanged, date, [this](const QDate& d) {
+            shell::glo().Avtaledato_filter = platform::dayNumber(d);
+            changedAll();
+        });
+        QObject::connect(today, &QToolButton::clicked, today, [this] {
+            shell::glo().Avtaledato_filter = platform::todayDayNumber();
+            changedAll();
+        });
+    }
+    void changedAll()
+    {
+        for (const auto& show : shows)
+            show();
+        if (changed)
+            changed();
+    }
+};
+
+LeaseFilter currentLeaseFilter()
+{
+    return LeaseFilter{shell::glo().Avtale_status.text(), shell::glo().Avtaledato_filter};
+}
+
+// The lists share what they need to know of one another through this.
+struct Lists {
+    QPointer<ui::FormWindow> form;
+    std::shared_ptr<BuildingListTotals> totals;
+    QPointer<ui::BrowseWindow> parts, investments, leaseObjects, rooms, drawings, documents;
+    std::shared_ptr<LetShares> shares;
+    LeaseFilterGroups filters;
+
+    void told()
+    {
+        if (totals->changed)
+            totals->changed();
+    }
+};
+
+// A list of the building on a page of the form, under its name.
+ui::BrowseWindow* addList(Lists& lists, QWidget* page, ui::BrowseSpec desc, const char* name)
+{
+    ui::BrowseWindow* list = lists.form->addChildList(page, std::move(desc), buildingRange);
+    list->setObjectName(QString::fromLatin1(name));
+    return list;
+}
+
+// Totals worked out now and each time the list is read afresh.
+void sumOnReload(ui::BrowseWindow* list, const std::function<void()>& compute)
+{
+    QObject::connect(&list->model(), &QAbstractItemModel::modelReset, list, compute);
+    compute();
+}
+
+void addParts(std::shared_ptr<Lists> lists, QWidget* page)
+{
+    ui::BrowseSpec desc = childSpec(Tables::Bygning_del, B_D::BYGNING_DEL_KEY);
+    desc.columns = {
+        {B_D::DEL, QStringLiteral("Del"), QStringLiteral("@s10"), 40, false},
+        {B_D::DEL_BETEGNELSE, QStringLiteral("Betegnelse"), QStringLiteral("@s20"), 100, false},
+        {B_D::UTLEIBART_AREAL_BRUTTO, QStringLiteral("Bruttoareal"), QStringLiteral("@n8.1"), 40, false},
+        {B_D::KAPITALKOSTNAD_M2, QStringLiteral("Kap.kostn. /m2"), QStringLiteral("@n7"), 35, false},
+        {B_D::EIERS_FDV_KOSTNAD_M2, QStringLiteral("Eiers FDV /m2"), QStringLiteral("@n7"), 35, false},
+        {B_D::LEIETAKERS_FDV_KOSTNAD_M2, QStringLiteral("Leiet. FDV /m2"), QStringLiteral("@n7"), 35, false},
+        {B_D::DEL, QStringLiteral("Husleie del"), QStringLiteral("@n11"), 50, false},
+    };
+    desc.columns[6].compute = [](const Record& r) -> QVariant {
+        const PartRent rent = partRent(r);
+        return rent.total ? QVariant(*rent.total) : QVariant();
+    };
+    desc.form = keepingBuilding(ui::ProcedureId::FormBygning_del);
+    ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "bygningsdeler");
+    list->setMinimumHeight(110);
+    lists->parts = list;
+    auto* sum = new QLabel(page);
+    sum->setObjectName(QStringLiteral("sumDeler"));
+    layoutOf(page)->addRow(QStringLiteral("Sum deler:"), sum);
+    const auto compute = [lists, sum] {
+        BuildingListTotals& t = *lists->totals;
+        t.partCount = 0;
+        t.partCapital = t.partOwner = t.partTenant = t.partRent = t.partArea = 0;
+        visitRows(lists->parts, [&](const Record& r) {
+            const PartRent rent = partRent(r);
+            ++t.partCount;
+            t.partCapital += rent.capital.value_or(0);
+            t.partOwner += rent.owner.value_or(0);
+            t.partTenant += rent.tenant.value_or(0);
+            t.partRent += rent.total.value_or(0);
+            t.partArea += r.real(B_D::UTLEIBART_AREAL_BRUTTO);
+        });
+        const Record* current = lists->parts->currentRecord();
+        if (!current && lists->parts->model().rowCount() > 0)
+            current = &lists->parts->model().recordAt(0);
+        t.selectedPart = current ? std::optional<Record>(*current) : std::nullopt;
+        sum->setText(area(t.partArea) + QStringLiteral(" m2"));
+        lists->told();
+    };
+    QObject::connect(list, &ui::BrowseWindow::rowChanged, list, compute);
+    sumOnReload(list, compute);
+}
+
+void addInvestments(std::shared_ptr<Lists> lists, QWidget* page)
+{
+    ui::BrowseSpec desc = childSpec(Tables::Investeringer, INV::INVESTERINGER_KEY);
+    desc.columns = {
+        {INV::AAR, QStringLiteral("År"), QStringLiteral("@s4"), 20, false},
+        {INV::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s40"), 150, false},
+        {INV::AKTIVERT_BELOP, QStringLiteral("Aktivert beløp"), QStringLiteral("@n14"), 60, false},
+        {INV::NEDSKRIVINGSTID, QStringLiteral("Nedskrivinger\nTid"), QStringLiteral("@n3"), 30, false},
+        {INV::NEDSKREVET_AAR, QStringLiteral("Nedskrivinger\nTil år"), QStringLiteral("@s4"), 30, false},
+        {INV::BOKFORT_BELOP, QStringLiteral("Bokført beløp"), QStringLiteral("@n14"), 60, false},
+    };
+    desc.form = keepingBuilding(ui::ProcedureId::FormInvestering);
+    ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "investeringer");
+    lists->investments = list;
+    auto* activated = totalLabel(page);
+    auto* booked = totalLabel(page);
+    auto* row = new QHBoxLayout;
+    row->addWidget(activated);
+    row->addWidget(booked);
+    layoutOf(page)->addRow(QStringLiteral("Sum:"), row);
+    // The sums go into the building and are stored with it.
+    const auto compute = [lists, activated, booked] {
+        double a = 0, b = 0;
+        visitRows(lists->investments, [&](const Record& r) {
+            a += double(r.number(INV::AKTIVERT_BELOP));
+            b += double(r.number(INV::BOKFORT_BELOP));
+        });
+        activated->setText(amount(a));
+        booked->setText(amount(b));
+        if (lists->form && !lists->form->readOnly() && lists->form->storedRecord()) {
+            Record& building = lists->form->record();
+            (void)building.trySet(BYG::AKTIVERT_BELOP, qint64(a));
+            (void)building.trySet(BYG::BOKF_VERDI, qint64(b));
+        }
+    };
+    sumOnReload(list, compute);
+}
+
+void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
+{
+    ui::FormWindow& form = *lists->form;
+    lists->filters.add(page);
+    ui::BrowseSpec desc = childSpec(Tables::Leieavtale_bygning, L_B::LEIEAVTALE_BYGNING_KEY1);
+    desc.icons = {QStringLiteral("~CHECK.ICO")};
+    QPointer<ui::FormWindow> self = lists->form;
+    desc.columns = {
+        {L_B::AAR, QStringLiteral("Avtale Nr"), QStringLiteral("@s4"), 20, false},
+        {L_B::AVTALE_NR, QString(), QStringLiteral("@n9"), 35, false},
+        {L_B::DEL, QStringLiteral("Del\nAvtale status"), QStringLiteral("@s10"), 50, false},
+        {L_B::DEL, QStringLiteral("Avtaledato\nSluttdato"), QStringLiteral("@s21"), 45, false},
+        {L_B::DEL, QStringLiteral("Leietaker\nAvtaletekst"), QStringLiteral("@s30"), 130, false},
+        {L_B::DEL, QStringLiteral("Mva"), QStringLiteral("@s1"), 16, false},
+        {L_B::KAPITALKOSTNAD, QStringLiteral("Kapitalkostnad"), QStringLiteral("@n13"), 55, false},
+        {L_B::EIERS_FDV_KOSTNADER, QStringLiteral("Eiers FDV"), QStringLiteral("@n13"), 55, false},
+        {L_B::LEIETAKERS_FDV_KOSTNADER, QStringLiteral("Leietaker FDV"), QStringLiteral("@n13"), 55, false},
+    };
+    // The lease's own values stand beside the object's: its status under the part, its dates, its tenant.
+    desc.columns[2].compute = [self](const Record& r) -> QVariant {
+        if (!self)
+            return {};
+        const std::optional<Record> lease = leaseOf(self->context().data(), r);
+        return Record::clipText(r.text(L_B::DEL)).trimmed() + QStringLiteral(" / ") +
+               (lease ? Record::clipText(lease->text(L_A::AVTALE_STATUS)).trimmed() : QString());
+    };
+    // The lease's date and the end that counts (its end date, else the end of its agreed term).
+    desc.columns[3].compute = [self](const Record& r) -> QVariant {
+        if (!self)
+            return {};
+        const std::optional<Record> lease = leaseOf(self->context().data(), r);
+        if (!lease)
+            return {};
+        const auto date = [](qint32 day) {
+            return day == 0 ? QString() : platform::dateOfDayNumber(day).toString(QStringLiteral("dd.MM.yy"));
+        };
+        return date(qint32(lease->number(L_A::AVTALEDATO))) + QStringLiteral(" – ") +
+               date(lease::LeaseTerms::of(*lease).effectiveEnd());
+    };
+    desc.columns[4].compute = [self](const Record& r) -> QVariant {
+        if (!self)
+            return {};
+        data::DataLayer& layer = self->context().data();
+        const std::optional<Record> lease = leaseOf(layer, r);
+        if (!lease)
+            return {};
+        const std::optional<Record> tenant = tenantOf(layer, *lease);
+        return (tenant ? Record::clipText(tenant->text(L_T::NAVN)).trimmed() : QString()) +
+               QStringLiteral(" – ") + Record::clipText(lease->text(L_A::AVTALETEKST)).trimmed();
+    };
+    desc.columns[5].compute = [](const Record&) { return QVariant(); };
+    desc.columns[5].icon = [self](const Record& r) {
+        if (!self)
+            return 0;
+        data::DataLayer& layer = self->context().data();
+        const std::optional<Record> lease = leaseOf(layer, r);
+        const std::optional<Record> tenant = lease ? tenantOf(layer, *lease) : std::nullopt;
+        return tenant && tenant->number(L_T::MVAPLIKTIG) != 0 ? 1 : 0;
+    };
+    desc.rule = [self](const Record& r) {
+        if (!self)
+            return false;
+        const std::optional<Record> lease = leaseOf(self->context().data(), r);
+        // The date shown on the tab, not always today.
+        return lease && lease::Avtale_status_filter(*lease, shell::glo().Avtaledato_filter,
+                                                    shell::glo().Avtale_status.text());
+    };
+    desc.form = keepingBuilding(ui::ProcedureId::FormLeieObjekt);
+    ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "leieobjekter");
+    paleGreenRows(list->table());
+    lists->leaseObjects = list;
+    QPushButton* lease = list->addButton(QStringLiteral("Leieavtalen"), QStringLiteral("Åpne leieavtalen"));
+    const ui::Callee leaseForm = keepingBuilding(ui::ProcedureId::FormLeieavtale);
+    lease->setEnabled(leaseForm.available() && !form.readOnly());
+    QPointer<ui::BrowseWindow> l(list);
+    QObject::connect(lease, &QPushButton::clicked, list, [l, leaseForm, self] {
+        const Record* r = l ? l->currentRecord() : nullptr;
+        if (!r || !self)
+            return;
+        Record& a = self->context().record(Tables::Leieavtale);
+        a.clear();
+        a.set(L_A::AAR, r->value(L_B::AAR));
+        a.set(L_A::AVTALE_NR, r->value(L_B::AVTALE_NR));
+        if (!self->context().data().file(Tables::Leieavtale).tryFetch(L_A::LEIEAVTALE_KEY))
+            return;
+        [](std::shared_ptr<ui::Context> c, ui::Callee callee, QPointer<ui::FormWindow> f) -> QCoro::Task<> {
+            if (co_await ui::call(c, callee, ui::Change) == ui::Completed && f)
+                f->refreshControls();
+        }(self->contextPointer(), leaseForm, self);
+    });
+
+    auto* income = new QHBoxLayout;
+    auto* capital = totalLabel(page);
+    auto* owner = totalLabel(page);
+    auto* tenant = totalLabel(page);
+    auto* all = totalLabel(page);
+    capital->setObjectName(QStringLiteral("sumKapitalkostnad"));
+    all->setObjectName(QStringLiteral("sumLeie"));
+    for (QLabel* l2 : {capital, owner, tenant})
+        income->addWidget(l2);
+    income->addWidget(new QLabel(QStringLiteral("Sum:"), page));
+    income->addWidget(all);
+    layoutOf(page)->addRow(QStringLiteral("Leieinntekter:"), income);
+    const auto compute = [lists, capital, owner, tenant, all] {
+        BuildingListTotals& t = *lists->totals;
+        t.leaseCapital = t.leaseOwner = t.leaseTenant = t.letWithVat = t.letWithoutVat = 0;
+        data::DataLayer& layer = lists->form->context().data();
+        visitRows(lists->leaseObjects, [&](const Record& r) {
+            t.leaseCapital += double(r.number(L_B::KAPITALKOSTNAD));
+            t.leaseOwner += double(r.number(L_B::EIERS_FDV_KOSTNADER));
+            t.leaseTenant += double(r.number(L_B::LEIETAKERS_FDV_KOSTNADER));
+            const std::optional<Record> lease = leaseOf(layer, r);
+            const std::optional<Record> tenantRow = lease ? tenantOf(layer, *lease) : std::nullopt;
+            (tenantRow && tenantRow->number(L_T::MVAPLIKTIG) != 0 ? t.letWithVat : t.letWithoutVat) +=
+                r.real(L_B::LEIET_AREAL);
+        });
+        capital->setText(amount(t.leaseCapital));
+        owner->setText(amount(t.leaseOwner));
+        tenant->setText(amount(t.leaseTenant));
+        all->setText(amount(t.leaseCapital + t.leaseOwner + t.leaseTenant));
+        lists->told();
+    };
+    sumOnReload(list, compute);
+}
+
+void addRooms(std::shared_ptr<Lists> lists, QWidget* page)
+{
+    ui::FormWindow& form = *lists->form;
+    lists->filters.add(page);
+    QPointer<ui::FormWindow> self = lists->form;
+    ui::BrowseSpec desc = childSpec(Tables::Rom, ROM::ROM_KEY1);
+    desc.icons = roomIconNames(RoomList::BuildingForm);
+    std::weak_ptr<Lists> weak = lists;
+    const auto share = [weak](const Record& r) {
+        const std::shared_ptr<Lists> l = weak.lock();
+        return l && l->shares ? l->shares->of(r.text(ROM::ROM_NR)) : lease::LetShare();
+    };
+    desc.columns = {
+        {ROM::ROM_NR, QStringLiteral("Rom nr"), QStringLiteral("@s10"), 40, false},
+        {ROM::ROMNAVN, QStringLiteral("Romnavn"), QStringLiteral("@s30"), 120, false},
+        {ROM::BRUTTO_AREAL, QStringLiteral("Brutto areal"), QStringLiteral("@n9.1"), 40, false},
+        {ROM::NETTO_AREAL, QStringLiteral("Netto areal"), QStringLiteral("@n9.1"), 40, false},
+        {ROM::NETTO_AREAL, QStringLiteral("Nto leieareal"), QStringLiteral("@n9.1"), 40, false},
+        {ROM::NETTO_AREAL, QStringLiteral("Utleid %"), QStringLiteral("@n6.2"), 30, false},
+        {ROM::ROM_NR, QString(), QStringLiteral("@s1"), 16, false},
+        {ROM::ROM_NR, QString(), QStringLiteral("@s1"), 16, false},
+        {ROM::ROM_NR, QString(), QStringLiteral("@s1"), 16, false},
+    };
+    desc.columns[4].compute = [](const Record& r) -> QVariant {
+        return roomRentableNet(roomFlags(r), r.real(ROM::NETTO_AREAL));
+    };
+    desc.columns[5].compute = [share](const Record& r) -> QVariant { return share(r).toDouble(); };
+    for (int i = 6; i < 9; ++i)
+        desc.columns[size_t(i)].compute = [](const Record&) { return QVariant(); };
+    desc.columns[6].icon = [share](const Record& r) { return roomLetIcon(roomFlags(r), share(r)); };
+    desc.columns[7].icon = [](const Record& r) { return roomKindIcon(roomFlags(r)); };
+    desc.columns[8].icon = [](const Record& r) { return roomHeatingIcon(roomFlags(r)); };
+    desc.rule = [share](const Record& r) {
+        return shell::glo().Kun_ledige_rom == 0 || roomIsFree(roomFlags(r), share(r));
+    };
+    desc.form = roomForm(self);
+    // The let shares of the building's rooms are read again before the list is.
+    ui::BrowseWindow* list = form.addChildList(page, std::move(desc), [weak, self](const Record& b) {
+        if (const std::shared_ptr<Lists> l = weak.lock(); l && self)
+            l->shares = std::make_shared<LetShares>(self->context().data(), b.text(BYG::BYGNING_NR),
+                                                    currentLeaseFilter());
+        return buildingRange(b);
+    });
+    list->setObjectName(QStringLiteral("rom"));
+    lists->rooms = list;
+
+    auto* tools = new QHBoxLayout;
+    auto* onlyFree = new QCheckBox(QStringLiteral("Kun ledige rom"), page);
+    onlyFree->setChecked(shell::glo().Kun_ledige_rom != 0);
+    tools->addWidget(onlyFree);
+    QObject::connect(onlyFree, &QCheckBox::toggled, list, [lists](bool on) {
+        shell::glo().Kun_ledige_rom = on ? 1 : 0;
+        lists->rooms->refresh();
+    });
+    const struct {
+        const char16_t* icon;
+        const char* tip;
+        RoomToggle toggle;
+        const char* name;
+    } toggles[] = {
+        {u"RedCross", "Slå av/på om rommet er utleibart", RoomToggle::Rentable, "romUtleibart"},
+        {u"PointBlack", "Slå på/av om rommet inngår i fellesareal.", RoomToggle::NetArea, "romNettoareal"},
+        {u"Sol", "Slå av og på om rommet er oppvarmet", RoomToggle::Heated, "romOppvarmet"},
+    };
+    for (const auto& t : toggles) {
+        QToolButton* b = toolButton(page, t.icon, QString::fromUtf8(t.tip));
+        b->setObjectName(QString::fromLatin1(t.name));
+        b->setEnabled(!form.readOnly());
+        tools->addWidget(b);
+        const RoomToggle toggle = t.toggle;
+        QObject::connect(b, &QToolButton::clicked, list, [lists, toggle] {
+            ui::BrowseWindow* rooms = lists->rooms;
+            const Record* room = rooms ? rooms->currentRecord() : nullptr;
+            if (!room || !lists->form)
+                return;
+            const Record chosen = *room;
+            applyRoomToggle(*lists->form, chosen, toggle);
+            // Read afresh, whatever the toggle did, on the room it acted on.
+            rooms->refresh();
+            if (const int row = rooms->model().rowOf(chosen.position); row >= 0)
+                rooms->setCurrentRow(row);
+            rooms->table()->setFocus();
+        });
+    }
+    tools->addStretch(1);
+    layoutOf(page)->addRow(tools);
+
+    auto* sums = new QHBoxLayout;
+    auto* gross = totalLabel(page);
+    auto* net = totalLabel(page);
+    auto* rentNet = totalLabel(page);
+    sums->addWidget(gross);
+    sums->addWidget(net);
+    sums->addWidget(rentNet);
+    layoutOf(page)->addRow(QStringLiteral("Sum:"), sums);
+    const auto compute = [lists, gross, net, rentNet] {
+        BuildingListTotals& t = *lists->totals;
+        t.roomGross = t.roomNet = t.roomRentableNet = 0;
+        visitRows(lists->rooms, [&](const Record& r) {
+            t.roomGross += r.real(ROM::BRUTTO_AREAL);
+            t.roomNet += r.real(ROM::NETTO_AREAL);
+            t.roomRentableNet += roomRentableNet(roomFlags(r), r.real(ROM::NETTO_AREAL));
+        });
+        gross->setText(area(t.roomGross));
+        net->setText(area(t.roomNet));
+        rentNet->setText(area(t.roomRentableNet));
+        lists->told();
+    };
+    sumOnReload(list, compute);
+}
+
+QCoro::Task<> addDocuments(QPointer<ui::BrowseWindow> list, QPointer<ui::FormWindow> form, QStringList files)
+{
+    if (files.isEmpty())
+        files << QString();
+    for (const QString& file : files) {
+        if (!list || !form || !form->storedRecord() || list->mode() == ui::View)
+            co_return;
+        auto context = list->contextPointer();
+        primeBuildingDocument(context->record(Tables::Dokumenter),
+                              form->storedRecord()->text(BYG::BYGNING_NR), file);
+        const ui::Callee callee = keepingBuilding(ui::Callee(ui::ProcedureId::FormDokument));
+        if (co_await ui::call(context, callee, ui::Insert) == ui::Completed && list)
+            list->model().reloadAt(context->record(Tables::Dokumenter));
+    }
+}
+
+QCoro::Task<> addDrawings(QPointer<ui::BrowseWindow> list, QPointer<ui::FormWindow> form, QStringList files)
+{
+    if (files.isEmpty())
+        files << QString();
+    for (const QString& file : files) {
+        if (!list || !form || !form->storedRecord() || list->mode() == ui::View)
+            co_return;
+        auto context = list->contextPointer();
+        if (!primeDrawing(context->record(Tables::Tegninger),
+                          {form->storedRecord()->text(BYG::BYGNING_NR), shell::glo().Tegning_kategori.text(),
+                           file, false}))
+            co_return;
+        const ui::Callee callee = keepingBuilding(ui::Callee(ui::ProcedureId::FormTegning));
+        if (co_await ui::call(context, callee, ui::Insert) == ui::Completed && list)
+            list->model().reloadAt(context->record(Tables::Tegninger));
+    }
+}
+
+// "&Ny" of the drawings and documents lists primes the new record itself, and files dropped on them become
+// one new record each.
+void primedInsert(ui::BrowseWindow* list, ui::FormWindow& form,
+                  QCoro::Task<> (*add)(QPointer<ui::BrowseWindow>, QPointer<ui::FormWindow>, QStringList))
+{
+    QPointer<ui::BrowseWindow> l(list);
+    QPointer<ui::FormWindow> f(&form);
+    QObject::disconnect(list->insertButton(), &QPushButton::clicked, nullptr, nullptr);
+    QObject::connect(list->insertButton(), &QPushButton::clicked, list, [l, f, add] { add(l, f, {}); });
+    auto* drop = new ui::FileDrop(list->table());
+    QObject::connect(drop, &ui::FileDrop::dropped, list, [l, f, add](const QStringList& files) {
+        if (f && f->storedRecord() && !f->readOnly())
+            add(l, f, files);
+    });
+}
+
+void addInfo(QWidget* page, const QString& text, QHBoxLayout* row)
+{
+    auto* info = new QLabel(page);
+    info->setPixmap(ui::Icons::get(u"Info").pixmap(16, 16));
+    info->setToolTip(text);
+    row->addWidget(info);
+    row->addWidget(new QLabel(text, page));
+}
+
+void addDrawingsList(std::shared_ptr<Lists> lists, QWidget* page)
+{
+    ui::FormWindow& form = *lists->form;
+    auto* top = new QHBoxLayout;
+    auto* category = new QComboBox(page);
+    category->addItems(shell::choiceLists().drawingCategories);
+    category->setCurrentText(shell::glo().Tegning_kategori.text());
+    top->addWidget(new QLabel(QStringLiteral("Tegningskategori:"), page));
+    top->addWidget(category);
+    top->addStretch(1);
+    addInfo(page, QStringLiteral("Dra og slipp tegningsfiler fra Windows utforsker"), top);
+    layoutOf(page)->addRow(top);
+    ui::BrowseSpec desc = childSpec(Tables::Tegninger, TEG::TEGNING_KEY2);
+    desc.columns = {
+        {TEG::TEGNINGENS_NR, QStringLiteral("Tegningens nr\nTegning betegnelse"), QStringLiteral("@s50"), 200,
+         false},
+        {TEG::MAALESTOKK, QStringLiteral("Målestokk\nRev. nr"), QStringLiteral("@s20"), 80, false},
+        {TEG::REVIDERT_DATO, QStringLiteral("Rev. dato"), QStringLiteral("@d6B"), 45, false},
+    };
+    desc.columns[0].lower = TEG::TEGNING_BETEGNELSE;
+    desc.columns[0].lowerPicture = QStringLiteral("@s50");
+    desc.columns[1].lower = TEG::REVIDERT_NR;
+    desc.columns[1].lowerPicture = QStringLiteral("@n3B");
+    desc.rule = [](const Record& r) {
+        const QString c = shell::glo().Tegning_kategori.text().trimmed();
+        return c.isEmpty() || c.compare(QLatin1String("Alle"), Qt::CaseInsensitive) == 0 ||
+               Record::clipText(r.text(TEG::TEGNING_KATEGORI)).trimmed().compare(c, Qt::CaseInsensitive) == 0;
+    };
+    desc.form = keepingBuilding(ui::ProcedureId::FormTegning);
+    ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "tegninger");
+    paleGreenRows(list->table());
+    lists->drawings = list;
+    primedInsert(list, form, addDrawings);
+    QObject::connect(category, &QComboBox::currentTextChanged, list, [lists](const QString& text) {
+        shell::glo().Tegning_kategori = text;
+        lists->drawings->refresh();
+    });
+    QPointer<ui::BrowseWindow> l(list);
+    QPushButton* open = list->addButton(QStringLiteral("Åpne tegning"),
+                                        QStringLiteral("Åpne tegningen i program tilknyttet filtypen"));
+    QObject::connect(open, &QPushButton::clicked, list, [l] {
+        if (const Record* r = l ? l->currentRecord() : nullptr)
+            openStoredFile(r->text(TEG::FILNAVN));
+    });
+    QPushButton* explorer = list->addButton(QString(), QStringLiteral("Windows utfosker tegningskatalog"));
+    explorer->setIcon(ui::Icons::get(u"Explorer"));
+    QObject::connect(explorer, &QPushButton::clicked, list, [] {
+        shell::Aapne_katalog(data::DataLayer::currentDataset().text(DAT::TEGNINGSFILER));
+    });
+}
+
+void addDocumentsList(std::shared_ptr<Lists> lists, QWidget* page)
+{
+    ui::FormWindow& form = *lists->form;
+    auto* top = new QHBoxLayout;
+    addInfo(page, QStringLiteral("Dra og slipp dokumenter fra Windows utforsker"), top);
+    top->addStretch(1);
+    layoutOf(page)->addRow(top);
+    ui::BrowseSpec desc = childSpec(Tables::Dokumenter, DOK::DOKUMENT_KEY3);
+    desc.icons = documentIcons();
+    desc.columns = {{DOK::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s50"), 200, false}};
+    desc.columns[0].icon = [](const Record& r) { return documentIcon(r.text(DOK::FILNAVN)); };
+    desc.form = keepingBuilding(ui::ProcedureId::FormDokument);
+    ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "dokumenter");
+    lists->documents = list;
+    primedInsert(list, form, addDocuments);
+    QPointer<ui::BrowseWindow> l(list);
+    QPushButton* open = list->addButton(QString(), QStringLiteral("Åpne valgt dokument"));
+    open->setIcon(ui::Icons::get(u"DOK"));
+    QObject::connect(open, &QPushButton::clicked, list, [l] {
+        if (const Record* r = l ? l->currentRecord() : nullptr)
+            openStoredFile(r->text(DOK::FILNAVN));
+    });
+    QPushButton* explorer = list->addButton(QString(), QStringLiteral("Windows utfosker dokumentkatalog"));
+    explorer->setIcon(ui::Icons::get(u"Explorer"));
+    QObject::connect(explorer, &QPushButton::clicked, list, [] {
+        shell::Aapne_katalog(data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER));
+    });
+    auto* comment = new QPlainTextEdit(page);
+    comment->setReadOnly(true);
+    comment->setMaximumHeight(comment->fontMetrics().height() * 4 + 12);
+    comment->setToolTip(QStringLiteral("Eventuell kommentar"));
+    layoutOf(page)->addRow(QStringLiteral("Kommentar:"), comment);
+    const auto show = [l, comment] {
+        const Record* r = l ? l->currentRecord() : nullptr;
+        // The rows of a list carry no memo: the comment is read with the whole record.
+        Record full = r ? *r : Record();
+        const bool read = r && l->context().data().file(Tables::Dokumenter).readPosition(r->position, full);
+        comment->setPlainText(read ? full.text(DOK::KOMMENTAR) : QString());
+    };
+    QObject::connect(list, &ui::BrowseWindow::rowChanged, comment, show);
+    // The list places itself on its row after the rows are read: the comment follows then.
+    QObject::connect(&list->model(), &QAbstractItemModel::modelReset, comment,
+                     [comment, show] { QTimer::singleShot(0, comment, show); });
+    QObject::connect(list->table()->selectionModel(), &QItemSelectionModel::selectionChanged, comment, show);
+    QTimer::singleShot(0, comment, show); // the list has read its rows already
+}
+
+} // namespace
+
+namespace {
+
+// Inside a run: the rooms summed into the form's buffer as the summation puts
+// them, and the same areas into the building as stored, leaving its other
+// fields as they are there; the buffer then counts as that stored row.
+bool storeSummedAreas(ui::FormWindow& form)
+{
+    data::DataLayer& layer = form.context().data();
+    Record& building = form.record();
+    const Record before = building;
+    if (Sum_bygningsareal(layer, building.text(BYG::BYGNING_NR), false) != SumOutcome::Applied) {
+        building = before;
+        return false;
+    }
+    const Record summed = building;
+    // The building as stored now (an earlier toggle may have written it since the form read it).
+    data::KeyRead read;
+    read.key = BYG::BYGNING_KEY1;
+    read.range = {form.storedRecord()->value(BYG::BYGNING_NR)};
+    read.limit = 1;
+    std::vector<Record> rows = layer.file(Tables::Bygning).read(read);
+    if (rows.empty()) {
+        building = before;
+        return false;
+    }
+    Record stored = std::move(rows.front());
+    for (data::FieldRef f :
+         {BYG::BRUTTOAREAL, BYG::NETTOAREAL, BYG::BRUTTO_NETTO, BYG::UTLEIBART_AREAL_NETTO,
+          BYG::UTLEIBART_AREAL_BRUTTO, BYG::BRUTTO_NETTO_LEIE, BYG::YTTERVEGG_AREAL, BYG::ANTALL_DORER,
+          BYG::RENHOLDT_AREAL, BYG::ANTALL_VINDUER, BYG::OPPVARMET_AREAL})
+        stored.set(f, summed.value(f));
+    building = stored;
+    const bool ok = data::ok(layer.file(Tables::Bygning).update());
+    const Record written = building;
+    building = ok ? summed : before;
+    if (ok) {
+        building.version = written.version;
+        building.position = written.position;
+    }
+    return ok;
+}
+
+} // namespace
+
+bool applyRoomToggle(ui::FormWindow& form, const Record& room, RoomToggle toggle)
+{
+    if (form.readOnly())
+        return false;
+    Record changed = room;
+    if (!toggleRoom(changed, toggle))
+        return false;
+    data::DataLayer& layer = form.context().data();
+    const bool summed = shell::glo().Kalkuler_rom != 0 && form.storedRecord();
+    if (!layer.beginRun({Tables::Rom, Tables::Bygning}))
+        return false;
+    data::FileManager& rooms = layer.file(Tables::Rom);
+    rooms.record() = changed;
+    bool ok = data::ok(rooms.update());
+    if (ok && summed)
+        ok = storeSummedAreas(form);
+    if (!layer.endRun(ok) || !ok) {
+        platform::messages().ask(QStringLiteral("Rommet ble ikke lagret."));
+        return false;
+    }
+    form.refreshControls();
+    return true;
+}
+
+bool sumRoomsIntoBuilding(ui::FormWindow& form)
+{
+    if (form.readOnly() || !form.storedRecord())
+        return false;
+    data::DataLayer& layer = form.context().data();
+    if (!layer.beginRun({Tables::Rom, Tables::Bygning}))
+        return false;
+    const bool ok = storeSummedAreas(form);
+    if (!layer.endRun(ok) || !ok)
+        return false;
+    form.refreshControls();
+    return true;
+}
+
+void addBuildingLists(ui::FormWindow& form, const BuildingListPages& pages,
+                      std::shared_ptr<BuildingListTotals> totals)
+{
+    auto lists = std::make_shared<Lists>();
+    lists->form = &form;
+    lists->totals = std::move(totals);
+    if (pages.parts)
+        addParts(lists, pages.parts);
+    if (pages.investments)
+        addInvestments(lists, pages.investments);
+    if (pages.leaseObjects)
+        addLeaseObjects(lists, pages.leaseObjects);
+    if (pages.rooms)
+        addRooms(lists, pages.rooms);
+    if (pages.drawings)
+        addDrawingsList(lists, pages.drawings);
+    if (pages.documents)
+        addDocumentsList(lists, pages.documents);
+    std::weak_ptr<Lists> weak = lists;
+    lists->filters.changed = [weak] {
+        const std::shared_ptr<Lists> l = weak.lock();
+        if (!l)
+            return;
+        if (l->leaseObjects)
+            l->leaseObjects->refresh();
+        if (l->rooms)
+            l->rooms->refresh();
+        if (l->form)
+            l->form->refreshControls();
+    };
+    // The lists' own connections keep what they share alive as long as they are.
+}
+
+} // namespace eira::property

@@ -1,0 +1,418 @@
+#include "property/Drawings.h"
+
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/FileManager.h"
+#include "platform/FileDialogs.h"
+#include "platform/core/PathMap.h"
+#include "property/core/DocumentFiles.h"
+#include "shell/ChoiceLists.h"
+#include "shell/FileNames.h"
+#include "shell/Globals.h"
+#include "shell/ShellOpen.h"
+#include "ui/BrowseWindow.h"
+#include "ui/Entries.h"
+#include "ui/FileDrop.h"
+#include "ui/FormWindow.h"
+#include "ui/Icons.h"
+#include "ui/Lookup.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace eira::property {
+
+namespace {
+
+using data::Record;
+
+// The key the form's fields take their value from the record saved last in the same window.
+const QKeySequence kHistoryKey(Qt::CTRL | Qt::SHIFT | Qt::Key_H);
+
+void bold(QLineEdit* entry)
+{
+    QFont f = entry->font();
+    f.setBold(true);
+    entry->setFont(f);
+}
+
+// "..." beside a file name: an open dialog on every file (also those without
+// a type), starting at the file or else in `directory`. A cancelled dialog
+// keeps the name the record holds.
+void addFileButton(ui::FormWindow& form, QLineEdit* entry, data::FieldRef field, const QString& title,
+                   const QString& tip, std::function<QString()> directory)
+{
+    QPointer<ui::FormWindow> self(&form);
+    auto* b = new QToolButton(&form);
+    b->setText(QStringLiteral("..."));
+    b->setToolTip(tip);
+    b->setEnabled(!form.readOnly());
+    form.addBeside(entry, b);
+    QObject::connect(b, &QToolButton::clicked, &form, [self, field, title, directory] {
+        self->takeOverEntry();
+        const QString stored = Record::clipText(self->record().text(field)).trimmed();
+        const QString start =
+            stored.isEmpty() ? directory() : platform::PathMap::workstation().toLocal(stored);
+        const std::optional<QString> chosen =
+            platform::fileDialogs().chooseFile(title, QStringLiteral("Alle filer|*.*"), start);
+        if (!chosen)
+            return;
+        self->record().set(field, *chosen);
+        self->refreshControls();
+    });
+}
+
+QString drawingDirectory()
+{
+    const QString d = Record::clipText(data::DataLayer::currentDataset().text(DAT::TEGNINGSFILER)).trimmed();
+    return d.isEmpty() ? QString() : platform::PathMap::workstation().toLocal(d);
+}
+
+QString documentDirectory()
+{
+    const QString d = Record::clipText(data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER)).trimmed();
+    return d.isEmpty() ? QString() : platform::PathMap::workstation().toLocal(d);
+}
+
+const ui::Lookup kBuildings{Tables::Bygning, BYG::BYGNING_KEY1, BYG::BYGNING_NR,
+                            ui::ProcedureId::SelectBygninger, BYG::BYGGNAVN};
+
+// Drawing categories a drawing can have: the list without "Alle".
+QStringList drawingCategories()
+{
+    QStringList out = shell::choiceLists().drawingCategories;
+    out.removeIf([](const QString& c) {
+        return c.trimmed().compare(QLatin1String("Alle"), Qt::CaseInsensitive) == 0;
+    });
+    return out;
+}
+
+void buildDocumentForm(ui::FormWindow& form)
+{
+    QLineEdit* year = form.addEntry(QStringLiteral("Dokument:"), DOK::AAR, QStringLiteral("@s4"));
+    QLineEdit* number = form.addEntry(QString(), DOK::DOKUMENT_NR, QStringLiteral("@n9.B"));
+    for (QLineEdit* e : {year, number}) {
+        ui::showAsReadOnly(e);
+        bold(e);
+    }
+    form.addBeside(year, number);
+    form.addEntry(QStringLiteral("Beskrivelse:"), DOK::BESKRIVELSE, QStringLiteral("@s50"))
+        ->setToolTip(QStringLiteral("Beskrivelse av dokumentet"));
+    QLineEdit* file = form.addEntry(QStringLiteral("Filnavn:"), DOK::FILNAVN, QStringLiteral("@s200"));
+    file->setToolTip(QStringLiteral("Navn på datafil"));
+    file->setMinimumWidth(file->fontMetrics().averageCharWidth() * 60);
+    addFileButton(form, file, DOK::FILNAVN, QStringLiteral("Dokumentfiler"), QStringLiteral("Velg filnavn"),
+                  documentDirectory);
+    form.addMemo(QStringLiteral("Kommentar:"), DOK::KOMMENTAR)
+        ->setToolTip(QStringLiteral("Eventuell kommentar"));
+}
+
+void buildDrawingForm(ui::FormWindow& form)
+{
+    QPointer<ui::FormWindow> self(&form);
+    if (form.request() == ui::Insert)
+        applyLastDrawingCategory(form.record());
+    ui::showAsReadOnly(form.addEntry(QStringLiteral("Tegning nr:"), TEG::TEGNING_NR, QStringLiteral("@n_9")));
+    QLineEdit* building =
+        form.addEntry(QStringLiteral("Bygning nr:"), TEG::BYGNING_NR, QStringLiteral("@s11"));
+    ui::showAsReadOnly(building);
+    auto* name = new QLabel(&form);
+    name->setMinimumWidth(name->fontMetrics().averageCharWidth() * 40);
+    form.addBeside(building, name);
+    QObject::connect(&form, &ui::FormWindow::refreshed, name, [self, name] {
+        name->setText(kBuildings.nameFor(self->context().data(), self->record().value(TEG::BYGNING_NR)));
+    });
+    form.addDropList(QStringLiteral("Tegning kategori:"), TEG::TEGNING_KATEGORI, drawingCategories())
+        ->setToolTip(QStringLiteral("Kategori tegning"));
+    form.addEntry(QStringLiteral("Oppdrag nr:"), TEG::OPPDRAG_NR, QStringLiteral("@s10"))
+        ->setToolTip(QStringLiteral("Oppdragets nr"));
+    form.addEntry(QStringLiteral("Tegningens nr:"), TEG::TEGNINGENS_NR, QStringLiteral("@s50"))
+        ->setToolTip(QStringLiteral("Tegningens nummer (angitt på tegningen)"));
+    form.addEntry(QStringLiteral("Tegning betegnelse:"), TEG::TEGNING_BETEGNELSE, QStringLiteral("@s50"))
+        ->setToolTip(QStringLiteral("Tegning betegnelse"));
+    form.addEntry(QStringLiteral("Målestokk:"), TEG::MAALESTOKK, QStringLiteral("@s20"))
+        ->setToolTip(QStringLiteral("Målestokk"));
+    form.addEntry(QStringLiteral("Revidert nr:"), TEG::REVIDERT_NR, QStringLiteral("@n3B"))
+        ->setToolTip(QStringLiteral("Revisjonsnummer"));
+    form.addEntry(QStringLiteral("Revidert dato:"), TEG::REVIDERT_DATO, QStringLiteral("@d6B"))
+        ->setToolTip(QStringLiteral("Sist revidert"));
+    QLineEdit* file = form.addEntry(QStringLiteral("Filnavn:"), TEG::FILNAVN, QStringLiteral("@s200"));
+    file->setToolTip(QStringLiteral("Filnavn"));
+    file->setMinimumWidth(file->fontMetrics().averageCharWidth() * 60);
+    addFileButton(form, file, TEG::FILNAVN, QStringLiteral("Velg tegningsfile"),
+                  QStringLiteral("Velg tegningsfile"), drawingDirectory);
+    form.addRegistration(nullptr, QStringLiteral("@d6B"));
+    // The category confirmed last is what the next new drawing starts with.
+    QObject::connect(&form, &ui::FormWindow::saved, &form, [self] {
+        if (self->request() != ui::Delete)
+            lastDrawingCategory() = self->record().text(TEG::TEGNING_KATEGORI);
+    });
+}
+
+} // namespace
+
+void openStoredFile(const QString& path)
+{
+    shell::Aapne_fil_verb(QStringLiteral("Open"), path);
+}
+
+void paleGreenRows(QTableView* table)
+{
+    QPalette p = table->palette();
+    p.setColor(QPalette::AlternateBase, QColor(0xE1, 0xFF, 0xE1));
+    table->setPalette(p);
+    table->setAlternatingRowColors(true);
+}
+
+namespace {
+
+// The document and drawing forms: called with the record their caller primed.
+ui::FormSpec fileFormSpec(const QString& procedure, const QString& title, data::TableRef table,
+                          const QString& rights, std::function<void(ui::FormWindow&)> build)
+{
+    ui::FormSpec desc;
+    desc.procedure = procedure;
+    desc.title = title;
+    desc.table = table;
+    desc.rightsName = rights;
+    desc.historyKey = kHistoryKey;
+    desc.saveButton = false;
+    desc.keepPriming = true;
+    desc.build = std::move(build);
+    return desc;
+}
+
+} // namespace
+
+QCoro::Task<> FormDokument(std::shared_ptr<ui::Context> context)
+{
+    co_await ui::FormWindow::run(std::move(context),
+                                 fileFormSpec(QStringLiteral("FormDokument"), QStringLiteral("Dokument"),
+                                              Tables::Dokumenter, QStringLiteral("Dokumenter"),
+                                              buildDocumentForm));
+}
+
+QCoro::Task<> FormTegning(std::shared_ptr<ui::Context> context)
+{
+    ui::FormSpec desc = fileFormSpec(QStringLiteral("FormTegning"), QStringLiteral("Tegning"),
+                                     Tables::Tegninger, QStringLiteral("Tegninger"), buildDrawingForm);
+    desc.deleteText = QStringLiteral("Tast OK for å slette");
+    co_await ui::FormWindow::run(std::move(context), std::move(desc));
+}
+
+namespace {
+
+// A new drawing of the chosen building, through the drawing form: "&Ny",
+// "Kopi" (the highlighted drawing's values) or one dropped file.
+QCoro::Task<> addDrawing(QPointer<ui::BrowseWindow> list, bool copy, QString droppedFile)
+{
+    if (!list || list->mode() == ui::View)
+        co_return;
+    auto context = list->contextPointer();
+    Record& drawing = context->record(Tables::Tegninger);
+    if (copy) {
+        const Record* current = list->currentRecord();
+        if (!current)
+            co_return;
+        drawing = *current;
+    }
+    if (!primeDrawing(drawing, {shell::glo().Bygning_nr.text(), shell::glo().Tegning_kategori.text(),
+                                droppedFile, copy}))
+        co_return;
+    const ui::Callee form(FormTegning);
+    const quint8 answer = co_await ui::call(context, form, ui::Insert);
+    if (list && answer == ui::Completed) {
+        // Read afresh from the start: the building or the category may have changed since.
+        list->refresh();
+        if (const int row = list->model().rowOf(context->record(Tables::Tegninger).position); row >= 0)
+            list->setCurrentRow(row);
+    }
+}
+
+QCoro::Task<> addDroppedDrawings(QPointer<ui::BrowseWindow> list, QStringList files)
+{
+    for (const QString& file : files) {
+        if (!list)
+            co_return;
+        co_await addDrawing(list, false, file);
+    }
+}
+
+QCoro::Task<> chooseBuilding(QPointer<ui::BrowseWindow> list, QPointer<QLineEdit> entry, bool always)
+{
+    if (!list)
+        co_return;
+    auto context = list->contextPointer();
+    const QString typed = entry ? entry->text().trimmed() : QString();
+    if (!always) {
+        if (typed.isEmpty()) {
+            shell::glo().Bygning_nr = QString();
+            list->refresh();
+            co_return;
+        }
+        // The number as typed or as its main part, right-justified as numbers are kept.
+        for (const QString& number : {typed.rightJustified(9), typed})
+            if (const std::optional<Record> found = kBuildings.find(context->data(), number)) {
+                shell::glo().Bygning_nr = found->text(BYG::BYGNING_NR);
+                list->refresh();
+                co_return;
+            }
+    }
+    Record& building = context->record(Tables::Bygning);
+    building.clear();
+    building.set(BYG::BYGNING_NR, always ? shell::glo().Bygning_nr.text() : typed);
+    const ui::Callee select(ui::ProcedureId::SelectBygninger);
+    const quint8 answer = co_await ui::call(context, select, ui::Select);
+    if (!list)
+        co_return;
+    if (answer == ui::Completed)
+        shell::glo().Bygning_nr = context->record(Tables::Bygning).text(BYG::BYGNING_NR);
+    else if (!always && entry)
+        entry->setFocus();
+    if (answer == ui::Completed || always)
+        list->refresh();
+}
+
+} // namespace
+
+QCoro::Task<> BrowTegninger(std::shared_ptr<ui::Context> context)
+{
+    shell::Sett_filnavn(context->data());
+    ui::BrowseSpec desc;
+    desc.procedure = QStringLiteral("BrowTegninger");
+    desc.title = QStringLiteral("Tegninger");
+    desc.icon = QStringLiteral("Tegning");
+    desc.table = Tables::Tegninger;
+    desc.orders = {{QString(), TEG::TEGNING_KEY2}};
+    desc.filterEntry = false;
+    desc.columns = {
+        // The whole number: the first eight characters of a right-justified number would show a wrong one.
+        {TEG::BYGNING_NR, QStringLiteral("Bygn. nr"), QStringLiteral("@s11"), 32, false},
+        {TEG::OPPDRAG_NR, QStringLiteral("Oppdrag nr"), QStringLiteral("@s10"), 43, false},
+        {TEG::TEGNINGENS_NR, QStringLiteral("Tegningens nr\nTegning betegnelse"), QStringLiteral("@s50"), 200,
+         false},
+        {TEG::MAALESTOKK, QStringLiteral("Målestokk"), QStringLiteral("@s20"), 80, false},
+    };
+    desc.columns[2].lower = TEG::TEGNING_BETEGNELSE;
+    desc.columns[2].lowerPicture = QStringLiteral("@s50");
+    desc.form = FormTegning;
+    desc.range = [](ui::Context&) {
+        const QString building = shell::glo().Bygning_nr.text();
+        return building.trimmed().isEmpty() ? QVariantList{} : QVariantList{building};
+    };
+    desc.rule = [](const Record& r) {
+        const QString category = shell::glo().Tegning_kategori.text().trimmed();
+        return category.isEmpty() || category.compare(QLatin1String("Alle"), Qt::CaseInsensitive) == 0 ||
+               Record::clipText(r.text(TEG::TEGNING_KATEGORI))
+                       .trimmed()
+                       .compare(category, Qt::CaseInsensitive) == 0;
+    };
+    desc.style = [](const Record& r, int column, int role) -> QVariant {
+        if (role == Qt::ForegroundRole && column == 3)
+            return QBrush(QColor(0x80, 0x80, 0x80));
+        Q_UNUSED(r);
+        return {};
+    };
+    desc.insertTip = QStringLiteral("Ny tegning");
+    auto* list = new ui::BrowseWindow(context, std::move(desc));
+    QPointer<ui::BrowseWindow> self(list);
+    paleGreenRows(list->table());
+
+    // The building and the category above the list.
+    auto* header = new QHBoxLayout;
+    auto* numberLabel = new QLabel(QStringLiteral("Bygning nr:"), list);
+    auto* number = new QLineEdit(list);
+    number->setMaxLength(11);
+    number->setToolTip(QStringLiteral("Bygning nr"));
+    number->setFixedWidth(number->fontMetrics().averageCharWidth() * 14);
+    number->setText(shell::glo().Bygning_nr.text().trimmed());
+    numberLabel->setBuddy(number);
+    auto* pick = new QToolButton(list);
+    pick->setText(QStringLiteral("..."));
+    pick->setToolTip(QStringLiteral("Tabell bygninger"));
+    pick->setEnabled(kBuildings.list.available());
+    auto* name = new QLabel(list);
+    name->setMinimumWidth(name->fontMetrics().averageCharWidth() * 40);
+    auto* categoryLabel = new QLabel(QStringLiteral("Tegn.kategori:"), list);
+    auto* category = new QComboBox(list);
+    category->addItems(shell::choiceLists().drawingCategories);
+    category->setCurrentText(shell::glo().Tegning_kategori.text());
+    categoryLabel->setBuddy(category);
+    header->addWidget(numberLabel);
+    header->addWidget(number);
+    header->addWidget(pick);
+    header->addWidget(name);
+    header->addStretch(1);
+    header->addWidget(categoryLabel);
+    header->addWidget(category);
+    static_cast<QVBoxLayout*>(list->layout())->insertLayout(0, header);
+    auto* info = new QLabel(list);
+    info->setPixmap(ui::Icons::get(u"Info").pixmap(16, 16));
+    auto* infoText = new QLabel(QStringLiteral("Dra og slipp tegningsfiler fra Windows utforsker"), list);
+    auto* infoRow = new QHBoxLayout;
+    infoRow->addWidget(info);
+    infoRow->addWidget(infoText);
+    infoRow->addStretch(1);
+    static_cast<QVBoxLayout*>(list->layout())->insertLayout(2, infoRow);
+
+    const auto showBuilding = [self, number, name] {
+        number->setText(shell::glo().Bygning_nr.text().trimmed());
+        name->setText(kBuildings.nameFor(self->context().data(), shell::glo().Bygning_nr.text()));
+    };
+    showBuilding();
+    QObject::connect(&list->model(), &QAbstractItemModel::modelReset, list, showBuilding);
+    QObject::connect(number, &QLineEdit::editingFinished, list, [self, number] {
+        if (!number->isModified())
+            return;
+        number->setModified(false);
+        chooseBuilding(self, number, false);
+    });
+    QObject::connect(pick, &QToolButton::clicked, list,
+                     [self, number] { chooseBuilding(self, number, true); });
+    QObject::connect(category, &QComboBox::currentTextChanged, list, [self](const QString& text) {
+        shell::glo().Tegning_kategori = text;
+        self->refresh();
+    });
+
+    // "&Ny" and "Kopi" make a drawing of the chosen building only.
+    if (QPushButton* insert = list->insertButton()) {
+        QObject::disconnect(insert, &QPushButton::clicked, nullptr, nullptr);
+        QObject::connect(insert, &QPushButton::clicked, list, [self] { addDrawing(self, false, {}); });
+    }
+    QPushButton* copy = list->addButton(QStringLiteral("Kopi"), QStringLiteral("Kopier tegningen"));
+    copy->setEnabled(list->mode() != ui::View && list->desc().form.available());
+    QObject::connect(copy, &QPushButton::clicked, list, [self] { addDrawing(self, true, {}); });
+    QPushButton* open = list->addButton(QStringLiteral("Åpne tegning"),
+                                        QStringLiteral("Åpne tegningen i program tilknyttet filtypen"));
+    QObject::connect(open, &QPushButton::clicked, list, [self] {
+        if (const Record* r = self->currentRecord())
+            openStoredFile(r->text(TEG::FILNAVN));
+    });
+    QPushButton* explorer = list->addButton(QString());
+    explorer->setIcon(ui::Icons::get(u"Explorer"));
+    explorer->setToolTip(QStringLiteral("Windows utfosker tegningskatalog"));
+    QObject::connect(explorer, &QPushButton::clicked, list, [] {
+        shell::Aapne_katalog(data::DataLayer::currentDataset().text(DAT::TEGNINGSFILER));
+    });
+    auto* drop = new ui::FileDrop(list->table());
+    QObject::connect(drop, &ui::FileDrop::dropped, list, [self](const QStringList& files) {
+        if (shell::glo().Bygning_nr.text().trimmed().isEmpty())
+            return;
+        addDroppedDrawings(self, files);
+    });
+    co_await list->runModal();
+}
+
+} // namespace eira::property

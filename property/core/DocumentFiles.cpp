@@ -1,0 +1,85 @@
+#include "property/core/DocumentFiles.h"
+
+#include "data/Fields.h"
+#include "data/Record.h"
+#include "platform/core/StoredPath.h"
+#include "property/core/BuildingListRules.h"
+
+#include <QDate>
+
+#include <QStringList>
+
+namespace eira::property {
+
+int documentIcon(const QString& fileName)
+{
+    // In the order the types are tested; the first that equals gives the icon.
+    static const struct {
+        const char* type;
+        int icon;
+    } kTypes[] = {{"DOC", 2}, {"PPT", 3}, {"PDF", 4}, {"PRJ", 5}, {"XLS", 6},
+                  {"AVI", 7}, {"MPG", 7}, {"MP3", 7}, {"WAV", 7}, {"EXE", 8}};
+    const QString type = platform::Filtype(fileName);
+    for (const auto& t : kTypes)
+        if (type == QLatin1String(t.type))
+            return t.icon;
+    return 1;
+}
+
+QStringList documentIcons()
+{
+    return {QStringLiteral("~Dok.ico"), QStringLiteral("~Doc.ico"), QStringLiteral("~PPT.ico"),
+            QStringLiteral("~Pdf.ico"), QStringLiteral("~Prj.ico"), QStringLiteral("~Xls.ico"),
+            QStringLiteral("~Mmp.ico"), QStringLiteral("~Pc.ico")};
+}
+
+QString& lastDrawingCategory()
+{
+    static QString category;
+    return category;
+}
+
+bool primeDrawing(data::Record& drawing, const DrawingPriming& how)
+{
+    if (data::Record::clipText(how.building).trimmed().isEmpty())
+        return false;
+    if (how.copy) {
+        // The copy is a drawing of its own: numbered and stamped when it is stored.
+        drawing.set(TEG::TEGNING_NR, 0);
+        drawing.set(TEG::REG_DATO, 0);
+        drawing.set(TEG::REG_IDENT, QString());
+    } else {
+        drawing.clear();
+    }
+    drawing.set(TEG::BYGNING_NR, how.building);
+    const QString category = newDrawingCategory(data::Record::clipText(how.category));
+    if (!category.isEmpty()) {
+        drawing.set(TEG::TEGNING_KATEGORI, category);
+        if (!how.copy)
+            drawing.set(TEG::TEGNING_BETEGNELSE, category);
+    }
+    if (!how.droppedFile.isEmpty()) {
+        drawing.set(TEG::FILNAVN, how.droppedFile);
+        drawing.set(TEG::TEGNINGENS_NR, droppedFileTitle(how.droppedFile));
+    }
+    return true;
+}
+
+void applyLastDrawingCategory(data::Record& drawing)
+{
+    if (!lastDrawingCategory().trimmed().isEmpty())
+        drawing.set(TEG::TEGNING_KATEGORI, lastDrawingCategory());
+}
+
+void primeBuildingDocument(data::Record& document, const QString& building, const QString& droppedFile)
+{
+    document.clear();
+    document.set(DOK::AAR, QString::number(QDate::currentDate().year()));
+    document.set(DOK::BYGNING_NR, building);
+    if (!droppedFile.isEmpty()) {
+        document.set(DOK::FILNAVN, droppedFile);
+        document.set(DOK::BESKRIVELSE, droppedFileTitle(droppedFile));
+    }
+}
+
+} // namespace eira::property

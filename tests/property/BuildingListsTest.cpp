@@ -1,0 +1,334 @@
+#include "property/Buildings.h"
+
+#include "data/FileManager.h"
+#include "platform/core/DayNumber.h"
+#include "shell/ChoiceLists.h"
+#include "shell/Globals.h"
+#include "tests/support/WindowFixture.h"
+#include "ui/BrowseWindow.h"
+#include "ui/Call.h"
+#include "ui/FormWindow.h"
+#include "ui/ProcedureRegistry.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace eira;
+using data::Record;
+using test::settleUntil;
+
+namespace {
+
+class BuildingListsTest : public test::WindowFixture {
+protected:
+    BuildingListsTest()
+    {
+        resetValues();
+        shell::choiceLists().leaseStatuses = {"Alle", "Aktive", "Avsluttet"};
+        shell::choiceLists().drawingCategories = {"Alle", "Plan", "Snitt"};
+        addRow(Tables::Bygning, {{BYG::BYGNING_NR, "       12"},
+                                 {BYG::BYGGNAVN, "Hall"},
+                                 {BYG::BRUTTOAREAL, 500.0},
+                                 {BYG::NETTOAREAL, 400.0},
+                                 {BYG::BRUTTO_NETTO, 1.25},
+                                 {BYG::UTLEIBART_AREAL_BRUTTO, 400.0}});
+        addRow(Tables::Bygning, {{BYG::BYGNING_NR, "        7"}, {BYG::BYGGNAVN, "Lager"}});
+    }
+    ~BuildingListsTest() override
+    {
+        closeWindows();
+        resetValues();
+        for (ui::ProcedureId id : {ui::ProcedureId::FormRom, ui::ProcedureId::FormTegning})
+            ui::registerProcedure(id, {});
+    }
+    static void resetValues()
+    {
+        shell::Globals& g = shell::glo();
+        g.Kalkuler_rom = 0;
+        g.Kun_ledige_rom = 0;
+        g.Avtale_status = QStringLiteral("Alle");
+        g.Avtaledato_filter = platform::todayDayNumber();
+        g.Tegning_kategori = QString();
+        g.Indeks = 0;
+    }
+
+    void addRoom(const QString& nr, double gross, double net, int notRentable = 0, int notNet = 0)
+    {
+        addRow(Tables::Rom, {{ROM::BYGNING_NR, "       12"},
+                             {ROM::ROM_NR, nr},
+                             {ROM::BRUTTO_AREAL, gross},
+                             {ROM::NETTO_AREAL, net},
+                             {ROM::IKKE_UTLEIBART, notRentable},
+                             {ROM::IKKE_NETTO_AREAL, notNet}});
+    }
+    // A lease of a tenant, with one lease object of the building.
+    void addLease(int nr, bool vat, double area, qint32 start, qint32 end, int capital)
+    {
+        const QString tenant = QStringLiteral("T%1").arg(nr);
+        addRow(Tables::Leietakere, {{L_T::LEIETAKER_NR, tenant},
+                                    {L_T::NAVN, "Leietaker " + tenant},
+                                    {L_T::MVAPLIKTIG, vat ? 1 : 0}});
+        addRow(Tables::Leieavtale, {{L_A::AAR, "2026"},
+                                    {L_A::AVTALE_NR, nr},
+                                    {L_A::LEIETAKER_NR, tenant},
+                                    {L_A::AVTALE_STATUS, "Aktiv"},
+                                    {L_A::AVTALEDATO, start},
+                                    {L_A::SLUTTDATO, end}});
+        addRow(Tables::Leieavtale_bygning, {{L_B::AAR, "2026"},
+                                            {L_B::AVTALE_NR, nr},
+                                            {L_B::BYGNING_NR, "       12"},
+                                            {L_B::DEL, QString::number(nr)},
+                                            {L_B::LEIET_AREAL, area},
+                                            {L_B::KAPITALKOSTNAD, capital}});
+    }
+
+    ui::FormWindow* openBuilding(quint8 request, const QString& number = "       12")
+    {
+        context = newContext();
+        data::FileManager& file = context->data().file(Tables::Bygning);
+        file.record().clear();
+        if (request != ui::Insert) {
+            file.record().set(BYG::BYGNING_NR, number);
+            EXPECT_TRUE(file.tryFetch(BYG::BYGNING_KEY1));
+        }
+        ui::call(context, property::FormBygning, request);
+        ui::FormWindow* form = nullptr;
+        settleUntil([&] { return (form = test::windowOf<ui::FormWindow>("FormBygning")) != nullptr; });
+        return form;
+    }
+    static ui::BrowseWindow* list(QWidget* form, const char* name)
+    {
+        return form->findChild<ui::BrowseWindow*>(QString::fromLatin1(name));
+    }
+    Record storedBuilding(const QString& number)
+    {
+        for (const Record& r : storedRows(Tables::Bygning, BYG::BYGNING_KEY1))
+            if (r.text(BYG::BYGNING_NR) == number)
+                return r;
+        return {};
+    }
+    Record storedRoom(const QString& nr)
+    {
+        for (const Record& r : storedRows(Tables::Rom, ROM::ROM_KEY1))
+            if (r.text(ROM::ROM_NR) == nr)
+                return r;
+        return {};
+    }
+
+    std::shared_ptr<ui::Context> context;
+};
+
+} // namespace
+
+TEST_F(BuildingListsTest, RoomTogglesWriteTheRoomAndTheBuildingsStoredAreasTogether)
+{
+    addRoom("101", 100, 80);
+    addRoom("102", 60, 40);
+    shell::glo().Kalkuler_rom = 1;
+    ui::FormWindow* form = openBuilding(ui::Change);
+    ASSERT_NE(form, nullptr);
+    form->record().set(BYG::BYGGNAVN, "Hall (ikke lagret)");
+    ui::BrowseWindow* rooms = list(form, "rom");
+    ASSERT_NE(rooms, nullptr);
+    EXPECT_EQ(rooms->model().rowCount(), 2);
+    EXPECT_FALSE(rooms->insertButton()->isEnabled()) << "the room form is not there yet";
+
+    rooms->setCurrentRow(1);
+    messages.answer(2); // the rental-factor question: No
+    form->findChild<QToolButton*>("romUtleibart")->click();
+    settleUntil([] { return true; });
+    EXPECT_EQ(storedRoom("102").number(ROM::IKKE_UTLEIBART), 1);
+    EXPECT_EQ(storedRoom("102").number(ROM::IKKE_NETTO_AREAL), 1);
+    const Record stored = storedBuilding("       12");
+    EXPECT_DOUBLE_EQ(stored.real(BYG::UTLEIBART_AREAL_NETTO), 80)
+        << "the stored areas follow the rooms at once";
+    EXPECT_NEAR(stored.real(BYG::UTLEIBART_AREAL_BRUTTO), 80 * 1.33, 1e-9) << "160 / 120 as factor";
+    EXPECT_EQ(stored.text(BYG::BYGGNAVN), "Hall") << "nothing else of the form is stored";
+    EXPECT_DOUBLE_EQ(form->record().real(BYG::UTLEIBART_AREAL_NETTO), 80) << "the form shows the same areas";
+    EXPECT_EQ(form->record().text(BYG::BYGGNAVN), "Hall (ikke lagret)");
+
+    // A second toggle writes over the first one's write without a conflict.
+    rooms->setCurrentRow(0);
+    messages.answer(2);
+    form->findChild<QToolButton*>("romOppvarmet")->click();
+    settleUntil([] { return true; });
+    EXPECT_EQ(storedRoom("101").number(ROM::OPPVARMET_AREAL), 1);
+    EXPECT_DOUBLE_EQ(storedBuilding("       12").real(BYG::OPPVARMET_AREAL), 80 * 1.33);
+
+    // OK afterwards is no conflict with the toggles' writes.
+    form->okButton()->click();
+    settleUntil([] { return true; });
+    EXPECT_EQ(context->Svar(), ui::Completed);
+    EXPECT_EQ(storedBuilding("       12").text(BYG::BYGGNAVN), "Hall (ikke lagret)");
+
+    // A refused toggle writes nothing; a form that only shows offers none.
+    form = openBuilding(ui::Change);
+    list(form, "rom")->setCurrentRow(1);
+    form->findChild<QToolButton*>("romNettoareal")->click();
+    EXPECT_EQ(messages.last().text, "Obs! Et rom som ikke er utleibart,| kan ikke inngå i nettoarealet!");
+    EXPECT_EQ(storedRoom("102").number(ROM::IKKE_NETTO_AREAL), 1);
+    form->cancel();
+    settleUntil([] { return true; });
+    form = openBuilding(ui::View);
+    EXPECT_FALSE(form->findChild<QToolButton*>("romOppvarmet")->isEnabled());
+}
+
+TEST_F(BuildingListsTest, AFormCalledFromAListLeavesTheBuildingBeingEditedAlone)
+{
+    addRoom("101", 100, 80);
+    // A room form that reads the room's building into its own context's buffer, as a form showing
+    // the building's name may.
+    ui::registerProcedure(ui::ProcedureId::FormRom, [](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+        data::FileManager& b = c->data().file(Tables::Bygning);
+        b.record().clear();
+        b.record().set(BYG::BYGNING_NR, "        7");
+        b.tryFetch(BYG::BYGNING_KEY1);
+        // The room form stores its room: a smaller net area.
+        data::FileManager& r = c->data().file(Tables::Rom);
+        r.record() = c->record(Tables::Rom);
+        r.record().set(ROM::NETTO_AREAL, 50.0);
+        r.update();
+        c->answer(ui::Completed);
+        co_return;
+    });
+    shell::glo().Kalkuler_rom = 1;
+    messages.answer(2); // the rental-factor question: No
+    ui::FormWindow* form = openBuilding(ui::Change);
+    ASSERT_NE(form, nullptr);
+    form->record().set(BYG::BYGGNAVN, "Hall B");
+    ui::BrowseWindow* rooms = list(form, "rom");
+    ASSERT_TRUE(rooms->changeButton()->isEnabled());
+    rooms->setCurrentRow(0);
+    rooms->changeButton()->click();
+    settleUntil([] { return true; });
+    EXPECT_EQ(form->record().text(BYG::BYGNING_NR), "       12");
+    EXPECT_EQ(form->record().text(BYG::BYGGNAVN), "Hall B");
+    // Rooms summed on change: the building's areas follow the room at once, in the form and as stored.
+    EXPECT_DOUBLE_EQ(form->record().real(BYG::NETTOAREAL), 50);
+    EXPECT_DOUBLE_EQ(storedBuilding("       12").real(BYG::NETTOAREAL), 50);
+    EXPECT_EQ(storedBuilding("       12").text(BYG::BYGGNAVN), "Hall");
+    form->cancel();
+    settleUntil([] { return true; });
+    EXPECT_DOUBLE_EQ(storedBuilding("       12").real(BYG::NETTOAREAL), 50) << "Avbryt leaves them agreeing";
+}
+
+TEST_F(BuildingListsTest, InvestmentsAndPartsSumIntoTheBuildingAndItsEconomy)
+{
+    addRow(Tables::Investeringer, {{INV::BYGNING_NR, "       12"},
+                                   {INV::AAR, "2020"},
+                                   {INV::AKTIVERT_BELOP, 100000},
+                                   {INV::BOKFORT_BELOP, 80000}});
+    addRow(Tables::Investeringer, {{INV::BYGNING_NR, "       12"},
+                                   {INV::AAR, "2021"},
+                                   {INV::AKTIVERT_BELOP, 50000},
+                                   {INV::BOKFORT_BELOP, 45000}});
+    addRow(Tables::Investeringer, {{INV::BYGNING_NR, "        7"},
+                                   {INV::AAR, "2021"},
+                                   {INV::AKTIVERT_BELOP, 999},
+                                   {INV::BOKFORT_BELOP, 999}});
+    addRow(Tables::Bygning_del, {{B_D::BYGNING_NR, "       12"},
+                                 {B_D::DEL, "A"},
+                                 {B_D::UTLEIBART_AREAL_BRUTTO, 100.5},
+                                 {B_D::KAPITALKOSTNAD_M2, 1000},
+                                 {B_D::EIERS_FDV_KOSTNAD_M2, 200},
+                                 {B_D::LEIETAKERS_FDV_KOSTNAD_M2, 50}});
+    addRow(Tables::Bygning_del, {{B_D::BYGNING_NR, "       12"},
+                                 {B_D::DEL, "B"},
+                                 {B_D::UTLEIBART_AREAL_BRUTTO, 50.0},
+                                 {B_D::KAPITALKOSTNAD_M2, 900}});
+    ui::FormWindow* form = openBuilding(ui::Change);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->record().number(BYG::AKTIVERT_BELOP), 150000);
+    EXPECT_EQ(form->record().number(BYG::BOKF_VERDI), 125000);
+
+    ui::BrowseWindow* parts = list(form, "bygningsdeler");
+    ASSERT_EQ(parts->model().rowCount(), 2);
+    EXPECT_EQ(parts->model().data(parts->model().index(0, 6), Qt::DisplayRole).toString().trimmed(), "125625")
+        << "100.5 × 1000 + 100.5 × 200 + 100.5 × 50";
+    EXPECT_EQ(form->findChild<QLabel*>("sumDeler")->text(), "150,5 m2");
+
+    // Regulated to the index of the day: the selected part's capital rate and the parts' yearly sums.
+    data::Record& dat = data::DataLayer::currentDataset();
+    dat.set(DAT::REGULERT_ANDEL_KAPITAL, 80);
+    dat.set(DAT::REGULERT_ANDEL_EIERS_FDV, 100);
+    form->record().set(BYG::KAPITALKOSTNAD_M2_INDEKS, 100.0);
+    shell::glo().Indeks = 110;
+    parts->setCurrentRow(0);
+    form->refreshControls();
+    EXPECT_EQ(form->findChild<QLabel*>("kapitalkostnadRegulert")->text(), "1080");
+    shell::glo().Indeks = 0;
+    form->refreshControls();
+    EXPECT_EQ(form->findChild<QLabel*>("kapitalkostnadRegulert")->text(), "") << "no index: blank";
+}
+
+TEST_F(BuildingListsTest, TheLeaseFilterDateOnTheTabChoosesTheLeaseObjectsAndTheAreaSplit)
+{
+    const qint32 today = platform::todayDayNumber();
+    addLease(1, true, 100, today - 400, today + 400, 12000);
+    addLease(2, false, 150, today - 400, today - 10, 5000); // ended ten days ago
+    shell::glo().Avtale_status = "Aktive";
+    ui::FormWindow* form = openBuilding(ui::Change);
+    ASSERT_NE(form, nullptr);
+    ui::BrowseWindow* objects = list(form, "leieobjekter");
+    ASSERT_NE(objects, nullptr);
+    EXPECT_EQ(objects->model().rowCount(), 1);
+    EXPECT_EQ(form->findChild<QLabel*>("sumKapitalkostnad")->text(), "12000");
+    EXPECT_EQ(form->findChild<QLabel*>("ikkeUtleid")->text(), "300,0 m2");
+
+    // The date shown on the tab, not today, decides.
+    shell::glo().Avtaledato_filter = today - 20;
+    objects->refresh();
+    EXPECT_EQ(objects->model().rowCount(), 2);
+    form->refreshControls();
+    EXPECT_EQ(form->findChild<QLabel*>("utleidMedMva")->text(), "100,0 m2");
+    EXPECT_EQ(form->findChild<QLabel*>("utleidUtenMva")->text(), "150,0 m2");
+    EXPECT_EQ(form->findChild<QLabel*>("ikkeUtleid")->text(), "150,0 m2");
+}
+
+TEST_F(BuildingListsTest, DocumentsShowTheirTypeAndTheHighlightedOnesComment)
+{
+    addRow(Tables::Dokumenter, {{DOK::AAR, "2026"},
+                                {DOK::DOKUMENT_NR, 1},
+                                {DOK::BYGNING_NR, "       12"},
+                                {DOK::BESKRIVELSE, "Rapport"},
+                                {DOK::FILNAVN, "/srv/dok/rapport.pdf"},
+                                {DOK::KOMMENTAR, "Fra takstmann"}});
+    addRow(Tables::Dokumenter, {{DOK::AAR, "2026"},
+                                {DOK::DOKUMENT_NR, 2},
+                                {DOK::BYGNING_NR, "       12"},
+                                {DOK::BESKRIVELSE, "Kontrakt"},
+                                {DOK::FILNAVN, "/srv/dok/kontrakt"}});
+    ui::FormWindow* form = openBuilding(ui::Change);
+    ASSERT_NE(form, nullptr);
+    ui::BrowseWindow* documents = list(form, "dokumenter");
+    ASSERT_EQ(documents->model().rowCount(), 2);
+    settleUntil([] { return true; });
+    QPlainTextEdit* comment = nullptr;
+    for (QPlainTextEdit* e : form->findChildren<QPlainTextEdit*>())
+        if (e->toolTip() == "Eventuell kommentar" && e->isReadOnly())
+            comment = e;
+    ASSERT_NE(comment, nullptr);
+    EXPECT_EQ(comment->toPlainText(), "Fra takstmann") << "the comment of the row the list opens on";
+    documents->setCurrentRow(1);
+    EXPECT_EQ(comment->toPlainText(), "");
+    documents->setCurrentRow(0);
+    EXPECT_EQ(comment->toPlainText(), "Fra takstmann");
+    EXPECT_FALSE(documents->model().data(documents->model().index(0, 0), Qt::DecorationRole).isNull());
+}
+
+TEST_F(BuildingListsTest, TheDrawingAndDocumentListsWaitForTheFirstSave)
+{
+    ui::registerProcedure(ui::ProcedureId::FormTegning, [](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+        c->answer(ui::Cancelled);
+        co_return;
+    });
+    ui::FormWindow* form = openBuilding(ui::Insert);
+    ASSERT_NE(form, nullptr);
+    for (const char* name :
+         {"tegninger", "dokumenter", "rom", "leieobjekter", "investeringer", "bygningsdeler"})
+        EXPECT_FALSE(list(form, name)->insertButton()->isEnabled()) << name;
+    form->cancel();
+}

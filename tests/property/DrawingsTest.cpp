@@ -1,0 +1,254 @@
+#include "property/Drawings.h"
+
+#include "data/FileManager.h"
+#include "property/core/DocumentFiles.h"
+#include "shell/ChoiceLists.h"
+#include "shell/Globals.h"
+#include "tests/support/WindowFixture.h"
+#include "tests/support/Windows.h"
+#include "ui/BrowseWindow.h"
+#include "ui/Call.h"
+#include "ui/FileDrop.h"
+#include "ui/FormWindow.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using namespace eira;
+using data::Record;
+using test::settleUntil;
+
+namespace {
+
+class DrawingsTest : public test::WindowFixture {
+protected:
+    DrawingsTest()
+    {
+        resetValues();
+        shell::choiceLists().drawingCategories = {"Alle", "Kart", "Plan", "Snitt", "Fasade"};
+        shell::glo().Tegning_kategori = QStringLiteral("Plan");
+        addRow(Tables::Bygning, {{BYG::BYGNING_NR, "       12"}, {BYG::BYGGNAVN, "Hall"}});
+    }
+    ~DrawingsTest() override
+    {
+        closeWindows();
+        resetValues();
+    }
+    static void resetValues()
+    {
+        shell::glo().Bygning_nr = QString();
+        shell::glo().Tegning_kategori = QString();
+        property::lastDrawingCategory().clear();
+    }
+
+    void addDrawing(const QString& building, const QString& category, const QString& number)
+    {
+        addRow(Tables::Tegninger, {{TEG::BYGNING_NR, building},
+                                   {TEG::TEGNING_KATEGORI, category},
+                                   {TEG::TEGNINGENS_NR, number},
+                                   {TEG::FILNAVN, "/srv/tegn/" + number + ".dwg"}});
+    }
+
+    // Calls a form as a list does, with the record primed by `prime`.
+    ui::FormWindow* callForm(ui::Context::Procedure form, const QString& name, quint8 request,
+                             const std::function<void(Record&)>& prime)
+    {
+        context = newContext();
+        data::TableRef table = name == "FormTegning" ? Tables::Tegninger : Tables::Dokumenter;
+        Record& r = context->record(table);
+        r.clear();
+        prime(r);
+        ui::call(context, form, request);
+        ui::FormWindow* w = nullptr;
+        settleUntil([&] { return (w = test::windowOf<ui::FormWindow>(name)) != nullptr; });
+        return w;
+    }
+
+    static void dropOn(QWidget* list, const QList<QUrl>& urls)
+    {
+        list->findChild<ui::FileDrop*>()->drop(urls);
+        settleUntil([] { return true; });
+    }
+
+    std::shared_ptr<ui::Context> context;
+};
+
+} // namespace
+
+TEST_F(DrawingsTest, TheFormsTextsAndRightsDifferOnlyWhereTheyShould)
+{
+    const struct {
+        const char* form;
+        ui::Context::Procedure procedure;
+        int rights;
+        quint8 request;
+        const char* message;
+        bool ok;
+    } cases[] = {
+        {"FormTegning", property::FormTegning, 4, ui::Delete, "Tast OK for å slette", true},
+        {"FormDokument", property::FormDokument, 4, ui::Delete, "Tast Ok for å slette", true},
+        {"FormTegning", property::FormTegning, 2, ui::Delete, "Ikke slettetilgang!", false},
+        {"FormDokument", property::FormDokument, 1, ui::Change, "Kun lesetilgang!", false},
+        {"FormTegning", property::FormTegning, 4, ui::Insert, "Ny post vil bli lagret", true},
+        {"FormDokument", property::FormDokument, 1, ui::View, "Se på posten", true},
+    };
+    for (const auto& c : cases) {
+        setRights(c.form == QLatin1String("FormTegning") ? "Tegninger" : "Dokumenter", c.rights);
+        ui::FormWindow* form = callForm(c.procedure, c.form, c.request, [](Record&) {});
+        ASSERT_NE(form, nullptr) << c.form;
+        EXPECT_EQ(form->actionMessage()->text(), QString::fromUtf8(c.message)) << c.form << c.rights;
+        EXPECT_EQ(form->okButton()->isEnabled(), c.ok) << c.form << c.rights;
+        form->cancel();
+        settleUntil([] { return true; });
+    }
+}
+
+TEST_F(DrawingsTest, ANewDrawingKeepsItsPrimingTakesTheLastCategoryAndStampsOnOk)
+{
+    property::lastDrawingCategory() = "Snitt";
+    ui::FormWindow* form = callForm(property::FormTegning, "FormTegning", ui::Insert, [](Record& r) {
+        property::primeDrawing(r, {"       12", "Plan", "/srv/tegn/A-101.plan.dwg", false});
+    });
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->record().text(TEG::TEGNINGENS_NR), "A-101");
+    EXPECT_EQ(form->record().text(TEG::TEGNING_KATEGORI), "Snitt") << "the category confirmed last";
+    bool named = false;
+    for (QLabel* l : form->findChildren<QLabel*>())
+        named = named || l->text() == "Hall";
+    EXPECT_TRUE(named) << "the building's name beside its number";
+
+    // A cancelled file dialog keeps the file; a chosen file replaces it.
+    QToolButton* choose = nullptr;
+    for (QToolButton* b : form->findChildren<QToolButton*>())
+        if (b->toolTip() == "Velg tegningsfile")
+            choose = b;
+    ASSERT_NE(choose, nullptr);
+    dialogs.cancelNext();
+    choose->click();
+    EXPECT_EQ(form->record().text(TEG::FILNAVN), "/srv/tegn/A-101.plan.dwg");
+    EXPECT_EQ(dialogs.last().qtFilter(), "Alle filer (*)") << "files without a type are shown too";
+    dialogs.answer("/srv/tegn/B-7.dwg");
+    choose->click();
+    EXPECT_EQ(form->record().text(TEG::FILNAVN), "/srv/tegn/B-7.dwg");
+
+    form->record().set(TEG::TEGNING_KATEGORI, "Fasade");
+    form->okButton()->click();
+    settleUntil([] { return true; });
+    const std::vector<Record> rows = storedRows(Tables::Tegninger, TEG::TEGNING_KEY1);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_GT(rows[0].number(TEG::TEGNING_NR), 0);
+    EXPECT_EQ(rows[0].text(TEG::REG_IDENT), "VAKTER");
+    EXPECT_EQ(property::lastDrawingCategory(), "Fasade");
+}
+
+TEST_F(DrawingsTest, ADocumentIsNumberedInItsYearAndStamped)
+{
+    ui::FormWindow* form = callForm(property::FormDokument, "FormDokument", ui::Insert, [](Record& r) {
+        property::primeBuildingDocument(r, "       12", "/srv/dok/Skjøte.pdf");
+    });
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->record().text(DOK::BESKRIVELSE), "Skjøte");
+    form->okButton()->click();
+    settleUntil([] { return true; });
+    const std::vector<Record> rows = storedRows(Tables::Dokumenter, DOK::DOKUMENT_KEY1);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].number(DOK::DOKUMENT_NR), 1);
+    EXPECT_EQ(rows[0].text(DOK::BYGNING_NR), "       12");
+    EXPECT_EQ(rows[0].text(DOK::REG_IDENT), "VAKTER");
+    EXPECT_NE(rows[0].number(DOK::REG_DATO), 0);
+}
+
+TEST_F(DrawingsTest, TheListFollowsTheBuildingAndTheCategory)
+{
+    addRow(Tables::Bygning, {{BYG::BYGNING_NR, "        7"}, {BYG::BYGGNAVN, "Lager"}});
+    addDrawing("       12", "Plan", "P1");
+    addDrawing("       12", "Snitt", "S1");
+    addDrawing("        7", "Plan", "P2");
+    auto* list = openWindow<ui::BrowseWindow>(property::BrowTegninger, "BrowTegninger");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), "Tegninger");
+    EXPECT_EQ(list->model().rowCount(), 2) << "the plans of every building";
+
+    auto* category = list->findChild<QComboBox*>();
+    category->setCurrentText("Alle");
+    EXPECT_EQ(list->model().rowCount(), 3);
+    QLineEdit* number = nullptr;
+    for (QLineEdit* e : list->findChildren<QLineEdit*>())
+        if (e->toolTip() == "Bygning nr")
+            number = e;
+    ASSERT_NE(number, nullptr);
+    number->setText("12");
+    number->setModified(true);
+    emit number->editingFinished();
+    settleUntil([] { return true; });
+    EXPECT_EQ(shell::glo().Bygning_nr.text(), "       12");
+    EXPECT_EQ(list->model().rowCount(), 2);
+    bool named = false;
+    for (QLabel* l : list->findChildren<QLabel*>())
+        named = named || l->text() == "Hall";
+    EXPECT_TRUE(named);
+
+    // "Åpne tegning" opens the highlighted drawing's file.
+    list->setCurrentRow(0);
+    press(list, "Åpne tegning");
+    EXPECT_TRUE(desktop.opened.isEmpty()) << "a file that is not there opens nothing";
+}
+
+TEST_F(DrawingsTest, DroppedFilesEachBecomeADrawingOfTheChosenBuildingAndNeedOne)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath("A-101.plan.dwg");
+    const QString b = dir.filePath("B-2.dwg");
+    for (const QString& f : {a, b}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    auto* list = openWindow<ui::BrowseWindow>(property::BrowTegninger, "BrowTegninger");
+    ASSERT_NE(list, nullptr);
+
+    // Without a building a drop does nothing.
+    dropOn(list, {QUrl::fromLocalFile(a)});
+    EXPECT_EQ(test::windowOf<ui::FormWindow>("FormTegning"), nullptr);
+
+    // A remote address is refused whole.
+    shell::glo().Bygning_nr = "       12";
+    dropOn(list, {QUrl::fromLocalFile(a), QUrl("https://example.org/x.dwg")});
+    EXPECT_EQ(test::windowOf<ui::FormWindow>("FormTegning"), nullptr);
+    ASSERT_FALSE(messages.asked().isEmpty());
+
+    dropOn(list, {QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+    QStringList numbers;
+    for (int i = 0; i < 2; ++i) {
+        ui::FormWindow* form = nullptr;
+        ASSERT_TRUE(
+            settleUntil([&] { return (form = test::windowOf<ui::FormWindow>("FormTegning")) != nullptr; }));
+        numbers << form->record().text(TEG::TEGNINGENS_NR);
+        EXPECT_EQ(form->record().text(TEG::BYGNING_NR), "       12");
+        EXPECT_EQ(form->record().text(TEG::TEGNING_KATEGORI), "Plan");
+        form->okButton()->click();
+        // The closed form is deleted while the events are handled.
+        const QPointer<ui::FormWindow> closing(form);
+        settleUntil([&] { return !closing || !closing->isVisible(); });
+    }
+    EXPECT_EQ(numbers, (QStringList{"A-101", "B-2"}));
+    EXPECT_EQ(storedRows(Tables::Tegninger, TEG::TEGNING_KEY1).size(), 2u);
+    EXPECT_EQ(list->model().rowCount(), 2);
+
+    // "Kopi" keeps the copied drawing's description, whatever category is chosen.
+    shell::glo().Tegning_kategori = "Snitt";
+    list->setCurrentRow(0);
+    press(list, "Kopi");
+    ui::FormWindow* copy = nullptr;
+    ASSERT_TRUE(
+        settleUntil([&] { return (copy = test::windowOf<ui::FormWindow>("FormTegning")) != nullptr; }));
+    EXPECT_EQ(copy->record().text(TEG::TEGNINGENS_NR), "A-101");
+    EXPECT_EQ(copy->record().text(TEG::TEGNING_BETEGNELSE), "Plan");
+    EXPECT_NE(copy->record().number(TEG::TEGNING_NR), list->model().recordAt(0).number(TEG::TEGNING_NR));
+    copy->cancel();
+}
