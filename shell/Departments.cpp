@@ -151,7 +151,7 @@ QCoro::Task<> FormSeksjon(std::shared_ptr<ui::Context> context)
     desc.procedure = QStringLiteral("FormSeksjon");
     desc.title = QStringLiteral("Seksjon");
     desc.table = Tables::Seksjon;
-    desc.insertDefaults = ui::primedDefaults(*context, desc.table);
+    desc.keepPriming = true;
     desc.rightsName = QStringLiteral("Seksjon");
     desc.saveButton = false;
     desc.historyKey = QKeySequence(Qt::Key_F3);

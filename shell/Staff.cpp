@@ -7,19 +7,17 @@
 #include "shell/FileNames.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
+#include "ui/FileDrop.h"
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
 #include "ui/ListDrops.h"
 #include "ui/OwnerPictures.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -46,15 +44,6 @@ QString clip(const QString& s)
 QString nameOf(const Record& staff)
 {
     return clip(staff.text(MED::FORNAVN)) + QLatin1Char(' ') + staff.text(MED::ETTERNAVN);
-}
-
-// The first file on this machine among those dropped; blank when none is.
-QString firstLocalFile(const QList<QUrl>& files)
-{
-    for (const QUrl& url : files)
-        if (url.isLocalFile())
-            return url.toLocalFile();
-    return {};
 }
 
 bool picturesFolderOpens()
@@ -187,11 +176,11 @@ struct StaffForm {
         lookUpDepartment();
     }
 
-    void dropPhoto(const QList<QUrl>& files)
+    void dropPhoto(const QStringList& files)
     {
-        const QString path = firstLocalFile(files);
-        if (form->readOnly() || path.isEmpty())
+        if (form->readOnly() || files.isEmpty())
             return;
+        const QString path = files.front();
         // No limit but what a picture field holds: the form is where a large photo is taken on purpose.
         const std::optional<ui::ImageFile> image = ui::readImageFile(path);
         if (!image)
@@ -247,7 +236,6 @@ struct StaffForm {
     {
         auto* fields = static_cast<QFormLayout*>(page->layout());
         photo = photoFrame(page, QSize(240, 300));
-        photo->setAcceptDrops(true);
         fields->addRow(photo);
         auto* tools = new QHBoxLayout;
         tools->addWidget(infoIcon(page, QStringLiteral("Dra og slipp bilde fra Windows utforsker")));
@@ -272,46 +260,15 @@ struct StaffForm {
     }
 };
 
-// Takes drops of image files on the staff form's photo.
-class PhotoDrops : public QObject {
-public:
-    PhotoDrops(QLabel* photo, std::shared_ptr<StaffForm> parts) : QObject(photo), parts_(std::move(parts))
-    {
-        photo->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-            auto* e = static_cast<QDropEvent*>(event);
-            if (!e->source() && e->mimeData()->hasUrls() && !parts_->form->readOnly())
-                e->acceptProposedAction();
-            else
-                e->ignore();
-            return true;
-        }
-        if (event->type() == QEvent::Drop) {
-            auto* e = static_cast<QDropEvent*>(event);
-            e->acceptProposedAction();
-            parts_->dropPhoto(e->mimeData()->urls());
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::shared_ptr<StaffForm> parts_;
-};
-
 } // namespace
 
-bool dropStaffPhoto(ui::BrowseWindow& list, const QList<QUrl>& files)
+bool dropStaffPhoto(ui::BrowseWindow& list, const QStringList& files)
 {
     const Record* row = list.currentRecord();
-    const QString path = firstLocalFile(files);
-    if (list.mode() == ui::View || !row || path.isEmpty())
+    if (list.mode() == ui::View || !row || files.isEmpty())
         return false;
+    // One photo per staff member: the first file dropped is it.
+    const QString path = files.front();
     // The photo is written at once, as a save of the staff form would write it.
     if (ui::formEnvironment().rights(QStringLiteral("Medarbeidere")) < 2) {
         platform::messages().ask(QStringLiteral("Kun lesetilgang!"));
@@ -385,16 +342,12 @@ QCoro::Task<> BrowMedarbeidere(std::shared_ptr<ui::Context> context)
     follow();
 
     new ui::DragSource(list, kDragId, [self] { return self->currentRecord()->text(MED::IDENT); });
-    // Photos from the desktop's file manager: local files only, never a drag of the program's own.
-    new ui::DropTarget(
-        list,
-        [](const QMimeData& data, QObject* source) {
-            return !source && !firstLocalFile(data.urls()).isEmpty();
-        },
-        [self](const QMimeData& data) {
-            if (self)
-                dropStaffPhoto(*self, data.urls());
-        });
+    // Photos from the desktop's file manager.
+    auto* drop = new ui::FileDrop(list->table());
+    QObject::connect(drop, &ui::FileDrop::dropped, list, [self](const QStringList& files) {
+        if (self)
+            dropStaffPhoto(*self, files);
+    });
     list->resize(list->width(), 640);
     co_await list->runModal();
 }
@@ -407,7 +360,7 @@ QCoro::Task<> FormMedarbeidere(std::shared_ptr<ui::Context> context)
     desc.procedure = QStringLiteral("FormMedarbeidere");
     desc.title = QStringLiteral("Medarbeider");
     desc.table = Tables::Medarbeidere;
-    desc.insertDefaults = ui::primedDefaults(*context, desc.table);
+    desc.keepPriming = true;
     desc.rightsName = QStringLiteral("Medarbeidere");
     desc.saveButton = false;
     desc.historyKey = QKeySequence(Qt::Key_F3);
@@ -415,7 +368,9 @@ QCoro::Task<> FormMedarbeidere(std::shared_ptr<ui::Context> context)
         parts->form = &f;
         parts->buildGeneral(f, f.addPage(QStringLiteral("Generelt")));
         parts->buildPhoto(f, f.addPage(QStringLiteral("Bilde")));
-        new PhotoDrops(parts->photo, parts);
+        auto* drop = new ui::FileDrop(parts->photo);
+        QObject::connect(drop, &ui::FileDrop::dropped, &f,
+                         [parts](const QStringList& files) { parts->dropPhoto(files); });
         f.addRegistration(nullptr, QStringLiteral("@d5"));
         QObject::connect(&f, &ui::FormWindow::refreshed, &f, [parts] { parts->refreshed(); });
         parts->refreshed();
@@ -429,7 +384,7 @@ QCoro::Task<> FormMedarbeidere_Eiendom(std::shared_ptr<ui::Context> context)
     desc.procedure = QStringLiteral("FormMedarbeidere_Eiendom");
     desc.title = QStringLiteral("Medarbeider_Eiendom");
     desc.table = Tables::Medarbeidere_Eiendom;
-    desc.insertDefaults = ui::primedDefaults(*context, desc.table);
+    desc.keepPriming = true;
     desc.rightsName = QStringLiteral("Medarbeidere_Eiendom");
     desc.insertText = QStringLiteral("Ny post vil  bli lagret");
     desc.saveButton = false;

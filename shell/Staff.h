@@ -2,8 +2,7 @@
 
 #include "ui/Context.h"
 
-#include <QList>
-#include <QUrl>
+#include <QStringList>
 
 namespace eira::ui {
 class BrowseWindow;
@@ -21,10 +20,10 @@ QCoro::Task<> FormMedarbeidere_Eiendom(std::shared_ptr<ui::Context> context);
 // The most image data a photo dropped on the staff list may have.
 inline constexpr qint64 kStaffPhotoLimit = 0x80000;
 
-// What files dropped on the staff list bring about: the first local one, an
-// image, becomes the highlighted staff member's photo and is stored at once;
-// a larger one than the limit is refused with a warning and nothing is
+// What files dropped on the staff list bring about: the first, an image,
+// becomes the highlighted staff member's photo and is stored at once; a
+// larger one than the limit is refused with a warning and nothing is
 // written. Refused in view mode and below the rights to change staff.
-bool dropStaffPhoto(ui::BrowseWindow& list, const QList<QUrl>& files);
+bool dropStaffPhoto(ui::BrowseWindow& list, const QStringList& files);
 
 } // namespace eira::shell

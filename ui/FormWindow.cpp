@@ -271,15 +271,6 @@ void FormWindow::addBeside(QWidget* control, QWidget* extra)
     h->insertWidget(h->count() - 1, extra);
 }
 
-std::function<void(data::Record&)> primedDefaults(Context& context, data::TableRef table)
-{
-    return [primed = context.record(table)](data::Record& r) {
-        for (int i = 0; i < r.slotCount() && i < primed.slotCount(); ++i)
-            if (!primed.slot(i).isNull())
-                r.setSlot(i, primed.slot(i));
-    };
-}
-
 LookupControls FormWindow::addLookup(QLineEdit* entry, data::FieldRef field, Lookup lookup)
 {
     LookupControls controls;

@@ -65,10 +65,6 @@ struct FormSpec {
     std::function<void(class FormWindow&)> build;
 };
 
-// Insert defaults that start a new record as its caller primed it in the
-// context's buffer (a list's range, a dropped value), taken when the form is made.
-std::function<void(data::Record&)> primedDefaults(Context& context, data::TableRef table);
-
 // The controls a lookup puts beside its entry.
 struct LookupControls {
     QToolButton* button = nullptr;
