@@ -651,6 +651,93 @@ qint64 FileManager::count(KeyRef key, const QVariantList& range, const QString& 
     }
 }
 
+namespace {
+
+// The condition of a NameMatch, or none when it names a field that is not a plain text of the table.
+std::optional<QString> namedCondition(const TableDef& table, const TableSql& sql,
+                                      const FileManager::NameMatch& match, QVariantList& binds)
+{
+    if (match.empty())
+        return std::nullopt;
+    QStringList where;
+    for (const auto& [field, name] : match) {
+        if (!isOwnHandle(table, field))
+            return std::nullopt;
+        const FieldDef& f = table.fields[size_t(field.field)];
+        if (f.isGroup() || f.dim > 1 || (f.type != FieldType::String && f.type != FieldType::CString))
+            return std::nullopt;
+        where << sql.collated(field.field, true) + QStringLiteral(" = ?");
+        binds << Record::clipText(name);
+    }
+    return where.join(QStringLiteral(" AND "));
+}
+
+} // namespace
+
+qint64 FileManager::countNamed(const NameMatch& match)
+{
+    TableSql* s = sql(true);
+    if (!s)
+        return 0;
+    QVariantList binds;
+    const std::optional<QString> where = namedCondition(table_, *s, match, binds);
+    if (!where)
+        return 0;
+    try {
+        sqlite::Statement& st = layer_.storage().prepare(
+            QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(s->qualified(), *where));
+        st.bindAll(binds);
+        const qint64 n = st.step() ? st.columnInt(0) : 0;
+        st.reset();
+        return n;
+    } catch (const sqlite::SqliteError& e) {
+        failRead(e, false);
+        return 0;
+    }
+}
+
+Result FileManager::renameNamed(const NameMatch& match,
+                                const std::vector<std::pair<FieldRef, QVariant>>& values, qint64& changed,
+                                bool quiet)
+{
+    changed = 0;
+    TableSql* s = nullptr;
+    if (const Result r = writeAccess(FileError::UpdateFailed, quiet, s); r != Result::Ok)
+        return r;
+    QVariantList binds;
+    // The values are taken as a record would take them (cut to their fields).
+    Record shaped(table_);
+    QStringList sets;
+    for (const auto& [field, value] : values) {
+        if (!isOwnHandle(table_, field) || table_.fields[size_t(field.field)].isGroup())
+            return fail(FileProblem{FileError::UpdateFailed, {}, {}, {}}, quiet);
+        shaped.set(field, value);
+        const int slot = table_.fields[size_t(field.field)].slot;
+        sets << TableSql::quote(s->columnNames()[slot]) + QStringLiteral(" = ?");
+        binds << shaped.slot(slot);
+    }
+    const std::optional<QString> where = namedCondition(table_, *s, match, binds);
+    if (!where || sets.isEmpty())
+        return fail(FileProblem{FileError::UpdateFailed, {}, {}, {}}, quiet);
+    try {
+        layer_.beforeWrite(table_, WriteKind::Update);
+        sqlite::Statement& st =
+            layer_.storage().prepare(QStringLiteral("UPDATE %1 SET %2, _ver = _ver + 1 WHERE %3")
+                                         .arg(s->qualified(), sets.join(QStringLiteral(", ")), *where));
+        st.bindAll(binds);
+        st.execute();
+        changed = layer_.storage().connection().changes();
+        return Result::Ok;
+    } catch (const sqlite::SqliteError& e) {
+        if (isUniqueViolation(e))
+            return fail(FileProblem{FileError::DuplicateKey, {}, {}, e.message()}, quiet);
+        return fail(FileProblem{FileError::UpdateFailed, {}, ErrorManager::reason(e.code()), e.message()},
+                    quiet);
+    } catch (const std::exception& e) {
+        return fail(FileProblem{FileError::UpdateFailed, {}, QString::fromUtf8(e.what()), {}}, quiet);
+    }
+}
+
 double FileManager::total(KeyRef key, const QVariantList& range, const QString& contains, FieldRef field)
 {
     if (!isOwnHandle(table_, key) || !isOwnHandle(table_, field))

@@ -34,13 +34,13 @@ struct AmongValues {
 
 struct KeyRead {
     KeyRef key{-1, -1};
-    QVariantList range;
-    std::optional<QVariantList> from;
+    QVariantList range = {};
+    std::optional<QVariantList> from = {};
     qint64 fromRow = 0; // with a full `from`, the row it names, so equal keys step on
     bool inclusive = true;
     bool forward = true;
     int limit = 50;
-    QString contains; // a free-text filter: rows whose text holds it, letter case aside
+    QString contains = {}; // a free-text filter: rows whose text holds it, letter case aside
     std::optional<AmongValues> among = std::nullopt;
 };
 
@@ -162,6 +162,17 @@ public:
     };
     Result replaceFirst(const std::vector<FieldRef>& fields, const QString& from, const QString& to,
                         int listLimit, TextReplacement& outcome, bool quiet);
+
+    // The records whose text fields hold the names given, each compared as a
+    // case-blind key compares (letter case and trailing blanks aside), also
+    // where no key holds the field: names copied into other tables.
+    using NameMatch = std::vector<std::pair<FieldRef, QString>>;
+    qint64 countNamed(const NameMatch& match);
+    // Gives those records new values in one statement, counting on their row
+    // versions; `changed` tells how many. A value that would duplicate a
+    // unique key changes none. Reported unless quiet.
+    Result renameNamed(const NameMatch& match, const std::vector<std::pair<FieldRef, QVariant>>& values,
+                       qint64& changed, bool quiet = false);
 
     Result writeInsert(Record& record, bool quiet);
     Result writeUpdate(Record& record, bool quiet);

@@ -10,6 +10,7 @@
 #include "property/core/AreaTotals.h"
 #include "property/core/BuildingValues.h"
 #include "shell/ChoiceLists.h"
+#include "shell/CodeTables.h"
 #include "shell/Globals.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
@@ -177,7 +178,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingS
     tip(form.addEntry(QStringLiteral("Adresse 2:"), BYG::ADRESSE2, {}, page), "Adresse2");
     QLineEdit* pnr = form.addEntry(QStringLiteral("Postnr:"), BYG::PNR, {}, page);
     pnr->setToolTip(QStringLiteral("Postnummer"));
-    form.addLookup(pnr, BYG::PNR, postalCodeLookup());
+    form.addLookup(pnr, BYG::PNR, shell::postalCodeLookup());
     form.addCheck(QStringLiteral("Med i beregning av  felleskostnad"), BYG::FELLESKOSTNAD, page);
     tip(form.addCheck(QStringLiteral("Medregnes i MVA-fordeling for eiendommen"), BYG::MVA_FORDELING, page),
         "Medregnes i MVA-fordeling");

@@ -32,17 +32,6 @@ ui::PictureFields buildingPictureFields()
             {B_B::EXT_BILDE1, B_B::EXT_BILDE2}};
 }
 
-ui::Lookup postalCodeLookup()
-{
-    return {Tables::Postadresser,
-            P_A::POSTADRESSE_KEY1,
-            P_A::POSTNUMMER,
-            ui::ProcedureId::BrowPostadresser,
-            P_A::POSTSTED,
-            {},
-            QStringLiteral("Tabell postadresser")};
-}
-
 ui::RightJustified buildingNumberParts()
 {
     return ui::RightJustified({9, 2});

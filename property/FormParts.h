@@ -11,8 +11,7 @@ namespace eira::property {
 ui::PictureFields propertyPictureFields();
 ui::PictureFields buildingPictureFields();
 
-// The lookups of a postal code and of an index type, with what each code stands for beside it.
-ui::Lookup postalCodeLookup();
+// The lookup of an index type, with what the code stands for beside it.
 ui::Lookup indexTypeLookup(const QString& tip);
 
 // The building number as one entry takes it: a main number right-justified in

@@ -172,7 +172,7 @@ void buildPropertyPage(ui::FormWindow& form, QWidget* page, std::shared_ptr<Prop
     });
     entry("Adresse2:", EIE::ADRESSE2, "Adresse linje 2");
     QLineEdit* postal = entry("Postnummer:", EIE::POSTNUMMER, "Postnummer");
-    form.addLookup(postal, EIE::POSTNUMMER, postalCodeLookup());
+    form.addLookup(postal, EIE::POSTNUMMER, shell::postalCodeLookup());
     QStringList kinds = shell::choiceLists().ownershipKinds;
     kinds.removeAll(QStringLiteral("Alle")); // a filter's choice, not a kind of ownership
     form.addDropList(QStringLiteral("Eierforhold:"), EIE::EIERFORHOLD, kinds, page);

@@ -18,6 +18,7 @@
 #include "ui/BrowseWindow.h"
 #include "ui/DragIds.h"
 #include "ui/Icons.h"
+#include "ui/ListDrops.h"
 #include "ui/Lookup.h"
 #include "ui/OwnerPictures.h"
 
@@ -25,8 +26,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
-#include <QDropEvent>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -293,73 +292,6 @@ ui::BrowseSpec logSpec()
     return desc;
 }
 
-// Drops on a list: the formats it takes and what it does with a drop.
-class DropTarget : public QObject {
-public:
-    using Handler = std::function<void(const QMimeData&)>;
-    DropTarget(ui::BrowseWindow* list, std::function<bool(const QMimeData&, QObject*)> accepts,
-               Handler handler)
-        : QObject(list), accepts_(std::move(accepts)), handler_(std::move(handler))
-    {
-        list->table()->setAcceptDrops(true);
-        list->table()->viewport()->setAcceptDrops(true);
-        list->table()->viewport()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* e = static_cast<QDropEvent*>(event);
-            if (accepts_(*e->mimeData(), e->source()))
-                e->acceptProposedAction();
-            else
-                e->ignore();
-            return true;
-        }
-        case QEvent::Drop: {
-            auto* e = static_cast<QDropEvent*>(event);
-            if (!accepts_(*e->mimeData(), e->source())) {
-                e->ignore();
-                return true;
-            }
-            e->acceptProposedAction();
-            handler_(*e->mimeData());
-            return true;
-        }
-        default:
-            return false;
-        }
-    }
-
-private:
-    std::function<bool(const QMimeData&, QObject*)> accepts_;
-    Handler handler_;
-};
-
-// A drag of one of the program's own identifiers, from one of its own windows.
-std::function<bool(const QMimeData&, QObject*)> ownDrag(QStringList ids)
-{
-    return [ids](const QMimeData& data, QObject* source) {
-        if (!source)
-            return false;
-        for (const QString& id : ids)
-            if (ui::droppedValue(&data, id))
-                return true;
-        return false;
-    };
-}
-
-QString droppedText(const QMimeData& data, const QStringList& ids)
-{
-    for (const QString& id : ids)
-        if (const std::optional<QString> value = ui::droppedValue(&data, id))
-            return *value;
-    return {};
-}
-
 // The property's number parts and name above the lists that hang on it.
 QLabel* propertyHeading(ui::BrowseWindow* properties, QWidget* parent)
 {
@@ -617,8 +549,9 @@ QCoro::Task<> BrowEiendommer(std::shared_ptr<ui::Context> context)
     const bool updates = listMode != ui::View;
     if (updates) {
         const QStringList ids = {QStringLiteral("TabByg"), QStringLiteral("TabAvtByg")};
-        new DropTarget(buildings, ownDrag(ids), [buildings, ids, currentKey](const QMimeData& data) {
-            takeDroppedBuilding(buildings->contextPointer(), buildings, droppedText(data, ids), currentKey());
+        new ui::DropTarget(buildings, ui::ownDrag(ids), [buildings, ids, currentKey](const QMimeData& data) {
+            takeDroppedBuilding(buildings->contextPointer(), buildings, ui::droppedText(data, ids),
+                                currentKey());
         });
     }
 
@@ -633,9 +566,9 @@ QCoro::Task<> BrowEiendommer(std::shared_ptr<ui::Context> context)
     QPointer<ui::BrowseWindow> s(staff);
     if (updates) {
         const QStringList ids = {QStringLiteral("TabMedarb")};
-        new DropTarget(staff, ownDrag(ids), [s, ids, currentKey](const QMimeData& data) {
+        new ui::DropTarget(staff, ui::ownDrag(ids), [s, ids, currentKey](const QMimeData& data) {
             if (s)
-                addDroppedStaff(s->contextPointer(), s, droppedText(data, ids), currentKey());
+                addDroppedStaff(s->contextPointer(), s, ui::droppedText(data, ids), currentKey());
         });
     }
     QObject::connect(member, &QPushButton::clicked, staff, [s] {
@@ -653,7 +586,7 @@ QCoro::Task<> BrowEiendommer(std::shared_ptr<ui::Context> context)
     openDocument->setIcon(ui::Icons::get(u"dok"));
     QPointer<ui::BrowseWindow> d(documents);
     if (updates)
-        new DropTarget(
+        new ui::DropTarget(
             documents, [](const QMimeData& data, QObject*) { return data.hasUrls(); },
             [d, currentKey](const QMimeData& data) {
                 if (d)

@@ -49,4 +49,15 @@ QCoro::Task<> BrowKommuner(std::shared_ptr<ui::Context> context)
     co_await ui::browse(std::move(context), std::move(desc));
 }
 
+ui::Lookup postalCodeLookup()
+{
+    return {Tables::Postadresser,
+            P_A::POSTADRESSE_KEY1,
+            P_A::POSTNUMMER,
+            ui::ProcedureId::BrowPostadresser,
+            P_A::POSTSTED,
+            {},
+            QStringLiteral("Tabell postadresser")};
+}
+
 } // namespace eira::shell

@@ -8,6 +8,7 @@
 #include "shell/OmProgrammet.h"
 #include "shell/Program.h"
 #include "shell/Rights.h"
+#include "shell/Staff.h"
 #include "shell/Users.h"
 #include "ui/ProcedureRegistry.h"
 
@@ -21,6 +22,9 @@ void registerShellProcedures()
     ui::registerProcedure(ProcedureId::BrowPostadresser, BrowPostadresser);
     ui::registerProcedure(ProcedureId::BrowSaksbehandlere, BrowSaksbehandlere);
     ui::registerProcedure(ProcedureId::FormSaksbeh, FormSaksbeh);
+    ui::registerProcedure(ProcedureId::BrowMedarbeidere, BrowMedarbeidere);
+    ui::registerProcedure(ProcedureId::FormMedarbeidere, FormMedarbeidere);
+    ui::registerProcedure(ProcedureId::FormMedarbeidere_Eiendom, FormMedarbeidere_Eiendom);
     ui::registerProcedure(ProcedureId::Login, [](std::shared_ptr<ui::Context> context) {
         // From the login on, forms ask the logged-in user's rights.
         installFormEnvironment();

@@ -6,10 +6,12 @@
 #include "shell/FileNames.h"
 #include "shell/Passwords.h"
 #include "shell/Rights.h"
+#include "shell/Staff.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/ListDrops.h"
 #include "ui/Picture.h"
 #include "ui/UpperCaseValidator.h"
 
@@ -18,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
@@ -306,9 +309,18 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
         QWidget* general = f.addPage(QStringLiteral("Generelt"));
         identEntry = f.addEntry(QStringLiteral("Ident:"), SBH::IDENT, QStringLiteral("@s10"), general);
         ui::UpperCaseValidator::install(identEntry);
-        // The staff list's lookup of the ident (and its "..." button, tip
-        // "Tabell medarbeidere") is added here when the staff windows exist.
+        // An ident that no staff member has opens the staff list to choose from.
+        f.addLookup(identEntry, SBH::IDENT,
+                    {Tables::Medarbeidere,
+                     MED::MEDARBEIDERE_KEY,
+                     MED::IDENT,
+                     BrowMedarbeidere,
+                     data::FieldRef{-1, -1},
+                     {},
+                     QStringLiteral("Tabell medarbeidere")});
         QObject::connect(identEntry, &QLineEdit::editingFinished, &f,
+                         [self = shared_from_this()] { self->showStaff(); });
+        QObject::connect(&f, &ui::FormWindow::refreshed, &f,
                          [self = shared_from_this()] { self->showStaff(); });
         auto* fields = static_cast<QFormLayout*>(general->layout());
         identEntry->setObjectName(QStringLiteral("Ident"));
@@ -405,7 +417,12 @@ QCoro::Task<> BrowSaksbehandlere(std::shared_ptr<ui::Context> context)
     row->addWidget(icon);
     row->addWidget(text, 1);
     static_cast<QBoxLayout*>(list->layout())->insertWidget(list->layout()->count() - 1, note);
-    // The staff list's rows ("TabMedarb") are taken here by dropStaffMember once that list exists.
+    const QStringList ids = {QStringLiteral("TabMedarb")};
+    QPointer<ui::BrowseWindow> self(list);
+    new ui::DropTarget(list, ui::ownDrag(ids), [self, ids](const QMimeData& data) {
+        if (self)
+            dropStaffMember(*self, ui::droppedText(data, ids));
+    });
     co_await list->runModal();
 }
 

@@ -15,9 +15,9 @@ namespace eira::shell {
 QCoro::Task<> BrowSaksbehandlere(std::shared_ptr<ui::Context> context);
 QCoro::Task<> FormSaksbeh(std::shared_ptr<ui::Context> context);
 
-// What a staff row dropped on the users list brings about: a new user with
-// the dropped ident, as if "&Ny" were pressed with the ident filled in. The
-// staff list's drag ("TabMedarb") calls this when the staff windows come.
+// What a staff row dropped on the users list ("TabMedarb") brings about: a
+// new user with the dropped ident, as if "&Ny" were pressed with the ident
+// filled in.
 QCoro::Task<> dropStaffMember(ui::BrowseWindow& list, QString ident);
 
 } // namespace eira::shell

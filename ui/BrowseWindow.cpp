@@ -1,7 +1,9 @@
 #include "ui/BrowseWindow.h"
 
 #include "platform/Desktop.h"
+#include "platform/core/MessageBox.h"
 #include "ui/ChoiceDelegate.h"
+#include "ui/FormEnvironment.h"
 #include "ui/Icons.h"
 #include "ui/TwoLineDelegate.h"
 
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -222,6 +225,20 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         label->setBuddy(filter_);
         row->addWidget(label);
         row->addWidget(filter_, 1);
+        if (!desc_.filterClearTip.isEmpty()) {
+            auto* clear = new QToolButton(this);
+            clear->setObjectName(QStringLiteral("slettFilter"));
+            clear->setIcon(Icons::get(u"RedCross"));
+            clear->setToolTip(desc_.filterClearTip);
+            row->addWidget(clear);
+            connect(clear, &QToolButton::clicked, this, [this] {
+                filter_->clear();
+                if (desc_.filterText)
+                    desc_.filterText.store(QString());
+                refresh();
+                filter_->setFocus();
+            });
+        }
         layout->addLayout(row);
         if (desc_.filterText)
             filter_->setText(desc_.filterText.load());
@@ -251,6 +268,12 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
+    if (desc_.alternateRows.isValid()) {
+        QPalette palette = table_->palette();
+        palette.setColor(QPalette::AlternateBase, desc_.alternateRows);
+        table_->setPalette(palette);
+        table_->setAlternatingRowColors(true);
+    }
     const bool twoLines =
         std::any_of(desc_.columns.begin(), desc_.columns.end(), [](const Column& c) { return c.hasLower(); });
     const QFontMetrics metrics = table_->fontMetrics();
@@ -337,6 +360,12 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         // A form another library has not registered yet leaves the list for looking only.
         for (QPushButton* b : {insert_, change_, delete_})
             b->setEnabled(desc_.inPlace || desc_.form.available());
+        if (desc_.inPlace && !desc_.rightsName.isEmpty()) {
+            const int klasse = formEnvironment().rights(desc_.rightsName);
+            insert_->setEnabled(klasse >= 2);
+            change_->setEnabled(klasse >= 2);
+            delete_->setEnabled(klasse >= 3);
+        }
         connect(insert_, &QPushButton::clicked, this, [this] { insertRecord(); });
         connect(change_, &QPushButton::clicked, this, [this] { changeRecord(); });
         connect(delete_, &QPushButton::clicked, this, [this] { deleteRecord(); });
@@ -502,6 +531,22 @@ bool BrowseWindow::refuseInView()
     return true;
 }
 
+bool BrowseWindow::mayEditInPlace(quint8 request)
+{
+    if (desc_.rightsName.isEmpty())
+        return true;
+    const int klasse = formEnvironment().rights(desc_.rightsName);
+    if (klasse < 2) {
+        platform::messages().ask(QStringLiteral("Kun lesetilgang!"));
+        return false;
+    }
+    if (request == Delete && klasse < 3) {
+        platform::messages().ask(QStringLiteral("Ikke slettetilgang!"));
+        return false;
+    }
+    return true;
+}
+
 void BrowseWindow::selectRecord()
 {
     const int row = currentRow();
@@ -578,6 +623,8 @@ QCoro::Task<> BrowseWindow::insertRecord()
     if (refuseInView())
         co_return;
     if (desc_.inPlace) {
+        if (!mayEditInPlace(Insert))
+            co_return;
         const int row = model_->beginInsert(currentRow() + 1);
         if (desc_.primeRow)
             desc_.primeRow(model_->editRecord());
@@ -592,6 +639,8 @@ QCoro::Task<> BrowseWindow::changeRecord()
     if (refuseInView() || currentRow() < 0)
         co_return;
     if (desc_.inPlace) {
+        if (!mayEditInPlace(Change))
+            co_return;
         model_->beginEdit(currentRow());
         editInPlace(currentRow());
         co_return;
@@ -604,11 +653,31 @@ QCoro::Task<> BrowseWindow::deleteRecord()
     if (refuseInView() || currentRow() < 0)
         co_return;
     if (desc_.inPlace) {
+        if (!mayEditInPlace(Delete))
+            co_return;
         const int row = currentRow();
-        data::FileManager& file = context().data().file(desc_.table);
-        file.record() = model_->recordAt(row);
-        const data::Record gone = file.record();
-        if (context().data().relation(desc_.table).remove() == data::Result::Ok) {
+        data::DataLayer& layer = context().data();
+        data::FileManager& file = layer.file(desc_.table);
+        const data::Record gone = model_->recordAt(row);
+        if (desc_.mayDelete && !desc_.mayDelete(gone))
+            co_return;
+        file.record() = gone;
+        data::Result result;
+        if (desc_.withWrite) {
+            // Asked before the transaction: a question must not hold the other stations' writes up.
+            if (!layer.errors().ask(data::FileProblem{data::FileError::ConfirmDelete, {}, {}, {}}, {}))
+                co_return;
+            if (!layer.beginRelatedRun({desc_.table}))
+                co_return;
+            result = layer.relation(desc_.table).remove(false);
+            const bool kept =
+                result == data::Result::Ok && desc_.withWrite(data::WriteKind::Delete, gone, gone);
+            if (!layer.endRun(kept) || !kept)
+                result = data::Result::Failed;
+        } else {
+            result = layer.relation(desc_.table).remove();
+        }
+        if (result == data::Result::Ok) {
             if (desc_.deleted)
                 desc_.deleted(gone);
             const int next = row < model_->rowCount() - 1 ? row + 1 : row - 1;
@@ -629,19 +698,33 @@ bool BrowseWindow::commitEdit()
 {
     if (model_->editRow() < 0)
         return true;
-    data::FileManager& file = context().data().file(desc_.table);
+    data::DataLayer& layer = context().data();
+    data::FileManager& file = layer.file(desc_.table);
     data::Record pending = model_->editRecord();
     if (desc_.beforeStore)
         desc_.beforeStore(pending);
+    const bool isNew = model_->editIsNew();
+    data::Record before(file.table());
+    if (desc_.withWrite && !isNew && !file.readPosition(pending.position, before))
+        before = pending;
+    if (desc_.withWrite && !layer.beginRelatedRun({desc_.table}))
+        return false;
     data::Result result;
-    if (model_->editIsNew()) {
+    if (isNew) {
         file.record() = pending;
         result = file.prime(true);
         if (result == data::Result::Ok)
             result = file.insert();
     } else {
         file.record() = pending;
-        result = context().data().relation(desc_.table).update();
+        result = layer.relation(desc_.table).update();
+    }
+    if (desc_.withWrite) {
+        const bool kept =
+            result == data::Result::Ok &&
+            desc_.withWrite(isNew ? data::WriteKind::Insert : data::WriteKind::Update, before, file.record());
+        if (!layer.endRun(kept) || !kept)
+            result = data::Result::Failed;
     }
     if (result != data::Result::Ok) {
         // The message has been shown; the row stays in edit for the user to mend.

@@ -5,6 +5,7 @@
 #include "ui/KeyListModel.h"
 #include "ui/ProcedureWindow.h"
 
+#include <QColor>
 #include <QElapsedTimer>
 #include <QTableView>
 
@@ -41,6 +42,8 @@ struct BrowseSpec {
     bool filterEntry = true;
     int filterWidth = 100;
     bool filterLive = false; // refresh on every change rather than when the entry is accepted
+    // A button beside the filter entry that empties it, with this tip; none when blank.
+    QString filterClearTip;
     // Where the filter text lives beyond the window (the filter all lists share, say); the window's own when
     // unset.
     FilterBinding filterText;
@@ -57,6 +60,8 @@ struct BrowseSpec {
     std::function<std::optional<data::AmongValues>(Context&)> among;
     std::vector<Total> totals; // over every row that passes, not only those shown
     KeyListModel::Style style;
+    // Every second row (the second, the fourth, …) on this colour; all rows plain when it is invalid.
+    QColor alternateRows;
     QString selectText = QStringLiteral("&Velg");
     QString insertText = QStringLiteral("&Ny");
     QString changeText = QStringLiteral("&Endre");
@@ -69,6 +74,19 @@ struct BrowseSpec {
     std::function<void(data::Record&)> primeRow;
     std::function<void(data::Record&)> beforeStore;
     std::function<void(const data::Record&)> deleted;
+    // In-place editing: the rights object whose class the edits need (2 to add
+    // and change, 3 to delete); every user may edit when blank.
+    QString rightsName;
+    // In-place editing: asked before a row is deleted, outside any
+    // transaction; false keeps the row (the hook has said why).
+    std::function<bool(const data::Record&)> mayDelete;
+    // In-place editing: work that belongs to a row's own write (a new name
+    // carried to where it is copied): run after the write succeeded, in the
+    // same transaction; false undoes the write (the hook has said why).
+    // `before` is the row as stored before (a blank record for a new row),
+    // `after` as written (the row gone, for a delete).
+    std::function<bool(data::WriteKind kind, const data::Record& before, const data::Record& after)>
+        withWrite;
 };
 
 // The list of a browse: typing in it locates on the order's key. It scrolls
@@ -183,6 +201,8 @@ private:
     void placeAt(int row);
     void editInPlace(int row);
     bool refuseInView();
+    // Whether the user's rights allow an in-place edit of this kind; tells him when not.
+    bool mayEditInPlace(quint8 request);
     void computeTotals();
 
     BrowseSpec desc_;

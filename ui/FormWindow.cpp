@@ -372,13 +372,23 @@ QCoro::Task<> FormWindow::lookUp(QLineEdit* entry, data::FieldRef field, Lookup 
         co_return;
     data::FileManager& other = ctx.data().file(lookup.table);
     other.record().clear();
+    for (const auto& [own, theirs] : lookup.together)
+        other.record().set(theirs, record().value(own));
     other.record().set(lookup.keyField, value);
     if (!always && other.tryFetch(lookup.key))
         co_return;
+    // The list opening blocks the form, which takes the focus from the entry and
+    // so accepts it once more: that must not open a second list.
+    if (lookingUp_)
+        co_return;
+    lookingUp_ = true;
     const quint8 answer = co_await call(keep, lookup.list, Select);
     if (!self)
         co_return;
+    lookingUp_ = false;
     if (answer == Completed) {
+        for (const auto& [own, theirs] : lookup.together)
+            record().set(own, other.record().value(theirs));
         record().set(field, other.record().value(lookup.keyField));
         refreshControls();
     } else {

@@ -210,6 +210,7 @@ private:
     bool answered_ = false;
     bool readOnly_ = false;
     bool saveCloses_ = false;
+    bool lookingUp_ = false; // a lookup's list is open
     QList<QWidget*> afterFirstSave_;
     std::optional<data::Record> stored_;
 };

@@ -3,6 +3,8 @@
 #include "ui/Call.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace eira::ui {
 
@@ -19,8 +21,13 @@ struct Lookup {
     data::FieldRef nameField{-1, -1};
     std::function<QString(const data::Record&)> name = {};
     QString tip = {}; // of the "..." button
+    // Fields that go with the code, as pairs of the form's field and the other
+    // table's: each is put into the other table's record before the code is
+    // looked up (a leading part of its key), and a choice copies each back
+    // (a section chosen brings its department). Such a lookup names nothing.
+    std::vector<std::pair<data::FieldRef, data::FieldRef>> together = {};
 
-    bool showsName() const { return nameField.field >= 0 || bool(name); }
+    bool showsName() const { return together.empty() && (nameField.field >= 0 || bool(name)); }
     // The record of the other table whose key begins with the code, read
     // without touching the context's record buffer and without a message (a
     // missing table finds nothing). None for a blank code.

@@ -88,36 +88,55 @@ qint64 OwnerPictures::kilobytes(int n) const
     return record_.picture(fields_.picture[size_t(n - 1)]).size() / 1024;
 }
 
-bool OwnerPictures::take(int n, const QString& path)
+std::optional<ImageFile> readImageFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         tell(QStringLiteral("Filen %1 kan ikke leses.").arg(QDir::toNativeSeparators(path)));
-        return false;
+        return std::nullopt;
     }
     if (file.size() > kMaxPictureBytes) {
         tell(QStringLiteral("Bildet %1 er for stort: et bilde kan være på høyst %2 kB.")
                  .arg(QFileInfo(path).fileName())
                  .arg(kMaxPictureBytes / 1024));
-        return false;
+        return std::nullopt;
     }
-    const QByteArray data = file.readAll();
+    ImageFile image;
+    image.bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         tell(QStringLiteral("Filen %1 kan ikke leses.").arg(QDir::toNativeSeparators(path)));
-        return false;
+        return std::nullopt;
     }
     QBuffer buffer;
-    buffer.setData(data);
+    buffer.setData(image.bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const QByteArray format = reader.format();
-    if (format.isEmpty() || reader.read().isNull()) {
+    image.format = reader.format();
+    if (image.format.isEmpty() || reader.read().isNull()) {
         tell(QStringLiteral("Filen %1 er ikke et bilde.").arg(QFileInfo(path).fileName()));
-        return false;
+        return std::nullopt;
     }
-    const PictureName name = pictureNameOf(path, format);
+    return image;
+}
+
+void showPicture(QLabel* label, const QByteArray& bytes)
+{
+    QPixmap pixmap;
+    if (!bytes.isEmpty())
+        pixmap.loadFromData(bytes);
+    label->setPixmap(pixmap.isNull() ? QPixmap()
+                                     : pixmap.scaled(label->contentsRect().size(), Qt::KeepAspectRatio,
+                                                     Qt::SmoothTransformation));
+}
+
+bool OwnerPictures::take(int n, const QString& path)
+{
+    const std::optional<ImageFile> image = readImageFile(path);
+    if (!image)
+        return false;
+    const PictureName name = pictureNameOf(path, image->format);
     const size_t i = size_t(n - 1);
-    record_.set(fields_.picture[i], data);
+    record_.set(fields_.picture[i], image->bytes);
     record_.set(fields_.caption[i], name.caption);
     record_.set(fields_.type[i], name.type);
     return true;

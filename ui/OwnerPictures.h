@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -45,6 +46,21 @@ QString pictureFileName(const QString& caption, const QString& type);
 
 // The largest picture stored: what one picture field holds.
 inline constexpr qint64 kMaxPictureBytes = 16 * 1024 * 1024;
+
+// An image file as a picture field stores it: its bytes, and the format in
+// which one of Qt's image readers decoded them.
+struct ImageFile {
+    QByteArray bytes;
+    QByteArray format;
+};
+// Reads an image file for a picture field. A file that cannot be read, is
+// larger than a picture field holds or is no image that Qt's readers decode
+// is refused with a message.
+std::optional<ImageFile> readImageFile(const QString& path);
+
+// Shows picture data in a label (of a fixed size), scaled to its frame with
+// the picture's aspect ratio kept; nothing for empty data or data that is no image.
+void showPicture(QLabel* label, const QByteArray& bytes);
 
 // The two pictures of one owner: read when its form opens, changed by
 // dropping, blanking and captions in a buffer of its own (never the

@@ -17,8 +17,6 @@ namespace {
 // that are not built yet: what starts them is disabled. A window that comes
 // leaves this list in the change that registers it.
 const QSet<ProcedureId> kNotYetBuilt = {
-    // shell
-    ProcedureId::BrowMedarbeidere,
     // property
     // lease
     ProcedureId::BrowIndeks_type,
@@ -63,8 +61,6 @@ const QSet<ProcedureId> kNotYetBuilt = {
     ProcedureId::FormPaalegg,
     ProcedureId::FormInvestering,
     // reached from the properties list
-    ProcedureId::FormMedarbeidere_Eiendom,
-    ProcedureId::FormMedarbeidere,
     ProcedureId::SelectRapport,
 };
 

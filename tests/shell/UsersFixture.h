@@ -60,16 +60,22 @@ protected:
         ASSERT_EQ(rights.insert(), data::Result::Ok);
     }
 
+    // A staff member, or new names for one the test has.
     void addStaff(const QString& ident, const QString& first, const QString& last,
                   const QString& position = {})
     {
         data::FileManager& staff = layer.file(Tables::Medarbeidere);
-        staff.prime();
+        staff.record().clear();
         staff.record().set(MED::IDENT, ident);
+        const bool known = staff.tryFetch(MED::MEDARBEIDERE_KEY);
+        if (!known) {
+            staff.prime();
+            staff.record().set(MED::IDENT, ident);
+        }
         staff.record().set(MED::FORNAVN, first);
         staff.record().set(MED::ETTERNAVN, last);
         staff.record().set(MED::STILLING, position);
-        ASSERT_EQ(staff.insert(), data::Result::Ok);
+        ASSERT_EQ(known ? staff.update() : staff.insert(), data::Result::Ok);
     }
 
     // The user as stored, read afresh; a blank record when there is none.

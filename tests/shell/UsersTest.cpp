@@ -2,6 +2,8 @@
 #include "shell/Rights.h"
 #include "tests/shell/UsersFixture.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/WindowFixture.h"
+#include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
 
@@ -26,6 +28,9 @@ protected:
         shell::glo().Ident = "VAKTER";
         addUser("OLA", "Gammel");
         addUser("KARI", "Kari1");
+        // Every user is a staff member: an ident no staff member has opens the staff list.
+        for (const char* ident : {"OLA", "KARI", "PER"})
+            addStaff(ident, {}, {});
     }
 
     // The user form as the users list calls it: the user fetched, the request set.
@@ -387,4 +392,46 @@ TEST_F(UsersTest, DeletingAUserDeletesHisRightsAndBudgetRights)
     EXPECT_TRUE(storedRights("OLA").isEmpty());
     EXPECT_EQ(storedRights("KARI"), QStringList{"Alle=1"});
     EXPECT_EQ(budget.count(R_B::RETTIGHET_BUDSJETT_KEY1, {"OLA"}), 0);
+}
+
+TEST_F(UsersTest, AnIdentThatNoStaffMemberHasOpensTheStaffListToChooseFrom)
+{
+    addStaff("PER", "Per", "Berg", "Vaktmester");
+    ui::FormWindow* form = openForm(ui::Insert);
+    ASSERT_NE(form, nullptr);
+    QLineEdit* ident = part(form, "Ident");
+    const auto staffList = [] {
+        ui::BrowseWindow* list = nullptr;
+        test::settleUntil(
+            [&] { return (list = test::windowOf<ui::BrowseWindow>("BrowMedarbeidere")) != nullptr; });
+        // The window itself, not the list of properties inside it.
+        return list ? qobject_cast<ui::BrowseWindow*>(list->window()) : nullptr;
+    };
+
+    test::typeInto(ident, "ZZ");
+    ui::BrowseWindow* staff = staffList();
+    ASSERT_NE(staff, nullptr);
+    EXPECT_EQ(staff->mode(), ui::Select);
+    staff->locate("PER");
+    staff->selectButton()->click();
+    test::settle();
+    EXPECT_EQ(ident->text(), "PER");
+    EXPECT_EQ(part<QLabel>(form, "Navn")->text(), "Per Berg");
+    EXPECT_EQ(part<QLabel>(form, "Stilling")->text(), "Vaktmester");
+
+    // A cancelled choice keeps what was typed and puts the user back in the entry.
+    test::typeInto(ident, "YY");
+    staff = staffList();
+    ASSERT_NE(staff, nullptr);
+    staff->close();
+    test::settle();
+    EXPECT_EQ(form->record().text(SBH::IDENT), "YY");
+    EXPECT_EQ(test::windowOf<ui::BrowseWindow>("BrowMedarbeidere"), nullptr);
+
+    // An ident a staff member has opens nothing.
+    test::typeInto(ident, "per");
+    test::settle();
+    EXPECT_EQ(test::windowOf<ui::BrowseWindow>("BrowMedarbeidere"), nullptr);
+    form->cancelButton()->click();
+    test::settle();
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "data/DataLayer.h"
+
+#include <QString>
+
+namespace eira::data {
+
+// A staff member's department and section are names copied into his record,
+// and a department's name into each of its sections: copies, not references.
+// These keep the copies true when a name is changed, and tell who holds a
+// name before it goes. Names compare as the departments' key compares them
+// (letter case and trailing blanks aside); a blank name is nobody's.
+
+struct NameUse {
+    qint64 staff = 0;
+    qint64 sections = 0;
+    bool any() const { return staff > 0 || sections > 0; }
+};
+
+NameUse departmentUse(DataLayer& layer, const QString& department);
+NameUse sectionUse(DataLayer& layer, const QString& department, const QString& section);
+
+// Give the staff members (and, for a department, its sections) that hold the
+// old name the new one, as one run: inside the caller's transaction when it
+// has one. False when a write failed (reported); then none of it is kept.
+bool carryDepartmentName(DataLayer& layer, const QString& from, const QString& to);
+bool carrySectionName(DataLayer& layer, const QString& fromDepartment, const QString& fromSection,
+                      const QString& toDepartment, const QString& toSection);
+
+} // namespace eira::data

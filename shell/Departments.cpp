@@ -1,0 +1,180 @@
+#include "shell/Departments.h"
+
+#include "data/Fields.h"
+#include "platform/core/MessageBox.h"
+#include "shell/FileNames.h"
+#include "ui/BrowseWindow.h"
+#include "ui/FormWindow.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace eira::shell {
+
+namespace {
+
+QString clip(const QString& s)
+{
+    return data::Record::clipText(s);
+}
+
+QString counted(qint64 n, const char* one, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? one : many));
+}
+
+// A department in use stays: its staff members and sections would name a department that is gone.
+bool departmentMayGo(data::DataLayer& layer, const data::Record& department)
+{
+    const QString name = clip(department.text(AVD::AVDELINGSNAVN));
+    const data::NameUse use = data::departmentUse(layer, name);
+    if (!use.any())
+        return true;
+    platform::messages().ask(departmentInUseText(name, use));
+    return false;
+}
+
+bool sectionMayGo(data::DataLayer& layer, const data::Record& section)
+{
+    const QString name = clip(section.text(SEK::SEKSJONSNAVN));
+    const data::NameUse use = data::sectionUse(layer, section.text(SEK::AVDELINGSNAVN), name);
+    if (!use.any())
+        return true;
+    platform::messages().ask(sectionInUseText(name, use));
+    return false;
+}
+
+// The names of the departments, in the order of their key.
+QStringList departmentNames(data::DataLayer& layer)
+{
+    QStringList out;
+    for (const QVariantList& row :
+         layer.file(Tables::Avdeling).readFields(AVD::AVDELING_KEY, {}, {AVD::AVDELINGSNAVN}))
+        out << row.value(0).toString();
+    return out;
+}
+
+} // namespace
+
+QString departmentInUseText(const QString& department, const data::NameUse& use)
+{
+    QStringList users;
+    if (use.staff > 0)
+        users << counted(use.staff, "medarbeider", "medarbeidere");
+    if (use.sections > 0)
+        users << counted(use.sections, "seksjon", "seksjoner");
+    return QStringLiteral("Avdelingen %1 kan ikke slettes.|Den brukes av %2.")
+        .arg(clip(department).trimmed(), users.join(QStringLiteral(" og ")));
+}
+
+QString sectionInUseText(const QString& section, const data::NameUse& use)
+{
+    return QStringLiteral("Seksjonen %1 kan ikke slettes.|Den brukes av %2.")
+        .arg(clip(section).trimmed(), counted(use.staff, "medarbeider", "medarbeidere"));
+}
+
+QCoro::Task<> BrowAvdeling(std::shared_ptr<ui::Context> context)
+{
+    data::DataLayer* layer = &context->data();
+    ui::BrowseSpec desc;
+    desc.procedure = QStringLiteral("BrowAvdeling");
+    desc.title = QStringLiteral("Avdelinger");
+    desc.table = Tables::Avdeling;
+    desc.orders = {{QString(), AVD::AVDELING_KEY}};
+    desc.columns = {{AVD::AVDELINGSNAVN, QStringLiteral("Avdelingsnavn"), QStringLiteral("@s60"), 240}};
+    desc.filterEntry = false;
+    desc.inPlace = true;
+    // Edits in the list write as a form would: they need the user's rights on the departments.
+    desc.rightsName = QStringLiteral("Avdeling");
+    desc.mayDelete = [layer](const data::Record& r) { return departmentMayGo(*layer, r); };
+    desc.withWrite = [layer](data::WriteKind kind, const data::Record& before, const data::Record& after) {
+        switch (kind) {
+        case data::WriteKind::Update:
+            return data::carryDepartmentName(*layer, before.text(AVD::AVDELINGSNAVN),
+                                             after.text(AVD::AVDELINGSNAVN));
+        case data::WriteKind::Delete:
+            // Asked again inside the delete: another station may have used it since.
+            return departmentMayGo(*layer, before);
+        case data::WriteKind::Insert:
+            break;
+        }
+        return true;
+    };
+    co_await ui::browse(std::move(context), std::move(desc));
+}
+
+QCoro::Task<> BrowSeksjon(std::shared_ptr<ui::Context> context)
+{
+    Sett_filnavn(context->data());
+    // The department the staff form looked up last, as its record buffer holds it.
+    auto department =
+        std::make_shared<QString>(clip(context->record(Tables::Avdeling).text(AVD::AVDELINGSNAVN)));
+    ui::BrowseSpec desc;
+    desc.procedure = QStringLiteral("BrowSeksjon");
+    desc.title = QStringLiteral("Seksjoner");
+    desc.table = Tables::Seksjon;
+    desc.orders = {{QString(), SEK::KEYSEKSJONSNAVN}};
+    desc.columns = {{SEK::SEKSJONSNAVN, QStringLiteral("Seksjonsnavn"), QStringLiteral("@s60"), 240}};
+    desc.filterEntry = false;
+    desc.range = [department](ui::Context&) { return QVariantList{*department}; };
+    desc.form = FormSeksjon;
+    auto* list = new ui::BrowseWindow(context, std::move(desc));
+
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(QStringLiteral("Avdelingsnavn:"), list);
+    auto* choice = new QComboBox(list);
+    choice->setObjectName(QStringLiteral("avdeling"));
+    choice->addItems(departmentNames(context->data()));
+    if (choice->findText(*department) < 0)
+        choice->addItem(*department);
+    choice->setCurrentText(*department);
+    label->setBuddy(choice);
+    row->addWidget(label);
+    row->addWidget(choice, 1);
+    static_cast<QVBoxLayout*>(list->layout())->insertLayout(0, row);
+    QPointer<ui::BrowseWindow> self(list);
+    QObject::connect(choice, &QComboBox::currentTextChanged, list, [self, department](const QString& text) {
+        *department = text;
+        if (self)
+            self->refresh();
+    });
+    co_await list->runModal();
+}
+
+QCoro::Task<> FormSeksjon(std::shared_ptr<ui::Context> context)
+{
+    ui::FormSpec desc;
+    desc.procedure = QStringLiteral("FormSeksjon");
+    desc.title = QStringLiteral("Seksjon");
+    desc.table = Tables::Seksjon;
+    desc.keepPriming = true;
+    desc.rightsName = QStringLiteral("Seksjon");
+    desc.saveButton = false;
+    desc.historyKey = QKeySequence(Qt::Key_F3);
+    desc.mayOpen = [](ui::Context& c) {
+        return c.Foresporsel() != ui::Delete || sectionMayGo(c.data(), c.record(Tables::Seksjon));
+    };
+    desc.withWrite = [](ui::FormWindow& form) {
+        data::DataLayer& layer = form.context().data();
+        const data::Record* before = form.storedRecord();
+        if (!before)
+            return true;
+        if (form.request() == ui::Delete)
+            return sectionMayGo(layer, *before);
+        return data::carrySectionName(layer, before->text(SEK::AVDELINGSNAVN),
+                                      before->text(SEK::SEKSJONSNAVN), form.record().text(SEK::AVDELINGSNAVN),
+                                      form.record().text(SEK::SEKSJONSNAVN));
+    };
+    desc.build = [](ui::FormWindow& form) {
+        form.addEntry(QStringLiteral("Avdelingsnavn:"), SEK::AVDELINGSNAVN, QStringLiteral("@s60"));
+        form.addEntry(QStringLiteral("&Seksjonsnavn:"), SEK::SEKSJONSNAVN, QStringLiteral("@s60"));
+        form.addRegistration(nullptr, QStringLiteral("@d5"));
+    };
+    co_await ui::FormWindow::run(std::move(context), std::move(desc));
+}
+
+} // namespace eira::shell

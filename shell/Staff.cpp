@@ -1,0 +1,412 @@
+#include "shell/Staff.h"
+
+#include "data/Fields.h"
+#include "platform/core/MessageBox.h"
+#include "shell/CodeTables.h"
+#include "shell/Departments.h"
+#include "shell/FileNames.h"
+#include "shell/ShellOpen.h"
+#include "ui/BrowseWindow.h"
+#include "ui/FileDrop.h"
+#include "ui/FormEnvironment.h"
+#include "ui/FormWindow.h"
+#include "ui/Icons.h"
+#include "ui/ListDrops.h"
+#include "ui/OwnerPictures.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace eira::shell {
+
+namespace {
+
+using data::Record;
+
+// The light green of every second row: the platform's colour value 14286828.
+const QColor kEvenRows(236, 255, 217);
+const QString kDragId = QStringLiteral("TabMedarb");
+
+QString clip(const QString& s)
+{
+    return Record::clipText(s);
+}
+
+// Loc:Navn: the first name without its trailing blanks, a blank and the last name.
+QString nameOf(const Record& staff)
+{
+    return clip(staff.text(MED::FORNAVN)) + QLatin1Char(' ') + staff.text(MED::ETTERNAVN);
+}
+
+bool picturesFolderOpens()
+{
+    return Aapne_katalog(data::DataLayer::currentDataset().text(DAT::BILDEFILER));
+}
+
+QToolButton* explorerButton(QWidget* parent, const QString& tip)
+{
+    auto* explorer = new QToolButton(parent);
+    explorer->setObjectName(QStringLiteral("utforsker"));
+    explorer->setIcon(ui::Icons::get(u"Explorer"));
+    explorer->setToolTip(tip);
+    QObject::connect(explorer, &QToolButton::clicked, explorer, [] { picturesFolderOpens(); });
+    return explorer;
+}
+
+QLabel* photoFrame(QWidget* parent, QSize size)
+{
+    auto* photo = new QLabel(parent);
+    photo->setObjectName(QStringLiteral("bilde"));
+    photo->setFixedSize(size);
+    photo->setAlignment(Qt::AlignCenter);
+    photo->setFrameShape(QFrame::StyledPanel);
+    return photo;
+}
+
+QLabel* infoIcon(QWidget* parent, const QString& text)
+{
+    auto* info = new QLabel(parent);
+    info->setPixmap(ui::Icons::get(u"info").pixmap(16, 16));
+    info->setToolTip(text);
+    return info;
+}
+
+ui::BrowseSpec staffSpec()
+{
+    ui::BrowseSpec desc;
+    desc.procedure = QStringLiteral("BrowMedarbeidere");
+    desc.title = QStringLiteral("Medarbeidere");
+    desc.table = Tables::Medarbeidere;
+    desc.orders = {{QString(), MED::MEDARBEIDERE_KEY}};
+    desc.columns = {
+        {MED::IDENT, QStringLiteral("Ident"), QStringLiteral("@s10"), 45, false},
+        {MED::FORNAVN,
+         QStringLiteral("Navn\nStilling"),
+         QStringLiteral("@s50"),
+         200,
+         false,
+         {},
+         [](const Record& r) { return QVariant(nameOf(r)); }},
+        {MED::TELEFON, QStringLiteral("Telefon\nKortnummer"), QStringLiteral("@s20"), 75, false},
+        {MED::MOBILTELEFON, QStringLiteral("Mobiltelefon\nLokal Email"), QStringLiteral("@s20"), 80, false},
+        {MED::AVDELING, QStringLiteral("Avdeling\nSeksjon"), QStringLiteral("@s60"), 240, false},
+    };
+    const std::pair<data::FieldRef, const char*> lowers[] = {{MED::STILLING, "@s50"},
+                                                             {MED::TELEFON_VIP, "@s10"},
+                                                             {MED::LOKAL_EMAIL, "@s50"},
+                                                             {MED::SEKSJON, "@s60"}};
+    for (size_t i = 0; i < std::size(lowers); ++i) {
+        desc.columns[i + 1].lower = lowers[i].first;
+        desc.columns[i + 1].lowerPicture = QString::fromLatin1(lowers[i].second);
+    }
+    desc.filterWidth = 50;
+    desc.filterClearTip = QStringLiteral("Slettfilter");
+    desc.alternateRows = kEvenRows;
+    desc.deleteText = QStringLiteral("&Slett");
+    desc.form = FormMedarbeidere;
+    return desc;
+}
+
+// The properties a staff member is linked to.
+ui::BrowseSpec linksSpec(data::DataLayer& layer)
+{
+    ui::BrowseSpec desc;
+    desc.procedure = QStringLiteral("BrowMedarbeidere");
+    desc.table = Tables::Medarbeidere_Eiendom;
+    desc.orders = {{QString(), M_E_::MEDARBEIDER_EIENDOM_KEY2}};
+    data::DataLayer* l = &layer;
+    desc.columns = {
+        {M_E_::GAB_NR, QStringLiteral("GAB Nr"), QStringLiteral("@s20"), 80, false},
+        {EIE::EIENDOMMENS_NAVN,
+         QStringLiteral("Eiendomsnavn"),
+         QStringLiteral("@s50"),
+         200,
+         false,
+         {},
+         [l](const Record& r) {
+             const std::optional<Record> p =
+                 l->file(Tables::Eiendom).find(EIE::EIENDOM_KEY, {r.value(M_E_::GAB_NR)});
+             return p ? p->value(EIE::EIENDOMMENS_NAVN) : QVariant();
+         }},
+    };
+    desc.filterEntry = false;
+    desc.form = FormMedarbeidere_Eiendom;
+    return desc;
+}
+
+// The parts of the staff form that its hooks share.
+struct StaffForm {
+    std::shared_ptr<ui::Context> context;
+    QPointer<ui::FormWindow> form;
+    QLabel* photo = nullptr;
+    QLabel* size = nullptr;
+    QToolButton* blank = nullptr;
+
+    Record& staff() { return form->record(); }
+
+    void showPhoto()
+    {
+        const QByteArray bytes = staff().picture(MED::BILDE);
+        ui::showPicture(photo, bytes);
+        // Loc:Bildesize: whole kB, cut.
+        size->setText(ui::Picture(QStringLiteral("@n9.B")).format(qint64(bytes.size() / 1024)).trimmed());
+    }
+
+    // The department looked up, so that the section list opens at it.
+    void lookUpDepartment()
+    {
+        data::FileManager& departments = context->data().file(Tables::Avdeling);
+        departments.record().clear();
+        departments.record().set(AVD::AVDELINGSNAVN, staff().value(MED::AVDELING));
+        if (!departments.tryFetch(AVD::AVDELING_KEY))
+            departments.record().set(AVD::AVDELINGSNAVN, staff().value(MED::AVDELING));
+    }
+
+    void refreshed()
+    {
+        showPhoto();
+        lookUpDepartment();
+    }
+
+    void dropPhoto(const QStringList& files)
+    {
+        if (form->readOnly() || files.isEmpty())
+            return;
+        const QString path = files.front();
+        // No limit but what a picture field holds: the form is where a large photo is taken on purpose.
+        const std::optional<ui::ImageFile> image = ui::readImageFile(path);
+        if (!image)
+            return;
+        staff().set(MED::BILDE, image->bytes);
+        showPhoto();
+    }
+
+    void buildGeneral(ui::FormWindow& f, QWidget* page)
+    {
+        f.addEntry(QStringLiteral("Ident:"), MED::IDENT, QStringLiteral("@s10"), page);
+        f.addEntry(QStringLiteral("Fornavn:"), MED::FORNAVN, QStringLiteral("@s50"), page);
+        f.addEntry(QStringLiteral("Etternavn:"), MED::ETTERNAVN, QStringLiteral("@s50"), page);
+        f.addEntry(QStringLiteral("Stilling:"), MED::STILLING, QStringLiteral("@s50"), page);
+        f.addMemo(QStringLiteral("Arbeidsområde:"), MED::ARBEIDSOMRAADE, page);
+        QLineEdit* department =
+            f.addEntry(QStringLiteral("Avdeling:"), MED::AVDELING, QStringLiteral("@s60"), page);
+        f.addLookup(department, MED::AVDELING,
+                    {Tables::Avdeling,
+                     AVD::AVDELING_KEY,
+                     AVD::AVDELINGSNAVN,
+                     BrowAvdeling,
+                     data::FieldRef{-1, -1},
+                     {},
+                     QStringLiteral("Tabell avdelinger")});
+        QLineEdit* section =
+            f.addEntry(QStringLiteral("Seksjon:"), MED::SEKSJON, QStringLiteral("@s60"), page);
+        // A section is looked up in the staff member's department; a section chosen brings its own.
+        f.addLookup(section, MED::SEKSJON,
+                    {Tables::Seksjon,
+                     SEK::KEYSEKSJONSNAVN,
+                     SEK::SEKSJONSNAVN,
+                     BrowSeksjon,
+                     data::FieldRef{-1, -1},
+                     {},
+                     QStringLiteral("Tabell seksjoner"),
+                     {{MED::AVDELING, SEK::AVDELINGSNAVN}}});
+        f.addEntry(QStringLiteral("Telefon:"), MED::TELEFON, QStringLiteral("@s20"), page);
+        f.addEntry(QStringLiteral("Telefon (VIP):"), MED::TELEFON_VIP, QStringLiteral("@s10"), page);
+        f.addEntry(QStringLiteral("Mobiltelefon:"), MED::MOBILTELEFON, QStringLiteral("@s20"), page);
+        f.addEntry(QStringLiteral("Telefaks:"), MED::TELEFAX, QStringLiteral("@s20"), page);
+        f.addEntry(QStringLiteral("Lokal Email:"), MED::LOKAL_EMAIL, QStringLiteral("@s50"), page);
+        f.addEntry(QStringLiteral("Email:"), MED::EMAIL, QStringLiteral("@s50"), page);
+        f.addEntry(QStringLiteral("Adresse privat:"), MED::ADRESSE_PRIVAT, QStringLiteral("@s50"), page);
+        QLineEdit* postal =
+            f.addEntry(QStringLiteral("Postnr. privat:"), MED::POSTNR_PRIVAT, QStringLiteral("@s4"), page);
+        postal->setToolTip(QStringLiteral("Postnummer privat"));
+        f.addLookup(postal, MED::POSTNR_PRIVAT, postalCodeLookup());
+        f.addEntry(QStringLiteral("Telefon privat:"), MED::TELEFON_PRIVAT, QStringLiteral("@s20"), page);
+    }
+
+    void buildPhoto(ui::FormWindow& f, QWidget* page)
+    {
+        auto* fields = static_cast<QFormLayout*>(page->layout());
+        photo = photoFrame(page, QSize(240, 300));
+        fields->addRow(photo);
+        auto* tools = new QHBoxLayout;
+        tools->addWidget(infoIcon(page, QStringLiteral("Dra og slipp bilde fra Windows utforsker")));
+        blank = new QToolButton(page);
+        blank->setObjectName(QStringLiteral("blankBilde"));
+        blank->setIcon(ui::Icons::get(u"SlettImage"));
+        blank->setToolTip(QStringLiteral("Blank bilde"));
+        blank->setEnabled(!f.readOnly());
+        tools->addWidget(blank);
+        tools->addWidget(explorerButton(page, QStringLiteral("Start windows utforsker")));
+        tools->addStretch(1);
+        fields->addRow(tools);
+        size = new QLabel(page);
+        size->setObjectName(QStringLiteral("bildestorrelse"));
+        fields->addRow(QStringLiteral("Sørrelse i kB:"), size);
+        QObject::connect(blank, &QToolButton::clicked, page, [this] {
+            staff().set(MED::BILDE, QByteArray());
+            showPhoto();
+        });
+        // A photo can be given only to a staff member who is stored.
+        f.enableAfterFirstSave(page);
+    }
+};
+
+} // namespace
+
+bool dropStaffPhoto(ui::BrowseWindow& list, const QStringList& files)
+{
+    const Record* row = list.currentRecord();
+    if (list.mode() == ui::View || !row || files.isEmpty())
+        return false;
+    // One photo per staff member: the first file dropped is it.
+    const QString path = files.front();
+    // The photo is written at once, as a save of the staff form would write it.
+    if (ui::formEnvironment().rights(QStringLiteral("Medarbeidere")) < 2) {
+        platform::messages().ask(QStringLiteral("Kun lesetilgang!"));
+        return false;
+    }
+    const std::optional<ui::ImageFile> image = ui::readImageFile(path);
+    if (!image)
+        return false;
+    if (image->bytes.size() > kStaffPhotoLimit) {
+        platform::messages().ask(QStringLiteral("Bildet har større oppløsning enn nødvendig!|Reduser "
+                                                "størrelsen til under 500 kB og prøv på nytt!"),
+                                 QStringLiteral("Advarsel!"), platform::MessageIcon::Exclamation);
+        return false;
+    }
+    data::DataLayer& layer = list.context().data();
+    layer.record(Tables::Medarbeidere) = *row;
+    layer.record(Tables::Medarbeidere).set(MED::BILDE, image->bytes);
+    if (layer.relation(Tables::Medarbeidere).update() != data::Result::Ok)
+        return false;
+    const Record stored = layer.record(Tables::Medarbeidere);
+    list.model().reloadAt(stored);
+    list.setCurrentRow(list.model().rowOf(stored.position));
+    return true;
+}
+
+QCoro::Task<> BrowMedarbeidere(std::shared_ptr<ui::Context> context)
+{
+    Sett_filnavn(context->data());
+    auto* list = new ui::BrowseWindow(context, staffSpec());
+    const quint8 childMode = list->mode() == ui::View ? ui::View : ui::NoRequest;
+    auto* layout = static_cast<QVBoxLayout*>(list->layout());
+
+    // Below the staff: the work area, the photo and the properties of the highlighted staff member.
+    auto* lower = new QWidget(list);
+    auto* row = new QHBoxLayout(lower);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* left = new QVBoxLayout;
+    auto* workArea = new QPlainTextEdit(lower);
+    workArea->setObjectName(QStringLiteral("arbeidsomraade"));
+    workArea->setReadOnly(true);
+    left->addWidget(workArea, 1);
+    left->addWidget(new QLabel(QStringLiteral("Knyttet til eiendommene:"), lower));
+    auto* links = new ui::BrowseWindow(context, linksSpec(context->data()), lower, childMode);
+    links->setObjectName(QStringLiteral("eiendommer"));
+    links->closeButton()->hide();
+    links->follow(list, [](const Record& staff) { return QVariantList{staff.text(MED::IDENT)}; });
+    left->addWidget(links, 2);
+    row->addLayout(left, 1);
+    auto* side = new QVBoxLayout;
+    QLabel* photo = photoFrame(lower, QSize(150, 190));
+    side->addWidget(photo);
+    auto* tools = new QHBoxLayout;
+    tools->addWidget(explorerButton(lower, QString()));
+    tools->addWidget(
+        infoIcon(lower, QStringLiteral("Dra og slipp bilder av medarbeidere fra Windows utforsker "
+                                       "              Dra og slipp medarbeidere til Tabell "
+                                       "eiendommer, fane Driftspersonell og Tabell saksbehandlere")));
+    tools->addStretch(1);
+    side->addLayout(tools);
+    side->addStretch(1);
+    row->addLayout(side);
+    layout->insertWidget(layout->count() - 1, lower, 1);
+
+    QPointer<ui::BrowseWindow> self(list);
+    const auto follow = [self, photo, workArea] {
+        const Record* r = self ? self->currentRecord() : nullptr;
+        ui::showPicture(photo, r ? r->picture(MED::BILDE) : QByteArray());
+        workArea->setPlainText(r ? r->text(MED::ARBEIDSOMRAADE) : QString());
+    };
+    QObject::connect(list, &ui::BrowseWindow::rowChanged, lower, follow);
+    follow();
+
+    new ui::DragSource(list, kDragId, [self] { return self->currentRecord()->text(MED::IDENT); });
+    // Photos from the desktop's file manager.
+    auto* drop = new ui::FileDrop(list->table());
+    QObject::connect(drop, &ui::FileDrop::dropped, list, [self](const QStringList& files) {
+        if (self)
+            dropStaffPhoto(*self, files);
+    });
+    list->resize(list->width(), 640);
+    co_await list->runModal();
+}
+
+QCoro::Task<> FormMedarbeidere(std::shared_ptr<ui::Context> context)
+{
+    auto parts = std::make_shared<StaffForm>();
+    parts->context = context;
+    ui::FormSpec desc;
+    desc.procedure = QStringLiteral("FormMedarbeidere");
+    desc.title = QStringLiteral("Medarbeider");
+    desc.table = Tables::Medarbeidere;
+    desc.keepPriming = true;
+    desc.rightsName = QStringLiteral("Medarbeidere");
+    desc.saveButton = false;
+    desc.historyKey = QKeySequence(Qt::Key_F3);
+    desc.build = [parts](ui::FormWindow& f) {
+        parts->form = &f;
+        parts->buildGeneral(f, f.addPage(QStringLiteral("Generelt")));
+        parts->buildPhoto(f, f.addPage(QStringLiteral("Bilde")));
+        auto* drop = new ui::FileDrop(parts->photo);
+        QObject::connect(drop, &ui::FileDrop::dropped, &f,
+                         [parts](const QStringList& files) { parts->dropPhoto(files); });
+        f.addRegistration(nullptr, QStringLiteral("@d5"));
+        QObject::connect(&f, &ui::FormWindow::refreshed, &f, [parts] { parts->refreshed(); });
+        parts->refreshed();
+    };
+    co_await ui::FormWindow::run(std::move(context), std::move(desc));
+}
+
+QCoro::Task<> FormMedarbeidere_Eiendom(std::shared_ptr<ui::Context> context)
+{
+    ui::FormSpec desc;
+    desc.procedure = QStringLiteral("FormMedarbeidere_Eiendom");
+    desc.title = QStringLiteral("Medarbeider_Eiendom");
+    desc.table = Tables::Medarbeidere_Eiendom;
+    desc.keepPriming = true;
+    desc.rightsName = QStringLiteral("Medarbeidere_Eiendom");
+    desc.insertText = QStringLiteral("Ny post vil  bli lagret");
+    desc.saveButton = false;
+    desc.historyKey = QKeySequence(Qt::Key_F3);
+    desc.build = [](ui::FormWindow& f) {
+        QLineEdit* gab = f.addEntry(QStringLiteral("GAB Nr:"), M_E_::GAB_NR, QStringLiteral("@s20"));
+        gab->setToolTip(QStringLiteral("Eiendom nr"));
+        f.addLookup(gab, M_E_::GAB_NR,
+                    {Tables::Eiendom, EIE::EIENDOM_KEY, EIE::GAB_NR, ui::ProcedureId::SelectEiendom,
+                     EIE::EIENDOMMENS_NAVN});
+        QLineEdit* ident =
+            f.addEntry(QStringLiteral("Medarbeiders ident:"), M_E_::IDENT, QStringLiteral("@s10"));
+        f.addLookup(ident, M_E_::IDENT,
+                    {Tables::Medarbeidere,
+                     MED::MEDARBEIDERE_KEY,
+                     MED::IDENT,
+                     BrowMedarbeidere,
+                     MED::ETTERNAVN,
+                     {},
+                     QStringLiteral("Tabell medarbeidere")});
+    };
+    co_await ui::FormWindow::run(std::move(context), std::move(desc));
+}
+
+} // namespace eira::shell

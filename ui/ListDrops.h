@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QStringList>
+
+#include <functional>
+
+class QMimeData;
+
+namespace eira::ui {
+
+class BrowseWindow;
+
+// Drops on a list's rows: the drops it takes and what it does with one.
+class DropTarget : public QObject {
+    Q_OBJECT
+public:
+    // Whether a drop is taken: its data and the widget it comes from (none from outside the program).
+    using Accepts = std::function<bool(const QMimeData&, QObject* source)>;
+    using Handler = std::function<void(const QMimeData&)>;
+    DropTarget(BrowseWindow* list, Accepts accepts, Handler handler);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Accepts accepts_;
+    Handler handler_;
+};
+
+// A drag of one of the program's own identifiers, from one of its own windows.
+DropTarget::Accepts ownDrag(QStringList ids);
+// The value a drop carries under the first of the identifiers it holds; blank when none.
+QString droppedText(const QMimeData& data, const QStringList& ids);
+
+// Makes a list's highlighted row draggable to the program's other windows
+// under an identifier, with the value that `value` gives for the row.
+class DragSource : public QObject {
+    Q_OBJECT
+public:
+    DragSource(BrowseWindow* list, QString id, std::function<QString()> value);
+    // What a drag of the highlighted row carries now; none when no row is highlighted.
+    QMimeData* dragData() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    BrowseWindow* list_;
+    QString id_;
+    std::function<QString()> value_;
+    QPoint pressed_;
+};
+
+} // namespace eira::ui
