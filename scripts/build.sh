@@ -12,5 +12,6 @@ case "$kind" in
 esac
 
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
-cmake --build "$dir" --parallel "$(nproc)"
+# The build talks on stderr: the last line of stdout names the build directory for the caller.
+cmake --build "$dir" --parallel "$(nproc)" >&2
 echo "$dir"
