@@ -585,8 +585,10 @@ void addRegulatedRates(ui::FormWindow& form, QWidget* page, std::shared_ptr<Buil
     rates[0]->setObjectName(QStringLiteral("kapitalkostnadRegulert"));
     years[3]->setObjectName(QStringLiteral("husleieAar"));
 
-    const auto show = [self, state, index, date, rates, parts, years] {
-        if (!self)
+    // The state holds this through its totals' change hook: a weak hold, or neither is ever freed.
+    const auto show = [self, weak = std::weak_ptr<BuildingState>(state), index, date, rates, parts, years] {
+        const std::shared_ptr<BuildingState> state = weak.lock();
+        if (!self || !state)
             return;
         const shell::Globals& g = shell::glo();
         if (!index->hasFocus())
@@ -640,8 +642,10 @@ void addAreaDistribution(ui::FormWindow& form, QWidget* page, std::shared_ptr<Bu
     const auto notLet = row(QStringLiteral("Ikke utleid:"), QStringLiteral("ikkeUtleid"));
     const auto withoutVat = row(QStringLiteral("Utleid areal u MVA:"), QStringLiteral("utleidUtenMva"));
     const auto withVat = row(QStringLiteral("Utleid areal m MVA:"), QStringLiteral("utleidMedMva"));
-    const auto show = [self, state, gross, notLet, withoutVat, withVat] {
-        if (!self)
+    // The state holds this through its totals' change hook: a weak hold, or neither is ever freed.
+    const auto show = [self, weak = std::weak_ptr<BuildingState>(state), gross, notLet, withoutVat, withVat] {
+        const std::shared_ptr<BuildingState> state = weak.lock();
+        if (!self || !state)
             return;
         const QLocale no(QLocale::NorwegianBokmal);
         const auto m2 = [&](double v) { return no.toString(v, 'f', 1) + QStringLiteral(" m2"); };
