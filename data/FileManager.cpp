@@ -635,12 +635,18 @@ qint64 FileManager::count(KeyRef key, const QVariantList& range, const QString& 
         return 0;
     QVariantList binds;
     const QStringList where = conditions(*s, key.key, range, contains, binds);
+    // A count alone is read from the index; a free-text filter reads the rows.
+    return countOf(
+        QStringLiteral("SELECT count(*) FROM %1%2")
+            .arg(Record::clipText(contains).isEmpty() ? s->qualified() : scanned(*s, range, std::nullopt),
+                 whereClause(where)),
+        binds);
+}
+
+qint64 FileManager::countOf(const QString& statement, const QVariantList& binds)
+{
     try {
-        // A count alone is read from the index; a free-text filter reads the rows.
-        sqlite::Statement& st = layer_.storage().prepare(
-            QStringLiteral("SELECT count(*) FROM %1%2")
-                .arg(Record::clipText(contains).isEmpty() ? s->qualified() : scanned(*s, range, std::nullopt),
-                     whereClause(where)));
+        sqlite::Statement& st = layer_.storage().prepare(statement);
         st.bindAll(binds);
         const qint64 n = st.step() ? st.columnInt(0) : 0;
         st.reset();
@@ -683,17 +689,7 @@ qint64 FileManager::countNamed(const NameMatch& match)
     const std::optional<QString> where = namedCondition(table_, *s, match, binds);
     if (!where)
         return 0;
-    try {
-        sqlite::Statement& st = layer_.storage().prepare(
-            QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(s->qualified(), *where));
-        st.bindAll(binds);
-        const qint64 n = st.step() ? st.columnInt(0) : 0;
-        st.reset();
-        return n;
-    } catch (const sqlite::SqliteError& e) {
-        failRead(e, false);
-        return 0;
-    }
+    return countOf(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(s->qualified(), *where), binds);
 }
 
 Result FileManager::renameNamed(const NameMatch& match,

@@ -199,6 +199,8 @@ private:
     Result writeAccess(FileError kind, bool quiet, TableSql*& s);
     Result failWrite(const sqlite::SqliteError& e, FileError kind, const Record& record, bool quiet);
     Result failRead(const sqlite::SqliteError& e, bool quiet);
+    // The one number a counting statement gives; 0 after a failure, which is left in lastError().
+    qint64 countOf(const QString& statement, const QVariantList& binds);
     Result readRows(int key, const KeyRead& request, std::vector<Record>& rows, bool quiet);
     Result loadPosition(qint64 position, Record& into, bool quiet);
     // Tells the user once per context and directory that its files open for reading only.
