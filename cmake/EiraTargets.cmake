@@ -37,9 +37,20 @@ function(_eira_check_layering target kind)
 endfunction()
 
 # The Qt, QCoro and GoogleTest headers make up most of what a source file
-# compiles; each library compiles them once.
+# compiles. Each set is compiled once, by the first target that asks for it,
+# and every later target of the set reuses that result: a set compiled per
+# target cost a cold build more than it saved. The targets of a set differ
+# only in defines that the set's headers never read (QT_PRINTSUPPORT_LIB, a
+# test's own paths); -Winvalid-pch says so if that ever stops being true.
 function(eira_precompile target set)
-  target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${set}.h)
+  get_property(owner GLOBAL PROPERTY EIRA_PCH_OWNER_${set})
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
+    target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${set}.h)
+    set_property(GLOBAL PROPERTY EIRA_PCH_OWNER_${set} ${target})
+  endif()
+  target_compile_options(${target} PRIVATE -Winvalid-pch)
 endfunction()
 
 function(eira_library name)

@@ -1,4 +1,4 @@
-// Headers nearly every widget-free source includes; compiled once per library.
+// Headers nearly every widget-free source includes; compiled once for all core libraries.
 #include <QByteArray>
 #include <QDate>
 #include <QDir>

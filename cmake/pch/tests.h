@@ -1,4 +1,4 @@
-// Headers every test source includes; compiled once per test program.
+// Headers every test source includes; compiled once for all test programs.
 #include "widgets.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-// Headers nearly every window source includes; compiled once per library.
+// Headers nearly every window source includes; compiled once for the kit and all window libraries.
 #include "core.h"
 
 #include <QApplication>
