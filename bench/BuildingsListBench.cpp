@@ -166,22 +166,25 @@ void OpenTheWindow(benchmark::State& state)
 BENCHMARK(OpenTheWindow)->Unit(benchmark::kMillisecond);
 
 // A filter word accepted: the first page of the buildings that hold it and the
-// three totals over all of them (the other tabs follow the first building).
-void TypeAFilterWord(benchmark::State& state)
+// three totals over all of them (the other tabs follow the first building). The
+// rare word is in one building in a hundred; the common one in nearly all, so
+// that the stored text index narrows nothing and the filter reads the rows it names.
+void TypeAFilterWord(benchmark::State& state, const char* word)
 {
     Dataset& d = dataset();
     resetFilters();
     auto* w = new property::BuildingsWindow(d.context());
     int n = 0;
     for (auto _ : state) {
-        typeFilter(w, n++ % 2 ? QString::fromLatin1(kWord) : QString::fromLatin1(kWord).toUpper());
+        typeFilter(w, n++ % 2 ? QString::fromLatin1(word) : QString::fromLatin1(word).toUpper());
         benchmark::DoNotOptimize(w->buildings()->model().rowCount());
     }
     state.counters["rows shown"] = w->buildings()->model().rowCount();
     state.counters["total"] = w->areaValue()->text().remove(QRegularExpression("[^0-9]")).toDouble() / 10;
     delete w;
 }
-BENCHMARK(TypeAFilterWord)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TypeAFilterWord, RareWord, kWord)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TypeAFilterWord, CommonWord, "storgata")->Unit(benchmark::kMillisecond);
 
 // The same filter step on the buildings list alone, without the tabs that follow its first row.
 void FilterTheListOnly(benchmark::State& state)

@@ -513,7 +513,7 @@ QVariant keyValue(const TableSql& sql, int slot, const QVariant& value)
 
 QStringList FileManager::conditions(const TableSql& sql, int key, const QVariantList& range,
                                     const QString& contains, QVariantList& binds,
-                                    const std::optional<AmongValues>& among) const
+                                    const std::optional<AmongValues>& among, bool inKeyOrder) const
 {
     const TableSql::KeySql& ks = sql.key(key);
     QStringList where;
@@ -525,8 +525,32 @@ QStringList FileManager::conditions(const TableSql& sql, int key, const QVariant
         where << ks.filter;
     const QString text = Record::clipText(contains).toUpper();
     if (!text.isEmpty()) {
-        where << sql.holdsCondition();
-        binds << text;
+        // The stored index holds each row's texts with the blanks at the end of a field made a line
+        // break: a text without blanks and line breaks is found there exactly where the record's padded
+        // image holds it. Any other text is looked for by its parts between blanks long enough for the
+        // index, and the rows found are tested exactly.
+        bool exact = false;
+        if (sql.textIndexed()) {
+            QStringList phrases;
+            for (const QString& part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                if (part.toUcs4().size() >= 3)
+                    phrases << QLatin1Char('"') +
+                                   QString(part).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                                   QLatin1Char('"');
+            if (!phrases.isEmpty()) {
+                // A page read walks the key's order and stops at the page's end: when nearly every row holds
+                // the text, that is far quicker than fetching every row the index names and sorting them,
+                // and when few do, the walk costs no more than a reading of the key's index.
+                where << (inKeyOrder ? QLatin1Char('+') + sql.textCondition() : sql.textCondition());
+                binds << phrases.join(QStringLiteral(" AND "));
+                exact = phrases.size() == 1 && !text.contains(QLatin1Char(' ')) &&
+                        !text.contains(QLatin1Char('\n'));
+            }
+        }
+        if (!exact) {
+            where << sql.holdsCondition();
+            binds << text;
+        }
     }
     if (among && isOwnHandle(table_, among->field)) {
         const FieldDef& f = table_.fields[size_t(among->field.field)];
@@ -586,7 +610,7 @@ Result FileManager::readRows(int key, const KeyRead& request, std::vector<Record
         return Result::NotOpen;
     const TableSql::KeySql& ks = s->key(key);
     QVariantList binds;
-    QStringList where = conditions(*s, key, request.range, request.contains, binds, request.among);
+    QStringList where = conditions(*s, key, request.range, request.contains, binds, request.among, true);
     if (request.from) {
         const QVariantList& from = *request.from;
         const qsizetype n = std::min(from.size(), ks.terms.size());

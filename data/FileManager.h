@@ -209,9 +209,11 @@ private:
     void applyDefaults();
     Result stepCursor(bool forward);
     QVariantList keyValues(int key, const Record& record) const;
-    // The conditions of a range and a free-text filter on a key, with their values.
+    // The conditions of a range and a free-text filter on a key, with their values. For a read in key
+    // order the rows that the stored text index finds are only tested while the key's order is walked.
     QStringList conditions(const TableSql& sql, int key, const QVariantList& range, const QString& contains,
-                           QVariantList& binds, const std::optional<AmongValues>& among = std::nullopt) const;
+                           QVariantList& binds, const std::optional<AmongValues>& among = std::nullopt,
+                           bool inKeyOrder = false) const;
 
     DataLayer& layer_;
     const TableDef& table_;

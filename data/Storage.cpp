@@ -121,12 +121,57 @@ Storage::Table& Storage::table(const TableDef& storageTable, const QString& file
             for (const QString& index : entry->sql.indexSql())
                 connection_->exec(index);
         }
+        if (entry->sql.textIndexed())
+            openTextIndex(entry->sql, schema, readOnly);
     } catch (const sqlite::SqliteError& e) {
         throw OpenError(ErrorManager::reason(e.code()), e.message());
     }
     auto& stored = *entry;
     tables_.emplace(id, std::move(entry));
     return stored;
+}
+
+void Storage::openTextIndex(TableSql& sql, const QString& schema, bool readOnly)
+{
+    const QString name = sql.textIndexName();
+    const auto present = [&] {
+        sqlite::Statement have(
+            *connection_, QStringLiteral("SELECT count(*) FROM %1.sqlite_schema WHERE name IN (?, ?, ?, ?)")
+                              .arg(TableSql::quote(schema)));
+        have.bind(1, name);
+        have.bind(2, name + QStringLiteral("_ny"));
+        have.bind(3, name + QStringLiteral("_endret"));
+        have.bind(4, name + QStringLiteral("_slettet"));
+        const qint64 n = have.step() ? have.columnInt(0) : 0;
+        have.reset();
+        return n;
+    };
+    if (present() == 4)
+        return;
+    if (readOnly) {
+        // A file written before the index existed: the filter reads every row, as it did then.
+        sql.dropTextIndex();
+        return;
+    }
+    // Made and filled under the write lock, so that two stations opening an older file at once do not
+    // both fill it, and nobody writes a row between the fill and the triggers.
+    begin(true);
+    try {
+        sqlite::Statement index(
+            *connection_, QStringLiteral("SELECT 1 FROM %1.sqlite_schema WHERE type = 'table' AND name = ?")
+                              .arg(TableSql::quote(schema)));
+        index.bind(1, name);
+        const bool fill = !index.step();
+        index.reset();
+        for (const QString& statement : sql.textIndexSql())
+            connection_->exec(statement);
+        if (fill)
+            connection_->exec(sql.textFillSql());
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
 }
 
 sqlite::Statement& Storage::prepare(const QString& sql)

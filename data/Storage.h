@@ -82,6 +82,9 @@ private:
     // Rolls the whole transaction back, whatever its depth.
     void abandon() noexcept;
     QString attach(const QString& directory, bool* readOnly);
+    // Makes the table's stored text index and its triggers where the file lacks them, filling it from
+    // the rows stored; a read-only file without one leaves the table without.
+    void openTextIndex(TableSql& sql, const QString& schema, bool readOnly);
 
     std::unique_ptr<sqlite::Connection> connection_;
     QHash<QString, std::pair<QString, bool>> schemas_; // directory -> schema, read-only

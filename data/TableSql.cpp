@@ -98,6 +98,8 @@ TableSql::TableSql(const TableDef& table, const QString& schema)
             args << quoteName(columns_[f.slot + e]);
             holds << QString::number(f.type == FieldType::Memo ? 0 : f.textWidth())
                   << quoteName(columns_[f.slot + e]);
+            textColumns_ << quoteName(columns_[f.slot + e]);
+            textWidths_ << holds[holds.size() - 2];
         }
     }
     upperImage_ = args.isEmpty()
@@ -111,6 +113,9 @@ TableSql::TableSql(const TableDef& table, const QString& schema)
             : QStringLiteral("instr(%1, ?) > 0").arg(upperImage_);
     if (holds.isEmpty())
         holdsCondition_ = QStringLiteral("instr('', ?) > 0");
+    if (table.textIndex && !holds.isEmpty() && holds.size() <= sqlite::kMaxFunctionArguments)
+        textCondition_ = QStringLiteral("_rid IN (SELECT rowid FROM %1.%2 WHERE %2 MATCH ?)")
+                             .arg(quoteName(schema_), quoteName(textIndexName()));
     selectList_ = makeSelectList_(columns_);
     insertSql_ = makeInsert_(columns_, qualified_);
     updateSql_ = makeUpdate_(columns_, qualified_);
@@ -185,6 +190,64 @@ QStringList TableSql::indexSql() const
         out << text;
     }
     return out;
+}
+
+QString TableSql::textIndexName() const
+{
+    return table_.storageName() + QStringLiteral("__fritekst");
+}
+
+namespace {
+
+// eira_text(width, <prefix>column, …) over the text columns.
+QString textImage(const QStringList& columns, const QStringList& widths, const QString& prefix)
+{
+    QStringList args;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        args << widths[i] << prefix + columns[i];
+    return QStringLiteral("%1(%2)").arg(QLatin1String(sqlite::kText), args.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+QStringList TableSql::textIndexSql() const
+{
+    if (!textIndexed())
+        return {};
+    // The triggers live in the file, so every station's writes keep the index current, whichever
+    // program version or connection made them. Trigram tokens match any part of a word; the texts are
+    // upper-cased before they are stored, as the filter's text is.
+    const QString index = quoteName(textIndexName());
+    const QString table = quoteName(table_.storageName());
+    const QString trigger = QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1.%2 %3 ON %4 %5BEGIN %6 END");
+    const QString insert = QStringLiteral("INSERT INTO %1 (rowid, tekst) VALUES (new._rid, %2);")
+                               .arg(index, textImage(textColumns_, textWidths_, QStringLiteral("new.")));
+    const QString remove = QStringLiteral("DELETE FROM %1 WHERE rowid = old._rid;").arg(index);
+    QStringList changed;
+    for (const QString& column : textColumns_)
+        changed << QStringLiteral("old.%1 IS NOT new.%1").arg(column);
+    const QString schema = quoteName(schema_);
+    return {
+        QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1.%2 USING fts5(tekst, tokenize = "
+                       "'trigram case_sensitive 1')")
+            .arg(schema, index),
+        trigger.arg(schema, quoteName(textIndexName() + QStringLiteral("_ny")),
+                    QStringLiteral("AFTER INSERT"), table, QString(), insert),
+        trigger.arg(
+            schema, quoteName(textIndexName() + QStringLiteral("_endret")), QStringLiteral("AFTER UPDATE"),
+            table,
+            QStringLiteral("WHEN old._rid IS NOT new._rid OR %1 ").arg(changed.join(QStringLiteral(" OR "))),
+            remove + QLatin1Char(' ') + insert),
+        trigger.arg(schema, quoteName(textIndexName() + QStringLiteral("_slettet")),
+                    QStringLiteral("AFTER DELETE"), table, QString(), remove),
+    };
+}
+
+QString TableSql::textFillSql() const
+{
+    return QStringLiteral("INSERT INTO %1.%2 (rowid, tekst) SELECT _rid, %3 FROM %4")
+        .arg(quoteName(schema_), quoteName(textIndexName()), textImage(textColumns_, textWidths_, QString()),
+             qualified_);
 }
 
 } // namespace eira::data

@@ -39,6 +39,16 @@ public:
     const QString& upperImage() const { return upperImage_; }
     // The condition that the record's text image holds a text (the one bound value, upper-cased).
     const QString& holdsCondition() const { return holdsCondition_; }
+    // The stored index of the rows' texts, where the catalogue asks for one and the file has it: the
+    // condition that picks the rows whose texts hold every phrase of the one bound index query (a
+    // superset of those that holdsCondition() keeps), and the statements that create the index with the
+    // triggers that keep it current on every write, and fill it from the rows already stored.
+    bool textIndexed() const { return !textCondition_.isEmpty(); }
+    void dropTextIndex() { textCondition_.clear(); }
+    const QString& textCondition() const { return textCondition_; }
+    QString textIndexName() const;
+    QStringList textIndexSql() const;
+    QString textFillSql() const;
     const KeySql& key(int index) const { return keys_[size_t(index)]; }
     static QString quote(const QString& name);
     QString collated(int field, bool noCase) const; // "col COLLATE X" for a plain field
@@ -54,7 +64,10 @@ private:
     QString qualified_;
     QStringList columns_;
     std::vector<KeySql> keys_;
-    QString selectList_, insertSql_, updateSql_, deleteSql_, selectByRowSql_, upperImage_, holdsCondition_;
+    QString selectList_, insertSql_, updateSql_, deleteSql_, selectByRowSql_, upperImage_, holdsCondition_,
+        textCondition_;
+    QStringList textColumns_; // the text columns in layout order, quoted
+    QStringList textWidths_;  // the width of each, 0 for a memo
     std::vector<int> fieldOfSlot_;
 
 public:

@@ -140,8 +140,9 @@ Catalogue CatalogueParser::parse(const std::vector<Catalogue::Source>& sources)
 void CatalogueParser::parseTable(const Line& header, const std::vector<Line>& body)
 {
     const QStringList& t = header.tokens;
-    if (t.size() < 5 || t.size() > 6 || !t[4].startsWith(QLatin1Char('"')))
-        fail(header, QStringLiteral("expected: table <Label> <PREFIX> <directory> \"<file>\" [shared]"));
+    if (t.size() < 5 || t.size() > 7 || !t[4].startsWith(QLatin1Char('"')))
+        fail(header,
+             QStringLiteral("expected: table <Label> <PREFIX> <directory> \"<file>\" [shared] [textindex]"));
     TableDef table;
     table.id = int(catalogue_.tables_.size());
     table.label = t[1];
@@ -151,10 +152,11 @@ void CatalogueParser::parseTable(const Line& header, const std::vector<Line>& bo
         fail(header, QStringLiteral("unknown directory '%1'").arg(t[3]));
     table.directory = *dir;
     table.fileName = t[4].mid(1);
-    if (t.size() == 6) {
-        if (t[5] != QLatin1String("shared"))
-            fail(header, QStringLiteral("unknown table attribute '%1'").arg(t[5]));
-        table.sharedName = true;
+    for (qsizetype i = 5; i < t.size(); ++i) {
+        bool& attribute = t[i] == QLatin1String("shared") ? table.sharedName : table.textIndex;
+        if ((t[i] != QLatin1String("shared") && t[i] != QLatin1String("textindex")) || attribute)
+            fail(header, QStringLiteral("unknown table attribute '%1'").arg(t[i]));
+        attribute = true;
     }
     if (catalogue_.byLabel_.contains(table.label))
         fail(header, QStringLiteral("table %1 declared twice").arg(table.label));
@@ -379,6 +381,7 @@ void CatalogueParser::resolveAliases()
         table.directory = base->directory;
         table.fileName = base->fileName;
         table.sharedName = base->sharedName;
+        table.textIndex = base->textIndex;
         table.fields = base->fields;
         for (FieldDef& f : table.fields)
             f.bindName.clear();

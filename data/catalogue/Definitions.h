@@ -87,7 +87,8 @@ struct TableDef {
     Directory directory = Directory::Data;
     QString fileName; // "Bygning.tps"; the source's table name for outside tables
     bool sharedName = false;
-    int aliasOf = -1; // an alias has its base table's fields and keys
+    bool textIndex = false; // the free-text filter reads a stored index of the rows' texts
+    int aliasOf = -1;       // an alias has its base table's fields and keys
     std::vector<FieldDef> fields;
     std::vector<KeyDef> keys;
     std::vector<DefaultDef> defaults;

@@ -1,5 +1,4 @@
 #include "data/sqlite/Collation.h"
-#include <QList>
 
 #include <QList>
 
@@ -141,25 +140,26 @@ void upperFunction(sqlite3_context* context, int, sqlite3_value** argv)
     sqlite3_result_text(context, upper.constData(), int(upper.size()), SQLITE_TRANSIENT);
 }
 
-void holdsFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+// The row's text fields from argument `first` on, as (width, field) pairs, upper-cased into `image`.
+// Padded: each field padded with blanks to its width in characters (0: as it is), the record's text as it
+// is laid out. Compact: each field's trailing blanks, its padding among them, made one line break, and
+// a field as wide as its width followed directly by the next. A text without blanks or line breaks occurs
+// in the one exactly when it occurs in the other, and the compact one is a fraction of the size.
+// Called for every row of a filtered list and of its sums: the fields are copied whole and upper-cased
+// in place, a loop the compiler turns into vector steps, rather than a character at a time.
+void buildImage(int argc, sqlite3_value** argv, int first, bool compact, std::string& image)
 {
-    const auto* needle = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const int needleBytes = sqlite3_value_bytes(argv[0]);
-    if (needleBytes == 0) {
-        sqlite3_result_int(context, 1);
-        return;
-    }
-    // Called for every row of a filtered list and of its sums: the fields are copied whole and upper-cased
-    // in place, a loop the compiler turns into vector steps, rather than a character at a time.
-    thread_local std::string image;
     image.clear();
     unsigned char high = 0;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = first; i + 1 < argc; i += 2) {
         const int width = sqlite3_value_int(argv[i]);
         // The bytes as stored (the program's files are UTF-8): asking for text would copy each field
         // only to end it with a zero byte.
         const auto* text = static_cast<const char*>(sqlite3_value_blob(argv[i + 1]));
-        const int bytes = sqlite3_value_bytes(argv[i + 1]);
+        const int stored = sqlite3_value_bytes(argv[i + 1]);
+        const int bytes = compact && width > 0
+                              ? trimmedLength(reinterpret_cast<const unsigned char*>(text), stored)
+                              : stored;
         const size_t at = image.size();
         if (bytes > 0)
             image.append(text, size_t(bytes));
@@ -176,15 +176,38 @@ void holdsFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
                 characters -= (field[k] & 0xC0) == 0x80;
         }
         high |= fieldHigh;
-        if (characters < width)
+        if (compact) {
+            if (width > 0 && (bytes < stored || characters < width))
+                image.push_back('\n');
+        } else if (characters < width) {
             image.append(size_t(width - characters), ' ');
+        }
     }
     if (high & 0x80) {
         // Letters beyond ASCII as eira_upper takes them (the ASCII ones are upper case already).
         const QByteArray upper = QString::fromUtf8(image.data(), qsizetype(image.size())).toUpper().toUtf8();
         image.assign(upper.constData(), size_t(upper.size()));
     }
+}
+
+void holdsFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    const auto* needle = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int needleBytes = sqlite3_value_bytes(argv[0]);
+    if (needleBytes == 0) {
+        sqlite3_result_int(context, 1);
+        return;
+    }
+    thread_local std::string image;
+    buildImage(argc, argv, 1, false, image);
     sqlite3_result_int(context, memmem(image.data(), image.size(), needle, size_t(needleBytes)) != nullptr);
+}
+
+void textFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    thread_local std::string image;
+    buildImage(argc, argv, 0, true, image);
+    sqlite3_result_text(context, image.data(), int(image.size()), SQLITE_TRANSIENT);
 }
 
 int collateNoCase(void*, int na, const void* a, int nb, const void* b)
@@ -242,6 +265,9 @@ int registerCollations(sqlite3* db)
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(db, kHolds, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                         holdsFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, kText, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                        nullptr, textFunction, nullptr, nullptr, nullptr);
     return rc;
 }
 

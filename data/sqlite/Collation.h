@@ -19,6 +19,9 @@ inline const char* const kUpper = "eira_upper";
 // in the fields upper-cased, each padded with blanks to its width in characters (0: as it is), in order:
 // the free-text filter in one pass over a row, without building the image as a value of its own.
 inline const char* const kHolds = "eira_holds";
+// eira_text(width1, field1, width2, field2, …): the fields upper-cased for the stored text index, each
+// cut at its trailing blanks and ended by a line break where it had any, or its padding.
+inline const char* const kText = "eira_text";
 // The most arguments a function of SQLite takes.
 inline constexpr int kMaxFunctionArguments = 127;
 

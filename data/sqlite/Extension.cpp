@@ -1,5 +1,6 @@
-// The key collations as a loadable SQLite extension, so that the stock
-// sqlite3 shell can check and read a dataset's files:
+// The key collations and the text functions as a loadable SQLite extension,
+// so that the stock sqlite3 shell can check, read and change a dataset's files
+// (the text index's triggers call eira_text):
 //   sqlite3 eiravolding.db '.load /path/to/eiravolding_collation' 'PRAGMA integrity_check'
 #include "data/sqlite/Collation.h"
 

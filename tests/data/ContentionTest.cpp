@@ -355,6 +355,15 @@ TEST_F(ContentionTest, TheStockShellFindsTheProgramsFilesSound)
     EXPECT_EQ(shell({QStringLiteral(".load %1").arg(QStringLiteral(EIRA_COLLATION_EXTENSION)),
                      QStringLiteral("PRAGMA integrity_check")}),
               QStringLiteral("ok"));
+
+    // A change made with the shell keeps the free-text filter's stored index current, or is refused.
+    const QString rename =
+        QStringLiteral("UPDATE Bygning SET BYGGNAVN = 'Skallveien 3' WHERE BYGNING_NR = 'B1'");
+    EXPECT_FALSE(shell({rename}).isEmpty()) << "without the extension the shell cannot write the index";
+    EXPECT_EQ(shell({QStringLiteral(".load %1").arg(QStringLiteral(EIRA_COLLATION_EXTENSION)), rename}),
+              QString());
+    layer = makeLayer();
+    EXPECT_EQ(layer->file(Tables::Bygning).count(BYG::BYGNING_KEY1, {}, QStringLiteral("skallveien")), 1);
 }
 
 TEST_F(ContentionTest, AChangeIsUndoneUnlessCommittedAndAnInnerOneIsASavepoint)

@@ -1,11 +1,14 @@
 #include "DataFixture.h"
 
+#include "data/Storage.h"
 #include "tests/support/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <limits>
+
+#include <sqlite3.h>
 
 using namespace eira::data;
 using eira::test::DataFixture;
@@ -475,4 +478,74 @@ TEST_F(FileManagerTest, FreeTextFilterAndSetOfValuesNarrowReadsCountsAndTotals)
     rows.among = AmongValues{BYG::BYGNING_NR, {}};
     EXPECT_TRUE(byg.read(rows).empty());
     EXPECT_EQ(byg.totals(rows, {{BYG::BRUTTOAREAL}}), std::vector<double>{0.0});
+}
+
+// The rows' texts that the free-text filter reads from the stored index follow every insert, change and
+// delete, whichever connection makes them, and an older file without the index gets one filled from its
+// rows; the filter finds the same rows as a reading of every row does.
+TEST_F(FileManagerTest, TheStoredTextIndexFollowsEveryWrite)
+{
+    if (eira::test::ranAsUnprivilegedUser())
+        return;
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "1"}, {BYG::BYGGNAVN, "Storgata 5"}});
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "12345678901"}, {BYG::BYGGNAVN, "Vika"}}); // a full number field
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "3"}, {BYG::ADRESSE1, "Ærlig Øst"}});
+    const struct {
+        const char* text;
+        qint64 rows;
+    } filters[] = {
+        {"storgata", 1}, {"8901VIKA", 1}, {"8901 VIKA", 0}, {"ærlig øst", 1}, {"ØST", 1},
+        {"gata 5", 1},   {"vi", 1},       {"ka", 1},        {"\"VIKA\"", 0},
+    };
+    const auto expectFilters = [&](DataLayer& l, const char* when) {
+        for (const auto& f : filters)
+            EXPECT_EQ(l.file(Tables::Bygning).count(BYG::BYGNING_KEY1, {}, QString::fromUtf8(f.text)), f.rows)
+                << f.text << ", " << when;
+    };
+    expectFilters(*layer, "inserted");
+
+    FileManager& byg = layer->file(Tables::Bygning);
+    byg.record().set(BYG::BYGNING_NR, "1");
+    ASSERT_EQ(byg.fetch(BYG::BYGNING_KEY1), Result::Ok);
+    byg.record().set(BYG::BYGGNAVN, "Fjellveien 2");
+    ASSERT_EQ(byg.update(), Result::Ok);
+    EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, "storgata"), 0);
+    EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, "fjellveien"), 1);
+    ASSERT_EQ(byg.remove(), Result::Ok);
+    EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, "fjellveien"), 0);
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "1"}, {BYG::BYGGNAVN, "Storgata 5"}});
+
+    // Another station's write, through its own connection.
+    {
+        auto other = makeLayer();
+        FileManager& theirs = other->file(Tables::Bygning);
+        theirs.record().set(BYG::BYGNING_NR, "3");
+        ASSERT_EQ(theirs.fetch(BYG::BYGNING_KEY1), Result::Ok);
+        theirs.record().set(BYG::ADRESSE2, "Tollbugata");
+        ASSERT_EQ(theirs.update(), Result::Ok);
+    }
+    EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, "tollbu"), 1);
+
+    // A file from before the index: opened for writing, it gets one filled from its rows.
+    const auto dropIndex = [&] {
+        layer.reset();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(Storage::databasePath(dataset.dataDir()).toUtf8().constData(), &db),
+                  SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "DROP TABLE Bygning__fritekst", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    };
+    dropIndex();
+    layer = makeLayer();
+    expectFilters(*layer, "filled from the stored rows");
+    EXPECT_EQ(layer->file(Tables::Bygning).count(BYG::BYGNING_KEY1, {}, "tollbu"), 1);
+
+    // Read-only and without the index, the filter reads every row.
+    dropIndex();
+    QFile::setPermissions(dataset.dataDir(), QFile::ReadOwner | QFile::ExeOwner);
+    QFile::setPermissions(dataset.dataDir() + "/eiravolding.db", QFile::ReadOwner);
+    layer = makeLayer();
+    expectFilters(*layer, "read-only without the index");
+    layer.reset();
+    QFile::setPermissions(dataset.dataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
