@@ -202,6 +202,17 @@ struct BuildingsWindow::Impl {
     std::optional<LetShares> shares;
     bool deactivated = false;
     bool reloading = false;
+    // The lease filter's date and status are process-wide and shown on two tabs: each shows the
+    // current value again whenever either changes it.
+    QList<QLabel*> leaseDates;
+    QList<QComboBox*> leaseStatuses;
+    void showLeaseFilter() const
+    {
+        for (QLabel* date : leaseDates)
+            date->setText(ui::Picture(kDate).format(glo().Avtaledato_filter).trimmed());
+        for (QComboBox* status : leaseStatuses)
+            status->setCurrentText(glo().Avtale_status.text());
+    }
 
     Joined joined(data::DataLayer& layer, QHash<qint64, Joined>& cache, const Record& row, data::FieldRef aar,
                   data::FieldRef nr)
@@ -483,6 +494,45 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
         return sheet_->tabText(sheet_->currentIndex()) == caption;
     };
 
+    // The lease filter's date with its buttons, and its status.
+    const auto addLeaseDate = [this](QWidget* p, QHBoxLayout* row, const QString& calendarTip) {
+        auto* date = new QLabel(p);
+        row->addWidget(date);
+        d_->leaseDates << date;
+        auto* today = new QToolButton(p);
+        today->setIcon(ui::Icons::get(u"IVARE.ICO"));
+        today->setToolTip(QStringLiteral("Sett til dagens dato"));
+        row->addWidget(today);
+        auto* calendar = new QToolButton(p);
+        calendar->setText(QStringLiteral("..."));
+        calendar->setToolTip(calendarTip);
+        row->addWidget(calendar);
+        connect(today, &QToolButton::clicked, this, [this] {
+            glo().Avtaledato_filter = platform::todayDayNumber();
+            reload();
+        });
+        connect(calendar, &QToolButton::clicked, this, [this] {
+            // Closed without a choice, the date filter stays as it was.
+            const std::optional<QDate> chosen = platform::dateDialogs().chooseDate(
+                QStringLiteral("Velg en dato"), platform::dateOfDayNumber(glo().Avtaledato_filter));
+            if (!chosen)
+                return;
+            glo().Avtaledato_filter = platform::dayNumber(*chosen);
+            reload();
+        });
+    };
+    const auto addLeaseStatus = [this](QWidget* p, QHBoxLayout* row) {
+        row->addWidget(new QLabel(QStringLiteral("Avtalestatus:"), p));
+        auto* status = new QComboBox(p);
+        status->addItems(withAll(shell::choiceLists().leaseStatuses));
+        row->addWidget(status);
+        d_->leaseStatuses << status;
+        connect(status, &QComboBox::activated, this, [this, status] {
+            glo().Avtale_status = status->currentText();
+            reload();
+        });
+    };
+
     // --- "Leieobjekter" ---
     {
         QWidget* p = newPage(QStringLiteral("Leieobjekter"));
@@ -494,57 +544,20 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
                                                                : glo().Avtaletype.text());
         controls->addWidget(type);
         controls->addWidget(new QLabel(QStringLiteral("Vis avtaler  per dato:"), p));
-        auto* date = new QLabel(p);
-        controls->addWidget(date);
-        auto* today = new QToolButton(p);
-        today->setIcon(ui::Icons::get(u"IVARE.ICO"));
-        today->setToolTip(QStringLiteral("Sett til dagens dato"));
-        controls->addWidget(today);
-        auto* calendar = new QToolButton(p);
-        calendar->setText(QStringLiteral("..."));
-        calendar->setToolTip(QStringLiteral("Velg fra kalender"));
-        controls->addWidget(calendar);
+        addLeaseDate(p, controls, QStringLiteral("Velg fra kalender"));
         auto* all = new QToolButton(p);
         all->setIcon(ui::Icons::get(u"RedCross.ico"));
         all->setToolTip(QStringLiteral("Vis alle"));
         controls->addWidget(all);
-        controls->addWidget(new QLabel(QStringLiteral("Avtalestatus:"), p));
-        auto* status = new QComboBox(p);
-        status->addItems(withAll(shell::choiceLists().leaseStatuses));
-        status->setCurrentText(glo().Avtale_status.text());
-        controls->addWidget(status);
+        addLeaseStatus(p, controls);
         controls->addStretch(1);
         static_cast<QVBoxLayout*>(p->layout())->addLayout(controls);
-        const auto showDate = [date] {
-            date->setText(ui::Picture(kDate).format(glo().Avtaledato_filter).trimmed());
-        };
-        showDate();
         connect(type, &QComboBox::activated, this, [this, type] {
             glo().Avtaletype = type->currentText();
             reload();
         });
-        connect(status, &QComboBox::activated, this, [this, status] {
-            glo().Avtale_status = status->currentText();
-            reload();
-        });
-        connect(today, &QToolButton::clicked, this, [this, showDate] {
-            glo().Avtaledato_filter = platform::todayDayNumber();
-            showDate();
-            reload();
-        });
-        connect(calendar, &QToolButton::clicked, this, [this, showDate] {
-            // Closed without a choice, the date filter stays as it was.
-            const std::optional<QDate> chosen = platform::dateDialogs().chooseDate(
-                QStringLiteral("Velg en dato"), platform::dateOfDayNumber(glo().Avtaledato_filter));
-            if (!chosen)
-                return;
-            glo().Avtaledato_filter = platform::dayNumber(*chosen);
-            showDate();
-            reload();
-        });
-        connect(all, &QToolButton::clicked, this, [this, showDate] {
+        connect(all, &QToolButton::clicked, this, [this] {
             glo().Avtaledato_filter = 0;
-            showDate();
             reload();
         });
 
@@ -895,6 +908,8 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
         list->table()->viewport()->installEventFilter(this);
 
         auto* options = new QHBoxLayout;
+        options->addWidget(new QLabel(QStringLiteral("Avtaledato:"), p));
+        addLeaseDate(p, options, QStringLiteral("Kalender"));
         auto* freeOnly = new QCheckBox(QStringLiteral("Kun ledige rom"), p);
         freeOnly->setToolTip(QStringLiteral("Vis kun ledige utleibare rom"));
         freeOnly->setChecked(glo().Kun_ledige_rom != 0);
@@ -1020,8 +1035,11 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
         });
 
         // The leases of the selected room.
-        auto* leasesLabel = new QLabel(QStringLiteral("Leieavtaler:"), p);
-        p->layout()->addWidget(leasesLabel);
+        auto* leasesRow = new QHBoxLayout;
+        leasesRow->addWidget(new QLabel(QStringLiteral("Leieavtaler:"), p));
+        leasesRow->addStretch(1);
+        addLeaseStatus(p, leasesRow);
+        static_cast<QVBoxLayout*>(p->layout())->addLayout(leasesRow);
         const auto roomJoined = [d, &layer](const Record& r) {
             return d->joined(layer, d->roomLeases, r, L_R::AAR, L_R::AVTALE_NR);
         };
@@ -1411,6 +1429,7 @@ void BuildingsWindow::reload()
         return;
     d_->reloading = true;
     d_->forgetJoins();
+    d_->showLeaseFilter();
     const auto tenant =
         context().data().file(Tables::Leietakere).find(L_T::LEIETAKER_KEY, {glo().Fra_leietaker.text()});
     tenantName_->setText(tenant ? tenant->text(L_T::NAVN) : QString());

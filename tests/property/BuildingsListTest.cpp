@@ -3,12 +3,14 @@
 #include "data/Fields.h"
 #include "platform/DateDialogs.h"
 #include "platform/core/DayNumber.h"
+#include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
 #include "tests/support/WindowFixture.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Call.h"
 #include "ui/DragIds.h"
 #include "ui/Icons.h"
+#include "ui/Picture.h"
 #include "ui/ProcedureRegistry.h"
 
 #include <QBuffer>
@@ -20,6 +22,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
@@ -32,6 +35,14 @@ using test::settleUntil;
 using test::windowOf;
 
 namespace {
+
+QToolButton* toolButtonWithTip(QWidget* in, const QString& tip)
+{
+    for (QToolButton* b : in->findChildren<QToolButton*>())
+        if (b->toolTip() == tip)
+            return b;
+    return nullptr;
+}
 
 // Calls a procedure with a request as another window of the context would, keeping its answer.
 QCoro::Task<> callWith(std::shared_ptr<ui::Context> c, ui::ProcedureFunction p, quint8 request,
@@ -537,10 +548,7 @@ TEST_F(BuildingsListTest, TheCalendarSetsTheLeaseDateFilterAndACancelLeavesIt)
     ASSERT_NE(w, nullptr);
     pickTab(w, QStringLiteral("Leieobjekter"));
     ui::BrowseWindow* list = w->list(QStringLiteral("Leieobjekter"));
-    QToolButton* calendar = nullptr;
-    for (QToolButton* b : w->findChildren<QToolButton*>())
-        if (b->toolTip() == u"Velg fra kalender")
-            calendar = b;
+    QToolButton* calendar = toolButtonWithTip(w, QStringLiteral("Velg fra kalender"));
     ASSERT_NE(calendar, nullptr);
     ASSERT_EQ(list->model().rowCount(), 1);
 
@@ -568,6 +576,81 @@ TEST_F(BuildingsListTest, TheCalendarSetsTheLeaseDateFilterAndACancelLeavesIt)
     EXPECT_EQ(dates.asked.size(), 3);
     EXPECT_EQ(glo().Avtaledato_filter, today - 10);
     EXPECT_EQ(list->model().rowCount(), 0);
+}
+
+// The rooms tab has the lease date and status of its own: a room is free at a date after its lease ended,
+// and the lease-object tab shows the date and status chosen on the rooms tab, since both are the user's.
+TEST_F(BuildingsListTest, TheRoomsTabSetsTheLeaseDateAndStatusForBothTabs)
+{
+    building("      100");
+    const qint32 today = platform::todayDayNumber();
+    addRow(Tables::Rom, {{ROM::BYGNING_NR, "      100"}, {ROM::ROM_NR, "101"}, {ROM::NETTO_AREAL, 20.0}});
+    addRow(Tables::Leieavtale, {{L_A::AAR, "2024"},
+                                {L_A::AVTALE_NR, 1},
+                                {L_A::AVTALE_STATUS, "Løpende"},
+                                {L_A::AVTALEDATO, today - 400},
+                                {L_A::SLUTTDATO, today - 100}});
+    addRow(Tables::Leieavtale_rom, {{L_R::AAR, "2024"},
+                                    {L_R::AVTALE_NR, 1},
+                                    {L_R::BYGNING_NR, "      100"},
+                                    {L_R::ROM_NR, "101"},
+                                    {L_R::LEIETAKERS_ANDEL, 100.0}});
+    glo().Avtale_status = QStringLiteral("Alle");
+    glo().Avtaledato_filter = today - 200;
+    glo().Kun_ledige_rom = 1;
+    const shell::ChoiceLists before = shell::choiceLists();
+    const auto restore = qScopeGuard([&] { shell::choiceLists() = before; });
+    shell::choiceLists().leaseStatuses = {QStringLiteral("Løpende"), QStringLiteral("Avsluttet")};
+    platform::ScriptedDateDialogs dates;
+    platform::ScopedDateDialogs installed(dates);
+
+    BuildingsWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    pickTab(w, QStringLiteral("Rom"));
+    ui::BrowseWindow* rooms = w->list(QStringLiteral("Rom"));
+    EXPECT_EQ(rooms->model().rowCount(), 0) << "let in full at the date";
+    QWidget* page = rooms->parentWidget();
+    const auto button = [&](const QString& tip) { return toolButtonWithTip(page, tip); };
+    const auto datesShown = [&](qint32 day) {
+        const QString text = ui::Picture(QStringLiteral("@d5B")).format(day).trimmed();
+        qsizetype n = 0;
+        for (QLabel* l : w->findChildren<QLabel*>())
+            n += l->text() == text;
+        return n;
+    };
+    ASSERT_NE(button(QStringLiteral("Kalender")), nullptr);
+    ASSERT_NE(button(QStringLiteral("Sett til dagens dato")), nullptr);
+    EXPECT_EQ(datesShown(today - 200), 2);
+
+    dates.answers = {platform::dateOfDayNumber(today - 10)};
+    button(QStringLiteral("Kalender"))->click();
+    EXPECT_EQ(glo().Avtaledato_filter, today - 10);
+    EXPECT_EQ(rooms->model().rowCount(), 1) << "free once the lease has ended";
+    EXPECT_EQ(datesShown(today - 10), 2) << "both tabs show the date";
+
+    glo().Avtaledato_filter = today - 200;
+    button(QStringLiteral("Sett til dagens dato"))->click();
+    EXPECT_EQ(glo().Avtaledato_filter, today);
+    EXPECT_EQ(rooms->model().rowCount(), 1);
+
+    // The status: a lease "Løpende" counts only while the filter lets it.
+    dates.answers = {platform::dateOfDayNumber(today - 200)};
+    button(QStringLiteral("Kalender"))->click();
+    ASSERT_EQ(rooms->model().rowCount(), 0);
+    QList<QComboBox*> statuses;
+    for (QComboBox* c : w->findChildren<QComboBox*>())
+        if (c->findText(QStringLiteral("Alle")) >= 0 && c->findText(QStringLiteral("Løpende")) >= 0)
+            statuses << c;
+    ASSERT_EQ(statuses.size(), 2);
+    QComboBox* roomStatus = page->isAncestorOf(statuses[0]) ? statuses[0] : statuses[1];
+    QComboBox* leaseStatus = roomStatus == statuses[0] ? statuses[1] : statuses[0];
+    const int finished = roomStatus->findText(QStringLiteral("Avsluttet"));
+    ASSERT_GE(finished, 0);
+    roomStatus->setCurrentIndex(finished);
+    emit roomStatus->activated(finished);
+    EXPECT_EQ(glo().Avtale_status.text(), QStringLiteral("Avsluttet"));
+    EXPECT_EQ(rooms->model().rowCount(), 1) << "a running lease does not pass the status Avsluttet";
+    EXPECT_EQ(leaseStatus->currentText(), QStringLiteral("Avsluttet"));
 }
 
 // The picture beside the list: the selected building's first picture and its caption, while pictures are
