@@ -347,6 +347,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
         return {};
     };
     const quint8 listMode = mode_ == ui::Select ? quint8(ui::Select) : childMode;
+    desc.loadOnOpen = false; // the window's reload at the end of its setting up reads it
     auto* middle = new QHBoxLayout;
     buildings_ = new ui::BrowseWindow(contextPointer(), std::move(desc), page, listMode);
     buildings_->closeButton()->hide();
@@ -470,6 +471,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
 
     const auto follow = [this, childMode](QWidget* on, const QString& name, ui::BrowseSpec desc,
                                           std::function<QVariantList(const Record&)> range) {
+        desc.loadOnOpen = false;
         auto* list = new ui::BrowseWindow(contextPointer(), std::move(desc), on, childMode);
         list->closeButton()->hide();
         on->layout()->addWidget(list);
@@ -1088,6 +1090,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
             const auto j = roomJoined(r);
             return j.lease ? background(leaseStatusColour(j.lease->text(L_A::AVTALE_STATUS))) : QVariant();
         };
+        l.loadOnOpen = false;
         auto* leases = new ui::BrowseWindow(contextPointer(), std::move(l), p, childMode);
         leases->closeButton()->hide();
         leases->setToolTip(QStringLiteral("Tabell leieavtaler i rom"));

@@ -376,7 +376,8 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     layout->addLayout(buttons);
     buttons_ = buttons;
 
-    refresh();
+    if (desc_.loadOnOpen)
+        refresh();
     const int frame = 2 * table_->frameWidth() + table_->verticalScrollBar()->sizeHint().width() + 24;
     resize(std::max({360, columnsWidth + frame, buttons->minimumSize().width() + 24}), 420);
 }
@@ -425,6 +426,7 @@ void BrowseWindow::refresh()
     model_->setAmong(desc_.among ? desc_.among(context()) : std::nullopt);
     model_->setFilter(desc_.rule);
     model_->reload();
+    loaded_ = true;
     refreshing_ = true;
     setCurrentRow(0);
     refreshing_ = false;
@@ -487,7 +489,10 @@ void BrowseWindow::follow(BrowseWindow* parent, std::function<QVariantList(const
         setEnabled(r != nullptr);
     };
     connect(parent, &BrowseWindow::rowChanged, this, update);
-    update();
+    if (parent->loaded_)
+        update();
+    else
+        setEnabled(false);
 }
 
 void BrowseWindow::locate(const QString& text)

@@ -87,6 +87,10 @@ struct BrowseSpec {
     // `after` as written (the row gone, for a delete).
     std::function<bool(data::WriteKind kind, const data::Record& before, const data::Record& after)>
         withWrite;
+    // Whether the list reads its rows as it opens. A window that loads the list itself once it is set
+    // up (a list that follows another, a list its window refreshes at once) says no, so that the
+    // first page is not read twice.
+    bool loadOnOpen = true;
 };
 
 // The list of a browse: typing in it locates on the order's key. It scrolls
@@ -161,7 +165,8 @@ public:
     void refresh();
     // A list opens with the focus on its rows: typing locates, the arrows move.
     QWidget* firstControl() const override { return table_; }
-    // A list inside another window that follows the other list's highlighted row.
+    // A list inside another window that follows the other list's highlighted row, read at once
+    // when the other list has been read.
     void follow(BrowseWindow* parent, std::function<QVariantList(const data::Record&)> range);
     const data::Record* currentRecord() const;
     double totalValue(int index) const { return totalValues_[size_t(index)]; }
@@ -210,6 +215,8 @@ private:
     bool child_;
     // While a refresh places the list on its first row: it tells its followers once, when it is done.
     bool refreshing_ = false;
+    // Whether the rows were read at all yet.
+    bool loaded_ = false;
     KeyListModel* model_;
     BrowseTable* table_;
     QLineEdit* filter_ = nullptr;

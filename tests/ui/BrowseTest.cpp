@@ -284,6 +284,22 @@ TEST_F(BrowseTest, AChildListFollowsTheHighlightedRowOfItsParent)
     ASSERT_EQ(child->model().rowCount(), 1);
     EXPECT_EQ(child->model().recordAt(0).text(ROM::ROM_NR), "201");
     parent->close();
+
+    // Set up before its parent is read, a list that does not load as it opens waits for the parent's
+    // first row instead of reading the rooms of every building.
+    BrowseSpec later = buildings();
+    later.loadOnOpen = false;
+    parent = new BrowseWindow(c, later);
+    rooms.loadOnOpen = false;
+    child = new BrowseWindow(c, rooms, parent, NoRequest);
+    child->follow(parent, [](const data::Record& b) { return QVariantList{b.value(BYG::BYGNING_NR)}; });
+    EXPECT_EQ(parent->model().rowCount(), 0);
+    EXPECT_EQ(child->model().rowCount(), 0);
+    EXPECT_FALSE(child->isEnabled());
+    parent->refresh();
+    EXPECT_EQ(child->model().rowCount(), 2);
+    EXPECT_TRUE(child->isEnabled());
+    parent->close();
 }
 
 TEST_F(BrowseTest, AnOrderChosenByARuleFollowsTheRuleAtEveryRefresh)
