@@ -4,6 +4,7 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLocale>
 #include <QVBoxLayout>
 
 namespace eira::platform {
@@ -19,6 +20,9 @@ public:
         dialog.setWindowTitle(title);
         auto* layout = new QVBoxLayout(&dialog);
         auto* calendar = new QCalendarWidget(&dialog);
+        // Month and day names in Norwegian, and weeks that begin on Monday, whatever the machine's locale.
+        calendar->setLocale(QLocale(QLocale::NorwegianBokmal, QLocale::Norway));
+        calendar->setFirstDayOfWeek(Qt::Monday);
         calendar->setGridVisible(true);
         calendar->setSelectedDate(start.isValid() ? start : QDate::currentDate());
         layout->addWidget(calendar);

@@ -1421,6 +1421,11 @@ QString BuildingsWindow::shown(const QString& label) const
     return l ? l->text() : QString();
 }
 
+QWidget* BuildingsWindow::firstControl() const
+{
+    return buildings_->firstControl();
+}
+
 QToolButton* BuildingsWindow::roomToggle(int n) const
 {
     return d_->toggles[size_t(n - 1)];

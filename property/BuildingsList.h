@@ -57,6 +57,8 @@ public:
     QToolButton* roomToggle(int n) const; // 1 "utleibart", 2 "nettoareal", 3 "oppvarmet"
     QPushButton* updateBuildingButton() const { return updateBuilding_; }
 
+    // The window opens on the buildings' rows, where typing locates a number.
+    QWidget* firstControl() const override;
     // Reads everything afresh: the filters' values, the lists, the totals and the tenant's name.
     void reload();
     // A file drop on the documents or drawings list: local files only, each its own record.

@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include <algorithm>
 #include <utility>
 
 namespace eira::shell {
@@ -39,10 +40,19 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), workspace_(new QM
 
     // Register windows open inside the frame, each in a sub-window that closes with it.
     ui::setWindowHost([this](QWidget* window) {
+        // A window that chose its own size keeps it, within the frame: the sub-window would otherwise take
+        // the size its contents could shrink to, and a list would hide most of its columns.
+        const QSize wanted = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
         QMdiSubWindow* sub = workspace_->addSubWindow(window);
         sub->setWindowIcon(window->windowIcon());
         connect(window, &QObject::destroyed, sub, &QObject::deleteLater);
         sub->show();
+        const QSize frame = sub->size() - window->size();
+        const QSize room = workspace_->viewport()->size();
+        sub->resize((wanted + frame).boundedTo(room));
+        // Placed where it lies whole within the frame, as near to where the workspace put it as it fits.
+        sub->move(std::max(0, std::min(sub->x(), room.width() - sub->width())),
+                  std::max(0, std::min(sub->y(), room.height() - sub->height())));
     });
 }
 

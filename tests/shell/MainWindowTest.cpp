@@ -42,3 +42,29 @@ TEST(MainWindowTest, TheProgramAndItsSubWindowsShowTheProgramsIcon)
     EXPECT_EQ(image(subs[0]->windowIcon()), image(eira::ui::Icons::get(u"Posten")));
     EXPECT_EQ(image(subs[1]->windowIcon()), image(eira::ui::Icons::program()));
 }
+
+// A window opens at the size it chose for itself, not at the least its contents need, and lies whole
+// within the frame: a window larger than the frame is cut to it, one placed near the edge moved in.
+TEST(MainWindowTest, ASubWindowKeepsItsOwnSizeWithinTheFrame)
+{
+    eira::shell::MainWindow window;
+    window.resize(1000, 700);
+    window.show();
+    eira::test::settle();
+    const QSize room = window.workspace()->viewport()->size();
+    const struct {
+        QSize chosen;
+        QSize least;
+    } cases[] = {
+        {{600, 400}, {600, 400}}, {{5000, 300}, {room.width(), 300}}, {{500, 4000}, {500, room.height()}}};
+    for (const auto& c : cases) {
+        auto* w = new QLabel(QStringLiteral("Liste"));
+        w->resize(c.chosen);
+        eira::ui::showWindow(w);
+        eira::test::settle();
+        QMdiSubWindow* sub = window.workspace()->subWindowList().last();
+        EXPECT_GE(w->width(), std::min(c.least.width(), room.width()) - 20) << c.chosen.width();
+        EXPECT_GE(w->height(), std::min(c.least.height(), room.height()) - 60) << c.chosen.height();
+        EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(sub->geometry())) << c.chosen.width();
+    }
+}
