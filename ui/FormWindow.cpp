@@ -382,6 +382,9 @@ QCoro::Task<> FormWindow::lookUp(QLineEdit* entry, data::FieldRef field, Lookup 
     if (lookingUp_)
         co_return;
     lookingUp_ = true;
+    // The list gives the focus back to whatever had it as it opened, and the window system restores the
+    // focus its window last had once it is active again: both must find the entry, not "...".
+    entry->setFocus(Qt::OtherFocusReason);
     const quint8 answer = co_await call(keep, lookup.list, Select);
     if (!self)
         co_return;

@@ -301,6 +301,16 @@ TEST_F(StaffTest, ChoosingASectionSetsBothDepartmentAndSection)
     EXPECT_EQ(form->record().text(MED::AVDELING), QString::fromUtf8("Økonomi"));
     EXPECT_EQ(form->record().text(MED::SEKSJON), QString::fromUtf8("Lønn"));
     EXPECT_EQ(test::formControl(form, "Avdeling:")->text(), QString::fromUtf8("Økonomi"));
+
+    // Closed without a choice, the list gives the focus back to the entry it was opened for, not to "...".
+    more->setFocus();
+    more->click();
+    ASSERT_TRUE(
+        settleUntil([&] { return (sections = windowOf<ui::BrowseWindow>("BrowSeksjon")) != nullptr; }));
+    press(sections, "Lukk");
+    EXPECT_TRUE(settleUntil([&] { return test::formControl(form, "Seksjon:")->hasFocus(); }));
+    EXPECT_EQ(form->record().text(MED::SEKSJON), QString::fromUtf8("Lønn"));
+
     press(form, "OK");
     EXPECT_EQ(stored("OLA").text(MED::SEKSJON), QString::fromUtf8("Lønn"));
 }
