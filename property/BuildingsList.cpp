@@ -116,15 +116,6 @@ int warningDays()
     return int(data::DataLayer::currentDataset().number(DAT::VARSELFRIST));
 }
 
-// Every second row of a list in the light green of its register.
-void alternate(ui::BrowseWindow* list, const QColor& colour)
-{
-    list->table()->setAlternatingRowColors(true);
-    QPalette p = list->table()->palette();
-    p.setColor(QPalette::AlternateBase, colour);
-    list->table()->setPalette(p);
-}
-
 // A choice list with "Alle" (no filter) first.
 QStringList withAll(QStringList choices)
 {
@@ -348,10 +339,10 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
     };
     const quint8 listMode = mode_ == ui::Select ? quint8(ui::Select) : childMode;
     desc.loadOnOpen = false; // the window's reload at the end of its setting up reads it
+    desc.alternateRows = QColor(225, 255, 225);
     auto* middle = new QHBoxLayout;
     buildings_ = new ui::BrowseWindow(contextPointer(), std::move(desc), page, listMode);
     buildings_->closeButton()->hide();
-    alternate(buildings_, QColor(225, 255, 225));
     buildings_->table()->viewport()->installEventFilter(this);
     middle->addWidget(buildings_, 1);
     auto* side = new QVBoxLayout;
@@ -1617,8 +1608,8 @@ QCoro::Task<> SelectBygninger(std::shared_ptr<ui::Context> context)
                              QStringLiteral("@s50")),
                     twoLines(BYG::BRUTTOAREAL, BYG::UTLEIBART_AREAL_BRUTTO,
                              QStringLiteral("Bruttoareal\nUtleibart areal brutto"), kArea8, kArea8)};
+    desc.alternateRows = QColor(236, 255, 217);
     auto* list = new ui::BrowseWindow(context, std::move(desc));
-    alternate(list, QColor(236, 255, 217));
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Eierforhold:"), list));
     auto* ownership = new QComboBox(list);

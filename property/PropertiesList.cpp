@@ -47,15 +47,6 @@ using data::Record;
 
 const QColor kLightGreen(225, 255, 225);
 
-// Every second row light green.
-void alternateRows(ui::BrowseWindow* list)
-{
-    QPalette p = list->table()->palette();
-    p.setColor(QPalette::AlternateBase, kLightGreen);
-    list->table()->setPalette(p);
-    list->table()->setAlternatingRowColors(true);
-}
-
 // The key of what hangs on a property; a blank GAB number links nothing.
 QVariant propertyKey(const Record& eiendom)
 {
@@ -110,6 +101,7 @@ ui::BrowseSpec propertiesSpec(std::function<bool(const Record&)> rule)
     desc.filterText = shell::sharedFilter();
     desc.rule = std::move(rule);
     desc.deleteText = QStringLiteral("&Slett");
+    desc.alternateRows = kLightGreen; // every second row light green
     return desc;
 }
 
@@ -117,6 +109,7 @@ ui::BrowseSpec buildingsSpec()
 {
     ui::BrowseSpec desc;
     desc.procedure = QStringLiteral("BrowEiendommer");
+    desc.alternateRows = kLightGreen;
     desc.table = Tables::Bygning;
     desc.orders = {{QString(), BYG::BYGNING_KEY2}};
     desc.columns = {
@@ -459,7 +452,6 @@ QCoro::Task<> BrowEiendommer(std::shared_ptr<ui::Context> context)
     properties->setObjectName(QStringLiteral("eiendommer"));
     properties->closeButton()->hide();
     *filterEdit = properties->filterEdit();
-    alternateRows(properties);
     auto* filters = new QHBoxLayout;
     filters->addWidget(municipalityFilter(properties, propertiesPage), 1);
     auto* ownershipLabel = new QLabel(QStringLiteral("Eierforhold:"), propertiesPage);
@@ -503,7 +495,6 @@ QCoro::Task<> BrowEiendommer(std::shared_ptr<ui::Context> context)
     ui::BrowseWindow* buildings =
         childList(context, buildingsSpec(), buildingsHolder, listMode, properties, byProperty);
     buildings->setObjectName(QStringLiteral("bygninger"));
-    alternateRows(buildings);
     buildingsRow->addWidget(buildingsHolder, 1);
     auto* buildingSide = new QVBoxLayout;
     auto* buildingPictures = new QCheckBox(QStringLiteral("Vis bilder"), general);
