@@ -17,6 +17,7 @@
 #include "shell/Globals.h"
 #include "ui/BrowseWindow.h"
 #include "ui/DragIds.h"
+#include "ui/FileDrop.h"
 #include "ui/FormEnvironment.h"
 #include "ui/Icons.h"
 #include "ui/OwnerPictures.h"
@@ -165,15 +166,6 @@ void openDatasetFolder(data::FieldRef field)
 }
 
 // A drop of files from the desktop: local files only, and only from outside the program.
-QStringList localFiles(const QList<QUrl>& urls)
-{
-    QStringList out;
-    for (const QUrl& url : urls)
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            out << url.toLocalFile();
-    return out;
-}
-
 } // namespace
 
 struct BuildingsWindow::Impl {
@@ -1455,7 +1447,8 @@ void BuildingsWindow::dropFiles(const QString& tab, const QList<QUrl>& urls)
     const Record* building = buildings_->currentRecord();
     if (!target || !building || mode_ == ui::View)
         return;
-    const QStringList files = localFiles(urls);
+    // The program's one rule for file drops: local files only, a drop holding anything else refused whole.
+    const QStringList files = ui::FileDrop::localFiles(urls);
     if (files.isEmpty())
         return;
     const bool drawing = tab == u"Tegninger";
@@ -1542,9 +1535,9 @@ bool BuildingsWindow::eventFilter(QObject* watched, QEvent* event)
             continue;
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto* e = static_cast<QDropEvent*>(event);
-            // Files from outside, local ones only: a drag from another list of the program is no file.
-            if (e->source() == nullptr && e->mimeData()->hasUrls() &&
-                !localFiles(e->mimeData()->urls()).isEmpty()) {
+            // Files from outside: a drag from another list of the program is no file. Which of them are
+            // local files is told at the drop, with a message for what is not.
+            if (e->source() == nullptr && e->mimeData()->hasUrls()) {
                 e->acceptProposedAction();
                 return true;
             }

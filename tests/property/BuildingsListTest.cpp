@@ -431,7 +431,7 @@ TEST_F(BuildingsListTest, RoomTogglesNeedTheRightToChangeRooms)
     EXPECT_FALSE(w->updateBuildingButton()->isEnabled());
 }
 
-TEST_F(BuildingsListTest, DroppedFilesBecomeOneRecordEachAndLocalFilesOnly)
+TEST_F(BuildingsListTest, DroppedFilesBecomeOneRecordEachAndOnlyLocalFilesAreTaken)
 {
     building("      100");
     ui::registerProcedure(ui::ProcedureId::FormDokument, recordDocument);
@@ -440,9 +440,16 @@ TEST_F(BuildingsListTest, DroppedFilesBecomeOneRecordEachAndLocalFilesOnly)
     BuildingsWindow* w = open();
     ASSERT_NE(w, nullptr);
 
+    // A drop that holds anything but local files is refused whole, with a message.
     w->dropFiles(QStringLiteral("Tegninger"),
-                 {QUrl::fromLocalFile("/srv/teg/Plan 1.etasje.dwg"), QUrl("https://example.com/x.dwg"),
-                  QUrl::fromLocalFile("/srv/teg/Snitt")});
+                 {QUrl::fromLocalFile("/srv/teg/Plan 1.etasje.dwg"), QUrl("https://example.com/x.dwg")});
+    settleUntil([] { return true; });
+    EXPECT_TRUE(RecordedForm::seen.isEmpty());
+    ASSERT_EQ(messages.asked().size(), 1);
+    EXPECT_TRUE(messages.last().text.contains("https://example.com/x.dwg"));
+
+    w->dropFiles(QStringLiteral("Tegninger"),
+                 {QUrl::fromLocalFile("/srv/teg/Plan 1.etasje.dwg"), QUrl::fromLocalFile("/srv/teg/Snitt")});
     ASSERT_TRUE(settleUntil([] { return RecordedForm::seen.size() == 2; }));
     EXPECT_EQ(RecordedForm::seen[0].text(TEG::FILNAVN), QStringLiteral("/srv/teg/Plan 1.etasje.dwg"));
     EXPECT_EQ(RecordedForm::seen[0].text(TEG::TEGNINGENS_NR), QStringLiteral("Plan 1"));
