@@ -134,39 +134,51 @@ Storage::Table& Storage::table(const TableDef& storageTable, const QString& file
 void Storage::openTextIndex(TableSql& sql, const QString& schema, bool readOnly)
 {
     const QString name = sql.textIndexName();
-    const auto present = [&] {
+    const QString qualifiedSchema = TableSql::quote(schema);
+    const QStringList parts = QStringList{name} + sql.textTriggerNames();
+    const auto current = [&] {
         sqlite::Statement have(
             *connection_, QStringLiteral("SELECT count(*) FROM %1.sqlite_schema WHERE name IN (?, ?, ?, ?)")
-                              .arg(TableSql::quote(schema)));
-        have.bind(1, name);
-        have.bind(2, name + QStringLiteral("_ny"));
-        have.bind(3, name + QStringLiteral("_endret"));
-        have.bind(4, name + QStringLiteral("_slettet"));
-        const qint64 n = have.step() ? have.columnInt(0) : 0;
+                              .arg(qualifiedSchema));
+        for (int i = 0; i < parts.size(); ++i)
+            have.bind(i + 1, parts[i]);
+        const bool whole = have.step() && have.columnInt(0) == parts.size();
         have.reset();
-        return n;
+        return whole;
     };
-    if (present() == 4)
+    if (current())
         return;
     if (readOnly) {
-        // A file written before the index existed: the filter reads every row, as it did then.
+        // A file from before the index, or from a program that laid the texts out otherwise: the filter
+        // reads every row.
         sql.dropTextIndex();
         return;
     }
-    // Made and filled under the write lock, so that two stations opening an older file at once do not
-    // both fill it, and nobody writes a row between the fill and the triggers.
+    // Made afresh and filled under the write lock, so that two stations opening such a file at once do
+    // not both fill it, and nobody writes a row between the fill and the triggers.
     begin(true);
     try {
-        sqlite::Statement index(
-            *connection_, QStringLiteral("SELECT 1 FROM %1.sqlite_schema WHERE type = 'table' AND name = ?")
-                              .arg(TableSql::quote(schema)));
-        index.bind(1, name);
-        const bool fill = !index.step();
-        index.reset();
-        for (const QString& statement : sql.textIndexSql())
-            connection_->exec(statement);
-        if (fill)
+        if (!current()) {
+            sqlite::Statement old(*connection_,
+                                  QStringLiteral("SELECT name FROM %1.sqlite_schema WHERE type = 'trigger' "
+                                                 "AND tbl_name = ? AND substr(name, 1, ?) = ?")
+                                      .arg(qualifiedSchema));
+            old.bind(1, sql.table().storageName());
+            old.bind(2, int(name.size() + 1));
+            old.bind(3, name + QLatin1Char('_'));
+            QStringList triggers;
+            while (old.step())
+                triggers << old.column(0).toString();
+            old.reset();
+            for (const QString& trigger : triggers)
+                connection_->exec(
+                    QStringLiteral("DROP TRIGGER %1.%2").arg(qualifiedSchema, TableSql::quote(trigger)));
+            connection_->exec(
+                QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(qualifiedSchema, TableSql::quote(name)));
+            for (const QString& statement : sql.textIndexSql())
+                connection_->exec(statement);
             connection_->exec(sql.textFillSql());
+        }
         commit();
     } catch (...) {
         rollback();

@@ -82,8 +82,9 @@ private:
     // Rolls the whole transaction back, whatever its depth.
     void abandon() noexcept;
     QString attach(const QString& directory, bool* readOnly);
-    // Makes the table's stored text index and its triggers where the file lacks them, filling it from
-    // the rows stored; a read-only file without one leaves the table without.
+    // Makes the table's stored text index and its triggers afresh where the file lacks them or holds
+    // them for another layout of the texts, filling it from the rows stored; a read-only file without a
+    // current one leaves the table without.
     void openTextIndex(TableSql& sql, const QString& schema, bool readOnly);
 
     std::unique_ptr<sqlite::Connection> connection_;

@@ -2,6 +2,8 @@
 
 #include "data/sqlite/Connection.h"
 
+#include <QCryptographicHash>
+
 namespace eira::data {
 
 namespace {
@@ -199,6 +201,8 @@ QString TableSql::textIndexName() const
 
 namespace {
 
+const char* const kTokenizer = "'trigram case_sensitive 1'";
+
 // eira_text(width, <prefix>column, …) over the text columns.
 QString textImage(const QStringList& columns, const QStringList& widths, const QString& prefix)
 {
@@ -227,20 +231,30 @@ QStringList TableSql::textIndexSql() const
     for (const QString& column : textColumns_)
         changed << QStringLiteral("old.%1 IS NOT new.%1").arg(column);
     const QString schema = quoteName(schema_);
+    const QStringList names = textTriggerNames();
     return {
-        QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1.%2 USING fts5(tekst, tokenize = "
-                       "'trigram case_sensitive 1')")
-            .arg(schema, index),
-        trigger.arg(schema, quoteName(textIndexName() + QStringLiteral("_ny")),
-                    QStringLiteral("AFTER INSERT"), table, QString(), insert),
+        QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1.%2 USING fts5(tekst, tokenize = %3)")
+            .arg(schema, index, QLatin1String(kTokenizer)),
+        trigger.arg(schema, quoteName(names[0]), QStringLiteral("AFTER INSERT"), table, QString(), insert),
         trigger.arg(
-            schema, quoteName(textIndexName() + QStringLiteral("_endret")), QStringLiteral("AFTER UPDATE"),
-            table,
+            schema, quoteName(names[1]), QStringLiteral("AFTER UPDATE"), table,
             QStringLiteral("WHEN old._rid IS NOT new._rid OR %1 ").arg(changed.join(QStringLiteral(" OR "))),
             remove + QLatin1Char(' ') + insert),
-        trigger.arg(schema, quoteName(textIndexName() + QStringLiteral("_slettet")),
-                    QStringLiteral("AFTER DELETE"), table, QString(), remove),
+        trigger.arg(schema, quoteName(names[2]), QStringLiteral("AFTER DELETE"), table, QString(), remove),
     };
+}
+
+QStringList TableSql::textTriggerNames() const
+{
+    // Named after what the index holds: a program that lays the texts out otherwise (a text field
+    // added, a width changed) finds other names, and makes the index afresh.
+    const QByteArray layout =
+        (textImage(textColumns_, textWidths_, QString()) + QLatin1String(kTokenizer)).toUtf8();
+    const QString signature =
+        QString::fromLatin1(QCryptographicHash::hash(layout, QCryptographicHash::Sha1).toHex().left(8));
+    const QString name = textIndexName();
+    return {name + QStringLiteral("_ny_") + signature, name + QStringLiteral("_endret_") + signature,
+            name + QStringLiteral("_slettet_") + signature};
 }
 
 QString TableSql::textFillSql() const

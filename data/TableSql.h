@@ -48,6 +48,8 @@ public:
     const QString& textCondition() const { return textCondition_; }
     QString textIndexName() const;
     QStringList textIndexSql() const;
+    // The triggers' names: on insert, on change and on delete.
+    QStringList textTriggerNames() const;
     QString textFillSql() const;
     const KeySql& key(int index) const { return keys_[size_t(index)]; }
     static QString quote(const QString& name);

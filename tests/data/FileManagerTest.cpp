@@ -527,21 +527,52 @@ TEST_F(FileManagerTest, TheStoredTextIndexFollowsEveryWrite)
     EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, "tollbu"), 1);
 
     // A file from before the index: opened for writing, it gets one filled from its rows.
-    const auto dropIndex = [&] {
+    const auto onFile = [&](const char* statements) {
         layer.reset();
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(Storage::databasePath(dataset.dataDir()).toUtf8().constData(), &db),
                   SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, "DROP TABLE Bygning__fritekst", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, statements, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
         sqlite3_close(db);
     };
-    dropIndex();
+    const auto triggers = [&] {
+        QStringList names;
+        sqlite3* db = nullptr;
+        sqlite3_open(Storage::databasePath(dataset.dataDir()).toUtf8().constData(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'trigger' ORDER BY name", -1, &st,
+                           nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return names;
+    };
+    const QStringList made = triggers();
+    ASSERT_EQ(made.size(), 3);
+    onFile("DROP TABLE Bygning__fritekst");
     layer = makeLayer();
     expectFilters(*layer, "filled from the stored rows");
     EXPECT_EQ(layer->file(Tables::Bygning).count(BYG::BYGNING_KEY1, {}, "tollbu"), 1);
 
+    // An index a program laid out otherwise, by its triggers' names: made afresh, its triggers gone.
+    QString drop;
+    for (const QString& t : made)
+        drop += QStringLiteral("DROP TRIGGER \"%1\";").arg(t);
+    onFile((drop + "CREATE TRIGGER Bygning__fritekst_ny_00000000 AFTER INSERT ON Bygning BEGIN "
+                   "DELETE FROM Bygning__fritekst; END;")
+               .toUtf8()
+               .constData());
+    layer = makeLayer();
+    expectFilters(*layer, "made afresh");
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "5"}, {BYG::BYGGNAVN, "Nybygget"}});
+    EXPECT_EQ(layer->file(Tables::Bygning).count(BYG::BYGNING_KEY1, {}, "nybygget"), 1);
+    EXPECT_EQ(layer->file(Tables::Bygning).count(BYG::BYGNING_KEY1, {}, "storgata"), 1);
+    layer.reset();
+    EXPECT_EQ(triggers(), made);
+
     // Read-only and without the index, the filter reads every row.
-    dropIndex();
+    onFile("DROP TABLE Bygning__fritekst");
     QFile::setPermissions(dataset.dataDir(), QFile::ReadOwner | QFile::ExeOwner);
     QFile::setPermissions(dataset.dataDir() + "/eiravolding.db", QFile::ReadOwner);
     layer = makeLayer();
