@@ -543,8 +543,7 @@ QStringList FileManager::conditions(const TableSql& sql, int key, const QVariant
                 // and when few do, the walk costs no more than a reading of the key's index.
                 where << (inKeyOrder ? QLatin1Char('+') + sql.textCondition() : sql.textCondition());
                 binds << phrases.join(QStringLiteral(" AND "));
-                exact = phrases.size() == 1 && !text.contains(QLatin1Char(' ')) &&
-                        !text.contains(QLatin1Char('\n'));
+                exact = !text.contains(QLatin1Char(' ')) && !text.contains(QLatin1Char('\n'));
             }
         }
         if (!exact) {

@@ -8,6 +8,9 @@ namespace eira::data {
 
 namespace {
 
+// Trigram tokens match any part of a word; the texts are upper-cased before they are stored.
+const char* const kTokenizer = "'trigram case_sensitive 1'";
+
 QString quoteName(const QString& name);
 
 QString makeSelectList_(const QStringList& columns_)
@@ -88,8 +91,6 @@ TableSql::TableSql(const TableDef& table, const QString& schema)
         keys_.push_back(sql);
     }
     QString format;
-    QStringList args;
-    QStringList holds;
     for (const FieldDef& f : table.fields) {
         if (f.isGroup() || !f.isText())
             continue;
@@ -97,25 +98,24 @@ TableSql::TableSql(const TableDef& table, const QString& schema)
             // '!' makes the width count characters rather than bytes.
             format += f.type == FieldType::Memo ? QStringLiteral("%s")
                                                 : QStringLiteral("%!-%1s").arg(f.textWidth());
-            args << quoteName(columns_[f.slot + e]);
-            holds << QString::number(f.type == FieldType::Memo ? 0 : f.textWidth())
-                  << quoteName(columns_[f.slot + e]);
             textColumns_ << quoteName(columns_[f.slot + e]);
-            textWidths_ << holds[holds.size() - 2];
+            textWidths_ << QString::number(f.type == FieldType::Memo ? 0 : f.textWidth());
         }
     }
-    upperImage_ = args.isEmpty()
-                      ? QStringLiteral("''")
-                      : QStringLiteral("%1(printf('%2', %3))")
-                            .arg(QLatin1String(sqlite::kUpper), format, args.join(QStringLiteral(", ")));
+    upperImage_ = textColumns_.isEmpty() ? QStringLiteral("''")
+                                         : QStringLiteral("%1(printf('%2', %3))")
+                                               .arg(QLatin1String(sqlite::kUpper), format,
+                                                    textColumns_.join(QStringLiteral(", ")));
     // One pass over the row's fields where SQLite takes that many arguments; the image otherwise.
-    holdsCondition_ =
-        holds.size() + 1 <= sqlite::kMaxFunctionArguments
-            ? QStringLiteral("%1(?, %2)").arg(QLatin1String(sqlite::kHolds), holds.join(QStringLiteral(", ")))
-            : QStringLiteral("instr(%1, ?) > 0").arg(upperImage_);
-    if (holds.isEmpty())
+    const bool onePass = 2 * textColumns_.size() + 1 <= sqlite::kMaxFunctionArguments;
+    if (textColumns_.isEmpty())
         holdsCondition_ = QStringLiteral("instr('', ?) > 0");
-    if (table.textIndex && !holds.isEmpty() && holds.size() <= sqlite::kMaxFunctionArguments)
+    else if (onePass)
+        holdsCondition_ =
+            QStringLiteral("%1(?, %2)").arg(QLatin1String(sqlite::kHolds), widthsAndColumns(QString()));
+    else
+        holdsCondition_ = QStringLiteral("instr(%1, ?) > 0").arg(upperImage_);
+    if (table.textIndex && !textColumns_.isEmpty() && onePass)
         textCondition_ = QStringLiteral("_rid IN (SELECT rowid FROM %1.%2 WHERE %2 MATCH ?)")
                              .arg(quoteName(schema_), quoteName(textIndexName()));
     selectList_ = makeSelectList_(columns_);
@@ -199,20 +199,18 @@ QString TableSql::textIndexName() const
     return table_.storageName() + QStringLiteral("__fritekst");
 }
 
-namespace {
-
-const char* const kTokenizer = "'trigram case_sensitive 1'";
-
-// eira_text(width, <prefix>column, …) over the text columns.
-QString textImage(const QStringList& columns, const QStringList& widths, const QString& prefix)
+QString TableSql::widthsAndColumns(const QString& prefix) const
 {
     QStringList args;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        args << widths[i] << prefix + columns[i];
-    return QStringLiteral("%1(%2)").arg(QLatin1String(sqlite::kText), args.join(QStringLiteral(", ")));
+    for (qsizetype i = 0; i < textColumns_.size(); ++i)
+        args << textWidths_[i] << prefix + textColumns_[i];
+    return args.join(QStringLiteral(", "));
 }
 
-} // namespace
+QString TableSql::textImage(const QString& prefix) const
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(sqlite::kText), widthsAndColumns(prefix));
+}
 
 QStringList TableSql::textIndexSql() const
 {
@@ -225,7 +223,7 @@ QStringList TableSql::textIndexSql() const
     const QString table = quoteName(table_.storageName());
     const QString trigger = QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1.%2 %3 ON %4 %5BEGIN %6 END");
     const QString insert = QStringLiteral("INSERT INTO %1 (rowid, tekst) VALUES (new._rid, %2);")
-                               .arg(index, textImage(textColumns_, textWidths_, QStringLiteral("new.")));
+                               .arg(index, textImage(QStringLiteral("new.")));
     const QString remove = QStringLiteral("DELETE FROM %1 WHERE rowid = old._rid;").arg(index);
     QStringList changed;
     for (const QString& column : textColumns_)
@@ -248,8 +246,7 @@ QStringList TableSql::textTriggerNames() const
 {
     // Named after what the index holds: a program that lays the texts out otherwise (a text field
     // added, a width changed) finds other names, and makes the index afresh.
-    const QByteArray layout =
-        (textImage(textColumns_, textWidths_, QString()) + QLatin1String(kTokenizer)).toUtf8();
+    const QByteArray layout = (textImage(QString()) + QLatin1String(kTokenizer)).toUtf8();
     const QString signature =
         QString::fromLatin1(QCryptographicHash::hash(layout, QCryptographicHash::Sha1).toHex().left(8));
     const QString name = textIndexName();
@@ -260,8 +257,7 @@ QStringList TableSql::textTriggerNames() const
 QString TableSql::textFillSql() const
 {
     return QStringLiteral("INSERT INTO %1.%2 (rowid, tekst) SELECT _rid, %3 FROM %4")
-        .arg(quoteName(schema_), quoteName(textIndexName()), textImage(textColumns_, textWidths_, QString()),
-             qualified_);
+        .arg(quoteName(schema_), quoteName(textIndexName()), textImage(QString()), qualified_);
 }
 
 } // namespace eira::data

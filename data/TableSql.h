@@ -70,6 +70,10 @@ private:
         textCondition_;
     QStringList textColumns_; // the text columns in layout order, quoted
     QStringList textWidths_;  // the width of each, 0 for a memo
+    // "width, <prefix>column, …" over the text columns, as eira_holds and eira_text take them.
+    QString widthsAndColumns(const QString& prefix) const;
+    // eira_text over the text columns, each named with the prefix ("new." in a trigger).
+    QString textImage(const QString& prefix) const;
     std::vector<int> fieldOfSlot_;
 
 public:
