@@ -2,16 +2,24 @@
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "fdv/core/Conditions.h"
+#include "fdv/core/Measures.h"
+#include "fdv/core/Orders.h"
+#include "fdv/core/ServiceAgreements.h"
 #include "lease/core/LeaseComputations.h"
+#include "lease/core/LeaseObjects.h"
+#include "lease/core/Leases.h"
+#include "lease/core/TenantBuildings.h"
 #include "platform/DateDialogs.h"
 #include "platform/Desktop.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
 #include "property/core/AreaTotals.h"
-#include "property/core/BuildingListRules.h"
+#include "property/core/Building.h"
+#include "property/core/DocumentFiles.h"
 #include "property/core/LetRoomArea.h"
+#include "property/core/LogRows.h"
 #include "property/core/RoomFlags.h"
-#include "property/core/TenantBuildings.h"
 #include "shell/ChoiceLists.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
@@ -22,6 +30,7 @@
 #include "ui/Icons.h"
 #include "ui/OwnerPictures.h"
 #include "ui/ProcedureRegistry.h"
+#include "ui/RowLook.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -60,33 +69,22 @@ const QString kFactor = QStringLiteral("@n-6.2B");
 const QString kDate = QStringLiteral("@d5B");
 const QString kAmount13 = QStringLiteral("@n13B");
 
-QColor screenColour(RowColour c)
-{
-    switch (c) {
-    case RowColour::Red:
-        return QColor(255, 0, 0);
-    case RowColour::Yellow:
-        return QColor(255, 255, 0);
-    case RowColour::Green:
-        return QColor(0, 255, 0);
-    case RowColour::Orange:
-        return QColor(255, 128, 64);
-    case RowColour::LightRed:
-        return QColor(255, 128, 128);
-    case RowColour::LightYellow:
-        return QColor(255, 255, 128);
-    case RowColour::LightGreen:
-        return QColor(128, 255, 128);
-    case RowColour::Default:
-        break;
-    }
-    return {};
-}
-
-QVariant background(RowColour c)
-{
-    return c == RowColour::Default ? QVariant() : QVariant(QBrush(screenColour(c)));
-}
+using fdv::conditionColour;
+using fdv::conditionStateIcon;
+using fdv::measureStateIcon;
+using fdv::orderColour;
+using fdv::orderIcon;
+using fdv::serviceAgreementColour;
+using lease::leaseObjectColour;
+using lease::LeaseObjectShares;
+using lease::LeaseObjectTotals;
+using lease::leaseObjectTypeIcon;
+using lease::leaseStatusColour;
+using lease::roomLeaseTypeIcon;
+using lease::tenantBuildings;
+using lease::TenantTest;
+using lease::warningDays;
+using ui::rowBackground;
 
 ui::Column column(data::FieldRef field, const QString& header, const QString& picture)
 {
@@ -110,11 +108,6 @@ ui::Column twoLines(data::FieldRef field, data::FieldRef lower, const QString& h
 bool allOwnership()
 {
     return glo().Eierforhold.text().trimmed() == u"Alle";
-}
-
-int warningDays()
-{
-    return int(data::DataLayer::currentDataset().number(DAT::VARSELFRIST));
 }
 
 // A choice list with "Alle" (no filter) first.
@@ -631,7 +624,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
             const auto j = joined(r);
             if (!j.lease)
                 return {};
-            return background(
+            return rowBackground(
                 leaseObjectColour({platform::todayDayNumber(), qint32(j.lease->number(L_A::SLUTTDATO)),
                                    j.lease->text(L_A::AVTALE_STATUS),
                                    int(j.lease->number(L_A::OPPSIGELSEFRIST)), warningDays()}));
@@ -1071,7 +1064,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
             if (role != Qt::BackgroundRole || column != 3)
                 return {};
             const auto j = roomJoined(r);
-            return j.lease ? background(leaseStatusColour(j.lease->text(L_A::AVTALE_STATUS))) : QVariant();
+            return j.lease ? rowBackground(leaseStatusColour(j.lease->text(L_A::AVTALE_STATUS))) : QVariant();
         };
         l.loadOnOpen = false;
         auto* leases = new ui::BrowseWindow(contextPointer(), std::move(l), p, childMode);
@@ -1125,8 +1118,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
         s.style = [](const Record& r, int, int role) -> QVariant {
             if (role != Qt::BackgroundRole)
                 return {};
-            return background(logColour(platform::todayDayNumber(), qint32(r.number(LOG::FRIST_HANDLING)),
-                                        qint32(r.number(LOG::BEHANDLET_DATO)), warningDays()));
+            return rowBackground(logRowLook(r, 0, platform::todayDayNumber(), warningDays()).colour);
         };
         follow(p, QStringLiteral("Log"), std::move(s), [](const Record& b) {
             return QVariantList{b.value(BYG::BYGNING_NR), glo().Aar.text()};
@@ -1207,8 +1199,8 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
         s.style = [](const Record& r, int, int role) -> QVariant {
             if (role != Qt::BackgroundRole)
                 return {};
-            return background(serviceAgreementColour(platform::todayDayNumber(),
-                                                     qint32(r.number(SER::TIL_DATO)), warningDays()));
+            return rowBackground(serviceAgreementColour(platform::todayDayNumber(),
+                                                        qint32(r.number(SER::TIL_DATO)), warningDays()));
         };
         fdvTab(QStringLiteral("Serviceavtaler"), std::move(s), QStringLiteral("Sum serviceavtaler:"),
                SER::KOSTNAD, true);
@@ -1239,7 +1231,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
             return glo().Skjul_avsluttet == 0 || r.number(TIS::UTFORT_DATO) == 0;
         };
         s.style = [](const Record& r, int, int role) -> QVariant {
-            return role == Qt::BackgroundRole ? background(conditionColour(int(r.number(TIS::PRIORITET))))
+            return role == Qt::BackgroundRole ? rowBackground(conditionColour(int(r.number(TIS::PRIORITET))))
                                               : QVariant();
         };
         fdvTab(QStringLiteral("Tilstand"), std::move(s), QStringLiteral("Sum kostnadsoverslag:"),
@@ -1295,7 +1287,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
         s.style = [](const Record& r, int, int role) -> QVariant {
             if (role != Qt::BackgroundRole)
                 return {};
-            return background(
+            return rowBackground(
                 orderColour(platform::todayDayNumber(), qint32(r.number(P_L::FRIST_DATO)), warningDays()));
         };
         fdvTab(QStringLiteral("Pålegg"), std::move(s), {}, std::nullopt, false);
