@@ -3,6 +3,7 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "fdv/core/Conditions.h"
+#include "fdv/core/CostTotal.h"
 #include "fdv/core/Measures.h"
 #include "fdv/core/Orders.h"
 #include "fdv/core/ServiceAgreements.h"
@@ -704,14 +705,8 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
                     .forEach(L_B::LEIEAVTALE_BYGNING_KEY1, {b->value(BYG::BYGNING_NR)}, [&](const Record& r) {
                         if (!list->desc().rule(r))
                             return true;
-                        const double area = r.value(L_B::LEIET_AREAL).toDouble();
-                        t.leased += area;
                         const auto j = d_->joined(layer, d_->leaseObjects, r, L_B::AAR, L_B::AVTALE_NR);
-                        (j.tenant && j.tenant->number(L_T::MVAPLIKTIG) != 0 ? t.leasedVat : t.leasedNoVat) +=
-                            area;
-                        t.capital += r.number(L_B::KAPITALKOSTNAD);
-                        t.ownersFdv += r.number(L_B::EIERS_FDV_KOSTNADER);
-                        t.tenantsFdv += r.number(L_B::LEIETAKERS_FDV_KOSTNADER);
+                        t.add(r, j.tenant && j.tenant->number(L_T::MVAPLIKTIG) != 0);
                         return true;
                     });
                 QApplication::restoreOverrideCursor();
@@ -931,8 +926,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
             if (!tabShown(QStringLiteral("Rom")))
                 return;
             const Record* b = buildings_->currentRecord();
-            int count = 0;
-            double net = 0, rentableNet = 0, gross = 0;
+            RoomTotals sums;
             if (b) {
                 QApplication::setOverrideCursor(Qt::WaitCursor);
                 data::KeyRead read;
@@ -944,12 +938,8 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
                 for (;;) {
                     const std::vector<Record> page = rooms.read(read);
                     for (const Record& r : page) {
-                        if (!list->desc().rule(r))
-                            continue;
-                        ++count;
-                        net += r.value(ROM::NETTO_AREAL).toDouble();
-                        rentableNet += roomRentableNet(roomFlags(r), r.value(ROM::NETTO_AREAL).toDouble());
-                        gross += r.value(ROM::BRUTTO_AREAL).toDouble();
+                        if (list->desc().rule(r))
+                            sums.add(r);
                     }
                     if (int(page.size()) < read.limit)
                         break;
@@ -961,11 +951,11 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
             }
             const ui::Picture area(kArea9);
             d_->totals.value(QStringLiteral("Antall rom:"))
-                ->setText(ui::Picture(QStringLiteral("@n6B")).format(count).trimmed());
-            d_->totals.value(QStringLiteral("Sum netto:"))->setText(area.format(net).trimmed());
+                ->setText(ui::Picture(QStringLiteral("@n6B")).format(sums.count).trimmed());
+            d_->totals.value(QStringLiteral("Sum netto:"))->setText(area.format(sums.net).trimmed());
             d_->totals.value(QStringLiteral("Sum nto leieareal:"))
-                ->setText(area.format(rentableNet).trimmed());
-            d_->totals.value(QStringLiteral("Sum brutto:"))->setText(area.format(gross).trimmed());
+                ->setText(area.format(sums.rentableNet).trimmed());
+            d_->totals.value(QStringLiteral("Sum brutto:"))->setText(area.format(sums.gross).trimmed());
         };
         connect(list, &ui::BrowseWindow::refreshed, this, sumUp);
         connect(sheet_, &QTabWidget::currentChanged, this, sumUp);
@@ -1147,16 +1137,16 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
             if (!always && !tabShown(caption))
                 return;
             const Record* b = buildings_->currentRecord();
-            double sum = 0;
+            fdv::CostTotal total;
             if (b)
                 layer.file(list->desc().table)
                     .forEach(list->model().key(), list->model().range(), [&](const Record& r) {
                         if (!list->desc().rule || list->desc().rule(r))
-                            sum += r.value(field).toDouble();
+                            total.add(r, field);
                         return true;
                     });
             d_->totals.value(totalLabel)
-                ->setText(ui::Picture(QStringLiteral("@n14B")).format(qint64(sum)).trimmed());
+                ->setText(ui::Picture(QStringLiteral("@n14B")).format(total.whole()).trimmed());
         };
         connect(list, &ui::BrowseWindow::refreshed, this, sumUp);
         connect(sheet_, &QTabWidget::currentChanged, this, sumUp);

@@ -11,6 +11,15 @@ double roomRentableNet(const RoomFlags& room, double netto)
     return room.ikkeNettoAreal ? 0.0 : netto;
 }
 
+void RoomTotals::add(const data::Record& room)
+{
+    const double netto = room.value(ROM::NETTO_AREAL).toDouble();
+    ++count;
+    net += netto;
+    rentableNet += roomRentableNet(roomFlags(room), netto);
+    gross += room.value(ROM::BRUTTO_AREAL).toDouble();
+}
+
 int roomLetIcon(const RoomFlags& room, const lease::LetShare& share)
 {
     if (room.ikkeUtleibart || room.ikkeNettoAreal)

@@ -38,6 +38,16 @@ int roomHeatingIcon(const RoomFlags& room);
 // "Kun ledige rom": whether the room stays in the list.
 bool roomIsFree(const RoomFlags& room, const lease::LetShare& share);
 
+// The totals under a rooms list, over the rooms it shows.
+struct RoomTotals {
+    int count = 0;
+    double net = 0;         // Σ ROM:NETTO_AREAL
+    double rentableNet = 0; // Σ roomRentableNet()
+    double gross = 0;       // Σ ROM:BRUTTO_AREAL
+
+    void add(const data::Record& room);
+};
+
 // The three toggles of a rooms list. "utleibart": a rentable room becomes not
 // rentable, leaves the net area, loses its heating and is no common room; a
 // room not rentable becomes rentable again (and stays outside the net area).

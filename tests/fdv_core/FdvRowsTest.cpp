@@ -1,11 +1,17 @@
 #include "fdv/core/Conditions.h"
+#include "fdv/core/CostTotal.h"
 #include "fdv/core/Measures.h"
 #include "fdv/core/Orders.h"
 #include "fdv/core/ServiceAgreements.h"
 
+#include "data/Fields.h"
+#include "data/Record.h"
+#include "data/catalogue/Catalogue.h"
+
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <vector>
 
 using namespace eira::fdv;
 using eira::platform::RowColour;
@@ -60,5 +66,28 @@ TEST(FdvRowsTest, PriorityColoursAndStateIcons)
     for (const auto& s : states) {
         EXPECT_EQ(conditionStateIcon(s.d), s.condition);
         EXPECT_EQ(measureStateIcon(s.d), s.measure);
+    }
+}
+
+TEST(FdvRowsTest, CostTotalsSumTheShownRowsBeyondTheFieldsOwnRange)
+{
+    const struct {
+        std::vector<qint64> costs;
+        qint64 whole;
+    } cases[] = {
+        {{}, 0},
+        {{1250}, 1250},
+        {{100, -40}, 60},                         // a credit subtracts
+        {{2000000000, 2000000000}, 4000000000LL}, // beyond the whole-number field itself
+        {{-2147483647, -2147483647}, -4294967294LL},
+    };
+    for (const auto& c : cases) {
+        CostTotal total;
+        for (qint64 cost : c.costs) {
+            eira::data::Record r(eira::data::Catalogue::instance().table(Tables::Tilstand.id));
+            r.set(TIS::OVERSLAG_KOSTNADER, cost);
+            total.add(r, TIS::OVERSLAG_KOSTNADER);
+        }
+        EXPECT_EQ(total.whole(), c.whole) << c.costs.size();
     }
 }

@@ -69,6 +69,36 @@ TEST(LeaseObjectsTest, LeaseObjectSharesAndTheirBlankWithoutRentableArea)
     EXPECT_EQ(none.rent, 1230);
 }
 
+TEST(LeaseObjectsTest, TotalsCountEveryObjectAndSplitTheAreaByTheTenantsVat)
+{
+    const struct {
+        double area;
+        qint64 capital, ownersFdv, tenantsFdv;
+        bool vat;
+    } objects[] = {
+        {120.5, 1000, 200, 30, true},
+        {79.5, 500, 0, 0, false},
+        {0, 0, 0, 45, true},      // costs without an area still count
+        {-20, -100, 0, 0, false}, // a correction row subtracts
+    };
+    LeaseObjectTotals t;
+    for (const auto& o : objects) {
+        eira::data::Record r(eira::data::Catalogue::instance().table(Tables::Leieavtale_bygning.id));
+        r.set(L_B::LEIET_AREAL, o.area);
+        r.set(L_B::KAPITALKOSTNAD, o.capital);
+        r.set(L_B::EIERS_FDV_KOSTNADER, o.ownersFdv);
+        r.set(L_B::LEIETAKERS_FDV_KOSTNADER, o.tenantsFdv);
+        t.add(r, o.vat);
+    }
+    EXPECT_DOUBLE_EQ(t.leased, 180);
+    EXPECT_DOUBLE_EQ(t.leasedVat, 120.5);
+    EXPECT_DOUBLE_EQ(t.leasedNoVat, 59.5);
+    EXPECT_EQ(t.capital, 1400);
+    EXPECT_EQ(t.ownersFdv, 200);
+    EXPECT_EQ(t.tenantsFdv, 75);
+    EXPECT_EQ(leaseObjectShares(t, 0).rent, 1675);
+}
+
 TEST(LeasesTest, StatusColoursAndTheRoomListsTypeIcons)
 {
     EXPECT_EQ(leaseStatusColour(u"Tilbud"), RowColour::Yellow);

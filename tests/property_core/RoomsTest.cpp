@@ -277,3 +277,30 @@ TEST(RoomFlagsTest, RoomTogglesChangeTheFlagsTheyOwn)
     EXPECT_TRUE(cold.oppvarmingsMaate.isEmpty());
     EXPECT_TRUE(toggleHeated(cold).oppvarmet);
 }
+
+TEST(RoomFlagsTest, TotalsLeaveRoomsOutsideTheNetAreaOutOfTheRentableNet)
+{
+    const struct {
+        double net, gross;
+        int notRentable, notInNet;
+    } rooms[] = {
+        {20.5, 25, 0, 0},
+        {10, 12.5, 0, 1}, // outside the net area: no rentable net
+        {4, 5, 1, 1},     // not rentable, so outside too
+        {7.25, 0, 1, 0},  // not rentable but in the net area counts, as the lists show it
+    };
+    RoomTotals totals;
+    for (const auto& room : rooms) {
+        Record r(data::Catalogue::instance().table(Tables::Rom.id));
+        r.set(ROM::NETTO_AREAL, room.net);
+        r.set(ROM::BRUTTO_AREAL, room.gross);
+        r.set(ROM::IKKE_UTLEIBART, room.notRentable);
+        r.set(ROM::IKKE_NETTO_AREAL, room.notInNet);
+        totals.add(r);
+    }
+    EXPECT_EQ(totals.count, 4);
+    EXPECT_DOUBLE_EQ(totals.net, 41.75);
+    EXPECT_DOUBLE_EQ(totals.rentableNet, 27.75);
+    EXPECT_DOUBLE_EQ(totals.gross, 42.5);
+    EXPECT_EQ(RoomTotals{}.count, 0);
+}
