@@ -4,11 +4,14 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
+#include "fdv/core/FdvProcedureIds.h"
+#include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
 #include "property/BuildingLists.h"
 #include "property/core/AreaTotals.h"
 #include "property/core/BuildingValues.h"
+#include "property/core/PropertyProcedureIds.h"
 #include "shell/ChoiceLists.h"
 #include "shell/CodeTables.h"
 #include "shell/Globals.h"
@@ -141,15 +144,15 @@ void buildGeneral(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingS
     auto* propertyName = new QLabel(&form);
     propertyName->setMinimumWidth(propertyName->fontMetrics().averageCharWidth() * 30);
     form.addBeside(gab, propertyName);
-    const ui::Lookup properties{Tables::Eiendom, EIE::EIENDOM_KEY, EIE::GAB_NR,
-                                ui::ProcedureId::SelectEiendom, EIE::EIENDOMMENS_NAVN};
+    const ui::Lookup properties{Tables::Eiendom, EIE::EIENDOM_KEY, EIE::GAB_NR, property::ids::SelectEiendom,
+                                EIE::EIENDOMMENS_NAVN};
     QObject::connect(&form, &ui::FormWindow::refreshed, propertyName, [self, propertyName, properties] {
         propertyName->setText(properties.nameFor(self->context().data(), self->record().value(BYG::GAB_NR)));
     });
     gabButton->setEnabled(!form.readOnly() && properties.list.available());
     QObject::connect(gabButton, &QToolButton::clicked, &form, [self] {
         self->takeOverEntry();
-        ui::Lookup l{Tables::Eiendom, EIE::EIENDOM_KEY, EIE::GAB_NR, ui::ProcedureId::SelectEiendom};
+        ui::Lookup l{Tables::Eiendom, EIE::EIENDOM_KEY, EIE::GAB_NR, property::ids::SelectEiendom};
         // The property is chosen as any code is: "..." opens the list at once.
         QLineEdit* entry = nullptr;
         for (QLineEdit* e : self->findChildren<QLineEdit*>())
@@ -186,7 +189,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingS
     type->setToolTip(QStringLiteral("Bygningstype (NS3457)"));
     form.addLookup(
         type, BYG::BYGNINGSTYPE,
-        {Tables::NS3457, NS3::NS3457_KEY, NS3::BYGNINGSTYPE, ui::ProcedureId::BrowNS3457, NS3::BESKRIVELSE});
+        {Tables::NS3457, NS3::NS3457_KEY, NS3::BYGNINGSTYPE, fdv::ids::BrowNS3457, NS3::BESKRIVELSE});
     tip(form.addDropList(QStringLiteral("Eierforhold:"), BYG::EIERFORHOLD,
                          shell::choiceLists().ownershipKinds, page),
         "Eierforhold");
@@ -198,7 +201,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingS
                    {Tables::Avtalepart,
                     A_P::AVTALEPART_KEY1,
                     A_P::AVTALEPARTNUMMER,
-                    ui::ProcedureId::BrowAvtalepart,
+                    lease::ids::BrowAvtalepart,
                     A_P::NAVN,
                     {},
                     QStringLiteral("Tabell avtaleparter")});
@@ -462,7 +465,7 @@ QCoro::Task<> lookUpIndex(QPointer<ui::FormWindow> form, IndexPair pair)
         if (pair.kind != IndexPair::Value)
             start.set(IND::INDEKS_TYPE, g.Indeks_type.text());
     }
-    const ui::Callee list(ui::ProcedureId::BrowIndeks);
+    const ui::Callee list(lease::ids::BrowIndeks);
     const quint8 answer = co_await ui::call(context, list, ui::Select);
     if (!form)
         co_return;
@@ -491,7 +494,7 @@ QToolButton* indexButton(ui::FormWindow& form, const IndexPair& pair, const QStr
     b->setText(QStringLiteral("..."));
     b->setToolTip(tip);
     // The regulated index is the user's own value, not the building's: it may be chosen in any mode.
-    b->setEnabled(ui::Callee(ui::ProcedureId::BrowIndeks).available() &&
+    b->setEnabled(ui::Callee(lease::ids::BrowIndeks).available() &&
                   (pair.kind == IndexPair::Regulated || !form.readOnly()));
     if (row)
         row->insertWidget(row->count() - 1, b);

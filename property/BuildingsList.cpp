@@ -4,11 +4,13 @@
 #include "data/Fields.h"
 #include "fdv/core/Conditions.h"
 #include "fdv/core/CostTotal.h"
+#include "fdv/core/FdvProcedureIds.h"
 #include "fdv/core/Measures.h"
 #include "fdv/core/Orders.h"
 #include "fdv/core/ServiceAgreements.h"
 #include "lease/core/LeaseComputations.h"
 #include "lease/core/LeaseObjects.h"
+#include "lease/core/LeaseProcedureIds.h"
 #include "lease/core/Leases.h"
 #include "lease/core/TenantBuildings.h"
 #include "platform/DateDialogs.h"
@@ -20,7 +22,9 @@
 #include "property/core/DocumentFiles.h"
 #include "property/core/LetRoomArea.h"
 #include "property/core/LogRows.h"
+#include "property/core/PropertyProcedureIds.h"
 #include "property/core/RoomFlags.h"
+#include "reports/core/ReportProcedureIds.h"
 #include "shell/ChoiceLists.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
@@ -272,7 +276,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
     auto* tenantLookup = new QToolButton(page);
     tenantLookup->setText(QStringLiteral("..."));
     tenantLookup->setToolTip(QStringLiteral("Tabell leietakere"));
-    tenantLookup->setEnabled(ui::isRegistered(ui::ProcedureId::BrowLeietakere));
+    tenantLookup->setEnabled(ui::isRegistered(lease::ids::BrowLeietakere));
     filters->addWidget(tenantLookup);
     tenantName_ = new QLabel(page);
     filters->addWidget(tenantName_, 1);
@@ -290,7 +294,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
     ownershipOrders(desc);
     desc.among = tenantFilter(TenantTest::AnyLeaseObject);
     desc.filterWidth = 200;
-    desc.form = ui::ProcedureId::FormBygning;
+    desc.form = property::ids::FormBygning;
     desc.deleteText = QStringLiteral("&Slett");
     ui::Column name = twoLines(BYG::BYGGNAVN, {-1, -1}, QStringLiteral("Bygningens navn\nByggtype"),
                                QStringLiteral("@s30"), QStringLiteral("@s50"));
@@ -386,7 +390,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
             auto keep = self->contextPointer();
             keep->record(Tables::Leietakere).clear();
             keep->record(Tables::Leietakere).set(L_T::LEIETAKER_NR, glo().Fra_leietaker.text());
-            const ui::Callee tenants = ui::ProcedureId::BrowLeietakere;
+            const ui::Callee tenants = lease::ids::BrowLeietakere;
             const quint8 answer = co_await ui::call(keep, tenants, ui::Select);
             if (!self)
                 co_return;
@@ -549,7 +553,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
         s.table = Tables::Leieavtale_bygning;
         s.orders = {{QString(), L_B::LEIEAVTALE_BYGNING_KEY1}};
         s.filterEntry = false;
-        s.form = ui::ProcedureId::FormLeieObjekt;
+        s.form = lease::ids::FormLeieObjekt;
         s.icons = {QStringLiteral("~CHECK.ICO"), QStringLiteral("~FARE2.ICO"), QStringLiteral("~Innleie.ico"),
                    QStringLiteral("~Utleie.ico"), QStringLiteral("~Utleie_intern.ico")};
         ui::Column year = column(L_B::AAR, QStringLiteral("År"), QStringLiteral("@s4"));
@@ -635,8 +639,8 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
             list->addButton(QStringLiteral("Leieavtalen"), QStringLiteral("Åpne skjema leieavtale"));
         QPushButton* openTenant =
             list->addButton(QStringLiteral("Leietaker"), QStringLiteral("Åpne skjema leietaker"));
-        openLease->setEnabled(ui::isRegistered(ui::ProcedureId::FormLeieavtale));
-        openTenant->setEnabled(ui::isRegistered(ui::ProcedureId::FormLeietakere));
+        openLease->setEnabled(ui::isRegistered(lease::ids::FormLeieavtale));
+        openTenant->setEnabled(ui::isRegistered(lease::ids::FormLeietakere));
         QPushButton* document = list->addButton(QString(), QStringLiteral("Åpne avtaledokument"));
         document->setIcon(ui::Icons::get(u"Doc.ICO"));
         QPushButton* mail = list->addButton(QString(), QStringLiteral("Send e-post til leietaker"));
@@ -677,9 +681,9 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
             }(this, id, tenant, current());
         };
         connect(openLease, &QPushButton::clicked, this,
-                [openForm] { openForm(ui::ProcedureId::FormLeieavtale, false); });
+                [openForm] { openForm(lease::ids::FormLeieavtale, false); });
         connect(openTenant, &QPushButton::clicked, this,
-                [openForm] { openForm(ui::ProcedureId::FormLeietakere, true); });
+                [openForm] { openForm(lease::ids::FormLeietakere, true); });
 
         auto* grid = new QGridLayout;
         panelValue(grid, 0, 0, QStringLiteral("Brutto- /Utleibart areal:"), p, d_->totals);
@@ -751,7 +755,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
         s.table = Tables::Dokumenter;
         s.orders = {{QString(), DOK::DOKUMENT_KEY3}};
         s.filterEntry = false;
-        s.form = ui::ProcedureId::FormDokument;
+        s.form = property::ids::FormDokument;
         s.columns = {column(DOK::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s50"))};
         ui::BrowseWindow* list = follow(p, QStringLiteral("Dokumenter"), std::move(s), byBuilding);
         list->setAcceptDrops(true);
@@ -786,7 +790,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
         s.table = Tables::Tegninger;
         s.orders = {{QString(), TEG::TEGNING_KEY2}};
         s.filterEntry = false;
-        s.form = ui::ProcedureId::FormTegning;
+        s.form = property::ids::FormTegning;
         s.columns = {twoLines(TEG::TEGNINGENS_NR, TEG::TEGNING_BETEGNELSE,
                               QStringLiteral("Tegningens nr\nTegning betegnelse"), QStringLiteral("@s50"),
                               QStringLiteral("@s50")),
@@ -806,7 +810,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
         });
         // "Kopier": a new drawing with the values of the highlighted one.
         QPushButton* copy = list->addButton(QStringLiteral("Kopier"));
-        copy->setEnabled(mode_ != ui::View && ui::isRegistered(ui::ProcedureId::FormTegning));
+        copy->setEnabled(mode_ != ui::View && ui::isRegistered(property::ids::FormTegning));
         connect(copy, &QPushButton::clicked, this, [this, list] {
             const Record* row = list->currentRecord();
             const Record* b = buildings_->currentRecord();
@@ -819,7 +823,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
                 r.position = 0;
                 r.set(TEG::TEGNING_NR, 0);
                 primeDrawing(r, bygningNr);
-                const ui::Callee form = ui::ProcedureId::FormTegning;
+                const ui::Callee form = property::ids::FormTegning;
                 const quint8 answer = co_await ui::call(keep, form, ui::Insert);
                 if (self && answer == ui::Completed)
                     self->reload();
@@ -850,7 +854,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
         s.table = Tables::Rom;
         s.orders = {{QString(), ROM::ROM_KEY1}};
         s.filterWidth = 50;
-        s.form = ui::ProcedureId::FormRom;
+        s.form = property::ids::FormRom;
         s.deleteText = QStringLiteral("&Slett");
         s.icons = roomIconNames(RoomList::Buildings);
         ui::Column rentable = column(ROM::NETTO_AREAL, QStringLiteral("Nto leieareal"), kArea8);
@@ -1084,7 +1088,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
         s.table = Tables::Log;
         s.orders = {{QString(), LOG::LOG_KEY3}};
         s.filterEntry = false;
-        s.form = ui::ProcedureId::FormLog;
+        s.form = property::ids::FormLog;
         s.deleteText = QStringLiteral("&Slett");
         s.icons = {QStringLiteral("~CHECK.ICO"), QStringLiteral("~Utropstegn.ico"),
                    QStringLiteral("~Vedlegg.ico"), QStringLiteral("~Vedlegg2.ico")};
@@ -1156,7 +1160,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
         ui::BrowseSpec s;
         s.table = Tables::Bygning_FDV_objekt;
         s.orders = {{QString(), B_F::FDV_OBJEKT_KEY1}};
-        s.form = ui::ProcedureId::FormBygning_FDV_objekt;
+        s.form = fdv::ids::FormBygning_FDV_objekt;
         s.columns = {column(B_F::ROM_NR, QStringLiteral("Rom nr"), QStringLiteral("@s20")),
                      column(B_F::SERIENUMMER, QStringLiteral("Objekt ID"), QStringLiteral("@s20")),
                      column(B_F::BETEGNELSE, QStringLiteral("Betegnelse"), QStringLiteral("@s50")),
@@ -1171,7 +1175,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
         ui::BrowseSpec s;
         s.table = Tables::Serviceavtaler;
         s.orders = {{QString(), SER::SERVICEAVTALE_KEY2}};
-        s.form = ui::ProcedureId::FormServiceavtale;
+        s.form = fdv::ids::FormServiceavtale;
         ui::Column supplier =
             twoLines(SER::AVTALETEKST, SER::AVTALETEKST, QStringLiteral("Leverandør/avtaletekst"),
                      QStringLiteral("@s50"), QStringLiteral("@s50"));
@@ -1199,7 +1203,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
         ui::BrowseSpec s;
         s.table = Tables::Tilstand;
         s.orders = {{QString(), TIS::TILSTAND_KEY3}};
-        s.form = ui::ProcedureId::FormTilstand;
+        s.form = fdv::ids::FormTilstand;
         s.icons = {QStringLiteral("~MARK.ICO"), QStringLiteral("~PointBlue.ico"),
                    QStringLiteral("~PointGreen.ico"), QStringLiteral("~PointRed.ico"),
                    QStringLiteral("~PointYellow.ico")};
@@ -1231,7 +1235,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
         ui::BrowseSpec s;
         s.table = Tables::Tiltak;
         s.orders = {{QString(), TIT::TILTAK_KEY3}};
-        s.form = ui::ProcedureId::FormTiltak;
+        s.form = fdv::ids::FormTiltak;
         s.icons = {QStringLiteral("~PointBlue.ico"), QStringLiteral("~PointGreen.ico"),
                    QStringLiteral("~PointRed.ico"), QStringLiteral("~PointYellow.ico")};
         ui::Column state = column(TIT::AAR, QString(), QStringLiteral("@s1"));
@@ -1261,7 +1265,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
         ui::BrowseSpec s;
         s.table = Tables::Paalegg;
         s.orders = {{QString(), P_L::PAALEGG_KEY2}};
-        s.form = ui::ProcedureId::FormPaalegg;
+        s.form = fdv::ids::FormPaalegg;
         s.icons = {QStringLiteral("~Check.ico"), QStringLiteral("~Fare2.ico")};
         ui::Column number = column(P_L::PAALEGG_NR, QStringLiteral("Pålegg nr"), QStringLiteral("@n9B"));
         number.icon = [](const Record& r) {
@@ -1286,7 +1290,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
         ui::BrowseSpec s;
         s.table = Tables::Investeringer;
         s.orders = {{QString(), INV::INVESTERINGER_KEY}};
-        s.form = ui::ProcedureId::FormInvestering;
+        s.form = fdv::ids::FormInvestering;
         s.deleteText = QStringLiteral("&Slett");
         s.columns = {column(INV::AAR, QStringLiteral("År"), QStringLiteral("@s4")),
                      column(INV::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s50")),
@@ -1310,7 +1314,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
     // Below the sheet.
     auto* bottom = new QHBoxLayout;
     print_ = new QPushButton(QStringLiteral("Skriv ut utvalg"), this);
-    print_->setEnabled(ui::isRegistered(ui::ProcedureId::SelectRapport));
+    print_->setEnabled(ui::isRegistered(reports::ids::SelectRapport));
     bottom->addWidget(print_);
     bottom->addStretch(1);
     close_ = new QPushButton(QStringLiteral("Lukk"), this);
@@ -1359,7 +1363,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
         }
         [](QPointer<BuildingsWindow> self, QString kept) -> QCoro::Task<> {
             auto keep = self->contextPointer();
-            const ui::Callee reports = ui::ProcedureId::SelectRapport;
+            const ui::Callee reports = reports::ids::SelectRapport;
             co_await ui::call(keep, reports, ui::NoRequest);
             glo().Fra_leietaker = kept;
             if (self)
@@ -1435,7 +1439,7 @@ void BuildingsWindow::dropFiles(const QString& tab, const QList<QUrl>& urls)
         return;
     const bool drawing = tab == u"Tegninger";
     const ui::Callee form =
-        drawing ? ui::Callee(ui::ProcedureId::FormTegning) : ui::Callee(ui::ProcedureId::FormDokument);
+        drawing ? ui::Callee(property::ids::FormTegning) : ui::Callee(property::ids::FormDokument);
     if (!form.available()) {
         platform::messages().ask(drawing ? QStringLiteral("Tegningsskjemaet er ikke tilgjengelig.")
                                          : QStringLiteral("Dokumentskjemaet er ikke tilgjengelig."));
@@ -1602,7 +1606,7 @@ QCoro::Task<> SelectBygninger(std::shared_ptr<ui::Context> context)
     auto* lookup = new QToolButton(list);
     lookup->setText(QStringLiteral("..."));
     lookup->setToolTip(QStringLiteral("Tabell over leietakere"));
-    lookup->setEnabled(ui::isRegistered(ui::ProcedureId::SelectLeietakere));
+    lookup->setEnabled(ui::isRegistered(lease::ids::SelectLeietakere));
     row->addWidget(lookup);
     auto* name = new QLabel(list);
     name->setObjectName(QStringLiteral("navn"));
@@ -1631,7 +1635,7 @@ QCoro::Task<> SelectBygninger(std::shared_ptr<ui::Context> context)
             auto keep = self->contextPointer();
             keep->record(Tables::Leietakere).clear();
             keep->record(Tables::Leietakere).set(L_T::LEIETAKER_NR, glo().Fra_leietaker.text());
-            const ui::Callee tenants = ui::ProcedureId::SelectLeietakere;
+            const ui::Callee tenants = lease::ids::SelectLeietakere;
             const quint8 answer = co_await ui::call(keep, tenants, ui::Select);
             if (!self)
                 co_return;

@@ -3,6 +3,8 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
+#include "fdv/core/FdvProcedureIds.h"
+#include "lease/core/LeaseProcedureIds.h"
 #include "lease/core/Leases.h"
 #include "platform/DateDialogs.h"
 #include "platform/Desktop.h"
@@ -16,6 +18,8 @@
 #include "property/core/CaseLog.h"
 #include "property/core/DocumentFiles.h"
 #include "property/core/LogRows.h"
+#include "property/core/PropertyProcedureIds.h"
+#include "reports/core/ReportProcedureIds.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
@@ -208,7 +212,7 @@ QCoro::Task<> logList(std::shared_ptr<ui::Context> context, bool browse)
         report->setObjectName(QStringLiteral("rapport"));
         report->setIcon(ui::Icons::get(u"Print"));
         report->setToolTip(QStringLiteral("Rapporter for log"));
-        const ui::Callee reports(ui::ProcedureId::SelectRapport);
+        const ui::Callee reports(reports::ids::SelectRapport);
         report->setEnabled(reports.available());
         QObject::connect(report, &QToolButton::clicked, window, [self, reports] {
             shell::glo().Rapportkategori = QStringLiteral("Log");
@@ -444,7 +448,7 @@ QCoro::Task<> pickContact(QPointer<ui::FormWindow> form)
     contact.clear();
     contact.set(FRB::NAVN, form->record().value(LOG::SENDT_FORBINDELSE));
     const quint8 before = keep->Svar();
-    const quint8 answer = co_await ui::call(keep, ui::Callee(ui::ProcedureId::BrowForbindelser), ui::Select);
+    const quint8 answer = co_await ui::call(keep, ui::Callee(fdv::ids::BrowForbindelser), ui::Select);
     keep->answer(before);
     if (!form)
         co_return;
@@ -495,7 +499,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
                    {Tables::Eiendom,
                     EIE::EIENDOM_KEY,
                     EIE::GAB_NR,
-                    ui::ProcedureId::SelectEiendom,
+                    property::ids::SelectEiendom,
                     EIE::EIENDOMMENS_NAVN,
                     {},
                     QStringLiteral("Velg eiendom")});
@@ -505,7 +509,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
                    {Tables::Bygning,
                     BYG::BYGNING_KEY1,
                     BYG::BYGNING_NR,
-                    ui::ProcedureId::SelectBygninger,
+                    property::ids::SelectBygninger,
                     BYG::BYGGNAVN,
                     {},
                     QStringLiteral("Tabell bygninger")});
@@ -514,7 +518,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
     auto rooms = std::make_shared<LinkedLookup>();
     rooms->table = Tables::Rom;
     rooms->key = ROM::ROM_KEY1;
-    rooms->list = ui::ProcedureId::BrowRom;
+    rooms->list = property::ids::BrowRom;
     linkByFields(*rooms, {{LOG::BYGNING_NR, ROM::BYGNING_NR}, {LOG::ROM_NR, ROM::ROM_NR}});
     rooms->blank = [](const Record& l) { return trimmed(l.text(LOG::ROM_NR)).isEmpty(); };
     addLinkedLookup(form, room, rooms, QStringLiteral("Tabell rom"));
@@ -526,7 +530,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
                    {Tables::Leietakere,
                     L_T::LEIETAKER_KEY,
                     L_T::LEIETAKER_NR,
-                    ui::ProcedureId::SelectLeietakere,
+                    lease::ids::SelectLeietakere,
                     L_T::NAVN,
                     {},
                     QStringLiteral("Velg leieavtale")});
@@ -536,7 +540,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
     auto agreements = std::make_shared<LinkedLookup>();
     agreements->table = Tables::Serviceavtaler;
     agreements->key = SER::SERVICEAVTALE_KEY;
-    agreements->list = ui::ProcedureId::BrowServiceavtaler;
+    agreements->list = fdv::ids::BrowServiceavtaler;
     linkByFields(*agreements, {{LOG::AVTALE_AAR, SER::AAR}, {LOG::AVTALE_NR_SERVICE, SER::AVTALE_NR}});
     agreements->blank = [](const Record& l) { return l.number(LOG::AVTALE_NR_SERVICE) == 0; };
     addLinkedLookup(form, agreement, agreements, QStringLiteral("Velg serviceavtale"));
@@ -547,7 +551,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
     auto objects = std::make_shared<LinkedLookup>();
     objects->table = Tables::Bygning_FDV_objekt;
     objects->key = B_F::FDV_OBJEKT_KEY1;
-    objects->list = ui::ProcedureId::BrowFDV_ObjektBygning;
+    objects->list = fdv::ids::BrowFDV_ObjektBygning;
     // Only the serial number comes back: the building and room stay as the entry has them.
     linkByFields(*objects,
                  {{LOG::BYGNING_NR, B_F::BYGNING_NR},
@@ -610,7 +614,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
     QLineEdit* contact = entry("Sendt forbindelse:", LOG::SENDT_FORBINDELSE, "Forbindelses navn");
     QToolButton* contactPick = iconButton(form, u"", QStringLiteral("Velg forbindelse"));
     contactPick->setText(QStringLiteral("..."));
-    const ui::Callee contacts(ui::ProcedureId::BrowForbindelser);
+    const ui::Callee contacts(fdv::ids::BrowForbindelser);
     contactPick->setEnabled(!form.readOnly() && contacts.available());
     form.addBeside(contact, contactPick);
     QObject::connect(contactPick, &QToolButton::clicked, &form, [self] { pickContact(self); });
@@ -940,10 +944,10 @@ void buildLogForm(ui::FormWindow& form)
     buildDocuments(form, documents);
     QWidget* conditions = form.addPage(QStringLiteral("Tilstand"));
     buildFollowUps(form, conditions, Tables::Tilstand, TIS::TILSTAND_KEY10, "VURDERES_FRIST",
-                   QStringLiteral("Frist"), ui::ProcedureId::FormTilstand);
+                   QStringLiteral("Frist"), fdv::ids::FormTilstand);
     QWidget* measures = form.addPage(QStringLiteral("Tiltak"));
     buildFollowUps(form, measures, Tables::Tiltak, TIT::TILTAK_KEY11, "UTFORT_DATO",
-                   QStringLiteral("Utført dato"), ui::ProcedureId::FormTiltak);
+                   QStringLiteral("Utført dato"), fdv::ids::FormTiltak);
     form.addRegistration();
 
     QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, user, documents, conditions, measures] {

@@ -2,6 +2,7 @@
 
 #include "data/Fields.h"
 #include "platform/core/MessageBox.h"
+#include "property/core/PropertyProcedureIds.h"
 #include "shell/CodeTables.h"
 #include "shell/Departments.h"
 #include "shell/FileNames.h"
@@ -388,7 +389,7 @@ QCoro::Task<> FormMedarbeidere_Eiendom(std::shared_ptr<ui::Context> context)
         QLineEdit* gab = f.addEntry(QStringLiteral("GAB Nr:"), M_E_::GAB_NR, QStringLiteral("@s20"));
         gab->setToolTip(QStringLiteral("Eiendom nr"));
         f.addLookup(gab, M_E_::GAB_NR,
-                    {Tables::Eiendom, EIE::EIENDOM_KEY, EIE::GAB_NR, ui::ProcedureId::SelectEiendom,
+                    {Tables::Eiendom, EIE::EIENDOM_KEY, EIE::GAB_NR, property::ids::SelectEiendom,
                      EIE::EIENDOMMENS_NAVN});
         QLineEdit* ident =
             f.addEntry(QStringLiteral("Medarbeiders ident:"), M_E_::IDENT, QStringLiteral("@s10"));
