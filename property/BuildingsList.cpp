@@ -2,15 +2,24 @@
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "fdv/core/Conditions.h"
+#include "fdv/core/CostTotal.h"
+#include "fdv/core/Measures.h"
+#include "fdv/core/Orders.h"
+#include "fdv/core/ServiceAgreements.h"
 #include "lease/core/LeaseComputations.h"
+#include "lease/core/LeaseObjects.h"
+#include "lease/core/Leases.h"
+#include "lease/core/TenantBuildings.h"
 #include "platform/Desktop.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
 #include "property/core/AreaTotals.h"
-#include "property/core/BuildingListRules.h"
+#include "property/core/Building.h"
+#include "property/core/DocumentFiles.h"
 #include "property/core/LetRoomArea.h"
+#include "property/core/LogRows.h"
 #include "property/core/RoomFlags.h"
-#include "property/core/TenantBuildings.h"
 #include "shell/ChoiceLists.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
@@ -23,6 +32,7 @@
 #include "ui/OwnerPictures.h"
 #include "ui/ProcedureRegistry.h"
 #include "ui/RowAction.h"
+#include "ui/RowLook.h"
 #include "ui/Sheet.h"
 
 #include <QApplication>
@@ -51,45 +61,29 @@ using data::Record;
 using shell::glo;
 namespace pictures = ui::pictures;
 
-QColor screenColour(RowColour c)
-{
-    switch (c) {
-    case RowColour::Red:
-        return QColor(255, 0, 0);
-    case RowColour::Yellow:
-        return QColor(255, 255, 0);
-    case RowColour::Green:
-        return QColor(0, 255, 0);
-    case RowColour::Orange:
-        return QColor(255, 128, 64);
-    case RowColour::LightRed:
-        return QColor(255, 128, 128);
-    case RowColour::LightYellow:
-        return QColor(255, 255, 128);
-    case RowColour::LightGreen:
-        return QColor(128, 255, 128);
-    case RowColour::Default:
-        break;
-    }
-    return {};
-}
-
-QVariant background(RowColour c)
-{
-    return c == RowColour::Default ? QVariant() : QVariant(QBrush(screenColour(c)));
-}
+using fdv::conditionColour;
+using fdv::conditionStateIcon;
+using fdv::measureStateIcon;
+using fdv::orderColour;
+using fdv::orderIcon;
+using fdv::serviceAgreementColour;
+using lease::leaseObjectColour;
+using lease::LeaseObjectShares;
+using lease::LeaseObjectTotals;
+using lease::leaseObjectTypeIcon;
+using lease::leaseStatusColour;
+using lease::roomLeaseTypeIcon;
+using lease::tenantBuildings;
+using lease::TenantTest;
+using lease::warningDays;
+using platform::RowColour;
 
 // A row's colour over the whole row, by a rule of the row.
 ui::KeyListModel::Style rowBackground(std::function<RowColour(const Record&)> colour)
 {
     return [colour = std::move(colour)](const Record& r, int, int role) -> QVariant {
-        return role == Qt::BackgroundRole ? background(colour(r)) : QVariant();
+        return role == Qt::BackgroundRole ? ui::rowBackground(colour(r)) : QVariant();
     };
-}
-
-int warningDays()
-{
-    return int(data::DataLayer::currentDataset().number(DAT::VARSELFRIST));
 }
 
 bool allOwnership()
@@ -608,14 +602,8 @@ void BuildingsWindow::buildLeaseObjects()
                     .forEach(L_B::LEIEAVTALE_BYGNING_KEY1, {b->value(BYG::BYGNING_NR)}, [&](const Record& r) {
                         if (!list->desc().rule(r))
                             return true;
-                        const double area = r.value(L_B::LEIET_AREAL).toDouble();
-                        t.leased += area;
                         const auto j = joined(r);
-                        (j.tenant && j.tenant->number(L_T::MVAPLIKTIG) != 0 ? t.leasedVat : t.leasedNoVat) +=
-                            area;
-                        t.capital += r.number(L_B::KAPITALKOSTNAD);
-                        t.ownersFdv += r.number(L_B::EIERS_FDV_KOSTNADER);
-                        t.tenantsFdv += r.number(L_B::LEIETAKERS_FDV_KOSTNADER);
+                        t.add(r, j.tenant && j.tenant->number(L_T::MVAPLIKTIG) != 0);
                         return true;
                     });
                 QApplication::restoreOverrideCursor();
@@ -789,47 +777,43 @@ void BuildingsWindow::buildRooms()
         reload();
     });
 
-    p->addTotals(
-        {{QStringLiteral("Antall rom:"), 0, 0},
-         {QStringLiteral("Sum netto:"), 0, 2},
-         {QStringLiteral("Sum nto leieareal:"), 0, 4},
-         {QStringLiteral("Sum brutto:"), 0, 6}},
-        [this, list, &layer](ui::TotalsPanel& panel) {
-            const Record* b = buildings()->currentRecord();
-            int count = 0;
-            double net = 0, rentableNet = 0, gross = 0;
-            if (b) {
-                QApplication::setOverrideCursor(Qt::WaitCursor);
-                data::KeyRead read;
-                read.key = ROM::ROM_KEY1;
-                read.range = {b->value(BYG::BYGNING_NR)};
-                read.contains = list->model().contains();
-                read.limit = 2000;
-                data::FileManager& rooms = layer.file(Tables::Rom);
-                for (;;) {
-                    const std::vector<Record> page = rooms.read(read);
-                    for (const Record& r : page) {
-                        if (!list->desc().rule(r))
-                            continue;
-                        ++count;
-                        net += r.value(ROM::NETTO_AREAL).toDouble();
-                        rentableNet += roomRentableNet(roomFlags(r), r.value(ROM::NETTO_AREAL).toDouble());
-                        gross += r.value(ROM::BRUTTO_AREAL).toDouble();
-                    }
-                    if (int(page.size()) < read.limit)
-                        break;
-                    read.from = rooms.keyValues(read.key, page.back());
-                    read.fromRow = page.back().position;
-                    read.inclusive = false;
-                }
-                QApplication::restoreOverrideCursor();
-            }
-            const ui::Picture area(pictures::area);
-            panel.show(QStringLiteral("Antall rom:"), ui::Picture(pictures::count).format(count).trimmed());
-            panel.show(QStringLiteral("Sum netto:"), area.format(net).trimmed());
-            panel.show(QStringLiteral("Sum nto leieareal:"), area.format(rentableNet).trimmed());
-            panel.show(QStringLiteral("Sum brutto:"), area.format(gross).trimmed());
-        });
+    p->addTotals({{QStringLiteral("Antall rom:"), 0, 0},
+                  {QStringLiteral("Sum netto:"), 0, 2},
+                  {QStringLiteral("Sum nto leieareal:"), 0, 4},
+                  {QStringLiteral("Sum brutto:"), 0, 6}},
+                 [this, list, &layer](ui::TotalsPanel& panel) {
+                     const Record* b = buildings()->currentRecord();
+                     RoomTotals sums;
+                     if (b) {
+                         QApplication::setOverrideCursor(Qt::WaitCursor);
+                         data::KeyRead read;
+                         read.key = ROM::ROM_KEY1;
+                         read.range = {b->value(BYG::BYGNING_NR)};
+                         read.contains = list->model().contains();
+                         read.limit = 2000;
+                         data::FileManager& rooms = layer.file(Tables::Rom);
+                         for (;;) {
+                             const std::vector<Record> page = rooms.read(read);
+                             for (const Record& r : page) {
+                                 if (list->desc().rule(r))
+                                     sums.add(r);
+                             }
+                             if (int(page.size()) < read.limit)
+                                 break;
+                             read.from = rooms.keyValues(read.key, page.back());
+                             read.fromRow = page.back().position;
+                             read.inclusive = false;
+                         }
+                         QApplication::restoreOverrideCursor();
+                     }
+                     const ui::Picture area(pictures::area);
+                     panel.show(QStringLiteral("Antall rom:"),
+                                ui::Picture(pictures::count).format(sums.count).trimmed());
+                     panel.show(QStringLiteral("Sum netto:"), area.format(sums.net).trimmed());
+                     panel.show(QStringLiteral("Sum nto leieareal:"),
+                                area.format(sums.rentableNet).trimmed());
+                     panel.show(QStringLiteral("Sum brutto:"), area.format(sums.gross).trimmed());
+                 });
 
     // The leases of the selected room.
     ui::FilterBar* leasesRow = p->addFilterBar(false);
@@ -862,7 +846,7 @@ void BuildingsWindow::buildRooms()
                 if (role != Qt::BackgroundRole)
                     return QVariant();
                 const auto j = roomJoined(r);
-                return j.lease ? background(leaseStatusColour(j.lease->text(L_A::AVTALE_STATUS)))
+                return j.lease ? ui::rowBackground(leaseStatusColour(j.lease->text(L_A::AVTALE_STATUS)))
                                : QVariant();
             }),
         ui::shown(L_R::AAR, QStringLiteral("Avtaledato"), pictures::date)
@@ -903,10 +887,8 @@ void BuildingsWindow::buildLog()
         ui::shown(LOG::HENDELSE, QStringLiteral("Hendelse")),
         ui::shown(LOG::IDENT, QStringLiteral("Ident")),
         ui::shown(LOG::BEHANDLET_DATO, QStringLiteral("Behandlet"), pictures::date)};
-    s.style = rowBackground([](const Record& r) {
-        return logColour(platform::todayDayNumber(), qint32(r.number(LOG::FRIST_HANDLING)),
-                         qint32(r.number(LOG::BEHANDLET_DATO)), warningDays());
-    });
+    s.style = rowBackground(
+        [](const Record& r) { return logRowLook(r, 0, platform::todayDayNumber(), warningDays()).colour; });
     ui::SheetPage* p = sheet_->addTab(QStringLiteral("Log"), std::move(s), [](const Record& b) {
         return QVariantList{b.value(BYG::BYGNING_NR), glo().Aar.text()};
     });
@@ -927,15 +909,16 @@ void BuildingsWindow::buildFdv()
             p->addTotals(
                 {{totalLabel, 0, 0}},
                 [this, list, totalLabel, field = *totalField, &layer](ui::TotalsPanel& panel) {
-                    double sum = 0;
+                    fdv::CostTotal total;
                     if (buildings()->currentRecord())
                         layer.file(list->desc().table)
                             .forEach(list->model().key(), list->model().range(), [&](const Record& r) {
                                 if (!list->desc().rule || list->desc().rule(r))
-                                    sum += r.value(field).toDouble();
+                                    total.add(r, field);
                                 return true;
                             });
-                    panel.show(totalLabel, ui::Picture(pictures::amountTotal).format(qint64(sum)).trimmed());
+                    panel.show(totalLabel,
+                               ui::Picture(pictures::amountTotal).format(total.whole()).trimmed());
                 },
                 always);
         return list;

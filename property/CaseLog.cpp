@@ -3,6 +3,7 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
+#include "lease/core/Leases.h"
 #include "platform/DateDialogs.h"
 #include "platform/Desktop.h"
 #include "platform/FileDialogs.h"
@@ -12,7 +13,6 @@
 #include "platform/core/StoredPath.h"
 #include "property/FormParts.h"
 #include "property/core/Attachments.h"
-#include "property/core/BuildingListRules.h"
 #include "property/core/CaseLog.h"
 #include "property/core/DocumentFiles.h"
 #include "property/core/LogRows.h"
@@ -23,9 +23,9 @@
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/RowLook.h"
 
 #include <QCheckBox>
-#include <QColor>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -62,16 +62,6 @@ QString trimmed(const QString& text)
     return Record::clipText(text).trimmed();
 }
 
-qint32 warningDays()
-{
-    return qint32(data::DataLayer::currentDataset().number(DAT::VARSELFRIST));
-}
-
-QVariant background(const std::optional<quint32>& rgb)
-{
-    return rgb ? QVariant(QColor::fromRgb(QRgb(*rgb))) : QVariant();
-}
-
 const QString kDate = QStringLiteral("@d5.B");
 
 // What writes from the list's own buttons need: the list is not for looking only, and the user may change the
@@ -102,18 +92,20 @@ ui::BrowseSpec logListSpec(bool browse)
     if (browse) {
         desc.icons = kLogIcons;
         deadline.icon = [](const Record& r) {
-            return logRowLook(r, 0, platform::todayDayNumber(), warningDays()).deadlineIcon;
+            return logRowLook(r, 0, platform::todayDayNumber(), lease::warningDays()).icon(1);
         };
         desc.style = [](const Record& r, int, int role) {
             if (role != Qt::BackgroundRole)
                 return QVariant();
-            return background(logRowLook(r, 0, platform::todayDayNumber(), warningDays()).background);
+            return ui::rowBackground(
+                logRowLook(r, 0, platform::todayDayNumber(), lease::warningDays()).colour);
         };
     } else {
         desc.style = [](const Record& r, int, int role) {
             if (role != Qt::BackgroundRole)
                 return QVariant();
-            return background(selectLogRowLook(r, platform::todayDayNumber(), warningDays()).background);
+            return ui::rowBackground(
+                selectLogRowLook(r, platform::todayDayNumber(), lease::warningDays()).colour);
         };
     }
     desc.columns = {number, date, deadline, event};
@@ -180,7 +172,7 @@ QCoro::Task<> logList(std::shared_ptr<ui::Context> context, bool browse)
         desc.columns[1].icon = [weak](const Record& r) {
             const auto c = weak.lock();
             return c ? logRowLook(r, Antall_vedlegg(c->data(), r.text(LOG::AAR), r.number(LOG::LOG_NR)), 0, 0)
-                           .dateIcon
+                           .icon(0)
                      : 0;
         };
     }

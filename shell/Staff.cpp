@@ -35,15 +35,10 @@ using data::Record;
 const QColor kEvenRows(236, 255, 217);
 const QString kDragId = QStringLiteral("TabMedarb");
 
-QString clip(const QString& s)
-{
-    return Record::clipText(s);
-}
-
 // Loc:Navn: the first name without its trailing blanks, a blank and the last name.
 QString nameOf(const Record& staff)
 {
-    return clip(staff.text(MED::FORNAVN)) + QLatin1Char(' ') + staff.text(MED::ETTERNAVN);
+    return Record::clipText(staff.text(MED::FORNAVN)) + QLatin1Char(' ') + staff.text(MED::ETTERNAVN);
 }
 
 bool picturesFolderOpens()
