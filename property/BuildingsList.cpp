@@ -81,7 +81,7 @@ using lease::LeaseObjectShares;
 using lease::LeaseObjectTotals;
 using lease::leaseObjectTypeIcon;
 using lease::leaseStatusColour;
-using lease::roomLeaseTypeIcon;
+using lease::leaseTypeIcon;
 using lease::tenantBuildings;
 using lease::TenantTest;
 using lease::warningDays;
@@ -550,8 +550,8 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
         s.orders = {{QString(), L_B::LEIEAVTALE_BYGNING_KEY1}};
         s.filterEntry = false;
         s.form = ui::ProcedureId::FormLeieObjekt;
-        s.icons = {QStringLiteral("~CHECK.ICO"), QStringLiteral("~FARE2.ICO"), QStringLiteral("~Innleie.ico"),
-                   QStringLiteral("~Utleie.ico"), QStringLiteral("~Utleie_intern.ico")};
+        s.icons =
+            QStringList{QStringLiteral("~CHECK.ICO"), QStringLiteral("~FARE2.ICO")} + lease::kLeaseTypeIcons;
         ui::Column year = column(L_B::AAR, QStringLiteral("År"), QStringLiteral("@s4"));
         year.icon = [joined](const Record& r) {
             const auto j = joined(r);
@@ -1016,12 +1016,11 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
         l.table = Tables::Leieavtale_rom;
         l.orders = {{QString(), L_R::LEIEAVTALE_ROM_KEY1}};
         l.filterEntry = false;
-        l.icons = {QStringLiteral("~Innleie.ico"), QStringLiteral("~Utleie.ico"),
-                   QStringLiteral("~Utleie_intern.ico")};
+        l.icons = lease::kLeaseTypeIcons;
         ui::Column lYear = column(L_R::AAR, QStringLiteral("År"), QStringLiteral("@s4"));
         lYear.icon = [roomJoined](const Record& r) {
             const auto j = roomJoined(r);
-            return roomLeaseTypeIcon(j.lease ? j.lease->text(L_A::AVTALETYPE) : QString());
+            return leaseTypeIcon(j.lease ? j.lease->text(L_A::AVTALETYPE) : QString());
         };
         const auto lField = [roomJoined](data::FieldRef f, bool tenant) {
             return [roomJoined, f, tenant](const Record& r) -> QVariant {
@@ -1086,8 +1085,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
         s.filterEntry = false;
         s.form = ui::ProcedureId::FormLog;
         s.deleteText = QStringLiteral("&Slett");
-        s.icons = {QStringLiteral("~CHECK.ICO"), QStringLiteral("~Utropstegn.ico"),
-                   QStringLiteral("~Vedlegg.ico"), QStringLiteral("~Vedlegg2.ico")};
+        s.icons = kLogIcons;
         ui::Column date = column(LOG::DATO, QStringLiteral("Dato"), kDate);
         date.icon = [&layer](const Record& r) {
             const qint64 n = layer.file(Tables::Dokumenter)
