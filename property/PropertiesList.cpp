@@ -6,10 +6,11 @@
 #include "data/Fields.h"
 #include "data/FileManager.h"
 #include "lease/core/LeaseProcedureIds.h"
+#include "lease/core/Leases.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
 #include "property/Buildings.h"
-#include "property/core/BuildingListRules.h"
+#include "property/core/DocumentFiles.h"
 #include "property/core/LogRows.h"
 #include "property/core/PropertyFilter.h"
 #include "property/core/PropertyProcedureIds.h"
@@ -24,6 +25,7 @@
 #include "ui/ListDrops.h"
 #include "ui/Lookup.h"
 #include "ui/OwnerPictures.h"
+#include "ui/RowLook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -253,8 +255,7 @@ ui::BrowseSpec logSpec()
     desc.procedure = QStringLiteral("BrowEiendommer");
     desc.table = Tables::Log;
     desc.orders = {{QString(), LOG::LOG_KEY2}};
-    desc.icons = {QStringLiteral("check"), QStringLiteral("utropstegn"), QStringLiteral("vedlegg"),
-                  QStringLiteral("vedlegg2")};
+    desc.icons = kLogIcons;
     desc.columns = {
         {LOG::AAR, QStringLiteral("År"), QStringLiteral("@s4"), 24, false},
         {LOG::DATO, QStringLiteral("Dato"), QStringLiteral("@d5B"), 50, false},
@@ -270,17 +271,7 @@ ui::BrowseSpec logSpec()
     desc.style = [](const Record& r, int, int role) -> QVariant {
         if (role != Qt::BackgroundRole)
             return {};
-        const int warning = int(data::DataLayer::currentDataset().number(DAT::VARSELFRIST));
-        switch (logDeadline(qint32(r.number(LOG::FRIST_HANDLING)), qint32(r.number(LOG::BEHANDLET_DATO)),
-                            platform::todayDayNumber(), warning)) {
-        case LogDeadline::Overdue:
-            return QColor(255, 0, 0);
-        case LogDeadline::DueSoon:
-            return QColor(255, 255, 0);
-        case LogDeadline::Normal:
-            break;
-        }
-        return {};
+        return ui::rowBackground(logRowLook(r, 0, platform::todayDayNumber(), lease::warningDays()).colour);
     };
     desc.filterEntry = false;
     desc.form = property::ids::FormLog;
