@@ -404,21 +404,21 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
     });
     connect(buildings_, &ui::BrowseWindow::refreshed, this, [this] {
         data::FileManager& file = context().data().file(Tables::Bygning);
-        data::KeyRead rows;
+        data::RowSet rows;
         rows.key = buildings_->model().key();
         rows.range = buildings_->model().range();
         rows.contains = buildings_->model().contains();
         rows.among = buildings_->model().among();
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto sums = file.totals(rows, {{BYG::BRUTTOAREAL}, {BYG::BRK_AREAL}, {BYG::OPPVARMET_AREAL}});
+        const auto sums = file.sums(rows, {{BYG::BRUTTOAREAL}, {BYG::BRK_AREAL}, {BYG::OPPVARMET_AREAL}});
         QApplication::restoreOverrideCursor();
         if (!sums)
             return; // the read failed and was reported: the totals stay as they were
-        const AreaTotal area = buildingAreaTotal((*sums)[0], (*sums)[1]);
+        const AreaTotal area = buildingAreaTotal((*sums)[0].value, (*sums)[1].value);
         const ui::Picture total(QStringLiteral("@n13.1B"));
         areaLabel_->setText(area.label);
         areaValue_->setText(total.format(area.value).trimmed());
-        heatedValue_->setText(total.format((*sums)[2]).trimmed());
+        heatedValue_->setText(total.format((*sums)[2].value).trimmed());
     });
     // Connected before the lists of the tabs follow the row, so that they read their joins afresh.
     connect(buildings_, &ui::BrowseWindow::rowChanged, this, [this] {

@@ -1,7 +1,7 @@
 #include "shell/Datasets.h"
 
+#include "data/DataLayer.h"
 #include "data/Fields.h"
-#include "data/Storage.h"
 #include "platform/core/MessageBox.h"
 #include "shell/Administrator.h"
 #include "shell/DatasetDefaults.h"
@@ -313,7 +313,7 @@ void DatasetForm::refreshCustomer()
     QString name;
     QString department;
     // Showing a customer never makes a data file in a directory the user has only typed.
-    if (usable && QFileInfo::exists(data::Storage::databasePath(common))) {
+    if (usable && QFileInfo::exists(data::DataLayer::databasePath(common))) {
         data::DataLayer& layer = context_->data();
         layer.setDirectory(Tables::Kunder, common);
         const ui::Lookup customers{Tables::Kunder, KUN::KUNDER_KEY, KUN::KUNDE_NR, {}};
