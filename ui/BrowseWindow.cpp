@@ -461,12 +461,12 @@ void BrowseWindow::computeTotals()
         const Total& t = desc_.totals[i];
         double sum = 0;
         if (!model_->filter()) {
-            data::KeyRead rows;
+            data::RowSet rows;
             rows.key = model_->key();
             rows.range = model_->range();
             rows.contains = model_->contains();
             rows.among = model_->among();
-            sum = file.totals(rows, {{t.field}}).value_or(std::vector<double>{0.0}).front();
+            sum = file.sums(rows, {{t.field}}).value_or(std::vector<data::Sum>(1)).front().value;
         } else {
             // A rule of the program's own: rows pass through it a page at a time, none is kept.
             data::KeyRead read;
