@@ -3,6 +3,7 @@
 #include "data/Fields.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
+#include "shell/CodeTables.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
@@ -100,13 +101,7 @@ void sendContactPerson(ui::Context& context, const Record& customer)
 void buildCustomerForm(ui::FormWindow& form)
 {
     QPointer<ui::FormWindow> self(&form);
-    const ui::Lookup postalCodes{Tables::Postadresser,
-                                 P_A::POSTADRESSE_KEY1,
-                                 P_A::POSTNUMMER,
-                                 ui::ProcedureId::BrowPostadresser,
-                                 P_A::POSTSTED,
-                                 {},
-                                 QStringLiteral("Tabell postadresser")};
+    const ui::Lookup postalCodes = shell::postalCodeLookup();
 
     QLineEdit* number = form.addEntry(QStringLiteral("Kundenr:"), KUN::KUNDE_NR);
     auto* register_ = new QPushButton(QStringLiteral("Slå opp i enhetsregisteret"), &form);

@@ -68,13 +68,11 @@ void addGabEntries(ui::FormWindow& form, QWidget* page, std::shared_ptr<Property
     QLineEdit* knr = form.addEntry(QStringLiteral("Komm.nr.:"), EIE::GAB_KNR, {}, page);
     knr->setToolTip(QStringLiteral("GAB-kommmunenummer"));
     form.addLookup(knr, EIE::GAB_KNR,
-                   {Tables::Kommuner,
-                    KOM::KOMMUNE_KEY1,
-                    KOM::KOMMUNENUMMER,
-                    shell::BrowKommuner,
-                    data::FieldRef{-1, -1}, // the form shows no name beside the number
-                    {},
-                    QStringLiteral("Tabell kommuner")});
+                   {.table = Tables::Kommuner,
+                    .key = KOM::KOMMUNE_KEY1,
+                    .keyField = KOM::KOMMUNENUMMER,
+                    .list = shell::BrowKommuner, // the form shows no name beside the number
+                    .tip = QStringLiteral("Tabell kommuner")});
     std::array<QLineEdit*, 5> entries{knr};
     const char* tips[] = {"", "GAB-gårdsnummer", "GAB-bruksnummer", "GAB-festenummer", ""};
     const char* heads[] = {"", "GNR", "BNR", "FNR", "SNR"};
@@ -390,7 +388,10 @@ QWidget* municipalityFilter(ui::BrowseWindow* list, QWidget* parent)
     h->addWidget(name, 1);
     QPointer<ui::BrowseWindow> self(list);
     const auto showName = [self, name] {
-        const ui::Lookup l{Tables::Kommuner, KOM::KOMMUNE_KEY1, KOM::KOMMUNENUMMER, {}, KOM::KOMMUNENAVN};
+        const ui::Lookup l{.table = Tables::Kommuner,
+                           .key = KOM::KOMMUNE_KEY1,
+                           .keyField = KOM::KOMMUNENUMMER,
+                           .nameField = KOM::KOMMUNENAVN};
         name->setText(self ? l.nameFor(self->context().data(), shell::glo().Kommunenummer.text())
                            : QString());
     };

@@ -51,13 +51,12 @@ QCoro::Task<> BrowKommuner(std::shared_ptr<ui::Context> context)
 
 ui::Lookup postalCodeLookup()
 {
-    return {Tables::Postadresser,
-            P_A::POSTADRESSE_KEY1,
-            P_A::POSTNUMMER,
-            ui::ProcedureId::BrowPostadresser,
-            P_A::POSTSTED,
-            {},
-            QStringLiteral("Tabell postadresser")};
+    return {.table = Tables::Postadresser,
+            .key = P_A::POSTADRESSE_KEY1,
+            .keyField = P_A::POSTNUMMER,
+            .list = ui::ProcedureId::BrowPostadresser,
+            .nameField = P_A::POSTSTED,
+            .tip = QStringLiteral("Tabell postadresser")};
 }
 
 } // namespace eira::shell
