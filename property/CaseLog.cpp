@@ -3,6 +3,9 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
+#include "fdv/core/FdvProcedureIds.h"
+#include "lease/core/LeaseProcedureIds.h"
+#include "lease/core/Leases.h"
 #include "platform/DateDialogs.h"
 #include "platform/Desktop.h"
 #include "platform/FileDialogs.h"
@@ -12,10 +15,11 @@
 #include "platform/core/StoredPath.h"
 #include "property/FormParts.h"
 #include "property/core/Attachments.h"
-#include "property/core/BuildingListRules.h"
 #include "property/core/CaseLog.h"
 #include "property/core/DocumentFiles.h"
 #include "property/core/LogRows.h"
+#include "property/core/PropertyProcedureIds.h"
+#include "reports/core/ReportProcedureIds.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
@@ -23,9 +27,9 @@
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/RowLook.h"
 
 #include <QCheckBox>
-#include <QColor>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -62,16 +66,6 @@ QString trimmed(const QString& text)
     return Record::clipText(text).trimmed();
 }
 
-qint32 warningDays()
-{
-    return qint32(data::DataLayer::currentDataset().number(DAT::VARSELFRIST));
-}
-
-QVariant background(const std::optional<quint32>& rgb)
-{
-    return rgb ? QVariant(QColor::fromRgb(QRgb(*rgb))) : QVariant();
-}
-
 const QString kDate = QStringLiteral("@d5.B");
 
 // What writes from the list's own buttons need: the list is not for looking only, and the user may change the
@@ -102,18 +96,20 @@ ui::BrowseSpec logListSpec(bool browse)
     if (browse) {
         desc.icons = kLogIcons;
         deadline.icon = [](const Record& r) {
-            return logRowLook(r, 0, platform::todayDayNumber(), warningDays()).deadlineIcon;
+            return logRowLook(r, 0, platform::todayDayNumber(), lease::warningDays()).icon(1);
         };
         desc.style = [](const Record& r, int, int role) {
             if (role != Qt::BackgroundRole)
                 return QVariant();
-            return background(logRowLook(r, 0, platform::todayDayNumber(), warningDays()).background);
+            return ui::rowBackground(
+                logRowLook(r, 0, platform::todayDayNumber(), lease::warningDays()).colour);
         };
     } else {
         desc.style = [](const Record& r, int, int role) {
             if (role != Qt::BackgroundRole)
                 return QVariant();
-            return background(selectLogRowLook(r, platform::todayDayNumber(), warningDays()).background);
+            return ui::rowBackground(
+                selectLogRowLook(r, platform::todayDayNumber(), lease::warningDays()).colour);
         };
     }
     desc.columns = {number, date, deadline, event};
@@ -180,7 +176,7 @@ QCoro::Task<> logList(std::shared_ptr<ui::Context> context, bool browse)
         desc.columns[1].icon = [weak](const Record& r) {
             const auto c = weak.lock();
             return c ? logRowLook(r, Antall_vedlegg(c->data(), r.text(LOG::AAR), r.number(LOG::LOG_NR)), 0, 0)
-                           .dateIcon
+                           .icon(0)
                      : 0;
         };
     }
@@ -216,7 +212,7 @@ QCoro::Task<> logList(std::shared_ptr<ui::Context> context, bool browse)
         report->setObjectName(QStringLiteral("rapport"));
         report->setIcon(ui::Icons::get(u"Print"));
         report->setToolTip(QStringLiteral("Rapporter for log"));
-        const ui::Callee reports(ui::ProcedureId::SelectRapport);
+        const ui::Callee reports(reports::ids::SelectRapport);
         report->setEnabled(reports.available());
         QObject::connect(report, &QToolButton::clicked, window, [self, reports] {
             shell::glo().Rapportkategori = QStringLiteral("Log");
@@ -395,7 +391,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
                    {.table = Tables::Eiendom,
                     .key = EIE::EIENDOM_KEY,
                     .keyField = EIE::GAB_NR,
-                    .list = ui::ProcedureId::SelectEiendom,
+                    .list = property::ids::SelectEiendom,
                     .nameField = EIE::EIENDOMMENS_NAVN,
                     .tip = QStringLiteral("Velg eiendom")});
     QLineEdit* building = entry("Bygning nr:", LOG::BYGNING_NR, "Bygning nr");
@@ -404,13 +400,13 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
                    {.table = Tables::Bygning,
                     .key = BYG::BYGNING_KEY1,
                     .keyField = BYG::BYGNING_NR,
-                    .list = ui::ProcedureId::SelectBygninger,
+                    .list = property::ids::SelectBygninger,
                     .nameField = BYG::BYGGNAVN,
                     .tip = QStringLiteral("Tabell bygninger")});
 
     QLineEdit* room = entry("Rom nr:", LOG::ROM_NR, "Rom nr");
     const ui::Pick rooms = linkPick(
-        ui::ProcedureId::BrowRom, Tables::Rom, ROM::ROM_KEY1,
+        property::ids::BrowRom, Tables::Rom, ROM::ROM_KEY1,
         {{LOG::BYGNING_NR, ROM::BYGNING_NR}, {LOG::ROM_NR, ROM::ROM_NR}},
         [](const Record& l) { return trimmed(l.text(LOG::ROM_NR)).isEmpty(); }, QStringLiteral("Tabell rom"));
     form.addPick(room, rooms);
@@ -420,14 +416,14 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
                    {.table = Tables::Leietakere,
                     .key = L_T::LEIETAKER_KEY,
                     .keyField = L_T::LEIETAKER_NR,
-                    .list = ui::ProcedureId::SelectLeietakere,
+                    .list = lease::ids::SelectLeietakere,
                     .nameField = L_T::NAVN,
                     .tip = QStringLiteral("Velg leieavtale")});
 
     QLineEdit* agreement =
         entry("Serviceavtale nr:", LOG::AVTALE_NR_SERVICE, "Avtalens nummer", QStringLiteral("@n_14B"));
     const ui::Pick agreements = linkPick(
-        ui::ProcedureId::BrowServiceavtaler, Tables::Serviceavtaler, SER::SERVICEAVTALE_KEY,
+        fdv::ids::BrowServiceavtaler, Tables::Serviceavtaler, SER::SERVICEAVTALE_KEY,
         {{LOG::AVTALE_AAR, SER::AAR}, {LOG::AVTALE_NR_SERVICE, SER::AVTALE_NR}},
         [](const Record& l) { return l.number(LOG::AVTALE_NR_SERVICE) == 0; },
         QStringLiteral("Velg serviceavtale"));
@@ -437,7 +433,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
     QLineEdit* fdv = entry("Serienummer FDV-objekt:", LOG::SERIENUMMER_BYGNING, "Serienummer FDV-objekt");
     // Only the serial number comes back: the building and room stay as the entry has them.
     const ui::Pick objects = linkPick(
-        ui::ProcedureId::BrowFDV_ObjektBygning, Tables::Bygning_FDV_objekt, B_F::FDV_OBJEKT_KEY1,
+        fdv::ids::BrowFDV_ObjektBygning, Tables::Bygning_FDV_objekt, B_F::FDV_OBJEKT_KEY1,
         {{LOG::BYGNING_NR, B_F::BYGNING_NR},
          {LOG::ROM_NR, B_F::ROM_NR},
          {LOG::SERIENUMMER_BYGNING, B_F::SERIENUMMER}},
@@ -494,7 +490,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
         mail, [](ui::FormWindow& f) { return !trimmed(f.record().text(LOG::SENDT_FORBINDELSE)).isEmpty(); });
 
     QLineEdit* contact = entry("Sendt forbindelse:", LOG::SENDT_FORBINDELSE, "Forbindelses navn");
-    form.addPick(contact, {.list = ui::ProcedureId::BrowForbindelser,
+    form.addPick(contact, {.list = fdv::ids::BrowForbindelser,
                            .table = Tables::Forbindelser,
                            .tip = QStringLiteral("Velg forbindelse"),
                            .prime = {{LOG::SENDT_FORBINDELSE, FRB::NAVN}},
@@ -809,10 +805,10 @@ void buildLogForm(ui::FormWindow& form)
     buildDocuments(form, documents);
     QWidget* conditions = form.addPage(QStringLiteral("Tilstand"));
     buildFollowUps(form, conditions, Tables::Tilstand, TIS::TILSTAND_KEY10, "VURDERES_FRIST",
-                   QStringLiteral("Frist"), ui::ProcedureId::FormTilstand);
+                   QStringLiteral("Frist"), fdv::ids::FormTilstand);
     QWidget* measures = form.addPage(QStringLiteral("Tiltak"));
     buildFollowUps(form, measures, Tables::Tiltak, TIT::TILTAK_KEY11, "UTFORT_DATO",
-                   QStringLiteral("Utført dato"), ui::ProcedureId::FormTiltak);
+                   QStringLiteral("Utført dato"), fdv::ids::FormTiltak);
     form.addRegistration();
 
     QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, documents, conditions, measures] {

@@ -1,6 +1,7 @@
 #include "property/FormParts.h"
 
 #include "data/Fields.h"
+#include "lease/core/LeaseProcedureIds.h"
 #include "ui/Icons.h"
 
 #include <QLabel>
@@ -66,7 +67,7 @@ ui::Lookup indexTypeLookup(const QString& tip)
     return {.table = Tables::I_Type,
             .key = I_T::I_TYPE,
             .keyField = I_T::INDEKS_TYPE,
-            .list = ui::ProcedureId::BrowIndeks_type,
+            .list = lease::ids::BrowIndeks_type,
             .nameField = I_T::BETEGNELSE,
             .tip = tip};
 }

@@ -2,6 +2,7 @@
 
 #include "data/Fields.h"
 #include "shell/FileNames.h"
+#include "shell/ShellProcedureIds.h"
 #include "ui/BrowseWindow.h"
 
 namespace eira::shell {
@@ -54,7 +55,7 @@ ui::Lookup postalCodeLookup()
     return {.table = Tables::Postadresser,
             .key = P_A::POSTADRESSE_KEY1,
             .keyField = P_A::POSTNUMMER,
-            .list = ui::ProcedureId::BrowPostadresser,
+            .list = shell::ids::BrowPostadresser,
             .nameField = P_A::POSTSTED,
             .tip = QStringLiteral("Tabell postadresser")};
 }

@@ -2,6 +2,7 @@
 
 #include "data/Fields.h"
 #include "platform/core/MessageBox.h"
+#include "property/core/PropertyProcedureIds.h"
 #include "shell/CodeTables.h"
 #include "shell/Departments.h"
 #include "shell/FileNames.h"
@@ -35,15 +36,10 @@ using data::Record;
 const QColor kEvenRows(236, 255, 217);
 const QString kDragId = QStringLiteral("TabMedarb");
 
-QString clip(const QString& s)
-{
-    return Record::clipText(s);
-}
-
 // Loc:Navn: the first name without its trailing blanks, a blank and the last name.
 QString nameOf(const Record& staff)
 {
-    return clip(staff.text(MED::FORNAVN)) + QLatin1Char(' ') + staff.text(MED::ETTERNAVN);
+    return Record::clipText(staff.text(MED::FORNAVN)) + QLatin1Char(' ') + staff.text(MED::ETTERNAVN);
 }
 
 bool picturesFolderOpens()
@@ -392,7 +388,7 @@ QCoro::Task<> FormMedarbeidere_Eiendom(std::shared_ptr<ui::Context> context)
                     {.table = Tables::Eiendom,
                      .key = EIE::EIENDOM_KEY,
                      .keyField = EIE::GAB_NR,
-                     .list = ui::ProcedureId::SelectEiendom,
+                     .list = property::ids::SelectEiendom,
                      .nameField = EIE::EIENDOMMENS_NAVN});
         QLineEdit* ident =
             f.addEntry(QStringLiteral("Medarbeiders ident:"), M_E_::IDENT, QStringLiteral("@s10"));

@@ -2,6 +2,7 @@
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "fdv/core/FdvProcedureIds.h"
 #include "platform/DateDialogs.h"
 #include "platform/core/DayNumber.h"
 #include "property/core/LogRows.h"
@@ -511,9 +512,9 @@ TEST_F(CaseLogWindowsTest, DroppedFilesBecomeDocumentsOfTheEntryEachOnItsOwn)
 
 TEST_F(CaseLogWindowsTest, AConditionFromTheEntryCarriesItsLinksTextsAndDeadline)
 {
-    ui::registerProcedure(ui::ProcedureId::FormTilstand, conditionFormStandIn);
+    ui::registerProcedure(fdv::ids::FormTilstand, conditionFormStandIn);
     struct Unregister {
-        ~Unregister() { ui::registerProcedure(ui::ProcedureId::FormTilstand, {}); }
+        ~Unregister() { ui::registerProcedure(fdv::ids::FormTilstand, {}); }
     } unregister;
     entry("OLA", "2024", "Fukt i vegg",
           {{LOG::HANDLING, 1},

@@ -57,6 +57,8 @@ protected:
 
     QStringList primedWith;
     QList<quint8> requests;
+    // A list no library has registered.
+    const ProcedureId notRegistered{"BrowIkkeRegistrert"};
 };
 
 } // namespace
@@ -159,7 +161,7 @@ TEST_F(FormRowsTest, APickIsDisabledWithoutItsListAndInAFormThatWritesNothingUnl
         open(c.request, [&](FormWindow& f) {
             Pick p = postalPick(std::nullopt);
             if (!c.registered)
-                p.list = ProcedureId::BrowPostadresser; // no library registers its windows in these tests
+                p.list = notRegistered;
             p.anyMode = c.anyMode;
             pick = f.addPick(f.addEntry("Postnr:", BYG::PNR), std::move(p));
         });
@@ -214,7 +216,7 @@ TEST_F(FormRowsTest, ChooseGivesTheChoiceAndLeavesTheCallersBufferAndAnswer)
     } cases[] = {
         {postalList(QStringLiteral("5003")), QStringLiteral("5003")},
         {postalList(std::nullopt), std::nullopt},
-        {Callee(ProcedureId::BrowPostadresser), std::nullopt},
+        {Callee(notRegistered), std::nullopt},
     };
     for (const auto& c : cases) {
         QCoro::Task<std::optional<data::Record>> running = choose(context, c.list, prime);
