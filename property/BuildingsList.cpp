@@ -1,6 +1,6 @@
+#include "property/BuildingsList.h"
 #include "fdv/core/FdvProcedureIds.h"
 #include "lease/core/LeaseProcedureIds.h"
-#include "property/BuildingsList.h"
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
@@ -928,8 +928,8 @@ void BuildingsWindow::buildFdv()
         return list;
     };
     {
-        ui::BrowseSpec s = tabList(Tables::Bygning_FDV_objekt, B_F::FDV_OBJEKT_KEY1,
-                                   fdv::ids::FormBygning_FDV_objekt);
+        ui::BrowseSpec s =
+            tabList(Tables::Bygning_FDV_objekt, B_F::FDV_OBJEKT_KEY1, fdv::ids::FormBygning_FDV_objekt);
         s.columns = {ui::shown(B_F::ROM_NR, QStringLiteral("Rom nr")),
                      ui::shown(B_F::SERIENUMMER, QStringLiteral("Objekt ID"), QStringLiteral("@s20")),
                      ui::shown(B_F::BETEGNELSE, QStringLiteral("Betegnelse")),
@@ -1031,8 +1031,7 @@ void BuildingsWindow::buildFdv()
         });
         fdvTab(QStringLiteral("Pålegg"), std::move(s), {}, std::nullopt, false);
     }
-    ui::BrowseSpec s =
-        tabList(Tables::Investeringer, INV::INVESTERINGER_KEY, fdv::ids::FormInvestering);
+    ui::BrowseSpec s = tabList(Tables::Investeringer, INV::INVESTERINGER_KEY, fdv::ids::FormInvestering);
     s.deleteText = QStringLiteral("&Slett");
     s.columns = {ui::shown(INV::AAR, QStringLiteral("År")),
                  ui::shown(INV::BESKRIVELSE, QStringLiteral("Beskrivelse")),
