@@ -88,7 +88,7 @@ TEST_F(BuildingPartFormTest, ANewPartGetsTheRestOfTheBuildingAndTheButtonDoesNot
     EXPECT_EQ(form->record().number(B_D::LEIETAKERS_FDV_KOSTNAD_M2), 95);
     EXPECT_EQ(form->findChild<QLabel*>("byggnavn")->text(), "Hall");
     EXPECT_EQ(form->findChild<QLineEdit*>("bygningensAreal")->text(), "1000,0");
-    QLineEdit* building = test::formControl(form, "Bygning:");
+    QLineEdit* building = form->control<QLineEdit>(B_D::BYGNING_NR);
     ASSERT_NE(building, nullptr);
     EXPECT_FALSE(building->isReadOnly());
     EXPECT_EQ(building->text(), "1") << "shown without the blanks that right-justify it";
@@ -96,11 +96,11 @@ TEST_F(BuildingPartFormTest, ANewPartGetsTheRestOfTheBuildingAndTheButtonDoesNot
     auto* rest = form->findChild<QToolButton*>("beregnResterende");
     rest->click();
     EXPECT_DOUBLE_EQ(area(form), 400) << "not 800: the new part's own area is no other part's";
-    test::typeInto(test::formControl(form, "Utleibart areal brutto:"), "120");
+    test::typeInto(form->control<QLineEdit>(B_D::UTLEIBART_AREAL_BRUTTO), "120");
     rest->click();
     EXPECT_DOUBLE_EQ(area(form), 400);
 
-    test::typeInto(test::formControl(form, "Del:"), "C");
+    test::typeInto(form->control<QLineEdit>(B_D::DEL), "C");
     press(form, "OK");
     EXPECT_EQ(context->Svar(), ui::Completed);
     const std::vector<Record> parts = storedRows(Tables::Bygning_del, B_D::BYGNING_DEL_KEY);
@@ -148,7 +148,7 @@ TEST_F(BuildingPartFormTest, ARoomOfTheBuildingGivesThePartItsNumberNameAndArea)
     EXPECT_EQ(form->record().text(B_D::DEL), "101");
     EXPECT_EQ(form->record().text(B_D::DEL_BETEGNELSE), "Kontor");
     EXPECT_DOUBLE_EQ(area(form), 25);
-    EXPECT_EQ(test::formControl(form, "Del:")->text(), "101");
+    EXPECT_EQ(form->control<QLineEdit>(B_D::DEL)->text(), "101");
 }
 
 TEST_F(BuildingPartFormTest, ACommentMarksItsTabAndTheBuildingsValuesCannotBeEdited)
