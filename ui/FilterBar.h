@@ -36,8 +36,12 @@ public:
         int widthChars = 0; // the entry at most this wide, in average characters; as wide as it gets when 0
         QString tip;
         QString name; // the entry's object name, for the tests that look for it
+        // What may be typed (a regular expression the whole text must match); anything when blank.
+        QString pattern;
+        // Accepted when the user leaves the entry as well as with Enter, and only when it was changed.
+        bool onLeaving = false;
     };
-    // A text accepted with Enter.
+    // A text accepted with Enter (or on leaving the entry).
     QLineEdit* addText(const QString& label, Binding<QString> value, TextOptions options);
 
     struct ChoiceOptions {
