@@ -454,6 +454,36 @@ void BrowseWindow::refresh()
     emit rowChanged();
 }
 
+data::KeyRead BrowseWindow::rowsRead() const
+{
+    data::KeyRead read;
+    read.key = model_->key();
+    read.range = model_->range();
+    read.contains = model_->contains();
+    read.among = model_->among();
+    return read;
+}
+
+void BrowseWindow::forEachRow(const std::function<void(const data::Record&)>& visit)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    data::KeyRead read = rowsRead();
+    read.limit = 2000;
+    data::FileManager& file = context().data().file(desc_.table);
+    for (;;) {
+        const std::vector<data::Record> page = file.read(read);
+        for (const data::Record& r : page)
+            if (!desc_.rule || desc_.rule(r))
+                visit(r);
+        if (int(page.size()) < read.limit)
+            break;
+        read.from = file.keyValues(read.key, page.back());
+        read.fromRow = page.back().position;
+        read.inclusive = false;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
 void BrowseWindow::computeTotals()
 {
     data::FileManager& file = context().data().file(desc_.table);
