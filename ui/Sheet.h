@@ -23,7 +23,7 @@ class TotalsPanel : public QWidget {
     Q_OBJECT
 public:
     struct Cell {
-        QString label;
+        QString label = {};
         int row = 0;
         int column = 0;
         bool heading = false;
