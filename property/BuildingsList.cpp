@@ -4,11 +4,13 @@
 #include "data/Fields.h"
 #include "fdv/core/Conditions.h"
 #include "fdv/core/CostTotal.h"
+#include "fdv/core/FdvProcedureIds.h"
 #include "fdv/core/Measures.h"
 #include "fdv/core/Orders.h"
 #include "fdv/core/ServiceAgreements.h"
 #include "lease/core/LeaseComputations.h"
 #include "lease/core/LeaseObjects.h"
+#include "lease/core/LeaseProcedureIds.h"
 #include "lease/core/Leases.h"
 #include "lease/core/TenantBuildings.h"
 #include "platform/Desktop.h"
@@ -19,7 +21,9 @@
 #include "property/core/DocumentFiles.h"
 #include "property/core/LetRoomArea.h"
 #include "property/core/LogRows.h"
+#include "property/core/PropertyProcedureIds.h"
 #include "property/core/RoomFlags.h"
+#include "reports/core/ReportProcedureIds.h"
 #include "shell/ChoiceLists.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
@@ -72,7 +76,7 @@ using lease::LeaseObjectShares;
 using lease::LeaseObjectTotals;
 using lease::leaseObjectTypeIcon;
 using lease::leaseStatusColour;
-using lease::roomLeaseTypeIcon;
+using lease::leaseTypeIcon;
 using lease::tenantBuildings;
 using lease::TenantTest;
 using lease::warningDays;
@@ -284,7 +288,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
     // Below the sheet.
     auto* bottom = new QHBoxLayout;
     print_ = new QPushButton(QStringLiteral("Skriv ut utvalg"), this);
-    print_->setEnabled(ui::isRegistered(ui::ProcedureId::SelectRapport));
+    print_->setEnabled(ui::isRegistered(reports::ids::SelectRapport));
     bottom->addWidget(print_);
     bottom->addStretch(1);
     close_ = new QPushButton(QStringLiteral("Lukk"), this);
@@ -309,7 +313,7 @@ void BuildingsWindow::buildBuildings()
     ownershipOrders(desc);
     desc.among = tenantFilter(TenantTest::AnyLeaseObject);
     desc.filterWidth = 200;
-    desc.form = ui::ProcedureId::FormBygning;
+    desc.form = property::ids::FormBygning;
     desc.deleteText = QStringLiteral("&Slett");
     const auto grey = [](const Record&, int role) {
         return role == Qt::ForegroundRole ? QVariant(QBrush(QColor(0x80, 0x80, 0x80))) : QVariant();
@@ -350,7 +354,7 @@ void BuildingsWindow::buildBuildings()
     ui::BrowseWindow* buildings = page->list();
 
     ui::FilterBar* filters = page->addFilterBar();
-    tenant_ = addTenantFilter(*filters, ui::ProcedureId::BrowLeietakere, QStringLiteral("Tabell leietakere"),
+    tenant_ = addTenantFilter(*filters, lease::ids::BrowLeietakere, QStringLiteral("Tabell leietakere"),
                               QString(), 18);
     tenantName_ = filters->findChild<QLabel*>(QStringLiteral("navn"));
     ownership_ = addOwnershipFilter(*filters, QString());
@@ -465,9 +469,9 @@ void BuildingsWindow::buildLeaseObjects()
         };
     };
     ui::BrowseSpec s =
-        tabList(Tables::Leieavtale_bygning, L_B::LEIEAVTALE_BYGNING_KEY1, ui::ProcedureId::FormLeieObjekt);
-    s.icons = {QStringLiteral("~CHECK.ICO"), QStringLiteral("~FARE2.ICO"), QStringLiteral("~Innleie.ico"),
-               QStringLiteral("~Utleie.ico"), QStringLiteral("~Utleie_intern.ico")};
+        tabList(Tables::Leieavtale_bygning, L_B::LEIEAVTALE_BYGNING_KEY1, lease::ids::FormLeieObjekt);
+    s.icons =
+        QStringList{QStringLiteral("~CHECK.ICO"), QStringLiteral("~FARE2.ICO")} + lease::kLeaseTypeIcons;
     s.columns = {
         ui::shown(L_B::AAR, QStringLiteral("År")).withIcon([joined](const Record& r) {
             const auto j = joined(r);
@@ -535,8 +539,8 @@ void BuildingsWindow::buildLeaseObjects()
         list->addButton(QStringLiteral("Leieavtalen"), QStringLiteral("Åpne skjema leieavtale"));
     QPushButton* openTenant =
         list->addButton(QStringLiteral("Leietaker"), QStringLiteral("Åpne skjema leietaker"));
-    openLease->setEnabled(ui::isRegistered(ui::ProcedureId::FormLeieavtale));
-    openTenant->setEnabled(ui::isRegistered(ui::ProcedureId::FormLeietakere));
+    openLease->setEnabled(ui::isRegistered(lease::ids::FormLeieavtale));
+    openTenant->setEnabled(ui::isRegistered(lease::ids::FormLeietakere));
     QPushButton* document = iconButton(list, u"Doc.ICO", QStringLiteral("Åpne avtaledokument"));
     QPushButton* mail = iconButton(list, u"Mail.ico", QStringLiteral("Send e-post til leietaker"));
     const auto current = [list, joined]() -> Impl::Joined {
@@ -574,9 +578,9 @@ void BuildingsWindow::buildLeaseObjects()
         }(this, id, tenant, current());
     };
     connect(openLease, &QPushButton::clicked, this,
-            [openForm] { openForm(ui::ProcedureId::FormLeieavtale, false); });
+            [openForm] { openForm(lease::ids::FormLeieavtale, false); });
     connect(openTenant, &QPushButton::clicked, this,
-            [openForm] { openForm(ui::ProcedureId::FormLeietakere, true); });
+            [openForm] { openForm(lease::ids::FormLeietakere, true); });
 
     p->addTotals(
         {{QStringLiteral("Brutto- /Utleibart areal:"), 0, 0},
@@ -626,7 +630,7 @@ void BuildingsWindow::buildLeaseObjects()
 void BuildingsWindow::buildFiles()
 {
     {
-        ui::BrowseSpec s = tabList(Tables::Dokumenter, DOK::DOKUMENT_KEY3, ui::ProcedureId::FormDokument);
+        ui::BrowseSpec s = tabList(Tables::Dokumenter, DOK::DOKUMENT_KEY3, property::ids::FormDokument);
         s.columns = {ui::shown(DOK::BESKRIVELSE, QStringLiteral("Beskrivelse"))};
         ui::SheetPage* p = sheet_->addTab(QStringLiteral("Dokumenter"), std::move(s), byBuilding);
         ui::BrowseWindow* list = p->list();
@@ -637,7 +641,7 @@ void BuildingsWindow::buildFiles()
         addOpenFolder(list, QStringLiteral("Windows utforsker dokumentkatalog"), DAT::DOKUMENTFILER);
         p->addBelow(new QLabel(QStringLiteral("Dra og slipp dokumenter fra Windows utforsker"), p));
     }
-    ui::BrowseSpec s = tabList(Tables::Tegninger, TEG::TEGNING_KEY2, ui::ProcedureId::FormTegning);
+    ui::BrowseSpec s = tabList(Tables::Tegninger, TEG::TEGNING_KEY2, property::ids::FormTegning);
     s.columns = {ui::shown(TEG::TEGNINGENS_NR, QStringLiteral("Tegningens nr\nTegning betegnelse"))
                      .withLower(TEG::TEGNING_BETEGNELSE),
                  ui::shown(TEG::MAALESTOKK, QStringLiteral("Målestokk")),
@@ -658,7 +662,7 @@ void BuildingsWindow::buildFiles()
             [this](const QStringList& files) { addFiles(QStringLiteral("Tegninger"), files); });
     // "Kopier": a new drawing with the values of the highlighted one.
     QPushButton* copy = list->addButton(QStringLiteral("Kopier"));
-    copy->setEnabled(mode_ != ui::View && ui::isRegistered(ui::ProcedureId::FormTegning));
+    copy->setEnabled(mode_ != ui::View && ui::isRegistered(property::ids::FormTegning));
     connect(copy, &QPushButton::clicked, this, [this, list] {
         const Record* row = list->currentRecord();
         const Record* b = buildings()->currentRecord();
@@ -671,7 +675,7 @@ void BuildingsWindow::buildFiles()
             r.position = 0;
             r.set(TEG::TEGNING_NR, 0);
             primeDrawing(r, bygningNr);
-            const ui::Callee form = ui::ProcedureId::FormTegning;
+            const ui::Callee form = property::ids::FormTegning;
             const quint8 answer = co_await ui::call(keep, form, ui::Insert);
             if (self && answer == ui::Completed)
                 self->reload();
@@ -689,7 +693,7 @@ void BuildingsWindow::buildRooms()
     const auto share = [d, &layer](const Record& r) {
         return d->sharesFor(layer, r.text(ROM::BYGNING_NR)).of(r.text(ROM::ROM_NR));
     };
-    ui::BrowseSpec s = tabList(Tables::Rom, ROM::ROM_KEY1, ui::ProcedureId::FormRom);
+    ui::BrowseSpec s = tabList(Tables::Rom, ROM::ROM_KEY1, property::ids::FormRom);
     s.filterEntry = true;
     s.filterWidth = 50;
     s.deleteText = QStringLiteral("&Slett");
@@ -800,12 +804,11 @@ void BuildingsWindow::buildRooms()
         };
     };
     ui::BrowseSpec l = tabList(Tables::Leieavtale_rom, L_R::LEIEAVTALE_ROM_KEY1, {});
-    l.icons = {QStringLiteral("~Innleie.ico"), QStringLiteral("~Utleie.ico"),
-               QStringLiteral("~Utleie_intern.ico")};
+    l.icons = lease::kLeaseTypeIcons;
     l.columns = {
         ui::shown(L_R::AAR, QStringLiteral("År")).withIcon([roomJoined](const Record& r) {
             const auto j = roomJoined(r);
-            return roomLeaseTypeIcon(j.lease ? j.lease->text(L_A::AVTALETYPE) : QString());
+            return leaseTypeIcon(j.lease ? j.lease->text(L_A::AVTALETYPE) : QString());
         }),
         ui::shown(L_R::AVTALE_NR, QStringLiteral("Avtalenr"), pictures::number),
         ui::shown(L_R::AAR, QStringLiteral("Navn"), QStringLiteral("@s50")).computed(lField(L_T::NAVN, true)),
@@ -838,10 +841,9 @@ void BuildingsWindow::buildRooms()
 void BuildingsWindow::buildLog()
 {
     data::DataLayer& layer = context().data();
-    ui::BrowseSpec s = tabList(Tables::Log, LOG::LOG_KEY3, ui::ProcedureId::FormLog);
+    ui::BrowseSpec s = tabList(Tables::Log, LOG::LOG_KEY3, property::ids::FormLog);
     s.deleteText = QStringLiteral("&Slett");
-    s.icons = {QStringLiteral("~CHECK.ICO"), QStringLiteral("~Utropstegn.ico"),
-               QStringLiteral("~Vedlegg.ico"), QStringLiteral("~Vedlegg2.ico")};
+    s.icons = kLogIcons;
     s.columns = {
         ui::shown(LOG::AAR, QStringLiteral("År")),
         ui::shown(LOG::DATO, QStringLiteral("Dato"), pictures::date).withIcon([&layer](const Record& r) {
@@ -888,8 +890,8 @@ void BuildingsWindow::buildFdv()
         return list;
     };
     {
-        ui::BrowseSpec s = tabList(Tables::Bygning_FDV_objekt, B_F::FDV_OBJEKT_KEY1,
-                                   ui::ProcedureId::FormBygning_FDV_objekt);
+        ui::BrowseSpec s =
+            tabList(Tables::Bygning_FDV_objekt, B_F::FDV_OBJEKT_KEY1, fdv::ids::FormBygning_FDV_objekt);
         s.columns = {ui::shown(B_F::ROM_NR, QStringLiteral("Rom nr")),
                      ui::shown(B_F::SERIENUMMER, QStringLiteral("Objekt ID"), QStringLiteral("@s20")),
                      ui::shown(B_F::BETEGNELSE, QStringLiteral("Betegnelse")),
@@ -902,7 +904,7 @@ void BuildingsWindow::buildFdv()
     }
     {
         ui::BrowseSpec s =
-            tabList(Tables::Serviceavtaler, SER::SERVICEAVTALE_KEY2, ui::ProcedureId::FormServiceavtale);
+            tabList(Tables::Serviceavtaler, SER::SERVICEAVTALE_KEY2, fdv::ids::FormServiceavtale);
         s.columns = {ui::shown(SER::AAR, QStringLiteral("År")),
                      ui::shown(SER::AVTALE_NR, QStringLiteral("Avtale"), QStringLiteral("@n14"))
                          .withLower(SER::LEVER_NR),
@@ -924,7 +926,7 @@ void BuildingsWindow::buildFdv()
                SER::KOSTNAD, true);
     }
     {
-        ui::BrowseSpec s = tabList(Tables::Tilstand, TIS::TILSTAND_KEY3, ui::ProcedureId::FormTilstand);
+        ui::BrowseSpec s = tabList(Tables::Tilstand, TIS::TILSTAND_KEY3, fdv::ids::FormTilstand);
         s.icons = {QStringLiteral("~MARK.ICO"), QStringLiteral("~PointBlue.ico"),
                    QStringLiteral("~PointGreen.ico"), QStringLiteral("~PointRed.ico"),
                    QStringLiteral("~PointYellow.ico")};
@@ -950,7 +952,7 @@ void BuildingsWindow::buildFdv()
                TIS::OVERSLAG_KOSTNADER, false);
     }
     {
-        ui::BrowseSpec s = tabList(Tables::Tiltak, TIT::TILTAK_KEY3, ui::ProcedureId::FormTiltak);
+        ui::BrowseSpec s = tabList(Tables::Tiltak, TIT::TILTAK_KEY3, fdv::ids::FormTiltak);
         s.icons = {QStringLiteral("~PointBlue.ico"), QStringLiteral("~PointGreen.ico"),
                    QStringLiteral("~PointRed.ico"), QStringLiteral("~PointYellow.ico")};
         s.columns = {
@@ -974,7 +976,7 @@ void BuildingsWindow::buildFdv()
                TIT::OVERSLAG_KOSTNADER, false);
     }
     {
-        ui::BrowseSpec s = tabList(Tables::Paalegg, P_L::PAALEGG_KEY2, ui::ProcedureId::FormPaalegg);
+        ui::BrowseSpec s = tabList(Tables::Paalegg, P_L::PAALEGG_KEY2, fdv::ids::FormPaalegg);
         s.icons = {QStringLiteral("~Check.ico"), QStringLiteral("~Fare2.ico")};
         s.columns = {ui::shown(P_L::PAALEGG_NR, QStringLiteral("Pålegg nr"), QStringLiteral("@n9B"))
                          .withIcon([](const Record& r) {
@@ -991,8 +993,7 @@ void BuildingsWindow::buildFdv()
         });
         fdvTab(QStringLiteral("Pålegg"), std::move(s), {}, std::nullopt, false);
     }
-    ui::BrowseSpec s =
-        tabList(Tables::Investeringer, INV::INVESTERINGER_KEY, ui::ProcedureId::FormInvestering);
+    ui::BrowseSpec s = tabList(Tables::Investeringer, INV::INVESTERINGER_KEY, fdv::ids::FormInvestering);
     s.deleteText = QStringLiteral("&Slett");
     s.columns = {ui::shown(INV::AAR, QStringLiteral("År")),
                  ui::shown(INV::BESKRIVELSE, QStringLiteral("Beskrivelse")),
@@ -1053,7 +1054,7 @@ void BuildingsWindow::printSelection()
     }
     [](QPointer<BuildingsWindow> self, QString kept) -> QCoro::Task<> {
         auto keep = self->contextPointer();
-        const ui::Callee reports = ui::ProcedureId::SelectRapport;
+        const ui::Callee reports = reports::ids::SelectRapport;
         co_await ui::call(keep, reports, ui::NoRequest);
         glo().Fra_leietaker = kept;
         if (self)
@@ -1110,7 +1111,7 @@ void BuildingsWindow::addFiles(const QString& tab, const QStringList& files)
         return;
     const bool drawing = tab == u"Tegninger";
     const ui::Callee form =
-        drawing ? ui::Callee(ui::ProcedureId::FormTegning) : ui::Callee(ui::ProcedureId::FormDokument);
+        drawing ? ui::Callee(property::ids::FormTegning) : ui::Callee(property::ids::FormDokument);
     if (!form.available()) {
         platform::messages().ask(drawing ? QStringLiteral("Tegningsskjemaet er ikke tilgjengelig.")
                                          : QStringLiteral("Dokumentskjemaet er ikke tilgjengelig."));
@@ -1197,7 +1198,7 @@ QCoro::Task<> SelectBygninger(std::shared_ptr<ui::Context> context)
     auto* list = new ui::BrowseWindow(context, std::move(desc));
     auto* filters = new ui::FilterBar(context, list);
     addOwnershipFilter(*filters, QStringLiteral("Eierforhold"));
-    addTenantFilter(*filters, ui::ProcedureId::SelectLeietakere, QStringLiteral("Tabell over leietakere"),
+    addTenantFilter(*filters, lease::ids::SelectLeietakere, QStringLiteral("Tabell over leietakere"),
                     QStringLiteral("Leietaker nr"), 0);
     list->addAbove(filters);
     QObject::connect(filters, &ui::FilterBar::changed, list, &ui::BrowseWindow::refresh);

@@ -309,13 +309,11 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
         ui::UpperCaseValidator::install(identEntry);
         // An ident that no staff member has opens the staff list to choose from.
         f.addLookup(identEntry, SBH::IDENT,
-                    {Tables::Medarbeidere,
-                     MED::MEDARBEIDERE_KEY,
-                     MED::IDENT,
-                     BrowMedarbeidere,
-                     data::FieldRef{-1, -1},
-                     {},
-                     QStringLiteral("Tabell medarbeidere")});
+                    {.table = Tables::Medarbeidere,
+                     .key = MED::MEDARBEIDERE_KEY,
+                     .keyField = MED::IDENT,
+                     .list = BrowMedarbeidere,
+                     .tip = QStringLiteral("Tabell medarbeidere")});
         QObject::connect(identEntry, &QLineEdit::editingFinished, &f,
                          [self = shared_from_this()] { self->showStaff(); });
         QObject::connect(&f, &ui::FormWindow::refreshed, &f,
