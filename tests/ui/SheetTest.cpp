@@ -179,6 +179,15 @@ TEST_F(SheetTest, AFilterBarValueReloadsTheSheetKeepsItsRowAndShowsOnEveryBarBou
     EXPECT_EQ(one->itemText(0), "Alle");
     sheet->reload();
     BrowseWindow* master = sheet->master();
+    // The bar above the list comes before it when tabbing, though the list was made first.
+    const auto place = [window](QWidget* w) {
+        int n = 0;
+        for (QWidget* at = window->nextInFocusChain(); at != window && at != w; at = at->nextInFocusChain())
+            ++n;
+        return n;
+    };
+    EXPECT_LT(place(one), place(master->table()));
+    EXPECT_LT(place(two), place(sheet->list("Rom")->table()));
     master->setCurrentRow(2); // 1002, postal code 0150
 
     one->setCurrentIndex(1);
