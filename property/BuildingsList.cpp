@@ -401,19 +401,19 @@ void BuildingsWindow::buildBuildings()
 
     connect(buildings, &ui::BrowseWindow::refreshed, this, [this, buildings] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto sums = context()
-                              .data()
-                              .file(Tables::Bygning)
-                              .totals(buildings->rowsRead(),
-                                      {{BYG::BRUTTOAREAL}, {BYG::BRK_AREAL}, {BYG::OPPVARMET_AREAL}});
+        const auto sums =
+            context()
+                .data()
+                .file(Tables::Bygning)
+                .sums(buildings->rowsRead(), {{BYG::BRUTTOAREAL}, {BYG::BRK_AREAL}, {BYG::OPPVARMET_AREAL}});
         QApplication::restoreOverrideCursor();
         if (!sums)
             return; // the read failed and was reported: the totals stay as they were
-        const AreaTotal area = buildingAreaTotal((*sums)[0], (*sums)[1]);
+        const AreaTotal area = buildingAreaTotal((*sums)[0].value, (*sums)[1].value);
         const ui::Picture total(pictures::areaTotal);
         areaLabel_->setText(area.label);
         areaValue_->setText(total.format(area.value).trimmed());
-        heatedValue_->setText(total.format((*sums)[2]).trimmed());
+        heatedValue_->setText(total.format((*sums)[2].value).trimmed());
     });
     // Connected before the lists of the tabs follow the row, so that they read their joins afresh.
     connect(buildings, &ui::BrowseWindow::rowChanged, this, [this, buildings] {

@@ -1,5 +1,6 @@
 #include "shell/Datasets.h"
 
+#include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/Storage.h"
 #include "lease/core/LeaseProcedureIds.h"
@@ -314,7 +315,7 @@ void DatasetForm::refreshCustomer()
     QString name;
     QString department;
     // Showing a customer never makes a data file in a directory the user has only typed.
-    if (usable && QFileInfo::exists(data::Storage::databasePath(common))) {
+    if (usable && QFileInfo::exists(data::DataLayer::databasePath(common))) {
         data::DataLayer& layer = context_->data();
         layer.setDirectory(Tables::Kunder, common);
         const ui::Lookup customers{Tables::Kunder, KUN::KUNDER_KEY, KUN::KUNDE_NR, {}};

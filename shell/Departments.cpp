@@ -47,8 +47,9 @@ bool sectionMayGo(data::DataLayer& layer, const data::Record& section)
 QStringList departmentNames(data::DataLayer& layer)
 {
     QStringList out;
-    for (const QVariantList& row :
-         layer.file(Tables::Avdeling).readFields(AVD::AVDELING_KEY, {}, {AVD::AVDELINGSNAVN}))
+    data::RowSet departments;
+    departments.key = AVD::AVDELING_KEY;
+    for (const QVariantList& row : layer.file(Tables::Avdeling).rows(departments, {AVD::AVDELINGSNAVN}))
         out << row.value(0).toString();
     return out;
 }

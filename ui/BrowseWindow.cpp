@@ -454,9 +454,9 @@ void BrowseWindow::refresh()
     emit rowChanged();
 }
 
-data::KeyRead BrowseWindow::rowsRead() const
+data::RowSet BrowseWindow::rowsRead() const
 {
-    data::KeyRead read;
+    data::RowSet read;
     read.key = model_->key();
     read.range = model_->range();
     read.contains = model_->contains();
@@ -467,20 +467,11 @@ data::KeyRead BrowseWindow::rowsRead() const
 void BrowseWindow::forEachRow(const std::function<void(const data::Record&)>& visit)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    data::KeyRead read = rowsRead();
-    read.limit = 2000;
-    data::FileManager& file = context().data().file(desc_.table);
-    for (;;) {
-        const std::vector<data::Record> page = file.read(read);
-        for (const data::Record& r : page)
-            if (!desc_.rule || desc_.rule(r))
-                visit(r);
-        if (int(page.size()) < read.limit)
-            break;
-        read.from = file.keyValues(read.key, page.back());
-        read.fromRow = page.back().position;
-        read.inclusive = false;
-    }
+    context().data().file(desc_.table).each(rowsRead(), [&](const data::Record& r) {
+        if (!desc_.rule || desc_.rule(r))
+            visit(r);
+        return true;
+    });
     QApplication::restoreOverrideCursor();
 }
 
@@ -491,12 +482,12 @@ void BrowseWindow::computeTotals()
         const Total& t = desc_.totals[i];
         double sum = 0;
         if (!model_->filter()) {
-            data::KeyRead rows;
+            data::RowSet rows;
             rows.key = model_->key();
             rows.range = model_->range();
             rows.contains = model_->contains();
             rows.among = model_->among();
-            sum = file.totals(rows, {{t.field}}).value_or(std::vector<double>{0.0}).front();
+            sum = file.sums(rows, {{t.field}}).value_or(std::vector<data::Sum>(1)).front().value;
         } else {
             // A rule of the program's own: rows pass through it a page at a time, none is kept.
             data::KeyRead read;

@@ -210,7 +210,7 @@ TEST_F(DatasetsTest, AnEmptyTableGivesDatasettNr1WithTheFirstDatasetValues)
     for (const char* dir : {"data", "felles", "oppdragw"})
         EXPECT_TRUE(QFileInfo(program + "/" + dir).isDir()) << dir;
     EXPECT_FALSE(QFileInfo::exists(program + "/Standardfiler")) << "only the three it needs are made";
-    EXPECT_FALSE(QFileInfo::exists(data::Storage::databasePath(program + "/data"))) << "no user table yet";
+    EXPECT_FALSE(QFileInfo::exists(data::DataLayer::databasePath(program + "/data"))) << "no user table yet";
     EXPECT_TRUE(data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN).isEmpty()) << "nothing chosen yet";
 
     list->setCurrentRow(0);
@@ -576,7 +576,7 @@ TEST_F(DatasetsTest, TheCustomerComesFromTheCommonDirectoryOfTheDatasetOnTheForm
     typeInto(test::formControl(form, "Katalog fellesfiler *:"), empty);
     EXPECT_TRUE(customerTabEnabled(form));
     EXPECT_TRUE(test::formControl(form, "Navn:")->text().isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(data::Storage::databasePath(empty)));
+    EXPECT_FALSE(QFileInfo::exists(data::DataLayer::databasePath(empty)));
     typeInto(test::formControl(form, "Katalog fellesfiler *:"), dataset.root() + "/finnes-ikke");
     EXPECT_FALSE(customerTabEnabled(form));
 

@@ -7,6 +7,7 @@ eira_test(data
     FileManagerTest.cpp
     RecordTest.cpp
     RelationManagerTest.cpp
+    RowSetTest.cpp
   DEPS eira::data)
 target_compile_definitions(data_tests PRIVATE EIRA_COLLATION_EXTENSION="$<TARGET_FILE:eiravolding_collation>")
 add_dependencies(data_tests eiravolding_collation)
