@@ -1,16 +1,16 @@
 #include "property/BuildingsList.h"
-#include "fdv/core/FdvProcedureIds.h"
-#include "lease/core/LeaseProcedureIds.h"
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "fdv/core/Conditions.h"
 #include "fdv/core/CostTotal.h"
+#include "fdv/core/FdvProcedureIds.h"
 #include "fdv/core/Measures.h"
 #include "fdv/core/Orders.h"
 #include "fdv/core/ServiceAgreements.h"
 #include "lease/core/LeaseComputations.h"
 #include "lease/core/LeaseObjects.h"
+#include "lease/core/LeaseProcedureIds.h"
 #include "lease/core/Leases.h"
 #include "lease/core/TenantBuildings.h"
 #include "platform/Desktop.h"
@@ -400,16 +400,12 @@ void BuildingsWindow::buildBuildings()
     page->addBelow(sums);
 
     connect(buildings, &ui::BrowseWindow::refreshed, this, [this, buildings] {
-        data::RowSet rows;
-        rows.key = buildings->model().key();
-        rows.range = buildings->model().range();
-        rows.contains = buildings->model().contains();
-        rows.among = buildings->model().among();
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto sums = context()
-                              .data()
-                              .file(Tables::Bygning)
-                              .sums(rows, {{BYG::BRUTTOAREAL}, {BYG::BRK_AREAL}, {BYG::OPPVARMET_AREAL}});
+        const auto sums =
+            context()
+                .data()
+                .file(Tables::Bygning)
+                .sums(buildings->rowsRead(), {{BYG::BRUTTOAREAL}, {BYG::BRK_AREAL}, {BYG::OPPVARMET_AREAL}});
         QApplication::restoreOverrideCursor();
         if (!sums)
             return; // the read failed and was reported: the totals stay as they were
@@ -597,21 +593,14 @@ void BuildingsWindow::buildLeaseObjects()
          {QStringLiteral("Eiers FDV"), 2, 2},
          {QStringLiteral("Leietakers FDV"), 3, 2},
          {QStringLiteral("Sum:"), 4, 2}},
-        [this, list, joined, &layer](ui::TotalsPanel& panel) {
+        [this, list, joined](ui::TotalsPanel& panel) {
             const Record* b = buildings()->currentRecord();
             LeaseObjectTotals t;
-            if (b) {
-                QApplication::setOverrideCursor(Qt::WaitCursor);
-                layer.file(Tables::Leieavtale_bygning)
-                    .forEach(L_B::LEIEAVTALE_BYGNING_KEY1, {b->value(BYG::BYGNING_NR)}, [&](const Record& r) {
-                        if (!list->desc().rule(r))
-                            return true;
-                        const auto j = joined(r);
-                        t.add(r, j.tenant && j.tenant->number(L_T::MVAPLIKTIG) != 0);
-                        return true;
-                    });
-                QApplication::restoreOverrideCursor();
-            }
+            if (b)
+                list->forEachRow([&](const Record& r) {
+                    const auto j = joined(r);
+                    t.add(r, j.tenant && j.tenant->number(L_T::MVAPLIKTIG) != 0);
+                });
             const double rentable = b ? b->value(BYG::UTLEIBART_AREAL_BRUTTO).toDouble() : 0.0;
             const LeaseObjectShares s = leaseObjectShares(t, rentable);
             const ui::Picture area(pictures::areaTotal);
@@ -785,31 +774,11 @@ void BuildingsWindow::buildRooms()
                   {QStringLiteral("Sum netto:"), 0, 2},
                   {QStringLiteral("Sum nto leieareal:"), 0, 4},
                   {QStringLiteral("Sum brutto:"), 0, 6}},
-                 [this, list, &layer](ui::TotalsPanel& panel) {
+                 [this, list](ui::TotalsPanel& panel) {
                      const Record* b = buildings()->currentRecord();
                      RoomTotals sums;
-                     if (b) {
-                         QApplication::setOverrideCursor(Qt::WaitCursor);
-                         data::KeyRead read;
-                         read.key = ROM::ROM_KEY1;
-                         read.range = {b->value(BYG::BYGNING_NR)};
-                         read.contains = list->model().contains();
-                         read.limit = 2000;
-                         data::FileManager& rooms = layer.file(Tables::Rom);
-                         for (;;) {
-                             const std::vector<Record> page = rooms.read(read);
-                             for (const Record& r : page) {
-                                 if (list->desc().rule(r))
-                                     sums.add(r);
-                             }
-                             if (int(page.size()) < read.limit)
-                                 break;
-                             read.from = rooms.keyValues(read.key, page.back());
-                             read.fromRow = page.back().position;
-                             read.inclusive = false;
-                         }
-                         QApplication::restoreOverrideCursor();
-                     }
+                     if (b)
+                         list->forEachRow([&](const Record& r) { sums.add(r); });
                      const ui::Picture area(pictures::area);
                      panel.show(QStringLiteral("Antall rom:"),
                                 ui::Picture(pictures::count).format(sums.count).trimmed());
@@ -910,15 +879,10 @@ void BuildingsWindow::buildFdv()
         if (totalField)
             p->addTotals(
                 {{totalLabel, 0, 0}},
-                [this, list, totalLabel, field = *totalField, &layer](ui::TotalsPanel& panel) {
+                [this, list, totalLabel, field = *totalField](ui::TotalsPanel& panel) {
                     fdv::CostTotal total;
                     if (buildings()->currentRecord())
-                        layer.file(list->desc().table)
-                            .forEach(list->model().key(), list->model().range(), [&](const Record& r) {
-                                if (!list->desc().rule || list->desc().rule(r))
-                                    total.add(r, field);
-                                return true;
-                            });
+                        list->forEachRow([&](const Record& r) { total.add(r, field); });
                     panel.show(totalLabel,
                                ui::Picture(pictures::amountTotal).format(total.whole()).trimmed());
                 },

@@ -24,9 +24,13 @@
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
+#include "ui/FileDrop.h"
+#include "ui/FilterBar.h"
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/NamedPictures.h"
+#include "ui/RowAction.h"
 #include "ui/RowLook.h"
 
 #include <QCheckBox>
@@ -68,16 +72,11 @@ QString trimmed(const QString& text)
 
 const QString kDate = QStringLiteral("@d5.B");
 
-// What writes from the list's own buttons need: the list is not for looking only, and the user may change the
-// log.
-bool mayWriteLog(const ui::BrowseWindow& list)
-{
-    return list.mode() != ui::View && ui::formEnvironment().rights(QStringLiteral("Log")) >= 2;
-}
-
 QCoro::Task<> formLog(std::shared_ptr<ui::Context> context, bool answering);
 
-ui::BrowseSpec logListSpec(bool browse)
+// The case officer's log of a year; the browse shows its deadlines and attachments, the selection only its
+// colours. The attachment count of a row is read in the list's own context.
+ui::BrowseSpec logListSpec(bool browse, std::weak_ptr<ui::Context> context)
 {
     ui::BrowseSpec desc;
     desc.procedure = browse ? QStringLiteral("BrowLog") : QStringLiteral("SelectLog");
@@ -88,46 +87,55 @@ ui::BrowseSpec logListSpec(bool browse)
     desc.form = FormLog;
     desc.deleteText = QStringLiteral("&Slett");
     desc.range = [](ui::Context&) { return QVariantList{currentIdent(), shell::glo().Aar.text()}; };
-    ui::Column number{LOG::LOG_NR, QStringLiteral("Log nr"), QStringLiteral("@n_9B"), 60, false};
-    ui::Column date{LOG::DATO, QStringLiteral("Dato"), kDate, 100, false};
-    ui::Column deadline{LOG::FRIST_HANDLING, QStringLiteral("Frist"), kDate, 100, false};
-    ui::Column event{LOG::HENDELSE, browse ? QStringLiteral("Hendelse") : QStringLiteral("Beskrivelse"),
-                     QStringLiteral("@s50"), 320, false};
+    ui::Column date = ui::shown(LOG::DATO, QStringLiteral("Dato"), ui::pictures::date);
+    ui::Column deadline = ui::shown(LOG::FRIST_HANDLING, QStringLiteral("Frist"), ui::pictures::date);
+    const auto colour = [browse](const Record& r) {
+        const qint32 today = platform::todayDayNumber();
+        return browse ? logRowLook(r, 0, today, lease::warningDays()).colour
+                      : selectLogRowLook(r, today, lease::warningDays()).colour;
+    };
+    desc.style = [colour](const Record& r, int, int role) {
+        return role == Qt::BackgroundRole ? ui::rowBackground(colour(r)) : QVariant();
+    };
     if (browse) {
         desc.icons = kLogIcons;
-        deadline.icon = [](const Record& r) {
+        date.withIcon([context](const Record& r) {
+            const auto c = context.lock();
+            return c ? logRowLook(r, Antall_vedlegg(c->data(), r.text(LOG::AAR), r.number(LOG::LOG_NR)), 0, 0)
+                           .icon(0)
+                     : 0;
+        });
+        deadline.withIcon([](const Record& r) {
             return logRowLook(r, 0, platform::todayDayNumber(), lease::warningDays()).icon(1);
-        };
-        desc.style = [](const Record& r, int, int role) {
-            if (role != Qt::BackgroundRole)
-                return QVariant();
-            return ui::rowBackground(
-                logRowLook(r, 0, platform::todayDayNumber(), lease::warningDays()).colour);
-        };
-    } else {
-        desc.style = [](const Record& r, int, int role) {
-            if (role != Qt::BackgroundRole)
-                return QVariant();
-            return ui::rowBackground(
-                selectLogRowLook(r, platform::todayDayNumber(), lease::warningDays()).colour);
-        };
+        });
     }
-    desc.columns = {number, date, deadline, event};
+    desc.columns = {
+        ui::shown(LOG::LOG_NR, QStringLiteral("Log nr"), QStringLiteral("@n_9B")), date, deadline,
+        ui::shown(LOG::HENDELSE, browse ? QStringLiteral("Hendelse") : QStringLiteral("Beskrivelse"))};
     return desc;
 }
 
-void showUser(ui::Context& context, QLabel* name, QLabel* photo)
+// The case officer above the list: his name, and in the browse his photo.
+void addUser(ui::Context& context, ui::FilterBar& bar, bool photo)
 {
-    name->setText(logUserName(context.data(), currentIdent()));
+    bar.addLabel(QStringLiteral("Logg for saksbehandler:"));
+    bar.addLabel(currentIdent())->setObjectName(QStringLiteral("ident"));
+    auto* name = new QLabel(logUserName(context.data(), currentIdent()), &bar);
+    name->setObjectName(QStringLiteral("medarbeider"));
+    bar.addWidget(name, 1);
     if (!photo)
         return;
+    auto* label = new QLabel(&bar);
+    label->setObjectName(QStringLiteral("bilde"));
+    label->setFixedSize(64, 64);
+    bar.addWidget(label);
     const std::optional<Record> user =
         context.data().file(Tables::Medarbeidere).find(MED::MEDARBEIDERE_KEY, {currentIdent()});
     QPixmap picture;
     if (user)
         picture.loadFromData(user->picture(MED::BILDE));
-    photo->setPixmap(
-        picture.isNull() ? QPixmap() : picture.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (!picture.isNull())
+        label->setPixmap(picture.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 // "Svar": a new entry that answers the highlighted one, in a form that marks it when the answer is stored.
@@ -169,46 +177,25 @@ QCoro::Task<> logList(std::shared_ptr<ui::Context> context, bool browse)
 {
     if (browse)
         shell::Sett_filnavn(context->data());
-    ui::BrowseSpec desc = logListSpec(browse);
-    if (browse) {
-        // The attachment count of a row is read in the list's own context.
-        std::weak_ptr<ui::Context> weak = context;
-        desc.columns[1].icon = [weak](const Record& r) {
-            const auto c = weak.lock();
-            return c ? logRowLook(r, Antall_vedlegg(c->data(), r.text(LOG::AAR), r.number(LOG::LOG_NR)), 0, 0)
-                           .icon(0)
-                     : 0;
-        };
-    }
-    auto* window = new ui::BrowseWindow(context, std::move(desc));
+    auto* window = new ui::BrowseWindow(context, logListSpec(browse, context));
     QPointer<ui::BrowseWindow> self(window);
-    auto* layout = static_cast<QVBoxLayout*>(window->layout());
 
-    auto* header = new QHBoxLayout;
-    header->addWidget(new QLabel(QStringLiteral("Logg for saksbehandler:"), window));
-    auto* ident = new QLabel(currentIdent(), window);
-    ident->setObjectName(QStringLiteral("ident"));
-    header->addWidget(ident);
-    auto* name = new QLabel(window);
-    name->setObjectName(QStringLiteral("medarbeider"));
-    header->addWidget(name, 1);
-    QLabel* photo = nullptr;
+    auto* header = new ui::FilterBar(context, window);
+    addUser(*context, *header, browse);
+    header->addText(QStringLiteral("År:"), ui::boundText(shell::glo().Aar),
+                    {.widthChars = 8,
+                     .tip = QStringLiteral("Årstall"),
+                     .name = QStringLiteral("aar"),
+                     .pattern = QStringLiteral("[0-9]{0,4}"),
+                     .onLeaving = true});
+    window->addAbove(header);
+    QObject::connect(header, &ui::FilterBar::changed, window, &ui::BrowseWindow::refresh);
+
+    QPlainTextEdit* comment = nullptr;
+    QPushButton* answer = nullptr;
+    QPushButton* openAll = nullptr;
     if (browse) {
-        photo = new QLabel(window);
-        photo->setObjectName(QStringLiteral("bilde"));
-        photo->setFixedSize(64, 64);
-        header->addWidget(photo);
-    }
-    header->addWidget(new QLabel(QStringLiteral("År:"), window));
-    auto* year = new QLineEdit(shell::glo().Aar.text(), window);
-    year->setObjectName(QStringLiteral("aar"));
-    year->setToolTip(QStringLiteral("Årstall"));
-    year->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), year));
-    year->setMaximumWidth(year->fontMetrics().averageCharWidth() * 8);
-    header->addWidget(year);
-    if (browse) {
-        auto* report = new QToolButton(window);
+        auto* report = new QToolButton(header);
         report->setObjectName(QStringLiteral("rapport"));
         report->setIcon(ui::Icons::get(u"Print"));
         report->setToolTip(QStringLiteral("Rapporter for log"));
@@ -219,40 +206,26 @@ QCoro::Task<> logList(std::shared_ptr<ui::Context> context, bool browse)
             ui::call(self->contextPointer(), reports, ui::NoRequest);
         });
         header->addWidget(report);
-    }
-    layout->insertLayout(0, header);
 
-    QPlainTextEdit* comment = nullptr;
-    if (browse) {
         comment = new QPlainTextEdit(window);
         comment->setObjectName(QStringLiteral("kommentar"));
         comment->setReadOnly(true);
         comment->setToolTip(QStringLiteral("Eventuell kommentar"));
         comment->setMaximumHeight(comment->fontMetrics().lineSpacing() * 5);
-        layout->insertWidget(layout->indexOf(window->table()) + 1, comment);
-    }
+        window->addBelow(comment);
 
-    QPushButton* answer = nullptr;
-    QPushButton* openAll = nullptr;
-    if (browse) {
         answer = window->addButton(QStringLiteral("Svar"));
         QObject::connect(answer, &QPushButton::clicked, window, [self] { answerEntry(self); });
     }
     QPushButton* handled =
         window->addButton(QStringLiteral("Behandlet"), QStringLiteral("Merk som behandlet"));
     handled->setIcon(ui::Icons::get(u"CHECK.ICO"));
-    QObject::connect(handled, &QPushButton::clicked, window, [self] {
-        const Record* current = self->currentRecord();
-        if (!current || !mayWriteLog(*self))
-            return;
-        const Record entry = *current;
-        if (!markHandled(self->context().data(), entry, platform::todayDayNumber()))
-            return;
-        self->model().reloadAt(entry);
-        const int row = self->model().rowOf(entry.position);
-        self->setCurrentRow(row >= 0 ? row : 0);
-        self->table()->fillView();
-    });
+    ui::bindRowAction(
+        window, handled,
+        {.rights = QStringLiteral("Log"),
+         .write = [](data::DataLayer& layer,
+                     const Record& entry) { return markHandled(layer, entry, platform::todayDayNumber()); },
+         .needsRow = true});
     if (browse) {
         openAll = window->addButton(QStringLiteral("Åpne alle vedlegg"),
                                     QStringLiteral("Åpner alle tilknyttede vedlegg"));
@@ -263,9 +236,8 @@ QCoro::Task<> logList(std::shared_ptr<ui::Context> context, bool browse)
         });
     }
 
-    const auto follow = [self, handled, answer, openAll, comment] {
+    const auto follow = [self, answer, openAll, comment] {
         const Record* current = self->currentRecord();
-        handled->setEnabled(current && mayWriteLog(*self));
         if (answer)
             answer->setEnabled(current && self->mode() != ui::View && self->desc().form.available());
         if (openAll)
@@ -274,14 +246,6 @@ QCoro::Task<> logList(std::shared_ptr<ui::Context> context, bool browse)
             comment->setPlainText(current ? current->text(LOG::KOMMENTAR) : QString());
     };
     QObject::connect(window, &ui::BrowseWindow::rowChanged, window, follow);
-    QObject::connect(year, &QLineEdit::editingFinished, window, [self, year, name, photo] {
-        if (shell::glo().Aar.text() == year->text())
-            return;
-        shell::glo().Aar = year->text();
-        showUser(self->context(), name, photo);
-        self->refresh();
-    });
-    showUser(*context, name, photo);
     follow();
     co_await window->runModal();
 }
@@ -538,66 +502,30 @@ void primeDocument(Record& document, const Record& log)
     document.set(DOK::REG_IDENT, currentIdent());
 }
 
-// Files dropped from the desktop's file manager on the documents list: each local file becomes a document.
-class DocumentDrop : public QObject {
-public:
-    DocumentDrop(ui::FormWindow* form, ui::BrowseWindow* list, std::function<bool()> mayAdd)
-        : QObject(list), form_(form), list_(list), mayAdd_(std::move(mayAdd))
-    {
-        list->table()->viewport()->setAcceptDrops(true);
-        list->table()->viewport()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-            auto* drag = static_cast<QDropEvent*>(event);
-            if (drag->mimeData()->hasUrls() && mayAdd_())
-                drag->acceptProposedAction();
-            else
-                drag->ignore();
-            return true;
+// Files dropped from the desktop's file manager on the documents list of a stored entry: each local file
+// becomes a document, and each address that is not one is refused with a message, the others still taken.
+void addDroppedDocuments(ui::FormWindow& form, ui::BrowseWindow& list, const QList<QUrl>& urls)
+{
+    if (!form.storedRecord())
+        return;
+    data::FileManager& file = form.context().data().file(Tables::Dokumenter);
+    for (const QUrl& url : urls) {
+        const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+        if (path.isEmpty() || !QFileInfo(path).isFile()) {
+            platform::messages().ask(QStringLiteral("Bare filer på denne maskinen kan hentes: ") +
+                                     url.toDisplayString(QUrl::PreferLocalFile));
+            continue;
         }
-        if (event->type() == QEvent::Drop) {
-            auto* drop = static_cast<QDropEvent*>(event);
-            if (!drop->mimeData()->hasUrls() || !mayAdd_())
-                return true;
-            drop->acceptProposedAction();
-            add(drop->mimeData()->urls());
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
+        Record& document = file.record();
+        document.clear();
+        primeDocument(document, *form.storedRecord());
+        document.set(DOK::FILNAVN, path);
+        document.set(DOK::BESKRIVELSE, droppedFileTitle(path));
+        if (file.prime(true) != data::Result::Ok || file.insert() != data::Result::Ok)
+            break;
     }
-
-private:
-    void add(const QList<QUrl>& urls)
-    {
-        if (!form_ || !form_->storedRecord())
-            return;
-        data::FileManager& file = form_->context().data().file(Tables::Dokumenter);
-        for (const QUrl& url : urls) {
-            const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
-            if (path.isEmpty() || !QFileInfo(path).isFile()) {
-                platform::messages().ask(QStringLiteral("Bare filer på denne maskinen kan hentes: ") +
-                                         url.toDisplayString(QUrl::PreferLocalFile));
-                continue;
-            }
-            Record& document = file.record();
-            document.clear();
-            primeDocument(document, *form_->storedRecord());
-            document.set(DOK::FILNAVN, path);
-            document.set(DOK::BESKRIVELSE, droppedFileTitle(path));
-            if (file.prime(true) != data::Result::Ok || file.insert() != data::Result::Ok)
-                break;
-        }
-        list_->refresh();
-    }
-
-    QPointer<ui::FormWindow> form_;
-    QPointer<ui::BrowseWindow> list_;
-    std::function<bool()> mayAdd_;
-};
+    list.refresh();
+}
 
 void buildDocuments(ui::FormWindow& form, QWidget* page)
 {
@@ -736,7 +664,12 @@ void buildDocuments(ui::FormWindow& form, QWidget* page)
     QObject::connect(explorer, &QToolButton::clicked, &form, [] {
         shell::Aapne_katalog(data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER));
     });
-    new DocumentDrop(&form, list, [self, writable] { return self && writable && self->storedRecord(); });
+    auto* drop = new ui::FileDrop(list->table(), ui::FileDrop::Take::EachAddress);
+    drop->setTaking([self, writable] { return self && writable && self->storedRecord(); });
+    QObject::connect(drop, &ui::FileDrop::addressesDropped, list, [self, list](const QList<QUrl>& urls) {
+        if (self)
+            addDroppedDocuments(*self, *list, urls);
+    });
 }
 
 // The conditions or measures registered from the entry; their forms belong to the maintenance windows. The

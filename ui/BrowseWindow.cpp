@@ -454,6 +454,27 @@ void BrowseWindow::refresh()
     emit rowChanged();
 }
 
+data::RowSet BrowseWindow::rowsRead() const
+{
+    data::RowSet read;
+    read.key = model_->key();
+    read.range = model_->range();
+    read.contains = model_->contains();
+    read.among = model_->among();
+    return read;
+}
+
+void BrowseWindow::forEachRow(const std::function<void(const data::Record&)>& visit)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    context().data().file(desc_.table).each(rowsRead(), [&](const data::Record& r) {
+        if (!desc_.rule || desc_.rule(r))
+            visit(r);
+        return true;
+    });
+    QApplication::restoreOverrideCursor();
+}
+
 void BrowseWindow::computeTotals()
 {
     data::FileManager& file = context().data().file(desc_.table);

@@ -11,7 +11,7 @@
 
 namespace eira::ui {
 
-FileDrop::FileDrop(QWidget* target) : QObject(target)
+FileDrop::FileDrop(QWidget* target, Take take) : QObject(target), take_(take)
 {
     QWidget* surface = target;
     // A list takes its drops on the area that shows its rows.
@@ -35,8 +35,18 @@ QStringList FileDrop::localFiles(const QList<QUrl>& urls)
     return files;
 }
 
+bool FileDrop::takes(const QDropEvent& event) const
+{
+    // Files come from outside: a drag from one of the program's own lists is no file.
+    return !event.source() && event.mimeData()->hasUrls() && (!taking_ || taking_());
+}
+
 void FileDrop::drop(const QList<QUrl>& urls)
 {
+    if (take_ == Take::EachAddress) {
+        emit addressesDropped(urls);
+        return;
+    }
     const QStringList files = localFiles(urls);
     if (!files.isEmpty())
         emit dropped(files);
@@ -48,8 +58,7 @@ bool FileDrop::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDropEvent*>(event);
-        // Files come from outside: a drag from one of the program's own lists is no file.
-        if (!drag->source() && drag->mimeData()->hasUrls()) {
+        if (takes(*drag)) {
             drag->acceptProposedAction();
             return true;
         }
@@ -57,7 +66,7 @@ bool FileDrop::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        if (drop->source() || !drop->mimeData()->hasUrls())
+        if (!takes(*drop))
             break;
         drop->acceptProposedAction();
         this->drop(drop->mimeData()->urls());

@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
+class QDropEvent;
 class QWidget;
 
 namespace eira::ui {
@@ -15,7 +18,12 @@ namespace eira::ui {
 class FileDrop : public QObject {
     Q_OBJECT
 public:
-    explicit FileDrop(QWidget* target);
+    // How a drop of several addresses is taken: whole, or address by address by a target that refuses (with
+    // its own message) those it cannot take and takes the others.
+    enum class Take { Whole, EachAddress };
+    explicit FileDrop(QWidget* target, Take take = Take::Whole);
+    // Drags are taken only while this holds (a form whose record is not stored yet takes none).
+    void setTaking(std::function<bool()> taking) { taking_ = std::move(taking); }
 
     // What a drop of these addresses gives: the local files, or nothing (with
     // the message) when any of them is not a local file.
@@ -25,9 +33,17 @@ public:
 
 signals:
     void dropped(const QStringList& files);
+    // Taking each address: every address of a drop, in the order dropped.
+    void addressesDropped(const QList<QUrl>& urls);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool takes(const QDropEvent& event) const;
+
+    Take take_;
+    std::function<bool()> taking_;
 };
 
 } // namespace eira::ui

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -101,11 +102,21 @@ QLineEdit* FilterBar::addText(const QString& label, Binding<QString> value, Text
     entry->setToolTip(options.tip);
     entry->setObjectName(options.name);
     entry->setText(value.load());
+    if (!options.pattern.isEmpty())
+        entry->setValidator(new QRegularExpressionValidator(QRegularExpression(options.pattern), entry));
     row_->addWidget(entry);
-    connect(entry, &QLineEdit::returnPressed, this, [this, entry, value] {
-        value.store(entry->text());
-        accepted();
-    });
+    if (options.onLeaving)
+        connect(entry, &QLineEdit::editingFinished, this, [this, entry, value] {
+            if (value.load() == entry->text())
+                return;
+            value.store(entry->text());
+            accepted();
+        });
+    else
+        connect(entry, &QLineEdit::returnPressed, this, [this, entry, value] {
+            value.store(entry->text());
+            accepted();
+        });
     shows_.push_back([entry, value] { entry->setText(value.load()); });
     return entry;
 }
@@ -195,8 +206,11 @@ QCheckBox* FilterBar::addCheck(const QString& text, Binding<bool> value, CheckOp
 
 QLineEdit* FilterBar::addLookup(const QString& label, Binding<QString> value, LookupOptions options)
 {
-    QLineEdit* entry =
-        addText(label, value, {options.maxLength, options.widthChars, options.tip, options.entryName});
+    QLineEdit* entry = addText(label, value,
+                               {.maxLength = options.maxLength,
+                                .widthChars = options.widthChars,
+                                .tip = options.tip,
+                                .name = options.entryName});
     QToolButton* more = toolButton(QStringLiteral("..."), options.listTip);
     more->setEnabled(options.list.available());
     auto* name = new QLabel(this);

@@ -34,17 +34,21 @@ public:
     struct TextOptions {
         int maxLength = 0;  // the entry's length in characters; any length when 0
         int widthChars = 0; // the entry at most this wide, in average characters; as wide as it gets when 0
-        QString tip;
-        QString name; // the entry's object name, for the tests that look for it
+        QString tip = {};
+        QString name = {}; // the entry's object name, for the tests that look for it
+        // What may be typed (a regular expression the whole text must match); anything when blank.
+        QString pattern = {};
+        // Accepted when the user leaves the entry as well as with Enter, and only when it was changed.
+        bool onLeaving = false;
     };
-    // A text accepted with Enter.
+    // A text accepted with Enter (or on leaving the entry).
     QLineEdit* addText(const QString& label, Binding<QString> value, TextOptions options);
 
     struct ChoiceOptions {
         bool allFirst = false;     // "Alle" (no filter) first, when the list lacks it
         bool blankIsAll = false;   // a blank value shows as "Alle"
         bool showInitially = true; // show the value when the bar is made, not only at the next showValues()
-        QString tip;
+        QString tip = {};
     };
     QComboBox* addChoice(const QString& label, QStringList choices, Binding<QString> value,
                          ChoiceOptions options);
@@ -52,13 +56,13 @@ public:
     struct DateOptions {
         QString calendarTip = QStringLiteral("Kalender");
         // A button that clears the date (every date passes), with this tip; none when blank.
-        QString clearTip;
+        QString clearTip = {};
     };
     // A date shown as text, with "today" and the calendar ("...") beside it; 0 is no date.
     QLabel* addDate(const QString& label, Binding<qint32> value, DateOptions options);
 
     struct CheckOptions {
-        QString tip;
+        QString tip = {};
         bool refreshes = true; // whether the lists read again when it changes, or the value only is kept
     };
     QCheckBox* addCheck(const QString& text, Binding<bool> value, CheckOptions options);
@@ -66,11 +70,11 @@ public:
     struct LookupOptions {
         int maxLength = 0;
         int widthChars = 0;
-        QString tip;
-        QString entryName; // object names of the entry and of the name shown beside it
-        QString nameName;
-        Callee list; // the list "..." opens with request Select
-        QString listTip;
+        QString tip = {};
+        QString entryName = {}; // object names of the entry and of the name shown beside it
+        QString nameName = {};
+        Callee list = {}; // the list "..." opens with request Select
+        QString listTip = {};
         data::TableRef table{-1}; // where the code is looked up, and what of it is shown
         data::KeyRef key{-1, -1};
         data::FieldRef code{-1, -1};

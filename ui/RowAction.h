@@ -22,13 +22,13 @@ class BrowseWindow;
 // again and stays the current one.
 struct RowAction {
     // The rights object whose class 2 (change) the write needs; every user may when blank.
-    QString rights;
+    QString rights = {};
     // Changes a copy of the row, which the kit then writes; false writes nothing (the hook said why).
-    std::function<bool(data::Record& row)> change;
+    std::function<bool(data::Record& row)> change = {};
     // Or writes by itself (a computation that writes): false when nothing was written.
-    std::function<bool(data::DataLayer& data, const data::Record& row)> write;
+    std::function<bool(data::DataLayer& data, const data::Record& row)> write = {};
     // After a write that was kept, before the list is read again (sums that follow the row).
-    std::function<void(const data::Record& row)> written;
+    std::function<void(const data::Record& row)> written = {};
     // Enabled only while a row is highlighted.
     bool needsRow = false;
 };

@@ -58,9 +58,40 @@ void SheetPage::place(BrowseWindow* list)
     middle_->insertWidget(0, list, 1);
 }
 
+namespace {
+
+// The controls within a widget that take the focus by tab, in the order the focus goes.
+QList<QWidget*> tabStops(QWidget* within)
+{
+    QList<QWidget*> stops;
+    for (QWidget* w = within->nextInFocusChain(); w != within; w = w->nextInFocusChain())
+        if (within->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus))
+            stops << w;
+    return stops;
+}
+
+} // namespace
+
 void SheetPage::addAbove(QWidget* widget)
 {
     layout_->insertWidget(above_++, widget);
+    aboveWidgets_.push_back(widget);
+}
+
+void SheetPage::orderFocus()
+{
+    // What stands above the list comes before it when the focus moves on, as the page reads, though the list
+    // was made first.
+    QList<QWidget*> aboveStops;
+    for (QWidget* above : aboveWidgets_)
+        aboveStops += tabStops(above);
+    if (aboveStops.isEmpty())
+        return;
+    QWidget* before = aboveStops.back();
+    for (QWidget* stop : tabStops(list_)) {
+        QWidget::setTabOrder(before, stop);
+        before = stop;
+    }
 }
 
 void SheetPage::addBelow(QWidget* widget)
@@ -191,6 +222,12 @@ void Sheet::reload()
     if (reloading_)
         return;
     reloading_ = true;
+    if (!focusOrdered_) {
+        focusOrdered_ = true;
+        for (int i = 0; i < count(); ++i)
+            if (auto* page = qobject_cast<SheetPage*>(widget(i)))
+                page->orderFocus();
+    }
     if (beforeReload_)
         beforeReload_();
     for (FilterBar* bar : bars_)

@@ -23,7 +23,7 @@ class TotalsPanel : public QWidget {
     Q_OBJECT
 public:
     struct Cell {
-        QString label;
+        QString label = {};
         int row = 0;
         int column = 0;
         bool heading = false;
@@ -67,6 +67,8 @@ public:
 private:
     friend class Sheet;
     void place(BrowseWindow* list);
+    // Once the page is built: the controls above the list come before it in the focus order.
+    void orderFocus();
 
     Sheet* sheet_;
     QString caption_;
@@ -74,6 +76,7 @@ private:
     QHBoxLayout* middle_;
     QVBoxLayout* beside_ = nullptr;
     int above_ = 0;
+    std::vector<QWidget*> aboveWidgets_;
     BrowseWindow* list_ = nullptr;
 };
 
@@ -130,6 +133,7 @@ private:
     std::vector<QLabel*> captions_;
     std::function<void()> beforeReload_;
     bool reloading_ = false;
+    bool focusOrdered_ = false;
     bool deactivated_ = false;
 };
 

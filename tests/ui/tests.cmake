@@ -14,4 +14,5 @@ eira_test(ui
     KeyboardTest.cpp
     NorwegianTextsTest.cpp
     PictureTest.cpp
+    SheetTest.cpp
   DEPS eira::ui)

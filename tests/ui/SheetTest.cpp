@@ -1,0 +1,381 @@
+#include "ui/Sheet.h"
+#include "data/Fields.h"
+#include "platform/DateDialogs.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/ScriptedMessageBox.h"
+#include "tests/support/DatasetContext.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/TempDataset.h"
+#include "tests/support/Windows.h"
+#include "ui/BrowseWindow.h"
+#include "ui/FilterBar.h"
+#include "ui/FormEnvironment.h"
+#include "ui/RowAction.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+
+using namespace eira;
+using namespace eira::ui;
+using data::Record;
+using eira::test::settle;
+
+namespace {
+
+QToolButton* buttonWithTip(QWidget* in, const QString& tip)
+{
+    for (QToolButton* b : in->findChildren<QToolButton*>())
+        if (b->toolTip() == tip)
+            return b;
+    return nullptr;
+}
+
+QStringList column(BrowseWindow* list, int column = 0)
+{
+    QStringList out;
+    for (int r = 0; r < list->model().rowCount(); ++r)
+        out << list->model().index(r, column).data().toString();
+    return out;
+}
+
+// The list side of the kit as large windows use it: a sheet of lists, filter bars bound to shared values,
+// row actions that write.
+class SheetTest : public ::testing::Test {
+protected:
+    SheetTest() : context(test::contextOn(dataset)), messages_(script) {}
+    ~SheetTest() override
+    {
+        formEnvironment().rights = [](const QString&) { return 4; };
+        test::closeWindowsLeftOpen();
+    }
+
+    // Buildings 1000 (postal code 0150, rooms 101 and 102), 1001 (5003, room 201), 1002 (0150, no rooms).
+    void addRows()
+    {
+        data::FileManager& byg = context->data().file(Tables::Bygning);
+        for (const auto& [nr, pnr] : {std::pair{"1000", "0150"}, {"1001", "5003"}, {"1002", "0150"}}) {
+            ASSERT_EQ(byg.prime(), data::Result::Ok);
+            byg.record().set(BYG::BYGNING_NR, nr);
+            byg.record().set(BYG::PNR, pnr);
+            ASSERT_EQ(byg.insert(), data::Result::Ok);
+        }
+        data::FileManager& rom = context->data().file(Tables::Rom);
+        for (const auto& [building, room] : {std::pair{"1000", "101"}, {"1000", "102"}, {"1001", "201"}}) {
+            ASSERT_EQ(rom.prime(), data::Result::Ok);
+            rom.record().set(ROM::BYGNING_NR, building);
+            rom.record().set(ROM::ROM_NR, room);
+            ASSERT_EQ(rom.insert(), data::Result::Ok);
+        }
+    }
+
+    BrowseSpec buildings()
+    {
+        BrowseSpec desc;
+        desc.procedure = "BrowTest";
+        desc.table = Tables::Bygning;
+        desc.orders = {{QString(), BYG::BYGNING_KEY1}};
+        desc.filterEntry = false;
+        desc.columns = {shown(BYG::BYGNING_NR, "Nr"), shown(BYG::BYGGNAVN, "Navn")};
+        desc.rule = [this](const Record& r) {
+            return postalCode == "Alle" || r.text(BYG::PNR) == postalCode;
+        };
+        return desc;
+    }
+    BrowseSpec rooms()
+    {
+        BrowseSpec desc;
+        desc.procedure = "BrowTest";
+        desc.table = Tables::Rom;
+        desc.orders = {{QString(), ROM::ROM_KEY1}};
+        desc.filterEntry = false;
+        desc.columns = {shown(ROM::ROM_NR, "Rom")};
+        return desc;
+    }
+    Binding<QString> postalCodeBinding()
+    {
+        return {[this] { return postalCode; }, [this](const QString& v) { postalCode = v; }};
+    }
+
+    test::TempDataset dataset;
+    std::shared_ptr<Context> context;
+    platform::ScriptedMessageBox script;
+    QString postalCode = "Alle";
+
+private:
+    platform::ScopedMessageBox messages_;
+};
+
+} // namespace
+
+TEST_F(SheetTest, TabsFollowTheMastersRowAndTheirTotalsAreReadWhileTheyAreShown)
+{
+    addRows();
+    auto* window = new ProcedureWindow(context, "BrowTest");
+    auto* sheet = new Sheet(window, NoRequest);
+    sheet->setMasterCaption("Bygning:", [](const Record& b) { return b.text(BYG::BYGNING_NR); });
+    BrowseWindow* master = sheet->setMaster("Bygninger", buildings())->list();
+    int feeds = 0, alwaysFeeds = 0;
+    SheetPage* page =
+        sheet->addTab("Rom", rooms(), [](const Record& b) { return QVariantList{b.value(BYG::BYGNING_NR)}; });
+    page->addTotals({{"Antall rom:", 0, 0}}, [&](TotalsPanel& panel) {
+        ++feeds;
+        panel.show("Antall rom:", QString::number(page->list()->model().rowCount()));
+    });
+    SheetPage* always = sheet->addTab("Alltid", rooms(),
+                                      [](const Record& b) { return QVariantList{b.value(BYG::BYGNING_NR)}; });
+    always->addTotals(
+        {{"Sum:", 0, 0}},
+        [&](TotalsPanel& panel) {
+            ++alwaysFeeds;
+            panel.show("Sum:", "x");
+        },
+        true);
+    sheet->reload();
+
+    EXPECT_EQ(column(master), QStringList({"1000", "1001", "1002"}));
+    EXPECT_EQ(column(sheet->list("Rom")), QStringList({"101", "102"}));
+    EXPECT_EQ(feeds, 0) << "a tab nobody looks at reads no sums";
+    EXPECT_GT(alwaysFeeds, 0);
+    EXPECT_EQ(sheet->shown("Sum:"), "x");
+    const auto captionShown = [&](const QString& text) {
+        for (QLabel* l : page->findChildren<QLabel*>())
+            if (l->text() == text)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(captionShown("Bygning:"));
+    EXPECT_TRUE(captionShown("1000"));
+
+    sheet->setCurrentIndex(1);
+    EXPECT_EQ(feeds, 1);
+    EXPECT_EQ(sheet->shown("Antall rom:"), "2");
+    master->setCurrentRow(1);
+    EXPECT_EQ(column(sheet->list("Rom")), QStringList({"201"}));
+    EXPECT_EQ(sheet->shown("Antall rom:"), "1");
+    EXPECT_TRUE(captionShown("1001"));
+    EXPECT_EQ(sheet->shown("Ukjent:"), QString());
+}
+
+TEST_F(SheetTest, AFilterBarValueReloadsTheSheetKeepsItsRowAndShowsOnEveryBarBoundToIt)
+{
+    addRows();
+    auto* window = new ProcedureWindow(context, "BrowTest");
+    auto* sheet = new Sheet(window, NoRequest);
+    SheetPage* first = sheet->setMaster("Bygninger", buildings());
+    SheetPage* second =
+        sheet->addTab("Rom", rooms(), [](const Record& b) { return QVariantList{b.value(BYG::BYGNING_NR)}; });
+    const QStringList codes = {"0150", "5003"};
+    QComboBox* one =
+        first->addFilterBar()->addChoice("Postnr:", codes, postalCodeBinding(), {.allFirst = true});
+    QComboBox* two =
+        second->addFilterBar()->addChoice("Postnr:", codes, postalCodeBinding(), {.allFirst = true});
+    EXPECT_EQ(one->itemText(0), "Alle");
+    sheet->reload();
+    BrowseWindow* master = sheet->master();
+    // The bar above the list comes before it when tabbing, though the list was made first.
+    const auto place = [window](QWidget* w) {
+        int n = 0;
+        for (QWidget* at = window->nextInFocusChain(); at != window && at != w; at = at->nextInFocusChain())
+            ++n;
+        return n;
+    };
+    EXPECT_LT(place(one), place(master->table()));
+    EXPECT_LT(place(two), place(sheet->list("Rom")->table()));
+    master->setCurrentRow(2); // 1002, postal code 0150
+
+    one->setCurrentIndex(1);
+    emit one->activated(1);
+    EXPECT_EQ(postalCode, "0150");
+    EXPECT_EQ(master->currentRecord()->text(BYG::BYGNING_NR), "1002") << "the row it stood on still passes";
+    EXPECT_FALSE(column(master).contains("1001"));
+    EXPECT_EQ(two->currentText(), "0150");
+
+    two->setCurrentIndex(2);
+    emit two->activated(2);
+    EXPECT_EQ(column(master), QStringList({"1001"}));
+    EXPECT_EQ(one->currentText(), "5003");
+}
+
+TEST_F(SheetTest, TextDateAndCheckEntriesStoreWhatTheUserAccepts)
+{
+    auto* bar = new FilterBar(context, nullptr);
+    std::unique_ptr<FilterBar> owner(bar);
+    QSignalSpy changed(bar, &FilterBar::changed);
+    QString year = "2024", word;
+    qint32 day = 0;
+    bool on = false;
+    QLineEdit* yearEntry = bar->addText("År:", {[&] { return year; }, [&](const QString& v) { year = v; }},
+                                        {.pattern = "[0-9]{0,4}", .onLeaving = true});
+    QLineEdit* wordEntry =
+        bar->addText("Ord:", {[&] { return word; }, [&](const QString& v) { word = v; }}, {});
+    QLabel* date = bar->addDate("Dato:", {[&] { return day; }, [&](const qint32& v) { day = v; }},
+                                {.calendarTip = "Kalender", .clearTip = "Vis alle"});
+    QCheckBox* check = bar->addCheck("Kun", {[&] { return on; }, [&](const bool& v) { on = v; }}, {});
+
+    // A text accepted on leaving counts only when it changed; one accepted with Enter counts each time.
+    test::typeInto(yearEntry, "2024");
+    EXPECT_EQ(changed.count(), 0);
+    test::typeInto(yearEntry, "2023");
+    EXPECT_EQ(year, "2023");
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(yearEntry->validator() == nullptr);
+    wordEntry->setText("tak");
+    emit wordEntry->returnPressed();
+    EXPECT_EQ(word, "tak");
+    EXPECT_EQ(changed.count(), 2);
+
+    // The date: today, the calendar (a cancel leaves it), and no date.
+    EXPECT_EQ(date->text(), QString());
+    buttonWithTip(bar, "Sett til dagens dato")->click();
+    EXPECT_EQ(day, platform::todayDayNumber());
+    EXPECT_EQ(date->text(), Picture(u"@d5B").format(day).trimmed());
+    platform::ScriptedDateDialogs dates;
+    platform::ScopedDateDialogs installed(dates);
+    dates.answers = {QDate(2020, 5, 17), std::nullopt};
+    buttonWithTip(bar, "Kalender")->click();
+    EXPECT_EQ(day, platform::dayNumber(QDate(2020, 5, 17)));
+    EXPECT_EQ(dates.asked[0].start, QDate::currentDate());
+    buttonWithTip(bar, "Kalender")->click();
+    EXPECT_EQ(day, platform::dayNumber(QDate(2020, 5, 17)));
+    EXPECT_EQ(date->text(), "17.05.20");
+    EXPECT_EQ(changed.count(), 4);
+    buttonWithTip(bar, "Vis alle")->click();
+    EXPECT_EQ(day, 0);
+    EXPECT_EQ(date->text(), QString());
+
+    // A check box the user sets is a change; one shown again from its value is not.
+    check->setChecked(true);
+    EXPECT_TRUE(on);
+    EXPECT_EQ(changed.count(), 6);
+    on = false;
+    bar->showValues();
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_EQ(changed.count(), 6);
+}
+
+QCoro::Task<> chooseSecondTenant(std::shared_ptr<Context> c)
+{
+    c->record(Tables::Leietakere).set(L_T::LEIETAKER_NR, "T2");
+    c->answer(Completed);
+    co_return;
+}
+
+TEST_F(SheetTest, ALookupShowsTheNameOfItsCodeAndTakesTheCodeChosenInItsList)
+{
+    data::FileManager& tenants = context->data().file(Tables::Leietakere);
+    for (const auto& [nr, name] : {std::pair{"T1", "Leietaker En"}, {"T2", "Leietaker To"}}) {
+        ASSERT_EQ(tenants.prime(), data::Result::Ok);
+        tenants.record().set(L_T::LEIETAKER_NR, nr);
+        tenants.record().set(L_T::NAVN, name);
+        ASSERT_EQ(tenants.insert(), data::Result::Ok);
+    }
+    auto* window = new ProcedureWindow(context, "BrowTest");
+    auto* bar = new FilterBar(context, window);
+    QSignalSpy changed(bar, &FilterBar::changed);
+    QString tenant = "T1";
+    bar->addLookup("Leietaker:", {[&] { return tenant; }, [&](const QString& v) { tenant = v; }},
+                   {.nameName = "navn",
+                    .list = chooseSecondTenant,
+                    .listTip = "Tabell leietakere",
+                    .table = Tables::Leietakere,
+                    .key = L_T::LEIETAKER_KEY,
+                    .code = L_T::LEIETAKER_NR,
+                    .name = L_T::NAVN});
+    auto* name = bar->findChild<QLabel*>("navn");
+    EXPECT_EQ(name->text(), "Leietaker En");
+    buttonWithTip(bar, "Tabell leietakere")->click();
+    for (int i = 0; i < 100 && changed.count() == 0; ++i)
+        settle();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(tenant, "T2");
+    EXPECT_EQ(name->text(), "Leietaker To");
+    tenant = "T9";
+    bar->showValues();
+    EXPECT_EQ(name->text(), QString());
+}
+
+TEST_F(SheetTest, ARowActionWritesWithinTheRightsAndModeAndKeepsTheRowCurrent)
+{
+    addRows();
+    int rights = 2;
+    formEnvironment().rights = [&](const QString& name) { return name == "Bygning" ? rights : 4; };
+    const auto rename = [](Record& r) {
+        if (r.text(BYG::BYGNING_NR) == "1002")
+            return false; // refused, as a rule would (with its message)
+        r.set(BYG::BYGGNAVN, "Omdøpt");
+        return true;
+    };
+    int written = 0;
+    const auto bound = [&](quint8 mode) {
+        auto* list = new BrowseWindow(context, buildings(), nullptr, mode);
+        auto* button = list->addButton("Omdøp");
+        bindRowAction(list, button,
+                      {.rights = "Bygning", .change = rename, .written = [&](const Record&) { ++written; }});
+        return std::pair{list, button};
+    };
+    const auto stored = [&](int row) {
+        return context->data()
+            .file(Tables::Bygning)
+            .find(BYG::BYGNING_KEY1, {QString::number(1000 + row)})
+            ->text(BYG::BYGGNAVN);
+    };
+
+    auto [viewing, viewButton] = bound(View);
+    EXPECT_FALSE(viewButton->isEnabled());
+    delete viewing;
+    rights = 1;
+    auto [unauthorised, refusedButton] = bound(NoRequest);
+    EXPECT_FALSE(refusedButton->isEnabled());
+    delete unauthorised;
+
+    rights = 2;
+    auto [list, button] = bound(NoRequest);
+    ASSERT_TRUE(button->isEnabled());
+    list->setCurrentRow(1);
+    button->click();
+    EXPECT_EQ(stored(1), "Omdøpt");
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(list->currentRecord()->text(BYG::BYGNING_NR), "1001");
+    EXPECT_EQ(list->model().index(list->currentRow(), 1).data().toString(), "Omdøpt")
+        << "the row is read again";
+
+    list->refresh();
+    list->setCurrentRow(2);
+    button->click();
+    EXPECT_EQ(stored(2), QString());
+    EXPECT_EQ(written, 1);
+    delete list;
+}
+
+TEST_F(SheetTest, ColumnsTakeTheCataloguesPictureUnlessGivenOneAndALookOfTheirOwn)
+{
+    addRows();
+    BrowseSpec desc = buildings();
+    desc.columns = {shown(BYG::BYGNING_NR, "Nr"),
+                    shown(BYG::ADRESSE1, "Adresse", "@s25").withLower(BYG::ADRESSE2),
+                    shown(BYG::PNR, "Postnr").withLook([](const Record& r, int role) {
+                        return role == Qt::ForegroundRole && r.text(BYG::PNR) == "5003"
+                                   ? QVariant(QColor(Qt::red))
+                                   : QVariant();
+                    })};
+    desc.style = [](const Record&, int, int role) {
+        return role == Qt::ForegroundRole ? QVariant(QColor(Qt::blue)) : QVariant();
+    };
+    auto* list = new BrowseWindow(context, desc);
+    const std::vector<Column>& columns = list->desc().columns;
+    EXPECT_EQ(columns[0].picture, "@s11");
+    EXPECT_EQ(columns[1].picture, "@s25");
+    EXPECT_EQ(columns[1].lowerPicture, "@s50") << "the lower field's own";
+    KeyListModel& m = list->model();
+    EXPECT_EQ(m.index(1, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(m.index(0, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue)) << "else the list's";
+    EXPECT_EQ(m.index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+    delete list;
+}
