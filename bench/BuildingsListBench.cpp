@@ -11,6 +11,7 @@
 #include "shell/Globals.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Context.h"
+#include "ui/Sheet.h"
 
 #include <benchmark/benchmark.h>
 

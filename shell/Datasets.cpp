@@ -2,6 +2,7 @@
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/MessageBox.h"
 #include "shell/Administrator.h"
 #include "shell/DatasetDefaults.h"
@@ -269,7 +270,7 @@ void DatasetForm::build(ui::FormWindow& form)
     customerPage_ = form.addPage(QStringLiteral("Kunde"));
     QLineEdit* number = entry(form, QStringLiteral("Kunde nr:"), DAT::KUNDE_NR, {}, customerPage_);
     QToolButton* choose = dots(form, number, QStringLiteral("Tabell kunder"));
-    choose->setEnabled(editable_ && ui::isRegistered(ui::ProcedureId::SelectKunde));
+    choose->setEnabled(editable_ && ui::isRegistered(lease::ids::SelectKunde));
     QObject::connect(choose, &QToolButton::clicked, &form,
                      [self = shared_from_this()] { chooseCustomer(self); });
     customerName_ = new QLineEdit(customerPage_);
@@ -339,13 +340,13 @@ QCoro::Task<> DatasetForm::chooseCustomer(std::shared_ptr<DatasetForm> self)
                 .arg(common));
         co_return;
     }
-    if (!ui::isRegistered(ui::ProcedureId::SelectKunde))
+    if (!ui::isRegistered(lease::ids::SelectKunde))
         co_return;
     ui::Context& ctx = *self->context_;
     ctx.data().setDirectory(Tables::Kunder, common);
     ctx.record(Tables::Kunder).clear();
     ctx.record(Tables::Kunder).set(KUN::KUNDE_NR, form->record().text(DAT::KUNDE_NR));
-    const quint8 answer = co_await ui::call(self->context_, ui::ProcedureId::SelectKunde, ui::Select);
+    const quint8 answer = co_await ui::call(self->context_, lease::ids::SelectKunde, ui::Select);
     if (!form)
         co_return;
     if (answer == ui::Completed)

@@ -10,7 +10,8 @@ namespace eira::ui {
 // Makes a widget (a list, a picture) take files dropped from the desktop's
 // file manager. Each local file of a drop is handed on, in the order dropped;
 // a drop that holds anything else (a web address, a remote file) is refused
-// whole with a message, so that no part of it is taken for a file name.
+// whole with a message, so that no part of it is taken for a file name. Drags from the program's own
+// windows are not files and are not taken.
 class FileDrop : public QObject {
     Q_OBJECT
 public:

@@ -23,7 +23,7 @@ protected:
     ~PropertyWindowFixture() override
     {
         closeWindows();
-        for (ui::ProcedureId id : ui::kProcedureIds)
+        for (ui::ProcedureId id : ui::registeredProcedures())
             ui::registerProcedure(id, {});
         shell::glo() = shell::Globals();
     }

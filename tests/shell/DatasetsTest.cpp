@@ -1,6 +1,7 @@
 #include "shell/Datasets.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "lease/core/LeaseProcedureIds.h"
 #include "platform/ScriptedFileDialogs.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/ScriptedMessageBox.h"
@@ -545,7 +546,7 @@ TEST_F(DatasetsTest, TheCustomerComesFromTheCommonDirectoryOfTheDatasetOnTheForm
     QString primed;
     QString fileName;
     quint8 request = 0;
-    ui::registerProcedure(ui::ProcedureId::SelectKunde, [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+    ui::registerProcedure(lease::ids::SelectKunde, [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
         request = c->Foresporsel();
         primed = c->record(Tables::Kunder).text(KUN::KUNDE_NR);
         fileName = c->data().fileName(Tables::Kunder.id);
@@ -582,5 +583,5 @@ TEST_F(DatasetsTest, TheCustomerComesFromTheCommonDirectoryOfTheDatasetOnTheForm
     form->okButton()->click();
     settle();
     EXPECT_EQ(stored("Nord")->text(DAT::KUNDE_NR), "K2");
-    ui::registerProcedure(ui::ProcedureId::SelectKunde, {});
+    ui::registerProcedure(lease::ids::SelectKunde, {});
 }
