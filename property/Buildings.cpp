@@ -1,6 +1,6 @@
+#include "property/Buildings.h"
 #include "fdv/core/FdvProcedureIds.h"
 #include "lease/core/LeaseProcedureIds.h"
-#include "property/Buildings.h"
 #include "property/FormParts.h"
 
 #include "data/DataLayer.h"

@@ -1,6 +1,6 @@
+#include "property/BuildingsList.h"
 #include "fdv/core/FdvProcedureIds.h"
 #include "lease/core/LeaseProcedureIds.h"
-#include "property/BuildingsList.h"
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
@@ -76,7 +76,7 @@ using lease::LeaseObjectShares;
 using lease::LeaseObjectTotals;
 using lease::leaseObjectTypeIcon;
 using lease::leaseStatusColour;
-using lease::roomLeaseTypeIcon;
+using lease::leaseTypeIcon;
 using lease::tenantBuildings;
 using lease::TenantTest;
 using lease::warningDays;
@@ -474,8 +474,8 @@ void BuildingsWindow::buildLeaseObjects()
     };
     ui::BrowseSpec s =
         tabList(Tables::Leieavtale_bygning, L_B::LEIEAVTALE_BYGNING_KEY1, lease::ids::FormLeieObjekt);
-    s.icons = {QStringLiteral("~CHECK.ICO"), QStringLiteral("~FARE2.ICO"), QStringLiteral("~Innleie.ico"),
-               QStringLiteral("~Utleie.ico"), QStringLiteral("~Utleie_intern.ico")};
+    s.icons =
+        QStringList{QStringLiteral("~CHECK.ICO"), QStringLiteral("~FARE2.ICO")} + lease::kLeaseTypeIcons;
     s.columns = {
         ui::shown(L_B::AAR, QStringLiteral("År")).withIcon([joined](const Record& r) {
             const auto j = joined(r);
@@ -835,12 +835,11 @@ void BuildingsWindow::buildRooms()
         };
     };
     ui::BrowseSpec l = tabList(Tables::Leieavtale_rom, L_R::LEIEAVTALE_ROM_KEY1, {});
-    l.icons = {QStringLiteral("~Innleie.ico"), QStringLiteral("~Utleie.ico"),
-               QStringLiteral("~Utleie_intern.ico")};
+    l.icons = lease::kLeaseTypeIcons;
     l.columns = {
         ui::shown(L_R::AAR, QStringLiteral("År")).withIcon([roomJoined](const Record& r) {
             const auto j = roomJoined(r);
-            return roomLeaseTypeIcon(j.lease ? j.lease->text(L_A::AVTALETYPE) : QString());
+            return leaseTypeIcon(j.lease ? j.lease->text(L_A::AVTALETYPE) : QString());
         }),
         ui::shown(L_R::AVTALE_NR, QStringLiteral("Avtalenr"), pictures::number),
         ui::shown(L_R::AAR, QStringLiteral("Navn"), QStringLiteral("@s50")).computed(lField(L_T::NAVN, true)),
@@ -875,8 +874,7 @@ void BuildingsWindow::buildLog()
     data::DataLayer& layer = context().data();
     ui::BrowseSpec s = tabList(Tables::Log, LOG::LOG_KEY3, property::ids::FormLog);
     s.deleteText = QStringLiteral("&Slett");
-    s.icons = {QStringLiteral("~CHECK.ICO"), QStringLiteral("~Utropstegn.ico"),
-               QStringLiteral("~Vedlegg.ico"), QStringLiteral("~Vedlegg2.ico")};
+    s.icons = kLogIcons;
     s.columns = {
         ui::shown(LOG::AAR, QStringLiteral("År")),
         ui::shown(LOG::DATO, QStringLiteral("Dato"), pictures::date).withIcon([&layer](const Record& r) {
@@ -928,8 +926,8 @@ void BuildingsWindow::buildFdv()
         return list;
     };
     {
-        ui::BrowseSpec s = tabList(Tables::Bygning_FDV_objekt, B_F::FDV_OBJEKT_KEY1,
-                                   fdv::ids::FormBygning_FDV_objekt);
+        ui::BrowseSpec s =
+            tabList(Tables::Bygning_FDV_objekt, B_F::FDV_OBJEKT_KEY1, fdv::ids::FormBygning_FDV_objekt);
         s.columns = {ui::shown(B_F::ROM_NR, QStringLiteral("Rom nr")),
                      ui::shown(B_F::SERIENUMMER, QStringLiteral("Objekt ID"), QStringLiteral("@s20")),
                      ui::shown(B_F::BETEGNELSE, QStringLiteral("Betegnelse")),
@@ -1031,8 +1029,7 @@ void BuildingsWindow::buildFdv()
         });
         fdvTab(QStringLiteral("Pålegg"), std::move(s), {}, std::nullopt, false);
     }
-    ui::BrowseSpec s =
-        tabList(Tables::Investeringer, INV::INVESTERINGER_KEY, fdv::ids::FormInvestering);
+    ui::BrowseSpec s = tabList(Tables::Investeringer, INV::INVESTERINGER_KEY, fdv::ids::FormInvestering);
     s.deleteText = QStringLiteral("&Slett");
     s.columns = {ui::shown(INV::AAR, QStringLiteral("År")),
                  ui::shown(INV::BESKRIVELSE, QStringLiteral("Beskrivelse")),

@@ -255,8 +255,7 @@ ui::BrowseSpec logSpec()
     desc.procedure = QStringLiteral("BrowEiendommer");
     desc.table = Tables::Log;
     desc.orders = {{QString(), LOG::LOG_KEY2}};
-    desc.icons = {QStringLiteral("check"), QStringLiteral("utropstegn"), QStringLiteral("vedlegg"),
-                  QStringLiteral("vedlegg2")};
+    desc.icons = kLogIcons;
     desc.columns = {
         {LOG::AAR, QStringLiteral("År"), QStringLiteral("@s4"), 24, false},
         {LOG::DATO, QStringLiteral("Dato"), QStringLiteral("@d5B"), 50, false},

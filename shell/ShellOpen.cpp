@@ -6,6 +6,7 @@
 #include "platform/Desktop.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/PathMap.h"
+#include "platform/core/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,8 +37,8 @@ bool runsWhenOpened(const QFileInfo& file)
 {
     if (file.isExecutable())
         return true;
-    QFile content(file.absoluteFilePath());
-    if (content.open(QIODevice::ReadOnly) && content.peek(2) == "#!")
+    QFile content;
+    if (platform::RegularFile::open(content, file.absoluteFilePath()).isEmpty() && content.peek(2) == "#!")
         return true;
     static const char* const programTypes[] = {
         "application/x-executable",

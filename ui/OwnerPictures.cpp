@@ -5,6 +5,7 @@
 #include "platform/Desktop.h"
 #include "platform/FileDialogs.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/TempFiles.h"
 #include "ui/Icons.h"
 
@@ -90,23 +91,20 @@ qint64 OwnerPictures::kilobytes(int n) const
 
 std::optional<ImageFile> readImageFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        tell(QStringLiteral("Filen %1 kan ikke leses.").arg(QDir::toNativeSeparators(path)));
-        return std::nullopt;
-    }
-    if (file.size() > kMaxPictureBytes) {
+    // A pipe or a device dropped as a picture is refused unread: it would wait or never end.
+    platform::RegularFile::Bytes read = platform::RegularFile::read(path, kMaxPictureBytes);
+    if (read.tooLarge) {
         tell(QStringLiteral("Bildet %1 er for stort: et bilde kan være på høyst %2 kB.")
                  .arg(QFileInfo(path).fileName())
                  .arg(kMaxPictureBytes / 1024));
         return std::nullopt;
     }
-    ImageFile image;
-    image.bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        tell(QStringLiteral("Filen %1 kan ikke leses.").arg(QDir::toNativeSeparators(path)));
+    if (!read.error.isEmpty()) {
+        tell(QStringLiteral("Filen %1 kan ikke leses: %2.").arg(QDir::toNativeSeparators(path), read.error));
         return std::nullopt;
     }
+    ImageFile image;
+    image.bytes = std::move(read.data);
     QBuffer buffer;
     buffer.setData(image.bytes);
     buffer.open(QIODevice::ReadOnly);

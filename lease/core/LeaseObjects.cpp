@@ -2,6 +2,7 @@
 
 #include "data/Fields.h"
 #include "data/Record.h"
+#include "lease/core/Leases.h"
 
 namespace eira::lease {
 
@@ -25,12 +26,7 @@ RowColour leaseObjectColour(const LeaseObjectDates& d)
 
 int leaseObjectTypeIcon(QStringView avtaletype)
 {
-    const QStringView t = avtaletype.trimmed();
-    if (t == u"Innleie")
-        return 3;
-    if (t == u"Utleie Internt")
-        return 5;
-    return 4;
+    return 2 + leaseTypeIcon(avtaletype);
 }
 
 void LeaseObjectTotals::add(const data::Record& object, bool tenantLiableForVat)

@@ -25,7 +25,8 @@ struct LeaseObjectDates {
 // period, yellow inside the notice period plus the warning period. A lease
 // without an end date runs on: it is red only when it is "Avsluttet".
 platform::RowColour leaseObjectColour(const LeaseObjectDates& d);
-// The lease type's icon of the lease objects list (3 "Innleie", 5 "Utleie Internt", 4 otherwise).
+// The lease type's icon of the lease objects list, whose icons are a check, a
+// warning and then kLeaseTypeIcons (3 "Innleie", 5 "Utleie Internt", 4 otherwise).
 int leaseObjectTypeIcon(QStringView avtaletype);
 
 // The sums over the lease objects of a building.

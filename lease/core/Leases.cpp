@@ -21,7 +21,7 @@ RowColour leaseStatusColour(QStringView status)
     return RowColour::Default;
 }
 
-int roomLeaseTypeIcon(QStringView avtaletype)
+int leaseTypeIcon(QStringView avtaletype)
 {
     const QStringView t = avtaletype.trimmed();
     if (t == u"Innleie")

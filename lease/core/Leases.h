@@ -2,6 +2,7 @@
 
 #include "platform/core/RowLook.h"
 
+#include <QStringList>
 #include <QStringView>
 
 namespace eira::lease {
@@ -10,9 +11,12 @@ namespace eira::lease {
 // yellow "Tilbud", red "Avsluttet", light red "Oppsigelse", green "Løpende".
 platform::RowColour leaseStatusColour(QStringView status);
 
-// The lease type's icon (L_A:AVTALETYPE) in the list of a room's leases
-// (`Leieavtale_rom`): 1 "Innleie", 3 "Utleie Internt", 2 otherwise.
-int roomLeaseTypeIcon(QStringView avtaletype);
+// The icons of a lease's type, in the order leaseTypeIcon() numbers them.
+inline const QStringList kLeaseTypeIcons = {QStringLiteral("~Innleie.ico"), QStringLiteral("~Utleie.ico"),
+                                            QStringLiteral("~Utleie_intern.ico")};
+// The icon of a lease's type (L_A:AVTALETYPE) among kLeaseTypeIcons: 1 "Innleie",
+// 3 "Utleie Internt", 2 otherwise.
+int leaseTypeIcon(QStringView avtaletype);
 
 // The dataset's warning period (DAT:VARSELFRIST), in days: how long before a
 // deadline or an end date the lists begin to warn of it.

@@ -1,6 +1,7 @@
 #include "platform/core/ProfileFile.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/core/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,11 +10,6 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace eira::platform {
 
@@ -144,49 +140,6 @@ QString written(const QString& value)
     return trimmed || text.contains(QLatin1Char('\r')) ? ProfileFile::quoted(text) : text;
 }
 
-// Reads at most `limit` + 1 bytes of a regular file. Anything else (a pipe, a
-// device, a directory) is refused before a byte of it is read: a pipe would
-// wait for a writer for ever, and a device never ends.
-struct Bytes {
-    QByteArray data;
-    QString error;
-};
-Bytes readRegularFile(const QString& path, qint64 limit)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return {{}, QString::fromLocal8Bit(std::strerror(errno))};
-    Bytes out;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        out.error = QString::fromLocal8Bit(std::strerror(errno));
-    } else if (!S_ISREG(st.st_mode)) {
-        out.error = QStringLiteral("det er ikke en vanlig fil");
-    } else {
-        out.data.resize(qsizetype(std::min<qint64>(st.st_size, limit) + 1));
-        qsizetype got = 0;
-        while (got < out.data.size()) {
-            const ssize_t n = ::read(fd, out.data.data() + got, size_t(out.data.size() - got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                out.error = QString::fromLocal8Bit(std::strerror(errno));
-                break;
-            }
-            if (n == 0)
-                break;
-            got += n;
-        }
-        out.data.truncate(got);
-        if (out.error.isEmpty() && got > limit)
-            out.error = QStringLiteral("fila er for stor til å være en innstillingsfil");
-    }
-    ::close(fd);
-    if (!out.error.isEmpty())
-        out.data.clear();
-    return out;
-}
-
 void warn(const QString& text)
 {
     messages().ask(text, QStringLiteral("Advarsel!"), MessageIcon::Exclamation);
@@ -222,7 +175,12 @@ bool ProfileFile::load()
     if (!exists_)
         return true;
 
-    const Bytes read = readRegularFile(path_, maximumSize);
+    // A pipe, a device or a directory in a settings file's place is refused unread.
+    const RegularFile::Bytes read = RegularFile::read(path_, maximumSize);
+    if (read.tooLarge) {
+        refuse(QStringLiteral("fila er for stor til å være en innstillingsfil"));
+        return false;
+    }
     if (!read.error.isEmpty()) {
         refuse(read.error);
         return false;

@@ -12,13 +12,17 @@
 #include <QRegularExpression>
 
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
+#include <string>
 #include <tuple>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcWorkbook, "eira.workbook")
 
@@ -80,6 +84,112 @@ bool validName(const QString& name)
 QString cellName(int row, int column)
 {
     return columnLetters(column) + QString::number(row);
+}
+
+// The library's reasons are English and name its own internals.
+QString reason(lxw_error error)
+{
+    switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return QStringLiteral("Ikke nok minne");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        return QStringLiteral("Fila kan ikke lages");
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+        return QStringLiteral("Den midlertidige fila kan ikke skrives eller leses (disken kan være full)");
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return QStringLiteral("Fila kan ikke skrives ferdig (disken kan være full)");
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return QStringLiteral("Teksten er lenger enn en celle kan holde");
+    case LXW_ERROR_255_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_128_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_32_STRING_LENGTH_EXCEEDED:
+        return QStringLiteral("Teksten er for lang");
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+        return QStringLiteral("Utenfor arket");
+    default:
+        return QStringLiteral("Ugyldig verdi (feil %1)").arg(int(error));
+    }
+}
+
+// Whether a file the library reported as written is the whole workbook. The
+// library cannot tell when its scratch file stopped growing on a full disk:
+// it then packs what it has, or members of no length, and says nothing. So
+// every member is read back (libzip checks each one's length and checksum),
+// and the sheet must end as a sheet ends and hold the last row sent.
+QString verifyWorkbook(const QByteArray& path, int lastRow)
+{
+    int openError = 0;
+    zip_t* zip = zip_open(path.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &openError);
+    if (!zip)
+        return QStringLiteral("Fila ble ikke skrevet ferdig (disken kan være full)");
+    const std::string sheetMember = "xl/worksheets/sheet1.xml";
+    const std::string rowTag = lastRow > 0 ? "<row r=\"" + std::to_string(lastRow) + "\"" : std::string();
+    const std::string endTag = "</worksheet>";
+    bool whole = true;
+    bool sheetSeen = false;
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    std::vector<char> buffer(64 * 1024);
+    for (zip_int64_t i = 0; i < count && whole; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_file_t* member = zip_stat_index(zip, zip_uint64_t(i), 0, &st) == 0
+                                 ? zip_fopen_index(zip, zip_uint64_t(i), 0)
+                                 : nullptr;
+        if (!member || !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_NAME)) {
+            whole = false;
+            if (member)
+                zip_fclose(member);
+            break;
+        }
+        const bool isSheet = st.name == sheetMember;
+        sheetSeen = sheetSeen || isSheet;
+        bool rowSeen = rowTag.empty();
+        std::string tail; // the end of what was read, enough to find a tag across two reads
+        zip_uint64_t total = 0;
+        for (;;) {
+            const zip_int64_t n = zip_fread(member, buffer.data(), buffer.size());
+            if (n < 0) {
+                whole = false;
+                break;
+            }
+            if (n == 0)
+                break;
+            total += zip_uint64_t(n);
+            if (isSheet) {
+                tail.append(buffer.data(), size_t(n));
+                rowSeen = rowSeen || tail.find(rowTag) != std::string::npos;
+                const size_t keep = std::max(rowTag.size(), endTag.size());
+                if (tail.size() > keep)
+                    tail.erase(0, tail.size() - keep);
+            }
+        }
+        zip_fclose(member);
+        if (total != st.size || total == 0)
+            whole = false;
+        if (isSheet && (!rowSeen || !tail.ends_with(endTag)))
+            whole = false;
+    }
+    zip_discard(zip);
+    if (!whole || !sheetSeen)
+        return QStringLiteral("Fila ble ikke skrevet ferdig (disken kan være full)");
+    return {};
+}
+
+// The new file's bytes on the disk before it takes the old one's place.
+bool synced(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 } // namespace
@@ -399,7 +509,7 @@ WorkbookSession::WriteResult WorkbookSession::write() const
     QString error;
     const auto check = [&](lxw_error result, const QString& where) {
         if (result != LXW_NO_ERROR && error.isEmpty())
-            error = QStringLiteral("%1: %2").arg(where, QString::fromUtf8(lxw_strerror(result)));
+            error = QStringLiteral("%1: %2").arg(where, reason(result));
         return result == LXW_NO_ERROR;
     };
 
@@ -485,6 +595,14 @@ WorkbookSession::WriteResult WorkbookSession::write() const
     const lxw_error closed = workbook_close(book);
     if (error.isEmpty())
         check(closed, QStringLiteral("Arbeidsboka"));
+    if (error.isEmpty()) {
+        int lastRow = int(rows_.size());
+        while (lastRow > 0 && rows_[size_t(lastRow - 1)].empty())
+            --lastRow;
+        error = verifyWorkbook(temporaryName, lastRow);
+    }
+    if (error.isEmpty() && !synced(temporaryName))
+        error = QStringLiteral("Fila ble ikke skrevet ferdig (disken kan være full)");
     if (error.isEmpty() &&
         std::rename(temporaryName.constData(), QFile::encodeName(fileName_).constData()) != 0)
         error =

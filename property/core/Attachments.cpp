@@ -6,6 +6,7 @@
 #include "data/Record.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/PathMap.h"
+#include "platform/core/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -180,7 +181,12 @@ bool sourcePasses(const QString& source, const QString& local, bool rename)
     const int code = probe(local);
     switch (code) {
     case Opened:
-        return true;
+        // A pipe or a device would be read for ever; only a file is copied or moved.
+        if (QFileInfo(local).isFile())
+            return true;
+        tell(quoted(kCannot + QStringLiteral("Kildefila: "), source,
+                    QStringLiteral(" er ikke en vanlig fil!")));
+        return false;
     case AccessDenied:
         if (rename)
             tell(
@@ -266,8 +272,9 @@ bool moveInto(const QString& from, const QString& to, bool replace, int& error)
 // in the target's place.
 bool copyInto(const QString& from, const QString& to, bool replace)
 {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
+    // Only a regular file is copied: a pipe would wait for a writer, a device never ends.
+    QFile in;
+    if (!platform::RegularFile::open(in, from).isEmpty())
         return false;
     QTemporaryFile out(QFileInfo(to).absolutePath() + QStringLiteral("/.eiravolding-kopi-XXXXXX"));
     if (!out.open())
@@ -284,7 +291,7 @@ bool copyInto(const QString& from, const QString& to, bool replace)
     }
     if (!out.flush() || ::fsync(out.handle()) != 0)
         return false;
-    out.setPermissions(in.permissions());
+    out.setPermissions(QFile::permissions(from));
     int error = 0;
     if (!moveInto(out.fileName(), to, replace, error))
         return false;

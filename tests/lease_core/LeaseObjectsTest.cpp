@@ -99,14 +99,15 @@ TEST(LeaseObjectsTest, TotalsCountEveryObjectAndSplitTheAreaByTheTenantsVat)
     EXPECT_EQ(leaseObjectShares(t, 0).rent, 1675);
 }
 
-TEST(LeasesTest, StatusColoursAndTheRoomListsTypeIcons)
+TEST(LeasesTest, StatusColoursAndTypeIcons)
 {
     EXPECT_EQ(leaseStatusColour(u"Tilbud"), RowColour::Yellow);
     EXPECT_EQ(leaseStatusColour(u"Avsluttet"), RowColour::Red);
     EXPECT_EQ(leaseStatusColour(u"Oppsigelse"), RowColour::LightRed);
     EXPECT_EQ(leaseStatusColour(u"Løpende"), RowColour::Green);
     EXPECT_EQ(leaseStatusColour(u"Annet"), RowColour::Default);
-    EXPECT_EQ(roomLeaseTypeIcon(u"Innleie"), 1);
-    EXPECT_EQ(roomLeaseTypeIcon(u"Utleie Internt"), 3);
-    EXPECT_EQ(roomLeaseTypeIcon(u"Utleie"), 2);
+    EXPECT_EQ(leaseTypeIcon(u"Innleie"), 1);
+    EXPECT_EQ(leaseTypeIcon(u"Utleie Internt"), 3);
+    EXPECT_EQ(leaseTypeIcon(u"Utleie"), 2);
+    EXPECT_EQ(kLeaseTypeIcons.size(), 3);
 }

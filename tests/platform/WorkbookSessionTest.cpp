@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace eira::platform;
 using eira::test::XlsxBook;
 
@@ -215,6 +218,59 @@ TEST(WorkbookSessionTest, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind)
 
     WorkbookSession nowhere(dir.filePath("mangler/Bygninger.xlsx"));
     EXPECT_FALSE(nowhere.write().ok);
+}
+
+// A full disk for this process: files stop growing at `bytes`, and a write
+// past that fails (as on a full temporary directory) instead of ending the
+// process. Restored at the end of the scope.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = old_;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldSignal_)(int) = SIG_DFL;
+};
+
+TEST(WorkbookSessionTest, AWorkbookCutShortByAFullDiskNeverReplacesTheOldFile)
+{
+    // The sheet is written to a scratch file first and then packed: a limit
+    // that cuts the scratch file leaves a small zip of a cut sheet, a lower
+    // one cuts the zip itself.
+    for (const rlim_t limit : {rlim_t(200 * 1024), rlim_t(64 * 1024), rlim_t(4 * 1024)}) {
+        SCOPED_TRACE(limit);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Leietakere.xlsx");
+        ASSERT_TRUE(eira::test::writeFileBytes(path, "forrige versjon"));
+        WorkbookSession session(path);
+        for (int row = 1; row <= 5000; ++row)
+            for (int column = 1; column <= 10; ++column)
+                session.poke(Regneark_celle(row, column),
+                             QStringLiteral("Leietaker %1-%2").arg(row).arg(column));
+        WorkbookSession::WriteResult written;
+        {
+            const FileSizeLimit full(limit);
+            written = session.write();
+        }
+        EXPECT_FALSE(written.ok);
+        EXPECT_TRUE(written.error.contains("disken kan være full")) << written.error.toStdString();
+        EXPECT_EQ(eira::test::fileBytes(path), "forrige versjon");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Leietakere.xlsx"});
+    }
 }
 
 TEST(WriteProbeTest, AFileOpenInAnOfficeProgramIsInUse)

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace eira;
 using data::Record;
 using platform::RowColour;
@@ -404,6 +406,10 @@ TEST_F(AttachmentFilesTest, MissingFilesAndFoldersAreToldWithTheirNames)
     const QString noFolder = dir.path() + "/ingen/a.pdf";
     const QString t = docs + "/t.pdf";
     const QString noTargetFolder = docs + "/ingen/t.pdf";
+    const QString pipe = dir.path() + "/inn/ror.pdf";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zeros = dir.path() + "/inn/null.pdf";
+    ASSERT_TRUE(QFile::link("/dev/zero", zeros));
     const Case cases[] = {
         {"copy, no source", 1, missing, t,
          "Kan ikke endre filnavn!|Kildefila: \"" + missing + "\" eksisterer ikke!"},
@@ -415,6 +421,10 @@ TEST_F(AttachmentFilesTest, MissingFilesAndFoldersAreToldWithTheirNames)
          "Kan ikke endre filnavn!|Katalogen for målfila: \"" + noTargetFolder + "\" eksisterer ikke!"},
         {"copy, target a folder", 1, a, docs,
          "Kan ikke endre filnavn!|Målfila: \"" + docs + "\". Feilkode: 21"},
+        {"copy, source a pipe", 1, pipe, t,
+         "Kan ikke endre filnavn!|Kildefila: \"" + pipe + "\" er ikke en vanlig fil!"},
+        {"copy, source a device", 1, zeros, t,
+         "Kan ikke endre filnavn!|Kildefila: \"" + zeros + "\" er ikke en vanlig fil!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

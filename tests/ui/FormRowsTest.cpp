@@ -23,6 +23,9 @@ using eira::test::typeInto;
 
 namespace {
 
+// An id the test never registers: the kit knows a procedure only by its id's name.
+constexpr ProcedureId kUnregisteredList{"BrowTestPostal"};
+
 // A form's rows of several entries, its pick and compute buttons and the typed choice from a list; the lists
 // chosen from are the test's own procedures.
 class FormRowsTest : public test::FormKitFixture {
@@ -159,7 +162,7 @@ TEST_F(FormRowsTest, APickIsDisabledWithoutItsListAndInAFormThatWritesNothingUnl
         open(c.request, [&](FormWindow& f) {
             Pick p = postalPick(std::nullopt);
             if (!c.registered)
-                p.list = ProcedureId::BrowPostadresser; // no library registers its windows in these tests
+                p.list = kUnregisteredList; // no library registers its windows in these tests
             p.anyMode = c.anyMode;
             pick = f.addPick(f.addEntry("Postnr:", BYG::PNR), std::move(p));
         });
@@ -214,7 +217,7 @@ TEST_F(FormRowsTest, ChooseGivesTheChoiceAndLeavesTheCallersBufferAndAnswer)
     } cases[] = {
         {postalList(QStringLiteral("5003")), QStringLiteral("5003")},
         {postalList(std::nullopt), std::nullopt},
-        {Callee(ProcedureId::BrowPostadresser), std::nullopt},
+        {Callee(kUnregisteredList), std::nullopt},
     };
     for (const auto& c : cases) {
         QCoro::Task<std::optional<data::Record>> running = choose(context, c.list, prime);

@@ -13,10 +13,18 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QUrl>
+
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace eira;
 
@@ -140,6 +148,39 @@ TEST_F(OwnerPicturesTest, OnlyReadableImagesWithinTheLimitAreTaken)
     EXPECT_TRUE(script.asked()[0].text.contains("ikke et bilde"));
     EXPECT_TRUE(script.asked()[1].text.contains("kan ikke leses"));
     EXPECT_TRUE(script.asked()[2].text.contains("for stort"));
+}
+
+// A pipe would make the program wait for a writer for ever and a device never
+// ends; neither is read, and each drop says why.
+TEST_F(OwnerPicturesTest, ADropOfWhatIsNotAFileIsRefusedUnread)
+{
+    const QString pipe = files.filePath("kamera.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // A writer that hands over a few bytes and goes, so that a read of the
+    // pipe ends in a wrong refusal rather than in a test that never ends.
+    const int writer = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "bytes", 5), 5);
+    std::jthread goes([writer] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ::close(writer);
+    });
+    const QString zeros = files.filePath("null.png");
+    ASSERT_TRUE(QFile::link("/dev/zero", zeros));
+    const QString folder = files.filePath("bilder.png");
+    ASSERT_TRUE(QDir(files.path()).mkdir("bilder.png"));
+
+    ui::PicturesPanel panel(*pictures, [this] { return files.path(); });
+    panel.setEditable(true);
+    for (const QString& path : {pipe, zeros, folder}) {
+        SCOPED_TRACE(path.toStdString());
+        script.clear();
+        panel.dropFiles(1, {QUrl::fromLocalFile(path)});
+        EXPECT_FALSE(pictures->present(1));
+        ASSERT_EQ(script.asked().size(), 1);
+        EXPECT_TRUE(script.last().text.contains("ikke en vanlig fil")) << script.last().text.toStdString();
+        EXPECT_TRUE(script.last().text.contains(QFileInfo(path).fileName()));
+    }
 }
 
 TEST_F(OwnerPicturesTest, OpenWritesAnUnpredictableFileInThePrivateTemporaryDirectoryAndEmptyOpensNothing)
