@@ -81,12 +81,13 @@ function(eira_library name)
 endfunction()
 
 # One GoogleTest program per library, declared in the library's own test
-# folder; each test case becomes its own ctest entry so that a single case can
-# be run with `ctest -R`. Every program lands in build/tests/ and runs there,
-# whichever folder declares it.
+# folder (its sources named relative to that folder); each test case becomes
+# its own ctest entry so that a single case can be run with `ctest -R`. Every
+# program lands in build/tests/ and runs there, whichever folder declares it.
 function(eira_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   set(target ${name}_tests)
+  list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
   add_executable(${target} ${ARG_SOURCES})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   target_link_libraries(${target} PRIVATE eira_test_support ${ARG_DEPS})

@@ -6,7 +6,6 @@
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "tests/support/WindowFixture.h"
-#include "ui/ProcedureRegistry.h"
 
 #include <memory>
 #include <optional>
@@ -16,7 +15,7 @@ namespace eira::test {
 // Windows of leases, tenants and rent over a dataset on disk: the shell's
 // values they read (program directory, ident, the shared filter), a data layer
 // of the test's own on the dataset's files, and the library's procedures
-// registered. Every procedure a test registered is dropped again at the end.
+// registered (WindowFixture drops them, and a test's stand-ins, at the end).
 class LeaseWindowFixture : public WindowFixture {
 protected:
     LeaseWindowFixture()
@@ -31,8 +30,6 @@ protected:
     ~LeaseWindowFixture() override
     {
         closeWindows();
-        for (ui::ProcedureId id : ui::registeredProcedures())
-            ui::registerProcedure(id, {});
         shell::glo() = shell::Globals();
     }
 
