@@ -2,7 +2,6 @@
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
-#include "data/Storage.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/MessageBox.h"
 #include "shell/Administrator.h"
