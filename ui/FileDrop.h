@@ -1,7 +1,11 @@
 #pragma once
 
+#include "data/catalogue/Handles.h"
+
 #include <QObject>
 #include <QStringList>
+
+#include <optional>
 
 class QWidget;
 
@@ -9,16 +13,20 @@ namespace eira::ui {
 
 // Makes a widget (a list, a picture) take files dropped from the desktop's
 // file manager. Each local file of a drop is handed on, in the order dropped;
-// a drop that holds anything else (a web address, a remote file) is refused
-// whole with a message, so that no part of it is taken for a file name.
+// a drop that holds anything else (a web address, a remote file, a
+// directory, a name that is not valid UTF-8, or a path longer than the field
+// that stores it) is refused whole with a message, so that no part of it is
+// taken for a file name and no name is stored cut.
 class FileDrop : public QObject {
     Q_OBJECT
 public:
-    explicit FileDrop(QWidget* target);
+    // `storedIn`: the text field the dropped files' names are stored in.
+    explicit FileDrop(QWidget* target, std::optional<data::FieldRef> storedIn = std::nullopt);
 
     // What a drop of these addresses gives: the local files, or nothing (with
-    // the message) when any of them is not a local file.
-    static QStringList localFiles(const QList<QUrl>& urls);
+    // the message) when any of them is refused.
+    static QStringList localFiles(const QList<QUrl>& urls,
+                                  std::optional<data::FieldRef> storedIn = std::nullopt);
     // What a drop of these addresses on the widget does.
     void drop(const QList<QUrl>& urls);
 
@@ -27,6 +35,9 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::optional<data::FieldRef> storedIn_;
 };
 
 } // namespace eira::ui
