@@ -320,7 +320,7 @@ Result FileManager::failWrite(const sqlite::SqliteError& e, FileError kind, cons
                                 e.message()},
                     quiet);
     }
-    return fail(FileProblem{kind, {}, ErrorManager::reason(e.code()), e.message()}, quiet);
+    return fail(FileProblem{kind, {}, ErrorManager::reason(e.code()), e.message(), e.code()}, quiet);
 }
 
 int FileManager::duplicatedKey(const Record& record)
@@ -423,6 +423,7 @@ Result FileManager::drawAndAdd(bool quiet)
                 if (writeInsert(candidate, true) != Result::Ok) {
                     why.reason = lastError_.reason;
                     why.technical = lastError_.technical;
+                    why.code = lastError_.code;
                     if (lastError_.kind == FileError::DuplicateKey)
                         why.reason = lastError_.subject == why.subject
                                          ? QStringLiteral("nummeret ble tatt av en annen stasjon samtidig")
@@ -437,10 +438,20 @@ Result FileManager::drawAndAdd(bool quiet)
             } catch (const sqlite::SqliteError& e) {
                 why.reason = ErrorManager::reason(e.code());
                 why.technical = e.message();
+                why.code = e.code();
             }
+            if (readOnly_ || !ErrorManager::mayPassOff(why.code))
+                break;
         }
         lastError_ = why;
-        if (quiet || !layer_.errors().ask(why, described()))
+        if (quiet)
+            return Result::Failed;
+        // A file that cannot be written stays so however often it is tried: said once, not asked again.
+        if (readOnly_ || !ErrorManager::mayPassOff(why.code)) {
+            layer_.errors().report(why, described());
+            return Result::Failed;
+        }
+        if (!layer_.errors().ask(why, described()))
             return Result::Failed;
     }
 }

@@ -256,6 +256,34 @@ TEST_F(ContentionTest, AReadOnlyDatasetWarnsOncePerDirectoryAndSaysWhyASaveFails
     QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
 }
 
+// A number drawn into a file that may only be read can never be added, so the
+// user is told once rather than asked to try again (a box answered by its
+// default would otherwise ask for ever).
+TEST_F(ContentionTest, NumberingInAReadOnlyFileIsRefusedOnceWithoutARetry)
+{
+    if (eira::test::ranAsUnprivilegedUser())
+        return;
+    add(Tables::Log, {{LOG::AAR, "2026"}, {LOG::HENDELSE, "første"}});
+    layer.reset();
+    const QString db = Storage::databasePath(dataset.dataDir());
+    QFile::setPermissions(dataset.dataDir(), QFile::ReadOwner | QFile::ExeOwner);
+    QFile::setPermissions(db, QFile::ReadOwner);
+    layer = makeLayer();
+    StorageAccess::sql(layer->file(Tables::Log), true); // the notice that the directory may only be read
+    script.clear();
+    script.answer({1, 1, 1, 2}); // would end a loop of retries after three
+    FileManager& log = layer->file(Tables::Log);
+    log.record().set(LOG::AAR, "2026");
+    EXPECT_EQ(log.prime(true), Result::Failed);
+    ASSERT_EQ(boxes(), 1) << messagesText().toStdString();
+    EXPECT_EQ(script.last().buttons, "OK");
+    EXPECT_TRUE(script.last().text.contains("Automatisk nummerering")) << script.last().text.toStdString();
+    EXPECT_TRUE(script.last().text.contains("Årsak: fila er skrivebeskyttet"));
+    EXPECT_FALSE(script.last().text.contains("Prøve igjen?"));
+    QFile::setPermissions(dataset.dataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+}
+
 // A writer died in the middle of a change and left its journal. A station
 // that may only read cannot play it back, and must say who can.
 TEST_F(ContentionTest, AJournalLeftByACrashedWriterAsksForAStationWithWriteAccess)
@@ -332,6 +360,8 @@ TEST_F(ContentionTest, AFullDiskIsNamedAsTheReasonNumberingFailed)
     EXPECT_TRUE(script.last().text.contains("Automatisk nummerering")) << script.last().text.toStdString();
     EXPECT_TRUE(script.last().text.contains("Årsak: disken er full")) << script.last().text.toStdString();
     EXPECT_TRUE(script.last().text.endsWith("Prøve igjen?"));
+    // A retry is the user's choice, never the box's default.
+    EXPECT_EQ(script.last().defaultButton, 2);
 }
 
 // The files can be checked with the stock sqlite3 shell once the program's
