@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -282,6 +283,25 @@ TEST_F(ContentionTest, NumberingInAReadOnlyFileIsRefusedOnceWithoutARetry)
     EXPECT_FALSE(script.last().text.contains("Prøve igjen?"));
     QFile::setPermissions(dataset.dataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// The files hold tenants, bank accounts and password hashes: made by the
+// program, they give other users no access whatever the creation mask, and
+// the group keeps its access, so that a dataset shared by a group works.
+TEST_F(ContentionTest, TheFilesOfADatasetGiveOtherUsersNoAccess)
+{
+    const QString db = Storage::databasePath(dataset.dataDir());
+    const QString common = Storage::databasePath(dataset.commonDir());
+    ASSERT_FALSE(QFile::exists(db));
+    const mode_t mask = ::umask(022);
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "B1"}});
+    add(Tables::Postadresser, {{P_A::POSTNUMMER, "9990"}, {P_A::POSTSTED, "Båtsfjord"}});
+    ::umask(mask);
+    for (const QString& file : {db, common}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0) << file.toStdString();
+        EXPECT_EQ(st.st_mode & 07777, 0660u) << file.toStdString();
+    }
 }
 
 // A writer died in the middle of a change and left its journal. A station
