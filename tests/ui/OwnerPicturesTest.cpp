@@ -114,6 +114,7 @@ TEST(PictureFileNameTest, ProposalStaysInItsFolder)
         {"..", "jpg", "bilde.jpg"},
         {"  ", "gif", "bilde.gif"},
         {"a", "/../p", "a.p"},
+        {"Fa\nsade\t1", "jpg", "Fa_sade_1.jpg"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ui::pictureFileName(QString::fromUtf8(c[0]), QString::fromUtf8(c[1])),
