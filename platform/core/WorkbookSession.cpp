@@ -5,12 +5,14 @@
 #include "platform/core/TempFiles.h"
 #include "platform/core/WriteProbe.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSysInfo>
 
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -529,9 +531,20 @@ WorkbookSession::WriteResult WorkbookSession::write() const
     // The new file gets the old one's permissions.
     struct stat old {};
     const bool replacing = ::stat(QFile::encodeName(path).constData(), &old) == 0;
+    // The temporary file's name holds the machine and the process, so that
+    // what a killed export left beside its file goes with the next export to
+    // that directory from the same machine (another station's may be in work).
+    static const QString machine =
+        QSysInfo::machineHostName().isEmpty()
+            ? QStringLiteral("maskin")
+            : QSysInfo::machineHostName().replace(QLatin1Char('/'), QLatin1Char('_'));
+    static const QRegularExpression leftBehind(
+        QStringLiteral("^\\.~.+\\.%1\\.([0-9]+)-[0-9a-z]+\\.tmp$").arg(QRegularExpression::escape(machine)));
+    TempFiles::removeStale(target.absolutePath(), leftBehind);
     const QString temporary = target.dir().filePath(
-        QStringLiteral(".~%1.%2.tmp")
-            .arg(target.fileName(), QString::number(QRandomGenerator::global()->generate64(), 36)));
+        QStringLiteral(".~%1.%2.%3-%4.tmp")
+            .arg(target.fileName(), machine, QString::number(QCoreApplication::applicationPid()),
+                 QString::number(QRandomGenerator::global()->generate64(), 36)));
     const QByteArray temporaryName = QFile::encodeName(temporary);
     QByteArray scratch = QFile::encodeName(TempFiles::instance().directory());
 

@@ -9,14 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace eira::platform;
 using eira::test::XlsxBook;
@@ -335,6 +339,30 @@ TEST(WorkbookSessionTest, AReplacedWorkbookKeepsItsModeItsLinkAndItsOfficeLock)
     EXPECT_EQ(eira::test::fileBytes(opened), "forrige versjon");
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_TRUE(QDir(dir.path()).entryList({".~*.tmp"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(WorkbookSessionTest, WhatAKilledExportLeftBesideItsFileGoesWithTheNextExport)
+{
+    QTemporaryDir dir;
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const QString machine = QSysInfo::machineHostName();
+    const QString stale = QStringLiteral(".~Husleie.xlsx.%1.%2-k1ll3d.tmp").arg(machine).arg(child);
+    const QString running = QStringLiteral(".~Husleie.xlsx.%1.%2-1nw0rk.tmp")
+                                .arg(machine)
+                                .arg(QCoreApplication::applicationPid());
+    const QString otherStation = QStringLiteral(".~Husleie.xlsx.en-annen-stasjon.%1-1nw0rk.tmp").arg(child);
+    for (const QString& name : {stale, running, otherStation})
+        ASSERT_TRUE(eira::test::writeFileBytes(dir.filePath(name), "PK"));
+    WorkbookSession session(dir.filePath("Husleie.xlsx"));
+    session.poke(Regneark_celle(1, 1), "Bygn. nr");
+    ASSERT_TRUE(session.write().ok);
+    QStringList expected{"Husleie.xlsx", running, otherStation};
+    expected.sort();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 TEST(WriteProbeTest, AFileOpenInAnOfficeProgramIsInUse)
