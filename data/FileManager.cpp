@@ -78,7 +78,11 @@ TableSql* FileManager::sql(bool report)
         resolved_ = {&stored.sql, layer_.storageGeneration(), fileName()};
         return &stored.sql;
     } catch (const OpenError& e) {
-        fail(FileProblem{FileError::OpenFailed, {}, e.why(), e.technical()}, !report);
+        // A file lacking many tables, and not writable to add them, is told about once.
+        const bool told =
+            report && (!e.lastsWhileReadOnly() ||
+                       layer_.firstOpenFailureNotice(Storage::directoryOf(fileName()), e.why()));
+        fail(FileProblem{FileError::OpenFailed, {}, e.why(), e.technical()}, !told);
         return nullptr;
     }
 }

@@ -285,6 +285,44 @@ TEST_F(ContentionTest, NumberingInAReadOnlyFileIsRefusedOnceWithoutARetry)
     QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
 }
 
+// A dataset file that may only be read, and lacks tables a change would reach
+// (made by an older program): the change is refused once, for the reason that
+// counts, naming the file that may only be read.
+TEST_F(ContentionTest, AChangeInAReadOnlyFileNamesThatFileNotATableItLacks)
+{
+    if (eira::test::ranAsUnprivilegedUser())
+        return;
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "B1"}, {BYG::BYGGNAVN, "Skole"}});
+    layer.reset();
+    const QString db = Storage::databasePath(dataset.dataDir());
+    QFile::setPermissions(dataset.dataDir(), QFile::ReadOwner | QFile::ExeOwner);
+    QFile::setPermissions(db, QFile::ReadOwner);
+    layer = makeLayer();
+    ASSERT_TRUE(fetchBuilding(*layer, "B1"));
+    for (const bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "delete" : "update");
+        script.clear();
+        layer->record(Tables::Bygning).set(BYG::BYGGNAVN, "Endret");
+        const Result r = remove ? layer->relation(Tables::Bygning).remove(false)
+                                : layer->relation(Tables::Bygning).update();
+        EXPECT_EQ(r, Result::Failed);
+        ASSERT_EQ(boxes(), 1) << messagesText().toStdString();
+        EXPECT_TRUE(script.last().text.contains("Årsak: fila er skrivebeskyttet"))
+            << script.last().text.toStdString();
+        EXPECT_TRUE(script.last().text.contains("Register: Bygning"));
+        EXPECT_FALSE(script.last().text.contains("finnes ikke i fila"));
+    }
+
+    // The lists of a form open the tables it lacks one by one: told once.
+    script.clear();
+    for (const TableRef table : {Tables::Rom, Tables::Tegninger, Tables::Dokumenter, Tables::Bygning_del})
+        EXPECT_EQ(StorageAccess::sql(layer->file(table), true), nullptr);
+    ASSERT_EQ(boxes(), 1) << messagesText().toStdString();
+    EXPECT_TRUE(script.last().text.contains("finnes ikke i fila, og fila er skrivebeskyttet"));
+    QFile::setPermissions(dataset.dataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+}
+
 // The files hold tenants, bank accounts and password hashes: made by the
 // program, they give other users no access whatever the creation mask, and
 // the group keeps its access, so that a dataset shared by a group works.
