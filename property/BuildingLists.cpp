@@ -617,7 +617,9 @@ void primedInsert(ui::BrowseWindow* list, ui::FormWindow& form,
     QPointer<ui::FormWindow> f(&form);
     QObject::disconnect(list->insertButton(), &QPushButton::clicked, nullptr, nullptr);
     QObject::connect(list->insertButton(), &QPushButton::clicked, list, [l, f, add] { add(l, f, {}); });
-    auto* drop = new ui::FileDrop(list->table());
+    const data::FieldRef fileName =
+        list->desc().table.id == Tables::Tegninger.id ? TEG::FILNAVN : DOK::FILNAVN;
+    auto* drop = new ui::FileDrop(list->table(), fileName);
     QObject::connect(drop, &ui::FileDrop::dropped, list, [l, f, add](const QStringList& files) {
         if (f && f->storedRecord() && !f->readOnly())
             add(l, f, files);
