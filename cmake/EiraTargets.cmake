@@ -53,6 +53,16 @@ function(eira_precompile target set)
   target_compile_options(${target} PRIVATE -Winvalid-pch)
 endfunction()
 
+# Each source of a library or test program compiles the same headers and
+# emits the same inline functions again; compiled in batches, they cost a
+# cold build once per batch. A source needs to know nothing of it: a batch
+# whose sources clash is compiled one source at a time (cmake/unity-compile.sh).
+function(eira_unity target)
+  if(EIRA_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${EIRA_UNITY_BATCH_SIZE})
+  endif()
+endfunction()
+
 function(eira_library name)
   cmake_parse_arguments(ARG "" "KIND" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_KIND MATCHES "^(core|widgets|window)$")
@@ -76,6 +86,7 @@ function(eira_library name)
     else()
       eira_precompile(${target} widgets)
     endif()
+    eira_unity(${target})
   endif()
   add_library(eira::${name} ALIAS ${target})
 endfunction()
@@ -88,6 +99,7 @@ function(eira_test name)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE eira_test_support ${ARG_DEPS})
   eira_precompile(${target} tests)
+  eira_unity(${target})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
