@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 
 kind=${1:-release}
 case "$kind" in
-  # Sources compiled in batches: a cold build (CI's) takes far less time.
+  # Sources compiled in batches: a cold build (CI's) takes about a third less time.
   release)  dir=build;          flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DEIRA_UNITY_BUILD=ON) ;;
   # Without precompiled headers and each source compiled alone, so that a source that leans on
   # them or on another source of its batch for an include fails here.
