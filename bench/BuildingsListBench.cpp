@@ -11,6 +11,7 @@
 #include "shell/Globals.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Context.h"
+#include "ui/Sheet.h"
 
 #include <benchmark/benchmark.h>
 
@@ -199,11 +200,11 @@ void FilterTheListOnly(benchmark::State& state)
         list->model().setContains(n++ % 2 ? QString::fromLatin1(kWord)
                                           : QString::fromLatin1(kWord).toUpper());
         list->model().reload();
-        data::KeyRead rows;
+        data::RowSet rows;
         rows.key = list->model().key();
         rows.contains = list->model().contains();
         benchmark::DoNotOptimize(
-            file.totals(rows, {{BYG::BRUTTOAREAL}, {BYG::BRK_AREAL}, {BYG::OPPVARMET_AREAL}}));
+            file.sums(rows, {{BYG::BRUTTOAREAL}, {BYG::BRK_AREAL}, {BYG::OPPVARMET_AREAL}}));
     }
     delete w;
 }

@@ -80,15 +80,20 @@ function(eira_library name)
   add_library(eira::${name} ALIAS ${target})
 endfunction()
 
-# One GoogleTest program per library; each test case becomes its own ctest
-# entry so that a single case can be run with `ctest -R`.
+# One GoogleTest program per library, declared in the library's own test
+# folder (its sources named relative to that folder); each test case becomes
+# its own ctest entry so that a single case can be run with `ctest -R`. Every
+# program lands in build/tests/ and runs there, whichever folder declares it.
 function(eira_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   set(target ${name}_tests)
+  list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
   add_executable(${target} ${ARG_SOURCES})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   target_link_libraries(${target} PRIVATE eira_test_support ${ARG_DEPS})
   eira_precompile(${target} tests)
   gtest_discover_tests(${target}
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                TIMEOUT 300)

@@ -44,6 +44,11 @@ void DataLayer::setDatasetDirectory(const QString& programDirectory)
         inDirectory(programDirectory, Catalogue::instance().find(QStringLiteral("Datasett"))->fileName));
 }
 
+QString DataLayer::databasePath(const QString& directory)
+{
+    return Storage::databasePath(directory);
+}
+
 void DataLayer::setDirectory(TableRef table, const QString& directory)
 {
     setFileName(table.id,

@@ -97,6 +97,8 @@ public:
     static void setDatasetFileName(const QString& name);
     // The dataset table's file lies in the program directory.
     static void setDatasetDirectory(const QString& programDirectory);
+    // The file that holds the tables of a directory: a caller that must not create one checks it first.
+    static QString databasePath(const QString& directory);
 
 private:
     // The connection stays inside the data layer: windows and computations reach the tables only

@@ -11,18 +11,26 @@ bool blank(const QString& name)
     return name.trimmed().isEmpty();
 }
 
+// The rows that hold the names, each compared as the departments' key compares names, also where no
+// key holds the field.
+RowSet named(std::initializer_list<std::pair<FieldRef, QString>> names)
+{
+    RowSet rows;
+    for (const auto& [field, name] : names)
+        rows.where.push_back(Condition{field, Condition::Equal, name, true});
+    return rows;
+}
+
 // Renames in both tables, or in none.
-bool carry(DataLayer& layer, const FileManager::NameMatch& staff,
-           const std::vector<std::pair<FieldRef, QVariant>>& staffValues,
-           const FileManager::NameMatch& sections,
-           const std::vector<std::pair<FieldRef, QVariant>>& sectionValues)
+bool carry(DataLayer& layer, const RowSet& staff, const std::vector<Change>& staffValues,
+           const RowSet& sections, const std::vector<Change>& sectionValues)
 {
     if (!layer.beginRun({Tables::Medarbeidere, Tables::Seksjon}))
         return false;
-    qint64 changed = 0;
-    bool ok = layer.file(Tables::Medarbeidere).renameNamed(staff, staffValues, changed) == Result::Ok;
-    if (ok && !sections.empty())
-        ok = layer.file(Tables::Seksjon).renameNamed(sections, sectionValues, changed) == Result::Ok;
+    ChangeOutcome changed;
+    bool ok = layer.file(Tables::Medarbeidere).change(staff, staffValues, changed) == Result::Ok;
+    if (ok && !sectionValues.empty())
+        ok = layer.file(Tables::Seksjon).change(sections, sectionValues, changed) == Result::Ok;
     return layer.endRun(ok) && ok;
 }
 
@@ -32,8 +40,8 @@ NameUse departmentUse(DataLayer& layer, const QString& department)
 {
     if (blank(department))
         return {};
-    return {layer.file(Tables::Medarbeidere).countNamed({{MED::AVDELING, department}}),
-            layer.file(Tables::Seksjon).countNamed({{SEK::AVDELINGSNAVN, department}})};
+    return {layer.file(Tables::Medarbeidere).count(named({{MED::AVDELING, department}})),
+            layer.file(Tables::Seksjon).count(named({{SEK::AVDELINGSNAVN, department}}))};
 }
 
 NameUse sectionUse(DataLayer& layer, const QString& department, const QString& section)
@@ -41,7 +49,7 @@ NameUse sectionUse(DataLayer& layer, const QString& department, const QString& s
     if (blank(section))
         return {};
     return {
-        layer.file(Tables::Medarbeidere).countNamed({{MED::AVDELING, department}, {MED::SEKSJON, section}}),
+        layer.file(Tables::Medarbeidere).count(named({{MED::AVDELING, department}, {MED::SEKSJON, section}})),
         0};
 }
 
@@ -49,8 +57,8 @@ bool carryDepartmentName(DataLayer& layer, const QString& from, const QString& t
 {
     if (blank(from) || Record::clipText(from) == Record::clipText(to))
         return true;
-    return carry(layer, {{MED::AVDELING, from}}, {{MED::AVDELING, to}}, {{SEK::AVDELINGSNAVN, from}},
-                 {{SEK::AVDELINGSNAVN, to}});
+    return carry(layer, named({{MED::AVDELING, from}}), {Change::to(MED::AVDELING, to)},
+                 named({{SEK::AVDELINGSNAVN, from}}), {Change::to(SEK::AVDELINGSNAVN, to)});
 }
 
 bool carrySectionName(DataLayer& layer, const QString& fromDepartment, const QString& fromSection,
@@ -59,8 +67,8 @@ bool carrySectionName(DataLayer& layer, const QString& fromDepartment, const QSt
     if (blank(fromSection) || (Record::clipText(fromDepartment) == Record::clipText(toDepartment) &&
                                Record::clipText(fromSection) == Record::clipText(toSection)))
         return true;
-    return carry(layer, {{MED::AVDELING, fromDepartment}, {MED::SEKSJON, fromSection}},
-                 {{MED::AVDELING, toDepartment}, {MED::SEKSJON, toSection}}, {}, {});
+    return carry(layer, named({{MED::AVDELING, fromDepartment}, {MED::SEKSJON, fromSection}}),
+                 {Change::to(MED::AVDELING, toDepartment), Change::to(MED::SEKSJON, toSection)}, {}, {});
 }
 
 } // namespace eira::data

@@ -4,6 +4,7 @@
 #include "data/ErrorManager.h"
 #include "data/Storage.h"
 #include "data/Transaction.h"
+#include "data/sqlite/Collation.h"
 
 #include <sqlite3.h>
 
@@ -197,87 +198,6 @@ Result FileManager::writeUpdate(Record& record, bool quiet)
     } catch (const sqlite::SqliteError& e) {
         return failWrite(e, FileError::UpdateFailed, record, quiet);
     } catch (const std::exception& e) {
-        return fail(FileProblem{FileError::UpdateFailed, {}, QString::fromUtf8(e.what()), {}}, quiet);
-    }
-}
-
-Result FileManager::replaceFirst(const std::vector<FieldRef>& fields, const QString& from, const QString& to,
-                                 int listLimit, TextReplacement& outcome, bool quiet)
-{
-    outcome = {};
-    const auto refused = [&] {
-        return fail(
-            FileProblem{FileError::UpdateFailed, {}, QStringLiteral("Ugyldig endring av tabellen."), {}},
-            quiet);
-    };
-    if (fields.empty())
-        return refused();
-    for (const FieldRef f : fields) {
-        if (!isOwnHandle(table_, f))
-            return refused();
-        const FieldDef& def = table_.fields[size_t(f.field)];
-        if (def.isGroup() || def.dim > 1 ||
-            (def.type != FieldType::String && def.type != FieldType::CString && def.type != FieldType::Memo))
-            return refused();
-    }
-    // Every text holds the empty text: there is nothing to look for.
-    if (from.isEmpty())
-        return Result::Ok;
-    TableSql* s = nullptr;
-    if (const Result r = writeAccess(FileError::UpdateFailed, quiet, s); r != Result::Ok)
-        return r;
-
-    // ?1 the old text, ?2 the new one. instr() and substr() compare and count
-    // characters exactly, whatever the column's collation; the result is kept
-    // without trailing blanks, as a record stores its texts.
-    const auto column = [&](FieldRef f) {
-        return TableSql::quote(s->columnNames()[table_.fields[size_t(f.field)].slot]);
-    };
-    QStringList holds, fits, sets;
-    for (const FieldRef f : fields) {
-        const QString c = column(f);
-        const QString at = QStringLiteral("instr(%1, ?1)").arg(c);
-        const QString replaced =
-            QStringLiteral("rtrim(substr(%1, 1, %2 - 1) || ?2 || substr(%1, %2 + length(?1)), ' ')")
-                .arg(c, at);
-        holds << QStringLiteral("%1 > 0").arg(at);
-        fits << QStringLiteral("(coalesce(%1, 0) = 0 OR length(%2) <= %3)")
-                    .arg(at, replaced)
-                    .arg(table_.fields[size_t(f.field)].textWidth());
-        sets << QStringLiteral("%1 = CASE WHEN %2 > 0 THEN %3 ELSE %1 END").arg(c, at, replaced);
-    }
-    const QString held = QStringLiteral("(%1)").arg(holds.join(QStringLiteral(" OR ")));
-    const QString fit = fits.join(QStringLiteral(" AND "));
-    try {
-        Transaction change(layer_.storage());
-        sqlite::Statement& left =
-            layer_.storage().prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND NOT (%4) ORDER BY _rid")
-                                         .arg(s->selectList(), s->qualified(), held, fit));
-        left.bindAll({from, to});
-        while (left.step()) {
-            if (qsizetype(outcome.leftRows.size()) < listLimit) {
-                Record r(table_);
-                loadRow(r, left);
-                outcome.leftRows.push_back(std::move(r));
-            }
-            ++outcome.left;
-        }
-        left.reset();
-        layer_.beforeWrite(table_, WriteKind::Update);
-        sqlite::Statement& update =
-            layer_.storage().prepare(QStringLiteral("UPDATE %1 SET %2, _ver = _ver + 1 WHERE %3 AND %4")
-                                         .arg(s->qualified(), sets.join(QStringLiteral(", ")), held, fit));
-        update.bindAll({from, to});
-        update.execute();
-        outcome.changed = layer_.storage().connection().changes();
-        change.commit();
-        return Result::Ok;
-    } catch (const sqlite::SqliteError& e) {
-        outcome = {};
-        return fail(FileProblem{FileError::UpdateFailed, {}, ErrorManager::reason(e.code()), e.message()},
-                    quiet);
-    } catch (const std::exception& e) {
-        outcome = {};
         return fail(FileProblem{FileError::UpdateFailed, {}, QString::fromUtf8(e.what()), {}}, quiet);
     }
 }
@@ -526,19 +446,68 @@ QVariant keyValue(const TableSql& sql, int slot, const QVariant& value)
 
 } // namespace
 
-QStringList FileManager::conditions(const TableSql& sql, int key, const QVariantList& range,
-                                    const QString& contains, QVariantList& binds,
-                                    const std::optional<AmongValues>& among, bool inKeyOrder) const
+bool FileManager::ownSet(const RowSet& rows) const
 {
-    const TableSql::KeySql& ks = sql.key(key);
-    QStringList where;
-    for (int i = 0; i < range.size() && i < qsizetype(ks.terms.size()); ++i) {
-        where << ks.terms[i] + QStringLiteral(" = ?");
-        binds << keyValue(sql, ks.columns[size_t(i)], range[i]);
+    // A set without a key reads the table in the order its rows were added; it has no range.
+    if (rows.key.key == -1 && rows.key.table == -1 ? !rows.range.isEmpty() : !isOwnHandle(table_, rows.key))
+        return false;
+    if (rows.among && !isOwnHandle(table_, rows.among->field))
+        return false;
+    for (const Condition& c : rows.where)
+        if (!isOwnHandle(table_, c.field) || table_.fields[size_t(c.field.field)].isGroup())
+            return false;
+    return true;
+}
+
+namespace {
+
+// Whether a case-blind key holds the field: its texts are compared letter case aside.
+bool caseBlindField(const TableDef& table, int field)
+{
+    for (const KeyDef& k : table.keys)
+        if (k.noCase && std::find(k.components.begin(), k.components.end(), field) != k.components.end())
+            return true;
+    return false;
+}
+
+const char* comparison(Condition::Op op)
+{
+    // In the order of Condition::Op.
+    static const char* const operators[] = {" = ?", " <> ?", " < ?", " <= ?", " > ?", " >= ?"};
+    return operators[op];
+}
+
+} // namespace
+
+QStringList FileManager::conditions(const TableSql& sql, const std::vector<Condition>& where,
+                                    QVariantList& binds) const
+{
+    QStringList out;
+    for (const Condition& c : where) {
+        const FieldDef& f = table_.fields[size_t(c.field.field)];
+        out << sql.collated(c.field.field, c.caseBlind || caseBlindField(table_, c.field.field)) +
+                   QLatin1String(comparison(c.op));
+        // Taken as an assignment takes it: a text cut to its field, a DECIMAL in units of its scale.
+        const QVariant stored = Record::normalise(f, c.value);
+        binds << (stored.isValid() ? stored : c.value);
     }
-    if (!ks.filter.isEmpty())
-        where << ks.filter;
-    const QString text = Record::clipText(contains).toUpper();
+    return out;
+}
+
+QStringList FileManager::conditions(const TableSql& sql, const RowSet& rows, QVariantList& binds,
+                                    bool inKeyOrder) const
+{
+    QStringList where;
+    if (rows.key.key >= 0) {
+        const TableSql::KeySql& ks = sql.key(rows.key.key);
+        for (int i = 0; i < rows.range.size() && i < qsizetype(ks.terms.size()); ++i) {
+            where << ks.terms[i] + QStringLiteral(" = ?");
+            binds << keyValue(sql, ks.columns[size_t(i)], rows.range[i]);
+        }
+        if (!ks.filter.isEmpty())
+            where << ks.filter;
+    }
+    const QString text = Record::clipText(rows.contains).toUpper();
     if (!text.isEmpty()) {
         // The stored index holds each row's texts with the blanks at the end of a field made a line
         // break: a text without blanks and line breaks is found there exactly where the record's padded
@@ -566,27 +535,25 @@ QStringList FileManager::conditions(const TableSql& sql, int key, const QVariant
             binds << text;
         }
     }
-    if (among && isOwnHandle(table_, among->field)) {
-        const FieldDef& f = table_.fields[size_t(among->field.field)];
-        if (among->values.isEmpty() || f.isGroup()) {
+    if (rows.among) {
+        const FieldDef& f = table_.fields[size_t(rows.among->field.field)];
+        if (rows.among->values.isEmpty() || f.isGroup()) {
             where << QStringLiteral("0");
         } else {
             // Compared as the field's keys compare it: a text field of a case-blind key ignores letter case.
-            bool noCase = false;
-            for (const KeyDef& k : table_.keys)
-                if (std::find(k.components.begin(), k.components.end(), among->field.field) !=
-                    k.components.end())
-                    noCase = noCase || k.noCase;
             QStringList marks;
-            for (const QVariant& v : among->values) {
+            for (const QVariant& v : rows.among->values) {
                 marks << QStringLiteral("?");
                 const QVariant stored = Record::normalise(f, v);
                 binds << (stored.isValid() ? stored : v);
             }
             where << QStringLiteral("%1 IN (%2)")
-                         .arg(sql.collated(among->field.field, noCase), marks.join(QStringLiteral(", ")));
+                         .arg(sql.collated(rows.among->field.field,
+                                           caseBlindField(table_, rows.among->field.field)),
+                              marks.join(QStringLiteral(", ")));
         }
     }
+    where << conditions(sql, rows.where, binds);
     return where;
 }
 
@@ -599,11 +566,21 @@ QString whereClause(const QStringList& where)
 
 // The table of a sum or a count over the whole of a key's order. SQLite otherwise walks an optional key's
 // index, since the key's own condition is the index's, and looks up every row in the table from it: a
-// walk of the table itself reads the same rows in a third of the time. A range or a set of values leaves
-// the index to bound the walk.
-QString scanned(const TableSql& sql, const QVariantList& range, const std::optional<AmongValues>& among)
+// walk of the table itself reads the same rows in a third of the time. A range, a set of values or a
+// condition leaves the indexes to bound the walk.
+QString scanned(const TableSql& sql, const RowSet& rows)
 {
-    return range.isEmpty() && !among ? sql.qualified() + QStringLiteral(" NOT INDEXED") : sql.qualified();
+    return rows.range.isEmpty() && !rows.among && rows.where.empty()
+               ? sql.qualified() + QStringLiteral(" NOT INDEXED")
+               : sql.qualified();
+}
+
+// The order of a set: its key's, or the order its rows were added.
+QString orderOf(const TableSql& sql, const RowSet& rows, bool forward = true)
+{
+    if (rows.key.key < 0)
+        return forward ? QStringLiteral("_rid") : QStringLiteral("_rid DESC");
+    return forward ? sql.key(rows.key.key).orderAsc : sql.key(rows.key.key).orderDesc;
 }
 
 } // namespace
@@ -611,21 +588,26 @@ QString scanned(const TableSql& sql, const QVariantList& range, const std::optio
 std::vector<Record> FileManager::read(const KeyRead& request)
 {
     std::vector<Record> rows;
-    if (isOwnHandle(table_, request.key))
-        readRows(request.key.key, request, rows, false);
+    if (ownSet(request))
+        readRows(request, rows, false);
     return rows;
 }
 
-Result FileManager::readRows(int key, const KeyRead& request, std::vector<Record>& rows, bool quiet)
+Result FileManager::readRows(const KeyRead& request, std::vector<Record>& rows, bool quiet)
 {
     rows.clear();
     TableSql* s = sql(!quiet);
     if (!s)
         return Result::NotOpen;
-    const TableSql::KeySql& ks = s->key(key);
     QVariantList binds;
-    QStringList where = conditions(*s, key, request.range, request.contains, binds, request.among, true);
-    if (request.from) {
+    QStringList where = conditions(*s, request, binds, request.key.key >= 0);
+    if (request.key.key < 0) {
+        if (request.from || request.fromRow != 0) {
+            where << (request.forward ? QStringLiteral("_rid > ?") : QStringLiteral("_rid < ?"));
+            binds << request.fromRow;
+        }
+    } else if (request.from) {
+        const TableSql::KeySql& ks = s->key(request.key.key);
         const QVariantList& from = *request.from;
         const qsizetype n = std::min(from.size(), ks.terms.size());
         const bool full = n == ks.terms.size() && request.fromRow != 0;
@@ -652,10 +634,10 @@ Result FileManager::readRows(int key, const KeyRead& request, std::vector<Record
                 binds << keyValue(*s, ks.columns[size_t(i)], from[i]);
         }
     }
-    const QString sqlText = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
-                                .arg(s->selectList(), s->qualified(), whereClause(where),
-                                     request.forward ? ks.orderAsc : ks.orderDesc)
-                                .arg(request.limit);
+    const QString sqlText =
+        QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
+            .arg(s->selectList(), s->qualified(), whereClause(where), orderOf(*s, request, request.forward))
+            .arg(request.limit);
     try {
         rows = readAll(layer_.storage().prepare(sqlText), binds);
         return Result::Ok;
@@ -666,19 +648,353 @@ Result FileManager::readRows(int key, const KeyRead& request, std::vector<Record
 
 qint64 FileManager::count(KeyRef key, const QVariantList& range, const QString& contains)
 {
-    if (!isOwnHandle(table_, key))
+    RowSet rows;
+    rows.key = key;
+    rows.range = range;
+    rows.contains = contains;
+    return count(rows);
+}
+
+qint64 FileManager::count(const RowSet& rows)
+{
+    if (!ownSet(rows))
         return 0;
     TableSql* s = sql(true);
     if (!s)
         return 0;
     QVariantList binds;
-    const QStringList where = conditions(*s, key.key, range, contains, binds);
-    // A count alone is read from the index; a free-text filter reads the rows.
-    return countOf(
-        QStringLiteral("SELECT count(*) FROM %1%2")
-            .arg(Record::clipText(contains).isEmpty() ? s->qualified() : scanned(*s, range, std::nullopt),
-                 whereClause(where)),
-        binds);
+    const QStringList where = conditions(*s, rows, binds);
+    // A count alone is read from the index; a filter reads the rows.
+    const bool filtered = !Record::clipText(rows.contains).isEmpty();
+    return countOf(QStringLiteral("SELECT count(*) FROM %1%2")
+                       .arg(filtered ? scanned(*s, rows) : s->qualified(), whereClause(where)),
+                   binds);
+}
+
+std::optional<std::vector<Sum>> FileManager::sums(const RowSet& rows, const std::vector<Total>& totals)
+{
+    std::vector<Sum> sums(totals.size());
+    if (!ownSet(rows))
+        return sums;
+    for (const Total& t : totals)
+        if (!isOwnHandle(table_, t.field) || (t.flag && !isOwnHandle(table_, *t.flag)) ||
+            !table_.fields[size_t(t.field.field)].isNumber())
+            return sums;
+    TableSql* s = sql(true);
+    if (!s)
+        return std::nullopt;
+    if (totals.empty())
+        return sums;
+    const auto column = [&](FieldRef f) {
+        return TableSql::quote(s->columnNames()[table_.fields[size_t(f.field)].slot]);
+    };
+    QStringList terms;
+    for (const Total& t : totals) {
+        // Whole numbers and DECIMALs (stored in units of their scale) are summed exactly.
+        const bool real = table_.fields[size_t(t.field.field)].type == FieldType::Real;
+        const QString summed =
+            t.flag ? QStringLiteral("CASE WHEN coalesce(%1, 0) %2 0 THEN %3 END")
+                         .arg(column(*t.flag), t.flagSet ? QStringLiteral("<>") : QStringLiteral("="),
+                              column(t.field))
+                   : column(t.field);
+        terms << (real ? QStringLiteral("total(%1)") : QStringLiteral("coalesce(sum(%1), 0)")).arg(summed);
+    }
+    QVariantList binds;
+    const QStringList where = conditions(*s, rows, binds);
+    try {
+        sqlite::Statement& st = layer_.storage().prepare(
+            QStringLiteral("SELECT %1 FROM %2%3")
+                .arg(terms.join(QStringLiteral(", ")), scanned(*s, rows), whereClause(where)));
+        st.bindAll(binds);
+        if (st.step()) {
+            for (size_t i = 0; i < totals.size(); ++i) {
+                const FieldDef& f = table_.fields[size_t(totals[i].field.field)];
+                const QVariant v = st.column(int(i));
+                if (f.type == FieldType::Real) {
+                    sums[i] = {platform::Decimal::invalid(), v.toDouble()};
+                } else {
+                    const qint64 units = v.toLongLong();
+                    const int scale = f.type == FieldType::Decimal ? f.places : 0;
+                    sums[i] = {platform::Decimal::fromUnits(units, scale),
+                               double(units) / std::pow(10.0, scale)};
+                }
+            }
+        }
+        st.reset();
+    } catch (const sqlite::SqliteError& e) {
+        failRead(e, false);
+        return std::nullopt;
+    }
+    return sums;
+}
+
+namespace {
+
+// A column of a table read through an alias ("a"."COL").
+QString aliased(const QString& alias, const TableSql& sql, int slot)
+{
+    return alias + QLatin1Char('.') + TableSql::quote(sql.columnNames()[slot]);
+}
+
+bool plainFields(const TableDef& table, const std::vector<FieldRef>& fields)
+{
+    for (FieldRef f : fields)
+        if (!isOwnHandle(table, f) || table.fields[size_t(f.field)].isGroup())
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::vector<QVariantList> FileManager::rows(const RowSet& rows, const std::vector<FieldRef>& fields)
+{
+    std::vector<QVariantList> out;
+    if (!ownSet(rows) || fields.empty() || !plainFields(table_, fields))
+        return out;
+    TableSql* s = sql(true);
+    if (!s)
+        return out;
+    QStringList columns;
+    for (FieldRef f : fields)
+        columns << TableSql::quote(s->columnNames()[table_.fields[size_t(f.field)].slot]);
+    QVariantList binds;
+    const QStringList where = conditions(*s, rows, binds);
+    try {
+        sqlite::Statement& st =
+            layer_.storage().prepare(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
+                                         .arg(columns.join(QStringLiteral(", ")), s->qualified(),
+                                              whereClause(where), orderOf(*s, rows)));
+        st.bindAll(binds);
+        while (st.step()) {
+            QVariantList row;
+            row.reserve(qsizetype(fields.size()));
+            for (size_t i = 0; i < fields.size(); ++i)
+                row << Record::fromStorage(table_.fields[size_t(fields[i].field)], st.column(int(i)));
+            out.push_back(std::move(row));
+        }
+        st.reset();
+    } catch (const sqlite::SqliteError& e) {
+        failRead(e, false);
+        out.clear();
+    }
+    return out;
+}
+
+std::vector<QVariantList> FileManager::joined(const RowSet& rows, const std::vector<FieldRef>& fields,
+                                              const Join& join, const std::vector<FieldRef>& joinedFields)
+{
+    std::vector<QVariantList> out;
+    if (!ownSet(rows) || !plainFields(table_, fields) || join.links.empty() || join.key.table < 0 ||
+        size_t(join.key.table) >= layer_.catalogue().tables().size())
+        return out;
+    FileManager& other = layer_.file(TableRef{join.key.table});
+    RowSet partners;
+    partners.key = join.key;
+    partners.where = join.where;
+    if (!other.ownSet(partners) || !plainFields(other.table_, joinedFields) ||
+        !plainFields(table_, join.links) || fields.size() + joinedFields.size() == 0)
+        return out;
+    TableSql* s = sql(true);
+    TableSql* o = s ? other.sql(true) : nullptr;
+    if (!s || !o)
+        return out;
+    // The links compared, slot by slot, with the leading columns of the other table's key.
+    const TableSql::KeySql& ks = o->key(join.key.key);
+    const KeyDef& kd = other.table_.keys[size_t(join.key.key)];
+    std::vector<int> linkSlots;
+    for (FieldRef f : join.links)
+        table_.expand(f.field, linkSlots);
+    if (linkSlots.size() > ks.columns.size())
+        return out;
+    const QLatin1String collation(kd.noCase ? sqlite::kNoCase : sqlite::kCase);
+    QStringList on;
+    for (size_t i = 0; i < linkSlots.size(); ++i)
+        on << aliased(QStringLiteral("b"), *o, ks.columns[i]) +
+                  (ks.texts[i] ? QStringLiteral(" COLLATE ") + collation : QString()) +
+                  QStringLiteral(" = ") + aliased(QStringLiteral("a"), *s, linkSlots[i]);
+    // Each side filtered in a query of its own, where its conditions name its columns unaliased;
+    // SQLite reads both as one join.
+    QVariantList binds;
+    const QStringList where = conditions(*s, rows, binds);
+    const QStringList otherWhere = other.conditions(*o, partners, binds);
+    QStringList columns;
+    for (FieldRef f : fields)
+        columns << aliased(QStringLiteral("a"), *s, table_.fields[size_t(f.field)].slot);
+    for (FieldRef f : joinedFields)
+        columns << aliased(QStringLiteral("b"), *o, other.table_.fields[size_t(f.field)].slot);
+    const auto orderTerms = [](const QString& alias, const TableSql& sql, const RowSet& set) {
+        if (set.key.key < 0)
+            return alias + QStringLiteral("._rid");
+        const TableSql::KeySql& k = sql.key(set.key.key);
+        const QLatin1String c(sql.table().keys[size_t(set.key.key)].noCase ? sqlite::kNoCase : sqlite::kCase);
+        QStringList terms;
+        for (size_t i = 0; i < k.columns.size(); ++i)
+            terms << aliased(alias, sql, k.columns[i]) +
+                         (k.texts[i] ? QStringLiteral(" COLLATE ") + c : QString());
+        terms << alias + QStringLiteral("._rid");
+        return terms.join(QStringLiteral(", "));
+    };
+    const QString sqlText =
+        QStringLiteral(
+            "SELECT %1 FROM (SELECT * FROM %2%3) AS a JOIN (SELECT * FROM %4%5) AS b ON %6 ORDER BY %7, %8")
+            .arg(columns.join(QStringLiteral(", ")), s->qualified(), whereClause(where), o->qualified(),
+                 whereClause(otherWhere), on.join(QStringLiteral(" AND ")),
+                 orderTerms(QStringLiteral("a"), *s, rows), orderTerms(QStringLiteral("b"), *o, partners));
+    try {
+        sqlite::Statement& st = layer_.storage().prepare(sqlText);
+        st.bindAll(binds);
+        while (st.step()) {
+            QVariantList row;
+            row.reserve(qsizetype(fields.size() + joinedFields.size()));
+            int column = 0;
+            for (FieldRef f : fields)
+                row << Record::fromStorage(table_.fields[size_t(f.field)], st.column(column++));
+            for (FieldRef f : joinedFields)
+                row << Record::fromStorage(other.table_.fields[size_t(f.field)], st.column(column++));
+            out.push_back(std::move(row));
+        }
+        st.reset();
+    } catch (const sqlite::SqliteError& e) {
+        failRead(e, false);
+        out.clear();
+    }
+    return out;
+}
+
+Result FileManager::each(const RowSet& rows, const std::function<bool(const Record&)>& visit)
+{
+    if (!ownSet(rows))
+        return Result::Failed;
+    KeyRead request;
+    static_cast<RowSet&>(request) = rows;
+    request.limit = kReadAhead;
+    for (;;) {
+        std::vector<Record> page;
+        if (const Result r = readRows(request, page, false); r != Result::Ok)
+            return r;
+        for (const Record& row : page)
+            if (!visit(row))
+                return Result::Ok;
+        if (qsizetype(page.size()) < request.limit)
+            return Result::Ok;
+        // The next page starts after the last row read, equal keys stepping on by row.
+        if (rows.key.key >= 0)
+            request.from = keyValues(rows.key.key, page.back());
+        request.fromRow = page.back().position;
+        request.inclusive = false;
+    }
+}
+
+Result FileManager::change(const RowSet& rows, const std::vector<Change>& changes, ChangeOutcome& outcome,
+                           int listLimit, bool quiet)
+{
+    outcome = {};
+    bool valid = ownSet(rows) && !changes.empty();
+    for (const Change& c : changes) {
+        if (!valid || !isOwnHandle(table_, c.field)) {
+            valid = false;
+            break;
+        }
+        const FieldDef& def = table_.fields[size_t(c.field.field)];
+        if (def.isGroup() || def.dim > 1 ||
+            (c.replacing && def.type != FieldType::String && def.type != FieldType::CString &&
+             def.type != FieldType::Memo))
+            valid = false;
+    }
+    if (!valid)
+        return fail(
+            FileProblem{FileError::UpdateFailed, {}, QStringLiteral("Ugyldig endring av tabellen."), {}},
+            quiet);
+    TableSql* s = nullptr;
+    if (const Result r = writeAccess(FileError::UpdateFailed, quiet, s); r != Result::Ok)
+        return r;
+
+    // Values are taken as a record would take them (cut to their fields). A replacement: instr() and
+    // substr() compare and count characters exactly, whatever the column's collation; the result is
+    // kept without trailing blanks, as a record stores its texts.
+    Record shaped(table_);
+    QStringList sets, holds, fits;
+    QVariantList setBinds, testBinds;
+    for (const Change& c : changes) {
+        const FieldDef& def = table_.fields[size_t(c.field.field)];
+        const QString column = TableSql::quote(s->columnNames()[def.slot]);
+        if (!c.replacing) {
+            shaped.set(c.field, c.value);
+            sets << column + QStringLiteral(" = ?");
+            setBinds << shaped.slot(def.slot);
+            continue;
+        }
+        // Every text holds the empty text: there is nothing to look for.
+        const QString from = *c.replacing;
+        if (from.isEmpty())
+            continue;
+        const QString to = c.value.toString();
+        const QString at = QStringLiteral("instr(%1, ?)").arg(column);
+        const QString replaced =
+            QStringLiteral("rtrim(substr(%1, 1, %2 - 1) || ? || substr(%1, %2 + length(?)), ' ')")
+                .arg(column, at);
+        holds << QStringLiteral("%1 > 0").arg(at);
+        testBinds << from;
+        fits << QStringLiteral("(coalesce(%1, 0) = 0 OR length(%2) <= %3)")
+                    .arg(at, replaced)
+                    .arg(def.textWidth());
+        sets << QStringLiteral("%1 = CASE WHEN %2 > 0 THEN %3 ELSE %1 END").arg(column, at, replaced);
+        // The binds of one replacement's terms, in the order the terms name them.
+        setBinds << from << from << to << from << from;
+    }
+    if (sets.isEmpty())
+        return Result::Ok;
+    // The fit test binds its replacement's texts as the set does, after the holds tests.
+    QVariantList fitBinds;
+    for (const Change& c : changes)
+        if (c.replacing && !c.replacing->isEmpty())
+            fitBinds << *c.replacing << *c.replacing << c.value.toString() << *c.replacing << *c.replacing;
+    QVariantList binds;
+    QStringList where = conditions(*s, rows, binds);
+    QString held, fit;
+    if (!holds.isEmpty()) {
+        held = QStringLiteral("(%1)").arg(holds.join(QStringLiteral(" OR ")));
+        fit = QStringLiteral("(%1)").arg(fits.join(QStringLiteral(" AND ")));
+    }
+    try {
+        Transaction write(layer_.storage());
+        if (!holds.isEmpty()) {
+            QStringList leftWhere = where;
+            leftWhere << held << QStringLiteral("NOT %1").arg(fit);
+            sqlite::Statement& left =
+                layer_.storage().prepare(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY _rid")
+                                             .arg(s->selectList(), s->qualified(), whereClause(leftWhere)));
+            left.bindAll(binds + testBinds + fitBinds);
+            while (left.step()) {
+                if (qsizetype(outcome.leftRows.size()) < listLimit) {
+                    Record r(table_);
+                    loadRow(r, left);
+                    outcome.leftRows.push_back(std::move(r));
+                }
+                ++outcome.left;
+            }
+            left.reset();
+            where << held << fit;
+        }
+        layer_.beforeWrite(table_, WriteKind::Update);
+        sqlite::Statement& update = layer_.storage().prepare(
+            QStringLiteral("UPDATE %1 SET %2, _ver = _ver + 1%3")
+                .arg(s->qualified(), sets.join(QStringLiteral(", ")), whereClause(where)));
+        update.bindAll(setBinds + binds + testBinds + fitBinds);
+        update.execute();
+        outcome.changed = layer_.storage().connection().changes();
+        write.commit();
+        return Result::Ok;
+    } catch (const sqlite::SqliteError& e) {
+        outcome = {};
+        if (isUniqueViolation(e))
+            return fail(FileProblem{FileError::DuplicateKey, {}, {}, e.message()}, quiet);
+        return fail(FileProblem{FileError::UpdateFailed, {}, ErrorManager::reason(e.code()), e.message()},
+                    quiet);
+    } catch (const std::exception& e) {
+        outcome = {};
+        return fail(FileProblem{FileError::UpdateFailed, {}, QString::fromUtf8(e.what()), {}}, quiet);
+    }
 }
 
 qint64 FileManager::countOf(const QString& statement, const QVariantList& binds)
@@ -695,223 +1011,6 @@ qint64 FileManager::countOf(const QString& statement, const QVariantList& binds)
     }
 }
 
-namespace {
-
-// The condition of a NameMatch, or none when it names a field that is not a plain text of the table.
-std::optional<QString> namedCondition(const TableDef& table, const TableSql& sql,
-                                      const FileManager::NameMatch& match, QVariantList& binds)
-{
-    if (match.empty())
-        return std::nullopt;
-    QStringList where;
-    for (const auto& [field, name] : match) {
-        if (!isOwnHandle(table, field))
-            return std::nullopt;
-        const FieldDef& f = table.fields[size_t(field.field)];
-        if (f.isGroup() || f.dim > 1 || (f.type != FieldType::String && f.type != FieldType::CString))
-            return std::nullopt;
-        where << sql.collated(field.field, true) + QStringLiteral(" = ?");
-        binds << Record::clipText(name);
-    }
-    return where.join(QStringLiteral(" AND "));
-}
-
-} // namespace
-
-qint64 FileManager::countNamed(const NameMatch& match)
-{
-    TableSql* s = sql(true);
-    if (!s)
-        return 0;
-    QVariantList binds;
-    const std::optional<QString> where = namedCondition(table_, *s, match, binds);
-    if (!where)
-        return 0;
-    return countOf(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(s->qualified(), *where), binds);
-}
-
-Result FileManager::renameNamed(const NameMatch& match,
-                                const std::vector<std::pair<FieldRef, QVariant>>& values, qint64& changed,
-                                bool quiet)
-{
-    changed = 0;
-    TableSql* s = nullptr;
-    if (const Result r = writeAccess(FileError::UpdateFailed, quiet, s); r != Result::Ok)
-        return r;
-    QVariantList binds;
-    // The values are taken as a record would take them (cut to their fields).
-    Record shaped(table_);
-    QStringList sets;
-    for (const auto& [field, value] : values) {
-        if (!isOwnHandle(table_, field) || table_.fields[size_t(field.field)].isGroup())
-            return fail(FileProblem{FileError::UpdateFailed, {}, {}, {}}, quiet);
-        shaped.set(field, value);
-        const int slot = table_.fields[size_t(field.field)].slot;
-        sets << TableSql::quote(s->columnNames()[slot]) + QStringLiteral(" = ?");
-        binds << shaped.slot(slot);
-    }
-    const std::optional<QString> where = namedCondition(table_, *s, match, binds);
-    if (!where || sets.isEmpty())
-        return fail(FileProblem{FileError::UpdateFailed, {}, {}, {}}, quiet);
-    try {
-        layer_.beforeWrite(table_, WriteKind::Update);
-        sqlite::Statement& st =
-            layer_.storage().prepare(QStringLiteral("UPDATE %1 SET %2, _ver = _ver + 1 WHERE %3")
-                                         .arg(s->qualified(), sets.join(QStringLiteral(", ")), *where));
-        st.bindAll(binds);
-        st.execute();
-        changed = layer_.storage().connection().changes();
-        return Result::Ok;
-    } catch (const sqlite::SqliteError& e) {
-        if (isUniqueViolation(e))
-            return fail(FileProblem{FileError::DuplicateKey, {}, {}, e.message()}, quiet);
-        return fail(FileProblem{FileError::UpdateFailed, {}, ErrorManager::reason(e.code()), e.message()},
-                    quiet);
-    } catch (const std::exception& e) {
-        return fail(FileProblem{FileError::UpdateFailed, {}, QString::fromUtf8(e.what()), {}}, quiet);
-    }
-}
-
-double FileManager::total(KeyRef key, const QVariantList& range, const QString& contains, FieldRef field)
-{
-    if (!isOwnHandle(table_, key) || !isOwnHandle(table_, field))
-        return 0;
-    TableSql* s = sql(true);
-    if (!s)
-        return 0;
-    QVariantList binds;
-    const QStringList where = conditions(*s, key.key, range, contains, binds);
-    const FieldDef& f = table_.fields[size_t(field.field)];
-    const QString column = TableSql::quote(s->columnNames()[f.slot]);
-    try {
-        sqlite::Statement& st =
-            layer_.storage().prepare(QStringLiteral("SELECT total(%1) FROM %2%3")
-                                         .arg(column, scanned(*s, range, std::nullopt), whereClause(where)));
-        st.bindAll(binds);
-        double sum = st.step() ? st.column(0).toDouble() : 0.0;
-        st.reset();
-        if (f.type == FieldType::Decimal)
-            sum /= std::pow(10.0, f.places); // the column holds units
-        return sum;
-    } catch (const sqlite::SqliteError& e) {
-        failRead(e, false);
-        return 0;
-    }
-}
-
-Result FileManager::readInFileOrder(qint64 afterPosition, int limit, std::vector<Record>& rows)
-{
-    rows.clear();
-    TableSql* s = sql(true);
-    if (!s)
-        return Result::NotOpen;
-    const QString sqlText = QStringLiteral("SELECT %1 FROM %2 WHERE _rid > ? ORDER BY _rid LIMIT %3")
-                                .arg(s->selectList(), s->qualified())
-                                .arg(limit);
-    try {
-        rows = readAll(layer_.storage().prepare(sqlText), {afterPosition});
-        return Result::Ok;
-    } catch (const sqlite::SqliteError& e) {
-        return failRead(e, false);
-    }
-}
-
-std::vector<double> FileManager::totals(KeyRef key, const QVariantList& range,
-                                        const std::vector<Total>& totals)
-{
-    KeyRead rows;
-    rows.key = key;
-    rows.range = range;
-    return this->totals(rows, totals).value_or(std::vector<double>(totals.size(), 0.0));
-}
-
-std::optional<std::vector<double>> FileManager::totals(const KeyRead& rows, const std::vector<Total>& totals)
-{
-    std::vector<double> sums(totals.size(), 0.0);
-    if (!isOwnHandle(table_, rows.key))
-        return sums;
-    for (const Total& t : totals)
-        if (!isOwnHandle(table_, t.field) || (t.flag && !isOwnHandle(table_, *t.flag)))
-            return sums;
-    TableSql* s = sql(true);
-    if (!s)
-        return std::nullopt;
-    if (totals.empty())
-        return sums;
-    const auto column = [&](FieldRef f) {
-        return TableSql::quote(s->columnNames()[table_.fields[size_t(f.field)].slot]);
-    };
-    QStringList terms;
-    for (const Total& t : totals) {
-        if (!t.flag)
-            terms << QStringLiteral("total(%1)").arg(column(t.field));
-        else
-            terms << QStringLiteral("total(CASE WHEN coalesce(%1, 0) %2 0 THEN %3 END)")
-                         .arg(column(*t.flag), t.flagSet ? QStringLiteral("<>") : QStringLiteral("="),
-                              column(t.field));
-    }
-    QVariantList binds;
-    const QStringList where = conditions(*s, rows.key.key, rows.range, rows.contains, binds, rows.among);
-    try {
-        sqlite::Statement& st =
-            layer_.storage().prepare(QStringLiteral("SELECT %1 FROM %2%3")
-                                         .arg(terms.join(QStringLiteral(", ")),
-                                              scanned(*s, rows.range, rows.among), whereClause(where)));
-        st.bindAll(binds);
-        if (st.step()) {
-            for (size_t i = 0; i < totals.size(); ++i) {
-                const FieldDef& f = table_.fields[size_t(totals[i].field.field)];
-                sums[i] = st.column(int(i)).toDouble();
-                if (f.type == FieldType::Decimal)
-                    sums[i] /= std::pow(10.0, f.places); // the column holds units
-            }
-        }
-        st.reset();
-    } catch (const sqlite::SqliteError& e) {
-        failRead(e, false);
-        return std::nullopt;
-    }
-    return sums;
-}
-
-std::vector<QVariantList> FileManager::readFields(KeyRef key, const QVariantList& range,
-                                                  const std::vector<FieldRef>& fields)
-{
-    std::vector<QVariantList> rows;
-    if (!isOwnHandle(table_, key) || fields.empty())
-        return rows;
-    for (FieldRef f : fields)
-        if (!isOwnHandle(table_, f) || table_.fields[size_t(f.field)].isGroup())
-            return rows;
-    TableSql* s = sql(true);
-    if (!s)
-        return rows;
-    QStringList columns;
-    for (FieldRef f : fields)
-        columns << TableSql::quote(s->columnNames()[table_.fields[size_t(f.field)].slot]);
-    QVariantList binds;
-    const QStringList where = conditions(*s, key.key, range, QString(), binds);
-    try {
-        sqlite::Statement& st =
-            layer_.storage().prepare(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
-                                         .arg(columns.join(QStringLiteral(", ")), s->qualified(),
-                                              whereClause(where), s->key(key.key).orderAsc));
-        st.bindAll(binds);
-        while (st.step()) {
-            QVariantList row;
-            row.reserve(qsizetype(fields.size()));
-            for (size_t i = 0; i < fields.size(); ++i)
-                row << Record::fromStorage(table_.fields[size_t(fields[i].field)], st.column(int(i)));
-            rows.push_back(std::move(row));
-        }
-        st.reset();
-    } catch (const sqlite::SqliteError& e) {
-        failRead(e, false);
-        rows.clear();
-    }
-    return rows;
-}
-
 Result FileManager::fetch(KeyRef key)
 {
     if (!isOwnHandle(table_, key))
@@ -924,7 +1023,7 @@ Result FileManager::fetch(KeyRef key)
         request.range = keyValues(key.key, *buffer_);
         request.limit = 1;
         std::vector<Record> rows;
-        r = readRows(key.key, request, rows, false);
+        r = readRows(request, rows, false);
         if (r == Result::Ok && rows.empty())
             r = Result::NotFound;
         if (r == Result::Ok)
@@ -947,7 +1046,7 @@ bool FileManager::tryFetch(KeyRef key)
     request.range = keyValues(key.key, *buffer_);
     request.limit = 1;
     std::vector<Record> rows;
-    if (readRows(key.key, request, rows, false) != Result::Ok || rows.empty())
+    if (readRows(request, rows, false) != Result::Ok || rows.empty())
         return false;
     *buffer_ = std::move(rows.front());
     return true;
@@ -968,7 +1067,7 @@ std::optional<Record> FileManager::find(KeyRef key, const QVariantList& values)
     request.range = keyValues(key.key, probe);
     request.limit = 1;
     std::vector<Record> rows;
-    if (readRows(key.key, request, rows, false) != Result::Ok || rows.empty())
+    if (readRows(request, rows, false) != Result::Ok || rows.empty())
         return std::nullopt;
     return std::move(rows.front());
 }
@@ -978,24 +1077,10 @@ Result FileManager::forEach(KeyRef key, const QVariantList& range,
 {
     if (!isOwnHandle(table_, key))
         return Result::Failed;
-    KeyRead request;
-    request.key = key;
-    request.range = range;
-    request.limit = kReadAhead;
-    for (;;) {
-        std::vector<Record> rows;
-        if (const Result r = readRows(key.key, request, rows, false); r != Result::Ok)
-            return r;
-        for (const Record& row : rows)
-            if (!visit(row))
-                return Result::Ok;
-        if (qsizetype(rows.size()) < request.limit)
-            return Result::Ok;
-        // The next page starts after the last row read, equal keys stepping on by row.
-        request.from = keyValues(key.key, rows.back());
-        request.fromRow = rows.back().position;
-        request.inclusive = false;
-    }
+    RowSet rows;
+    rows.key = key;
+    rows.range = range;
+    return each(rows, visit);
 }
 
 Result FileManager::fetchPosition(qint64 position)
@@ -1069,7 +1154,7 @@ Result FileManager::stepCursor(bool forward)
             request.inclusive = true;
         }
         std::vector<Record> rows;
-        if (const Result r = readRows(cursor_.key, request, rows, false); r != Result::Ok)
+        if (const Result r = readRows(request, rows, false); r != Result::Ok)
             return r;
         for (Record& row : rows)
             cursor_.ahead.push_back(std::move(row));

@@ -3,6 +3,7 @@
 #include "data/ErrorManager.h"
 #include "data/Record.h"
 #include "data/Result.h"
+#include "data/RowSet.h"
 #include "data/catalogue/Handles.h"
 
 #include <QVariantList>
@@ -21,27 +22,16 @@ class Statement;
 class SqliteError;
 } // namespace sqlite
 
-// A read in the order of a key: the rows whose leading components equal
-// `range`, from a position (component values, inclusive or not) on, forward
-// or backward, at most `limit` of them. Values are given as a record holds
-// them (keyValues()); a DECIMAL may also be given as a double or a text.
-// Rows whose field holds one of a few values the program worked out (the buildings of a tenant, say),
-// each compared as the field's keys compare it. An empty set passes no row.
-struct AmongValues {
-    FieldRef field{-1, -1};
-    QVariantList values;
-};
-
-struct KeyRead {
-    KeyRef key{-1, -1};
-    QVariantList range = {};
+// A read of a set in its order (see RowSet): from a position (component values, inclusive or not)
+// on, forward or backward, at most `limit` rows. Values are given as a record holds them (keyValues());
+// a DECIMAL may also be given as a double or a text. A set without a key is read in the order the
+// rows were added, from the row after (or before) `fromRow`.
+struct KeyRead : RowSet {
     std::optional<QVariantList> from = {};
     qint64 fromRow = 0; // with a full `from`, the row it names, so equal keys step on
     bool inclusive = true;
     bool forward = true;
     int limit = 50;
-    QString contains = {}; // a free-text filter: rows whose text holds it, letter case aside
-    std::optional<AmongValues> among = std::nullopt;
 };
 
 // One table's file for one context: its record buffer, keys, auto-numbering
@@ -104,36 +94,32 @@ public:
     // record buffer: for a lookup in a table that a window may be showing.
     // Nothing when there is none; a refused read is reported.
     std::optional<Record> find(KeyRef key, const QVariantList& values);
-    // Visits the records whose leading key components equal `range`, in key
-    // order, without touching the record buffer, until `visit` returns false.
-    // Gives Ok, or the failure of a read (reported).
+    // Visits the records whose leading key components equal `range`: each() over that set.
     Result forEach(KeyRef key, const QVariantList& range, const std::function<bool(const Record&)>& visit);
 
-    // Reads and counts report a refused read and then give no rows, 0.
+    // Reads of a set of rows (see RowSet), each one statement of the storage. A refused read is
+    // reported and gives no rows, 0, nothing, or Failed.
     std::vector<Record> read(const KeyRead& request);
-    // Up to `limit` records in the order of the file (the order they were
-    // added), after the one at `afterPosition` (0: from the first). Every
-    // record comes, also those that no key holds because their key is blank.
-    // A refused read is reported and gives Failed.
-    Result readInFileOrder(qint64 afterPosition, int limit, std::vector<Record>& rows);
+    qint64 count(const RowSet& rows);
     qint64 count(KeyRef key, const QVariantList& range = {}, const QString& contains = {});
-    // The sum of a field over a key's range, with the free-text filter, computed by the storage.
-    double total(KeyRef key, const QVariantList& range, const QString& contains, FieldRef field);
-    // Several sums over a key's range in one pass of the storage, each over
-    // every row or only over the rows whose flag field is set (or clear).
-    struct Total {
-        FieldRef field;
-        std::optional<FieldRef> flag = std::nullopt;
-        bool flagSet = true;
-    };
-    std::vector<double> totals(KeyRef key, const QVariantList& range, const std::vector<Total>& totals);
-    // The same over the rows a read would pass (its key, range, free-text filter and set of values), in
-    // one pass whatever its position and limit. Empty when the storage refused the read (reported).
-    std::optional<std::vector<double>> totals(const KeyRead& rows, const std::vector<Total>& totals);
-    // The values of a few fields of every row in a key's range, in key order,
-    // as a record holds them, without reading whole records.
-    std::vector<QVariantList> readFields(KeyRef key, const QVariantList& range,
-                                         const std::vector<FieldRef>& fields);
+    // Several sums in one pass, whatever the set's order.
+    std::optional<std::vector<Sum>> sums(const RowSet& rows, const std::vector<Total>& totals);
+    // The values of a few fields of each row, in the set's order, as a record holds them, without
+    // reading whole records.
+    std::vector<QVariantList> rows(const RowSet& rows, const std::vector<FieldRef>& fields);
+    // The same of each row and its partners in another table: the row's fields followed by the
+    // partner's `joinedFields`, one list per pair.
+    std::vector<QVariantList> joined(const RowSet& rows, const std::vector<FieldRef>& fields,
+                                     const Join& join, const std::vector<FieldRef>& joinedFields);
+    // Visits the whole records of a set in its order, without touching the record buffer, until
+    // `visit` returns false; read a page at a time, so that the visit may write between pages.
+    Result each(const RowSet& rows, const std::function<bool(const Record&)>& visit);
+    // Changes every row of a set at once, in one transaction, counting on the rows' versions and
+    // leaving everything else of them as it was (no registration stamp). `listLimit` of the rows left
+    // as they were are read into the outcome. A change that would duplicate a unique key changes no
+    // row. All of it or nothing: a failure changes no row, and is left in lastError() when quiet.
+    Result change(const RowSet& rows, const std::vector<Change>& changes, ChangeOutcome& outcome,
+                  int listLimit = 0, bool quiet = false);
     QVariantList keyValues(KeyRef key, const Record& record) const;
 
     // The first unique key (in key order) that the record duplicates in the
@@ -147,32 +133,6 @@ public:
     // Writes that leave their failure in lastError() when quiet, so that a
     // cascade can report the one failure that undid it.
     const FileProblem& lastError() const { return lastError_; }
-
-    // A change of every record of the file at once: in each of `fields`, the
-    // first occurrence of `from` (exact characters and letter case) replaced
-    // by `to`; nothing else of the record changes (no registration stamp).
-    // A record in which a text would grow past its field is left as
-    // it was, never cut: it is counted in `left`, and the first `listLimit`
-    // of them are read into `leftRows`. All of it or nothing: a failure
-    // changes no record and is left in lastError() when quiet.
-    struct TextReplacement {
-        qint64 changed = 0;
-        qint64 left = 0;
-        std::vector<Record> leftRows;
-    };
-    Result replaceFirst(const std::vector<FieldRef>& fields, const QString& from, const QString& to,
-                        int listLimit, TextReplacement& outcome, bool quiet);
-
-    // The records whose text fields hold the names given, each compared as a
-    // case-blind key compares (letter case and trailing blanks aside), also
-    // where no key holds the field: names copied into other tables.
-    using NameMatch = std::vector<std::pair<FieldRef, QString>>;
-    qint64 countNamed(const NameMatch& match);
-    // Gives those records new values in one statement, counting on their row
-    // versions; `changed` tells how many. A value that would duplicate a
-    // unique key changes none. Reported unless quiet.
-    Result renameNamed(const NameMatch& match, const std::vector<std::pair<FieldRef, QVariant>>& values,
-                       qint64& changed, bool quiet = false);
 
     Result writeInsert(Record& record, bool quiet);
     Result writeUpdate(Record& record, bool quiet);
@@ -201,7 +161,9 @@ private:
     Result failRead(const sqlite::SqliteError& e, bool quiet);
     // The one number a counting statement gives; 0 after a failure, which is left in lastError().
     qint64 countOf(const QString& statement, const QVariantList& binds);
-    Result readRows(int key, const KeyRead& request, std::vector<Record>& rows, bool quiet);
+    Result readRows(const KeyRead& request, std::vector<Record>& rows, bool quiet);
+    // Whether a set names only this table's key and fields (a handle of another table is refused).
+    bool ownSet(const RowSet& rows) const;
     Result loadPosition(qint64 position, Record& into, bool quiet);
     // Tells the user once per context and directory that its files open for reading only.
     void noticeReadOnly();
@@ -209,11 +171,12 @@ private:
     void applyDefaults();
     Result stepCursor(bool forward);
     QVariantList keyValues(int key, const Record& record) const;
-    // The conditions of a range and a free-text filter on a key, with their values. For a read in key
-    // order the rows that the stored text index finds are only tested while the key's order is walked.
-    QStringList conditions(const TableSql& sql, int key, const QVariantList& range, const QString& contains,
-                           QVariantList& binds, const std::optional<AmongValues>& among = std::nullopt,
+    // The conditions of a set, with their values. For a read in key order the rows that the stored
+    // text index finds are only tested while the key's order is walked.
+    QStringList conditions(const TableSql& sql, const RowSet& rows, QVariantList& binds,
                            bool inKeyOrder = false) const;
+    QStringList conditions(const TableSql& sql, const std::vector<Condition>& where,
+                           QVariantList& binds) const;
 
     DataLayer& layer_;
     const TableDef& table_;

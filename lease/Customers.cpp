@@ -6,6 +6,7 @@
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
+#include "shell/ShellProcedureIds.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
@@ -103,7 +104,7 @@ void buildCustomerForm(ui::FormWindow& form)
     const ui::Lookup postalCodes{Tables::Postadresser,
                                  P_A::POSTADRESSE_KEY1,
                                  P_A::POSTNUMMER,
-                                 ui::ProcedureId::BrowPostadresser,
+                                 shell::ids::BrowPostadresser,
                                  P_A::POSTSTED,
                                  {},
                                  QStringLiteral("Tabell postadresser")};

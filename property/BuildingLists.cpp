@@ -3,7 +3,9 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
+#include "fdv/core/FdvProcedureIds.h"
 #include "lease/core/LeaseComputations.h"
+#include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
 #include "property/Drawings.h"
@@ -11,6 +13,7 @@
 #include "property/core/BuildingValues.h"
 #include "property/core/DocumentFiles.h"
 #include "property/core/LetRoomArea.h"
+#include "property/core/PropertyProcedureIds.h"
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
@@ -72,7 +75,7 @@ QCoro::Task<> callKeepingBuilding(std::shared_ptr<ui::Context> context, ui::Call
 QCoro::Task<> callRoomForm(std::shared_ptr<ui::Context> context, QPointer<ui::FormWindow> form,
                            quint8 request)
 {
-    const ui::Callee inner(ui::ProcedureId::FormRom);
+    const ui::Callee inner(property::ids::FormRom);
     const Record kept = context->record(Tables::Bygning);
     const quint8 answer = co_await ui::call(context, inner, request);
     context->record(Tables::Bygning) = kept;
@@ -83,8 +86,8 @@ QCoro::Task<> callRoomForm(std::shared_ptr<ui::Context> context, QPointer<ui::Fo
 
 ui::Callee roomForm(QPointer<ui::FormWindow> form)
 {
-    if (!ui::Callee(ui::ProcedureId::FormRom).available())
-        return ui::ProcedureId::FormRom;
+    if (!ui::Callee(property::ids::FormRom).available())
+        return property::ids::FormRom;
     return ui::Context::Procedure(
         [form](std::shared_ptr<ui::Context> c) { return callRoomForm(c, form, c->Foresporsel()); });
 }
@@ -264,7 +267,7 @@ void addParts(std::shared_ptr<Lists> lists, QWidget* page)
         const PartRent rent = partRent(r);
         return rent.total ? QVariant(*rent.total) : QVariant();
     };
-    desc.form = keepingBuilding(ui::ProcedureId::FormBygning_del);
+    desc.form = keepingBuilding(property::ids::FormBygning_del);
     ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "bygningsdeler");
     list->setMinimumHeight(110);
     lists->parts = list;
@@ -306,7 +309,7 @@ void addInvestments(std::shared_ptr<Lists> lists, QWidget* page)
         {INV::NEDSKREVET_AAR, QStringLiteral("Nedskrivinger\nTil år"), QStringLiteral("@s4"), 30, false},
         {INV::BOKFORT_BELOP, QStringLiteral("Bokført beløp"), QStringLiteral("@n14"), 60, false},
     };
-    desc.form = keepingBuilding(ui::ProcedureId::FormInvestering);
+    desc.form = keepingBuilding(fdv::ids::FormInvestering);
     ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "investeringer");
     lists->investments = list;
     auto* activated = totalLabel(page);
@@ -400,12 +403,12 @@ void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
         return lease && lease::Avtale_status_filter(*lease, shell::glo().Avtaledato_filter,
                                                     shell::glo().Avtale_status.text());
     };
-    desc.form = keepingBuilding(ui::ProcedureId::FormLeieObjekt);
+    desc.form = keepingBuilding(lease::ids::FormLeieObjekt);
     ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "leieobjekter");
     paleGreenRows(list->table());
     lists->leaseObjects = list;
     QPushButton* lease = list->addButton(QStringLiteral("Leieavtalen"), QStringLiteral("Åpne leieavtalen"));
-    const ui::Callee leaseForm = keepingBuilding(ui::ProcedureId::FormLeieavtale);
+    const ui::Callee leaseForm = keepingBuilding(lease::ids::FormLeieavtale);
     lease->setEnabled(leaseForm.available() && !form.readOnly());
     QPointer<ui::BrowseWindow> l(list);
     QObject::connect(lease, &QPushButton::clicked, list, [l, leaseForm, self] {
@@ -579,7 +582,7 @@ QCoro::Task<> addDocuments(QPointer<ui::BrowseWindow> list, QPointer<ui::FormWin
         auto context = list->contextPointer();
         primeBuildingDocument(context->record(Tables::Dokumenter),
                               form->storedRecord()->text(BYG::BYGNING_NR), file);
-        const ui::Callee callee = keepingBuilding(ui::Callee(ui::ProcedureId::FormDokument));
+        const ui::Callee callee = keepingBuilding(ui::Callee(property::ids::FormDokument));
         if (co_await ui::call(context, callee, ui::Insert) == ui::Completed && list)
             list->model().reloadAt(context->record(Tables::Dokumenter));
     }
@@ -597,7 +600,7 @@ QCoro::Task<> addDrawings(QPointer<ui::BrowseWindow> list, QPointer<ui::FormWind
                           {form->storedRecord()->text(BYG::BYGNING_NR), shell::glo().Tegning_kategori.text(),
                            file, false}))
             co_return;
-        const ui::Callee callee = keepingBuilding(ui::Callee(ui::ProcedureId::FormTegning));
+        const ui::Callee callee = keepingBuilding(ui::Callee(property::ids::FormTegning));
         if (co_await ui::call(context, callee, ui::Insert) == ui::Completed && list)
             list->model().reloadAt(context->record(Tables::Tegninger));
     }
@@ -658,7 +661,7 @@ void addDrawingsList(std::shared_ptr<Lists> lists, QWidget* page)
         return c.isEmpty() || c.compare(QLatin1String("Alle"), Qt::CaseInsensitive) == 0 ||
                Record::clipText(r.text(TEG::TEGNING_KATEGORI)).trimmed().compare(c, Qt::CaseInsensitive) == 0;
     };
-    desc.form = keepingBuilding(ui::ProcedureId::FormTegning);
+    desc.form = keepingBuilding(property::ids::FormTegning);
     ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "tegninger");
     paleGreenRows(list->table());
     lists->drawings = list;
@@ -692,7 +695,7 @@ void addDocumentsList(std::shared_ptr<Lists> lists, QWidget* page)
     desc.icons = documentIcons();
     desc.columns = {{DOK::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s50"), 200, false}};
     desc.columns[0].icon = [](const Record& r) { return documentIcon(r.text(DOK::FILNAVN)); };
-    desc.form = keepingBuilding(ui::ProcedureId::FormDokument);
+    desc.form = keepingBuilding(property::ids::FormDokument);
     ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "dokumenter");
     lists->documents = list;
     primedInsert(list, form, addDocuments);

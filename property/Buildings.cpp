@@ -1,4 +1,6 @@
 #include "property/Buildings.h"
+#include "fdv/core/FdvProcedureIds.h"
+#include "lease/core/LeaseProcedureIds.h"
 #include "property/FormParts.h"
 
 #include "data/DataLayer.h"
@@ -9,14 +11,14 @@
 #include "property/BuildingLists.h"
 #include "property/core/AreaTotals.h"
 #include "property/core/BuildingValues.h"
+#include "property/core/PropertyProcedureIds.h"
 #include "shell/ChoiceLists.h"
 #include "shell/CodeTables.h"
 #include "shell/Globals.h"
-#include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
-#include "ui/Icons.h"
 #include "ui/OwnerPictures.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleValidator>
@@ -27,10 +29,8 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
-#include <QToolButton>
 
 #include <optional>
 
@@ -56,15 +56,6 @@ struct BuildingState {
     AreaRequest requested;
     std::shared_ptr<BuildingListTotals> totals = std::make_shared<BuildingListTotals>();
 };
-
-QToolButton* iconButton(ui::FormWindow& form, QStringView icon, const QString& tip, QWidget* beside)
-{
-    auto* b = new QToolButton(&form);
-    b->setIcon(ui::Icons::get(icon));
-    b->setToolTip(tip);
-    form.addBeside(beside, b);
-    return b;
-}
 
 // The building number in its two parts: a main number of nine characters and a
 // sub-number of two, each right-justified. A part longer than its width is
@@ -121,150 +112,102 @@ QString buildingFormTitle(quint8 request, const QString& number, const QString& 
 
 namespace {
 
+// A step that sums the building's rooms into the areas asked so far and this one.
+std::function<void(Record&)> sumOfRooms(ui::FormWindow& form, std::shared_ptr<BuildingState> state,
+                                        unsigned areas)
+{
+    return [f = &form, state, areas](Record& b) {
+        state->requested.request(areas);
+        sumRequestedAreas(b, sumRooms(f->context().data(), b.text(BYG::BYGNING_NR)), state->requested);
+    };
+}
+
 void buildGeneral(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingState> state)
 {
     QPointer<ui::FormWindow> self(&form);
-    const auto tip = [](QWidget* w, const char* t) {
-        w->setToolTip(QString::fromUtf8(t));
-        return w;
+    const auto entry = [&](const char* prompt, data::FieldRef field, const char* tip,
+                           const QString& picture = {}) {
+        return form.addEntry(QString::fromUtf8(prompt), field,
+                             {.picture = picture, .tip = QString::fromUtf8(tip), .page = page});
+    };
+    const auto sum = [&](QLineEdit* beside, const char* tip, unsigned areas) {
+        form.addCompute(beside, {.icon = "Sum", .tip = QString::fromUtf8(tip)},
+                        sumOfRooms(form, state, areas));
     };
     // The number's two parts stand in one row of the page.
-    QWidget* numberRow = addNumberEntries(form);
-    static_cast<QFormLayout*>(page->layout())->addRow(QStringLiteral("Bygning nr:"), numberRow);
+    form.addRow(QStringLiteral("Bygning nr:"), addNumberEntries(form), page);
+    entry("Byggnavn:", BYG::BYGGNAVN, "Byggnavn");
 
-    tip(form.addEntry(QStringLiteral("Byggnavn:"), BYG::BYGGNAVN, {}, page), "Byggnavn");
-    QLineEdit* gab = form.addEntry(QStringLiteral("GAB nr:"), BYG::GAB_NR, {}, page);
-    auto* gabButton = new QToolButton(&form);
-    gabButton->setText(QStringLiteral("..."));
-    gabButton->setToolTip(QStringLiteral("Tabell eiendommer"));
-    form.addBeside(gab, gabButton);
-    auto* propertyName = new QLabel(&form);
+    QLineEdit* gab = entry("GAB nr:", BYG::GAB_NR, "");
+    form.addPick(gab, {.list = property::ids::SelectEiendom,
+                       .table = Tables::Eiendom,
+                       .tip = QStringLiteral("Tabell eiendommer"),
+                       .prime = {{BYG::GAB_NR, EIE::GAB_NR}},
+                       .take = {{BYG::GAB_NR, EIE::GAB_NR}}});
+    const ui::Lookup properties{.table = Tables::Eiendom,
+                                .key = EIE::EIENDOM_KEY,
+                                .keyField = EIE::GAB_NR,
+                                .nameField = EIE::EIENDOMMENS_NAVN};
+    QLabel* propertyName = form.addShown(gab, [properties](ui::FormWindow& f) {
+        return properties.nameFor(f.context().data(), f.record().value(BYG::GAB_NR));
+    });
     propertyName->setMinimumWidth(propertyName->fontMetrics().averageCharWidth() * 30);
-    form.addBeside(gab, propertyName);
-    const ui::Lookup properties{Tables::Eiendom, EIE::EIENDOM_KEY, EIE::GAB_NR,
-                                ui::ProcedureId::SelectEiendom, EIE::EIENDOMMENS_NAVN};
-    QObject::connect(&form, &ui::FormWindow::refreshed, propertyName, [self, propertyName, properties] {
-        propertyName->setText(properties.nameFor(self->context().data(), self->record().value(BYG::GAB_NR)));
-    });
-    gabButton->setEnabled(!form.readOnly() && properties.list.available());
-    QObject::connect(gabButton, &QToolButton::clicked, &form, [self] {
-        self->takeOverEntry();
-        ui::Lookup l{Tables::Eiendom, EIE::EIENDOM_KEY, EIE::GAB_NR, ui::ProcedureId::SelectEiendom};
-        // The property is chosen as any code is: "..." opens the list at once.
-        QLineEdit* entry = nullptr;
-        for (QLineEdit* e : self->findChildren<QLineEdit*>())
-            if (e->objectName() == QLatin1String("BYG:GAB_NR"))
-                entry = e;
-        if (entry)
-            self->lookUp(entry, BYG::GAB_NR, l, true);
-    });
-    gab->setObjectName(QStringLiteral("BYG:GAB_NR"));
 
-    QLineEdit* address1 = form.addEntry(QStringLiteral("Adresse 1:"), BYG::ADRESSE1, {}, page);
-    address1->setToolTip(QStringLiteral("Adresse1"));
-    QToolButton* fromProperty =
-        iconButton(form, u"IVARE", QStringLiteral("Hent adresse fra tilknyttet eiendom"), address1);
-    fromProperty->setObjectName(QStringLiteral("adresseFraEiendom"));
-    fromProperty->setEnabled(!form.readOnly());
-    QObject::connect(fromProperty, &QToolButton::clicked, &form, [self, properties] {
-        self->takeOverEntry();
-        Record& b = self->record();
-        const std::optional<Record> p = properties.find(self->context().data(), b.value(BYG::GAB_NR));
-        b.set(BYG::ADRESSE1, p ? p->value(EIE::ADRESSE1) : QVariant());
-        b.set(BYG::ADRESSE2, p ? p->value(EIE::ADRESSE2) : QVariant());
-        b.set(BYG::PNR, p ? p->value(EIE::POSTNUMMER) : QVariant());
-        self->refreshControls();
-    });
-    tip(form.addEntry(QStringLiteral("Adresse 2:"), BYG::ADRESSE2, {}, page), "Adresse2");
-    QLineEdit* pnr = form.addEntry(QStringLiteral("Postnr:"), BYG::PNR, {}, page);
-    pnr->setToolTip(QStringLiteral("Postnummer"));
-    form.addLookup(pnr, BYG::PNR, shell::postalCodeLookup());
-    form.addCheck(QStringLiteral("Med i beregning av  felleskostnad"), BYG::FELLESKOSTNAD, page);
-    tip(form.addCheck(QStringLiteral("Medregnes i MVA-fordeling for eiendommen"), BYG::MVA_FORDELING, page),
-        "Medregnes i MVA-fordeling");
-    QLineEdit* type = form.addEntry(QStringLiteral("Bygningstype:"), BYG::BYGNINGSTYPE, {}, page);
-    type->setToolTip(QStringLiteral("Bygningstype (NS3457)"));
-    form.addLookup(
-        type, BYG::BYGNINGSTYPE,
-        {Tables::NS3457, NS3::NS3457_KEY, NS3::BYGNINGSTYPE, ui::ProcedureId::BrowNS3457, NS3::BESKRIVELSE});
-    tip(form.addDropList(QStringLiteral("Eierforhold:"), BYG::EIERFORHOLD,
-                         shell::choiceLists().ownershipKinds, page),
-        "Eierforhold");
-    tip(form.addEntry(QStringLiteral("Ervervet år:"), BYG::ERVERVET, {}, page), "Årstal for ervervet");
-    tip(form.addEntry(QStringLiteral("Avhendet år:"), BYG::AVHENDET, {}, page), "Årstall for avhendet");
-    QLineEdit* owner = form.addEntry(QStringLiteral("Eier:"), BYG::EIER, {}, page);
-    owner->setToolTip(QStringLiteral("Eier av bygget om det er leid"));
-    form.addLookup(owner, BYG::EIER,
-                   {Tables::Avtalepart,
-                    A_P::AVTALEPART_KEY1,
-                    A_P::AVTALEPARTNUMMER,
-                    ui::ProcedureId::BrowAvtalepart,
-                    A_P::NAVN,
-                    {},
-                    QStringLiteral("Tabell avtaleparter")});
-
-    const auto sumButton = [&](QLineEdit* entry, const QString& text, const QString& tipText,
-                               unsigned areas) {
-        auto* b = new QToolButton(&form);
-        b->setIcon(ui::Icons::get(u"Sum"));
-        b->setToolTip(tipText);
-        if (!text.isEmpty()) {
-            b->setText(text);
-            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-            b->setObjectName(QStringLiteral("summerAllt"));
-        }
-        b->setEnabled(!form.readOnly());
-        form.addBeside(entry, b);
-        QObject::connect(b, &QToolButton::clicked, &form, [self, state, areas] {
-            self->takeOverEntry();
-            state->requested.request(areas);
-            sumRequestedAreas(self->record(),
-                              sumRooms(self->context().data(), self->record().text(BYG::BYGNING_NR)),
-                              state->requested);
-            self->refreshControls();
+    QLineEdit* address1 = entry("Adresse 1:", BYG::ADRESSE1, "Adresse1");
+    form.addCompute(
+        address1,
+        {.icon = "IVARE", .tip = "Hent adresse fra tilknyttet eiendom", .name = "adresseFraEiendom"},
+        [f = &form, properties](Record& b) {
+            const std::optional<Record> p = properties.find(f->context().data(), b.value(BYG::GAB_NR));
+            b.set(BYG::ADRESSE1, p ? p->value(EIE::ADRESSE1) : QVariant());
+            b.set(BYG::ADRESSE2, p ? p->value(EIE::ADRESSE2) : QVariant());
+            b.set(BYG::PNR, p ? p->value(EIE::POSTNUMMER) : QVariant());
         });
-        return b;
-    };
-    QLineEdit* net = form.addEntry(QStringLiteral("Nettoareal (NS3940):"), BYG::NETTOAREAL, kArea, page);
-    net->setToolTip(QStringLiteral("Nettoareal"));
-    sumButton(net, {}, QStringLiteral("Summer nettoareal fra rom"), AreaRequest::Net);
-    tip(form.addEntry(QStringLiteral("Byggeår:"), BYG::BYGGEAAR, {}, page), "Byggeår");
-    QLineEdit* floors = form.addEntry(QStringLiteral("Etasjer:"), BYG::ETASJER, {}, page);
-    floors->setToolTip(QStringLiteral("Antall etasjer"));
-    form.justifyRight(floors);
-    QLineEdit* gross = form.addEntry(QStringLiteral("Bruttoareal (NS3940):"), BYG::BRUTTOAREAL, kArea, page);
-    gross->setToolTip(QStringLiteral("Bruttoareal etter Norsk Standards måleregler"));
-    sumButton(gross, {}, QStringLiteral("Summer bruttoarealer fra rom"), AreaRequest::Gross);
-    sumButton(gross, QStringLiteral("Summer allt"), QString(), AreaRequest::All);
-    QLineEdit* factor =
-        form.addEntry(QStringLiteral("Brutto/nettofaktor:"), BYG::BRUTTO_NETTO, kFactor, page);
-    QToolButton* down =
-        iconButton(form, u"Ned", QStringLiteral("Sett leiefaktor for lik brutto/nettofaktor"), factor);
-    down->setEnabled(!form.readOnly());
-    QObject::connect(down, &QToolButton::clicked, &form, [self] {
-        self->takeOverEntry();
-        rentalFactorFromGrossNet(self->record());
-        self->refreshControls();
-    });
-    QLineEdit* rentGross =
-        form.addEntry(QStringLiteral("Utleiebart areal brutto:"), BYG::UTLEIBART_AREAL_BRUTTO, kArea, page);
-    rentGross->setToolTip(QStringLiteral("Utleibart bruttoareal (grunnlag for leiefaktor)"));
-    sumButton(rentGross, {}, QStringLiteral("Summer utleibart areal brutto"), AreaRequest::RentableGross);
-    QLineEdit* used =
-        form.addEntry(QStringLiteral("Benyttet leiefaktor:"), BYG::BRUTTO_NETTO_LEIE, kFactor, page);
-    used->setToolTip(QStringLiteral("Butto/nettofaktor"));
-    QToolButton* compute =
-        iconButton(form, u"IVARE", QStringLiteral("Beregn leiefaktor (bruttoareal/utleibart areal)"), used);
-    compute->setEnabled(!form.readOnly());
-    QObject::connect(compute, &QToolButton::clicked, &form, [self] {
-        self->takeOverEntry();
-        if (computeRentalFactor(self->record()))
-            self->refreshControls();
-    });
+    entry("Adresse 2:", BYG::ADRESSE2, "Adresse2");
+    form.addLookup(entry("Postnr:", BYG::PNR, "Postnummer"), BYG::PNR, shell::postalCodeLookup());
+    form.addCheck(QStringLiteral("Med i beregning av  felleskostnad"), BYG::FELLESKOSTNAD, page);
+    form.addCheck(QStringLiteral("Medregnes i MVA-fordeling for eiendommen"), BYG::MVA_FORDELING, page)
+        ->setToolTip(QStringLiteral("Medregnes i MVA-fordeling"));
+    form.addLookup(entry("Bygningstype:", BYG::BYGNINGSTYPE, "Bygningstype (NS3457)"), BYG::BYGNINGSTYPE,
+                   {.table = Tables::NS3457,
+                    .key = NS3::NS3457_KEY,
+                    .keyField = NS3::BYGNINGSTYPE,
+                    .list = fdv::ids::BrowNS3457,
+                    .nameField = NS3::BESKRIVELSE});
+    form.addDropList(QStringLiteral("Eierforhold:"), BYG::EIERFORHOLD, shell::choiceLists().ownershipKinds,
+                     page)
+        ->setToolTip(QStringLiteral("Eierforhold"));
+    entry("Ervervet år:", BYG::ERVERVET, "Årstal for ervervet");
+    entry("Avhendet år:", BYG::AVHENDET, "Årstall for avhendet");
+    form.addLookup(entry("Eier:", BYG::EIER, "Eier av bygget om det er leid"), BYG::EIER,
+                   {.table = Tables::Avtalepart,
+                    .key = A_P::AVTALEPART_KEY1,
+                    .keyField = A_P::AVTALEPARTNUMMER,
+                    .list = lease::ids::BrowAvtalepart,
+                    .nameField = A_P::NAVN,
+                    .tip = QStringLiteral("Tabell avtaleparter")});
+
+    QLineEdit* net = entry("Nettoareal (NS3940):", BYG::NETTOAREAL, "Nettoareal", kArea);
+    sum(net, "Summer nettoareal fra rom", AreaRequest::Net);
+    entry("Byggeår:", BYG::BYGGEAAR, "Byggeår");
+    form.justifyRight(entry("Etasjer:", BYG::ETASJER, "Antall etasjer"));
+    QLineEdit* gross = entry("Bruttoareal (NS3940):", BYG::BRUTTOAREAL,
+                             "Bruttoareal etter Norsk Standards måleregler", kArea);
+    sum(gross, "Summer bruttoarealer fra rom", AreaRequest::Gross);
+    form.addCompute(gross, {.icon = "Sum", .text = "Summer allt", .name = "summerAllt"},
+                    sumOfRooms(form, state, AreaRequest::All));
+    QLineEdit* factor = entry("Brutto/nettofaktor:", BYG::BRUTTO_NETTO, "", kFactor);
+    form.addCompute(factor, {.icon = "Ned", .tip = "Sett leiefaktor for lik brutto/nettofaktor"},
+                    rentalFactorFromGrossNet);
+    QLineEdit* rentGross = entry("Utleiebart areal brutto:", BYG::UTLEIBART_AREAL_BRUTTO,
+                                 "Utleibart bruttoareal (grunnlag for leiefaktor)", kArea);
+    sum(rentGross, "Summer utleibart areal brutto", AreaRequest::RentableGross);
+    QLineEdit* used = entry("Benyttet leiefaktor:", BYG::BRUTTO_NETTO_LEIE, "Butto/nettofaktor", kFactor);
+    form.addCompute(used, {.icon = "IVARE", .tip = "Beregn leiefaktor (bruttoareal/utleibart areal)"},
+                    [](Record& b) { computeRentalFactor(b); });
     QLineEdit* rentNet =
-        form.addEntry(QStringLiteral("Utleibart areal netto:"), BYG::UTLEIBART_AREAL_NETTO, kArea, page);
-    rentNet->setToolTip(QStringLiteral("Netto leieareal"));
-    sumButton(rentNet, {}, QStringLiteral("Summer utelibart areal netto fra rom"), AreaRequest::RentableNet);
+        entry("Utleibart areal netto:", BYG::UTLEIBART_AREAL_NETTO, "Netto leieareal", kArea);
+    sum(rentNet, "Summer utelibart areal netto fra rom", AreaRequest::RentableNet);
     // A changed gross or rentable net area asks whether the rental factor follows.
     for (QLineEdit* e : {gross, rentNet})
         QObject::connect(e, &QLineEdit::editingFinished, &form, [self, e] {
@@ -274,14 +217,14 @@ void buildGeneral(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingS
             property::askRentalFactor(self->record());
             self->refreshControls();
         });
-    auto* actual = new QLabel(&form);
-    actual->setObjectName(QStringLiteral("faktiskLeiefaktor"));
-    static_cast<QFormLayout*>(page->layout())->addRow(QStringLiteral("Faktisk leiefaktor:"), actual);
-    QObject::connect(&form, &ui::FormWindow::refreshed, actual, [self, actual] {
-        const Record& b = self->record();
-        const platform::Decimal f = actualRentalFactor(b);
-        actual->setText(QString::number(f.isValid() ? f.toDouble() : 0.0, 'f', 2).rightJustified(6));
-    });
+    form.addShownRow(
+            QStringLiteral("Faktisk leiefaktor:"),
+            [](ui::FormWindow& f) {
+                const platform::Decimal a = actualRentalFactor(f.record());
+                return QString::number(a.isValid() ? a.toDouble() : 0.0, 'f', 2).rightJustified(6);
+            },
+            page)
+        ->setObjectName(QStringLiteral("faktiskLeiefaktor"));
 }
 
 void buildTechnical(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingState> state)
@@ -290,19 +233,7 @@ void buildTechnical(ui::FormWindow& form, QWidget* page, std::shared_ptr<Buildin
     const auto sum = [&](const char* prompt, data::FieldRef field, const QString& picture, const char* tip,
                          unsigned area) {
         QLineEdit* e = form.addEntry(QString::fromUtf8(prompt), field, picture, page);
-        auto* b = new QToolButton(&form);
-        b->setIcon(ui::Icons::get(u"Sum"));
-        b->setToolTip(QString::fromUtf8(tip));
-        b->setEnabled(!form.readOnly());
-        form.addBeside(e, b);
-        QObject::connect(b, &QToolButton::clicked, &form, [self, state, area] {
-            self->takeOverEntry();
-            state->requested.request(area);
-            sumRequestedAreas(self->record(),
-                              sumRooms(self->context().data(), self->record().text(BYG::BYGNING_NR)),
-                              state->requested);
-            self->refreshControls();
-        });
+        form.addCompute(e, {.icon = "Sum", .tip = QString::fromUtf8(tip)}, sumOfRooms(form, state, area));
     };
     sum("Ytterveggareal:", BYG::YTTERVEGG_AREAL, kArea, "Summer ytterveggarealer fra rom",
         AreaRequest::OuterWall);
@@ -316,16 +247,17 @@ void buildTechnical(ui::FormWindow& form, QWidget* page, std::shared_ptr<Buildin
     calculate->setChecked(shell::glo().Kalkuler_rom != 0);
     QObject::connect(calculate, &QCheckBox::toggled, &form,
                      [](bool on) { shell::glo().Kalkuler_rom = on ? 1 : 0; });
-    static_cast<QFormLayout*>(page->layout())->addRow(calculate);
+    form.addRow(calculate, page);
 
-    // A box that depends on another: enabled while that one is set, cleared (or blanked) when it is not.
-    const auto dependent = [&](QCheckBox* on, QWidget* dependentControl, data::FieldRef field) {
-        const auto follow = [self, on, dependentControl, field] {
-            const bool set = self->record().number(field) != 0;
-            dependentControl->setEnabled(set && !self->readOnly());
-            Q_UNUSED(on);
-        };
-        QObject::connect(&form, &ui::FormWindow::refreshed, dependentControl, follow);
+    // A control that depends on a box: enabled while the box is set, cleared (or blanked) when it is cleared.
+    const auto dependent = [&](QCheckBox* box, data::FieldRef field, QWidget* control, data::FieldRef value,
+                               const QVariant& off) {
+        form.enableWhile(control, [field](ui::FormWindow& f) { return f.record().number(field) != 0; });
+        QObject::connect(box, &QCheckBox::toggled, &form, [self, value, off](bool on) {
+            if (!on)
+                self->record().set(value, off);
+            self->refreshControls();
+        });
     };
     QCheckBox* fire = form.addCheck(QStringLiteral("Brannvarsling"), BYG::BRANN_VARSLING, page);
     fire->setToolTip(QStringLiteral("Brann varsling"));
@@ -340,19 +272,9 @@ void buildTechnical(ui::FormWindow& form, QWidget* page, std::shared_ptr<Buildin
     ventRecovery->setToolTip(QStringLiteral("Ventilasjon"));
     QCheckBox* cooling = form.addCheck(QStringLiteral("Kjøling"), BYG::KJOLING, page);
     QLineEdit* principle = form.addEntry(QStringLiteral("Prinsipp:"), BYG::KJOLING_PRINSIPP, {}, page);
-    dependent(fire, fireDirect, BYG::BRANN_VARSLING);
-    dependent(vent, ventRecovery, BYG::VENTILASJON);
-    dependent(cooling, principle, BYG::KJOLING);
-    const auto clearWhenOff = [&](QCheckBox* box, data::FieldRef dependentField, const QVariant& off) {
-        QObject::connect(box, &QCheckBox::toggled, &form, [self, dependentField, off](bool on) {
-            if (!on)
-                self->record().set(dependentField, off);
-            self->refreshControls();
-        });
-    };
-    clearWhenOff(fire, BYG::BRANN_VARSLING_DIREKTE, 0);
-    clearWhenOff(vent, BYG::VENTILASJON_GJENVINNER, 0);
-    clearWhenOff(cooling, BYG::KJOLING_PRINSIPP, QString());
+    dependent(fire, BYG::BRANN_VARSLING, fireDirect, BYG::BRANN_VARSLING_DIREKTE, 0);
+    dependent(vent, BYG::VENTILASJON, ventRecovery, BYG::VENTILASJON_GJENVINNER, 0);
+    dependent(cooling, BYG::KJOLING, principle, BYG::KJOLING_PRINSIPP, QString());
     form.addCheck(QStringLiteral("Vannmåler"), BYG::MAALER_VANN, page)
         ->setToolTip(QStringLiteral("Vannmåler?"));
     form.addEntry(QStringLiteral("Vannmåler Id:"), BYG::MAALER_VANN_ID, {}, page);
@@ -373,7 +295,6 @@ void buildTechnical(ui::FormWindow& form, QWidget* page, std::shared_ptr<Buildin
 
 void buildCondition(ui::FormWindow& form, QWidget* page)
 {
-    QPointer<ui::FormWindow> self(&form);
     // The grades of condition ("T") in key order, with what each means.
     data::KeyRead read;
     read.key = NS24::NS3424_KEY;
@@ -403,111 +324,53 @@ void buildCondition(ui::FormWindow& form, QWidget* page)
     for (const auto& row : rows) {
         form.addMemo(QString::fromUtf8(row.memoPrompt), row.memo, page)
             ->setToolTip(QString::fromUtf8(row.memoTip));
-        QComboBox* grade = form.addDropList(QString::fromUtf8(row.gradePrompt), row.grade, grades, page);
-        auto* description = new QLabel(&form);
-        form.addBeside(grade, description);
-        const data::FieldRef field = row.grade;
-        QObject::connect(&form, &ui::FormWindow::refreshed, description, [self, description, meaning, field] {
-            description->setText(meaning.value(self->record().text(field)));
-        });
+        const data::FieldRef grade = row.grade;
+        form.addShown(form.addDropList(QString::fromUtf8(row.gradePrompt), grade, grades, page),
+                      [meaning, grade](ui::FormWindow& f) { return meaning.value(f.record().text(grade)); });
     }
 }
 
-// Puts an entry that has a row of its own beside another, after its prompt: a
-// value, its index and its date stand in one line.
-void moveBeside(ui::FormWindow& form, QWidget* page, QLineEdit* anchor, QLineEdit* entry,
-                const QString& prompt)
-{
-    auto* layout = static_cast<QFormLayout*>(page->layout());
-    int row = -1;
-    QFormLayout::ItemRole role;
-    layout->getWidgetPosition(entry, &row, &role);
-    if (row >= 0) {
-        const QFormLayout::TakeRowResult taken = layout->takeRow(row);
-        if (taken.labelItem) {
-            delete taken.labelItem->widget();
-            delete taken.labelItem;
-        }
-        delete taken.fieldItem; // the entry itself goes beside the anchor
-    }
-    form.addBeside(anchor, new QLabel(prompt, &form));
-    form.addBeside(anchor, entry);
-}
+// The "..." of an index and its date, filled from the index list.
+enum class IndexKind { Value, Capital, Rate };
 
-// An index and its date that "..." fills from the index list.
-struct IndexPair {
-    enum Kind { Value, Capital, Rate, Regulated };
-    QLineEdit* beside;
-    data::FieldRef index;
-    data::FieldRef date;
-    Kind kind;
-};
-
-QCoro::Task<> lookUpIndex(QPointer<ui::FormWindow> form, IndexPair pair)
+ui::Pick indexPick(IndexKind kind, data::FieldRef index, data::FieldRef date)
 {
-    if (!form)
-        co_return;
-    auto context = form->contextPointer();
-    form->takeOverEntry();
-    Record& b = form->record();
-    shell::Globals& g = shell::glo();
-    Record& start = context->record(Tables::Indeks);
-    start.clear();
-    if (pair.kind == IndexPair::Regulated) {
-        start.set(IND::INDEKS_TYPE, b.text(BYG::INDEKS_TYPE));
-        start.set(IND::DATO, platform::todayDayNumber());
-    } else {
+    ui::Pick pick{.list = lease::ids::BrowIndeks,
+                  .table = Tables::Indeks,
+                  .tip = kind == IndexKind::Rate            ? QStringLiteral("Velg indeks")
+                         : index.field == BYG::INDEKS.field ? QStringLiteral("Tabell over indekser")
+                                                            : QStringLiteral("Tabell indekser"),
+                  .take = {{index, IND::INDEKS}, {date, IND::DATO}}};
+    pick.primeWith = [kind, date](Record& start, const Record& b) {
+        shell::Globals& g = shell::glo();
         g.Indeks_type = b.text(BYG::INDEKS_TYPE);
-        start.set(IND::DATO, b.value(pair.date));
-        if (pair.kind != IndexPair::Value)
+        start.set(IND::DATO, b.value(date));
+        if (kind != IndexKind::Value)
             start.set(IND::INDEKS_TYPE, g.Indeks_type.text());
-    }
-    const ui::Callee list(ui::ProcedureId::BrowIndeks);
-    const quint8 answer = co_await ui::call(context, list, ui::Select);
-    if (!form)
-        co_return;
-    if (answer == ui::Completed) {
-        const Record& chosen = context->record(Tables::Indeks);
-        if (pair.kind == IndexPair::Regulated) {
-            g.Indeks = chosen.real(IND::INDEKS);
-            g.Indeks_dato = qint32(chosen.number(IND::DATO));
-        } else {
-            Record& building = form->record();
-            building.set(pair.index, chosen.value(IND::INDEKS));
-            building.set(pair.date, chosen.value(IND::DATO));
-            if (pair.kind == IndexPair::Capital)
-                building.set(BYG::INDEKS_TYPE, chosen.value(IND::INDEKS_TYPE));
-        }
-    }
-    context->answer(ui::Cancelled);
-    form->refreshControls();
+    };
+    if (kind == IndexKind::Capital)
+        pick.take.push_back({BYG::INDEKS_TYPE, IND::INDEKS_TYPE});
+    return pick;
 }
 
-QToolButton* indexButton(ui::FormWindow& form, const IndexPair& pair, const QString& tip,
-                         QHBoxLayout* row = nullptr)
+// The "..." of the index of the day, which is the user's own value, not the building's: it may be chosen in
+// any mode.
+ui::Pick regulatedIndexPick()
 {
-    QPointer<ui::FormWindow> self(&form);
-    auto* b = new QToolButton(&form);
-    b->setText(QStringLiteral("..."));
-    b->setToolTip(tip);
-    // The regulated index is the user's own value, not the building's: it may be chosen in any mode.
-    b->setEnabled(ui::Callee(ui::ProcedureId::BrowIndeks).available() &&
-                  (pair.kind == IndexPair::Regulated || !form.readOnly()));
-    if (row)
-        row->insertWidget(row->count() - 1, b);
-    else
-        form.addBeside(pair.beside, b);
-    QObject::connect(b, &QToolButton::clicked, &form, [self, pair] { lookUpIndex(self, pair); });
-    return b;
-}
-
-void addIndexLookups(ui::FormWindow& form, std::initializer_list<IndexPair> pairs)
-{
-    for (const IndexPair& p : pairs)
-        indexButton(form, p,
-                    p.kind == IndexPair::Rate            ? QStringLiteral("Velg indeks")
-                    : p.index.field == BYG::INDEKS.field ? QStringLiteral("Tabell over indekser")
-                                                         : QStringLiteral("Tabell indekser"));
+    return {.list = lease::ids::BrowIndeks,
+            .table = Tables::Indeks,
+            .tip = QStringLiteral("Tabell over indekser"),
+            .primeWith =
+                [](Record& start, const Record& b) {
+                    start.set(IND::INDEKS_TYPE, b.text(BYG::INDEKS_TYPE));
+                    start.set(IND::DATO, platform::todayDayNumber());
+                },
+            .takeWith =
+                [](Record&, const Record& chosen) {
+                    shell::glo().Indeks = chosen.real(IND::INDEKS);
+                    shell::glo().Indeks_dato = qint32(chosen.number(IND::DATO));
+                },
+            .anyMode = true};
 }
 
 QString wholeText(const std::optional<qint32>& v)
@@ -515,25 +378,6 @@ QString wholeText(const std::optional<qint32>& v)
     if (!v)
         return QStringLiteral("*****");
     return *v == 0 ? QString() : QString::number(*v);
-}
-
-// A row of labels that show values worked out from the record and the lists.
-std::vector<QLabel*> labelRow(QWidget* page, const QString& prompt, int count)
-{
-    auto* w = new QWidget(page);
-    auto* l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    std::vector<QLabel*> labels;
-    for (int i = 0; i < count; ++i) {
-        auto* label = new QLabel(w);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 14);
-        l->addWidget(label);
-        labels.push_back(label);
-    }
-    l->addStretch(1);
-    static_cast<QFormLayout*>(page->layout())->addRow(prompt, w);
-    return labels;
 }
 
 // Shows again whenever the form shows its record and whenever a list's totals change.
@@ -554,23 +398,19 @@ void showWithTotals(ui::FormWindow& form, QWidget* page, BuildingState& state, s
 void addRegulatedRates(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingState> state)
 {
     QPointer<ui::FormWindow> self(&form);
-    auto* layout = static_cast<QFormLayout*>(page->layout());
-    auto* indexRow = new QWidget(page);
-    auto* h = new QHBoxLayout(indexRow);
-    h->setContentsMargins(0, 0, 0, 0);
-    auto* index = new QLineEdit(indexRow);
+    auto* index = new QLineEdit(page);
     index->setObjectName(QStringLiteral("regulertIndeks"));
     index->setFixedWidth(index->fontMetrics().averageCharWidth() * 9);
     auto* validator = new QDoubleValidator(0, 99999, 1, index);
     validator->setNotation(QDoubleValidator::StandardNotation);
     validator->setLocale(QLocale(QLocale::NorwegianBokmal));
     index->setValidator(validator);
-    auto* date = new QLabel(indexRow);
-    h->addWidget(index);
-    h->addWidget(date);
-    h->addStretch(1);
-    layout->addRow(QStringLiteral("Regulert for indeks:"), indexRow);
-    indexButton(form, {index, {}, {}, IndexPair::Regulated}, QStringLiteral("Tabell over indekser"), h);
+    form.addRow(QStringLiteral("Regulert for indeks:"), index, page);
+    form.addShown(index, [](ui::FormWindow&) {
+        const qint32 day = shell::glo().Indeks_dato;
+        return day == 0 ? QString() : platform::dateOfDayNumber(day).toString(QStringLiteral("dd.MM.yy"));
+    });
+    form.addPick(index, regulatedIndexPick());
     QObject::connect(index, &QLineEdit::editingFinished, &form, [self, index] {
         if (!index->isModified())
             return;
@@ -579,24 +419,22 @@ void addRegulatedRates(ui::FormWindow& form, QWidget* page, std::shared_ptr<Buil
         self->refreshControls();
     });
 
-    const std::vector<QLabel*> rates = labelRow(page, QString(), 4);
-    const std::vector<QLabel*> parts = labelRow(page, QString(), 4);
-    const std::vector<QLabel*> years = labelRow(page, QStringLiteral("Per år:"), 4);
+    const std::vector<QLabel*> rates = form.addLabelRow(QString(), 4, page);
+    const std::vector<QLabel*> parts = form.addLabelRow(QString(), 4, page);
+    const std::vector<QLabel*> years = form.addLabelRow(QStringLiteral("Per år:"), 4, page);
     rates[0]->setObjectName(QStringLiteral("kapitalkostnadRegulert"));
     years[3]->setObjectName(QStringLiteral("husleieAar"));
 
     // The state holds this through its totals' change hook: a weak hold, or neither is ever freed.
-    const auto show = [self, weak = std::weak_ptr<BuildingState>(state), index, date, rates, parts, years] {
+    const auto show = [self, weak = std::weak_ptr<BuildingState>(state), index, rates, parts, years] {
         const std::shared_ptr<BuildingState> state = weak.lock();
         if (!self || !state)
             return;
         const shell::Globals& g = shell::glo();
-        if (!index->hasFocus())
+        // What the user is typing stays; the index chosen or accepted shows as the program keeps it.
+        if (!index->isModified())
             index->setText(g.Indeks == 0 ? QString()
                                          : QLocale(QLocale::NorwegianBokmal).toString(g.Indeks, 'f', 1));
-        date->setText(g.Indeks_dato == 0
-                          ? QString()
-                          : platform::dateOfDayNumber(g.Indeks_dato).toString(QStringLiteral("dd.MM.yy")));
         const Record& dataset = data::DataLayer::currentDataset();
         const BuildingListTotals& t = *state->totals;
         RegulationBasis basis;
@@ -634,7 +472,7 @@ void addAreaDistribution(ui::FormWindow& form, QWidget* page, std::shared_ptr<Bu
 {
     QPointer<ui::FormWindow> self(&form);
     const auto row = [&](const QString& prompt, const QString& name) {
-        const std::vector<QLabel*> labels = labelRow(page, prompt, 2);
+        const std::vector<QLabel*> labels = form.addLabelRow(prompt, 2, page);
         labels[0]->setObjectName(name);
         return std::pair{labels[0], labels[1]};
     };
@@ -666,53 +504,51 @@ void addAreaDistribution(ui::FormWindow& form, QWidget* page, std::shared_ptr<Bu
     showWithTotals(form, page, *state, show);
 }
 
-void buildEconomy(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingState> state)
+// A page of the economy tab's own tabs.
+QWidget* addSheetPage(QTabWidget* sheet, const QString& title)
 {
-    QPointer<ui::FormWindow> self(&form);
+    auto* page = new QWidget(sheet);
+    page->setLayout(new QFormLayout);
+    sheet->addTab(page, title);
+    return page;
+}
+
+// The tab "Økonomi": values and rates, and the investments, which it returns.
+QWidget* buildEconomy(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingState> state)
+{
     auto* sheet = new QTabWidget(page);
     sheet->setObjectName(QStringLiteral("okonomi"));
-    static_cast<QFormLayout*>(page->layout())->addRow(sheet);
-    auto* values = new QWidget(sheet);
-    values->setLayout(new QFormLayout);
-    sheet->addTab(values, QStringLiteral("Verdi/Leiekostnader"));
-    auto* investments = new QWidget(sheet);
-    investments->setLayout(new QFormLayout);
-    sheet->addTab(investments, QStringLiteral("Investeringer"));
+    form.addRow(sheet, page);
+    QWidget* values = addSheetPage(sheet, QStringLiteral("Verdi/Leiekostnader"));
+    QWidget* investments = addSheetPage(sheet, QStringLiteral("Investeringer"));
     // The investments hang on the building's number.
     if (form.request() == ui::Insert) {
         sheet->setTabEnabled(1, false);
         QObject::connect(&form, &ui::FormWindow::saved, sheet, [sheet] { sheet->setTabEnabled(1, true); });
     }
-    sheet->setProperty("eiraInvestments", QVariant::fromValue(static_cast<QObject*>(investments)));
 
-    const bool mayWrite = !form.readOnly();
-    data::Record& dataset = data::DataLayer::currentDataset();
+    const auto entry = [&](const char* prompt, data::FieldRef field, const QString& picture,
+                           const char* tip = "") {
+        return form.addEntry(QString::fromUtf8(prompt), field,
+                             {.picture = picture, .tip = QString::fromUtf8(tip), .page = values});
+    };
+    const auto unit = [&](QLineEdit* e, const char* text) {
+        form.addBeside(e, new QLabel(QString::fromUtf8(text), &form));
+    };
     // A button that takes the dataset's default into the building, and one that
     // makes the building's value the dataset's default. Both write, so both
     // follow the form's rights and view mode.
-    const auto exchange = [&](QLineEdit* entry, const QString& fetchTip, const QString& sendTip,
+    const auto exchange = [&](QLineEdit* e, const QString& fetchTip, const QString& sendTip,
                               std::function<void(Record&)> fetch, std::function<void(const Record&)> send) {
-        QToolButton* get = iconButton(form, u"IVARE", fetchTip, entry);
-        QToolButton* put = iconButton(form, u"Sendto", sendTip, entry);
-        get->setEnabled(mayWrite);
-        put->setEnabled(mayWrite);
-        QObject::connect(get, &QToolButton::clicked, &form, [self, fetch] {
-            self->takeOverEntry();
-            fetch(self->record());
-            self->refreshControls();
-        });
-        QObject::connect(put, &QToolButton::clicked, &form, [self, send] {
-            self->takeOverEntry();
-            send(self->record());
-        });
+        form.addCompute(e, {.icon = "IVARE", .tip = fetchTip}, std::move(fetch));
+        form.addCompute(e, {.icon = "Sendto", .tip = sendTip}, [send](Record& b) { send(b); });
     };
-    const auto saveDataset = [self] {
+    const auto saveDataset = [f = &form] {
         if (data::DataLayer::currentDataset().position != 0)
-            (void)self->context().data().file(Tables::Datasett).tryUpdate();
+            (void)f->context().data().file(Tables::Datasett).tryUpdate();
     };
 
-    QLineEdit* indexType = form.addEntry(QStringLiteral("Indeks type:"), BYG::INDEKS_TYPE, {}, values);
-    indexType->setToolTip(QStringLiteral("Indeksens type"));
+    QLineEdit* indexType = entry("Indeks type:", BYG::INDEKS_TYPE, {}, "Indeksens type");
     form.addLookup(indexType, BYG::INDEKS_TYPE, indexTypeLookup(QStringLiteral("Tabell indekstyper")));
     exchange(
         indexType, QStringLiteral("Sett lik standardverdi for datasett"),
@@ -723,51 +559,56 @@ void buildEconomy(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingS
             data::DataLayer::currentDataset().set(DAT::INDEKS_TYPE, b.text(BYG::INDEKS_TYPE));
             saveDataset();
         });
-    QLineEdit* rate = form.addEntry(QStringLiteral("Kapitaliseringsrente:"), BYG::KAPITALISERINGSRENTE,
-                                    QStringLiteral("@n7.2B"), values);
-    form.addBeside(rate, new QLabel(QStringLiteral(" %"), &form));
+    QLineEdit* rate = entry("Kapitaliseringsrente:", BYG::KAPITALISERINGSRENTE, QStringLiteral("@n7.2B"));
+    unit(rate, " %");
     exchange(
         rate, QStringLiteral("Hent kapitaliseringsrente fra gjeldende datasett."),
         QStringLiteral("Sett gjeldende rente som standard for datasettet"),
-        [&dataset](Record& b) { b.set(BYG::KAPITALISERINGSRENTE, dataset.value(DAT::KAPITALISERINGSRENTE)); },
+        [](Record& b) {
+            b.set(BYG::KAPITALISERINGSRENTE,
+                  data::DataLayer::currentDataset().value(DAT::KAPITALISERINGSRENTE));
+        },
         [saveDataset](const Record& b) {
             data::DataLayer::currentDataset().set(DAT::KAPITALISERINGSRENTE,
                                                   b.value(BYG::KAPITALISERINGSRENTE));
             saveDataset();
         });
-    QLineEdit* area = form.addEntry(QStringLiteral("Utleibart areal:"), BYG::UTLEIBART_AREAL_BRUTTO,
-                                    QStringLiteral("@n11.1B"), values);
-    form.addBeside(area, new QLabel(QStringLiteral(" m2"), &form));
-    QLineEdit* index = form.addEntry(QStringLiteral("Gjeldende indeks for kalkulering av verdier:"),
-                                     BYG::INDEKS, kIndex, values);
-    moveBeside(form, values, index, form.addEntry(QStringLiteral("Dato:"), BYG::INDEKS_DATO, kDate, values),
-               QStringLiteral("Dato:"));
+    unit(entry("Utleibart areal:", BYG::UTLEIBART_AREAL_BRUTTO, QStringLiteral("@n11.1B")), " m2");
+    QLineEdit* index = entry("Gjeldende indeks for kalkulering av verdier:", BYG::INDEKS, kIndex);
+    form.addEntryBeside(index, QStringLiteral("Dato:"), BYG::INDEKS_DATO, {.picture = kDate});
 
-    std::vector<QLineEdit*> pairEntries;
+    // A value with its index and date in one row, and the index's "..." at the row's end.
+    struct ValueRow {
+        QLineEdit* value;
+        QLineEdit* index;
+        ui::Pick pick;
+    };
+    std::vector<ValueRow> rows;
     const auto valueRow = [&](const char* prompt, data::FieldRef amount, data::FieldRef amountIndex,
-                              data::FieldRef date, const QString& picture) {
-        QLineEdit* e = form.addEntry(QString::fromUtf8(prompt), amount, picture, values);
-        QLineEdit* i = form.addEntry(QStringLiteral("Indeks:"), amountIndex, kIndex, values);
-        pairEntries.push_back(i);
-        moveBeside(form, values, e, i, QStringLiteral("Indeks:"));
-        moveBeside(form, values, e, form.addEntry(QStringLiteral("Dato:"), date, kDate, values),
-                   QStringLiteral("Dato:"));
+                              data::FieldRef date, const QString& picture, IndexKind kind) {
+        QLineEdit* e = entry(prompt, amount, picture);
+        QLineEdit* i = form.addEntryBeside(e, QStringLiteral("Indeks:"), amountIndex, {.picture = kIndex});
+        form.addEntryBeside(e, QStringLiteral("Dato:"), date, {.picture = kDate});
+        rows.push_back({e, i, indexPick(kind, amountIndex, date)});
         return e;
     };
     QLineEdit* technical = valueRow("Teknisk verdi:", BYG::TEKNISK_VERDI, BYG::TEKNISK_VERDI_INDEKS,
-                                    BYG::TEKNISK_VERDI_DATO, kAmount);
+                                    BYG::TEKNISK_VERDI_DATO, kAmount, IndexKind::Value);
     QLineEdit* sale = valueRow("Markedsverdi (salg):", BYG::MARKEDSPRIS_TAKST, BYG::MARKEDSPRIS_TAKST_INDEKS,
-                               BYG::MARKESPRIS_TAKST_DATO, kAmount);
+                               BYG::MARKESPRIS_TAKST_DATO, kAmount, IndexKind::Value);
     sale->setToolTip(QStringLiteral("Takst (markedspris= salgstakst)"));
     QLineEdit* market = valueRow("Markedsverdi (leie):", BYG::MARKEDSVERDI, BYG::MARKEDSVERDI_INDEKS,
-                                 BYG::MARKEDSVERDI_DATO, kAmount);
+                                 BYG::MARKEDSVERDI_DATO, kAmount, IndexKind::Value);
     market->setToolTip(QStringLiteral("Marketsverdi som grunnlag for leieberegning"));
-    QLineEdit* capital = valueRow("1.  Kapitalkostnad per m2:", BYG::KAPITALKOSTNAD_M2,
-                                  BYG::KAPITALKOSTNAD_M2_INDEKS, BYG::KAPITALKOSTNAD_M2_DATO, kRate);
-    QLineEdit* ownerFdv = valueRow("2.  Eiers FDV per m2:", BYG::EIERS_FDV_KOSTNAD_M2,
-                                   BYG::EIERS_FDV_KOSTNAD_M2_INDEKS, BYG::EIERS_FDV_KOSTNAD__M2_DATO, kRate);
+    QLineEdit* capital =
+        valueRow("1.  Kapitalkostnad per m2:", BYG::KAPITALKOSTNAD_M2, BYG::KAPITALKOSTNAD_M2_INDEKS,
+                 BYG::KAPITALKOSTNAD_M2_DATO, kRate, IndexKind::Capital);
+    QLineEdit* ownerFdv =
+        valueRow("2.  Eiers FDV per m2:", BYG::EIERS_FDV_KOSTNAD_M2, BYG::EIERS_FDV_KOSTNAD_M2_INDEKS,
+                 BYG::EIERS_FDV_KOSTNAD__M2_DATO, kRate, IndexKind::Rate);
     valueRow("3.  Leietaker FDV kostnad per m2:", BYG::LEIETAKERS_FDV_KOSTNAD_M2,
-             BYG::LEIETAKERS_FDV_KOSTNAD_M2_INDEKS, BYG::LEIETAKERS_FDV_KOSTNAD__M2_DATO, kRate);
+             BYG::LEIETAKERS_FDV_KOSTNAD_M2_INDEKS, BYG::LEIETAKERS_FDV_KOSTNAD__M2_DATO, kRate,
+             IndexKind::Rate);
     exchange(
         ownerFdv, QStringLiteral("Hent FDV-kostnad per m2 fra Datasett"),
         QStringLiteral("Sett gjeldende verdier som som standardverdier i datasett"),
@@ -786,113 +627,97 @@ void buildEconomy(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingS
             d.set(DAT::EIERS_FDV_KOSTNAD__M2_DATO, b.value(BYG::EIERS_FDV_KOSTNAD__M2_DATO));
             saveDataset();
         });
-    addIndexLookups(
-        form,
-        {{index, BYG::INDEKS, BYG::INDEKS_DATO, IndexPair::Value},
-         {pairEntries[0], BYG::TEKNISK_VERDI_INDEKS, BYG::TEKNISK_VERDI_DATO, IndexPair::Value},
-         {pairEntries[1], BYG::MARKEDSPRIS_TAKST_INDEKS, BYG::MARKESPRIS_TAKST_DATO, IndexPair::Value},
-         {pairEntries[2], BYG::MARKEDSVERDI_INDEKS, BYG::MARKEDSVERDI_DATO, IndexPair::Value},
-         {pairEntries[3], BYG::KAPITALKOSTNAD_M2_INDEKS, BYG::KAPITALKOSTNAD_M2_DATO, IndexPair::Capital},
-         {pairEntries[4], BYG::EIERS_FDV_KOSTNAD_M2_INDEKS, BYG::EIERS_FDV_KOSTNAD__M2_DATO, IndexPair::Rate},
-         {pairEntries[5], BYG::LEIETAKERS_FDV_KOSTNAD_M2_INDEKS, BYG::LEIETAKERS_FDV_KOSTNAD__M2_DATO,
-          IndexPair::Rate}});
-    QToolButton* sameIndex =
-        iconButton(form, u"Ned", QStringLiteral("Sett samme indeks for alle verdier"), index);
-    sameIndex->setObjectName(QStringLiteral("sammeIndeks"));
-    sameIndex->setEnabled(mayWrite);
-    QObject::connect(sameIndex, &QToolButton::clicked, &form, [self] {
-        self->takeOverEntry();
-        setSameIndexForAll(self->record());
-        self->refreshControls();
-    });
+    form.addPick(index, indexPick(IndexKind::Value, BYG::INDEKS, BYG::INDEKS_DATO));
+    for (ValueRow& r : rows)
+        form.addPick(r.index, std::move(r.pick));
+    form.addCompute(index,
+                    {.icon = "Ned", .tip = "Sett samme indeks for alle verdier", .name = "sammeIndeks"},
+                    setSameIndexForAll);
 
     // The building's parts, and the rates regulated to the index of the day with their yearly amounts.
     addBuildingLists(form, {.parts = values}, state->totals);
     addRegulatedRates(form, values, state);
 
-    form.addEntry(QStringLiteral("Forsikringstakst:"), BYG::FORS_TAKST, kAmount, values);
-    auto* basis = new QLabel(&form);
-    basis->setObjectName(QStringLiteral("kapitalleiegrunnlag"));
-    static_cast<QFormLayout*>(values->layout())->addRow(QStringLiteral("Kapitalleiegrunnlag totalt:"), basis);
-    QObject::connect(&form, &ui::FormWindow::refreshed, basis, [self, basis] {
-        const std::optional<qint32> v = capitalRentBasis(self->record());
-        basis->setText(v ? (*v == 0 ? QString() : QString::number(*v) + QStringLiteral(" kr"))
-                         : QStringLiteral("*****"));
-    });
-    QLineEdit* common =
-        form.addEntry(QStringLiteral("Felleskostnad per m2:"), BYG::FELLESKOSTNAD_M2, kRate, values);
+    entry("Forsikringstakst:", BYG::FORS_TAKST, kAmount);
+    form.addShownRow(
+            QStringLiteral("Kapitalleiegrunnlag totalt:"),
+            [](ui::FormWindow& f) {
+                const std::optional<qint32> v = capitalRentBasis(f.record());
+                return v ? (*v == 0 ? QString() : QString::number(*v) + QStringLiteral(" kr"))
+                         : QStringLiteral("*****");
+            },
+            values)
+        ->setObjectName(QStringLiteral("kapitalleiegrunnlag"));
     exchange(
-        common, QStringLiteral("Sett felleskostnad lik standardverdi for datasettet"),
+        entry("Felleskostnad per m2:", BYG::FELLESKOSTNAD_M2, kRate),
+        QStringLiteral("Sett felleskostnad lik standardverdi for datasettet"),
         QStringLiteral("Sett standardverdi for datasettet lik denne verdi"),
         [](Record& b) { b.set(BYG::FELLESKOSTNAD_M2, shell::glo().Felleskostnader); },
         [](const Record& b) { shell::glo().Felleskostnader = qint32(b.number(BYG::FELLESKOSTNAD_M2)); });
-    static_cast<QFormLayout*>(values->layout())
-        ->addRow(new QLabel(
+    form.addRow(
+        new QLabel(
             QStringLiteral("(Standardverdiene benyttes som defaultverdi ved registrering av leieavtaler)"),
-            &form));
+            &form),
+        values);
 
     // The value buttons, each enabled only while what it divides by is not 0.
-    const auto calculateButton = [&](QLineEdit* beside, const QString& name, const QString& tipText) {
-        auto* b = new QPushButton(QStringLiteral("Kalkuler"), &form);
-        b->setObjectName(name);
-        b->setToolTip(tipText);
-        form.addBeside(beside, b);
-        return b;
+    const auto type = [](ui::FormWindow& f) {
+        // The building type's row of NS3457, read without touching the context's buffer.
+        return ui::Lookup{.table = Tables::NS3457, .key = NS3::NS3457_KEY, .keyField = NS3::BYGNINGSTYPE}
+            .find(f.context().data(), f.record().value(BYG::BYGNINGSTYPE));
     };
-    QPushButton* technicalButton =
-        calculateButton(technical, QStringLiteral("kalkulerTekniskVerdi"),
-                        QStringLiteral("Kalkuler teknisk verdi som funksjon av investeringskostnad"));
-    technicalButton->setIcon(ui::Icons::get(u"Kalkulator"));
-    QToolButton* fromSale =
-        iconButton(form, u"Ned", QStringLiteral("Tildel markedsverdi (leie) verdier fra salgstakst"), sale);
-    fromSale->setObjectName(QStringLiteral("tildelMarkedsverdi"));
-    QPushButton* marketButton = calculateButton(
-        market, QStringLiteral("kalkulerMarkedsverdi"),
-        QStringLiteral("Kalkuler markedsverdi med basis i faktisk leieinntekt (fanen \"Leieobjekter\"). "));
-    QPushButton* rateButton =
-        calculateButton(capital, QStringLiteral("kalkulerKapitalkostnad"),
-                        QStringLiteral("Kalkulerer kapitalkostnad per m2 \nmed basis i "
-                                       "markedspris, kapitaliseringsrente\nog leieareal"));
-    QPushButton* marketFromRate = calculateButton(
-        capital, QStringLiteral("kalkulerMarkedsverdiFraKostnad"),
-        QStringLiteral(
-            "Kalkuler markedsverdi med basis i leieareal, \nkapitaliseringsrente og kapitalkostnad per m2."));
-
-    // The building type's row of NS3457, read without touching the context's buffer.
-    const auto buildingType = [self]() {
-        return ui::Lookup{Tables::NS3457, NS3::NS3457_KEY, NS3::BYGNINGSTYPE, {}}.find(
-            self->context().data(), self->record().value(BYG::BYGNINGSTYPE));
+    const auto buttons = [type, state](ui::FormWindow& f) {
+        const std::optional<Record> t = type(f);
+        return economyButtons(f.record(), t ? &*t : nullptr, state->totals->leaseCapital);
     };
-    const auto compute = [&form, self](QAbstractButton* button, std::function<void(Record&)> step) {
-        QObject::connect(button, &QAbstractButton::clicked, &form, [self, step] {
-            self->takeOverEntry();
-            step(self->record());
-            self->refreshControls();
-        });
+    const auto calculate = [&](QLineEdit* beside, const ui::ButtonLook& look,
+                               std::function<void(Record&)> step, bool EconomyButtons::*on) {
+        QAbstractButton* b = form.addCompute(beside, look, std::move(step));
+        form.enableWhile(b, [buttons, on](ui::FormWindow& f) { return buttons(f).*on; });
     };
-    compute(technicalButton, [buildingType](Record& b) {
-        if (const std::optional<Record> type = buildingType())
-            calculateTechnicalValue(b, *type);
-    });
-    compute(fromSale, [](Record& b) { assignMarketValueFromSale(b); });
+    const QString kalkuler = QStringLiteral("Kalkuler");
+    calculate(
+        technical,
+        {.icon = "Kalkulator",
+         .text = kalkuler,
+         .tip = "Kalkuler teknisk verdi som funksjon av investeringskostnad",
+         .name = "kalkulerTekniskVerdi",
+         .push = true},
+        [f = &form, type](Record& b) {
+            if (const std::optional<Record> t = type(*f))
+                calculateTechnicalValue(b, *t);
+        },
+        &EconomyButtons::technicalValue);
+    calculate(sale,
+              {.icon = "Ned",
+               .tip = "Tildel markedsverdi (leie) verdier fra salgstakst",
+               .name = "tildelMarkedsverdi"},
+              assignMarketValueFromSale, &EconomyButtons::assignMarketValue);
     // The yearly capital cost of the building's lease objects that the list on "Leieobjekter" shows.
-    compute(marketButton, [state](Record& b) { calculateMarketValue(b, state->totals->leaseCapital); });
-    compute(rateButton, [](Record& b) { calculateCapitalCostPerM2(b); });
-    compute(marketFromRate, [](Record& b) { calculateMarketValueFromRate(b); });
-
-    QObject::connect(
-        &form, &ui::FormWindow::refreshed, sheet,
-        [self, state, buildingType, technicalButton, fromSale, marketButton, rateButton, marketFromRate] {
-            const std::optional<Record> type = buildingType();
-            const EconomyButtons on =
-                economyButtons(self->record(), type ? &*type : nullptr, state->totals->leaseCapital);
-            const bool w = !self->readOnly();
-            technicalButton->setEnabled(w && on.technicalValue);
-            fromSale->setEnabled(w && on.assignMarketValue);
-            marketButton->setEnabled(w && on.marketValue);
-            rateButton->setEnabled(w && on.capitalCostPerM2);
-            marketFromRate->setEnabled(w && on.marketValueFromRate);
-        });
+    calculate(
+        market,
+        {.text = kalkuler,
+         .tip = "Kalkuler markedsverdi med basis i faktisk leieinntekt (fanen \"Leieobjekter\"). ",
+         .name = "kalkulerMarkedsverdi",
+         .push = true},
+        [state](Record& b) { calculateMarketValue(b, state->totals->leaseCapital); },
+        &EconomyButtons::marketValue);
+    calculate(capital,
+              {.text = kalkuler,
+               .tip = "Kalkulerer kapitalkostnad per m2 \nmed basis i markedspris, kapitaliseringsrente\nog "
+                      "leieareal",
+               .name = "kalkulerKapitalkostnad",
+               .push = true},
+              calculateCapitalCostPerM2, &EconomyButtons::capitalCostPerM2);
+    calculate(
+        capital,
+        {.text = kalkuler,
+         .tip =
+             "Kalkuler markedsverdi med basis i leieareal, \nkapitaliseringsrente og kapitalkostnad per m2.",
+         .name = "kalkulerMarkedsverdiFraKostnad",
+         .push = true},
+        calculateMarketValueFromRate, &EconomyButtons::marketValueFromRate);
+    return investments;
 }
 
 void buildBuildingForm(ui::FormWindow& form)
@@ -903,30 +728,21 @@ void buildBuildingForm(ui::FormWindow& form)
     form.setWindowTitle(buildingFormTitle(form.request(), b.text(BYG::BYGNING_NR), b.text(BYG::BYGGNAVN)));
     state->pictures.read(b.value(BYG::BYGNING_NR));
 
-    QWidget* general = form.addPage(QStringLiteral("Generelt"));
-    buildGeneral(form, general, state);
-
+    buildGeneral(form, form.addPage(QStringLiteral("Generelt")), state);
     QWidget* picturesPage = form.addPage(QStringLiteral("Bilder"));
     const auto folder = [] { return data::DataLayer::currentDataset().text(DAT::BILDEFILER).trimmed(); };
     auto* panel = new ui::PicturesPanel(state->pictures, folder, picturesPage);
     panel->setObjectName(QStringLiteral("bilder"));
     panel->setEditable(!form.readOnly());
-    static_cast<QFormLayout*>(picturesPage->layout())->addRow(panel);
-
+    form.addRow(panel, picturesPage);
     addCommentPage(form, BYG::KOMMENTAR, QStringLiteral("Generell kommentar"));
-    QWidget* technical = form.addPage(QStringLiteral("&Teknisk"));
-    buildTechnical(form, technical, state);
-    QWidget* condition = form.addPage(QStringLiteral("Tilstand"));
-    buildCondition(form, condition);
-    QWidget* economy = form.addPage(QStringLiteral("Økonomi"));
-    buildEconomy(form, economy, state);
+    buildTechnical(form, form.addPage(QStringLiteral("&Teknisk")), state);
+    buildCondition(form, form.addPage(QStringLiteral("Tilstand")));
 
     // The lists of what hangs on the building: their pages wait for the building
     // to be stored, as everything on them hangs on its number.
     BuildingListPages pages;
-    pages.investments = qobject_cast<QWidget*>(economy->findChild<QTabWidget*>(QStringLiteral("okonomi"))
-                                                   ->property("eiraInvestments")
-                                                   .value<QObject*>());
+    pages.investments = buildEconomy(form, form.addPage(QStringLiteral("Økonomi")), state);
     pages.leaseObjects = form.addPage(QStringLiteral("Leieobjekter"));
     pages.rooms = form.addPage(QStringLiteral("Rom"));
     pages.drawings = form.addPage(QStringLiteral("Tegninger"));

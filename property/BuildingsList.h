@@ -12,12 +12,12 @@ class QLabel;
 class QLineEdit;
 class QMimeData;
 class QPushButton;
-class QTabWidget;
 class QToolButton;
 
 namespace eira::ui {
 class BrowseWindow;
-}
+class Sheet;
+} // namespace eira::ui
 
 namespace eira::property {
 
@@ -37,11 +37,11 @@ public:
     ~BuildingsWindow() override;
 
     quint8 mode() const { return mode_; }
-    ui::BrowseWindow* buildings() const { return buildings_; }
+    ui::BrowseWindow* buildings() const;
     // The list of a tab by its caption ("Rom", "Leieobjekter", …); the leases of the selected room are
     // "Rom/Leieavtaler".
     ui::BrowseWindow* list(const QString& tab) const;
-    QTabWidget* sheet() const { return sheet_; }
+    ui::Sheet* sheet() const { return sheet_; }
     QLineEdit* tenantEntry() const { return tenant_; }
     QLabel* tenantName() const { return tenantName_; }
     QComboBox* ownership() const { return ownership_; }
@@ -70,14 +70,23 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     struct Impl;
+    void buildBuildings();
+    void buildLeaseObjects();
+    void buildFiles();
+    void buildRooms();
+    void buildLog();
+    void buildFdv();
+    void printSelection();
+    void showPicture();
+    // Each dropped file its own new document or drawing of the building, one form after the other.
+    void addFiles(const QString& tab, const QStringList& files);
+
     std::unique_ptr<Impl> d_;
     quint8 mode_;
-    ui::BrowseWindow* buildings_ = nullptr;
-    QTabWidget* sheet_ = nullptr;
+    ui::Sheet* sheet_ = nullptr;
     QLineEdit* tenant_ = nullptr;
     QLabel* tenantName_ = nullptr;
     QComboBox* ownership_ = nullptr;
@@ -91,7 +100,6 @@ private:
     QPushButton* close_ = nullptr;
     QPushButton* updateBuilding_ = nullptr;
     bool answered_ = false;
-    QPoint pressed_;
 };
 
 } // namespace eira::property

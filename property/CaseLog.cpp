@@ -3,6 +3,9 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
+#include "fdv/core/FdvProcedureIds.h"
+#include "lease/core/LeaseProcedureIds.h"
+#include "lease/core/Leases.h"
 #include "platform/DateDialogs.h"
 #include "platform/Desktop.h"
 #include "platform/FileDialogs.h"
@@ -12,10 +15,11 @@
 #include "platform/core/StoredPath.h"
 #include "property/FormParts.h"
 #include "property/core/Attachments.h"
-#include "property/core/BuildingListRules.h"
 #include "property/core/CaseLog.h"
 #include "property/core/DocumentFiles.h"
 #include "property/core/LogRows.h"
+#include "property/core/PropertyProcedureIds.h"
+#include "reports/core/ReportProcedureIds.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
@@ -23,9 +27,9 @@
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/RowLook.h"
 
 #include <QCheckBox>
-#include <QColor>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -62,16 +66,6 @@ QString trimmed(const QString& text)
     return Record::clipText(text).trimmed();
 }
 
-qint32 warningDays()
-{
-    return qint32(data::DataLayer::currentDataset().number(DAT::VARSELFRIST));
-}
-
-QVariant background(const std::optional<quint32>& rgb)
-{
-    return rgb ? QVariant(QColor::fromRgb(QRgb(*rgb))) : QVariant();
-}
-
 const QString kDate = QStringLiteral("@d5.B");
 
 // What writes from the list's own buttons need: the list is not for looking only, and the user may change the
@@ -102,18 +96,20 @@ ui::BrowseSpec logListSpec(bool browse)
     if (browse) {
         desc.icons = kLogIcons;
         deadline.icon = [](const Record& r) {
-            return logRowLook(r, 0, platform::todayDayNumber(), warningDays()).deadlineIcon;
+            return logRowLook(r, 0, platform::todayDayNumber(), lease::warningDays()).icon(1);
         };
         desc.style = [](const Record& r, int, int role) {
             if (role != Qt::BackgroundRole)
                 return QVariant();
-            return background(logRowLook(r, 0, platform::todayDayNumber(), warningDays()).background);
+            return ui::rowBackground(
+                logRowLook(r, 0, platform::todayDayNumber(), lease::warningDays()).colour);
         };
     } else {
         desc.style = [](const Record& r, int, int role) {
             if (role != Qt::BackgroundRole)
                 return QVariant();
-            return background(selectLogRowLook(r, platform::todayDayNumber(), warningDays()).background);
+            return ui::rowBackground(
+                selectLogRowLook(r, platform::todayDayNumber(), lease::warningDays()).colour);
         };
     }
     desc.columns = {number, date, deadline, event};
@@ -180,7 +176,7 @@ QCoro::Task<> logList(std::shared_ptr<ui::Context> context, bool browse)
         desc.columns[1].icon = [weak](const Record& r) {
             const auto c = weak.lock();
             return c ? logRowLook(r, Antall_vedlegg(c->data(), r.text(LOG::AAR), r.number(LOG::LOG_NR)), 0, 0)
-                           .dateIcon
+                           .icon(0)
                      : 0;
         };
     }
@@ -216,7 +212,7 @@ QCoro::Task<> logList(std::shared_ptr<ui::Context> context, bool browse)
         report->setObjectName(QStringLiteral("rapport"));
         report->setIcon(ui::Icons::get(u"Print"));
         report->setToolTip(QStringLiteral("Rapporter for log"));
-        const ui::Callee reports(ui::ProcedureId::SelectRapport);
+        const ui::Callee reports(reports::ids::SelectRapport);
         report->setEnabled(reports.available());
         QObject::connect(report, &QToolButton::clicked, window, [self, reports] {
             shell::glo().Rapportkategori = QStringLiteral("Log");
@@ -293,109 +289,46 @@ QCoro::Task<> logList(std::shared_ptr<ui::Context> context, bool browse)
 // ------------------------------------------------------------------ the form
 
 // A link whose key has more than one part (a room of a building, an agreement
-// of a year, an FDV object in a room): checked when its entry is accepted, and
-// chosen from its list when it is not found or when "..." is pressed.
-struct LinkedLookup {
-    data::TableRef table{-1};
-    data::KeyRef key{-1, -1};
-    ui::Callee list;
-    std::function<QVariantList(const Record& log)> values;
-    std::function<bool(const Record& log)> blank;
-    std::function<void(Record& other, const Record& log)> prime;
-    std::function<void(Record& log, const Record& chosen)> take;
-};
-
-// A link whose key is the log's fields in order, each the same as a field of the other table: the
-// other table's new row is primed with all of them, and a chosen row gives back those from `takenFrom` on.
-void linkByFields(LinkedLookup& link, std::vector<std::pair<data::FieldRef, data::FieldRef>> fields,
-                  size_t takenFrom = 0)
+// of a year, an FDV object in a room): the entry's fields in order are the
+// other table's key, checked when the entry is accepted, and chosen from its
+// list when they are not found or when "..." is pressed. A choice gives back
+// the fields from `takenFrom` on.
+ui::Pick linkPick(ui::ProcedureId list, data::TableRef table, data::KeyRef key, const ui::FieldPairs& fields,
+                  std::function<bool(const Record& log)> blank, const QString& tip, size_t takenFrom = 0)
 {
-    link.values = [fields](const Record& l) {
+    return {.list = list,
+            .table = table,
+            .tip = tip,
+            .prime = fields,
+            .take = ui::FieldPairs(fields.begin() + qsizetype(takenFrom), fields.end()),
+            .check = key,
+            .blank = std::move(blank)};
+}
+
+// What a link names beside its entry: a field of the row it finds, blank while it finds none.
+std::function<QString(ui::FormWindow&)> linkedName(const ui::Pick& link, data::FieldRef field)
+{
+    return [link, field](ui::FormWindow& form) {
+        const Record& log = form.record();
+        if (link.blank(log))
+            return QString();
         QVariantList values;
-        for (const auto& [log, other] : fields)
-            values << l.value(log);
-        return values;
-    };
-    link.prime = [fields](Record& r, const Record& l) {
-        for (const auto& [log, other] : fields)
-            r.set(other, l.value(log));
-    };
-    link.take = [fields, takenFrom](Record& l, const Record& r) {
-        for (size_t i = takenFrom; i < fields.size(); ++i)
-            l.set(fields[i].first, r.value(fields[i].second));
+        for (const auto& [own, theirs] : link.prime)
+            values << log.value(own);
+        const std::optional<Record> found = form.context().data().file(link.table).find(*link.check, values);
+        return found ? found->text(field) : QString();
     };
 }
 
-QCoro::Task<> chooseLinked(QPointer<ui::FormWindow> form, QPointer<QLineEdit> entry,
-                           std::shared_ptr<const LinkedLookup> link, bool always)
+// "Hent log dette er svar på" and "Hent log dette denne er behandlet i": an entry chosen from the selection,
+// which opens on the entry being edited.
+ui::Pick entryPick(data::FieldRef yearField, data::FieldRef numberField, const QString& tip)
 {
-    if (!form || form->readOnly())
-        co_return;
-    auto keep = form->contextPointer();
-    if (!always) {
-        const Record& log = form->record();
-        if (link->blank(log) || keep->data().file(link->table).find(link->key, link->values(log))) {
-            form->refreshControls();
-            co_return;
-        }
-    }
-    Record& other = keep->record(link->table);
-    other.clear();
-    link->prime(other, form->record());
-    const quint8 before = keep->Svar();
-    const quint8 answer = co_await ui::call(keep, link->list, ui::Select);
-    if (!form)
-        co_return;
-    keep->answer(before);
-    if (answer == ui::Completed) {
-        link->take(form->record(), keep->record(link->table));
-        form->refreshControls();
-    } else if (entry) {
-        entry->setFocus();
-    }
-}
-
-QToolButton* addLinkedLookup(ui::FormWindow& form, QLineEdit* entry, std::shared_ptr<const LinkedLookup> link,
-                             const QString& tip)
-{
-    QPointer<ui::FormWindow> self(&form);
-    QPointer<QLineEdit> guarded(entry);
-    auto* button = new QToolButton(&form);
-    button->setText(QStringLiteral("..."));
-    button->setToolTip(tip);
-    button->setEnabled(!form.readOnly() && link->list.available());
-    form.addBeside(entry, button);
-    QObject::connect(button, &QToolButton::clicked, &form, [self, guarded, link] {
-        self->takeOverEntry();
-        chooseLinked(self, guarded, link, true);
-    });
-    QObject::connect(entry, &QLineEdit::editingFinished, &form, [self, guarded, link] {
-        if (!guarded || !guarded->isModified() || !link->list.available())
-            return;
-        guarded->setModified(false);
-        chooseLinked(self, guarded, link, false);
-    });
-    return button;
-}
-
-// Moves a control out of its own row into the row of another.
-void joinRow(ui::FormWindow& form, QWidget* first, QWidget* second)
-{
-    for (QFormLayout* layout : form.findChildren<QFormLayout*>()) {
-        int row = -1;
-        QFormLayout::ItemRole role;
-        layout->getWidgetPosition(second, &row, &role);
-        if (row < 0)
-            continue;
-        QFormLayout::TakeRowResult taken = layout->takeRow(row);
-        if (taken.labelItem) {
-            delete taken.labelItem->widget();
-            delete taken.labelItem;
-        }
-        delete taken.fieldItem;
-        break;
-    }
-    form.addBeside(first, second);
+    return {.list = SelectLog,
+            .table = Tables::Log,
+            .tip = tip,
+            .take = {{yearField, LOG::AAR}, {numberField, LOG::LOG_NR}},
+            .primeWith = [](Record& start, const Record& log) { start = log; }};
 }
 
 QToolButton* iconButton(ui::FormWindow& form, QStringView icon, const QString& tip)
@@ -409,56 +342,12 @@ QToolButton* iconButton(ui::FormWindow& form, QStringView icon, const QString& t
 // The calendar beside a date entry.
 void addCalendar(ui::FormWindow& form, QLineEdit* entry, data::FieldRef field)
 {
-    QPointer<ui::FormWindow> self(&form);
-    QToolButton* b = iconButton(form, u"Kalender", QStringLiteral("Kalender"));
-    b->setEnabled(!form.readOnly());
-    form.addBeside(entry, b);
-    QObject::connect(b, &QToolButton::clicked, &form, [self, field] {
-        self->takeOverEntry();
+    form.addCompute(entry, {.icon = "Kalender", .tip = "Kalender"}, [field](Record& log) {
         const std::optional<QDate> chosen = platform::dateDialogs().chooseDate(
-            QStringLiteral("Velg en dato"), platform::dateOfDayNumber(qint32(self->record().number(field))));
-        if (!chosen)
-            return;
-        self->record().set(field, platform::dayNumber(*chosen));
-        self->refreshControls();
+            QStringLiteral("Velg en dato"), platform::dateOfDayNumber(qint32(log.number(field))));
+        if (chosen)
+            log.set(field, platform::dayNumber(*chosen));
     });
-}
-
-// "Hent log dette er svar på" and "Hent log dette denne er behandlet i": an entry chosen from the selection.
-QCoro::Task<> pickEntry(QPointer<ui::FormWindow> form, data::FieldRef yearField, data::FieldRef numberField)
-{
-    auto keep = form->contextPointer();
-    form->takeOverEntry();
-    const Record saved = form->record();
-    const quint8 before = keep->Svar();
-    const quint8 answer = co_await ui::call(keep, ui::Callee(SelectLog), ui::Select);
-    const Record chosen = keep->record(Tables::Log);
-    keep->record(Tables::Log) = saved;
-    keep->answer(before);
-    if (!form)
-        co_return;
-    if (answer == ui::Completed) {
-        form->record().set(yearField, chosen.value(LOG::AAR));
-        form->record().set(numberField, chosen.value(LOG::LOG_NR));
-    }
-    form->refreshControls();
-}
-
-QCoro::Task<> pickContact(QPointer<ui::FormWindow> form)
-{
-    auto keep = form->contextPointer();
-    form->takeOverEntry();
-    Record& contact = keep->record(Tables::Forbindelser);
-    contact.clear();
-    contact.set(FRB::NAVN, form->record().value(LOG::SENDT_FORBINDELSE));
-    const quint8 before = keep->Svar();
-    const quint8 answer = co_await ui::call(keep, ui::Callee(ui::ProcedureId::BrowForbindelser), ui::Select);
-    keep->answer(before);
-    if (!form)
-        co_return;
-    if (answer == ui::Completed)
-        form->record().set(LOG::SENDT_FORBINDELSE, keep->record(Tables::Forbindelser).value(FRB::NAVN));
-    form->refreshControls();
 }
 
 void sendMail(ui::FormWindow& form)
@@ -491,79 +380,66 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
     followUp->setLayout(new QFormLayout);
     h->addWidget(page, 1);
     h->addWidget(followUp, 1);
-    static_cast<QFormLayout*>(tab->layout())->addRow(columns);
+    form.addRow(columns, tab);
     const auto entry = [&](const char* prompt, data::FieldRef field, const char* tip,
                            const QString& picture = {}, QWidget* on = nullptr) {
-        QLineEdit* e = form.addEntry(QString::fromUtf8(prompt), field, picture, on ? on : page);
-        e->setToolTip(QString::fromUtf8(tip));
-        return e;
+        return form.addEntry(QString::fromUtf8(prompt), field,
+                             {.picture = picture, .tip = QString::fromUtf8(tip), .page = on ? on : page});
     };
 
     form.addLookup(entry("GAB Nr:", LOG::GAB_NR, "Hvilket objekt er dokumentet knyttet til"), LOG::GAB_NR,
-                   {Tables::Eiendom,
-                    EIE::EIENDOM_KEY,
-                    EIE::GAB_NR,
-                    ui::ProcedureId::SelectEiendom,
-                    EIE::EIENDOMMENS_NAVN,
-                    {},
-                    QStringLiteral("Velg eiendom")});
+                   {.table = Tables::Eiendom,
+                    .key = EIE::EIENDOM_KEY,
+                    .keyField = EIE::GAB_NR,
+                    .list = property::ids::SelectEiendom,
+                    .nameField = EIE::EIENDOMMENS_NAVN,
+                    .tip = QStringLiteral("Velg eiendom")});
     QLineEdit* building = entry("Bygning nr:", LOG::BYGNING_NR, "Bygning nr");
     form.justifyRight(building, buildingNumberParts());
     form.addLookup(building, LOG::BYGNING_NR,
-                   {Tables::Bygning,
-                    BYG::BYGNING_KEY1,
-                    BYG::BYGNING_NR,
-                    ui::ProcedureId::SelectBygninger,
-                    BYG::BYGGNAVN,
-                    {},
-                    QStringLiteral("Tabell bygninger")});
+                   {.table = Tables::Bygning,
+                    .key = BYG::BYGNING_KEY1,
+                    .keyField = BYG::BYGNING_NR,
+                    .list = property::ids::SelectBygninger,
+                    .nameField = BYG::BYGGNAVN,
+                    .tip = QStringLiteral("Tabell bygninger")});
 
     QLineEdit* room = entry("Rom nr:", LOG::ROM_NR, "Rom nr");
-    auto rooms = std::make_shared<LinkedLookup>();
-    rooms->table = Tables::Rom;
-    rooms->key = ROM::ROM_KEY1;
-    rooms->list = ui::ProcedureId::BrowRom;
-    linkByFields(*rooms, {{LOG::BYGNING_NR, ROM::BYGNING_NR}, {LOG::ROM_NR, ROM::ROM_NR}});
-    rooms->blank = [](const Record& l) { return trimmed(l.text(LOG::ROM_NR)).isEmpty(); };
-    addLinkedLookup(form, room, rooms, QStringLiteral("Tabell rom"));
-    auto* roomName = new QLabel(&form);
-    roomName->setObjectName(QStringLiteral("romnavn"));
-    form.addBeside(room, roomName);
+    const ui::Pick rooms = linkPick(
+        property::ids::BrowRom, Tables::Rom, ROM::ROM_KEY1,
+        {{LOG::BYGNING_NR, ROM::BYGNING_NR}, {LOG::ROM_NR, ROM::ROM_NR}},
+        [](const Record& l) { return trimmed(l.text(LOG::ROM_NR)).isEmpty(); }, QStringLiteral("Tabell rom"));
+    form.addPick(room, rooms);
+    form.addShown(room, linkedName(rooms, ROM::ROMNAVN))->setObjectName(QStringLiteral("romnavn"));
 
     form.addLookup(entry("Leietaker nr:", LOG::LEIETAKER_NR, "Leietaker_nr"), LOG::LEIETAKER_NR,
-                   {Tables::Leietakere,
-                    L_T::LEIETAKER_KEY,
-                    L_T::LEIETAKER_NR,
-                    ui::ProcedureId::SelectLeietakere,
-                    L_T::NAVN,
-                    {},
-                    QStringLiteral("Velg leieavtale")});
+                   {.table = Tables::Leietakere,
+                    .key = L_T::LEIETAKER_KEY,
+                    .keyField = L_T::LEIETAKER_NR,
+                    .list = lease::ids::SelectLeietakere,
+                    .nameField = L_T::NAVN,
+                    .tip = QStringLiteral("Velg leieavtale")});
 
     QLineEdit* agreement =
         entry("Serviceavtale nr:", LOG::AVTALE_NR_SERVICE, "Avtalens nummer", QStringLiteral("@n_14B"));
-    auto agreements = std::make_shared<LinkedLookup>();
-    agreements->table = Tables::Serviceavtaler;
-    agreements->key = SER::SERVICEAVTALE_KEY;
-    agreements->list = ui::ProcedureId::BrowServiceavtaler;
-    linkByFields(*agreements, {{LOG::AVTALE_AAR, SER::AAR}, {LOG::AVTALE_NR_SERVICE, SER::AVTALE_NR}});
-    agreements->blank = [](const Record& l) { return l.number(LOG::AVTALE_NR_SERVICE) == 0; };
-    addLinkedLookup(form, agreement, agreements, QStringLiteral("Velg serviceavtale"));
-    auto* agreementName = new QLabel(&form);
-    form.addBeside(agreement, agreementName);
+    const ui::Pick agreements = linkPick(
+        fdv::ids::BrowServiceavtaler, Tables::Serviceavtaler, SER::SERVICEAVTALE_KEY,
+        {{LOG::AVTALE_AAR, SER::AAR}, {LOG::AVTALE_NR_SERVICE, SER::AVTALE_NR}},
+        [](const Record& l) { return l.number(LOG::AVTALE_NR_SERVICE) == 0; },
+        QStringLiteral("Velg serviceavtale"));
+    form.addPick(agreement, agreements);
+    form.addShown(agreement, linkedName(agreements, SER::AVTALETEKST));
 
     QLineEdit* fdv = entry("Serienummer FDV-objekt:", LOG::SERIENUMMER_BYGNING, "Serienummer FDV-objekt");
-    auto objects = std::make_shared<LinkedLookup>();
-    objects->table = Tables::Bygning_FDV_objekt;
-    objects->key = B_F::FDV_OBJEKT_KEY1;
-    objects->list = ui::ProcedureId::BrowFDV_ObjektBygning;
     // Only the serial number comes back: the building and room stay as the entry has them.
-    linkByFields(*objects,
-                 {{LOG::BYGNING_NR, B_F::BYGNING_NR},
-                  {LOG::ROM_NR, B_F::ROM_NR},
-                  {LOG::SERIENUMMER_BYGNING, B_F::SERIENUMMER}},
-                 2);
-    objects->blank = [](const Record& l) { return trimmed(l.text(LOG::SERIENUMMER_BYGNING)).isEmpty(); };
-    addLinkedLookup(form, fdv, objects, QStringLiteral("Serienummer FDV-objekt"));
+    const ui::Pick objects = linkPick(
+        fdv::ids::BrowFDV_ObjektBygning, Tables::Bygning_FDV_objekt, B_F::FDV_OBJEKT_KEY1,
+        {{LOG::BYGNING_NR, B_F::BYGNING_NR},
+         {LOG::ROM_NR, B_F::ROM_NR},
+         {LOG::SERIENUMMER_BYGNING, B_F::SERIENUMMER}},
+        [](const Record& l) { return trimmed(l.text(LOG::SERIENUMMER_BYGNING)).isEmpty(); },
+        QStringLiteral("Serienummer FDV-objekt"), 2);
+    form.addPick(fdv, objects);
 
     entry("Hendelse", LOG::HENDELSE, "Beskrivelse av dokumentet");
     QPlainTextEdit* comment = form.addMemo(QStringLiteral("Kommentar:"), LOG::KOMMENTAR, page);
@@ -576,12 +452,12 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
     auto* group = new QGroupBox(QStringLiteral("Handling"), page);
     group->setObjectName(QStringLiteral("handlingGruppe"));
     group->setLayout(new QFormLayout);
-    static_cast<QFormLayout*>(page->layout())->addRow(group);
-    QLineEdit* deadline =
-        entry("Frist for ev. Handling", LOG::FRIST_HANDLING, "Frist for ev. tiltak", kDate, group);
-    addCalendar(form, deadline, LOG::FRIST_HANDLING);
-    QLineEdit* handledOn = entry("Behandlet dato:", LOG::BEHANDLET_DATO, "Utført", kDate, group);
-    addCalendar(form, handledOn, LOG::BEHANDLET_DATO);
+    form.addRow(group, page);
+    addCalendar(form,
+                entry("Frist for ev. Handling", LOG::FRIST_HANDLING, "Frist for ev. tiltak", kDate, group),
+                LOG::FRIST_HANDLING);
+    addCalendar(form, entry("Behandlet dato:", LOG::BEHANDLET_DATO, "Utført", kDate, group),
+                LOG::BEHANDLET_DATO);
     // Cleared by the user, the follow-up goes with it; an entry opened without the mark keeps its dates.
     QObject::connect(handling, &QCheckBox::clicked, &form, [self](bool on) {
         if (!on) {
@@ -592,14 +468,10 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
     });
 
     QLineEdit* answerYear = entry("Svar på log:", LOG::SVAR_AAR, "Årstall for log");
-    QLineEdit* answerNr = entry("", LOG::SVAR_LOG_NR, "Intern nummerering", QStringLiteral("@n_9B"));
-    joinRow(form, answerYear, answerNr);
-    QToolButton* answerPick = iconButton(form, u"", QStringLiteral("Hent log dette er svar på"));
-    answerPick->setText(QStringLiteral("..."));
-    answerPick->setEnabled(!form.readOnly());
-    form.addBeside(answerYear, answerPick);
-    QObject::connect(answerPick, &QToolButton::clicked, &form,
-                     [self] { pickEntry(self, LOG::SVAR_AAR, LOG::SVAR_LOG_NR); });
+    form.addEntryBeside(answerYear, {}, LOG::SVAR_LOG_NR,
+                        {.picture = QStringLiteral("@n_9B"), .tip = QStringLiteral("Intern nummerering")});
+    form.addPick(answerYear,
+                 entryPick(LOG::SVAR_AAR, LOG::SVAR_LOG_NR, QStringLiteral("Hent log dette er svar på")));
 
     QToolButton* mail =
         iconButton(form, u"Mail", QStringLiteral("Send e-post til forbindelse med hendelse og kommentar."));
@@ -612,52 +484,39 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
     mailLayout->setContentsMargins(0, 0, 0, 0);
     mailLayout->addWidget(mail);
     mailLayout->addWidget(note, 1);
-    static_cast<QFormLayout*>(page->layout())->addRow(mailRow);
+    form.addRow(mailRow, page);
     QObject::connect(mail, &QToolButton::clicked, &form, [self] { sendMail(*self); });
+    form.enableWhile(
+        mail, [](ui::FormWindow& f) { return !trimmed(f.record().text(LOG::SENDT_FORBINDELSE)).isEmpty(); });
 
     QLineEdit* contact = entry("Sendt forbindelse:", LOG::SENDT_FORBINDELSE, "Forbindelses navn");
-    QToolButton* contactPick = iconButton(form, u"", QStringLiteral("Velg forbindelse"));
-    contactPick->setText(QStringLiteral("..."));
-    const ui::Callee contacts(ui::ProcedureId::BrowForbindelser);
-    contactPick->setEnabled(!form.readOnly() && contacts.available());
-    form.addBeside(contact, contactPick);
-    QObject::connect(contactPick, &QToolButton::clicked, &form, [self] { pickContact(self); });
+    form.addPick(contact, {.list = fdv::ids::BrowForbindelser,
+                           .table = Tables::Forbindelser,
+                           .tip = QStringLiteral("Velg forbindelse"),
+                           .prime = {{LOG::SENDT_FORBINDELSE, FRB::NAVN}},
+                           .take = {{LOG::SENDT_FORBINDELSE, FRB::NAVN}}});
     QObject::connect(contact, &QLineEdit::editingFinished, &form, [self] { self->refreshControls(); });
     entry("Sendt dato:", LOG::SENDT_DATO, "Sendt dato", kDate);
 
     QLineEdit* inYear = entry("Behandlet i log:", LOG::BEHANDLET_AAR, "Behandlet i henvendelse");
-    QLineEdit* inNr = entry("", LOG::BEHANDLET_LOG_NR, "Intern nummerering", QStringLiteral("@n_9B"));
-    joinRow(form, inYear, inNr);
-    QToolButton* inPick = iconButton(form, u"", QStringLiteral("Hent log dette denne er behandlet i"));
-    inPick->setText(QStringLiteral("..."));
-    inPick->setEnabled(!form.readOnly());
-    form.addBeside(inYear, inPick);
-    QObject::connect(inPick, &QToolButton::clicked, &form,
-                     [self] { pickEntry(self, LOG::BEHANDLET_AAR, LOG::BEHANDLET_LOG_NR); });
+    form.addEntryBeside(inYear, {}, LOG::BEHANDLET_LOG_NR,
+                        {.picture = QStringLiteral("@n_9B"), .tip = QStringLiteral("Intern nummerering")});
+    form.addPick(inYear, entryPick(LOG::BEHANDLET_AAR, LOG::BEHANDLET_LOG_NR,
+                                   QStringLiteral("Hent log dette denne er behandlet i")));
 
-    QObject::connect(
-        &form, &ui::FormWindow::refreshed, &form,
-        [self, group, mail, fdv, roomName, agreementName, rooms, agreements] {
-            const Record& log = self->record();
-            data::DataLayer& layer = self->context().data();
-            group->setEnabled(log.number(LOG::HANDLING) != 0);
-            mail->setEnabled(!self->readOnly() && !trimmed(log.text(LOG::SENDT_FORBINDELSE)).isEmpty());
-            const auto name = [&](const LinkedLookup& l, data::FieldRef field) {
-                if (l.blank(log))
-                    return QString();
-                const std::optional<Record> found = layer.file(l.table).find(l.key, l.values(log));
-                return found ? found->text(field) : QString();
-            };
-            roomName->setText(name(*rooms, ROM::ROMNAVN));
-            agreementName->setText(name(*agreements, SER::AVTALETEKST));
-            // The tip names the object the field's own lookup finds.
-            const std::optional<Record> object =
-                layer.file(Tables::Bygning_FDV_objekt)
-                    .find(B_F::FDV_OBJEKT_KEY1, {log.value(LOG::BYGNING_NR), log.value(LOG::ROM_NR),
-                                                 log.value(LOG::SERIENUMMER_BYGNING)});
-            const QString title = object ? trimmed(object->text(B_F::BETEGNELSE)) : QString();
-            fdv->setToolTip(title.isEmpty() ? QStringLiteral("Serienummer FDV-objekt") : title);
-        });
+    QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, group, fdv] {
+        const Record& log = self->record();
+        group->setEnabled(log.number(LOG::HANDLING) != 0);
+        // The tip names the object the field's own lookup finds.
+        const std::optional<Record> object =
+            self->context()
+                .data()
+                .file(Tables::Bygning_FDV_objekt)
+                .find(B_F::FDV_OBJEKT_KEY1, {log.value(LOG::BYGNING_NR), log.value(LOG::ROM_NR),
+                                             log.value(LOG::SERIENUMMER_BYGNING)});
+        const QString title = object ? trimmed(object->text(B_F::BETEGNELSE)) : QString();
+        fdv->setToolTip(title.isEmpty() ? QStringLiteral("Serienummer FDV-objekt") : title);
+    });
 }
 
 // A new document of the entry, before it is edited or stored.
@@ -805,7 +664,7 @@ void buildDocuments(ui::FormWindow& form, QWidget* page)
     h->addWidget(info);
     h->addWidget(new QLabel(QStringLiteral("Hent dokumenter fra Windows utforsker ved dra og slipp"), row),
                  1);
-    static_cast<QFormLayout*>(page->layout())->addRow(row);
+    form.addRow(row, page);
 
     QPointer<ui::BrowseWindow> documents(list);
     const auto follow = [self, documents, choose, rename, open, writable] {
@@ -931,16 +790,14 @@ void buildLogForm(ui::FormWindow& form)
     QPointer<ui::FormWindow> self(&form);
     QLineEdit* ident = form.addEntry(QStringLiteral("Ident:"), LOG::IDENT);
     ident->setReadOnly(true);
-    auto* user = new QLabel(&form);
-    user->setObjectName(QStringLiteral("medarbeider"));
-    form.addBeside(ident, user);
-    QLineEdit* year = form.addEntry(QStringLiteral("År:"), LOG::AAR);
-    year->setReadOnly(true);
-    QLineEdit* number = form.addEntry(QStringLiteral("Log nr:"), LOG::LOG_NR, QStringLiteral("@n_9B"));
-    number->setReadOnly(true);
+    form.addShown(
+            ident,
+            [](ui::FormWindow& f) { return logUserName(f.context().data(), f.record().text(LOG::IDENT)); })
+        ->setObjectName(QStringLiteral("medarbeider"));
+    form.addEntry(QStringLiteral("År:"), LOG::AAR)->setReadOnly(true);
+    form.addEntry(QStringLiteral("Log nr:"), LOG::LOG_NR, QStringLiteral("@n_9B"))->setReadOnly(true);
     QLineEdit* date = form.addEntry(QStringLiteral("Dato:"), LOG::DATO, kDate);
-    QLineEdit* time = form.addEntry(QStringLiteral("Tid:"), LOG::TID, QStringLiteral("@t1B"));
-    joinRow(form, date, time);
+    form.addEntryBeside(date, {}, LOG::TID, {.picture = QStringLiteral("@t1B")});
 
     QWidget* general = form.addPage(QStringLiteral("Generelt"));
     buildGeneral(form, general);
@@ -948,15 +805,14 @@ void buildLogForm(ui::FormWindow& form)
     buildDocuments(form, documents);
     QWidget* conditions = form.addPage(QStringLiteral("Tilstand"));
     buildFollowUps(form, conditions, Tables::Tilstand, TIS::TILSTAND_KEY10, "VURDERES_FRIST",
-                   QStringLiteral("Frist"), ui::ProcedureId::FormTilstand);
+                   QStringLiteral("Frist"), fdv::ids::FormTilstand);
     QWidget* measures = form.addPage(QStringLiteral("Tiltak"));
     buildFollowUps(form, measures, Tables::Tiltak, TIT::TILTAK_KEY11, "UTFORT_DATO",
-                   QStringLiteral("Utført dato"), ui::ProcedureId::FormTiltak);
+                   QStringLiteral("Utført dato"), fdv::ids::FormTiltak);
     form.addRegistration();
 
-    QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, user, documents, conditions, measures] {
+    QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, documents, conditions, measures] {
         const Record& log = self->record();
-        user->setText(logUserName(self->context().data(), log.text(LOG::IDENT)));
         QTabWidget* tabs = self->tabs();
         // What hangs on the entry shows once it is stored; the follow-up only while it needs action.
         const bool stored = self->storedRecord() != nullptr;

@@ -6,6 +6,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/core/PathMap.h"
 #include "property/core/DocumentFiles.h"
+#include "property/core/PropertyProcedureIds.h"
 #include "shell/ChoiceLists.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
@@ -87,7 +88,7 @@ QString documentDirectory()
 }
 
 const ui::Lookup kBuildings{Tables::Bygning, BYG::BYGNING_KEY1, BYG::BYGNING_NR,
-                            ui::ProcedureId::SelectBygninger, BYG::BYGGNAVN};
+                            property::ids::SelectBygninger, BYG::BYGGNAVN};
 
 // Drawing categories a drawing can have: the list without "Alle".
 QStringList drawingCategories()
@@ -273,7 +274,7 @@ QCoro::Task<> chooseBuilding(QPointer<ui::BrowseWindow> list, QPointer<QLineEdit
     Record& building = context->record(Tables::Bygning);
     building.clear();
     building.set(BYG::BYGNING_NR, always ? shell::glo().Bygning_nr.text() : typed);
-    const ui::Callee select(ui::ProcedureId::SelectBygninger);
+    const ui::Callee select(property::ids::SelectBygninger);
     const quint8 answer = co_await ui::call(context, select, ui::Select);
     if (!list)
         co_return;

@@ -1,6 +1,7 @@
 #include "property/FormParts.h"
 
 #include "data/Fields.h"
+#include "lease/core/LeaseProcedureIds.h"
 #include "ui/Icons.h"
 
 #include <QLabel>
@@ -60,13 +61,8 @@ QLineEdit* addBuildingNumberEntry(ui::FormWindow& form, const QString& prompt, d
 
 ui::Lookup indexTypeLookup(const QString& tip)
 {
-    return {Tables::I_Type,
-            I_T::I_TYPE,
-            I_T::INDEKS_TYPE,
-            ui::ProcedureId::BrowIndeks_type,
-            I_T::BETEGNELSE,
-            {},
-            tip};
+    return {
+        Tables::I_Type, I_T::I_TYPE, I_T::INDEKS_TYPE, lease::ids::BrowIndeks_type, I_T::BETEGNELSE, {}, tip};
 }
 
 void showSaveAsIcon(ui::FormWindow& form)

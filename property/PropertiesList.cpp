@@ -5,22 +5,27 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
+#include "lease/core/LeaseProcedureIds.h"
+#include "lease/core/Leases.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
 #include "property/Buildings.h"
-#include "property/core/BuildingListRules.h"
+#include "property/core/DocumentFiles.h"
 #include "property/core/LogRows.h"
 #include "property/core/PropertyFilter.h"
+#include "property/core/PropertyProcedureIds.h"
 #include "shell/ChoiceLists.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
+#include "shell/ShellProcedureIds.h"
 #include "ui/BrowseWindow.h"
 #include "ui/DragIds.h"
 #include "ui/Icons.h"
 #include "ui/ListDrops.h"
 #include "ui/Lookup.h"
 #include "ui/OwnerPictures.h"
+#include "ui/RowLook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -123,7 +128,7 @@ ui::BrowseSpec buildingsSpec()
     desc.columns[1].lower = BYG::ADRESSE1;
     desc.columns[1].lowerPicture = QStringLiteral("@s50");
     desc.filterEntry = false;
-    desc.form = ui::ProcedureId::FormBygning;
+    desc.form = property::ids::FormBygning;
     desc.totals = {{BYG::BRUTTOAREAL, QStringLiteral("Sum bruttoareal:"), QStringLiteral("@n9`1B")}};
     desc.insertTip = QStringLiteral("Ny bygning");
     desc.changeTip = QStringLiteral("Endre bygning");
@@ -173,7 +178,7 @@ ui::BrowseSpec leasesSpec(data::DataLayer& layer)
         {L_B::LEIET_AREAL, QStringLiteral("Leid areal"), QStringLiteral("@n9`1B"), 40, false},
     };
     desc.filterEntry = false;
-    desc.form = ui::ProcedureId::FormLeieavtale;
+    desc.form = lease::ids::FormLeieavtale;
     desc.totals = {{L_B::LEIET_AREAL, QStringLiteral("Sum leid areal:"), QStringLiteral("@n12`1B")}};
     desc.insertTip = QStringLiteral("Ny leieavtale");
     desc.changeTip = QStringLiteral("Endre leieavtalen");
@@ -228,7 +233,7 @@ ui::BrowseSpec staffSpec(data::DataLayer& layer)
         {MED::EMAIL, QStringLiteral("Email"), QStringLiteral("@s50"), 100, false, {}, staff(MED::EMAIL)},
     };
     desc.filterEntry = false;
-    desc.form = ui::ProcedureId::FormMedarbeidere_Eiendom;
+    desc.form = shell::ids::FormMedarbeidere_Eiendom;
     desc.deleteText = QStringLiteral("&Slett");
     return desc;
 }
@@ -241,7 +246,7 @@ ui::BrowseSpec documentsSpec()
     desc.orders = {{QString(), DOK::DOKUMENT_KEY2}};
     desc.columns = {{DOK::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s50"), 200, false}};
     desc.filterEntry = false;
-    desc.form = ui::ProcedureId::FormDokument;
+    desc.form = property::ids::FormDokument;
     desc.deleteText = QStringLiteral("&Slette");
     return desc;
 }
@@ -252,8 +257,7 @@ ui::BrowseSpec logSpec()
     desc.procedure = QStringLiteral("BrowEiendommer");
     desc.table = Tables::Log;
     desc.orders = {{QString(), LOG::LOG_KEY2}};
-    desc.icons = {QStringLiteral("check"), QStringLiteral("utropstegn"), QStringLiteral("vedlegg"),
-                  QStringLiteral("vedlegg2")};
+    desc.icons = kLogIcons;
     desc.columns = {
         {LOG::AAR, QStringLiteral("År"), QStringLiteral("@s4"), 24, false},
         {LOG::DATO, QStringLiteral("Dato"), QStringLiteral("@d5B"), 50, false},
@@ -269,20 +273,10 @@ ui::BrowseSpec logSpec()
     desc.style = [](const Record& r, int, int role) -> QVariant {
         if (role != Qt::BackgroundRole)
             return {};
-        const int warning = int(data::DataLayer::currentDataset().number(DAT::VARSELFRIST));
-        switch (logDeadline(qint32(r.number(LOG::FRIST_HANDLING)), qint32(r.number(LOG::BEHANDLET_DATO)),
-                            platform::todayDayNumber(), warning)) {
-        case LogDeadline::Overdue:
-            return QColor(255, 0, 0);
-        case LogDeadline::DueSoon:
-            return QColor(255, 255, 0);
-        case LogDeadline::Normal:
-            break;
-        }
-        return {};
+        return ui::rowBackground(logRowLook(r, 0, platform::todayDayNumber(), lease::warningDays()).colour);
     };
     desc.filterEntry = false;
-    desc.form = ui::ProcedureId::FormLog;
+    desc.form = property::ids::FormLog;
     desc.deleteText = QStringLiteral("&Slett");
     return desc;
 }
@@ -338,7 +332,7 @@ QCoro::Task<> takeDroppedBuilding(std::shared_ptr<ui::Context> context, QPointer
     // The building moves to this property when the user saves its form.
     context->record(Tables::Bygning) = *building;
     context->record(Tables::Bygning).set(BYG::GAB_NR, gabNr);
-    const ui::Callee form(ui::ProcedureId::FormBygning);
+    const ui::Callee form(property::ids::FormBygning);
     const quint8 answer = co_await ui::call(context, form, ui::Change);
     if (answer == ui::Completed && buildings)
         buildings->refresh();
@@ -353,7 +347,7 @@ QCoro::Task<> addDroppedStaff(std::shared_ptr<ui::Context> context, QPointer<ui:
     link.clear();
     link.set(M_E_::GAB_NR, gabNr);
     link.set(M_E_::IDENT, ident);
-    const ui::Callee form(ui::ProcedureId::FormMedarbeidere_Eiendom);
+    const ui::Callee form(shell::ids::FormMedarbeidere_Eiendom);
     const quint8 answer = co_await ui::call(context, form, ui::Insert);
     if (answer == ui::Completed && staff)
         staff->refresh();
@@ -378,7 +372,7 @@ QCoro::Task<> addDroppedDocuments(std::shared_ptr<ui::Context> context, QPointer
         document.set(DOK::GAB_NR, gabNr);
         document.set(DOK::FILNAVN, path);
         document.set(DOK::BESKRIVELSE, droppedFileTitle(path));
-        const ui::Callee form(ui::ProcedureId::FormDokument);
+        const ui::Callee form(property::ids::FormDokument);
         const quint8 answer = co_await ui::call(context, form, ui::Insert);
         if (answer == ui::Completed && documents)
             documents->refresh();
@@ -393,7 +387,7 @@ QCoro::Task<> openStaffMember(std::shared_ptr<ui::Context> context, QPointer<ui:
     if (!member)
         co_return;
     context->record(Tables::Medarbeidere) = *member;
-    const ui::Callee form(ui::ProcedureId::FormMedarbeidere);
+    const ui::Callee form(shell::ids::FormMedarbeidere);
     const quint8 answer = co_await ui::call(context, form, ui::Change);
     if (answer == ui::Completed && list)
         list->refresh();
@@ -555,7 +549,7 @@ QCoro::Task<> BrowEiendommer(std::shared_ptr<ui::Context> context)
         childList(context, staffSpec(layer), staffPage, listMode, properties, byProperty);
     staff->setObjectName(QStringLiteral("driftspersonell"));
     QPushButton* member = staff->addButton(QStringLiteral("Medarbeider"));
-    member->setEnabled(ui::Callee(ui::ProcedureId::FormMedarbeidere).available() && listMode != ui::View);
+    member->setEnabled(ui::Callee(shell::ids::FormMedarbeidere).available() && listMode != ui::View);
     QPointer<ui::BrowseWindow> s(staff);
     if (updates) {
         const QStringList ids = {QStringLiteral("TabMedarb")};

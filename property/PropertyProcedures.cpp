@@ -7,26 +7,27 @@
 #include "property/Drawings.h"
 #include "property/Properties.h"
 #include "property/Rooms.h"
+#include "property/core/PropertyProcedureIds.h"
 #include "ui/ProcedureRegistry.h"
 
 namespace eira::property {
 
 void registerPropertyProcedures()
 {
-    ui::registerProcedure(ui::ProcedureId::FormBygning, FormBygning);
-    ui::registerProcedure(ui::ProcedureId::BrowTegninger, BrowTegninger);
-    ui::registerProcedure(ui::ProcedureId::FormTegning, FormTegning);
-    ui::registerProcedure(ui::ProcedureId::FormDokument, FormDokument);
-    ui::registerProcedure(ui::ProcedureId::BrowBygninger, BrowBygninger);
-    ui::registerProcedure(ui::ProcedureId::SelectBygninger, SelectBygninger);
-    ui::registerProcedure(ui::ProcedureId::BrowEiendommer, BrowEiendommer);
-    ui::registerProcedure(ui::ProcedureId::SelectEiendom, SelectEiendom);
-    ui::registerProcedure(ui::ProcedureId::FormRom, FormRom);
-    ui::registerProcedure(ui::ProcedureId::BrowRom, BrowRom);
-    ui::registerProcedure(ui::ProcedureId::FormBygning_del, FormBygning_del);
-    ui::registerProcedure(ui::ProcedureId::BrowLog, BrowLog);
-    ui::registerProcedure(ui::ProcedureId::SelectLog, SelectLog);
-    ui::registerProcedure(ui::ProcedureId::FormLog, FormLog);
+    ui::registerProcedure(property::ids::FormBygning, FormBygning);
+    ui::registerProcedure(property::ids::BrowTegninger, BrowTegninger);
+    ui::registerProcedure(property::ids::FormTegning, FormTegning);
+    ui::registerProcedure(property::ids::FormDokument, FormDokument);
+    ui::registerProcedure(property::ids::BrowBygninger, BrowBygninger);
+    ui::registerProcedure(property::ids::SelectBygninger, SelectBygninger);
+    ui::registerProcedure(property::ids::BrowEiendommer, BrowEiendommer);
+    ui::registerProcedure(property::ids::SelectEiendom, SelectEiendom);
+    ui::registerProcedure(property::ids::FormRom, FormRom);
+    ui::registerProcedure(property::ids::BrowRom, BrowRom);
+    ui::registerProcedure(property::ids::FormBygning_del, FormBygning_del);
+    ui::registerProcedure(property::ids::BrowLog, BrowLog);
+    ui::registerProcedure(property::ids::SelectLog, SelectLog);
+    ui::registerProcedure(property::ids::FormLog, FormLog);
 }
 
 } // namespace eira::property

@@ -3,8 +3,10 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
+#include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/MessageBox.h"
 #include "property/FormParts.h"
+#include "property/core/PropertyProcedureIds.h"
 #include "property/core/Rooms.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
@@ -97,7 +99,7 @@ void buildDocuments(ui::FormWindow& form, QWidget* page)
     desc.orders = {{QString(), DOK::DOKUMENT_KEY7}};
     desc.columns = {{DOK::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s50"), 200, false}};
     desc.filterEntry = false;
-    desc.form = ui::ProcedureId::FormDokument;
+    desc.form = property::ids::FormDokument;
     ui::BrowseWindow* list = form.addChildList(page, std::move(desc), [](const Record& room) {
         return QVariantList{room.value(ROM::BYGNING_NR), room.value(ROM::ROM_NR)};
     });
@@ -202,9 +204,9 @@ void buildLeases(ui::FormWindow& form, QWidget* page)
         const char* text;
         ui::ProcedureId id;
     };
-    const Opens opens[] = {{"Leietaker", ui::ProcedureId::FormLeietakere},
-                           {"Leieavtale rom", ui::ProcedureId::FormLeieavtale_rom},
-                           {"Leieavtale", ui::ProcedureId::FormLeieavtale}};
+    const Opens opens[] = {{"Leietaker", lease::ids::FormLeietakere},
+                           {"Leieavtale rom", lease::ids::FormLeieavtale_rom},
+                           {"Leieavtale", lease::ids::FormLeieavtale}};
     std::vector<QPushButton*> buttons;
     for (const Opens& o : opens) {
         QPushButton* b = list->addButton(QString::fromUtf8(o.text));

@@ -12,7 +12,7 @@ packages=(
   libsodium-dev
   unixodbc-dev libsqliteodbc odbc-mdbtools
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb clang-format
+  xvfb clang-format python3
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "data/Fields.h"
 #include "shell/FileNames.h"
+#include "shell/ShellProcedureIds.h"
 #include "ui/BrowseWindow.h"
 
 namespace eira::shell {
@@ -54,7 +55,7 @@ ui::Lookup postalCodeLookup()
     return {Tables::Postadresser,
             P_A::POSTADRESSE_KEY1,
             P_A::POSTNUMMER,
-            ui::ProcedureId::BrowPostadresser,
+            shell::ids::BrowPostadresser,
             P_A::POSTSTED,
             {},
             QStringLiteral("Tabell postadresser")};

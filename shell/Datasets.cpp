@@ -1,7 +1,9 @@
 #include "shell/Datasets.h"
 
+#include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/Storage.h"
+#include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/MessageBox.h"
 #include "shell/Administrator.h"
 #include "shell/DatasetDefaults.h"
@@ -269,7 +271,7 @@ void DatasetForm::build(ui::FormWindow& form)
     customerPage_ = form.addPage(QStringLiteral("Kunde"));
     QLineEdit* number = entry(form, QStringLiteral("Kunde nr:"), DAT::KUNDE_NR, {}, customerPage_);
     QToolButton* choose = dots(form, number, QStringLiteral("Tabell kunder"));
-    choose->setEnabled(editable_ && ui::isRegistered(ui::ProcedureId::SelectKunde));
+    choose->setEnabled(editable_ && ui::isRegistered(lease::ids::SelectKunde));
     QObject::connect(choose, &QToolButton::clicked, &form,
                      [self = shared_from_this()] { chooseCustomer(self); });
     customerName_ = new QLineEdit(customerPage_);
@@ -313,7 +315,7 @@ void DatasetForm::refreshCustomer()
     QString name;
     QString department;
     // Showing a customer never makes a data file in a directory the user has only typed.
-    if (usable && QFileInfo::exists(data::Storage::databasePath(common))) {
+    if (usable && QFileInfo::exists(data::DataLayer::databasePath(common))) {
         data::DataLayer& layer = context_->data();
         layer.setDirectory(Tables::Kunder, common);
         const ui::Lookup customers{Tables::Kunder, KUN::KUNDER_KEY, KUN::KUNDE_NR, {}};
@@ -339,13 +341,13 @@ QCoro::Task<> DatasetForm::chooseCustomer(std::shared_ptr<DatasetForm> self)
                 .arg(common));
         co_return;
     }
-    if (!ui::isRegistered(ui::ProcedureId::SelectKunde))
+    if (!ui::isRegistered(lease::ids::SelectKunde))
         co_return;
     ui::Context& ctx = *self->context_;
     ctx.data().setDirectory(Tables::Kunder, common);
     ctx.record(Tables::Kunder).clear();
     ctx.record(Tables::Kunder).set(KUN::KUNDE_NR, form->record().text(DAT::KUNDE_NR));
-    const quint8 answer = co_await ui::call(self->context_, ui::ProcedureId::SelectKunde, ui::Select);
+    const quint8 answer = co_await ui::call(self->context_, lease::ids::SelectKunde, ui::Select);
     if (!form)
         co_return;
     if (answer == ui::Completed)

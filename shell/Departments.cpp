@@ -17,11 +17,6 @@ namespace eira::shell {
 
 namespace {
 
-QString clip(const QString& s)
-{
-    return data::Record::clipText(s);
-}
-
 QString counted(qint64 n, const char* one, const char* many)
 {
     return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? one : many));
@@ -30,7 +25,7 @@ QString counted(qint64 n, const char* one, const char* many)
 // A department in use stays: its staff members and sections would name a department that is gone.
 bool departmentMayGo(data::DataLayer& layer, const data::Record& department)
 {
-    const QString name = clip(department.text(AVD::AVDELINGSNAVN));
+    const QString name = data::Record::clipText(department.text(AVD::AVDELINGSNAVN));
     const data::NameUse use = data::departmentUse(layer, name);
     if (!use.any())
         return true;
@@ -40,7 +35,7 @@ bool departmentMayGo(data::DataLayer& layer, const data::Record& department)
 
 bool sectionMayGo(data::DataLayer& layer, const data::Record& section)
 {
-    const QString name = clip(section.text(SEK::SEKSJONSNAVN));
+    const QString name = data::Record::clipText(section.text(SEK::SEKSJONSNAVN));
     const data::NameUse use = data::sectionUse(layer, section.text(SEK::AVDELINGSNAVN), name);
     if (!use.any())
         return true;
@@ -52,8 +47,9 @@ bool sectionMayGo(data::DataLayer& layer, const data::Record& section)
 QStringList departmentNames(data::DataLayer& layer)
 {
     QStringList out;
-    for (const QVariantList& row :
-         layer.file(Tables::Avdeling).readFields(AVD::AVDELING_KEY, {}, {AVD::AVDELINGSNAVN}))
+    data::RowSet departments;
+    departments.key = AVD::AVDELING_KEY;
+    for (const QVariantList& row : layer.file(Tables::Avdeling).rows(departments, {AVD::AVDELINGSNAVN}))
         out << row.value(0).toString();
     return out;
 }
@@ -68,13 +64,13 @@ QString departmentInUseText(const QString& department, const data::NameUse& use)
     if (use.sections > 0)
         users << counted(use.sections, "seksjon", "seksjoner");
     return QStringLiteral("Avdelingen %1 kan ikke slettes.|Den brukes av %2.")
-        .arg(clip(department).trimmed(), users.join(QStringLiteral(" og ")));
+        .arg(data::Record::clipText(department).trimmed(), users.join(QStringLiteral(" og ")));
 }
 
 QString sectionInUseText(const QString& section, const data::NameUse& use)
 {
     return QStringLiteral("Seksjonen %1 kan ikke slettes.|Den brukes av %2.")
-        .arg(clip(section).trimmed(), counted(use.staff, "medarbeider", "medarbeidere"));
+        .arg(data::Record::clipText(section).trimmed(), counted(use.staff, "medarbeider", "medarbeidere"));
 }
 
 QCoro::Task<> BrowAvdeling(std::shared_ptr<ui::Context> context)
@@ -111,8 +107,8 @@ QCoro::Task<> BrowSeksjon(std::shared_ptr<ui::Context> context)
 {
     Sett_filnavn(context->data());
     // The department the staff form looked up last, as its record buffer holds it.
-    auto department =
-        std::make_shared<QString>(clip(context->record(Tables::Avdeling).text(AVD::AVDELINGSNAVN)));
+    auto department = std::make_shared<QString>(
+        data::Record::clipText(context->record(Tables::Avdeling).text(AVD::AVDELINGSNAVN)));
     ui::BrowseSpec desc;
     desc.procedure = QStringLiteral("BrowSeksjon");
     desc.title = QStringLiteral("Seksjoner");

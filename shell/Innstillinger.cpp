@@ -1,6 +1,7 @@
 #include "shell/Innstillinger.h"
 
 #include "data/Fields.h"
+#include "lease/core/LeaseProcedureIds.h"
 #include "platform/FileDialogs.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
@@ -163,7 +164,7 @@ InnstillingerWindow::InnstillingerWindow(std::shared_ptr<ui::Context> context)
         auto* dots = new QToolButton(this);
         dots->setText(QStringLiteral("..."));
         dots->setToolTip(QStringLiteral("Slå opp i avtaleparter"));
-        dots->setEnabled(ui::isRegistered(ui::ProcedureId::BrowAvtalepart));
+        dots->setEnabled(ui::isRegistered(lease::ids::BrowAvtalepart));
         landlord->parentWidget()->layout()->addWidget(dots);
         choosers_.insert(QStringLiteral("Utleier_nr"), dots);
     }
@@ -194,7 +195,7 @@ InnstillingerWindow::InnstillingerWindow(std::shared_ptr<ui::Context> context)
         auto* dots = new QToolButton(this);
         dots->setText(QStringLiteral("..."));
         dots->setToolTip(QStringLiteral("Velg fakturatype"));
-        dots->setEnabled(ui::isRegistered(ui::ProcedureId::BrowFaktura_tekster));
+        dots->setEnabled(ui::isRegistered(lease::ids::BrowFaktura_tekster));
         type->parentWidget()->layout()->addWidget(dots);
         choosers_.insert(QStringLiteral("Type"), dots);
     }
@@ -247,7 +248,7 @@ InnstillingerWindow::InnstillingerWindow(std::shared_ptr<ui::Context> context)
         auto* dots = new QToolButton(this);
         dots->setText(QStringLiteral("..."));
         dots->setToolTip(QStringLiteral("Tabell indekser"));
-        dots->setEnabled(ui::isRegistered(ui::ProcedureId::BrowIndeks));
+        dots->setEnabled(ui::isRegistered(lease::ids::BrowIndeks));
         date->parentWidget()->layout()->addWidget(dots);
         choosers_.insert(QStringLiteral("Eiers_FDV_kostnad_m2_dato"), dots);
     }

@@ -2,9 +2,14 @@
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "fdv/core/FdvProcedureIds.h"
+#include "lease/core/LeaseProcedureIds.h"
 #include "platform/ProgramLauncher.h"
+#include "property/core/PropertyProcedureIds.h"
+#include "reports/core/ReportProcedureIds.h"
 #include "shell/Globals.h"
 #include "shell/ProductInfo.h"
+#include "shell/ShellProcedureIds.h"
 #include "ui/Context.h"
 #include "ui/Icons.h"
 #include "ui/ProcedureRegistry.h"
@@ -104,30 +109,29 @@ void MainWindow::buildMenus()
             onDatasetCommand();
     });
     actions_.insert(QStringLiteral("Datasett"), dataset);
-    using ui::ProcedureId;
-    const std::pair<const char*, ProcedureId> registers[] = {
-        {"Kunder", ProcedureId::BrowKunde},
-        {"&Medarbeidere", ProcedureId::BrowMedarbeidere},
-        {"&Saksbehandlere", ProcedureId::BrowSaksbehandlere},
-        {"&Forbindelser", ProcedureId::BrowForbindelser},
-        {"&Leverandører", ProcedureId::BrowLeverand},
-        {"&Postadresser", ProcedureId::BrowPostadresser},
-        {"NS345&3 - Bygningsdeltabell (kontoplan)", ProcedureId::BrowNS3453},
-        {"NS345&4 - Livsykluskostnader (kontoplan)", ProcedureId::BrowNS3454},
-        {"NS345&7 - Bygningstyper", ProcedureId::BrowNS3457},
-        {"NS 34&24 - Tilstandsklasser", ProcedureId::BrowNS3424},
-        {"Risiko HMS", ProcedureId::BrowRisko_HMS},
-        {"Standardtekster", ProcedureId::BrowStandardtekster},
-        {"P&åleggstyper", ProcedureId::BrowPaaleggstyper},
-        {"Indekser", ProcedureId::BrowIndeks},
+    const std::pair<const char*, ui::ProcedureId> registers[] = {
+        {"Kunder", lease::ids::BrowKunde},
+        {"&Medarbeidere", shell::ids::BrowMedarbeidere},
+        {"&Saksbehandlere", shell::ids::BrowSaksbehandlere},
+        {"&Forbindelser", fdv::ids::BrowForbindelser},
+        {"&Leverandører", fdv::ids::BrowLeverand},
+        {"&Postadresser", shell::ids::BrowPostadresser},
+        {"NS345&3 - Bygningsdeltabell (kontoplan)", fdv::ids::BrowNS3453},
+        {"NS345&4 - Livsykluskostnader (kontoplan)", fdv::ids::BrowNS3454},
+        {"NS345&7 - Bygningstyper", fdv::ids::BrowNS3457},
+        {"NS 34&24 - Tilstandsklasser", fdv::ids::BrowNS3424},
+        {"Risiko HMS", fdv::ids::BrowRisko_HMS},
+        {"Standardtekster", fdv::ids::BrowStandardtekster},
+        {"P&åleggstyper", fdv::ids::BrowPaaleggstyper},
+        {"Indekser", lease::ids::BrowIndeks},
     };
     for (const auto& [text, procedure] : registers)
         addStart(file, QString::fromUtf8(text), procedure);
     file->addSeparator();
-    addStart(file, QStringLiteral("Konverter kataloger"), ProcedureId::Konverter_Katalog);
-    addStart(file, QStringLiteral("Im&port"), ProcedureId::Import);
-    addStart(file, QStringLiteral("GAB-Import"), ProcedureId::GABImport);
-    addStart(file, QStringLiteral("&Innstillinger"), ProcedureId::FormInnstillinger);
+    addStart(file, QStringLiteral("Konverter kataloger"), shell::ids::Konverter_Katalog);
+    addStart(file, QStringLiteral("Im&port"), reports::ids::Import);
+    addStart(file, QStringLiteral("GAB-Import"), reports::ids::GABImport);
+    addStart(file, QStringLiteral("&Innstillinger"), shell::ids::FormInnstillinger);
     file->addSeparator();
     QAction* exit = file->addAction(QStringLiteral("E&xit\tCtrlX"));
     exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
@@ -154,14 +158,14 @@ void MainWindow::buildMenus()
     }
 
     QMenu* tables = menuBar()->addMenu(QStringLiteral("&Tabeller"));
-    addStart(tables, QStringLiteral("&Leieavtaler\t(Ctrl+L)"), ProcedureId::BrowLeieavtaler,
+    addStart(tables, QStringLiteral("&Leieavtaler\t(Ctrl+L)"), lease::ids::BrowLeieavtaler,
              QKeySequence(Qt::CTRL | Qt::Key_L));
-    addStart(tables, QStringLiteral("Husleier\t(Ctrl+H)"), ProcedureId::BrowHusleier,
+    addStart(tables, QStringLiteral("Husleier\t(Ctrl+H)"), lease::ids::BrowHusleier,
              QKeySequence(Qt::CTRL | Qt::Key_H));
-    addStart(tables, QStringLiteral("FDV-objekter"), ProcedureId::BrowFDV_Objekt);
-    addStart(tables, QStringLiteral("Tegninger"), ProcedureId::BrowTegninger);
-    addStart(tables, QStringLiteral("Budsjettkonti"), ProcedureId::BrowBudsjett);
-    addStart(tables, QStringLiteral("&Avtaleparter"), ProcedureId::BrowAvtalepart);
+    addStart(tables, QStringLiteral("FDV-objekter"), fdv::ids::BrowFDV_Objekt);
+    addStart(tables, QStringLiteral("Tegninger"), property::ids::BrowTegninger);
+    addStart(tables, QStringLiteral("Budsjettkonti"), fdv::ids::BrowBudsjett);
+    addStart(tables, QStringLiteral("&Avtaleparter"), lease::ids::BrowAvtalepart);
 
     QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
     window->setToolTip(QStringLiteral("Create and Arrange windows"));
@@ -178,7 +182,7 @@ void MainWindow::buildMenus()
     for (const char* text : {"&Contents", "&Search for Help On...", "&How to Use Help"})
         help->addAction(QString::fromLatin1(text))->setEnabled(false);
     help->addSeparator();
-    addStart(help, QStringLiteral("Om Kyv-Eiravolding"), ProcedureId::OmProgrammet);
+    addStart(help, QStringLiteral("Om Kyv-Eiravolding"), shell::ids::OmProgrammet);
 }
 
 void MainWindow::buildToolbar()
@@ -190,19 +194,18 @@ void MainWindow::buildToolbar()
     QAction* exit = bar->addAction(ui::Icons::get(u"Exit"), QString());
     exit->setToolTip(QStringLiteral("Avslutt"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
-    using ui::ProcedureId;
-    const std::pair<const char*, ProcedureId> buttons[] = {
-        {"Eien-\ndommer", ProcedureId::BrowEiendommer},
-        {"Bygninger", ProcedureId::BrowBygninger},
-        {"Leie-\ntakere", ProcedureId::BrowLeietakere},
-        {"Leie-\navtaler", ProcedureId::BrowLeieavtaler},
-        {"Service-\navtaler", ProcedureId::BrowServiceavtaler},
-        {"FDV-\nobjekter", ProcedureId::BrowFDV_ObjektBygning},
-        {"Log", ProcedureId::BrowLog},
-        {"Tilstand", ProcedureId::BrowTilstand},
-        {"Tiltak", ProcedureId::BrowTiltak},
-        {"Pålegg", ProcedureId::BrowPaalegg},
-        {"Tegninger", ProcedureId::BrowTegninger},
+    const std::pair<const char*, ui::ProcedureId> buttons[] = {
+        {"Eien-\ndommer", property::ids::BrowEiendommer},
+        {"Bygninger", property::ids::BrowBygninger},
+        {"Leie-\ntakere", lease::ids::BrowLeietakere},
+        {"Leie-\navtaler", lease::ids::BrowLeieavtaler},
+        {"Service-\navtaler", fdv::ids::BrowServiceavtaler},
+        {"FDV-\nobjekter", fdv::ids::BrowFDV_ObjektBygning},
+        {"Log", property::ids::BrowLog},
+        {"Tilstand", fdv::ids::BrowTilstand},
+        {"Tiltak", fdv::ids::BrowTiltak},
+        {"Pålegg", fdv::ids::BrowPaalegg},
+        {"Tegninger", property::ids::BrowTegninger},
     };
     for (const auto& [text, procedure] : buttons) {
         QAction* a = bar->addAction(QString::fromUtf8(text));
@@ -215,7 +218,7 @@ void MainWindow::buildToolbar()
     actions_.insert(QStringLiteral("Faktura"), invoice);
     QAction* reports = bar->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QString());
     reports->setToolTip(QStringLiteral("Rapporter"));
-    startsProcedure(reports, ProcedureId::BrowRapport);
+    startsProcedure(reports, reports::ids::BrowRapport);
     actions_.insert(QStringLiteral("toolbar:BrowRapport"), reports);
 }
 

@@ -8,6 +8,7 @@
 #include "shell/OmProgrammet.h"
 #include "shell/Program.h"
 #include "shell/Rights.h"
+#include "shell/ShellProcedureIds.h"
 #include "shell/Staff.h"
 #include "shell/Users.h"
 #include "ui/ProcedureRegistry.h"
@@ -18,22 +19,21 @@ namespace eira::shell {
 
 void registerShellProcedures()
 {
-    using ui::ProcedureId;
-    ui::registerProcedure(ProcedureId::BrowPostadresser, BrowPostadresser);
-    ui::registerProcedure(ProcedureId::BrowSaksbehandlere, BrowSaksbehandlere);
-    ui::registerProcedure(ProcedureId::FormSaksbeh, FormSaksbeh);
-    ui::registerProcedure(ProcedureId::BrowMedarbeidere, BrowMedarbeidere);
-    ui::registerProcedure(ProcedureId::FormMedarbeidere, FormMedarbeidere);
-    ui::registerProcedure(ProcedureId::FormMedarbeidere_Eiendom, FormMedarbeidere_Eiendom);
-    ui::registerProcedure(ProcedureId::Login, [](std::shared_ptr<ui::Context> context) {
+    ui::registerProcedure(shell::ids::BrowPostadresser, BrowPostadresser);
+    ui::registerProcedure(shell::ids::BrowSaksbehandlere, BrowSaksbehandlere);
+    ui::registerProcedure(shell::ids::FormSaksbeh, FormSaksbeh);
+    ui::registerProcedure(shell::ids::BrowMedarbeidere, BrowMedarbeidere);
+    ui::registerProcedure(shell::ids::FormMedarbeidere, FormMedarbeidere);
+    ui::registerProcedure(shell::ids::FormMedarbeidere_Eiendom, FormMedarbeidere_Eiendom);
+    ui::registerProcedure(shell::ids::Login, [](std::shared_ptr<ui::Context> context) {
         // From the login on, forms ask the logged-in user's rights.
         installFormEnvironment();
         return Login(std::move(context), offeredIdent(QCoreApplication::arguments()));
     });
-    ui::registerProcedure(ProcedureId::BrowDatasett, BrowDatasett);
-    ui::registerProcedure(ProcedureId::OmProgrammet, OmProgrammet);
-    ui::registerProcedure(ProcedureId::FormInnstillinger, FormInnstillinger);
-    ui::registerProcedure(ProcedureId::Konverter_Katalog, Konverter_Katalog);
+    ui::registerProcedure(shell::ids::BrowDatasett, BrowDatasett);
+    ui::registerProcedure(shell::ids::OmProgrammet, OmProgrammet);
+    ui::registerProcedure(shell::ids::FormInnstillinger, FormInnstillinger);
+    ui::registerProcedure(shell::ids::Konverter_Katalog, Konverter_Katalog);
 }
 
 } // namespace eira::shell

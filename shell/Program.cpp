@@ -10,6 +10,7 @@
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/Login.h"
+#include "shell/ShellProcedureIds.h"
 #include "ui/Call.h"
 
 #include <QDir>
@@ -70,7 +71,7 @@ bool Program::fetchDataset()
 
 QCoro::Task<> Program::chooseDataset()
 {
-    co_await ui::call(context_, ui::ProcedureId::BrowDatasett, ui::Select);
+    co_await ui::call(context_, shell::ids::BrowDatasett, ui::Select);
 }
 
 QCoro::Task<bool> Program::startUp()
@@ -107,7 +108,7 @@ QCoro::Task<bool> Program::startUp()
         co_return false;
     }
 
-    const quint8 login = co_await ui::call(context_, ui::ProcedureId::Login, ui::NoRequest);
+    const quint8 login = co_await ui::call(context_, shell::ids::Login, ui::NoRequest);
     // "Avbryt" has said "Påmelding avbrutt!" and ends the program; any other way out without an ident
     // (the window closed by the window manager, say) is asked about.
     if (login != ui::Completed && loginAbandoned()) {
@@ -150,7 +151,7 @@ QCoro::Task<> Program::changeDataset()
     choosingDataset_ = true;
     window_->holdCommands(true);
     // The main context's request goes to the list unchanged.
-    co_await ui::call(context_, ui::ProcedureId::BrowDatasett, context_->Foresporsel());
+    co_await ui::call(context_, shell::ids::BrowDatasett, context_->Foresporsel());
     choosingDataset_ = false;
     if (!window_)
         co_return;

@@ -2,6 +2,7 @@
 
 #include "data/Fields.h"
 #include "platform/core/MessageBox.h"
+#include "property/core/PropertyProcedureIds.h"
 #include "shell/CodeTables.h"
 #include "shell/Departments.h"
 #include "shell/FileNames.h"
@@ -35,15 +36,10 @@ using data::Record;
 const QColor kEvenRows(236, 255, 217);
 const QString kDragId = QStringLiteral("TabMedarb");
 
-QString clip(const QString& s)
-{
-    return Record::clipText(s);
-}
-
 // Loc:Navn: the first name without its trailing blanks, a blank and the last name.
 QString nameOf(const Record& staff)
 {
-    return clip(staff.text(MED::FORNAVN)) + QLatin1Char(' ') + staff.text(MED::ETTERNAVN);
+    return Record::clipText(staff.text(MED::FORNAVN)) + QLatin1Char(' ') + staff.text(MED::ETTERNAVN);
 }
 
 bool picturesFolderOpens()
@@ -199,25 +195,21 @@ struct StaffForm {
         QLineEdit* department =
             f.addEntry(QStringLiteral("Avdeling:"), MED::AVDELING, QStringLiteral("@s60"), page);
         f.addLookup(department, MED::AVDELING,
-                    {Tables::Avdeling,
-                     AVD::AVDELING_KEY,
-                     AVD::AVDELINGSNAVN,
-                     BrowAvdeling,
-                     data::FieldRef{-1, -1},
-                     {},
-                     QStringLiteral("Tabell avdelinger")});
+                    {.table = Tables::Avdeling,
+                     .key = AVD::AVDELING_KEY,
+                     .keyField = AVD::AVDELINGSNAVN,
+                     .list = BrowAvdeling,
+                     .tip = QStringLiteral("Tabell avdelinger")});
         QLineEdit* section =
             f.addEntry(QStringLiteral("Seksjon:"), MED::SEKSJON, QStringLiteral("@s60"), page);
         // A section is looked up in the staff member's department; a section chosen brings its own.
         f.addLookup(section, MED::SEKSJON,
-                    {Tables::Seksjon,
-                     SEK::KEYSEKSJONSNAVN,
-                     SEK::SEKSJONSNAVN,
-                     BrowSeksjon,
-                     data::FieldRef{-1, -1},
-                     {},
-                     QStringLiteral("Tabell seksjoner"),
-                     {{MED::AVDELING, SEK::AVDELINGSNAVN}}});
+                    {.table = Tables::Seksjon,
+                     .key = SEK::KEYSEKSJONSNAVN,
+                     .keyField = SEK::SEKSJONSNAVN,
+                     .list = BrowSeksjon,
+                     .tip = QStringLiteral("Tabell seksjoner"),
+                     .together = {{MED::AVDELING, SEK::AVDELINGSNAVN}}});
         f.addEntry(QStringLiteral("Telefon:"), MED::TELEFON, QStringLiteral("@s20"), page);
         f.addEntry(QStringLiteral("Telefon (VIP):"), MED::TELEFON_VIP, QStringLiteral("@s10"), page);
         f.addEntry(QStringLiteral("Mobiltelefon:"), MED::MOBILTELEFON, QStringLiteral("@s20"), page);
@@ -393,7 +385,7 @@ QCoro::Task<> FormMedarbeidere_Eiendom(std::shared_ptr<ui::Context> context)
         QLineEdit* gab = f.addEntry(QStringLiteral("GAB Nr:"), M_E_::GAB_NR, QStringLiteral("@s20"));
         gab->setToolTip(QStringLiteral("Eiendom nr"));
         f.addLookup(gab, M_E_::GAB_NR,
-                    {Tables::Eiendom, EIE::EIENDOM_KEY, EIE::GAB_NR, ui::ProcedureId::SelectEiendom,
+                    {Tables::Eiendom, EIE::EIENDOM_KEY, EIE::GAB_NR, property::ids::SelectEiendom,
                      EIE::EIENDOMMENS_NAVN});
         QLineEdit* ident =
             f.addEntry(QStringLiteral("Medarbeiders ident:"), M_E_::IDENT, QStringLiteral("@s10"));

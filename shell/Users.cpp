@@ -34,11 +34,6 @@ namespace {
 const QString kRightsName = QStringLiteral("Saksbeh");
 constexpr int kEntryLimit = 100; // see Login: longer passwords are told about, not cut
 
-QString clip(const QString& s)
-{
-    return data::Record::clipText(s);
-}
-
 // A staff member as the users' windows show him. Read without the context's
 // record buffer, which the forms use, and quietly: a missing staff table
 // leaves the names blank rather than putting up a message at every repaint.
@@ -52,7 +47,9 @@ QString nameOf(const std::optional<data::Record>& staff)
 {
     if (!staff)
         return {};
-    return (clip(staff->text(MED::FORNAVN)) + QLatin1Char(' ') + staff->text(MED::ETTERNAVN)).trimmed();
+    return (data::Record::clipText(staff->text(MED::FORNAVN)) + QLatin1Char(' ') +
+            staff->text(MED::ETTERNAVN))
+        .trimmed();
 }
 
 std::vector<ui::Choice> levelChoices()
@@ -93,7 +90,7 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
     QString storedIdent() const
     {
         const data::Record* stored = form ? form->storedRecord() : nullptr;
-        return stored ? clip(stored->text(SBH::IDENT)) : QString();
+        return stored ? data::Record::clipText(stored->text(SBH::IDENT)) : QString();
     }
 
     void showStaff()
@@ -114,7 +111,7 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
 
     bool validate()
     {
-        const QString ident = clip(user().text(SBH::IDENT));
+        const QString ident = data::Record::clipText(user().text(SBH::IDENT));
         if (ident.isEmpty()) {
             QApplication::beep();
             identEntry->setFocus();
@@ -125,8 +122,8 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
             return false;
         }
         // Blank entries leave the stored password as it is; the stored form is never shown.
-        const QString typed = clip(password->text());
-        const QString again = clip(repeat->text());
+        const QString typed = data::Record::clipText(password->text());
+        const QString again = data::Record::clipText(repeat->text());
         if (typed.isEmpty() && again.isEmpty())
             return true;
         QString hashed;
@@ -239,7 +236,8 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
                 ok = file.prime(true) == data::Result::Ok;
                 r.set(RET::KLASSE, klasse);
                 ok = ok && file.insert() == data::Result::Ok;
-            } else if (clip(r.text(RET::TABELL)).compare(QStringLiteral("Alle"), Qt::CaseInsensitive) == 0) {
+            } else if (data::Record::clipText(r.text(RET::TABELL))
+                           .compare(QStringLiteral("Alle"), Qt::CaseInsensitive) == 0) {
                 ok = file.remove() == data::Result::Ok;
             } else {
                 r.set(RET::KLASSE, klasse);
@@ -311,13 +309,11 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
         ui::UpperCaseValidator::install(identEntry);
         // An ident that no staff member has opens the staff list to choose from.
         f.addLookup(identEntry, SBH::IDENT,
-                    {Tables::Medarbeidere,
-                     MED::MEDARBEIDERE_KEY,
-                     MED::IDENT,
-                     BrowMedarbeidere,
-                     data::FieldRef{-1, -1},
-                     {},
-                     QStringLiteral("Tabell medarbeidere")});
+                    {.table = Tables::Medarbeidere,
+                     .key = MED::MEDARBEIDERE_KEY,
+                     .keyField = MED::IDENT,
+                     .list = BrowMedarbeidere,
+                     .tip = QStringLiteral("Tabell medarbeidere")});
         QObject::connect(identEntry, &QLineEdit::editingFinished, &f,
                          [self = shared_from_this()] { self->showStaff(); });
         QObject::connect(&f, &ui::FormWindow::refreshed, &f,
@@ -428,7 +424,7 @@ QCoro::Task<> BrowSaksbehandlere(std::shared_ptr<ui::Context> context)
 
 QCoro::Task<> dropStaffMember(ui::BrowseWindow& list, QString ident)
 {
-    ident = clip(ident);
+    ident = data::Record::clipText(ident);
     if (ident.isEmpty())
         co_return;
     QPointer<ui::BrowseWindow> self(&list);

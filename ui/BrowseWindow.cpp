@@ -212,11 +212,20 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     if (!desc_.icon.isEmpty())
         setWindowIcon(Icons::get(desc_.icon));
     data::FileManager& file = this->context().data().file(desc_.table);
+    // A column that names no picture shows its field as the catalogue has it.
+    for (Column& c : desc_.columns) {
+        if (c.picture.isEmpty())
+            c.picture = Picture::textForField(file.table(), c.field.field);
+        if (c.hasLower() && c.lowerPicture.isEmpty())
+            c.lowerPicture =
+                c.lower.table >= 0 ? Picture::textForField(file.table(), c.lower.field) : c.picture;
+    }
     model_ = new KeyListModel(file, desc_.columns, this);
     model_->setIcons(Icons::list(desc_.icons));
     model_->setKey(desc_.orders.front().key);
 
     auto* layout = new QVBoxLayout(this);
+    layout_ = layout;
     if (desc_.filterEntry) {
         auto* row = new QHBoxLayout;
         auto* label = new QLabel(QStringLiteral("Filter:"), this);
@@ -382,6 +391,16 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     resize(std::max({360, columnsWidth + frame, buttons->minimumSize().width() + 24}), 420);
 }
 
+void BrowseWindow::addAbove(QWidget* widget)
+{
+    layout_->insertWidget(above_++, widget);
+}
+
+void BrowseWindow::addBelow(QWidget* widget)
+{
+    layout_->insertWidget(layout_->indexOf(table_) + 1 + below_++, widget);
+}
+
 QPushButton* BrowseWindow::addButton(const QString& text, const QString& tip)
 {
     auto* b = new QPushButton(text, this);
@@ -442,12 +461,12 @@ void BrowseWindow::computeTotals()
         const Total& t = desc_.totals[i];
         double sum = 0;
         if (!model_->filter()) {
-            data::KeyRead rows;
+            data::RowSet rows;
             rows.key = model_->key();
             rows.range = model_->range();
             rows.contains = model_->contains();
             rows.among = model_->among();
-            sum = file.totals(rows, {{t.field}}).value_or(std::vector<double>{0.0}).front();
+            sum = file.sums(rows, {{t.field}}).value_or(std::vector<data::Sum>(1)).front().value;
         } else {
             // A rule of the program's own: rows pass through it a page at a time, none is kept.
             data::KeyRead read;

@@ -10,6 +10,7 @@
 #include <QTableView>
 
 class QHBoxLayout;
+class QVBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QLabel;
@@ -153,6 +154,10 @@ public:
     QPushButton* changeButton() const { return change_; }
     QPushButton* deleteButton() const { return delete_; }
     QPushButton* closeButton() const { return close_; }
+    // What stands above the list (a row of filters, a heading), in the order added, and below its rows
+    // (a comment of the highlighted row), ahead of its totals and buttons.
+    void addAbove(QWidget* widget);
+    void addBelow(QWidget* widget);
     // A button of the list's own (an e-mail button, a report), placed with the update buttons.
     QPushButton* addButton(const QString& text, const QString& tip = {});
     // A button that hands the highlighted row's address in a field to the mail program;
@@ -227,6 +232,9 @@ private:
     QPushButton* delete_ = nullptr;
     QPushButton* close_ = nullptr;
     QHBoxLayout* buttons_ = nullptr;
+    QVBoxLayout* layout_ = nullptr;
+    int above_ = 0;
+    int below_ = 0;
     bool answered_ = false;
     std::vector<QLabel*> totalLabels_;
     std::vector<double> totalValues_;

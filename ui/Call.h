@@ -22,8 +22,8 @@ concept ProcedureObject = std::is_invocable_r_v<QCoro::Task<>, F&, std::shared_p
 
 // A callable made on the spot inside a call expression.
 template <class F>
-concept TemporaryCallable =
-    std::is_class_v<F> && !std::is_same_v<F, Callee> && !std::is_same_v<F, Context::Procedure>;
+concept TemporaryCallable = std::is_class_v<F> && !std::is_same_v<F, Callee> &&
+                            !std::is_same_v<F, Context::Procedure> && !std::is_same_v<F, ProcedureId>;
 
 // The procedure a call, a lookup or a list's update buttons reach: one
 // registered under an id (how a window reaches another library's windows),

@@ -81,7 +81,8 @@ bool FileDrop::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDropEvent*>(event);
-        if (drag->mimeData()->hasUrls()) {
+        // Files come from outside: a drag from one of the program's own lists is no file.
+        if (!drag->source() && drag->mimeData()->hasUrls()) {
             drag->acceptProposedAction();
             return true;
         }
@@ -89,7 +90,7 @@ bool FileDrop::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        if (!drop->mimeData()->hasUrls())
+        if (drop->source() || !drop->mimeData()->hasUrls())
             break;
         drop->acceptProposedAction();
         this->drop(drop->mimeData()->urls());

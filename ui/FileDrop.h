@@ -16,7 +16,8 @@ namespace eira::ui {
 // a drop that holds anything else (a web address, a remote file, a
 // directory, a name that is not valid UTF-8, or a path longer than the field
 // that stores it) is refused whole with a message, so that no part of it is
-// taken for a file name and no name is stored cut.
+// taken for a file name and no name is stored cut. Drags from the program's
+// own windows are not files and are not taken.
 class FileDrop : public QObject {
     Q_OBJECT
 public:

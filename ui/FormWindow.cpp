@@ -174,6 +174,13 @@ QFormLayout* FormWindow::layoutOf(QWidget* page)
 QLineEdit* FormWindow::addEntry(const QString& prompt, data::FieldRef field, const QString& picture,
                                 QWidget* page)
 {
+    QLineEdit* entry = newEntry(field, picture);
+    layoutOf(page)->addRow(prompt, entry);
+    return entry;
+}
+
+QLineEdit* FormWindow::newEntry(data::FieldRef field, const QString& picture)
+{
     auto* entry = new QLineEdit(this);
     const data::TableDef& table = context().data().catalogue().table(field.table);
     const data::FieldDef& def = table.fields[size_t(field.field)];
@@ -190,7 +197,6 @@ QLineEdit* FormWindow::addEntry(const QString& prompt, data::FieldRef field, con
         entry->setValidator(validator);
     }
     entry->setReadOnly(readOnly_);
-    layoutOf(page)->addRow(prompt, entry);
     bindings_.push_back({entry, field, pic});
     connect(entry, &QLineEdit::editingFinished, this, [this, entry, field, pic, validator] {
         // Leaving an entry as it was shown writes nothing: its shown form may

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Call.h"
+#include "ui/FormButtons.h"
 #include "ui/Lookup.h"
 #include "ui/Picture.h"
 #include "ui/ProcedureWindow.h"
@@ -8,9 +9,13 @@
 
 #include <QCoroTask>
 #include <QKeySequence>
+#include <QPointer>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
@@ -83,6 +88,13 @@ struct PathChoice {
     QString tip = {};
 };
 
+// Named options of an entry.
+struct EntryOptions {
+    QString picture = {}; // the field's own (Picture::forField) when blank
+    QString tip = {};
+    QWidget* page = nullptr; // the form's own rows when none
+};
+
 class FormWindow : public ProcedureWindow {
     Q_OBJECT
 public:
@@ -111,6 +123,15 @@ public:
     // field cannot hold (see EntryValidator).
     QLineEdit* addEntry(const QString& prompt, data::FieldRef field, const QString& picture = {},
                         QWidget* page = nullptr);
+    QLineEdit* addEntry(const QString& prompt, data::FieldRef field, const EntryOptions& options);
+    // An entry in the row of another control, after a prompt of its own when
+    // it has one: a value, its index and its date stand in one line.
+    QLineEdit* addEntryBeside(QWidget* control, const QString& prompt, data::FieldRef field,
+                              const EntryOptions& options = {});
+    // The control bound to a field (the first, when the form shows the field
+    // twice); none when no control shows it. What tests find a control by.
+    QWidget* control(data::FieldRef field) const;
+    template <class W> W* control(data::FieldRef field) const { return qobject_cast<W*>(control(field)); }
     // Other limits for a number entry than those of its field.
     void setEntryRange(QLineEdit* entry, double lowest, double highest);
     // Keeps the value of a text entry right-justified in its widths (the
@@ -130,6 +151,29 @@ public:
                            QWidget* page = nullptr);
     // Puts a widget (a "..." button, a unit, a looked-up name) beside a control in its row.
     void addBeside(QWidget* control, QWidget* extra);
+    // A row of the form (or of a page) holding a widget of the window's own: a panel, a note, a group.
+    void addRow(const QString& prompt, QWidget* widget, QWidget* page = nullptr);
+    void addRow(QWidget* widget, QWidget* page = nullptr);
+    // A label beside a control, or in a row of its own, showing what `text`
+    // makes of the form's record: made afresh whenever the form shows it.
+    QLabel* addShown(QWidget* beside, std::function<QString(FormWindow&)> text);
+    QLabel* addShownRow(const QString& prompt, std::function<QString(FormWindow&)> text,
+                        QWidget* page = nullptr);
+    // A row of `count` right-aligned labels, `width` characters each, for values worked out elsewhere.
+    std::vector<QLabel*> addLabelRow(const QString& prompt, int count, QWidget* page = nullptr,
+                                     int width = 14);
+    // A "..." beside a control that chooses from another table's list (see Pick).
+    QToolButton* addPick(QWidget* beside, Pick pick);
+    // A button beside a control that works a value out: it takes over the entry being typed in, runs
+    // `step` on the record and shows the record afresh. Disabled in a form
+    // that writes nothing.
+    QAbstractButton* addCompute(QWidget* beside, const ButtonLook& look,
+                                std::function<void(data::Record&)> step);
+    // A button beside a control that runs `action`; it works in every mode.
+    QAbstractButton* addButton(QWidget* beside, const ButtonLook& look, std::function<void()> action);
+    // Keeps a control enabled only while the form writes and `when` holds, looked at whenever the form
+    // shows its record.
+    void enableWhile(QWidget* control, std::function<bool(FormWindow&)> when);
     // Keeps a page disabled while the form's new record has not been stored:
     // what it shows hangs on the record's key.
     void enableAfterFirstSave(QWidget* page);
@@ -190,6 +234,9 @@ private:
     // What an entry shows for its field's value.
     QString shownText(const Binding& b);
     QFormLayout* layoutOf(QWidget* page);
+    QLineEdit* newEntry(data::FieldRef field, const QString& picture);
+    QAbstractButton* newButton(const ButtonLook& look);
+    QCoro::Task<> runPick(std::shared_ptr<const Pick> pick, QPointer<QWidget> entry, bool always);
     void restoreFromHistory();
     void showLookedUpName(QLineEdit* entry, data::FieldRef field, const Lookup& lookup, QLabel* name);
     QToolButton* addAddressButton(QLineEdit* entry, data::FieldRef field, const QIcon& icon,

@@ -206,10 +206,18 @@ QVariant KeyListModel::data(const QModelIndex& index, int role) const
             const int n = resolved(index.row()).icons[size_t(index.column())];
             return n >= 1 && n <= icons_.size() ? QVariant(icons_[n - 1]) : QVariant();
         }
-        return style_ ? style_(r, index.column(), role) : QVariant();
+        return styled(r, c, index.column(), role);
     default:
-        return style_ ? style_(r, index.column(), role) : QVariant();
+        return styled(r, c, index.column(), role);
     }
+}
+
+QVariant KeyListModel::styled(const data::Record& r, const Column& c, int column, int role) const
+{
+    if (c.look)
+        if (QVariant own = c.look(r, role); own.isValid())
+            return own;
+    return style_ ? style_(r, column, role) : QVariant();
 }
 
 const KeyListModel::Resolved& KeyListModel::resolved(int row) const

@@ -39,8 +39,67 @@ struct Column {
     // A second line the list works out from the row (a joined record's name, say).
     std::function<QVariant(const data::Record&)> lowerCompute = {};
 
+    // The look of this column's cells for a role (a colour, a font), ahead of the list's style; nothing
+    // when it gives an invalid value. A column's own look needs no column number.
+    std::function<QVariant(const data::Record&, int role)> look = {};
+
     bool hasLower() const { return lower.table >= 0 || bool(lowerCompute); }
+
+    // Named options, so that a declaration reads as what it sets. A picture left blank is the catalogue's.
+    Column& withPicture(QString p)
+    {
+        picture = std::move(p);
+        return *this;
+    }
+    Column& withLower(data::FieldRef f, QString p = {})
+    {
+        lower = f;
+        lowerPicture = std::move(p);
+        return *this;
+    }
+    Column& withLower(std::function<QVariant(const data::Record&)> f, QString p = {})
+    {
+        lowerCompute = std::move(f);
+        lowerPicture = std::move(p);
+        return *this;
+    }
+    Column& computed(std::function<QVariant(const data::Record&)> f)
+    {
+        compute = std::move(f);
+        return *this;
+    }
+    Column& withIcon(std::function<int(const data::Record&)> f)
+    {
+        icon = std::move(f);
+        return *this;
+    }
+    Column& withLook(std::function<QVariant(const data::Record&, int role)> f)
+    {
+        look = std::move(f);
+        return *this;
+    }
 };
+
+// A column that shows a field and is never edited in place; its picture (and so its width) is the
+// catalogue's unless one is given.
+inline Column shown(data::FieldRef field, QString header, QString picture = {})
+{
+    Column c;
+    c.field = field;
+    c.header = std::move(header);
+    c.picture = std::move(picture);
+    c.editable = false;
+    return c;
+}
+
+// A column that shows only an icon of the list's own (a state, a kind): a blank text under it.
+inline Column iconOnly(data::FieldRef field, std::function<int(const data::Record&)> icon,
+                       QString header = {})
+{
+    return shown(field, std::move(header), QStringLiteral("@s1"))
+        .computed([](const data::Record&) { return QVariant(QString()); })
+        .withIcon(std::move(icon));
+}
 
 // A list's rows in the order of a key, read a page at a time around the
 // position the user is at. It holds a stretch of the order, never the table:
@@ -145,6 +204,7 @@ private:
         std::vector<QVariant> lowers;
     };
     const Resolved& resolved(int row) const;
+    QVariant styled(const data::Record& r, const Column& c, int column, int role) const;
     mutable std::unordered_map<qint64, Resolved> resolved_;
     mutable Resolved resolving_; // for a row being edited, which is not kept
     std::vector<Picture> lowerPictures_;

@@ -238,27 +238,27 @@ Picture::Picture(QStringView text)
         unreadable(text);
 }
 
-Picture Picture::forField(const data::TableDef& table, int field)
+QString Picture::textForField(const data::TableDef& table, int field)
 {
     using data::FieldType;
     const data::FieldDef& f = table.fields[size_t(field)];
     switch (f.type) {
     case FieldType::Byte:
-        return Picture(u"@n3");
+        return QStringLiteral("@n3");
     case FieldType::Short:
-        return Picture(u"@n-6");
+        return QStringLiteral("@n-6");
     case FieldType::Long:
-        return Picture(u"@n-11");
+        return QStringLiteral("@n-11");
     case FieldType::Real:
-        return Picture(u"@n-15.2");
+        return QStringLiteral("@n-15.2");
     case FieldType::Decimal:
         // Room for the sign and, with places, the decimal comma.
-        return Picture(f.places > 0 ? QStringLiteral("@n-%1.%2").arg(f.size + 2).arg(f.places)
-                                    : QStringLiteral("@n-%1").arg(f.size + 1));
+        return f.places > 0 ? QStringLiteral("@n-%1.%2").arg(f.size + 2).arg(f.places)
+                            : QStringLiteral("@n-%1").arg(f.size + 1);
     case FieldType::Date:
-        return Picture(u"@d6");
+        return QStringLiteral("@d6");
     case FieldType::Time:
-        return Picture(u"@t1");
+        return QStringLiteral("@t1");
     case FieldType::Group: {
         // A group reads as its text parts one after the other.
         const std::function<int(const data::FieldDef&)> width = [&](const data::FieldDef& g) {
@@ -269,11 +269,16 @@ Picture Picture::forField(const data::TableDef& table, int field)
                 sum += width(table.fields[size_t(part)]);
             return sum;
         };
-        return Picture(QStringLiteral("@s%1").arg(std::max(width(f), 1)));
+        return QStringLiteral("@s%1").arg(std::max(width(f), 1));
     }
     default:
-        return Picture(QStringLiteral("@s%1").arg(std::max(f.textWidth(), 1)));
+        return QStringLiteral("@s%1").arg(std::max(f.textWidth(), 1));
     }
+}
+
+Picture Picture::forField(const data::TableDef& table, int field)
+{
+    return Picture(textForField(table, field));
 }
 
 int Picture::wholeDigits() const

@@ -36,6 +36,8 @@ public:
     // How a field shows when its window names no picture: a text in its width, a number in the
     // positions its type holds (a decimal with its places), a date as dd.mm.yyyy, a time as hh:mm.
     static Picture forField(const data::TableDef& table, int field);
+    // The same as the text of a picture.
+    static QString textForField(const data::TableDef& table, int field);
 
     // In characters: what format() gives and an entry should accept.
     int width() const { return width_; }

@@ -32,6 +32,11 @@ bool isRegistered(ProcedureId id)
     return registry().contains(id);
 }
 
+QList<ProcedureId> registeredProcedures()
+{
+    return registry().keys();
+}
+
 bool start(ProcedureId id)
 {
     Context::Procedure p = procedure(id);

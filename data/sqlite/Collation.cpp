@@ -224,36 +224,6 @@ int collateCase(void*, int na, const void* a, int nb, const void* b)
 
 } // namespace
 
-int compareNorwegian(const QString& a, const QString& b, bool noCase)
-{
-    const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
-    return compareUtf8(reinterpret_cast<const unsigned char*>(ua.constData()), int(ua.size()),
-                       reinterpret_cast<const unsigned char*>(ub.constData()), int(ub.size()), noCase);
-}
-
-QString noCaseKey(const QString& text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1] == QLatin1Char(' '))
-        --end;
-    QString key(end, Qt::Uninitialized);
-    QChar* out = key.data();
-    for (qsizetype i = 0; i < end; ++i) {
-        const char16_t u = text[i].unicode();
-        if (u >= 0x80) {
-            // Beyond ASCII: fold whole characters, as the comparison does.
-            QString folded;
-            for (char32_t c : QStringView(text).left(end).toUcs4()) {
-                const char32_t f = fold(c);
-                folded += QString::fromUcs4(&f, 1);
-            }
-            return folded;
-        }
-        out[i] = QChar(u >= 'a' && u <= 'z' ? u - 32 : u);
-    }
-    return key;
-}
-
 int registerCollations(sqlite3* db)
 {
     int rc = sqlite3_create_collation_v2(db, kNoCase, SQLITE_UTF8, nullptr, collateNoCase, nullptr);
@@ -272,3 +242,38 @@ int registerCollations(sqlite3* db)
 }
 
 } // namespace eira::data::sqlite
+
+namespace eira::data {
+
+int compareNorwegian(const QString& a, const QString& b, bool noCase)
+{
+    const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+    return sqlite::compareUtf8(reinterpret_cast<const unsigned char*>(ua.constData()), int(ua.size()),
+                               reinterpret_cast<const unsigned char*>(ub.constData()), int(ub.size()),
+                               noCase);
+}
+
+QString noCaseKey(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == QLatin1Char(' '))
+        --end;
+    QString key(end, Qt::Uninitialized);
+    QChar* out = key.data();
+    for (qsizetype i = 0; i < end; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u >= 0x80) {
+            // Beyond ASCII: fold whole characters, as the comparison does.
+            QString folded;
+            for (char32_t c : QStringView(text).left(end).toUcs4()) {
+                const char32_t f = sqlite::fold(c);
+                folded += QString::fromUcs4(&f, 1);
+            }
+            return folded;
+        }
+        out[i] = QChar(u >= 'a' && u <= 'z' ? u - 32 : u);
+    }
+    return key;
+}
+
+} // namespace eira::data

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "data/KeyText.h"
+
 #include <QString>
 
 struct sqlite3;
 
 namespace eira::data::sqlite {
 
-// Case-insensitive comparison with a Unicode case fold and Norwegian order
-// (… X Y Z Æ Ø Å), ignoring trailing blanks; and its case-sensitive twin.
-int compareNorwegian(const QString& a, const QString& b, bool noCase);
-// The text by which the case-insensitive comparison tells keys apart: texts
-// that compare equal give the same key, so it can index a hash.
-QString noCaseKey(const QString& text);
+// The key collations below compare as data/KeyText.h does.
+using data::compareNorwegian;
+using data::noCaseKey;
+
 inline const char* const kNoCase = "NO_NOCASE";
 inline const char* const kCase = "NO_CASE";
 inline const char* const kUpper = "eira_upper";

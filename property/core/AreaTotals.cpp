@@ -2,7 +2,7 @@
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
-#include "data/sqlite/Collation.h"
+#include "data/KeyText.h"
 #include "platform/core/Decimal.h"
 #include "platform/core/MessageBox.h"
 
@@ -117,29 +117,33 @@ RoomSums sumRooms(data::DataLayer& layer, const QString& bygningNr)
     RoomSums s;
     if (Record::clipText(bygningNr).isEmpty())
         return s;
-    using Total = data::FileManager::Total;
-    const std::vector<double> t = layer.file(Tables::Rom)
-                                      .totals(ROM::ROM_KEY1, {bygningNr},
-                                              {
-                                                  Total{ROM::BRUTTO_AREAL},
-                                                  Total{ROM::NETTO_AREAL},
-                                                  Total{ROM::YTTERVEGG_AREAL},
-                                                  Total{ROM::ANTALL_DORER},
-                                                  Total{ROM::NETTO_AREAL, ROM::IKKE_UTLEIBART, false},
-                                                  Total{ROM::NETTO_AREAL, ROM::IKKE_NETTO_AREAL, false},
-                                                  Total{ROM::NETTO_AREAL, ROM::OPPVARMET_AREAL, true},
-                                                  Total{ROM::RENHOLDT_AREAL},
-                                                  Total{ROM::ANTALL_VINDUER},
-                                              });
-    s.gross = t[0];
-    s.net = t[1];
-    s.outerWall = t[2];
-    s.doors = t[3];
-    s.rentableBase = t[4];
-    s.rentableNet = t[5];
-    s.heatedBase = t[6];
-    s.cleaned = t[7];
-    s.windows = t[8];
+    using data::Total;
+    data::RowSet rooms;
+    rooms.key = ROM::ROM_KEY1;
+    rooms.range = {bygningNr};
+    const std::vector<data::Sum> t = layer.file(Tables::Rom)
+                                         .sums(rooms,
+                                               {
+                                                   Total{ROM::BRUTTO_AREAL},
+                                                   Total{ROM::NETTO_AREAL},
+                                                   Total{ROM::YTTERVEGG_AREAL},
+                                                   Total{ROM::ANTALL_DORER},
+                                                   Total{ROM::NETTO_AREAL, ROM::IKKE_UTLEIBART, false},
+                                                   Total{ROM::NETTO_AREAL, ROM::IKKE_NETTO_AREAL, false},
+                                                   Total{ROM::NETTO_AREAL, ROM::OPPVARMET_AREAL, true},
+                                                   Total{ROM::RENHOLDT_AREAL},
+                                                   Total{ROM::ANTALL_VINDUER},
+                                               })
+                                         .value_or(std::vector<data::Sum>(9));
+    s.gross = t[0].value;
+    s.net = t[1].value;
+    s.outerWall = t[2].value;
+    s.doors = t[3].value;
+    s.rentableBase = t[4].value;
+    s.rentableNet = t[5].value;
+    s.heatedBase = t[6].value;
+    s.cleaned = t[7].value;
+    s.windows = t[8].value;
     return s;
 }
 
@@ -152,7 +156,7 @@ SumOutcome Sum_bygningsareal(data::DataLayer& layer, const QString& bygningNr, b
 {
     data::FileManager& file = layer.file(Tables::Bygning);
     Record& building = file.record();
-    if (data::sqlite::compareNorwegian(building.text(BYG::BYGNING_NR), bygningNr, true) != 0 ||
+    if (data::compareNorwegian(building.text(BYG::BYGNING_NR), bygningNr, true) != 0 ||
         Record::clipText(bygningNr).isEmpty()) {
         data::KeyRead read;
         read.key = BYG::BYGNING_KEY1;

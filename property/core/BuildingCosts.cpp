@@ -3,12 +3,11 @@
 #include "data/Fields.h"
 
 #include <cmath>
+#include <functional>
 
 namespace eira::property {
 
 namespace {
-
-constexpr int kPage = 500;
 
 bool holdsCosts(const data::Record& b, BuildingCostMode mode, const BuildingCosts& costs)
 {
@@ -31,20 +30,9 @@ void setCosts(data::Record& b, BuildingCostMode mode, const BuildingCosts& costs
 }
 
 // Every building in file order, also one whose number is blank.
-template <typename Visit> bool eachBuilding(data::FileManager& file, Visit visit)
+bool eachBuilding(data::FileManager& file, const std::function<bool(const data::Record&)>& visit)
 {
-    std::vector<data::Record> rows;
-    qint64 after = 0;
-    for (;;) {
-        if (file.readInFileOrder(after, kPage, rows) != data::Result::Ok)
-            return false;
-        if (rows.empty())
-            return true;
-        after = rows.back().position;
-        for (data::Record& row : rows)
-            if (!visit(row))
-                return true;
-    }
+    return file.each(data::RowSet{}, visit) == data::Result::Ok;
 }
 
 } // namespace
@@ -81,9 +69,10 @@ BuildingCostUpdate Oppdater_byggkostnader(data::DataLayer& layer, BuildingCostMo
         return outcome;
     }
     int done = 0;
-    const bool read = eachBuilding(file, [&](data::Record& b) {
-        if (holdsCosts(b, mode, costs))
+    const bool read = eachBuilding(file, [&](const data::Record& row) {
+        if (holdsCosts(row, mode, costs))
             return true;
+        data::Record b = row;
         if (progress && !progress(buildingProgressText(mode, b.text(BYG::BYGNING_NR)), done, total)) {
             outcome.cancelled = true;
             return false;

@@ -3,13 +3,31 @@
 #include "data/Fields.h"
 #include "data/Record.h"
 #include "platform/core/StoredPath.h"
-#include "property/core/BuildingListRules.h"
 
 #include <QDate>
+
+#include <algorithm>
 
 #include <QStringList>
 
 namespace eira::property {
+
+QString droppedFileTitle(QStringView path)
+{
+    const qsizetype slash = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    const QStringView name = path.mid(slash + 1);
+    const qsizetype dot = name.indexOf(u'.');
+    // A name that begins with its dot has nothing before it: the whole name stands.
+    return (dot <= 0 ? name : name.left(dot)).toString();
+}
+
+QString newDrawingCategory(QStringView filter)
+{
+    const QStringView f = filter.trimmed();
+    if (f.isEmpty() || f.compare(u"Alle", Qt::CaseInsensitive) == 0)
+        return {};
+    return f.toString();
+}
 
 int documentIcon(const QString& fileName)
 {

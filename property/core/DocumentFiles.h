@@ -1,12 +1,21 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace eira::data {
 class Record;
 }
 
 namespace eira::property {
+
+// The name a dropped file gives its document or drawing: after the last
+// separator ('\' or '/') up to the first dot after it; a name without a dot, or
+// beginning with it, whole.
+QString droppedFileTitle(QStringView path);
+// The category a new drawing gets from the category filter: none for a blank
+// filter or "Alle" (no drawing has the category "Alle").
+QString newDrawingCategory(QStringView filter);
 
 // The icon of a document row, a number of the documents list's eight icons
 // (Dok, Doc, PPT, Pdf, Prj, Xls, Mmp, Pc), by the file type of its file name.

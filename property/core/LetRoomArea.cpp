@@ -2,7 +2,7 @@
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
-#include "data/sqlite/Collation.h"
+#include "data/KeyText.h"
 #include "lease/core/LeaseComputations.h"
 
 #include <QPair>
@@ -26,9 +26,12 @@ public:
         const auto known = verdicts_.constFind(id);
         if (known != verdicts_.constEnd())
             return *known;
-        const std::vector<QVariantList> rows = leases_.readFields(
-            L_A::LEIEAVTALE_KEY, {aar, avtaleNr},
-            {L_A::AVTALE_NR, L_A::AVTALE_STATUS, L_A::AVTALEDATO, L_A::SLUTTDATO, L_A::SLUTTDATO_AVTALE});
+        data::RowSet lease;
+        lease.key = L_A::LEIEAVTALE_KEY;
+        lease.range = {aar, avtaleNr};
+        const std::vector<QVariantList> rows =
+            leases_.rows(lease, {L_A::AVTALE_NR, L_A::AVTALE_STATUS, L_A::AVTALEDATO, L_A::SLUTTDATO,
+                                 L_A::SLUTTDATO_AVTALE});
         bool pass = false;
         if (!rows.empty()) {
             const QVariantList& row = rows.front();
@@ -76,6 +79,14 @@ const std::vector<data::FieldRef>& letRoomFields()
     return fields;
 }
 
+data::RowSet letRooms(const QVariantList& range)
+{
+    data::RowSet rows;
+    rows.key = L_R::LEIEAVTALE_ROM_KEY1;
+    rows.range = range;
+    return rows;
+}
+
 } // namespace
 
 lease::LetShare Utleid_romareal(data::DataLayer& layer, const QString& bygningNr, const QString& romNr,
@@ -85,8 +96,7 @@ lease::LetShare Utleid_romareal(data::DataLayer& layer, const QString& bygningNr
     const ReadAsOne read(layer);
     LeaseVerdicts leases(layer, filter);
     const std::vector<QVariantList> rows =
-        layer.file(Tables::Leieavtale_rom)
-            .readFields(L_R::LEIEAVTALE_ROM_KEY1, {bygningNr, romNr}, letRoomFields());
+        layer.file(Tables::Leieavtale_rom).rows(letRooms({bygningNr, romNr}), letRoomFields());
     for (const QVariantList& row : rows)
         if (leases.passes(row[1].toString(), row[2].toLongLong()))
             share.add(row[3].toDouble());
@@ -98,7 +108,7 @@ LetShares::LetShares(data::DataLayer& layer, const QString& bygningNr, const Lea
     const ReadAsOne read(layer);
     LeaseVerdicts leases(layer, filter);
     const std::vector<QVariantList> rows =
-        layer.file(Tables::Leieavtale_rom).readFields(L_R::LEIEAVTALE_ROM_KEY1, {bygningNr}, letRoomFields());
+        layer.file(Tables::Leieavtale_rom).rows(letRooms({bygningNr}), letRoomFields());
     shares_.reserve(qsizetype(rows.size()));
     // Rows come in key order, so a room's rows follow one another: fold its number once.
     QString room;
@@ -109,7 +119,7 @@ LetShares::LetShares(data::DataLayer& layer, const QString& bygningNr, const Lea
         if (first || nr != room) {
             first = false;
             room = nr;
-            key = data::sqlite::noCaseKey(nr);
+            key = data::noCaseKey(nr);
             (void)shares_[key]; // a room whose leases all fail the filter has its share 0
         }
         if (leases.passes(row[1].toString(), row[2].toLongLong()))
@@ -119,7 +129,7 @@ LetShares::LetShares(data::DataLayer& layer, const QString& bygningNr, const Lea
 
 lease::LetShare LetShares::of(const QString& romNr) const
 {
-    return shares_.value(data::sqlite::noCaseKey(romNr));
+    return shares_.value(data::noCaseKey(romNr));
 }
 
 } // namespace eira::property

@@ -5,6 +5,8 @@
 
 namespace eira::property {
 
+using platform::RowColour;
+
 LogDeadline logDeadline(qint32 deadline, qint32 handled, qint32 today, qint32 warningDays)
 {
     if (handled != 0 || deadline == 0)
@@ -16,41 +18,45 @@ LogDeadline logDeadline(qint32 deadline, qint32 handled, qint32 today, qint32 wa
     return LogDeadline::Normal;
 }
 
-namespace {
-
-std::optional<quint32> backgroundOf(LogDeadline state)
+RowColour logDeadlineColour(LogDeadline state)
 {
     switch (state) {
     case LogDeadline::Overdue:
-        return kOverdueBackground;
+        return RowColour::Red;
     case LogDeadline::DueSoon:
-        return kDueSoonBackground;
+        return RowColour::Yellow;
     case LogDeadline::Normal:
         break;
     }
-    return std::nullopt;
+    return RowColour::Default;
 }
 
-} // namespace
+int logAttachmentIcon(int attachments)
+{
+    if (attachments <= 0)
+        return 0;
+    return attachments == 1 ? 3 : 4;
+}
 
-LogRowLook logRowLook(const data::Record& log, int attachments, qint32 today, qint32 warningDays)
+int logDeadlineIcon(qint32 frist, qint32 behandlet)
+{
+    if (behandlet != 0)
+        return 1;
+    return frist != 0 ? 2 : 0;
+}
+
+platform::RowLook logRowLook(const data::Record& log, int attachments, qint32 today, qint32 warningDays)
 {
     const auto deadline = qint32(log.number(LOG::FRIST_HANDLING));
     const auto handled = qint32(log.number(LOG::BEHANDLET_DATO));
-    LogRowLook look;
-    look.deadline = logDeadline(deadline, handled, today, warningDays);
-    look.background = backgroundOf(look.deadline);
-    look.dateIcon = attachments >= 2 ? 4 : attachments == 1 ? 3 : 0;
-    look.deadlineIcon = handled != 0 ? 1 : deadline != 0 ? 2 : 0;
-    return look;
+    return {logDeadlineColour(logDeadline(deadline, handled, today, warningDays)),
+            {logAttachmentIcon(attachments), logDeadlineIcon(deadline, handled)}};
 }
 
-LogRowLook selectLogRowLook(const data::Record& log, qint32 today, qint32 warningDays)
+platform::RowLook selectLogRowLook(const data::Record& log, qint32 today, qint32 warningDays)
 {
-    LogRowLook look;
-    look.deadline = logDeadline(qint32(log.number(LOG::FRIST_HANDLING)), 0, today, warningDays);
-    look.background = backgroundOf(look.deadline);
-    return look;
+    return {logDeadlineColour(logDeadline(qint32(log.number(LOG::FRIST_HANDLING)), 0, today, warningDays)),
+            {}};
 }
 
 } // namespace eira::property

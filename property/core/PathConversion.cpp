@@ -99,8 +99,11 @@ PathConversionRun convertPaths(data::DataLayer& layer, const std::vector<PathTab
     for (TableConversion& t : run.tables) {
         const data::TableRef ref = tableOf(t.table);
         data::FileManager& file = layer.file(ref);
-        data::FileManager::TextReplacement r;
-        if (file.replaceFirst(pathFields(t.table), from, to, kListed, r, true) != data::Result::Ok) {
+        std::vector<data::Change> changes;
+        for (const data::FieldRef field : pathFields(t.table))
+            changes.push_back(data::Change::replace(field, from, to));
+        data::ChangeOutcome r;
+        if (file.change(data::RowSet{}, changes, r, kListed, true) != data::Result::Ok) {
             const data::FileProblem& problem = file.lastError();
             run.failure = QStringLiteral("%1: %2").arg(
                 tableTitle(t.table), problem.reason.isEmpty() ? problem.technical : problem.reason);

@@ -6,6 +6,98 @@
 
 namespace eira::property {
 
+double roomRentableNet(const RoomFlags& room, double netto)
+{
+    return room.ikkeNettoAreal ? 0.0 : netto;
+}
+
+void RoomTotals::add(const data::Record& room)
+{
+    const double netto = room.value(ROM::NETTO_AREAL).toDouble();
+    ++count;
+    net += netto;
+    rentableNet += roomRentableNet(roomFlags(room), netto);
+    gross += room.value(ROM::BRUTTO_AREAL).toDouble();
+}
+
+int roomLetIcon(const RoomFlags& room, const lease::LetShare& share)
+{
+    if (room.ikkeUtleibart || room.ikkeNettoAreal)
+        return 1;
+    switch (share.level()) {
+    case lease::LetShare::Level::Whole:
+        return 6;
+    case lease::LetShare::Level::Over:
+        return 7;
+    case lease::LetShare::Level::Under:
+        break;
+    }
+    return share.toDouble() > 0 ? 8 : 5;
+}
+
+int roomKindIcon(const RoomFlags& room)
+{
+    if (room.ikkeUtleibart)
+        return 12;
+    if (room.ikkeNettoAreal)
+        return 4;
+    if (room.fellesrom)
+        return 2;
+    return 0;
+}
+
+int roomHeatingIcon(const RoomFlags& room)
+{
+    if (room.oppvarmet)
+        return 13;
+    if (room.kjoling)
+        return 3;
+    return 0;
+}
+
+bool roomIsFree(const RoomFlags& room, const lease::LetShare& share)
+{
+    return !room.ikkeUtleibart && !room.ikkeNettoAreal && share.level() == lease::LetShare::Level::Under;
+}
+
+RoomFlags toggleRentable(RoomFlags room)
+{
+    if (room.ikkeUtleibart) {
+        room.ikkeUtleibart = false;
+        return room;
+    }
+    room.ikkeUtleibart = true;
+    room.ikkeNettoAreal = true;
+    room.oppvarmet = false;
+    room.oppvarmingsMaate.clear();
+    room.fellesrom = false;
+    return room;
+}
+
+std::optional<RoomFlags> toggleNetArea(RoomFlags room)
+{
+    if (room.ikkeUtleibart)
+        return std::nullopt;
+    if (room.ikkeNettoAreal) {
+        room.ikkeNettoAreal = false;
+    } else {
+        room.ikkeNettoAreal = true;
+        room.fellesrom = false;
+    }
+    return room;
+}
+
+RoomFlags toggleHeated(RoomFlags room)
+{
+    if (!room.oppvarmet) {
+        room.oppvarmet = true;
+    } else {
+        room.oppvarmet = false;
+        room.oppvarmingsMaate.clear();
+    }
+    return room;
+}
+
 RoomFlags roomFlags(const data::Record& room)
 {
     RoomFlags f;

@@ -1,5 +1,13 @@
+#include "shell/Procedures.h"
 #include "app/Registration.h"
+#include "fdv/core/FdvProcedureIds.h"
+#include "lease/LeaseProcedures.h"
+#include "lease/core/LeaseProcedureIds.h"
+#include "property/PropertyProcedures.h"
+#include "property/core/PropertyProcedureIds.h"
+#include "reports/core/ReportProcedureIds.h"
 #include "shell/MainWindow.h"
+#include "shell/ShellProcedureIds.h"
 #include "ui/ProcedureId.h"
 #include "ui/ProcedureRegistry.h"
 
@@ -8,78 +16,81 @@
 #include <QAction>
 #include <QSet>
 
+#include <algorithm>
+#include <span>
+
 using namespace eira;
 using ui::ProcedureId;
 
 namespace {
 
-// The windows that menus, toolbar buttons, lookups and other windows name but
-// that are not built yet: what starts them is disabled. A window that comes
-// leaves this list in the change that registers it.
-const QSet<ProcedureId> kNotYetBuilt = {
-    // property
-    // lease
-    ProcedureId::BrowIndeks_type,
-    ProcedureId::BrowIndeks,
-    ProcedureId::BrowLeieavtaler,
-    ProcedureId::BrowHusleier,
-    ProcedureId::BrowAvtalepart,
-    ProcedureId::BrowFaktura_tekster,
-    ProcedureId::BrowLeietakere,
-    // fdv
-    ProcedureId::BrowForbindelser,
-    ProcedureId::BrowLeverand,
-    ProcedureId::BrowNS3453,
-    ProcedureId::BrowNS3454,
-    ProcedureId::BrowNS3457,
-    ProcedureId::BrowNS3424,
-    ProcedureId::BrowRisko_HMS,
-    ProcedureId::BrowStandardtekster,
-    ProcedureId::BrowPaaleggstyper,
-    ProcedureId::BrowFDV_Objekt,
-    ProcedureId::BrowFDV_ObjektBygning,
-    ProcedureId::BrowBudsjett,
-    ProcedureId::BrowServiceavtaler,
-    ProcedureId::BrowTilstand,
-    ProcedureId::BrowTiltak,
-    ProcedureId::BrowPaalegg,
-    // reports
-    ProcedureId::Import,
-    ProcedureId::GABImport,
-    ProcedureId::BrowRapport,
-    // called from the room form's tabs and the properties list
-    ProcedureId::FormLeietakere,
-    ProcedureId::FormLeieavtale_rom,
-    ProcedureId::FormLeieavtale,
-    // named by the case log and the buildings list
-    ProcedureId::FormLeieObjekt,
-    ProcedureId::SelectLeietakere,
-    ProcedureId::FormBygning_FDV_objekt,
-    ProcedureId::FormServiceavtale,
-    ProcedureId::FormTilstand,
-    ProcedureId::FormTiltak,
-    ProcedureId::FormPaalegg,
-    ProcedureId::FormInvestering,
-    // reached from the properties list
-    ProcedureId::SelectRapport,
+// Every library that declares procedure ids: the ids it declares, those of them
+// whose windows are not built yet, and how it registers the others (none while
+// it has no windows). A library's window comes off its own not-yet-built list
+// in the change that registers it; nothing here changes with it.
+struct Library {
+    const char* name;
+    std::span<const ProcedureId> ids;
+    std::span<const ProcedureId> notYetBuilt;
+    void (*registerProcedures)();
 };
+const Library kLibraries[] = {
+    {"shell", shell::ids::kProcedures, shell::ids::kNotYetBuilt, shell::registerShellProcedures},
+    {"property", property::ids::kProcedures, property::ids::kNotYetBuilt,
+     property::registerPropertyProcedures},
+    {"lease", lease::ids::kProcedures, lease::ids::kNotYetBuilt, lease::registerLeaseProcedures},
+    {"fdv", fdv::ids::kProcedures, fdv::ids::kNotYetBuilt, nullptr},
+    {"reports", reports::ids::kProcedures, reports::ids::kNotYetBuilt, nullptr},
+};
+
+bool contains(std::span<const ProcedureId> ids, ProcedureId id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+void unregisterAll()
+{
+    for (ProcedureId id : ui::registeredProcedures())
+        ui::registerProcedure(id, {});
+}
 
 } // namespace
 
 TEST(ProceduresTest, EveryIdIsRegisteredByItsLibraryOrListedAsNotYetBuilt)
 {
+    // Each library registers only ids it declares itself.
+    for (const Library& library : kLibraries) {
+        if (!library.registerProcedures)
+            continue;
+        unregisterAll();
+        library.registerProcedures();
+        for (ProcedureId id : ui::registeredProcedures())
+            EXPECT_TRUE(contains(library.ids, id))
+                << library.name << " registers " << id.name() << ", which it does not declare";
+    }
+
+    unregisterAll();
     app::registerAllProcedures();
     QSet<QString> names;
-    for (ProcedureId id : ui::kProcedureIds) {
-        const QString name = ui::procedureName(id);
-        EXPECT_FALSE(name.isEmpty());
-        EXPECT_FALSE(names.contains(name)) << name.toStdString() << " names two ids";
-        names.insert(name);
-        if (kNotYetBuilt.contains(id))
-            EXPECT_FALSE(ui::isRegistered(id)) << name.toStdString() << " is built: take it off the list";
-        else
-            EXPECT_TRUE(ui::isRegistered(id)) << name.toStdString() << " is neither registered nor listed";
+    for (const Library& library : kLibraries) {
+        for (ProcedureId id : library.notYetBuilt)
+            EXPECT_TRUE(contains(library.ids, id)) << id.name() << " is listed as not yet built by "
+                                                   << library.name << ", which does not declare it";
+        for (ProcedureId id : library.ids) {
+            const QString name = ui::procedureName(id);
+            EXPECT_FALSE(name.isEmpty());
+            EXPECT_FALSE(names.contains(name)) << name.toStdString() << " names two ids";
+            names.insert(name);
+            if (contains(library.notYetBuilt, id))
+                EXPECT_FALSE(ui::isRegistered(id)) << name.toStdString() << " is built: take it off the list";
+            else
+                EXPECT_TRUE(ui::isRegistered(id))
+                    << name.toStdString() << " is neither registered nor listed";
+        }
     }
+    for (ProcedureId id : ui::registeredProcedures())
+        EXPECT_TRUE(names.contains(ui::procedureName(id)))
+            << id.name() << " is registered but no library declares it";
 }
 
 TEST(ProceduresTest, MenuEntriesAndToolbarButtonsAreEnabledExactlyForRegisteredProcedures)
@@ -94,8 +105,8 @@ TEST(ProceduresTest, MenuEntriesAndToolbarButtonsAreEnabledExactlyForRegisteredP
         EXPECT_EQ(action->isEnabled(), ui::isRegistered(id)) << ui::procedureName(id).toStdString();
     }
     // The ids are those of the main window's tables; a few are reached from windows only.
-    for (ProcedureId id : {ProcedureId::BrowKunde, ProcedureId::BrowPostadresser,
-                           ProcedureId::BrowLeieavtaler, ProcedureId::BrowRapport, ProcedureId::OmProgrammet})
+    for (ProcedureId id : {lease::ids::BrowKunde, shell::ids::BrowPostadresser, lease::ids::BrowLeieavtaler,
+                           reports::ids::BrowRapport, shell::ids::OmProgrammet})
         EXPECT_TRUE(started.contains(id)) << ui::procedureName(id).toStdString();
     EXPECT_TRUE(window.action("BrowKunde")->isEnabled()) << "the lease library's customers are registered";
 }

@@ -160,7 +160,15 @@ TEST_F(ContentionTest, EveryOperationReportsABusyFileAsItsResult)
          {}},
         {"read", [&] { return byg.read(KeyRead{BYG::BYGNING_KEY1}).empty(); }, 1, {}},
         {"count", [&] { return byg.count(BYG::BYGNING_KEY1) == 0; }, 1, {}},
-        {"total", [&] { return byg.total(BYG::BYGNING_KEY1, {}, {}, BYG::BRUTTOAREAL) == 0; }, 1, {}},
+        {"total",
+         [&] {
+             return byg.sums(RowSet{BYG::BYGNING_KEY1}, {{BYG::BRUTTOAREAL}})
+                        .value_or(std::vector<Sum>(1))
+                        .front()
+                        .value == 0;
+         },
+         1,
+         {}},
         {"duplicatedKey", [&] { return byg.duplicatedKey(building) < 0; }, 0, {}},
         {"insert",
          [&] {

@@ -99,7 +99,7 @@ protected:
         ASSERT_EQ(fm.insert(), data::Result::Ok) << messagesText().toStdString();
     }
 
-    qint64 rows(data::TableRef table) { return layer->file(table).count({table.id, 0}); }
+    qint64 rows(data::TableRef table) { return layer->file(table).count(data::KeyRef{table.id, 0}); }
 
     QString messagesText() const
     {

@@ -15,6 +15,19 @@ using eira::test::DataFixture;
 
 class FileManagerTest : public DataFixture {};
 
+namespace {
+
+// Sums as doubles, as the assertions state them; empty after a refused read.
+std::vector<double> values(const std::optional<std::vector<Sum>>& sums)
+{
+    std::vector<double> out;
+    for (const Sum& s : sums.value_or(std::vector<Sum>{}))
+        out.push_back(s.value);
+    return out;
+}
+
+} // namespace
+
 TEST_F(FileManagerTest, LogEntriesAreNumberedPerYearAndAFreedTopNumberComesBack)
 {
     FileManager& log = layer->file(Tables::Log);
@@ -349,11 +362,11 @@ TEST_F(FileManagerTest, DecimalsComeBackExactlyAndTotalWithoutBinaryNoise)
     ASSERT_EQ(byg.update(), Result::Ok);
     ASSERT_EQ(byg.fetch(BYG::BYGNING_KEY1), Result::Ok);
     EXPECT_EQ(byg.record().decimal(BYG::BRUTTO_NETTO), dec("1.01"));
-    EXPECT_EQ(byg.total(BYG::BYGNING_KEY1, {}, {}, BYG::BRUTTO_NETTO), 1.31);
+    EXPECT_EQ(byg.sums(RowSet{BYG::BYGNING_KEY1}, {{BYG::BRUTTO_NETTO}})->front().value, 1.31);
     byg.record().set(BYG::BRUTTO_NETTO, 0);
     ASSERT_EQ(byg.update(), Result::Ok);
     // Summed as doubles, 0.1 + 0.2 is 0.30000000000000004.
-    EXPECT_EQ(byg.total(BYG::BYGNING_KEY1, {}, {}, BYG::BRUTTO_NETTO), 0.3);
+    EXPECT_EQ(byg.sums(RowSet{BYG::BYGNING_KEY1}, {{BYG::BRUTTO_NETTO}})->front().value, 0.3);
 }
 
 // A NaN in a REAL or DECIMAL field made the record impossible to save ("NOT NULL constraint failed").
@@ -472,12 +485,12 @@ TEST_F(FileManagerTest, FreeTextFilterAndSetOfValuesNarrowReadsCountsAndTotals)
     rows.key = BYG::BYGNING_KEY1;
     rows.among = AmongValues{BYG::BYGNING_NR, {"1", "3", "4", "9"}};
     EXPECT_EQ(byg.read(rows).size(), 3u);
-    EXPECT_EQ(byg.totals(rows, {{BYG::BRUTTOAREAL}}), std::vector<double>{130.0});
+    EXPECT_EQ(values(byg.sums(rows, {{BYG::BRUTTOAREAL}})), std::vector<double>{130.0});
     rows.contains = QStringLiteral("lager");
-    EXPECT_EQ(byg.totals(rows, {{BYG::BRUTTOAREAL}}), std::vector<double>{40.0});
+    EXPECT_EQ(values(byg.sums(rows, {{BYG::BRUTTOAREAL}})), std::vector<double>{40.0});
     rows.among = AmongValues{BYG::BYGNING_NR, {}};
     EXPECT_TRUE(byg.read(rows).empty());
-    EXPECT_EQ(byg.totals(rows, {{BYG::BRUTTOAREAL}}), std::vector<double>{0.0});
+    EXPECT_EQ(values(byg.sums(rows, {{BYG::BRUTTOAREAL}})), std::vector<double>{0.0});
 }
 
 // The rows' texts that the free-text filter reads from the stored index follow every insert, change and

@@ -3,10 +3,9 @@
 #include "data/Fields.h"
 #include "lease/LeaseProcedures.h"
 #include "shell/Datasets.h"
-#include "shell/FileNames.h"
 #include "shell/Globals.h"
+#include "tests/lease/LeaseFixture.h"
 #include "tests/support/EventLoop.h"
-#include "tests/support/WindowFixture.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormEnvironment.h"
@@ -33,43 +32,13 @@ using eira::test::typeInto;
 namespace {
 
 // The customer register of a dataset on disk, its windows driven offscreen.
-class CustomersTest : public test::WindowFixture {
+class CustomersTest : public test::LeaseWindowFixture {
 protected:
     CustomersTest()
     {
-        shell::glo().Path = dataset.programDir();
         Record& dat = data::DataLayer::currentDataset();
         dat.set(DAT::DATASETT_NAVN, "Test");
         dat.set(DAT::BRONNOYSUND_WEB, "https://w2.brreg.no/enhet/sok/index.jsp");
-        shell::glo().Ident = QStringLiteral("VAKTER");
-        shell::glo().Filter = QString();
-        data::DataLayer::setDatasetFileName(dataset.programDir() + "/Datasett.tps");
-        shell::Sett_filnavn(*layer);
-    }
-    ~CustomersTest() override
-    {
-        shell::glo().Ident = QString();
-        shell::glo().Filter = QString();
-    }
-
-    void add(data::TableRef table, std::initializer_list<std::pair<data::FieldRef, QVariant>> values)
-    {
-        data::FileManager& file = layer->file(table);
-        ASSERT_EQ(file.prime(), data::Result::Ok);
-        for (const auto& [field, value] : values)
-            file.record().set(field, value);
-        ASSERT_EQ(file.insert(), data::Result::Ok);
-    }
-
-    std::optional<Record> fetch(data::TableRef table, data::KeyRef key, data::FieldRef field,
-                                const QString& value)
-    {
-        data::FileManager& file = layer->file(table);
-        file.record().clear();
-        file.record().set(field, value);
-        if (!file.tryFetch(key))
-            return std::nullopt;
-        return file.record();
     }
 
     ui::BrowseWindow* openList(quint8 request = 0, const QString& at = {})
@@ -121,7 +90,6 @@ protected:
         return false;
     }
 
-    std::unique_ptr<data::DataLayer> layer = std::make_unique<data::DataLayer>();
     std::shared_ptr<ui::Context> context;
 };
 

@@ -2,6 +2,7 @@
 
 #include "data/FileManager.h"
 #include "platform/core/DayNumber.h"
+#include "property/core/PropertyProcedureIds.h"
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
 #include "tests/support/WindowFixture.h"
@@ -41,7 +42,7 @@ protected:
     {
         closeWindows();
         resetValues();
-        for (ui::ProcedureId id : {ui::ProcedureId::FormRom, ui::ProcedureId::FormTegning})
+        for (ui::ProcedureId id : {property::ids::FormRom, property::ids::FormTegning})
             ui::registerProcedure(id, {});
     }
     static void resetValues()
@@ -181,7 +182,7 @@ TEST_F(BuildingListsTest, AFormCalledFromAListLeavesTheBuildingBeingEditedAlone)
     addRoom("101", 100, 80);
     // A room form that reads the room's building into its own context's buffer, as a form showing
     // the building's name may.
-    ui::registerProcedure(ui::ProcedureId::FormRom, [](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+    ui::registerProcedure(property::ids::FormRom, [](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
         data::FileManager& b = c->data().file(Tables::Bygning);
         b.record().clear();
         b.record().set(BYG::BYGNING_NR, "        7");
@@ -321,7 +322,7 @@ TEST_F(BuildingListsTest, DocumentsShowTheirTypeAndTheHighlightedOnesComment)
 
 TEST_F(BuildingListsTest, TheDrawingAndDocumentListsWaitForTheFirstSave)
 {
-    ui::registerProcedure(ui::ProcedureId::FormTegning, [](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+    ui::registerProcedure(property::ids::FormTegning, [](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
         c->answer(ui::Cancelled);
         co_return;
     });

@@ -3,6 +3,8 @@
 #include "data/Fields.h"
 #include "platform/DateDialogs.h"
 #include "platform/core/DayNumber.h"
+#include "property/core/PropertyProcedureIds.h"
+#include "reports/core/ReportProcedureIds.h"
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
 #include "tests/support/WindowFixture.h"
@@ -101,7 +103,7 @@ protected:
     {
         closeWindows();
         for (ui::ProcedureId id :
-             {ui::ProcedureId::FormBygning, ui::ProcedureId::FormDokument, ui::ProcedureId::FormTegning})
+             {property::ids::FormBygning, property::ids::FormDokument, property::ids::FormTegning})
             ui::registerProcedure(id, {});
         glo() = shell::Globals();
     }
@@ -278,7 +280,7 @@ TEST_F(BuildingsListTest, SelectModeChoosesOrCancelsAndLukkAnswersByMode)
 TEST_F(BuildingsListTest, ViewModeOpensNoFormAndTheFormIsCalledOtherwise)
 {
     building("      100");
-    ui::registerProcedure(ui::ProcedureId::FormBygning, recordBuilding);
+    ui::registerProcedure(property::ids::FormBygning, recordBuilding);
     BuildingsWindow* w = openWith<BuildingsWindow>(property::BrowBygninger, ui::View, "BrowBygninger");
     ASSERT_NE(w, nullptr);
     for (const char* b : {"&Ny", "&Endre", "&Slett"})
@@ -434,8 +436,8 @@ TEST_F(BuildingsListTest, RoomTogglesNeedTheRightToChangeRooms)
 TEST_F(BuildingsListTest, DroppedFilesBecomeOneRecordEachAndOnlyLocalFilesAreTaken)
 {
     building("      100");
-    ui::registerProcedure(ui::ProcedureId::FormDokument, recordDocument);
-    ui::registerProcedure(ui::ProcedureId::FormTegning, recordDrawing);
+    ui::registerProcedure(property::ids::FormDokument, recordDocument);
+    ui::registerProcedure(property::ids::FormTegning, recordDrawing);
     glo().Tegning_kategori = QStringLiteral("Alle");
     BuildingsWindow* w = open();
     ASSERT_NE(w, nullptr);
@@ -502,7 +504,7 @@ TEST_F(BuildingsListTest, LeaseObjectsShowColoursSharesAndPrintWithoutKeepingThe
                                             {L_B::EIERS_FDV_KOSTNADER, 100}});
     glo().Avtale_status = QStringLiteral("Alle");
     glo().Avtaledato_filter = 0;
-    ui::registerProcedure(ui::ProcedureId::SelectRapport, recordReport);
+    ui::registerProcedure(reports::ids::SelectRapport, recordReport);
 
     BuildingsWindow* w = open();
     ASSERT_NE(w, nullptr);

@@ -2,6 +2,7 @@
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "fdv/core/FdvProcedureIds.h"
 #include "platform/DateDialogs.h"
 #include "platform/core/DayNumber.h"
 #include "property/core/LogRows.h"
@@ -27,7 +28,6 @@
 
 using namespace eira;
 using data::Record;
-using test::formControl;
 
 namespace {
 
@@ -290,7 +290,7 @@ TEST_F(CaseLogWindowsTest, NewEntryStartsInTheYearAndHidesWhatHangsOnItUntilSave
     EXPECT_EQ(f->record().number(LOG::LOG_NR), 2);
     for (const char* tab : {"Dokumenter", "Tilstand", "Tiltak"})
         EXPECT_FALSE(tabShown(f, tab)) << tab;
-    test::typeInto(formControl(f, "Hendelse"), "Vannlekkasje");
+    test::typeInto(f->control<QLineEdit>(LOG::HENDELSE), "Vannlekkasje");
     f->saveButton()->click();
     test::settleUntil([] { return true; });
     for (const char* tab : {"Dokumenter", "Tilstand", "Tiltak"})
@@ -309,7 +309,7 @@ TEST_F(CaseLogWindowsTest, AnotherUsersEntryNeedsEveryRight)
     EXPECT_EQ(f->actionMessage()->text(), "Kun lesetilgang!");
     EXPECT_FALSE(f->okButton()->isEnabled());
     EXPECT_TRUE(f->readOnly());
-    EXPECT_TRUE(formControl(f, "Hendelse")->isReadOnly());
+    EXPECT_TRUE(f->control<QLineEdit>(LOG::HENDELSE)->isReadOnly());
     press(f, "Avbryt");
     closed("FormLog");
 
@@ -387,13 +387,13 @@ TEST_F(CaseLogWindowsTest, MailEncodesTheEntryAndDatesItOnlyWhenSent)
     EXPECT_EQ(f->record().number(LOG::SENDT_DATO), today);
 
     // The contact's local address goes first.
-    test::typeInto(formControl(f, "Sendt forbindelse:"), "Elektriker");
+    test::typeInto(f->control<QLineEdit>(LOG::SENDT_FORBINDELSE), "Elektriker");
     mail->click();
     EXPECT_TRUE(desktop.addresses().last().startsWith("mailto:lok@firma.no?subject="))
         << desktop.addresses().last().toStdString();
 
     // Without a contact there is nothing to send.
-    test::typeInto(formControl(f, "Sendt forbindelse:"), "");
+    test::typeInto(f->control<QLineEdit>(LOG::SENDT_FORBINDELSE), "");
     EXPECT_FALSE(mail->isEnabled());
 }
 
@@ -512,9 +512,9 @@ TEST_F(CaseLogWindowsTest, DroppedFilesBecomeDocumentsOfTheEntryEachOnItsOwn)
 
 TEST_F(CaseLogWindowsTest, AConditionFromTheEntryCarriesItsLinksTextsAndDeadline)
 {
-    ui::registerProcedure(ui::ProcedureId::FormTilstand, conditionFormStandIn);
+    ui::registerProcedure(fdv::ids::FormTilstand, conditionFormStandIn);
     struct Unregister {
-        ~Unregister() { ui::registerProcedure(ui::ProcedureId::FormTilstand, {}); }
+        ~Unregister() { ui::registerProcedure(fdv::ids::FormTilstand, {}); }
     } unregister;
     entry("OLA", "2024", "Fukt i vegg",
           {{LOG::HANDLING, 1},

@@ -1,7 +1,10 @@
 #include "property/Properties.h"
 #include "property/PropertyFilters.h"
 
+#include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/DayNumber.h"
+#include "property/core/PropertyProcedureIds.h"
+#include "shell/ShellProcedureIds.h"
 #include "tests/property/PropertyFixture.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
@@ -30,17 +33,22 @@ struct FormCall {
 };
 std::vector<FormCall> formCalls;
 
-template <ui::ProcedureId Id> QCoro::Task<> recordedForm(std::shared_ptr<ui::Context> context)
+QCoro::Task<> recordForm(ui::ProcedureId id, std::shared_ptr<ui::Context> context)
 {
-    const data::TableRef table = Id == ui::ProcedureId::FormDokument     ? Tables::Dokumenter
-                                 : Id == ui::ProcedureId::FormLog        ? Tables::Log
-                                 : Id == ui::ProcedureId::FormLeieavtale ? Tables::Leieavtale_bygning
-                                 : Id == ui::ProcedureId::FormMedarbeidere_Eiendom
-                                     ? Tables::Medarbeidere_Eiendom
-                                     : Tables::Medarbeidere;
-    formCalls.push_back({Id, context->Foresporsel(), context->record(table)});
+    const data::TableRef table = id == property::ids::FormDokument            ? Tables::Dokumenter
+                                 : id == property::ids::FormLog               ? Tables::Log
+                                 : id == lease::ids::FormLeieavtale           ? Tables::Leieavtale_bygning
+                                 : id == shell::ids::FormMedarbeidere_Eiendom ? Tables::Medarbeidere_Eiendom
+                                                                              : Tables::Medarbeidere;
+    formCalls.push_back({id, context->Foresporsel(), context->record(table)});
     context->answer(ui::Cancelled);
     co_return;
+}
+
+// The form of an id, as a recorded call.
+ui::Context::Procedure recordedForm(ui::ProcedureId id)
+{
+    return [id](std::shared_ptr<ui::Context> context) { return recordForm(id, std::move(context)); };
 }
 
 class PropertiesListTest : public test::PropertyWindowFixture {
@@ -215,11 +223,10 @@ TEST_F(PropertiesListTest, ListFollowsThePropertyOnEveryTabWithTotalsAndCaption)
 TEST_F(PropertiesListTest, EachListCallsItsOwnFormWithItsRowOrANewRecordOfItsRange)
 {
     someProperties();
-    using ui::ProcedureId;
-    ui::registerProcedure(ProcedureId::FormDokument, recordedForm<ProcedureId::FormDokument>);
-    ui::registerProcedure(ProcedureId::FormLog, recordedForm<ProcedureId::FormLog>);
-    ui::registerProcedure(ProcedureId::FormMedarbeidere_Eiendom,
-                          recordedForm<ProcedureId::FormMedarbeidere_Eiendom>);
+    ui::registerProcedure(property::ids::FormDokument, recordedForm(property::ids::FormDokument));
+    ui::registerProcedure(property::ids::FormLog, recordedForm(property::ids::FormLog));
+    ui::registerProcedure(shell::ids::FormMedarbeidere_Eiendom,
+                          recordedForm(shell::ids::FormMedarbeidere_Eiendom));
     addRow(
         Tables::Log,
         {{LOG::AAR, "2026"}, {LOG::LOG_NR, 1}, {LOG::GAB_NR, gab("0301", "1")}, {LOG::HENDELSE, "Befaring"}});
@@ -232,7 +239,7 @@ TEST_F(PropertiesListTest, EachListCallsItsOwnFormWithItsRowOrANewRecordOfItsRan
     auto* documents = window->findChild<ui::BrowseWindow*>("dokumenter");
     press(documents, "&Ny");
     ASSERT_EQ(formCalls.size(), 1u);
-    EXPECT_EQ(formCalls[0].id, ProcedureId::FormDokument);
+    EXPECT_EQ(formCalls[0].id, property::ids::FormDokument);
     EXPECT_EQ(formCalls[0].request, ui::Insert);
     EXPECT_EQ(formCalls[0].record.text(DOK::GAB_NR), gab("0301", "1")) << "a new record of the list's range";
 
@@ -260,7 +267,7 @@ TEST_F(PropertiesListTest, EachListCallsItsOwnFormWithItsRowOrANewRecordOfItsRan
 TEST_F(PropertiesListTest, ViewModeRefusesEveryUpdateAndSelectModeChooses)
 {
     someProperties();
-    ui::registerProcedure(ui::ProcedureId::FormDokument, recordedForm<ui::ProcedureId::FormDokument>);
+    ui::registerProcedure(property::ids::FormDokument, recordedForm(property::ids::FormDokument));
     ui::ProcedureWindow* window = openList(ui::View);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(test::buttonOf(window, "&Velg"), nullptr);
@@ -325,10 +332,9 @@ TEST_F(PropertiesListTest, LogRowsOfTheChosenYearColouredByTheirDeadline)
 TEST_F(PropertiesListTest, DropsOpenTheFormsOfWhatWasDroppedForTheProperty)
 {
     someProperties();
-    using ui::ProcedureId;
-    ui::registerProcedure(ProcedureId::FormDokument, recordedForm<ProcedureId::FormDokument>);
-    ui::registerProcedure(ProcedureId::FormMedarbeidere_Eiendom,
-                          recordedForm<ProcedureId::FormMedarbeidere_Eiendom>);
+    ui::registerProcedure(property::ids::FormDokument, recordedForm(property::ids::FormDokument));
+    ui::registerProcedure(shell::ids::FormMedarbeidere_Eiendom,
+                          recordedForm(shell::ids::FormMedarbeidere_Eiendom));
     addRow(Tables::Bygning, {{BYG::BYGNING_NR, "        7"}, {BYG::GAB_NR, gab("4601", "3")}});
     context = newContext();
     const QString ringen = gab("0301", "1");

@@ -6,7 +6,6 @@
 #include "shell/Globals.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/support/Windows.h"
-#include "ui/ProcedureRegistry.h"
 
 namespace eira::test {
 
@@ -23,8 +22,6 @@ protected:
     ~PropertyWindowFixture() override
     {
         closeWindows();
-        for (ui::ProcedureId id : ui::kProcedureIds)
-            ui::registerProcedure(id, {});
         shell::glo() = shell::Globals();
     }
 

@@ -2,6 +2,7 @@
 
 #include "data/Fields.h"
 #include "platform/core/ScriptedMessageBox.h"
+#include "tests/support/StoredRows.h"
 #include "tests/support/TempDataset.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ protected:
     std::vector<Record> buildings()
     {
         std::vector<Record> rows;
-        EXPECT_EQ(layer.file(Tables::Bygning).readInFileOrder(0, 5000, rows), Result::Ok);
+        EXPECT_EQ(eira::test::storedRows(layer.file(Tables::Bygning), rows), Result::Ok);
         return rows;
     }
 

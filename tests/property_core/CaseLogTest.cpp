@@ -13,8 +13,8 @@
 
 using namespace eira;
 using data::Record;
-using property::LogDeadline;
-using property::LogRowLook;
+using platform::RowColour;
+using platform::RowLook;
 
 namespace {
 
@@ -30,43 +30,24 @@ TEST(LogRowsTest, ColoursAndIconsFollowDeadlineHandledDateAndAttachments)
 {
     const qint32 today = 1000;
     const qint32 warning = 14;
-    const quint32 red = property::kOverdueBackground;
-    const quint32 yellow = property::kDueSoonBackground;
+    const RowColour red = RowColour::Red;
+    const RowColour yellow = RowColour::Yellow;
+    const RowColour none = RowColour::Default;
     struct Case {
         const char* what;
         qint32 deadline, handled;
         int attachments;
-        LogRowLook browse;
-        LogRowLook select;
+        RowLook browse;
+        RowLook select;
     };
     const Case cases[] = {
-        {"no deadline", 0, 0, 0, {LogDeadline::Normal, {}, 0, 0}, {LogDeadline::Normal, {}, 0, 0}},
-        {"deadline yesterday",
-         999,
-         0,
-         0,
-         {LogDeadline::Overdue, red, 0, 2},
-         {LogDeadline::Overdue, red, 0, 0}},
-        {"handled after deadline",
-         999,
-         1000,
-         1,
-         {LogDeadline::Normal, {}, 3, 1},
-         {LogDeadline::Overdue, red, 0, 0}},
-        {"deadline today",
-         1000,
-         0,
-         2,
-         {LogDeadline::DueSoon, yellow, 4, 2},
-         {LogDeadline::DueSoon, yellow, 0, 0}},
-        {"last day of warning",
-         1013,
-         0,
-         0,
-         {LogDeadline::DueSoon, yellow, 0, 2},
-         {LogDeadline::DueSoon, yellow, 0, 0}},
-        {"just before warning", 1014, 0, 0, {LogDeadline::Normal, {}, 0, 2}, {LogDeadline::Normal, {}, 0, 0}},
-        {"handled, no deadline", 0, 900, 5, {LogDeadline::Normal, {}, 4, 1}, {LogDeadline::Normal, {}, 0, 0}},
+        {"no deadline", 0, 0, 0, {none, {0, 0}}, {none, {}}},
+        {"deadline yesterday", 999, 0, 0, {red, {0, 2}}, {red, {}}},
+        {"handled after deadline", 999, 1000, 1, {none, {3, 1}}, {red, {}}},
+        {"deadline today", 1000, 0, 2, {yellow, {4, 2}}, {yellow, {}}},
+        {"last day of warning", 1013, 0, 0, {yellow, {0, 2}}, {yellow, {}}},
+        {"just before warning", 1014, 0, 0, {none, {0, 2}}, {none, {}}},
+        {"handled, no deadline", 0, 900, 5, {none, {4, 1}}, {none, {}}},
     };
     for (const Case& c : cases) {
         const Record r = logRecord(c.deadline, c.handled);

@@ -207,3 +207,28 @@ TEST(PartRentTest, AreaTimesEachRateCutAndTheirSum)
     EXPECT_FALSE(partRent(part).capital.has_value()) << "beyond a LONG is no amount";
     EXPECT_FALSE(partRent(part).total.has_value());
 }
+
+TEST(DocumentFilesTest, DroppedFileNamesAndDrawingCategories)
+{
+    const struct {
+        const char* path;
+        const char* title;
+    } names[] = {
+        {"C:\\Dok\\Plan 1.etasje.pdf", "Plan 1"},
+        {"/srv/dok/tegning.dwg", "tegning"},
+        {"/srv/dok/README", "README"},
+        {"README", "README"},
+        {"C:\\Dok\\.skjult", ".skjult"},
+        {"C:\\Dok\\mappe.d\\fil", "fil"},
+        {"C:\\Dok\\Skjøte.2001.pdf", "Skjøte"},
+        {"Kontrakt.pdf", "Kontrakt"},
+        {"D:\\a.b/c.d.e", "c"},
+        {"/home/eva/A-101.plan.dwg", "A-101"},
+        {"/srv/dok\\blandet/Fasade.sør.jpeg", "Fasade"},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(droppedFileTitle(QString::fromUtf8(n.path)), QString::fromUtf8(n.title)) << n.path;
+    EXPECT_EQ(newDrawingCategory(u"Plan"), QStringLiteral("Plan"));
+    EXPECT_EQ(newDrawingCategory(u"Alle"), QString());
+    EXPECT_EQ(newDrawingCategory(u"  "), QString());
+}

@@ -1,9 +1,9 @@
-#include "property/core/BuildingListRules.h"
 #include "property/core/LogRows.h"
 
 #include <gtest/gtest.h>
 
 using namespace eira;
+using platform::RowColour;
 using property::LogDeadline;
 
 TEST(LogDeadlineTest, ColourByDeadlineAndWarningPeriod)
@@ -22,12 +22,22 @@ TEST(LogDeadlineTest, ColourByDeadlineAndWarningPeriod)
         {0, today + 5, 0, LogDeadline::Normal, 2},
         {today - 3, today - 1, 7, LogDeadline::Normal, 1}, // handled
         {0, 0, 7, LogDeadline::Normal, 0},                 // no deadline
+        {0, today - 1, 30, LogDeadline::Overdue, 2},
+        {0, today, 30, LogDeadline::DueSoon, 2}, // today is inside the warning period
+        {0, today + 10, 30, LogDeadline::DueSoon, 2},
+        {0, today + 30, 30, LogDeadline::Normal, 2},
+        {today, today - 1, 30, LogDeadline::Normal, 1}, // handled
+        {0, 0, 30, LogDeadline::Normal, 0},
+        {today, 0, 30, LogDeadline::Normal, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(property::logDeadline(c.deadline, c.handled, today, c.warning), c.state)
             << c.deadline - today;
         EXPECT_EQ(property::logDeadlineIcon(c.deadline, c.handled), c.icon);
     }
+    EXPECT_EQ(property::logDeadlineColour(LogDeadline::Overdue), RowColour::Red);
+    EXPECT_EQ(property::logDeadlineColour(LogDeadline::DueSoon), RowColour::Yellow);
+    EXPECT_EQ(property::logDeadlineColour(LogDeadline::Normal), RowColour::Default);
     EXPECT_EQ(property::logAttachmentIcon(0), 0);
     EXPECT_EQ(property::logAttachmentIcon(1), 3);
     EXPECT_EQ(property::logAttachmentIcon(2), 4);

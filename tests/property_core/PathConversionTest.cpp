@@ -2,6 +2,7 @@
 
 #include "data/Fields.h"
 #include "platform/core/ScriptedMessageBox.h"
+#include "tests/support/StoredRows.h"
 #include "tests/support/TempDataset.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ protected:
     {
         QStringList out;
         std::vector<Record> rows;
-        EXPECT_EQ(layer.file(table).readInFileOrder(0, 5000, rows), Result::Ok);
+        EXPECT_EQ(eira::test::storedRows(layer.file(table), rows), Result::Ok);
         for (const Record& r : rows)
             out << r.text(field);
         return out;
@@ -122,7 +123,7 @@ TEST_F(PathConversionTest, RewritesTheFirstCaseSensitiveOccurrence)
         const PathConversionRun run =
             convertPaths(fresh, {PathTable::Dokumenter}, QString::fromUtf8(c.from), QString::fromUtf8(c.to));
         std::vector<Record> rows;
-        ASSERT_EQ(fresh.file(Tables::Dokumenter).readInFileOrder(0, 10, rows), Result::Ok);
+        ASSERT_EQ(eira::test::storedRows(fresh.file(Tables::Dokumenter), rows), Result::Ok);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].text(DOK::FILNAVN), QString::fromUtf8(c.expected)) << c.path << " / " << c.from;
         EXPECT_EQ(run.tables[0].changed, QString::fromUtf8(c.path) == QString::fromUtf8(c.expected) ? 0 : 1)

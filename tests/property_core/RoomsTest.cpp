@@ -1,11 +1,13 @@
 #include "property/core/Rooms.h"
 #include "property/core/BuildingParts.h"
+#include "property/core/RoomFlags.h"
 
 #include "PropertyFixture.h"
 
 using namespace eira;
 using namespace eira::property;
 using data::Record;
+using lease::LetShare;
 
 namespace {
 
@@ -196,4 +198,109 @@ TEST_F(RoomsTest, ANewPartStartsFromTheBuilding)
     EXPECT_EQ(p.number(B_D::KAPITALKOSTNAD_M2), 800);
     EXPECT_EQ(p.number(B_D::EIERS_FDV_KOSTNAD_M2), 120);
     EXPECT_EQ(p.number(B_D::LEIETAKERS_FDV_KOSTNAD_M2), 95);
+}
+
+TEST(RoomFlagsTest, RoomIconsByFlagsAndLetShare)
+{
+    RoomFlags free;
+    RoomFlags notRentable;
+    notRentable.ikkeUtleibart = true;
+    RoomFlags outsideNet;
+    outsideNet.ikkeNettoAreal = true;
+    RoomFlags common;
+    common.fellesrom = true;
+    const struct {
+        RoomFlags room;
+        double share;
+        int let, kind;
+        bool free;
+    } cases[] = {
+        {free, 0, 5, 0, true},
+        {free, 60, 8, 0, true},
+        {free, 100, 6, 0, false},
+        {free, 33.4 + 33.3 + 33.3, 6, 0, false}, // whole by the shared tolerance
+        {free, 99.97, 6, 0, false},
+        {free, 99.9, 8, 0, true},
+        {free, 140, 7, 0, false},
+        {notRentable, 0, 1, 12, false},
+        {outsideNet, 50, 1, 4, false},
+        {common, 0, 5, 2, true},
+    };
+    for (const auto& c : cases) {
+        LetShare share;
+        share.add(c.share);
+        EXPECT_EQ(roomLetIcon(c.room, share), c.let) << c.share;
+        EXPECT_EQ(roomKindIcon(c.room), c.kind) << c.share;
+        EXPECT_EQ(roomIsFree(c.room, share), c.free) << c.share;
+    }
+    RoomFlags heated;
+    heated.oppvarmet = true;
+    heated.kjoling = true;
+    RoomFlags cooled;
+    cooled.kjoling = true;
+    EXPECT_EQ(roomHeatingIcon(heated), 13);
+    EXPECT_EQ(roomHeatingIcon(cooled), 3);
+    EXPECT_EQ(roomHeatingIcon(free), 0);
+    EXPECT_EQ(roomRentableNet(outsideNet, 25), 0);
+    EXPECT_EQ(roomRentableNet(free, 25), 25);
+}
+
+TEST(RoomFlagsTest, RoomTogglesChangeTheFlagsTheyOwn)
+{
+    RoomFlags room;
+    room.oppvarmet = true;
+    room.oppvarmingsMaate = QStringLiteral("Fjernvarme");
+    room.fellesrom = true;
+
+    // "utleibart" on a rentable heated common room, then again.
+    const RoomFlags off = toggleRentable(room);
+    EXPECT_TRUE(off.ikkeUtleibart);
+    EXPECT_TRUE(off.ikkeNettoAreal);
+    EXPECT_FALSE(off.oppvarmet);
+    EXPECT_TRUE(off.oppvarmingsMaate.isEmpty());
+    EXPECT_FALSE(off.fellesrom);
+    const RoomFlags on = toggleRentable(off);
+    EXPECT_FALSE(on.ikkeUtleibart);
+    EXPECT_TRUE(on.ikkeNettoAreal); // stays outside the net area
+
+    // "nettoareal": refused for a room that is not rentable.
+    EXPECT_FALSE(toggleNetArea(off));
+    const auto out = toggleNetArea(room);
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(out->ikkeNettoAreal);
+    EXPECT_FALSE(out->fellesrom);
+    EXPECT_FALSE(toggleNetArea(*out)->ikkeNettoAreal);
+
+    // "oppvarmet".
+    const RoomFlags cold = toggleHeated(room);
+    EXPECT_FALSE(cold.oppvarmet);
+    EXPECT_TRUE(cold.oppvarmingsMaate.isEmpty());
+    EXPECT_TRUE(toggleHeated(cold).oppvarmet);
+}
+
+TEST(RoomFlagsTest, TotalsLeaveRoomsOutsideTheNetAreaOutOfTheRentableNet)
+{
+    const struct {
+        double net, gross;
+        int notRentable, notInNet;
+    } rooms[] = {
+        {20.5, 25, 0, 0},
+        {10, 12.5, 0, 1}, // outside the net area: no rentable net
+        {4, 5, 1, 1},     // not rentable, so outside too
+        {7.25, 0, 1, 0},  // not rentable but in the net area counts, as the lists show it
+    };
+    RoomTotals totals;
+    for (const auto& room : rooms) {
+        Record r(data::Catalogue::instance().table(Tables::Rom.id));
+        r.set(ROM::NETTO_AREAL, room.net);
+        r.set(ROM::BRUTTO_AREAL, room.gross);
+        r.set(ROM::IKKE_UTLEIBART, room.notRentable);
+        r.set(ROM::IKKE_NETTO_AREAL, room.notInNet);
+        totals.add(r);
+    }
+    EXPECT_EQ(totals.count, 4);
+    EXPECT_DOUBLE_EQ(totals.net, 41.75);
+    EXPECT_DOUBLE_EQ(totals.rentableNet, 27.75);
+    EXPECT_DOUBLE_EQ(totals.gross, 42.5);
+    EXPECT_EQ(RoomTotals{}.count, 0);
 }

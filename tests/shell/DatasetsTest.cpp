@@ -2,6 +2,7 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/Storage.h"
+#include "lease/core/LeaseProcedureIds.h"
 #include "platform/ScriptedFileDialogs.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/ScriptedMessageBox.h"
@@ -209,7 +210,7 @@ TEST_F(DatasetsTest, AnEmptyTableGivesDatasettNr1WithTheFirstDatasetValues)
     for (const char* dir : {"data", "felles", "oppdragw"})
         EXPECT_TRUE(QFileInfo(program + "/" + dir).isDir()) << dir;
     EXPECT_FALSE(QFileInfo::exists(program + "/Standardfiler")) << "only the three it needs are made";
-    EXPECT_FALSE(QFileInfo::exists(data::Storage::databasePath(program + "/data"))) << "no user table yet";
+    EXPECT_FALSE(QFileInfo::exists(data::DataLayer::databasePath(program + "/data"))) << "no user table yet";
     EXPECT_TRUE(data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN).isEmpty()) << "nothing chosen yet";
 
     list->setCurrentRow(0);
@@ -546,7 +547,7 @@ TEST_F(DatasetsTest, TheCustomerComesFromTheCommonDirectoryOfTheDatasetOnTheForm
     QString primed;
     QString fileName;
     quint8 request = 0;
-    ui::registerProcedure(ui::ProcedureId::SelectKunde, [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+    ui::registerProcedure(lease::ids::SelectKunde, [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
         request = c->Foresporsel();
         primed = c->record(Tables::Kunder).text(KUN::KUNDE_NR);
         fileName = c->data().fileName(Tables::Kunder.id);
@@ -575,7 +576,7 @@ TEST_F(DatasetsTest, TheCustomerComesFromTheCommonDirectoryOfTheDatasetOnTheForm
     typeInto(test::formControl(form, "Katalog fellesfiler *:"), empty);
     EXPECT_TRUE(customerTabEnabled(form));
     EXPECT_TRUE(test::formControl(form, "Navn:")->text().isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(data::Storage::databasePath(empty)));
+    EXPECT_FALSE(QFileInfo::exists(data::DataLayer::databasePath(empty)));
     typeInto(test::formControl(form, "Katalog fellesfiler *:"), dataset.root() + "/finnes-ikke");
     EXPECT_FALSE(customerTabEnabled(form));
 
@@ -583,5 +584,5 @@ TEST_F(DatasetsTest, TheCustomerComesFromTheCommonDirectoryOfTheDatasetOnTheForm
     form->okButton()->click();
     settle();
     EXPECT_EQ(stored("Nord")->text(DAT::KUNDE_NR), "K2");
-    ui::registerProcedure(ui::ProcedureId::SelectKunde, {});
+    ui::registerProcedure(lease::ids::SelectKunde, {});
 }

@@ -7,6 +7,7 @@
 #include "shell/Globals.h"
 #include "tests/support/CurrentDataset.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/StoredRows.h"
 #include "ui/FormEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -125,12 +126,12 @@ TEST_F(InnstillingerTest, TheBulkUpdateAsksFirstAndStampsEveryBuilding)
     ASSERT_EQ(boxes.asked().size(), 1);
     EXPECT_EQ(boxes.asked().last().text, QStringLiteral("Vil du oppdatere felleskostnaden for 2 bygg?"));
     std::vector<data::Record> rows;
-    ASSERT_EQ(layer.file(Tables::Bygning).readInFileOrder(0, 10, rows), data::Result::Ok);
+    ASSERT_EQ(eira::test::storedRows(layer.file(Tables::Bygning), rows), data::Result::Ok);
     EXPECT_EQ(rows[0].number(BYG::FELLESKOSTNAD_M2), 0);
 
     boxes.answer(1); // Ja
     window->commonCostButton()->click();
-    ASSERT_EQ(layer.file(Tables::Bygning).readInFileOrder(0, 10, rows), data::Result::Ok);
+    ASSERT_EQ(eira::test::storedRows(layer.file(Tables::Bygning), rows), data::Result::Ok);
     for (const data::Record& b : rows) {
         EXPECT_EQ(b.number(BYG::FELLESKOSTNAD_M2), 145);
         EXPECT_EQ(b.text(BYG::REG_IDENT), QStringLiteral("OLA"));

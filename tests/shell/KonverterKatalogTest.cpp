@@ -6,6 +6,7 @@
 #include "shell/Globals.h"
 #include "tests/support/CurrentDataset.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/StoredRows.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormEnvironment.h"
 
@@ -59,7 +60,7 @@ protected:
     QStringList documentPaths()
     {
         std::vector<data::Record> rows;
-        EXPECT_EQ(context->data().file(Tables::Dokumenter).readInFileOrder(0, 100, rows), data::Result::Ok);
+        EXPECT_EQ(eira::test::storedRows(context->data().file(Tables::Dokumenter), rows), data::Result::Ok);
         QStringList out;
         for (const data::Record& r : rows)
             out << r.text(DOK::FILNAVN);
@@ -128,7 +129,7 @@ TEST_F(KonverterKatalogTest, ConvertAllRewritesEveryTableWithoutAStamp)
     test::settle();
     EXPECT_EQ(documentPaths(), (QStringList{R"(E:\Arkiv\Dok\a.doc)", R"(d:\dok\b.doc)"}));
     std::vector<data::Record> drawings;
-    ASSERT_EQ(context->data().file(Tables::Tegninger).readInFileOrder(0, 10, drawings), data::Result::Ok);
+    ASSERT_EQ(eira::test::storedRows(context->data().file(Tables::Tegninger), drawings), data::Result::Ok);
     ASSERT_EQ(drawings.size(), 1u);
     EXPECT_EQ(drawings[0].text(TEG::FILNAVN), QStringLiteral(R"(E:\Arkiv\plan.dwg)"));
     // The rewrite is not a registration: the drawing keeps its empty stamp.

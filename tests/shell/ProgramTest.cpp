@@ -6,6 +6,7 @@
 #include "shell/Globals.h"
 #include "shell/Login.h"
 #include "shell/Procedures.h"
+#include "shell/ShellProcedureIds.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
 #include "tests/support/WindowFixture.h"
@@ -22,7 +23,6 @@
 using namespace eira;
 using eira::shell::MainWindow;
 using eira::test::settle;
-using eira::ui::ProcedureId;
 using eira::ui::registerProcedure;
 
 namespace {
@@ -39,7 +39,7 @@ protected:
         data::DataLayer::currentDataset().clear();
         shell::glo() = shell::Globals();
         shell::registerShellProcedures();
-        registerProcedure(ProcedureId::BrowDatasett, [this](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+        registerProcedure(shell::ids::BrowDatasett, [this](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
             steps << QStringLiteral("BrowDatasett %1").arg(c->Foresporsel());
             c->answer(ui::Cancelled);
             if (!datasetsToGive.isEmpty()) {
@@ -61,7 +61,7 @@ protected:
             }
             co_return;
         });
-        registerProcedure(ProcedureId::Login, [this](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+        registerProcedure(shell::ids::Login, [this](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
             steps << QStringLiteral("Login");
             c->answer(loginAnswer);
             if (loginAnswer == ui::Completed)
@@ -228,7 +228,7 @@ TEST_F(ProgramTest, MenuEntriesStartTheirRegistersOnceTheyExist)
 TEST_F(ProgramTest, EveryWayOutOfTheLoginButAvbrytAsksExitBeforeTheProgramEnds)
 {
     datasetsToGive = {dataset.invoiceDir(), dataset.invoiceDir()};
-    registerProcedure(ProcedureId::Login,
+    registerProcedure(shell::ids::Login,
                       [](std::shared_ptr<ui::Context> c) { return shell::Login(c, QString()); });
     for (bool avbryt : {false, true}) {
         script.clear();
@@ -272,7 +272,7 @@ TEST_F(ProgramTest, TheDatasetListHoldsTheFramesCommandsWhileItIsOpen)
     shell::Program program({"eiravolding"}, settings());
     ASSERT_TRUE(start(program));
     int opened = 0;
-    registerProcedure(ProcedureId::BrowDatasett, [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+    registerProcedure(shell::ids::BrowDatasett, [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
         ++opened;
         auto* list = new ui::ProcedureWindow(c, "BrowDatasett");
         co_await list->run();

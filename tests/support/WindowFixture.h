@@ -10,6 +10,7 @@
 #include "tests/support/Windows.h"
 #include "ui/Context.h"
 #include "ui/FormEnvironment.h"
+#include "ui/ProcedureRegistry.h"
 #include "ui/ProcedureWindow.h"
 
 #include <gtest/gtest.h>
@@ -88,8 +89,8 @@ inline QAbstractButton* buttonOf(QWidget* within, const QString& text)
 // scripted edge of the machine (message boxes, file dialogs, the desktop,
 // launched programs), the rights the test gives, and every process-wide value
 // of the window kit reset before and after, so that tests cannot see each
-// other's leftovers. A library above the kit resets its own values in
-// resetProcessValues().
+// other's leftovers; that includes the registered procedures. A library above
+// the kit resets its own values in resetProcessValues().
 class WindowFixture : public ::testing::Test {
 protected:
     WindowFixture()
@@ -224,6 +225,9 @@ private:
         data::DataLayer::currentDataset().clear();
         ui::formEnvironment() = ui::FormEnvironment();
         ui::setWindowHost({});
+        // A subsystem's fixture registers its library's procedures, and a test its stand-ins for others.
+        for (ui::ProcedureId id : ui::registeredProcedures())
+            ui::registerProcedure(id, {});
     }
 
     int allRights_ = 4;

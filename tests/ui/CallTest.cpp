@@ -23,6 +23,10 @@ using eira::test::settle;
 
 namespace {
 
+// Ids of the test's own: the kit knows a procedure only by its id's name.
+constexpr ProcedureId kList{"BrowTestList"};
+constexpr ProcedureId kLookupList{"BrowTestLookup"};
+
 // A lambda written into the call would be destroyed twice by GCC 12; the call refuses it at compile time.
 static_assert(!requires(std::shared_ptr<Context> c) {
     call(
@@ -30,7 +34,7 @@ static_assert(!requires(std::shared_ptr<Context> c) {
 });
 static_assert(requires(std::shared_ptr<Context> c, const Context::Procedure& named) {
     call(c, named, Change);
-    call(c, ProcedureId::BrowKunde, Change);
+    call(c, kList, Change);
 });
 
 // Lists and forms called as the program calls them, on a dataset on disk.
@@ -40,7 +44,7 @@ protected:
     ~CallTest() override
     {
         // The ids this test gave procedures of its own are free again for the next.
-        for (ProcedureId id : {ProcedureId::BrowKunde, ProcedureId::BrowPostadresser})
+        for (ProcedureId id : {kList, kLookupList})
             registerProcedure(id, {});
     }
 
@@ -130,23 +134,23 @@ TEST_F(CallTest, CallsThatEndOutOfOrderLeaveTheRequestOfTheOneStillRunning)
 
 TEST_F(CallTest, AnIdNobodyRegisteredAnswersCancelledAndStartsNothing)
 {
-    registerProcedure(ProcedureId::BrowKunde, {});
+    registerProcedure(kList, {});
     const int before = Context::alive();
     quint8 answer = 0;
-    callInto(context, ProcedureId::BrowKunde, Select, &answer);
+    callInto(context, kList, Select, &answer);
     EXPECT_EQ(answer, Cancelled);
     EXPECT_EQ(context->Svar(), Cancelled);
-    EXPECT_FALSE(start(ProcedureId::BrowKunde));
+    EXPECT_FALSE(start(kList));
     settle();
     EXPECT_EQ(Context::alive(), before);
 
     bool ran = false;
-    registerProcedure(ProcedureId::BrowKunde, [&](std::shared_ptr<Context> c) -> QCoro::Task<> {
+    registerProcedure(kList, [&](std::shared_ptr<Context> c) -> QCoro::Task<> {
         ran = true;
         c->answer(Completed);
         co_return;
     });
-    callInto(context, ProcedureId::BrowKunde, Select, &answer);
+    callInto(context, kList, Select, &answer);
     EXPECT_TRUE(ran);
     EXPECT_EQ(answer, Completed);
 }
@@ -194,16 +198,16 @@ TEST_F(CallTest, AChildListKeepsItsOwnModeAndLeavesTheAnswerToItsWindow)
 
 TEST_F(CallTest, UpdatesAndLookupsWhoseProcedureIsNotRegisteredAreDisabled)
 {
-    registerProcedure(ProcedureId::BrowKunde, {});
-    registerProcedure(ProcedureId::BrowPostadresser, {});
+    registerProcedure(kList, {});
+    registerProcedure(kLookupList, {});
     for (bool registered : {false, true}) {
         if (registered) {
             const Context::Procedure nothing = [](std::shared_ptr<Context>) -> QCoro::Task<> { co_return; };
-            registerProcedure(ProcedureId::BrowKunde, nothing);
-            registerProcedure(ProcedureId::BrowPostadresser, nothing);
+            registerProcedure(kList, nothing);
+            registerProcedure(kLookupList, nothing);
         }
         BrowseSpec desc = buildings();
-        desc.form = ProcedureId::BrowKunde; // any id will do: only whether it is registered counts
+        desc.form = kList; // any id will do: only whether it is registered counts
         auto* list = new BrowseWindow(context, desc);
         for (QPushButton* b : {list->insertButton(), list->changeButton(), list->deleteButton()}) {
             ASSERT_NE(b, nullptr);
@@ -220,8 +224,7 @@ TEST_F(CallTest, UpdatesAndLookupsWhoseProcedureIsNotRegisteredAreDisabled)
         form.build = [&](FormWindow& f) {
             QLineEdit* postal = f.addEntry("Postnr:", BYG::PNR, "@s4");
             f.addLookup(postal, BYG::PNR,
-                        {Tables::Postadresser, P_A::POSTADRESSE_KEY1, P_A::POSTNUMMER,
-                         ProcedureId::BrowPostadresser});
+                        {Tables::Postadresser, P_A::POSTADRESSE_KEY1, P_A::POSTNUMMER, kLookupList});
             dots = postal->parentWidget()->findChild<QToolButton*>();
         };
         const Context::Procedure procedure = [form](std::shared_ptr<Context> c) {

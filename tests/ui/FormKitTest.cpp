@@ -7,6 +7,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
 #include "tests/support/Windows.h"
+#include "tests/ui/FormKitFixture.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Call.h"
 #include "ui/FormEnvironment.h"
@@ -28,71 +29,8 @@ using eira::test::formControl;
 using eira::test::settle;
 using eira::test::typeInto;
 
-namespace {
-
-// The parts every form repeats, on a building form over a dataset on disk.
-class FormKitTest : public ::testing::Test {
-protected:
-    FormKitTest() : context(test::contextOn(dataset)), messages_(script), dialogs_(dialogs), desktop_(desktop)
-    {
-        formEnvironment().ident = [] { return QStringLiteral("OLA"); };
-    }
-    ~FormKitTest() override
-    {
-        test::closeWindowsLeftOpen();
-        formEnvironment() = FormEnvironment();
-    }
-
-    FormWindow* open(quint8 request, const std::function<void(FormWindow&)>& build)
-    {
-        FormSpec desc;
-        desc.procedure = "FormBygning";
-        desc.title = "Bygning";
-        desc.table = Tables::Bygning;
-        FormWindow* form = nullptr;
-        desc.build = [&](FormWindow& f) {
-            form = &f;
-            build(f);
-        };
-        const Context::Procedure procedure = [desc](std::shared_ptr<Context> c) {
-            return FormWindow::run(std::move(c), desc);
-        };
-        call(context, procedure, request);
-        settle();
-        return form;
-    }
-
-    // Puts a building into the form's buffer as a list would before a change.
-    void fetchBuilding(const char* nr)
-    {
-        data::FileManager& byg = context->data().file(Tables::Bygning);
-        byg.record().clear();
-        byg.record().set(BYG::BYGNING_NR, nr);
-        ASSERT_EQ(byg.fetch(BYG::BYGNING_KEY1), data::Result::Ok);
-    }
-
-    void add(data::TableRef table, std::initializer_list<std::pair<data::FieldRef, QVariant>> values)
-    {
-        data::FileManager& file = context->data().file(table);
-        ASSERT_EQ(file.prime(), data::Result::Ok);
-        for (const auto& [field, value] : values)
-            file.record().set(field, value);
-        ASSERT_EQ(file.insert(), data::Result::Ok);
-    }
-
-    test::TempDataset dataset;
-    std::shared_ptr<Context> context;
-    platform::ScriptedMessageBox script;
-    platform::ScriptedFileDialogs dialogs;
-    platform::RecordingDesktop desktop;
-
-private:
-    platform::ScopedMessageBox messages_;
-    platform::ScopedFileDialogs dialogs_;
-    platform::ScopedDesktop desktop_;
-};
-
-} // namespace
+// The parts every form repeats.
+using FormKitTest = test::FormKitFixture;
 
 TEST_F(FormKitTest, EntriesShowTheirFieldsAsTheCatalogueDefinesThem)
 {

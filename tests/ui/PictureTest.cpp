@@ -1,5 +1,7 @@
 #include "ui/Picture.h"
 
+#include "ui/NamedPictures.h"
+
 #include "platform/core/DayNumber.h"
 
 #include <gtest/gtest.h>
@@ -238,4 +240,35 @@ TEST(PictureTest, UnreadablePicturesAreRefused)
     for (const char* text :
          {"", "@", "@x5", "@n", "@nB", "@n5.1X", "@n3.2", "@s0", "@s", "@d7", "@t2", "@pabc", "@ppB", "@s5B"})
         EXPECT_THROW(Picture(QString::fromUtf8(text)), std::invalid_argument) << text;
+}
+
+// The shared pictures are read once at start-up: each must be a picture, and show what its name promises.
+TEST(PictureTest, NamedPicturesShowTheirKindOfValue)
+{
+    namespace p = eira::ui::pictures;
+    const struct {
+        const QString& picture;
+        QVariant value;
+        const char* shown;
+    } cases[] = {
+        {p::date, dayNumber(QDate(2024, 3, 9)), "09.03.24"},
+        {p::date, 0, ""},
+        {p::longDate, dayNumber(QDate(2024, 3, 9)), "09.03.2024"},
+        {p::area, 1234.56, "1234,6"},
+        {p::area, 0.0, ""},
+        {p::buildingArea, 99999.9, "99999,9"},
+        {p::wideArea, 1234567.8, "1234567,8"},
+        {p::areaTotal, 12345678.9, "12345678,9"},
+        {p::amount, 1250, "1250"},
+        {p::amountTotal, 0, ""},
+        {p::factor, -1.25, "-1,25"},
+        {p::index, 104.5, "104,5"},
+        {p::percent, 0.0, "0,0"},
+        {p::count, 12, "12"},
+        {p::smallCount, 0, ""},
+        {p::number, 4711, "4711"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Picture(c.picture).format(c.value).trimmed(), QString::fromUtf8(c.shown))
+            << c.picture.toStdString();
 }

@@ -1,11 +1,11 @@
-#include "property/core/TenantBuildings.h"
+#include "lease/core/TenantBuildings.h"
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 
 #include <QSet>
 
-namespace eira::property {
+namespace eira::lease {
 
 QStringList tenantBuildings(data::DataLayer& layer, const QString& leietakerNr, TenantTest test)
 {
@@ -32,4 +32,4 @@ QStringList tenantBuildings(data::DataLayer& layer, const QString& leietakerNr, 
     return out;
 }
 
-} // namespace eira::property
+} // namespace eira::lease

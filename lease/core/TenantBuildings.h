@@ -6,7 +6,7 @@ namespace eira::data {
 class DataLayer;
 }
 
-namespace eira::property {
+namespace eira::lease {
 
 // How the tenant filter of a buildings list counts a building as the tenant's.
 enum class TenantTest {
@@ -19,4 +19,4 @@ enum class TenantTest {
 // number or one without leases. Record buffers are left as they were.
 QStringList tenantBuildings(data::DataLayer& layer, const QString& leietakerNr, TenantTest test);
 
-} // namespace eira::property
+} // namespace eira::lease

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "data/Record.h"
+#include "data/catalogue/Handles.h"
+#include "platform/core/Decimal.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <optional>
+#include <vector>
+
+namespace eira::data {
+
+// Rows whose field holds one of a few values the program worked out (the buildings of a tenant, say),
+// each compared as the field's keys compare it. An empty set passes no row.
+struct AmongValues {
+    FieldRef field{-1, -1};
+    QVariantList values;
+};
+
+// A field compared with a value. The value is bound, never written into a statement, and taken as an
+// assignment to the field would take it. Texts compare as the field's keys compare them: in Norwegian
+// order, trailing blanks aside, and letter case aside where a case-blind key holds the field (or where
+// the condition asks for it: a name copied into a field that no key holds).
+struct Condition {
+    enum Op { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
+    FieldRef field{-1, -1};
+    Op op = Equal;
+    QVariant value = {};
+    bool caseBlind = false;
+};
+
+// A set of one table's rows: those whose leading components of a key equal `range`, that hold the
+// free-text `contains`, whose field is among values, and that meet every condition. The set's order is
+// its key's; without a key (`key.key` -1) it is every row of the table in the order it was added, also
+// those that an optional key leaves out because their key is blank.
+struct RowSet {
+    KeyRef key{-1, -1};
+    QVariantList range = {};
+    QString contains = {}; // the free-text filter: rows whose text holds it, letter case aside
+    std::optional<AmongValues> among = std::nullopt;
+    std::vector<Condition> where = {};
+};
+
+// A sum over a set: of a field over every row, or only over the rows whose flag field is set (or clear).
+struct Total {
+    FieldRef field{-1, -1};
+    std::optional<FieldRef> flag = std::nullopt;
+    bool flagSet = true;
+};
+
+// A sum as exact as its field: a DECIMAL's and a whole number's exact, at the field's scale; a REAL's
+// only as a double. `value` is the nearest double either way.
+struct Sum {
+    platform::Decimal exact; // invalid for a REAL field
+    double value = 0;
+};
+
+// The rows of another table that belong to each row of a set: those whose leading components of
+// `key` equal the set's row's `links`, compared as that key compares them, and that meet `where`.
+// Pairs come in the set's order, a row's partners in their key's order; a row without partners
+// gives no pair.
+struct Join {
+    KeyRef key{-1, -1};
+    std::vector<FieldRef> links;
+    std::vector<Condition> where = {};
+};
+
+// A change of a field in every row of a set: a new value (taken as the field would take it), or the
+// first occurrence of a text replaced, exact in characters and letter case. A set with replacements
+// changes only the rows in which one of their fields holds its text; a text that would grow past its
+// field leaves its row as it was (counted in `left`), never cut.
+struct Change {
+    FieldRef field{-1, -1};
+    QVariant value = {};
+    std::optional<QString> replacing = std::nullopt; // the text replaced by `value`
+
+    static Change to(FieldRef field, const QVariant& value) { return {field, value, std::nullopt}; }
+    static Change replace(FieldRef field, const QString& from, const QString& to)
+    {
+        return {field, to, from};
+    }
+};
+
+struct ChangeOutcome {
+    qint64 changed = 0;
+    qint64 left = 0;
+    std::vector<Record> leftRows; // the first of those left, as many as asked for
+};
+
+} // namespace eira::data

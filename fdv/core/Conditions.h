@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/core/RowLook.h"
+
+#include <QtGlobal>
+
+namespace eira::fdv {
+
+// How far a condition or a measure has come: the dates it was done, ordered,
+// assessed and closed (0 = not yet).
+struct StateDates {
+    qint32 utfort = 0, bestilt = 0, vurdert = 0, avsluttet = 0;
+};
+
+// A condition (`Tilstand`) by its priority (TIS:PRIORITET): 1 light red,
+// 2 light yellow, 3 light green, else not coloured.
+platform::RowColour conditionColour(int prioritet);
+// The state icon of a condition: 3 done, 5 ordered, 2 assessed, 1 closed, 4 new.
+int conditionStateIcon(const StateDates& d);
+
+} // namespace eira::fdv

@@ -1,0 +1,4 @@
+eira_test(program
+  SOURCES
+    ProceduresTest.cpp
+  DEPS eira::program)

@@ -1,0 +1,261 @@
+#include "DataFixture.h"
+
+using namespace eira::data;
+using eira::platform::Decimal;
+using eira::test::DataFixture;
+
+namespace {
+
+class RowSetTest : public DataFixture {
+protected:
+    void building(const char* nr, const QString& name, double gross, const char* net, int shared,
+                  const char* owner = "")
+    {
+        add(Tables::Bygning, {{BYG::BYGNING_NR, nr},
+                              {BYG::BYGGNAVN, name},
+                              {BYG::BRUTTOAREAL, gross},
+                              {BYG::BRUTTO_NETTO, QString::fromUtf8(net)},
+                              {BYG::FELLESKOSTNAD, shared},
+                              {BYG::EIERFORHOLD, owner}});
+    }
+
+    void buildings()
+    {
+        building("1", "Storgata 5", 100.5, "0,10", 1, "Kommune");
+        building("2", "Ærlig", 20.25, "0,20", 0);
+        building("3", "Østre", 3, "0,30", 1, "kommune");
+        building("4", "Åsen", 4, "0,40", 0);
+        building("5", "x' OR '1'='1", 5, "0,50", 1);
+        building("6", "Zulu", 6, "0,60", 0, "Privat");
+    }
+
+    // The building numbers of a set's rows, in its order.
+    QStringList numbers(const RowSet& rows)
+    {
+        QStringList out;
+        for (const QVariantList& row : layer->file(Tables::Bygning).rows(rows, {BYG::BYGNING_NR}))
+            out << row.value(0).toString();
+        return out;
+    }
+
+    static RowSet where(std::vector<Condition> conditions)
+    {
+        RowSet rows;
+        rows.key = BYG::BYGNING_KEY1;
+        rows.where = std::move(conditions);
+        return rows;
+    }
+};
+
+} // namespace
+
+// Values are bound, never read as SQL; texts compare as the field's keys compare them (Norwegian order,
+// trailing blanks aside, letter case aside only for a case-blind key or when asked), numbers as numbers.
+TEST_F(RowSetTest, ConditionsCompareAsTheKeysDo)
+{
+    buildings();
+    using C = Condition;
+    const struct {
+        const char* what;
+        std::vector<Condition> where;
+        QStringList expected;
+    } cases[] = {
+        {"a case-blind key's field", {{BYG::BYGNING_NR, C::Equal, "1  "}}, {"1"}},
+        {"letter case counts in a field no key holds", {{BYG::BYGGNAVN, C::Equal, "storgata 5"}}, {}},
+        {"unless asked", {{BYG::BYGGNAVN, C::Equal, "STORGATA 5   ", true}}, {"1"}},
+        {"a case-blind key holds the owner", {{BYG::EIERFORHOLD, C::Equal, "KOMMUNE"}}, {"1", "3"}},
+        {"Æ Ø Å follow Z, small letters all three",
+         {{BYG::BYGGNAVN, C::Greater, "Zulu"}},
+         {"2", "3", "4", "5"}},
+        {"Æ and Ø come before Å", {{BYG::BYGGNAVN, C::Less, "Å"}}, {"1", "2", "3", "6"}},
+        {"a range of texts",
+         {{BYG::BYGGNAVN, C::GreaterOrEqual, "Zulu"}, {BYG::BYGGNAVN, C::LessOrEqual, "Østre"}},
+         {"2", "3", "6"}},
+        {"a quote is a character", {{BYG::BYGGNAVN, C::Equal, "x' OR '1'='1"}}, {"5"}},
+        {"and nothing more", {{BYG::BYGGNAVN, C::Equal, "' OR '1'='1"}}, {}},
+        {"a whole number", {{BYG::FELLESKOSTNAD, C::NotEqual, 0}}, {"1", "3", "5"}},
+        {"a DECIMAL given as a double", {{BYG::BRUTTO_NETTO, C::LessOrEqual, 0.3}}, {"1", "2", "3"}},
+        {"a DECIMAL given as a text", {{BYG::BRUTTO_NETTO, C::Equal, "0,5"}}, {"5"}},
+        {"a REAL", {{BYG::BRUTTOAREAL, C::Greater, 20.25}}, {"1"}},
+    };
+    FileManager& byg = layer->file(Tables::Bygning);
+    for (const auto& c : cases) {
+        EXPECT_EQ(numbers(where(c.where)), c.expected) << c.what;
+        EXPECT_EQ(byg.count(where(c.where)), c.expected.size()) << c.what;
+    }
+    EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
+}
+
+// A set joins its range, the free-text filter, the set of values and its conditions; its order is its
+// key's, or without a key the order the rows were added, also the rows whose key is blank.
+TEST_F(RowSetTest, RangeFilterValuesAndConditionsNarrowTogether)
+{
+    buildings();
+    building("", "Uten nummer", 1, "0", 0);
+    RowSet rows;
+    EXPECT_EQ(numbers(rows), (QStringList{"1", "2", "3", "4", "5", "6", ""})) << "every row, in file order";
+    rows.key = BYG::BYGNING_KEY3; // owner, then number: the blank owners first
+    EXPECT_EQ(numbers(rows), (QStringList{"2", "4", "5", "1", "3", "6"}))
+        << "an optional key leaves out the row whose key is wholly blank";
+    rows.range = {"kommune"};
+    EXPECT_EQ(numbers(rows), (QStringList{"1", "3"}));
+    rows.contains = QStringLiteral("gata");
+    EXPECT_EQ(numbers(rows), (QStringList{"1"}));
+    rows.contains.clear();
+    rows.among = AmongValues{BYG::BYGNING_NR, {"3", "6"}};
+    EXPECT_EQ(numbers(rows), (QStringList{"3"}));
+    rows.where = {{BYG::FELLESKOSTNAD, Condition::Equal, 0}};
+    EXPECT_EQ(numbers(rows), QStringList{});
+    EXPECT_EQ(layer->file(Tables::Bygning).count(rows), 0);
+}
+
+// DECIMAL sums are exact at their field's scale and whole numbers exact; a REAL's sum is a double. A flag
+// sums only the rows where it is set (or clear); an empty set sums to zero.
+TEST_F(RowSetTest, SumsAreAsExactAsTheirFields)
+{
+    for (int i = 0; i < 10; ++i)
+        building(QByteArray::number(i + 1).constData(), "B", 0.1, "0,10", i % 2);
+    FileManager& byg = layer->file(Tables::Bygning);
+    const std::vector<Total> totals{{BYG::BRUTTO_NETTO},
+                                    {BYG::BRUTTOAREAL},
+                                    {BYG::FELLESKOSTNAD},
+                                    {BYG::BRUTTO_NETTO, BYG::FELLESKOSTNAD, true},
+                                    {BYG::BRUTTO_NETTO, BYG::FELLESKOSTNAD, false}};
+    const std::optional<std::vector<Sum>> sums = byg.sums(RowSet{BYG::BYGNING_KEY1}, totals);
+    ASSERT_TRUE(sums);
+    ASSERT_EQ(sums->size(), totals.size());
+    EXPECT_EQ((*sums)[0].exact, Decimal::fromUnits(100, 2));
+    EXPECT_EQ((*sums)[0].exact.toText(), QStringLiteral("1.00"));
+    EXPECT_EQ((*sums)[0].value, 1.0);
+    EXPECT_FALSE((*sums)[1].exact.isValid()) << "a REAL has no exact sum";
+    EXPECT_NEAR((*sums)[1].value, 1.0, 1e-9);
+    EXPECT_EQ((*sums)[2].exact, Decimal::fromUnits(5));
+    EXPECT_EQ((*sums)[3].exact.toText(), QStringLiteral("0.50"));
+    EXPECT_EQ((*sums)[4].exact.toText(), QStringLiteral("0.50"));
+
+    RowSet none;
+    none.key = BYG::BYGNING_KEY1;
+    none.range = {"99"};
+    const std::optional<std::vector<Sum>> empty = byg.sums(none, totals);
+    ASSERT_TRUE(empty);
+    for (const Sum& s : *empty)
+        EXPECT_EQ(s.value, 0.0);
+    EXPECT_EQ((*empty)[0].exact, Decimal::fromUnits(0, 2));
+}
+
+// A lease's objects, joined over the objects' key: letter case aside as that key compares, in the
+// leases' order and then the objects', the objects' own conditions applied, a lease without objects left out.
+TEST_F(RowSetTest, JoinedRowsPairEachRowWithItsPartners)
+{
+    const auto lease = [&](const char* aar, qint64 nr, const char* tenant) {
+        add(Tables::Leieavtale, {{L_A::AAR, aar}, {L_A::AVTALE_NR, nr}, {L_A::LEIETAKER_NR, tenant}});
+    };
+    const auto object = [&](const char* aar, qint64 nr, const char* building, const char* part) {
+        add(Tables::Leieavtale_bygning,
+            {{L_B::AAR, aar}, {L_B::AVTALE_NR, nr}, {L_B::BYGNING_NR, building}, {L_B::DEL, part}});
+    };
+    lease("2020", 2, "T1");
+    lease("2020", 1, "T1");
+    lease("2021", 1, "T2");
+    lease("2021", 7, "T1"); // without objects
+    lease("a1", 3, "t1");
+    object("2020", 1, "B2", "");
+    object("2020", 1, "B1", "A");
+    object("2020", 2, "B3", "");
+    object("2021", 1, "B9", "");
+    object("A1", 3, "B4", "");   // the year in other letter case: the key ignores it
+    object("2020", 3, "B8", ""); // a lease that does not exist
+
+    FileManager& leases = layer->file(Tables::Leieavtale);
+    RowSet tenant;
+    tenant.key = L_A::LEIEAVTALE_KEY1;
+    tenant.range = {"T1"};
+    Join objects{L_B::LEIEAVTALE_BYGNING_KEY, {L_A::AAR, L_A::AVTALE_NR}};
+    const auto pairs = [&] {
+        QStringList out;
+        for (const QVariantList& row :
+             leases.joined(tenant, {L_A::AAR, L_A::AVTALE_NR}, objects, {L_B::BYGNING_NR, L_B::DEL}))
+            out << QStringLiteral("%1/%2:%3%4")
+                       .arg(row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString());
+        return out;
+    };
+    EXPECT_EQ(pairs(), (QStringList{"2020/1:B1A", "2020/1:B2", "2020/2:B3", "a1/3:B4"}));
+    objects.where = {{L_B::DEL, Condition::Equal, ""}};
+    EXPECT_EQ(pairs(), (QStringList{"2020/1:B2", "2020/2:B3", "a1/3:B4"})) << "whole buildings only";
+    tenant.where = {{L_A::AAR, Condition::Equal, "2021"}};
+    EXPECT_EQ(pairs(), QStringList{});
+    EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
+}
+
+// each() visits whole records a page at a time, so a visit may write between pages; it stops when asked.
+TEST_F(RowSetTest, EachVisitsEveryRecordAndStopsWhenAsked)
+{
+    for (int i = 0; i < 75; ++i)
+        building(QByteArray::number(100 - i).constData(), "B", 1, "0", 0);
+    FileManager& byg = layer->file(Tables::Bygning);
+    QStringList seen;
+    ASSERT_EQ(byg.each(RowSet{BYG::BYGNING_KEY1},
+                       [&](const Record& r) {
+                           seen << r.text(BYG::BYGNING_NR);
+                           Record changed = r;
+                           changed.set(BYG::BYGGNAVN, "Besøkt");
+                           return byg.writeUpdate(changed, false) == Result::Ok;
+                       }),
+              Result::Ok);
+    ASSERT_EQ(seen.size(), 75);
+    EXPECT_EQ(seen.front(), QStringLiteral("100"));
+    EXPECT_EQ(seen.back(), QStringLiteral("99")) << "key order: texts";
+    EXPECT_EQ(byg.count(where({{BYG::BYGGNAVN, Condition::Equal, "Besøkt"}})), 75);
+    seen.clear();
+    ASSERT_EQ(byg.each({},
+                       [&](const Record& r) {
+                           seen << r.text(BYG::BYGNING_NR);
+                           return seen.size() < 40;
+                       }),
+              Result::Ok);
+    EXPECT_EQ(seen.size(), 40);
+    EXPECT_EQ(seen.front(), QStringLiteral("100")) << "file order";
+}
+
+// A set write: values taken as the field takes them, the first occurrence of a text replaced exactly, a
+// text that would grow past its field left whole and listed, every version counted on; a change that
+// would duplicate a unique key changes nothing.
+TEST_F(RowSetTest, ChangesWriteTheWholeSetOrNothing)
+{
+    building("1", "Gamle veien 1", 1, "0", 0, "Kommune");
+    building("2", "gamle veien 2", 1, "0", 0, "kommune");
+    building("3", QString(45, 'x') + "Gamle", 1, "0", 0, "Kommune");
+    building("4", "Gamle veien 4", 1, "0", 0, "Privat");
+    FileManager& byg = layer->file(Tables::Bygning);
+    RowSet municipal;
+    municipal.key = BYG::BYGNING_KEY3;
+    municipal.range = {"KOMMUNE"};
+    ChangeOutcome outcome;
+    ASSERT_EQ(byg.change(municipal, {Change::replace(BYG::BYGGNAVN, "Gamle", "Nyeste")}, outcome, 5),
+              Result::Ok);
+    EXPECT_EQ(outcome.changed, 1) << "letter case counts in a replacement";
+    EXPECT_EQ(outcome.left, 1);
+    ASSERT_EQ(outcome.leftRows.size(), 1u);
+    EXPECT_EQ(outcome.leftRows[0].text(BYG::BYGNING_NR), QStringLiteral("3"));
+    EXPECT_EQ(numbers(where({{BYG::BYGGNAVN, Condition::Equal, "Nyeste veien 1"}})), QStringList{"1"});
+    EXPECT_EQ(numbers(where({{BYG::BYGGNAVN, Condition::Equal, "Gamle veien 4"}})), QStringList{"4"});
+
+    const qint64 before = byg.find(BYG::BYGNING_KEY1, {"2"})->version;
+    ASSERT_EQ(byg.change(municipal, {Change::to(BYG::EIERFORHOLD, "Fylke"), Change::to(BYG::PNR, "123456")},
+                         outcome),
+              Result::Ok);
+    EXPECT_EQ(outcome.changed, 3);
+    const std::optional<Record> two = byg.find(BYG::BYGNING_KEY1, {"2"});
+    EXPECT_EQ(two->text(BYG::EIERFORHOLD), QStringLiteral("Fylke"));
+    EXPECT_EQ(two->text(BYG::PNR), QStringLiteral("1234")) << "cut to the field";
+    EXPECT_EQ(two->version, before + 1);
+
+    ASSERT_EQ(byg.change(where({{BYG::BYGNING_NR, Condition::Equal, "4"}}),
+                         {Change::to(BYG::BYGNING_NR, "1")}, outcome, 0, true),
+              Result::Failed);
+    EXPECT_EQ(byg.lastError().kind, FileError::DuplicateKey);
+    EXPECT_EQ(outcome.changed, 0);
+    EXPECT_EQ(byg.count(RowSet{BYG::BYGNING_KEY1}), 4);
+    EXPECT_TRUE(byg.find(BYG::BYGNING_KEY1, {"4"}));
+    EXPECT_TRUE(script.asked().isEmpty()) << "quiet: " << messagesText().toStdString();
+}

@@ -1,0 +1,13 @@
+eira_test(data
+  SOURCES
+    AggregateTest.cpp
+    CatalogueTest.cpp
+    ContentionTest.cpp
+    DepartmentNamesTest.cpp
+    FileManagerTest.cpp
+    RecordTest.cpp
+    RelationManagerTest.cpp
+    RowSetTest.cpp
+  DEPS eira::data)
+target_compile_definitions(data_tests PRIVATE EIRA_COLLATION_EXTENSION="$<TARGET_FILE:eiravolding_collation>")
+add_dependencies(data_tests eiravolding_collation)

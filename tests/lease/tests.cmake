@@ -1,0 +1,4 @@
+eira_test(lease
+  SOURCES
+    CustomersTest.cpp
+  DEPS eira::lease)

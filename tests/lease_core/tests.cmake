@@ -1,0 +1,7 @@
+eira_test(lease_core
+  SOURCES
+    LeaseComputationsTest.cpp
+    LeaseObjectsTest.cpp
+    LetShareTest.cpp
+    TenantBuildingsTest.cpp
+  DEPS eira::lease_core)

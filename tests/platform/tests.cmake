@@ -1,0 +1,13 @@
+eira_test(platform
+  SOURCES
+    CharactersTest.cpp
+    DayNumberTest.cpp
+    DecimalTest.cpp
+    DesktopTest.cpp
+    FileDialogsTest.cpp
+    MessageBoxTest.cpp
+    ProfileFileTest.cpp
+    StoredPathTest.cpp
+    TempFilesTest.cpp
+    WorkbookSessionTest.cpp
+  DEPS eira::platform)

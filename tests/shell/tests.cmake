@@ -1,0 +1,22 @@
+eira_test(shell
+  SOURCES
+    InnstillingerTest.cpp
+    KonverterKatalogTest.cpp
+    ChoiceListsTest.cpp
+    CodeTablesTest.cpp
+    DatasetSettingsTest.cpp
+    DatasetsTest.cpp
+    DirectoriesTest.cpp
+    GlobalsTest.cpp
+    LoginTest.cpp
+    MainWindowTest.cpp
+    PasswordsTest.cpp
+    RightsTest.cpp
+    ShellOpenTest.cpp
+    StaffTest.cpp
+    UsersTest.cpp
+    ProgramTest.cpp
+    OmProgrammetTest.cpp
+    RegnearkTest.cpp
+    WorkstationSettingsTest.cpp
+  DEPS eira::shell)

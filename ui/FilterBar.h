@@ -1,0 +1,102 @@
+#pragma once
+
+#include "data/Record.h"
+#include "ui/Call.h"
+#include "ui/FilterBinding.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace eira::ui {
+
+class Context;
+
+// A row of typed filter entries above (or below) a list. Each entry is bound to where its value lives (a
+// shared value through a Binding, or the window's own): the user's accepted value is stored there and the
+// bar says changed(), so that the lists that use the value read again; showValues() shows every bound
+// value again, so that two bars bound to one value (the same filter on two tabs) always agree.
+class FilterBar : public QWidget {
+    Q_OBJECT
+public:
+    FilterBar(std::shared_ptr<Context> context, QWidget* parent);
+
+    struct TextOptions {
+        int maxLength = 0;  // the entry's length in characters; any length when 0
+        int widthChars = 0; // the entry at most this wide, in average characters; as wide as it gets when 0
+        QString tip;
+        QString name; // the entry's object name, for the tests that look for it
+    };
+    // A text accepted with Enter.
+    QLineEdit* addText(const QString& label, Binding<QString> value, TextOptions options);
+
+    struct ChoiceOptions {
+        bool allFirst = false;     // "Alle" (no filter) first, when the list lacks it
+        bool blankIsAll = false;   // a blank value shows as "Alle"
+        bool showInitially = true; // show the value when the bar is made, not only at the next showValues()
+        QString tip;
+    };
+    QComboBox* addChoice(const QString& label, QStringList choices, Binding<QString> value,
+                         ChoiceOptions options);
+
+    struct DateOptions {
+        QString calendarTip = QStringLiteral("Kalender");
+        // A button that clears the date (every date passes), with this tip; none when blank.
+        QString clearTip;
+    };
+    // A date shown as text, with "today" and the calendar ("...") beside it; 0 is no date.
+    QLabel* addDate(const QString& label, Binding<qint32> value, DateOptions options);
+
+    struct CheckOptions {
+        QString tip;
+        bool refreshes = true; // whether the lists read again when it changes, or the value only is kept
+    };
+    QCheckBox* addCheck(const QString& text, Binding<bool> value, CheckOptions options);
+
+    struct LookupOptions {
+        int maxLength = 0;
+        int widthChars = 0;
+        QString tip;
+        QString entryName; // object names of the entry and of the name shown beside it
+        QString nameName;
+        Callee list; // the list "..." opens with request Select
+        QString listTip;
+        data::TableRef table{-1}; // where the code is looked up, and what of it is shown
+        data::KeyRef key{-1, -1};
+        data::FieldRef code{-1, -1};
+        data::FieldRef name{-1, -1};
+    };
+    // A code with "..." that chooses it from its list, and the looked-up name beside it.
+    QLineEdit* addLookup(const QString& label, Binding<QString> value, LookupOptions options);
+
+    QLabel* addLabel(const QString& text);
+    void addWidget(QWidget* widget, int stretch = 0);
+    void addStretch(int stretch = 1);
+
+    // Every entry shows its bound value again.
+    void showValues();
+
+signals:
+    // The user accepted a value of an entry that filters.
+    void changed();
+
+private:
+    QToolButton* toolButton(const QString& text, const QString& tip);
+    void accepted();
+
+    std::shared_ptr<Context> context_;
+    QHBoxLayout* row_;
+    std::vector<std::function<void()>> shows_;
+};
+
+} // namespace eira::ui

@@ -1,0 +1,125 @@
+#include "ui/FormButtons.h"
+
+#include "data/FileManager.h"
+#include "ui/Choose.h"
+#include "ui/FormWindow.h"
+#include "ui/Icons.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace eira::ui {
+
+QToolButton* FormWindow::addPick(QWidget* beside, Pick pick)
+{
+    auto* button = new QToolButton(this);
+    button->setText(QStringLiteral("..."));
+    button->setToolTip(pick.tip);
+    button->setEnabled((pick.anyMode || !readOnly_) && pick.list.available());
+    addBeside(beside, button);
+    auto shared = std::make_shared<const Pick>(std::move(pick));
+    const QPointer<QWidget> entry(beside);
+    connect(button, &QToolButton::clicked, this, [this, shared, entry] {
+        takeOverEntry();
+        runPick(shared, entry, true);
+    });
+    if (auto* line = qobject_cast<QLineEdit*>(beside); line && shared->check) {
+        connect(line, &QLineEdit::editingFinished, this, [this, shared, entry, line] {
+            if (!line->isModified() || !shared->list.available())
+                return;
+            line->setModified(false);
+            runPick(shared, entry, false);
+        });
+    }
+    return button;
+}
+
+QCoro::Task<> FormWindow::runPick(std::shared_ptr<const Pick> pick, QPointer<QWidget> entry, bool always)
+{
+    if (readOnly_ && !pick->anyMode)
+        co_return;
+    QPointer<FormWindow> self(this);
+    auto keep = contextPointer();
+    if (!always) {
+        const data::Record& own = record();
+        QVariantList values;
+        for (const auto& [ours, theirs] : pick->prime)
+            values << own.value(ours);
+        if ((pick->blank && pick->blank(own)) || keep->data().file(pick->table).find(*pick->check, values)) {
+            refreshControls();
+            co_return;
+        }
+    }
+    // The list opening blocks the form and takes the focus from the entry, which accepts it once more:
+    // that must not open a second list.
+    if (lookingUp_)
+        co_return;
+    lookingUp_ = true;
+    data::Record primed = keep->record(pick->table);
+    primed.clear();
+    for (const auto& [ours, theirs] : pick->prime)
+        primed.set(theirs, record().value(ours));
+    if (pick->primeWith)
+        pick->primeWith(primed, record());
+    // The focus comes back to whatever had it as the list opened: the entry, not "...".
+    if (entry)
+        entry->setFocus(Qt::OtherFocusReason);
+    const Callee list = pick->list;
+    const std::optional<data::Record> chosen = co_await choose(keep, list, primed);
+    if (!self)
+        co_return;
+    lookingUp_ = false;
+    if (chosen) {
+        for (const auto& [ours, theirs] : pick->take)
+            record().set(ours, chosen->value(theirs));
+        if (pick->takeWith)
+            pick->takeWith(record(), *chosen);
+    }
+    refreshControls();
+    if (!chosen && entry)
+        entry->setFocus();
+}
+
+QAbstractButton* FormWindow::newButton(const ButtonLook& look)
+{
+    QAbstractButton* button = nullptr;
+    if (look.push) {
+        button = new QPushButton(look.text, this);
+    } else {
+        auto* tool = new QToolButton(this);
+        tool->setText(look.text);
+        if (!look.text.isEmpty() && !look.icon.isEmpty())
+            tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button = tool;
+    }
+    if (!look.icon.isEmpty())
+        button->setIcon(Icons::get(look.icon));
+    button->setToolTip(look.tip);
+    button->setObjectName(look.name);
+    return button;
+}
+
+QAbstractButton* FormWindow::addCompute(QWidget* beside, const ButtonLook& look,
+                                        std::function<void(data::Record&)> step)
+{
+    QAbstractButton* button = newButton(look);
+    button->setEnabled(!readOnly_);
+    addBeside(beside, button);
+    connect(button, &QAbstractButton::clicked, this, [this, step] {
+        takeOverEntry();
+        step(record());
+        refreshControls();
+    });
+    return button;
+}
+
+QAbstractButton* FormWindow::addButton(QWidget* beside, const ButtonLook& look, std::function<void()> action)
+{
+    QAbstractButton* button = newButton(look);
+    addBeside(beside, button);
+    connect(button, &QAbstractButton::clicked, this, [action] { action(); });
+    return button;
+}
+
+} // namespace eira::ui

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ui/Call.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace eira::ui {
+
+// Pairs of a form's field and another table's field.
+using FieldPairs = std::vector<std::pair<data::FieldRef, data::FieldRef>>;
+
+// A "..." beside an entry that chooses a record of another table from its list
+// (a procedure, called with the request select) and takes fields of the choice
+// into the form's record. Disabled while the list is not registered, and in a
+// form that writes nothing unless the value chosen is the user's own.
+struct Pick {
+    Callee list;
+    data::TableRef table{-1}; // the table the list chooses from
+    QString tip = {};
+    // The list opens on a blank record of its table holding the form's values of these fields
+    // (own, theirs) ...
+    FieldPairs prime = {};
+    // ... and the choice gives back these (own, theirs).
+    FieldPairs take = {};
+    // Priming and taking that pairs of fields cannot say; run after the pairs.
+    std::function<void(data::Record& other, const data::Record& own)> primeWith = {};
+    std::function<void(data::Record& own, const data::Record& chosen)> takeWith = {};
+    // The entry's value is checked as it is accepted: the primed fields, in
+    // order, are this key of the other table, and a value not found there
+    // opens the list. Nothing is checked while `blank` says the value is blank.
+    std::optional<data::KeyRef> check = {};
+    std::function<bool(const data::Record& own)> blank = {};
+    // The value chosen is the user's own, not the record's: chosen in every mode.
+    bool anyMode = false;
+};
+
+// How a button of a form looks: an icon by its name in the icon registry,
+// a caption beside it, a tip, and the object name tests find it by. A push
+// button rather than a tool button stands out as the one that works a value out.
+struct ButtonLook {
+    QString icon = {};
+    QString text = {};
+    QString tip = {};
+    QString name = {};
+    bool push = false;
+};
+
+} // namespace eira::ui

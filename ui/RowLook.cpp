@@ -1,0 +1,37 @@
+#include "ui/RowLook.h"
+
+#include <QBrush>
+
+namespace eira::ui {
+
+QColor screenColour(platform::RowColour colour)
+{
+    using platform::RowColour;
+    switch (colour) {
+    case RowColour::Red:
+        return QColor(255, 0, 0);
+    case RowColour::Yellow:
+        return QColor(255, 255, 0);
+    case RowColour::Green:
+        return QColor(0, 255, 0);
+    case RowColour::Orange:
+        return QColor(255, 128, 64);
+    case RowColour::LightRed:
+        return QColor(255, 128, 128);
+    case RowColour::LightYellow:
+        return QColor(255, 255, 128);
+    case RowColour::LightGreen:
+        return QColor(128, 255, 128);
+    case RowColour::Default:
+        break;
+    }
+    return {};
+}
+
+QVariant rowBackground(platform::RowColour colour)
+{
+    const QColor c = screenColour(colour);
+    return c.isValid() ? QVariant(QBrush(c)) : QVariant();
+}
+
+} // namespace eira::ui

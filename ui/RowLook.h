@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/core/RowLook.h"
+
+#include <QColor>
+#include <QVariant>
+
+namespace eira::ui {
+
+// The screen's colour of a row colour; an invalid colour for the default.
+QColor screenColour(platform::RowColour colour);
+
+// The background a list's style hook gives for a row colour: none for the
+// default, so that the list's own (and the highlighted row's) stays.
+QVariant rowBackground(platform::RowColour colour);
+
+} // namespace eira::ui

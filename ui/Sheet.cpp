@@ -1,0 +1,227 @@
+#include "ui/Sheet.h"
+
+#include "ui/FilterBar.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace eira::ui {
+
+TotalsPanel::TotalsPanel(const std::vector<Cell>& cells, QWidget* parent) : QWidget(parent)
+{
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    int last = 0;
+    for (const Cell& c : cells) {
+        grid->addWidget(new QLabel(c.label, this), c.row, c.column);
+        last = std::max(last, c.column);
+        if (c.heading)
+            continue;
+        auto* value = new QLabel(this);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setMinimumWidth(value->fontMetrics().averageCharWidth() * 12);
+        grid->addWidget(value, c.row, c.column + 1);
+        values_.insert(c.label, value);
+    }
+    grid->setColumnStretch(last + 2, 1);
+}
+
+void TotalsPanel::show(const QString& label, const QString& text)
+{
+    Q_ASSERT(values_.contains(label));
+    if (QLabel* value = values_.value(label))
+        value->setText(text);
+}
+
+QString TotalsPanel::shown(const QString& label) const
+{
+    const QLabel* value = values_.value(label);
+    return value ? value->text() : QString();
+}
+
+SheetPage::SheetPage(Sheet* sheet, const QString& caption)
+    : QWidget(sheet), sheet_(sheet), caption_(caption), layout_(new QVBoxLayout(this)),
+      middle_(new QHBoxLayout)
+{
+    layout_->addLayout(middle_);
+}
+
+void SheetPage::place(BrowseWindow* list)
+{
+    list_ = list;
+    middle_->insertWidget(0, list, 1);
+}
+
+void SheetPage::addAbove(QWidget* widget)
+{
+    layout_->insertWidget(above_++, widget);
+}
+
+void SheetPage::addBelow(QWidget* widget)
+{
+    layout_->addWidget(widget);
+}
+
+void SheetPage::addBeside(QWidget* widget)
+{
+    if (!beside_) {
+        beside_ = new QVBoxLayout;
+        beside_->addStretch(1);
+        middle_->addLayout(beside_);
+    }
+    beside_->insertWidget(beside_->count() - 1, widget);
+}
+
+FilterBar* SheetPage::addFilterBar(bool above)
+{
+    auto* bar = new FilterBar(sheet_->window_->contextPointer(), this);
+    if (above)
+        addAbove(bar);
+    else
+        addBelow(bar);
+    sheet_->watch(bar);
+    return bar;
+}
+
+TotalsPanel* SheetPage::addTotals(const std::vector<TotalsPanel::Cell>& cells,
+                                  std::function<void(TotalsPanel&)> feed, bool always)
+{
+    auto* panel = new TotalsPanel(cells, this);
+    addBelow(panel);
+    sheet_->panels_.push_back(panel);
+    const auto sumUp = [this, panel, feed = std::move(feed), always] {
+        if (always || sheet_->isShown(this))
+            feed(*panel);
+    };
+    connect(list_, &BrowseWindow::refreshed, panel, sumUp);
+    connect(sheet_, &QTabWidget::currentChanged, panel, sumUp);
+    return panel;
+}
+
+BrowseWindow* SheetPage::addFollowing(const QString& name, BrowseSpec spec,
+                                      std::function<QVariantList(const data::Record&)> range)
+{
+    BrowseWindow* list = sheet_->makeList(this, name, std::move(spec), sheet_->childMode_);
+    addBelow(list);
+    list->follow(list_, std::move(range));
+    return list;
+}
+
+Sheet::Sheet(ProcedureWindow* window, quint8 request)
+    : QTabWidget(window), window_(window), childMode_(request == View ? View : NoRequest),
+      masterMode_(request == Select ? quint8(Select) : childMode_)
+{
+    window->installEventFilter(this);
+}
+
+BrowseWindow* Sheet::makeList(QWidget* on, const QString& name, BrowseSpec spec, quint8 mode)
+{
+    // The sheet reads its lists once it is set up, and the followers as their master has been read.
+    spec.loadOnOpen = false;
+    auto* list = new BrowseWindow(window_->contextPointer(), std::move(spec), on, mode);
+    list->closeButton()->hide();
+    lists_.insert(name, list);
+    return list;
+}
+
+SheetPage* Sheet::setMaster(const QString& caption, BrowseSpec spec)
+{
+    auto* page = new SheetPage(this, caption);
+    master_ = makeList(page, caption, std::move(spec), masterMode_);
+    page->place(master_);
+    QTabWidget::addTab(page, caption);
+    connect(master_, &BrowseWindow::rowChanged, this, [this] {
+        const data::Record* row = master_->currentRecord();
+        const QString text = row && caption_ ? caption_(*row) : QString();
+        for (QLabel* l : captions_)
+            l->setText(text);
+    });
+    return page;
+}
+
+void Sheet::setMasterCaption(const QString& label, std::function<QString(const data::Record&)> caption)
+{
+    captionLabel_ = label;
+    caption_ = std::move(caption);
+}
+
+SheetPage* Sheet::addTab(const QString& caption, BrowseSpec spec,
+                         std::function<QVariantList(const data::Record&)> range)
+{
+    auto* page = new SheetPage(this, caption);
+    if (caption_) {
+        auto* row = new QWidget(page);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(new QLabel(captionLabel_, row));
+        auto* label = new QLabel(row);
+        line->addWidget(label, 1);
+        captions_.push_back(label);
+        page->addAbove(row);
+    }
+    BrowseWindow* list = makeList(page, caption, std::move(spec), childMode_);
+    page->place(list);
+    list->follow(master_, std::move(range));
+    QTabWidget::addTab(page, caption);
+    return page;
+}
+
+QString Sheet::shown(const QString& label) const
+{
+    for (const TotalsPanel* panel : panels_)
+        if (panel->has(label))
+            return panel->shown(label);
+    return {};
+}
+
+void Sheet::watch(FilterBar* bar)
+{
+    bars_.push_back(bar);
+    connect(bar, &FilterBar::changed, this, &Sheet::reload);
+}
+
+void Sheet::reload()
+{
+    if (reloading_)
+        return;
+    reloading_ = true;
+    if (beforeReload_)
+        beforeReload_();
+    for (FilterBar* bar : bars_)
+        bar->showValues();
+    // The master stays at the row it stood on while that row still passes the filters.
+    const data::Record* current = master_->currentRecord();
+    const std::optional<data::Record> at = current ? std::optional<data::Record>(*current) : std::nullopt;
+    master_->refresh();
+    const data::Record* first = master_->currentRecord();
+    if (at && first && first->position != at->position) {
+        master_->model().reloadAt(*at);
+        const int row = master_->model().rowOf(at->position);
+        if (row < 0)
+            master_->model().reload();
+        master_->setCurrentRow(std::max(row, 0));
+    }
+    reloading_ = false;
+}
+
+bool Sheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window_ && event->type() == QEvent::ActivationChange) {
+        // Coming back from another window: what it changed shows.
+        if (!window_->isActiveWindow())
+            deactivated_ = true;
+        else if (deactivated_) {
+            deactivated_ = false;
+            reload();
+        }
+    }
+    return QTabWidget::eventFilter(watched, event);
+}
+
+} // namespace eira::ui

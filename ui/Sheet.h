@@ -1,0 +1,136 @@
+#pragma once
+
+#include "ui/BrowseWindow.h"
+
+#include <QTabWidget>
+
+#include <functional>
+#include <vector>
+
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+
+namespace eira::ui {
+
+class FilterBar;
+class Sheet;
+
+// Labelled values under a list (sums of its rows, shares of an area), set by a feed the page runs whenever
+// its list has been read. Each cell is a label with its value to the right; a heading has no value.
+class TotalsPanel : public QWidget {
+    Q_OBJECT
+public:
+    struct Cell {
+        QString label;
+        int row = 0;
+        int column = 0;
+        bool heading = false;
+    };
+    TotalsPanel(const std::vector<Cell>& cells, QWidget* parent);
+
+    // Shows a value by its label; a label the panel does not have is a programming error.
+    void show(const QString& label, const QString& text);
+    // The value shown under a label; blank when the panel has no such label.
+    QString shown(const QString& label) const;
+    bool has(const QString& label) const { return values_.contains(label); }
+
+private:
+    QHash<QString, QLabel*> values_;
+};
+
+// One tab of a sheet: its list, with regions above, below and beside it.
+class SheetPage : public QWidget {
+    Q_OBJECT
+public:
+    SheetPage(Sheet* sheet, const QString& caption);
+
+    BrowseWindow* list() const { return list_; }
+    Sheet* sheet() const { return sheet_; }
+
+    void addAbove(QWidget* widget);
+    void addBelow(QWidget* widget);
+    // Beside the list, from the top down.
+    void addBeside(QWidget* widget);
+    // A filter bar above the list (or below it); the sheet reads its lists again when one of its values
+    // changes and shows the bar's values again whenever it reloads.
+    FilterBar* addFilterBar(bool above = true);
+    // A panel under the list, fed whenever the list has been read and when its tab is shown; only while its
+    // tab is shown unless `always`, since the sums of a tab nobody looks at need not be read.
+    TotalsPanel* addTotals(const std::vector<TotalsPanel::Cell>& cells,
+                           std::function<void(TotalsPanel&)> feed, bool always = false);
+    // A further list below, following the highlighted row of this page's list, under a name of its own.
+    BrowseWindow* addFollowing(const QString& name, BrowseSpec spec,
+                               std::function<QVariantList(const data::Record&)> range);
+
+private:
+    friend class Sheet;
+    void place(BrowseWindow* list);
+
+    Sheet* sheet_;
+    QString caption_;
+    QVBoxLayout* layout_;
+    QHBoxLayout* middle_;
+    QVBoxLayout* beside_ = nullptr;
+    int above_ = 0;
+    BrowseWindow* list_ = nullptr;
+};
+
+// A master list with tabs of child lists that follow its highlighted row, each with its filters and totals
+// around it, declared rather than laid out by hand. The sheet reads everything again when one of its filter
+// bars changes a value and when its window becomes active again after another window (what that window
+// changed shows).
+class Sheet : public QTabWidget {
+    Q_OBJECT
+public:
+    // `request` is the window's: its master list chooses in select mode, and every list is for looking only
+    // in view mode.
+    Sheet(ProcedureWindow* window, quint8 request);
+
+    // The first tab: the master list.
+    SheetPage* setMaster(const QString& caption, BrowseSpec spec);
+    // What the other tabs name the master's highlighted row by, above their lists ("Bygning:  100 Rådhuset").
+    void setMasterCaption(const QString& label, std::function<QString(const data::Record&)> caption);
+    SheetPage* addTab(const QString& caption, BrowseSpec spec,
+                      std::function<QVariantList(const data::Record&)> range);
+
+    BrowseWindow* master() const { return master_; }
+    // The list of a tab by its caption, or a following list by its name.
+    BrowseWindow* list(const QString& name) const { return lists_.value(name); }
+    QString currentCaption() const { return tabText(currentIndex()); }
+    bool isShown(const SheetPage* page) const { return currentWidget() == page; }
+    // The value of a total on any tab by its label, as shown.
+    QString shown(const QString& label) const;
+    quint8 childMode() const { return childMode_; }
+
+    // Runs first at every reload (what the window keeps of the last read is forgotten).
+    void setBeforeReload(std::function<void()> hook) { beforeReload_ = std::move(hook); }
+    // Reads everything again: the filters show their values, and the master stays at the row it stood on
+    // while that row still passes its filters.
+    void reload();
+    void watch(FilterBar* bar);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class SheetPage;
+    BrowseWindow* makeList(QWidget* on, const QString& name, BrowseSpec spec, quint8 mode);
+
+    ProcedureWindow* window_;
+    quint8 childMode_;
+    quint8 masterMode_;
+    BrowseWindow* master_ = nullptr;
+    QHash<QString, BrowseWindow*> lists_;
+    std::vector<TotalsPanel*> panels_;
+    std::vector<FilterBar*> bars_;
+    QString captionLabel_;
+    std::function<QString(const data::Record&)> caption_;
+    std::vector<QLabel*> captions_;
+    std::function<void()> beforeReload_;
+    bool reloading_ = false;
+    bool deactivated_ = false;
+};
+
+} // namespace eira::ui
