@@ -53,6 +53,19 @@ function(eira_precompile target set)
   target_compile_options(${target} PRIVATE -Winvalid-pch)
 endfunction()
 
+# Each source of a library or test program compiles the same headers and
+# emits the same inline functions again; compiled in batches, they cost a
+# cold build once per batch. A source needs to know nothing of it: a batch
+# whose sources clash is compiled one source at a time (cmake/unity-compile.sh).
+function(eira_unity target)
+  if(EIRA_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${EIRA_UNITY_BATCH_SIZE})
+    # A source included into a batch counts as a header to GCC, which then
+    # warns of every type of its unnamed namespace that a class of it uses.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 function(eira_library name)
   cmake_parse_arguments(ARG "" "KIND" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_KIND MATCHES "^(core|widgets|window)$")
@@ -76,6 +89,7 @@ function(eira_library name)
     else()
       eira_precompile(${target} widgets)
     endif()
+    eira_unity(${target})
   endif()
   add_library(eira::${name} ALIAS ${target})
 endfunction()
@@ -92,6 +106,7 @@ function(eira_test name)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   target_link_libraries(${target} PRIVATE eira_test_support ${ARG_DEPS})
   eira_precompile(${target} tests)
+  eira_unity(${target})
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests
     DISCOVERY_MODE PRE_TEST

@@ -211,4 +211,13 @@ bool DataLayer::firstReadOnlyNotice(const QString& directory)
     return true;
 }
 
+bool DataLayer::firstOpenFailureNotice(const QString& directory, const QString& reason)
+{
+    const QString key = QDir::cleanPath(directory) + QLatin1Char('\n') + reason;
+    if (openFailuresNoticed_.contains(key))
+        return false;
+    openFailuresNoticed_.insert(key);
+    return true;
+}
+
 } // namespace eira::data

@@ -74,6 +74,10 @@ public:
     // True the first time this context asks for a directory, so that a
     // directory it may only read is named once, not once for every table in it.
     bool firstReadOnlyNotice(const QString& directory);
+    // True the first time this context meets that reason for not opening a
+    // table of the directory, so that a file lacking many tables (made by an
+    // older program, and not writable to add them) is told about once.
+    bool firstOpenFailureNotice(const QString& directory, const QString& reason);
     // Many reads as one: they see one state of the tables and take the files'
     // lock once rather than once a statement. Ended by endRun().
     bool beginRead(std::initializer_list<TableRef> tables);
@@ -117,6 +121,7 @@ private:
     WriteHook writeHook_;
     int generation_ = 0;
     QSet<QString> readOnlyNoticed_;
+    QSet<QString> openFailuresNoticed_;
     std::vector<std::unique_ptr<Transaction>> runs_;
 };
 

@@ -120,6 +120,23 @@ QString ErrorManager::reason(int sqliteCode)
     }
 }
 
+bool ErrorManager::mayPassOff(int sqliteCode)
+{
+    if (sqliteCode == SQLITE_READONLY_ROLLBACK)
+        return false;
+    switch (sqliteCode & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_CANTOPEN:
+        return false;
+    default:
+        return true;
+    }
+}
+
 ErrorManager::Message ErrorManager::compose(const FileProblem& problem, const TableName& table,
                                             bool asking) const
 {
@@ -160,10 +177,12 @@ bool ErrorManager::ask(const FileProblem& problem, const TableName& table)
 {
     const Message message = compose(problem, table, true);
     const bool confirm = problem.kind == FileError::ConfirmDelete;
+    // A retry of a number that could not be drawn is asked for, never repeated by a key held down.
+    const bool retry = problem.kind == FileError::AutoNumberFailed;
     return platform::messages().show(
                platform::MessageRequest{message.text, confirm ? QStringLiteral("Bekreft sletting") : title,
                                         platform::MessageIcon::Question, platform::Buttons::YesNo,
-                                        confirm ? 2 : 1, message.details}) == 1;
+                                        confirm || retry ? 2 : 1, message.details}) == 1;
 }
 
 void ErrorManager::report(FileError error, const QString& file, const QString& subject)

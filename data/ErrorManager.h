@@ -33,6 +33,7 @@ struct FileProblem {
     QString subject;   // what it concerns: a key's description, a related table's file, a directory
     QString reason;    // why, in words the user can act on
     QString technical; // the storage engine's own words, for the message's details
+    int code = 0;      // the storage engine's failure code, when it gave one
 };
 
 // The one place where file errors become messages. A message names the
@@ -59,6 +60,9 @@ public:
 
     // What a failure code of the storage engine means for the user.
     static QString reason(int sqliteCode);
+    // Whether trying again can end otherwise: a busy or full file can, a
+    // read-only, refused or damaged one cannot.
+    static bool mayPassOff(int sqliteCode);
 
 private:
     struct Message {

@@ -79,7 +79,11 @@ TableSql* FileManager::sql(bool report)
         resolved_ = {&stored.sql, layer_.storageGeneration(), fileName()};
         return &stored.sql;
     } catch (const OpenError& e) {
-        fail(FileProblem{FileError::OpenFailed, {}, e.why(), e.technical()}, !report);
+        // A file lacking many tables, and not writable to add them, is told about once.
+        const bool told =
+            report && (!e.lastsWhileReadOnly() ||
+                       layer_.firstOpenFailureNotice(Storage::directoryOf(fileName()), e.why()));
+        fail(FileProblem{FileError::OpenFailed, {}, e.why(), e.technical()}, !told);
         return nullptr;
     }
 }
@@ -240,7 +244,7 @@ Result FileManager::failWrite(const sqlite::SqliteError& e, FileError kind, cons
                                 e.message()},
                     quiet);
     }
-    return fail(FileProblem{kind, {}, ErrorManager::reason(e.code()), e.message()}, quiet);
+    return fail(FileProblem{kind, {}, ErrorManager::reason(e.code()), e.message(), e.code()}, quiet);
 }
 
 int FileManager::duplicatedKey(const Record& record)
@@ -343,6 +347,7 @@ Result FileManager::drawAndAdd(bool quiet)
                 if (writeInsert(candidate, true) != Result::Ok) {
                     why.reason = lastError_.reason;
                     why.technical = lastError_.technical;
+                    why.code = lastError_.code;
                     if (lastError_.kind == FileError::DuplicateKey)
                         why.reason = lastError_.subject == why.subject
                                          ? QStringLiteral("nummeret ble tatt av en annen stasjon samtidig")
@@ -357,10 +362,20 @@ Result FileManager::drawAndAdd(bool quiet)
             } catch (const sqlite::SqliteError& e) {
                 why.reason = ErrorManager::reason(e.code());
                 why.technical = e.message();
+                why.code = e.code();
             }
+            if (readOnly_ || !ErrorManager::mayPassOff(why.code))
+                break;
         }
         lastError_ = why;
-        if (quiet || !layer_.errors().ask(why, described()))
+        if (quiet)
+            return Result::Failed;
+        // A file that cannot be written stays so however often it is tried: said once, not asked again.
+        if (readOnly_ || !ErrorManager::mayPassOff(why.code)) {
+            layer_.errors().report(why, described());
+            return Result::Failed;
+        }
+        if (!layer_.errors().ask(why, described()))
             return Result::Failed;
     }
 }

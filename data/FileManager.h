@@ -97,8 +97,8 @@ public:
     // Visits the records whose leading key components equal `range`: each() over that set.
     Result forEach(KeyRef key, const QVariantList& range, const std::function<bool(const Record&)>& visit);
 
-    // Reads of a set of rows (see RowSet), each one statement of the storage. A refused read is
-    // reported and gives no rows, 0, nothing, or Failed.
+    // Reads of a set of rows (see RowSet), each one statement of the storage (each() one per page).
+    // A refused read is reported and gives no rows, 0, no sums (std::nullopt), or its Result.
     std::vector<Record> read(const KeyRead& request);
     qint64 count(const RowSet& rows);
     qint64 count(KeyRef key, const QVariantList& range = {}, const QString& contains = {});

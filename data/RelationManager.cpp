@@ -14,6 +14,19 @@
 
 namespace eira::data {
 
+namespace {
+
+// A change of a file that may only be read is refused with that reason, naming the file.
+bool refusedAsReadOnly(DataLayer& layer, FileManager& file, FileError kind)
+{
+    if (!file.readOnly())
+        return false;
+    layer.errors().report(FileProblem{kind, {}, ErrorManager::reason(SQLITE_READONLY), {}}, file.described());
+    return true;
+}
+
+} // namespace
+
 RelationManager::RelationManager(DataLayer& layer, FileManager& file) : layer_(layer), file_(file) {}
 
 Result RelationManager::open()
@@ -274,14 +287,14 @@ Result RelationManager::update()
     Record& buffer = file_.record();
     std::vector<int> opened;
     failure_.reset();
+    // A file that may only be read is the reason, said once, before a related file is opened.
+    if (refusedAsReadOnly(layer_, file_, FileError::UpdateFailed))
+        return Result::Failed;
     if (!useAll(true, opened)) {
         releaseAll(opened);
         return Result::NotOpen;
     }
-    if (file_.readOnly()) {
-        layer_.errors().report(
-            FileProblem{FileError::UpdateFailed, {}, ErrorManager::reason(SQLITE_READONLY), {}},
-            file_.described());
+    if (refusedAsReadOnly(layer_, file_, FileError::UpdateFailed)) {
         releaseAll(opened);
         return Result::Failed;
     }
@@ -344,14 +357,13 @@ Result RelationManager::remove(bool ask)
     for (;;) {
         std::vector<int> opened;
         failure_.reset();
+        if (refusedAsReadOnly(layer_, file_, FileError::DeleteFailed))
+            return Result::Failed;
         if (!useAll(false, opened)) {
             releaseAll(opened);
             return Result::NotOpen;
         }
-        if (file_.readOnly()) {
-            layer_.errors().report(
-                FileProblem{FileError::DeleteFailed, {}, ErrorManager::reason(SQLITE_READONLY), {}},
-                file_.described());
+        if (refusedAsReadOnly(layer_, file_, FileError::DeleteFailed)) {
             releaseAll(opened);
             return Result::Failed;
         }

@@ -101,7 +101,8 @@ Storage::Table& Storage::table(const TableDef& storageTable, const QString& file
         const bool found = exists.step();
         exists.reset();
         if (!found && readOnly)
-            throw OpenError(QStringLiteral("registeret finnes ikke i fila, og fila er skrivebeskyttet"));
+            throw OpenError(QStringLiteral("registeret finnes ikke i fila, og fila er skrivebeskyttet"), {},
+                            true);
         if (!readOnly) {
             connection_->exec(entry->sql.createSql());
             // Columns that a newer program added to the layout are added to older files.

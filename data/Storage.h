@@ -18,15 +18,19 @@ namespace eira::data {
 // engine's own words where it had any.
 class OpenError : public std::runtime_error {
 public:
-    explicit OpenError(const QString& why, const QString& technical = {})
-        : std::runtime_error(why.toStdString()), why_(why), technical_(technical)
+    explicit OpenError(const QString& why, const QString& technical = {}, bool lastsWhileReadOnly = false)
+        : std::runtime_error(why.toStdString()), why_(why), technical_(technical),
+          lastsWhileReadOnly_(lastsWhileReadOnly)
     {}
     const QString& why() const { return why_; }
     const QString& technical() const { return technical_; }
+    // The failure stays as long as the file may only be read: one notice is enough.
+    bool lastsWhileReadOnly() const { return lastsWhileReadOnly_; }
 
 private:
     QString why_;
     QString technical_;
+    bool lastsWhileReadOnly_ = false;
 };
 
 // A context's storage: one connection to which the database of every

@@ -3,21 +3,19 @@
 #include "data/Fields.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
+#include "shell/CodeTables.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
 #include "shell/ShellProcedureIds.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
-#include "ui/Icons.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
-#include <QToolButton>
 
 namespace eira::lease {
 
@@ -101,19 +99,10 @@ void sendContactPerson(ui::Context& context, const Record& customer)
 void buildCustomerForm(ui::FormWindow& form)
 {
     QPointer<ui::FormWindow> self(&form);
-    const ui::Lookup postalCodes{Tables::Postadresser,
-                                 P_A::POSTADRESSE_KEY1,
-                                 P_A::POSTNUMMER,
-                                 shell::ids::BrowPostadresser,
-                                 P_A::POSTSTED,
-                                 {},
-                                 QStringLiteral("Tabell postadresser")};
+    const ui::Lookup postalCodes = shell::postalCodeLookup();
 
     QLineEdit* number = form.addEntry(QStringLiteral("Kundenr:"), KUN::KUNDE_NR);
-    auto* register_ = new QPushButton(QStringLiteral("Slå opp i enhetsregisteret"), &form);
-    form.addBeside(number, register_);
-    QObject::connect(register_, &QPushButton::clicked, &form, [self] {
-        self->takeOverEntry();
+    form.addButton(number, {.text = QStringLiteral("Slå opp i enhetsregisteret"), .push = true}, [self] {
         shell::Slaa_opp_foretak(self->record().text(KUN::NAVN), self->record().text(KUN::KUNDE_NR));
     });
 
@@ -123,14 +112,9 @@ void buildCustomerForm(ui::FormWindow& form)
     };
     text("Navn:", KUN::NAVN, general);
     QLineEdit* contactPerson = text("Kontaktperson:", KUN::KONTAKTPERSON, general);
-    auto* send = new QToolButton(&form);
-    send->setIcon(ui::Icons::get(u"Sendto"));
-    send->setToolTip(QStringLiteral("Sendt kontaktperson til forbindelse"));
-    form.addBeside(contactPerson, send);
-    QObject::connect(send, &QToolButton::clicked, &form, [self] {
-        self->takeOverEntry();
-        sendContactPerson(self->context(), self->record());
-    });
+    form.addButton(contactPerson,
+                   {.icon = "Sendto", .tip = QStringLiteral("Sendt kontaktperson til forbindelse")},
+                   [self] { sendContactPerson(self->context(), self->record()); });
     text("Funksjon:", KUN::FUNKSJON, general);
     text("Avdeling:", KUN::AVDELING, general);
     text("Adresse:", KUN::ADRESSE, general);

@@ -3,8 +3,10 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
+#include "fdv/core/CostTotal.h"
 #include "fdv/core/FdvProcedureIds.h"
 #include "lease/core/LeaseComputations.h"
+#include "lease/core/LeaseObjects.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
@@ -320,17 +322,17 @@ void addInvestments(std::shared_ptr<Lists> lists, QWidget* page)
     layoutOf(page)->addRow(QStringLiteral("Sum:"), row);
     // The sums go into the building and are stored with it.
     const auto compute = [lists, activated, booked] {
-        double a = 0, b = 0;
+        fdv::CostTotal a, b;
         visitRows(lists->investments, [&](const Record& r) {
-            a += double(r.number(INV::AKTIVERT_BELOP));
-            b += double(r.number(INV::BOKFORT_BELOP));
+            a.add(r, INV::AKTIVERT_BELOP);
+            b.add(r, INV::BOKFORT_BELOP);
         });
-        activated->setText(amount(a));
-        booked->setText(amount(b));
+        activated->setText(amount(double(a.whole())));
+        booked->setText(amount(double(b.whole())));
         if (lists->form && !lists->form->readOnly() && lists->form->storedRecord()) {
             Record& building = lists->form->record();
-            (void)building.trySet(BYG::AKTIVERT_BELOP, qint64(a));
-            (void)building.trySet(BYG::BOKF_VERDI, qint64(b));
+            (void)building.trySet(BYG::AKTIVERT_BELOP, a.whole());
+            (void)building.trySet(BYG::BOKF_VERDI, b.whole());
         }
     };
     sumOnReload(list, compute);
@@ -441,17 +443,18 @@ void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
     layoutOf(page)->addRow(QStringLiteral("Leieinntekter:"), income);
     const auto compute = [lists, capital, owner, tenant, all] {
         BuildingListTotals& t = *lists->totals;
-        t.leaseCapital = t.leaseOwner = t.leaseTenant = t.letWithVat = t.letWithoutVat = 0;
         data::DataLayer& layer = lists->form->context().data();
+        lease::LeaseObjectTotals sum;
         visitRows(lists->leaseObjects, [&](const Record& r) {
-            t.leaseCapital += double(r.number(L_B::KAPITALKOSTNAD));
-            t.leaseOwner += double(r.number(L_B::EIERS_FDV_KOSTNADER));
-            t.leaseTenant += double(r.number(L_B::LEIETAKERS_FDV_KOSTNADER));
             const std::optional<Record> lease = leaseOf(layer, r);
             const std::optional<Record> tenantRow = lease ? tenantOf(layer, *lease) : std::nullopt;
-            (tenantRow && tenantRow->number(L_T::MVAPLIKTIG) != 0 ? t.letWithVat : t.letWithoutVat) +=
-                r.real(L_B::LEIET_AREAL);
+            sum.add(r, tenantRow && tenantRow->number(L_T::MVAPLIKTIG) != 0);
         });
+        t.leaseCapital = double(sum.capital);
+        t.leaseOwner = double(sum.ownersFdv);
+        t.leaseTenant = double(sum.tenantsFdv);
+        t.letWithVat = sum.leasedVat;
+        t.letWithoutVat = sum.leasedNoVat;
         capital->setText(amount(t.leaseCapital));
         owner->setText(amount(t.leaseOwner));
         tenant->setText(amount(t.leaseTenant));
@@ -558,12 +561,11 @@ void addRooms(std::shared_ptr<Lists> lists, QWidget* page)
     layoutOf(page)->addRow(QStringLiteral("Sum:"), sums);
     const auto compute = [lists, gross, net, rentNet] {
         BuildingListTotals& t = *lists->totals;
-        t.roomGross = t.roomNet = t.roomRentableNet = 0;
-        visitRows(lists->rooms, [&](const Record& r) {
-            t.roomGross += r.real(ROM::BRUTTO_AREAL);
-            t.roomNet += r.real(ROM::NETTO_AREAL);
-            t.roomRentableNet += roomRentableNet(roomFlags(r), r.real(ROM::NETTO_AREAL));
-        });
+        RoomTotals sum;
+        visitRows(lists->rooms, [&](const Record& r) { sum.add(r); });
+        t.roomGross = sum.gross;
+        t.roomNet = sum.net;
+        t.roomRentableNet = sum.rentableNet;
         gross->setText(area(t.roomGross));
         net->setText(area(t.roomNet));
         rentNet->setText(area(t.roomRentableNet));
@@ -615,7 +617,9 @@ void primedInsert(ui::BrowseWindow* list, ui::FormWindow& form,
     QPointer<ui::FormWindow> f(&form);
     QObject::disconnect(list->insertButton(), &QPushButton::clicked, nullptr, nullptr);
     QObject::connect(list->insertButton(), &QPushButton::clicked, list, [l, f, add] { add(l, f, {}); });
-    auto* drop = new ui::FileDrop(list->table());
+    const data::FieldRef fileName =
+        list->desc().table.id == Tables::Tegninger.id ? TEG::FILNAVN : DOK::FILNAVN;
+    auto* drop = new ui::FileDrop(list->table(), fileName);
     QObject::connect(drop, &ui::FileDrop::dropped, list, [l, f, add](const QStringList& files) {
         if (f && f->storedRecord() && !f->readOnly())
             add(l, f, files);

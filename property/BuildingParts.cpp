@@ -12,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -145,7 +144,7 @@ void buildPartForm(ui::FormWindow& form, std::shared_ptr<PartHandover> handover)
     rest->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     rest->setToolTip(QStringLiteral("Beregn resterende areal i forhold til utleid areal"));
     rest->setEnabled(!form.readOnly());
-    static_cast<QFormLayout*>(general->layout())->addRow(QString(), rest);
+    form.addRow(QString(), rest, general);
     // The rest is what the other parts leave: the part's own area, stored or typed, never counts twice.
     QObject::connect(rest, &QToolButton::clicked, &form, [self, handover] {
         self->takeOverEntry();

@@ -16,6 +16,7 @@
 #include "shell/CodeTables.h"
 #include "shell/Globals.h"
 #include "ui/FormWindow.h"
+#include "ui/NamedPictures.h"
 #include "ui/OwnerPictures.h"
 
 #include <QAbstractButton>
@@ -40,13 +41,12 @@ namespace {
 
 using data::Record;
 
-const QString kArea = QStringLiteral("@n8.1B");
-const QString kFactor = QStringLiteral("@n-6.2B");
+namespace pictures = ui::pictures;
+// The form's own: a count of a building's windows or doors, a building's values, and its costs per square
+// metre.
 const QString kCount = QStringLiteral("@n4B");
-const QString kAmount = QStringLiteral("@n14B");
+const QString kValue = QStringLiteral("@n14B");
 const QString kRate = QStringLiteral("@n7B");
-const QString kIndex = QStringLiteral("@n5.1B");
-const QString kDate = QStringLiteral("@d5B");
 
 // What the form keeps besides the record: the pictures in a buffer of their
 // own and the areas asked of the next summation.
@@ -187,26 +187,27 @@ void buildGeneral(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingS
                     .nameField = A_P::NAVN,
                     .tip = QStringLiteral("Tabell avtaleparter")});
 
-    QLineEdit* net = entry("Nettoareal (NS3940):", BYG::NETTOAREAL, "Nettoareal", kArea);
+    QLineEdit* net = entry("Nettoareal (NS3940):", BYG::NETTOAREAL, "Nettoareal", pictures::buildingArea);
     sum(net, "Summer nettoareal fra rom", AreaRequest::Net);
     entry("Byggeår:", BYG::BYGGEAAR, "Byggeår");
     form.justifyRight(entry("Etasjer:", BYG::ETASJER, "Antall etasjer"));
     QLineEdit* gross = entry("Bruttoareal (NS3940):", BYG::BRUTTOAREAL,
-                             "Bruttoareal etter Norsk Standards måleregler", kArea);
+                             "Bruttoareal etter Norsk Standards måleregler", pictures::buildingArea);
     sum(gross, "Summer bruttoarealer fra rom", AreaRequest::Gross);
     form.addCompute(gross, {.icon = "Sum", .text = "Summer allt", .name = "summerAllt"},
                     sumOfRooms(form, state, AreaRequest::All));
-    QLineEdit* factor = entry("Brutto/nettofaktor:", BYG::BRUTTO_NETTO, "", kFactor);
+    QLineEdit* factor = entry("Brutto/nettofaktor:", BYG::BRUTTO_NETTO, "", pictures::factor);
     form.addCompute(factor, {.icon = "Ned", .tip = "Sett leiefaktor for lik brutto/nettofaktor"},
                     rentalFactorFromGrossNet);
     QLineEdit* rentGross = entry("Utleiebart areal brutto:", BYG::UTLEIBART_AREAL_BRUTTO,
-                                 "Utleibart bruttoareal (grunnlag for leiefaktor)", kArea);
+                                 "Utleibart bruttoareal (grunnlag for leiefaktor)", pictures::buildingArea);
     sum(rentGross, "Summer utleibart areal brutto", AreaRequest::RentableGross);
-    QLineEdit* used = entry("Benyttet leiefaktor:", BYG::BRUTTO_NETTO_LEIE, "Butto/nettofaktor", kFactor);
+    QLineEdit* used =
+        entry("Benyttet leiefaktor:", BYG::BRUTTO_NETTO_LEIE, "Butto/nettofaktor", pictures::factor);
     form.addCompute(used, {.icon = "IVARE", .tip = "Beregn leiefaktor (bruttoareal/utleibart areal)"},
                     [](Record& b) { computeRentalFactor(b); });
-    QLineEdit* rentNet =
-        entry("Utleibart areal netto:", BYG::UTLEIBART_AREAL_NETTO, "Netto leieareal", kArea);
+    QLineEdit* rentNet = entry("Utleibart areal netto:", BYG::UTLEIBART_AREAL_NETTO, "Netto leieareal",
+                               pictures::buildingArea);
     sum(rentNet, "Summer utelibart areal netto fra rom", AreaRequest::RentableNet);
     // A changed gross or rentable net area asks whether the rental factor follows.
     for (QLineEdit* e : {gross, rentNet})
@@ -235,10 +236,12 @@ void buildTechnical(ui::FormWindow& form, QWidget* page, std::shared_ptr<Buildin
         QLineEdit* e = form.addEntry(QString::fromUtf8(prompt), field, picture, page);
         form.addCompute(e, {.icon = "Sum", .tip = QString::fromUtf8(tip)}, sumOfRooms(form, state, area));
     };
-    sum("Ytterveggareal:", BYG::YTTERVEGG_AREAL, kArea, "Summer ytterveggarealer fra rom",
+    sum("Ytterveggareal:", BYG::YTTERVEGG_AREAL, pictures::buildingArea, "Summer ytterveggarealer fra rom",
         AreaRequest::OuterWall);
-    sum("Oppvarmet areal:", BYG::OPPVARMET_AREAL, kArea, "Summer oppvarmet areal", AreaRequest::Heated);
-    sum("Renholdt areal:", BYG::RENHOLDT_AREAL, kArea, "Summer renholdt areal fra rom", AreaRequest::Cleaned);
+    sum("Oppvarmet areal:", BYG::OPPVARMET_AREAL, pictures::buildingArea, "Summer oppvarmet areal",
+        AreaRequest::Heated);
+    sum("Renholdt areal:", BYG::RENHOLDT_AREAL, pictures::buildingArea, "Summer renholdt areal fra rom",
+        AreaRequest::Cleaned);
     sum("Antall vinduer:", BYG::ANTALL_VINDUER, kCount, "Summer antall vinduer fra rom",
         AreaRequest::Windows);
     sum("Antall dører:", BYG::ANTALL_DORER, kCount, "Summer antall dører fra rom", AreaRequest::Doors);
@@ -573,9 +576,9 @@ QWidget* buildEconomy(ui::FormWindow& form, QWidget* page, std::shared_ptr<Build
                                                   b.value(BYG::KAPITALISERINGSRENTE));
             saveDataset();
         });
-    unit(entry("Utleibart areal:", BYG::UTLEIBART_AREAL_BRUTTO, QStringLiteral("@n11.1B")), " m2");
-    QLineEdit* index = entry("Gjeldende indeks for kalkulering av verdier:", BYG::INDEKS, kIndex);
-    form.addEntryBeside(index, QStringLiteral("Dato:"), BYG::INDEKS_DATO, {.picture = kDate});
+    unit(entry("Utleibart areal:", BYG::UTLEIBART_AREAL_BRUTTO, pictures::wideArea), " m2");
+    QLineEdit* index = entry("Gjeldende indeks for kalkulering av verdier:", BYG::INDEKS, pictures::index);
+    form.addEntryBeside(index, QStringLiteral("Dato:"), BYG::INDEKS_DATO, {.picture = pictures::date});
 
     // A value with its index and date in one row, and the index's "..." at the row's end.
     struct ValueRow {
@@ -587,18 +590,19 @@ QWidget* buildEconomy(ui::FormWindow& form, QWidget* page, std::shared_ptr<Build
     const auto valueRow = [&](const char* prompt, data::FieldRef amount, data::FieldRef amountIndex,
                               data::FieldRef date, const QString& picture, IndexKind kind) {
         QLineEdit* e = entry(prompt, amount, picture);
-        QLineEdit* i = form.addEntryBeside(e, QStringLiteral("Indeks:"), amountIndex, {.picture = kIndex});
-        form.addEntryBeside(e, QStringLiteral("Dato:"), date, {.picture = kDate});
+        QLineEdit* i =
+            form.addEntryBeside(e, QStringLiteral("Indeks:"), amountIndex, {.picture = pictures::index});
+        form.addEntryBeside(e, QStringLiteral("Dato:"), date, {.picture = pictures::date});
         rows.push_back({e, i, indexPick(kind, amountIndex, date)});
         return e;
     };
     QLineEdit* technical = valueRow("Teknisk verdi:", BYG::TEKNISK_VERDI, BYG::TEKNISK_VERDI_INDEKS,
-                                    BYG::TEKNISK_VERDI_DATO, kAmount, IndexKind::Value);
+                                    BYG::TEKNISK_VERDI_DATO, kValue, IndexKind::Value);
     QLineEdit* sale = valueRow("Markedsverdi (salg):", BYG::MARKEDSPRIS_TAKST, BYG::MARKEDSPRIS_TAKST_INDEKS,
-                               BYG::MARKESPRIS_TAKST_DATO, kAmount, IndexKind::Value);
+                               BYG::MARKESPRIS_TAKST_DATO, kValue, IndexKind::Value);
     sale->setToolTip(QStringLiteral("Takst (markedspris= salgstakst)"));
     QLineEdit* market = valueRow("Markedsverdi (leie):", BYG::MARKEDSVERDI, BYG::MARKEDSVERDI_INDEKS,
-                                 BYG::MARKEDSVERDI_DATO, kAmount, IndexKind::Value);
+                                 BYG::MARKEDSVERDI_DATO, kValue, IndexKind::Value);
     market->setToolTip(QStringLiteral("Marketsverdi som grunnlag for leieberegning"));
     QLineEdit* capital =
         valueRow("1.  Kapitalkostnad per m2:", BYG::KAPITALKOSTNAD_M2, BYG::KAPITALKOSTNAD_M2_INDEKS,
@@ -638,7 +642,7 @@ QWidget* buildEconomy(ui::FormWindow& form, QWidget* page, std::shared_ptr<Build
     addBuildingLists(form, {.parts = values}, state->totals);
     addRegulatedRates(form, values, state);
 
-    entry("Forsikringstakst:", BYG::FORS_TAKST, kAmount);
+    entry("Forsikringstakst:", BYG::FORS_TAKST, kValue);
     form.addShownRow(
             QStringLiteral("Kapitalleiegrunnlag totalt:"),
             [](ui::FormWindow& f) {

@@ -634,7 +634,7 @@ void BuildingsWindow::buildFiles()
         s.columns = {ui::shown(DOK::BESKRIVELSE, QStringLiteral("Beskrivelse"))};
         ui::SheetPage* p = sheet_->addTab(QStringLiteral("Dokumenter"), std::move(s), byBuilding);
         ui::BrowseWindow* list = p->list();
-        auto* drop = new ui::FileDrop(list->table());
+        auto* drop = new ui::FileDrop(list->table(), DOK::FILNAVN);
         connect(drop, &ui::FileDrop::dropped, this,
                 [this](const QStringList& files) { addFiles(QStringLiteral("Dokumenter"), files); });
         addOpenFile(list, iconButton(list, u"DOK.ICO", QStringLiteral("Åpne valgt dokument")), DOK::FILNAVN);
@@ -657,7 +657,7 @@ void BuildingsWindow::buildFiles()
     bar->addChoice(QStringLiteral("Kategori:"), shell::choiceLists().drawingCategories,
                    ui::boundText(glo().Tegning_kategori), {.allFirst = true});
     bar->addStretch();
-    auto* drop = new ui::FileDrop(list->table());
+    auto* drop = new ui::FileDrop(list->table(), TEG::FILNAVN);
     connect(drop, &ui::FileDrop::dropped, this,
             [this](const QStringList& files) { addFiles(QStringLiteral("Tegninger"), files); });
     // "Kopier": a new drawing with the values of the highlighted one.

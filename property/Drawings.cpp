@@ -407,7 +407,7 @@ QCoro::Task<> BrowTegninger(std::shared_ptr<ui::Context> context)
     QObject::connect(explorer, &QPushButton::clicked, list, [] {
         shell::Aapne_katalog(data::DataLayer::currentDataset().text(DAT::TEGNINGSFILER));
     });
-    auto* drop = new ui::FileDrop(list->table());
+    auto* drop = new ui::FileDrop(list->table(), TEG::FILNAVN);
     QObject::connect(drop, &ui::FileDrop::dropped, list, [self](const QStringList& files) {
         if (shell::glo().Bygning_nr.text().trimmed().isEmpty())
             return;

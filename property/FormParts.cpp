@@ -49,8 +49,11 @@ QLineEdit* addBuildingNumberEntry(ui::FormWindow& form, const QString& prompt, d
     label->setObjectName(QStringLiteral("byggnavn"));
     label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 30);
     form.addBeside(entry, label);
-    const ui::Lookup building{Tables::Bygning, BYG::BYGNING_KEY1, BYG::BYGNING_NR, {},
-                              BYG::BYGGNAVN,   std::move(name)};
+    const ui::Lookup building{.table = Tables::Bygning,
+                              .key = BYG::BYGNING_KEY1,
+                              .keyField = BYG::BYGNING_NR,
+                              .nameField = BYG::BYGGNAVN,
+                              .name = std::move(name)};
     const auto show = [self, label, field, building] {
         label->setText(building.nameFor(self->context().data(), self->record().value(field)));
     };
@@ -61,8 +64,12 @@ QLineEdit* addBuildingNumberEntry(ui::FormWindow& form, const QString& prompt, d
 
 ui::Lookup indexTypeLookup(const QString& tip)
 {
-    return {
-        Tables::I_Type, I_T::I_TYPE, I_T::INDEKS_TYPE, lease::ids::BrowIndeks_type, I_T::BETEGNELSE, {}, tip};
+    return {.table = Tables::I_Type,
+            .key = I_T::I_TYPE,
+            .keyField = I_T::INDEKS_TYPE,
+            .list = lease::ids::BrowIndeks_type,
+            .nameField = I_T::BETEGNELSE,
+            .tip = tip};
 }
 
 void showSaveAsIcon(ui::FormWindow& form)

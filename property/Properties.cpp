@@ -21,7 +21,6 @@
 #include "ui/OwnerPictures.h"
 
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,31 +67,20 @@ void addGabEntries(ui::FormWindow& form, QWidget* page, std::shared_ptr<Property
     QLineEdit* knr = form.addEntry(QStringLiteral("Komm.nr.:"), EIE::GAB_KNR, {}, page);
     knr->setToolTip(QStringLiteral("GAB-kommmunenummer"));
     form.addLookup(knr, EIE::GAB_KNR,
-                   {Tables::Kommuner,
-                    KOM::KOMMUNE_KEY1,
-                    KOM::KOMMUNENUMMER,
-                    shell::BrowKommuner,
-                    data::FieldRef{-1, -1}, // the form shows no name beside the number
-                    {},
-                    QStringLiteral("Tabell kommuner")});
+                   {.table = Tables::Kommuner,
+                    .key = KOM::KOMMUNE_KEY1,
+                    .keyField = KOM::KOMMUNENUMMER,
+                    .list = shell::BrowKommuner, // the form shows no name beside the number
+                    .tip = QStringLiteral("Tabell kommuner")});
     std::array<QLineEdit*, 5> entries{knr};
     const char* tips[] = {"", "GAB-gårdsnummer", "GAB-bruksnummer", "GAB-festenummer", ""};
     const char* heads[] = {"", "GNR", "BNR", "FNR", "SNR"};
-    auto* layout = static_cast<QFormLayout*>(page->layout());
+    // The four numbers stand in one row under the heading "GAB nr:".
     for (size_t i = 1; i < entries.size(); ++i) {
-        QLineEdit* e = form.addEntry(i == 1 ? QStringLiteral("GAB nr:") : QString::fromUtf8(heads[i]),
-                                     kGabFields[i], {}, page);
+        const ui::EntryOptions options{.tip = QString::fromUtf8(tips[i]), .page = page};
+        QLineEdit* e = i == 1 ? form.addEntry(QStringLiteral("GAB nr:"), kGabFields[i], options)
+                              : form.addEntryBeside(entries[1], {}, kGabFields[i], options);
         e->setPlaceholderText(QString::fromUtf8(heads[i]));
-        if (*tips[i])
-            e->setToolTip(QString::fromUtf8(tips[i]));
-        if (i > 1) {
-            // The four numbers stand in one row under the heading "GAB nr:".
-            QFormLayout::TakeRowResult taken = layout->takeRow(e);
-            delete taken.labelItem->widget();
-            delete taken.labelItem;
-            delete taken.fieldItem;
-            form.addBeside(entries[1], e);
-        }
         entries[i] = e;
     }
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -240,16 +228,16 @@ void buildPropertyForm(ui::FormWindow& form, std::shared_ptr<PropertyState> stat
     QWidget* picturesPage = form.addPage(QStringLiteral("Bilder"));
     auto* gabString = new QLabel(&form);
     gabString->setObjectName(QStringLiteral("gabNrString"));
-    static_cast<QFormLayout*>(picturesPage->layout())->addRow(QStringLiteral("Gab nr:"), gabString);
-    static_cast<QFormLayout*>(picturesPage->layout())
-        ->addRow(new QLabel(QStringLiteral("Dra og slipp bildefiler fra Windows utforsker"), &form));
+    form.addRow(QStringLiteral("Gab nr:"), gabString, picturesPage);
+    form.addRow(new QLabel(QStringLiteral("Dra og slipp bildefiler fra Windows utforsker"), &form),
+                picturesPage);
     const auto folder = [] { return data::DataLayer::currentDataset().text(DAT::BILDEFILER).trimmed(); };
     auto* panel = new ui::PicturesPanel(state->pictures, folder, picturesPage);
     panel->setObjectName(QStringLiteral("bilder"));
     panel->setEditable(!form.readOnly());
     panel->saveButton(1)->setToolTip(QStringLiteral("Skriv bildet til fiel"));
     panel->saveButton(2)->setToolTip(QStringLiteral("Skriv bilde til file"));
-    static_cast<QFormLayout*>(picturesPage->layout())->addRow(panel);
+    form.addRow(panel, picturesPage);
     form.enableAfterFirstSave(picturesPage);
 
     QWidget* buildingsPage = form.addPage(QStringLiteral("Bygninger"));
@@ -390,7 +378,10 @@ QWidget* municipalityFilter(ui::BrowseWindow* list, QWidget* parent)
     h->addWidget(name, 1);
     QPointer<ui::BrowseWindow> self(list);
     const auto showName = [self, name] {
-        const ui::Lookup l{Tables::Kommuner, KOM::KOMMUNE_KEY1, KOM::KOMMUNENUMMER, {}, KOM::KOMMUNENAVN};
+        const ui::Lookup l{.table = Tables::Kommuner,
+                           .key = KOM::KOMMUNE_KEY1,
+                           .keyField = KOM::KOMMUNENUMMER,
+                           .nameField = KOM::KOMMUNENAVN};
         name->setText(self ? l.nameFor(self->context().data(), shell::glo().Kommunenummer.text())
                            : QString());
     };

@@ -80,10 +80,12 @@ public:
         if (!shell::glo().Vis_bilder || !ownerKey.isValid())
             return;
         pictures_.read(ownerKey);
-        QPixmap pixmap;
-        if (pictures_.present(1) &&
-            pixmap.loadFromData(pictures_.record().picture(pictures_.fields().picture[0])))
-            setPixmap(pixmap.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        const QPixmap pixmap =
+            pictures_.present(1)
+                ? ui::scaledPicture(pictures_.record().picture(pictures_.fields().picture[0]), size())
+                : QPixmap();
+        if (!pixmap.isNull())
+            setPixmap(pixmap);
     }
     bool present() const { return pictures_.present(1); }
 

@@ -142,7 +142,7 @@ void buildLeases(ui::FormWindow& form, QWidget* page)
     auto* hide = new QCheckBox(QStringLiteral("Skjul tilbud og avsluttet"), &form);
     hide->setObjectName(QStringLiteral("skjulAvsluttet"));
     hide->setChecked(shell::glo().Skjul_avsluttet != 0);
-    static_cast<QFormLayout*>(page->layout())->addRow(hide);
+    form.addRow(hide, page);
 
     const auto lease = [self](const Record& r) { return leaseOf(self->context().data(), r); };
     ui::BrowseSpec desc;
@@ -280,7 +280,7 @@ void buildRoomForm(ui::FormWindow& form)
     calculate->setChecked(shell::glo().Kalkuler_rom != 0);
     QObject::connect(calculate, &QCheckBox::toggled, &form,
                      [](bool on) { shell::glo().Kalkuler_rom = on ? 1 : 0; });
-    static_cast<QFormLayout*>(general->layout())->addRow(calculate);
+    form.addRow(calculate, general);
 
     QWidget* comment = form.addPage(QStringLiteral("Kommentar"));
     form.addMemo(QStringLiteral("Kommentar:"), ROM::KOMMENTAR, comment);

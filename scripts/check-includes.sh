@@ -12,7 +12,7 @@ import subprocess
 import sys
 
 # The widget-free cores, lowest first: each may include itself and those before it.
-CORES = ["platform/core", "data", "lease/core", "property/core", "fdv/core", "reports/core"]
+CORES = ["platform/core", "data", "shell/core", "lease/core", "property/core", "fdv/core", "reports/core"]
 # The window libraries: peers above the shell, which open each other's windows
 # by procedure id and never include each other.
 WINDOWS = ["property", "lease", "fdv", "reports"]
@@ -70,6 +70,12 @@ def describe(layer):
     return f"{layer}/"
 
 
+# The storage behind the data layer: reached only by the data layer itself, its tests and the benchmarks
+# that measure it against plain SQLite.
+STORAGE = ("data/sqlite/", "data/Storage.h", "data/StorageAccess.h", "data/TableSql.h", "data/LinkSql.h",
+           "data/Transaction.h")
+STORAGE_USERS = ("data/", "tests/data/", "bench/")
+
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 
 files = subprocess.run(
@@ -95,6 +101,10 @@ for path in files:
             if not m:
                 continue
             header = m.group(1)
+            if header.startswith(STORAGE) and not path.startswith(STORAGE_USERS):
+                faults.append(f"{path}:{number}: includes {header}: the storage stays inside data/; ask the file "
+                              f"manager (data/FileManager.h, data/RowSet.h) instead")
+                continue
             if test_folder is not None:
                 included_folder = test_layer_of(header)
                 if included_folder is not None:

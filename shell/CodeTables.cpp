@@ -52,13 +52,12 @@ QCoro::Task<> BrowKommuner(std::shared_ptr<ui::Context> context)
 
 ui::Lookup postalCodeLookup()
 {
-    return {Tables::Postadresser,
-            P_A::POSTADRESSE_KEY1,
-            P_A::POSTNUMMER,
-            shell::ids::BrowPostadresser,
-            P_A::POSTSTED,
-            {},
-            QStringLiteral("Tabell postadresser")};
+    return {.table = Tables::Postadresser,
+            .key = P_A::POSTADRESSE_KEY1,
+            .keyField = P_A::POSTNUMMER,
+            .list = shell::ids::BrowPostadresser,
+            .nameField = P_A::POSTSTED,
+            .tip = QStringLiteral("Tabell postadresser")};
 }
 
 } // namespace eira::shell

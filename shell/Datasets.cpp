@@ -2,7 +2,6 @@
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
-#include "data/Storage.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/MessageBox.h"
 #include "shell/Administrator.h"
@@ -318,7 +317,8 @@ void DatasetForm::refreshCustomer()
     if (usable && QFileInfo::exists(data::DataLayer::databasePath(common))) {
         data::DataLayer& layer = context_->data();
         layer.setDirectory(Tables::Kunder, common);
-        const ui::Lookup customers{Tables::Kunder, KUN::KUNDER_KEY, KUN::KUNDE_NR, {}};
+        const ui::Lookup customers{
+            .table = Tables::Kunder, .key = KUN::KUNDER_KEY, .keyField = KUN::KUNDE_NR};
         if (const std::optional<Record> customer = customers.find(layer, dat.text(DAT::KUNDE_NR))) {
             name = customer->text(KUN::NAVN);
             department = customer->text(KUN::AVDELING);

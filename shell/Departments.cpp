@@ -26,7 +26,7 @@ QString counted(qint64 n, const char* one, const char* many)
 bool departmentMayGo(data::DataLayer& layer, const data::Record& department)
 {
     const QString name = data::Record::clipText(department.text(AVD::AVDELINGSNAVN));
-    const data::NameUse use = data::departmentUse(layer, name);
+    const NameUse use = departmentUse(layer, name);
     if (!use.any())
         return true;
     platform::messages().ask(departmentInUseText(name, use));
@@ -36,7 +36,7 @@ bool departmentMayGo(data::DataLayer& layer, const data::Record& department)
 bool sectionMayGo(data::DataLayer& layer, const data::Record& section)
 {
     const QString name = data::Record::clipText(section.text(SEK::SEKSJONSNAVN));
-    const data::NameUse use = data::sectionUse(layer, section.text(SEK::AVDELINGSNAVN), name);
+    const NameUse use = sectionUse(layer, section.text(SEK::AVDELINGSNAVN), name);
     if (!use.any())
         return true;
     platform::messages().ask(sectionInUseText(name, use));
@@ -56,7 +56,7 @@ QStringList departmentNames(data::DataLayer& layer)
 
 } // namespace
 
-QString departmentInUseText(const QString& department, const data::NameUse& use)
+QString departmentInUseText(const QString& department, const NameUse& use)
 {
     QStringList users;
     if (use.staff > 0)
@@ -67,7 +67,7 @@ QString departmentInUseText(const QString& department, const data::NameUse& use)
         .arg(data::Record::clipText(department).trimmed(), users.join(QStringLiteral(" og ")));
 }
 
-QString sectionInUseText(const QString& section, const data::NameUse& use)
+QString sectionInUseText(const QString& section, const NameUse& use)
 {
     return QStringLiteral("Seksjonen %1 kan ikke slettes.|Den brukes av %2.")
         .arg(data::Record::clipText(section).trimmed(), counted(use.staff, "medarbeider", "medarbeidere"));
@@ -90,8 +90,8 @@ QCoro::Task<> BrowAvdeling(std::shared_ptr<ui::Context> context)
     desc.withWrite = [layer](data::WriteKind kind, const data::Record& before, const data::Record& after) {
         switch (kind) {
         case data::WriteKind::Update:
-            return data::carryDepartmentName(*layer, before.text(AVD::AVDELINGSNAVN),
-                                             after.text(AVD::AVDELINGSNAVN));
+            return carryDepartmentName(*layer, before.text(AVD::AVDELINGSNAVN),
+                                       after.text(AVD::AVDELINGSNAVN));
         case data::WriteKind::Delete:
             // Asked again inside the delete: another station may have used it since.
             return departmentMayGo(*layer, before);
@@ -161,9 +161,9 @@ QCoro::Task<> FormSeksjon(std::shared_ptr<ui::Context> context)
             return true;
         if (form.request() == ui::Delete)
             return sectionMayGo(layer, *before);
-        return data::carrySectionName(layer, before->text(SEK::AVDELINGSNAVN),
-                                      before->text(SEK::SEKSJONSNAVN), form.record().text(SEK::AVDELINGSNAVN),
-                                      form.record().text(SEK::SEKSJONSNAVN));
+        return carrySectionName(layer, before->text(SEK::AVDELINGSNAVN), before->text(SEK::SEKSJONSNAVN),
+                                form.record().text(SEK::AVDELINGSNAVN),
+                                form.record().text(SEK::SEKSJONSNAVN));
     };
     desc.build = [](ui::FormWindow& form) {
         form.addEntry(QStringLiteral("Avdelingsnavn:"), SEK::AVDELINGSNAVN, QStringLiteral("@s60"));

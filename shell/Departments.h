@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/DepartmentNames.h"
+#include "shell/core/DepartmentNames.h"
 #include "ui/Context.h"
 
 namespace eira::shell {
@@ -14,7 +14,7 @@ QCoro::Task<> FormSeksjon(std::shared_ptr<ui::Context> context);
 
 // Why a department or a section in use cannot be deleted: how many staff
 // members (and sections) name it.
-QString departmentInUseText(const QString& department, const data::NameUse& use);
-QString sectionInUseText(const QString& section, const data::NameUse& use);
+QString departmentInUseText(const QString& department, const NameUse& use);
+QString sectionInUseText(const QString& section, const NameUse& use);
 
 } // namespace eira::shell

@@ -1,22 +1,17 @@
 #include "shell/Directories.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/core/Permissions.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <filesystem>
 #include <system_error>
 
 namespace eira::shell {
 
 namespace {
-
-std::filesystem::path native(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
 
 // The directory as it is checked and shown: stored paths may use either separator and
 // carry the blanks of their field; a trailing separator names the same directory.
@@ -52,7 +47,9 @@ bool makeLevel(const QString& level, std::error_code& error)
     if (QFileInfo(level).isDir())
         return true;
     error.clear();
-    std::filesystem::create_directory(native(level), error);
+    int number = 0;
+    if (!platform::Permissions::makeDirectory(level, number))
+        error = std::error_code(number, std::generic_category());
     return !error && QFileInfo(level).isDir();
 }
 

@@ -8,7 +8,13 @@
 
 namespace eira::shell {
 
+static_assert(Passwords::kInteractive ==
+              Passwords::Cost{crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE});
+static_assert(Passwords::kLeast == Passwords::Cost{crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN});
+
 namespace {
+
+Passwords::Cost currentCost = Passwords::kInteractive;
 
 bool sodiumReady()
 {
@@ -45,8 +51,8 @@ std::optional<QString> Passwords::hash(const QString& password)
         return std::nullopt;
     QByteArray secret = secretOf(password);
     char out[crypto_pwhash_STRBYTES];
-    const int rc = crypto_pwhash_str(out, secret.constData(), quint64(secret.size()),
-                                     crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    const int rc = crypto_pwhash_str(out, secret.constData(), quint64(secret.size()), currentCost.passes,
+                                     currentCost.memory);
     sodium_memzero(secret.data(), size_t(secret.size()));
     if (rc != 0)
         return std::nullopt;
@@ -62,6 +68,16 @@ bool Passwords::matches(const QString& typed, const QString& stored)
     const int rc = crypto_pwhash_str_verify(hashed.constData(), secret.constData(), quint64(secret.size()));
     sodium_memzero(secret.data(), size_t(secret.size()));
     return rc == 0;
+}
+
+Passwords::Cost Passwords::cost()
+{
+    return currentCost;
+}
+
+void Passwords::setCost(Cost cost)
+{
+    currentCost = cost;
 }
 
 bool Passwords::isSet(const QString& stored)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 
 namespace eira::shell {
@@ -15,6 +16,24 @@ public:
     // What a user can type: the widths the login and the user form take.
     static constexpr int kIdentWidth = 10;
     static constexpr int kPasswordWidth = 20;
+
+    // What making a stored form costs: passes over the memory, and its bytes.
+    // The stored form names its own cost, so a password stored at any cost
+    // still matches.
+    struct Cost {
+        unsigned long long passes;
+        std::size_t memory;
+        friend bool operator==(const Cost&, const Cost&) = default;
+    };
+    // libsodium's interactive cost, what a login can wait for: the program's.
+    static constexpr Cost kInteractive{2, std::size_t(64) << 20};
+    // The least libsodium accepts.
+    static constexpr Cost kLeast{1, 8192};
+    // The cost of the stored forms made from now on. The program never
+    // changes it; tests that store many passwords lower it, since hashing at
+    // the program's cost made most of their time.
+    static Cost cost();
+    static void setCost(Cost cost);
 
     // The stored form of a password; nothing when hashing failed (out of
     // memory), which must never be stored as a blank.

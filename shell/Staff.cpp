@@ -385,18 +385,20 @@ QCoro::Task<> FormMedarbeidere_Eiendom(std::shared_ptr<ui::Context> context)
         QLineEdit* gab = f.addEntry(QStringLiteral("GAB Nr:"), M_E_::GAB_NR, QStringLiteral("@s20"));
         gab->setToolTip(QStringLiteral("Eiendom nr"));
         f.addLookup(gab, M_E_::GAB_NR,
-                    {Tables::Eiendom, EIE::EIENDOM_KEY, EIE::GAB_NR, property::ids::SelectEiendom,
-                     EIE::EIENDOMMENS_NAVN});
+                    {.table = Tables::Eiendom,
+                     .key = EIE::EIENDOM_KEY,
+                     .keyField = EIE::GAB_NR,
+                     .list = property::ids::SelectEiendom,
+                     .nameField = EIE::EIENDOMMENS_NAVN});
         QLineEdit* ident =
             f.addEntry(QStringLiteral("Medarbeiders ident:"), M_E_::IDENT, QStringLiteral("@s10"));
         f.addLookup(ident, M_E_::IDENT,
-                    {Tables::Medarbeidere,
-                     MED::MEDARBEIDERE_KEY,
-                     MED::IDENT,
-                     BrowMedarbeidere,
-                     MED::ETTERNAVN,
-                     {},
-                     QStringLiteral("Tabell medarbeidere")});
+                    {.table = Tables::Medarbeidere,
+                     .key = MED::MEDARBEIDERE_KEY,
+                     .keyField = MED::IDENT,
+                     .list = BrowMedarbeidere,
+                     .nameField = MED::ETTERNAVN,
+                     .tip = QStringLiteral("Tabell medarbeidere")});
     };
     co_await ui::FormWindow::run(std::move(context), std::move(desc));
 }

@@ -39,7 +39,8 @@ constexpr int kEntryLimit = 100; // see Login: longer passwords are told about, 
 // leaves the names blank rather than putting up a message at every repaint.
 std::optional<data::Record> staffMember(data::DataLayer& layer, const QString& ident)
 {
-    const ui::Lookup staff{Tables::Medarbeidere, MED::MEDARBEIDERE_KEY, MED::IDENT, {}};
+    const ui::Lookup staff{
+        .table = Tables::Medarbeidere, .key = MED::MEDARBEIDERE_KEY, .keyField = MED::IDENT};
     return staff.find(layer, ident);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/DayNumber.h"
 #include "platform/core/FixedText.h"
 #include "platform/core/PathMap.h"
+#include "platform/core/Permissions.h"
 #include "shell/Globals.h"
 #include "shell/SettingKey.h"
 
@@ -132,7 +133,7 @@ bool WorkstationSettings::write(const Globals& glo, const QString& datasetName)
     if (!read_)
         return false;
     // The directory is the program's own; the first run makes it.
-    QDir().mkpath(directory_);
+    platform::Permissions::makePath(directory_);
 
     std::optional<platform::ProfileFile> eiravolding;
     std::optional<platform::ProfileFile> faktura;

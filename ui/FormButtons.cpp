@@ -118,7 +118,10 @@ QAbstractButton* FormWindow::addButton(QWidget* beside, const ButtonLook& look, 
 {
     QAbstractButton* button = newButton(look);
     addBeside(beside, button);
-    connect(button, &QAbstractButton::clicked, this, [action] { action(); });
+    connect(button, &QAbstractButton::clicked, this, [this, action] {
+        takeOverEntry();
+        action();
+    });
     return button;
 }
 

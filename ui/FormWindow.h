@@ -164,12 +164,14 @@ public:
                                      int width = 14);
     // A "..." beside a control that chooses from another table's list (see Pick).
     QToolButton* addPick(QWidget* beside, Pick pick);
-    // A button beside a control that works a value out: it takes over the entry being typed in, runs
-    // `step` on the record and shows the record afresh. Disabled in a form
-    // that writes nothing.
+    // A button beside a control that works a value out: it takes over the entry
+    // being typed in, runs `step` on the record and shows the record afresh.
+    // Disabled in a form that writes nothing.
     QAbstractButton* addCompute(QWidget* beside, const ButtonLook& look,
                                 std::function<void(data::Record&)> step);
-    // A button beside a control that runs `action`; it works in every mode.
+    // A button beside a control that hands the record on (to a register, a
+    // mail): it takes over the entry being typed in and runs `action`. It
+    // writes nothing, so it works in every mode.
     QAbstractButton* addButton(QWidget* beside, const ButtonLook& look, std::function<void()> action);
     // Keeps a control enabled only while the form writes and `when` holds, looked at whenever the form
     // shows its record.

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,8 @@
 #include <QTemporaryFile>
 #include <QToolButton>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace eira::ui {
 
@@ -43,6 +46,28 @@ void saveFailed()
 bool writeAll(QFileDevice& file, const QByteArray& data)
 {
     return file.write(data) == data.size();
+}
+
+// Decodes picture data at no more than `box` (an invalid box: whole). The
+// size a file claims is checked before anything is decoded, and the reader
+// is allowed the memory of that size, as a photo of a modern camera needs more
+// than the readers allow by default.
+QImage decodePicture(const QByteArray& bytes, QSize box, QByteArray* format = nullptr)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize full = reader.size();
+    if (!full.isValid() || full.isEmpty() || qint64(full.width()) * full.height() > kMaxPicturePixels)
+        return {};
+    if (format)
+        *format = reader.format();
+    if (box.isValid() && !box.isEmpty() && (full.width() > box.width() || full.height() > box.height()))
+        reader.setScaledSize(full.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    const qint64 megabytes = qint64(full.width()) * full.height() * 4 / (1024 * 1024) + 1;
+    reader.setAllocationLimit(int(std::max<qint64>(megabytes, QImageReader::allocationLimit())));
+    return reader.read();
 }
 
 } // namespace
@@ -105,26 +130,30 @@ std::optional<ImageFile> readImageFile(const QString& path)
     }
     ImageFile image;
     image.bytes = std::move(read.data);
-    QBuffer buffer;
-    buffer.setData(image.bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    image.format = reader.format();
-    if (image.format.isEmpty() || reader.read().isNull()) {
+    // Decoded small, which tells an image from anything else without holding a large photo whole.
+    if (decodePicture(image.bytes, QSize(256, 256), &image.format).isNull() || image.format.isEmpty()) {
         tell(QStringLiteral("Filen %1 er ikke et bilde.").arg(QFileInfo(path).fileName()));
         return std::nullopt;
     }
     return image;
 }
 
+QPixmap scaledPicture(const QByteArray& bytes, QSize box)
+{
+    if (bytes.isEmpty())
+        return {};
+    QImage image = decodePicture(bytes, box);
+    if (image.isNull())
+        return {};
+    // A reader that cannot decode at a smaller size gives the whole picture.
+    if (box.isValid() && !box.isEmpty() && (image.width() > box.width() || image.height() > box.height()))
+        image = image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return QPixmap::fromImage(image);
+}
+
 void showPicture(QLabel* label, const QByteArray& bytes)
 {
-    QPixmap pixmap;
-    if (!bytes.isEmpty())
-        pixmap.loadFromData(bytes);
-    label->setPixmap(pixmap.isNull() ? QPixmap()
-                                     : pixmap.scaled(label->contentsRect().size(), Qt::KeepAspectRatio,
-                                                     Qt::SmoothTransformation));
+    label->setPixmap(scaledPicture(bytes, label->contentsRect().size()));
 }
 
 bool OwnerPictures::take(int n, const QString& path)
@@ -171,7 +200,8 @@ QString pictureFileName(const QString& caption, const QString& type)
 {
     QString name = caption.trimmed();
     for (QChar& c : name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':'))
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
+            c.category() == QChar::Other_Control)
             c = QLatin1Char('_');
     while (name.contains(QLatin1String("..")))
         name.replace(QLatin1String(".."), QLatin1String("."));
@@ -316,12 +346,10 @@ void PicturesPanel::refresh()
     for (int n = 1; n <= 2; ++n) {
         Slot& s = slots_[size_t(n - 1)];
         const size_t i = size_t(n - 1);
-        QPixmap pixmap;
-        if (pictures_.present(n))
-            pixmap.loadFromData(pictures_.record().picture(pictures_.fields().picture[i]));
-        s.image->setPixmap(pixmap.isNull() ? QPixmap()
-                                           : pixmap.scaled(s.image->minimumSize(), Qt::KeepAspectRatio,
-                                                           Qt::SmoothTransformation));
+        s.image->setPixmap(pictures_.present(n)
+                               ? scaledPicture(pictures_.record().picture(pictures_.fields().picture[i]),
+                                               s.image->minimumSize())
+                               : QPixmap());
         const qint64 kb = pictures_.kilobytes(n);
         s.size->setText(kb == 0 ? QString() : QString::number(kb));
         s.type->setText(pictures_.record().text(pictures_.fields().type[i]));

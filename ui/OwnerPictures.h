@@ -2,6 +2,8 @@
 
 #include "data/Record.h"
 
+#include <QPixmap>
+#include <QSize>
 #include <QWidget>
 
 #include <array>
@@ -46,6 +48,9 @@ QString pictureFileName(const QString& caption, const QString& type);
 
 // The largest picture stored: what one picture field holds.
 inline constexpr qint64 kMaxPictureBytes = 16 * 1024 * 1024;
+// The most pixels a picture may have: a camera's photo has up to about a
+// hundred million; a file that claims more is a bomb, not a photo.
+inline constexpr qint64 kMaxPicturePixels = 100'000'000;
 
 // An image file as a picture field stores it: its bytes, and the format in
 // which one of Qt's image readers decoded them.
@@ -57,6 +62,11 @@ struct ImageFile {
 // larger than a picture field holds or is no image that Qt's readers decode
 // is refused with a message.
 std::optional<ImageFile> readImageFile(const QString& path);
+
+// Picture data decoded to fit `box` with its aspect ratio kept, a large photo
+// decoded at the smaller size rather than whole; a null pixmap for empty data,
+// data that is no image, or more pixels than a picture may have.
+QPixmap scaledPicture(const QByteArray& bytes, QSize box);
 
 // Shows picture data in a label (of a fixed size), scaled to its frame with
 // the picture's aspect ratio kept; nothing for empty data or data that is no image.

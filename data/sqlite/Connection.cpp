@@ -1,7 +1,9 @@
 #include "data/sqlite/Connection.h"
 
 #include "data/sqlite/Statement.h"
+#include "platform/core/Permissions.h"
 
+#include <QFileInfo>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -22,10 +24,21 @@ QByteArray uri(const QString& path, bool readOnly, bool create)
     return url.toEncoded() + "?mode=" + mode;
 }
 
+// A new file is made first, so that it gives no access to other users
+// whatever the creation mask; the engine then writes its journals with the
+// file's own permissions.
+void makeNewFile(const QString& path, bool readOnly, bool create)
+{
+    int error = 0;
+    if (!readOnly && create && QFileInfo(path).isAbsolute())
+        platform::Permissions::makeFile(path, error);
+}
+
 } // namespace
 
 Connection::Connection(const QString& path, bool readOnly, bool create)
 {
+    makeNewFile(path, readOnly, create);
     const int flags =
         SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX |
         (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
@@ -105,6 +118,7 @@ void Connection::exec(const QString& sql)
 
 void Connection::attach(const QString& path, const QString& schema, bool readOnly, bool create)
 {
+    makeNewFile(path, readOnly, create);
     Statement attach(*this, QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(schema));
     attach.bind(1, QString::fromUtf8(uri(path, readOnly, create)));
     attach.execute();

@@ -2,6 +2,7 @@
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "data/KeyText.h"
 
 #include <QSet>
 
@@ -12,23 +13,21 @@ QStringList tenantBuildings(data::DataLayer& layer, const QString& leietakerNr, 
     QStringList out;
     if (leietakerNr.trimmed().isEmpty())
         return out;
+    data::RowSet leases;
+    leases.key = L_A::LEIEAVTALE_KEY1;
+    leases.range = {leietakerNr};
+    data::Join objects{L_B::LEIEAVTALE_BYGNING_KEY, {L_A::AAR, L_A::AVTALE_NR}};
+    if (test == TenantTest::WholeBuilding)
+        objects.where = {{L_B::DEL, data::Condition::Equal, QString()}};
     QSet<QString> seen;
-    data::FileManager& objects = layer.file(Tables::Leieavtale_bygning);
-    layer.file(Tables::Leieavtale)
-        .forEach(L_A::LEIEAVTALE_KEY1, {leietakerNr}, [&](const data::Record& lease) {
-            objects.forEach(L_B::LEIEAVTALE_BYGNING_KEY, {lease.value(L_A::AAR), lease.value(L_A::AVTALE_NR)},
-                            [&](const data::Record& object) {
-                                if (test == TenantTest::WholeBuilding && !object.text(L_B::DEL).isEmpty())
-                                    return true;
-                                const QString number = object.text(L_B::BYGNING_NR);
-                                if (!number.trimmed().isEmpty() && !seen.contains(number.toCaseFolded())) {
-                                    seen.insert(number.toCaseFolded());
-                                    out << number;
-                                }
-                                return true;
-                            });
-            return true;
-        });
+    for (const QVariantList& row :
+         layer.file(Tables::Leieavtale).joined(leases, {}, objects, {L_B::BYGNING_NR})) {
+        const QString number = row.value(0).toString();
+        if (!number.trimmed().isEmpty() && !seen.contains(data::noCaseKey(number))) {
+            seen.insert(data::noCaseKey(number));
+            out << number;
+        }
+    }
     return out;
 }
 

@@ -16,6 +16,20 @@ QString withoutTrailingSeparators(QString path)
     return path;
 }
 
+// Whether a path, read from within a directory, reaches above it ("..\..\etc").
+bool leavesItsDirectory(const QString& rest)
+{
+    int depth = 0;
+    for (const QStringView part : QStringView(rest).split(u'/')) {
+        if (part.isEmpty() || part == u".")
+            continue;
+        depth += part == u".." ? -1 : 1;
+        if (depth < 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void PathMap::add(const QString& storedPrefix, const QString& localPrefix)
@@ -41,7 +55,15 @@ QString PathMap::toLocal(const QString& stored) const
     }
     if (!best)
         return path;
-    return best->local + path.mid(best->stored.size());
+    QString rest = path.mid(best->stored.size());
+    // A prefix of the root alone ("\") ends in the separator that begins the rest.
+    if (best->stored.endsWith(u'/') && !rest.isEmpty())
+        rest.prepend(u'/');
+    if (leavesItsDirectory(rest))
+        return {};
+    if (best->local.endsWith(u'/') && rest.startsWith(u'/'))
+        rest.remove(0, 1);
+    return best->local + rest;
 }
 
 PathMap& PathMap::workstation()

@@ -18,7 +18,8 @@ public:
 
     // The local path of a stored one: the longest matching prefix replaced,
     // then every "\" a "/". A path no prefix matches keeps its text apart from
-    // the separators.
+    // the separators. A mapped path that would reach above its local directory
+    // ("D:\Dok\..\..\etc") is refused: it gives an empty path, which names no file.
     QString toLocal(const QString& stored) const;
 
     // The map of this workstation, read with its settings.

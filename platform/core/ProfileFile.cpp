@@ -1,6 +1,7 @@
 #include "platform/core/ProfileFile.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/core/Permissions.h"
 #include "platform/core/RegularFile.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace eira::platform {
 
@@ -328,8 +330,12 @@ bool ProfileFile::save()
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
     const QByteArray bytes = text.toUtf8();
+    const bool isNew = !info.exists();
     if (file.write(bytes) != bytes.size() || !file.commit())
         return fail(file.errorString());
+    // A new file gives no access to other users; a file replaced keeps its own.
+    if (isNew)
+        ::chmod(QFile::encodeName(path_).constData(), Permissions::file);
     exists_ = true;
     modified_ = false;
     return true;

@@ -71,8 +71,11 @@ public:
         QString error; // why the file was not written, for the user
     };
     // Writes the workbook to fileName(). It goes to a temporary file beside it
-    // that replaces the old file only once complete, so a failed write leaves
-    // any earlier file as it was.
+    // that replaces the old file only once complete and read back whole, so a
+    // failed write leaves any earlier file as it was. The new file keeps the
+    // old one's permissions, a link is written through to the file it names,
+    // and a file an office program has open (its lock file beside it) is
+    // refused. The reasons are in Norwegian.
     WriteResult write() const;
 
     const QStringList& problems() const { return problems_; }

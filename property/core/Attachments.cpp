@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -68,11 +69,20 @@ QString attachmentFileType(const QString& fileName)
     if (dot < 0 || dot < slash)
         return {};
     const QString type = name.mid(dot);
-    static const QRegularExpression sound(QStringLiteral("^\\.[\\p{L}\\p{N}]{1,31}$"));
+    // "\\z", not "$": a "$" would take a type followed by a line break.
+    static const QRegularExpression sound(QStringLiteral("^\\.[\\p{L}\\p{N}]{1,31}\\z"));
     return sound.match(type).hasMatch() ? type : QString();
 }
 
 namespace {
+
+// Control characters never reach a file name: a name with a line break in it
+// is another name than the one shown, and breaks every list of files.
+bool hasControlCharacter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
 
 bool isAbsoluteStored(const QString& directory)
 {
@@ -86,7 +96,7 @@ QString standardAttachmentName(const QString& directory, const QString& year, co
                                qint64 logNr, qint64 documentNr, bool colonAccepted)
 {
     QString dir = trimmedRight(directory).trimmed();
-    if (dir.isEmpty() || !isAbsoluteStored(dir))
+    if (dir.isEmpty() || !isAbsoluteStored(dir) || hasControlCharacter(dir))
         return {};
     static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
     if (!fourDigits.match(year).hasMatch() || logNr <= 0 || documentNr <= 0)

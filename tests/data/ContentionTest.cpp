@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -264,6 +265,91 @@ TEST_F(ContentionTest, AReadOnlyDatasetWarnsOncePerDirectoryAndSaysWhyASaveFails
     QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
 }
 
+// A number drawn into a file that may only be read can never be added, so the
+// user is told once rather than asked to try again (a box answered by its
+// default would otherwise ask for ever).
+TEST_F(ContentionTest, NumberingInAReadOnlyFileIsRefusedOnceWithoutARetry)
+{
+    if (eira::test::ranAsUnprivilegedUser())
+        return;
+    add(Tables::Log, {{LOG::AAR, "2026"}, {LOG::HENDELSE, "første"}});
+    layer.reset();
+    const QString db = Storage::databasePath(dataset.dataDir());
+    QFile::setPermissions(dataset.dataDir(), QFile::ReadOwner | QFile::ExeOwner);
+    QFile::setPermissions(db, QFile::ReadOwner);
+    layer = makeLayer();
+    StorageAccess::sql(layer->file(Tables::Log), true); // the notice that the directory may only be read
+    script.clear();
+    script.answer({1, 1, 1, 2}); // would end a loop of retries after three
+    FileManager& log = layer->file(Tables::Log);
+    log.record().set(LOG::AAR, "2026");
+    EXPECT_EQ(log.prime(true), Result::Failed);
+    ASSERT_EQ(boxes(), 1) << messagesText().toStdString();
+    EXPECT_EQ(script.last().buttons, "OK");
+    EXPECT_TRUE(script.last().text.contains("Automatisk nummerering")) << script.last().text.toStdString();
+    EXPECT_TRUE(script.last().text.contains("Årsak: fila er skrivebeskyttet"));
+    EXPECT_FALSE(script.last().text.contains("Prøve igjen?"));
+    QFile::setPermissions(dataset.dataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// A dataset file that may only be read, and lacks tables a change would reach
+// (made by an older program): the change is refused once, for the reason that
+// counts, naming the file that may only be read.
+TEST_F(ContentionTest, AChangeInAReadOnlyFileNamesThatFileNotATableItLacks)
+{
+    if (eira::test::ranAsUnprivilegedUser())
+        return;
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "B1"}, {BYG::BYGGNAVN, "Skole"}});
+    layer.reset();
+    const QString db = Storage::databasePath(dataset.dataDir());
+    QFile::setPermissions(dataset.dataDir(), QFile::ReadOwner | QFile::ExeOwner);
+    QFile::setPermissions(db, QFile::ReadOwner);
+    layer = makeLayer();
+    ASSERT_TRUE(fetchBuilding(*layer, "B1"));
+    for (const bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "delete" : "update");
+        script.clear();
+        layer->record(Tables::Bygning).set(BYG::BYGGNAVN, "Endret");
+        const Result r = remove ? layer->relation(Tables::Bygning).remove(false)
+                                : layer->relation(Tables::Bygning).update();
+        EXPECT_EQ(r, Result::Failed);
+        ASSERT_EQ(boxes(), 1) << messagesText().toStdString();
+        EXPECT_TRUE(script.last().text.contains("Årsak: fila er skrivebeskyttet"))
+            << script.last().text.toStdString();
+        EXPECT_TRUE(script.last().text.contains("Register: Bygning"));
+        EXPECT_FALSE(script.last().text.contains("finnes ikke i fila"));
+    }
+
+    // The lists of a form open the tables it lacks one by one: told once.
+    script.clear();
+    for (const TableRef table : {Tables::Rom, Tables::Tegninger, Tables::Dokumenter, Tables::Bygning_del})
+        EXPECT_EQ(StorageAccess::sql(layer->file(table), true), nullptr);
+    ASSERT_EQ(boxes(), 1) << messagesText().toStdString();
+    EXPECT_TRUE(script.last().text.contains("finnes ikke i fila, og fila er skrivebeskyttet"));
+    QFile::setPermissions(dataset.dataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// The files hold tenants, bank accounts and password hashes: made by the
+// program, they give other users no access whatever the creation mask, and
+// the group keeps its access, so that a dataset shared by a group works.
+TEST_F(ContentionTest, TheFilesOfADatasetGiveOtherUsersNoAccess)
+{
+    const QString db = Storage::databasePath(dataset.dataDir());
+    const QString common = Storage::databasePath(dataset.commonDir());
+    ASSERT_FALSE(QFile::exists(db));
+    const mode_t mask = ::umask(022);
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "B1"}});
+    add(Tables::Postadresser, {{P_A::POSTNUMMER, "9990"}, {P_A::POSTSTED, "Båtsfjord"}});
+    ::umask(mask);
+    for (const QString& file : {db, common}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0) << file.toStdString();
+        EXPECT_EQ(st.st_mode & 07777, 0660u) << file.toStdString();
+    }
+}
+
 // A writer died in the middle of a change and left its journal. A station
 // that may only read cannot play it back, and must say who can.
 TEST_F(ContentionTest, AJournalLeftByACrashedWriterAsksForAStationWithWriteAccess)
@@ -340,6 +426,8 @@ TEST_F(ContentionTest, AFullDiskIsNamedAsTheReasonNumberingFailed)
     EXPECT_TRUE(script.last().text.contains("Automatisk nummerering")) << script.last().text.toStdString();
     EXPECT_TRUE(script.last().text.contains("Årsak: disken er full")) << script.last().text.toStdString();
     EXPECT_TRUE(script.last().text.endsWith("Prøve igjen?"));
+    // A retry is the user's choice, never the box's default.
+    EXPECT_EQ(script.last().defaultButton, 2);
 }
 
 // The files can be checked with the stock sqlite3 shell once the program's

@@ -1,6 +1,7 @@
 #include "DataFixture.h"
 
 #include "data/Storage.h"
+#include "tests/support/DecimalText.h"
 #include "tests/support/Unprivileged.h"
 
 #include <QDir>
@@ -338,16 +339,7 @@ TEST_F(FileManagerTest, ALookupAndAWalkByKeyLeaveTheRecordBufferAlone)
     EXPECT_TRUE(script.asked().isEmpty());
 }
 
-using eira::platform::Decimal;
-
-namespace {
-
-Decimal dec(const char* text)
-{
-    return Decimal::fromText(QString::fromLatin1(text)).value_or(Decimal::invalid());
-}
-
-} // namespace
+using eira::test::dec;
 
 TEST_F(FileManagerTest, DecimalsComeBackExactlyAndTotalWithoutBinaryNoise)
 {

@@ -2,6 +2,7 @@
 #include "data/Fields.h"
 #include "data/catalogue/Catalogue.h"
 #include "data/sqlite/Connection.h"
+#include "tests/support/DecimalText.h"
 
 #include <gtest/gtest.h>
 
@@ -67,11 +68,7 @@ TEST(CollationTest, NorwegianOrderWithUnicodeCaseFold)
 namespace {
 
 using eira::platform::Decimal;
-
-Decimal dec(const char* text)
-{
-    return Decimal::fromText(QString::fromLatin1(text)).value_or(Decimal::invalid());
-}
+using eira::test::dec;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();

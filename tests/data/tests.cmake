@@ -3,7 +3,6 @@ eira_test(data
     AggregateTest.cpp
     CatalogueTest.cpp
     ContentionTest.cpp
-    DepartmentNamesTest.cpp
     FileManagerTest.cpp
     RecordTest.cpp
     RelationManagerTest.cpp

@@ -56,3 +56,28 @@ TEST(StoredPathTest, StoredWindowsPathsMapByTheirLongestWholePrefix)
     for (const auto& c : cases)
         EXPECT_EQ(map.toLocal(QString::fromUtf8(c.stored)), QString::fromUtf8(c.local)) << c.stored;
 }
+
+TEST(StoredPathTest, ABarePrefixKeepsItsSeparatorAndAMappedPathNeverLeavesItsDirectory)
+{
+    PathMap map;
+    map.add("\\", "/srv");
+    map.add("D:\\Dok", "/srv/dok");
+    map.add("E:\\", "/");
+    const struct {
+        const char* stored;
+        const char* local; // empty: refused
+    } cases[] = {
+        {"\\etc\\passwd", "/srv/etc/passwd"},
+        {"/etc/passwd", "/srv/etc/passwd"},
+        {"\\", "/srv"},
+        {"E:\\etc\\hosts", "/etc/hosts"},
+        {"D:\\Dok\\a\\..\\b.pdf", "/srv/dok/a/../b.pdf"},
+        {"D:\\Dok\\.\\b.pdf", "/srv/dok/./b.pdf"},
+        {"D:\\Dok\\..\\..\\etc\\passwd", ""},
+        {"D:\\Dok\\..", ""},
+        {"D:\\Dok\\a\\..\\..\\dok2\\x.pdf", ""},
+        {"\\..\\etc", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(map.toLocal(QString::fromUtf8(c.stored)), QString::fromUtf8(c.local)) << c.stored;
+}

@@ -9,11 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace eira::platform;
 using eira::test::XlsxBook;
@@ -271,6 +278,91 @@ TEST(WorkbookSessionTest, AWorkbookCutShortByAFullDiskNeverReplacesTheOldFile)
         EXPECT_EQ(eira::test::fileBytes(path), "forrige versjon");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Leietakere.xlsx"});
     }
+}
+
+TEST(WorkbookSessionTest, AReplacedWorkbookKeepsItsModeItsLinkAndItsOfficeLock)
+{
+    QTemporaryDir dir;
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        ::lstat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode;
+    };
+    const auto writeTo = [](const QString& path) {
+        WorkbookSession session(path);
+        session.poke(Regneark_celle(1, 1), "Bygn. nr");
+        return session.write();
+    };
+
+    // A private file stays private.
+    const QString privateBook = dir.filePath("Lonn.xlsx");
+    ASSERT_TRUE(eira::test::writeFileBytes(privateBook, "forrige versjon"));
+    ::chmod(QFile::encodeName(privateBook).constData(), 0600);
+    ASSERT_TRUE(writeTo(privateBook).ok);
+    EXPECT_EQ(modeOf(privateBook) & 07777, 0600u);
+
+    // A link stays a link, and the file it names gets the workbook.
+    const QString real = dir.filePath("Husleie.xlsx");
+    const QString link = dir.filePath("Siste.xlsx");
+    ASSERT_TRUE(eira::test::writeFileBytes(real, "forrige versjon"));
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_TRUE(writeTo(link).ok);
+    EXPECT_TRUE(S_ISLNK(modeOf(link)));
+    XlsxBook book;
+    ASSERT_TRUE(book.load(real));
+    EXPECT_EQ(book.cell("A1")->value, "Bygn. nr");
+
+    // Refused, in Norwegian, with the old file kept.
+    const QString dangling = dir.filePath("Borte.xlsx");
+    ASSERT_TRUE(QFile::link(dir.filePath("finnes-ikke.xlsx"), dangling));
+    const QString opened = dir.filePath("Apen.xlsx");
+    ASSERT_TRUE(eira::test::writeFileBytes(opened, "forrige versjon"));
+    const QString folder = dir.filePath("Mappe.xlsx");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Mappe.xlsx"));
+    const struct {
+        QString path;
+        const char* told;
+    } refused[] = {
+        {dangling, "er en lenke til en fil som ikke finnes"},
+        {opened, "åpen i et annet program"},
+        {folder, "er ikke en vanlig fil"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.told);
+        // The office program opened it after it was chosen.
+        if (c.path == opened)
+            ASSERT_TRUE(eira::test::writeFileBytes(WriteProbe::lockFileOf(opened), "ola"));
+        const WorkbookSession::WriteResult written = writeTo(c.path);
+        EXPECT_FALSE(written.ok);
+        EXPECT_TRUE(written.error.contains(c.told)) << written.error.toStdString();
+    }
+    EXPECT_EQ(eira::test::fileBytes(opened), "forrige versjon");
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(QDir(dir.path()).entryList({".~*.tmp"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(WorkbookSessionTest, WhatAKilledExportLeftBesideItsFileGoesWithTheNextExport)
+{
+    QTemporaryDir dir;
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const QString machine = QSysInfo::machineHostName();
+    const QString stale = QStringLiteral(".~Husleie.xlsx.%1.%2-k1ll3d.tmp").arg(machine).arg(child);
+    const QString running = QStringLiteral(".~Husleie.xlsx.%1.%2-1nw0rk.tmp")
+                                .arg(machine)
+                                .arg(QCoreApplication::applicationPid());
+    const QString otherStation = QStringLiteral(".~Husleie.xlsx.en-annen-stasjon.%1-1nw0rk.tmp").arg(child);
+    for (const QString& name : {stale, running, otherStation})
+        ASSERT_TRUE(eira::test::writeFileBytes(dir.filePath(name), "PK"));
+    WorkbookSession session(dir.filePath("Husleie.xlsx"));
+    session.poke(Regneark_celle(1, 1), "Bygn. nr");
+    ASSERT_TRUE(session.write().ok);
+    QStringList expected{"Husleie.xlsx", running, otherStation};
+    expected.sort();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 TEST(WriteProbeTest, AFileOpenInAnOfficeProgramIsInUse)

@@ -19,13 +19,13 @@ using test::windowOf;
 
 namespace {
 
-const QString kB1 = QStringLiteral("        1");
+const QString kBuilding = QStringLiteral("        1");
 
 class BuildingPartFormTest : public test::WindowFixture {
 protected:
     void SetUp() override
     {
-        addRow(Tables::Bygning, {{BYG::BYGNING_NR, kB1},
+        addRow(Tables::Bygning, {{BYG::BYGNING_NR, kBuilding},
                                  {BYG::BYGGNAVN, "Hall"},
                                  {BYG::UTLEIBART_AREAL_BRUTTO, 1000.0},
                                  {BYG::BRUTTO_NETTO_LEIE, 1.15},
@@ -36,7 +36,7 @@ protected:
     }
     void part(const char* del, double area, const char* comment = "")
     {
-        addRow(Tables::Bygning_del, {{B_D::BYGNING_NR, kB1},
+        addRow(Tables::Bygning_del, {{B_D::BYGNING_NR, kBuilding},
                                      {B_D::DEL, del},
                                      {B_D::UTLEIBART_AREAL_BRUTTO, area},
                                      {B_D::KOMMENTAR, QString::fromUtf8(comment)}});
@@ -49,13 +49,13 @@ protected:
     {
         context = newContext();
         Record& b = context->record(Tables::Bygning);
-        b.set(BYG::BYGNING_NR, kB1);
+        b.set(BYG::BYGNING_NR, kBuilding);
         EXPECT_TRUE(context->data().file(Tables::Bygning).tryFetch(BYG::BYGNING_KEY1));
         for (const auto& [field, value] : changes)
             b.set(field, value);
         Record& p = context->record(Tables::Bygning_del);
         p.clear();
-        p.set(B_D::BYGNING_NR, kB1);
+        p.set(B_D::BYGNING_NR, kBuilding);
         if (request != ui::Insert) {
             p.set(B_D::DEL, del);
             EXPECT_TRUE(context->data().file(Tables::Bygning_del).tryFetch(B_D::BYGNING_DEL_KEY)) << del;
@@ -88,7 +88,7 @@ TEST_F(BuildingPartFormTest, ANewPartGetsTheRestOfTheBuildingAndTheButtonDoesNot
     EXPECT_EQ(form->record().number(B_D::LEIETAKERS_FDV_KOSTNAD_M2), 95);
     EXPECT_EQ(form->findChild<QLabel*>("byggnavn")->text(), "Hall");
     EXPECT_EQ(form->findChild<QLineEdit*>("bygningensAreal")->text(), "1000,0");
-    QLineEdit* building = test::formControl(form, "Bygning:");
+    QLineEdit* building = form->control<QLineEdit>(B_D::BYGNING_NR);
     ASSERT_NE(building, nullptr);
     EXPECT_FALSE(building->isReadOnly());
     EXPECT_EQ(building->text(), "1") << "shown without the blanks that right-justify it";
@@ -96,16 +96,16 @@ TEST_F(BuildingPartFormTest, ANewPartGetsTheRestOfTheBuildingAndTheButtonDoesNot
     auto* rest = form->findChild<QToolButton*>("beregnResterende");
     rest->click();
     EXPECT_DOUBLE_EQ(area(form), 400) << "not 800: the new part's own area is no other part's";
-    test::typeInto(test::formControl(form, "Utleibart areal brutto:"), "120");
+    test::typeInto(form->control<QLineEdit>(B_D::UTLEIBART_AREAL_BRUTTO), "120");
     rest->click();
     EXPECT_DOUBLE_EQ(area(form), 400);
 
-    test::typeInto(test::formControl(form, "Del:"), "C");
+    test::typeInto(form->control<QLineEdit>(B_D::DEL), "C");
     press(form, "OK");
     EXPECT_EQ(context->Svar(), ui::Completed);
     const std::vector<Record> parts = storedRows(Tables::Bygning_del, B_D::BYGNING_DEL_KEY);
     ASSERT_EQ(parts.size(), 3u);
-    EXPECT_EQ(parts[2].text(B_D::BYGNING_NR), kB1) << "the building's number with its blanks";
+    EXPECT_EQ(parts[2].text(B_D::BYGNING_NR), kBuilding) << "the building's number with its blanks";
     EXPECT_DOUBLE_EQ(parts[2].real(B_D::UTLEIBART_AREAL_BRUTTO), 400);
     EXPECT_EQ(parts[2].text(B_D::REG_IDENT), "VAKTER");
 }
@@ -131,10 +131,11 @@ TEST_F(BuildingPartFormTest, AChangedPartGetsWhatTheOtherPartsLeave)
 
 TEST_F(BuildingPartFormTest, ARoomOfTheBuildingGivesThePartItsNumberNameAndArea)
 {
-    addRow(
-        Tables::Rom,
-        {{ROM::BYGNING_NR, kB1}, {ROM::ROM_NR, "101"}, {ROM::ROMNAVN, "Kontor"}, {ROM::BRUTTO_AREAL, 25.0}});
-    addRow(Tables::Rom, {{ROM::BYGNING_NR, kB1}, {ROM::ROM_NR, "102"}, {ROM::ROMNAVN, "Sjakt"}});
+    addRow(Tables::Rom, {{ROM::BYGNING_NR, kBuilding},
+                         {ROM::ROM_NR, "101"},
+                         {ROM::ROMNAVN, "Kontor"},
+                         {ROM::BRUTTO_AREAL, 25.0}});
+    addRow(Tables::Rom, {{ROM::BYGNING_NR, kBuilding}, {ROM::ROM_NR, "102"}, {ROM::ROMNAVN, "Sjakt"}});
     addRow(Tables::Rom, {{ROM::BYGNING_NR, "        2"},
                          {ROM::ROM_NR, "201"},
                          {ROM::ROMNAVN, "Annet"},
@@ -148,7 +149,7 @@ TEST_F(BuildingPartFormTest, ARoomOfTheBuildingGivesThePartItsNumberNameAndArea)
     EXPECT_EQ(form->record().text(B_D::DEL), "101");
     EXPECT_EQ(form->record().text(B_D::DEL_BETEGNELSE), "Kontor");
     EXPECT_DOUBLE_EQ(area(form), 25);
-    EXPECT_EQ(test::formControl(form, "Del:")->text(), "101");
+    EXPECT_EQ(form->control<QLineEdit>(B_D::DEL)->text(), "101");
 }
 
 TEST_F(BuildingPartFormTest, ACommentMarksItsTabAndTheBuildingsValuesCannotBeEdited)

@@ -12,6 +12,8 @@
 #include "ui/FormWindow.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -198,6 +200,45 @@ TEST_F(DrawingsTest, TheListFollowsTheBuildingAndTheCategory)
     list->setCurrentRow(0);
     press(list, "Åpne tegning");
     EXPECT_TRUE(desktop.opened.isEmpty()) << "a file that is not there opens nothing";
+}
+
+// A name stored cut would name no file; a folder or a name the program cannot
+// read back is no drawing file. Each such drop is refused whole with a message.
+TEST_F(DrawingsTest, ADropOfAFolderAnUnreadableNameOrAPathLongerThanItsFieldIsRefused)
+{
+    QTemporaryDir dir;
+    const QString fine = dir.filePath("A-101.dwg");
+    QString deep = dir.path();
+    while (deep.size() < 200)
+        deep += "/underkatalog";
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString tooLong = deep + "/plan.dwg";
+    for (const QString& f : {fine, tooLong}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << f.toStdString();
+    }
+    const QByteArray latin1Name = QFile::encodeName(dir.path()) + "/R\xf8r.dwg"; // "Rør" written in Latin-1
+    const QUrl unreadable(QStringLiteral("file://") + QString::fromLatin1(latin1Name.toPercentEncoding("/")));
+    auto* list = openWindow<ui::BrowseWindow>(property::BrowTegninger, "BrowTegninger");
+    ASSERT_NE(list, nullptr);
+    shell::glo().Bygning_nr = "       12";
+    const struct {
+        QUrl url;
+        const char* told;
+    } cases[] = {
+        {QUrl::fromLocalFile(dir.path()), "er en katalog, ikke en fil"},
+        {unreadable, "ikke gyldig UTF-8"},
+        {QUrl::fromLocalFile(tooLong), "Feltet har plass til 200 tegn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        messages.clear();
+        dropOn(list, {QUrl::fromLocalFile(fine), c.url});
+        EXPECT_EQ(test::windowOf<ui::FormWindow>("FormTegning"), nullptr);
+        ASSERT_EQ(messages.asked().size(), 1);
+        EXPECT_TRUE(messages.last().text.contains(c.told)) << messages.last().text.toStdString();
+    }
+    EXPECT_TRUE(storedRows(Tables::Tegninger, TEG::TEGNING_KEY1).empty());
 }
 
 TEST_F(DrawingsTest, DroppedFilesEachBecomeADrawingOfTheChosenBuildingAndNeedOne)

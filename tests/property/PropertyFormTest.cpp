@@ -74,11 +74,11 @@ protected:
     }
     void changeOwnership(ui::FormWindow* form, const QString& kind, const QString& year)
     {
-        auto* box = test::formControl<QComboBox>(form, "Eierforhold:");
+        auto* box = form->control<QComboBox>(EIE::EIERFORHOLD);
         ASSERT_NE(box, nullptr);
         box->setCurrentIndex(box->findText(kind));
         emit box->activated(box->currentIndex());
-        typeInto(test::formControl(form, "Avhendet år:"), year);
+        typeInto(form->control<QLineEdit>(EIE::AVHENDET), year);
     }
 
     std::shared_ptr<ui::Context> context;
@@ -117,7 +117,7 @@ TEST_F(PropertyFormTest, InsertFormatsTheGabNumberOnTheSaveButtonAndGoesOnAsACha
     EXPECT_EQ(form->findChild<QLabel*>("gabNrString")->text(), "0301/12/34--5");
 
     // Further saves change that property rather than adding another.
-    typeInto(test::formControl(form, "Navn:"), "Torget");
+    typeInto(form->control<QLineEdit>(EIE::EIENDOMMENS_NAVN), "Torget");
     saveStaying(form);
     EXPECT_EQ(storedRows(Tables::Eiendom, EIE::EIENDOM_KEY).size(), 1u);
     EXPECT_EQ(storedProperty(stored)->text(EIE::EIENDOMMENS_NAVN), "Torget");
@@ -223,7 +223,7 @@ TEST_F(PropertyFormTest, NewGabNumberAndOwnershipTogetherOrNotAtAll)
         EXPECT_EQ(storedBuilding(QString::fromUtf8(nr))->text(BYG::EIERFORHOLD), "Revet");
     }
     // The form saves on after the refused write: its record is not taken for another station's change.
-    typeInto(test::formControl(form, "Navn:"), "Flyttet");
+    typeInto(form->control<QLineEdit>(EIE::EIENDOMMENS_NAVN), "Flyttet");
     saveStaying(form);
     EXPECT_EQ(storedProperty(gab("0301", "14"))->text(EIE::EIENDOMMENS_NAVN), "Flyttet");
 }
@@ -339,7 +339,7 @@ TEST_F(PropertyFormTest, HistoryKeyFetchesTheValueLastSaved)
     test::settleUntil([] { return test::windowOf<ui::FormWindow>("FormEiendom") != nullptr; });
     form = test::windowOf<ui::FormWindow>("FormEiendom");
     ASSERT_NE(form, nullptr);
-    QLineEdit* type = test::formControl(form, "Eiendomstype:");
+    QLineEdit* type = form->control<QLineEdit>(EIE::EIENDOMSTYPE);
     QApplication::setActiveWindow(form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     type->setFocus();

@@ -137,13 +137,13 @@ TEST_F(RoomWindowTest, ANewRoomTakesItsBuildingsFlagsAndOpensItsTabsAfterTheFirs
     EXPECT_FALSE(tabEnabled(form, "Dokumenter"));
     EXPECT_FALSE(tabEnabled(form, "Leieavtaler"));
 
-    test::typeInto(test::formControl(form, "Rom nr:"), "101");
-    test::typeInto(test::formControl(form, "Romnavn:"), "Kontor");
+    test::typeInto(form->control<QLineEdit>(ROM::ROM_NR), "101");
+    test::typeInto(form->control<QLineEdit>(ROM::ROMNAVN), "Kontor");
     press(form, "Lagre uten å lukke vinduet");
     EXPECT_EQ(form->actionMessage()->text(), "Posten vil bli endret");
     EXPECT_TRUE(tabEnabled(form, "Dokumenter"));
     EXPECT_TRUE(tabEnabled(form, "Leieavtaler"));
-    test::typeInto(test::formControl(form, "Romnavn:"), "Kontor 2");
+    test::typeInto(form->control<QLineEdit>(ROM::ROMNAVN), "Kontor 2");
     press(form, "OK");
     EXPECT_EQ(context->Svar(), ui::Completed);
     const std::vector<Record> rows = storedRows(Tables::Rom, ROM::ROM_KEY1);
@@ -171,7 +171,7 @@ TEST_F(RoomWindowTest, TheBuildingACallingFormEditsIsLeftAsItsUserTypedIt)
     EXPECT_TRUE(box(form, "Kjøling")->isChecked()) << "the building as its form shows it";
     EXPECT_EQ(form->findChild<QLabel*>("byggnavn")->text(), "Hall") << "the stored name";
     form->refreshControls();
-    test::typeInto(test::formControl(form, "Rom nr:"), "102");
+    test::typeInto(form->control<QLineEdit>(ROM::ROM_NR), "102");
     press(form, "Lagre uten å lukke vinduet");
     press(form, "Avbryt");
     EXPECT_EQ(context->record(Tables::Bygning).text(BYG::BYGGNAVN), "Hall (ikke lagret)");
@@ -185,7 +185,7 @@ TEST_F(RoomWindowTest, TheBuildingNumberIsTypedWithoutItsBlanksAndStoredWithThem
     room(kB1, "101", "Kontor");
     ui::FormWindow* form = openRoom(ui::Change, kB1, "101");
     ASSERT_NE(form, nullptr);
-    QLineEdit* building = test::formControl(form, "Bygning:");
+    QLineEdit* building = form->control<QLineEdit>(ROM::BYGNING_NR);
     ASSERT_NE(building, nullptr);
     EXPECT_FALSE(building->isReadOnly());
     EXPECT_EQ(building->text(), "1");
@@ -263,11 +263,11 @@ TEST_F(RoomWindowTest, ANumberTheBuildingAlreadyHasIsRefused)
     room(kB2, "102");
     ui::FormWindow* form = openRoom(ui::Insert, kB1);
     ASSERT_NE(form, nullptr);
-    test::typeInto(test::formControl(form, "Rom nr:"), "101");
+    test::typeInto(form->control<QLineEdit>(ROM::ROM_NR), "101");
     press(form, "OK");
     EXPECT_EQ(askedTexts(), QStringList{"Bygningen har allerede et rom med dette nummeret!"});
     EXPECT_TRUE(form->isVisible());
-    test::typeInto(test::formControl(form, "Rom nr:"), "102"); // another building's number is free here
+    test::typeInto(form->control<QLineEdit>(ROM::ROM_NR), "102"); // another building's number is free here
     press(form, "OK");
     EXPECT_EQ(context->Svar(), ui::Completed);
     EXPECT_TRUE(storedRoom(kB1, "102").has_value());

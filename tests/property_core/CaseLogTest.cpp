@@ -92,6 +92,9 @@ TEST(AttachmentNamesTest, StandardNameWritesEveryNumberInFullAndRefusesWhatIsNot
         {"D:\\Dok", "2024", "x.tar gz", 1, 2, true, "D:\\Dok\\Logg: 2024-1-2"},
         {"D:\\Dok", "2024", "x.", 1, 2, true, "D:\\Dok\\Logg: 2024-1-2"},
         {"D:\\Dok", "2024", "x.abcdefghijabcdefghijabcdefghijab", 1, 2, true, "D:\\Dok\\Logg: 2024-1-2"},
+        // Control characters never reach a file name: a line break after the type takes the type away.
+        {"D:\\Dok", "2024", "brev.pdf\n", 1, 2, true, "D:\\Dok\\Logg: 2024-1-2"},
+        {"D:\\Dok", "2024", "brev.p\tdf", 1, 2, true, "D:\\Dok\\Logg: 2024-1-2"},
         // Refused: no directory, a relative one, a year that is not four digits, numbers not above zero.
         {"", "2024", "a.pdf", 1, 1, true, ""},
         {"Dok", "2024", "a.pdf", 1, 1, true, ""},
@@ -100,6 +103,8 @@ TEST(AttachmentNamesTest, StandardNameWritesEveryNumberInFullAndRefusesWhatIsNot
         {"D:\\Dok", "../x", "a.pdf", 1, 1, true, ""},
         {"D:\\Dok", "2024", "a.pdf", 0, 1, true, ""},
         {"D:\\Dok", "2024", "a.pdf", 1, -3, true, ""},
+        {"D:\\Do\nk", "2024", "a.pdf", 1, 1, true, ""},
+        {"D:\\D\x7fok", "2024", "a.pdf", 1, 1, true, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(property::standardAttachmentName(c.directory, c.year, c.file, c.log, c.doc, c.colon),

@@ -1,7 +1,6 @@
 #include "shell/Datasets.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
-#include "data/Storage.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/ScriptedFileDialogs.h"
 #include "platform/core/DayNumber.h"

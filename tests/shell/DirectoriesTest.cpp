@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using namespace eira;
 using Outcome = shell::DirectoryCheck::Outcome;
@@ -52,6 +55,27 @@ TEST_F(DirectoriesTest, AMissingDirectoryIsMadeLevelByLevelAfterYesAndNotAfterNo
     script.clear();
     EXPECT_EQ(shell::checkDirectory(wanted, false).outcome, Outcome::Existed);
     EXPECT_TRUE(script.asked().isEmpty()) << "an existing directory asks nothing";
+}
+
+// A dataset's directories hold tenants, accounts and password hashes: the
+// ones the program makes give other users no access, whatever the creation
+// mask, and keep the group's, so a dataset shared by a group works.
+TEST_F(DirectoriesTest, MadeDirectoriesGiveOtherUsersNoAccessAndExistingOnesKeepTheirs)
+{
+    const auto modeOf = [&](const QString& relative) {
+        struct stat st {};
+        ::stat(QFile::encodeName(path(relative)).constData(), &st);
+        return st.st_mode & 07777;
+    };
+    ASSERT_TRUE(QDir(root.path()).mkdir("delt"));
+    ::chmod(QFile::encodeName(path("delt")).constData(), 0755);
+    const mode_t mask = ::umask(022);
+    const bool made = shell::Opprett_katalog(path("delt/data/felles"), true);
+    ::umask(mask);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(modeOf("delt/data"), 0770u);
+    EXPECT_EQ(modeOf("delt/data/felles"), 0770u);
+    EXPECT_EQ(modeOf("delt"), 0755u) << "an existing directory keeps what it allows";
 }
 
 TEST_F(DirectoriesTest, QuietCreationAsksNothingAndStoredBackslashesSeparate)

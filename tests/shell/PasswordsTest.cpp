@@ -34,6 +34,23 @@ TEST(PasswordsTest, EachHashHasItsOwnSaltAndFitsTheField)
     EXPECT_TRUE(Passwords::matches(QString::fromUtf8("æøåÆØÅ12345678901234"), stored));
 }
 
+// Tests may lower the cost; the program must not, and a password stored at
+// another cost (an older program's, a test's) still matches.
+TEST(PasswordsTest, TheProgramStoresAtTheInteractiveCostAndMatchesAnyCost)
+{
+    ASSERT_EQ(Passwords::cost(), Passwords::kInteractive);
+    const QString stored = *Passwords::hash("Passord");
+    EXPECT_TRUE(stored.startsWith("$argon2id$v=19$m=65536,t=2,p=1$")) << stored.toStdString();
+
+    Passwords::setCost(Passwords::kLeast);
+    const QString cheap = *Passwords::hash("Passord");
+    Passwords::setCost(Passwords::kInteractive);
+    EXPECT_TRUE(cheap.startsWith("$argon2id$v=19$m=8,t=1,p=1$")) << cheap.toStdString();
+    EXPECT_TRUE(Passwords::matches("passord", cheap));
+    EXPECT_FALSE(Passwords::matches("passord2", cheap));
+    EXPECT_TRUE(Passwords::matches("passord", stored));
+}
+
 TEST(PasswordsTest, ABlankOrForeignStoredValueMatchesNothing)
 {
     EXPECT_FALSE(Passwords::isSet(""));

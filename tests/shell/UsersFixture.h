@@ -19,11 +19,14 @@
 namespace eira::test {
 
 // A dataset on disk made current, with the users, rights and staff that a
-// test puts into it, and message boxes answered by script.
+// test puts into it, and message boxes answered by script. Passwords are
+// stored at the least cost: at the program's, hashing took most of the time
+// of these tests (the stored form names its cost, so they match all the same).
 class UsersFixture : public ::testing::Test {
 protected:
     UsersFixture() : installed_(script)
     {
+        shell::Passwords::setCost(shell::Passwords::kLeast);
         makeCurrent(dataset);
         shell::glo().Ident = QString();
         shell::Sett_filnavn(layer);
@@ -37,6 +40,7 @@ protected:
         closeWindowsLeftOpen();
         ui::formEnvironment() = ui::FormEnvironment();
         shell::glo().Ident = QString();
+        shell::Passwords::setCost(programCost_);
     }
 
     // A user with a password; blank stores none, as a new dataset's administrator has.
@@ -126,6 +130,7 @@ protected:
     data::DataLayer layer;
 
 private:
+    const shell::Passwords::Cost programCost_ = shell::Passwords::cost();
     platform::ScopedMessageBox installed_;
 };
 

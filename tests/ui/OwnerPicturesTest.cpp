@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -112,6 +114,7 @@ TEST(PictureFileNameTest, ProposalStaysInItsFolder)
         {"..", "jpg", "bilde.jpg"},
         {"  ", "gif", "bilde.gif"},
         {"a", "/../p", "a.p"},
+        {"Fa\nsade\t1", "jpg", "Fa_sade_1.jpg"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ui::pictureFileName(QString::fromUtf8(c[0]), QString::fromUtf8(c[1])),
@@ -148,6 +151,41 @@ TEST_F(OwnerPicturesTest, OnlyReadableImagesWithinTheLimitAreTaken)
     EXPECT_TRUE(script.asked()[0].text.contains("ikke et bilde"));
     EXPECT_TRUE(script.asked()[1].text.contains("kan ikke leses"));
     EXPECT_TRUE(script.asked()[2].text.contains("for stort"));
+}
+
+// A photo of an ordinary 45-megapixel camera is taken, stored as it came and
+// shown scaled; a file claiming more pixels than any camera gives is refused.
+TEST_F(OwnerPicturesTest, ALargeCameraPhotoIsTakenAndShownScaledButAPixelBombIsRefused)
+{
+    QString photo;
+    {
+        QImage camera(8256, 5504, QImage::Format_RGB32);
+        camera.fill(Qt::darkCyan);
+        photo = files.filePath("DSC_0001.jpg");
+        ASSERT_TRUE(camera.save(photo, "JPEG", 50));
+    }
+    QString bomb;
+    {
+        QImage huge(12000, 12000, QImage::Format_Mono);
+        huge.fill(0);
+        bomb = files.filePath("flate.png");
+        ASSERT_TRUE(huge.save(bomb, "PNG"));
+    }
+    ui::PicturesPanel panel(*pictures, [this] { return files.path(); });
+    panel.setEditable(true);
+    panel.dropFiles(1, {QUrl::fromLocalFile(photo)});
+    EXPECT_TRUE(script.asked().isEmpty()) << script.last().text.toStdString();
+    ASSERT_TRUE(pictures->present(1));
+    EXPECT_EQ(pictures->record().text(B_B::EXT_BILDE1), "jpg");
+    const QPixmap shown = panel.pictureLabel(1)->pixmap();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_LE(shown.width(), panel.pictureLabel(1)->minimumSize().width());
+    EXPECT_NEAR(double(shown.width()) / shown.height(), 8256.0 / 5504.0, 0.05);
+
+    panel.dropFiles(2, {QUrl::fromLocalFile(bomb)});
+    EXPECT_FALSE(pictures->present(2));
+    ASSERT_EQ(script.asked().size(), 1);
+    EXPECT_TRUE(script.last().text.contains("ikke et bilde")) << script.last().text.toStdString();
 }
 
 // A pipe would make the program wait for a writer for ever and a device never

@@ -1,4 +1,4 @@
-#include "data/DepartmentNames.h"
+#include "shell/core/DepartmentNames.h"
 #include "tests/data/DataFixture.h"
 
 using namespace eira;
@@ -63,9 +63,9 @@ TEST_F(DepartmentNamesTest, UseIsCountedAsTheKeyComparesNamesAndABlankNameIsNobo
         {"Drift", "Renhold", 0, 0},       {"Økonomi", "Vakt", 0, 0},  {"", "", 0, 0},
     };
     for (const auto& c : cases) {
-        const data::NameUse use = c.section ? data::sectionUse(*layer, QString::fromUtf8(c.department),
-                                                               QString::fromUtf8(c.section))
-                                            : data::departmentUse(*layer, QString::fromUtf8(c.department));
+        const shell::NameUse use = c.section ? shell::sectionUse(*layer, QString::fromUtf8(c.department),
+                                                                 QString::fromUtf8(c.section))
+                                             : shell::departmentUse(*layer, QString::fromUtf8(c.department));
         EXPECT_EQ(use.staff, c.staff) << c.department << " " << (c.section ? c.section : "");
         EXPECT_EQ(use.sections, c.sections) << c.department;
     }
@@ -74,20 +74,20 @@ TEST_F(DepartmentNamesTest, UseIsCountedAsTheKeyComparesNamesAndABlankNameIsNobo
 
 TEST_F(DepartmentNamesTest, ARenamedDepartmentIsCarriedToItsStaffAndSections)
 {
-    ASSERT_TRUE(data::carryDepartmentName(*layer, "Drift", "Drift og vedlikehold"));
+    ASSERT_TRUE(shell::carryDepartmentName(*layer, "Drift", "Drift og vedlikehold"));
     EXPECT_EQ(places(), (QStringList{"KARI=Drift og vedlikehold/vakt", "LISE=/",
                                      "OLA=Drift og vedlikehold/Vakt", "PER=Økonomi/Lønn"}));
     EXPECT_EQ(sections(),
               (QStringList{"Drift og vedlikehold/Renhold", "Drift og vedlikehold/Vakt", "Økonomi/Lønn"}));
     // A blank name carries nothing: the staff without a department keep none.
-    ASSERT_TRUE(data::carryDepartmentName(*layer, "", "Ny"));
+    ASSERT_TRUE(shell::carryDepartmentName(*layer, "", "Ny"));
     EXPECT_TRUE(places().contains("LISE=/"));
     test::expectNoTransaction(*layer, "the rename");
 }
 
 TEST_F(DepartmentNamesTest, ARenamedOrMovedSectionIsCarriedToItsStaffOnly)
 {
-    ASSERT_TRUE(data::carrySectionName(*layer, "Drift", "Vakt", "Økonomi", "Kasse"));
+    ASSERT_TRUE(shell::carrySectionName(*layer, "Drift", "Vakt", "Økonomi", "Kasse"));
     EXPECT_EQ(places(),
               (QStringList{"KARI=Økonomi/Kasse", "LISE=/", "OLA=Økonomi/Kasse", "PER=Økonomi/Lønn"}));
     EXPECT_EQ(sections().size(), 3) << "the section's own record is its form's to write";
@@ -98,7 +98,7 @@ TEST_F(DepartmentNamesTest, ARenameThatWouldDuplicateASectionChangesNothing)
     // A section already stands under the new name: the staff are not carried either.
     add(Tables::Seksjon, {{SEK::AVDELINGSNAVN, "Drift 2"}, {SEK::SEKSJONSNAVN, "Vakt"}});
     const QStringList before = places();
-    EXPECT_FALSE(data::carryDepartmentName(*layer, "Drift", "Drift 2"));
+    EXPECT_FALSE(shell::carryDepartmentName(*layer, "Drift", "Drift 2"));
     EXPECT_EQ(places(), before);
     EXPECT_TRUE(sections().contains("Drift/Vakt"));
     EXPECT_FALSE(script.asked().isEmpty()) << "the failure is reported";

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace eira::data {
+namespace eira::shell {
 
 // A staff member's department and section are names copied into his record,
 // and a department's name into each of its sections: copies, not references.
@@ -18,14 +18,14 @@ struct NameUse {
     bool any() const { return staff > 0 || sections > 0; }
 };
 
-NameUse departmentUse(DataLayer& layer, const QString& department);
-NameUse sectionUse(DataLayer& layer, const QString& department, const QString& section);
+NameUse departmentUse(data::DataLayer& layer, const QString& department);
+NameUse sectionUse(data::DataLayer& layer, const QString& department, const QString& section);
 
 // Give the staff members (and, for a department, its sections) that hold the
 // old name the new one, as one run: inside the caller's transaction when it
 // has one. False when a write failed (reported); then none of it is kept.
-bool carryDepartmentName(DataLayer& layer, const QString& from, const QString& to);
-bool carrySectionName(DataLayer& layer, const QString& fromDepartment, const QString& fromSection,
+bool carryDepartmentName(data::DataLayer& layer, const QString& from, const QString& to);
+bool carrySectionName(data::DataLayer& layer, const QString& fromDepartment, const QString& fromSection,
                       const QString& toDepartment, const QString& toSection);
 
-} // namespace eira::data
+} // namespace eira::shell

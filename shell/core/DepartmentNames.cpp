@@ -1,0 +1,76 @@
+#include "shell/core/DepartmentNames.h"
+
+#include "data/Fields.h"
+
+namespace eira::shell {
+
+namespace {
+
+bool blank(const QString& name)
+{
+    return name.trimmed().isEmpty();
+}
+
+// The rows that hold the names, each compared as the departments' key compares names, also where no
+// key holds the field.
+data::RowSet named(std::initializer_list<std::pair<data::FieldRef, QString>> names)
+{
+    data::RowSet rows;
+    for (const auto& [field, name] : names)
+        rows.where.push_back(data::Condition{field, data::Condition::Equal, name, true});
+    return rows;
+}
+
+// Renames in both tables, or in none.
+bool carry(data::DataLayer& layer, const data::RowSet& staff, const std::vector<data::Change>& staffValues,
+           const data::RowSet& sections, const std::vector<data::Change>& sectionValues)
+{
+    if (!layer.beginRun({Tables::Medarbeidere, Tables::Seksjon}))
+        return false;
+    data::ChangeOutcome changed;
+    bool ok = layer.file(Tables::Medarbeidere).change(staff, staffValues, changed) == data::Result::Ok;
+    if (ok && !sectionValues.empty())
+        ok = layer.file(Tables::Seksjon).change(sections, sectionValues, changed) == data::Result::Ok;
+    return layer.endRun(ok) && ok;
+}
+
+} // namespace
+
+NameUse departmentUse(data::DataLayer& layer, const QString& department)
+{
+    if (blank(department))
+        return {};
+    return {layer.file(Tables::Medarbeidere).count(named({{MED::AVDELING, department}})),
+            layer.file(Tables::Seksjon).count(named({{SEK::AVDELINGSNAVN, department}}))};
+}
+
+NameUse sectionUse(data::DataLayer& layer, const QString& department, const QString& section)
+{
+    if (blank(section))
+        return {};
+    return {
+        layer.file(Tables::Medarbeidere).count(named({{MED::AVDELING, department}, {MED::SEKSJON, section}})),
+        0};
+}
+
+bool carryDepartmentName(data::DataLayer& layer, const QString& from, const QString& to)
+{
+    if (blank(from) || data::Record::clipText(from) == data::Record::clipText(to))
+        return true;
+    return carry(layer, named({{MED::AVDELING, from}}), {data::Change::to(MED::AVDELING, to)},
+                 named({{SEK::AVDELINGSNAVN, from}}), {data::Change::to(SEK::AVDELINGSNAVN, to)});
+}
+
+bool carrySectionName(data::DataLayer& layer, const QString& fromDepartment, const QString& fromSection,
+                      const QString& toDepartment, const QString& toSection)
+{
+    if (blank(fromSection) ||
+        (data::Record::clipText(fromDepartment) == data::Record::clipText(toDepartment) &&
+         data::Record::clipText(fromSection) == data::Record::clipText(toSection)))
+        return true;
+    return carry(layer, named({{MED::AVDELING, fromDepartment}, {MED::SEKSJON, fromSection}}),
+                 {data::Change::to(MED::AVDELING, toDepartment), data::Change::to(MED::SEKSJON, toSection)},
+                 {}, {});
+}
+
+} // namespace eira::shell
