@@ -1099,7 +1099,8 @@ void BuildingsWindow::dropFiles(const QString& tab, const QList<QUrl>& urls)
     if (!list(tab) || !buildings()->currentRecord() || mode_ == ui::View)
         return;
     // The program's one rule for file drops: local files only, a drop holding anything else refused whole.
-    const QStringList files = ui::FileDrop::localFiles(urls);
+    const QStringList files =
+        ui::FileDrop::localFiles(urls, tab == u"Tegninger" ? TEG::FILNAVN : DOK::FILNAVN);
     if (!files.isEmpty())
         addFiles(tab, files);
 }

@@ -276,8 +276,8 @@ TEST_F(SheetTest, ALookupShowsTheNameOfItsCodeAndTakesTheCodeChosenInItsList)
         tenants.record().set(L_T::NAVN, name);
         ASSERT_EQ(tenants.insert(), data::Result::Ok);
     }
-    auto* window = new ProcedureWindow(context, "BrowTest");
-    auto* bar = new FilterBar(context, window);
+    auto* bar = new FilterBar(context, nullptr);
+    std::unique_ptr<FilterBar> owner(bar);
     QSignalSpy changed(bar, &FilterBar::changed);
     QString tenant = "T1";
     bar->addLookup("Leietaker:", {[&] { return tenant; }, [&](const QString& v) { tenant = v; }},
