@@ -135,10 +135,10 @@ TotalsPanel* SheetPage::addTotals(const std::vector<TotalsPanel::Cell>& cells,
     return panel;
 }
 
-BrowseWindow* SheetPage::addFollowing(const QString& name, BrowseSpec spec,
+BrowseWindow* SheetPage::addFollowing(const QString& name, BrowseSpec desc,
                                       std::function<QVariantList(const data::Record&)> range)
 {
-    BrowseWindow* list = sheet_->makeList(this, name, std::move(spec), sheet_->childMode_);
+    BrowseWindow* list = sheet_->makeList(this, name, std::move(desc), sheet_->childMode_);
     addBelow(list);
     list->follow(list_, std::move(range));
     return list;
@@ -151,20 +151,20 @@ Sheet::Sheet(ProcedureWindow* window, quint8 request)
     window->installEventFilter(this);
 }
 
-BrowseWindow* Sheet::makeList(QWidget* on, const QString& name, BrowseSpec spec, quint8 mode)
+BrowseWindow* Sheet::makeList(QWidget* on, const QString& name, BrowseSpec desc, quint8 mode)
 {
     // The sheet reads its lists once it is set up, and the followers as their master has been read.
-    spec.loadOnOpen = false;
-    auto* list = new BrowseWindow(window_->contextPointer(), std::move(spec), on, mode);
+    desc.loadOnOpen = false;
+    auto* list = new BrowseWindow(window_->contextPointer(), std::move(desc), on, mode);
     list->closeButton()->hide();
     lists_.insert(name, list);
     return list;
 }
 
-SheetPage* Sheet::setMaster(const QString& caption, BrowseSpec spec)
+SheetPage* Sheet::setMaster(const QString& caption, BrowseSpec desc)
 {
     auto* page = new SheetPage(this, caption);
-    master_ = makeList(page, caption, std::move(spec), masterMode_);
+    master_ = makeList(page, caption, std::move(desc), masterMode_);
     page->place(master_);
     QTabWidget::addTab(page, caption);
     connect(master_, &BrowseWindow::rowChanged, this, [this] {
@@ -182,7 +182,7 @@ void Sheet::setMasterCaption(const QString& label, std::function<QString(const d
     caption_ = std::move(caption);
 }
 
-SheetPage* Sheet::addTab(const QString& caption, BrowseSpec spec,
+SheetPage* Sheet::addTab(const QString& caption, BrowseSpec desc,
                          std::function<QVariantList(const data::Record&)> range)
 {
     auto* page = new SheetPage(this, caption);
@@ -196,7 +196,7 @@ SheetPage* Sheet::addTab(const QString& caption, BrowseSpec spec,
         captions_.push_back(label);
         page->addAbove(row);
     }
-    BrowseWindow* list = makeList(page, caption, std::move(spec), childMode_);
+    BrowseWindow* list = makeList(page, caption, std::move(desc), childMode_);
     page->place(list);
     list->follow(master_, std::move(range));
     QTabWidget::addTab(page, caption);

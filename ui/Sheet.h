@@ -61,7 +61,7 @@ public:
     TotalsPanel* addTotals(const std::vector<TotalsPanel::Cell>& cells,
                            std::function<void(TotalsPanel&)> feed, bool always = false);
     // A further list below, following the highlighted row of this page's list, under a name of its own.
-    BrowseWindow* addFollowing(const QString& name, BrowseSpec spec,
+    BrowseWindow* addFollowing(const QString& name, BrowseSpec desc,
                                std::function<QVariantList(const data::Record&)> range);
 
 private:
@@ -92,10 +92,10 @@ public:
     Sheet(ProcedureWindow* window, quint8 request);
 
     // The first tab: the master list.
-    SheetPage* setMaster(const QString& caption, BrowseSpec spec);
+    SheetPage* setMaster(const QString& caption, BrowseSpec desc);
     // What the other tabs name the master's highlighted row by, above their lists ("Bygning:  100 Rådhuset").
     void setMasterCaption(const QString& label, std::function<QString(const data::Record&)> caption);
-    SheetPage* addTab(const QString& caption, BrowseSpec spec,
+    SheetPage* addTab(const QString& caption, BrowseSpec desc,
                       std::function<QVariantList(const data::Record&)> range);
 
     BrowseWindow* master() const { return master_; }
@@ -119,7 +119,7 @@ protected:
 
 private:
     friend class SheetPage;
-    BrowseWindow* makeList(QWidget* on, const QString& name, BrowseSpec spec, quint8 mode);
+    BrowseWindow* makeList(QWidget* on, const QString& name, BrowseSpec desc, quint8 mode);
 
     ProcedureWindow* window_;
     quint8 childMode_;
