@@ -138,9 +138,10 @@ void Storage::openTextIndex(TableSql& sql, const QString& schema, bool readOnly)
     const QString qualifiedSchema = TableSql::quote(schema);
     const QStringList parts = QStringList{name} + sql.textTriggerNames();
     const auto current = [&] {
-        sqlite::Statement have(
-            *connection_, QStringLiteral("SELECT count(*) FROM %1.sqlite_schema WHERE name IN (?, ?, ?, ?)")
-                              .arg(qualifiedSchema));
+        QStringList marks(parts.size(), QStringLiteral("?"));
+        sqlite::Statement have(*connection_,
+                               QStringLiteral("SELECT count(*) FROM %1.sqlite_schema WHERE name IN (%2)")
+                                   .arg(qualifiedSchema, marks.join(QStringLiteral(", "))));
         for (int i = 0; i < parts.size(); ++i)
             have.bind(i + 1, parts[i]);
         const bool whole = have.step() && have.columnInt(0) == parts.size();

@@ -230,9 +230,18 @@ QStringList TableSql::textIndexSql() const
         changed << QStringLiteral("old.%1 IS NOT new.%1").arg(column);
     const QString schema = quoteName(schema_);
     const QStringList names = textTriggerNames();
+    // The index's own rows are written by these triggers alone. A connection without the program's
+    // functions (the stock sqlite3 shell) is refused a write to the index as it is one to the register,
+    // through the table the index keeps its texts in: else the filter would miss a row, and nothing
+    // that checks the file would tell.
+    const QString texts = quoteName(textIndexName() + QStringLiteral("_content"));
+    const QString guard = QStringLiteral("SELECT %1();").arg(QLatin1String(sqlite::kText));
     return {
         QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1.%2 USING fts5(tekst, tokenize = %3)")
             .arg(schema, index, QLatin1String(kTokenizer)),
+        trigger.arg(schema, quoteName(names[3]), QStringLiteral("BEFORE INSERT"), texts, QString(), guard),
+        trigger.arg(schema, quoteName(names[4]), QStringLiteral("BEFORE UPDATE"), texts, QString(), guard),
+        trigger.arg(schema, quoteName(names[5]), QStringLiteral("BEFORE DELETE"), texts, QString(), guard),
         trigger.arg(schema, quoteName(names[0]), QStringLiteral("AFTER INSERT"), table, QString(), insert),
         trigger.arg(
             schema, quoteName(names[1]), QStringLiteral("AFTER UPDATE"), table,
@@ -245,13 +254,18 @@ QStringList TableSql::textIndexSql() const
 QStringList TableSql::textTriggerNames() const
 {
     // Named after what the index holds: a program that lays the texts out otherwise (a text field
-    // added, a width changed) finds other names, and makes the index afresh.
+    // added, a width changed) finds other names, and makes the index afresh. So does a file from before
+    // the guards of the index's texts, which mends what a write to the index made without them broke.
     const QByteArray layout = (textImage(QString()) + QLatin1String(kTokenizer)).toUtf8();
     const QString signature =
         QString::fromLatin1(QCryptographicHash::hash(layout, QCryptographicHash::Sha1).toHex().left(8));
     const QString name = textIndexName();
-    return {name + QStringLiteral("_ny_") + signature, name + QStringLiteral("_endret_") + signature,
-            name + QStringLiteral("_slettet_") + signature};
+    return {name + QStringLiteral("_ny_") + signature,
+            name + QStringLiteral("_endret_") + signature,
+            name + QStringLiteral("_slettet_") + signature,
+            name + QStringLiteral("_vern_ny_") + signature,
+            name + QStringLiteral("_vern_endret_") + signature,
+            name + QStringLiteral("_vern_slettet_") + signature};
 }
 
 QString TableSql::textFillSql() const

@@ -48,7 +48,8 @@ public:
     const QString& textCondition() const { return textCondition_; }
     QString textIndexName() const;
     QStringList textIndexSql() const;
-    // The triggers' names: on insert, on change and on delete.
+    // The triggers' names: on insert, on change and on delete of a row, then those that refuse writes to
+    // the index's texts without the program's functions.
     QStringList textTriggerNames() const;
     QString textFillSql() const;
     const KeySql& key(int index) const { return keys_[size_t(index)]; }

@@ -356,6 +356,18 @@ QCoro::Task<> FormMedarbeidere(std::shared_ptr<ui::Context> context)
     desc.rightsName = QStringLiteral("Medarbeidere");
     desc.saveButton = false;
     desc.historyKey = QKeySequence(Qt::Key_F3);
+    desc.withWrite = [](ui::FormWindow& f) {
+        if (f.request() == ui::Delete)
+            return true;
+        // A place the record already held was carried by any rename since (and the row version tells);
+        // one chosen in this form is asked for again under the write lock.
+        const Record* before = f.storedRecord();
+        const Record& after = f.record();
+        if (before && before->text(MED::AVDELING) == after.text(MED::AVDELING) &&
+            before->text(MED::SEKSJON) == after.text(MED::SEKSJON))
+            return true;
+        return placeStands(f.context().data(), after.text(MED::AVDELING), after.text(MED::SEKSJON));
+    };
     desc.build = [parts](ui::FormWindow& f) {
         parts->form = &f;
         parts->buildGeneral(f, f.addPage(QStringLiteral("Generelt")));

@@ -1,6 +1,7 @@
 #include "shell/core/DepartmentNames.h"
 
 #include "data/Fields.h"
+#include "platform/core/MessageBox.h"
 
 namespace eira::shell {
 
@@ -71,6 +72,29 @@ bool carrySectionName(data::DataLayer& layer, const QString& fromDepartment, con
     return carry(layer, named({{MED::AVDELING, fromDepartment}, {MED::SEKSJON, fromSection}}),
                  {data::Change::to(MED::AVDELING, toDepartment), data::Change::to(MED::SEKSJON, toSection)},
                  {}, {});
+}
+
+bool placeStands(data::DataLayer& layer, const QString& department, const QString& section)
+{
+    const QString again = QStringLiteral("Den kan være endret eller slettet fra en annen arbeidsstasjon. "
+                                         "Velg på nytt og lagre igjen.");
+    if (!blank(department) &&
+        layer.file(Tables::Avdeling).count(named({{AVD::AVDELINGSNAVN, department}})) == 0) {
+        platform::messages().ask(QStringLiteral("Avdelingen %1 finnes ikke.|%2")
+                                     .arg(data::Record::clipText(department).trimmed(), again));
+        return false;
+    }
+    if (!blank(section) &&
+        layer.file(Tables::Seksjon)
+                .count(named({{SEK::AVDELINGSNAVN, department}, {SEK::SEKSJONSNAVN, section}})) == 0) {
+        const QString where = blank(department) ? QString()
+                                                : QStringLiteral(" i avdelingen ") +
+                                                      data::Record::clipText(department).trimmed();
+        platform::messages().ask(QStringLiteral("Seksjonen %1 finnes ikke%2.|%3")
+                                     .arg(data::Record::clipText(section).trimmed(), where, again));
+        return false;
+    }
+    return true;
 }
 
 } // namespace eira::shell

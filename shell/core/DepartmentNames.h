@@ -28,4 +28,11 @@ bool carryDepartmentName(data::DataLayer& layer, const QString& from, const QStr
 bool carrySectionName(data::DataLayer& layer, const QString& fromDepartment, const QString& fromSection,
                       const QString& toDepartment, const QString& toSection);
 
+// Whether the department a staff record names, and its section in that
+// department, stand. Asked inside the record's own write: another station may
+// have renamed or removed them since the form looked them up, and a rename
+// carried before this write commits would miss the row. Says which is gone
+// when one is; a blank name needs none.
+bool placeStands(data::DataLayer& layer, const QString& department, const QString& section);
+
 } // namespace eira::shell

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <sqlite3.h>
+
 #include <csignal>
 #include <functional>
 #include <sys/stat.h>
@@ -460,6 +462,72 @@ TEST_F(ContentionTest, TheStockShellFindsTheProgramsFilesSound)
               QString());
     layer = makeLayer();
     EXPECT_EQ(layer->file(Tables::Bygning).count(BYG::BYGNING_KEY1, {}, QStringLiteral("skallveien")), 1);
+}
+
+// A connection without the program's functions, as the stock sqlite3 shell is, may not write the
+// free-text filter's index either: the filter would miss the row and no check of the file would tell.
+// An index written to before it was guarded is made afresh by the next station that may write.
+TEST_F(ContentionTest, TheTextIndexRefusesWritesWithoutTheProgramsFunctionsAndIsMendedOnOpening)
+{
+    addBuildingWithRoom("B1");
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "B2"}, {BYG::BYGGNAVN, "Hall"}});
+    const auto found = [&](const char* text) {
+        return layer->file(Tables::Bygning).count(BYG::BYGNING_KEY1, {}, QString::fromLatin1(text));
+    };
+    ASSERT_EQ(found("skole"), 1);
+    layer.reset();
+    // What the shell says to each statement; empty when it was carried out.
+    const auto stock = [&](const char* statement) {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(Storage::databasePath(dataset.dataDir()).toUtf8().constData(), &db),
+                  SQLITE_OK);
+        char* error = nullptr;
+        const int rc = sqlite3_exec(db, statement, nullptr, nullptr, &error);
+        const QString said = rc == SQLITE_OK ? QString() : QString::fromUtf8(error ? error : "refused");
+        sqlite3_free(error);
+        sqlite3_close(db);
+        return said;
+    };
+    const char* const writes[] = {
+        "DELETE FROM Bygning__fritekst WHERE rowid = (SELECT _rid FROM Bygning WHERE BYGNING_NR = 'B1')",
+        "UPDATE Bygning__fritekst SET tekst = 'HALL'",
+        "INSERT INTO Bygning__fritekst (rowid, tekst) VALUES (1000, 'SKOLE')",
+        "DELETE FROM Bygning__fritekst_content",
+        "UPDATE Bygning__fritekst_content SET c0 = ''",
+        "INSERT INTO Bygning__fritekst_content (id, c0) VALUES (1000, 'SKOLE')",
+    };
+    for (const char* write : writes)
+        EXPECT_FALSE(stock(write).isEmpty()) << write;
+    layer = makeLayer();
+    EXPECT_EQ(found("skole"), 1);
+    EXPECT_EQ(found("hall"), 1);
+    layer.reset();
+
+    // Unguarded, as a file of an earlier version is, the index is written to.
+    QStringList guards;
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(Storage::databasePath(dataset.dataDir()).toUtf8().constData(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT name FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = "
+                           "'Bygning__fritekst_content'",
+                           -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            guards << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    ASSERT_EQ(guards.size(), 3);
+    for (const QString& guard : guards)
+        ASSERT_EQ(stock(QStringLiteral("DROP TRIGGER \"%1\"").arg(guard).toUtf8().constData()), QString());
+    ASSERT_EQ(stock(writes[0]), QString());
+    ASSERT_EQ(stock(writes[1]), QString());
+    layer = makeLayer();
+    EXPECT_EQ(found("skole"), 1) << "made afresh from the register's rows";
+    EXPECT_EQ(found("hall"), 1);
+    layer.reset();
+    EXPECT_FALSE(stock(writes[0]).isEmpty()) << "and guarded again";
 }
 
 TEST_F(ContentionTest, AChangeIsUndoneUnlessCommittedAndAnInnerOneIsASavepoint)

@@ -554,7 +554,7 @@ TEST_F(FileManagerTest, TheStoredTextIndexFollowsEveryWrite)
         return names;
     };
     const QStringList made = triggers();
-    ASSERT_EQ(made.size(), 3);
+    ASSERT_EQ(made.size(), 6) << "three keep the index current, three guard it";
     onFile("DROP TABLE Bygning__fritekst");
     layer = makeLayer();
     expectFilters(*layer, "filled from the stored rows");

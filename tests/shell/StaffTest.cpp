@@ -315,6 +315,45 @@ TEST_F(StaffTest, ChoosingASectionSetsBothDepartmentAndSection)
     EXPECT_EQ(stored("OLA").text(MED::SEKSJON), QString::fromUtf8("Lønn"));
 }
 
+// Another station renames the department while this one's form holds the old name: the save is refused
+// inside its own write, so no staff member keeps a name that no department has.
+TEST_F(StaffTest, AStaffMemberSavedAfterAnotherStationRenamedTheDepartmentIsRefused)
+{
+    department("Drift");
+    section("Drift", "Vakt");
+    ui::FormWindow* form = openStaffForm(ui::Insert, "");
+    ASSERT_NE(form, nullptr);
+    test::typeInto(test::formControl(form, "Ident:"), "NY");
+    test::typeInto(test::formControl(form, "Avdeling:"), "Drift");
+    test::typeInto(test::formControl(form, "Seksjon:"), "Vakt");
+    ASSERT_EQ(windowOf<ui::BrowseWindow>("BrowSeksjon"), nullptr) << "both were found";
+
+    auto other = newContext();
+    data::DataLayer& theirs = other->data();
+    ASSERT_TRUE(theirs.beginRun({Tables::Avdeling, Tables::Medarbeidere, Tables::Seksjon}));
+    data::FileManager& departments = theirs.file(Tables::Avdeling);
+    departments.record().set(AVD::AVDELINGSNAVN, "Drift");
+    ASSERT_EQ(departments.fetch(AVD::AVDELING_KEY), data::Result::Ok);
+    departments.record().set(AVD::AVDELINGSNAVN, "Drift og vedlikehold");
+    ASSERT_EQ(departments.update(), data::Result::Ok);
+    ASSERT_TRUE(shell::carryDepartmentName(theirs, "Drift", "Drift og vedlikehold"));
+    ASSERT_TRUE(theirs.endRun(true));
+
+    messages.clear();
+    press(form, "OK");
+    ASSERT_EQ(messages.asked().size(), 1);
+    EXPECT_TRUE(messages.last().text.startsWith("Avdelingen Drift finnes ikke.|"))
+        << messages.last().text.toStdString();
+    EXPECT_EQ(windowOf<ui::FormWindow>("FormMedarbeidere"), form) << "the form stays open";
+    EXPECT_TRUE(storedNames(Tables::Medarbeidere, MED::MEDARBEIDERE_KEY, MED::IDENT).isEmpty());
+
+    // The department chosen again, the staff member is stored with the section that moved with it.
+    test::typeInto(test::formControl(form, "Avdeling:"), "Drift og vedlikehold");
+    press(form, "OK");
+    EXPECT_EQ(stored("NY").text(MED::AVDELING), "Drift og vedlikehold");
+    EXPECT_EQ(stored("NY").text(MED::SEKSJON), "Vakt");
+}
+
 TEST_F(StaffTest, ASectionAddedInTheListBelongsToTheDepartmentChosen)
 {
     department("Drift");

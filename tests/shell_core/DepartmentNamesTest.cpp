@@ -104,3 +104,52 @@ TEST_F(DepartmentNamesTest, ARenameThatWouldDuplicateASectionChangesNothing)
     EXPECT_FALSE(script.asked().isEmpty()) << "the failure is reported";
     test::expectNoTransaction(*layer, "the failed rename");
 }
+
+// The place a staff record names is asked for inside its write, on the writer's own connection: what
+// another station renamed or removed before is gone, whatever the writer's form looked up.
+TEST_F(DepartmentNamesTest, APlaceStandsUntilAnotherStationRenamesIt)
+{
+    add(Tables::Avdeling, {{AVD::AVDELINGSNAVN, "Drift"}});
+    add(Tables::Avdeling, {{AVD::AVDELINGSNAVN, "Økonomi"}});
+    auto other = makeLayer();
+    ASSERT_TRUE(other->beginRun({Tables::Avdeling, Tables::Medarbeidere, Tables::Seksjon}));
+    data::FileManager& departments = other->file(Tables::Avdeling);
+    departments.record().set(AVD::AVDELINGSNAVN, "Økonomi");
+    ASSERT_EQ(departments.fetch(AVD::AVDELING_KEY), data::Result::Ok);
+    departments.record().set(AVD::AVDELINGSNAVN, "Regnskap");
+    ASSERT_EQ(departments.update(), data::Result::Ok);
+    ASSERT_TRUE(shell::carryDepartmentName(*other, "Økonomi", "Regnskap"));
+    ASSERT_TRUE(other->endRun(true));
+
+    const struct {
+        const char* department;
+        const char* section;
+        const char* refusal; // the start of the message; none when the place stands
+    } cases[] = {
+        {"Drift", "Vakt", nullptr},
+        {"DRIFT  ", "vakt", nullptr},
+        {"", "", nullptr},
+        {"Drift", "", nullptr},
+        {"Regnskap", "Lønn", nullptr},
+        {"Økonomi", "", "Avdelingen Økonomi finnes ikke.|"},
+        {"Økonomi", "Lønn", "Avdelingen Økonomi finnes ikke.|"},
+        {"Drift", "Lønn", "Seksjonen Lønn finnes ikke i avdelingen Drift.|"},
+        {"Drift ledelse", "", "Avdelingen Drift ledelse finnes ikke.|"},
+        {"", "Vakt", "Seksjonen Vakt finnes ikke.|"},
+    };
+    for (const auto& c : cases) {
+        script.clear();
+        ASSERT_TRUE(layer->beginRun({Tables::Medarbeidere}));
+        const bool stands =
+            shell::placeStands(*layer, QString::fromUtf8(c.department), QString::fromUtf8(c.section));
+        ASSERT_TRUE(layer->endRun(false));
+        EXPECT_EQ(stands, c.refusal == nullptr) << c.department << "/" << c.section;
+        if (c.refusal) {
+            ASSERT_EQ(script.asked().size(), 1) << c.department;
+            EXPECT_TRUE(script.last().text.startsWith(QString::fromUtf8(c.refusal)))
+                << script.last().text.toStdString();
+        } else {
+            EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
+        }
+    }
+}
