@@ -540,6 +540,13 @@ void BrowseWindow::locate(const QString& text)
     if (model_->editRow() >= 0)
         return;
     model_->reload({text});
+    if (model_->rowCount() == 0) {
+        // Typed past the order's last key: the list stands on its last row, the nearest to the text, rather
+        // than showing nothing, as if the register were empty.
+        model_->reloadAtEnd();
+        placeAt(model_->rowCount() - 1);
+        return;
+    }
     placeAt(0);
 }
 

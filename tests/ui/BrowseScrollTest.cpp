@@ -159,6 +159,21 @@ TEST_F(BrowseScrollTest, PagingFarKeepsOnlyTheRowsNearTheView)
     list->close();
 }
 
+TEST_F(BrowseScrollTest, TypingPastTheLastKeyStandsOnTheLastRowWithTheRowsAboveInView)
+{
+    fill(200);
+    BrowseWindow* list = open();
+    list->locate("ZZZZ");
+    ASSERT_NE(list->currentRecord(), nullptr) << "the list must not look empty";
+    EXPECT_EQ(current(list), 199);
+    EXPECT_TRUE(currentInView(list));
+    EXPECT_LT(top(list), 199 - list->table()->rowsPerPage() / 2);
+    // Typed keys locate as before from there.
+    list->locate(code(20));
+    EXPECT_EQ(current(list), 20);
+    list->close();
+}
+
 TEST_F(BrowseScrollTest, AfterAnInPlaceChangeOrALocatorJumpTheRowsAboveComeBack)
 {
     fill(200);
