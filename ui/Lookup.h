@@ -15,7 +15,7 @@ struct Lookup {
     data::TableRef table{-1};
     data::KeyRef key{-1, -1};
     data::FieldRef keyField{-1, -1}; // the field of the other table that the entry holds
-    Callee list; // called with the request select; "..." is disabled while it is not there
+    Callee list = {}; // called with the request select; "..." is disabled while it is not there
     // What stands beside the entry: a field of the record found, or a text made
     // from it; nothing when both are unset.
     data::FieldRef nameField{-1, -1};

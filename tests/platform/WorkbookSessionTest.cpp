@@ -330,8 +330,9 @@ TEST(WorkbookSessionTest, AReplacedWorkbookKeepsItsModeItsLinkAndItsOfficeLock)
     for (const auto& c : refused) {
         SCOPED_TRACE(c.told);
         // The office program opened it after it was chosen.
-        if (c.path == opened)
+        if (c.path == opened) {
             ASSERT_TRUE(eira::test::writeFileBytes(WriteProbe::lockFileOf(opened), "ola"));
+        }
         const WorkbookSession::WriteResult written = writeTo(c.path);
         EXPECT_FALSE(written.ok);
         EXPECT_TRUE(written.error.contains(c.told)) << written.error.toStdString();
