@@ -8,6 +8,7 @@
 #include "ui/Entries.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/NamedPictures.h"
 #include "ui/Picture.h"
 
 #include <QCheckBox>
@@ -28,11 +29,6 @@ namespace eira::property {
 namespace {
 
 using data::Record;
-
-const QString kArea = QStringLiteral("@n11.1B");
-const QString kRate = QStringLiteral("@n7B");
-const QString kIndex = QStringLiteral("@n5.1B");
-const QString kDate = QStringLiteral("@d6B");
 
 // What the caller handed over: the part it put in the buffer (for an insert,
 // the building number it primed), its building as the caller holds it, and
@@ -134,8 +130,8 @@ void buildPartForm(ui::FormWindow& form, std::shared_ptr<PartHandover> handover)
     del->setToolTip(QStringLiteral("Del av bygning"));
     addRoomList(form, del, building.text(BYG::BYGNING_NR));
     form.addEntry(QStringLiteral("Betegnelse:"), B_D::DEL_BETEGNELSE, {}, general);
-    QLineEdit* area =
-        form.addEntry(QStringLiteral("Utleibart areal brutto:"), B_D::UTLEIBART_AREAL_BRUTTO, kArea, general);
+    QLineEdit* area = form.addEntry(QStringLiteral("Utleibart areal brutto:"), B_D::UTLEIBART_AREAL_BRUTTO,
+                                    ui::pictures::wideArea, general);
     area->setToolTip(QStringLiteral("Leieareal"));
     auto* rest = new QToolButton(&form);
     rest->setObjectName(QStringLiteral("beregnResterende"));
@@ -175,12 +171,13 @@ void buildPartForm(ui::FormWindow& form, std::shared_ptr<PartHandover> handover)
          BYG::LEIETAKERS_FDV_KOSTNAD_M2_INDEKS, BYG::LEIETAKERS_FDV_KOSTNAD__M2_DATO},
     };
     for (const auto& r : rates) {
-        QLineEdit* e = form.addEntry(QString::fromUtf8(r.prompt), r.rate, kRate, general);
+        QLineEdit* e =
+            form.addEntry(QString::fromUtf8(r.prompt), r.rate, ui::pictures::perSquareMetre, general);
         e->setToolTip(QString::fromUtf8(r.tip));
         form.addBeside(e, new QLabel(QStringLiteral("Indeks:"), &form));
-        form.addBeside(e, buildingValue(form, building, r.index, kIndex));
+        form.addBeside(e, buildingValue(form, building, r.index, ui::pictures::index));
         form.addBeside(e, new QLabel(QStringLiteral("Dato:"), &form));
-        form.addBeside(e, buildingValue(form, building, r.date, kDate));
+        form.addBeside(e, buildingValue(form, building, r.date, ui::pictures::longDate));
     }
 
     QWidget* comment = form.addPage(QStringLiteral("Kommentar"));

@@ -46,7 +46,6 @@ namespace pictures = ui::pictures;
 // metre.
 const QString kCount = QStringLiteral("@n4B");
 const QString kValue = QStringLiteral("@n14B");
-const QString kRate = QStringLiteral("@n7B");
 
 // What the form keeps besides the record: the pictures in a buffer of their
 // own and the areas asked of the next summation.
@@ -606,13 +605,13 @@ QWidget* buildEconomy(ui::FormWindow& form, QWidget* page, std::shared_ptr<Build
     market->setToolTip(QStringLiteral("Marketsverdi som grunnlag for leieberegning"));
     QLineEdit* capital =
         valueRow("1.  Kapitalkostnad per m2:", BYG::KAPITALKOSTNAD_M2, BYG::KAPITALKOSTNAD_M2_INDEKS,
-                 BYG::KAPITALKOSTNAD_M2_DATO, kRate, IndexKind::Capital);
+                 BYG::KAPITALKOSTNAD_M2_DATO, ui::pictures::perSquareMetre, IndexKind::Capital);
     QLineEdit* ownerFdv =
         valueRow("2.  Eiers FDV per m2:", BYG::EIERS_FDV_KOSTNAD_M2, BYG::EIERS_FDV_KOSTNAD_M2_INDEKS,
-                 BYG::EIERS_FDV_KOSTNAD__M2_DATO, kRate, IndexKind::Rate);
+                 BYG::EIERS_FDV_KOSTNAD__M2_DATO, ui::pictures::perSquareMetre, IndexKind::Rate);
     valueRow("3.  Leietaker FDV kostnad per m2:", BYG::LEIETAKERS_FDV_KOSTNAD_M2,
-             BYG::LEIETAKERS_FDV_KOSTNAD_M2_INDEKS, BYG::LEIETAKERS_FDV_KOSTNAD__M2_DATO, kRate,
-             IndexKind::Rate);
+             BYG::LEIETAKERS_FDV_KOSTNAD_M2_INDEKS, BYG::LEIETAKERS_FDV_KOSTNAD__M2_DATO,
+             ui::pictures::perSquareMetre, IndexKind::Rate);
     exchange(
         ownerFdv, QStringLiteral("Hent FDV-kostnad per m2 fra Datasett"),
         QStringLiteral("Sett gjeldende verdier som som standardverdier i datasett"),
@@ -653,7 +652,7 @@ QWidget* buildEconomy(ui::FormWindow& form, QWidget* page, std::shared_ptr<Build
             values)
         ->setObjectName(QStringLiteral("kapitalleiegrunnlag"));
     exchange(
-        entry("Felleskostnad per m2:", BYG::FELLESKOSTNAD_M2, kRate),
+        entry("Felleskostnad per m2:", BYG::FELLESKOSTNAD_M2, ui::pictures::perSquareMetre),
         QStringLiteral("Sett felleskostnad lik standardverdi for datasettet"),
         QStringLiteral("Sett standardverdi for datasettet lik denne verdi"),
         [](Record& b) { b.set(BYG::FELLESKOSTNAD_M2, shell::glo().Felleskostnader); },

@@ -70,8 +70,6 @@ QString trimmed(const QString& text)
     return Record::clipText(text).trimmed();
 }
 
-const QString kDate = QStringLiteral("@d5.B");
-
 QCoro::Task<> formLog(std::shared_ptr<ui::Context> context, bool answering);
 
 // The case officer's log of a year; the browse shows its deadlines and attachments, the selection only its
@@ -418,9 +416,10 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
     group->setLayout(new QFormLayout);
     form.addRow(group, page);
     addCalendar(form,
-                entry("Frist for ev. Handling", LOG::FRIST_HANDLING, "Frist for ev. tiltak", kDate, group),
+                entry("Frist for ev. Handling", LOG::FRIST_HANDLING, "Frist for ev. tiltak",
+                      ui::pictures::date, group),
                 LOG::FRIST_HANDLING);
-    addCalendar(form, entry("Behandlet dato:", LOG::BEHANDLET_DATO, "Utført", kDate, group),
+    addCalendar(form, entry("Behandlet dato:", LOG::BEHANDLET_DATO, "Utført", ui::pictures::date, group),
                 LOG::BEHANDLET_DATO);
     // Cleared by the user, the follow-up goes with it; an entry opened without the mark keeps its dates.
     QObject::connect(handling, &QCheckBox::clicked, &form, [self](bool on) {
@@ -460,7 +459,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
                            .prime = {{LOG::SENDT_FORBINDELSE, FRB::NAVN}},
                            .take = {{LOG::SENDT_FORBINDELSE, FRB::NAVN}}});
     QObject::connect(contact, &QLineEdit::editingFinished, &form, [self] { self->refreshControls(); });
-    entry("Sendt dato:", LOG::SENDT_DATO, "Sendt dato", kDate);
+    entry("Sendt dato:", LOG::SENDT_DATO, "Sendt dato", ui::pictures::date);
 
     QLineEdit* inYear = entry("Behandlet i log:", LOG::BEHANDLET_AAR, "Behandlet i henvendelse");
     form.addEntryBeside(inYear, {}, LOG::BEHANDLET_LOG_NR,
@@ -690,7 +689,7 @@ void buildFollowUps(ui::FormWindow& form, QWidget* page, data::TableRef table, d
     desc.deleteText = QStringLiteral("&Slett");
     desc.columns = {ui::Column{field("KORT_BESKRIVELSE"), QStringLiteral("Kort beskrivelse"),
                                QStringLiteral("@s50"), 320, false},
-                    ui::Column{field(dateField), dateHeader, kDate, 90, false}};
+                    ui::Column{field(dateField), dateHeader, ui::pictures::date, 90, false}};
     desc.primeRow = [self, field](Record& r) {
         if (!self)
             return;
@@ -729,7 +728,7 @@ void buildLogForm(ui::FormWindow& form)
         ->setObjectName(QStringLiteral("medarbeider"));
     form.addEntry(QStringLiteral("År:"), LOG::AAR)->setReadOnly(true);
     form.addEntry(QStringLiteral("Log nr:"), LOG::LOG_NR, QStringLiteral("@n_9B"))->setReadOnly(true);
-    QLineEdit* date = form.addEntry(QStringLiteral("Dato:"), LOG::DATO, kDate);
+    QLineEdit* date = form.addEntry(QStringLiteral("Dato:"), LOG::DATO, ui::pictures::date);
     form.addEntryBeside(date, {}, LOG::TID, {.picture = QStringLiteral("@t1B")});
 
     QWidget* general = form.addPage(QStringLiteral("Generelt"));

@@ -13,6 +13,7 @@
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/NamedPictures.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -30,9 +31,6 @@ namespace eira::property {
 namespace {
 
 using data::Record;
-
-const QString kArea = QStringLiteral("@n9.1B");
-const QString kCount = QStringLiteral("@n3B");
 
 // What the caller handed over with its call: the room it put in the buffer
 // (for an insert, the building number it primed) and the building the room
@@ -252,9 +250,9 @@ void buildRoomForm(ui::FormWindow& form)
         {"Yttervegg areal:", ROM::YTTERVEGG_AREAL}, {"Renholdt areal:", ROM::RENHOLDT_AREAL},
     };
     for (const auto& [prompt, field] : areas)
-        form.addEntry(QString::fromUtf8(prompt), field, kArea, general);
-    form.addEntry(QStringLiteral("Antall dører:"), ROM::ANTALL_DORER, kCount, general);
-    form.addEntry(QStringLiteral("Antall vinduer:"), ROM::ANTALL_VINDUER, kCount, general);
+        form.addEntry(QString::fromUtf8(prompt), field, ui::pictures::area, general);
+    form.addEntry(QStringLiteral("Antall dører:"), ROM::ANTALL_DORER, ui::pictures::smallCount, general);
+    form.addEntry(QStringLiteral("Antall vinduer:"), ROM::ANTALL_VINDUER, ui::pictures::smallCount, general);
     QCheckBox* heated = form.addCheck(QStringLiteral("Oppvarmet areal"), ROM::OPPVARMET_AREAL, general);
     QLineEdit* method =
         form.addEntry(QStringLiteral("Oppvarmings måte:"), ROM::OPPVARMINGS_MAATE, {}, general);
@@ -355,7 +353,7 @@ QCoro::Task<> BrowRom(std::shared_ptr<ui::Context> context)
     desc.orders = {{QString(), ROM::ROM_KEY1}};
     desc.columns = {{ROM::ROM_NR, QStringLiteral("Rom nr"), QStringLiteral("@s20"), 80, false},
                     {ROM::ROMNAVN, QStringLiteral("Romnavn"), QStringLiteral("@s50"), 200, false},
-                    {ROM::NETTO_AREAL, QStringLiteral("Netto areal"), kArea, 70, false}};
+                    {ROM::NETTO_AREAL, QStringLiteral("Netto areal"), ui::pictures::area, 70, false}};
     desc.filterEntry = false;
     desc.form = FormRom;
     desc.range = [buildingNr](ui::Context&) { return QVariantList{buildingNr}; };

@@ -27,6 +27,8 @@ inline const QString percent = QStringLiteral("@n7.1");
 // A count of rows, and a small count (rooms, revisions, years).
 inline const QString count = QStringLiteral("@n6B");
 inline const QString smallCount = QStringLiteral("@n3B");
+// An amount of money per square metre, in whole kroner (a cost or a rent rate).
+inline const QString perSquareMetre = QStringLiteral("@n7B");
 // A lease's or a log entry's number.
 inline const QString number = QStringLiteral("@n7B");
 

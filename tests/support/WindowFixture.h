@@ -89,8 +89,9 @@ inline QAbstractButton* buttonOf(QWidget* within, const QString& text)
 // scripted edge of the machine (message boxes, file dialogs, the desktop,
 // launched programs), the rights the test gives, and every process-wide value
 // of the window kit reset before and after, so that tests cannot see each
-// other's leftovers; that includes the registered procedures. A library above
-// the kit resets its own values in resetProcessValues().
+// other's leftovers; that includes the registered procedures. A subsystem's
+// fixture on top of this one resets the values above the kit (the shell's
+// globals and choice lists), as PropertyWindowFixture does.
 class WindowFixture : public ::testing::Test {
 protected:
     WindowFixture()
