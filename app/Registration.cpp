@@ -1,7 +1,9 @@
 #include "app/Registration.h"
 
+#include "fdv/FdvProcedures.h"
 #include "lease/LeaseProcedures.h"
 #include "property/PropertyProcedures.h"
+#include "reports/ReportProcedures.h"
 #include "shell/Procedures.h"
 
 namespace eira::app {
@@ -11,6 +13,8 @@ void registerAllProcedures()
     shell::registerShellProcedures();
     lease::registerLeaseProcedures();
     property::registerPropertyProcedures();
+    fdv::registerFdvProcedures();
+    reports::registerReportProcedures();
 }
 
 } // namespace eira::app
