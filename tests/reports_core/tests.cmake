@@ -1,0 +1,6 @@
+eira_test(reports_core
+  SOURCES
+    ReportRunTest.cpp
+    RunFileTest.cpp
+    ReportsTest.cpp
+  DEPS eira::reports_core)
