@@ -4,6 +4,9 @@ eira_test(reports_core
     GabRulesTest.cpp
     GabSourceTest.cpp
     OdbcTest.cpp
+    ReportRunTest.cpp
+    ReportsTest.cpp
+    RunFileTest.cpp
   DEPS eira::reports_core SQLite::SQLite3)
 # The SQLite ODBC driver the real-ODBC tests connect through; they say so and skip when it is missing.
 find_file(EIRA_SQLITE_ODBC_DRIVER libsqlite3odbc.so
