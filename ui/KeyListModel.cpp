@@ -1,8 +1,17 @@
 #include "ui/KeyListModel.h"
 
+#include "ui/RowLook.h"
+
 #include <algorithm>
 
 namespace eira::ui {
+
+Column& Column::withColour(std::function<platform::RowColour(const data::Record&)> colour)
+{
+    return withLook([colour = std::move(colour)](const data::Record& r, int role) {
+        return role == Qt::BackgroundRole ? rowBackground(colour(r)) : QVariant();
+    });
+}
 
 KeyListModel::KeyListModel(data::FileManager& file, std::vector<Column> columns, QObject* parent)
     : QAbstractTableModel(parent), file_(file), columns_(std::move(columns))
@@ -60,6 +69,8 @@ std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Recor
 void KeyListModel::reload(const QVariantList& from)
 {
     beginResetModel();
+    if (beforeRead_)
+        beforeRead_();
     rows_.clear();
     resolved_.clear();
     editRow_ = -1;
@@ -79,7 +90,10 @@ void KeyListModel::reloadAt(const data::Record& record)
 void KeyListModel::reloadAtEnd()
 {
     beginResetModel();
+    if (beforeRead_)
+        beforeRead_();
     rows_.clear();
+    resolved_.clear();
     editRow_ = -1;
     atStart_ = false;
     atEnd_ = true;

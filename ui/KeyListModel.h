@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/FileManager.h"
+#include "platform/core/RowLook.h"
 #include "ui/Picture.h"
 
 #include <QAbstractTableModel>
@@ -78,6 +79,8 @@ struct Column {
         look = std::move(f);
         return *this;
     }
+    // This column's cells on a row colour that a rule gives (a lease's status, say).
+    Column& withColour(std::function<platform::RowColour(const data::Record&)> colour);
 };
 
 // A column that shows a field and is never edited in place; its picture (and so its width) is the
@@ -135,6 +138,9 @@ public:
     void setStyle(Style style) { style_ = std::move(style); }
     // The icons that the columns' icon hooks number.
     void setIcons(QList<QIcon> icons) { icons_ = std::move(icons); }
+    // Runs whenever the rows are read afresh from the start or the end (what was read along with them
+    // is forgotten).
+    void setBeforeRead(std::function<void()> hook) { beforeRead_ = std::move(hook); }
 
     // Rows from the start of the order, or from the first at or after `from` (key values after the range).
     void reload(const QVariantList& from = {});
@@ -187,6 +193,7 @@ private:
     QString contains_;
     std::optional<data::AmongValues> among_;
     Style style_;
+    std::function<void()> beforeRead_;
     std::deque<data::Record> rows_;
     bool atStart_ = true;
     bool atEnd_ = true;
