@@ -203,8 +203,9 @@ public:
 
     // Puts the record's values into the controls again.
     void refreshControls();
-    // Takes the text of the entry being typed in into the record, as leaving it would.
-    void takeOverEntry();
+    // Takes the text of the entry being typed in into the record, as leaving it would; false when a text
+    // is refused (the user has been told, and the entry has the focus).
+    bool takeOverEntry();
     // Gives a control the focus, showing the tab it lies on: where a refused save sends the user.
     void focusOn(QWidget* control);
 
