@@ -1040,7 +1040,7 @@ void BuildingsWindow::printSelection()
             const auto j = d_->joined(context().data(), d_->leaseObjects, *o, L_B::AAR, L_B::AVTALE_NR);
             glo().Avtale_aar = o->text(L_B::AAR);
             glo().Aar = o->text(L_B::AAR);
-            glo().Avtale_nr = qint16(o->number(L_B::AVTALE_NR));
+            glo().Avtale_nr = qint32(o->number(L_B::AVTALE_NR));
             buildingRange(o->text(L_B::BYGNING_NR));
             const QString tenant = j.lease ? j.lease->text(L_A::LEIETAKER_NR) : QString();
             glo().Fra_leietaker = tenant;
