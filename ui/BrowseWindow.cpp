@@ -771,7 +771,7 @@ QCoro::Task<> BrowseWindow::deleteRecord()
             if (!layer.endRun(kept) || !kept)
                 result = data::Result::Failed;
         } else {
-            result = layer.relation(desc_.table).remove();
+            result = layer.relation(desc_.table).remove(!desc_.mayDeleteAsks);
         }
         if (result == data::Result::Ok) {
             if (desc_.deleted)

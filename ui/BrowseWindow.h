@@ -87,6 +87,8 @@ struct BrowseSpec {
     // In-place editing: asked before a row is deleted, outside any
     // transaction; false keeps the row (the hook has said why).
     std::function<bool(const data::Record&)> mayDelete;
+    // In-place editing: mayDelete asks the user itself, so the list's own question is not asked again.
+    bool mayDeleteAsks = false;
     // In-place editing: work that belongs to a row's own write (a new name
     // carried to where it is copied): run after the write succeeded, in the
     // same transaction; false undoes the write (the hook has said why).
