@@ -1,0 +1,4 @@
+eira_test(fdv
+  SOURCES
+    CodeTablesTest.cpp
+  DEPS eira::fdv)
