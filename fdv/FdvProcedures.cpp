@@ -1,6 +1,7 @@
 #include "fdv/FdvProcedures.h"
 
 #include "fdv/CodeTables.h"
+#include "fdv/StandardTexts.h"
 #include "fdv/core/FdvProcedureIds.h"
 #include "ui/ProcedureRegistry.h"
 
@@ -13,6 +14,7 @@ void registerFdvProcedures()
     ui::registerProcedure(ids::BrowNS3457, BrowNS3457);
     ui::registerProcedure(ids::BrowNS3424, BrowNS3424);
     ui::registerProcedure(ids::BrowRisko_HMS, BrowRisko_HMS);
+    ui::registerProcedure(ids::BrowStandardtekster, BrowStandardtekster);
 }
 
 } // namespace eira::fdv

@@ -79,7 +79,6 @@ inline constexpr std::array kNotYetBuilt{
     FormInvestering,
     BrowForbindelser,
     BrowLeverand,
-    BrowStandardtekster,
     BrowPaaleggstyper,
 };
 // clang-format on

@@ -19,7 +19,16 @@ QString contactMailAddress(const data::Record& contact);
 
 // What another register sends of its contact person: the values the contact's record takes.
 struct ContactPerson {
-    QString name, firm, address, postNr, phone, mobile, fax, localEmail, email, url;
+    QString name = {};
+    QString firm = {};
+    QString address = {};
+    QString postNr = {};
+    QString phone = {};
+    QString mobile = {};
+    QString fax = {};
+    QString localEmail = {};
+    QString email = {};
+    QString url = {};
 };
 
 enum class ContactSend {
