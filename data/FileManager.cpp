@@ -603,6 +603,8 @@ std::vector<Record> FileManager::read(const KeyRead& request)
 Result FileManager::readRows(const KeyRead& request, std::vector<Record>& rows, bool quiet)
 {
     rows.clear();
+    if (request.order)
+        return readInOrder(request, rows, quiet);
     TableSql* s = sql(!quiet);
     if (!s)
         return Result::NotOpen;

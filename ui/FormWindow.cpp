@@ -647,6 +647,8 @@ void FormWindow::restoreFromHistory()
 
 void FormWindow::stamp()
 {
+    if (!spec_.registrationStamp)
+        return;
     const data::TableDef& t = context().data().catalogue().table(spec_.table.id);
     const int date = t.fieldIndex(QStringLiteral("REG_DATO"));
     const int ident = t.fieldIndex(QStringLiteral("REG_IDENT"));
