@@ -246,6 +246,14 @@ GabImportWindow::GabImportWindow(std::shared_ptr<ui::Context> context)
     buildingModel_ = new GabBuildingModel(this);
     buildings_ = list(buildingModel_);
     buildings_->setObjectName(QStringLiteral("Bygninger"));
+    // Widths for what the columns hold: an id of 12, a name of 26, numbers of 5 and 4, a street of 30.
+    const auto widths = [this](QTableView* view, std::initializer_list<const char*> samples) {
+        int column = 0;
+        for (const char* sample : samples)
+            view->setColumnWidth(column++, fontMetrics().horizontalAdvance(QString::fromUtf8(sample)) + 12);
+    };
+    widths(owners_, {"999999999999", "HANSEN KARI ØSTBY OG SØNN", "99999", "9999", "9999"});
+    widths(buildings_, {"Bygning nr 999", "Lnr 9", "NEDRE STORGATA VESTRE 99", "9999", "Unr 9"});
     layout->addWidget(owners_, 3);
     layout->addWidget(buildings_, 2);
     auto* sumRow = new QHBoxLayout;
