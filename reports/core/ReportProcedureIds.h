@@ -53,7 +53,11 @@ inline constexpr std::array kProcedures{
 
 // The ids above whose windows are not built yet: whatever starts them is
 // disabled. An id leaves this list in the change that registers it.
-inline constexpr auto kNotYetBuilt = kProcedures; // none is built yet
+inline constexpr std::array kNotYetBuilt{
+    BrowRapport,
+    SelectRapport,
+    Import,
+};
 // clang-format on
 
 } // namespace eira::reports::ids
