@@ -15,6 +15,9 @@ inline constexpr ProcedureId BrowRapport{"BrowRapport"};
 inline constexpr ProcedureId SelectRapport{"SelectRapport"};
 inline constexpr ProcedureId Import{"Import"};
 inline constexpr ProcedureId GABImport{"GABImport"};
+inline constexpr ProcedureId Form_Import{"Form_Import"};
+inline constexpr ProcedureId BrowImport_mal{"BrowImport_mal"};
+inline constexpr ProcedureId FormImport_mal{"FormImport_mal"};
 
 // clang-format off
 // Every id above: the registry test walks this list.
@@ -23,11 +26,18 @@ inline constexpr std::array kProcedures{
     SelectRapport,
     Import,
     GABImport,
+    Form_Import,
+    BrowImport_mal,
+    FormImport_mal,
 };
 
 // The ids above whose windows are not built yet: whatever starts them is
 // disabled. An id leaves this list in the change that registers it.
-inline constexpr auto kNotYetBuilt = kProcedures; // none is built yet
+inline constexpr std::array kNotYetBuilt{
+    BrowRapport,
+    SelectRapport,
+    GABImport,
+};
 // clang-format on
 
 } // namespace eira::reports::ids

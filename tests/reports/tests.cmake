@@ -1,0 +1,4 @@
+eira_test(reports
+  SOURCES
+    ImportWindowTest.cpp
+  DEPS eira::reports)
