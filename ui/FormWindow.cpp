@@ -459,6 +459,8 @@ QToolButton* FormWindow::addPathChooser(QLineEdit* entry, data::FieldRef field, 
         }
         request.title = choice.title;
         request.start = localPath(record().text(field));
+        if (request.start.isEmpty())
+            request.start = localPath(choice.startIn);
         if (choice.kind != PathChoice::Kind::Folder) {
             request.filter = withAllFiles(choice.filter);
         }

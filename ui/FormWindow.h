@@ -89,6 +89,7 @@ struct PathChoice {
     QString filter = {};
     QString defaultSuffix = {}; // given to a file name chosen without one
     QString tip = {};
+    QString startIn = {}; // where the dialog opens while the entry is blank (a dataset's directory)
 };
 
 // Named options of an entry.
