@@ -62,6 +62,18 @@ inline constexpr std::array kProcedures{
 inline constexpr std::array kNotYetBuilt{
     BrowRapport,
     SelectRapport,
+    Kjor_rapport,
+    FormRapport,
+    Velg_Rapport_dato,
+    Rapport01,
+    Rapport02,
+    Rapport03,
+    Rapport05,
+    Rapport06,
+    Rapport07,
+    Rapport08,
+    Rapport09,
+    Rapport10,
 };
 // clang-format on
 
