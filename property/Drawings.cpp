@@ -12,6 +12,7 @@
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Choose.h"
 #include "ui/Entries.h"
 #include "ui/FileDrop.h"
 #include "ui/FormWindow.h"
@@ -271,18 +272,17 @@ QCoro::Task<> chooseBuilding(QPointer<ui::BrowseWindow> list, QPointer<QLineEdit
                 co_return;
             }
     }
-    Record& building = context->record(Tables::Bygning);
-    building.clear();
+    Record building(context->data().file(Tables::Bygning).table());
     building.set(BYG::BYGNING_NR, always ? shell::glo().Bygning_nr.text() : typed);
     const ui::Callee select(property::ids::SelectBygninger);
-    const quint8 answer = co_await ui::call(context, select, ui::Select);
+    const std::optional<Record> chosen = co_await ui::choose(context, select, building);
     if (!list)
         co_return;
-    if (answer == ui::Completed)
-        shell::glo().Bygning_nr = context->record(Tables::Bygning).text(BYG::BYGNING_NR);
+    if (chosen)
+        shell::glo().Bygning_nr = chosen->text(BYG::BYGNING_NR);
     else if (!always && entry)
         entry->setFocus();
-    if (answer == ui::Completed || always)
+    if (chosen || always)
         list->refresh();
 }
 

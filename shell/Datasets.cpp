@@ -11,6 +11,7 @@
 #include "shell/Globals.h"
 #include "shell/Rights.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Choose.h"
 #include "ui/Entries.h"
 #include "ui/FormWindow.h"
 #include "ui/ProcedureRegistry.h"
@@ -345,13 +346,14 @@ QCoro::Task<> DatasetForm::chooseCustomer(std::shared_ptr<DatasetForm> self)
         co_return;
     ui::Context& ctx = *self->context_;
     ctx.data().setDirectory(Tables::Kunder, common);
-    ctx.record(Tables::Kunder).clear();
-    ctx.record(Tables::Kunder).set(KUN::KUNDE_NR, form->record().text(DAT::KUNDE_NR));
-    const quint8 answer = co_await ui::call(self->context_, lease::ids::SelectKunde, ui::Select);
+    data::Record customer(ctx.data().file(Tables::Kunder).table());
+    customer.set(KUN::KUNDE_NR, form->record().text(DAT::KUNDE_NR));
+    const ui::Callee customers(lease::ids::SelectKunde);
+    const std::optional<data::Record> chosen = co_await ui::choose(self->context_, customers, customer);
     if (!form)
         co_return;
-    if (answer == ui::Completed)
-        form->record().set(DAT::KUNDE_NR, ctx.record(Tables::Kunder).text(KUN::KUNDE_NR));
+    if (chosen)
+        form->record().set(DAT::KUNDE_NR, chosen->text(KUN::KUNDE_NR));
     form->refreshControls();
 }
 
@@ -435,9 +437,12 @@ QCoro::Task<> BrowDatasett(std::shared_ptr<ui::Context> caller)
     const ui::Context::Procedure list = [desc](std::shared_ptr<ui::Context> c) {
         return ui::browse(std::move(c), desc);
     };
-    const quint8 chosen = co_await ui::call(context, list, ui::Select);
+    const data::Record current = datasets.record(); // the list opens on the current dataset
+    const std::optional<data::Record> chosen = co_await ui::choose(context, list, current);
+    if (chosen)
+        datasets.record() = *chosen;
 
-    if (chosen == ui::Completed && datasets.fetch(DAT::DATASETT_KEY) == data::Result::Ok) {
+    if (chosen && datasets.fetch(DAT::DATASETT_KEY) == data::Result::Ok) {
         data::DataLayer::currentDataset() = datasets.record();
         datasetSettings().Les_innstillinger(settingsDirectories(data::DataLayer::currentDataset()), glo());
         caller->answer(ui::Completed);
