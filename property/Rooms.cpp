@@ -264,7 +264,7 @@ void buildRoomForm(ui::FormWindow& form)
     QObject::connect(&form, &ui::FormWindow::refreshed, method, [self, general, method] {
         const bool on = self->record().number(ROM::OPPVARMET_AREAL) != 0 && !self->readOnly();
         method->setEnabled(on);
-        if (QWidget* label = static_cast<QFormLayout*>(general->layout())->labelForField(method))
+        if (QWidget* label = self->promptOf(method))
             label->setEnabled(on);
     });
     form.addEntry(QStringLiteral("Brukstid:"), ROM::BRUKSTID, QStringLiteral("@n4.1B"), general);
@@ -362,7 +362,7 @@ QCoro::Task<> BrowRom(std::shared_ptr<ui::Context> context)
     heading->setObjectName(QStringLiteral("bygning"));
     heading->setText(QStringLiteral("Bygning nr: ") + room.text(ROM::BYGNING_NR).trimmed() +
                      QStringLiteral("  ") + kBuildingOfRoom.nameFor(context->data(), buildingNr));
-    static_cast<QBoxLayout*>(list->layout())->insertWidget(0, heading);
+    list->addAbove(heading);
     if (!room.text(ROM::ROM_NR).isEmpty())
         list->locate(room.text(ROM::ROM_NR));
     co_await list->runModal();

@@ -147,7 +147,7 @@ private:
         return e;
     }
     QToolButton* dots(ui::FormWindow& form, QWidget* beside, const QString& tip = {});
-    static void note(QWidget* page, const QString& text);
+    void note(QWidget* page, const QString& text);
     void refreshCustomer();
     void refuse(data::FieldRef field);
     static QCoro::Task<> chooseCustomer(std::shared_ptr<DatasetForm> self);
@@ -175,7 +175,7 @@ void DatasetForm::note(QWidget* page, const QString& text)
 {
     auto* label = new QLabel(text, page);
     label->setWordWrap(true);
-    static_cast<QFormLayout*>(page->layout())->addRow(label);
+    form_->addRow(label, page);
 }
 
 void DatasetForm::build(ui::FormWindow& form)
@@ -280,9 +280,8 @@ void DatasetForm::build(ui::FormWindow& form)
         ui::showAsReadOnly(shown);
         ui::fitToCharacters(shown, 50);
     }
-    auto* customerLayout = static_cast<QFormLayout*>(customerPage_->layout());
-    customerLayout->addRow(QStringLiteral("Navn:"), customerName_);
-    customerLayout->addRow(QStringLiteral("Avdeling:"), customerDepartment_);
+    form.addRow(QStringLiteral("Navn:"), customerName_, customerPage_);
+    form.addRow(QStringLiteral("Avdeling:"), customerDepartment_, customerPage_);
     note(customerPage_, QStringLiteral("Kundenavn og avdeling blir benyttet som heading i rapporter!"));
     note(customerPage_,
          QStringLiteral(

@@ -226,9 +226,8 @@ struct StaffForm {
 
     void buildPhoto(ui::FormWindow& f, QWidget* page)
     {
-        auto* fields = static_cast<QFormLayout*>(page->layout());
         photo = photoFrame(page, QSize(240, 300));
-        fields->addRow(photo);
+        f.addRow(photo, page);
         auto* tools = new QHBoxLayout;
         tools->addWidget(infoIcon(page, QStringLiteral("Dra og slipp bilde fra Windows utforsker")));
         blank = new QToolButton(page);
@@ -239,10 +238,10 @@ struct StaffForm {
         tools->addWidget(blank);
         tools->addWidget(explorerButton(page, QStringLiteral("Start windows utforsker")));
         tools->addStretch(1);
-        fields->addRow(tools);
+        f.addRow(tools, page);
         size = new QLabel(page);
         size->setObjectName(QStringLiteral("bildestorrelse"));
-        fields->addRow(QStringLiteral("Sørrelse i kB:"), size);
+        f.addRow(QStringLiteral("Sørrelse i kB:"), size, page);
         QObject::connect(blank, &QToolButton::clicked, page, [this] {
             staff().set(MED::BILDE, QByteArray());
             showPhoto();
@@ -291,7 +290,6 @@ QCoro::Task<> BrowMedarbeidere(std::shared_ptr<ui::Context> context)
     Sett_filnavn(context->data());
     auto* list = new ui::BrowseWindow(context, staffSpec());
     const quint8 childMode = list->mode() == ui::View ? ui::View : ui::NoRequest;
-    auto* layout = static_cast<QVBoxLayout*>(list->layout());
 
     // Below the staff: the work area, the photo and the properties of the highlighted staff member.
     auto* lower = new QWidget(list);
@@ -322,7 +320,7 @@ QCoro::Task<> BrowMedarbeidere(std::shared_ptr<ui::Context> context)
     side->addLayout(tools);
     side->addStretch(1);
     row->addLayout(side);
-    layout->insertWidget(layout->count() - 1, lower, 1);
+    list->addBelow(lower, 1);
 
     QPointer<ui::BrowseWindow> self(list);
     const auto follow = [self, photo, workArea] {

@@ -177,7 +177,7 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
         row->addWidget(setAll);
         row->addWidget(removeAll);
         row->addStretch(1);
-        static_cast<QFormLayout*>(page->layout())->addRow(row);
+        form->addRow(row, page);
         QObject::connect(setAll, &QPushButton::clicked, page,
                          [self = shared_from_this()] { self->setAllLikeHighlighted(); });
         QObject::connect(removeAll, &QPushButton::clicked, page,
@@ -303,7 +303,7 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
         nameShown->setObjectName(QStringLiteral("Navn"));
         top->addWidget(identShown);
         top->addWidget(nameShown, 1);
-        static_cast<QBoxLayout*>(f.layout())->insertWidget(0, header);
+        f.addAbove(header);
 
         QWidget* general = f.addPage(QStringLiteral("Generelt"));
         identEntry = f.addEntry(QStringLiteral("Ident:"), SBH::IDENT, QStringLiteral("@s10"), general);
@@ -319,14 +319,13 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
                          [self = shared_from_this()] { self->showStaff(); });
         QObject::connect(&f, &ui::FormWindow::refreshed, &f,
                          [self = shared_from_this()] { self->showStaff(); });
-        auto* fields = static_cast<QFormLayout*>(general->layout());
         identEntry->setObjectName(QStringLiteral("Ident"));
         position = new QLabel(general);
         position->setObjectName(QStringLiteral("Stilling"));
         department = new QLabel(general);
         department->setObjectName(QStringLiteral("Avdeling"));
-        fields->addRow(QStringLiteral("Stilling:"), position);
-        fields->addRow(QStringLiteral("Avdeling"), department);
+        f.addRow(QStringLiteral("Stilling:"), position, general);
+        f.addRow(QStringLiteral("Avdeling"), department, general);
         password = new QLineEdit(general);
         password->setObjectName(QStringLiteral("Passord"));
         repeat = new QLineEdit(general);
@@ -336,8 +335,8 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
             e->setMaxLength(kEntryLimit);
             e->setEnabled(saving);
         }
-        fields->addRow(QStringLiteral("Passord:"), password);
-        fields->addRow(QStringLiteral("Gjenta passord:"), repeat);
+        f.addRow(QStringLiteral("Passord:"), password, general);
+        f.addRow(QStringLiteral("Gjenta passord:"), repeat, general);
 
         QWidget* rightsPage = f.addPage(QStringLiteral("Rettigheter tabeller"));
         buildRightsTab(rightsPage);
@@ -413,7 +412,7 @@ QCoro::Task<> BrowSaksbehandlere(std::shared_ptr<ui::Context> context)
     text->setWordWrap(true);
     row->addWidget(icon);
     row->addWidget(text, 1);
-    static_cast<QBoxLayout*>(list->layout())->insertWidget(list->layout()->count() - 1, note);
+    list->addBelow(note);
     const QStringList ids = {QStringLiteral("TabMedarb")};
     QPointer<ui::BrowseWindow> self(list);
     new ui::DropTarget(list, ui::ownDrag(ids), [self, ids](const QMimeData& data) {
