@@ -275,7 +275,9 @@ void DatasetForm::build(ui::FormWindow& form)
     QObject::connect(choose, &QToolButton::clicked, &form,
                      [self = shared_from_this()] { chooseCustomer(self); });
     customerName_ = new QLineEdit(customerPage_);
+    customerName_->setObjectName(QStringLiteral("kundenavn"));
     customerDepartment_ = new QLineEdit(customerPage_);
+    customerDepartment_->setObjectName(QStringLiteral("kundeavdeling"));
     for (QLineEdit* shown : {customerName_, customerDepartment_}) {
         ui::showAsReadOnly(shown);
         ui::fitToCharacters(shown, 50);
