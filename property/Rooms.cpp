@@ -90,7 +90,7 @@ LeaseOfRoom leaseOf(data::DataLayer& layer, const Record& leaseRoom)
     return l;
 }
 
-void buildDocuments(ui::FormWindow& form, QWidget* page)
+void buildRoomDocuments(ui::FormWindow& form, QWidget* page)
 {
     ui::BrowseSpec desc;
     desc.table = Tables::Dokumenter;
@@ -283,7 +283,7 @@ void buildRoomForm(ui::FormWindow& form)
     QWidget* comment = form.addPage(QStringLiteral("Kommentar"));
     form.addMemo(QStringLiteral("Kommentar:"), ROM::KOMMENTAR, comment);
     QWidget* documents = form.addPage(QStringLiteral("Dokumenter"));
-    buildDocuments(form, documents);
+    buildRoomDocuments(form, documents);
     QWidget* leases = form.addPage(QStringLiteral("Leieavtaler"));
     buildLeases(form, leases);
     // What hangs on the room hangs on its number as stored.

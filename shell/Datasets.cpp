@@ -39,11 +39,6 @@ QString clipped(const Record& r, data::FieldRef field)
     return Record::clipText(r.text(field));
 }
 
-DatasetDirectories settingsDirectories(const Record& dat)
-{
-    return {dat.text(DAT::DATAKATALOG), dat.text(DAT::FAKTURAKATALOG)};
-}
-
 // A directory of a dataset as the file system takes it: stored paths may use "\".
 QString localPath(const QString& dir)
 {

@@ -36,12 +36,6 @@ using data::Record;
 const QColor kEvenRows(236, 255, 217);
 const QString kDragId = QStringLiteral("TabMedarb");
 
-// Loc:Navn: the first name without its trailing blanks, a blank and the last name.
-QString nameOf(const Record& staff)
-{
-    return Record::clipText(staff.text(MED::FORNAVN)) + QLatin1Char(' ') + staff.text(MED::ETTERNAVN);
-}
-
 bool picturesFolderOpens()
 {
     return Aapne_katalog(data::DataLayer::currentDataset().text(DAT::BILDEFILER));
@@ -90,7 +84,7 @@ ui::BrowseSpec staffSpec()
          200,
          false,
          {},
-         [](const Record& r) { return QVariant(nameOf(r)); }},
+         [](const Record& r) { return QVariant(staffName(r)); }},
         {MED::TELEFON, QStringLiteral("Telefon\nKortnummer"), QStringLiteral("@s20"), 75, false},
         {MED::MOBILTELEFON, QStringLiteral("Mobiltelefon\nLokal Email"), QStringLiteral("@s20"), 80, false},
         {MED::AVDELING, QStringLiteral("Avdeling\nSeksjon"), QStringLiteral("@s60"), 240, false},
@@ -252,6 +246,11 @@ struct StaffForm {
 };
 
 } // namespace
+
+QString staffName(const Record& staff)
+{
+    return Record::clipText(staff.text(MED::FORNAVN)) + QLatin1Char(' ') + staff.text(MED::ETTERNAVN);
+}
 
 bool dropStaffPhoto(ui::BrowseWindow& list, const QStringList& files)
 {

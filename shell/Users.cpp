@@ -32,7 +32,6 @@ namespace {
 // The name the user form asks the rights lookup for. No rights object carries
 // it, so unless a row of this very name exists the user's "Alle" row decides.
 const QString kRightsName = QStringLiteral("Saksbeh");
-constexpr int kEntryLimit = 100; // see Login: longer passwords are told about, not cut
 
 // A staff member as the users' windows show him. Read without the context's
 // record buffer, which the forms use, and quietly: a missing staff table
@@ -44,13 +43,9 @@ std::optional<data::Record> staffMember(data::DataLayer& layer, const QString& i
     return staff.find(layer, ident);
 }
 
-QString nameOf(const std::optional<data::Record>& staff)
+QString userStaffName(const std::optional<data::Record>& staff)
 {
-    if (!staff)
-        return {};
-    return (data::Record::clipText(staff->text(MED::FORNAVN)) + QLatin1Char(' ') +
-            staff->text(MED::ETTERNAVN))
-        .trimmed();
+    return staff ? staffName(*staff).trimmed() : QString();
 }
 
 std::vector<ui::Choice> levelChoices()
@@ -99,7 +94,7 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
         const QString ident = user().text(SBH::IDENT);
         const std::optional<data::Record> staff = staffMember(context->data(), ident);
         identShown->setText(ident);
-        nameShown->setText(nameOf(staff));
+        nameShown->setText(userStaffName(staff));
         position->setText(staff ? staff->text(MED::STILLING) : QString());
         department->setText(staff ? staff->text(MED::AVDELING) : QString());
     }
@@ -332,7 +327,7 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
         repeat->setObjectName(QStringLiteral("Gjenta_passord"));
         for (QLineEdit* e : {password, repeat}) {
             e->setEchoMode(QLineEdit::Password);
-            e->setMaxLength(kEntryLimit);
+            e->setMaxLength(Passwords::kEntryLimit);
             e->setEnabled(saving);
         }
         f.addRow(QStringLiteral("Passord:"), password, general);
@@ -394,7 +389,7 @@ QCoro::Task<> BrowSaksbehandlere(std::shared_ptr<ui::Context> context)
                      false,
                      {},
                      [layer](const data::Record& r) {
-                         return QVariant(nameOf(staffMember(*layer, r.text(SBH::IDENT))));
+                         return QVariant(userStaffName(staffMember(*layer, r.text(SBH::IDENT))));
                      }}};
     desc.filterEntry = false;
     desc.form = FormSaksbeh;
