@@ -141,11 +141,9 @@ private:
         entries_[field.field] = e;
         return e;
     }
-    QToolButton* dots(ui::FormWindow& form, QWidget* beside, const QString& tip = {});
     void note(QWidget* page, const QString& text);
     void refreshCustomer();
     void refuse(data::FieldRef field);
-    static QCoro::Task<> chooseCustomer(std::shared_ptr<DatasetForm> self);
 
     std::shared_ptr<ui::Context> context_;
     QPointer<ui::FormWindow> form_;
@@ -155,16 +153,6 @@ private:
     QLineEdit* customerDepartment_ = nullptr;
     bool editable_ = false;
 };
-
-QToolButton* DatasetForm::dots(ui::FormWindow& form, QWidget* beside, const QString& tip)
-{
-    auto* button = new QToolButton(&form);
-    button->setText(QStringLiteral("..."));
-    button->setToolTip(tip);
-    button->setEnabled(editable_);
-    form.addBeside(beside, button);
-    return button;
-}
 
 void DatasetForm::note(QWidget* page, const QString& text)
 {
@@ -265,10 +253,24 @@ void DatasetForm::build(ui::FormWindow& form)
 
     customerPage_ = form.addPage(QStringLiteral("Kunde"));
     QLineEdit* number = entry(form, QStringLiteral("Kunde nr:"), DAT::KUNDE_NR, {}, customerPage_);
-    QToolButton* choose = dots(form, number, QStringLiteral("Tabell kunder"));
-    choose->setEnabled(editable_ && ui::isRegistered(lease::ids::SelectKunde));
-    QObject::connect(choose, &QToolButton::clicked, &form,
-                     [self = shared_from_this()] { chooseCustomer(self); });
+    // The customers are those of the dataset's common directory as the form holds it.
+    form.addPick(number,
+                 {.list = lease::ids::SelectKunde,
+                  .table = Tables::Kunder,
+                  .tip = QStringLiteral("Tabell kunder"),
+                  .prime = {{DAT::KUNDE_NR, KUN::KUNDE_NR}},
+                  .take = {{DAT::KUNDE_NR, KUN::KUNDE_NR}},
+                  .before = [this](ui::FormWindow& f) {
+                      const QString common = localPath(f.record().text(DAT::FELLESFILER));
+                      if (!isDirectory(common)) {
+                          platform::messages().ask(QStringLiteral("Katalogen %1 er ikke opprettet!. "
+                                                                  "Lagre datasettet og forsøk på nytt!")
+                                                       .arg(common));
+                          return false;
+                      }
+                      context_->data().setDirectory(Tables::Kunder, common);
+                      return true;
+                  }});
     customerName_ = new QLineEdit(customerPage_);
     customerName_->setObjectName(QStringLiteral("kundenavn"));
     customerDepartment_ = new QLineEdit(customerPage_);
@@ -323,34 +325,6 @@ void DatasetForm::refreshCustomer()
     }
     customerName_->setText(name);
     customerDepartment_->setText(department);
-}
-
-QCoro::Task<> DatasetForm::chooseCustomer(std::shared_ptr<DatasetForm> self)
-{
-    QPointer<ui::FormWindow> form = self->form_;
-    if (!form)
-        co_return;
-    form->takeOverEntry();
-    const QString common = localPath(form->record().text(DAT::FELLESFILER));
-    if (!isDirectory(common)) {
-        platform::messages().ask(
-            QStringLiteral("Katalogen %1 er ikke opprettet!. Lagre datasettet og forsøk på nytt!")
-                .arg(common));
-        co_return;
-    }
-    if (!ui::isRegistered(lease::ids::SelectKunde))
-        co_return;
-    ui::Context& ctx = *self->context_;
-    ctx.data().setDirectory(Tables::Kunder, common);
-    data::Record customer(ctx.data().file(Tables::Kunder).table());
-    customer.set(KUN::KUNDE_NR, form->record().text(DAT::KUNDE_NR));
-    const ui::Callee customers(lease::ids::SelectKunde);
-    const std::optional<data::Record> chosen = co_await ui::choose(self->context_, customers, customer);
-    if (!form)
-        co_return;
-    if (chosen)
-        form->record().set(DAT::KUNDE_NR, chosen->text(KUN::KUNDE_NR));
-    form->refreshControls();
 }
 
 void DatasetForm::refuse(data::FieldRef field)

@@ -22,6 +22,8 @@ QToolButton* FormWindow::addPick(QWidget* beside, Pick pick)
     const QPointer<QWidget> entry(beside);
     connect(button, &QToolButton::clicked, this, [this, shared, entry] {
         takeOverEntry();
+        if (shared->before && !shared->before(*this))
+            return;
         runPick(shared, entry, true);
     });
     if (auto* line = qobject_cast<QLineEdit*>(beside); line && shared->check) {

@@ -7,6 +7,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/PathMap.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Entries.h"
 #include "ui/EntryValidator.h"
@@ -459,7 +460,10 @@ QToolButton* FormWindow::addPathChooser(QLineEdit* entry, data::FieldRef field, 
             break;
         }
         request.title = choice.title;
-        request.start = localPath(record().text(field));
+        // A stored path opens through the workstation's prefix map, as every stored path does.
+        request.start = platform::PathMap::workstation().toLocal(localPath(record().text(field)));
+        if (request.start.isEmpty() && choice.startIn)
+            request.start = choice.startIn();
         if (choice.kind != PathChoice::Kind::Folder) {
             request.filter = withAllFiles(choice.filter);
         }

@@ -86,6 +86,7 @@ struct PathChoice {
     QString filter = {};
     QString defaultSuffix = {}; // given to a file name chosen without one
     QString tip = {};
+    std::function<QString()> startIn = {}; // where the dialog starts while the field is blank
 };
 
 // Named options of an entry.
