@@ -416,9 +416,9 @@ void BrowseWindow::addAbove(QWidget* widget)
     layout_->insertWidget(above_++, widget);
 }
 
-void BrowseWindow::addBelow(QWidget* widget)
+void BrowseWindow::addBelow(QWidget* widget, int stretch)
 {
-    layout_->insertWidget(layout_->indexOf(table_) + 1 + below_++, widget);
+    layout_->insertWidget(layout_->indexOf(table_) + 1 + below_++, widget, stretch);
 }
 
 QPushButton* BrowseWindow::addButton(const QString& text, const QString& tip, QStringView icon)
