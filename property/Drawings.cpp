@@ -338,7 +338,7 @@ QCoro::Task<> BrowTegninger(std::shared_ptr<ui::Context> context)
     auto* number = new QLineEdit(list);
     number->setMaxLength(11);
     number->setToolTip(QStringLiteral("Bygning nr"));
-    number->setFixedWidth(number->fontMetrics().averageCharWidth() * 14);
+    ui::fitToCharacters(number, 11);
     number->setText(shell::glo().Bygning_nr.text().trimmed());
     numberLabel->setBuddy(number);
     auto* pick = new QToolButton(list);
