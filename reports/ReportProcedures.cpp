@@ -1,9 +1,20 @@
 #include "reports/ReportProcedures.h"
 
+#include "reports/GabImport.h"
+#include "reports/Import.h"
+#include "reports/ImportForms.h"
+#include "reports/core/ReportProcedureIds.h"
 #include "ui/ProcedureRegistry.h"
 
 namespace eira::reports {
 
-void registerReportProcedures() {}
+void registerReportProcedures()
+{
+    ui::registerProcedure(ids::GABImport, GABImport);
+    ui::registerProcedure(ids::Import, Import);
+    ui::registerProcedure(ids::Form_Import, Form_Import);
+    ui::registerProcedure(ids::BrowImport_mal, BrowImport_mal);
+    ui::registerProcedure(ids::FormImport_mal, FormImport_mal);
+}
 
 } // namespace eira::reports

@@ -459,6 +459,8 @@ QToolButton* FormWindow::addPathChooser(QLineEdit* entry, data::FieldRef field, 
         }
         request.title = choice.title;
         request.start = localPath(record().text(field));
+        if (request.start.isEmpty())
+            request.start = localPath(choice.startIn);
         if (choice.kind != PathChoice::Kind::Folder) {
             request.filter = withAllFiles(choice.filter);
         }
@@ -647,6 +649,8 @@ void FormWindow::restoreFromHistory()
 
 void FormWindow::stamp()
 {
+    if (!spec_.registrationStamp)
+        return;
     const data::TableDef& t = context().data().catalogue().table(spec_.table.id);
     const int date = t.fieldIndex(QStringLiteral("REG_DATO"));
     const int ident = t.fieldIndex(QStringLiteral("REG_IDENT"));

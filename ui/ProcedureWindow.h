@@ -40,6 +40,8 @@ public:
     // The same, with every other window of this context blocked meanwhile;
     // windows of other contexts go on working.
     QCoro::Task<> runModal();
+    // Whether the window has closed (it may not be deleted yet).
+    bool hasClosed() const { return finished_; }
     // Waits until the window has closed or is gone; safe to await on a window that may be
     // deleted right after it closes.
     QCoro::Task<> whenFinished();
