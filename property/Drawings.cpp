@@ -119,6 +119,7 @@ void buildDocumentForm(ui::FormWindow& form)
                   documentDirectory);
     form.addMemo(QStringLiteral("Kommentar:"), DOK::KOMMENTAR)
         ->setToolTip(QStringLiteral("Eventuell kommentar"));
+    form.addRegistration();
 }
 
 void buildDrawingForm(ui::FormWindow& form)

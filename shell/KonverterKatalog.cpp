@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <qcoro/qcorotimer.h>
 
 namespace eira::shell {
 
@@ -188,6 +189,12 @@ QCoro::Task<> KonverterKatalogWindow::endreFilnavn()
     correction_ = new KorrigerFilreferanse(contextPointer(), label, path, answer, nullptr);
     co_await correction_->runModal();
     if (!self || !answer->accepted)
+        co_return;
+    // The closed dialog goes and the windows under it are drawn again before the work holds the event
+    // loop: it would otherwise stand as an empty frame behind the report.
+    const std::chrono::milliseconds nextTurn(0);
+    co_await QCoro::sleepFor(nextTurn);
+    if (!self)
         co_return;
     const QString from = answer->oldText;
     const QString to = answer->newText;

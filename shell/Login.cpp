@@ -15,6 +15,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -183,6 +184,11 @@ void LoginWindow::showRepeat(bool shown)
                          : QString());
     if (!shown)
         repeat_->clear();
+    // The prompt that comes into view is read whole: the window grows to its rows.
+    layout()->activate();
+    const int least = layout()->totalMinimumSize().width();
+    if (least > minimumWidth())
+        setMinimumWidth(least);
 }
 
 void LoginWindow::identAccepted()

@@ -191,3 +191,33 @@ TEST_F(KonverterKatalogTest, EachListEditsItsRowsInPlaceForTheSystemUserAlone)
     test::settle();
     EXPECT_EQ(documentPaths().size(), 1);
 }
+
+namespace {
+
+// Notes, as the report is shown, whether the correction window is still there.
+class BoxAfterTheDialog : public platform::MessageBox {
+public:
+    int show(const platform::MessageRequest&) override
+    {
+        dialogStands = !dialog.isNull();
+        return 1;
+    }
+    QPointer<QWidget> dialog;
+    bool dialogStands = true;
+};
+
+} // namespace
+
+TEST_F(KonverterKatalogTest, TheCorrectionDialogIsGoneBeforeTheReportIsShown)
+{
+    open(4);
+    window->changeButton()->click();
+    test::settle();
+    BoxAfterTheDialog report;
+    const platform::ScopedMessageBox installed(report);
+    report.dialog = window->correction();
+    ASSERT_FALSE(report.dialog.isNull());
+    window->correction()->okButton()->click();
+    test::settle();
+    EXPECT_FALSE(report.dialogStands) << "no empty frame behind the report";
+}
