@@ -42,6 +42,13 @@ QString FileManager::fileName() const
     return layer_.fileName(table_.id);
 }
 
+TableName FileManager::described() const
+{
+    const QString name = fileName();
+    const QString directory = Storage::directoryOf(name);
+    return {table_.label, directory.isEmpty() ? name : Storage::databasePath(directory)};
+}
+
 QString FileManager::messageName() const
 {
     const QString name = fileName();

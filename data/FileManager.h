@@ -55,7 +55,9 @@ public:
     // What messages call the file: its full name, or its label when it has none.
     QString messageName() const;
     // How messages name the table: its label and its file's full name.
-    TableName described() const { return {table_.label, fileName()}; }
+    // The register by its label and the database file it is stored in: the file a user or whoever helps
+    // him can find on disk, not the catalogue's name of the table.
+    TableName described() const;
 
     Result open();
     void close();

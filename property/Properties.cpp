@@ -165,9 +165,8 @@ void buildPropertyPage(ui::FormWindow& form, QWidget* page, std::shared_ptr<Prop
     entry("Adresse2:", EIE::ADRESSE2, "Adresse linje 2");
     QLineEdit* postal = entry("Postnummer:", EIE::POSTNUMMER, "Postnummer");
     form.addLookup(postal, EIE::POSTNUMMER, shell::postalCodeLookup());
-    QStringList kinds = shell::choiceLists().ownershipKinds;
-    kinds.removeAll(QStringLiteral("Alle")); // a filter's choice, not a kind of ownership
-    form.addDropList(QStringLiteral("Eierforhold:"), EIE::EIERFORHOLD, kinds, page);
+    form.addDropList(QStringLiteral("Eierforhold:"), EIE::EIERFORHOLD,
+                     shell::choiceLists().ownershipKindsOnly(), page);
     entry("Eiendomstype:", EIE::EIENDOMSTYPE, "");
     entry("Hjemmelshaver:", EIE::HJEMMELSINNEHAVER, "Hjemmelsinnehaver");
     entry("Tinglyst dato::", EIE::TINGLYST_DATO, "Tinglyst dato", QStringLiteral("@d6B"));
@@ -199,7 +198,8 @@ bool beforeWrite(ui::FormWindow& form, PropertyState& state)
         }
         form.refreshControls();
     }
-    if (!ownershipChanged(state.ownershipAtOpening, p.text(EIE::EIERFORHOLD)))
+    if (!ownershipChanged(state.ownershipAtOpening, p.text(EIE::EIERFORHOLD)) ||
+        !hasBuildings(form.context().data(), form.storedRecord() ? *form.storedRecord() : p))
         return true;
     const int answer = platform::messages().ask(
         QStringLiteral("Eierforhold er endret!|Ønsker du å gjøre dette gjeldende for alle bygninger også?"),

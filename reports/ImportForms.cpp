@@ -162,7 +162,6 @@ ui::FormSpec importFileForm()
         form.addEntry(QStringLiteral("Bygning nr:"), IMP::BYGNING_NR, {.tip = QStringLiteral("Bygning nr")});
         QLineEdit* file =
             form.addEntry(QStringLiteral("Filnavn:"), IMP::FILNAVN, {.tip = QStringLiteral("NavnFile")});
-        file->setMinimumWidth(file->fontMetrics().averageCharWidth() * 50);
         form.addPathChooser(file, IMP::FILNAVN,
                             {.kind = ui::PathChoice::Kind::OpenFile,
                              .title = QStringLiteral("Velg importfile"),
