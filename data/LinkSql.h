@@ -21,6 +21,15 @@ struct LinkSql {
     sqlite::Statement* exists = nullptr;
     sqlite::Statement* remove = nullptr;
     sqlite::Statement* update = nullptr; // new link values first, then the old
+
+    // A row-by-row visit of the child rows reads only what the visit needs: the row id, the version,
+    // and the columns its own relations link on (`visited*Slots`, in that order after the version).
+    std::vector<int> visitedUpdateSlots, visitedDeleteSlots;
+    bool changeGoesOn = false; // whether the child's own children link on a field the relation changes
+    sqlite::Statement* visitUpdate = nullptr;
+    sqlite::Statement* visitDelete = nullptr;
+    // Writes the new link values into one row, by its id and the version read: new values, id, version.
+    sqlite::Statement* updateRow = nullptr;
 };
 
 } // namespace eira::data
