@@ -28,7 +28,12 @@ bool isUniqueViolation(const sqlite::SqliteError& e)
 FileManager::FileManager(DataLayer& layer, const TableDef& table, Record* sharedBuffer)
     : layer_(layer), table_(table), own_(sharedBuffer ? Record() : Record(table)),
       buffer_(sharedBuffer ? sharedBuffer : &own_)
-{}
+{
+    slotFields_.resize(size_t(table.slotCount));
+    for (const FieldDef& f : table.fields)
+        for (int e = 0; !f.isGroup() && e < f.dim; ++e)
+            slotFields_[size_t(f.slot + e)] = &f;
+}
 
 void FileManager::detachBuffer()
 {
@@ -111,15 +116,16 @@ QVariant FileManager::storedValue(const FieldDef& f, const sqlite::Statement& ro
     // The values the program itself stores are made straight into the field's type; anything else
     // (a text wider than its field, a whole number beyond its size, written by another program) passes
     // the field's rules as an assignment would.
-    sqlite3_stmt* st = row.handle();
-    const int type = sqlite3_column_type(st, column);
+    // One look-up of the column; the value's own functions then read it without the engine's checks.
+    sqlite3_value* v = sqlite3_column_value(row.handle(), column);
+    const int type = sqlite3_value_type(v);
     switch (f.type) {
     case FieldType::String:
     case FieldType::CString:
     case FieldType::Memo:
         if (type == SQLITE_TEXT) {
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
-            const int bytes = sqlite3_column_bytes(st, column);
+            const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            const int bytes = sqlite3_value_bytes(v);
             // No more bytes than the field has characters, and no trailing blank: as stored.
             if (bytes <= f.textWidth() && (bytes == 0 || text[bytes - 1] != ' '))
                 return QString::fromUtf8(text, bytes);
@@ -131,30 +137,28 @@ QVariant FileManager::storedValue(const FieldDef& f, const sqlite::Statement& ro
     case FieldType::Date:
     case FieldType::Time:
         if (type == SQLITE_INTEGER) {
-            const sqlite3_int64 v = sqlite3_column_int64(st, column);
-            const bool fits = f.type == FieldType::Byte    ? holdsWhole<quint8>(v)
-                              : f.type == FieldType::Short ? holdsWhole<qint16>(v)
-                                                           : holdsWhole<qint32>(v);
+            const sqlite3_int64 whole = sqlite3_value_int64(v);
+            const bool fits = f.type == FieldType::Byte    ? holdsWhole<quint8>(whole)
+                              : f.type == FieldType::Short ? holdsWhole<qint16>(whole)
+                                                           : holdsWhole<qint32>(whole);
             if (fits)
-                return qint64(v);
+                return qint64(whole);
         }
         break;
     case FieldType::Real:
         if (type == SQLITE_FLOAT) {
-            const double d = sqlite3_column_double(st, column);
+            const double d = sqlite3_value_double(v);
             if (std::isfinite(d))
                 return d;
         }
         break;
     case FieldType::Decimal:
         if (type == SQLITE_INTEGER)
-            return QVariant::fromValue(
-                platform::Decimal::fromUnits(sqlite3_column_int64(st, column), f.places));
+            return QVariant::fromValue(platform::Decimal::fromUnits(sqlite3_value_int64(v), f.places));
         break;
     case FieldType::Picture:
         if (type == SQLITE_BLOB)
-            return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, column)),
-                              sqlite3_column_bytes(st, column));
+            return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
         break;
     case FieldType::Group:
         break;
@@ -166,12 +170,13 @@ void FileManager::loadRow(Record& record, const sqlite::Statement& row) const
 {
     record.position = row.columnInt(0);
     record.version = row.columnInt(1);
-    for (const FieldDef& f : table_.fields) {
-        if (f.isGroup())
-            continue;
-        for (int e = 0; e < f.dim; ++e)
-            record.slots_[size_t(f.slot + e)] = storedValue(f, row, 2 + f.slot + e);
-    }
+    std::vector<QVariant>& values = record.slots_;
+    values.clear();
+    values.resize(slotFields_.size());
+    // Each value is made in its slot: a blank QVariant holds nothing that would need destroying.
+    for (size_t slot = 0; slot < slotFields_.size(); ++slot)
+        ::new (static_cast<void*>(&values[slot]))
+            QVariant(storedValue(*slotFields_[slot], row, int(slot) + 2));
 }
 
 std::vector<Record> FileManager::readAll(sqlite::Statement& select, const QVariantList& values) const

@@ -185,6 +185,7 @@ private:
 
     DataLayer& layer_;
     const TableDef& table_;
+    std::vector<const FieldDef*> slotFields_; // the field of each storage slot
     Record own_;
     Record* buffer_;
     int opens_ = 0;

@@ -256,7 +256,7 @@ const std::vector<QVariant>& blankSlots(const TableDef& table)
 
 Record::Record(const TableDef& table) : table_(&table), slots_(blankSlots(table)) {}
 
-Record::Record(const TableDef& table, Unfilled) : table_(&table), slots_(size_t(table.slotCount)) {}
+Record::Record(const TableDef& table, Unfilled) : table_(&table) {}
 
 void Record::clear()
 {

@@ -107,8 +107,8 @@ private:
     friend class FileManager;
     friend class RelationManager;
 
-    // A record whose slots the data layer fills itself, every one of them, straight from a stored row:
-    // blanking them first would only be undone.
+    // A record without slots, which the data layer makes itself, straight from a stored row: blanking
+    // them first would only be undone.
     struct Unfilled {};
     Record(const TableDef& table, Unfilled);
 

@@ -123,6 +123,7 @@ std::vector<Record> RelationManager::visited(FileManager& child, sqlite::Stateme
     select.bindAll(values);
     while (select.step()) {
         Record& row = rows.emplace_back(Record(table, Record::Unfilled{}));
+        row.slots_.resize(size_t(table.slotCount));
         row.position = select.columnInt(0);
         row.version = select.columnInt(1);
         for (size_t i = 0; i < slotList.size(); ++i)
