@@ -19,6 +19,9 @@ struct LinkSql {
     bool plain = true;                      // no group among the child's link fields
     sqlite::Statement* select = nullptr;    // the child rows that hold the parent's values
     sqlite::Statement* exists = nullptr;
+    // Whether a child row holds the first link's value; null where that link is not one column that leads
+    // the child's key.
+    sqlite::Statement* firstExists = nullptr;
     sqlite::Statement* remove = nullptr;
     sqlite::Statement* update = nullptr; // new link values first, then the old
 

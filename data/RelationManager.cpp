@@ -16,6 +16,9 @@ namespace eira::data {
 
 namespace {
 
+// How many distinct values of a first link are looked up before a relation is taken to have children.
+constexpr qsizetype kFewValues = 8;
+
 // A change of a file that may only be read is refused with that reason, naming the file.
 bool refusedAsReadOnly(DataLayer& layer, FileManager& file, FileError kind)
 {
@@ -68,6 +71,54 @@ void RelationManager::releaseAll(const std::vector<int>& opened)
 {
     for (int id : opened)
         layer_.file(TableRef{id}).close();
+}
+
+std::vector<int> RelationManager::childlessRelations(int table, const std::vector<Record>& rows,
+                                                     bool forUpdate)
+{
+    // A relation whose children hold none of the rows' values of its first link is passed over for all of
+    // the rows at once: the many rows of a building's rooms, say, whose own children went with the building.
+    // Values that the visit itself writes are new ones, never those looked for, and a delete only takes rows
+    // away, so what is found now is all that each row would find.
+    std::vector<int> none;
+    if (rows.size() < 2)
+        return none;
+    for (const RelationEntry& e : layer_.catalogue().table(table).relations) {
+        const RelationDef& rel = layer_.catalogue().relation(e.relation);
+        if (!e.asParent ||
+            (forUpdate ? rel.update != RelationMode::Cascade : rel.remove == RelationMode::None))
+            continue;
+        LinkSql& sql = link(e.relation);
+        if (!sql.firstExists)
+            continue;
+        const FieldDef& childField =
+            layer_.catalogue().table(rel.child).fields[size_t(sql.pairs.front().second)];
+        QVariantList values;
+        for (const Record& row : rows) {
+            const QVariant value = Record::normalise(childField, row.value(sql.pairs.front().first));
+            if (!values.contains(value))
+                values << value;
+            if (values.size() > kFewValues)
+                break;
+        }
+        bool found = values.size() > kFewValues;
+        for (qsizetype i = 0; i < values.size() && !found; ++i) {
+            sql.firstExists->bind(1, values[i]);
+            found = sql.firstExists->step();
+            sql.firstExists->reset();
+        }
+        if (!found)
+            none.push_back(e.relation);
+    }
+    return none;
+}
+
+bool RelationManager::exists(LinkSql& sql, const QVariantList& values)
+{
+    sql.exists->bindAll(values);
+    const bool found = sql.exists->step();
+    sql.exists->reset();
+    return found;
 }
 
 std::vector<int> RelationManager::linkedSlots(const TableDef& table, bool forUpdate) const
@@ -200,6 +251,13 @@ LinkSql& RelationManager::link(int relation)
         return &st.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                                .arg(columns.join(QStringLiteral(", ")), sql->qualified(), condition));
     };
+    // The first link alone, where it is one column: the leading column of the child's key.
+    // An optional key's condition goes with it, as above: a row found by a followed link meets it.
+    if (out.plain && !out.childSlots.empty() && out.childSlots.front() == key.columns.front())
+        out.firstExists =
+            &st.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2%3 LIMIT 1")
+                            .arg(sql->qualified(), where.front(),
+                                 linksInKey ? QStringLiteral(" AND ") + key.filter : QString()));
     out.visitUpdate = visit(out.visitedUpdateSlots);
     out.visitDelete = visit(out.visitedDeleteSlots);
     out.updateRow =
@@ -257,10 +315,11 @@ FileProblem problemOf(FileError kind, const sqlite::SqliteError& e)
 
 } // namespace
 
-bool RelationManager::cascadeUpdate(int table, const Record& before, const Record& after)
+bool RelationManager::cascadeUpdate(int table, const Record& before, const Record& after,
+                                    const std::vector<int>& childless)
 {
     for (const RelationEntry& e : layer_.catalogue().table(table).relations) {
-        if (!e.asParent)
+        if (!e.asParent || std::find(childless.begin(), childless.end(), e.relation) != childless.end())
             continue;
         const RelationDef& rel = layer_.catalogue().relation(e.relation);
         if (rel.update != RelationMode::Cascade)
@@ -282,12 +341,18 @@ bool RelationManager::cascadeUpdate(int table, const Record& before, const Recor
             // own children link on, or where every write is watched; else all of them change at once.
             const std::vector<int>& linked = sql.visitedUpdateSlots;
             if (!layer_.hasWriteHook() && !sql.changeGoesOn) {
+                // A change that carries over from each of many rows finds no child for most of them:
+                // a look-up is far cheaper than a change of key columns, which the engine makes in two
+                // passes.
+                if (!exists(sql, oldValues))
+                    continue;
                 sql.update->bindAll(newValues);
                 sql.update->bindAll(oldValues, int(newValues.size()) + 1);
                 sql.update->execute();
                 continue;
             }
             const std::vector<Record> rows = visited(child, *sql.visitUpdate, linked, oldValues);
+            const std::vector<int> none = childlessRelations(rel.child, rows, true);
             for (const Record& row : rows) {
                 Record changedRow = row;
                 // A value the child's field cannot take leaves it as it was, as an assignment would.
@@ -298,7 +363,7 @@ bool RelationManager::cascadeUpdate(int table, const Record& before, const Recor
                     failFrom(rel.child);
                     return false;
                 }
-                if (!cascadeUpdate(rel.child, row, changedRow))
+                if (!cascadeUpdate(rel.child, row, changedRow, none))
                     return false;
             }
         } catch (const sqlite::SqliteError& err) {
@@ -309,10 +374,10 @@ bool RelationManager::cascadeUpdate(int table, const Record& before, const Recor
     return true;
 }
 
-bool RelationManager::cascadeDelete(int table, const Record& record)
+bool RelationManager::cascadeDelete(int table, const Record& record, const std::vector<int>& childless)
 {
     for (const RelationEntry& e : layer_.catalogue().table(table).relations) {
-        if (!e.asParent)
+        if (!e.asParent || std::find(childless.begin(), childless.end(), e.relation) != childless.end())
             continue;
         const RelationDef& rel = layer_.catalogue().relation(e.relation);
         if (rel.remove == RelationMode::None || linksBlank(e.relation, record))
@@ -323,10 +388,7 @@ bool RelationManager::cascadeDelete(int table, const Record& record)
             QVariantList values;
             linkValues(e.relation, sql, record, values);
             if (rel.remove == RelationMode::Restrict) {
-                sql.exists->bindAll(values);
-                const bool found = sql.exists->step();
-                sql.exists->reset();
-                if (found) {
+                if (exists(sql, values)) {
                     const QString children =
                         child.fileName().isEmpty()
                             ? child.table().label
@@ -341,14 +403,17 @@ bool RelationManager::cascadeDelete(int table, const Record& record)
             // comes back to the child's table, where the order of the rows tells what is found.
             const bool watched = layer_.hasWriteHook();
             if (!watched && sql.visitedDeleteSlots.empty()) {
+                if (!exists(sql, values))
+                    continue;
                 sql.remove->bindAll(values);
                 sql.remove->execute();
                 continue;
             }
             const bool oneByOne = watched || deletesReachBack(rel.child);
             const std::vector<Record> rows = visited(child, *sql.visitDelete, sql.visitedDeleteSlots, values);
+            const std::vector<int> none = childlessRelations(rel.child, rows, false);
             for (const Record& row : rows) {
-                if (!cascadeDelete(rel.child, row))
+                if (!cascadeDelete(rel.child, row, none))
                     return false;
                 if (oneByOne && child.writeDelete(row, true) != Result::Ok) {
                     failFrom(rel.child);

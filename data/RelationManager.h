@@ -45,13 +45,19 @@ private:
 
     bool useAll(bool forUpdate, std::vector<int>& opened);
     void releaseAll(const std::vector<int>& opened);
-    bool cascadeUpdate(int table, const Record& before, const Record& after);
-    bool cascadeDelete(int table, const Record& record);
+    // Carry a change or a delete of a row to its children, passing over the relations named childless.
+    bool cascadeUpdate(int table, const Record& before, const Record& after,
+                       const std::vector<int>& childless = {});
+    bool cascadeDelete(int table, const Record& record, const std::vector<int>& childless = {});
+    // The relations of a table whose children hold none of the rows' links.
+    std::vector<int> childlessRelations(int table, const std::vector<Record>& rows, bool forUpdate);
     // The storage slots of a table that its relations take their links from: those that carry a change
     // (forUpdate), or those that a delete goes on from.
     std::vector<int> linkedSlots(const TableDef& table, bool forUpdate) const;
     // Whether a delete of the table's rows may come back to the table itself.
     bool deletesReachBack(int table);
+    // Whether a child row holds the link values.
+    static bool exists(LinkSql& sql, const QVariantList& values);
     // The child rows that a relation's visit statement gives for the link values: row id, version and
     // only the slots named.
     std::vector<Record> visited(FileManager& child, sqlite::Statement& select,
