@@ -1,0 +1,4 @@
+eira_test(reports
+  SOURCES
+    BandLayoutTest.cpp
+  DEPS eira::reports)
