@@ -106,6 +106,33 @@ QCoro::Task<> SelectLeieavtaler(std::shared_ptr<ui::Context> context)
             return true;
         return holdsListText(a, *filterFor) || tenantsHolding->contains(a.text(L_A::LEIETAKER_NR).toUpper());
     };
+    // The storage narrows the leases first: to those whose number is among the leases that hold the word or
+    // whose tenant does, or else to the type chosen; the rule then tests each row exactly.
+    desc.among = [filterFor, tenantsHolding](ui::Context& c) -> std::optional<data::AmongValues> {
+        if (!filterFor->isEmpty()) {
+            QSet<qint64> numbers;
+            data::RowSet holding;
+            holding.key = L_A::LEIEAVTALE_KEY;
+            holding.contains = *filterFor;
+            for (const QVariantList& a : c.data().file(Tables::Leieavtale).rows(holding, {L_A::AVTALE_NR}))
+                numbers.insert(a[0].toLongLong());
+            for (const QString& tenant : *tenantsHolding) {
+                data::RowSet theirs;
+                theirs.key = L_A::LEIEAVTALE_KEY1;
+                theirs.range = {tenant};
+                for (const QVariantList& a : c.data().file(Tables::Leieavtale).rows(theirs, {L_A::AVTALE_NR}))
+                    numbers.insert(a[0].toLongLong());
+            }
+            QVariantList values;
+            for (const qint64 n : numbers)
+                values << n;
+            return data::AmongValues{L_A::AVTALE_NR, values};
+        }
+        const QString type = glo().Avtaletype.text().trimmed();
+        if (!type.isEmpty() && type != u"Alle")
+            return data::AmongValues{L_A::AVTALETYPE, {type}};
+        return std::nullopt;
+    };
     desc.form = ids::FormLeieavtale;
     desc.primeRow = [](Record& a) { a.set(L_A::AAR, QString::number(QDate::currentDate().year())); };
     desc.loadOnOpen = false;
