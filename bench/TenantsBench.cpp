@@ -240,7 +240,7 @@ struct Plain {
     {
         QStringList texts;
         for (const data::FieldDef& f : data::Catalogue::instance().table(table.id).fields)
-            if (f.isText() && !f.isGroup() && f.type != data::FieldType::Memo)
+            if (f.isText() && !f.isGroup() && f.dim == 1 && f.type != data::FieldType::Memo)
                 texts << alias + f.name;
         return QStringLiteral("upper(%1)").arg(texts.join(QStringLiteral(" || ")));
     }

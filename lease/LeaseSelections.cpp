@@ -116,12 +116,18 @@ QCoro::Task<> SelectLeieavtaler(std::shared_ptr<ui::Context> context)
             holding.contains = *filterFor;
             for (const QVariantList& a : c.data().file(Tables::Leieavtale).rows(holding, {L_A::AVTALE_NR}))
                 numbers.insert(a[0].toLongLong());
-            for (const QString& tenant : *tenantsHolding) {
-                data::RowSet theirs;
-                theirs.key = L_A::LEIEAVTALE_KEY1;
-                theirs.range = {tenant};
-                for (const QVariantList& a : c.data().file(Tables::Leieavtale).rows(theirs, {L_A::AVTALE_NR}))
-                    numbers.insert(a[0].toLongLong());
+            if (!tenantsHolding->isEmpty()) {
+                // The leases of the tenants that hold the word, in one read.
+                data::RowSet tenants;
+                tenants.key = L_T::LEIETAKER_KEY;
+                tenants.contains = *filterFor;
+                for (const QVariantList& pair :
+                     c.data()
+                         .file(Tables::Leietakere)
+                         .joined(tenants, {L_T::LEIETAKER_NR}, {L_A::LEIEAVTALE_KEY1, {L_T::LEIETAKER_NR}},
+                                 {L_A::AVTALE_NR}))
+                    if (tenantsHolding->contains(pair[0].toString().toUpper()))
+                        numbers.insert(pair[1].toLongLong());
             }
             QVariantList values;
             for (const qint64 n : numbers)
