@@ -342,3 +342,26 @@ TEST_F(ReportListsTest, TheReportDateDisablesTheYearWhileADateIsSet)
     press(w, "&OK");
     EXPECT_FALSE(w->isVisible());
 }
+
+TEST_F(ReportListsTest, ATabPassingEverySecondReportReadsOnPastAFullPage)
+{
+    // Rows read a page at a time and passed by the tab's rule: the read goes on from the
+    // last row of a page also when that row passed.
+    auto c = newContext();
+    data::FileManager& file = c->data().file(Tables::Rapport);
+    ASSERT_TRUE(c->data().beginRun({Tables::Rapport}));
+    for (int i = 0; i < 160; ++i) {
+        file.prime();
+        file.record().set(RAP::RAPPORT, QStringLiteral("Mengde %1").arg(i, 3, 10, QLatin1Char('0')));
+        file.record().set(RAP::RAPPKAT, i % 2 ? QStringLiteral("F") : QStringLiteral("T"));
+        ASSERT_EQ(file.insert(), data::Result::Ok);
+    }
+    ASSERT_TRUE(c->data().endRun(true));
+    ui::BrowseWindow* list = openList();
+    ASSERT_NE(list, nullptr);
+    pickTab(list, "FDV-objekter");
+    settle();
+    EXPECT_EQ(titles(list).size(), 80);
+    EXPECT_EQ(titles(list).front(), "Mengde 001");
+    EXPECT_EQ(titles(list).back(), "Mengde 159");
+}
