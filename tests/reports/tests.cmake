@@ -1,6 +1,9 @@
 eira_test(reports
   SOURCES
     BandLayoutTest.cpp
+    ReportListsTest.cpp
+    ReportPreviewTest.cpp
+    ReportRunnerTest.cpp
     GabImportWindowTest.cpp
     ImportWindowTest.cpp
   DEPS eira::reports SQLite::SQLite3)
