@@ -67,11 +67,16 @@ bool readGabTable(odbc::Connection& connection, const GabTableRead& read, std::v
 {
     const QString name = data::Catalogue::instance().table(read.table.id).fileName;
     odbc::Statement s(connection);
-    if (!s.run(gabSelect(name))) {
-        outcome.failure =
-            QStringLiteral("Kan ikke lese tabellen %1 fra GAB-registeret.\n%2").arg(name, s.error().text);
+    // The floors are what the import sorts into its second order: their failure keeps its own words.
+    const auto fail = [&] {
+        outcome.failure = read.table.id == Tables::GAB_TETG.id
+                              ? QStringLiteral("Kan ikke indeksere etasjefile - ") + s.error().text
+                              : QStringLiteral("Kan ikke lese tabellen %1 fra GAB-registeret.\n%2")
+                                    .arg(name, s.error().text);
         return false;
-    }
+    };
+    if (!s.run(gabSelect(name)))
+        return fail();
     qint64 rows = 0;
     while (s.fetch()) {
         out.push_back(fill(s));
@@ -82,11 +87,8 @@ bool readGabTable(odbc::Connection& connection, const GabTableRead& read, std::v
             return false;
         }
     }
-    if (s.error()) {
-        outcome.failure =
-            QStringLiteral("Kan ikke lese tabellen %1 fra GAB-registeret.\n%2").arg(name, s.error().text);
-        return false;
-    }
+    if (s.error())
+        return fail();
     if (progress && !progress(name, rows)) {
         outcome.cancelled = true;
         return false;
