@@ -470,7 +470,7 @@ void addRooms(std::shared_ptr<Lists> lists, QWidget* page)
     lists->filters.add(page);
     QPointer<ui::FormWindow> self = lists->form;
     ui::BrowseSpec desc = childSpec(Tables::Rom, ROM::ROM_KEY1);
-    desc.icons = roomIconNames(RoomList::BuildingForm);
+    desc.icons = roomIconNames(OutsideNetArea::BlackPoint);
     std::weak_ptr<Lists> weak = lists;
     const auto share = [weak](const Record& r) {
         const std::shared_ptr<Lists> l = weak.lock();

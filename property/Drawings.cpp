@@ -62,7 +62,8 @@ void addFileButton(ui::FormWindow& form, QLineEdit* entry, data::FieldRef field,
     b->setEnabled(!form.readOnly());
     form.addBeside(entry, b);
     QObject::connect(b, &QToolButton::clicked, &form, [self, field, title, directory] {
-        self->takeOverEntry();
+        if (!self->takeOverEntry())
+            return;
         const QString stored = Record::clipText(self->record().text(field)).trimmed();
         const QString start =
             stored.isEmpty() ? directory() : platform::PathMap::workstation().toLocal(stored);

@@ -15,6 +15,7 @@
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Entries.h"
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
@@ -86,6 +87,7 @@ void addGabEntries(ui::FormWindow& form, QWidget* page, std::shared_ptr<Property
     for (size_t i = 0; i < entries.size(); ++i) {
         QLineEdit* e = entries[i];
         e->setObjectName(Record::fieldName(form.record().table(), kGabFields[i].field));
+        ui::acceptDigitsOnly(e);
         const GabPart part = GabPart(i);
         // After the kit has taken the text: a part must be a number; the other four stand right-justified.
         QObject::connect(e, &QLineEdit::editingFinished, &form, [self, state, e, part, i] {
@@ -138,7 +140,8 @@ void buildPropertyPage(ui::FormWindow& form, QWidget* page, std::shared_ptr<Prop
     fromBuilding->setEnabled(!form.readOnly());
     form.addBeside(address1, fromBuilding);
     QObject::connect(fromBuilding, &QToolButton::clicked, &form, [self] {
-        self->takeOverEntry();
+        if (!self->takeOverEntry())
+            return;
         Record& p = self->record();
         const QVariantList range = buildingsOf(p);
         if (!range.front().isValid())

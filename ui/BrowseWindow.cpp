@@ -1,10 +1,13 @@
 #include "ui/BrowseWindow.h"
 
+#include "data/DataLayer.h"
+#include "data/catalogue/Catalogue.h"
 #include "platform/Desktop.h"
 #include "platform/core/MessageBox.h"
 #include "ui/ChoiceDelegate.h"
 #include "ui/FormEnvironment.h"
 #include "ui/Icons.h"
+#include "ui/RowLook.h"
 #include "ui/TwoLineDelegate.h"
 
 #include <QApplication>
@@ -212,10 +215,12 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     if (!desc_.icon.isEmpty())
         setWindowIcon(Icons::get(desc_.icon));
     data::FileManager& file = this->context().data().file(desc_.table);
-    // A column that names no picture shows its field as the catalogue has it.
+    const data::Catalogue& catalogue = this->context().data().catalogue();
+    // A column that names no picture shows its field (the list's or a joined record's) as the catalogue has
+    // it.
     for (Column& c : desc_.columns) {
         if (c.picture.isEmpty())
-            c.picture = Picture::textForField(file.table(), c.field.field);
+            c.picture = Picture::textForField(catalogue.table(c.field.table), c.field.field);
         if (c.hasLower() && c.lowerPicture.isEmpty())
             c.lowerPicture =
                 c.lower.table >= 0 ? Picture::textForField(file.table(), c.lower.field) : c.picture;
@@ -223,6 +228,13 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     model_ = new KeyListModel(file, desc_.columns, this);
     model_->setIcons(Icons::list(desc_.icons));
     model_->setKey(desc_.orders.front().key);
+    for (const RowJoin& j : desc_.joins)
+        j.attach(this->context().data(), [this] { return rowsRead(); });
+    if (!desc_.joins.empty())
+        model_->setBeforeRead([this] {
+            for (const RowJoin& j : desc_.joins)
+                j.forget();
+        });
 
     auto* layout = new QVBoxLayout(this);
     layout_ = layout;
@@ -318,7 +330,15 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         totalValues_.assign(desc_.totals.size(), 0.0);
         layout->addLayout(row);
     }
-    model_->setStyle(desc_.style);
+    if (desc_.rowColour)
+        model_->setStyle([colour = desc_.rowColour, style = desc_.style](const data::Record& r, int column,
+                                                                         int role) -> QVariant {
+            if (role == Qt::BackgroundRole)
+                return rowBackground(colour(r));
+            return style ? style(r, column, role) : QVariant();
+        });
+    else
+        model_->setStyle(desc_.style);
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (!refreshing_)
             emit rowChanged();
@@ -401,10 +421,12 @@ void BrowseWindow::addBelow(QWidget* widget)
     layout_->insertWidget(layout_->indexOf(table_) + 1 + below_++, widget);
 }
 
-QPushButton* BrowseWindow::addButton(const QString& text, const QString& tip)
+QPushButton* BrowseWindow::addButton(const QString& text, const QString& tip, QStringView icon)
 {
     auto* b = new QPushButton(text, this);
     b->setToolTip(tip);
+    if (!icon.isEmpty())
+        b->setIcon(Icons::get(icon));
     // Among the list's own buttons, before the stretch that keeps "Lukk" at the right.
     buttons_->insertWidget(buttons_->count() - 2, b);
     return b;
@@ -412,11 +434,15 @@ QPushButton* BrowseWindow::addButton(const QString& text, const QString& tip)
 
 QPushButton* BrowseWindow::addMailButton(data::FieldRef field, const QString& tip)
 {
-    QPushButton* b = addButton(QString(), tip);
-    b->setIcon(Icons::get(u"mail"));
-    const auto address = [this, field] {
+    return addMailButton([field](const data::Record& r) { return r.value(field); }, tip);
+}
+
+QPushButton* BrowseWindow::addMailButton(std::function<QVariant(const data::Record&)> of, const QString& tip)
+{
+    QPushButton* b = addButton(QString(), tip, u"mail");
+    const auto address = [this, of = std::move(of)] {
         const data::Record* row = currentRecord();
-        return row ? platform::mailtoUrl(row->text(field)) : QUrl();
+        return row ? platform::mailtoUrl(of(*row).toString()) : QUrl();
     };
     const auto follow = [b, address] { b->setEnabled(address().isValid()); };
     connect(this, &BrowseWindow::rowChanged, b, follow);
@@ -424,6 +450,24 @@ QPushButton* BrowseWindow::addMailButton(data::FieldRef field, const QString& ti
     connect(b, &QPushButton::clicked, this, [address] {
         if (const QUrl url = address(); url.isValid())
             platform::desktop().open(url);
+    });
+    return b;
+}
+
+QPushButton* BrowseWindow::addOpenButton(std::function<QVariant(const data::Record&)> of, const QString& tip,
+                                         QStringView icon)
+{
+    QPushButton* b = addButton(QString(), tip, icon);
+    const auto path = [this, of = std::move(of)] {
+        const data::Record* row = currentRecord();
+        return row ? of(*row).toString().trimmed() : QString();
+    };
+    const auto follow = [b, path] { b->setEnabled(!path().isEmpty()); };
+    connect(this, &BrowseWindow::rowChanged, b, follow);
+    follow();
+    connect(b, &QPushButton::clicked, this, [path] {
+        if (const QString p = path(); !p.isEmpty())
+            platform::desktop().open(QUrl::fromLocalFile(p));
     });
     return b;
 }
@@ -727,7 +771,7 @@ QCoro::Task<> BrowseWindow::deleteRecord()
             if (!layer.endRun(kept) || !kept)
                 result = data::Result::Failed;
         } else {
-            result = layer.relation(desc_.table).remove();
+            result = layer.relation(desc_.table).remove(!desc_.mayDeleteAsks);
         }
         if (result == data::Result::Ok) {
             if (desc_.deleted)

@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 #include <QPalette>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -30,6 +32,12 @@ void showAsReadOnly(QLineEdit* entry)
     QPalette palette = entry->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
     entry->setPalette(palette);
+}
+
+void acceptDigitsOnly(QLineEdit* entry)
+{
+    static const QRegularExpression digits(QStringLiteral(" *[0-9]* *"));
+    entry->setValidator(new QRegularExpressionValidator(digits, entry));
 }
 
 } // namespace eira::ui

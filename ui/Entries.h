@@ -12,4 +12,8 @@ void fitToCharacters(QLineEdit* entry, int characters);
 // passes it by, and it looks so (the window's background, not an entry's).
 void showAsReadOnly(QLineEdit* entry);
 
+// A text entry that takes digits only, blanks around them aside (the parts of a number kept as text): a
+// letter is refused as it is typed, as a number entry refuses it.
+void acceptDigitsOnly(QLineEdit* entry);
+
 } // namespace eira::ui

@@ -209,7 +209,7 @@ void GabImport::importProperty(const GabPerson& person, const GabProperty& p)
     data::Record r = exists ? std::move(*found) : probe;
 
     // What the register says; a value that does not fit its field refuses the property.
-    GabFill put{r};
+    GabFill put{r, {}};
     put(EIDA::GAB_KNR, parts->knr);
     put(EIDA::GAB_GNR, parts->gnr);
     put(EIDA::GAB_BNR, parts->bnr);
@@ -331,7 +331,7 @@ bool GabImport::storeBuilding(const GabPerson& person, const QString& gabNumber,
     const bool exists = found.has_value();
     data::Record r = exists ? std::move(*found) : data::Record(file.table());
 
-    GabFill put{r};
+    GabFill put{r, {}};
     // The note goes in front once; a comment it would push past the memo stays as the user left it.
     const QString comment = r.text(BYGA::KOMMENTAR);
     if (comment.trimmed().isEmpty())
@@ -484,7 +484,7 @@ bool GabImport::storeRoom(const QString& buildingNumber, const QString& roomNumb
     const bool exists = found.has_value();
     // A new room starts from a cleared record.
     data::Record r = exists ? std::move(*found) : data::Record(file.table());
-    GabFill put{r};
+    GabFill put{r, {}};
     put(ROMA::BYGNING_NR, buildingNumber);
     put(ROMA::ROM_NR, roomNumber);
     fill([&put](data::FieldRef field, const QVariant& value) { put(field, value); });

@@ -76,6 +76,27 @@ TEST_F(FileManagerTest, TextNumbersAreNumberedByValue)
     EXPECT_EQ(lr.record().number(L_R::AVTALE_NR), 40000) << "lease numbers above 32767 keep their value";
 }
 
+TEST_F(FileManagerTest, ANumberPastWhatItsFieldHoldsIsRefusedNotWrapped)
+{
+    // An invoice text's number is a byte: after 255 there is no number left to draw, and 256 must not
+    // come back as 0.
+    FileManager& fat = layer->file(Tables::Faktura_tekster);
+    fat.record().clear();
+    fat.record().set(FAT::TYPE, QStringLiteral("Faktura"));
+    ASSERT_EQ(fat.prime(true), Result::Ok);
+    fat.record().set(FAT::NR, 255);
+    ASSERT_EQ(fat.insert(), Result::Ok);
+    fat.record().clear();
+    fat.record().set(FAT::TYPE, QStringLiteral("Faktura"));
+    EXPECT_EQ(fat.prime(true), Result::Failed);
+    EXPECT_EQ(script.asked().size(), 1) << "said once, not asked again";
+    EXPECT_EQ(rows(Tables::Faktura_tekster), 1);
+    fat.record().clear();
+    fat.record().set(FAT::TYPE, QStringLiteral("Kreditnota"));
+    ASSERT_EQ(fat.prime(true), Result::Ok) << "another type numbers on its own";
+    EXPECT_EQ(fat.record().number(FAT::NR), 1);
+}
+
 TEST_F(FileManagerTest, ACancelledInsertLeavesNoRow)
 {
     FileManager& dok = layer->file(Tables::Dokumenter);

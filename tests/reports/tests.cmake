@@ -1,5 +1,6 @@
 eira_test(reports
   SOURCES
+    BandLayoutTest.cpp
     GabImportWindowTest.cpp
   DEPS eira::reports SQLite::SQLite3)
 if(EIRA_SQLITE_ODBC_DRIVER)
