@@ -97,7 +97,7 @@ bool readGabTable(odbc::Connection& connection, const GabTableRead& read, std::v
 }
 
 // Letter case aside, for the second floor order.
-int compareNoCase(const QString& a, const QString& b)
+int gabCompareNoCase(const QString& a, const QString& b)
 {
     return QString::compare(a, b, Qt::CaseInsensitive);
 }
@@ -291,7 +291,7 @@ void GabSnapshot::sort()
         const GabFloor& b = floors[y];
         if (a.kbydnr != b.kbydnr)
             return a.kbydnr < b.kbydnr;
-        if (const int c = compareNoCase(a.ketgtype, b.ketgtype))
+        if (const int c = gabCompareNoCase(a.ketgtype, b.ketgtype))
             return c < 0;
         return a.ketgnr < b.ketgnr;
     });
