@@ -270,9 +270,10 @@ TEST_F(FileManagerTest, UnusableFilesAreReportedByName)
         ASSERT_FALSE(script.asked().isEmpty()) << c.why.toStdString();
         EXPECT_TRUE(script.last().text.contains(c.why)) << script.last().text.toStdString();
         EXPECT_TRUE(script.last().text.contains("Register: Bygning"));
-        if (!c.directory.isEmpty())
+        if (!c.directory.isEmpty()) {
             EXPECT_TRUE(script.last().text.contains(c.directory + "/eiravolding.db"))
                 << "the file the register is stored in";
+        }
     }
     EXPECT_FALSE(QFile::exists(dataset.root() + "/finnes-ikke")) << "missing directories are not created";
 }
