@@ -882,7 +882,7 @@ void BuildingsWindow::printSelection()
             const Record* lease = d_->objects.lease.of(*o);
             glo().Avtale_aar = o->text(L_B::AAR);
             glo().Aar = o->text(L_B::AAR);
-            glo().Avtale_nr = qint16(o->number(L_B::AVTALE_NR));
+            glo().Avtale_nr = qint32(o->number(L_B::AVTALE_NR));
             buildingRange(o->text(L_B::BYGNING_NR));
             const QString tenant = lease ? lease->text(L_A::LEIETAKER_NR) : QString();
             glo().Fra_leietaker = tenant;

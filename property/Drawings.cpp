@@ -105,6 +105,7 @@ void buildDocumentForm(ui::FormWindow& form)
         fileChoice(QStringLiteral("Dokumentfiler"), QStringLiteral("Velg filnavn"), documentDirectory));
     form.addMemo(QStringLiteral("Kommentar:"), DOK::KOMMENTAR)
         ->setToolTip(QStringLiteral("Eventuell kommentar"));
+    form.addRegistration();
 }
 
 void buildDrawingForm(ui::FormWindow& form)
@@ -324,7 +325,7 @@ QCoro::Task<> BrowTegninger(std::shared_ptr<ui::Context> context)
     auto* number = new QLineEdit(list);
     number->setMaxLength(11);
     number->setToolTip(QStringLiteral("Bygning nr"));
-    number->setFixedWidth(number->fontMetrics().averageCharWidth() * 14);
+    ui::fitToCharacters(number, 11);
     number->setText(shell::glo().Bygning_nr.text().trimmed());
     numberLabel->setBuddy(number);
     auto* pick = new QToolButton(list);

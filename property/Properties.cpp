@@ -15,6 +15,7 @@
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Entries.h"
 #include "ui/FilterBar.h"
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
@@ -87,6 +88,7 @@ void addGabEntries(ui::FormWindow& form, QWidget* page, std::shared_ptr<Property
     for (size_t i = 0; i < entries.size(); ++i) {
         QLineEdit* e = entries[i];
         e->setObjectName(Record::fieldName(form.record().table(), kGabFields[i].field));
+        ui::acceptDigitsOnly(e);
         const GabPart part = GabPart(i);
         // After the kit has taken the text: a part must be a number; the other four stand right-justified.
         QObject::connect(e, &QLineEdit::editingFinished, &form, [self, state, e, part, i] {
@@ -139,7 +141,8 @@ void buildPropertyPage(ui::FormWindow& form, QWidget* page, std::shared_ptr<Prop
     fromBuilding->setEnabled(!form.readOnly());
     form.addBeside(address1, fromBuilding);
     QObject::connect(fromBuilding, &QToolButton::clicked, &form, [self] {
-        self->takeOverEntry();
+        if (!self->takeOverEntry())
+            return;
         Record& p = self->record();
         const QVariantList range = buildingsOf(p);
         if (!range.front().isValid())
@@ -162,9 +165,8 @@ void buildPropertyPage(ui::FormWindow& form, QWidget* page, std::shared_ptr<Prop
     entry("Adresse2:", EIE::ADRESSE2, "Adresse linje 2");
     QLineEdit* postal = entry("Postnummer:", EIE::POSTNUMMER, "Postnummer");
     form.addLookup(postal, EIE::POSTNUMMER, shell::postalCodeLookup());
-    QStringList kinds = shell::choiceLists().ownershipKinds;
-    kinds.removeAll(QStringLiteral("Alle")); // a filter's choice, not a kind of ownership
-    form.addDropList(QStringLiteral("Eierforhold:"), EIE::EIERFORHOLD, kinds, page);
+    form.addDropList(QStringLiteral("Eierforhold:"), EIE::EIERFORHOLD,
+                     shell::choiceLists().ownershipKindsOnly(), page);
     entry("Eiendomstype:", EIE::EIENDOMSTYPE, "");
     entry("Hjemmelshaver:", EIE::HJEMMELSINNEHAVER, "Hjemmelsinnehaver");
     entry("Tinglyst dato::", EIE::TINGLYST_DATO, "Tinglyst dato", QStringLiteral("@d6B"));
@@ -196,7 +198,8 @@ bool beforeWrite(ui::FormWindow& form, PropertyState& state)
         }
         form.refreshControls();
     }
-    if (!ownershipChanged(state.ownershipAtOpening, p.text(EIE::EIERFORHOLD)))
+    if (!ownershipChanged(state.ownershipAtOpening, p.text(EIE::EIERFORHOLD)) ||
+        !hasBuildings(form.context().data(), form.storedRecord() ? *form.storedRecord() : p))
         return true;
     const int answer = platform::messages().ask(
         QStringLiteral("Eierforhold er endret!|Ønsker du å gjøre dette gjeldende for alle bygninger også?"),

@@ -84,9 +84,14 @@ struct BrowseSpec {
     // In-place editing: the rights object whose class the edits need (2 to add
     // and change, 3 to delete); every user may edit when blank.
     QString rightsName;
+    // In-place editing: the class every edit needs on rightsName instead (4: the system user's alone);
+    // below it an edit is refused with "Kun tilgang for systembruker!". 0 keeps the rule above.
+    int editRights = 0;
     // In-place editing: asked before a row is deleted, outside any
     // transaction; false keeps the row (the hook has said why).
     std::function<bool(const data::Record&)> mayDelete;
+    // In-place editing: mayDelete asks the user itself, so the list's own question is not asked again.
+    bool mayDeleteAsks = false;
     // In-place editing: work that belongs to a row's own write (a new name
     // carried to where it is copied): run after the write succeeded, in the
     // same transaction; false undoes the write (the hook has said why).

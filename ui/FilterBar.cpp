@@ -7,6 +7,7 @@
 #include "platform/DateDialogs.h"
 #include "platform/core/DayNumber.h"
 #include "ui/Context.h"
+#include "ui/Entries.h"
 #include "ui/Icons.h"
 #include "ui/NamedPictures.h"
 #include "ui/Picture.h"
@@ -29,8 +30,11 @@ void narrow(QLineEdit* entry, int maxLength, int widthChars)
 {
     if (maxLength > 0)
         entry->setMaxLength(maxLength);
+    // As wide as its longest value, never cut by the bar's company; no wider than asked.
     if (widthChars > 0)
-        entry->setMaximumWidth(entry->fontMetrics().averageCharWidth() * widthChars);
+        fitToCharacters(entry, std::max(widthChars, maxLength));
+    else if (maxLength > 0)
+        keepWideEnough(entry);
 }
 
 // The lookup's "...": the list opens on the code typed, and a code chosen there becomes the value.

@@ -53,6 +53,9 @@ struct FormSpec {
     // saved in this form in the same context; none when empty.
     QKeySequence historyKey;
     bool saveButton = true;
+    // Whether a save stamps the record's REG_DATO and REG_IDENT; a register whose stamp tells who last sent
+    // the record from another register keeps it as it was.
+    bool registrationStamp = true;
     // An insert keeps what its caller put into the record buffer (a new
     // document's year and owner, a dropped file) instead of starting empty.
     bool keepPriming = false;
@@ -209,8 +212,9 @@ public:
 
     // Puts the record's values into the controls again.
     void refreshControls();
-    // Takes the text of the entry being typed in into the record, as leaving it would.
-    void takeOverEntry();
+    // Takes the text of the entry being typed in into the record, as leaving it would; false when a text
+    // is refused (the user has been told, and the entry has the focus).
+    bool takeOverEntry();
     // Gives a control the focus, showing the tab it lies on: where a refused save sends the user.
     void focusOn(QWidget* control);
 

@@ -133,6 +133,10 @@ public:
     const QVariantList& range() const { return range_; }
     const QString& contains() const { return contains_; }
     const std::function<bool(const data::Record&)>& filter() const { return filter_; }
+    // An order of the user's choosing (a heading clicked) in place of the key's, which then gives only the
+    // range; the key's order again when unset. Sorted by the storage, still read a page at a time.
+    void setOrder(std::optional<data::FieldOrder> order) { order_ = std::move(order); }
+    const std::optional<data::FieldOrder>& order() const { return order_; }
     // Colours, fonts and icons of a cell, by role.
     using Style = std::function<QVariant(const data::Record&, int column, int role)>;
     void setStyle(Style style) { style_ = std::move(style); }
@@ -192,6 +196,7 @@ private:
     std::function<bool(const data::Record&)> filter_;
     QString contains_;
     std::optional<data::AmongValues> among_;
+    std::optional<data::FieldOrder> order_;
     Style style_;
     std::function<void()> beforeRead_;
     std::deque<data::Record> rows_;
