@@ -26,6 +26,7 @@ public:
     };
 
     const TableDef& table() const { return table_; }
+    const QString& schema() const { return schema_; }
     const QString& qualified() const { return qualified_; }
     QString createSql() const;
     QStringList indexSql() const;
