@@ -541,8 +541,11 @@ TEST_F(FileManagerTest, TheStoredTextIndexFollowsEveryWrite)
     FileManager& byg = layer->file(Tables::Bygning);
     byg.record().set(BYG::BYGNING_NR, "1");
     ASSERT_EQ(byg.fetch(BYG::BYGNING_KEY1), Result::Ok);
+    // The same text looked for before and after each write finds what the write made.
+    EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, "fjellveien"), 0);
     byg.record().set(BYG::BYGGNAVN, "Fjellveien 2");
     ASSERT_EQ(byg.update(), Result::Ok);
+    EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, "fjellveien"), 1) << "after this station's own change";
     EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, "storgata"), 0);
     EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, "fjellveien"), 1);
     ASSERT_EQ(byg.remove(), Result::Ok);
@@ -550,6 +553,7 @@ TEST_F(FileManagerTest, TheStoredTextIndexFollowsEveryWrite)
     add(Tables::Bygning, {{BYG::BYGNING_NR, "1"}, {BYG::BYGGNAVN, "Storgata 5"}});
 
     // Another station's write, through its own connection.
+    EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, "tollbu"), 0);
     {
         auto other = makeLayer();
         FileManager& theirs = other->file(Tables::Bygning);
