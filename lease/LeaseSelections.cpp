@@ -143,8 +143,6 @@ QCoro::Task<> SelectLeieavtaler(std::shared_ptr<ui::Context> context)
     desc.primeRow = [](Record& a) { a.set(L_A::AAR, QString::number(QDate::currentDate().year())); };
     desc.loadOnOpen = false;
     auto* list = new ui::BrowseWindow(context, std::move(desc));
-    if (list->mode() != ui::Select && list->selectButton())
-        list->selectButton()->hide();
 
     auto* bar = new ui::FilterBar(context, list);
     QLineEdit* filter = bar->addText(QStringLiteral("Filter:"), shell::sharedFilter(),
