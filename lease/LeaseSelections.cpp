@@ -44,6 +44,7 @@ QCoro::Task<> SelectLeietakere(std::shared_ptr<ui::Context> context)
                     ui::shown(L_T::TELEFAX, QStringLiteral("Telefax")),
                     ui::shown(L_T::EMAIL, QStringLiteral("Email"), QStringLiteral("@s40"))};
     desc.filterText = shell::sharedFilter();
+    desc.selectAlways = true;
     // The storage finds the text in the comment too, which the tenant lists leave out.
     desc.rule = [](const Record& t) { return holdsListText(t, glo().Filter.text()); };
     desc.form = FormLeietakere;
@@ -287,6 +288,7 @@ QCoro::Task<> SelectLeietaker_bygning(std::shared_ptr<ui::Context> context)
             .computed(tenantField(L_T::TELEFON))
             .withLower(tenantField(L_T::TELEFAX), QStringLiteral("@s11"))};
     desc.filterEntry = false;
+    desc.selectAlways = true;
     desc.loadOnOpen = false;
     auto* list = new ui::BrowseWindow(context, std::move(desc));
     auto* bar = new ui::FilterBar(context, list);
