@@ -8,6 +8,7 @@ eira_test(ui
     FormRowsTest.cpp
     FormPagesTest.cpp
     FormTest.cpp
+    HeadingSortTest.cpp
     IconsTest.cpp
     OwnerPicturesTest.cpp
     ListKitTest.cpp
