@@ -252,7 +252,7 @@ GabImportWindow::GabImportWindow(std::shared_ptr<ui::Context> context)
         for (const char* sample : samples)
             view->setColumnWidth(column++, fontMetrics().horizontalAdvance(QString::fromUtf8(sample)) + 12);
     };
-    widths(owners_, {"999999999999", "HANSEN KARI ØSTBY OG SØNN", "99999", "9999", "9999"});
+    widths(owners_, {"999999999999", "HANSEN KARI ØSTBY OG SØNN", "9999999", "9999", "9999"});
     widths(buildings_, {"Bygning nr 999", "Lnr 9", "NEDRE STORGATA VESTRE 99", "9999", "Unr 9"});
     layout->addWidget(owners_, 3);
     layout->addWidget(buildings_, 2);
