@@ -13,6 +13,7 @@
 #include "ui/Call.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -32,8 +33,10 @@
 #include <qcoro/qcorothread.h>
 #include <qcoro/qcorotimer.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 
 namespace eira::reports {
 
@@ -77,6 +80,31 @@ public:
 protected:
     std::vector<Row> rows_;
     QStringList headings_;
+};
+
+// A list with a locator: what is typed while it has the focus (the letters of one pause) puts it on
+// the first row whose key is at or after the text, as the rows stand in the key's order.
+class GabLocatorView : public QTableView {
+public:
+    using Locate = std::function<int(const QString& typed)>;
+    GabLocatorView(Locate locate, QWidget* parent) : QTableView(parent), locate_(std::move(locate)) {}
+    void keyboardSearch(const QString& search) override
+    {
+        if (search.isEmpty())
+            return;
+        if (!sinceLast_.isValid() || sinceLast_.elapsed() > QApplication::keyboardInputInterval())
+            typed_.clear();
+        sinceLast_.start();
+        typed_ += search;
+        const int row = locate_(typed_);
+        if (row >= 0 && row < model()->rowCount())
+            selectRow(row);
+    }
+
+private:
+    Locate locate_;
+    QString typed_;
+    QElapsedTimer sinceLast_;
 };
 
 } // namespace
@@ -227,8 +255,8 @@ GabImportWindow::GabImportWindow(std::shared_ptr<ui::Context> context)
     options->addWidget(etasjer_, 2, 1);
     layout->addLayout(options);
 
-    const auto list = [this](QAbstractTableModel* model) {
-        auto* view = new QTableView(this);
+    const auto list = [this](QAbstractTableModel* model, GabLocatorView::Locate locate) {
+        auto* view = new GabLocatorView(std::move(locate), this);
         view->setModel(model);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -241,10 +269,26 @@ GabImportWindow::GabImportWindow(std::shared_ptr<ui::Context> context)
         return view;
     };
     ownerModel_ = new GabOwnerModel(this);
-    owners_ = list(ownerModel_);
+    owners_ = list(ownerModel_, [this](const QString& typed) {
+        const auto& rows = ownerModel_->rows();
+        const auto at =
+            std::lower_bound(rows.begin(), rows.end(), typed,
+                             [](const GabOwnerRow& r, const QString& t) { return r.person->kperid < t; });
+        return int(std::min(at, rows.end() - (rows.empty() ? 0 : 1)) - rows.begin());
+    });
     owners_->setObjectName(QStringLiteral("Eiere"));
     buildingModel_ = new GabBuildingModel(this);
-    buildings_ = list(buildingModel_);
+    buildings_ = list(buildingModel_, [this](const QString& typed) {
+        bool number = false;
+        const qint64 wanted = typed.trimmed().toLongLong(&number);
+        const auto& rows = buildingModel_->rows();
+        if (!number || rows.empty())
+            return -1;
+        const auto at =
+            std::lower_bound(rows.begin(), rows.end(), wanted,
+                             [](const GabBuildingRow& r, qint64 n) { return r.link->kbydnr < n; });
+        return int(std::min(at, rows.end() - 1) - rows.begin());
+    });
     buildings_->setObjectName(QStringLiteral("Bygninger"));
     // Widths for what the columns hold: an id of 12, a name of 26, numbers of 5 and 4, a street of 30.
     const auto widths = [this](QTableView* view, std::initializer_list<const char*> samples) {
@@ -345,9 +389,6 @@ void GabImportWindow::refreshOwners()
     if (ownerModel_->rowCount() > 0)
         owners_->selectRow(0);
     refreshBuildings();
-    connect(
-        owners_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [this] { refreshBuildings(); }, Qt::UniqueConnection);
 }
 
 void GabImportWindow::refreshBuildings()
