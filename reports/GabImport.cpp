@@ -10,10 +10,10 @@
 #include "shell/Globals.h"
 #include "shell/Rights.h"
 #include "shell/WorkstationSettings.h"
+#include "ui/BrowseWindow.h"
 #include "ui/Call.h"
 
 #include <QAbstractTableModel>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -80,31 +80,6 @@ public:
 protected:
     std::vector<Row> rows_;
     QStringList headings_;
-};
-
-// A list with a locator: what is typed while it has the focus (the letters of one pause) puts it on
-// the first row whose key is at or after the text, as the rows stand in the key's order.
-class GabLocatorView : public QTableView {
-public:
-    using Locate = std::function<int(const QString& typed)>;
-    GabLocatorView(Locate locate, QWidget* parent) : QTableView(parent), locate_(std::move(locate)) {}
-    void keyboardSearch(const QString& search) override
-    {
-        if (search.isEmpty())
-            return;
-        if (!sinceLast_.isValid() || sinceLast_.elapsed() > QApplication::keyboardInputInterval())
-            typed_.clear();
-        sinceLast_.start();
-        typed_ += search;
-        const int row = locate_(typed_);
-        if (row >= 0 && row < model()->rowCount())
-            selectRow(row);
-    }
-
-private:
-    Locate locate_;
-    QString typed_;
-    QElapsedTimer sinceLast_;
 };
 
 } // namespace
@@ -255,8 +230,15 @@ GabImportWindow::GabImportWindow(std::shared_ptr<ui::Context> context)
     options->addWidget(etasjer_, 2, 1);
     layout->addLayout(options);
 
-    const auto list = [this](QAbstractTableModel* model, GabLocatorView::Locate locate) {
-        auto* view = new GabLocatorView(std::move(locate), this);
+    // The kit's list: its locator (what is typed puts the list on the first row whose key is at or
+    // after the text) and its tips for cut cells.
+    const auto list = [this](QAbstractTableModel* model, std::function<int(const QString&)> locate) {
+        auto* view = new ui::BrowseTable(this);
+        connect(view, &ui::BrowseTable::locate, this, [view, locate](const QString& typed) {
+            const int row = locate(typed);
+            if (row >= 0 && row < view->model()->rowCount())
+                view->selectRow(row);
+        });
         view->setModel(model);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -265,7 +247,6 @@ GabImportWindow::GabImportWindow(std::shared_ptr<ui::Context> context)
         view->verticalHeader()->hide();
         view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
         view->horizontalHeader()->setStretchLastSection(true);
-        view->setTabKeyNavigation(false);
         return view;
     };
     ownerModel_ = new GabOwnerModel(this);
