@@ -48,6 +48,13 @@ QString FileManager::fileName() const
     return layer_.fileName(table_.id);
 }
 
+TableName FileManager::described() const
+{
+    const QString name = fileName();
+    const QString directory = Storage::directoryOf(name);
+    return {table_.label, directory.isEmpty() ? name : Storage::databasePath(directory)};
+}
+
 QString FileManager::messageName() const
 {
     const QString name = fileName();
@@ -423,8 +430,9 @@ bool FileManager::drawNumber(int key, Record& record)
     if (st.step())
         highest = st.columnInt(0);
     st.reset();
-    record.set(autoField, highest + 1);
-    return true;
+    // A number past what its field holds is refused, never wrapped onto a number in use (a byte's 256 is
+    // not 0).
+    return record.trySet(FieldRef{table_.id, autoField}, QVariant(highest + 1)).ok;
 }
 
 Result FileManager::drawAndAdd(bool quiet)
@@ -443,7 +451,13 @@ Result FileManager::drawAndAdd(bool quiet)
                 if (!sql(!quiet))
                     return Result::NotOpen;
                 Transaction draw(layer_.storage());
-                drawNumber(autoKey, candidate);
+                if (!drawNumber(autoKey, candidate)) {
+                    why.reason = QStringLiteral("alle numrene er brukt");
+                    lastError_ = why;
+                    if (!quiet)
+                        layer_.errors().report(why, described());
+                    return Result::Failed;
+                }
                 if (writeInsert(candidate, true) != Result::Ok) {
                     why.reason = lastError_.reason;
                     why.technical = lastError_.technical;
@@ -702,6 +716,8 @@ std::vector<Record> FileManager::read(const KeyRead& request)
 Result FileManager::readRows(const KeyRead& request, std::vector<Record>& rows, bool quiet)
 {
     rows.clear();
+    if (request.order)
+        return readInOrder(request, rows, quiet);
     TableSql* s = sql(!quiet);
     if (!s)
         return Result::NotOpen;

@@ -3,12 +3,12 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Permissions.h"
 #include "platform/core/RegularFile.h"
+#include "platform/core/TextDecoding.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -83,30 +83,6 @@ QString unquoted(const QString& value)
 bool sameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-QString windows1252(const QByteArray& bytes)
-{
-    // 0x80-0x9F are the only bytes where Windows-1252 differs from Latin-1.
-    // The five bytes it leaves undefined map to the control characters of
-    // the same number, as Windows itself does.
-    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    QString text(bytes.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        text[i] = (byte >= 0x80 && byte <= 0x9F) ? QChar(high[byte - 0x80]) : QChar(byte);
-    }
-    return text;
-}
-
-QString decode(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    return utf8.hasError() ? windows1252(bytes) : text;
 }
 
 // A line break (LF, or CR LF) in a value becomes blanks: a value must never
@@ -195,7 +171,7 @@ bool ProfileFile::load()
 
     if (bytes.contains("\r\n"))
         lineEnd_ = QStringLiteral("\r\n");
-    lines_ = decode(bytes).split(QLatin1Char('\n'));
+    lines_ = fromUtf8OrWindows1252(bytes).split(QLatin1Char('\n'));
     for (QString& line : lines_)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);

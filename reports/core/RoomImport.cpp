@@ -1,0 +1,279 @@
+#include "reports/core/RoomImport.h"
+
+#include "data/Fields.h"
+#include "data/KeyText.h"
+#include "platform/core/PathMap.h"
+#include "platform/core/RegularFile.h"
+#include "reports/core/ImportFile.h"
+#include "reports/core/ImportTemplates.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSet>
+
+namespace eira::reports {
+
+namespace {
+
+const std::array<data::FieldRef, kRoomAreas> kRoomAreaFields{
+    ROM::BRUTTO_AREAL,   ROM::NETTO_AREAL,     ROM::HIMLING_AREAL,
+    ROM::RENHOLDT_AREAL, ROM::INNERVEGG_AREAL, ROM::YTTERVEGG_AREAL,
+};
+
+QString problemText(const data::FileProblem& problem)
+{
+    return problem.reason.isEmpty() ? problem.technical : problem.reason;
+}
+
+// A room of the building as it stood before the run.
+struct StoredRoom {
+    QString number;
+    QString name;
+};
+
+// One import record: its file and its template's key.
+struct ImportEntry {
+    QString file;
+    QString typeFile;
+    QString definition;
+};
+
+// The run's state while it reads, kept apart from what it reports.
+class RoomImporter {
+public:
+    RoomImporter(data::DataLayer& layer, const RoomImportOptions& options, const RoomImportProgress& progress,
+                 RoomImportRun& run)
+        : layer_(layer), rooms_(layer.file(Tables::Rom)), options_(options), progress_(progress), run_(run)
+    {}
+
+    bool readStoredRooms();
+    bool readEntries(std::vector<ImportEntry>& entries);
+    // False when the run stops (a cancel or a failed write).
+    bool readFile(const ImportEntry& entry);
+    bool testDeleted();
+
+private:
+    bool tell(const QString& text) { return !progress_ || progress_(text); }
+    bool stop()
+    {
+        run_.cancelled = true;
+        return false;
+    }
+    bool writeRoom(const RoomLine& line, const QString& file, qint64 lineNumber);
+
+    data::DataLayer& layer_;
+    data::FileManager& rooms_;
+    const RoomImportOptions& options_;
+    const RoomImportProgress& progress_;
+    RoomImportRun& run_;
+    std::vector<StoredRoom> stored_; // in number order
+    // The rooms of the building by their number as the key compares it: those stored before the run
+    // and those the run added.
+    QSet<QString> existing_;
+    QSet<QString> read_; // the numbers the run's files hold
+};
+
+bool RoomImporter::readStoredRooms()
+{
+    data::RowSet building;
+    building.key = ROM::ROM_KEY1;
+    building.range = {options_.building};
+    const data::Result r = rooms_.each(building, [this](const data::Record& room) {
+        stored_.push_back({room.text(ROM::ROM_NR), room.text(ROM::ROMNAVN)});
+        existing_.insert(data::noCaseKey(room.text(ROM::ROM_NR)));
+        return true;
+    });
+    if (r != data::Result::Ok) {
+        run_.failure = QStringLiteral("Rommene til bygningen kunne ikke leses.");
+        return false;
+    }
+    return true;
+}
+
+bool RoomImporter::readEntries(std::vector<ImportEntry>& entries)
+{
+    data::RowSet files;
+    files.key = IMP::IMPORT_KEY1;
+    files.range = {options_.building, options_.typeFile};
+    const data::Result r = layer_.file(Tables::Import).each(files, [&entries](const data::Record& imp) {
+        entries.push_back({imp.text(IMP::FILNAVN), imp.text(IMP::TYPEFILE), imp.text(IMP::DEFINISJON)});
+        return true;
+    });
+    if (r != data::Result::Ok) {
+        run_.failure = QStringLiteral("Importfilene kunne ikke leses.");
+        return false;
+    }
+    return true;
+}
+
+bool RoomImporter::readFile(const ImportEntry& entry)
+{
+    const std::optional<data::Record> stored =
+        layer_.file(Tables::Import_Mal).find(I_M::IMPORT_MAL_KEY, {entry.typeFile, entry.definition});
+    if (!stored) {
+        run_.skipped.push_back(
+            {entry.file, QStringLiteral("importmalen «%1» finnes ikke").arg(entry.definition)});
+        return true;
+    }
+    const ImportTemplate t = ImportTemplate::of(*stored);
+    if (!tell(QStringLiteral("Leser file ") + entry.file))
+        return stop();
+    QFile file;
+    QString error = platform::RegularFile::open(file, platform::PathMap::workstation().toLocal(entry.file));
+    if (error.isEmpty() && file.size() > kImportFileLimit)
+        error = QStringLiteral("fila er større enn %1 MB").arg(kImportFileLimit / (1024 * 1024));
+    if (!error.isEmpty()) {
+        run_.skipped.push_back({entry.file, QStringLiteral("Kan ikke åpne fila: %1").arg(error)});
+        return tell(QStringLiteral("Kan ikke åpne ") + entry.file) || stop();
+    }
+    ImportFileReader reader(file, t.dos ? ImportEncoding::Dos : ImportEncoding::Windows);
+    ImportFileReader::Line line;
+    while (reader.next(line)) {
+        ++run_.lines;
+        if (!tell(QStringLiteral("Leser linje") + QString::number(line.number).rightJustified(6)))
+            return stop();
+        if (line.empty || t.roomNumber == 0)
+            continue;
+        if (!line.problem.isEmpty()) {
+            run_.rejected.push_back({entry.file, line.number, line.problem});
+            continue;
+        }
+        const RoomLine room = roomOfLine(line.fields, t);
+        if (!room.problem.isEmpty()) {
+            run_.rejected.push_back({entry.file, line.number, room.problem});
+            continue;
+        }
+        if (!writeRoom(room, entry.file, line.number))
+            return false;
+    }
+    if (!reader.error().isEmpty()) {
+        // Half a file would leave half its rooms: the run keeps nothing.
+        run_.failure = QStringLiteral("%1 kunne ikke leses helt: %2").arg(entry.file, reader.error());
+        return false;
+    }
+    return true;
+}
+
+bool RoomImporter::writeRoom(const RoomLine& line, const QString& file, qint64 lineNumber)
+{
+    const QString key = data::noCaseKey(line.number);
+    data::Record room(rooms_.table());
+    const bool exists = existing_.contains(key);
+    if (exists) {
+        std::optional<data::Record> found = rooms_.find(ROM::ROM_KEY1, {options_.building, line.number});
+        if (!found) {
+            run_.failure = QStringLiteral("Rom %1 kunne ikke leses (%2, linje %3).")
+                               .arg(line.number, file)
+                               .arg(lineNumber);
+            return false;
+        }
+        room = std::move(*found);
+    } else {
+        room.set(ROM::BYGNING_NR, options_.building);
+        room.set(ROM::ROM_NR, line.number);
+    }
+    if (line.name)
+        room.set(ROM::ROMNAVN, *line.name);
+    for (int a = 0; a < kRoomAreas; ++a)
+        if (line.areas[size_t(a)])
+            room.set(kRoomAreaFields[size_t(a)], *line.areas[size_t(a)]);
+    if (options_.heated)
+        room.set(ROM::OPPVARMET_AREAL, 1);
+    room.set(ROM::REG_DATO, options_.date);
+    room.set(ROM::REG_IDENT, options_.ident);
+
+    if (!exists) {
+        if (!tell(QStringLiteral("Nytt rom ") + line.number))
+            return stop();
+        if (rooms_.writeInsert(room, true) != data::Result::Ok) {
+            run_.failure = QStringLiteral("Rom %1 kunne ikke lagres: %2")
+                               .arg(line.number, problemText(rooms_.lastError()));
+            return false;
+        }
+        existing_.insert(key);
+        ++run_.imported;
+    } else if (options_.overwrite) {
+        if (!tell(QStringLiteral("Oppdaterer rom ") + line.number))
+            return stop();
+        if (rooms_.writeUpdate(room, true) != data::Result::Ok) {
+            run_.failure = QStringLiteral("Rom %1 kunne ikke lagres: %2")
+                               .arg(line.number, problemText(rooms_.lastError()));
+            return false;
+        }
+        ++run_.imported;
+    }
+    if (read_.contains(key))
+        run_.duplicates.push_back({line.number, room.text(ROM::ROMNAVN)});
+    else
+        read_.insert(key);
+    return true;
+}
+
+bool RoomImporter::testDeleted()
+{
+    // The rooms the run added are all among those read: the rooms stored before it are the ones to test.
+    for (const StoredRoom& room : stored_) {
+        if (!tell(QStringLiteral("Tester for slettede rom: ") + room.number))
+            return stop();
+        if (!read_.contains(data::noCaseKey(room.number)))
+            run_.missing.push_back({room.number, room.name});
+    }
+    return true;
+}
+
+} // namespace
+
+RoomImportRun importRooms(data::DataLayer& layer, const RoomImportOptions& options,
+                          const RoomImportProgress& progress)
+{
+    RoomImportRun run;
+    if (data::Record::clipText(options.building).trimmed().isEmpty())
+        return run;
+    if (!layer.beginRun({Tables::Rom, Tables::Import, Tables::Import_Mal})) {
+        run.failure = QStringLiteral("Romtabellen kunne ikke låses for endring.");
+        return run;
+    }
+    RoomImporter importer(layer, options, progress, run);
+    std::vector<ImportEntry> entries;
+    bool going = importer.readStoredRooms() && importer.readEntries(entries);
+    for (const ImportEntry& entry : entries) {
+        if (!going)
+            break;
+        going = importer.readFile(entry);
+    }
+    if (going && options.testDeleted)
+        importer.testDeleted();
+    const bool keep = run.kept();
+    if (!layer.endRun(keep) && keep)
+        run.failure = QStringLiteral("Rommene kunne ikke lagres.");
+    if (!run.kept()) {
+        run.imported = 0;
+        run.missing.clear();
+        run.duplicates.clear();
+    }
+    return run;
+}
+
+QString importDoneText(qint64 count)
+{
+    return QStringLiteral("Ferdig! ") + QString::number(count).rightJustified(4) +
+           QStringLiteral(" rom importert!");
+}
+
+QString importProblemsText(const RoomImportRun& run, int listed)
+{
+    QStringList lines;
+    for (const SkippedFile& f : run.skipped)
+        lines << QStringLiteral("%1: %2").arg(f.file, f.reason);
+    int shown = 0;
+    for (const RejectedLine& l : run.rejected) {
+        if (shown++ == listed)
+            break;
+        lines << QStringLiteral("%1, linje %2: %3").arg(l.file).arg(l.line).arg(l.reason);
+    }
+    if (qsizetype(run.rejected.size()) > listed)
+        lines << QStringLiteral("... og %1 linjer til").arg(qsizetype(run.rejected.size()) - listed);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace eira::reports

@@ -1,0 +1,205 @@
+#include "reports/core/ImportFile.h"
+#include "reports/core/ImportTemplates.h"
+
+#include "data/Fields.h"
+#include "data/catalogue/Catalogue.h"
+#include "platform/core/RegularFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+using namespace eira::reports;
+
+namespace {
+
+// What a reader gives for a file: each line's fields joined by "|", "<tom>" for an empty line,
+// "!" and the problem for a line refused.
+QStringList readBack(const QByteArray& content, ImportEncoding encoding)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rom.txt"));
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(content);
+    out.close();
+    QFile in;
+    EXPECT_EQ(eira::platform::RegularFile::open(in, path), QString());
+    ImportFileReader reader(in, encoding);
+    QStringList lines;
+    ImportFileReader::Line line;
+    qint64 expected = 1;
+    while (reader.next(line)) {
+        EXPECT_EQ(line.number, expected++);
+        lines << (line.empty                ? QStringLiteral("<tom>")
+                  : !line.problem.isEmpty() ? QStringLiteral("!") + line.problem
+                                            : line.fields.join(QLatin1Char('|')));
+    }
+    EXPECT_EQ(reader.error(), QString());
+    return lines;
+}
+
+struct ReaderCase {
+    const char* name;
+    QByteArray content;
+    ImportEncoding encoding;
+    QStringList lines;
+};
+
+class ImportReaderTest : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(ImportReaderTest, ReadsLinesIntoFields)
+{
+    const ReaderCase& c = GetParam();
+    EXPECT_EQ(readBack(c.content, c.encoding), c.lines) << c.name;
+}
+
+const ImportEncoding Win = ImportEncoding::Windows;
+const ImportEncoding Dos = ImportEncoding::Dos;
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ImportReaderTest,
+    ::testing::Values(
+        ReaderCase{"plain", "BLK,101,Kontor,12.5\n", Win, {QStringLiteral("BLK|101|Kontor|12.5")}},
+        ReaderCase{"quoted comma",
+                   "BLK,'101','Møterom, stort','12,5'\n",
+                   Win,
+                   {QStringLiteral("BLK|101|Møterom, stort|12,5")}},
+        ReaderCase{
+            "doubled apostrophe", "'Per''s kontor','''',x\n", Win, {QStringLiteral("Per's kontor|'|x")}},
+        ReaderCase{"apostrophe inside a plain field", "O'Neil,2\n", Win, {QStringLiteral("O'Neil|2")}},
+        ReaderCase{
+            "quote left open", "1,'Kontor, uten slutt\n", Win, {QStringLiteral("1|Kontor, uten slutt")}},
+        ReaderCase{"blanks outside quotes",
+                   "  BLK ,  101  , ' Gang ' , Møte rom \n",
+                   Win,
+                   {QStringLiteral("BLK|101| Gang |Møte rom")}},
+        ReaderCase{"CR LF and LF",
+                   "a,1\r\nb,2\nc,3",
+                   Win,
+                   {QStringLiteral("a|1"), QStringLiteral("b|2"), QStringLiteral("c|3")}},
+        ReaderCase{
+            "empty lines counted",
+            "a,1\n\n   \r\nb,2\n",
+            Win,
+            {QStringLiteral("a|1"), QStringLiteral("<tom>"), QStringLiteral("<tom>"), QStringLiteral("b|2")}},
+        ReaderCase{
+            "eleven fields", "1,2,3,4,5,6,7,8,9,10,11\n", Win, {QStringLiteral("1|2|3|4|5|6|7|8|9|10")}},
+        ReaderCase{"empty fields kept", "1,,3,\n", Win, {QStringLiteral("1||3|")}},
+        ReaderCase{"UTF-8", "101,'Bad æøå ÆØÅ'\n", Win, {QStringLiteral("101|Bad æøå ÆØÅ")}},
+        ReaderCase{"UTF-8 with byte order mark",
+                   "\xEF\xBB\xBF"
+                   "101,æ\n",
+                   Win,
+                   {QStringLiteral("101|æ")}},
+        ReaderCase{"Windows-1252",
+                   "101,'Bad \xE6\xF8\xE5 \xC6\xD8\xC5 \x80'\n",
+                   Win,
+                   {QStringLiteral("101|Bad æøå ÆØÅ €")}},
+        ReaderCase{"code page 850",
+                   "101,'Bad \x91\x9B\x86 \x92\x9D\x8F'\n",
+                   Dos,
+                   {QStringLiteral("101|Bad æøå ÆØÅ")}},
+        ReaderCase{"line too long",
+                   QByteArray("a,1\n") + QByteArray(kImportLineLimit + 10, 'x') + QByteArray("\nb,2\n"),
+                   Win,
+                   {QStringLiteral("a|1"),
+                    QStringLiteral("!linja er lengre enn %1 tegn").arg(kImportLineLimit),
+                    QStringLiteral("b|2")}}),
+    [](const ::testing::TestParamInfo<ReaderCase>& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
+
+TEST(ImportNumberTest, TakesEitherDecimalMark)
+{
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"12.5", 12.5},
+        {"12,5", 12.5},
+        {" 7 ", 7.0},
+        {"", 0.0},
+        {"   ", 0.0},
+        {"-3,25", -3.25},
+        {".5", 0.5},
+        {"abc", std::nullopt},
+        {"1.234,5", std::nullopt},
+        {"1 234", std::nullopt},
+        {"1e3", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"-", std::nullopt},
+        {"12m2", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<double> got = importNumber(QString::fromUtf8(c.text));
+        EXPECT_EQ(got.has_value(), c.value.has_value()) << c.text;
+        if (got && c.value) {
+            EXPECT_DOUBLE_EQ(*got, *c.value) << c.text;
+        }
+    }
+    EXPECT_FALSE(importNumber(QStringLiteral("1") + QString(400, QLatin1Char('0'))));
+}
+
+TEST(RoomOfLineTest, MapsFieldsByTheTemplate)
+{
+    ImportTemplate t;
+    t.roomNumber = 2;
+    t.name = 3;
+    t.areas[size_t(RoomArea::Brutto)] = 4;
+    t.areas[size_t(RoomArea::Netto)] = 11; // beyond a line: blank, so 0
+    const struct {
+        QStringList fields;
+        QString number;
+        QString name;
+        double brutto;
+        QString problem;
+    } cases[] = {
+        {{"BLK", "101", "Kontor", "12,5"}, "101", "Kontor", 12.5, {}},
+        {{"BLK", "101"}, "101", "", 0, {}}, // a short line: the name blank, the area 0
+        {{"BLK", "", "Kontor", "1"}, {}, {}, 0, "romnummeret mangler"},
+        {{"BLK", "   ", "Kontor", "1"}, {}, {}, 0, "romnummeret mangler"},
+        {{"BLK", QString(21, 'x'), "Kontor", "1"},
+         {},
+         {},
+         0,
+         QStringLiteral("romnummeret «%1» er lengre enn 20 tegn").arg(QString(21, 'x'))},
+        {{"BLK", QString(20, 'x'), "", "1"}, QString(20, 'x'), "", 1, {}},
+        {{"BLK", "101", QString(51, 'n'), "1"}, {}, {}, 0, "romnavnet er lengre enn 50 tegn"},
+        {{"BLK", "101", "Kontor", "tolv"}, {}, {}, 0, "bruttoareal «tolv» er ikke et gyldig tall"},
+    };
+    for (const auto& c : cases) {
+        const RoomLine room = roomOfLine(c.fields, t);
+        EXPECT_EQ(room.problem, c.problem) << c.fields.join(u',').toStdString();
+        if (!c.problem.isEmpty())
+            continue;
+        EXPECT_EQ(room.number, c.number);
+        ASSERT_TRUE(room.name);
+        EXPECT_EQ(*room.name, c.name);
+        EXPECT_DOUBLE_EQ(room.areas[size_t(RoomArea::Brutto)].value_or(-1), c.brutto);
+        EXPECT_DOUBLE_EQ(room.areas[size_t(RoomArea::Netto)].value_or(-1), 0.0);
+        EXPECT_FALSE(room.areas[size_t(RoomArea::Himling)]); // not read: left as the room has it
+    }
+}
+
+TEST(TemplateFieldNumbersTest, NamesNumbersBeyondTen)
+{
+    eira::data::Record t(eira::data::Catalogue::instance().table(Tables::Import_Mal.id));
+    t.set(I_M::ROMNUMMER, 10);
+    t.set(I_M::BETEGNELSE, 0);
+    EXPECT_TRUE(fieldNumbersTooHigh(t).isEmpty());
+    t.set(I_M::BETEGNELSE, 11);
+    t.set(I_M::ENHET, 200);
+    EXPECT_EQ(fieldNumbersTooHigh(t),
+              (QStringList{QStringLiteral("Betegnelse: 11"), QStringLiteral("Enhet: 200")}));
+}
+
+} // namespace
