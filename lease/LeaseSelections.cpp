@@ -106,6 +106,39 @@ QCoro::Task<> SelectLeieavtaler(std::shared_ptr<ui::Context> context)
             return true;
         return holdsListText(a, *filterFor) || tenantsHolding->contains(a.text(L_A::LEIETAKER_NR).toUpper());
     };
+    // The storage narrows the leases first: to those whose number is among the leases that hold the word or
+    // whose tenant does, or else to the type chosen; the rule then tests each row exactly.
+    desc.among = [filterFor, tenantsHolding](ui::Context& c) -> std::optional<data::AmongValues> {
+        if (!filterFor->isEmpty()) {
+            QSet<qint64> numbers;
+            data::RowSet holding;
+            holding.key = L_A::LEIEAVTALE_KEY;
+            holding.contains = *filterFor;
+            for (const QVariantList& a : c.data().file(Tables::Leieavtale).rows(holding, {L_A::AVTALE_NR}))
+                numbers.insert(a[0].toLongLong());
+            if (!tenantsHolding->isEmpty()) {
+                // The leases of the tenants that hold the word, in one read.
+                data::RowSet tenants;
+                tenants.key = L_T::LEIETAKER_KEY;
+                tenants.contains = *filterFor;
+                for (const QVariantList& pair :
+                     c.data()
+                         .file(Tables::Leietakere)
+                         .joined(tenants, {L_T::LEIETAKER_NR}, {L_A::LEIEAVTALE_KEY1, {L_T::LEIETAKER_NR}},
+                                 {L_A::AVTALE_NR}))
+                    if (tenantsHolding->contains(pair[0].toString().toUpper()))
+                        numbers.insert(pair[1].toLongLong());
+            }
+            QVariantList values;
+            for (const qint64 n : numbers)
+                values << n;
+            return data::AmongValues{L_A::AVTALE_NR, values};
+        }
+        const QString type = glo().Avtaletype.text().trimmed();
+        if (!type.isEmpty() && type != u"Alle")
+            return data::AmongValues{L_A::AVTALETYPE, {type}};
+        return std::nullopt;
+    };
     desc.form = ids::FormLeieavtale;
     desc.primeRow = [](Record& a) { a.set(L_A::AAR, QString::number(QDate::currentDate().year())); };
     desc.loadOnOpen = false;

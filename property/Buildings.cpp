@@ -121,7 +121,7 @@ std::function<void(Record&)> sumOfRooms(ui::FormWindow& form, std::shared_ptr<Bu
     };
 }
 
-void buildGeneral(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingState> state)
+void buildBuildingGeneral(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingState> state)
 {
     QPointer<ui::FormWindow> self(&form);
     const auto entry = [&](const char* prompt, data::FieldRef field, const char* tip,
@@ -748,7 +748,7 @@ void buildBuildingForm(ui::FormWindow& form)
     form.setWindowTitle(buildingFormTitle(form.request(), b.text(BYG::BYGNING_NR), b.text(BYG::BYGGNAVN)));
     state->pictures.read(b.value(BYG::BYGNING_NR));
 
-    buildGeneral(form, form.addPage(QStringLiteral("Generelt")), state);
+    buildBuildingGeneral(form, form.addPage(QStringLiteral("Generelt")), state);
     QWidget* picturesPage = form.addPage(QStringLiteral("Bilder"));
     const auto folder = [] { return data::DataLayer::currentDataset().text(DAT::BILDEFILER).trimmed(); };
     auto* panel = new ui::PicturesPanel(state->pictures, folder, picturesPage);

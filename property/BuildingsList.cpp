@@ -157,8 +157,9 @@ struct LeaseJoins {
     }
 };
 
-// What ties a new drawing to the building and to the category the list shows (never "Alle").
-void primeDrawing(Record& r, const QString& bygningNr)
+// What ties a new drawing to the building and to the category the list shows (never "Alle"): in this
+// list a copy, too, takes the category as its description.
+void primeNewDrawing(Record& r, const QString& bygningNr)
 {
     r.set(TEG::BYGNING_NR, bygningNr);
     const QString category = newDrawingCategory(glo().Tegning_kategori.text());
@@ -572,7 +573,7 @@ void BuildingsWindow::buildFiles()
         Record r = *row;
         r.position = 0;
         r.set(TEG::TEGNING_NR, 0);
-        primeDrawing(r, b->text(BYG::BYGNING_NR));
+        primeNewDrawing(r, b->text(BYG::BYGNING_NR));
         ui::callFrom(this, property::ids::FormTegning, ui::Insert, {r}, reloadWhenCompleted());
     });
     addOpenFile(list, list->addButton(QStringLiteral("Åpne tegning")), TEG::FILNAVN);
@@ -994,7 +995,7 @@ void BuildingsWindow::addFiles(const QString& tab, const QStringList& files)
     for (const QString& file : files) {
         Record& r = primed.emplace_back(layer.file(drawing ? Tables::Tegninger : Tables::Dokumenter).table());
         if (drawing) {
-            primeDrawing(r, bygningNr);
+            primeNewDrawing(r, bygningNr);
             r.set(TEG::FILNAVN, file);
             r.set(TEG::TEGNINGENS_NR, droppedFileTitle(file));
         } else {

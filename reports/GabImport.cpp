@@ -212,8 +212,8 @@ GabImportWindow::GabImportWindow(std::shared_ptr<ui::Context> context)
     overskriv_ = box(QStringLiteral("&Overskriv ev. eksisterende verdier"),
                      QStringLiteral("Skal feltet eventiuele verdier overskrives"));
     bygninger_ = box(QStringLiteral("Importer &Bygninger"), QStringLiteral("Importer kun grunneiendommer"));
-    summerDel_ = box(QStringLiteral("&Summer delbygg for nye bygg"), QString());
-    boliger_ = box(QStringLiteral("Importer b&oliger som rom"), QStringLiteral("Importer boliger"));
+    summerDel_ = box(QStringLiteral("Summer &delbygg for nye bygg"), QString());
+    boliger_ = box(QStringLiteral("Importer boli&ger som rom"), QStringLiteral("Importer boliger"));
     bruksareal_ = box(QStringLiteral("Skal bruksareal registreres som &nettoareal"),
                       QStringLiteral("Skal bruksareal registreres som nettoareal"));
     etasjer_ =

@@ -26,10 +26,6 @@ namespace eira::shell {
 
 namespace {
 
-// Wider than any ident or password, so that a longer one is told about
-// rather than cut to a value that would belong to someone else.
-constexpr int kEntryLimit = 100;
-
 bool& abandoned()
 {
     static bool value = false;
@@ -69,19 +65,19 @@ LoginWindow::LoginWindow(std::shared_ptr<ui::Context> context, const QString& of
 
     auto* form = new QFormLayout;
     ident_ = new QLineEdit(this);
-    ident_->setMaxLength(kEntryLimit);
+    ident_->setMaxLength(Passwords::kEntryLimit);
     ui::keepWideEnough(ident_);
     ident_->setToolTip(QStringLiteral("Ident til saksbehandler"));
     ui::UpperCaseValidator::install(ident_);
     form->addRow(QStringLiteral("Brukernavn:"), ident_);
     password_ = new QLineEdit(this);
-    password_->setMaxLength(kEntryLimit);
+    password_->setMaxLength(Passwords::kEntryLimit);
     ui::keepWideEnough(password_);
     password_->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("Passord:"), password_);
     repeatPrompt_ = new QLabel(QStringLiteral("Gjenta passord:"), this);
     repeat_ = new QLineEdit(this);
-    repeat_->setMaxLength(kEntryLimit);
+    repeat_->setMaxLength(Passwords::kEntryLimit);
     ui::keepWideEnough(repeat_);
     repeat_->setEchoMode(QLineEdit::Password);
     form->addRow(repeatPrompt_, repeat_);

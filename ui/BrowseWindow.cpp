@@ -377,8 +377,22 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
                         next = c;
                         break;
                     }
-                if (hint == QAbstractItemDelegate::EditNextItem && next >= 0)
-                    return; // the view moves on to the next column itself
+                if (hint == QAbstractItemDelegate::EditNextItem && next >= 0) {
+                    // The view moves on to the next column itself, unless columns it cannot edit (a name
+                    // worked out from the row) stand between: then the edit goes on past them.
+                    if (next != column + 1)
+                        QMetaObject::invokeMethod(
+                            this,
+                            [this, next] {
+                                if (model_->editRow() < 0)
+                                    return;
+                                const QModelIndex at = model_->index(model_->editRow(), next);
+                                table_->setCurrentIndex(at);
+                                table_->edit(at);
+                            },
+                            Qt::QueuedConnection);
+                    return;
+                }
                 QMetaObject::invokeMethod(
                     this, [this] { commitEdit(); }, Qt::QueuedConnection);
             });
@@ -429,9 +443,9 @@ void BrowseWindow::addAbove(QWidget* widget)
     layout_->insertWidget(above_++, widget);
 }
 
-void BrowseWindow::addBelow(QWidget* widget)
+void BrowseWindow::addBelow(QWidget* widget, int stretch)
 {
-    layout_->insertWidget(layout_->indexOf(table_) + 1 + below_++, widget);
+    layout_->insertWidget(layout_->indexOf(table_) + 1 + below_++, widget, stretch);
 }
 
 QPushButton* BrowseWindow::addButton(const QString& text, const QString& tip, QStringView icon)

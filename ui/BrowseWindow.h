@@ -168,7 +168,7 @@ public:
     // What stands above the list (a row of filters, a heading), in the order added, and below its rows
     // (a comment of the highlighted row), ahead of its totals and buttons.
     void addAbove(QWidget* widget);
-    void addBelow(QWidget* widget);
+    void addBelow(QWidget* widget, int stretch = 0);
     // A button of the list's own (an e-mail button, a report), placed with the update buttons; an icon by
     // its name in the icon registry.
     QPushButton* addButton(const QString& text, const QString& tip = {}, QStringView icon = {});

@@ -1,5 +1,7 @@
 #include "ui/FilterBar.h"
 
+#include "ui/Choose.h"
+
 #include "data/DataLayer.h"
 #include "data/FileManager.h"
 #include "platform/DateDialogs.h"
@@ -39,14 +41,14 @@ void narrow(QLineEdit* entry, int maxLength, int widthChars)
 QCoro::Task<> chooseCode(QPointer<FilterBar> bar, std::shared_ptr<Context> context, Binding<QString> value,
                          FilterBar::LookupOptions options, std::function<void()> done)
 {
-    data::Record& buffer = context->record(options.table);
-    buffer.clear();
-    buffer.set(options.code, value.load());
-    const quint8 answer = co_await call(context, options.list, Select);
+    data::Record prime(context->data().file(options.table).table());
+    prime.set(options.code, value.load());
+    const Callee list = options.list;
+    const std::optional<data::Record> chosen = co_await choose(context, list, prime);
     if (!bar)
         co_return;
-    if (answer == Completed)
-        value.store(context->record(options.table).text(options.code));
+    if (chosen)
+        value.store(chosen->text(options.code));
     done();
 }
 
@@ -214,7 +216,8 @@ QLineEdit* FilterBar::addLookup(const QString& label, Binding<QString> value, Lo
                                {.maxLength = options.maxLength,
                                 .widthChars = options.widthChars,
                                 .tip = options.tip,
-                                .name = options.entryName});
+                                .name = options.entryName,
+                                .onLeaving = options.onLeaving});
     QToolButton* more = toolButton(QStringLiteral("..."), options.listTip);
     more->setEnabled(options.list.available());
     auto* name = new QLabel(this);

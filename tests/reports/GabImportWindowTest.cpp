@@ -159,6 +159,41 @@ TEST_F(GabImportWindowTest, ListsOwnersAndBuildingsAndImportsThem)
     EXPECT_TRUE(settleUntil([] { return test::windowOf(QStringLiteral("GABImport")) == nullptr; }));
 }
 
+// A run leaves the window working: while it runs, "Lukk" and "Start" wait and the window stays;
+// "Avbryt" stops it and nothing is kept.
+TEST_F(GabImportWindowTest, CancelDuringARunKeepsNothing)
+{
+    if (!GabDataSource::instance().isValid())
+        GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
+    GabBuilder g;
+    for (int i = 1; i <= 4000; ++i)
+        g.owner(QString::number(i), QStringLiteral("EIER %1").arg(i))
+            .share(i, QString::number(i))
+            .property(i, 1 + i / 1000, i % 1000);
+    {
+        GabSourceFile file(GabDataSource::instance().databasePath());
+        file.write(g.done());
+    }
+    auto* w = openWindow<GabImportWindow>(GABImport, QStringLiteral("GABImport"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(settleUntil([w] { return w->snapshot().rowCount() > 0 && !w->running(); }));
+    w->filterEntry()->setText(QString());
+    emit w->filterEntry()->returnPressed();
+
+    test::buttonOf(w, QStringLiteral("Start GAB-import"))->click();
+    ASSERT_TRUE(w->running());
+    EXPECT_FALSE(test::buttonOf(w, QStringLiteral("Lukk"))->isEnabled());
+    EXPECT_FALSE(test::buttonOf(w, QStringLiteral("Start GAB-import"))->isEnabled());
+    EXPECT_FALSE(w->close());
+    QAbstractButton* cancel = test::buttonOf(w, QStringLiteral("Avbryt"));
+    ASSERT_TRUE(cancel->isEnabled());
+    cancel->click();
+    ASSERT_TRUE(settleUntil([w] { return !w->running(); }));
+    EXPECT_EQ(w->line(0)->text(), QStringLiteral("Avbrutt: ingenting er importert."));
+    EXPECT_TRUE(storedRows(Tables::Eiendom, EIE::EIENDOM_KEY).empty());
+    EXPECT_TRUE(test::buttonOf(w, QStringLiteral("Lukk"))->isEnabled());
+}
+
 // Without the data source the user is asked for the file; a cancel ends the procedure.
 TEST_F(GabImportWindowTest, AsksForTheFileWhenTheDataSourceIsMissing)
 {
