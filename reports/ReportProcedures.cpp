@@ -1,9 +1,27 @@
 #include "reports/ReportProcedures.h"
 
+#include "reports/GabImport.h"
+#include "reports/Import.h"
+#include "reports/ImportForms.h"
+#include "reports/ReportRunner.h"
+#include "reports/ReportWindows.h"
+#include "reports/core/ReportProcedureIds.h"
 #include "ui/ProcedureRegistry.h"
 
 namespace eira::reports {
 
-void registerReportProcedures() {}
+void registerReportProcedures()
+{
+    ui::registerProcedure(ids::BrowRapport, BrowRapport);
+    ui::registerProcedure(ids::SelectRapport, SelectRapport);
+    ui::registerProcedure(ids::FormRapport, FormRapport);
+    ui::registerProcedure(ids::Kjor_rapport, Kjor_rapport);
+    ui::registerProcedure(ids::Velg_Rapport_dato, Velg_Rapport_dato);
+    ui::registerProcedure(ids::GABImport, GABImport);
+    ui::registerProcedure(ids::Import, Import);
+    ui::registerProcedure(ids::Form_Import, Form_Import);
+    ui::registerProcedure(ids::BrowImport_mal, BrowImport_mal);
+    ui::registerProcedure(ids::FormImport_mal, FormImport_mal);
+}
 
 } // namespace eira::reports

@@ -251,20 +251,29 @@ void GabImport::importProperty(const GabPerson& person, const GabProperty& p)
 
 std::optional<QString> GabImport::lastBuildingStartingWith(const QString& nine)
 {
+    // The numbers with that start stand together in the key's order, from the start itself on; a
+    // building has few parts, so they are read a few at a time.
+    data::FileManager& file = layer_.file(Tables::Bygning_Alias);
     data::KeyRead read;
     read.key = BYGA::BYGNING_KEY1;
     read.from = QVariantList{nine};
     read.inclusive = true;
-    read.forward = true;
-    read.limit = 120;
+    read.limit = 4;
     std::optional<QString> last;
-    for (const data::Record& row : layer_.file(Tables::Bygning_Alias).read(read)) {
-        const QString number = row.text(BYGA::BYGNING_NR).leftJustified(11);
-        if (QString::compare(number.left(9), nine, Qt::CaseInsensitive) != 0)
-            break;
-        last = number;
+    for (;;) {
+        const std::vector<data::Record> page = file.read(read);
+        for (const data::Record& row : page) {
+            const QString number = row.text(BYGA::BYGNING_NR).leftJustified(11);
+            if (QString::compare(number.left(9), nine, Qt::CaseInsensitive) != 0)
+                return last;
+            last = number;
+        }
+        if (int(page.size()) < read.limit)
+            return last;
+        read.from = file.keyValues(BYGA::BYGNING_KEY1, page.back());
+        read.fromRow = page.back().position;
+        read.inclusive = false;
     }
-    return last;
 }
 
 void GabImport::importBuildings(const GabPerson& person, const GabProperty& property,

@@ -29,6 +29,9 @@ inline constexpr ProcedureId Rapport07{"Rapport07"};
 inline constexpr ProcedureId Rapport08{"Rapport08"};
 inline constexpr ProcedureId Rapport09{"Rapport09"};
 inline constexpr ProcedureId Rapport10{"Rapport10"};
+inline constexpr ProcedureId Form_Import{"Form_Import"};
+inline constexpr ProcedureId BrowImport_mal{"BrowImport_mal"};
+inline constexpr ProcedureId FormImport_mal{"FormImport_mal"};
 
 // clang-format off
 // Every id above: the registry test walks this list.
@@ -49,11 +52,24 @@ inline constexpr std::array kProcedures{
     Rapport08,
     Rapport09,
     Rapport10,
+    Form_Import,
+    BrowImport_mal,
+    FormImport_mal,
 };
 
 // The ids above whose windows are not built yet: whatever starts them is
 // disabled. An id leaves this list in the change that registers it.
-inline constexpr auto kNotYetBuilt = kProcedures; // none is built yet
+inline constexpr std::array kNotYetBuilt{
+    Rapport01,
+    Rapport02,
+    Rapport03,
+    Rapport05,
+    Rapport06,
+    Rapport07,
+    Rapport08,
+    Rapport09,
+    Rapport10,
+};
 // clang-format on
 
 } // namespace eira::reports::ids

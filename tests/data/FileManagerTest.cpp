@@ -127,7 +127,11 @@ TEST_F(FileManagerTest, ADuplicateKeyIsRefusedNamingTheKeyDescription)
     ASSERT_EQ(script.asked().size(), 1);
     EXPECT_TRUE(script.last().text.contains(QStringLiteral("Bygning nr")))
         << script.last().text.toStdString();
-    EXPECT_TRUE(script.last().text.contains(dataset.dataDir() + "/Bygning.tps"));
+    // The register, and the file it is really stored in: no file of the table's own name exists.
+    EXPECT_TRUE(script.last().text.contains(QStringLiteral("Register: Bygning")));
+    EXPECT_TRUE(script.last().text.contains(QStringLiteral("Fil: ") + dataset.dataDir() + "/eiravolding.db"))
+        << script.last().text.toStdString();
+    EXPECT_FALSE(script.last().text.contains(QStringLiteral("Bygning.tps")));
     EXPECT_EQ(byg.record().text(BYG::BYGGNAVN), QStringLiteral("Annen")) << "the record stays as it was";
     EXPECT_EQ(rows(Tables::Bygning), 1);
 
@@ -265,7 +269,11 @@ TEST_F(FileManagerTest, UnusableFilesAreReportedByName)
         EXPECT_EQ(byg.insert(), Result::NotOpen);
         ASSERT_FALSE(script.asked().isEmpty()) << c.why.toStdString();
         EXPECT_TRUE(script.last().text.contains(c.why)) << script.last().text.toStdString();
-        EXPECT_TRUE(script.last().text.contains("Bygning.tps"));
+        EXPECT_TRUE(script.last().text.contains("Register: Bygning"));
+        if (!c.directory.isEmpty()) {
+            EXPECT_TRUE(script.last().text.contains(c.directory + "/eiravolding.db"))
+                << "the file the register is stored in";
+        }
     }
     EXPECT_FALSE(QFile::exists(dataset.root() + "/finnes-ikke")) << "missing directories are not created";
 }

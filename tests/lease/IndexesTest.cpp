@@ -268,8 +268,9 @@ TEST_F(IndexesTest, ALookupKeepsItsCallersFilesAndGivesTheTypeBackAsFound)
         test::settleUntil([&] { return done; });
         ASSERT_TRUE(done);
         EXPECT_EQ(chosen.has_value(), c.completed);
-        if (chosen)
+        if (chosen) {
             EXPECT_DOUBLE_EQ(chosen->real(IND::INDEKS), c.index);
+        }
         EXPECT_EQ(shell::glo().Indeks_type.text(), "KPI") << "a lookup leaves the dataset's type as it was";
     }
 }

@@ -15,5 +15,6 @@ eira_test(ui
     NorwegianTextsTest.cpp
     PictureDelegateTest.cpp
     PictureTest.cpp
+    RowJoinTest.cpp
     SheetTest.cpp
   DEPS eira::ui)

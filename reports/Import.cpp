@@ -1,0 +1,439 @@
+#include "reports/Import.h"
+
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/FileManager.h"
+#include "data/RelationManager.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/MessageBox.h"
+#include "property/core/PropertyProcedureIds.h"
+#include "reports/ImportForms.h"
+#include "reports/core/RoomImport.h"
+#include "shell/Globals.h"
+#include "shell/ShellOpen.h"
+#include "ui/BrowseWindow.h"
+#include "ui/FileDrop.h"
+#include "ui/FilterBar.h"
+#include "ui/FormEnvironment.h"
+#include "ui/FormWindow.h"
+#include "ui/Icons.h"
+#include "ui/ProcedureWindow.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace eira::reports {
+
+namespace {
+
+using data::Record;
+using shell::glo;
+
+const QString kRoomRights = QStringLiteral("Rom");
+
+// A list of rooms the run found (missing from the files, or read twice): number and name.
+QTreeWidget* roomList(QWidget* parent, const QString& name)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(name);
+    list->setHeaderLabels({QStringLiteral("Rom nr"), QStringLiteral("Romnavn")});
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setAlternatingRowColors(true);
+    list->header()->resizeSection(0, list->fontMetrics().averageCharWidth() * 22);
+    return list;
+}
+
+void fillRoomList(QTreeWidget* list, const std::vector<ImportedRoom>& rooms)
+{
+    list->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const ImportedRoom& r : rooms)
+        items << new QTreeWidgetItem(QStringList{r.number, r.name});
+    list->addTopLevelItems(items);
+    if (!items.isEmpty())
+        list->setCurrentItem(items.front());
+}
+
+class ImportWindow : public ui::ProcedureWindow {
+public:
+    explicit ImportWindow(std::shared_ptr<ui::Context> context);
+
+    QCoro::Task<> deleteRoom();
+    QCoro::Task<> showRoom();
+    QCoro::Task<> chooseBuilding();
+    QCoro::Task<> insertDropped(QStringList files);
+    void runImport();
+
+private:
+    void showResultTabs(bool missing, bool duplicates);
+    // The building's name beside its number: the bar shows the number without its leading blanks, which the
+    // building's key holds.
+    void showBuildingName();
+    std::optional<Record> highlightedRoom();
+
+    QTabWidget* tabs_;
+    QWidget* missingPage_;
+    QWidget* duplicatesPage_;
+    QTreeWidget* missing_;
+    QTreeWidget* duplicates_;
+    ui::BrowseWindow* files_;
+    ui::FilterBar* building_;
+    QLabel* status_;
+    bool heated_ = true;
+    bool overwrite_ = false;
+    bool testDeleted_ = false;
+    // The file a drop makes a new import record of, while its form is open.
+    std::shared_ptr<QString> dropped_ = std::make_shared<QString>();
+    // A building number was typed that no building has.
+    std::shared_ptr<bool> lookupPending_ = std::make_shared<bool>(false);
+};
+
+ImportWindow::ImportWindow(std::shared_ptr<ui::Context> context)
+    : ProcedureWindow(context, QStringLiteral("Import"))
+{
+    setWindowTitle(QStringLiteral("Importfiler"));
+    glo().TypeFile = QStringLiteral("Rom");
+    auto* layout = new QVBoxLayout(this);
+
+    // The building: a number typed is looked up as the lists keep it (right-justified) or as typed; one
+    // that no building has opens the selection once the bar has taken it.
+    const ui::Binding<QString> buildingNumber{
+        [] { return glo().Bygning_nr.text().trimmed(); },
+        [c = contextPointer(), pending = lookupPending_](const QString& typed) {
+            const QString t = typed.trimmed();
+            for (const QString& number : {t.rightJustified(9), t})
+                if (c->data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {number})) {
+                    glo().Bygning_nr = number;
+                    return;
+                }
+            glo().Bygning_nr = t;
+            *pending = !t.isEmpty();
+        }};
+    building_ = new ui::FilterBar(contextPointer(), this);
+    building_->addLookup(QStringLiteral("Bygning nr:"), buildingNumber,
+                         {.maxLength = 11,
+                          .widthChars = 14,
+                          .tip = QStringLiteral("Bygning nr"),
+                          .entryName = QStringLiteral("bygningNr"),
+                          .nameName = QStringLiteral("byggnavn"),
+                          .list = property::ids::SelectBygninger,
+                          .listTip = QStringLiteral("Tabell bygninger"),
+                          .table = Tables::Bygning,
+                          .key = BYG::BYGNING_KEY1,
+                          .code = BYG::BYGNING_NR,
+                          .name = BYG::BYGGNAVN});
+    QComboBox* type =
+        building_->addChoice(QStringLiteral("Type File"), {QStringLiteral("Rom"), QStringLiteral("Objekt")},
+                             ui::boundText(glo().TypeFile), {.tip = QStringLiteral("Filtype")});
+    type->setObjectName(QStringLiteral("typeFile"));
+    layout->addWidget(building_);
+
+    auto* boxes = new ui::FilterBar(contextPointer(), this);
+    const auto own = [](bool& value) {
+        return ui::Binding<bool>{[&value] { return value; }, [&value](const bool& v) { value = v; }};
+    };
+    boxes->addCheck(QStringLiteral("Merk rommene som oppvarmet areal"), own(heated_),
+                    {.tip = QStringLiteral("Oppvarmet areal"), .refreshes = false});
+    boxes->addCheck(QStringLiteral("Overskriv eventuelle eksisterende rom"), own(overwrite_),
+                    {.tip = QStringLiteral("Skal eksisterende rom overskrives?"), .refreshes = false});
+    boxes->addCheck(QStringLiteral("Test om rom er slettet"), own(testDeleted_), {.refreshes = false});
+    boxes->addStretch();
+    layout->addWidget(boxes);
+
+    tabs_ = new QTabWidget(this);
+    layout->addWidget(tabs_, 1);
+    tabs_->addTab(new QWidget(tabs_), QStringLiteral("Dummy"));
+
+    auto* filesPage = new QWidget(tabs_);
+    auto* filesLayout = new QVBoxLayout(filesPage);
+    ui::BrowseSpec desc;
+    desc.table = Tables::Import;
+    desc.orders = {{QString(), IMP::IMPORT_KEY1}};
+    desc.columns = {ui::shown(IMP::FILNAVN, QStringLiteral("Filnavn"), QStringLiteral("@s200"))};
+    desc.filterEntry = false;
+    desc.deleteText = QStringLiteral("&Slett");
+    desc.range = [](ui::Context&) { return QVariantList{glo().Bygning_nr.text(), glo().TypeFile.text()}; };
+    // A new import file is of the window's building and type, and a dropped file's path is its name.
+    const ui::Context::Procedure form = [dropped =
+                                             dropped_](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+        ui::FormSpec spec = importFileForm();
+        spec.insertDefaults = [dropped](Record& r) {
+            r.set(IMP::BYGNING_NR, glo().Bygning_nr.text());
+            r.set(IMP::TYPEFILE, glo().TypeFile.text());
+            if (!dropped->isEmpty())
+                r.set(IMP::FILNAVN, *dropped);
+        };
+        co_await ui::FormWindow::run(std::move(c), std::move(spec));
+    };
+    desc.form = form;
+    files_ = new ui::BrowseWindow(contextPointer(), std::move(desc), filesPage, ui::NoRequest);
+    files_->setObjectName(QStringLiteral("importfiler"));
+    auto* dropRow = new QHBoxLayout;
+    auto* info = new QLabel(filesPage);
+    info->setPixmap(ui::Icons::get(u"Info").pixmap(16, 16));
+    dropRow->addWidget(info);
+    dropRow->addWidget(new QLabel(QStringLiteral("Dra og slipp filer fra Windows utforsker"), filesPage));
+    dropRow->addStretch(1);
+    filesLayout->addWidget(files_, 1);
+    filesLayout->addLayout(dropRow);
+    tabs_->addTab(filesPage, QStringLiteral("Importfiler"));
+    auto* drop = new ui::FileDrop(files_->table(), IMP::FILNAVN);
+    QPointer<ImportWindow> self(this);
+    connect(drop, &ui::FileDrop::dropped, this, [self](const QStringList& paths) {
+        if (self && !glo().Bygning_nr.text().trimmed().isEmpty())
+            self->insertDropped(paths);
+    });
+
+    missingPage_ = new QWidget(tabs_);
+    auto* missingLayout = new QVBoxLayout(missingPage_);
+    missingLayout->addWidget(
+        new QLabel(QStringLiteral("Følgende rom finnes ikke i importfila. Kan være slettet fra tegning."),
+                   missingPage_));
+    missing_ = roomList(missingPage_, QStringLiteral("slettedeRom"));
+    missingLayout->addWidget(missing_, 1);
+    auto* missingButtons = new QHBoxLayout;
+    auto* remove = new QPushButton(QStringLiteral("Slett rommet"), missingPage_);
+    auto* view = new QPushButton(QStringLiteral("Skjema rom"), missingPage_);
+    view->setEnabled(ui::Callee(property::ids::FormRom).available());
+    missingButtons->addStretch(1);
+    missingButtons->addWidget(remove);
+    missingButtons->addWidget(view);
+    missingLayout->addLayout(missingButtons);
+    connect(remove, &QPushButton::clicked, this, [self] {
+        if (self)
+            self->deleteRoom();
+    });
+    connect(view, &QPushButton::clicked, this, [self] {
+        if (self)
+            self->showRoom();
+    });
+
+    duplicatesPage_ = new QWidget(tabs_);
+    auto* duplicatesLayout = new QVBoxLayout(duplicatesPage_);
+    duplicatesLayout->addWidget(
+        new QLabel(QStringLiteral("Følgende rom er registrert flere ganger i importfila"), duplicatesPage_));
+    duplicates_ = roomList(duplicatesPage_, QStringLiteral("dobbeltregistrert"));
+    duplicatesLayout->addWidget(duplicates_, 1);
+    tabs_->addTab(missingPage_, QStringLiteral("Slettede rom"));
+    tabs_->addTab(duplicatesPage_, QStringLiteral("Dobbeltregistrert"));
+    showResultTabs(false, false);
+    tabs_->setCurrentWidget(filesPage);
+
+    auto* bottom = new QHBoxLayout;
+    auto* explorer = new QPushButton(this);
+    explorer->setIcon(ui::Icons::get(u"Explorer"));
+    explorer->setToolTip(QStringLiteral("Utforsk tegningskatalog"));
+    connect(explorer, &QPushButton::clicked, this,
+            [] { shell::Aapne_katalog(data::DataLayer::currentDataset().text(DAT::TEGNINGSFILER)); });
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("melding"));
+    status_->setMinimumWidth(status_->fontMetrics().averageCharWidth() * 50);
+    auto* run = new QPushButton(QStringLiteral("Import av rom"), this);
+    auto* close = new QPushButton(QStringLiteral("Lukk"), this);
+    bottom->addWidget(explorer);
+    bottom->addWidget(status_, 1);
+    bottom->addWidget(run);
+    bottom->addWidget(close);
+    layout->addLayout(bottom);
+    connect(run, &QPushButton::clicked, this, [self] {
+        if (self)
+            self->runImport();
+    });
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+
+    // A building or type chosen shows its import files.
+    connect(building_, &ui::FilterBar::changed, this, [self] {
+        if (!self)
+            return;
+        self->showBuildingName();
+        if (*self->lookupPending_) {
+            *self->lookupPending_ = false;
+            self->chooseBuilding();
+        } else {
+            self->files_->refresh();
+        }
+    });
+    showBuildingName();
+    files_->refresh();
+    resize(720, 480);
+}
+
+void ImportWindow::showResultTabs(bool missing, bool duplicates)
+{
+    tabs_->setTabVisible(tabs_->indexOf(missingPage_), missing);
+    tabs_->setTabVisible(tabs_->indexOf(duplicatesPage_), duplicates);
+}
+
+void ImportWindow::showBuildingName()
+{
+    const std::optional<Record> found =
+        context().data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {glo().Bygning_nr.text()});
+    if (auto* name = building_->findChild<QLabel*>(QStringLiteral("byggnavn")))
+        name->setText(found ? found->text(BYG::BYGGNAVN) : QString());
+}
+
+// A building number typed that no building has: the selection opens on it, and a choice takes its place.
+QCoro::Task<> ImportWindow::chooseBuilding()
+{
+    QPointer<ImportWindow> self(this);
+    auto context = contextPointer();
+    Record& building = context->record(Tables::Bygning);
+    building.clear();
+    building.set(BYG::BYGNING_NR, glo().Bygning_nr.text());
+    const ui::Callee select(property::ids::SelectBygninger);
+    const quint8 answer = co_await ui::call(context, select, ui::Select);
+    if (!self)
+        co_return;
+    if (answer == ui::Completed)
+        glo().Bygning_nr = context->record(Tables::Bygning).text(BYG::BYGNING_NR);
+    building_->showValues();
+    showBuildingName();
+    files_->refresh();
+}
+
+QCoro::Task<> ImportWindow::insertDropped(QStringList files)
+{
+    QPointer<ImportWindow> self(this);
+    for (const QString& file : files) {
+        if (!self)
+            co_return;
+        *dropped_ = file;
+        co_await files_->insertRecord();
+        if (self)
+            dropped_->clear();
+    }
+}
+
+std::optional<Record> ImportWindow::highlightedRoom()
+{
+    const QTreeWidgetItem* item = missing_->currentItem();
+    if (!item)
+        return std::nullopt;
+    return context().data().file(Tables::Rom).find(ROM::ROM_KEY1, {glo().Bygning_nr.text(), item->text(0)});
+}
+
+QCoro::Task<> ImportWindow::deleteRoom()
+{
+    QTreeWidgetItem* item = missing_->currentItem();
+    if (!item)
+        co_return;
+    if (ui::formEnvironment().rights(kRoomRights) < 3) {
+        platform::messages().ask(QStringLiteral("Ikke slettetilgang!"));
+        co_return;
+    }
+    const std::optional<Record> room = highlightedRoom();
+    if (!room)
+        co_return;
+    const QString text =
+        QStringLiteral("Er du sikker på at rommet: %1 %2|skal slettes?|Alle relaterte data blir slettet!")
+            .arg(Record::clipText(room->text(ROM::ROM_NR)), Record::clipText(room->text(ROM::ROMNAVN)));
+    if (platform::messages().ask(text, QStringLiteral("Advarsel!"), platform::MessageIcon::Exclamation,
+                                 platform::Buttons::YesNo, 2) != 1)
+        co_return;
+    data::DataLayer& layer = context().data();
+    layer.record(Tables::Rom) = *room;
+    if (layer.relation(Tables::Rom).remove(false) == data::Result::Ok)
+        delete item;
+    co_return;
+}
+
+QCoro::Task<> ImportWindow::showRoom()
+{
+    QPointer<ImportWindow> self(this);
+    const std::optional<Record> room = highlightedRoom();
+    if (!room)
+        co_return;
+    auto context = contextPointer();
+    context->record(Tables::Rom) = *room;
+    const ui::Callee form(property::ids::FormRom);
+    co_await ui::call(context, form, ui::View);
+}
+
+void ImportWindow::runImport()
+{
+    showResultTabs(false, false);
+    missing_->clear();
+    duplicates_->clear();
+    if (ui::formEnvironment().rights(kRoomRights) < 2) {
+        platform::messages().ask(QStringLiteral("Kun lesetilgang!"));
+        return;
+    }
+    if (!context().data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {glo().Bygning_nr.text()}))
+        return;
+
+    RoomImportOptions options;
+    options.building = glo().Bygning_nr.text();
+    options.typeFile = glo().TypeFile.text();
+    options.heated = heated_;
+    options.overwrite = overwrite_;
+    options.testDeleted = testDeleted_;
+    options.date = platform::todayDayNumber();
+    options.ident = ui::formEnvironment().ident();
+
+    QProgressDialog dialog(QString(), QStringLiteral("Avbryt"), 0, 0, this);
+    dialog.setWindowTitle(QStringLiteral("Import av rom"));
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(0);
+    dialog.reset(); // shown only once the run has lasted a moment
+    QElapsedTimer running;
+    running.start();
+    qint64 shownAt = -1;
+    const RoomImportProgress progress = [&](const QString& text) {
+        // The screen follows a few times a second: a line is read far faster than it can be shown.
+        if (shownAt >= 0 && running.elapsed() - shownAt < 50)
+            return !dialog.wasCanceled();
+        shownAt = running.elapsed();
+        status_->setText(text);
+        if (running.elapsed() > 400 && !dialog.isVisible())
+            dialog.show();
+        dialog.setLabelText(text);
+        QCoreApplication::processEvents();
+        return !dialog.wasCanceled();
+    };
+    const RoomImportRun run = importRooms(context().data(), options, progress);
+    dialog.hide();
+
+    if (run.cancelled) {
+        status_->clear();
+        platform::messages().ask(QStringLiteral("Importen ble avbrutt. Ingen rom er endret."),
+                                 QStringLiteral("Import av rom"));
+        return;
+    }
+    if (!run.failure.isEmpty()) {
+        status_->clear();
+        platform::messages().ask(run.failure + QStringLiteral("|Ingen rom er endret."),
+                                 QStringLiteral("Import av rom"), platform::MessageIcon::Exclamation);
+        return;
+    }
+    fillRoomList(missing_, run.missing);
+    fillRoomList(duplicates_, run.duplicates);
+    showResultTabs(!run.missing.empty(), !run.duplicates.empty());
+    status_->setText(importDoneText(run.imported));
+    const QString problems = importProblemsText(run);
+    if (!problems.isEmpty())
+        platform::messages().ask(QStringLiteral("Dette ble ikke lest:|") +
+                                     QString(problems).replace(u'\n', u'|'),
+                                 QStringLiteral("Import av rom"), platform::MessageIcon::Exclamation);
+}
+
+} // namespace
+
+QCoro::Task<> Import(std::shared_ptr<ui::Context> context)
+{
+    auto* window = new ImportWindow(std::move(context));
+    co_await window->run();
+}
+
+} // namespace eira::reports

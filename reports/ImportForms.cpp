@@ -1,0 +1,220 @@
+#include "reports/ImportForms.h"
+
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/FileManager.h"
+#include "platform/core/MessageBox.h"
+#include "reports/core/ImportTemplates.h"
+#include "reports/core/ReportProcedureIds.h"
+#include "shell/Globals.h"
+#include "shell/Rights.h"
+#include "ui/BrowseWindow.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+
+namespace eira::reports {
+
+namespace {
+
+using data::Record;
+
+// The key that repeats the focused field's value from the record saved last in the form.
+const QKeySequence kImportHistoryKey(Qt::CTRL | Qt::SHIFT | Qt::Key_H);
+
+// "Type File": the two file types as radio buttons. A value that is neither (the table's own default,
+// "Sted") checks neither button.
+void addTypeChoice(ui::FormWindow& form, data::FieldRef field)
+{
+    auto* group = new QGroupBox(QStringLiteral("Type File"), &form);
+    group->setObjectName(QStringLiteral("typeFile"));
+    group->setToolTip(QStringLiteral("Filtype"));
+    auto* row = new QHBoxLayout(group);
+    auto* buttons = new QButtonGroup(group);
+    for (const QString& type : {QStringLiteral("Rom"), QStringLiteral("Objekt")}) {
+        auto* button = new QRadioButton(type, group);
+        button->setObjectName(type);
+        buttons->addButton(button);
+        row->addWidget(button);
+        QObject::connect(button, &QRadioButton::clicked, &form, [&form, field, type] {
+            form.record().set(field, type);
+            form.refreshControls();
+        });
+    }
+    row->addStretch(1);
+    group->setEnabled(!form.readOnly());
+    form.addRow(group);
+    QPointer<ui::FormWindow> self(&form);
+    const auto show = [self, buttons, field] {
+        if (!self)
+            return;
+        const QString value = self->record().text(field);
+        buttons->setExclusive(false);
+        for (QAbstractButton* b : buttons->buttons())
+            b->setChecked(b->text() == value);
+        buttons->setExclusive(true);
+    };
+    show();
+    QObject::connect(&form, &ui::FormWindow::refreshed, group, show);
+}
+
+// Every template's name, in the templates' order, for the import-file form's drop-down.
+QStringList templateNames(data::DataLayer& layer)
+{
+    data::RowSet all;
+    all.key = I_M::IMPORT_MAL_KEY;
+    QStringList names;
+    for (const QVariantList& row : layer.file(Tables::Import_Mal).rows(all, {I_M::DEFINISJON}))
+        if (!names.contains(row.value(0).toString()))
+            names << row.value(0).toString();
+    return names;
+}
+
+ui::FormSpec templateForm()
+{
+    ui::FormSpec desc;
+    desc.procedure = QStringLiteral("FormImport_mal");
+    desc.title = QStringLiteral("Skjema importmal");
+    desc.table = Tables::Import_Mal;
+    desc.rightsName = QStringLiteral("Import_Mal");
+    desc.historyKey = kImportHistoryKey;
+    desc.saveButton = false;
+    desc.mayOpen = [](ui::Context&) { return shell::Sjekk_systemrettighet(); };
+    desc.validate = [](ui::FormWindow& form) {
+        const QStringList tooHigh = fieldNumbersTooHigh(form.record());
+        if (tooHigh.isEmpty())
+            return true;
+        platform::messages().ask(QStringLiteral("Et feltnummer kan ikke være større enn %1!|%2")
+                                     .arg(kHighestFieldNumber)
+                                     .arg(tooHigh.join(QLatin1Char('|'))));
+        return false;
+    };
+    desc.build = [](ui::FormWindow& form) {
+        form.addEntry(QStringLiteral("Definisjon:"), I_M::DEFINISJON,
+                      {.tip = QStringLiteral("Betegnelse på denne definisjonen")});
+        addTypeChoice(form, I_M::TYPEFILE);
+        QCheckBox* autocad = form.addCheck(QStringLiteral("Auto Cad Block"), I_M::AUTOCADBLOCK);
+        autocad->setToolTip(QStringLiteral("AutoCadBlock J/N"));
+        QLineEdit* block = form.addEntry(QStringLiteral("Blocknavn:"), I_M::BLOCKNAVN,
+                                         {.tip = QStringLiteral("Navn på objekt")});
+        // Looked at whenever the form shows its record, and a click of the box shows it afresh.
+        form.enableWhile(block, [](ui::FormWindow& f) { return f.record().number(I_M::AUTOCADBLOCK) != 0; });
+        QObject::connect(autocad, &QCheckBox::toggled, &form, [&form] { form.refreshControls(); });
+        QCheckBox* dos = form.addCheck(QStringLiteral("Dos File"), I_M::DOSFILE);
+        dos->setToolTip(QStringLiteral("DosFile J/n"));
+
+        auto* group = new QGroupBox(QStringLiteral("Feltnummer"), &form);
+        group->setObjectName(QStringLiteral("feltnummer"));
+        auto* numbers = new QWidget(group);
+        new QFormLayout(numbers);
+        (new QVBoxLayout(group))->addWidget(numbers);
+        form.addRow(group);
+        static const struct {
+            const char* prompt;
+            data::FieldRef field;
+            const char* picture;
+            const char* tip;
+        } fields[] = {
+            {"Block:", I_M::BLOCK, "@n3B", "Feltnummer for block"},
+            {"Romnummer:", I_M::ROMNUMMER, "@n2B", "Feltnummer for Romnummer"},
+            {"Betegnelse:", I_M::BETEGNELSE, "@n2B", "Feltnummer for Betegnelse"},
+            {"Bruttoreal:", I_M::BRUTTOAREAL, "@n2B", "Feltnummer for Areal"},
+            {"Nettoareal", I_M::NETTOAREAL, "@n2B", "Feltnummer for nettoareal"},
+            {"Renholdt areal", I_M::RENHOLDTAREAL, "@n2B", "Feltnummer for renholdt areal"},
+            {"Himlingareal", I_M::HIMLINGAREAL, "@n2B", "Feltnummer for himlingareal"},
+            {"Innerveggareal", I_M::INNERVEGGAREAL, "@n2B", "Feltnummer for innerveggareal"},
+            {"Ytterveggareal:", I_M::YTTERVEGGAREAL, "@n2B", "Feltnummer for ytterveggareal"},
+            {"Enhet:", I_M::ENHET, "@n2B", "Feltnummer for Areal"},
+        };
+        for (const auto& f : fields) {
+            QLineEdit* entry = form.addEntry(
+                QString::fromUtf8(f.prompt), f.field,
+                {.picture = QLatin1String(f.picture), .tip = QString::fromUtf8(f.tip), .page = numbers});
+            form.setEntryRange(entry, 0, kHighestFieldNumber);
+        }
+    };
+    return desc;
+}
+
+} // namespace
+
+ui::FormSpec importFileForm()
+{
+    ui::FormSpec desc;
+    desc.procedure = QStringLiteral("Form_Import");
+    desc.title = QStringLiteral("Importfile");
+    desc.table = Tables::Import;
+    desc.rightsName = QStringLiteral("Import");
+    desc.historyKey = kImportHistoryKey;
+    desc.saveButton = false;
+    desc.build = [](ui::FormWindow& form) {
+        form.cancelButton()->setText(QStringLiteral("Avbryte"));
+        addTypeChoice(form, IMP::TYPEFILE);
+        form.addEntry(QStringLiteral("GAB_KNR:"), IMP::GAB_NR);
+        form.addEntry(QStringLiteral("Bygning nr:"), IMP::BYGNING_NR, {.tip = QStringLiteral("Bygning nr")});
+        QLineEdit* file =
+            form.addEntry(QStringLiteral("Filnavn:"), IMP::FILNAVN, {.tip = QStringLiteral("NavnFile")});
+        form.addPathChooser(file, IMP::FILNAVN,
+                            {.kind = ui::PathChoice::Kind::OpenFile,
+                             .title = QStringLiteral("Velg importfile"),
+                             .filter = QStringLiteral("Importfiler|*.txt|Alle filer|*.*"),
+                             .tip = QStringLiteral("Velg importfile"),
+                             .startIn = [] {
+                                 // The dataset's drawing directory may be stored with "\\".
+                                 return data::Record::clipText(
+                                            data::DataLayer::currentDataset().text(DAT::TEGNINGSFILER))
+                                     .trimmed()
+                                     .replace(QLatin1Char('\\'), QLatin1Char('/'));
+                             }});
+        QComboBox* definition = form.addDropList(QStringLiteral("Definisjon:"), IMP::DEFINISJON,
+                                                 templateNames(form.context().data()));
+        definition->setToolTip(QStringLiteral("Betegnelse på denne definisjonen"));
+        form.addPick(definition,
+                     {.list = ids::BrowImport_mal,
+                      .table = Tables::Import_Mal,
+                      .tip = QStringLiteral("Tabell importdefinisjoner"),
+                      .prime = {{IMP::TYPEFILE, I_M::TYPEFILE}, {IMP::DEFINISJON, I_M::DEFINISJON}},
+                      .take = {{IMP::TYPEFILE, I_M::TYPEFILE}, {IMP::DEFINISJON, I_M::DEFINISJON}}});
+    };
+    return desc;
+}
+
+QCoro::Task<> Form_Import(std::shared_ptr<ui::Context> context)
+{
+    co_await ui::FormWindow::run(std::move(context), importFileForm());
+}
+
+QCoro::Task<> FormImport_mal(std::shared_ptr<ui::Context> context)
+{
+    co_await ui::FormWindow::run(std::move(context), templateForm());
+}
+
+QCoro::Task<> BrowImport_mal(std::shared_ptr<ui::Context> context)
+{
+    ui::BrowseSpec desc;
+    desc.procedure = QStringLiteral("BrowImport_mal");
+    desc.title = QStringLiteral("Importmaler");
+    desc.table = Tables::Import_Mal;
+    desc.orders = {{QString(), I_M::IMPORT_MAL_KEY}}; // typing locates on the type, the key's first part
+    desc.columns = {ui::shown(I_M::DEFINISJON, QStringLiteral("Definisjon"), QStringLiteral("@s50"))};
+    desc.filterEntry = false;
+    desc.deleteText = QStringLiteral("&Slett");
+    // A template made here is of the type the import window shows, over the table's own default.
+    const ui::Context::Procedure form = [](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+        ui::FormSpec spec = templateForm();
+        spec.insertDefaults = [](Record& t) { t.set(I_M::TYPEFILE, shell::glo().TypeFile.text()); };
+        co_await ui::FormWindow::run(std::move(c), std::move(spec));
+    };
+    desc.form = form;
+    co_await ui::browse(std::move(context), std::move(desc));
+}
+
+} // namespace eira::reports

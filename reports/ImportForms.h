@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ui/Context.h"
+#include "ui/FormWindow.h"
+
+#include <QCoroTask>
+
+#include <memory>
+
+namespace eira::reports {
+
+// The import-file form "Importfile", the template list "Importmaler" and the
+// template form "Skjema importmal".
+QCoro::Task<> Form_Import(std::shared_ptr<ui::Context> context);
+QCoro::Task<> BrowImport_mal(std::shared_ptr<ui::Context> context);
+QCoro::Task<> FormImport_mal(std::shared_ptr<ui::Context> context);
+
+// The import-file form as the import window opens it: a new record takes the
+// window's building, type and dropped file in place of the table's defaults.
+ui::FormSpec importFileForm();
+
+} // namespace eira::reports

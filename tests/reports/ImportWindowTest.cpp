@@ -1,0 +1,367 @@
+#include "reports/Import.h"
+#include "reports/ImportForms.h"
+
+#include "data/FileManager.h"
+#include "platform/core/MessageBox.h"
+#include "property/core/PropertyProcedureIds.h"
+#include "reports/core/ReportProcedureIds.h"
+#include "tests/reports/ImportFixture.h"
+#include "ui/BrowseWindow.h"
+#include "ui/Call.h"
+#include "ui/FileDrop.h"
+#include "ui/FormWindow.h"
+#include "ui/ProcedureRegistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <tuple>
+
+using namespace eira;
+using data::Record;
+using test::settleUntil;
+
+namespace {
+
+const QString kBuilding = QStringLiteral("      100");
+
+class ImportWindowTest : public test::ImportWindowFixture {
+protected:
+    ImportWindowTest()
+    {
+        addRow(Tables::Bygning, {{BYG::BYGNING_NR, kBuilding}, {BYG::BYGGNAVN, QStringLiteral("Rådhuset")}});
+        addTemplate(QStringLiteral("Rom"), QStringLiteral("Standard"), 2, 3, 4);
+        addRoom(kBuilding, QStringLiteral("101"), QStringLiteral("Gammel"));
+        addRoom(kBuilding, QStringLiteral("900"), QStringLiteral("Lager"));
+        addRoom(QStringLiteral("      200"), QStringLiteral("555"), QStringLiteral("Annen bygning"));
+    }
+
+    ui::ProcedureWindow* openImport()
+    {
+        shell::glo().Bygning_nr = kBuilding;
+        return openWindow(reports::Import, QStringLiteral("Import"));
+    }
+    // The run of a file holding rooms 101 and 300 and a second holding 300 again and a line without a number,
+    // with the missing-room test ticked.
+    ui::ProcedureWindow* openAfterRun()
+    {
+        addImport(kBuilding, QStringLiteral("Rom"),
+                  writeFile(QStringLiteral("a.txt"), "BLK,101,Kontor,1\nBLK,300,Ny,2\n"),
+                  QStringLiteral("Standard"));
+        secondFile = writeFile(QStringLiteral("b.txt"), "BLK,300,Igjen,3\nBLK,,Mangler,1\n");
+        addImport(kBuilding, QStringLiteral("Rom"), secondFile, QStringLiteral("Standard"));
+        ui::ProcedureWindow* w = openImport();
+        if (!w)
+            return nullptr;
+        checkBox(w, QStringLiteral("Test om rom er slettet"))->setChecked(true);
+        press(w, QStringLiteral("Import av rom"));
+        return w;
+    }
+    static QCheckBox* checkBox(QWidget* w, const QString& text)
+    {
+        for (QCheckBox* box : w->findChildren<QCheckBox*>())
+            if (box->text() == text)
+                return box;
+        return nullptr;
+    }
+    static bool tabShown(QWidget* w, const QString& title)
+    {
+        auto* tabs = w->findChild<QTabWidget*>();
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == title)
+                return tabs->isTabVisible(i);
+        return false;
+    }
+    static QStringList rows(QWidget* w, const QString& list)
+    {
+        QStringList out;
+        auto* tree = w->findChild<QTreeWidget*>(list);
+        for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
+            out << tree->topLevelItem(i)->text(0) + QLatin1Char('/') + tree->topLevelItem(i)->text(1);
+        return out;
+    }
+    QStringList roomNumbers()
+    {
+        QStringList out;
+        for (const Record& r : storedRows(Tables::Rom, ROM::ROM_KEY1))
+            if (r.text(ROM::BYGNING_NR) == kBuilding)
+                out << r.text(ROM::ROM_NR) + QLatin1Char('/') + r.text(ROM::ROMNAVN);
+        return out;
+    }
+    template <class W = ui::FormWindow> W* waitFor(const QString& name)
+    {
+        W* w = nullptr;
+        settleUntil([&] { return (w = test::windowOf<W>(name)) != nullptr; });
+        return w;
+    }
+
+    void removeImports()
+    {
+        auto c = newContext();
+        for (const Record& r : storedRows(Tables::Import, IMP::IMPORT_KEY1)) {
+            c->record(Tables::Import) = r;
+            ASSERT_EQ(c->data().file(Tables::Import).remove(), data::Result::Ok);
+        }
+    }
+
+    QString secondFile;
+};
+
+TEST_F(ImportWindowTest, ARunShowsTheMissingAndDuplicateRoomsAndWhatItCouldNotRead)
+{
+    ui::ProcedureWindow* w = openAfterRun();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("melding"))->text(),
+              QStringLiteral("Ferdig!    1 rom importert!"));
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("byggnavn"))->text(), QStringLiteral("Rådhuset"));
+    EXPECT_TRUE(tabShown(w, QStringLiteral("Slettede rom")));
+    EXPECT_TRUE(tabShown(w, QStringLiteral("Dobbeltregistrert")));
+    EXPECT_EQ(rows(w, QStringLiteral("slettedeRom")), QStringList{QStringLiteral("900/Lager")});
+    EXPECT_EQ(rows(w, QStringLiteral("dobbeltregistrert")), QStringList{QStringLiteral("300/Igjen")});
+    // 101 is kept as it was (no overwrite), 300 added from the first file.
+    EXPECT_EQ(roomNumbers(), (QStringList{QStringLiteral("101/Gammel"), QStringLiteral("300/Ny"),
+                                          QStringLiteral("900/Lager")}));
+    ASSERT_EQ(messages.asked().size(), 1);
+    EXPECT_EQ(messages.last().text,
+              QStringLiteral("Dette ble ikke lest:|%1, linje 2: romnummeret mangler").arg(secondFile));
+
+    // The next run starts with the result tabs hidden; without the test and its duplicates, they stay so.
+    checkBox(w, QStringLiteral("Test om rom er slettet"))->setChecked(false);
+    addRow(Tables::Import_Mal, {{I_M::TYPEFILE, "Objekt"}, {I_M::DEFINISJON, "Tom"}, {I_M::ROMNUMMER, 0}});
+    w->findChild<QComboBox*>(QStringLiteral("typeFile"))->setCurrentText(QStringLiteral("Objekt"));
+    shell::glo().TypeFile = QStringLiteral("Objekt");
+    press(w, QStringLiteral("Import av rom"));
+    EXPECT_FALSE(tabShown(w, QStringLiteral("Slettede rom")));
+    EXPECT_FALSE(tabShown(w, QStringLiteral("Dobbeltregistrert")));
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("melding"))->text(),
+              QStringLiteral("Ferdig!    0 rom importert!"));
+}
+
+TEST_F(ImportWindowTest, TheImportNeedsChangeRightsOnRoomsAndTheDeleteDeleteRights)
+{
+    addImport(kBuilding, QStringLiteral("Rom"), writeFile(QStringLiteral("a.txt"), "BLK,300,Ny,2\n"),
+              QStringLiteral("Standard"));
+    setRights(QStringLiteral("Rom"), 1);
+    ui::ProcedureWindow* w = openImport();
+    ASSERT_NE(w, nullptr);
+    checkBox(w, QStringLiteral("Test om rom er slettet"))->setChecked(true);
+    press(w, QStringLiteral("Import av rom"));
+    EXPECT_EQ(messages.last().text, QStringLiteral("Kun lesetilgang!"));
+    EXPECT_EQ(roomNumbers(), (QStringList{QStringLiteral("101/Gammel"), QStringLiteral("900/Lager")}));
+
+    setRights(QStringLiteral("Rom"), 2);
+    press(w, QStringLiteral("Import av rom"));
+    ASSERT_EQ(rows(w, QStringLiteral("slettedeRom")),
+              (QStringList{QStringLiteral("101/Gammel"), QStringLiteral("900/Lager")}));
+    press(w, QStringLiteral("Slett rommet"));
+    EXPECT_EQ(messages.last().text, QStringLiteral("Ikke slettetilgang!"));
+    EXPECT_EQ(roomNumbers().size(), 3);
+}
+
+TEST_F(ImportWindowTest, SlettRommetAsksAndDeletesTheRoomWithWhatHangsOnIt)
+{
+    addRow(Tables::Dokumenter, {{DOK::AAR, "2024"},
+                                {DOK::DOKUMENT_NR, 1},
+                                {DOK::BYGNING_NR, kBuilding},
+                                {DOK::ROM_NR, "101"},
+                                {DOK::BESKRIVELSE, "Plan"}});
+    ui::ProcedureWindow* w = openAfterRun();
+    ASSERT_NE(w, nullptr);
+    // Only 900 is missing from the files; take 101 out of them to see its document go with it.
+    auto* tree = w->findChild<QTreeWidget*>(QStringLiteral("slettedeRom"));
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    messages.clear();
+
+    messages.answer(2);
+    press(w, QStringLiteral("Slett rommet"));
+    ASSERT_EQ(messages.asked().size(), 1);
+    const platform::MessageRequest& asked = messages.last();
+    EXPECT_EQ(asked.text,
+              QStringLiteral(
+                  "Er du sikker på at rommet: 900 Lager|skal slettes?|Alle relaterte data blir slettet!"));
+    EXPECT_EQ(asked.title, QStringLiteral("Advarsel!"));
+    EXPECT_EQ(asked.buttons, platform::Buttons::YesNo);
+    EXPECT_EQ(asked.defaultButton, 2);
+    EXPECT_EQ(rows(w, QStringLiteral("slettedeRom")), QStringList{QStringLiteral("900/Lager")});
+
+    messages.answer(1);
+    press(w, QStringLiteral("Slett rommet"));
+    EXPECT_TRUE(rows(w, QStringLiteral("slettedeRom")).isEmpty());
+    EXPECT_EQ(roomNumbers(), (QStringList{QStringLiteral("101/Gammel"), QStringLiteral("300/Ny")}));
+
+    // A room with related rows: the relation manager deletes them with it.
+    removeImports();
+    press(w, QStringLiteral("Import av rom"));
+    ASSERT_EQ(rows(w, QStringLiteral("slettedeRom")),
+              (QStringList{QStringLiteral("101/Gammel"), QStringLiteral("300/Ny")}));
+    messages.answer(1);
+    press(w, QStringLiteral("Slett rommet"));
+    EXPECT_EQ(roomNumbers(), QStringList{QStringLiteral("300/Ny")});
+    EXPECT_TRUE(storedRows(Tables::Dokumenter, DOK::DOKUMENT_KEY7).empty());
+}
+
+TEST_F(ImportWindowTest, SkjemaRomShowsTheMissingRoomInItsForm)
+{
+    quint8 request = 0;
+    QString shown;
+    ui::registerProcedure(property::ids::FormRom, [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+        request = c->Foresporsel();
+        shown = c->record(Tables::Rom).text(ROM::ROM_NR);
+        c->answer(ui::Cancelled);
+        co_return;
+    });
+    ui::ProcedureWindow* w = openAfterRun();
+    ASSERT_NE(w, nullptr);
+    press(w, QStringLiteral("Skjema rom"));
+    EXPECT_EQ(request, ui::View);
+    EXPECT_EQ(shown, QStringLiteral("900"));
+}
+
+TEST_F(ImportWindowTest, ADroppedFileBecomesAnImportFileOfTheBuildingAndNeedsOne)
+{
+    const QString path = writeFile(QStringLiteral("tegning.txt"), "BLK,1,x,1\n");
+    ui::ProcedureWindow* w = openWindow(reports::Import, QStringLiteral("Import"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(shell::glo().TypeFile.text(), QStringLiteral("Rom"));
+    auto* list = w->findChild<ui::BrowseWindow*>(QStringLiteral("importfiler"));
+    ASSERT_NE(list, nullptr);
+    list->table()->findChild<ui::FileDrop*>()->drop({QUrl::fromLocalFile(path)});
+    settleUntil([] { return true; });
+    EXPECT_EQ(test::windowOf<ui::FormWindow>(QStringLiteral("Form_Import")), nullptr);
+
+    // The building typed, then the type chosen.
+    auto* number = w->findChild<QLineEdit*>(QStringLiteral("bygningNr"));
+    number->setText(QStringLiteral("100"));
+    QMetaObject::invokeMethod(number, "returnPressed");
+    settleUntil([] { return true; });
+    EXPECT_EQ(shell::glo().Bygning_nr.text(), kBuilding);
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("byggnavn"))->text(), QStringLiteral("Rådhuset"));
+    auto* type = w->findChild<QComboBox*>(QStringLiteral("typeFile"));
+    type->setCurrentText(QStringLiteral("Objekt"));
+    QMetaObject::invokeMethod(type, "activated", Q_ARG(int, type->currentIndex()));
+    settleUntil([] { return true; });
+    EXPECT_EQ(shell::glo().TypeFile.text(), QStringLiteral("Objekt"));
+
+    list->table()->findChild<ui::FileDrop*>()->drop({QUrl::fromLocalFile(path)});
+    ui::FormWindow* form = waitFor(QStringLiteral("Form_Import"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->record().text(IMP::FILNAVN), path);
+    EXPECT_EQ(form->record().text(IMP::BYGNING_NR), kBuilding);
+    EXPECT_EQ(form->record().text(IMP::TYPEFILE), QStringLiteral("Objekt"));
+    EXPECT_TRUE(form->findChild<QRadioButton*>(QStringLiteral("Objekt"))->isChecked());
+    form->okButton()->click();
+    settleUntil([&] { return list->model().rowCount() == 1; });
+    EXPECT_EQ(list->model().rowCount(), 1);
+}
+
+TEST_F(ImportWindowTest, NewRecordsCarryTheWindowsTypeAndElsewhereTheTablesDefault)
+{
+    // An import file made elsewhere, and a template made elsewhere: "Sted", which neither button shows.
+    for (const auto& [id, name, field] :
+         {std::tuple{reports::ids::Form_Import, QStringLiteral("Form_Import"), IMP::TYPEFILE},
+          std::tuple{reports::ids::FormImport_mal, QStringLiteral("FormImport_mal"), I_M::TYPEFILE}}) {
+        auto c = newContext();
+        const ui::Callee callee(id);
+        ui::call(c, callee, ui::Insert);
+        ui::FormWindow* form = waitFor(name);
+        ASSERT_NE(form, nullptr) << name.toStdString();
+        EXPECT_EQ(form->record().text(field), QStringLiteral("Sted"));
+        EXPECT_FALSE(form->findChild<QRadioButton*>(QStringLiteral("Rom"))->isChecked());
+        EXPECT_FALSE(form->findChild<QRadioButton*>(QStringLiteral("Objekt"))->isChecked());
+        form->cancel();
+        settleUntil([&] { return test::windowOf<ui::FormWindow>(name) == nullptr; });
+    }
+
+    // Made in the import window's list: its building and type.
+    ui::ProcedureWindow* w = openImport();
+    ASSERT_NE(w, nullptr);
+    auto* list = w->findChild<ui::BrowseWindow*>(QStringLiteral("importfiler"));
+    press(list, QStringLiteral("&Ny"));
+    ui::FormWindow* form = waitFor(QStringLiteral("Form_Import"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->record().text(IMP::BYGNING_NR), kBuilding);
+    EXPECT_EQ(form->record().text(IMP::TYPEFILE), QStringLiteral("Rom"));
+    EXPECT_TRUE(form->findChild<QRadioButton*>(QStringLiteral("Rom"))->isChecked());
+    form->cancel();
+    settleUntil([&] { return test::windowOf<ui::FormWindow>(QStringLiteral("Form_Import")) == nullptr; });
+
+    // Made in the template list: the type the import window shows.
+    shell::glo().TypeFile = QStringLiteral("Objekt");
+    auto* templates = openWindow<ui::BrowseWindow>(reports::BrowImport_mal, QStringLiteral("BrowImport_mal"));
+    ASSERT_NE(templates, nullptr);
+    press(templates, QStringLiteral("&Ny"));
+    ui::FormWindow* t = waitFor(QStringLiteral("FormImport_mal"));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->record().text(I_M::TYPEFILE), QStringLiteral("Objekt"));
+    t->cancel();
+}
+
+TEST_F(ImportWindowTest, TheTemplateFormsRules)
+{
+    // Only the system users.
+    shell::glo().Ident = QStringLiteral("PER");
+    {
+        auto c = newContext();
+        const ui::Callee callee(reports::ids::FormImport_mal);
+        ui::call(c, callee, ui::Insert);
+        settleUntil([] { return true; });
+        EXPECT_EQ(test::windowOf<ui::FormWindow>(QStringLiteral("FormImport_mal")), nullptr);
+        EXPECT_EQ(messages.last().text, QStringLiteral("Denne funksjonen krever system-rettighet!"));
+    }
+    shell::glo().Ident = QStringLiteral("QF");
+    auto c = newContext();
+    Record& stored = c->record(Tables::Import_Mal);
+    stored = storedRows(Tables::Import_Mal, I_M::IMPORT_MAL_KEY).front();
+    stored.set(I_M::AUTOCADBLOCK, 0);
+    stored.set(I_M::ROMNUMMER, 12); // as an older program may have stored it
+    const ui::Callee callee(reports::ids::FormImport_mal);
+    ui::call(c, callee, ui::Change);
+    ui::FormWindow* form = waitFor(QStringLiteral("FormImport_mal"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(rightsAsked.last(), QStringLiteral("Import_Mal"));
+
+    // "Blocknavn:" only while "Auto Cad Block" is ticked.
+    auto* block = form->control<QLineEdit>(I_M::BLOCKNAVN);
+    auto* autocad = form->control<QCheckBox>(I_M::AUTOCADBLOCK);
+    EXPECT_FALSE(block->isEnabled());
+    autocad->click();
+    EXPECT_TRUE(block->isEnabled());
+    autocad->click();
+    EXPECT_FALSE(block->isEnabled());
+
+    // A field number 0 shows blank.
+    EXPECT_EQ(form->control<QLineEdit>(I_M::NETTOAREAL)->text().trimmed(), QString());
+    EXPECT_EQ(form->control<QLineEdit>(I_M::BETEGNELSE)->text().trimmed(), QStringLiteral("3"));
+
+    // A number beyond the ten fields of a line is refused.
+    messages.clear();
+    form->okButton()->click();
+    settleUntil([] { return true; });
+    ASSERT_FALSE(messages.asked().isEmpty());
+    EXPECT_EQ(messages.last().text,
+              QStringLiteral("Et feltnummer kan ikke være større enn 10!|Romnummer: 12"));
+    EXPECT_NE(test::windowOf<ui::FormWindow>(QStringLiteral("FormImport_mal")), nullptr);
+    EXPECT_EQ(storedRows(Tables::Import_Mal, I_M::IMPORT_MAL_KEY).front().number(I_M::ROMNUMMER), 2);
+
+    // Typed, a number above 10 does not get in.
+    auto* number = form->control<QLineEdit>(I_M::ROMNUMMER);
+    number->setFocus();
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("11"));
+    EXPECT_NE(number->text().trimmed(), QStringLiteral("11"));
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("10"));
+    form->okButton()->click();
+    settleUntil([] { return test::windowOf<ui::FormWindow>(QStringLiteral("FormImport_mal")) == nullptr; });
+    EXPECT_EQ(storedRows(Tables::Import_Mal, I_M::IMPORT_MAL_KEY).front().number(I_M::ROMNUMMER), 10);
+}
+
+} // namespace
