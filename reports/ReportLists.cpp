@@ -233,7 +233,8 @@ public:
             tabFields_->addWidget(tabBar(ReportTab(t)));
         list_->addBelow(tabFields_);
         comment_ = addComment(list_);
-        list_->addBelow(underSheet());
+        under_ = underSheet();
+        list_->addBelow(under_);
         settings_ = settingsPanel();
         list_->addBelow(settings_);
 
@@ -286,7 +287,7 @@ private:
             ui::FilterBar* bar = newBar();
             bar->addText(QStringLiteral("Leieavtale:"), ui::boundText(glo().Avtale_aar),
                          {.maxLength = 4,
-                          .widthChars = 4,
+                          .widthChars = 6,
                           .pattern = QStringLiteral("[0-9]{0,4}"),
                           .onLeaving = true});
             bar->addText(QString(),
@@ -379,7 +380,7 @@ private:
         ui::FilterBar* year = newBar();
         year->addText(QStringLiteral("År:"), ui::boundText(glo().Aar),
                       {.maxLength = 4,
-                       .widthChars = 4,
+                       .widthChars = 6,
                        .name = QStringLiteral("aar"),
                        .pattern = QStringLiteral("[0-9]{0,4}"),
                        .onLeaving = true});
@@ -416,7 +417,7 @@ private:
         ui::FilterBar* second = newBar();
         second->addText(QStringLiteral("År:"), ui::boundText(glo().Aar),
                         {.maxLength = 4,
-                         .widthChars = 4,
+                         .widthChars = 6,
                          .name = QStringLiteral("aar2"),
                          .pattern = QStringLiteral("[0-9]{0,4}"),
                          .onLeaving = true});
@@ -445,7 +446,12 @@ private:
         copies->addWidget(pageLabel);
         copies->addWidget(page);
         copies->addStretch(1);
-        rows->addLayout(copies);
+        auto* copiesRow = new QWidget(panel);
+        copiesRow->setObjectName(QStringLiteral("kopierRad"));
+        copiesRow->setLayout(copies);
+        copies->setContentsMargins(0, 0, 0, 0);
+        rows->addWidget(copiesRow);
+        copies_ = copiesRow;
         return panel;
     }
 
@@ -520,6 +526,8 @@ private:
         tabFields_->setVisible(!settingsShown_);
         tabFields_->setCurrentIndex(int(current));
         settings_->setVisible(settingsShown_);
+        copies_->setVisible(!settingsShown_);
+        under_->setVisible(!settingsShown_);
         for (int f = 0; f < 6; ++f) {
             QWidget* field = fields_[f];
             const bool shown = fieldShown(current, ReportField(f), settingsShown_);
@@ -552,6 +560,8 @@ private:
     QStackedWidget* tabFields_ = nullptr;
     QPlainTextEdit* comment_ = nullptr;
     QWidget* settings_ = nullptr;
+    QWidget* copies_ = nullptr;
+    QWidget* under_ = nullptr;
     QPushButton* print_ = nullptr;
     QToolButton* designer_ = nullptr;
     QWidget* fields_[6] = {};
@@ -585,6 +595,7 @@ QCoro::Task<> reportList(std::shared_ptr<ui::Context> context)
     auto window = std::make_shared<ReportListWindow>(context, list);
     *holder = window.get();
     window->build();
+    list->resize(std::max(list->width(), 760), 640);
     list->refresh();
     co_await list->runModal();
 }
