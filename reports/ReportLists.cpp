@@ -145,8 +145,8 @@ struct Checked {
     std::function<void(Record&)> primeMore = {};
 };
 
-QCoro::Task<> pickValue(std::shared_ptr<ui::Context> context, Checked check, QPointer<QLineEdit> entry,
-                        QPointer<ui::FilterBar> bar, bool onlyWhenMissing)
+QCoro::Task<> pickValue(std::shared_ptr<ui::Context> context, Checked check, ui::Binding<QString> value,
+                        QPointer<QLineEdit> entry, QPointer<ui::FilterBar> bar, bool onlyWhenMissing)
 {
     if (!entry)
         co_return;
@@ -172,8 +172,8 @@ QCoro::Task<> pickValue(std::shared_ptr<ui::Context> context, Checked check, QPo
     if (!entry)
         co_return;
     if (chosen) {
-        entry->setText(clipped(chosen->text(check.field)));
-        emit entry->returnPressed();
+        value.store(clipped(chosen->text(check.field)));
+        entry->setText(value.load());
         if (bar)
             bar->showValues();
     } else {
@@ -186,8 +186,12 @@ QCoro::Task<> pickValue(std::shared_ptr<ui::Context> context, Checked check, QPo
 QLineEdit* addChecked(ui::FilterBar* bar, std::shared_ptr<ui::Context> context, const QString& label,
                       ui::Binding<QString> value, int width, const QString& tip, Checked check, bool validate)
 {
-    QLineEdit* entry = bar->addText(
-        label, value, {.maxLength = width, .widthChars = std::min(width, 20), .onLeaving = true});
+    // Named by its prompt, for the tests that look for it.
+    QLineEdit* entry = bar->addText(label, value,
+                                    {.maxLength = width,
+                                     .widthChars = std::min(width, 20),
+                                     .name = QString(label).remove(QLatin1Char(':')),
+                                     .onLeaving = true});
     auto* more = new QToolButton(bar);
     more->setText(QStringLiteral("..."));
     more->setToolTip(tip);
@@ -195,13 +199,14 @@ QLineEdit* addChecked(ui::FilterBar* bar, std::shared_ptr<ui::Context> context, 
     bar->addWidget(more);
     QPointer<QLineEdit> guarded(entry);
     QPointer<ui::FilterBar> guardedBar(bar);
-    QObject::connect(more, &QToolButton::clicked, bar, [context, check, guarded, guardedBar] {
-        pickValue(context, check, guarded, guardedBar, false);
+    QObject::connect(more, &QToolButton::clicked, bar, [context, check, value, guarded, guardedBar] {
+        pickValue(context, check, value, guarded, guardedBar, false);
     });
     if (validate)
-        QObject::connect(entry, &QLineEdit::editingFinished, bar, [context, check, guarded, guardedBar] {
-            pickValue(context, check, guarded, guardedBar, true);
-        });
+        QObject::connect(entry, &QLineEdit::editingFinished, bar,
+                         [context, check, value, guarded, guardedBar] {
+                             pickValue(context, check, value, guarded, guardedBar, true);
+                         });
     return entry;
 }
 
