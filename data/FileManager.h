@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ErrorManager.h"
+#include "data/FieldOrder.h"
 #include "data/Record.h"
 #include "data/Result.h"
 #include "data/RowSet.h"
@@ -32,6 +33,9 @@ struct KeyRead : RowSet {
     bool inclusive = true;
     bool forward = true;
     int limit = 50;
+    // Read in an order of the user's choosing rather than the key's (the key then gives only the range):
+    // `from` holds values of its fields and `fromRow` the row they name.
+    std::optional<FieldOrder> order = std::nullopt;
 };
 
 // One table's file for one context: its record buffer, keys, auto-numbering
@@ -51,7 +55,9 @@ public:
     // What messages call the file: its full name, or its label when it has none.
     QString messageName() const;
     // How messages name the table: its label and its file's full name.
-    TableName described() const { return {table_.label, fileName()}; }
+    // The register by its label and the database file it is stored in: the file a user or whoever helps
+    // him can find on disk, not the catalogue's name of the table.
+    TableName described() const;
 
     Result open();
     void close();
@@ -121,6 +127,8 @@ public:
     Result change(const RowSet& rows, const std::vector<Change>& changes, ChangeOutcome& outcome,
                   int listLimit = 0, bool quiet = false);
     QVariantList keyValues(KeyRef key, const Record& record) const;
+    // The values of a record that place it in an order of the user's choosing (see KeyRead::order).
+    QVariantList orderValues(const FieldOrder& order, const Record& record) const;
 
     // The first unique key (in key order) that the record duplicates in the
     // file, or -1 (also when the file cannot be read).
@@ -145,11 +153,16 @@ private:
 
     // Storage of this table, used by the relation manager.
     TableSql* sql(bool report = true);
-    // Fills a record from a row selected with TableSql::selectList().
+    // A field's value as a record holds it, from a column of a row read.
+    static QVariant storedValue(const FieldDef& field, const sqlite::Statement& row, int column);
+    // Fills every slot of a record from a row selected with TableSql::selectList().
     void loadRow(Record& record, const sqlite::Statement& row) const;
     // Every row that a statement selecting TableSql::selectList() gives for the values.
     std::vector<Record> readAll(sqlite::Statement& select, const QVariantList& values) const;
 
+    // Writes only the named slots into the record's row, by its position and version, quietly: the
+    // statement binds their values, then the position and the version.
+    Result writeSlots(Record& record, const std::vector<int>& slotList, sqlite::Statement& update);
     Result doInsert(bool quiet);
     Result doUpdate(bool quiet);
     Result doRemove(bool quiet);
@@ -162,6 +175,9 @@ private:
     // The one number a counting statement gives; 0 after a failure, which is left in lastError().
     qint64 countOf(const QString& statement, const QVariantList& binds);
     Result readRows(const KeyRead& request, std::vector<Record>& rows, bool quiet);
+    // A read in an order of the user's choosing; refused when the order names another table's field.
+    Result readInOrder(const KeyRead& request, std::vector<Record>& rows, bool quiet);
+    bool ownOrder(const FieldOrder& order) const;
     // Whether a set names only this table's key and fields (a handle of another table is refused).
     bool ownSet(const RowSet& rows) const;
     Result loadPosition(qint64 position, Record& into, bool quiet);
@@ -180,6 +196,7 @@ private:
 
     DataLayer& layer_;
     const TableDef& table_;
+    std::vector<const FieldDef*> slotFields_; // the field of each storage slot
     Record own_;
     Record* buffer_;
     int opens_ = 0;

@@ -1,9 +1,20 @@
 #include "fdv/FdvProcedures.h"
 
+#include "fdv/CodeTables.h"
+#include "fdv/StandardTexts.h"
+#include "fdv/core/FdvProcedureIds.h"
 #include "ui/ProcedureRegistry.h"
 
 namespace eira::fdv {
 
-void registerFdvProcedures() {}
+void registerFdvProcedures()
+{
+    ui::registerProcedure(ids::BrowNS3453, BrowNS3453);
+    ui::registerProcedure(ids::BrowNS3454, BrowNS3454);
+    ui::registerProcedure(ids::BrowNS3457, BrowNS3457);
+    ui::registerProcedure(ids::BrowNS3424, BrowNS3424);
+    ui::registerProcedure(ids::BrowRisko_HMS, BrowRisko_HMS);
+    ui::registerProcedure(ids::BrowStandardtekster, BrowStandardtekster);
+}
 
 } // namespace eira::fdv

@@ -1,6 +1,7 @@
 #include "lease/Customers.h"
 
 #include "data/Fields.h"
+#include "lease/core/Customers.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
 #include "shell/CodeTables.h"
@@ -9,6 +10,7 @@
 #include "shell/ShellOpen.h"
 #include "shell/ShellProcedureIds.h"
 #include "ui/BrowseWindow.h"
+#include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 
 #include <QCheckBox>
@@ -62,40 +64,6 @@ const std::pair<data::FieldRef, data::FieldRef> kInvoiceCopy[] = {
     {KUN::FAK_ADRESSE, KUN::ADRESSE},   {KUN::FAK_POSTNR, KUN::POSTNR},
 };
 
-// The contact register's record of the customer's contact person, written at once and
-// whatever becomes of the customer.
-void sendContactPerson(ui::Context& context, const Record& customer)
-{
-    data::FileManager& contacts = context.data().file(Tables::Forbindelser);
-    Record& contact = contacts.record();
-    contact.clear();
-    contact.set(FRB::NAVN, customer.text(KUN::KONTAKTPERSON));
-    const bool existing = contacts.tryFetch(FRB::FORBINDELSESE_KEY);
-    if (!existing)
-        contact.clear();
-    const std::pair<data::FieldRef, data::FieldRef> fields[] = {
-        {FRB::NAVN, KUN::KONTAKTPERSON}, {FRB::FIRMA, KUN::NAVN},
-        {FRB::FUNKSJON, KUN::FUNKSJON},  {FRB::AVDELING, KUN::AVDELING},
-        {FRB::ADRESSE, KUN::ADRESSE},    {FRB::POSTNR, KUN::POSTNR},
-        {FRB::TELEFON, KUN::TELEFON},    {FRB::MOBILTELEFON, KUN::MOBILTELEFON},
-        {FRB::TELEFAX, KUN::TELEFAX},    {FRB::LOKAL_EMAIL, KUN::LOKAL_EMAIL},
-        {FRB::EMAIL, KUN::EMAIL},
-    };
-    for (const auto& [to, from] : fields)
-        contact.set(to, customer.value(from));
-    contact.set(FRB::REG_DATO, platform::todayDayNumber());
-    contact.set(FRB::REG_IDENT, shell::glo().Ident.text());
-    if (!existing) {
-        if (contacts.tryInsert() == data::Result::Ok)
-            platform::messages().ask(QStringLiteral("Ny forbindelse lagret!"));
-        return;
-    }
-    if (platform::messages().ask(QStringLiteral("Forbindelse finnes fra før! Skal den erstattes?"),
-                                 QStringLiteral("Advarsel!"), platform::MessageIcon::Information,
-                                 platform::Buttons::YesNo, 2) == 1)
-        contacts.tryUpdate();
-}
-
 void buildCustomerForm(ui::FormWindow& form)
 {
     QPointer<ui::FormWindow> self(&form);
@@ -113,8 +81,12 @@ void buildCustomerForm(ui::FormWindow& form)
     text("Navn:", KUN::NAVN, general);
     QLineEdit* contactPerson = text("Kontaktperson:", KUN::KONTAKTPERSON, general);
     form.addButton(contactPerson,
-                   {.icon = "Sendto", .tip = QStringLiteral("Sendt kontaktperson til forbindelse")},
-                   [self] { sendContactPerson(self->context(), self->record()); });
+                   {.icon = "Sendto", .tip = QStringLiteral("Sendt kontaktperson til forbindelse")}, [self] {
+                       lease::sendCustomerToContacts(
+                           self->context().data(), self->record(), platform::todayDayNumber(),
+                           shell::glo().Ident.text(),
+                           ui::formEnvironment().rights(QStringLiteral("Forbind")) >= 2);
+                   });
     text("Funksjon:", KUN::FUNKSJON, general);
     text("Avdeling:", KUN::AVDELING, general);
     text("Adresse:", KUN::ADRESSE, general);

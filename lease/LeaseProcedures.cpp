@@ -1,6 +1,10 @@
 #include "lease/LeaseProcedures.h"
 
+#include "lease/ContractParties.h"
 #include "lease/Customers.h"
+#include "lease/Indexes.h"
+#include "lease/InvoiceTexts.h"
+#include "lease/Tenants.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "ui/ProcedureRegistry.h"
 
@@ -10,6 +14,15 @@ void registerLeaseProcedures()
 {
     ui::registerProcedure(lease::ids::BrowKunde, BrowKunde);
     ui::registerProcedure(lease::ids::SelectKunde, SelectKunde);
+    ui::registerProcedure(lease::ids::BrowIndeks_type, BrowIndeks_type);
+    ui::registerProcedure(lease::ids::BrowIndeks, BrowIndeks);
+    ui::registerProcedure(lease::ids::BrowFaktura_tekster, BrowFaktura_tekster);
+    ui::registerProcedure(lease::ids::BrowAvtalepart, BrowAvtalepart);
+    ui::registerProcedure(lease::ids::BrowLeietakere, BrowLeietakere);
+    ui::registerProcedure(lease::ids::FormLeietakere, FormLeietakere);
+    ui::registerProcedure(lease::ids::SelectLeietakere, SelectLeietakere);
+    ui::registerProcedure(lease::ids::SelectLeieavtaler, SelectLeieavtaler);
+    ui::registerProcedure(lease::ids::SelectLeietaker_bygning, SelectLeietaker_bygning);
 }
 
 } // namespace eira::lease

@@ -143,7 +143,8 @@ void buildPartForm(ui::FormWindow& form, std::shared_ptr<PartHandover> handover)
     form.addRow(QString(), rest, general);
     // The rest is what the other parts leave: the part's own area, stored or typed, never counts twice.
     QObject::connect(rest, &QToolButton::clicked, &form, [self, handover] {
-        self->takeOverEntry();
+        if (!self->takeOverEntry())
+            return;
         const Record* stored = self->storedRecord();
         const double others =
             stored ? otherPartsArea(self->context().data(), stored->text(B_D::BYGNING_NR), stored->position)

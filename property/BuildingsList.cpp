@@ -28,6 +28,7 @@
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Choose.h"
 #include "ui/FileDrop.h"
 #include "ui/FilterBar.h"
 #include "ui/Icons.h"
@@ -36,7 +37,7 @@
 #include "ui/OwnerPictures.h"
 #include "ui/ProcedureRegistry.h"
 #include "ui/RowAction.h"
-#include "ui/RowLook.h"
+#include "ui/RowJoin.h"
 #include "ui/Sheet.h"
 
 #include <QApplication>
@@ -65,30 +66,8 @@ using data::Record;
 using shell::glo;
 namespace pictures = ui::pictures;
 
-using fdv::conditionColour;
-using fdv::conditionStateIcon;
-using fdv::measureStateIcon;
-using fdv::orderColour;
-using fdv::orderIcon;
-using fdv::serviceAgreementColour;
-using lease::leaseObjectColour;
-using lease::LeaseObjectShares;
-using lease::LeaseObjectTotals;
-using lease::leaseObjectTypeIcon;
-using lease::leaseStatusColour;
-using lease::leaseTypeIcon;
-using lease::tenantBuildings;
-using lease::TenantTest;
 using lease::warningDays;
 using platform::RowColour;
-
-// A row's colour over the whole row, by a rule of the row.
-ui::KeyListModel::Style rowBackground(std::function<RowColour(const Record&)> colour)
-{
-    return [colour = std::move(colour)](const Record& r, int, int role) -> QVariant {
-        return role == Qt::BackgroundRole ? ui::rowBackground(colour(r)) : QVariant();
-    };
-}
 
 bool allOwnership()
 {
@@ -120,13 +99,13 @@ QComboBox* addOwnershipFilter(ui::FilterBar& bar, const QString& tip)
 }
 
 // The tenant filter of a buildings list as the set of building numbers the storage narrows the list to.
-std::function<std::optional<data::AmongValues>(ui::Context&)> tenantFilter(TenantTest test)
+std::function<std::optional<data::AmongValues>(ui::Context&)> tenantFilter(lease::TenantTest test)
 {
     return [test](ui::Context& c) -> std::optional<data::AmongValues> {
         if (glo().Fra_leietaker.text().trimmed().isEmpty())
             return std::nullopt;
         QVariantList numbers;
-        for (const QString& n : tenantBuildings(c.data(), glo().Fra_leietaker.text(), test))
+        for (const QString& n : lease::tenantBuildings(c.data(), glo().Fra_leietaker.text(), test))
             numbers << n;
         return data::AmongValues{BYG::BYGNING_NR, numbers};
     };
@@ -156,8 +135,31 @@ void addLeaseStatus(ui::FilterBar& bar)
                   ui::boundText(glo().Avtale_status), {.allFirst = true, .showInitially = false});
 }
 
-// What ties a new drawing to the building and to the category the list shows (never "Alle").
-void primeDrawing(Record& r, const QString& bygningNr)
+// What the rows of a lease list name: their lease, and that lease's tenant.
+struct LeaseJoins {
+    ui::RowJoin lease, tenant;
+    LeaseJoins(data::FieldRef aar, data::FieldRef nr)
+        : lease(Tables::Leieavtale, L_A::LEIEAVTALE_KEY, {aar, nr}),
+          tenant(Tables::Leietakere, L_T::LEIETAKER_KEY, lease, L_A::LEIETAKER_NR)
+    {}
+    // Whether a row's lease passes the lease filters of the tabs.
+    std::function<bool(const Record&)> leaseFilter() const
+    {
+        return [lease = lease](const Record& r) {
+            const Record* a = lease.of(r);
+            return a && lease::Avtale_status_filter(*a, glo().Avtaledato_filter, glo().Avtale_status.text());
+        };
+    }
+    int typeIcon(const Record& r, int (*icon)(QStringView)) const
+    {
+        const Record* a = lease.of(r);
+        return icon(a ? a->text(L_A::AVTALETYPE) : QString());
+    }
+};
+
+// What ties a new drawing to the building and to the category the list shows (never "Alle"): in this
+// list a copy, too, takes the category as its description.
+void primeNewDrawing(Record& r, const QString& bygningNr)
 {
     r.set(TEG::BYGNING_NR, bygningNr);
     const QString category = newDrawingCategory(glo().Tegning_kategori.text());
@@ -184,13 +186,6 @@ QVariantList byBuilding(const Record& b)
     return {b.value(BYG::BYGNING_NR)};
 }
 
-QPushButton* iconButton(ui::BrowseWindow* list, const char16_t* icon, const QString& tip)
-{
-    QPushButton* b = list->addButton(QString(), tip);
-    b->setIcon(ui::Icons::get(icon));
-    return b;
-}
-
 // A button that opens a file the highlighted row names.
 void addOpenFile(ui::BrowseWindow* list, QPushButton* button, data::FieldRef field)
 {
@@ -203,7 +198,7 @@ void addOpenFile(ui::BrowseWindow* list, QPushButton* button, data::FieldRef fie
 // A button that opens a folder of the dataset in the desktop's file manager.
 void addOpenFolder(ui::BrowseWindow* list, const QString& tip, data::FieldRef folder)
 {
-    QPushButton* b = iconButton(list, u"Explorer.ico", tip);
+    QPushButton* b = list->addButton(QString(), tip, u"Explorer.ico");
     QObject::connect(b, &QPushButton::clicked, list,
                      [folder] { ui::openFolder(data::DataLayer::currentDataset().text(folder)); });
 }
@@ -215,44 +210,16 @@ struct BuildingsWindow::Impl {
     std::unique_ptr<ui::OwnerPictures> pictures;
     ui::DragSource* buildingDrag = nullptr;
     ui::DragSource* roomDrag = nullptr;
-    // What the rows of the lease lists join, read once per row and forgotten at each reload.
-    struct Joined {
-        std::optional<Record> lease;
-        std::optional<Record> tenant;
-    };
-    QHash<qint64, Joined> leaseObjects, roomLeases;
-    // The let shares of the rooms of the building last asked for.
-    QString sharesOf;
-    std::optional<LetShares> shares;
-
-    Joined joined(data::DataLayer& layer, QHash<qint64, Joined>& cache, const Record& row, data::FieldRef aar,
-                  data::FieldRef nr)
-    {
-        if (auto found = cache.find(row.position); found != cache.end())
-            return *found;
-        Joined j;
-        j.lease = layer.file(Tables::Leieavtale).find(L_A::LEIEAVTALE_KEY, {row.value(aar), row.value(nr)});
-        if (j.lease)
-            j.tenant =
-                layer.file(Tables::Leietakere).find(L_T::LEIETAKER_KEY, {j.lease->value(L_A::LEIETAKER_NR)});
-        cache.insert(row.position, j);
-        return j;
-    }
+    LeaseJoins objects{L_B::AAR, L_B::AVTALE_NR};
+    // The let shares of the rooms of the building last asked for, until the rooms are read again.
+    std::optional<std::pair<QString, LetShares>> shares;
 
     const LetShares& sharesFor(data::DataLayer& layer, const QString& bygningNr)
     {
-        if (!shares || sharesOf != bygningNr) {
-            shares.emplace(layer, bygningNr,
-                           LeaseFilter{glo().Avtale_status.text(), glo().Avtaledato_filter, 0});
-            sharesOf = bygningNr;
-        }
-        return *shares;
-    }
-    void forgetJoins()
-    {
-        leaseObjects.clear();
-        roomLeases.clear();
-        shares.reset();
+        if (!shares || shares->first != bygningNr)
+            shares.emplace(bygningNr, LetShares(layer, bygningNr,
+                                                {glo().Avtale_status.text(), glo().Avtaledato_filter, 0}));
+        return shares->second;
     }
 };
 
@@ -276,10 +243,11 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
     sheet_->setMasterCaption(QStringLiteral("Bygning:"), [](const Record& b) {
         return b.text(BYG::BYGNING_NR) + QStringLiteral("  ") + b.text(BYG::BYGGNAVN);
     });
-    sheet_->setBeforeReload([this] { d_->forgetJoins(); });
+    sheet_->setBeforeReload([this] { d_->shares.reset(); });
 
     buildBuildings();
     buildLeaseObjects();
+    buildFdvObjects();
     buildFiles();
     buildRooms();
     buildLog();
@@ -305,29 +273,26 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
 
 void BuildingsWindow::buildBuildings()
 {
-    data::DataLayer& layer = context().data();
     ui::BrowseSpec desc;
     desc.procedure = QStringLiteral("BrowBygninger");
     desc.title = QStringLiteral("Bygninger");
     desc.table = Tables::Bygning;
     ownershipOrders(desc);
-    desc.among = tenantFilter(TenantTest::AnyLeaseObject);
+    desc.among = tenantFilter(lease::TenantTest::AnyLeaseObject);
     desc.filterWidth = 200;
     desc.form = property::ids::FormBygning;
     desc.deleteText = QStringLiteral("&Slett");
     const auto grey = [](const Record&, int role) {
         return role == Qt::ForegroundRole ? QVariant(QBrush(QColor(0x80, 0x80, 0x80))) : QVariant();
     };
+    // The names of a building's codes, looked up as its rows are shown: the list may hold every building.
+    const auto type = ui::RowJoin::eachRow(Tables::NS3457, NS3::NS3457_KEY, {BYG::BYGNINGSTYPE});
+    const auto owner = ui::RowJoin::eachRow(Tables::Eiendom, EIE::EIENDOM_KEY, {BYG::GAB_NR});
+    desc.joins = {type, owner};
     desc.columns = {
         ui::shown(BYG::BYGNING_NR, QStringLiteral("Bygning nr.")),
         ui::shown(BYG::BYGGNAVN, QStringLiteral("Bygningens navn\nByggtype"), QStringLiteral("@s30"))
-            .withLower(
-                [&layer](const Record& r) -> QVariant {
-                    const auto type =
-                        layer.file(Tables::NS3457).find(NS3::NS3457_KEY, {r.value(BYG::BYGNINGSTYPE)});
-                    return type ? type->text(NS3::BESKRIVELSE) : QString();
-                },
-                QStringLiteral("@s50")),
+            .withLower(type.field(NS3::BESKRIVELSE), QStringLiteral("@s50")),
         ui::shown(BYG::ADRESSE1, QStringLiteral("Adresse"), QStringLiteral("@s25"))
             .withLower(BYG::ADRESSE2, QStringLiteral("@s25")),
         ui::shown(BYG::BRUTTOAREAL, QStringLiteral("Bruttoareal\nBruksareal"), pictures::area)
@@ -341,13 +306,7 @@ void BuildingsWindow::buildBuildings()
             .withLower(BYG::BRUTTO_NETTO_LEIE, pictures::factor)
             .withLook(grey),
         ui::shown(BYG::GAB_NR, QStringLiteral("GAB nr.\nEiendommens navn"))
-            .withLower(
-                [&layer](const Record& r) -> QVariant {
-                    const auto owner =
-                        layer.file(Tables::Eiendom).find(EIE::EIENDOM_KEY, {r.value(BYG::GAB_NR)});
-                    return owner ? owner->text(EIE::EIENDOMMENS_NAVN) : QString();
-                },
-                QStringLiteral("@s50")),
+            .withLower(owner.field(EIE::EIENDOMMENS_NAVN), QStringLiteral("@s50")),
     };
     desc.alternateRows = QColor(225, 255, 225);
     ui::SheetPage* page = sheet_->setMaster(QStringLiteral("Bygninger"), std::move(desc));
@@ -415,10 +374,7 @@ void BuildingsWindow::buildBuildings()
         areaValue_->setText(total.format(area.value).trimmed());
         heatedValue_->setText(total.format((*sums)[2].value).trimmed());
     });
-    // Connected before the lists of the tabs follow the row, so that they read their joins afresh.
     connect(buildings, &ui::BrowseWindow::rowChanged, this, [this, buildings] {
-        d_->leaseObjects.clear();
-        d_->roomLeases.clear();
         if (const Record* row = buildings->currentRecord())
             glo().Bygning_nr = row->text(BYG::BYGNING_NR);
         showPicture();
@@ -451,51 +407,26 @@ void BuildingsWindow::showPicture()
 
 void BuildingsWindow::buildLeaseObjects()
 {
-    data::DataLayer& layer = context().data();
-    Impl* d = d_.get();
-    const auto joined = [d, &layer](const Record& r) {
-        return d->joined(layer, d->leaseObjects, r, L_B::AAR, L_B::AVTALE_NR);
-    };
-    const auto leaseField = [joined](data::FieldRef f) {
-        return [joined, f](const Record& r) -> QVariant {
-            const auto j = joined(r);
-            return j.lease ? j.lease->value(f) : QVariant();
-        };
-    };
-    const auto tenantField = [joined](data::FieldRef f) {
-        return [joined, f](const Record& r) -> QVariant {
-            const auto j = joined(r);
-            return j.tenant ? j.tenant->value(f) : QVariant();
-        };
-    };
+    const LeaseJoins& j = d_->objects;
+    const ui::RowJoin lease = j.lease, tenant = j.tenant;
     ui::BrowseSpec s =
         tabList(Tables::Leieavtale_bygning, L_B::LEIEAVTALE_BYGNING_KEY1, lease::ids::FormLeieObjekt);
+    s.joins = {lease, tenant};
     s.icons =
         QStringList{QStringLiteral("~CHECK.ICO"), QStringLiteral("~FARE2.ICO")} + lease::kLeaseTypeIcons;
     s.columns = {
-        ui::shown(L_B::AAR, QStringLiteral("År")).withIcon([joined](const Record& r) {
-            const auto j = joined(r);
-            return leaseObjectTypeIcon(j.lease ? j.lease->text(L_A::AVTALETYPE) : QString());
+        ui::shown(L_B::AAR, QStringLiteral("År")).withIcon([j](const Record& r) {
+            return j.typeIcon(r, lease::leaseObjectTypeIcon);
         }),
         ui::shown(L_B::AVTALE_NR, QStringLiteral("Nr"), pictures::number),
         ui::shown(L_B::DEL, QStringLiteral("Del")),
-        ui::shown(L_B::AAR, QStringLiteral("Sluttdato"), pictures::date)
-            .computed(leaseField(L_A::SLUTTDATO))
-            .withIcon([joined](const Record& r) {
-                const auto j = joined(r);
-                return j.lease && j.lease->number(L_A::OPPSAGT_DATO) != 0 ? 2 : 0;
-            }),
-        ui::shown(L_B::AAR, QStringLiteral("Leietaker nr"), QStringLiteral("@s10"))
-            .computed(leaseField(L_A::LEIETAKER_NR)),
-        ui::shown(L_B::AAR, QStringLiteral("Avtale status"), QStringLiteral("@s20"))
-            .computed(leaseField(L_A::AVTALE_STATUS)),
-        ui::shown(L_B::AAR, QStringLiteral("Navn"), QStringLiteral("@s30")).computed(tenantField(L_T::NAVN)),
+        lease.column(L_A::SLUTTDATO, QStringLiteral("Sluttdato"), pictures::date)
+            .withIcon([lease](const Record& r) { return lease.flagged(r, L_A::OPPSAGT_DATO) ? 2 : 0; }),
+        lease.column(L_A::LEIETAKER_NR, QStringLiteral("Leietaker nr"), QStringLiteral("@s10")),
+        lease.column(L_A::AVTALE_STATUS, QStringLiteral("Avtale status")),
+        tenant.column(L_T::NAVN, QStringLiteral("Navn"), QStringLiteral("@s30")),
         ui::iconOnly(
-            L_B::AAR,
-            [joined](const Record& r) {
-                const auto j = joined(r);
-                return j.tenant && j.tenant->number(L_T::MVAPLIKTIG) != 0 ? 1 : 0;
-            },
+            L_B::AAR, [tenant](const Record& r) { return tenant.flagged(r, L_T::MVAPLIKTIG) ? 1 : 0; },
             QStringLiteral("Mva")),
         ui::shown(L_B::LEIET_AREAL, QStringLiteral("Leid areal"), pictures::area),
         ui::shown(L_B::KAPITALKOSTNAD, QStringLiteral("Kapitalkostnad"), pictures::amount),
@@ -504,26 +435,20 @@ void BuildingsWindow::buildLeaseObjects()
             return QVariant(r.number(L_B::KAPITALKOSTNAD) + r.number(L_B::EIERS_FDV_KOSTNADER));
         }),
         ui::shown(L_B::LEIETAKERS_FDV_KOSTNADER, QStringLiteral("Leietaker FDV kost/ år"), pictures::amount),
-        ui::shown(L_B::AAR, QStringLiteral("Telefon"), QStringLiteral("@s11"))
-            .computed(tenantField(L_T::TELEFON)),
-        ui::shown(L_B::AAR, QStringLiteral("Email"), QStringLiteral("@s40"))
-            .computed(tenantField(L_T::EMAIL))};
-    s.rule = [joined](const Record& r) {
-        const auto j = joined(r);
+        tenant.column(L_T::TELEFON, QStringLiteral("Telefon")),
+        tenant.column(L_T::EMAIL, QStringLiteral("Email"), QStringLiteral("@s40"))};
+    s.rule = [lease, passes = j.leaseFilter()](const Record& r) {
         const QString type = glo().Avtaletype.text().trimmed();
-        if (!type.isEmpty() && type != u"Alle" && (!j.lease || j.lease->text(L_A::AVTALETYPE) != type))
-            return false;
-        return j.lease &&
-               lease::Avtale_status_filter(*j.lease, glo().Avtaledato_filter, glo().Avtale_status.text());
+        const Record* a = lease.of(r);
+        return (type.isEmpty() || type == u"Alle" || (a && a->text(L_A::AVTALETYPE) == type)) && passes(r);
     };
-    s.style = rowBackground([joined](const Record& r) {
-        const auto j = joined(r);
-        if (!j.lease)
-            return RowColour::Default;
-        return leaseObjectColour({platform::todayDayNumber(), qint32(j.lease->number(L_A::SLUTTDATO)),
-                                  j.lease->text(L_A::AVTALE_STATUS),
-                                  int(j.lease->number(L_A::OPPSIGELSEFRIST)), warningDays()});
-    });
+    s.rowColour = [lease](const Record& r) {
+        const Record* a = lease.of(r);
+        return a ? lease::leaseObjectColour({platform::todayDayNumber(), qint32(a->number(L_A::SLUTTDATO)),
+                                             a->text(L_A::AVTALE_STATUS),
+                                             int(a->number(L_A::OPPSIGELSEFRIST)), warningDays()})
+                 : RowColour::Default;
+    };
     ui::SheetPage* p = sheet_->addTab(QStringLiteral("Leieobjekter"), std::move(s), byBuilding);
     ui::BrowseWindow* list = p->list();
 
@@ -535,52 +460,23 @@ void BuildingsWindow::buildLeaseObjects()
     addLeaseStatus(*bar);
     bar->addStretch();
 
-    QPushButton* openLease =
-        list->addButton(QStringLiteral("Leieavtalen"), QStringLiteral("Åpne skjema leieavtale"));
-    QPushButton* openTenant =
-        list->addButton(QStringLiteral("Leietaker"), QStringLiteral("Åpne skjema leietaker"));
-    openLease->setEnabled(ui::isRegistered(lease::ids::FormLeieavtale));
-    openTenant->setEnabled(ui::isRegistered(lease::ids::FormLeietakere));
-    QPushButton* document = iconButton(list, u"Doc.ICO", QStringLiteral("Åpne avtaledokument"));
-    QPushButton* mail = iconButton(list, u"Mail.ico", QStringLiteral("Send e-post til leietaker"));
-    const auto current = [list, joined]() -> Impl::Joined {
-        const Record* r = list->currentRecord();
-        return r ? joined(*r) : Impl::Joined{};
+    // The lease's and the tenant's forms, on the highlighted row's lease and its tenant.
+    const auto addForm = [this, list](const QString& text, const QString& tip, ui::ProcedureId form,
+                                      ui::RowJoin join) {
+        QPushButton* b = list->addButton(text, tip);
+        b->setEnabled(ui::isRegistered(form));
+        connect(b, &QPushButton::clicked, this, [this, list, form, join] {
+            const Record* r = list->currentRecord();
+            if (const Record* joined = r ? join.of(*r) : nullptr)
+                ui::callFrom(this, form, ui::Change, {*joined}, reloadWhenCompleted());
+        });
     };
-    connect(list, &ui::BrowseWindow::rowChanged, this, [current, document, mail] {
-        const auto j = current();
-        document->setEnabled(j.lease && !j.lease->text(L_A::FIL_NAVN).trimmed().isEmpty());
-        mail->setEnabled(j.tenant && !j.tenant->text(L_T::EMAIL).trimmed().isEmpty());
-    });
-    connect(document, &QPushButton::clicked, this, [current] {
-        if (const auto j = current(); j.lease)
-            platform::desktop().open(QUrl::fromLocalFile(j.lease->text(L_A::FIL_NAVN).trimmed()));
-    });
-    connect(mail, &QPushButton::clicked, this, [current] {
-        if (const auto j = current(); j.tenant)
-            if (const QUrl url = platform::mailtoUrl(j.tenant->text(L_T::EMAIL).trimmed()); url.isValid())
-                platform::desktop().open(url);
-    });
-    const auto openForm = [this, current](ui::ProcedureId id, bool tenant) {
-        [](QPointer<BuildingsWindow> self, ui::ProcedureId id, bool tenant, Impl::Joined j) -> QCoro::Task<> {
-            if (!j.lease)
-                co_return;
-            auto keep = self->contextPointer();
-            keep->record(Tables::Leieavtale) = *j.lease;
-            if (j.tenant)
-                keep->record(Tables::Leietakere) = *j.tenant;
-            else if (tenant)
-                co_return;
-            const ui::Callee form = id;
-            const quint8 answer = co_await ui::call(keep, form, ui::Change);
-            if (self && answer == ui::Completed)
-                self->reload();
-        }(this, id, tenant, current());
-    };
-    connect(openLease, &QPushButton::clicked, this,
-            [openForm] { openForm(lease::ids::FormLeieavtale, false); });
-    connect(openTenant, &QPushButton::clicked, this,
-            [openForm] { openForm(lease::ids::FormLeietakere, true); });
+    addForm(QStringLiteral("Leieavtalen"), QStringLiteral("Åpne skjema leieavtale"),
+            lease::ids::FormLeieavtale, lease);
+    addForm(QStringLiteral("Leietaker"), QStringLiteral("Åpne skjema leietaker"), lease::ids::FormLeietakere,
+            tenant);
+    list->addOpenButton(lease.field(L_A::FIL_NAVN), QStringLiteral("Åpne avtaledokument"), u"Doc.ICO");
+    list->addMailButton(tenant.field(L_T::EMAIL), QStringLiteral("Send e-post til leietaker"));
 
     p->addTotals(
         {{QStringLiteral("Brutto- /Utleibart areal:"), 0, 0},
@@ -593,16 +489,13 @@ void BuildingsWindow::buildLeaseObjects()
          {QStringLiteral("Eiers FDV"), 2, 2},
          {QStringLiteral("Leietakers FDV"), 3, 2},
          {QStringLiteral("Sum:"), 4, 2}},
-        [this, list, joined](ui::TotalsPanel& panel) {
+        [this, list, tenant](ui::TotalsPanel& panel) {
             const Record* b = buildings()->currentRecord();
-            LeaseObjectTotals t;
+            lease::LeaseObjectTotals t;
             if (b)
-                list->forEachRow([&](const Record& r) {
-                    const auto j = joined(r);
-                    t.add(r, j.tenant && j.tenant->number(L_T::MVAPLIKTIG) != 0);
-                });
+                list->forEachRow([&](const Record& r) { t.add(r, tenant.flagged(r, L_T::MVAPLIKTIG)); });
             const double rentable = b ? b->value(BYG::UTLEIBART_AREAL_BRUTTO).toDouble() : 0.0;
-            const LeaseObjectShares s = leaseObjectShares(t, rentable);
+            const lease::LeaseObjectShares s = leaseObjectShares(t, rentable);
             const ui::Picture area(pictures::areaTotal);
             const ui::Picture money(pictures::amount);
             const auto withShare = [&](double value, std::optional<double> share) {
@@ -627,6 +520,14 @@ void BuildingsWindow::buildLeaseObjects()
         });
 }
 
+std::function<void(quint8)> BuildingsWindow::reloadWhenCompleted()
+{
+    return [self = QPointer(this)](quint8 answer) {
+        if (self && answer == ui::Completed)
+            self->reload();
+    };
+}
+
 void BuildingsWindow::buildFiles()
 {
     {
@@ -637,7 +538,8 @@ void BuildingsWindow::buildFiles()
         auto* drop = new ui::FileDrop(list->table(), DOK::FILNAVN);
         connect(drop, &ui::FileDrop::dropped, this,
                 [this](const QStringList& files) { addFiles(QStringLiteral("Dokumenter"), files); });
-        addOpenFile(list, iconButton(list, u"DOK.ICO", QStringLiteral("Åpne valgt dokument")), DOK::FILNAVN);
+        addOpenFile(list, list->addButton(QString(), QStringLiteral("Åpne valgt dokument"), u"DOK.ICO"),
+                    DOK::FILNAVN);
         addOpenFolder(list, QStringLiteral("Windows utforsker dokumentkatalog"), DAT::DOKUMENTFILER);
         p->addBelow(new QLabel(QStringLiteral("Dra og slipp dokumenter fra Windows utforsker"), p));
     }
@@ -668,18 +570,11 @@ void BuildingsWindow::buildFiles()
         const Record* b = buildings()->currentRecord();
         if (!row || !b)
             return;
-        [](QPointer<BuildingsWindow> self, Record drawing, QString bygningNr) -> QCoro::Task<> {
-            auto keep = self->contextPointer();
-            Record& r = keep->record(Tables::Tegninger);
-            r = drawing;
-            r.position = 0;
-            r.set(TEG::TEGNING_NR, 0);
-            primeDrawing(r, bygningNr);
-            const ui::Callee form = property::ids::FormTegning;
-            const quint8 answer = co_await ui::call(keep, form, ui::Insert);
-            if (self && answer == ui::Completed)
-                self->reload();
-        }(this, *row, b->text(BYG::BYGNING_NR));
+        Record r = *row;
+        r.position = 0;
+        r.set(TEG::TEGNING_NR, 0);
+        primeNewDrawing(r, b->text(BYG::BYGNING_NR));
+        ui::callFrom(this, property::ids::FormTegning, ui::Insert, {r}, reloadWhenCompleted());
     });
     addOpenFile(list, list->addButton(QStringLiteral("Åpne tegning")), TEG::FILNAVN);
     addOpenFolder(list, QStringLiteral("Windows utforsker tegningskatalog"), DAT::TEGNINGSFILER);
@@ -689,15 +584,14 @@ void BuildingsWindow::buildFiles()
 void BuildingsWindow::buildRooms()
 {
     data::DataLayer& layer = context().data();
-    Impl* d = d_.get();
-    const auto share = [d, &layer](const Record& r) {
+    const auto share = [d = d_.get(), &layer](const Record& r) {
         return d->sharesFor(layer, r.text(ROM::BYGNING_NR)).of(r.text(ROM::ROM_NR));
     };
     ui::BrowseSpec s = tabList(Tables::Rom, ROM::ROM_KEY1, property::ids::FormRom);
     s.filterEntry = true;
     s.filterWidth = 50;
     s.deleteText = QStringLiteral("&Slett");
-    s.icons = roomIconNames(RoomList::Buildings);
+    s.icons = roomIconNames(OutsideNetArea::BlankPoint);
     s.columns = {
         ui::shown(ROM::ROM_NR, QStringLiteral("Rom nr")),
         ui::shown(ROM::ROMNAVN, QStringLiteral("Romnavn")),
@@ -763,11 +657,8 @@ void BuildingsWindow::buildRooms()
     updateBuilding_->setEnabled(mayUpdate);
     connect(updateBuilding_, &QPushButton::clicked, this, [this, mayUpdate, &layer] {
         const Record* b = buildings()->currentRecord();
-        if (!b || !mayUpdate)
-            return;
-        if (Sum_bygningsareal(layer, b->text(BYG::BYGNING_NR), true) != SumOutcome::Applied)
-            return;
-        reload();
+        if (b && mayUpdate && Sum_bygningsareal(layer, b->text(BYG::BYGNING_NR), true) == SumOutcome::Applied)
+            reload();
     });
 
     p->addTotals({{QStringLiteral("Antall rom:"), 0, 0},
@@ -775,9 +666,8 @@ void BuildingsWindow::buildRooms()
                   {QStringLiteral("Sum nto leieareal:"), 0, 4},
                   {QStringLiteral("Sum brutto:"), 0, 6}},
                  [this, list](ui::TotalsPanel& panel) {
-                     const Record* b = buildings()->currentRecord();
                      RoomTotals sums;
-                     if (b)
+                     if (buildings()->currentRecord())
                          list->forEachRow([&](const Record& r) { sums.add(r); });
                      const ui::Picture area(pictures::area);
                      panel.show(QStringLiteral("Antall rom:"),
@@ -793,44 +683,25 @@ void BuildingsWindow::buildRooms()
     leasesRow->addLabel(QStringLiteral("Leieavtaler:"));
     leasesRow->addStretch();
     addLeaseStatus(*leasesRow);
-    const auto roomJoined = [d, &layer](const Record& r) {
-        return d->joined(layer, d->roomLeases, r, L_R::AAR, L_R::AVTALE_NR);
-    };
-    const auto lField = [roomJoined](data::FieldRef f, bool tenant) {
-        return [roomJoined, f, tenant](const Record& r) -> QVariant {
-            const auto j = roomJoined(r);
-            const auto& rec = tenant ? j.tenant : j.lease;
-            return rec ? rec->value(f) : QVariant();
-        };
-    };
+    const LeaseJoins j(L_R::AAR, L_R::AVTALE_NR);
     ui::BrowseSpec l = tabList(Tables::Leieavtale_rom, L_R::LEIEAVTALE_ROM_KEY1, {});
+    l.joins = {j.lease, j.tenant};
     l.icons = lease::kLeaseTypeIcons;
-    l.columns = {
-        ui::shown(L_R::AAR, QStringLiteral("År")).withIcon([roomJoined](const Record& r) {
-            const auto j = roomJoined(r);
-            return leaseTypeIcon(j.lease ? j.lease->text(L_A::AVTALETYPE) : QString());
-        }),
-        ui::shown(L_R::AVTALE_NR, QStringLiteral("Avtalenr"), pictures::number),
-        ui::shown(L_R::AAR, QStringLiteral("Navn"), QStringLiteral("@s50")).computed(lField(L_T::NAVN, true)),
-        ui::shown(L_R::AAR, QStringLiteral("S"), QStringLiteral("@s1"))
-            .computed(lField(L_A::AVTALE_STATUS, false))
-            .withLook([roomJoined](const Record& r, int role) {
-                if (role != Qt::BackgroundRole)
-                    return QVariant();
-                const auto j = roomJoined(r);
-                return j.lease ? ui::rowBackground(leaseStatusColour(j.lease->text(L_A::AVTALE_STATUS)))
-                               : QVariant();
-            }),
-        ui::shown(L_R::AAR, QStringLiteral("Avtaledato"), pictures::date)
-            .computed(lField(L_A::AVTALEDATO, false)),
-        ui::shown(L_R::AAR, QStringLiteral("Sluttdato"), pictures::date)
-            .computed(lField(L_A::SLUTTDATO, false)),
-        ui::shown(L_R::LEIET_AREAL, QStringLiteral("Leid areal"), pictures::area)};
-    l.rule = [roomJoined](const Record& r) {
-        const auto j = roomJoined(r);
-        return j.lease &&
-               lease::Avtale_status_filter(*j.lease, glo().Avtaledato_filter, glo().Avtale_status.text());
-    };
+    l.columns = {ui::shown(L_R::AAR, QStringLiteral("År")).withIcon([j](const Record& r) {
+                     return j.typeIcon(r, lease::leaseTypeIcon);
+                 }),
+                 ui::shown(L_R::AVTALE_NR, QStringLiteral("Avtalenr"), pictures::number),
+                 j.tenant.column(L_T::NAVN, QStringLiteral("Navn")),
+                 j.lease.column(L_A::AVTALE_STATUS, QStringLiteral("S"), QStringLiteral("@s1"))
+                     .withColour([lease = j.lease](const Record& r) {
+                         const Record* a = lease.of(r);
+                         return a ? lease::leaseStatusColour(a->text(L_A::AVTALE_STATUS))
+                                  : RowColour::Default;
+                     }),
+                 j.lease.column(L_A::AVTALEDATO, QStringLiteral("Avtaledato"), pictures::date),
+                 j.lease.column(L_A::SLUTTDATO, QStringLiteral("Sluttdato"), pictures::date),
+                 ui::shown(L_R::LEIET_AREAL, QStringLiteral("Leid areal"), pictures::area)};
+    l.rule = j.leaseFilter();
     ui::BrowseWindow* leases =
         p->addFollowing(QStringLiteral("Rom/Leieavtaler"), std::move(l), [](const Record& room) {
             return QVariantList{room.value(ROM::BYGNING_NR), room.value(ROM::ROM_NR)};
@@ -858,8 +729,9 @@ void BuildingsWindow::buildLog()
         ui::shown(LOG::HENDELSE, QStringLiteral("Hendelse")),
         ui::shown(LOG::IDENT, QStringLiteral("Ident")),
         ui::shown(LOG::BEHANDLET_DATO, QStringLiteral("Behandlet"), pictures::date)};
-    s.style = rowBackground(
-        [](const Record& r) { return logRowLook(r, 0, platform::todayDayNumber(), warningDays()).colour; });
+    s.rowColour = [](const Record& r) {
+        return logRowLook(r, 0, platform::todayDayNumber(), warningDays()).colour;
+    };
     ui::SheetPage* p = sheet_->addTab(QStringLiteral("Log"), std::move(s), [](const Record& b) {
         return QVariantList{b.value(BYG::BYGNING_NR), glo().Aar.text()};
     });
@@ -868,63 +740,62 @@ void BuildingsWindow::buildLog()
     bar->addStretch();
 }
 
+// An FDV tab: its rows now, its form once it is registered; some with one sum of their rows.
+ui::BrowseWindow* BuildingsWindow::addFdvTab(const QString& caption, ui::BrowseSpec s,
+                                             const QString& totalLabel, std::optional<data::FieldRef> total,
+                                             bool always)
+{
+    ui::SheetPage* p = sheet_->addTab(caption, std::move(s), byBuilding);
+    ui::BrowseWindow* list = p->list();
+    if (total)
+        p->addTotals(
+            {{totalLabel, 0, 0}},
+            [this, list, totalLabel, field = *total](ui::TotalsPanel& panel) {
+                fdv::CostTotal sum;
+                if (buildings()->currentRecord())
+                    list->forEachRow([&](const Record& r) { sum.add(r, field); });
+                panel.show(totalLabel, ui::Picture(pictures::amountTotal).format(sum.whole()).trimmed());
+            },
+            always);
+    return list;
+}
+
+void BuildingsWindow::buildFdvObjects()
+{
+    ui::BrowseSpec o =
+        tabList(Tables::Bygning_FDV_objekt, B_F::FDV_OBJEKT_KEY1, fdv::ids::FormBygning_FDV_objekt);
+    o.columns = {ui::shown(B_F::ROM_NR, QStringLiteral("Rom nr")),
+                 ui::shown(B_F::SERIENUMMER, QStringLiteral("Objekt ID"), QStringLiteral("@s20")),
+                 ui::shown(B_F::BETEGNELSE, QStringLiteral("Betegnelse")),
+                 ui::shown(B_F::NS3453, QStringLiteral("NS 3453")),
+                 ui::shown(B_F::NS3454_KONTO, QStringLiteral("NS 3454")),
+                 ui::shown(B_F::INSTALLERT_DATO, QStringLiteral("Installert dato"), pictures::date),
+                 ui::shown(B_F::LEVETID, QStringLiteral("Levetid"), pictures::smallCount),
+                 ui::shown(B_F::DRIFTSKOSTNAD, QStringLiteral("Driftskostnad"), QStringLiteral("@n9B"))};
+    addFdvTab(QStringLiteral("FDV-objekt"), std::move(o));
+
+    ui::BrowseSpec s = tabList(Tables::Serviceavtaler, SER::SERVICEAVTALE_KEY2, fdv::ids::FormServiceavtale);
+    const ui::RowJoin supplier(Tables::Lever, LEV::LEVER_KEY1, {SER::LEVER_NR});
+    s.joins = {supplier};
+    s.columns = {
+        ui::shown(SER::AAR, QStringLiteral("År")),
+        ui::shown(SER::AVTALE_NR, QStringLiteral("Avtale"), QStringLiteral("@n14")).withLower(SER::LEVER_NR),
+        ui::shown(SER::AVTALETEKST, QStringLiteral("Leverandør/avtaletekst"))
+            .computed(supplier.field(LEV::NAVN))
+            .withLower(SER::AVTALETEKST),
+        ui::shown(SER::KOSTNAD, QStringLiteral("Kostnad inkl. mva"), QStringLiteral("@n9B")),
+        ui::shown(SER::TIL_DATO, QStringLiteral("Til dato"), pictures::date),
+        ui::shown(SER::FRA_DATO, QStringLiteral("Fra dato"), pictures::date)};
+    s.rowColour = [](const Record& r) {
+        return fdv::serviceAgreementColour(platform::todayDayNumber(), qint32(r.number(SER::TIL_DATO)),
+                                           warningDays());
+    };
+    addFdvTab(QStringLiteral("Serviceavtaler"), std::move(s), QStringLiteral("Sum serviceavtaler:"),
+              SER::KOSTNAD, true);
+}
+
 void BuildingsWindow::buildFdv()
 {
-    data::DataLayer& layer = context().data();
-    // The FDV tabs: their rows now, their forms once they are registered; some with one sum of their rows.
-    const auto fdvTab = [&](const QString& caption, ui::BrowseSpec s, const QString& totalLabel,
-                            std::optional<data::FieldRef> totalField, bool always) {
-        ui::SheetPage* p = sheet_->addTab(caption, std::move(s), byBuilding);
-        ui::BrowseWindow* list = p->list();
-        if (totalField)
-            p->addTotals(
-                {{totalLabel, 0, 0}},
-                [this, list, totalLabel, field = *totalField](ui::TotalsPanel& panel) {
-                    fdv::CostTotal total;
-                    if (buildings()->currentRecord())
-                        list->forEachRow([&](const Record& r) { total.add(r, field); });
-                    panel.show(totalLabel,
-                               ui::Picture(pictures::amountTotal).format(total.whole()).trimmed());
-                },
-                always);
-        return list;
-    };
-    {
-        ui::BrowseSpec s =
-            tabList(Tables::Bygning_FDV_objekt, B_F::FDV_OBJEKT_KEY1, fdv::ids::FormBygning_FDV_objekt);
-        s.columns = {ui::shown(B_F::ROM_NR, QStringLiteral("Rom nr")),
-                     ui::shown(B_F::SERIENUMMER, QStringLiteral("Objekt ID"), QStringLiteral("@s20")),
-                     ui::shown(B_F::BETEGNELSE, QStringLiteral("Betegnelse")),
-                     ui::shown(B_F::NS3453, QStringLiteral("NS 3453")),
-                     ui::shown(B_F::NS3454_KONTO, QStringLiteral("NS 3454")),
-                     ui::shown(B_F::INSTALLERT_DATO, QStringLiteral("Installert dato"), pictures::date),
-                     ui::shown(B_F::LEVETID, QStringLiteral("Levetid"), pictures::smallCount),
-                     ui::shown(B_F::DRIFTSKOSTNAD, QStringLiteral("Driftskostnad"), QStringLiteral("@n9B"))};
-        fdvTab(QStringLiteral("FDV-objekt"), std::move(s), {}, std::nullopt, false);
-    }
-    {
-        ui::BrowseSpec s =
-            tabList(Tables::Serviceavtaler, SER::SERVICEAVTALE_KEY2, fdv::ids::FormServiceavtale);
-        s.columns = {ui::shown(SER::AAR, QStringLiteral("År")),
-                     ui::shown(SER::AVTALE_NR, QStringLiteral("Avtale"), QStringLiteral("@n14"))
-                         .withLower(SER::LEVER_NR),
-                     ui::shown(SER::AVTALETEKST, QStringLiteral("Leverandør/avtaletekst"))
-                         .computed([&layer](const Record& r) -> QVariant {
-                             const auto s =
-                                 layer.file(Tables::Lever).find(LEV::LEVER_KEY1, {r.value(SER::LEVER_NR)});
-                             return s ? s->text(LEV::NAVN) : QString();
-                         })
-                         .withLower(SER::AVTALETEKST),
-                     ui::shown(SER::KOSTNAD, QStringLiteral("Kostnad inkl. mva"), QStringLiteral("@n9B")),
-                     ui::shown(SER::TIL_DATO, QStringLiteral("Til dato"), pictures::date),
-                     ui::shown(SER::FRA_DATO, QStringLiteral("Fra dato"), pictures::date)};
-        s.style = rowBackground([](const Record& r) {
-            return serviceAgreementColour(platform::todayDayNumber(), qint32(r.number(SER::TIL_DATO)),
-                                          warningDays());
-        });
-        fdvTab(QStringLiteral("Serviceavtaler"), std::move(s), QStringLiteral("Sum serviceavtaler:"),
-               SER::KOSTNAD, true);
-    }
     {
         ui::BrowseSpec s = tabList(Tables::Tilstand, TIS::TILSTAND_KEY3, fdv::ids::FormTilstand);
         s.icons = {QStringLiteral("~MARK.ICO"), QStringLiteral("~PointBlue.ico"),
@@ -932,10 +803,11 @@ void BuildingsWindow::buildFdv()
                    QStringLiteral("~PointYellow.ico")};
         s.columns = {ui::iconOnly(TIS::AAR,
                                   [](const Record& r) {
-                                      return conditionStateIcon({qint32(r.number(TIS::UTFORT_DATO)),
-                                                                 qint32(r.number(TIS::TILTAK_BESTILT_DATO)),
-                                                                 qint32(r.number(TIS::TILTAK_VURDERT_DATO)),
-                                                                 qint32(r.number(TIS::AVSLUTTET_DATO))});
+                                      return fdv::conditionStateIcon(
+                                          {qint32(r.number(TIS::UTFORT_DATO)),
+                                           qint32(r.number(TIS::TILTAK_BESTILT_DATO)),
+                                           qint32(r.number(TIS::TILTAK_VURDERT_DATO)),
+                                           qint32(r.number(TIS::AVSLUTTET_DATO))});
                                   }),
                      ui::shown(TIS::AAR, QStringLiteral("År\nRom nr")).withLower(TIS::ROM_NR),
                      ui::shown(TIS::PRIORITET, QStringLiteral("P"), QStringLiteral("@n1")),
@@ -946,10 +818,9 @@ void BuildingsWindow::buildFdv()
         s.rule = [](const Record& r) {
             return glo().Skjul_avsluttet == 0 || r.number(TIS::UTFORT_DATO) == 0;
         };
-        s.style =
-            rowBackground([](const Record& r) { return conditionColour(int(r.number(TIS::PRIORITET))); });
-        fdvTab(QStringLiteral("Tilstand"), std::move(s), QStringLiteral("Sum kostnadsoverslag:"),
-               TIS::OVERSLAG_KOSTNADER, false);
+        s.rowColour = [](const Record& r) { return fdv::conditionColour(int(r.number(TIS::PRIORITET))); };
+        addFdvTab(QStringLiteral("Tilstand"), std::move(s), QStringLiteral("Sum kostnadsoverslag:"),
+                  TIS::OVERSLAG_KOSTNADER);
     }
     {
         ui::BrowseSpec s = tabList(Tables::Tiltak, TIT::TILTAK_KEY3, fdv::ids::FormTiltak);
@@ -958,9 +829,9 @@ void BuildingsWindow::buildFdv()
         s.columns = {
             ui::iconOnly(TIT::AAR,
                          [](const Record& r) {
-                             return measureStateIcon({qint32(r.number(TIT::UTFORT_DATO)),
-                                                      qint32(r.number(TIT::TILTAK_BESTILT_DATO)),
-                                                      qint32(r.number(TIT::TILTAK_VURDERT_DATO)), 0});
+                             return fdv::measureStateIcon({qint32(r.number(TIT::UTFORT_DATO)),
+                                                           qint32(r.number(TIT::TILTAK_BESTILT_DATO)),
+                                                           qint32(r.number(TIT::TILTAK_VURDERT_DATO)), 0});
                          }),
             ui::shown(TIT::ROM_NR, QStringLiteral("Rom nr\nÅr")).withLower(TIT::AAR),
             ui::shown(TIT::KORT_BESKRIVELSE, QStringLiteral("Kort beskrivelse")),
@@ -972,26 +843,28 @@ void BuildingsWindow::buildFdv()
         s.rule = [](const Record& r) {
             return glo().Skjul_avsluttet == 0 || r.number(TIT::UTFORT_DATO) == 0;
         };
-        fdvTab(QStringLiteral("Tiltak"), std::move(s), QStringLiteral("Sum kostnadsoverslag tiltak:"),
-               TIT::OVERSLAG_KOSTNADER, false);
+        addFdvTab(QStringLiteral("Tiltak"), std::move(s), QStringLiteral("Sum kostnadsoverslag tiltak:"),
+                  TIT::OVERSLAG_KOSTNADER);
     }
     {
         ui::BrowseSpec s = tabList(Tables::Paalegg, P_L::PAALEGG_KEY2, fdv::ids::FormPaalegg);
         s.icons = {QStringLiteral("~Check.ico"), QStringLiteral("~Fare2.ico")};
         s.columns = {ui::shown(P_L::PAALEGG_NR, QStringLiteral("Pålegg nr"), QStringLiteral("@n9B"))
                          .withIcon([](const Record& r) {
-                             return orderIcon(platform::todayDayNumber(), qint32(r.number(P_L::FRIST_DATO)),
-                                              qint32(r.number(P_L::UTBEDRET_DATO)), warningDays());
+                             return fdv::orderIcon(platform::todayDayNumber(),
+                                                   qint32(r.number(P_L::FRIST_DATO)),
+                                                   qint32(r.number(P_L::UTBEDRET_DATO)), warningDays());
                          }),
                      ui::shown(P_L::ROM_NR, QStringLiteral("Rom nr\nSerienummer"))
                          .withLower(P_L::SERIENUMMER, QStringLiteral("@s20")),
                      ui::shown(P_L::UTSTEDER, QStringLiteral("Utsteder")),
                      ui::shown(P_L::MOTTATT_DATO, QStringLiteral("Mottatt dato\nFrist dato"), pictures::date)
                          .withLower(P_L::FRIST_DATO, pictures::date)};
-        s.style = rowBackground([](const Record& r) {
-            return orderColour(platform::todayDayNumber(), qint32(r.number(P_L::FRIST_DATO)), warningDays());
-        });
-        fdvTab(QStringLiteral("Pålegg"), std::move(s), {}, std::nullopt, false);
+        s.rowColour = [](const Record& r) {
+            return fdv::orderColour(platform::todayDayNumber(), qint32(r.number(P_L::FRIST_DATO)),
+                                    warningDays());
+        };
+        addFdvTab(QStringLiteral("Pålegg"), std::move(s));
     }
     ui::BrowseSpec s = tabList(Tables::Investeringer, INV::INVESTERINGER_KEY, fdv::ids::FormInvestering);
     s.deleteText = QStringLiteral("&Slett");
@@ -1005,8 +878,8 @@ void BuildingsWindow::buildFdv()
                  ui::shown(INV::INDEKS_TYPE, QStringLiteral("INDEKS_TYPE")),
                  ui::shown(INV::DATO, QStringLiteral("Dato"), pictures::date),
                  ui::shown(INV::INDEKS, QStringLiteral("Indeks"), pictures::index)};
-    ui::BrowseWindow* list = fdvTab(QStringLiteral("Investeringer"), std::move(s),
-                                    QStringLiteral("Sum bokført beløp:"), INV::BOKFORT_BELOP, false);
+    ui::BrowseWindow* list = addFdvTab(QStringLiteral("Investeringer"), std::move(s),
+                                       QStringLiteral("Sum bokført beløp:"), INV::BOKFORT_BELOP);
     // The write-down belongs to the maintenance computations, which are not built yet.
     QPushButton* writeDown = list->addButton(QStringLiteral("Utfør avskrivning"),
                                              QStringLiteral("Beregner avskrivning for dette bygget \n"
@@ -1037,12 +910,12 @@ void BuildingsWindow::printSelection()
         glo().Til_leietaker = QString();
     } else if (category == u"L") {
         if (const Record* o = list(QStringLiteral("Leieobjekter"))->currentRecord()) {
-            const auto j = d_->joined(context().data(), d_->leaseObjects, *o, L_B::AAR, L_B::AVTALE_NR);
+            const Record* lease = d_->objects.lease.of(*o);
             glo().Avtale_aar = o->text(L_B::AAR);
             glo().Aar = o->text(L_B::AAR);
-            glo().Avtale_nr = qint16(o->number(L_B::AVTALE_NR));
+            glo().Avtale_nr = qint32(o->number(L_B::AVTALE_NR));
             buildingRange(o->text(L_B::BYGNING_NR));
-            const QString tenant = j.lease ? j.lease->text(L_A::LEIETAKER_NR) : QString();
+            const QString tenant = lease ? lease->text(L_A::LEIETAKER_NR) : QString();
             glo().Fra_leietaker = tenant;
             glo().Til_leietaker = tenant;
         }
@@ -1052,14 +925,12 @@ void BuildingsWindow::printSelection()
             glo().Serienummer = o->text(B_F::SERIENUMMER);
         }
     }
-    [](QPointer<BuildingsWindow> self, QString kept) -> QCoro::Task<> {
-        auto keep = self->contextPointer();
-        const ui::Callee reports = reports::ids::SelectRapport;
-        co_await ui::call(keep, reports, ui::NoRequest);
-        glo().Fra_leietaker = kept;
-        if (self)
-            self->reload();
-    }(this, keptTenant);
+    ui::callFrom(this, reports::ids::SelectRapport, ui::NoRequest, {},
+                 [self = QPointer(this), keptTenant](quint8) {
+                     glo().Fra_leietaker = keptTenant;
+                     if (self)
+                         self->reload();
+                 });
 }
 
 BuildingsWindow::~BuildingsWindow() = default;
@@ -1118,31 +989,26 @@ void BuildingsWindow::addFiles(const QString& tab, const QStringList& files)
                                          : QStringLiteral("Dokumentskjemaet er ikke tilgjengelig."));
         return;
     }
-    [](QPointer<BuildingsWindow> self, QStringList files, bool drawing, QString bygningNr,
-       ui::Callee form) -> QCoro::Task<> {
-        for (const QString& file : files) {
-            if (!self)
-                co_return;
-            auto keep = self->contextPointer();
-            if (drawing) {
-                Record& r = keep->record(Tables::Tegninger);
-                r.clear();
-                primeDrawing(r, bygningNr);
-                r.set(TEG::FILNAVN, file);
-                r.set(TEG::TEGNINGENS_NR, droppedFileTitle(file));
-            } else {
-                Record& r = keep->record(Tables::Dokumenter);
-                r.clear();
-                r.set(DOK::AAR, QString::number(QDate::currentDate().year()));
-                r.set(DOK::BYGNING_NR, bygningNr);
-                r.set(DOK::FILNAVN, file);
-                r.set(DOK::BESKRIVELSE, droppedFileTitle(file));
-            }
-            co_await ui::call(keep, form, ui::Insert);
+    const QString bygningNr = building->text(BYG::BYGNING_NR);
+    data::DataLayer& layer = context().data();
+    std::vector<Record> primed;
+    for (const QString& file : files) {
+        Record& r = primed.emplace_back(layer.file(drawing ? Tables::Tegninger : Tables::Dokumenter).table());
+        if (drawing) {
+            primeNewDrawing(r, bygningNr);
+            r.set(TEG::FILNAVN, file);
+            r.set(TEG::TEGNINGENS_NR, droppedFileTitle(file));
+        } else {
+            r.set(DOK::AAR, QString::number(QDate::currentDate().year()));
+            r.set(DOK::BYGNING_NR, bygningNr);
+            r.set(DOK::FILNAVN, file);
+            r.set(DOK::BESKRIVELSE, droppedFileTitle(file));
         }
+    }
+    ui::callFrom(this, form, ui::Insert, std::move(primed), [self = QPointer(this)](quint8) {
         if (self)
             self->reload();
-    }(this, files, drawing, building->text(BYG::BYGNING_NR), form);
+    });
 }
 
 QMimeData* BuildingsWindow::dragData(const QString& tab)
@@ -1186,7 +1052,7 @@ QCoro::Task<> SelectBygninger(std::shared_ptr<ui::Context> context)
     desc.title = QStringLiteral("Bygninger");
     desc.table = Tables::Bygning;
     ownershipOrders(desc);
-    desc.among = tenantFilter(TenantTest::WholeBuilding);
+    desc.among = tenantFilter(lease::TenantTest::WholeBuilding);
     desc.filterText = shell::sharedFilter();
     desc.columns = {ui::shown(BYG::BYGNING_NR, QStringLiteral("Bygning nr.")),
                     ui::shown(BYG::BYGGNAVN, QStringLiteral("Bygningens navn")),

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "data/catalogue/Handles.h"
 #include "ui/ProcedureWindow.h"
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -17,6 +20,7 @@ class QToolButton;
 namespace eira::ui {
 class BrowseWindow;
 class Sheet;
+struct BrowseSpec;
 } // namespace eira::ui
 
 namespace eira::property {
@@ -75,10 +79,15 @@ private:
     struct Impl;
     void buildBuildings();
     void buildLeaseObjects();
+    void buildFdvObjects();
     void buildFiles();
     void buildRooms();
     void buildLog();
     void buildFdv();
+    ui::BrowseWindow* addFdvTab(const QString& caption, ui::BrowseSpec s, const QString& totalLabel = {},
+                                std::optional<data::FieldRef> total = std::nullopt, bool always = false);
+    // After a form called from a button: everything read again when the form completed.
+    std::function<void(quint8)> reloadWhenCompleted();
     void printSelection();
     void showPicture();
     // Each dropped file its own new document or drawing of the building, one form after the other.

@@ -34,6 +34,7 @@
 #include "ui/RowLook.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -180,7 +181,11 @@ QCoro::Task<> logList(std::shared_ptr<ui::Context> context, bool browse)
 
     auto* header = new ui::FilterBar(context, window);
     addUser(*context, *header, browse);
-    header->addText(QStringLiteral("År:"), ui::boundText(shell::glo().Aar),
+    shell::glo().Aar = logYear(shell::glo().Aar.text(), QDate::currentDate());
+    const ui::Binding<QString> year{
+        [] { return shell::glo().Aar.text(); },
+        [](const QString& typed) { shell::glo().Aar = logYear(typed, QDate::currentDate()); }};
+    header->addText(QStringLiteral("År:"), year,
                     {.widthChars = 8,
                      .tip = QStringLiteral("Årstall"),
                      .name = QStringLiteral("aar"),
@@ -314,7 +319,8 @@ void addCalendar(ui::FormWindow& form, QLineEdit* entry, data::FieldRef field)
 
 void sendMail(ui::FormWindow& form)
 {
-    form.takeOverEntry();
+    if (!form.takeOverEntry())
+        return;
     Record& log = form.record();
     const std::optional<Record> contact =
         form.context()
@@ -780,7 +786,7 @@ QCoro::Task<> formLog(std::shared_ptr<ui::Context> context, bool answering)
     desc.insertDefaults = [weak, primed](Record& r) {
         for (int i = 0; i < r.slotCount() && i < primed.slotCount(); ++i)
             r.setSlot(i, primed.slot(i));
-        r.set(LOG::AAR, shell::glo().Aar.text());
+        r.set(LOG::AAR, logYear(shell::glo().Aar.text(), QDate::currentDate()));
         r.set(LOG::IDENT, currentIdent());
         r.set(LOG::DATO, platform::todayDayNumber());
         r.set(LOG::TID, clockNow());

@@ -13,6 +13,7 @@ packages=(
   unixodbc-dev libsqliteodbc odbc-mdbtools
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb clang-format python3
+  poppler-utils fonts-dejavu-core
 )
 
 missing=()

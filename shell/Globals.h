@@ -50,7 +50,7 @@ struct Globals {
     FixedText<4> Kommunenummer;
     FixedText<50> Filter_oppdrag;
     FixedText<4> Avtale_aar;
-    qint16 Avtale_nr = 0;
+    qint32 Avtale_nr = 0; // the whole lease number (L_A:AVTALE_NR), never its low 16 bits
     FixedText<20> Avtaletype;
     FixedText<20> Avtale_status = QStringLiteral("Alle");
     FixedText<10> Eierforhold = QStringLiteral("Alle");

@@ -9,10 +9,13 @@
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
+#include "ui/Choose.h"
+#include "ui/Entries.h"
 #include "ui/FormEnvironment.h"
 #include "ui/ProcedureRegistry.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,7 +23,9 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -40,19 +45,14 @@ template <int Width> std::function<void(const QString&)> setText(FixedText<Width
 {
     return [&v](const QString& s) { v = s; };
 }
-template <typename Int> std::function<QString()> numberOf(Int& v)
+// A shared whole number seen through a number entry, with the values its type holds.
+template <typename Int> ui::Binding<QVariant> wholeNumber(Int& v)
 {
-    return [&v] { return QString::number(v); };
+    return {[&v] { return QVariant(qint64(v)); }, [&v](const QVariant& n) { v = Int(n.toLongLong()); }};
 }
-// A number typed that is no number, or does not fit, leaves the value as it was.
-template <typename Int> std::function<void(const QString&)> setNumber(Int& v)
+template <typename Int> ui::EntryValidator::Range rangeOf()
 {
-    return [&v](const QString& s) {
-        bool ok = false;
-        const qlonglong n = s.trimmed().remove(QLatin1Char('.')).toLongLong(&ok);
-        if (ok && n >= std::numeric_limits<Int>::min() && n <= std::numeric_limits<Int>::max())
-            v = Int(n);
-    };
+    return {double(std::numeric_limits<Int>::min()), double(std::numeric_limits<Int>::max())};
 }
 
 QCheckBox* flag(const QString& text, quint8& value, QWidget* parent)
@@ -115,11 +115,121 @@ QLineEdit* InnstillingerWindow::addPath(QFormLayout* form, const QString& prompt
     return entry;
 }
 
+ui::PictureEntry* InnstillingerWindow::addNumber(QFormLayout* form, const QString& prompt,
+                                                 const QString& name, const QString& picture,
+                                                 ui::Binding<QVariant> value, ui::EntryValidator::Range range)
+{
+    auto* entry = new ui::PictureEntry(picture, std::move(value), this, range);
+    entry->setObjectName(name);
+    // Every value read from what is typed is the shared value at once, as the other windows read it.
+    entry->storeWhileTyping();
+    entries_.insert(name, entry);
+    numbers_.append(entry);
+    auto* row = new QWidget(this);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(entry);
+    h->addStretch(1);
+    form->addRow(prompt, row);
+    return entry;
+}
+
+void InnstillingerWindow::addBeside(QLineEdit* entry, QWidget* extra)
+{
+    auto* h = static_cast<QHBoxLayout*>(entry->parentWidget()->layout());
+    // Before the stretch that keeps a short entry short.
+    const bool stretched = h->count() > 0 && h->itemAt(h->count() - 1)->spacerItem();
+    h->insertWidget(stretched ? h->count() - 1 : h->count(), extra);
+}
+
+QToolButton* InnstillingerWindow::addChooser(QLineEdit* entry, const QString& name, const QString& tip,
+                                             ui::ProcedureId list)
+{
+    auto* dots = new QToolButton(this);
+    dots->setText(QStringLiteral("..."));
+    dots->setToolTip(tip);
+    dots->setEnabled(ui::isRegistered(list));
+    addBeside(entry, dots);
+    choosers_.insert(name, dots);
+    return dots;
+}
+
+QCoro::Task<> InnstillingerWindow::chooseFrom(ui::ProcedureId id, data::Record prime,
+                                              std::function<void(const data::Record&)> take)
+{
+    QPointer<InnstillingerWindow> self(this);
+    const std::shared_ptr<ui::Context> keep = contextPointer();
+    const ui::Callee list = id;
+    const std::optional<data::Record> chosen = co_await ui::choose(keep, list, prime);
+    if (!self)
+        co_return;
+    if (chosen)
+        take(*chosen);
+    showValues();
+}
+
 void InnstillingerWindow::showValues()
 {
     for (const auto& [entry, value] : values_)
         if (entry->text() != value.get())
             entry->setText(value.get());
+    for (ui::PictureEntry* entry : numbers_)
+        if (!ui::isRefused(entry) && !entry->hasFocus())
+            entry->showValue();
+    if (indexType_) {
+        const QString type = glo().Indeks_type.text();
+        QStringList types;
+        for (int i = 0; i < indexType_->count(); ++i)
+            types << indexType_->itemText(i);
+        if (!types.contains(type))
+            indexType_->insertItem(0, type);
+        indexType_->setCurrentIndex(int(indexType_->findText(type)));
+        indexTypeName_->setText(indexType_->currentData().toString());
+    }
+    if (landlordName_) {
+        const auto party =
+            context().data().file(Tables::Avtalepart).find(A_P::AVTALEPART_KEY1, {glo().Utleier_nr.text()});
+        landlordName_->setText(party ? party->text(A_P::NAVN) : QString());
+    }
+}
+
+QComboBox* InnstillingerWindow::addIndexTypes(QFormLayout* form)
+{
+    // Each type with its description in the list; the chosen type's description beside it.
+    auto* model = new QStandardItemModel(0, 2, this);
+    data::RowSet all;
+    all.key = I_T::I_TYPE;
+    for (const QVariantList& row :
+         context().data().file(Tables::I_Type).rows(all, {I_T::INDEKS_TYPE, I_T::BETEGNELSE})) {
+        auto* type = new QStandardItem(row[0].toString());
+        type->setData(row[1].toString(), Qt::UserRole);
+        model->appendRow({type, new QStandardItem(row[1].toString())});
+    }
+    indexType_ = new QComboBox(this);
+    indexType_->setObjectName(QStringLiteral("Indeks_type"));
+    indexType_->setMinimumContentsLength(4);
+    indexType_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    auto* view = new QTreeView(indexType_);
+    view->setHeaderHidden(true);
+    view->setRootIsDecorated(false);
+    view->setAllColumnsShowFocus(true);
+    indexType_->setView(view);
+    indexType_->setModel(model);
+    view->setMinimumWidth(view->fontMetrics().averageCharWidth() * 40);
+    view->resizeColumnToContents(0);
+    indexTypeName_ = new QLabel(this);
+    indexTypeName_->setObjectName(QStringLiteral("Indeks_type_betegnelse"));
+    auto* row = new QWidget(this);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(indexType_);
+    h->addWidget(indexTypeName_, 1);
+    form->addRow(QStringLiteral("Indekstype:"), row);
+    connect(indexType_, &QComboBox::activated, this, [this](int index) {
+        glo().Indeks_type = indexType_->itemText(index);
+        showValues();
+    });
+    return indexType_;
 }
 
 InnstillingerWindow::InnstillingerWindow(std::shared_ptr<ui::Context> context)
@@ -159,15 +269,22 @@ InnstillingerWindow::InnstillingerWindow(std::shared_ptr<ui::Context> context)
     QLineEdit* landlord = addEntry(df, QStringLiteral("Standard utleier:"), QStringLiteral("Utleier_nr"),
                                    {textOf(g.Utleier_nr), setText(g.Utleier_nr)});
     landlord->setToolTip(QStringLiteral("Leietaker_nr"));
-    {
-        // The contract parties' list comes with the leases; until it is registered the button is off.
-        auto* dots = new QToolButton(this);
-        dots->setText(QStringLiteral("..."));
-        dots->setToolTip(QStringLiteral("Slå opp i avtaleparter"));
-        dots->setEnabled(ui::isRegistered(lease::ids::BrowAvtalepart));
-        landlord->parentWidget()->layout()->addWidget(dots);
-        choosers_.insert(QStringLiteral("Utleier_nr"), dots);
-    }
+    landlord->setMaxLength(g.Utleier_nr.width);
+    ui::fitToCharacters(landlord, g.Utleier_nr.width);
+    // The contract parties' list comes with the leases; until it is registered the button is off.
+    connect(addChooser(landlord, QStringLiteral("Utleier_nr"), QStringLiteral("Slå opp i avtaleparter"),
+                       lease::ids::BrowAvtalepart),
+            &QToolButton::clicked, this, [this] {
+                data::Record prime = this->context().data().record(Tables::Avtalepart);
+                prime.clear();
+                prime.set(A_P::AVTALEPARTNUMMER, glo().Utleier_nr.text());
+                chooseFrom(lease::ids::BrowAvtalepart, prime, [](const data::Record& party) {
+                    glo().Utleier_nr = party.text(A_P::AVTALEPARTNUMMER);
+                });
+            });
+    landlordName_ = new QLabel(this);
+    landlordName_->setObjectName(QStringLiteral("Utleier_navn"));
+    addBeside(landlord, landlordName_);
     df->addRow(QString(),
                flag(QStringLiteral("Er utleier frivillig registrert for MVA"), g.Utleier_MVA, dataset_));
     QLineEdit* templ =
@@ -183,83 +300,86 @@ InnstillingerWindow::InnstillingerWindow(std::shared_ptr<ui::Context> context)
             [] { Aapne_fil_verb(QStringLiteral("Open"), glo().Mal_navn.text()); });
     QLineEdit* type = addEntry(df, QStringLiteral("Standard fakturatype:"), QStringLiteral("Type"),
                                {textOf(g.Type), setText(g.Type)});
+    type->setMaxLength(g.Type.width);
+    ui::fitToCharacters(type, g.Type.width);
     {
-        auto* nr = new QLineEdit(this);
+        ui::PictureEntry* nr =
+            new ui::PictureEntry(QStringLiteral("@n3"), wholeNumber(g.Nr), this, {{0, 999}});
         nr->setObjectName(QStringLiteral("Nr"));
-        nr->setMaxLength(3);
+        nr->storeWhileTyping();
         entries_.insert(QStringLiteral("Nr"), nr);
-        const Value v{numberOf(g.Nr), setNumber(g.Nr)};
-        connect(nr, &QLineEdit::textEdited, this, [set = v.set](const QString& t) { set(t); });
-        values_.append({nr, v});
-        type->parentWidget()->layout()->addWidget(nr);
-        auto* dots = new QToolButton(this);
-        dots->setText(QStringLiteral("..."));
-        dots->setToolTip(QStringLiteral("Velg fakturatype"));
-        dots->setEnabled(ui::isRegistered(lease::ids::BrowFaktura_tekster));
-        type->parentWidget()->layout()->addWidget(dots);
-        choosers_.insert(QStringLiteral("Type"), dots);
+        numbers_.append(nr);
+        addBeside(type, nr);
+        connect(addChooser(type, QStringLiteral("Type"), QStringLiteral("Velg fakturatype"),
+                           lease::ids::BrowFaktura_tekster),
+                &QToolButton::clicked, this, [this] {
+                    data::Record prime = this->context().data().record(Tables::Faktura_tekster);
+                    prime.clear();
+                    prime.set(FAT::TYPE, glo().Type.text());
+                    prime.set(FAT::NR, glo().Nr);
+                    chooseFrom(lease::ids::BrowFaktura_tekster, prime, [](const data::Record& text) {
+                        glo().Type = text.text(FAT::TYPE);
+                        glo().Nr = qint16(text.number(FAT::NR));
+                    });
+                });
     }
-    addEntry(df, QStringLiteral("Sats MVA:"), QStringLiteral("Sats_MVA"),
-             {[&g] { return g.Sats_MVA.toText(); },
-              [&g](const QString& s) {
-                  if (const auto d = platform::Decimal::fromText(s.trimmed()); d && d->isValid()) {
-                      const platform::Decimal rate = d->rounded(1);
-                      if (rate.fits(5, 1))
-                          g.Sats_MVA = rate;
-                  }
-              }});
-    addEntry(df, QStringLiteral("Indekstype:"), QStringLiteral("Indeks_type"),
-             {textOf(g.Indeks_type), setText(g.Indeks_type)});
-    QLineEdit* common = addEntry(df, QStringLiteral("Gjeldende beløp for felleskostnader:"),
-                                 QStringLiteral("Felleskostnader"),
-                                 {numberOf(g.Felleskostnader), setNumber(g.Felleskostnader)});
+    addNumber(df, QStringLiteral("Sats MVA:"), QStringLiteral("Sats_MVA"), QStringLiteral("@n6.1"),
+              {[&g] { return QVariant(g.Sats_MVA.toDouble()); },
+               [&g](const QVariant& v) { g.Sats_MVA = platform::Decimal::fromDouble(v.toDouble(), 1); }},
+              {0, 9999.9});
+    addIndexTypes(df);
+    QLineEdit* common = addNumber(df, QStringLiteral("Gjeldende beløp for felleskostnader:"),
+                                  QStringLiteral("Felleskostnader"), QStringLiteral("@n8."),
+                                  wholeNumber(g.Felleskostnader), {0, 999999});
     common->setToolTip(QStringLiteral("Gjeldende felleskostnader for datasettet"));
     common->setStatusTip(
         QStringLiteral("Gjeldende felleskostnader for datasettet. Gjelder derom ikke annet er "
                        "spesifisert for det enkelte bygg."));
-    common->parentWidget()->layout()->addWidget(new QLabel(QStringLiteral("kr/m2"), this));
+    addBeside(common, new QLabel(QStringLiteral("kr/m2"), this));
     commonCost_ = new QPushButton(QStringLiteral("Oppdater"), this);
     commonCost_->setToolTip(QStringLiteral("Oppdater for alle bygg i datasettet"));
-    common->parentWidget()->layout()->addWidget(commonCost_);
+    addBeside(common, commonCost_);
     connect(commonCost_, &QPushButton::clicked, this,
             [this] { Oppdater_byggkostnader(QStringLiteral("FK")); });
     QLineEdit* owners =
-        addEntry(df, QStringLiteral("Eiers FDV kostnader per m2:"), QStringLiteral("Eiers_FDV_kostnad_m2"),
-                 {numberOf(g.Eiers_FDV_kostnad_m2), setNumber(g.Eiers_FDV_kostnad_m2)});
-    owners->parentWidget()->layout()->addWidget(new QLabel(QStringLiteral("kr/m2"), this));
+        addNumber(df, QStringLiteral("Eiers FDV kostnader per m2:"), QStringLiteral("Eiers_FDV_kostnad_m2"),
+                  QStringLiteral("@n7"), wholeNumber(g.Eiers_FDV_kostnad_m2), {0, 9999999});
+    addBeside(owners, new QLabel(QStringLiteral("kr/m2"), this));
     ownersCost_ = new QPushButton(QStringLiteral("Oppdater"), this);
     ownersCost_->setToolTip(QStringLiteral("Oppdater eiers FDV kostnad for alle bygg i datasett"));
-    owners->parentWidget()->layout()->addWidget(ownersCost_);
+    addBeside(owners, ownersCost_);
     connect(ownersCost_, &QPushButton::clicked, this,
             [this] { Oppdater_byggkostnader(QStringLiteral("EFDV")); });
-    addEntry(df, QStringLiteral("Eiers FDV kostnad per m2 indeks:"),
-             QStringLiteral("Eiers_FDV_kostnad_m2_indeks"),
-             {[&g] { return QString::number(g.Eiers_FDV_kostnad_m2_indeks, 'f', 1); },
-              [&g](const QString& s) {
-                  bool ok = false;
-                  const double v = s.trimmed().toDouble(&ok);
-                  if (ok)
-                      g.Eiers_FDV_kostnad_m2_indeks = v;
-              }});
+    addNumber(df, QStringLiteral("Eiers FDV kostnad per m2 indeks:"),
+              QStringLiteral("Eiers_FDV_kostnad_m2_indeks"), QStringLiteral("@n7.1"),
+              {[&g] { return QVariant(g.Eiers_FDV_kostnad_m2_indeks); },
+               [&g](const QVariant& v) { g.Eiers_FDV_kostnad_m2_indeks = v.toDouble(); }},
+              {0, 99999.9});
     QLineEdit* date =
-        addEntry(df, QStringLiteral("Indeks dato:"), QStringLiteral("Eiers_FDV_kostnad_m2_dato"),
-                 {numberOf(g.Eiers_FDV_kostnad_m2_dato), setNumber(g.Eiers_FDV_kostnad_m2_dato)});
-    {
-        auto* dots = new QToolButton(this);
-        dots->setText(QStringLiteral("..."));
-        dots->setToolTip(QStringLiteral("Tabell indekser"));
-        dots->setEnabled(ui::isRegistered(lease::ids::BrowIndeks));
-        date->parentWidget()->layout()->addWidget(dots);
-        choosers_.insert(QStringLiteral("Eiers_FDV_kostnad_m2_dato"), dots);
-    }
-    addEntry(df, QStringLiteral("Andel regulert eiers FDV kostnader i %:"),
-             QStringLiteral("Regulert_andel_eiers_FDV"),
-             {numberOf(g.Regulert_andel_eiers_FDV), setNumber(g.Regulert_andel_eiers_FDV)});
-    addEntry(df, QStringLiteral("Andel regulert kapitalkostnad i %:"),
-             QStringLiteral("Regulert_andel_kapital"),
-             {numberOf(g.Regulert_andel_kapital), setNumber(g.Regulert_andel_kapital)});
-    addEntry(df, QStringLiteral("Oppsigelsefrist i måneder:"), QStringLiteral("Oppsigelsefrist"),
-             {numberOf(g.Oppsigelsefrist), setNumber(g.Oppsigelsefrist)});
+        addNumber(df, QStringLiteral("Indeks dato:"), QStringLiteral("Eiers_FDV_kostnad_m2_dato"),
+                  QStringLiteral("@d6"), wholeNumber(g.Eiers_FDV_kostnad_m2_dato), rangeOf<qint32>());
+    connect(addChooser(date, QStringLiteral("Eiers_FDV_kostnad_m2_dato"), QStringLiteral("Tabell indekser"),
+                       lease::ids::BrowIndeks),
+            &QToolButton::clicked, this, [this] {
+                data::Record prime = this->context().data().record(Tables::Indeks);
+                prime.clear();
+                prime.set(IND::INDEKS_TYPE, glo().Indeks_type.text());
+                prime.set(IND::DATO, glo().Eiers_FDV_kostnad_m2_dato);
+                chooseFrom(lease::ids::BrowIndeks, prime, [](const data::Record& index) {
+                    glo().Eiers_FDV_kostnad_m2_dato = qint32(index.number(IND::DATO));
+                    glo().Eiers_FDV_kostnad_m2_indeks = index.real(IND::INDEKS);
+                });
+            });
+    addBeside(addNumber(df, QStringLiteral("Andel regulert eiers FDV kostnader i %:"),
+                        QStringLiteral("Regulert_andel_eiers_FDV"), QStringLiteral("@n3"),
+                        wholeNumber(g.Regulert_andel_eiers_FDV), rangeOf<quint8>()),
+              new QLabel(QStringLiteral("%"), this));
+    addBeside(addNumber(df, QStringLiteral("Andel regulert kapitalkostnad i %:"),
+                        QStringLiteral("Regulert_andel_kapital"), QStringLiteral("@n3"),
+                        wholeNumber(g.Regulert_andel_kapital), rangeOf<quint8>()),
+              new QLabel(QStringLiteral("%"), this));
+    addNumber(df, QStringLiteral("Oppsigelsefrist i måneder:"), QStringLiteral("Oppsigelsefrist"),
+              QStringLiteral("@n3"), wholeNumber(g.Oppsigelsefrist), rangeOf<quint8>());
     addPath(df, QStringLiteral("Programfile Fakturaprogram:"), QStringLiteral("Programfile_faktura"),
             {textOf(g.Programfile_faktura), setText(g.Programfile_faktura)},
             QStringLiteral("Velg programfile for fakturaprogram"), QStringLiteral("Programfiler"),

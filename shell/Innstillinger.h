@@ -1,12 +1,16 @@
 #pragma once
 
+#include "data/Record.h"
+#include "ui/ProcedureId.h"
 #include "ui/ProcedureWindow.h"
+#include "ui/TypedValue.h"
 
 #include <QList>
 #include <QMap>
 
 #include <functional>
 
+class QComboBox;
 class QFormLayout;
 class QGroupBox;
 class QLabel;
@@ -46,9 +50,23 @@ private:
     QLineEdit* addPath(QFormLayout* form, const QString& prompt, const QString& name, Value value,
                        const QString& tip, const QString& title, const QString& filter, bool folder,
                        std::function<QString()> start = {});
+    ui::PictureEntry* addNumber(QFormLayout* form, const QString& prompt, const QString& name,
+                                const QString& picture, ui::Binding<QVariant> value,
+                                ui::EntryValidator::Range range);
+    QComboBox* addIndexTypes(QFormLayout* form);
+    // Puts a button, a unit or a name after an entry in its row.
+    void addBeside(QLineEdit* entry, QWidget* extra);
+    // A "..." after an entry that chooses from a list; off while the list is not registered.
+    QToolButton* addChooser(QLineEdit* entry, const QString& name, const QString& tip, ui::ProcedureId list);
+    QCoro::Task<> chooseFrom(ui::ProcedureId list, data::Record prime,
+                             std::function<void(const data::Record&)> take);
     void showValues();
 
     QList<std::pair<QLineEdit*, Value>> values_;
+    QList<ui::PictureEntry*> numbers_;
+    QComboBox* indexType_ = nullptr;
+    QLabel* indexTypeName_ = nullptr;
+    QLabel* landlordName_ = nullptr;
 
     QGroupBox* dataset_ = nullptr;
     QMap<QString, QToolButton*> choosers_;

@@ -1,10 +1,14 @@
 #include "ui/BrowseWindow.h"
 
+#include "data/DataLayer.h"
+#include "data/catalogue/Catalogue.h"
 #include "platform/Desktop.h"
 #include "platform/core/MessageBox.h"
 #include "ui/ChoiceDelegate.h"
+#include "ui/Entries.h"
 #include "ui/FormEnvironment.h"
 #include "ui/Icons.h"
+#include "ui/RowLook.h"
 #include "ui/TwoLineDelegate.h"
 
 #include <QApplication>
@@ -15,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -212,10 +217,12 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     if (!desc_.icon.isEmpty())
         setWindowIcon(Icons::get(desc_.icon));
     data::FileManager& file = this->context().data().file(desc_.table);
-    // A column that names no picture shows its field as the catalogue has it.
+    const data::Catalogue& catalogue = this->context().data().catalogue();
+    // A column that names no picture shows its field (the list's or a joined record's) as the catalogue has
+    // it.
     for (Column& c : desc_.columns) {
         if (c.picture.isEmpty())
-            c.picture = Picture::textForField(file.table(), c.field.field);
+            c.picture = Picture::textForField(catalogue.table(c.field.table), c.field.field);
         if (c.hasLower() && c.lowerPicture.isEmpty())
             c.lowerPicture =
                 c.lower.table >= 0 ? Picture::textForField(file.table(), c.lower.field) : c.picture;
@@ -223,6 +230,13 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     model_ = new KeyListModel(file, desc_.columns, this);
     model_->setIcons(Icons::list(desc_.icons));
     model_->setKey(desc_.orders.front().key);
+    for (const RowJoin& j : desc_.joins)
+        j.attach(this->context().data(), [this] { return rowsRead(); });
+    if (!desc_.joins.empty())
+        model_->setBeforeRead([this] {
+            for (const RowJoin& j : desc_.joins)
+                j.forget();
+        });
 
     auto* layout = new QVBoxLayout(this);
     layout_ = layout;
@@ -231,6 +245,7 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         auto* label = new QLabel(QStringLiteral("Filter:"), this);
         filter_ = new QLineEdit(this);
         filter_->setMaxLength(desc_.filterWidth);
+        keepWideEnough(filter_);
         label->setBuddy(filter_);
         row->addWidget(label);
         row->addWidget(filter_, 1);
@@ -292,10 +307,20 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     int columnsWidth = 0;
     for (size_t c = 0; c < desc_.columns.size(); ++c) {
         const Column& column = desc_.columns[c];
-        int chars = Picture(column.picture).width();
+        const Picture picture(column.picture);
+        int chars = picture.width();
         if (column.hasLower())
             chars = std::max(chars, Picture(column.lowerPicture).width());
-        int width = std::clamp(chars, 4, 36) * metrics.averageCharWidth() + 16;
+        // Dates and numbers in digits, the widest of their characters; an icon beside the value takes room
+        // of its own.
+        const int each =
+            picture.kind() == Picture::Kind::Text
+                ? metrics.averageCharWidth()
+                : std::max(metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('0')));
+        int width = std::clamp(chars, 4, 36) * each + 16;
+        if (column.icon)
+            width += table_->iconSize().isValid() ? table_->iconSize().width() + 8
+                                                  : style()->pixelMetric(QStyle::PM_SmallIconSize) + 8;
         for (const QString& line : column.header.split(QLatin1Char('\n')))
             width = std::max(width, metrics.horizontalAdvance(line) + 24);
         table_->setColumnWidth(int(c), width);
@@ -318,7 +343,15 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         totalValues_.assign(desc_.totals.size(), 0.0);
         layout->addLayout(row);
     }
-    model_->setStyle(desc_.style);
+    if (desc_.rowColour)
+        model_->setStyle([colour = desc_.rowColour, style = desc_.style](const data::Record& r, int column,
+                                                                         int role) -> QVariant {
+            if (role == Qt::BackgroundRole)
+                return rowBackground(colour(r));
+            return style ? style(r, column, role) : QVariant();
+        });
+    else
+        model_->setStyle(desc_.style);
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (!refreshing_)
             emit rowChanged();
@@ -344,8 +377,22 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
                         next = c;
                         break;
                     }
-                if (hint == QAbstractItemDelegate::EditNextItem && next >= 0)
-                    return; // the view moves on to the next column itself
+                if (hint == QAbstractItemDelegate::EditNextItem && next >= 0) {
+                    // The view moves on to the next column itself, unless columns it cannot edit (a name
+                    // worked out from the row) stand between: then the edit goes on past them.
+                    if (next != column + 1)
+                        QMetaObject::invokeMethod(
+                            this,
+                            [this, next] {
+                                if (model_->editRow() < 0)
+                                    return;
+                                const QModelIndex at = model_->index(model_->editRow(), next);
+                                table_->setCurrentIndex(at);
+                                table_->edit(at);
+                            },
+                            Qt::QueuedConnection);
+                    return;
+                }
                 QMetaObject::invokeMethod(
                     this, [this] { commitEdit(); }, Qt::QueuedConnection);
             });
@@ -369,7 +416,7 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         // A form another library has not registered yet leaves the list for looking only.
         for (QPushButton* b : {insert_, change_, delete_})
             b->setEnabled(desc_.inPlace || desc_.form.available());
-        if (desc_.inPlace && !desc_.rightsName.isEmpty()) {
+        if (desc_.inPlace && !desc_.rightsName.isEmpty() && desc_.editRights == 0) {
             const int klasse = formEnvironment().rights(desc_.rightsName);
             insert_->setEnabled(klasse >= 2);
             change_->setEnabled(klasse >= 2);
@@ -396,15 +443,17 @@ void BrowseWindow::addAbove(QWidget* widget)
     layout_->insertWidget(above_++, widget);
 }
 
-void BrowseWindow::addBelow(QWidget* widget)
+void BrowseWindow::addBelow(QWidget* widget, int stretch)
 {
-    layout_->insertWidget(layout_->indexOf(table_) + 1 + below_++, widget);
+    layout_->insertWidget(layout_->indexOf(table_) + 1 + below_++, widget, stretch);
 }
 
-QPushButton* BrowseWindow::addButton(const QString& text, const QString& tip)
+QPushButton* BrowseWindow::addButton(const QString& text, const QString& tip, QStringView icon)
 {
     auto* b = new QPushButton(text, this);
     b->setToolTip(tip);
+    if (!icon.isEmpty())
+        b->setIcon(Icons::get(icon));
     // Among the list's own buttons, before the stretch that keeps "Lukk" at the right.
     buttons_->insertWidget(buttons_->count() - 2, b);
     return b;
@@ -412,11 +461,15 @@ QPushButton* BrowseWindow::addButton(const QString& text, const QString& tip)
 
 QPushButton* BrowseWindow::addMailButton(data::FieldRef field, const QString& tip)
 {
-    QPushButton* b = addButton(QString(), tip);
-    b->setIcon(Icons::get(u"mail"));
-    const auto address = [this, field] {
+    return addMailButton([field](const data::Record& r) { return r.value(field); }, tip);
+}
+
+QPushButton* BrowseWindow::addMailButton(std::function<QVariant(const data::Record&)> of, const QString& tip)
+{
+    QPushButton* b = addButton(QString(), tip, u"mail");
+    const auto address = [this, of = std::move(of)] {
         const data::Record* row = currentRecord();
-        return row ? platform::mailtoUrl(row->text(field)) : QUrl();
+        return row ? platform::mailtoUrl(of(*row).toString()) : QUrl();
     };
     const auto follow = [b, address] { b->setEnabled(address().isValid()); };
     connect(this, &BrowseWindow::rowChanged, b, follow);
@@ -424,6 +477,24 @@ QPushButton* BrowseWindow::addMailButton(data::FieldRef field, const QString& ti
     connect(b, &QPushButton::clicked, this, [address] {
         if (const QUrl url = address(); url.isValid())
             platform::desktop().open(url);
+    });
+    return b;
+}
+
+QPushButton* BrowseWindow::addOpenButton(std::function<QVariant(const data::Record&)> of, const QString& tip,
+                                         QStringView icon)
+{
+    QPushButton* b = addButton(QString(), tip, icon);
+    const auto path = [this, of = std::move(of)] {
+        const data::Record* row = currentRecord();
+        return row ? of(*row).toString().trimmed() : QString();
+    };
+    const auto follow = [b, path] { b->setEnabled(!path().isEmpty()); };
+    connect(this, &BrowseWindow::rowChanged, b, follow);
+    follow();
+    connect(b, &QPushButton::clicked, this, [path] {
+        if (const QString p = path(); !p.isEmpty())
+            platform::desktop().open(QUrl::fromLocalFile(p));
     });
     return b;
 }
@@ -588,6 +659,13 @@ bool BrowseWindow::mayEditInPlace(quint8 request)
     if (desc_.rightsName.isEmpty())
         return true;
     const int klasse = formEnvironment().rights(desc_.rightsName);
+    if (desc_.editRights > 0) {
+        if (klasse >= desc_.editRights)
+            return true;
+        platform::messages().ask(QStringLiteral("Kun tilgang for systembruker!"), QStringLiteral("Advarsel!"),
+                                 platform::MessageIcon::Exclamation);
+        return false;
+    }
     if (klasse < 2) {
         platform::messages().ask(QStringLiteral("Kun lesetilgang!"));
         return false;
@@ -727,7 +805,7 @@ QCoro::Task<> BrowseWindow::deleteRecord()
             if (!layer.endRun(kept) || !kept)
                 result = data::Result::Failed;
         } else {
-            result = layer.relation(desc_.table).remove();
+            result = layer.relation(desc_.table).remove(!desc_.mayDeleteAsks);
         }
         if (result == data::Result::Ok) {
             if (desc_.deleted)

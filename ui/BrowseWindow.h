@@ -4,6 +4,7 @@
 #include "ui/FilterBinding.h"
 #include "ui/KeyListModel.h"
 #include "ui/ProcedureWindow.h"
+#include "ui/RowJoin.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -59,8 +60,13 @@ struct BrowseSpec {
     // A set of values a field of each row must hold, worked out at each refresh and applied by the storage
     // (rows and totals alike): for a condition that would otherwise read every row through `rule`.
     std::function<std::optional<data::AmongValues>(Context&)> among;
+    // The records of other tables that the columns, rule and look read for a row (its lease, that lease's
+    // tenant): read by the list with its rows, never by the window.
+    std::vector<RowJoin> joins;
     std::vector<Total> totals; // over every row that passes, not only those shown
     KeyListModel::Style style;
+    // The whole row on the colour a rule of the row gives (ahead of `style` for the background).
+    std::function<platform::RowColour(const data::Record&)> rowColour;
     // Every second row (the second, the fourth, …) on this colour; all rows plain when it is invalid.
     QColor alternateRows;
     QString selectText = QStringLiteral("&Velg");
@@ -78,9 +84,14 @@ struct BrowseSpec {
     // In-place editing: the rights object whose class the edits need (2 to add
     // and change, 3 to delete); every user may edit when blank.
     QString rightsName;
+    // In-place editing: the class every edit needs on rightsName instead (4: the system user's alone);
+    // below it an edit is refused with "Kun tilgang for systembruker!". 0 keeps the rule above.
+    int editRights = 0;
     // In-place editing: asked before a row is deleted, outside any
     // transaction; false keeps the row (the hook has said why).
     std::function<bool(const data::Record&)> mayDelete;
+    // In-place editing: mayDelete asks the user itself, so the list's own question is not asked again.
+    bool mayDeleteAsks = false;
     // In-place editing: work that belongs to a row's own write (a new name
     // carried to where it is copied): run after the write succeeded, in the
     // same transaction; false undoes the write (the hook has said why).
@@ -157,12 +168,18 @@ public:
     // What stands above the list (a row of filters, a heading), in the order added, and below its rows
     // (a comment of the highlighted row), ahead of its totals and buttons.
     void addAbove(QWidget* widget);
-    void addBelow(QWidget* widget);
-    // A button of the list's own (an e-mail button, a report), placed with the update buttons.
-    QPushButton* addButton(const QString& text, const QString& tip = {});
-    // A button that hands the highlighted row's address in a field to the mail program;
-    // enabled while the row has one.
+    void addBelow(QWidget* widget, int stretch = 0);
+    // A button of the list's own (an e-mail button, a report), placed with the update buttons; an icon by
+    // its name in the icon registry.
+    QPushButton* addButton(const QString& text, const QString& tip = {}, QStringView icon = {});
+    // A button that hands the highlighted row's address in a field (or one the row names: its tenant's) to
+    // the mail program; enabled while the row has one.
     QPushButton* addMailButton(data::FieldRef field, const QString& tip);
+    QPushButton* addMailButton(std::function<QVariant(const data::Record&)> address, const QString& tip);
+    // A button that opens the local file whose path the highlighted row names (itself or through a joined
+    // record), with the desktop's program; enabled while it names one.
+    QPushButton* addOpenButton(std::function<QVariant(const data::Record&)> path, const QString& tip,
+                               QStringView icon);
     quint8 mode() const { return mode_; }
     bool isChildList() const { return child_; }
     const BrowseSpec& desc() const { return desc_; }

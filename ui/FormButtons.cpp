@@ -21,7 +21,10 @@ QToolButton* FormWindow::addPick(QWidget* beside, Pick pick)
     auto shared = std::make_shared<const Pick>(std::move(pick));
     const QPointer<QWidget> entry(beside);
     connect(button, &QToolButton::clicked, this, [this, shared, entry] {
-        takeOverEntry();
+        if (!takeOverEntry())
+            return;
+        if (shared->before && !shared->before(*this))
+            return;
         runPick(shared, entry, true);
     });
     if (auto* line = qobject_cast<QLineEdit*>(beside); line && shared->check) {
@@ -107,7 +110,8 @@ QAbstractButton* FormWindow::addCompute(QWidget* beside, const ButtonLook& look,
     button->setEnabled(!readOnly_);
     addBeside(beside, button);
     connect(button, &QAbstractButton::clicked, this, [this, step] {
-        takeOverEntry();
+        if (!takeOverEntry())
+            return;
         step(record());
         refreshControls();
     });
@@ -119,8 +123,8 @@ QAbstractButton* FormWindow::addButton(QWidget* beside, const ButtonLook& look, 
     QAbstractButton* button = newButton(look);
     addBeside(beside, button);
     connect(button, &QAbstractButton::clicked, this, [this, action] {
-        takeOverEntry();
-        action();
+        if (takeOverEntry())
+            action();
     });
     return button;
 }

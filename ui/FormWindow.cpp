@@ -1,15 +1,19 @@
 #include "ui/FormWindow.h"
 
+#include "ui/Choose.h"
+
 #include "data/Fields.h"
 #include "platform/Desktop.h"
 #include "platform/FileDialogs.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/PathMap.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Entries.h"
 #include "ui/EntryValidator.h"
 #include "ui/FormEnvironment.h"
 #include "ui/Icons.h"
+#include "ui/TypedValue.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -197,12 +201,15 @@ QLineEdit* FormWindow::newEntry(data::FieldRef field, const QString& picture)
         entry->setValidator(validator);
     }
     entry->setReadOnly(readOnly_);
+    watchLeaving(entry);
     bindings_.push_back({entry, field, pic});
-    connect(entry, &QLineEdit::editingFinished, this, [this, entry, field, pic, validator] {
+    connect(entry, &QLineEdit::editingFinished, this, [this, entry, field, pic, validator, text] {
         // Leaving an entry as it was shown writes nothing: its shown form may
         // lack what the value holds (the leading blanks of a right-justified key).
-        if (entry->text() == entry->property("eiraShown").toString())
+        if (entry->text() == entry->property("eiraShown").toString()) {
+            clearRefused(entry);
             return;
+        }
         const Binding* b = bindingOf(entry);
         if (b && b->justified) {
             const std::optional<QString> justified = b->justified->stored(entry->text());
@@ -217,16 +224,19 @@ QLineEdit* FormWindow::newEntry(data::FieldRef field, const QString& picture)
             entry->setProperty("eiraShown", entry->text());
             return;
         }
-        const std::optional<QVariant> value = pic.parse(entry->text());
-        if (!value ||
-            (validator && pic.kind() == Picture::Kind::Number && !validator->holds(value->toDouble()))) {
-            // Not a value of the field: the entry shows what the record holds.
-            QApplication::beep();
-            entry->setText(pic.format(record().value(field)).trimmed());
-            entry->setProperty("eiraShown", entry->text());
+        const TypedValue typed =
+            TypedValue::read(pic, validator ? validator->range() : std::nullopt, entry->text());
+        if (!typed.value) {
+            refuseTyped(entry, typed.refusal);
             return;
         }
-        record().set(field, *value);
+        clearRefused(entry);
+        record().set(field, *typed.value);
+        // A date, time or number typed in any form the picture reads is shown in the picture's own.
+        if (!text && b) {
+            const QSignalBlocker quiet(entry);
+            entry->setText(shownText(*b));
+        }
         entry->setProperty("eiraShown", entry->text());
     });
     return entry;
@@ -377,12 +387,17 @@ QCoro::Task<> FormWindow::lookUp(QLineEdit* entry, data::FieldRef field, Lookup 
     if (!always && value.toString().trimmed().isEmpty())
         co_return;
     data::FileManager& other = ctx.data().file(lookup.table);
-    other.record().clear();
+    data::Record prime(other.table());
     for (const auto& [own, theirs] : lookup.together)
-        other.record().set(theirs, record().value(own));
-    other.record().set(lookup.keyField, value);
-    if (!always && other.tryFetch(lookup.key))
-        co_return;
+        prime.set(theirs, record().value(own));
+    prime.set(lookup.keyField, value);
+    if (!always) {
+        QVariantList code; // the key's components as the record holds them, groups whole
+        for (const int component : other.table().keys[size_t(lookup.key.key)].components)
+            code << prime.value(data::FieldRef{lookup.table.id, component});
+        if (other.available() && other.find(lookup.key, code))
+            co_return;
+    }
     // The list opening blocks the form, which takes the focus from the entry and
     // so accepts it once more: that must not open a second list.
     if (lookingUp_)
@@ -391,14 +406,15 @@ QCoro::Task<> FormWindow::lookUp(QLineEdit* entry, data::FieldRef field, Lookup 
     // The list gives the focus back to whatever had it as it opened, and the window system restores the
     // focus its window last had once it is active again: both must find the entry, not "...".
     entry->setFocus(Qt::OtherFocusReason);
-    const quint8 answer = co_await call(keep, lookup.list, Select);
+    const Callee list = lookup.list;
+    const std::optional<data::Record> chosen = co_await choose(keep, list, prime);
     if (!self)
         co_return;
     lookingUp_ = false;
-    if (answer == Completed) {
+    if (chosen) {
         for (const auto& [own, theirs] : lookup.together)
-            record().set(own, other.record().value(theirs));
-        record().set(field, other.record().value(lookup.keyField));
+            record().set(own, chosen->value(theirs));
+        record().set(field, chosen->value(lookup.keyField));
         refreshControls();
     } else {
         entry->setFocus();
@@ -437,7 +453,8 @@ QToolButton* FormWindow::addPathChooser(QLineEdit* entry, data::FieldRef field, 
     button->setEnabled(!readOnly_);
     addBeside(entry, button);
     connect(button, &QToolButton::clicked, this, [this, field, choice] {
-        takeOverEntry();
+        if (!takeOverEntry())
+            return;
         platform::FileDialogRequest request;
         switch (choice.kind) {
         case PathChoice::Kind::Folder:
@@ -451,9 +468,10 @@ QToolButton* FormWindow::addPathChooser(QLineEdit* entry, data::FieldRef field, 
             break;
         }
         request.title = choice.title;
-        request.start = localPath(record().text(field));
-        if (request.start.isEmpty())
-            request.start = localPath(choice.startIn);
+        // A stored path opens through the workstation's prefix map, as every stored path does.
+        request.start = platform::PathMap::workstation().toLocal(localPath(record().text(field)));
+        if (request.start.isEmpty() && choice.startIn)
+            request.start = choice.startIn();
         if (choice.kind != PathChoice::Kind::Folder) {
             request.filter = withAllFiles(choice.filter);
         }
@@ -566,6 +584,7 @@ void FormWindow::refreshControls()
         if (auto* entry = qobject_cast<QLineEdit*>(b.control)) {
             entry->setText(shownText(b));
             entry->setProperty("eiraShown", entry->text());
+            clearRefused(entry);
             // The start of a long text is what the user reads first; the whole of it is in the tip.
             entry->setCursorPosition(0);
             if (entry->toolTip().isEmpty() || entry->property("eiraTextTip").toBool()) {
@@ -590,13 +609,27 @@ void FormWindow::refreshControls()
     emit refreshed();
 }
 
-void FormWindow::takeOverEntry()
+bool FormWindow::takeOverEntry()
 {
     // Only what was typed: an entry that shows the record as it is would write back
     // its shown form (a number's leading blanks trimmed, say) over the value.
     if (auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        focused && isAncestorOf(focused) && focused->isModified())
+        focused && isAncestorOf(focused) && focused->isModified()) {
         emit focused->editingFinished();
+        if (isRefused(focused))
+            return false;
+    }
+    // A text refused while the user was in another window is judged again: it still stands there.
+    for (const Binding& b : bindings_) {
+        auto* entry = qobject_cast<QLineEdit*>(b.control);
+        if (entry && isRefused(entry)) {
+            focusOn(entry);
+            emit entry->editingFinished();
+            if (isRefused(entry))
+                return false;
+        }
+    }
+    return true;
 }
 
 void FormWindow::focusOn(QWidget* control)
@@ -627,6 +660,8 @@ void FormWindow::restoreFromHistory()
 
 void FormWindow::stamp()
 {
+    if (!spec_.registrationStamp)
+        return;
     const data::TableDef& t = context().data().catalogue().table(spec_.table.id);
     const int date = t.fieldIndex(QStringLiteral("REG_DATO"));
     const int ident = t.fieldIndex(QStringLiteral("REG_IDENT"));
@@ -645,8 +680,10 @@ bool FormWindow::save(bool close)
     }
     if (!ok_->isEnabled())
         return false;
-    // An entry being typed in is taken over before the record is written.
-    takeOverEntry();
+    // An entry being typed in is taken over before the record is written; a text refused there stops the
+    // save, so that nothing is stored but what the user sees.
+    if (!takeOverEntry())
+        return false;
     saveCloses_ = close;
     if (request_ != Delete && spec_.validate && !spec_.validate(*this))
         return false;

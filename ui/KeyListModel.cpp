@@ -1,8 +1,17 @@
 #include "ui/KeyListModel.h"
 
+#include "ui/RowLook.h"
+
 #include <algorithm>
 
 namespace eira::ui {
+
+Column& Column::withColour(std::function<platform::RowColour(const data::Record&)> colour)
+{
+    return withLook([colour = std::move(colour)](const data::Record& r, int role) {
+        return role == Qt::BackgroundRole ? rowBackground(colour(r)) : QVariant();
+    });
+}
 
 KeyListModel::KeyListModel(data::FileManager& file, std::vector<Column> columns, QObject* parent)
     : QAbstractTableModel(parent), file_(file), columns_(std::move(columns))
@@ -15,7 +24,7 @@ KeyListModel::KeyListModel(data::FileManager& file, std::vector<Column> columns,
 
 QVariantList KeyListModel::fullKey(const data::Record& record) const
 {
-    return file_.keyValues(key_, record);
+    return order_ ? file_.orderValues(*order_, record) : file_.keyValues(key_, record);
 }
 
 std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Record* edge,
@@ -29,18 +38,25 @@ std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Recor
     read.limit = kPage;
     read.contains = contains_;
     read.among = among_;
+    read.order = order_;
     if (edge) {
         read.from = fullKey(*edge);
         read.fromRow = edge->position;
-        read.inclusive = false;
+        read.inclusive = inclusive;
     } else if (from) {
-        read.from = range_ + *from;
+        // Values of the order's fields, or of the key's components after the range.
+        read.from = order_ ? *from : range_ + *from;
         read.inclusive = inclusive;
     }
     // A filter may pass few rows: read on until a page is full or the order ends.
     for (;;) {
         std::vector<data::Record> page = file_.read(read);
         const bool last = int(page.size()) < read.limit;
+        // Where the next read starts, taken before the rows that pass are moved out of the page.
+        if (!last) {
+            read.from = fullKey(page.back());
+            read.fromRow = page.back().position;
+        }
         for (data::Record& r : page)
             if (!filter_ || filter_(r))
                 out.push_back(std::move(r));
@@ -50,8 +66,6 @@ std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Recor
         }
         if (int(out.size()) >= kPage)
             break;
-        read.from = fullKey(page.back());
-        read.fromRow = page.back().position;
         read.inclusive = false;
     }
     return out;
@@ -60,6 +74,8 @@ std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Recor
 void KeyListModel::reload(const QVariantList& from)
 {
     beginResetModel();
+    if (beforeRead_)
+        beforeRead_();
     rows_.clear();
     resolved_.clear();
     editRow_ = -1;
@@ -72,6 +88,19 @@ void KeyListModel::reload(const QVariantList& from)
 
 void KeyListModel::reloadAt(const data::Record& record)
 {
+    if (order_) {
+        // In an order of the user's choosing the row's values need not be unique: it is placed by its own.
+        beginResetModel();
+        rows_.clear();
+        resolved_.clear();
+        editRow_ = -1;
+        atStart_ = false;
+        atEnd_ = false;
+        for (data::Record& r : readPage(true, &record, nullptr, true))
+            rows_.push_back(std::move(r));
+        endResetModel();
+        return;
+    }
     QVariantList values = fullKey(record);
     reload(values.mid(range_.size()));
 }
@@ -79,7 +108,10 @@ void KeyListModel::reloadAt(const data::Record& record)
 void KeyListModel::reloadAtEnd()
 {
     beginResetModel();
+    if (beforeRead_)
+        beforeRead_();
     rows_.clear();
+    resolved_.clear();
     editRow_ = -1;
     atStart_ = false;
     atEnd_ = true;
@@ -200,6 +232,10 @@ QVariant KeyListModel::data(const QModelIndex& index, int role) const
         return tip;
     }
     case Qt::TextAlignmentRole:
+        // A column's own look may place its text otherwise (a one-letter grade centred).
+        if (c.look)
+            if (QVariant own = c.look(r, role); own.isValid())
+                return own;
         return QVariant::fromValue(picture.alignment() | Qt::AlignVCenter);
     case Qt::DecorationRole:
         if (c.icon) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/FileManager.h"
+#include "platform/core/RowLook.h"
 #include "ui/Picture.h"
 
 #include <QAbstractTableModel>
@@ -78,6 +79,8 @@ struct Column {
         look = std::move(f);
         return *this;
     }
+    // This column's cells on a row colour that a rule gives (a lease's status, say).
+    Column& withColour(std::function<platform::RowColour(const data::Record&)> colour);
 };
 
 // A column that shows a field and is never edited in place; its picture (and so its width) is the
@@ -130,11 +133,18 @@ public:
     const QVariantList& range() const { return range_; }
     const QString& contains() const { return contains_; }
     const std::function<bool(const data::Record&)>& filter() const { return filter_; }
+    // An order of the user's choosing (a heading clicked) in place of the key's, which then gives only the
+    // range; the key's order again when unset. Sorted by the storage, still read a page at a time.
+    void setOrder(std::optional<data::FieldOrder> order) { order_ = std::move(order); }
+    const std::optional<data::FieldOrder>& order() const { return order_; }
     // Colours, fonts and icons of a cell, by role.
     using Style = std::function<QVariant(const data::Record&, int column, int role)>;
     void setStyle(Style style) { style_ = std::move(style); }
     // The icons that the columns' icon hooks number.
     void setIcons(QList<QIcon> icons) { icons_ = std::move(icons); }
+    // Runs whenever the rows are read afresh from the start or the end (what was read along with them
+    // is forgotten).
+    void setBeforeRead(std::function<void()> hook) { beforeRead_ = std::move(hook); }
 
     // Rows from the start of the order, or from the first at or after `from` (key values after the range).
     void reload(const QVariantList& from = {});
@@ -186,7 +196,9 @@ private:
     std::function<bool(const data::Record&)> filter_;
     QString contains_;
     std::optional<data::AmongValues> among_;
+    std::optional<data::FieldOrder> order_;
     Style style_;
+    std::function<void()> beforeRead_;
     std::deque<data::Record> rows_;
     bool atStart_ = true;
     bool atEnd_ = true;

@@ -163,6 +163,9 @@ void installNorwegianTexts()
     if (installed || !QCoreApplication::instance())
         return;
     installed = true;
+    // Qt's own widgets (a spin box, the file dialog's dates, a calendar) write numbers with a decimal
+    // comma and months in Norwegian, as the program's own entries do.
+    QLocale::setDefault(QLocale(QLocale::NorwegianBokmal, QLocale::Norway));
     // Installed first, so asked last: Qt's own translations, where there are any, come first.
     QCoreApplication::installTranslator(new OwnTexts(QCoreApplication::instance()));
     auto* qt = new QTranslator(QCoreApplication::instance());

@@ -15,6 +15,8 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -63,13 +65,15 @@ bool editable(const QWidget* w)
 // focus outwards, before the key becomes a shortcut.
 class ButtonMnemonics : public QObject {
 public:
+    // Again whenever a window shows: the last filter installed is asked first, and the workspace installs
+    // one of its own for Ctrl+Tab.
     static void install()
     {
         static ButtonMnemonics* filter = nullptr;
-        if (!filter) {
+        if (!filter)
             filter = new ButtonMnemonics(qApp);
-            qApp->installEventFilter(filter);
-        }
+        qApp->removeEventFilter(filter);
+        qApp->installEventFilter(filter);
     }
 
 protected:
@@ -83,10 +87,21 @@ protected:
             swallow_ = 0;
             return true;
         }
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (const int step = tabStep(*key); step != 0) {
+            // Ctrl+Tab and its kin turn the pages of the form the user is in; the workspace would
+            // otherwise take them to another window, even one this form blocks.
+            QTabWidget* tabs = tabsAround(widget);
+            if (!tabs)
+                return false;
+            if (event->type() == QEvent::KeyPress)
+                turnPage(tabs, step);
+            key->accept();
+            return true;
+        }
         if (event->type() != QEvent::ShortcutOverride || key->modifiers() != Qt::AltModifier ||
             key->key() < Qt::Key_0 || key->key() > Qt::Key_ydiaeresis)
             return false;
-        auto* widget = qobject_cast<QWidget*>(watched);
         const QKeySequence sequence(int(Qt::AltModifier) | key->key());
         for (QWidget* w = widget; w; w = w->parentWidget()) {
             auto* window = qobject_cast<ProcedureWindow*>(w);
@@ -103,12 +118,82 @@ protected:
                 });
                 return true;
             }
+            // The window's tabs ("&Teknisk") as well.
+            for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+                if (!bar->isVisible())
+                    continue;
+                for (int i = 0; i < bar->count(); ++i) {
+                    if (bar->isTabEnabled(i) && QKeySequence::mnemonic(bar->tabText(i)) == sequence) {
+                        key->accept();
+                        swallow_ = key->key();
+                        bar->setCurrentIndex(i);
+                        return true;
+                    }
+                }
+            }
         }
         return false;
     }
 
 private:
     using QObject::QObject;
+
+    // +1 for the next page, -1 for the one before, 0 for any other key.
+    static int tabStep(const QKeyEvent& key)
+    {
+        const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+        if (mods == Qt::ControlModifier && (key.key() == Qt::Key_Tab || key.key() == Qt::Key_PageDown))
+            return 1;
+        if ((mods == (Qt::ControlModifier | Qt::ShiftModifier) &&
+             (key.key() == Qt::Key_Backtab || key.key() == Qt::Key_Tab)) ||
+            (mods == Qt::ControlModifier && key.key() == Qt::Key_PageUp))
+            return -1;
+        return 0;
+    }
+
+    // The pages around the control with the focus, the innermost first; else the first pages of its
+    // window, so that a form's tabs turn from its entries above them too.
+    static QTabWidget* tabsAround(QWidget* focus)
+    {
+        ProcedureWindow* outer = nullptr;
+        for (QWidget* w = focus; w; w = w->parentWidget()) {
+            if (auto* tabs = qobject_cast<QTabWidget*>(w);
+                tabs && tabs->isVisible() && tabs->count() > 1 && (!outer || outer->isAncestorOf(tabs)))
+                return tabs;
+            if (auto* window = qobject_cast<ProcedureWindow*>(w))
+                outer = window;
+        }
+        if (!outer)
+            return nullptr;
+        for (QTabWidget* tabs : outer->findChildren<QTabWidget*>())
+            if (tabs->isVisible() && tabs->count() > 1)
+                return tabs;
+        return nullptr;
+    }
+
+    static void turnPage(QTabWidget* tabs, int step)
+    {
+        const int count = tabs->count();
+        for (int i = 1; i < count; ++i) {
+            const int next = ((tabs->currentIndex() + step * i) % count + count) % count;
+            if (!tabs->isTabEnabled(next))
+                continue;
+            tabs->setCurrentIndex(next);
+            // The page's first control, as Tab would find it.
+            QWidget* page = tabs->currentWidget();
+            for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+                if (!page->isAncestorOf(w))
+                    break;
+                if (w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus)) {
+                    w->setFocus(Qt::TabFocusReason);
+                    return;
+                }
+            }
+            tabs->tabBar()->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+
     int swallow_ = 0;
 };
 
@@ -163,6 +248,7 @@ void ProcedureWindow::showEvent(QShowEvent* event)
     if (shown_)
         return;
     shown_ = true;
+    ButtonMnemonics::install();
     // Entries that can only be read look it: the window's background behind their text.
     for (QLineEdit* entry : findChildren<QLineEdit*>()) {
         if (entry->isReadOnly()) {
@@ -175,6 +261,11 @@ void ProcedureWindow::showEvent(QShowEvent* event)
     if (!isWindow() && !qobject_cast<QMdiSubWindow*>(parentWidget()))
         return;
     noteFocusBefore();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea())
+        connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
+            if (active == sub)
+                passActivationOn();
+        });
     // A control the window chose itself before it was shown; the workspace may have moved the focus since.
     QWidget* chosen = ownFocusTaken_ ? ownFocus_.data() : focusWidget();
     if (!chosen || chosen == this)
@@ -196,6 +287,51 @@ void ProcedureWindow::showEvent(QShowEvent* event)
     });
 }
 
+ProcedureWindow* ProcedureWindow::blocker() const
+{
+    for (QWidget* w : context_->windows()) {
+        auto* window = qobject_cast<ProcedureWindow*>(w);
+        if (!window || window == this || window->finished_)
+            continue;
+        for (const auto& blocked : window->blocked_) {
+            if (blocked == this)
+                // The one it called may be blocked in turn, by the one that one called.
+                return window->isEnabled() ? window : window->blocker();
+        }
+    }
+    return nullptr;
+}
+
+void ProcedureWindow::passActivationOn()
+{
+    // A window blocked by the one it called is never the active one: the keyboard and the workspace
+    // (Ctrl+Tab, a click on its frame) reach the window that blocks it instead.
+    if (isEnabled() || finished_)
+        return;
+    QPointer<ProcedureWindow> target = blocker();
+    if (!target)
+        return;
+    QTimer::singleShot(0, target, [target] {
+        if (!target || !target->isEnabled())
+            return;
+        QWidget* focus = target->focusWidget();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(target->parentWidget()); sub && sub->mdiArea())
+            sub->mdiArea()->setActiveSubWindow(sub);
+        else
+            target->activateWindow();
+        target->raise();
+        if (focus)
+            focus->setFocus(Qt::ActiveWindowFocusReason);
+    });
+}
+
+void ProcedureWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow())
+        passActivationOn();
+}
+
 void ProcedureWindow::keyPressEvent(QKeyEvent* event)
 {
     // Enter presses the default button, as in a dialog.
@@ -203,6 +339,17 @@ void ProcedureWindow::keyPressEvent(QKeyEvent* event)
         (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)) {
         for (QPushButton* b : findChildren<QPushButton*>()) {
             if (b->isDefault() && b->isEnabled() && b->isVisibleTo(this)) {
+                b->click();
+                return;
+            }
+        }
+    }
+    // Esc leaves a window as its "Avbryt" does, as in any dialog; what the user is in (an open drop list,
+    // a form's own shortcut) takes it first.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        for (QPushButton* b : findChildren<QPushButton*>()) {
+            if (b->isEnabled() && b->isVisibleTo(this) && b->window() == window() &&
+                QString(b->text()).remove(QLatin1Char('&')) == QLatin1String("Avbryt")) {
                 b->click();
                 return;
             }

@@ -22,7 +22,9 @@ namespace eira::ui {
 // Keyboard: a window opens with the focus on its first control (firstControl()),
 // and the control that had the focus before it gets it back when it closes;
 // Enter presses the window's default button, and Alt with the marked letter of
-// one of the window's own buttons presses that button, ahead of the menu bar.
+// one of the window's own buttons presses that button (or turns to that tab), ahead of the menu bar;
+// Ctrl+Tab and Ctrl+PageDown turn to the next tab of a window with tabs, Ctrl+Shift+Tab and Ctrl+PageUp
+// back; a window blocked by the one it called passes any activation on to that one.
 class ProcedureWindow : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +40,8 @@ public:
     // The same, with every other window of this context blocked meanwhile;
     // windows of other contexts go on working.
     QCoro::Task<> runModal();
+    // Whether the window has closed (it may not be deleted yet).
+    bool hasClosed() const { return finished_; }
     // Waits until the window has closed or is gone; safe to await on a window that may be
     // deleted right after it closes.
     QCoro::Task<> whenFinished();
@@ -48,16 +52,22 @@ public:
     // The window's own enabled button whose marked letter is the key, if any.
     QAbstractButton* mnemonicButton(const QKeySequence& key) const;
 
+    // The window that blocks this one (the form it called, or the one that form called in turn); none
+    // while it is not blocked.
+    ProcedureWindow* blocker() const;
+
 signals:
     void finished();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void noteFocusBefore();
+    void passActivationOn();
     void giveFocusBack();
     // Its end, once: it leaves its context, gives back the windows it blocked and the focus, and
     // lets its procedure go on.

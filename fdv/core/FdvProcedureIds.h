@@ -63,7 +63,24 @@ inline constexpr std::array kProcedures{
 
 // The ids above whose windows are not built yet: whatever starts them is
 // disabled. An id leaves this list in the change that registers it.
-inline constexpr auto kNotYetBuilt = kProcedures; // none is built yet
+inline constexpr std::array kNotYetBuilt{
+    BrowFDV_Objekt,
+    BrowFDV_ObjektBygning,
+    FormBygning_FDV_objekt,
+    BrowServiceavtaler,
+    FormServiceavtale,
+    BrowTilstand,
+    FormTilstand,
+    BrowTiltak,
+    FormTiltak,
+    BrowPaalegg,
+    FormPaalegg,
+    BrowBudsjett,
+    FormInvestering,
+    BrowForbindelser,
+    BrowLeverand,
+    BrowPaaleggstyper,
+};
 // clang-format on
 
 } // namespace eira::fdv::ids

@@ -25,6 +25,8 @@ inline constexpr ProcedureId SelectKunde{"SelectKunde"};
 inline constexpr ProcedureId BrowIndeks{"BrowIndeks"};
 inline constexpr ProcedureId BrowIndeks_type{"BrowIndeks_type"};
 inline constexpr ProcedureId BrowFaktura_tekster{"BrowFaktura_tekster"};
+inline constexpr ProcedureId SelectLeieavtaler{"SelectLeieavtaler"};
+inline constexpr ProcedureId SelectLeietaker_bygning{"SelectLeietaker_bygning"};
 
 // clang-format off
 // Every id above: the registry test walks this list.
@@ -43,23 +45,18 @@ inline constexpr std::array kProcedures{
     BrowIndeks,
     BrowIndeks_type,
     BrowFaktura_tekster,
+    SelectLeieavtaler,
+    SelectLeietaker_bygning,
 };
 
 // The ids above whose windows are not built yet: whatever starts them is
 // disabled. An id leaves this list in the change that registers it.
 inline constexpr std::array kNotYetBuilt{
-    BrowLeietakere,
-    SelectLeietakere,
-    FormLeietakere,
     BrowLeieavtaler,
     FormLeieavtale,
     FormLeieObjekt,
     FormLeieavtale_rom,
     BrowHusleier,
-    BrowAvtalepart,
-    BrowIndeks,
-    BrowIndeks_type,
-    BrowFaktura_tekster,
 };
 // clang-format on
 

@@ -17,6 +17,12 @@ namespace eira::property {
 
 using data::Record;
 
+QString logYear(const QString& chosen, const QDate& today)
+{
+    const QString year = chosen.trimmed();
+    return year.isEmpty() ? QString::number(today.year()) : year;
+}
+
 qint32 clockNow()
 {
     return QTime::currentTime().msecsSinceStartOfDay() / 10 + 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QtGlobal>
 
@@ -9,6 +10,10 @@ class Record;
 } // namespace eira::data
 
 namespace eira::property {
+
+// The year whose log the user works in: the year chosen, or the year of today when none is (a fresh
+// workstation, a year emptied), so that an entry is never stored without a year the list can find it by.
+QString logYear(const QString& chosen, const QDate& today);
 
 // The time of day as the log stores it: hundredths of a second after midnight plus one.
 qint32 clockNow();

@@ -119,13 +119,13 @@ void setRoomFlags(data::Record& room, const RoomFlags& flags)
     room.set(ROM::OPPVARMINGS_MAATE, flags.oppvarmingsMaate);
 }
 
-QStringList roomIconNames(RoomList list)
+QStringList roomIconNames(OutsideNetArea point)
 {
     return {QStringLiteral("~BLANK.ICO"),
             QStringLiteral("~Felles.ico"),
             QStringLiteral("~Is.ico"),
-            list == RoomList::BuildingForm ? QStringLiteral("~PointBlack.ICO")
-                                           : QStringLiteral("~PointBlank.ICO"),
+            point == OutsideNetArea::BlackPoint ? QStringLiteral("~PointBlack.ICO")
+                                                : QStringLiteral("~PointBlank.ICO"),
             QStringLiteral("~PointGreen.ICO"),
             QStringLiteral("~PointRed.ICO"),
             QStringLiteral("~PointRedDark.ICO"),

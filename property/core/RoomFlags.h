@@ -63,11 +63,11 @@ RoomFlags roomFlags(const data::Record& room);
 void setRoomFlags(data::Record& room, const RoomFlags& flags);
 
 // The icons of a rooms list, numbered as roomLetIcon(), roomKindIcon() and
-// roomHeatingIcon() number them. The lists differ in one: the building form
-// shows a room outside the net area with the black point, the buildings list
-// with the blank one.
-enum class RoomList { Buildings, BuildingForm };
-QStringList roomIconNames(RoomList list);
+// roomHeatingIcon() number them. Lists differ in one: the point that marks a
+// room outside the net area, black in the building form, blank in the
+// buildings list.
+enum class OutsideNetArea { BlankPoint, BlackPoint };
+QStringList roomIconNames(OutsideNetArea point);
 
 // The toggle buttons of a rooms list, in the order the lists show them.
 enum class RoomToggle {

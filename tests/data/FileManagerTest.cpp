@@ -76,6 +76,27 @@ TEST_F(FileManagerTest, TextNumbersAreNumberedByValue)
     EXPECT_EQ(lr.record().number(L_R::AVTALE_NR), 40000) << "lease numbers above 32767 keep their value";
 }
 
+TEST_F(FileManagerTest, ANumberPastWhatItsFieldHoldsIsRefusedNotWrapped)
+{
+    // An invoice text's number is a byte: after 255 there is no number left to draw, and 256 must not
+    // come back as 0.
+    FileManager& fat = layer->file(Tables::Faktura_tekster);
+    fat.record().clear();
+    fat.record().set(FAT::TYPE, QStringLiteral("Faktura"));
+    ASSERT_EQ(fat.prime(true), Result::Ok);
+    fat.record().set(FAT::NR, 255);
+    ASSERT_EQ(fat.insert(), Result::Ok);
+    fat.record().clear();
+    fat.record().set(FAT::TYPE, QStringLiteral("Faktura"));
+    EXPECT_EQ(fat.prime(true), Result::Failed);
+    EXPECT_EQ(script.asked().size(), 1) << "said once, not asked again";
+    EXPECT_EQ(rows(Tables::Faktura_tekster), 1);
+    fat.record().clear();
+    fat.record().set(FAT::TYPE, QStringLiteral("Kreditnota"));
+    ASSERT_EQ(fat.prime(true), Result::Ok) << "another type numbers on its own";
+    EXPECT_EQ(fat.record().number(FAT::NR), 1);
+}
+
 TEST_F(FileManagerTest, ACancelledInsertLeavesNoRow)
 {
     FileManager& dok = layer->file(Tables::Dokumenter);
@@ -106,7 +127,11 @@ TEST_F(FileManagerTest, ADuplicateKeyIsRefusedNamingTheKeyDescription)
     ASSERT_EQ(script.asked().size(), 1);
     EXPECT_TRUE(script.last().text.contains(QStringLiteral("Bygning nr")))
         << script.last().text.toStdString();
-    EXPECT_TRUE(script.last().text.contains(dataset.dataDir() + "/Bygning.tps"));
+    // The register, and the file it is really stored in: no file of the table's own name exists.
+    EXPECT_TRUE(script.last().text.contains(QStringLiteral("Register: Bygning")));
+    EXPECT_TRUE(script.last().text.contains(QStringLiteral("Fil: ") + dataset.dataDir() + "/eiravolding.db"))
+        << script.last().text.toStdString();
+    EXPECT_FALSE(script.last().text.contains(QStringLiteral("Bygning.tps")));
     EXPECT_EQ(byg.record().text(BYG::BYGGNAVN), QStringLiteral("Annen")) << "the record stays as it was";
     EXPECT_EQ(rows(Tables::Bygning), 1);
 
@@ -244,7 +269,10 @@ TEST_F(FileManagerTest, UnusableFilesAreReportedByName)
         EXPECT_EQ(byg.insert(), Result::NotOpen);
         ASSERT_FALSE(script.asked().isEmpty()) << c.why.toStdString();
         EXPECT_TRUE(script.last().text.contains(c.why)) << script.last().text.toStdString();
-        EXPECT_TRUE(script.last().text.contains("Bygning.tps"));
+        EXPECT_TRUE(script.last().text.contains("Register: Bygning"));
+        if (!c.directory.isEmpty())
+            EXPECT_TRUE(script.last().text.contains(c.directory + "/eiravolding.db"))
+                << "the file the register is stored in";
     }
     EXPECT_FALSE(QFile::exists(dataset.root() + "/finnes-ikke")) << "missing directories are not created";
 }

@@ -1,4 +1,5 @@
 eira_test(fdv_core
   SOURCES
+    FdvRegistersTest.cpp
     FdvRowsTest.cpp
   DEPS eira::fdv_core)

@@ -6,6 +6,7 @@
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "tests/support/WindowFixture.h"
+#include "ui/BrowseWindow.h"
 
 #include <memory>
 #include <optional>
@@ -53,6 +54,24 @@ protected:
         if (!file.tryFetch(key))
             return std::nullopt;
         return file.record();
+    }
+
+    // A button of a window by its tip.
+    template <class B> static B* withTip(QWidget* window, const QString& tip)
+    {
+        for (B* b : window->findChildren<B*>())
+            if (b->toolTip() == tip)
+                return b;
+        return nullptr;
+    }
+
+    // A field of every row a list holds, in order.
+    static QStringList column(ui::BrowseWindow* list, data::FieldRef field)
+    {
+        QStringList out;
+        for (int r = 0; r < list->model().rowCount(); ++r)
+            out << list->model().recordAt(r).text(field);
+        return out;
     }
 
     std::unique_ptr<data::DataLayer> layer = std::make_unique<data::DataLayer>();

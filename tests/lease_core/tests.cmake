@@ -4,4 +4,5 @@ eira_test(lease_core
     LeaseObjectsTest.cpp
     LetShareTest.cpp
     TenantBuildingsTest.cpp
+    TenantsTest.cpp
   DEPS eira::lease_core)

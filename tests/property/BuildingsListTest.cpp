@@ -14,6 +14,7 @@
 #include "ui/Icons.h"
 #include "ui/Picture.h"
 #include "ui/ProcedureRegistry.h"
+#include "ui/Sheet.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -769,3 +770,14 @@ TEST_F(BuildingsListTest, LogTabListsTheEntriesOfTheYearWithTheirDeadlineColours
 }
 
 } // namespace
+
+TEST_F(BuildingsListTest, TheTabsStandInTheirOrder)
+{
+    BuildingsWindow* w = open();
+    QStringList tabs;
+    for (int i = 0; i < w->sheet()->count(); ++i)
+        tabs << w->sheet()->tabText(i);
+    EXPECT_EQ(tabs,
+              QStringList({"Bygninger", "Leieobjekter", "FDV-objekt", "Serviceavtaler", "Dokumenter",
+                           "Tegninger", "Rom", "Log", "Tilstand", "Tiltak", "Pålegg", "Investeringer"}));
+}

@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QColor>
+#include <QDate>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -298,6 +299,30 @@ TEST_F(CaseLogWindowsTest, NewEntryStartsInTheYearAndHidesWhatHangsOnItUntilSave
     EXPECT_EQ(f->actionMessage()->text(), "Posten vil bli endret");
     EXPECT_EQ(stored(2).text(LOG::HENDELSE), "Vannlekkasje");
     EXPECT_EQ(stored(2).text(LOG::REG_IDENT), "OLA");
+}
+
+// On a fresh workstation no year is chosen: the list starts in the current one, and neither a new entry
+// nor a year emptied in the list leaves an entry without a year.
+TEST_F(CaseLogWindowsTest, ABlankYearStartsAsTheCurrentYear)
+{
+    const QString thisYear = QString::number(QDate::currentDate().year());
+    shell::glo().Aar = QString();
+    ui::BrowseWindow* list = openList();
+    ASSERT_NE(list, nullptr);
+    auto* year = list->findChild<QLineEdit*>("aar");
+    ASSERT_NE(year, nullptr);
+    EXPECT_EQ(year->text(), thisYear);
+    EXPECT_EQ(shell::glo().Aar.text(), thisYear);
+
+    test::typeInto(year, QString());
+    EXPECT_EQ(shell::glo().Aar.text(), thisYear);
+    EXPECT_EQ(year->text(), thisYear);
+
+    shell::glo().Aar = QString(); // as another window could leave it
+    press(list, "&Ny");
+    ui::FormWindow* f = form();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->record().text(LOG::AAR), thisYear);
 }
 
 TEST_F(CaseLogWindowsTest, AnotherUsersEntryNeedsEveryRight)

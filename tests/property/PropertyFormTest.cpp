@@ -140,6 +140,32 @@ TEST_F(PropertyFormTest, APartThatIsNoNumberIsRefusedAtTheEntryAndAtTheSave)
     EXPECT_EQ(storedProperty(QStringLiteral("0301   12ab"))->number(EIE::REG_DATO), 0) << "nothing written";
 }
 
+TEST_F(PropertyFormTest, TheGabPartsRefuseLettersAsTheyAreTyped)
+{
+    ui::FormWindow* form = open(ui::Insert);
+    ASSERT_NE(form, nullptr);
+    // The municipality last: a number left there is looked up in its list.
+    for (const char* name : {"EIE:GAB_GNR", "EIE:GAB_BNR", "EIE:GAB_FNR", "EIE:GAB_SNR", "EIE:GAB_KNR"}) {
+        SCOPED_TRACE(name);
+        QLineEdit* entry = part(form, name);
+        entry->setFocus();
+        entry->clear();
+        QTest::keyClicks(entry, "1a2");
+        EXPECT_EQ(entry->text(), "12");
+    }
+}
+
+TEST_F(PropertyFormTest, APropertyWithoutBuildingsIsNotAskedToCarryItsOwnership)
+{
+    addProperty("0301", "77", "Tomt");
+    ui::FormWindow* form = open(ui::Change, gab("0301", "77"));
+    ASSERT_NE(form, nullptr);
+    changeOwnership(form, "Avhendet", "2005");
+    saveStaying(form);
+    EXPECT_EQ(timesAsked(kOwnershipQuestion), 0);
+    EXPECT_EQ(storedProperty(gab("0301", "77"))->text(EIE::EIERFORHOLD), "Avhendet");
+}
+
 TEST_F(PropertyFormTest, OwnershipCarriedToTheBuildingsOnYesWithTheirStampsUntouched)
 {
     propertyWithBuildings();

@@ -117,7 +117,7 @@ TEST(DocumentPrimingTest, ANewDocumentOfABuilding)
 
 TEST(RoomIconsTest, TheFlagsAndTheLetShareChooseTheThreeIcons)
 {
-    const QStringList names = roomIconNames(RoomList::BuildingForm);
+    const QStringList names = roomIconNames(OutsideNetArea::BlackPoint);
     // The icon registry takes names in any letter case.
     const auto name = [&](int icon) { return icon == 0 ? QString() : names.value(icon - 1).toLower(); };
     const struct {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,6 +112,93 @@ TEST_F(InnstillingerTest, TypingChangesTheSharedValueAtOnce)
     common->selectAll();
     QTest::keyClicks(common, QStringLiteral("145"));
     EXPECT_EQ(shell::glo().Felleskostnader, 145);
+}
+
+// A number or date entry refuses what its picture cannot hold as it is typed, and a text it cannot read
+// is refused with a message and kept on screen: the shared value keeps what it had, never another number.
+TEST_F(InnstillingerTest, NumbersAndDatesAreNeverStoredWrong)
+{
+    shell::glo().Sats_MVA = platform::Decimal::fromUnits(250, 1);
+    shell::glo().Eiers_FDV_kostnad_m2_indeks = 116.1;
+    shell::glo().Eiers_FDV_kostnad_m2_dato = 0;
+    open(4);
+    QLineEdit* rate = window->entry(QStringLiteral("Sats_MVA"));
+    QLineEdit* index = window->entry(QStringLiteral("Eiers_FDV_kostnad_m2_indeks"));
+    QLineEdit* date = window->entry(QStringLiteral("Eiers_FDV_kostnad_m2_dato"));
+    EXPECT_EQ(rate->text(), QStringLiteral("25,0")) << "a decimal comma";
+    EXPECT_EQ(index->text(), QStringLiteral("116,1"));
+    EXPECT_EQ(date->text(), QString()) << "no date shows as blanks, not 0";
+
+    const struct {
+        const char* name;
+        const char* typed;
+        const char* stays; // while typing
+        const char* shown; // once left
+        bool refused;
+    } cases[] = {
+        {"Sats_MVA", "2x5", "25", "25,0", false},
+        {"Sats_MVA", "2,5,5", "2,5,5", "2,5,5", true},
+        {"Sats_MVA", "12345", "1234", "1234,0", false},
+        {"Eiers_FDV_kostnad_m2_dato", "15.01.2025", "15.01.2025", "15.01.2025", false},
+        {"Eiers_FDV_kostnad_m2_dato", "15.1.25", "15.1.25", "15.01.2025", false},
+        {"Eiers_FDV_kostnad_m2_dato", "31.02.2026", "31.02.2026", "31.02.2026", true},
+        {"Eiers_FDV_kostnad_m2_dato", "1a5", "15", "15", true},
+        {"Regulert_andel_kapital", "3x00", "30", "30", false}, // a byte holds no 300
+        {"Oppsigelsefrist", "6", "6", "6", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QLineEdit* entry = window->entry(QString::fromLatin1(c.name));
+        ASSERT_NE(entry, nullptr);
+        const shell::Globals before = shell::glo();
+        const qsizetype asked = boxes.asked().size();
+        entry->setFocus();
+        entry->selectAll();
+        QTest::keyClicks(entry, QString::fromUtf8(c.typed));
+        EXPECT_EQ(entry->text(), QString::fromUtf8(c.stays));
+        emit entry->editingFinished();
+        EXPECT_EQ(entry->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(boxes.asked().size(), asked + (c.refused ? 1 : 0));
+        if (c.refused) {
+            EXPECT_EQ(shell::glo().Sats_MVA, before.Sats_MVA);
+            EXPECT_EQ(shell::glo().Eiers_FDV_kostnad_m2_dato, before.Eiers_FDV_kostnad_m2_dato);
+            EXPECT_EQ(shell::glo().Regulert_andel_kapital, before.Regulert_andel_kapital);
+            entry->setText(QString()); // mended, for the next case
+            emit entry->editingFinished();
+        }
+    }
+    EXPECT_EQ(shell::glo().Oppsigelsefrist, 6);
+}
+
+// "Indekstype:" offers the dataset's index types, with the chosen one's description beside it.
+TEST_F(InnstillingerTest, TheIndexTypeIsChosenFromTheIndexTypes)
+{
+    {
+        auto context = ui::Context::create();
+        shell::Sett_filnavn(context->data());
+        data::FileManager& types = context->data().file(Tables::I_Type);
+        for (const auto& [type, name] :
+             {std::pair{"KPI", "Konsumprisindeks"}, {"BKI", "Byggekostnadsindeks"}}) {
+            types.record().clear();
+            types.record().set(I_T::INDEKS_TYPE, type);
+            types.record().set(I_T::BETEGNELSE, name);
+            ASSERT_EQ(types.insert(), data::Result::Ok);
+        }
+    }
+    shell::glo().Indeks_type = QStringLiteral("KPI");
+    open(4);
+    auto* types = window->findChild<QComboBox*>(QStringLiteral("Indeks_type"));
+    ASSERT_NE(types, nullptr);
+    EXPECT_EQ(types->count(), 2);
+    EXPECT_EQ(types->currentText(), QStringLiteral("KPI"));
+    auto* name = window->findChild<QLabel*>(QStringLiteral("Indeks_type_betegnelse"));
+    EXPECT_EQ(name->text(), QStringLiteral("Konsumprisindeks"));
+    const int bki = types->findText(QStringLiteral("BKI"));
+    ASSERT_GE(bki, 0);
+    types->setCurrentIndex(bki);
+    emit types->activated(bki);
+    EXPECT_EQ(shell::glo().Indeks_type.text(), QStringLiteral("BKI"));
+    EXPECT_EQ(name->text(), QStringLiteral("Byggekostnadsindeks"));
 }
 
 TEST_F(InnstillingerTest, TheBulkUpdateAsksFirstAndStampsEveryBuilding)

@@ -64,3 +64,21 @@ TEST(OmProgrammetTest, TheHelpMenuOpensItAndItsLinksGoToTheWebPageAndTheSupportA
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
 }
+
+TEST(OmProgrammetTest, EscClosesIt)
+{
+    test::TempDataset dataset;
+    test::makeCurrent(dataset);
+    shell::registerShellProcedures();
+    shell::MainWindow main;
+    main.show();
+    main.action(QStringLiteral("OmProgrammet"))->trigger();
+    test::settle();
+    QPointer<shell::OmProgrammetWindow> window = main.findChild<shell::OmProgrammetWindow*>();
+    ASSERT_NE(window, nullptr);
+    QWidget* focus = window->focusWidget() ? window->focusWidget() : window.data();
+    QTest::keyClick(focus, Qt::Key_Escape);
+    test::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+}

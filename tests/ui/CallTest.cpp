@@ -5,6 +5,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Choose.h"
 #include "ui/FormWindow.h"
 #include "ui/ProcedureRegistry.h"
 
@@ -323,4 +324,30 @@ TEST_F(CallTest, AModalWindowDeletedWithoutClosingGivesItsCallerBack)
     EXPECT_EQ(context->windows(), QList<QWidget*>{caller});
     caller->close();
     settle();
+}
+
+TEST_F(CallTest, AWindowsCallPrimesEachRecordInTurnAndLeavesTheCallersBufferAsItWas)
+{
+    QStringList seen;
+    QPointer<BrowseWindow> window = new BrowseWindow(context, buildings());
+    registerProcedure(kList, [&](std::shared_ptr<Context> c) -> QCoro::Task<> {
+        seen << c->record(Tables::Bygning).text(BYG::BYGNING_NR).trimmed();
+        c->record(Tables::Bygning).set(BYG::BYGNING_NR, "endret");
+        if (seen.size() == 2 && window)
+            window->close(); // the window goes while its calls run: the rest are not made
+        c->answer(seen.size() == 1 ? Completed : Cancelled);
+        co_return;
+    });
+    context->record(Tables::Bygning).set(BYG::BYGNING_NR, "egen");
+    std::vector<data::Record> primed;
+    for (const char* nr : {"1", "2", "3"}) {
+        primed.emplace_back(context->data().file(Tables::Bygning).table());
+        primed.back().set(BYG::BYGNING_NR, nr);
+    }
+    std::optional<quint8> last;
+    callFrom(window, kList, Insert, primed, [&](quint8 answer) { last = answer; });
+    settle();
+    EXPECT_EQ(seen, QStringList({"1", "2"}));
+    EXPECT_EQ(last, Cancelled) << "the last call's answer, told although the window is gone";
+    EXPECT_EQ(context->record(Tables::Bygning).text(BYG::BYGNING_NR).trimmed(), "egen");
 }

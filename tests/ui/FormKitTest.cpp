@@ -145,7 +145,77 @@ TEST_F(FormKitTest, AnEntryMayBeGivenNarrowerLimits)
     // Below the range: it may still grow while typed, and is refused when the entry is left.
     typeInto(month, "0");
     EXPECT_EQ(form->record().number(BYG::FELLESKOSTNAD), 1);
-    EXPECT_EQ(month->text(), "1");
+    EXPECT_EQ(month->text(), "0") << "the refused text stays for correction";
+    ASSERT_FALSE(script.asked().isEmpty());
+    EXPECT_TRUE(script.last().text.contains("fra 1 til 12")) << script.last().text.toStdString();
+}
+
+// What an entry cannot read is never stored as another value: the user is told, the text he typed stays,
+// and the form saves nothing until it is mended. What it reads is shown in its picture's own form.
+TEST_F(FormKitTest, AnUnreadableValueIsRefusedWithAMessageAndKeptOnScreen)
+{
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "1"},
+                          {BYG::INDEKS_DATO, platform::dayNumber(QDate(2024, 5, 12))},
+                          {BYG::BRUTTO_NETTO, 1.25}});
+    const struct {
+        data::FieldRef field;
+        const char* picture;
+        const char* typed;
+        const char* shown; // after the entry is left
+        QVariant stored;
+        bool refused;
+    } cases[] = {
+        {BYG::INDEKS_DATO, "@d6", "31.02.2026", "31.02.2026", {}, true}, // no such day
+        {BYG::INDEKS_DATO, "@d6", "12.13.2026", "12.13.2026", {}, true},
+        {BYG::INDEKS_DATO, "@d6", "1.5", "1.5", {}, true},
+        {BYG::INDEKS_DATO, "@d6", "15.3.01", "15.03.2001", platform::dayNumber(QDate(2001, 3, 15)), false},
+        {BYG::INDEKS_DATO, "@d6", "150301", "15.03.2001", platform::dayNumber(QDate(2001, 3, 15)), false},
+        {BYG::INDEKS_DATO, "@d5", "15-3-01", "15.03.01", platform::dayNumber(QDate(2001, 3, 15)), false},
+        {BYG::INDEKS_DATO, "@d6", "", "", 0, false}, // blank is no date
+        {BYG::BRUTTO_NETTO, "", "2,5,5", "2,5,5", {}, true},
+        {BYG::BRUTTO_NETTO, "", "1.2.3", "1.2.3", {}, true},
+        {BYG::BRUTTO_NETTO, "", "2,5", "2,50", 2.5, false},
+        {BYG::BRUTTO_NETTO, "", "2.5", "2,50", 2.5, false}, // the keypad's point
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        fetchBuilding("1");
+        QLineEdit* entry = nullptr;
+        QLineEdit* other = nullptr;
+        FormWindow* form = open(Change, [&](FormWindow& f) {
+            entry = f.addEntry("Verdi:", c.field, QString::fromLatin1(c.picture));
+            other = f.addEntry("Navn:", BYG::BYGGNAVN);
+        });
+        form->show();
+        settle();
+        const qsizetype asked = script.asked().size();
+        const QVariant before = form->record().value(c.field);
+        entry->setFocus();
+        entry->selectAll();
+        QTest::keyClicks(entry, QString::fromUtf8(c.typed));
+        if (!*c.typed)
+            QTest::keyClick(entry, Qt::Key_Delete);
+        emit entry->editingFinished();
+        EXPECT_EQ(entry->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(form->record().value(c.field), c.stored.isValid() ? c.stored : before);
+        EXPECT_EQ(script.asked().size(), asked + (c.refused ? 1 : 0))
+            << (script.asked().isEmpty() ? "" : script.last().text.toStdString());
+        if (c.refused) {
+            EXPECT_EQ(script.last().title, "Ugyldig verdi");
+            EXPECT_TRUE(script.last().text.startsWith(QString::fromUtf8(c.typed)));
+            EXPECT_FALSE(form->save(true)) << "a refused text stops the save";
+            EXPECT_EQ(entry->text(), QString::fromUtf8(c.shown));
+            EXPECT_TRUE(form->isVisible());
+            // Mended, the value is taken and the form saves.
+            entry->setFocus();
+            entry->setText(entry->text() == "1.2.3" || entry->text() == "2,5,5" ? "3" : "01.01.2020");
+            entry->setModified(true);
+            EXPECT_TRUE(form->save(true));
+        } else {
+            form->cancel();
+        }
+        settle();
+    }
 }
 
 TEST_F(FormKitTest, ARightJustifiedEntryKeepsTheLeadingBlanksOfItsValue)

@@ -1,3 +1,4 @@
+#include "tests/support/EventLoop.h"
 #include "tests/support/WindowFixture.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
@@ -10,6 +11,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace eira;
@@ -56,6 +59,20 @@ protected:
     }
 
     static bool focusIn(QWidget* w) { return QApplication::focusWidget() == w; }
+
+    // The list's "&Endre" by Alt+E, the form it opens with the focus in it; none when that fails.
+    static FormWindow* changeFromKeyboard(BrowseWindow* list)
+    {
+        if (!list || !test::settleUntil([&] { return focusIn(list->table()); }))
+            return nullptr;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+        FormWindow* form = nullptr;
+        if (!test::settleUntil(
+                [&] { return (form = test::windowOf<FormWindow>("FormBygning")) != nullptr; }) ||
+            !test::settleUntil([&] { return form->isAncestorOf(QApplication::focusWidget()); }))
+            return nullptr;
+        return form;
+    }
 };
 
 } // namespace
@@ -147,4 +164,113 @@ TEST_F(KeyboardTest, AWindowsOwnButtonsWinTheirLettersOverTheMenuBar)
     window->close();
     list->close();
     setWindowHost({});
+}
+
+namespace {
+
+// A frame with a menu bar and a workspace, as the program's main window has.
+struct Frame {
+    Frame()
+    {
+        workspace = new QMdiArea(&window);
+        window.setCentralWidget(workspace);
+        tables = window.menuBar()->addMenu("&Tabeller");
+        tables->addAction("&Leieavtaler");
+        setWindowHost([w = workspace](QWidget* widget) { w->addSubWindow(widget)->show(); });
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    ~Frame() { setWindowHost({}); }
+
+    QMainWindow window;
+    QMdiArea* workspace;
+    QMenu* tables;
+};
+
+// A form with three pages, the second of them disabled, opened over the buildings list.
+FormSpec pagedForm()
+{
+    FormSpec desc;
+    desc.procedure = "FormBygning";
+    desc.title = "Bygning";
+    desc.table = Tables::Bygning;
+    desc.build = [](FormWindow& f) {
+        f.addEntry("Nummer:", BYG::BYGNING_NR, "@s11");
+        f.addEntry("Navn:", BYG::BYGGNAVN, "@s50", f.addPage("&Generelt"));
+        QWidget* off = f.addPage("&Areal");
+        f.addEntry("Etasjer:", BYG::ETASJER, {}, off);
+        f.tabs()->setTabEnabled(1, false);
+        f.addEntry("Eier:", BYG::EIER, {}, f.addPage("&Teknisk"));
+    };
+    return desc;
+}
+
+} // namespace
+
+TEST_F(KeyboardTest, AWindowBlockedByTheOneItCalledIsNeverActivated)
+{
+    Frame frame;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame.window));
+    BrowseWindow* list = openList();
+    FormWindow* form = changeFromKeyboard(list);
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(list->isEnabled());
+
+    // The workspace's own next window (Ctrl+Tab where no page turns), and a click on the list's frame.
+    frame.workspace->activateNextSubWindow();
+    EXPECT_TRUE(test::settleUntil([&] {
+        return frame.workspace->activeSubWindow() == form->parentWidget() &&
+               form->isAncestorOf(QApplication::focusWidget());
+    })) << "the form, not the list it blocks";
+    frame.workspace->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(list->parentWidget()));
+    EXPECT_TRUE(
+        test::settleUntil([&] { return frame.workspace->activeSubWindow() == form->parentWidget(); }));
+    form->close();
+    list->close();
+}
+
+TEST_F(KeyboardTest, CtrlTabTurnsTheTabsOfAFormAndItsMnemonicsWinOverTheMenuBar)
+{
+    Frame frame;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame.window));
+    BrowseSpec desc = buildings();
+    desc.form = [](std::shared_ptr<Context> c) -> QCoro::Task<> { co_await FormWindow::run(c, pagedForm()); };
+    BrowseWindow* list = openWindow<BrowseWindow>(browseOf(desc), "BrowBygninger");
+    FormWindow* form = changeFromKeyboard(list);
+    ASSERT_NE(form, nullptr);
+    QTabWidget* tabs = form->tabs();
+    ASSERT_EQ(tabs->currentIndex(), 0);
+
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page; // after the key; the disabled page is passed by
+    } steps[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 2},
+        {Qt::Key_Tab, Qt::ControlModifier, 0},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+        {Qt::Key_PageUp, Qt::ControlModifier, 0},
+        {Qt::Key_PageDown, Qt::ControlModifier, 2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.page);
+        QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+        test::settle();
+        EXPECT_EQ(tabs->currentIndex(), step.page);
+        EXPECT_TRUE(tabs->widget(step.page)->isAncestorOf(QApplication::focusWidget()))
+            << "the page's first entry has the focus";
+        EXPECT_EQ(frame.workspace->activeSubWindow(), form->parentWidget())
+            << "the list it blocks stays behind";
+    }
+
+    tabs->setCurrentIndex(0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+    test::settle();
+    EXPECT_EQ(tabs->currentIndex(), 2) << "Alt+T is the form's \"&Teknisk\"";
+    EXPECT_FALSE(frame.tables->isVisible()) << "not the menu \"&Tabeller\"";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    test::settle();
+    EXPECT_EQ(tabs->currentIndex(), 2) << "a disabled page is not turned to";
+    form->close();
+    list->close();
 }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -36,4 +39,17 @@ TEST(NorwegianTextsTest, StandardButtonsAndEntryMenusAreNorwegian)
             items << a->text().section(QLatin1Char('\t'), 0, 0);
     EXPECT_TRUE(items.contains("&Kopier")) << items.join(", ").toStdString();
     EXPECT_TRUE(items.contains("Merk alt")) << items.join(", ").toStdString();
+}
+
+// Qt's own widgets run in the Norwegian locale: a decimal comma, and months as the users name them.
+TEST(NorwegianTextsTest, QtsOwnWidgetsWriteNumbersAndDatesTheNorwegianWay)
+{
+    eira::ui::installNorwegianTexts();
+    EXPECT_EQ(QLocale().decimalPoint(), QStringLiteral(","));
+    EXPECT_EQ(QLocale().toString(2.5, 'f', 1), QStringLiteral("2,5"));
+    EXPECT_EQ(QLocale().toString(QDate(2026, 12, 14), QStringLiteral("MMM")).remove(QLatin1Char('.')), "des");
+    QDoubleSpinBox rate;
+    rate.setDecimals(1);
+    rate.setValue(25);
+    EXPECT_EQ(rate.text(), QStringLiteral("25,0"));
 }

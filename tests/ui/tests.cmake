@@ -14,5 +14,6 @@ eira_test(ui
     KeyboardTest.cpp
     NorwegianTextsTest.cpp
     PictureTest.cpp
+    RowJoinTest.cpp
     SheetTest.cpp
   DEPS eira::ui)

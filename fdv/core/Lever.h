@@ -1,0 +1,36 @@
+#pragma once
+
+#include "data/Record.h"
+#include "fdv/core/Forbindelser.h"
+
+#include <QString>
+
+namespace eira::data {
+class DataLayer;
+}
+
+// The supplier register (Lever): the firms that deliver FDV objects, service agreements and measures.
+namespace eira::fdv {
+
+// Whether a mail may be sent to the supplier: it has a general address.
+bool supplierMayBeMailed(const data::Record& supplier);
+// The address a mail to the supplier goes to: the local address when there is one, else the general one.
+QString supplierMailAddress(const data::Record& supplier);
+
+// The separate invoice address taken from the supplier's own address (name, contact, function,
+// department, address and postal code), or blanked.
+void copyToInvoiceAddress(data::Record& supplier);
+void clearInvoiceAddress(data::Record& supplier);
+
+// A giro account is at most eleven digits; blank is none.
+bool isGiroNumber(const QString& giro);
+
+// The supplier's contact person as the contacts register takes it.
+ContactPerson contactPersonOf(const data::Record& supplier);
+
+// How many service agreements the supplier has: a delete of the supplier takes them with it.
+qint64 serviceAgreementsOf(data::DataLayer& layer, const QString& supplierNumber);
+// The question before a supplier with service agreements is deleted.
+QString supplierDeleteQuestion(qint64 agreements);
+
+} // namespace eira::fdv

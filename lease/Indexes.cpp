@@ -1,0 +1,167 @@
+#include "lease/Indexes.h"
+
+#include "data/Fields.h"
+#include "lease/core/Indexes.h"
+#include "platform/core/MessageBox.h"
+#include "shell/FileNames.h"
+#include "shell/Globals.h"
+#include "shell/ShellOpen.h"
+#include "ui/BrowseWindow.h"
+#include "ui/FilterBar.h"
+#include "ui/Icons.h"
+#include "ui/PictureDelegate.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace eira::lease {
+
+namespace {
+
+using data::Record;
+using shell::glo;
+
+// Asks before a type is deleted, saying how many values go with it.
+bool confirmIndexTypeDelete(data::DataLayer& layer, const Record& type)
+{
+    const QString code = type.text(I_T::INDEKS_TYPE);
+    QString question = indexTypeDeleteQuestion(code, indexValueCount(layer, code));
+    if (question.isEmpty())
+        question = QStringLiteral("Er du sikker på at du vil slette den merkede posten?");
+    return platform::messages().ask(question, QStringLiteral("Advarsel!"), platform::MessageIcon::Question,
+                                    platform::Buttons::YesNo, 2) == 1;
+}
+
+// A button that opens one of the dataset's statistics pages; enabled while the dataset names it.
+QPushButton* addStatisticsButton(ui::BrowseWindow* list, const QString& text, const QString& tip,
+                                 data::FieldRef address)
+{
+    QPushButton* b = list->addButton(text, tip);
+    b->setIcon(ui::Icons::get(u"IntExplorer.ico"));
+    QObject::connect(b, &QPushButton::clicked, list, [list, address] {
+        list->commitEdit();
+        const QString web = data::DataLayer::currentDataset().text(address).trimmed();
+        if (!web.isEmpty())
+            shell::Aapne_fil(web);
+    });
+    return b;
+}
+
+} // namespace
+
+QCoro::Task<> BrowIndeks_type(std::shared_ptr<ui::Context> context)
+{
+    ui::BrowseSpec desc;
+    desc.procedure = QStringLiteral("BrowIndeks_type");
+    desc.title = QStringLiteral("Indeks-typer");
+    desc.table = Tables::I_Type;
+    desc.orders = {{QString(), I_T::I_TYPE}};
+    desc.columns = {{I_T::INDEKS_TYPE, QStringLiteral("Type"), QStringLiteral("@s4"), 50},
+                    {I_T::BETEGNELSE, QStringLiteral("Betegnelse"), QStringLiteral("@s30"), 200}};
+    desc.filterEntry = false;
+    desc.inPlace = true;
+    desc.rightsName = QStringLiteral("Ind_type");
+    desc.deleteText = QStringLiteral("&Slett");
+    data::DataLayer* layer = &context->data();
+    desc.mayDelete = [layer](const Record& type) { return confirmIndexTypeDelete(*layer, type); };
+    desc.mayDeleteAsks = true;
+    const QString start = context->record(Tables::I_Type).text(I_T::INDEKS_TYPE);
+    auto* list = new ui::BrowseWindow(context, std::move(desc));
+    if (list->mode() == ui::Select && !start.trimmed().isEmpty())
+        list->locate(start);
+    co_await list->runModal();
+}
+
+QCoro::Task<> BrowIndeks(std::shared_ptr<ui::Context> context)
+{
+    const bool lookup = context->Foresporsel() == ui::Select;
+    // Started on its own it works on the current dataset; as a lookup on its caller's files, so that a form
+    // opened before a change of dataset goes on saving where it read.
+    if (!lookup)
+        shell::Sett_filnavn(context->data());
+    const QString foundType = glo().Indeks_type.text();
+    // The type shown: the dataset's own when started on its own, the window's while it is a lookup.
+    auto own = std::make_shared<QString>(foundType);
+    ui::Binding<QString> type;
+    if (lookup)
+        type = {[own] { return *own; }, [own](const QString& t) { *own = t; }};
+    else
+        type = ui::boundText(glo().Indeks_type);
+    data::DataLayer* layer = &context->data();
+
+    ui::BrowseSpec desc;
+    desc.procedure = QStringLiteral("BrowIndeks");
+    desc.title = QStringLiteral("Tabell indekser");
+    desc.table = Tables::Indeks;
+    desc.orders = {{QString(), IND::INDEKS_KEY}};
+    desc.range = [type](ui::Context&) { return QVariantList{type.load()}; };
+    auto name = std::make_shared<QString>();
+    desc.columns = {{IND::DATO, QStringLiteral("Dato"), QStringLiteral("@d6B"), 80},
+                    ui::shown(IND::INDEKS_TYPE, QStringLiteral("Betegnelse"), QStringLiteral("@s30"))
+                        .computed([name](const Record&) { return QVariant(*name); }),
+                    {IND::INDEKS, QStringLiteral("Indeks"), QStringLiteral("@n9.1B"), 70}};
+    desc.filterEntry = false;
+    desc.inPlace = true;
+    desc.rightsName = QStringLiteral("Indeks");
+    desc.primeRow = [type](Record& r) { r.set(IND::INDEKS_TYPE, type.load()); };
+    desc.loadOnOpen = false;
+    auto* list = new ui::BrowseWindow(context, std::move(desc));
+    // The date and the value are typed as they are shown.
+    list->table()->setItemDelegateForColumn(0,
+                                            new ui::PictureDelegate(ui::Picture(u"@d6B"), {}, list->table()));
+    list->table()->setItemDelegateForColumn(
+        2, new ui::PictureDelegate(ui::Picture(u"@n9.1B"), ui::EntryValidator::Range{0, 9999999.9},
+                                   list->table()));
+
+    auto* bar = new ui::FilterBar(context, list);
+    const QStringList choices = indexTypeChoices(*layer);
+    const ui::Binding<QString> choice{[type, choices] {
+                                          const QString code = type.load().trimmed();
+                                          for (const QString& c : choices)
+                                              if (indexTypeOfChoice(c).compare(code, Qt::CaseInsensitive) ==
+                                                  0)
+                                                  return c;
+                                          return code;
+                                      },
+                                      [type](const QString& c) { type.store(indexTypeOfChoice(c)); }};
+    bar->addChoice(QStringLiteral("Indeks type:"), choices, choice, {});
+    QLabel* typeName = bar->addLabel(QString());
+    typeName->setObjectName(QStringLiteral("betegnelse"));
+    bar->addStretch();
+    list->addAbove(bar);
+    QPushButton* kpi = addStatisticsButton(list, QStringLiteral("KPI"),
+                                           QStringLiteral("SSB-Konsumprisindekser"), DAT::SSB_KONSUMPRIS_WEB);
+    QPushButton* bki = addStatisticsButton(
+        list, QStringLiteral("BKI"), QStringLiteral("SSB-Byggekostnadsindekser"), DAT::SSB_BYGGEKOST_WEB);
+    const auto showType = [layer, type, name, typeName, kpi, bki] {
+        *name = indexTypeName(*layer, type.load());
+        typeName->setText(*name);
+        const Record& dat = data::DataLayer::currentDataset();
+        kpi->setEnabled(!dat.text(DAT::SSB_KONSUMPRIS_WEB).trimmed().isEmpty());
+        bki->setEnabled(!dat.text(DAT::SSB_BYGGEKOST_WEB).trimmed().isEmpty());
+    };
+    QObject::connect(bar, &ui::FilterBar::changed, list, [list, showType] {
+        showType();
+        list->refresh();
+    });
+    showType();
+    list->refresh();
+    if (lookup) {
+        const QVariant date = context->record(Tables::Indeks).value(IND::DATO);
+        if (date.toLongLong() != 0) {
+            list->model().reload({date});
+            int row = 0;
+            if (list->model().rowCount() == 0) {
+                list->model().reloadAtEnd();
+                row = list->model().rowCount() - 1;
+            }
+            list->setCurrentRow(row);
+        }
+    }
+    co_await list->runModal();
+    if (lookup)
+        glo().Indeks_type = foundType;
+}
+
+} // namespace eira::lease

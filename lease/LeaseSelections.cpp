@@ -1,0 +1,303 @@
+#include "data/Fields.h"
+#include "lease/Tenants.h"
+#include "lease/core/LeaseComputations.h"
+#include "lease/core/LeaseProcedureIds.h"
+#include "lease/core/Leases.h"
+#include "lease/core/Tenants.h"
+#include "platform/core/DayNumber.h"
+#include "property/core/PropertyProcedureIds.h"
+#include "shell/ChoiceLists.h"
+#include "shell/FileNames.h"
+#include "shell/Globals.h"
+#include "ui/BrowseWindow.h"
+#include "ui/FilterBar.h"
+#include "ui/Icons.h"
+#include "ui/NamedPictures.h"
+
+#include <QBrush>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSet>
+#include <QTabBar>
+#include <QToolButton>
+
+namespace eira::lease {
+
+using data::Record;
+using shell::glo;
+namespace pictures = ui::pictures;
+
+QCoro::Task<> SelectLeietakere(std::shared_ptr<ui::Context> context)
+{
+    ui::BrowseSpec desc;
+    desc.procedure = QStringLiteral("SelectLeietakere");
+    desc.title = QStringLiteral("Leietakere");
+    desc.table = Tables::Leietakere;
+    desc.orders = {{QString(), L_T::LEIETAKER_KEY}};
+    desc.columns = {ui::shown(L_T::LEIETAKER_NR, QStringLiteral("Nr"), QStringLiteral("@s10")),
+                    ui::shown(L_T::NAVN, QStringLiteral("Navn"), QStringLiteral("@s30")),
+                    ui::shown(L_T::ADRESSE1, QStringLiteral("Adresse"), QStringLiteral("@s25"))
+                        .withLower(L_T::ADRESSE2, QStringLiteral("@s25")),
+                    ui::shown(L_T::TELEFON, QStringLiteral("Telefon")),
+                    ui::shown(L_T::MOBILTELEFON, QStringLiteral("Mobiltelefon")),
+                    ui::shown(L_T::TELEFAX, QStringLiteral("Telefax")),
+                    ui::shown(L_T::EMAIL, QStringLiteral("Email"), QStringLiteral("@s40"))};
+    desc.filterText = shell::sharedFilter();
+    // The storage finds the text in the comment too, which the tenant lists leave out.
+    desc.rule = [](const Record& t) { return holdsListText(t, glo().Filter.text()); };
+    desc.form = FormLeietakere;
+    desc.deleteText = QStringLiteral("&Slett");
+    const QString start = context->record(Tables::Leietakere).text(L_T::LEIETAKER_NR);
+    auto* list = new ui::BrowseWindow(context, std::move(desc));
+    if (list->mode() == ui::Select && !start.trimmed().isEmpty())
+        list->locate(start);
+    list->addMailButton(L_T::EMAIL, QStringLiteral("Send E-mail til leietaker"));
+    co_await list->runModal();
+}
+
+QCoro::Task<> SelectLeieavtaler(std::shared_ptr<ui::Context> context)
+{
+    // As a lookup it keeps its caller's files: a form opened before a change of dataset reads its leases.
+    if (context->Foresporsel() != ui::Select)
+        shell::Sett_filnavn(context->data());
+    data::DataLayer* layer = &context->data();
+    // The tenants whose own record holds the filter text, worked out once a refresh.
+    auto tenantsHolding = std::make_shared<QSet<QString>>();
+    auto filterFor = std::make_shared<QString>();
+    const auto tenantName = [layer](const Record& a) -> QVariant {
+        const auto t = layer->file(Tables::Leietakere).find(L_T::LEIETAKER_KEY, {a.value(L_A::LEIETAKER_NR)});
+        return t ? t->value(L_T::NAVN) : QVariant();
+    };
+    const auto red = [](const Record& a, int role) -> QVariant {
+        if (role != Qt::ForegroundRole ||
+            !leaseEndNear(qint32(a.number(L_A::SLUTTDATO)), platform::todayDayNumber(), warningDays()))
+            return {};
+        return QBrush(QColor(255, 0, 0));
+    };
+
+    ui::BrowseSpec desc;
+    desc.procedure = QStringLiteral("SelectLeieavtaler");
+    desc.title = QStringLiteral("Leieavtaler");
+    desc.table = Tables::Leieavtale;
+    desc.orders = {{QStringLiteral("Sortert på avtalenr."), L_A::LEIEAVTALE_KEY},
+                   {QStringLiteral("Sortert på sluttdato"), L_A::LEIEAVTALE_KEY2}};
+    desc.columns = {ui::shown(L_A::AAR, QStringLiteral("År")),
+                    ui::shown(L_A::AVTALE_NR, QStringLiteral("Avtale nr"), pictures::number),
+                    ui::shown(L_A::LEIETAKER_NR, QStringLiteral("Leietaker nr")).withLook(red),
+                    ui::shown(L_A::LEIETAKER_NR, QStringLiteral("Navn"), QStringLiteral("@s30"))
+                        .computed(tenantName)
+                        .withLook(red),
+                    ui::shown(L_A::KAPITALKOSTNAD, QStringLiteral("Leiesum inn"), pictures::amount)
+                        .computed([](const Record& a) { return QVariant(leaseRent(a).in); })
+                        .withLook(red),
+                    ui::shown(L_A::KAPITALKOSTNAD, QStringLiteral("Loc : Leiesum ut"), pictures::amount)
+                        .computed([](const Record& a) { return QVariant(leaseRent(a).out); })
+                        .withLook(red),
+                    ui::shown(L_A::SLUTTDATO, QStringLiteral("Sluttdato"), pictures::date).withLook(red)};
+    desc.filterEntry = false;
+    desc.rule = [tenantsHolding, filterFor](const Record& a) {
+        const QString type = glo().Avtaletype.text().trimmed();
+        if (!type.isEmpty() && type != u"Alle" && a.text(L_A::AVTALETYPE).trimmed() != type)
+            return false;
+        if (!Avtale_status_filter(a, glo().Avtaledato_filter, glo().Avtale_status.text()))
+            return false;
+        if (filterFor->isEmpty())
+            return true;
+        return holdsListText(a, *filterFor) || tenantsHolding->contains(a.text(L_A::LEIETAKER_NR).toUpper());
+    };
+    // The storage narrows the leases first: to those whose number is among the leases that hold the word or
+    // whose tenant does, or else to the type chosen; the rule then tests each row exactly.
+    desc.among = [filterFor, tenantsHolding](ui::Context& c) -> std::optional<data::AmongValues> {
+        if (!filterFor->isEmpty()) {
+            QSet<qint64> numbers;
+            data::RowSet holding;
+            holding.key = L_A::LEIEAVTALE_KEY;
+            holding.contains = *filterFor;
+            for (const QVariantList& a : c.data().file(Tables::Leieavtale).rows(holding, {L_A::AVTALE_NR}))
+                numbers.insert(a[0].toLongLong());
+            if (!tenantsHolding->isEmpty()) {
+                // The leases of the tenants that hold the word, in one read.
+                data::RowSet tenants;
+                tenants.key = L_T::LEIETAKER_KEY;
+                tenants.contains = *filterFor;
+                for (const QVariantList& pair :
+                     c.data()
+                         .file(Tables::Leietakere)
+                         .joined(tenants, {L_T::LEIETAKER_NR}, {L_A::LEIEAVTALE_KEY1, {L_T::LEIETAKER_NR}},
+                                 {L_A::AVTALE_NR}))
+                    if (tenantsHolding->contains(pair[0].toString().toUpper()))
+                        numbers.insert(pair[1].toLongLong());
+            }
+            QVariantList values;
+            for (const qint64 n : numbers)
+                values << n;
+            return data::AmongValues{L_A::AVTALE_NR, values};
+        }
+        const QString type = glo().Avtaletype.text().trimmed();
+        if (!type.isEmpty() && type != u"Alle")
+            return data::AmongValues{L_A::AVTALETYPE, {type}};
+        return std::nullopt;
+    };
+    desc.form = ids::FormLeieavtale;
+    desc.primeRow = [](Record& a) { a.set(L_A::AAR, QString::number(QDate::currentDate().year())); };
+    desc.loadOnOpen = false;
+    auto* list = new ui::BrowseWindow(context, std::move(desc));
+    if (list->mode() != ui::Select && list->selectButton())
+        list->selectButton()->hide();
+
+    auto* bar = new ui::FilterBar(context, list);
+    QLineEdit* filter = bar->addText(QStringLiteral("Filter:"), shell::sharedFilter(),
+                                     {.maxLength = 50, .widthChars = 20, .name = QStringLiteral("filter")});
+    QToolButton* blank = new QToolButton(bar);
+    blank->setIcon(ui::Icons::get(u"RedCross.ico"));
+    blank->setToolTip(QStringLiteral("Blank filter"));
+    bar->addWidget(blank);
+    bar->addDate(QStringLiteral("Avtaledato:"), ui::boundNumber<qint32>(glo().Avtaledato_filter),
+                 {.calendarTip = QStringLiteral("Kalender"), .clearTip = QStringLiteral("Blank dato")});
+    bar->addChoice(QStringLiteral("Avtaletype:"), shell::choiceLists().leaseTypes,
+                   ui::boundText(glo().Avtaletype), {.allFirst = true, .blankIsAll = true});
+    bar->addChoice(QStringLiteral("Avtalestatus:"), shell::choiceLists().leaseStatuses,
+                   ui::boundText(glo().Avtale_status), {.allFirst = true});
+    bar->addStretch();
+    list->addAbove(bar);
+    auto* sums = new QLabel(list);
+    sums->setObjectName(QStringLiteral("Sum:"));
+    list->addBelow(sums);
+
+    const auto refresh = [list, layer, tenantsHolding, filterFor, bar] {
+        bar->showValues();
+        *filterFor = Record::clipText(glo().Filter.text()).toUpper();
+        tenantsHolding->clear();
+        if (!filterFor->isEmpty()) {
+            data::RowSet holding;
+            holding.key = L_T::LEIETAKER_KEY;
+            holding.contains = glo().Filter.text();
+            layer->file(Tables::Leietakere).each(holding, [&](const Record& t) {
+                if (holdsListText(t, *filterFor))
+                    tenantsHolding->insert(t.text(L_T::LEIETAKER_NR).toUpper());
+                return true;
+            });
+        }
+        list->refresh();
+    };
+    QObject::connect(bar, &ui::FilterBar::changed, list, refresh);
+    QObject::connect(blank, &QToolButton::clicked, list, [refresh, filter] {
+        glo().Filter = QString();
+        refresh();
+        filter->setFocus();
+    });
+    QObject::connect(list, &ui::BrowseWindow::refreshed, list, [list, sums] {
+        LeaseRentTotals t;
+        list->forEachRow([&](const Record& a) { t.add(a); });
+        const ui::Picture money(pictures::amountTotal);
+        sums->setText(QStringLiteral("Sum:  ") + money.format(t.in).trimmed() + QStringLiteral("   ") +
+                      money.format(t.out).trimmed());
+    });
+    refresh();
+    if (list->mode() == ui::Select) {
+        const Record& primed = context->record(Tables::Leieavtale);
+        if (!primed.text(L_A::AAR).trimmed().isEmpty()) {
+            list->model().reload({primed.value(L_A::AAR), primed.value(L_A::AVTALE_NR)});
+            int row = 0;
+            if (list->model().rowCount() == 0) {
+                list->model().reloadAtEnd();
+                row = list->model().rowCount() - 1;
+            }
+            list->setCurrentRow(row);
+        }
+    }
+    // The chosen lease's tenant comes with it.
+    QObject::connect(list, &ui::ProcedureWindow::finished, list, [list, layer] {
+        if (list->context().Svar() != ui::Completed)
+            return;
+        const Record& a = list->context().record(Tables::Leieavtale);
+        if (const auto t =
+                layer->file(Tables::Leietakere).find(L_T::LEIETAKER_KEY, {a.value(L_A::LEIETAKER_NR)}))
+            list->context().record(Tables::Leietakere) = *t;
+    });
+    co_await list->runModal();
+}
+
+QCoro::Task<> SelectLeietaker_bygning(std::shared_ptr<ui::Context> context)
+{
+    glo().Bygning_nr = context->record(Tables::Bygning).text(BYG::BYGNING_NR);
+    data::DataLayer* layer = &context->data();
+    struct Joined {
+        std::optional<Record> building, lease, tenant;
+    };
+    const auto joined = [layer](const Record& o) {
+        Joined j;
+        j.building = layer->file(Tables::Bygning).find(BYG::BYGNING_KEY1, {o.value(L_B::BYGNING_NR)});
+        j.lease = layer->file(Tables::Leieavtale)
+                      .find(L_A::LEIEAVTALE_KEY, {o.value(L_B::AAR), o.value(L_B::AVTALE_NR)});
+        if (j.lease)
+            j.tenant =
+                layer->file(Tables::Leietakere).find(L_T::LEIETAKER_KEY, {j.lease->value(L_A::LEIETAKER_NR)});
+        return j;
+    };
+    const auto tenantField = [joined](data::FieldRef f) {
+        return [joined, f](const Record& o) -> QVariant {
+            const Joined j = joined(o);
+            return j.tenant ? j.tenant->value(f) : QVariant();
+        };
+    };
+
+    ui::BrowseSpec desc;
+    desc.procedure = QStringLiteral("SelectLeietaker_bygning");
+    desc.title = QStringLiteral("Leietakere i bygning");
+    desc.table = Tables::Leieavtale_bygning;
+    desc.orders = {{QString(), L_B::LEIEAVTALE_BYGNING_KEY1}};
+    desc.range = [](ui::Context&) {
+        const QString nr = glo().Bygning_nr.text();
+        return nr.trimmed().isEmpty() ? QVariantList() : QVariantList{nr};
+    };
+    desc.columns = {
+        ui::shown(L_B::BYGNING_NR, QStringLiteral("Bygning nr\nLeietaker nr"))
+            .withLower(tenantField(L_T::LEIETAKER_NR), QStringLiteral("@s15")),
+        ui::shown(L_B::DEL, QStringLiteral("Del")),
+        ui::shown(L_B::DEL_BETEGNELSE, QStringLiteral("Byggnavn\nNavn leietaker"), QStringLiteral("@s30"))
+            .computed([joined](const Record& o) -> QVariant {
+                const Joined j = joined(o);
+                return j.building ? j.building->value(BYG::BYGGNAVN) : QVariant();
+            })
+            .withLower(tenantField(L_T::NAVN), QStringLiteral("@s30")),
+        ui::shown(L_B::DEL_BETEGNELSE, QStringLiteral("Telefon\nTelefax"), QStringLiteral("@s11"))
+            .computed(tenantField(L_T::TELEFON))
+            .withLower(tenantField(L_T::TELEFAX), QStringLiteral("@s11"))};
+    desc.filterEntry = false;
+    desc.loadOnOpen = false;
+    auto* list = new ui::BrowseWindow(context, std::move(desc));
+    auto* bar = new ui::FilterBar(context, list);
+    bar->addLookup(QStringLiteral("Bygning nr:"), ui::boundText(glo().Bygning_nr),
+                   {.maxLength = 11,
+                    .widthChars = 12,
+                    .tip = QStringLiteral("Bygning nr"),
+                    .entryName = QStringLiteral("bygning"),
+                    .nameName = QStringLiteral("byggnavn"),
+                    .list = property::ids::SelectBygninger,
+                    .listTip = QStringLiteral("Tabell bygninger"),
+                    .table = Tables::Bygning,
+                    .key = BYG::BYGNING_KEY1,
+                    .code = BYG::BYGNING_NR,
+                    .name = BYG::BYGGNAVN});
+    bar->addStretch();
+    list->addAbove(bar);
+    QObject::connect(bar, &ui::FilterBar::changed, list, &ui::BrowseWindow::refresh);
+    list->refresh();
+    // The chosen row's building, lease and tenant come with it.
+    QObject::connect(list, &ui::ProcedureWindow::finished, list, [list, joined] {
+        if (list->context().Svar() != ui::Completed)
+            return;
+        const Joined j = joined(list->context().record(Tables::Leieavtale_bygning));
+        if (j.building)
+            list->context().record(Tables::Bygning) = *j.building;
+        if (j.lease)
+            list->context().record(Tables::Leieavtale) = *j.lease;
+        if (j.tenant)
+            list->context().record(Tables::Leietakere) = *j.tenant;
+    });
+    co_await list->runModal();
+}
+
+} // namespace eira::lease

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "data/DataLayer.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace eira::lease {
+
+// The index types (I_Type) and their dated values (Indeks) that rents, building costs and measures are
+// regulated by.
+
+// How a type stands in a choice of types: its code in four places, then its name.
+QString indexTypeChoice(const data::Record& type);
+// The code a choice names (the reverse of indexTypeChoice).
+QString indexTypeOfChoice(const QString& choice);
+// Every type in the order of its code, as choices.
+QStringList indexTypeChoices(data::DataLayer& layer);
+// The name of a type; blank when there is no such type.
+QString indexTypeName(data::DataLayer& layer, const QString& type);
+// How many values a type has: they go with it when it is deleted.
+qint64 indexValueCount(data::DataLayer& layer, const QString& type);
+// What the user is asked before a type is deleted with its values; blank when it has none (the list's own
+// confirmation is enough then).
+QString indexTypeDeleteQuestion(const QString& type, qint64 values);
+
+} // namespace eira::lease

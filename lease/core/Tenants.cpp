@@ -1,0 +1,208 @@
+#include "lease/core/Tenants.h"
+
+#include "data/Fields.h"
+#include "lease/core/LeaseComputations.h"
+#include "platform/core/Decimal.h"
+
+#include <utility>
+
+namespace eira::lease {
+
+namespace {
+
+using data::FieldRef;
+using data::Record;
+
+const std::pair<FieldRef, FieldRef> kInvoiceAddress[] = {
+    {L_T::FAK_NAVN, L_T::NAVN},         {L_T::FAK_KONTAKTPERSON, L_T::KONTAKTPERSON},
+    {L_T::FAK_FUNKSJON, L_T::FUNKSJON}, {L_T::FAK_AVDELING, L_T::AVDELING},
+    {L_T::FAK_ADRESSE1, L_T::ADRESSE1}, {L_T::FAK_ADRESSE2, L_T::ADRESSE2},
+    {L_T::FAK_POSTNR, L_T::POSTNR},
+};
+
+QString rightTrimmed(const QString& s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1].isSpace())
+        --n;
+    return s.left(n);
+}
+
+} // namespace
+
+QString tenantAddressLine(const Record& tenant)
+{
+    const QString first = rightTrimmed(tenant.text(L_T::ADRESSE1));
+    const QString second = tenant.text(L_T::ADRESSE2);
+    if (first.isEmpty() && !rightTrimmed(second).isEmpty())
+        return rightTrimmed(second).left(50);
+    return rightTrimmed((first + QLatin1Char(' ') + second).left(50));
+}
+
+void fillTenantFromCustomer(Record& tenant, const Record& customer, qint32 today, const QString& ident)
+{
+    const QVariant comment = tenant.value(L_T::KOMMENTAR);
+    tenant.clear();
+    tenant.set(L_T::KOMMENTAR, comment);
+    tenant.set(L_T::LEIETAKER_NR, customer.value(KUN::KUNDE_NR));
+    tenant.set(L_T::NAVN, customer.value(KUN::NAVN));
+    tenant.set(L_T::KONTAKTPERSON, customer.value(KUN::KONTAKTPERSON));
+    tenant.set(L_T::FUNKSJON, customer.value(KUN::FUNKSJON));
+    tenant.set(L_T::AVDELING, customer.value(KUN::AVDELING));
+    tenant.set(L_T::ADRESSE1, customer.value(KUN::ADRESSE));
+    tenant.set(L_T::POSTNR, customer.value(KUN::POSTNR));
+    // The record cuts each text to its field: the customer's phones of 20 to the tenant's 11.
+    tenant.set(L_T::TELEFON, customer.value(KUN::TELEFON));
+    tenant.set(L_T::MOBILTELEFON, customer.value(KUN::MOBILTELEFON));
+    tenant.set(L_T::TELEFAX, customer.value(KUN::TELEFAX));
+    tenant.set(L_T::EMAIL, customer.value(KUN::EMAIL));
+    tenant.set(L_T::KONTONR, customer.value(KUN::GIRO));
+    tenant.set(L_T::REG_DATO, today);
+    tenant.set(L_T::REG_IDENT, ident);
+}
+
+void copyTenantInvoiceAddress(Record& tenant)
+{
+    for (const auto& [to, from] : kInvoiceAddress)
+        tenant.set(to, tenant.value(from));
+}
+
+void clearTenantInvoiceAddress(Record& tenant)
+{
+    for (const auto& [to, from] : kInvoiceAddress)
+        tenant.set(to, QVariant());
+}
+
+SendOutcome sendTenantToCustomers(data::DataLayer& layer, const Record& tenant, qint32 today,
+                                  const QString& ident, bool mayWrite)
+{
+    RegisterSend send;
+    send.table = Tables::Kunder;
+    send.key = KUN::KUNDER_KEY;
+    send.mayWrite = mayWrite;
+    send.identify = [&tenant](Record& r) { r.set(KUN::KUNDE_NR, tenant.value(L_T::LEIETAKER_NR)); };
+    send.fill = [&](Record& r) {
+        r.set(KUN::KUNDE_NR, tenant.value(L_T::LEIETAKER_NR));
+        r.set(KUN::NAVN, tenant.value(L_T::NAVN));
+        r.set(KUN::KONTAKTPERSON, tenant.value(L_T::KONTAKTPERSON));
+        r.set(KUN::FUNKSJON, tenant.value(L_T::FUNKSJON));
+        r.set(KUN::AVDELING, tenant.value(L_T::AVDELING));
+        r.set(KUN::ADRESSE, tenantAddressLine(tenant));
+        r.set(KUN::POSTNR, tenant.value(L_T::POSTNR));
+        r.set(KUN::TELEFON, tenant.value(L_T::TELEFON));
+        r.set(KUN::MOBILTELEFON, tenant.value(L_T::MOBILTELEFON));
+        r.set(KUN::TELEFAX, tenant.value(L_T::TELEFAX));
+        r.set(KUN::EMAIL, tenant.value(L_T::EMAIL));
+        r.set(KUN::GIRO, tenant.value(L_T::KONTONR));
+        r.set(KUN::REG_DATO, today);
+        r.set(KUN::REG_IDENT, ident);
+    };
+    send.added = QStringLiteral("Ny kundepost lagret!");
+    send.exists = QStringLiteral("Kunde finnes fra før! Skal den erstattes?");
+    send.existsTitle = QStringLiteral("Advarsel!");
+    send.notAllowed = QStringLiteral("Du har ikke skrivetilgang til kunderegisteret!");
+    send.failed = QStringLiteral("Feil ved lagring av kundepost!");
+    return sendToRegister(layer, send);
+}
+
+SendOutcome sendTenantToContacts(data::DataLayer& layer, const Record& tenant, qint32 today,
+                                 const QString& ident, bool mayWrite)
+{
+    RegisterSend send = contactSend(tenant.text(L_T::KONTAKTPERSON), mayWrite);
+    send.fill = [&](Record& r) {
+        r.set(FRB::NAVN, tenant.value(L_T::KONTAKTPERSON));
+        r.set(FRB::FIRMA, tenant.value(L_T::NAVN));
+        r.set(FRB::ADRESSE, tenantAddressLine(tenant));
+        r.set(FRB::POSTNR, tenant.value(L_T::POSTNR));
+        r.set(FRB::TELEFON, tenant.value(L_T::TELEFON));
+        r.set(FRB::MOBILTELEFON, tenant.value(L_T::MOBILTELEFON));
+        r.set(FRB::TELEFAX, tenant.value(L_T::TELEFAX));
+        r.set(FRB::EMAIL, tenant.value(L_T::EMAIL));
+        r.set(FRB::REG_DATO, today);
+        r.set(FRB::REG_IDENT, ident);
+    };
+    return sendToRegister(layer, send);
+}
+
+void TenantLeaseTotals::add(const Record& lease)
+{
+    leased += lease.real(L_A::LEIET_AREAL);
+    capital += lease.number(L_A::KAPITALKOSTNAD);
+    ownersFdv += lease.number(L_A::EIERS_FDV_KOSTNADER);
+    tenantsFdv += lease.number(L_A::LEIETAKERS_FDV_KOSTNADER);
+}
+
+bool holdsListText(const Record& record, const QString& filter)
+{
+    const QString wanted = Record::clipText(filter).toUpper();
+    if (wanted.isEmpty())
+        return true;
+    Record withoutMemos = record;
+    const data::TableDef& table = record.table();
+    for (size_t f = 0; f < table.fields.size(); ++f)
+        if (table.fields[f].type == data::FieldType::Memo)
+            withoutMemos.set(FieldRef{table.id, int(f)}, QString());
+    return withoutMemos.textImage().toUpper().contains(wanted);
+}
+
+bool tenantLeaseListed(const Record& lease, const QString& status, const QString& type)
+{
+    const QString t = type.trimmed();
+    if (!t.isEmpty() && t != u"Alle" && lease.text(L_A::AVTALETYPE).trimmed() != t)
+        return false;
+    return Avtale_status_filter(lease, 0, status);
+}
+
+bool tenantLeaseObjectListed(const Record& leaseObject)
+{
+    return leaseObject.text(L_B::GAB_NR).trimmed().isEmpty();
+}
+
+LeaseRent leaseRent(const Record& lease)
+{
+    const qint64 r = lease.number(L_A::KAPITALKOSTNAD) + lease.number(L_A::EIERS_FDV_KOSTNADER) +
+                     lease.number(L_A::LEIETAKERS_FDV_KOSTNADER);
+    const QString type = lease.text(L_A::AVTALETYPE).trimmed();
+    if (type == u"Utleie")
+        return {r, 0};
+    if (type == u"Innleie")
+        return {0, r};
+    return {};
+}
+
+void LeaseRentTotals::add(const Record& lease)
+{
+    const LeaseRent r = leaseRent(lease);
+    in += r.in;
+    out += r.out;
+}
+
+bool leaseEndNear(qint32 sluttdato, qint32 today, qint32 warningDays)
+{
+    return sluttdato != 0 && sluttdato <= today + warningDays;
+}
+
+void primeDroppedBuilding(Record& leaseObject, const QString& bygningNr,
+                          const std::optional<Record>& building, double capitalisationRate)
+{
+    leaseObject.set(L_B::BYGNING_NR, bygningNr);
+    if (!building)
+        return;
+    const double gross = building->real(BYG::BRUTTOAREAL);
+    leaseObject.set(L_B::BRUTTO_AREAL, gross);
+    using platform::Decimal;
+    const Decimal area = Decimal::fromDouble(gross);
+    qint64 perSquareMetre = 0;
+    if (area.isValid() && !area.isZero()) {
+        const Decimal value = Decimal::fromUnits(building->number(BYG::TEKNISK_VERDI));
+        const Decimal rate = Decimal::fromDouble(capitalisationRate);
+        const Decimal cost =
+            (value * rate)
+                .divided(area.multiplied(Decimal::fromUnits(100), 6), 6, platform::Rounding::TowardZero);
+        if (cost.isValid())
+            perSquareMetre = cost.truncated(0).units();
+    }
+    leaseObject.set(L_B::KAPITALKOSTNAD_M2, perSquareMetre);
+}
+
+} // namespace eira::lease

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "reports/core/ReportSpec.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace eira::reports {
+
+enum class BandKind { ReportHeader, GroupHeader, Detail, GroupFooter, ReportFooter, PageHeader, PageFooter };
+
+// An item as the report printed it: its values read, its place still the band's.
+struct StreamItem {
+    ItemKind kind = ItemKind::Text;
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    QString text;
+    QByteArray picture;
+    Align align = Align::Left;
+    double pointSize = 9;
+    bool bold = false;
+};
+
+struct StreamBand {
+    BandKind kind = BandKind::Detail;
+    double height = 0;
+    bool keepWithNext = false;
+    std::vector<StreamItem> items;
+    bool hasMemo = false;
+    QString memo;
+    double memoX = 0;
+    double memoWidth = 0;
+    double lineHeight = 4.5;
+    double memoPointSize = 9;
+};
+
+// What a report printed, band after band, before it is cut into pages; with the
+// page's frame and its header and footer, whose page numbers the pages fill in.
+struct BandStream {
+    QString title;
+    Sheet sheet;
+    StreamBand pageHeader;
+    StreamBand pageFooter;
+    std::vector<StreamBand> bands;
+
+    // One line per band: its kind and its items' texts, a memo's text on lines of its own.
+    QString text() const;
+    static QString bandText(const StreamBand& band, int page = 0, int pages = 0);
+    static QString itemText(const StreamItem& item, int page, int pages);
+};
+
+} // namespace eira::reports

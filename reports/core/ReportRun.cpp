@@ -1,0 +1,163 @@
+#include "reports/core/ReportRun.h"
+
+namespace eira::reports {
+
+platform::Decimal ReportRow::decimal(const QString& name) const
+{
+    const QVariant v = values_.value(name);
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return platform::Decimal::fromUnits(v.toLongLong());
+    case QMetaType::Double:
+        return platform::Decimal::fromDouble(v.toDouble());
+    default:
+        break;
+    }
+    QString text = v.toString().trimmed();
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    return platform::Decimal::fromText(text).value_or(platform::Decimal());
+}
+
+platform::Decimal ReportScope::total(const QString& name) const
+{
+    return totals_.value(name, platform::Decimal());
+}
+
+StreamBand ReportRun::print(const ReportBand& band, BandKind kind, const ReportRow& row) const
+{
+    const ReportScope scope(row, variables_, totals_);
+    StreamBand out;
+    out.kind = kind;
+    out.height = band.height;
+    out.keepWithNext = band.keepWithNext;
+    out.items.reserve(band.items.size());
+    for (const ReportItem& item : band.items) {
+        StreamItem s;
+        s.kind = item.kind;
+        s.x = item.x;
+        s.y = item.y;
+        s.width = item.width;
+        s.height = item.height;
+        s.text = item.value ? item.value(scope) : item.text;
+        if (item.kind == ItemKind::Picture && item.image)
+            s.picture = item.image(scope);
+        s.align = item.align;
+        s.pointSize = item.pointSize;
+        s.bold = item.bold;
+        out.items.push_back(std::move(s));
+    }
+    if (band.memo) {
+        out.hasMemo = true;
+        out.memo = band.memo(scope);
+        out.memoX = band.memoX;
+        out.memoWidth = band.memoWidth;
+        out.lineHeight = band.lineHeight;
+        out.memoPointSize = band.memoPointSize;
+    }
+    return out;
+}
+
+void ReportRun::add(BandStream& stream, const ReportBand& band, BandKind kind, const ReportRow& row) const
+{
+    if (!band.isEmpty() || band.height > 0)
+        stream.bands.push_back(print(band, kind, row));
+}
+
+std::optional<BandStream> ReportRun::run(const std::vector<ReportRow>& rows)
+{
+    size_t i = 0;
+    const NextRow next = [&]() -> std::optional<ReportRow> {
+        if (i >= rows.size())
+            return std::nullopt;
+        return rows[i++];
+    };
+    return run(next);
+}
+
+void ReportRun::begin()
+{
+    totals_.clear();
+    for (const ReportTotal& t : spec_.totals)
+        totals_.insert(t.name, platform::Decimal());
+    stream_ = BandStream();
+    stream_.title = spec_.title;
+    stream_.sheet = spec_.page;
+    const ReportRow none;
+    stream_.pageHeader = print(spec_.page.header, BandKind::PageHeader, none);
+    stream_.pageFooter = print(spec_.page.footer, BandKind::PageFooter, none);
+    keys_.assign(spec_.groups.size(), QString());
+    previous_.reset();
+    count_ = 0;
+    add(stream_, spec_.reportHeader, BandKind::ReportHeader, none);
+}
+
+void ReportRun::resetFrom(size_t level)
+{
+    for (const ReportTotal& t : spec_.totals)
+        for (size_t g = level; g < spec_.groups.size(); ++g)
+            if (t.group.compare(spec_.groups[g].name, Qt::CaseInsensitive) == 0)
+                totals_[t.name] = platform::Decimal();
+}
+
+void ReportRun::closeFrom(size_t level, const ReportRow& last)
+{
+    for (size_t g = spec_.groups.size(); g-- > level;)
+        add(stream_, spec_.groups[g].footer, BandKind::GroupFooter, last);
+}
+
+void ReportRun::add(const ReportRow& row)
+{
+    const size_t groups = spec_.groups.size();
+    size_t breakAt = groups;
+    for (size_t g = 0; g < groups; ++g) {
+        const QString key = spec_.groups[g].key ? spec_.groups[g].key(row) : QString();
+        if (!previous_ || key != keys_[g])
+            breakAt = std::min(breakAt, g);
+        keys_[g] = key;
+    }
+    if (previous_ && breakAt < groups)
+        closeFrom(breakAt, *previous_);
+    if (breakAt < groups) {
+        resetFrom(breakAt);
+        for (size_t g = breakAt; g < groups; ++g)
+            add(stream_, spec_.groups[g].header, BandKind::GroupHeader, row);
+    }
+    for (const ReportTotal& t : spec_.totals)
+        if (t.value)
+            totals_[t.name] += t.value(row);
+    add(stream_, spec_.detail, BandKind::Detail, row);
+    previous_ = row;
+    ++count_;
+}
+
+BandStream ReportRun::finish()
+{
+    const ReportRow none;
+    if (previous_)
+        closeFrom(0, *previous_);
+    add(stream_, spec_.reportFooter, BandKind::ReportFooter, previous_ ? *previous_ : none);
+    previous_.reset();
+    return std::exchange(stream_, BandStream());
+}
+
+std::optional<BandStream> ReportRun::run(const NextRow& next)
+{
+    begin();
+    while (std::optional<ReportRow> row = next()) {
+        if (cancelled && cancelled())
+            return std::nullopt;
+        add(*row);
+        if (progress && count_ % 256 == 0)
+            progress(count_);
+    }
+    if (cancelled && cancelled())
+        return std::nullopt;
+    if (progress)
+        progress(count_);
+    return finish();
+}
+
+} // namespace eira::reports

@@ -1,0 +1,5 @@
+eira_test(fdv
+  SOURCES
+    CodeTablesTest.cpp
+    StandardTextsTest.cpp
+  DEPS eira::fdv)

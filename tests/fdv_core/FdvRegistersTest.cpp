@@ -1,0 +1,236 @@
+#include "fdv/core/Forbindelser.h"
+#include "fdv/core/Grades.h"
+#include "fdv/core/Lever.h"
+#include "fdv/core/Standardtekst.h"
+
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/catalogue/Catalogue.h"
+#include "platform/core/ScriptedMessageBox.h"
+#include "tests/support/StoredRows.h"
+#include "tests/support/TempDataset.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace eira::fdv;
+using namespace eira::data;
+using eira::platform::ScopedMessageBox;
+using eira::platform::ScriptedMessageBox;
+
+namespace {
+
+constexpr qint32 kToday = 80000;
+
+class ContactSendTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dataset.isValid());
+        layer.Sett_filnavn({dataset.dataDir(), dataset.commonDir(), dataset.invoiceDir(),
+                            dataset.assignmentDir(), dataset.programDir()});
+    }
+
+    void addContact(const QString& name, const QString& function, const QString& department)
+    {
+        Record& r = layer.record(Tables::Forbindelser);
+        r.clear();
+        r.set(FRB::NAVN, name);
+        r.set(FRB::FUNKSJON, function);
+        r.set(FRB::AVDELING, department);
+        r.set(FRB::FIRMA, QStringLiteral("Gammel firma"));
+        r.set(FRB::REG_IDENT, QStringLiteral("GAMMEL"));
+        r.set(FRB::REG_DATO, 1000);
+        ASSERT_EQ(layer.file(Tables::Forbindelser).insert(), Result::Ok);
+    }
+
+    std::vector<Record> contacts()
+    {
+        std::vector<Record> rows;
+        EXPECT_EQ(eira::test::storedRows(layer.file(Tables::Forbindelser), rows), Result::Ok);
+        return rows;
+    }
+
+    static ContactPerson person(const QString& name)
+    {
+        return {.name = name,
+                .firm = QStringLiteral("Rør AS"),
+                .address = QStringLiteral("Storgata 1"),
+                .postNr = QStringLiteral("0150"),
+                .phone = QStringLiteral("22 00 00 00"),
+                .email = QStringLiteral("post@ror.no")};
+    }
+
+    eira::test::TempDataset dataset;
+    ScriptedMessageBox boxes;
+    ScopedMessageBox installed{boxes};
+    DataLayer layer;
+};
+
+} // namespace
+
+TEST(FdvRegistersTest, GradeTypesAreTheFirstLetterOfTheirName)
+{
+    const struct {
+        const char* name;
+        const char* type;
+    } cases[] = {{"Tilstandsgrad", "T"},
+                 {"Konsekvensgrad", "K"},
+                 {"Sannsynlighet", "S"},
+                 {"Konsekvens", "K"},
+                 {"", ""},
+                 {" tilstand", "T"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(gradeTypeOf(QString::fromLatin1(c.name)), QString::fromLatin1(c.type)) << c.name;
+    EXPECT_EQ(conditionGradeTypes(), (QStringList{"Tilstandsgrad", "Konsekvensgrad"}));
+    EXPECT_EQ(hmsGradeTypes(), (QStringList{"Sannsynlighet", "Konsekvens"}));
+}
+
+TEST(FdvRegistersTest, FourStandardTextCategoriesHaveTitlesOfTheirOwn)
+{
+    const struct {
+        const char* category;
+        const char* title;
+    } cases[] = {
+        {"", "Tabell standardtekster"},        {"U", "Standardtekster [Utslippskontroll]"},
+        {"D", "Standardtekster [Driftsdata]"}, {"S", "Standardtekster [Slamkvalitetskontroll]"},
+        {"B", "Standardtekster [Befaring]"},   {"SX", "Tabell standardtekster"},
+        {"s", "Tabell standardtekster"},       {"Tiltak01", "Tabell standardtekster"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(standardTextsTitle(QString::fromLatin1(c.category)), QString::fromUtf8(c.title))
+            << c.category;
+}
+
+TEST(FdvRegistersTest, SupplierMailGoesToTheLocalAddressFirstButNeedsAGeneralOne)
+{
+    const struct {
+        const char* local;
+        const char* general;
+        bool enabled;
+        const char* address;
+    } cases[] = {
+        {"", "post@ror.no", true, "post@ror.no"},
+        {"ola@ror.no", "post@ror.no", true, "ola@ror.no"},
+        {"ola@ror.no", "", false, "ola@ror.no"}, // a local address alone enables nothing
+        {"", "", false, ""},
+    };
+    for (const auto& c : cases) {
+        Record supplier(Catalogue::instance().table(Tables::Lever.id));
+        supplier.set(LEV::LOKAL_EMAIL, QString::fromLatin1(c.local));
+        supplier.set(LEV::EMAIL, QString::fromLatin1(c.general));
+        EXPECT_EQ(supplierMayBeMailed(supplier), c.enabled) << c.local << "/" << c.general;
+        EXPECT_EQ(supplierMailAddress(supplier), QString::fromLatin1(c.address))
+            << c.local << "/" << c.general;
+
+        Record contact(Catalogue::instance().table(Tables::Forbindelser.id));
+        contact.set(FRB::LOKAL_EMAIL, QString::fromLatin1(c.local));
+        contact.set(FRB::EMAIL, QString::fromLatin1(c.general));
+        EXPECT_EQ(contactMailAddress(contact), QString::fromLatin1(c.address)) << c.local << "/" << c.general;
+    }
+}
+
+TEST(FdvRegistersTest, AGiroIsAtMostElevenDigits)
+{
+    const struct {
+        const char* giro;
+        bool ok;
+    } cases[] = {{"", true},
+                 {"12345678901", true},
+                 {"123456789012", false},
+                 {"1234.56.78901", false},
+                 {"1234 567890", false},
+                 {"abc", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(isGiroNumber(QString::fromLatin1(c.giro)), c.ok) << c.giro;
+}
+
+TEST(FdvRegistersTest, TheInvoiceAddressIsCopiedOrBlanked)
+{
+    Record supplier(Catalogue::instance().table(Tables::Lever.id));
+    supplier.set(LEV::NAVN, QStringLiteral("Rør AS"));
+    supplier.set(LEV::KONTAKTPERSON, QStringLiteral("Ola"));
+    supplier.set(LEV::FUNKSJON, QStringLiteral("Leder"));
+    supplier.set(LEV::AVDELING, QStringLiteral("Salg"));
+    supplier.set(LEV::ADRESSE, QStringLiteral("Storgata 1"));
+    supplier.set(LEV::POSTNR, QStringLiteral("0150"));
+    supplier.set(LEV::TELEFON, QStringLiteral("22"));
+    copyToInvoiceAddress(supplier);
+    EXPECT_EQ(supplier.text(LEV::FAK_NAVN), "Rør AS");
+    EXPECT_EQ(supplier.text(LEV::FAK_KONTAKTPERSON), "Ola");
+    EXPECT_EQ(supplier.text(LEV::FAK_FUNKSJON), "Leder");
+    EXPECT_EQ(supplier.text(LEV::FAK_AVDELING), "Salg");
+    EXPECT_EQ(supplier.text(LEV::FAK_ADRESSE), "Storgata 1");
+    EXPECT_EQ(supplier.text(LEV::FAK_POSTNR), "0150");
+    clearInvoiceAddress(supplier);
+    for (FieldRef f : {LEV::FAK_NAVN, LEV::FAK_KONTAKTPERSON, LEV::FAK_FUNKSJON, LEV::FAK_AVDELING,
+                       LEV::FAK_ADRESSE, LEV::FAK_POSTNR})
+        EXPECT_EQ(supplier.text(f), QString());
+    EXPECT_EQ(supplier.text(LEV::NAVN), "Rør AS");
+}
+
+TEST_F(ContactSendTest, ANewContactIsAddedWithABlankFunctionAndTheStamp)
+{
+    int asked = 0;
+    EXPECT_EQ(sendToContacts(layer, person("Kari Rør"), kToday, "OLA", [&] { return ++asked, true; }),
+              ContactSend::Added);
+    EXPECT_EQ(asked, 0) << "nothing to replace";
+    const std::vector<Record> rows = contacts();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text(FRB::NAVN), "Kari Rør");
+    EXPECT_EQ(rows[0].text(FRB::FIRMA), "Rør AS");
+    EXPECT_EQ(rows[0].text(FRB::FUNKSJON), "");
+    EXPECT_EQ(rows[0].text(FRB::EMAIL), "post@ror.no");
+    EXPECT_EQ(rows[0].number(FRB::REG_DATO), kToday);
+    EXPECT_EQ(rows[0].text(FRB::REG_IDENT), "OLA");
+}
+
+TEST_F(ContactSendTest, AnExistingContactIsReplacedOnlyWhenTheUserAgrees)
+{
+    const struct {
+        const char* sent; // the name as the supplier spells it
+        bool yes;
+        ContactSend outcome;
+    } cases[] = {
+        {"Kari Rør", false, ContactSend::Kept},
+        {"KARI RØR", false, ContactSend::Kept}, // letter case aside, it is the same contact
+        {"kari rør", true, ContactSend::Replaced},
+    };
+    addContact("Kari Rør", "Rørlegger", "Drift");
+    for (const auto& c : cases) {
+        int asked = 0;
+        EXPECT_EQ(sendToContacts(layer, person(QString::fromUtf8(c.sent)), kToday, "OLA",
+                                 [&] { return ++asked, c.yes; }),
+                  c.outcome)
+            << c.sent;
+        EXPECT_EQ(asked, 1) << c.sent;
+        const std::vector<Record> rows = contacts();
+        ASSERT_EQ(rows.size(), 1u) << c.sent;
+        if (c.yes) {
+            EXPECT_EQ(rows[0].text(FRB::NAVN), QString::fromUtf8(c.sent));
+            EXPECT_EQ(rows[0].text(FRB::FIRMA), "Rør AS");
+            EXPECT_EQ(rows[0].text(FRB::FUNKSJON), "") << "a send always blanks the function";
+            EXPECT_EQ(rows[0].text(FRB::AVDELING), "Drift") << "the department is kept";
+            EXPECT_EQ(rows[0].text(FRB::REG_IDENT), "OLA");
+        } else {
+            EXPECT_EQ(rows[0].text(FRB::FUNKSJON), "Rørlegger");
+            EXPECT_EQ(rows[0].text(FRB::REG_IDENT), "GAMMEL");
+        }
+    }
+}
+
+TEST_F(ContactSendTest, AFailedWriteIsReportedAndANamelessPersonIsNotSent)
+{
+    layer.setWriteHook([](const TableDef&, WriteKind) { throw std::runtime_error("disk full"); });
+    EXPECT_EQ(sendToContacts(layer, person("Kari Rør"), kToday, "OLA", {}), ContactSend::Failed);
+    ASSERT_FALSE(boxes.asked().isEmpty());
+    EXPECT_TRUE(boxes.last().text.contains("disk full")) << boxes.last().text.toStdString();
+    layer.setWriteHook({});
+    EXPECT_TRUE(contacts().empty());
+
+    boxes.clear();
+    EXPECT_EQ(sendToContacts(layer, person("   "), kToday, "OLA", {}), ContactSend::NoName);
+    EXPECT_TRUE(contacts().empty());
+    EXPECT_TRUE(boxes.asked().isEmpty());
+}

@@ -1,0 +1,413 @@
+#include "lease/Tenants.h"
+
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "lease/core/LeaseProcedureIds.h"
+#include "platform/core/DayNumber.h"
+#include "reports/core/ReportProcedureIds.h"
+#include "shell/Globals.h"
+#include "tests/lease/LeaseFixture.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/TempDataset.h"
+#include "tests/support/Windows.h"
+#include "ui/BrowseWindow.h"
+#include "ui/FormWindow.h"
+#include "ui/ProcedureRegistry.h"
+#include "ui/Sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QBrush>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace eira;
+using data::Record;
+using eira::test::settle;
+
+namespace {
+
+class TenantsTest : public test::LeaseWindowFixture {
+protected:
+    TenantsTest()
+    {
+        add(Tables::Leietakere,
+            {{L_T::LEIETAKER_NR, "T1"}, {L_T::NAVN, "Nordbygg AS"}, {L_T::ADRESSE1, "STORGATA 1"}});
+        add(Tables::Leietakere,
+            {{L_T::LEIETAKER_NR, "T2"}, {L_T::NAVN, "Storgata Kafe"}, {L_T::EMAIL, "post@kafe.no"}});
+        add(Tables::Leietakere,
+            {{L_T::LEIETAKER_NR, "T3"}, {L_T::NAVN, "50% Rabatt"}, {L_T::KOMMENTAR, "hemmelig"}});
+        add(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T4"}, {L_T::NAVN, "O'Brien_AS"}});
+        lease("2026", 70000, "T1", "Utleie", 1000, 200, 300, 100.5);
+        lease("2026", 70001, "T1", "Innleie", 5000, 0, 0, 50);
+        lease("2026", 70002, "T1", "Utleie Internt", 7, 0, 0, 10);
+        add(Tables::Leieavtale_bygning, {{L_B::AAR, "2026"},
+                                         {L_B::AVTALE_NR, 70000},
+                                         {L_B::BYGNING_NR, "      100"},
+                                         {L_B::LEIET_AREAL, 60.0}});
+        add(Tables::Leieavtale_bygning, {{L_B::AAR, "2026"},
+                                         {L_B::AVTALE_NR, 70000},
+                                         {L_B::BYGNING_NR, "      200"},
+                                         {L_B::GAB_NR, "0301-1/2"},
+                                         {L_B::LEIET_AREAL, 40.0}});
+        add(Tables::Bygning, {{BYG::BYGNING_NR, "      100"}, {BYG::BYGGNAVN, "Rådhuset"}});
+    }
+
+    void lease(const char* year, qint64 nr, const char* tenant, const char* type, qint64 capital,
+               qint64 owners, qint64 tenants, double area)
+    {
+        data::FileManager& f = layer->file(Tables::Leieavtale);
+        f.record().clear();
+        f.record().set(L_A::AAR, year);
+        ASSERT_EQ(f.prime(true), data::Result::Ok);
+        f.record().set(L_A::AVTALE_NR, nr);
+        f.record().set(L_A::LEIETAKER_NR, tenant);
+        f.record().set(L_A::AVTALETYPE, type);
+        f.record().set(L_A::AVTALE_STATUS, "Aktive");
+        f.record().set(L_A::KAPITALKOSTNAD, capital);
+        f.record().set(L_A::EIERS_FDV_KOSTNADER, owners);
+        f.record().set(L_A::LEIETAKERS_FDV_KOSTNADER, tenants);
+        f.record().set(L_A::LEIET_AREAL, area);
+        ASSERT_EQ(f.insert(), data::Result::Ok);
+    }
+
+    ui::ProcedureWindow* openTenants(quint8 request = ui::NoRequest, const QString& at = {})
+    {
+        context = newContext();
+        context->record(Tables::Leietakere).set(L_T::LEIETAKER_NR, at);
+        ui::call(context, lease::BrowLeietakere, request);
+        settle();
+        return test::shownWindow<ui::ProcedureWindow>("BrowLeietakere");
+    }
+
+    // The tenant form on a tenant of the list.
+    ui::FormWindow* changeTenant(const QString& number)
+    {
+        ui::ProcedureWindow* w = openTenants();
+        if (!w)
+            return nullptr;
+        auto* sheet = w->findChild<ui::Sheet*>();
+        sheet->master()->locate(number);
+        sheet->master()->changeButton()->click();
+        settle();
+        return test::shownWindow<ui::FormWindow>("FormLeietakere");
+    }
+
+    std::shared_ptr<ui::Context> context;
+};
+
+} // namespace
+
+TEST_F(TenantsTest, TheTenantFilterFindsTextInTheRecordButNotInTheComment)
+{
+    struct Case {
+        const char* filter;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {"", {"T1", "T2", "T3", "T4"}},
+        {"storgata", {"T1", "T2"}}, // in capitals in an address, and in a name
+        {"hemmelig", {}},           // only in the comment
+        {" T1", {}},                // a leading blank counts: nothing stands before the number
+        {"%", {"T3"}},
+        {"_", {"T4"}},
+        {"'", {"T4"}},
+        {"t2   ", {"T2"}}, // trailing blanks dropped
+    };
+    ui::ProcedureWindow* w = openTenants();
+    ASSERT_NE(w, nullptr);
+    auto* sheet = w->findChild<ui::Sheet*>();
+    ui::BrowseWindow* tenants = sheet->master();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        test::typeInto(tenants->filterEdit(), QString::fromUtf8(c.filter));
+        emit tenants->filterEdit()->returnPressed();
+        settle();
+        EXPECT_EQ(column(tenants, L_T::LEIETAKER_NR), c.listed);
+    }
+    EXPECT_EQ(shell::glo().Filter.text(), "") << "the tenant list's filter is its own";
+}
+
+TEST_F(TenantsTest, TheLeasesOfATenantFollowTypeAndStatusWithTheirTotals)
+{
+    struct Case {
+        const char* type;
+        QStringList numbers;
+        const char* area;
+        const char* capital;
+    };
+    const Case cases[] = {
+        {"Alle", {"70000", "70001", "70002"}, "160,5", "6 007"},
+        {"Utleie", {"70000"}, "100,5", "1 000"},
+        {"Innleie", {"70001"}, "50,0", "5 000"},
+    };
+    ui::ProcedureWindow* w = openTenants();
+    ASSERT_NE(w, nullptr);
+    auto* sheet = w->findChild<ui::Sheet*>();
+    sheet->master()->locate("T1");
+    pickTab(w, "Avtaler");
+    settle();
+    ui::BrowseWindow* leases = sheet->list(QStringLiteral("Avtaler"));
+    ASSERT_NE(leases, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        shell::glo().Avtaletype = QString::fromUtf8(c.type);
+        sheet->reload();
+        settle();
+        EXPECT_EQ(column(leases, L_A::AVTALE_NR), c.numbers);
+        EXPECT_EQ(sheet->shown("Sum:").remove(QChar(0xa0)).remove(' '), QString(c.area).remove(' '));
+        EXPECT_EQ(sheet->shown("Kapitalkostnad:").remove(QChar(0xa0)).remove(' '),
+                  QString(c.capital).remove(' '));
+    }
+    // The lease objects: a piece of ground named by its property is neither listed nor summed.
+    shell::glo().Avtaletype = QStringLiteral("Alle");
+    sheet->reload();
+    leases->setCurrentRow(0);
+    settle();
+    ui::BrowseWindow* objects = sheet->list(QStringLiteral("Leieobjekter"));
+    ASSERT_NE(objects, nullptr);
+    EXPECT_EQ(column(objects, L_B::BYGNING_NR), QStringList{"      100"});
+    auto* sum = w->findChild<QLabel*>("Sum leieareal:");
+    ASSERT_NE(sum, nullptr);
+    EXPECT_EQ(sum->text(), "Sum leieareal: 60,0");
+}
+
+TEST_F(TenantsTest, TheLeaseReportHandsOnTheWholeLeaseNumber)
+{
+    ui::registerProcedure(reports::ids::SelectRapport, [](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+        c->answer(ui::Completed);
+        co_return;
+    });
+    ui::ProcedureWindow* w = openTenants();
+    ASSERT_NE(w, nullptr);
+    auto* sheet = w->findChild<ui::Sheet*>();
+    sheet->master()->locate("T1");
+    pickTab(w, "Avtaler");
+    settle();
+    ui::BrowseWindow* leases = sheet->list(QStringLiteral("Avtaler"));
+    leases->setCurrentRow(0);
+    shell::glo().Fra_leietaker = QStringLiteral("X");
+    QPushButton* print = withTip<QPushButton>(w, "Skriv ut rapport for valgt avtale");
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(print->isEnabled());
+    print->click();
+    settle();
+    EXPECT_EQ(shell::glo().Avtale_nr, 70000) << "never its low 16 bits (4464)";
+    EXPECT_EQ(shell::glo().Avtale_aar.text(), "2026");
+    EXPECT_EQ(shell::glo().Rapportkategori.text(), "L");
+    EXPECT_EQ(shell::glo().Fra_leietaker.text(), "");
+
+    QPushButton* printObject = withTip<QPushButton>(w, "Skriv ut rapport for valgt leieobjekt");
+    ASSERT_NE(printObject, nullptr);
+    sheet->list(QStringLiteral("Leieobjekter"))->setCurrentRow(0);
+    printObject->click();
+    settle();
+    EXPECT_EQ(shell::glo().Avtale_nr, 70000);
+    EXPECT_EQ(shell::glo().Fra_bygning_nr.text(), "      100");
+    EXPECT_EQ(shell::glo().Fra_leietaker.text(), "T1");
+}
+
+TEST_F(TenantsTest, ChosenInSelectModeOrClosedWithoutAChoice)
+{
+    for (const bool choose : {false, true}) {
+        SCOPED_TRACE(choose ? "chosen" : "closed");
+        ui::ProcedureWindow* w = openTenants(ui::Select, "T2");
+        ASSERT_NE(w, nullptr);
+        auto* sheet = w->findChild<ui::Sheet*>();
+        ASSERT_NE(sheet->master()->currentRecord(), nullptr);
+        EXPECT_EQ(sheet->master()->currentRecord()->text(L_T::LEIETAKER_NR), "T2");
+        if (choose)
+            sheet->master()->selectButton()->click();
+        else
+            w->close();
+        settle();
+        EXPECT_EQ(context->Svar(), choose ? ui::Completed : ui::Cancelled);
+        closeWindows();
+    }
+}
+
+TEST_F(TenantsTest, TheTenantFormsInvoiceAddressAndRights)
+{
+    ui::FormWindow* form = changeTenant("T1");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->actionMessage()->text(), "Posten vi bli endret");
+    auto* invoice = form->control<QCheckBox>(L_T::FAKTURAADRESSE);
+    ASSERT_NE(invoice, nullptr);
+    const auto invoiceShown = [form] {
+        for (int i = 0; i < form->tabs()->count(); ++i)
+            if (form->tabs()->tabText(i) == "Fakturaadresse")
+                return form->tabs()->isTabVisible(i);
+        return false;
+    };
+    EXPECT_FALSE(invoiceShown());
+    messages.answer(2);
+    invoice->click();
+    EXPECT_TRUE(invoiceShown()) << "Nei still shows the tab";
+    EXPECT_EQ(form->record().text(L_T::FAK_NAVN), "");
+    invoice->click();
+    messages.answer(1);
+    invoice->click();
+    EXPECT_EQ(form->record().text(L_T::FAK_NAVN), "Nordbygg AS");
+    EXPECT_EQ(form->record().text(L_T::FAK_ADRESSE1), "STORGATA 1");
+    invoice->click();
+    EXPECT_EQ(form->record().text(L_T::FAK_NAVN), "") << "cleared, the address is blanked";
+    EXPECT_FALSE(invoiceShown());
+    form->cancel();
+    settle();
+
+    setRights(QStringLiteral("Leietakere"), 1);
+    test::shownWindow<ui::ProcedureWindow>("BrowLeietakere")
+        ->findChild<ui::Sheet*>()
+        ->master()
+        ->insertButton()
+        ->click();
+    settle();
+    form = test::shownWindow<ui::FormWindow>("FormLeietakere");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->actionMessage()->text(), "Kun lesetilgang!");
+    EXPECT_FALSE(form->okButton()->isEnabled());
+    form->cancel();
+}
+
+TEST_F(TenantsTest, TheFormFillsFromACustomerAndSendsWithRights)
+{
+    add(Tables::Kunder, {{KUN::KUNDE_NR, "K1"}, {KUN::NAVN, "Kunde AS"}, {KUN::TELEFON, "123456789012345"}});
+    const Record customer = *fetch(Tables::Kunder, KUN::KUNDER_KEY, KUN::KUNDE_NR, "K1");
+    ui::registerProcedure(lease::ids::BrowKunde, [customer](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+        c->record(Tables::Kunder) = customer;
+        c->answer(ui::Completed);
+        co_return;
+    });
+    ui::FormWindow* form = changeTenant("T2");
+    ASSERT_NE(form, nullptr);
+    withTip<QToolButton>(form, "Tabell kunder")->click();
+    settle();
+    EXPECT_EQ(form->record().text(L_T::LEIETAKER_NR), "K1");
+    EXPECT_EQ(form->record().text(L_T::TELEFON), "12345678901");
+    EXPECT_EQ(form->record().text(L_T::EMAIL), "") << "what the customer lacks is blank";
+
+    setRights(QStringLiteral("Kunder"), 1);
+    withTip<QToolButton>(form, "Send til kunde")->click();
+    EXPECT_EQ(messages.last().text, "Du har ikke skrivetilgang til kunderegisteret!");
+    setRights(QStringLiteral("Kunder"), 2);
+    messages.answer(1);
+    withTip<QToolButton>(form, "Send til kunde")->click();
+    EXPECT_EQ(messages.last().text, "Kunde finnes fra før! Skal den erstattes?");
+    form->cancel();
+}
+
+TEST_F(TenantsTest, TheLeaseSelectionFiltersThroughTheTenantWithRentColumnsAndRedEnds)
+{
+    shell::glo().Avtaledato_filter = 0;
+    shell::glo().Avtale_status = QStringLiteral("Alle");
+    shell::glo().Avtaletype = QStringLiteral("Alle");
+    shell::glo().Filter = QStringLiteral("storgata"); // only in the tenant's address
+    data::DataLayer::currentDataset().set(DAT::VARSELFRIST, 30);
+    {
+        data::FileManager& f = layer->file(Tables::Leieavtale);
+        f.record().clear();
+        f.record().set(L_A::AAR, "2026");
+        f.record().set(L_A::AVTALE_NR, 70001);
+        ASSERT_TRUE(f.tryFetch(L_A::LEIEAVTALE_KEY));
+        f.record().set(L_A::SLUTTDATO, platform::todayDayNumber() + 20);
+        ASSERT_EQ(f.update(), data::Result::Ok);
+    }
+    auto ctx = newContext();
+    ui::call(ctx, lease::SelectLeieavtaler, ui::Select);
+    settle();
+    auto* list = test::shownWindow<ui::BrowseWindow>("SelectLeieavtaler");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(column(list, L_A::AVTALE_NR), (QStringList{"70000", "70001", "70002"}));
+    auto* sums = list->findChild<QLabel*>("Sum:");
+    ASSERT_NE(sums, nullptr);
+    EXPECT_EQ(sums->text().remove(QChar(0xa0)).remove(' '), "Sum:15005000");
+    const auto foreground = [list](int row, int column) {
+        return list->model()
+            .data(list->model().index(row, column), Qt::ForegroundRole)
+            .value<QBrush>()
+            .color();
+    };
+    EXPECT_EQ(foreground(1, 6), QColor(255, 0, 0)) << "ends in 20 days";
+    EXPECT_NE(foreground(1, 0), QColor(255, 0, 0)) << "the year is never red";
+    EXPECT_NE(foreground(0, 6), QColor(255, 0, 0)) << "no end date alone is not red";
+    list->setCurrentRow(1);
+    list->selectButton()->click();
+    settle();
+    EXPECT_EQ(ctx->Svar(), ui::Completed);
+    EXPECT_EQ(ctx->record(Tables::Leieavtale).number(L_A::AVTALE_NR), 70001);
+    EXPECT_EQ(ctx->record(Tables::Leietakere).text(L_T::NAVN), "Nordbygg AS");
+}
+
+TEST_F(TenantsTest, TheTenantsOfABuildingFollowTheBuildingNumber)
+{
+    auto ctx = newContext();
+    ctx->record(Tables::Bygning).set(BYG::BYGNING_NR, "      300");
+    ui::call(ctx, lease::SelectLeietaker_bygning, ui::Select);
+    settle();
+    auto* list = test::shownWindow<ui::BrowseWindow>("SelectLeietaker_bygning");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->model().rowCount(), 0) << "a building without lease objects";
+    auto* entry = list->findChild<QLineEdit*>("bygning");
+    ASSERT_NE(entry, nullptr);
+    test::typeInto(entry, "");
+    emit entry->returnPressed();
+    settle();
+    EXPECT_EQ(list->model().rowCount(), 2) << "blank shows every building's lease objects";
+    list->setCurrentRow(0);
+    list->selectButton()->click();
+    settle();
+    EXPECT_EQ(ctx->Svar(), ui::Completed);
+    EXPECT_EQ(ctx->record(Tables::Leietakere).text(L_T::LEIETAKER_NR), "T1");
+    EXPECT_EQ(ctx->record(Tables::Bygning).text(BYG::BYGGNAVN), "Rådhuset");
+}
+
+TEST_F(TenantsTest, InViewModeNoFormOpensAndTheUpdateIsCancelled)
+{
+    ui::registerProcedure(lease::ids::FormLeietakere, [](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+        ADD_FAILURE() << "no form opens in view mode";
+        c->answer(ui::Completed);
+        co_return;
+    });
+    ui::ProcedureWindow* w = openTenants(ui::View);
+    ASSERT_NE(w, nullptr);
+    ui::BrowseWindow* tenants = w->findChild<ui::Sheet*>()->master();
+    tenants->setCurrentRow(0);
+    tenants->changeRecord();
+    settle();
+    for (QPushButton* b : {tenants->insertButton(), tenants->changeButton(), tenants->deleteButton()})
+        b->click();
+    settle();
+    EXPECT_EQ(test::shownWindow<ui::FormWindow>("FormLeietakere"), nullptr);
+}
+
+TEST_F(TenantsTest, TheLeaseSelectionAsALookupKeepsItsCallersFiles)
+{
+    test::TempDataset other;
+    auto caller = ui::Context::create();
+    caller->data().Sett_filnavn(
+        {other.dataDir(), other.commonDir(), other.invoiceDir(), other.assignmentDir(), other.programDir()});
+    data::FileManager& f = caller->data().file(Tables::Leieavtale);
+    f.record().clear();
+    f.record().set(L_A::AAR, "2020");
+    f.record().set(L_A::AVTALE_NR, 5);
+    f.record().set(L_A::AVTALETYPE, "Utleie");
+    ASSERT_EQ(f.writeInsert(f.record(), true), data::Result::Ok);
+    shell::glo().Avtale_status = QStringLiteral("Alle");
+    shell::glo().Avtaletype = QStringLiteral("Alle");
+    shell::glo().Avtaledato_filter = 0;
+    for (const auto& [request, numbers] :
+         {std::pair{ui::Select, QStringList{"5"}},
+          std::pair{ui::NoRequest, QStringList{"70000", "70001", "70002"}}}) {
+        ui::call(caller, lease::SelectLeieavtaler, request);
+        settle();
+        auto* list = test::shownWindow<ui::BrowseWindow>("SelectLeieavtaler");
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(column(list, L_A::AVTALE_NR), numbers)
+            << (request == ui::Select ? "a lookup reads its caller's dataset" : "started, the current one");
+        closeWindows();
+    }
+}

@@ -1,0 +1,245 @@
+#include "lease/core/Tenants.h"
+
+#include "data/Fields.h"
+#include "platform/core/ScriptedMessageBox.h"
+#include "tests/data/DataFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace eira;
+using namespace eira::lease;
+using data::Record;
+
+class TenantsTest : public test::DataFixture {
+protected:
+    Record tenant() { return Record(layer->file(Tables::Leietakere).table()); }
+    Record lease(const char* type, qint64 capital, qint64 owners, qint64 tenants)
+    {
+        Record a(layer->file(Tables::Leieavtale).table());
+        a.set(L_A::AVTALETYPE, type);
+        a.set(L_A::KAPITALKOSTNAD, capital);
+        a.set(L_A::EIERS_FDV_KOSTNADER, owners);
+        a.set(L_A::LEIETAKERS_FDV_KOSTNADER, tenants);
+        return a;
+    }
+};
+
+TEST_F(TenantsTest, TheAddressLineSentOnJoinsBothLinesOrTakesTheSecondAlone)
+{
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"", "Postboks 12", "Postboks 12"},
+        {"Storgata 1", "Postboks 12", "Storgata 1 Postboks 12"},
+        {"Storgata 1", "", "Storgata 1"},
+        {"", "", ""},
+        {"Aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "Bbbbbbbbbbbbbbbbbbbb",
+         "Aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa Bbbbbbbbbb"},
+    };
+    for (const Case& c : cases) {
+        Record t = tenant();
+        t.set(L_T::ADRESSE1, c.first);
+        t.set(L_T::ADRESSE2, c.second);
+        EXPECT_EQ(tenantAddressLine(t), c.line) << c.first << "|" << c.second;
+    }
+}
+
+TEST_F(TenantsTest, RentIsLetOutOrRentedInByTypeAndTotalsAreExactWholeNumbers)
+{
+    struct Case {
+        const char* type;
+        qint64 in, out;
+    };
+    const Case cases[] = {{"Utleie", 1500, 0}, {"Innleie", 0, 1500}, {"Utleie Internt", 0, 0}, {"", 0, 0}};
+    LeaseRentTotals totals;
+    for (const Case& c : cases) {
+        const Record a = lease(c.type, 1000, 200, 300);
+        EXPECT_EQ(leaseRent(a).in, c.in) << c.type;
+        EXPECT_EQ(leaseRent(a).out, c.out) << c.type;
+        totals.add(a);
+    }
+    EXPECT_EQ(totals.in, 1500);
+    EXPECT_EQ(totals.out, 1500);
+
+    // Amounts near the top of a LONG add up exactly, where doubles would lose the last kroner.
+    TenantLeaseTotals sums;
+    for (int i = 0; i < 3; ++i)
+        sums.add(lease("Utleie", 2000000001, 1, 0));
+    EXPECT_EQ(sums.capital, 6000000003);
+    EXPECT_EQ(sums.ownersFdv, 3);
+}
+
+TEST_F(TenantsTest, TheTenantListsLeasesByTypeAndStatusWithoutAPeriodAndOnlyBuildingsAsObjects)
+{
+    struct Case {
+        const char* leaseType;
+        const char* status;
+        const char* typeFilter;
+        const char* statusFilter;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"Innleie", "Aktive", "Utleie", "Alle", false}, {"Utleie", "Aktive", "Utleie", "Alle", true},
+        {"Innleie", "Aktive", "Alle", "Alle", true},    {"Utleie", "Tilbud", "Alle", "Aktive", false},
+        {"Utleie", "Tilbud", "", "Tilbud", true},
+    };
+    for (const Case& c : cases) {
+        Record a = lease(c.leaseType, 0, 0, 0);
+        a.set(L_A::AVTALE_STATUS, c.status);
+        EXPECT_EQ(tenantLeaseListed(a, c.statusFilter, c.typeFilter), c.listed)
+            << c.leaseType << " " << c.status << " / " << c.typeFilter << " " << c.statusFilter;
+    }
+    Record o(layer->file(Tables::Leieavtale_bygning).table());
+    EXPECT_TRUE(tenantLeaseObjectListed(o));
+    o.set(L_B::GAB_NR, "0301-1/2");
+    EXPECT_FALSE(tenantLeaseObjectListed(o));
+}
+
+TEST_F(TenantsTest, ALeaseIsNearItsEndWithinTheWarningPeriodButNotWithoutAnEndDate)
+{
+    const qint32 today = 90000;
+    struct Case {
+        qint32 end;
+        bool near;
+    };
+    const Case cases[] = {
+        {today + 20, true}, {today + 30, true}, {today + 40, false}, {today - 5, true}, {0, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(leaseEndNear(c.end, today, 30), c.near) << c.end;
+}
+
+TEST_F(TenantsTest, ADroppedBuildingPrimesItsAreaAndCapitalCostPerSquareMetre)
+{
+    struct Case {
+        const char* name;
+        bool found;
+        double gross;
+        qint64 value;
+        double rate;
+        double primedGross;
+        qint64 perM2;
+    };
+    const Case cases[] = {
+        {"the usual", true, 400, 1000000, 7, 400, 175},
+        {"no gross area", true, 0, 1000000, 7, 0, 0},
+        {"a fraction cut", true, 300, 1000000, 7, 300, 233},
+        {"a rate that doubles cannot hold", true, 3, 100, 0.3, 3, 0},
+        {"not found", false, 0, 0, 7, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Record b(layer->file(Tables::Bygning).table());
+        b.set(BYG::BRUTTOAREAL, c.gross);
+        b.set(BYG::TEKNISK_VERDI, c.value);
+        Record o(layer->file(Tables::Leieavtale_bygning).table());
+        o.set(L_B::KAPITALKOSTNAD_M2, 99);
+        primeDroppedBuilding(o, "      100", c.found ? std::optional<Record>(b) : std::nullopt, c.rate);
+        EXPECT_EQ(o.text(L_B::BYGNING_NR), "      100");
+        EXPECT_DOUBLE_EQ(o.real(L_B::BRUTTO_AREAL), c.primedGross);
+        EXPECT_EQ(o.number(L_B::KAPITALKOSTNAD_M2), c.found ? c.perM2 : 99)
+            << "a building not found primes its number only";
+    }
+}
+
+TEST_F(TenantsTest, FillingFromACustomerBlanksTheRestCutsPhonesAndKeepsTheComment)
+{
+    Record k(layer->file(Tables::Kunder).table());
+    k.set(KUN::KUNDE_NR, "K7");
+    k.set(KUN::NAVN, "Nordbygg AS");
+    k.set(KUN::ADRESSE, "Storgata 1");
+    k.set(KUN::TELEFON, "+47 22 33 44 55 66");
+    k.set(KUN::GIRO, "12345678901");
+    k.set(KUN::LOKAL_EMAIL, "lokal");
+    Record t = tenant();
+    t.set(L_T::ADRESSE2, "Postboks 12");
+    t.set(L_T::MVAPLIKTIG, 1);
+    t.set(L_T::ANSV_LEDER, "Leder");
+    t.set(L_T::KOMMENTAR, "Viktig kunde");
+    fillTenantFromCustomer(t, k, 90000, "OLA");
+    EXPECT_EQ(t.text(L_T::LEIETAKER_NR), "K7");
+    EXPECT_EQ(t.text(L_T::ADRESSE1), "Storgata 1");
+    EXPECT_EQ(t.text(L_T::TELEFON), "+47 22 33 4") << "the first 11 characters";
+    EXPECT_EQ(t.text(L_T::KONTONR), "12345678901");
+    EXPECT_EQ(t.text(L_T::ADRESSE2), "");
+    EXPECT_EQ(t.number(L_T::MVAPLIKTIG), 0);
+    EXPECT_EQ(t.text(L_T::ANSV_LEDER), "");
+    EXPECT_EQ(t.text(L_T::KOMMENTAR), "Viktig kunde");
+    EXPECT_EQ(t.number(L_T::REG_DATO), 90000);
+    EXPECT_EQ(t.text(L_T::REG_IDENT), "OLA");
+}
+
+TEST_F(TenantsTest, SendsAddAskBeforeWritingOverAndNeedRights)
+{
+    add(Tables::Kunder, {{KUN::KUNDE_NR, "T2"}, {KUN::NAVN, "Gammel"}, {KUN::LOKAL_EMAIL, "behold"}});
+    struct Case {
+        const char* name;
+        const char* number;
+        bool mayWrite;
+        int answer;
+        SendOutcome outcome;
+        const char* message;
+        const char* storedName;
+    };
+    const Case cases[] = {
+        {"new", "T1", true, 0, SendOutcome::Added, "Ny kundepost lagret!", "Leietaker"},
+        {"existing, No", "T2", true, 2, SendOutcome::Declined, "Kunde finnes fra før! Skal den erstattes?",
+         "Gammel"},
+        {"existing, Yes", "T2", true, 1, SendOutcome::Replaced, "Kunde finnes fra før! Skal den erstattes?",
+         "Leietaker"},
+        {"no rights", "T3", false, 0, SendOutcome::NotAllowed,
+         "Du har ikke skrivetilgang til kunderegisteret!", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script.clear();
+        if (c.answer)
+            script.answer(c.answer);
+        Record t = tenant();
+        t.set(L_T::LEIETAKER_NR, c.number);
+        t.set(L_T::NAVN, "Leietaker");
+        t.set(L_T::ADRESSE2, "Postboks 12");
+        EXPECT_EQ(sendTenantToCustomers(*layer, t, 90000, "OLA", c.mayWrite), c.outcome);
+        ASSERT_EQ(script.asked().size(), 1);
+        EXPECT_EQ(script.last().text, c.message);
+        const auto stored = layer->file(Tables::Kunder).find(KUN::KUNDER_KEY, {c.number});
+        ASSERT_EQ(stored.has_value(), c.storedName != nullptr);
+        if (stored) {
+            EXPECT_EQ(stored->text(KUN::NAVN), c.storedName);
+        }
+    }
+    const auto kept = layer->file(Tables::Kunder).find(KUN::KUNDER_KEY, {"T2"});
+    EXPECT_EQ(kept->text(KUN::ADRESSE), "Postboks 12");
+    EXPECT_EQ(kept->text(KUN::LOKAL_EMAIL), "behold") << "an existing customer keeps what the tenant has not";
+
+    // The contact person goes to the contact register by name.
+    script.clear();
+    Record t = tenant();
+    t.set(L_T::KONTAKTPERSON, "Kari Nordmann");
+    t.set(L_T::NAVN, "Nordbygg");
+    EXPECT_EQ(sendTenantToContacts(*layer, t, 90000, "OLA", true), SendOutcome::Added);
+    EXPECT_EQ(script.last().text, "Ny forbindelse lagret!");
+    EXPECT_EQ(
+        layer->file(Tables::Forbindelser).find(FRB::FORBINDELSESE_KEY, {"kari nordmann"})->text(FRB::FIRMA),
+        "Nordbygg");
+}
+
+TEST_F(TenantsTest, TheListTextIsTheRecordEndToEndWithoutItsComment)
+{
+    Record t = tenant();
+    t.set(L_T::LEIETAKER_NR, "T1");
+    t.set(L_T::NAVN, "Nordbygg");
+    t.set(L_T::KOMMENTAR, "hemmelig");
+    struct Case {
+        const char* filter;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"", true},     {"nordBYGG", true}, {"hemmelig", false}, {" nordbygg", true},
+        {" T1", false}, {"T1  ", true},     {"T1 ", true},       {"1             NORD", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(holdsListText(t, c.filter), c.holds) << '"' << c.filter << '"';
+}

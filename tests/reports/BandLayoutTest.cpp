@@ -1,0 +1,200 @@
+#include "reports/BandLayout.h"
+#include "platform/core/ScriptedMessageBox.h"
+#include "reports/PagePainter.h"
+#include "reports/ReportOutput.h"
+#include "tests/reports_core/TestReport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace eira;
+
+namespace {
+
+std::shared_ptr<const reports::BandStream> streamOf(const std::vector<reports::ReportRow>& rows)
+{
+    const reports::ReportSpec spec = test::roomsReport();
+    reports::ReportRun run(spec);
+    run.setVariable(QStringLiteral("Navn"), QStringLiteral("Kommunen"));
+    auto stream = run.run(rows);
+    EXPECT_TRUE(stream);
+    return std::make_shared<const reports::BandStream>(std::move(*stream));
+}
+
+// Nine rooms in two buildings: more than one short page holds.
+std::vector<reports::ReportRow> nineRooms()
+{
+    std::vector<reports::ReportRow> rows;
+    for (int i = 1; i <= 6; ++i)
+        rows.push_back(test::room("100", QByteArray::number(100 + i).constData(), "10,5"));
+    for (int i = 1; i <= 3; ++i)
+        rows.push_back(test::room("200", QByteArray::number(200 + i).constData(), "20"));
+    return rows;
+}
+
+QString pdfText(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(20000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST(BandLayoutTest, PagesKeepBandsWholeHeadersWithTheirRowsAndNumberFromTheFirstPage)
+{
+    // Body: 100 - 10 - 10 - 8 - 6 = 66 mm; the first page holds 65 mm of bands.
+    const reports::BandLayout layout(streamOf(nineRooms()), 3);
+    ASSERT_EQ(layout.pageCount(), 2);
+    EXPECT_EQ(layout.pageText(0).toStdString(), "page header: Kommunen | Romliste\n"
+                                                "report header: Rom per bygning\n"
+                                                "group header: Bygning 100\n"
+                                                "detail: 101 | 10,5\n"
+                                                "detail: 102 | 10,5\n"
+                                                "detail: 103 | 10,5\n"
+                                                "detail: 104 | 10,5\n"
+                                                "detail: 105 | 10,5\n"
+                                                "detail: 106 | 10,5\n"
+                                                "group footer: Sum bygning: | 63,0\n"
+                                                "group header: Bygning 200\n"
+                                                "detail: 201 | 20\n"
+                                                "page footer: Side 3 av 4");
+    EXPECT_EQ(layout.pageText(1).toStdString(), "page header: Kommunen | Romliste\n"
+                                                "detail: 202 | 20\n"
+                                                "detail: 203 | 20\n"
+                                                "group footer: Sum bygning: | 60\n"
+                                                "report footer: Sum alle: | 123,0\n"
+                                                "page footer: Side 4 av 4");
+}
+
+TEST(BandLayoutTest, AHeadingThatWouldEndAPageMovesToTheNext)
+{
+    std::vector<reports::ReportRow> rows;
+    for (int i = 1; i <= 8; ++i)
+        rows.push_back(test::room("100", QByteArray::number(i).constData(), "1"));
+    rows.push_back(test::room("200", "1", "1"));
+    const reports::BandLayout layout(streamOf(rows));
+    ASSERT_EQ(layout.pageCount(), 2);
+    EXPECT_FALSE(layout.pageText(0).contains("Bygning 200"));
+    EXPECT_TRUE(layout.pageText(1).contains("group header: Bygning 200\ndetail: 1 | 1"));
+}
+
+TEST(BandLayoutTest, MemoLinesRunOnToTheNextPageAndNoTextIsLost)
+{
+    QString note;
+    for (int i = 0; i < 40; ++i)
+        note += QStringLiteral("ord%1 ").arg(i);
+    note += QString(200, QLatin1Char('x')); // wider than the memo's width
+    const reports::BandLayout layout(streamOf({test::room("100", "101", "1", note)}));
+    EXPECT_GE(layout.pageCount(), 2);
+    QString all;
+    for (int p = 0; p < layout.pageCount(); ++p)
+        all += layout.pageText(p) + QLatin1Char('\n');
+    QString printed;
+    for (const QString& line : all.split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("  ")))
+            printed += line.mid(2);
+    QString expected = note;
+    expected.remove(QLatin1Char(' '));
+    printed.remove(QLatin1Char(' '));
+    EXPECT_EQ(printed, expected);
+    EXPECT_EQ(all.count("detail: 101 | 1"), 1) << "the row's items print once, with its first lines";
+}
+
+TEST(BandLayoutTest, WrappingBreaksOverlongWordsAndKeepsLineBreaks)
+{
+    const QStringList lines = reports::BandLayout::wrap(QStringLiteral("a\n\nb ") + QString(80, 'W'), 20, 9);
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_EQ(lines[0], "a");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "b");
+    EXPECT_EQ(lines.mid(3).join(QString()), QString(80, 'W'));
+    EXPECT_TRUE(reports::BandLayout::wrap(QString(), 20, 9).isEmpty());
+}
+
+TEST(ReportOutputTest, APdfHoldsThePagesText)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rom.pdf"));
+    const reports::BandLayout layout(streamOf(nineRooms()));
+    ASSERT_TRUE(reports::writePdf(layout, path));
+    const QString text = pdfText(path);
+    EXPECT_TRUE(text.contains("Rom per bygning")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Side 1 av 2"));
+    EXPECT_TRUE(text.contains("Side 2 av 2"));
+    EXPECT_TRUE(text.contains("Sum alle:"));
+    EXPECT_TRUE(text.contains("123,0"));
+    EXPECT_EQ(text.count(QChar('\f')), 2) << "two pages";
+}
+
+TEST(ReportOutputTest, AFailedWriteKeepsTheOldFileAndSaysSo)
+{
+    platform::ScriptedMessageBox script;
+    platform::ScopedMessageBox installed(script);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rom.pdf"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("gammel");
+    }
+    const reports::BandLayout layout(streamOf(nineRooms()));
+    EXPECT_FALSE(reports::writePdf(layout, path, [](int page) { return page < 1; }));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "gammel") << "an ended write leaves the old file";
+    old.close();
+
+    EXPECT_FALSE(reports::writePdf(layout, dir.filePath(QStringLiteral("mangler/rom.pdf"))));
+    ASSERT_EQ(script.asked().size(), 1);
+    EXPECT_TRUE(script.asked().front().text.startsWith("Kunne ikke lagre rapporten som PDF:"));
+}
+
+TEST(ReportOutputTest, APrintOnAPdfPrinterGivesThePages)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("utskrift.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    const reports::BandLayout layout(streamOf(nineRooms()));
+    ASSERT_TRUE(reports::printPages(layout, printer));
+    const QString text = pdfText(path);
+    EXPECT_TRUE(text.contains("Bygning 200")) << text.toStdString();
+    EXPECT_EQ(text.count(QChar('\f')), 2);
+}
+
+TEST(ReportOutputTest, AnUnreadablePictureLeavesItsBoxEmpty)
+{
+    reports::ReportSpec spec;
+    spec.page.width = 60;
+    spec.page.height = 60;
+    spec.page.left = spec.page.top = spec.page.right = spec.page.bottom = 0;
+    reports::ReportItem picture;
+    picture.kind = reports::ItemKind::Picture;
+    picture.width = picture.height = 50;
+    picture.image = [](const reports::ReportScope&) { return QByteArray("ikke et bilde"); };
+    spec.reportHeader.height = 50;
+    spec.reportHeader.items = {picture};
+    reports::ReportRun run(spec);
+    auto stream = run.run(std::vector<reports::ReportRow>{});
+    ASSERT_TRUE(stream);
+    const reports::BandLayout layout(std::make_shared<const reports::BandStream>(std::move(*stream)));
+    QImage page(60, 60, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    reports::PagePainter(layout).paint(painter, 0, 1.0);
+    painter.end();
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            ASSERT_EQ(page.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+}
