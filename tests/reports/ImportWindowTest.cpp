@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
@@ -260,6 +261,12 @@ TEST_F(ImportWindowTest, ADroppedFileBecomesAnImportFileOfTheBuildingAndNeedsOne
     form->okButton()->click();
     settleUntil([&] { return list->model().rowCount() == 1; });
     EXPECT_EQ(list->model().rowCount(), 1);
+
+    // The list's "Lukk" closes the window, not the list inside it.
+    const QPointer<ui::ProcedureWindow> window(w);
+    list->closeButton()->click();
+    settleUntil([&] { return !window || !window->isVisible(); });
+    EXPECT_TRUE(!window || !window->isVisible());
 }
 
 TEST_F(ImportWindowTest, NewRecordsCarryTheWindowsTypeAndElsewhereTheTablesDefault)
