@@ -404,9 +404,9 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         buttons->addWidget(b);
         return b;
     };
-    if (mode_ == Select) {
+    if (mode_ == Select || desc_.selectAlways) {
         select_ = button(desc_.selectText, desc_.selectTip);
-        select_->setDefault(true);
+        select_->setDefault(mode_ == Select);
         connect(select_, &QPushButton::clicked, this, &BrowseWindow::selectRecord);
     }
     if (!desc_.form.isNull() || desc_.inPlace) {

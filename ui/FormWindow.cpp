@@ -615,6 +615,9 @@ bool FormWindow::takeOverEntry()
     // its shown form (a number's leading blanks trimmed, say) over the value.
     if (auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         focused && isAncestorOf(focused) && focused->isModified()) {
+        // A refusal the user has just been told of (Enter leaves the entry and presses OK) is not told twice.
+        if (refusalTold(focused))
+            return false;
         emit focused->editingFinished();
         if (isRefused(focused))
             return false;

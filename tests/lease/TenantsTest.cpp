@@ -213,6 +213,19 @@ TEST_F(TenantsTest, TheLeaseReportHandsOnTheWholeLeaseNumber)
 
 TEST_F(TenantsTest, ChosenInSelectModeOrClosedWithoutAChoice)
 {
+    {
+        // "&Velg" is there when the list is started on its own as well.
+        ui::ProcedureWindow* w = openTenants(ui::NoRequest);
+        ASSERT_NE(w, nullptr);
+        ui::BrowseWindow* tenants = w->findChild<ui::Sheet*>()->master();
+        ASSERT_NE(tenants->selectButton(), nullptr);
+        tenants->setCurrentRow(1);
+        tenants->selectButton()->click();
+        settle();
+        EXPECT_EQ(context->Svar(), ui::Completed);
+        EXPECT_EQ(context->record(Tables::Leietakere).text(L_T::LEIETAKER_NR), "T2");
+        closeWindows();
+    }
     for (const bool choose : {false, true}) {
         SCOPED_TRACE(choose ? "chosen" : "closed");
         ui::ProcedureWindow* w = openTenants(ui::Select, "T2");
