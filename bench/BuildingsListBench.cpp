@@ -166,7 +166,7 @@ BENCHMARK_CAPTURE(TypeAFilterWord, CommonWord, "storgata")->Unit(benchmark::kMil
 void TypeCommonWordsInTurn(benchmark::State& state)
 {
     Dataset& d = dataset();
-    resetFilters();
+    bench::resetLeaseFilters();
     auto* w = new property::BuildingsWindow(d.context());
     int n = 0;
     for (auto _ : state) {

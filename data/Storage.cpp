@@ -103,33 +103,53 @@ Storage::Table& Storage::table(const TableDef& storageTable, const QString& file
         if (!found && readOnly)
             throw OpenError(QStringLiteral("registeret finnes ikke i fila, og fila er skrivebeskyttet"), {},
                             true);
-        if (!readOnly) {
-            connection_->exec(entry->sql.createSql());
-            // Columns that a newer program added to the layout are added to older files.
-            sqlite::Statement info(*connection_, QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"));
-            info.bind(1, storageTable.storageName());
-            info.bind(2, schema);
-            QSet<QString> have;
-            while (info.step())
-                have.insert(info.column(0).toString());
-            info.reset();
-            const QStringList columns = entry->sql.columnNames();
-            for (int slot = 0; slot < columns.size(); ++slot) {
-                if (!have.contains(columns[slot]))
-                    connection_->exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
-                                          .arg(entry->sql.qualified(), entry->sql.columnDefinition(slot)));
-            }
-            for (const QString& index : entry->sql.indexSql())
-                connection_->exec(index);
+        // A table new to the file is made whole in one transaction: its table, indexes, text index and
+        // triggers reach the disk in one commit, not each statement in a commit of its own with its waits
+        // for the disk, which made the first opening of a window on a new dataset take seconds.
+        const bool making = !found;
+        if (making)
+            begin(true);
+        try {
+            makeTable(*entry, storageTable, schema, readOnly);
+            if (making)
+                commit();
+        } catch (...) {
+            if (making)
+                rollback();
+            throw;
         }
-        if (entry->sql.textIndexed())
-            openTextIndex(entry->sql, schema, readOnly);
     } catch (const sqlite::SqliteError& e) {
         throw OpenError(ErrorManager::reason(e.code()), e.message());
     }
     auto& stored = *entry;
     tables_.emplace(id, std::move(entry));
     return stored;
+}
+
+void Storage::makeTable(Table& entry, const data::TableDef& storageTable, const QString& schema,
+                        bool readOnly)
+{
+    if (!readOnly) {
+        connection_->exec(entry.sql.createSql());
+        // Columns that a newer program added to the layout are added to older files.
+        sqlite::Statement info(*connection_, QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"));
+        info.bind(1, storageTable.storageName());
+        info.bind(2, schema);
+        QSet<QString> have;
+        while (info.step())
+            have.insert(info.column(0).toString());
+        info.reset();
+        const QStringList columns = entry.sql.columnNames();
+        for (int slot = 0; slot < columns.size(); ++slot) {
+            if (!have.contains(columns[slot]))
+                connection_->exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                                      .arg(entry.sql.qualified(), entry.sql.columnDefinition(slot)));
+        }
+        for (const QString& index : entry.sql.indexSql())
+            connection_->exec(index);
+    }
+    if (entry.sql.textIndexed())
+        openTextIndex(entry.sql, schema, readOnly);
 }
 
 void Storage::openTextIndex(TableSql& sql, const QString& schema, bool readOnly)

@@ -96,6 +96,8 @@ private:
     // Makes the table's stored text index and its triggers afresh where the file lacks them or holds
     // them for another layout of the texts, filling it from the rows stored; a read-only file without a
     // current one leaves the table without.
+    // Makes what the table lacks in the file: the table, its new columns, indexes and text index.
+    void makeTable(Table& entry, const TableDef& storageTable, const QString& schema, bool readOnly);
     void openTextIndex(TableSql& sql, const QString& schema, bool readOnly);
 
     std::unique_ptr<sqlite::Connection> connection_;

@@ -134,7 +134,7 @@ QCoro::Task<> BrowLeverand(std::shared_ptr<ui::Context> context)
         ui::shown(LEV::NAVN, QStringLiteral("Navn")),
         ui::shown(LEV::ADRESSE, QStringLiteral("Adresse")),
         ui::shown(LEV::POSTNR, QStringLiteral("Postnr")),
-        ui::shown(LEV::POSTNR, QStringLiteral("Poststed"), QStringLiteral("@s30"))
+        ui::shown(LEV::POSTNR, QStringLiteral("Poststed"), QStringLiteral("@s20"))
             .computed([layer](const Record& r) {
                 return QVariant(shell::postalCodeLookup().nameFor(*layer, r.value(LEV::POSTNR)));
             }),
@@ -147,6 +147,11 @@ QCoro::Task<> BrowLeverand(std::shared_ptr<ui::Context> context)
     desc.form = FormLeverand;
     const QString start = context->record(Tables::Lever).text(LEV::LEVER_NR);
     auto* list = new ui::BrowseWindow(context, std::move(desc));
+    // Narrower than their fields, so that a row fits the window; a text cut short ends in "…".
+    const int character = list->table()->fontMetrics().averageCharWidth();
+    const std::pair<int, int> widths[] = {{1, 28}, {2, 24}, {4, 16}, {5, 12}, {6, 12}, {7, 24}};
+    for (const auto& [column, characters] : widths)
+        list->table()->setColumnWidth(column, characters * character + 16);
     // The name sorts with the number after it; the number, upper-cased, alone.
     ui::sortByHeadings(list, {{0, {{LEV::LEVER_NR}}}, {1, {{LEV::NAVN}, {LEV::LEVER_NR}}}});
     if (list->mode() == ui::Select && !start.isEmpty())

@@ -413,9 +413,7 @@ void BuildingsWindow::buildLeaseObjects()
     };
     s.rowColour = [lease](const Record& r) {
         const Record* a = lease.of(r);
-        return a ? lease::leaseObjectColour({platform::todayDayNumber(), qint32(a->number(L_A::SLUTTDATO)),
-                                             a->text(L_A::AVTALE_STATUS),
-                                             int(a->number(L_A::OPPSIGELSEFRIST)), warningDays()})
+        return a ? lease::leaseObjectColour(*a, platform::todayDayNumber(), warningDays())
                  : RowColour::Default;
     };
     ui::SheetPage* p = sheet_->addTab(QStringLiteral("Leieobjekter"), std::move(s), byBuilding);
@@ -756,8 +754,7 @@ void BuildingsWindow::buildFdvObjects()
         ui::shown(SER::TIL_DATO, QStringLiteral("Til dato"), pictures::date),
         ui::shown(SER::FRA_DATO, QStringLiteral("Fra dato"), pictures::date)};
     s.rowColour = [](const Record& r) {
-        return fdv::serviceAgreementColour(platform::todayDayNumber(), qint32(r.number(SER::TIL_DATO)),
-                                           warningDays());
+        return fdv::serviceAgreementColour(r, platform::todayDayNumber(), warningDays());
     };
     addFdvTab(QStringLiteral("Serviceavtaler"), std::move(s), QStringLiteral("Sum serviceavtaler:"),
               SER::KOSTNAD, true);
@@ -767,17 +764,8 @@ void BuildingsWindow::buildFdv()
 {
     {
         ui::BrowseSpec s = tabList(Tables::Tilstand, TIS::TILSTAND_KEY3, fdv::ids::FormTilstand);
-        s.icons = {QStringLiteral("~MARK.ICO"), QStringLiteral("~PointBlue.ico"),
-                   QStringLiteral("~PointGreen.ico"), QStringLiteral("~PointRed.ico"),
-                   QStringLiteral("~PointYellow.ico")};
-        s.columns = {ui::iconOnly(TIS::AAR,
-                                  [](const Record& r) {
-                                      return fdv::conditionStateIcon(
-                                          {qint32(r.number(TIS::UTFORT_DATO)),
-                                           qint32(r.number(TIS::TILTAK_BESTILT_DATO)),
-                                           qint32(r.number(TIS::TILTAK_VURDERT_DATO)),
-                                           qint32(r.number(TIS::AVSLUTTET_DATO))});
-                                  }),
+        s.icons = fdv::kConditionIcons;
+        s.columns = {ui::iconOnly(TIS::AAR, [](const Record& r) { return fdv::conditionStateIcon(r); }),
                      ui::shown(TIS::AAR, QStringLiteral("År\nRom nr")).withLower(TIS::ROM_NR),
                      ui::shown(TIS::PRIORITET, QStringLiteral("P"), QStringLiteral("@n1")),
                      ui::shown(TIS::KORT_BESKRIVELSE, QStringLiteral("Beskrivelse")),
@@ -787,21 +775,15 @@ void BuildingsWindow::buildFdv()
         s.rule = [](const Record& r) {
             return glo().Skjul_avsluttet == 0 || r.number(TIS::UTFORT_DATO) == 0;
         };
-        s.rowColour = [](const Record& r) { return fdv::conditionColour(int(r.number(TIS::PRIORITET))); };
+        s.rowColour = [](const Record& r) { return fdv::conditionColour(r); };
         addFdvTab(QStringLiteral("Tilstand"), std::move(s), QStringLiteral("Sum kostnadsoverslag:"),
                   TIS::OVERSLAG_KOSTNADER);
     }
     {
         ui::BrowseSpec s = tabList(Tables::Tiltak, TIT::TILTAK_KEY3, fdv::ids::FormTiltak);
-        s.icons = {QStringLiteral("~PointBlue.ico"), QStringLiteral("~PointGreen.ico"),
-                   QStringLiteral("~PointRed.ico"), QStringLiteral("~PointYellow.ico")};
+        s.icons = fdv::kMeasureIcons;
         s.columns = {
-            ui::iconOnly(TIT::AAR,
-                         [](const Record& r) {
-                             return fdv::measureStateIcon({qint32(r.number(TIT::UTFORT_DATO)),
-                                                           qint32(r.number(TIT::TILTAK_BESTILT_DATO)),
-                                                           qint32(r.number(TIT::TILTAK_VURDERT_DATO)), 0});
-                         }),
+            ui::iconOnly(TIT::AAR, [](const Record& r) { return fdv::measureStateIcon(r); }),
             ui::shown(TIT::ROM_NR, QStringLiteral("Rom nr\nÅr")).withLower(TIT::AAR),
             ui::shown(TIT::KORT_BESKRIVELSE, QStringLiteral("Kort beskrivelse")),
             ui::shown(TIT::GRAD_TILSTAND, QStringLiteral("Tilst.grad\nKons.grad"))
@@ -817,12 +799,10 @@ void BuildingsWindow::buildFdv()
     }
     {
         ui::BrowseSpec s = tabList(Tables::Paalegg, P_L::PAALEGG_KEY2, fdv::ids::FormPaalegg);
-        s.icons = {QStringLiteral("~Check.ico"), QStringLiteral("~Fare2.ico")};
+        s.icons = fdv::kOrderIcons;
         s.columns = {ui::shown(P_L::PAALEGG_NR, QStringLiteral("Pålegg nr"), QStringLiteral("@n9B"))
                          .withIcon([](const Record& r) {
-                             return fdv::orderIcon(platform::todayDayNumber(),
-                                                   qint32(r.number(P_L::FRIST_DATO)),
-                                                   qint32(r.number(P_L::UTBEDRET_DATO)), warningDays());
+                             return fdv::orderIcon(r, platform::todayDayNumber(), warningDays());
                          }),
                      ui::shown(P_L::ROM_NR, QStringLiteral("Rom nr\nSerienummer"))
                          .withLower(P_L::SERIENUMMER, QStringLiteral("@s20")),
@@ -830,8 +810,7 @@ void BuildingsWindow::buildFdv()
                      ui::shown(P_L::MOTTATT_DATO, QStringLiteral("Mottatt dato\nFrist dato"), pictures::date)
                          .withLower(P_L::FRIST_DATO, pictures::date)};
         s.rowColour = [](const Record& r) {
-            return fdv::orderColour(platform::todayDayNumber(), qint32(r.number(P_L::FRIST_DATO)),
-                                    warningDays());
+            return fdv::orderColour(r, platform::todayDayNumber(), warningDays());
         };
         addFdvTab(QStringLiteral("Pålegg"), std::move(s));
     }

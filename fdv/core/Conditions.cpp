@@ -1,5 +1,7 @@
 #include "fdv/core/Conditions.h"
 
+#include "data/Fields.h"
+
 namespace eira::fdv {
 
 using platform::RowColour;
@@ -29,6 +31,18 @@ int conditionStateIcon(const StateDates& d)
     if (d.avsluttet != 0)
         return 1;
     return 4;
+}
+
+RowColour conditionColour(const data::Record& tilstand)
+{
+    return conditionColour(int(tilstand.number(TIS::PRIORITET)));
+}
+
+int conditionStateIcon(const data::Record& tilstand)
+{
+    return conditionStateIcon(
+        {qint32(tilstand.number(TIS::UTFORT_DATO)), qint32(tilstand.number(TIS::TILTAK_BESTILT_DATO)),
+         qint32(tilstand.number(TIS::TILTAK_VURDERT_DATO)), qint32(tilstand.number(TIS::AVSLUTTET_DATO))});
 }
 
 } // namespace eira::fdv

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "data/Record.h"
 #include "platform/core/RowLook.h"
+
+#include <QStringList>
 
 #include <QtGlobal>
 
@@ -17,5 +20,12 @@ struct StateDates {
 platform::RowColour conditionColour(int prioritet);
 // The state icon of a condition: 3 done, 5 ordered, 2 assessed, 1 closed, 4 new.
 int conditionStateIcon(const StateDates& d);
+
+// The same of a condition's record, and the icons a list of conditions numbers them among.
+platform::RowColour conditionColour(const data::Record& tilstand);
+int conditionStateIcon(const data::Record& tilstand);
+inline const QStringList kConditionIcons = {
+    QStringLiteral("~MARK.ICO"), QStringLiteral("~PointBlue.ico"), QStringLiteral("~PointGreen.ico"),
+    QStringLiteral("~PointRed.ico"), QStringLiteral("~PointYellow.ico")};
 
 } // namespace eira::fdv

@@ -1,5 +1,7 @@
 #include "fdv/core/Measures.h"
 
+#include "data/Fields.h"
+
 namespace eira::fdv {
 
 int measureStateIcon(const StateDates& d)
@@ -11,6 +13,13 @@ int measureStateIcon(const StateDates& d)
     if (d.vurdert != 0)
         return 1;
     return 3;
+}
+
+int measureStateIcon(const data::Record& tiltak)
+{
+    return measureStateIcon({qint32(tiltak.number(TIT::UTFORT_DATO)),
+                             qint32(tiltak.number(TIT::TILTAK_BESTILT_DATO)),
+                             qint32(tiltak.number(TIT::TILTAK_VURDERT_DATO)), 0});
 }
 
 } // namespace eira::fdv

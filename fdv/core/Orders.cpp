@@ -1,5 +1,7 @@
 #include "fdv/core/Orders.h"
 
+#include "data/Fields.h"
+
 namespace eira::fdv {
 
 using platform::RowColour;
@@ -20,6 +22,17 @@ int orderIcon(qint32 today, qint32 frist, qint32 utbedret, int varselfrist)
     if (frist != 0 && frist <= today + varselfrist)
         return 2;
     return utbedret != 0 ? 1 : 0;
+}
+
+platform::RowColour orderColour(const data::Record& paalegg, qint32 today, int varselfrist)
+{
+    return orderColour(today, qint32(paalegg.number(P_L::FRIST_DATO)), varselfrist);
+}
+
+int orderIcon(const data::Record& paalegg, qint32 today, int varselfrist)
+{
+    return orderIcon(today, qint32(paalegg.number(P_L::FRIST_DATO)),
+                     qint32(paalegg.number(P_L::UTBEDRET_DATO)), varselfrist);
 }
 
 } // namespace eira::fdv

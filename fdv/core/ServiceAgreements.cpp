@@ -1,5 +1,7 @@
 #include "fdv/core/ServiceAgreements.h"
 
+#include "data/Fields.h"
+
 namespace eira::fdv {
 
 using platform::RowColour;
@@ -13,6 +15,11 @@ RowColour serviceAgreementColour(qint32 today, qint32 tilDato, int varselfrist)
     if (tilDato < today + 2 * varselfrist)
         return RowColour::Yellow;
     return RowColour::Default;
+}
+
+platform::RowColour serviceAgreementColour(const data::Record& avtale, qint32 today, int varselfrist)
+{
+    return serviceAgreementColour(today, qint32(avtale.number(SER::TIL_DATO)), varselfrist);
 }
 
 } // namespace eira::fdv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Record.h"
 #include "platform/core/RowLook.h"
 
 #include <QtGlobal>
@@ -10,5 +11,6 @@ namespace eira::fdv {
 // when it ends before today + the warning period, yellow before today + twice
 // that; an agreement without an end date is not coloured.
 platform::RowColour serviceAgreementColour(qint32 today, qint32 tilDato, int varselfrist);
+platform::RowColour serviceAgreementColour(const data::Record& avtale, qint32 today, int varselfrist);
 
 } // namespace eira::fdv

@@ -24,6 +24,12 @@ RowColour leaseObjectColour(const LeaseObjectDates& d)
     return RowColour::Default;
 }
 
+platform::RowColour leaseObjectColour(const data::Record& lease, qint32 today, int varselfrist)
+{
+    return leaseObjectColour({today, qint32(lease.number(L_A::SLUTTDATO)), lease.text(L_A::AVTALE_STATUS),
+                              int(lease.number(L_A::OPPSIGELSEFRIST)), varselfrist});
+}
+
 int leaseObjectTypeIcon(QStringView avtaletype)
 {
     return 2 + leaseTypeIcon(avtaletype);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Record.h"
 #include "platform/core/RowLook.h"
 
 #include <QString>
@@ -25,6 +26,8 @@ struct LeaseObjectDates {
 // period, yellow inside the notice period plus the warning period. A lease
 // without an end date runs on: it is red only when it is "Avsluttet".
 platform::RowColour leaseObjectColour(const LeaseObjectDates& d);
+// The same by the lease's record (`Leieavtale`).
+platform::RowColour leaseObjectColour(const data::Record& lease, qint32 today, int varselfrist);
 // The lease type's icon of the lease objects list, whose icons are a check, a
 // warning and then kLeaseTypeIcons (3 "Innleie", 5 "Utleie Internt", 4 otherwise).
 int leaseObjectTypeIcon(QStringView avtaletype);

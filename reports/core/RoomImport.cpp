@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QSet>
 
 namespace eira::reports {
 
@@ -69,10 +68,11 @@ private:
     const RoomImportProgress& progress_;
     RoomImportRun& run_;
     std::vector<StoredRoom> stored_; // in number order
-    // The rooms of the building by their number as the key compares it: those stored before the run and
-    // those the run added. Read once, so that a new room's line costs no search of the room file.
-    QSet<QString> existing_;
-    QSet<QString> read_;       // the numbers the run's files hold
+    // What the run knows of each room number of the building, by the number as the key compares it: whether
+    // the room is stored (before the run, or added by it) and whether a file has held it. Read once, so that
+    // a new room's line costs no search of the room file, and one lookup a line.
+    enum : quint8 { Stored = 1, Read = 2 };
+    QHash<QString, quint8> numbers_;
     data::Record room_;        // the room of the line being written
     const data::Record blank_; // a new room before the line fills it
 };
@@ -84,7 +84,7 @@ bool RoomImporter::readStoredRooms()
     building.range = {options_.building};
     for (const QVariantList& room : rooms_.rows(building, {ROM::ROM_NR, ROM::ROMNAVN})) {
         stored_.push_back({room.value(0).toString(), room.value(1).toString()});
-        existing_.insert(data::noCaseKey(stored_.back().number));
+        numbers_[data::noCaseKey(stored_.back().number)] |= Stored;
     }
     // A read the storage refused gives no rows, as an empty building does: the count tells them apart.
     if (rooms_.count(building) != qint64(stored_.size())) {
@@ -162,9 +162,9 @@ bool RoomImporter::readFile(const ImportEntry& entry)
 
 bool RoomImporter::writeRoom(const RoomLine& line, const QString& file, qint64 lineNumber)
 {
-    const QString key = data::noCaseKey(line.number);
+    quint8& known = numbers_[data::noCaseKey(line.number)];
     data::Record& room = room_;
-    const bool exists = existing_.contains(key);
+    const bool exists = known & Stored;
     if (exists) {
         std::optional<data::Record> found = rooms_.find(ROM::ROM_KEY1, {options_.building, line.number});
         if (!found) {
@@ -197,7 +197,7 @@ bool RoomImporter::writeRoom(const RoomLine& line, const QString& file, qint64 l
                                .arg(line.number, problemText(rooms_.lastError()));
             return false;
         }
-        existing_.insert(key);
+        known |= Stored;
         ++run_.imported;
     } else if (options_.overwrite) {
         if (!tell([&] { return QStringLiteral("Oppdaterer rom ") + line.number; }))
@@ -209,10 +209,9 @@ bool RoomImporter::writeRoom(const RoomLine& line, const QString& file, qint64 l
         }
         ++run_.imported;
     }
-    if (read_.contains(key))
+    if (known & Read)
         run_.duplicates.push_back({line.number, room.text(ROM::ROMNAVN)});
-    else
-        read_.insert(key);
+    known |= Read;
     return true;
 }
 
@@ -222,7 +221,7 @@ bool RoomImporter::testDeleted()
     for (const StoredRoom& room : stored_) {
         if (!tell([&] { return QStringLiteral("Tester for slettede rom: ") + room.number; }))
             return stop();
-        if (!read_.contains(data::noCaseKey(room.number)))
+        if (!(numbers_.value(data::noCaseKey(room.number)) & Read))
             run_.missing.push_back({room.number, room.name});
     }
     return true;

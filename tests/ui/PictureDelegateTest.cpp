@@ -45,7 +45,7 @@ TEST_F(PictureDelegateTest, ADateIsTypedAsShownAndANonDateIsRefusedWithAWord)
     EXPECT_TRUE(script.asked().isEmpty());
     EXPECT_EQ(typeInto(dates, may, "31.02.2026").toLongLong(), may) << "the cell keeps its date";
     ASSERT_EQ(script.asked().size(), 1);
-    EXPECT_EQ(script.last().text, "Ugyldig dato: 31.02.2026");
+    EXPECT_EQ(script.last().text, "31.02.2026 er ingen gyldig dato.|Skriv datoen som dd.mm.åååå.");
 }
 
 TEST_F(PictureDelegateTest, ANumberTakesItsDecimalCommaAndItsRange)
