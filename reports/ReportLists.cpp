@@ -302,6 +302,14 @@ private:
                           .widthChars = 6,
                           .pattern = QStringLiteral("[0-9]{0,4}"),
                           .onLeaving = true});
+            auto* pickLease = new QToolButton(bar);
+            pickLease->setText(QStringLiteral("..."));
+            pickLease->setToolTip(QStringLiteral("Tabell over avtaler"));
+            pickLease->setEnabled(ui::Callee(lease::ids::SelectLeieavtaler).available());
+            bar->addWidget(pickLease);
+            QPointer<ui::FilterBar> leaseBar(bar);
+            QObject::connect(pickLease, &QToolButton::clicked, bar,
+                             [context = context_, leaseBar] { chooseLease(context, leaseBar); });
             QLineEdit* index =
                 bar->addText(QStringLiteral("Indeks:"),
                              ui::Binding<QString>{[] { return QLocale().toString(glo().Indeks, 'g', 15); },
@@ -353,6 +361,22 @@ private:
             break;
         }
         return page;
+    }
+
+    static QCoro::Task<> chooseLease(std::shared_ptr<ui::Context> context, QPointer<ui::FilterBar> bar)
+    {
+        Record primed = context->data().file(Tables::Leieavtale).record();
+        primed.clear();
+        primed.set(L_A::AAR, glo().Avtale_aar.text());
+        primed.set(L_A::AVTALE_NR, glo().Avtale_nr);
+        const ui::Callee list = lease::ids::SelectLeieavtaler;
+        const std::optional<Record> chosen = co_await ui::choose(context, list, primed);
+        if (!chosen)
+            co_return;
+        glo().Avtale_aar = chosen->text(L_A::AAR);
+        glo().Avtale_nr = qint16(chosen->number(L_A::AVTALE_NR));
+        if (bar)
+            bar->showValues();
     }
 
     static QCoro::Task<> chooseIndex(std::shared_ptr<ui::Context> context, QPointer<ui::FilterBar> bar)

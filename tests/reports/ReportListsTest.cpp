@@ -1,3 +1,4 @@
+#include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/ProfileFile.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "reports/ReportWindows.h"
@@ -412,4 +413,27 @@ TEST_F(ReportListsTest, ATypedBuildingNotFoundOpensItsListAndACancelKeepsTheType
     test::typeInto(from, "");
     settle();
     EXPECT_EQ(primed.size(), 2) << "a blank value is taken unchanged";
+}
+
+TEST_F(ReportListsTest, TheLeaseIsChosenFromItsListPrimedWithTheLeaseSet)
+{
+    glo().Avtale_aar = QStringLiteral("2022");
+    glo().Avtale_nr = 5;
+    QString primed;
+    ui::registerProcedure(lease::ids::SelectLeieavtaler,
+                          [&primed](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+                              data::Record& r = c->record(Tables::Leieavtale);
+                              primed = r.text(L_A::AAR) + "/" + QString::number(r.number(L_A::AVTALE_NR));
+                              r.set(L_A::AAR, "2023");
+                              r.set(L_A::AVTALE_NR, 17);
+                              c->answer(ui::Completed);
+                              co_return;
+                          });
+    ui::BrowseWindow* list = openList();
+    ASSERT_NE(list, nullptr);
+    pickTab(list, "Leieavtaler");
+    press(list, "Tabell over avtaler");
+    EXPECT_EQ(primed, "2022/5");
+    EXPECT_EQ(glo().Avtale_aar.text(), "2023");
+    EXPECT_EQ(glo().Avtale_nr, 17);
 }
