@@ -9,6 +9,7 @@
 #include "ui/FormWindow.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QStringList>
 
 #include <initializer_list>
