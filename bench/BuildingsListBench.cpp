@@ -4,6 +4,7 @@
 // range, and the rooms tab of a building of 10,000 rooms with its let-state
 // icons and totals; the filter step against the same work as plain SQLite
 // statements over the same file.
+#include "bench/KeptDataset.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "platform/core/ScriptedMessageBox.h"
@@ -42,20 +43,9 @@ QString buildingNr(int i)
 
 // The dataset is written afresh into a temporary directory, or kept in the
 // directory EIRA_BENCH_DIR names and written there only once.
-struct Dataset {
-    QTemporaryDir temporary;
-    QString path = qEnvironmentVariableIsSet("EIRA_BENCH_DIR") ? qEnvironmentVariable("EIRA_BENCH_DIR")
-                                                               : temporary.path();
-    platform::ScriptedMessageBox script;
-    platform::ScopedMessageBox installed{script};
-
+struct Dataset : bench::KeptDataset {
     Dataset()
     {
-        data::Record& dat = data::DataLayer::currentDataset();
-        dat.set(DAT::DATAKATALOG, path);
-        dat.set(DAT::FELLESFILER, path);
-        dat.set(DAT::FAKTURAKATALOG, path);
-        dat.set(DAT::OPPDRAGFILER, path);
         if (QFile::exists(database()) && context()->data().file(Tables::Rom).count(ROM::ROM_KEY1) == kRooms)
             return;
         auto c = context();
@@ -122,27 +112,12 @@ struct Dataset {
         if (!l.endRun(true) || rooms != kRooms)
             qFatal("the dataset was not written");
     }
-
-    std::shared_ptr<ui::Context> context()
-    {
-        auto c = ui::Context::create();
-        c->data().Sett_filnavn({path, path, path, path, path});
-        return c;
-    }
-    QString database() const { return path + QStringLiteral("/eiravolding.db"); }
 };
 
 Dataset& dataset()
 {
     static Dataset d;
     return d;
-}
-
-void resetFilters()
-{
-    shell::glo() = shell::Globals();
-    shell::glo().Avtale_status = QStringLiteral("Alle");
-    shell::glo().Avtaledato_filter = 0;
 }
 
 void typeFilter(property::BuildingsWindow* w, const QString& word)
@@ -154,7 +129,7 @@ void typeFilter(property::BuildingsWindow* w, const QString& word)
 void OpenTheWindow(benchmark::State& state)
 {
     Dataset& d = dataset();
-    resetFilters();
+    bench::resetLeaseFilters();
     for (auto _ : state) {
         auto* w = new property::BuildingsWindow(d.context());
         benchmark::DoNotOptimize(w->buildings()->model().rowCount());
@@ -173,7 +148,7 @@ BENCHMARK(OpenTheWindow)->Unit(benchmark::kMillisecond);
 void TypeAFilterWord(benchmark::State& state, const char* word)
 {
     Dataset& d = dataset();
-    resetFilters();
+    bench::resetLeaseFilters();
     auto* w = new property::BuildingsWindow(d.context());
     int n = 0;
     for (auto _ : state) {
@@ -187,11 +162,27 @@ void TypeAFilterWord(benchmark::State& state, const char* word)
 BENCHMARK_CAPTURE(TypeAFilterWord, RareWord, kWord)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TypeAFilterWord, CommonWord, "storgata")->Unit(benchmark::kMillisecond);
 
+// Two common words in turn, so that no step finds the search of the step before it to reuse.
+void TypeCommonWordsInTurn(benchmark::State& state)
+{
+    Dataset& d = dataset();
+    bench::resetLeaseFilters();
+    auto* w = new property::BuildingsWindow(d.context());
+    int n = 0;
+    for (auto _ : state) {
+        typeFilter(w, n++ % 2 ? QStringLiteral("storgata") : QStringLiteral("storgat"));
+        benchmark::DoNotOptimize(w->buildings()->model().rowCount());
+    }
+    state.counters["rows shown"] = w->buildings()->model().rowCount();
+    delete w;
+}
+BENCHMARK(TypeCommonWordsInTurn)->Unit(benchmark::kMillisecond);
+
 // The same filter step on the buildings list alone, without the tabs that follow its first row.
 void FilterTheListOnly(benchmark::State& state)
 {
     Dataset& d = dataset();
-    resetFilters();
+    bench::resetLeaseFilters();
     auto* w = new property::BuildingsWindow(d.context());
     ui::BrowseWindow* list = w->buildings();
     data::FileManager& file = w->context().data().file(Tables::Bygning);
@@ -259,7 +250,7 @@ BENCHMARK(PlainFilterStatements)->Unit(benchmark::kMillisecond);
 void RoomsOfABigBuilding(benchmark::State& state)
 {
     Dataset& d = dataset();
-    resetFilters();
+    bench::resetLeaseFilters();
     auto* w = new property::BuildingsWindow(d.context());
     for (int i = 0; i < w->sheet()->count(); ++i)
         if (w->sheet()->tabText(i) == u"Rom")

@@ -1,11 +1,13 @@
-// The main of the benchmarks that open windows, offscreen.
+// The main of the benchmarks that open windows, offscreen unless the caller chose another platform (a run on
+// a real display, where the window system's own costs show).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace eira::data {
 
@@ -27,7 +28,12 @@ bool isUniqueViolation(const sqlite::SqliteError& e)
 FileManager::FileManager(DataLayer& layer, const TableDef& table, Record* sharedBuffer)
     : layer_(layer), table_(table), own_(sharedBuffer ? Record() : Record(table)),
       buffer_(sharedBuffer ? sharedBuffer : &own_)
-{}
+{
+    slotFields_.resize(size_t(table.slotCount));
+    for (const FieldDef& f : table.fields)
+        for (int e = 0; !f.isGroup() && e < f.dim; ++e)
+            slotFields_[size_t(f.slot + e)] = &f;
+}
 
 void FileManager::detachBuffer()
 {
@@ -40,6 +46,13 @@ void FileManager::detachBuffer()
 QString FileManager::fileName() const
 {
     return layer_.fileName(table_.id);
+}
+
+TableName FileManager::described() const
+{
+    const QString name = fileName();
+    const QString directory = Storage::directoryOf(name);
+    return {table_.label, directory.isEmpty() ? name : Storage::databasePath(directory)};
 }
 
 QString FileManager::messageName() const
@@ -95,18 +108,82 @@ void FileManager::noticeReadOnly()
         layer_.errors().report(FileProblem{FileError::ReadOnly, directory, {}, {}}, described());
 }
 
+namespace {
+
+template <class Int> bool holdsWhole(sqlite3_int64 v)
+{
+    return v >= sqlite3_int64(std::numeric_limits<Int>::min()) &&
+           v <= sqlite3_int64(std::numeric_limits<Int>::max());
+}
+
+} // namespace
+
+QVariant FileManager::storedValue(const FieldDef& f, const sqlite::Statement& row, int column)
+{
+    // The values the program itself stores are made straight into the field's type; anything else
+    // (a text wider than its field, a whole number beyond its size, written by another program) passes
+    // the field's rules as an assignment would.
+    // One look-up of the column; the value's own functions then read it without the engine's checks.
+    sqlite3_value* v = sqlite3_column_value(row.handle(), column);
+    const int type = sqlite3_value_type(v);
+    switch (f.type) {
+    case FieldType::String:
+    case FieldType::CString:
+    case FieldType::Memo:
+        if (type == SQLITE_TEXT) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            const int bytes = sqlite3_value_bytes(v);
+            // No more bytes than the field has characters, and no trailing blank: as stored.
+            if (bytes <= f.textWidth() && (bytes == 0 || text[bytes - 1] != ' '))
+                return QString::fromUtf8(text, bytes);
+        }
+        break;
+    case FieldType::Byte:
+    case FieldType::Short:
+    case FieldType::Long:
+    case FieldType::Date:
+    case FieldType::Time:
+        if (type == SQLITE_INTEGER) {
+            const sqlite3_int64 whole = sqlite3_value_int64(v);
+            const bool fits = f.type == FieldType::Byte    ? holdsWhole<quint8>(whole)
+                              : f.type == FieldType::Short ? holdsWhole<qint16>(whole)
+                                                           : holdsWhole<qint32>(whole);
+            if (fits)
+                return qint64(whole);
+        }
+        break;
+    case FieldType::Real:
+        if (type == SQLITE_FLOAT) {
+            const double d = sqlite3_value_double(v);
+            if (std::isfinite(d))
+                return d;
+        }
+        break;
+    case FieldType::Decimal:
+        if (type == SQLITE_INTEGER)
+            return QVariant::fromValue(platform::Decimal::fromUnits(sqlite3_value_int64(v), f.places));
+        break;
+    case FieldType::Picture:
+        if (type == SQLITE_BLOB)
+            return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+        break;
+    case FieldType::Group:
+        break;
+    }
+    return Record::fromStorage(f, row.column(column));
+}
+
 void FileManager::loadRow(Record& record, const sqlite::Statement& row) const
 {
-    record.clear();
     record.position = row.columnInt(0);
     record.version = row.columnInt(1);
-    for (const FieldDef& f : table_.fields) {
-        if (f.isGroup())
-            continue;
-        for (int e = 0; e < f.dim; ++e) {
-            record.setSlot(f.slot + e, Record::fromStorage(f, row.column(2 + f.slot + e)));
-        }
-    }
+    std::vector<QVariant>& values = record.slots_;
+    values.clear();
+    values.resize(slotFields_.size());
+    // Each value is made in its slot: a blank QVariant holds nothing that would need destroying.
+    for (size_t slot = 0; slot < slotFields_.size(); ++slot)
+        ::new (static_cast<void*>(&values[slot]))
+            QVariant(storedValue(*slotFields_[slot], row, int(slot) + 2));
 }
 
 std::vector<Record> FileManager::readAll(sqlite::Statement& select, const QVariantList& values) const
@@ -114,9 +191,8 @@ std::vector<Record> FileManager::readAll(sqlite::Statement& select, const QVaria
     std::vector<Record> rows;
     select.bindAll(values);
     while (select.step()) {
-        Record row(table_);
-        loadRow(row, select);
-        rows.push_back(std::move(row));
+        rows.push_back(Record(table_, Record::Unfilled{}));
+        loadRow(rows.back(), select);
     }
     select.reset();
     return rows;
@@ -199,6 +275,37 @@ Result FileManager::writeUpdate(Record& record, bool quiet)
         return failWrite(e, FileError::UpdateFailed, record, quiet);
     } catch (const std::exception& e) {
         return fail(FileProblem{FileError::UpdateFailed, {}, QString::fromUtf8(e.what()), {}}, quiet);
+    }
+}
+
+Result FileManager::writeSlots(Record& record, const std::vector<int>& slotList, sqlite::Statement& update)
+{
+    TableSql* s = nullptr;
+    if (const Result r = writeAccess(FileError::UpdateFailed, true, s); r != Result::Ok)
+        return r;
+    try {
+        layer_.beforeWrite(table_, WriteKind::Update);
+        int at = 1;
+        for (int slot : slotList)
+            update.bind(at++, record.slot(slot));
+        update.bind(at++, record.position);
+        update.bind(at, record.version);
+        update.execute();
+        if (layer_.storage().connection().changes() == 0)
+            return fail(FileProblem{FileError::ChangedByOther, {}, {}, {}}, true);
+        ++record.version;
+        return Result::Ok;
+    } catch (const sqlite::SqliteError& e) {
+        // A duplicated key is named from the whole row as it would have been written.
+        Record whole(table_);
+        if (isUniqueViolation(e) && readPosition(record.position, whole)) {
+            for (int slot : slotList)
+                whole.slots_[size_t(slot)] = record.slot(slot);
+            return failWrite(e, FileError::UpdateFailed, whole, true);
+        }
+        return failWrite(e, FileError::UpdateFailed, record, true);
+    } catch (const std::exception& e) {
+        return fail(FileProblem{FileError::UpdateFailed, {}, QString::fromUtf8(e.what()), {}}, true);
     }
 }
 
@@ -532,8 +639,14 @@ QStringList FileManager::conditions(const TableSql& sql, const RowSet& rows, QVa
                 // A page read walks the key's order and stops at the page's end: when nearly every row holds
                 // the text, that is far quicker than fetching every row the index names and sorting them,
                 // and when few do, the walk costs no more than a reading of the key's index.
-                where << (inKeyOrder ? QLatin1Char('+') + sql.textCondition() : sql.textCondition());
-                binds << phrases.join(QStringLiteral(" AND "));
+                const QString query = phrases.join(QStringLiteral(" AND "));
+                const QString shared = layer_.storage().matchedRows(sql, query);
+                if (!shared.isEmpty()) {
+                    where << (inKeyOrder ? QLatin1Char('+') + shared : shared);
+                } else {
+                    where << (inKeyOrder ? QLatin1Char('+') + sql.textCondition() : sql.textCondition());
+                    binds << query;
+                }
                 exact = !text.contains(QLatin1Char(' ')) && !text.contains(QLatin1Char('\n'));
             }
         }
@@ -778,7 +891,7 @@ std::vector<QVariantList> FileManager::rows(const RowSet& rows, const std::vecto
             QVariantList row;
             row.reserve(qsizetype(fields.size()));
             for (size_t i = 0; i < fields.size(); ++i)
-                row << Record::fromStorage(table_.fields[size_t(fields[i].field)], st.column(int(i)));
+                row << storedValue(table_.fields[size_t(fields[i].field)], st, int(i));
             out.push_back(std::move(row));
         }
         st.reset();
@@ -857,9 +970,9 @@ std::vector<QVariantList> FileManager::joined(const RowSet& rows, const std::vec
             row.reserve(qsizetype(fields.size() + joinedFields.size()));
             int column = 0;
             for (FieldRef f : fields)
-                row << Record::fromStorage(table_.fields[size_t(f.field)], st.column(column++));
+                row << storedValue(table_.fields[size_t(f.field)], st, column++);
             for (FieldRef f : joinedFields)
-                row << Record::fromStorage(other.table_.fields[size_t(f.field)], st.column(column++));
+                row << storedValue(other.table_.fields[size_t(f.field)], st, column++);
             out.push_back(std::move(row));
         }
         st.reset();
@@ -944,8 +1057,10 @@ Result FileManager::change(const RowSet& rows, const std::vector<Change>& change
                 .arg(column, at);
         holds << QStringLiteral("%1 > 0").arg(at);
         testBinds << from;
-        fits << QStringLiteral("(coalesce(%1, 0) = 0 OR length(%2) <= %3)")
-                    .arg(at, replaced)
+        // The new text is as long as the old one and the difference of the two texts, less the blanks
+        // cut at its end: a text that fits by that length is never made to test its replacement.
+        fits << QStringLiteral("(length(%1) <= ? OR coalesce(%2, 0) = 0 OR length(%3) <= %4)")
+                    .arg(column, at, replaced)
                     .arg(def.textWidth());
         sets << QStringLiteral("%1 = CASE WHEN %2 > 0 THEN %3 ELSE %1 END").arg(column, at, replaced);
         // The binds of one replacement's terms, in the order the terms name them.
@@ -953,11 +1068,16 @@ Result FileManager::change(const RowSet& rows, const std::vector<Change>& change
     }
     if (sets.isEmpty())
         return Result::Ok;
-    // The fit test binds its replacement's texts as the set does, after the holds tests.
+    // The fit test binds the longest text that surely fits, then its replacement's texts as the set does,
+    // after the holds tests.
     QVariantList fitBinds;
     for (const Change& c : changes)
-        if (c.replacing && !c.replacing->isEmpty())
-            fitBinds << *c.replacing << *c.replacing << c.value.toString() << *c.replacing << *c.replacing;
+        if (c.replacing && !c.replacing->isEmpty()) {
+            const QString to = c.value.toString();
+            const qint64 longer = qint64(to.toUcs4().size()) - qint64(c.replacing->toUcs4().size());
+            fitBinds << qint64(table_.fields[size_t(c.field.field)].textWidth()) - longer << *c.replacing
+                     << *c.replacing << to << *c.replacing << *c.replacing;
+        }
     QVariantList binds;
     QStringList where = conditions(*s, rows, binds);
     QString held, fit;
@@ -968,12 +1088,13 @@ Result FileManager::change(const RowSet& rows, const std::vector<Change>& change
     try {
         Transaction write(layer_.storage());
         if (!holds.isEmpty()) {
+            // The rows that do not fit are few and tell themselves by their length: that test goes first.
             QStringList leftWhere = where;
-            leftWhere << held << QStringLiteral("NOT %1").arg(fit);
+            leftWhere << QStringLiteral("NOT %1").arg(fit) << held;
             sqlite::Statement& left =
                 layer_.storage().prepare(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY _rid")
                                              .arg(s->selectList(), s->qualified(), whereClause(leftWhere)));
-            left.bindAll(binds + testBinds + fitBinds);
+            left.bindAll(binds + fitBinds + testBinds);
             while (left.step()) {
                 if (qsizetype(outcome.leftRows.size()) < listLimit) {
                     Record r(table_);

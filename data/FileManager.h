@@ -55,7 +55,9 @@ public:
     // What messages call the file: its full name, or its label when it has none.
     QString messageName() const;
     // How messages name the table: its label and its file's full name.
-    TableName described() const { return {table_.label, fileName()}; }
+    // The register by its label and the database file it is stored in: the file a user or whoever helps
+    // him can find on disk, not the catalogue's name of the table.
+    TableName described() const;
 
     Result open();
     void close();
@@ -151,11 +153,16 @@ private:
 
     // Storage of this table, used by the relation manager.
     TableSql* sql(bool report = true);
-    // Fills a record from a row selected with TableSql::selectList().
+    // A field's value as a record holds it, from a column of a row read.
+    static QVariant storedValue(const FieldDef& field, const sqlite::Statement& row, int column);
+    // Fills every slot of a record from a row selected with TableSql::selectList().
     void loadRow(Record& record, const sqlite::Statement& row) const;
     // Every row that a statement selecting TableSql::selectList() gives for the values.
     std::vector<Record> readAll(sqlite::Statement& select, const QVariantList& values) const;
 
+    // Writes only the named slots into the record's row, by its position and version, quietly: the
+    // statement binds their values, then the position and the version.
+    Result writeSlots(Record& record, const std::vector<int>& slotList, sqlite::Statement& update);
     Result doInsert(bool quiet);
     Result doUpdate(bool quiet);
     Result doRemove(bool quiet);
@@ -189,6 +196,7 @@ private:
 
     DataLayer& layer_;
     const TableDef& table_;
+    std::vector<const FieldDef*> slotFields_; // the field of each storage slot
     Record own_;
     Record* buffer_;
     int opens_ = 0;

@@ -19,8 +19,20 @@ struct LinkSql {
     bool plain = true;                      // no group among the child's link fields
     sqlite::Statement* select = nullptr;    // the child rows that hold the parent's values
     sqlite::Statement* exists = nullptr;
+    // Whether a child row holds the first link's value; null where that link is not one column that leads
+    // the child's key.
+    sqlite::Statement* firstExists = nullptr;
     sqlite::Statement* remove = nullptr;
     sqlite::Statement* update = nullptr; // new link values first, then the old
+
+    // A row-by-row visit of the child rows reads only what the visit needs: the row id, the version,
+    // and the columns its own relations link on (`visited*Slots`, in that order after the version).
+    std::vector<int> visitedUpdateSlots, visitedDeleteSlots;
+    bool changeGoesOn = false; // whether the child's own children link on a field the relation changes
+    sqlite::Statement* visitUpdate = nullptr;
+    sqlite::Statement* visitDelete = nullptr;
+    // Writes the new link values into one row, by its id and the version read: new values, id, version.
+    sqlite::Statement* updateRow = nullptr;
 };
 
 } // namespace eira::data

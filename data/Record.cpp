@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace eira::data {
 
@@ -230,20 +231,36 @@ bool isOwnHandle(const TableDef& table, KeyRef key)
     return refuseForeign(table, key.table, key.key, true);
 }
 
-Record::Record(const TableDef& table) : table_(&table)
+namespace {
+
+// Every slot of a table blank, worked out once per table and thread: a record is cleared far more
+// often than its table's layout is read.
+const std::vector<QVariant>& blankSlots(const TableDef& table)
 {
-    clear();
+    thread_local std::unordered_map<const TableDef*, std::vector<QVariant>> blanks;
+    auto it = blanks.find(&table);
+    if (it == blanks.end()) {
+        std::vector<QVariant> slotList(size_t(table.slotCount));
+        for (const FieldDef& f : table.fields) {
+            if (f.isGroup())
+                continue;
+            for (int e = 0; e < f.dim; ++e)
+                slotList[size_t(f.slot + e)] = blankOf(f);
+        }
+        it = blanks.emplace(&table, std::move(slotList)).first;
+    }
+    return it->second;
 }
+
+} // namespace
+
+Record::Record(const TableDef& table) : table_(&table), slots_(blankSlots(table)) {}
+
+Record::Record(const TableDef& table, Unfilled) : table_(&table) {}
 
 void Record::clear()
 {
-    slots_.assign(size_t(table_->slotCount), QVariant());
-    for (const FieldDef& f : table_->fields) {
-        if (f.isGroup())
-            continue;
-        for (int e = 0; e < f.dim; ++e)
-            slots_[size_t(f.slot + e)] = blankOf(f);
-    }
+    slots_ = blankSlots(*table_);
     position = 0;
     version = 0;
 }

@@ -107,6 +107,11 @@ private:
     friend class FileManager;
     friend class RelationManager;
 
+    // A record without slots, which the data layer makes itself, straight from a stored row: blanking
+    // them first would only be undone.
+    struct Unfilled {};
+    Record(const TableDef& table, Unfilled);
+
     QVariant value(int field, int element = 1) const;
     void set(int field, const QVariant& v, int element = 1);
     Assignment assign(int field, const QVariant& v, int element, bool checked);

@@ -16,6 +16,9 @@ namespace eira::data {
 
 namespace {
 
+// How many distinct values of a first link are looked up before a relation is taken to have children.
+constexpr qsizetype kFewValues = 8;
+
 // A change of a file that may only be read is refused with that reason, naming the file.
 bool refusedAsReadOnly(DataLayer& layer, FileManager& file, FileError kind)
 {
@@ -70,20 +73,116 @@ void RelationManager::releaseAll(const std::vector<int>& opened)
         layer_.file(TableRef{id}).close();
 }
 
-bool RelationManager::rowwise(int table, bool forUpdate) const
+std::vector<int> RelationManager::childlessRelations(int table, const std::vector<Record>& rows,
+                                                     bool forUpdate)
 {
-    // Rows must be visited one by one when the child has children of its own
-    // to carry the change to, or when every write is watched.
-    if (layer_.hasWriteHook())
-        return true;
+    // A relation whose children hold none of the rows' values of its first link is passed over for all of
+    // the rows at once: the many rows of a building's rooms, say, whose own children went with the building.
+    // Values that the visit itself writes are new ones, never those looked for, and a delete only takes rows
+    // away, so what is found now is all that each row would find.
+    std::vector<int> none;
+    if (rows.size() < 2)
+        return none;
     for (const RelationEntry& e : layer_.catalogue().table(table).relations) {
+        const RelationDef& rel = layer_.catalogue().relation(e.relation);
+        if (!e.asParent ||
+            (forUpdate ? rel.update != RelationMode::Cascade : rel.remove == RelationMode::None))
+            continue;
+        LinkSql& sql = link(e.relation);
+        if (!sql.firstExists)
+            continue;
+        const FieldDef& childField =
+            layer_.catalogue().table(rel.child).fields[size_t(sql.pairs.front().second)];
+        QVariantList values;
+        for (const Record& row : rows) {
+            const QVariant value = Record::normalise(childField, row.value(sql.pairs.front().first));
+            if (!values.contains(value))
+                values << value;
+            if (values.size() > kFewValues)
+                break;
+        }
+        bool found = values.size() > kFewValues;
+        for (qsizetype i = 0; i < values.size() && !found; ++i) {
+            sql.firstExists->bind(1, values[i]);
+            found = sql.firstExists->step();
+            sql.firstExists->reset();
+        }
+        if (!found)
+            none.push_back(e.relation);
+    }
+    return none;
+}
+
+bool RelationManager::exists(LinkSql& sql, const QVariantList& values)
+{
+    sql.exists->bindAll(values);
+    const bool found = sql.exists->step();
+    sql.exists->reset();
+    return found;
+}
+
+std::vector<int> RelationManager::linkedSlots(const TableDef& table, bool forUpdate) const
+{
+    std::vector<int> slotList;
+    for (const RelationEntry& e : table.relations) {
         if (!e.asParent)
             continue;
         const RelationDef& rel = layer_.catalogue().relation(e.relation);
-        if ((forUpdate ? rel.update : rel.remove) != RelationMode::None)
-            return true;
+        if (forUpdate ? rel.update != RelationMode::Cascade : rel.remove == RelationMode::None)
+            continue;
+        for (const LinkPair& link : rel.links)
+            table.expand(link.parentField, slotList);
     }
-    return false;
+    std::sort(slotList.begin(), slotList.end());
+    slotList.erase(std::unique(slotList.begin(), slotList.end()), slotList.end());
+    return slotList;
+}
+
+bool RelationManager::deletesReachBack(int table)
+{
+    if (const auto known = reachesBack_.find(table); known != reachesBack_.end())
+        return known->second;
+    // Every table a delete of the table's rows goes on to, restricted ones included.
+    std::vector<int> pending{table};
+    std::vector<bool> seen(layer_.catalogue().tables().size(), false);
+    bool back = false;
+    while (!pending.empty() && !back) {
+        const int at = pending.back();
+        pending.pop_back();
+        for (const RelationEntry& e : layer_.catalogue().table(at).relations) {
+            const RelationDef& rel = layer_.catalogue().relation(e.relation);
+            if (!e.asParent || rel.remove == RelationMode::None)
+                continue;
+            back = back || rel.child == table;
+            if (!seen[size_t(rel.child)]) {
+                seen[size_t(rel.child)] = true;
+                pending.push_back(rel.child);
+            }
+        }
+    }
+    reachesBack_.emplace(table, back);
+    return back;
+}
+
+std::vector<Record> RelationManager::visited(FileManager& child, sqlite::Statement& select,
+                                             const std::vector<int>& slotList, const QVariantList& values)
+{
+    // Only the slots read are filled: a visit reads no others.
+    const TableDef& table = child.table();
+    TableSql* sql = child.sql(false);
+    std::vector<Record> rows;
+    select.bindAll(values);
+    while (select.step()) {
+        Record& row = rows.emplace_back(Record(table, Record::Unfilled{}));
+        row.slots_.resize(size_t(table.slotCount));
+        row.position = select.columnInt(0);
+        row.version = select.columnInt(1);
+        for (size_t i = 0; i < slotList.size(); ++i)
+            row.slots_[size_t(slotList[i])] = FileManager::storedValue(
+                table.fields[size_t(sql->fieldOfSlot(slotList[i]))], select, int(i) + 2);
+    }
+    select.reset();
+    return rows;
 }
 
 bool RelationManager::linksBlank(int relation, const Record& parent) const
@@ -134,6 +233,36 @@ LinkSql& RelationManager::link(int relation)
     Storage& st = layer_.storage();
     out.select = &st.prepare(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(sql->selectList(), sql->qualified(), condition));
+    // A visit that writes the links back reads them too, so that a value the child cannot take leaves
+    // its own as it was.
+    out.visitedUpdateSlots = linkedSlots(child, true);
+    for (int slot : out.childSlots)
+        out.changeGoesOn = out.changeGoesOn || std::binary_search(out.visitedUpdateSlots.begin(),
+                                                                  out.visitedUpdateSlots.end(), slot);
+    out.visitedUpdateSlots.insert(out.visitedUpdateSlots.end(), out.childSlots.begin(), out.childSlots.end());
+    std::sort(out.visitedUpdateSlots.begin(), out.visitedUpdateSlots.end());
+    out.visitedUpdateSlots.erase(std::unique(out.visitedUpdateSlots.begin(), out.visitedUpdateSlots.end()),
+                                 out.visitedUpdateSlots.end());
+    out.visitedDeleteSlots = linkedSlots(child, false);
+    const auto visit = [&](const std::vector<int>& slotList) {
+        QStringList columns{QStringLiteral("_rid"), QStringLiteral("_ver")};
+        for (int slot : slotList)
+            columns << TableSql::quote(sql->columnNames()[slot]);
+        return &st.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                               .arg(columns.join(QStringLiteral(", ")), sql->qualified(), condition));
+    };
+    // The first link alone, where it is one column: the leading column of the child's key.
+    // An optional key's condition goes with it, as above: a row found by a followed link meets it.
+    if (out.plain && !out.childSlots.empty() && out.childSlots.front() == key.columns.front())
+        out.firstExists =
+            &st.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2%3 LIMIT 1")
+                            .arg(sql->qualified(), where.front(),
+                                 linksInKey ? QStringLiteral(" AND ") + key.filter : QString()));
+    out.visitUpdate = visit(out.visitedUpdateSlots);
+    out.visitDelete = visit(out.visitedDeleteSlots);
+    out.updateRow =
+        &st.prepare(QStringLiteral("UPDATE %1 SET %2, _ver = _ver + 1 WHERE _rid = ? AND _ver = ?")
+                        .arg(sql->qualified(), sets.join(QStringLiteral(", "))));
     out.exists =
         &st.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(sql->qualified(), condition));
     out.remove = &st.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(sql->qualified(), condition));
@@ -186,10 +315,11 @@ FileProblem problemOf(FileError kind, const sqlite::SqliteError& e)
 
 } // namespace
 
-bool RelationManager::cascadeUpdate(int table, const Record& before, const Record& after)
+bool RelationManager::cascadeUpdate(int table, const Record& before, const Record& after,
+                                    const std::vector<int>& childless)
 {
     for (const RelationEntry& e : layer_.catalogue().table(table).relations) {
-        if (!e.asParent)
+        if (!e.asParent || std::find(childless.begin(), childless.end(), e.relation) != childless.end())
             continue;
         const RelationDef& rel = layer_.catalogue().relation(e.relation);
         if (rel.update != RelationMode::Cascade)
@@ -205,24 +335,35 @@ bool RelationManager::cascadeUpdate(int table, const Record& before, const Recor
             LinkSql& sql = link(e.relation);
             QVariantList oldValues;
             linkValues(e.relation, sql, before, oldValues);
-            if (!rowwise(rel.child, true)) {
-                QVariantList newValues;
-                linkValues(e.relation, sql, after, newValues);
+            QVariantList newValues;
+            linkValues(e.relation, sql, after, newValues);
+            // The child's rows are visited one by one only where the change reaches a field that its
+            // own children link on, or where every write is watched; else all of them change at once.
+            const std::vector<int>& linked = sql.visitedUpdateSlots;
+            if (!layer_.hasWriteHook() && !sql.changeGoesOn) {
+                // A change that carries over from each of many rows finds no child for most of them:
+                // a look-up is far cheaper than a change of key columns, which the engine makes in two
+                // passes.
+                if (!exists(sql, oldValues))
+                    continue;
                 sql.update->bindAll(newValues);
                 sql.update->bindAll(oldValues, int(newValues.size()) + 1);
                 sql.update->execute();
                 continue;
             }
-            const std::vector<Record> rows = child.readAll(*sql.select, oldValues);
+            const std::vector<Record> rows = visited(child, *sql.visitUpdate, linked, oldValues);
+            const std::vector<int> none = childlessRelations(rel.child, rows, true);
             for (const Record& row : rows) {
                 Record changedRow = row;
-                for (const LinkPair& pair : rel.links)
-                    changedRow.set(pair.childField, after.value(pair.parentField));
-                if (child.writeUpdate(changedRow, true) != Result::Ok) {
+                // A value the child's field cannot take leaves it as it was, as an assignment would.
+                for (size_t i = 0; i < sql.childSlots.size(); ++i)
+                    if (newValues[qsizetype(i)].isValid())
+                        changedRow.slots_[size_t(sql.childSlots[i])] = newValues[qsizetype(i)];
+                if (child.writeSlots(changedRow, sql.childSlots, *sql.updateRow) != Result::Ok) {
                     failFrom(rel.child);
                     return false;
                 }
-                if (!cascadeUpdate(rel.child, row, changedRow))
+                if (!cascadeUpdate(rel.child, row, changedRow, none))
                     return false;
             }
         } catch (const sqlite::SqliteError& err) {
@@ -233,10 +374,10 @@ bool RelationManager::cascadeUpdate(int table, const Record& before, const Recor
     return true;
 }
 
-bool RelationManager::cascadeDelete(int table, const Record& record)
+bool RelationManager::cascadeDelete(int table, const Record& record, const std::vector<int>& childless)
 {
     for (const RelationEntry& e : layer_.catalogue().table(table).relations) {
-        if (!e.asParent)
+        if (!e.asParent || std::find(childless.begin(), childless.end(), e.relation) != childless.end())
             continue;
         const RelationDef& rel = layer_.catalogue().relation(e.relation);
         if (rel.remove == RelationMode::None || linksBlank(e.relation, record))
@@ -247,10 +388,7 @@ bool RelationManager::cascadeDelete(int table, const Record& record)
             QVariantList values;
             linkValues(e.relation, sql, record, values);
             if (rel.remove == RelationMode::Restrict) {
-                sql.exists->bindAll(values);
-                const bool found = sql.exists->step();
-                sql.exists->reset();
-                if (found) {
+                if (exists(sql, values)) {
                     const QString children =
                         child.fileName().isEmpty()
                             ? child.table().label
@@ -260,19 +398,31 @@ bool RelationManager::cascadeDelete(int table, const Record& record)
                 }
                 continue;
             }
-            if (!rowwise(rel.child, false)) {
+            // The child's rows are visited one by one only where a delete goes on from them, or where
+            // every write is watched; their own rows go at once after their children, unless a delete
+            // comes back to the child's table, where the order of the rows tells what is found.
+            const bool watched = layer_.hasWriteHook();
+            if (!watched && sql.visitedDeleteSlots.empty()) {
+                if (!exists(sql, values))
+                    continue;
                 sql.remove->bindAll(values);
                 sql.remove->execute();
                 continue;
             }
-            const std::vector<Record> rows = child.readAll(*sql.select, values);
+            const bool oneByOne = watched || deletesReachBack(rel.child);
+            const std::vector<Record> rows = visited(child, *sql.visitDelete, sql.visitedDeleteSlots, values);
+            const std::vector<int> none = childlessRelations(rel.child, rows, false);
             for (const Record& row : rows) {
-                if (!cascadeDelete(rel.child, row))
+                if (!cascadeDelete(rel.child, row, none))
                     return false;
-                if (child.writeDelete(row, true) != Result::Ok) {
+                if (oneByOne && child.writeDelete(row, true) != Result::Ok) {
                     failFrom(rel.child);
                     return false;
                 }
+            }
+            if (!oneByOne) {
+                sql.remove->bindAll(values);
+                sql.remove->execute();
             }
         } catch (const sqlite::SqliteError& err) {
             failWith(problemOf(FileError::DeleteFailed, err), child);

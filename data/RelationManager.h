@@ -6,12 +6,16 @@
 #include "data/Result.h"
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace eira::data {
 
 class DataLayer;
 class FileManager;
+namespace sqlite {
+class Statement;
+}
 
 // Keeps the tables related to one table consistent: a changed link value is
 // carried to the children, a delete cascades or is restricted, and each such
@@ -41,9 +45,23 @@ private:
 
     bool useAll(bool forUpdate, std::vector<int>& opened);
     void releaseAll(const std::vector<int>& opened);
-    bool cascadeUpdate(int table, const Record& before, const Record& after);
-    bool cascadeDelete(int table, const Record& record);
-    bool rowwise(int table, bool forUpdate) const;
+    // Carry a change or a delete of a row to its children, passing over the relations named childless.
+    bool cascadeUpdate(int table, const Record& before, const Record& after,
+                       const std::vector<int>& childless = {});
+    bool cascadeDelete(int table, const Record& record, const std::vector<int>& childless = {});
+    // The relations of a table whose children hold none of the rows' links.
+    std::vector<int> childlessRelations(int table, const std::vector<Record>& rows, bool forUpdate);
+    // The storage slots of a table that its relations take their links from: those that carry a change
+    // (forUpdate), or those that a delete goes on from.
+    std::vector<int> linkedSlots(const TableDef& table, bool forUpdate) const;
+    // Whether a delete of the table's rows may come back to the table itself.
+    bool deletesReachBack(int table);
+    // Whether a child row holds the link values.
+    static bool exists(LinkSql& sql, const QVariantList& values);
+    // The child rows that a relation's visit statement gives for the link values: row id, version and
+    // only the slots named.
+    std::vector<Record> visited(FileManager& child, sqlite::Statement& select,
+                                const std::vector<int>& slotList, const QVariantList& values);
     // The statements of a relation, and the child's link values taken from a parent record.
     LinkSql& link(int relation);
     void linkValues(int relation, const LinkSql& sql, const Record& parent, QVariantList& out) const;
@@ -55,6 +73,7 @@ private:
     DataLayer& layer_;
     FileManager& file_;
     std::optional<Failure> failure_;
+    std::unordered_map<int, bool> reachesBack_;
 };
 
 } // namespace eira::data

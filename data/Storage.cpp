@@ -188,6 +188,45 @@ void Storage::openTextIndex(TableSql& sql, const QString& schema, bool readOnly)
     }
 }
 
+QString Storage::matchedRows(const TableSql& sql, const QString& query)
+{
+    if (matchedFailed_ || depth_ != 0 || connection_->inTransaction())
+        return {};
+    const QString name =
+        TableSql::quote(QStringLiteral("treff_%1_%2").arg(sql.schema(), sql.table().storageName()));
+    const QString condition = QStringLiteral("_rid IN (SELECT id FROM temp.%1)").arg(name);
+    try {
+        // Another station's commit changes the file's version; this connection's own writes its count of
+        // changes, which the filling below changes too, and so is read after it.
+        sqlite::Statement& version =
+            prepare(QStringLiteral("PRAGMA %1.data_version").arg(TableSql::quote(sql.schema())));
+        const qint64 fileVersion = version.step() ? version.columnInt(0) : -1;
+        version.reset();
+        Matched& kept = matched_[sql.qualified()];
+        if (kept.query == query && kept.fileVersion == fileVersion &&
+            kept.changes == sqlite3_total_changes64(connection_->handle()))
+            return condition;
+        kept = Matched();
+        connection_->exec(
+            QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (id INTEGER PRIMARY KEY)").arg(name));
+        // Written outside any transaction of the files: the table is the connection's own, and the fill
+        // only reads them, so no other station waits for it.
+        connection_->exec(QStringLiteral("DELETE FROM temp.%1").arg(name));
+        sqlite::Statement& fill =
+            prepare(QStringLiteral("INSERT INTO temp.%1 (id) SELECT rowid FROM %2.%3 WHERE %3 MATCH ?")
+                        .arg(name, TableSql::quote(sql.schema()), TableSql::quote(sql.textIndexName())));
+        fill.bind(1, query);
+        fill.execute();
+        kept = Matched{query, fileVersion, sqlite3_total_changes64(connection_->handle())};
+        return condition;
+    } catch (const sqlite::SqliteError&) {
+        // A connection that cannot keep the rows searches the index in each statement, as before.
+        matchedFailed_ = true;
+        matched_.clear();
+        return {};
+    }
+}
+
 sqlite::Statement& Storage::prepare(const QString& sql)
 {
     auto it = statements_.find(sql);

@@ -9,6 +9,7 @@
 #include "ui/BrowseWindow.h"
 #include "ui/FilterBar.h"
 #include "ui/Icons.h"
+#include "ui/PictureDelegate.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -106,6 +107,12 @@ QCoro::Task<> BrowIndeks(std::shared_ptr<ui::Context> context)
     desc.primeRow = [type](Record& r) { r.set(IND::INDEKS_TYPE, type.load()); };
     desc.loadOnOpen = false;
     auto* list = new ui::BrowseWindow(context, std::move(desc));
+    // The date and the value are typed as they are shown.
+    list->table()->setItemDelegateForColumn(0,
+                                            new ui::PictureDelegate(ui::Picture(u"@d6B"), {}, list->table()));
+    list->table()->setItemDelegateForColumn(
+        2, new ui::PictureDelegate(ui::Picture(u"@n9.1B"), ui::EntryValidator::Range{0, 9999999.9},
+                                   list->table()));
 
     auto* bar = new ui::FilterBar(context, list);
     const QStringList choices = indexTypeChoices(*layer);

@@ -94,6 +94,7 @@ ui::BrowseSpec tenantsSpec()
                  ui::shown(L_T::TELEFAX, QStringLiteral("Telefax")),
                  ui::shown(L_T::EMAIL, QStringLiteral("Email"), QStringLiteral("@s40"))};
     s.alternateRows = kTenantRows;
+    s.selectAlways = true;
     s.form = FormLeietakere;
     s.deleteText = QStringLiteral("&Slett");
     return s;
@@ -109,7 +110,7 @@ ui::BrowseSpec leasesSpec()
     s.columns = {
         ui::shown(L_A::AVTALE_NR, QStringLiteral("Avtale Nr"), pictures::number),
         ui::shown(L_A::AVTALE_STATUS, QStringLiteral("Avtale status")),
-        ui::shown(L_A::AVTALETEKST, QStringLiteral("Avtaletekst\nAvtaledato"), QStringLiteral("@s40"))
+        ui::shown(L_A::AVTALETEKST, QStringLiteral("Avtaletekst\nAvtaledato"), QStringLiteral("@s30"))
             .withLower(L_A::AVTALEDATO, pictures::date),
         ui::shown(L_A::SLUTTDATO, QStringLiteral("Sluttdato"), pictures::date),
         ui::shown(L_A::LEIET_AREAL, QStringLiteral("Leid areal"), pictures::area),
@@ -221,7 +222,7 @@ TenantsWindow::TenantsWindow(std::shared_ptr<ui::Context> ctx)
     sheet_->reload();
     if (mode_ == ui::Select && !start.trimmed().isEmpty())
         list->locate(start);
-    resize(1000, 600);
+    resize(1150, 640);
 }
 
 void TenantsWindow::buildLeases()

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -28,11 +29,23 @@ QMessageBox::Icon toQt(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// The window the user is in, which raised the question: the workspace's sub-window around the control with
+// the focus, or that control's own window; the active window when no control has the focus.
+QWidget* raisingWindow()
+{
+    QWidget* focus = QApplication::focusWidget();
+    for (QWidget* w = focus; w; w = w->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
+            return sub;
+    return focus ? focus->window() : QApplication::activeWindow();
+}
+
 } // namespace
 
 int QtMessageBox::show(const MessageRequest& request)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QWidget* over = raisingWindow();
+    QMessageBox box(over ? over->window() : nullptr);
     box.setWindowTitle(request.title.isEmpty() ? QStringLiteral(" ") : request.title);
     box.setText(request.lines().join(QLatin1Char('\n')));
     box.setIcon(toQt(request.icon));
@@ -58,6 +71,13 @@ int QtMessageBox::show(const MessageRequest& request)
                       1, grid->columnCount());
     }
 
+    // Centred over the window that asks, not over the frame around the workspace or another window.
+    if (over && over->isVisible()) {
+        box.layout()->activate();
+        const QSize size = box.sizeHint();
+        const QPoint centre = over->mapToGlobal(over->rect().center());
+        box.move(centre - QPoint(size.width() / 2, size.height() / 2));
+    }
     box.exec();
     const int pressed = int(buttons.indexOf(box.clickedButton()));
     return pressed >= 0 ? pressed + 1 : int(buttons.size());

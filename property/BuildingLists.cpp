@@ -23,6 +23,7 @@
 #include "ui/FileDrop.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/RowJoin.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -140,30 +141,6 @@ QString amount(double v)
 QString area(double v)
 {
     return QLocale(QLocale::NorwegianBokmal).toString(v, 'f', 1);
-}
-
-std::optional<Record> leaseOf(data::DataLayer& layer, const Record& leaseObject)
-{
-    data::KeyRead read;
-    read.key = L_A::LEIEAVTALE_KEY;
-    read.range = {leaseObject.value(L_B::AAR), leaseObject.value(L_B::AVTALE_NR)};
-    read.limit = 1;
-    std::vector<Record> rows = layer.file(Tables::Leieavtale).read(read);
-    if (rows.empty())
-        return std::nullopt;
-    return rows.front();
-}
-
-std::optional<Record> tenantOf(data::DataLayer& layer, const Record& lease)
-{
-    data::KeyRead read;
-    read.key = L_T::LEIETAKER_KEY;
-    read.range = {lease.value(L_A::LEIETAKER_NR)};
-    read.limit = 1;
-    std::vector<Record> rows = layer.file(Tables::Leietakere).read(read);
-    if (rows.empty())
-        return std::nullopt;
-    return rows.front();
 }
 
 // The lease filter group of the tabs "Leieobjekter" and "Rom": both groups
@@ -344,6 +321,10 @@ void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
     lists->filters.add(page);
     ui::BrowseSpec desc = childSpec(Tables::Leieavtale_bygning, L_B::LEIEAVTALE_BYGNING_KEY1);
     desc.icons = {QStringLiteral("~CHECK.ICO")};
+    // The lease of each row and that lease's tenant, read with the rows.
+    const ui::RowJoin leaseJoin(Tables::Leieavtale, L_A::LEIEAVTALE_KEY, {L_B::AAR, L_B::AVTALE_NR});
+    const ui::RowJoin tenantJoin(Tables::Leietakere, L_T::LEIETAKER_KEY, leaseJoin, L_A::LEIETAKER_NR);
+    desc.joins = {leaseJoin, tenantJoin};
     QPointer<ui::FormWindow> self = lists->form;
     desc.columns = {
         {L_B::AAR, QStringLiteral("Avtale Nr"), QStringLiteral("@s4"), 20, false},
@@ -357,18 +338,14 @@ void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
         {L_B::LEIETAKERS_FDV_KOSTNADER, QStringLiteral("Leietaker FDV"), QStringLiteral("@n13"), 55, false},
     };
     // The lease's own values stand beside the object's: its status under the part, its dates, its tenant.
-    desc.columns[2].compute = [self](const Record& r) -> QVariant {
-        if (!self)
-            return {};
-        const std::optional<Record> lease = leaseOf(self->context().data(), r);
+    desc.columns[2].compute = [leaseJoin](const Record& r) -> QVariant {
+        const Record* lease = leaseJoin.of(r);
         return Record::clipText(r.text(L_B::DEL)).trimmed() + QStringLiteral(" / ") +
                (lease ? Record::clipText(lease->text(L_A::AVTALE_STATUS)).trimmed() : QString());
     };
     // The lease's date and the end that counts (its end date, else the end of its agreed term).
-    desc.columns[3].compute = [self](const Record& r) -> QVariant {
-        if (!self)
-            return {};
-        const std::optional<Record> lease = leaseOf(self->context().data(), r);
+    desc.columns[3].compute = [leaseJoin](const Record& r) -> QVariant {
+        const Record* lease = leaseJoin.of(r);
         if (!lease)
             return {};
         const auto date = [](qint32 day) {
@@ -377,30 +354,20 @@ void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
         return date(qint32(lease->number(L_A::AVTALEDATO))) + QStringLiteral(" – ") +
                date(lease::LeaseTerms::of(*lease).effectiveEnd());
     };
-    desc.columns[4].compute = [self](const Record& r) -> QVariant {
-        if (!self)
-            return {};
-        data::DataLayer& layer = self->context().data();
-        const std::optional<Record> lease = leaseOf(layer, r);
+    desc.columns[4].compute = [leaseJoin, tenantJoin](const Record& r) -> QVariant {
+        const Record* lease = leaseJoin.of(r);
         if (!lease)
             return {};
-        const std::optional<Record> tenant = tenantOf(layer, *lease);
+        const Record* tenant = tenantJoin.of(r);
         return (tenant ? Record::clipText(tenant->text(L_T::NAVN)).trimmed() : QString()) +
                QStringLiteral(" – ") + Record::clipText(lease->text(L_A::AVTALETEKST)).trimmed();
     };
     desc.columns[5].compute = [](const Record&) { return QVariant(); };
-    desc.columns[5].icon = [self](const Record& r) {
-        if (!self)
-            return 0;
-        data::DataLayer& layer = self->context().data();
-        const std::optional<Record> lease = leaseOf(layer, r);
-        const std::optional<Record> tenant = lease ? tenantOf(layer, *lease) : std::nullopt;
-        return tenant && tenant->number(L_T::MVAPLIKTIG) != 0 ? 1 : 0;
+    desc.columns[5].icon = [tenantJoin](const Record& r) {
+        return tenantJoin.flagged(r, L_T::MVAPLIKTIG) ? 1 : 0;
     };
-    desc.rule = [self](const Record& r) {
-        if (!self)
-            return false;
-        const std::optional<Record> lease = leaseOf(self->context().data(), r);
+    desc.rule = [leaseJoin](const Record& r) {
+        const Record* lease = leaseJoin.of(r);
         // The date shown on the tab, not always today.
         return lease && lease::Avtale_status_filter(*lease, shell::glo().Avtaledato_filter,
                                                     shell::glo().Avtale_status.text());
@@ -441,15 +408,11 @@ void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
     income->addWidget(new QLabel(QStringLiteral("Sum:"), page));
     income->addWidget(all);
     layoutOf(page)->addRow(QStringLiteral("Leieinntekter:"), income);
-    const auto compute = [lists, capital, owner, tenant, all] {
+    const auto compute = [lists, capital, owner, tenant, all, tenantJoin] {
         BuildingListTotals& t = *lists->totals;
-        data::DataLayer& layer = lists->form->context().data();
         lease::LeaseObjectTotals sum;
-        visitRows(lists->leaseObjects, [&](const Record& r) {
-            const std::optional<Record> lease = leaseOf(layer, r);
-            const std::optional<Record> tenantRow = lease ? tenantOf(layer, *lease) : std::nullopt;
-            sum.add(r, tenantRow && tenantRow->number(L_T::MVAPLIKTIG) != 0);
-        });
+        visitRows(lists->leaseObjects,
+                  [&](const Record& r) { sum.add(r, tenantJoin.flagged(r, L_T::MVAPLIKTIG)); });
         t.leaseCapital = double(sum.capital);
         t.leaseOwner = double(sum.ownersFdv);
         t.leaseTenant = double(sum.tenantsFdv);

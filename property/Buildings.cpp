@@ -18,11 +18,11 @@
 #include "ui/FormWindow.h"
 #include "ui/NamedPictures.h"
 #include "ui/OwnerPictures.h"
+#include "ui/TypedValue.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -121,7 +121,7 @@ std::function<void(Record&)> sumOfRooms(ui::FormWindow& form, std::shared_ptr<Bu
     };
 }
 
-void buildGeneral(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingState> state)
+void buildBuildingGeneral(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingState> state)
 {
     QPointer<ui::FormWindow> self(&form);
     const auto entry = [&](const char* prompt, data::FieldRef field, const char* tip,
@@ -173,8 +173,8 @@ void buildGeneral(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingS
                     .keyField = NS3::BYGNINGSTYPE,
                     .list = fdv::ids::BrowNS3457,
                     .nameField = NS3::BESKRIVELSE});
-    form.addDropList(QStringLiteral("Eierforhold:"), BYG::EIERFORHOLD, shell::choiceLists().ownershipKinds,
-                     page)
+    form.addDropList(QStringLiteral("Eierforhold:"), BYG::EIERFORHOLD,
+                     shell::choiceLists().ownershipKindsOnly(), page)
         ->setToolTip(QStringLiteral("Eierforhold"));
     entry("Ervervet år:", BYG::ERVERVET, "Årstal for ervervet");
     entry("Avhendet år:", BYG::AVHENDET, "Årstall for avhendet");
@@ -221,7 +221,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingS
             QStringLiteral("Faktisk leiefaktor:"),
             [](ui::FormWindow& f) {
                 const platform::Decimal a = actualRentalFactor(f.record());
-                return QString::number(a.isValid() ? a.toDouble() : 0.0, 'f', 2).rightJustified(6);
+                return ui::Picture(pictures::factor).format(a.isValid() ? a.toDouble() : 0.0);
             },
             page)
         ->setObjectName(QStringLiteral("faktiskLeiefaktor"));
@@ -400,26 +400,32 @@ void showWithTotals(ui::FormWindow& form, QWidget* page, BuildingState& state, s
 void addRegulatedRates(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingState> state)
 {
     QPointer<ui::FormWindow> self(&form);
-    auto* index = new QLineEdit(page);
+    // The index of the day and its date are the user's own values, shared by every building form: each
+    // accepted value shows the rates regulated to it at once.
+    const auto refresh = [self] {
+        if (self)
+            self->refreshControls();
+    };
+    auto* index = new ui::PictureEntry(ui::pictures::index,
+                                       {[] { return QVariant(shell::glo().Indeks); },
+                                        [refresh](const QVariant& v) {
+                                            shell::glo().Indeks = v.toDouble();
+                                            refresh();
+                                        }},
+                                       page, ui::EntryValidator::Range{0, 999.9});
     index->setObjectName(QStringLiteral("regulertIndeks"));
-    index->setFixedWidth(index->fontMetrics().averageCharWidth() * 9);
-    auto* validator = new QDoubleValidator(0, 99999, 1, index);
-    validator->setNotation(QDoubleValidator::StandardNotation);
-    validator->setLocale(QLocale(QLocale::NorwegianBokmal));
-    index->setValidator(validator);
     form.addRow(QStringLiteral("Regulert for indeks:"), index, page);
-    form.addShown(index, [](ui::FormWindow&) {
-        const qint32 day = shell::glo().Indeks_dato;
-        return day == 0 ? QString() : platform::dateOfDayNumber(day).toString(QStringLiteral("dd.MM.yy"));
-    });
+    auto* day = new ui::PictureEntry(ui::pictures::date,
+                                     {[] { return QVariant(qint64(shell::glo().Indeks_dato)); },
+                                      [refresh](const QVariant& v) {
+                                          shell::glo().Indeks_dato = qint32(v.toLongLong());
+                                          refresh();
+                                      }},
+                                     page);
+    day->setObjectName(QStringLiteral("regulertIndeksDato"));
+    day->setToolTip(QStringLiteral("Dato for indeksen"));
+    form.addBeside(index, day);
     form.addPick(index, regulatedIndexPick());
-    QObject::connect(index, &QLineEdit::editingFinished, &form, [self, index] {
-        if (!index->isModified())
-            return;
-        index->setModified(false);
-        shell::glo().Indeks = QLocale(QLocale::NorwegianBokmal).toDouble(index->text());
-        self->refreshControls();
-    });
 
     const std::vector<QLabel*> rates = form.addLabelRow(QString(), 4, page);
     const std::vector<QLabel*> parts = form.addLabelRow(QString(), 4, page);
@@ -428,15 +434,15 @@ void addRegulatedRates(ui::FormWindow& form, QWidget* page, std::shared_ptr<Buil
     years[3]->setObjectName(QStringLiteral("husleieAar"));
 
     // The state holds this through its totals' change hook: a weak hold, or neither is ever freed.
-    const auto show = [self, weak = std::weak_ptr<BuildingState>(state), index, rates, parts, years] {
+    const auto show = [self, weak = std::weak_ptr<BuildingState>(state), index, day, rates, parts, years] {
         const std::shared_ptr<BuildingState> state = weak.lock();
         if (!self || !state)
             return;
         const shell::Globals& g = shell::glo();
         // What the user is typing stays; the index chosen or accepted shows as the program keeps it.
-        if (!index->isModified())
-            index->setText(g.Indeks == 0 ? QString()
-                                         : QLocale(QLocale::NorwegianBokmal).toString(g.Indeks, 'f', 1));
+        for (ui::PictureEntry* e : {index, day})
+            if (!e->isModified() && !ui::isRefused(e))
+                e->showValue();
         const Record& dataset = data::DataLayer::currentDataset();
         const BuildingListTotals& t = *state->totals;
         RegulationBasis basis;
@@ -597,12 +603,23 @@ QWidget* buildEconomy(ui::FormWindow& form, QWidget* page, std::shared_ptr<Build
     };
     QLineEdit* technical = valueRow("Teknisk verdi:", BYG::TEKNISK_VERDI, BYG::TEKNISK_VERDI_INDEKS,
                                     BYG::TEKNISK_VERDI_DATO, kValue, IndexKind::Value);
+    // What the technical value's "Kalkuler" works from, and what it needs.
+    auto* technicalNote =
+        new QLabel(QStringLiteral("registrert under NS3457 - Bygningsfunksjoner.\n"
+                                  "Obs! Det må være samme indekstype for bygningsfunksjon og "
+                                  "gjeldende indeks,\nog begge indekser må være angitt!"),
+                   &form);
+    technicalNote->setObjectName(QStringLiteral("tekniskVerdiMerknad"));
+    form.addRow(technicalNote, values);
     QLineEdit* sale = valueRow("Markedsverdi (salg):", BYG::MARKEDSPRIS_TAKST, BYG::MARKEDSPRIS_TAKST_INDEKS,
                                BYG::MARKESPRIS_TAKST_DATO, kValue, IndexKind::Value);
     sale->setToolTip(QStringLiteral("Takst (markedspris= salgstakst)"));
     QLineEdit* market = valueRow("Markedsverdi (leie):", BYG::MARKEDSVERDI, BYG::MARKEDSVERDI_INDEKS,
                                  BYG::MARKEDSVERDI_DATO, kValue, IndexKind::Value);
     market->setToolTip(QStringLiteral("Marketsverdi som grunnlag for leieberegning"));
+    auto* rateNote = new QLabel(QStringLiteral("Kapitaliseringsrente angis i datasett!"), &form);
+    rateNote->setObjectName(QStringLiteral("kapitaliseringsrenteMerknad"));
+    form.addRow(rateNote, values);
     QLineEdit* capital =
         valueRow("1.  Kapitalkostnad per m2:", BYG::KAPITALKOSTNAD_M2, BYG::KAPITALKOSTNAD_M2_INDEKS,
                  BYG::KAPITALKOSTNAD_M2_DATO, ui::pictures::perSquareMetre, IndexKind::Capital);
@@ -731,7 +748,7 @@ void buildBuildingForm(ui::FormWindow& form)
     form.setWindowTitle(buildingFormTitle(form.request(), b.text(BYG::BYGNING_NR), b.text(BYG::BYGGNAVN)));
     state->pictures.read(b.value(BYG::BYGNING_NR));
 
-    buildGeneral(form, form.addPage(QStringLiteral("Generelt")), state);
+    buildBuildingGeneral(form, form.addPage(QStringLiteral("Generelt")), state);
     QWidget* picturesPage = form.addPage(QStringLiteral("Bilder"));
     const auto folder = [] { return data::DataLayer::currentDataset().text(DAT::BILDEFILER).trimmed(); };
     auto* panel = new ui::PicturesPanel(state->pictures, folder, picturesPage);

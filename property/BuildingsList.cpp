@@ -34,7 +34,7 @@
 #include "ui/Icons.h"
 #include "ui/ListDrops.h"
 #include "ui/NamedPictures.h"
-#include "ui/OwnerPictures.h"
+#include "ui/OwnerPicture.h"
 #include "ui/ProcedureRegistry.h"
 #include "ui/RowAction.h"
 #include "ui/RowJoin.h"
@@ -157,8 +157,9 @@ struct LeaseJoins {
     }
 };
 
-// What ties a new drawing to the building and to the category the list shows (never "Alle").
-void primeDrawing(Record& r, const QString& bygningNr)
+// What ties a new drawing to the building and to the category the list shows (never "Alle"): in this
+// list a copy, too, takes the category as its description.
+void primeNewDrawing(Record& r, const QString& bygningNr)
 {
     r.set(TEG::BYGNING_NR, bygningNr);
     const QString category = newDrawingCategory(glo().Tegning_kategori.text());
@@ -206,7 +207,6 @@ void addOpenFolder(ui::BrowseWindow* list, const QString& tip, data::FieldRef fo
 
 struct BuildingsWindow::Impl {
     std::array<QToolButton*, 3> toggles{};
-    std::unique_ptr<ui::OwnerPictures> pictures;
     ui::DragSource* buildingDrag = nullptr;
     ui::DragSource* roomDrag = nullptr;
     LeaseJoins objects{L_B::AAR, L_B::AVTALE_NR};
@@ -229,13 +229,6 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
     setWindowTitle(QStringLiteral("Bygninger"));
     shell::Sett_filnavn(context().data());
     context().Kaller = QStringLiteral("BrowBygninger");
-    d_->pictures = std::make_unique<ui::OwnerPictures>(
-        context().data(), ui::PictureFields{Tables::Bygning_bilder,
-                                            B_B::BYGNING_BILDER_KEY,
-                                            B_B::BYGNING_NR,
-                                            {B_B::BILDE1, B_B::BILDE2},
-                                            {B_B::BILLEDTEKST1, B_B::BILLEDTEKST2},
-                                            {B_B::EXT_BILDE1, B_B::EXT_BILDE2}});
     auto* layout = new QVBoxLayout(this);
     sheet_ = new ui::Sheet(this, mode_);
     layout->addWidget(sheet_, 1);
@@ -317,66 +310,59 @@ void BuildingsWindow::buildBuildings()
     tenantName_ = filters->findChild<QLabel*>(QStringLiteral("navn"));
     ownership_ = addOwnershipFilter(*filters, QString());
 
-    picture_ = new QLabel(page);
-    picture_->setFixedSize(200, 160);
-    picture_->setFrameShape(QFrame::StyledPanel);
-    picture_->setAlignment(Qt::AlignCenter);
-    picture_->setCursor(Qt::PointingHandCursor);
-    picture_->setToolTip(QStringLiteral("Klikk på bildet for å editere dette"));
-    picture_->installEventFilter(this);
+    picture_ = new ui::OwnerPicture(context().data(),
+                                    {Tables::Bygning_bilder,
+                                     B_B::BYGNING_BILDER_KEY,
+                                     B_B::BYGNING_NR,
+                                     {B_B::BILDE1, B_B::BILDE2},
+                                     {B_B::BILLEDTEKST1, B_B::BILLEDTEKST2},
+                                     {B_B::EXT_BILDE1, B_B::EXT_BILDE2}},
+                                    QSize(200, 160), page);
     page->addBeside(picture_);
-    caption_ = new QLabel(page);
-    caption_->setWordWrap(true);
-    page->addBeside(caption_);
-    showPictures_ = new QCheckBox(QStringLiteral("Vis bilder"), page);
-    showPictures_->setToolTip(QStringLiteral("Om bilder skal vises, påvirker hurtigheten til tabellen"));
-    showPictures_->setChecked(glo().Vis_bilder != 0);
-    page->addBeside(showPictures_);
+    page->addBeside(picture_->caption());
+    auto* pictureBar = new ui::FilterBar(contextPointer(), page);
+    sheet_->watch(pictureBar);
+    showPictures_ = pictureBar->addCheck(
+        QStringLiteral("Vis bilder"), ui::boundNumber<bool>(glo().Vis_bilder),
+        {.tip = QStringLiteral("Om bilder skal vises, påvirker hurtigheten til tabellen")});
+    page->addBeside(pictureBar);
     auto* info = new QLabel(QStringLiteral("Dra og slipp bygning til Tabell bygninger i relaterte tabeller "
                                            "(eiendommer/leieavtaler/leietakere)."),
                             page);
     info->setWordWrap(true);
     info->setMaximumWidth(200);
     page->addBeside(info);
-    connect(showPictures_, &QCheckBox::toggled, this, [this](bool on) {
-        glo().Vis_bilder = on ? 1 : 0;
-        reload();
-    });
 
-    auto* sums = new QWidget(page);
-    auto* row = new QHBoxLayout(sums);
-    row->setContentsMargins(0, 0, 0, 0);
-    areaLabel_ = new QLabel(QStringLiteral("Sum:"), sums);
-    areaValue_ = new QLabel(sums);
-    heatedValue_ = new QLabel(sums);
-    row->addWidget(areaLabel_);
-    row->addWidget(areaValue_);
-    row->addSpacing(24);
-    row->addWidget(new QLabel(QStringLiteral("Sum oppvarmet areal:"), sums));
-    row->addWidget(heatedValue_);
-    row->addStretch(1);
-    page->addBelow(sums);
-
-    connect(buildings, &ui::BrowseWindow::refreshed, this, [this, buildings] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto sums =
-            context()
-                .data()
-                .file(Tables::Bygning)
-                .sums(buildings->rowsRead(), {{BYG::BRUTTOAREAL}, {BYG::BRK_AREAL}, {BYG::OPPVARMET_AREAL}});
-        QApplication::restoreOverrideCursor();
-        if (!sums)
-            return; // the read failed and was reported: the totals stay as they were
-        const AreaTotal area = buildingAreaTotal((*sums)[0].value, (*sums)[1].value);
-        const ui::Picture total(pictures::areaTotal);
-        areaLabel_->setText(area.label);
-        areaValue_->setText(total.format(area.value).trimmed());
-        heatedValue_->setText(total.format((*sums)[2].value).trimmed());
-    });
+    // The areas of every building the list shows; the label says which area when no gross area is given.
+    const QString area = QStringLiteral("Sum areal:"), heated = QStringLiteral("Sum oppvarmet areal:");
+    ui::TotalsPanel* sums = page->addTotals(
+        {{area, 0, 0}, {heated, 0, 2}},
+        [this, buildings, area, heated](ui::TotalsPanel& panel) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto sums = context()
+                                  .data()
+                                  .file(Tables::Bygning)
+                                  .sums(buildings->rowsRead(),
+                                        {{BYG::BRUTTOAREAL}, {BYG::BRK_AREAL}, {BYG::OPPVARMET_AREAL}});
+            QApplication::restoreOverrideCursor();
+            if (!sums)
+                return; // the read failed and was reported: the totals stay as they were
+            const AreaTotal total = buildingAreaTotal((*sums)[0].value, (*sums)[1].value);
+            const ui::Picture picture(pictures::areaTotal);
+            panel.relabel(area, total.label);
+            panel.show(area, picture.format(total.value).trimmed());
+            panel.show(heated, picture.format((*sums)[2].value).trimmed());
+        },
+        true);
+    sums->relabel(area, QStringLiteral("Sum:"));
+    areaLabel_ = sums->labelOf(area);
+    areaValue_ = sums->valueOf(area);
+    heatedValue_ = sums->valueOf(heated);
     connect(buildings, &ui::BrowseWindow::rowChanged, this, [this, buildings] {
-        if (const Record* row = buildings->currentRecord())
+        const Record* row = buildings->currentRecord();
+        if (row)
             glo().Bygning_nr = row->text(BYG::BYGNING_NR);
-        showPicture();
+        picture_->show(row ? row->value(BYG::BYGNING_NR) : QVariant(), glo().Vis_bilder != 0);
     });
     connect(buildings, &ui::BrowseWindow::chosen, this, [this] {
         context().answer(ui::Completed);
@@ -386,22 +372,6 @@ void BuildingsWindow::buildBuildings()
     d_->buildingDrag = new ui::DragSource(buildings, QStringLiteral("TabByg"), [buildings] {
         return buildings->currentRecord()->text(BYG::BYGNING_NR);
     });
-}
-
-void BuildingsWindow::showPicture()
-{
-    picture_->clear();
-    caption_->clear();
-    const Record* row = buildings()->currentRecord();
-    if (!row || glo().Vis_bilder == 0)
-        return;
-    d_->pictures->read(row->value(BYG::BYGNING_NR));
-    if (d_->pictures->present(1)) {
-        QPixmap pixmap;
-        pixmap.loadFromData(d_->pictures->record().value(B_B::BILDE1).toByteArray());
-        picture_->setPixmap(pixmap.scaled(picture_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        caption_->setText(d_->pictures->record().text(B_B::BILLEDTEKST1));
-    }
 }
 
 void BuildingsWindow::buildLeaseObjects()
@@ -572,7 +542,7 @@ void BuildingsWindow::buildFiles()
         Record r = *row;
         r.position = 0;
         r.set(TEG::TEGNING_NR, 0);
-        primeDrawing(r, b->text(BYG::BYGNING_NR));
+        primeNewDrawing(r, b->text(BYG::BYGNING_NR));
         ui::callFrom(this, property::ids::FormTegning, ui::Insert, {r}, reloadWhenCompleted());
     });
     addOpenFile(list, list->addButton(QStringLiteral("Åpne tegning")), TEG::FILNAVN);
@@ -949,6 +919,11 @@ QString BuildingsWindow::shown(const QString& label) const
     return sheet_->shown(label);
 }
 
+QLabel* BuildingsWindow::picture() const
+{
+    return picture_;
+}
+
 QWidget* BuildingsWindow::firstControl() const
 {
     return buildings()->firstControl();
@@ -994,7 +969,7 @@ void BuildingsWindow::addFiles(const QString& tab, const QStringList& files)
     for (const QString& file : files) {
         Record& r = primed.emplace_back(layer.file(drawing ? Tables::Tegninger : Tables::Dokumenter).table());
         if (drawing) {
-            primeDrawing(r, bygningNr);
+            primeNewDrawing(r, bygningNr);
             r.set(TEG::FILNAVN, file);
             r.set(TEG::TEGNINGENS_NR, droppedFileTitle(file));
         } else {
@@ -1015,17 +990,6 @@ QMimeData* BuildingsWindow::dragData(const QString& tab)
     if (tab == u"Bygninger")
         return d_->buildingDrag->dragData();
     return tab == u"Rom" ? d_->roomDrag->dragData() : nullptr;
-}
-
-bool BuildingsWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == picture_ && event->type() == QEvent::MouseButtonPress) {
-        // Only a picture that is there opens; a click on the empty frame does nothing.
-        if (glo().Vis_bilder != 0 && d_->pictures->present(1))
-            d_->pictures->open(1);
-        return true;
-    }
-    return ProcedureWindow::eventFilter(watched, event);
 }
 
 void BuildingsWindow::closeEvent(QCloseEvent* event)

@@ -19,6 +19,7 @@ class QToolButton;
 
 namespace eira::ui {
 class BrowseWindow;
+class OwnerPicture;
 class Sheet;
 struct BrowseSpec;
 } // namespace eira::ui
@@ -52,7 +53,7 @@ public:
     QLabel* areaLabel() const { return areaLabel_; }
     QLabel* areaValue() const { return areaValue_; }
     QLabel* heatedValue() const { return heatedValue_; }
-    QLabel* picture() const { return picture_; }
+    QLabel* picture() const;
     QCheckBox* showPictures() const { return showPictures_; }
     QPushButton* printButton() const { return print_; }
     QPushButton* closeButton() const { return close_; }
@@ -73,7 +74,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Impl;
@@ -89,7 +89,6 @@ private:
     // After a form called from a button: everything read again when the form completed.
     std::function<void(quint8)> reloadWhenCompleted();
     void printSelection();
-    void showPicture();
     // Each dropped file its own new document or drawing of the building, one form after the other.
     void addFiles(const QString& tab, const QStringList& files);
 
@@ -102,8 +101,7 @@ private:
     QLabel* areaLabel_ = nullptr;
     QLabel* areaValue_ = nullptr;
     QLabel* heatedValue_ = nullptr;
-    QLabel* picture_ = nullptr;
-    QLabel* caption_ = nullptr;
+    ui::OwnerPicture* picture_ = nullptr;
     QCheckBox* showPictures_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* close_ = nullptr;

@@ -12,6 +12,7 @@
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Choose.h"
 #include "ui/Entries.h"
 #include "ui/FileDrop.h"
 #include "ui/FormWindow.h"
@@ -49,31 +50,15 @@ void bold(QLineEdit* entry)
     entry->setFont(f);
 }
 
-// "..." beside a file name: an open dialog on every file (also those without
-// a type), starting at the file or else in `directory`. A cancelled dialog
-// keeps the name the record holds.
-void addFileButton(ui::FormWindow& form, QLineEdit* entry, data::FieldRef field, const QString& title,
-                   const QString& tip, std::function<QString()> directory)
+// "..." beside a file name: an open dialog on every file (also those without a type), starting at the file
+// or else in the dataset's directory of such files.
+ui::PathChoice fileChoice(const QString& title, const QString& tip, std::function<QString()> directory)
 {
-    QPointer<ui::FormWindow> self(&form);
-    auto* b = new QToolButton(&form);
-    b->setText(QStringLiteral("..."));
-    b->setToolTip(tip);
-    b->setEnabled(!form.readOnly());
-    form.addBeside(entry, b);
-    QObject::connect(b, &QToolButton::clicked, &form, [self, field, title, directory] {
-        if (!self->takeOverEntry())
-            return;
-        const QString stored = Record::clipText(self->record().text(field)).trimmed();
-        const QString start =
-            stored.isEmpty() ? directory() : platform::PathMap::workstation().toLocal(stored);
-        const std::optional<QString> chosen =
-            platform::fileDialogs().chooseFile(title, QStringLiteral("Alle filer|*.*"), start);
-        if (!chosen)
-            return;
-        self->record().set(field, *chosen);
-        self->refreshControls();
-    });
+    return {.kind = ui::PathChoice::Kind::OpenFile,
+            .title = title,
+            .filter = QStringLiteral("Alle filer|*.*"),
+            .tip = tip,
+            .startIn = std::move(directory)};
 }
 
 QString drawingDirectory()
@@ -115,10 +100,12 @@ void buildDocumentForm(ui::FormWindow& form)
     QLineEdit* file = form.addEntry(QStringLiteral("Filnavn:"), DOK::FILNAVN, QStringLiteral("@s200"));
     file->setToolTip(QStringLiteral("Navn på datafil"));
     file->setMinimumWidth(file->fontMetrics().averageCharWidth() * 60);
-    addFileButton(form, file, DOK::FILNAVN, QStringLiteral("Dokumentfiler"), QStringLiteral("Velg filnavn"),
-                  documentDirectory);
+    form.addPathChooser(
+        file, DOK::FILNAVN,
+        fileChoice(QStringLiteral("Dokumentfiler"), QStringLiteral("Velg filnavn"), documentDirectory));
     form.addMemo(QStringLiteral("Kommentar:"), DOK::KOMMENTAR)
         ->setToolTip(QStringLiteral("Eventuell kommentar"));
+    form.addRegistration();
 }
 
 void buildDrawingForm(ui::FormWindow& form)
@@ -153,8 +140,9 @@ void buildDrawingForm(ui::FormWindow& form)
     QLineEdit* file = form.addEntry(QStringLiteral("Filnavn:"), TEG::FILNAVN, QStringLiteral("@s200"));
     file->setToolTip(QStringLiteral("Filnavn"));
     file->setMinimumWidth(file->fontMetrics().averageCharWidth() * 60);
-    addFileButton(form, file, TEG::FILNAVN, QStringLiteral("Velg tegningsfile"),
-                  QStringLiteral("Velg tegningsfile"), drawingDirectory);
+    form.addPathChooser(file, TEG::FILNAVN,
+                        fileChoice(QStringLiteral("Velg tegningsfile"), QStringLiteral("Velg tegningsfile"),
+                                   drawingDirectory));
     form.addRegistration(nullptr, QStringLiteral("@d6B"));
     // The category confirmed last is what the next new drawing starts with.
     QObject::connect(&form, &ui::FormWindow::saved, &form, [self] {
@@ -272,18 +260,17 @@ QCoro::Task<> chooseBuilding(QPointer<ui::BrowseWindow> list, QPointer<QLineEdit
                 co_return;
             }
     }
-    Record& building = context->record(Tables::Bygning);
-    building.clear();
+    Record building(context->data().file(Tables::Bygning).table());
     building.set(BYG::BYGNING_NR, always ? shell::glo().Bygning_nr.text() : typed);
     const ui::Callee select(property::ids::SelectBygninger);
-    const quint8 answer = co_await ui::call(context, select, ui::Select);
+    const std::optional<Record> chosen = co_await ui::choose(context, select, building);
     if (!list)
         co_return;
-    if (answer == ui::Completed)
-        shell::glo().Bygning_nr = context->record(Tables::Bygning).text(BYG::BYGNING_NR);
+    if (chosen)
+        shell::glo().Bygning_nr = chosen->text(BYG::BYGNING_NR);
     else if (!always && entry)
         entry->setFocus();
-    if (answer == ui::Completed || always)
+    if (chosen || always)
         list->refresh();
 }
 
@@ -338,7 +325,7 @@ QCoro::Task<> BrowTegninger(std::shared_ptr<ui::Context> context)
     auto* number = new QLineEdit(list);
     number->setMaxLength(11);
     number->setToolTip(QStringLiteral("Bygning nr"));
-    number->setFixedWidth(number->fontMetrics().averageCharWidth() * 14);
+    ui::fitToCharacters(number, 11);
     number->setText(shell::glo().Bygning_nr.text().trimmed());
     numberLabel->setBuddy(number);
     auto* pick = new QToolButton(list);

@@ -16,6 +16,7 @@
 #include "shell/Globals.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Entries.h"
+#include "ui/FilterBar.h"
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
@@ -164,9 +165,8 @@ void buildPropertyPage(ui::FormWindow& form, QWidget* page, std::shared_ptr<Prop
     entry("Adresse2:", EIE::ADRESSE2, "Adresse linje 2");
     QLineEdit* postal = entry("Postnummer:", EIE::POSTNUMMER, "Postnummer");
     form.addLookup(postal, EIE::POSTNUMMER, shell::postalCodeLookup());
-    QStringList kinds = shell::choiceLists().ownershipKinds;
-    kinds.removeAll(QStringLiteral("Alle")); // a filter's choice, not a kind of ownership
-    form.addDropList(QStringLiteral("Eierforhold:"), EIE::EIERFORHOLD, kinds, page);
+    form.addDropList(QStringLiteral("Eierforhold:"), EIE::EIERFORHOLD,
+                     shell::choiceLists().ownershipKindsOnly(), page);
     entry("Eiendomstype:", EIE::EIENDOMSTYPE, "");
     entry("Hjemmelshaver:", EIE::HJEMMELSINNEHAVER, "Hjemmelsinnehaver");
     entry("Tinglyst dato::", EIE::TINGLYST_DATO, "Tinglyst dato", QStringLiteral("@d6B"));
@@ -198,7 +198,8 @@ bool beforeWrite(ui::FormWindow& form, PropertyState& state)
         }
         form.refreshControls();
     }
-    if (!ownershipChanged(state.ownershipAtOpening, p.text(EIE::EIERFORHOLD)))
+    if (!ownershipChanged(state.ownershipAtOpening, p.text(EIE::EIERFORHOLD)) ||
+        !hasBuildings(form.context().data(), form.storedRecord() ? *form.storedRecord() : p))
         return true;
     const int answer = platform::messages().ask(
         QStringLiteral("Eierforhold er endret!|Ønsker du å gjøre dette gjeldende for alle bygninger også?"),
@@ -335,72 +336,29 @@ struct FilterState {
     QString ownership;
 };
 
-QCoro::Task<> chooseMunicipality(std::shared_ptr<ui::Context> context, QPointer<ui::BrowseWindow> list,
-                                 QLineEdit* number)
-{
-    context->record(Tables::Kommuner).clear();
-    context->record(Tables::Kommuner).set(KOM::KOMMUNENUMMER, shell::glo().Kommunenummer.text());
-    const ui::Callee kommuner(shell::BrowKommuner);
-    const quint8 answer = co_await ui::call(context, kommuner, ui::Select);
-    if (answer == ui::Completed)
-        shell::glo().Kommunenummer = context->record(Tables::Kommuner).text(KOM::KOMMUNENUMMER);
-    // The lookup's answer is not this window's own.
-    context->answer(ui::Cancelled);
-    if (!list)
-        co_return;
-    number->setText(shell::glo().Kommunenummer.text());
-    list->refresh();
-}
-
 } // namespace
 
-// The row of the municipality filter above a list of properties: the number,
-// "..." and the municipality's name, read again at every refresh.
+// The row of the municipality filter above a list of properties: the number, "..." and the municipality's
+// name, shown again whenever the list moves.
 QWidget* municipalityFilter(ui::BrowseWindow* list, QWidget* parent)
 {
-    auto* row = new QWidget(parent);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(QStringLiteral("Kommunenummer:"), row);
-    auto* number = new QLineEdit(row);
-    number->setObjectName(QStringLiteral("kommunenummer"));
-    number->setMaxLength(4);
-    number->setToolTip(QStringLiteral("Kommunenr"));
-    number->setMaximumWidth(number->fontMetrics().averageCharWidth() * 8);
-    number->setText(shell::glo().Kommunenummer.text());
-    label->setBuddy(number);
-    auto* button = new QToolButton(row);
-    button->setText(QStringLiteral("..."));
-    button->setToolTip(QStringLiteral("Tabell kommuner"));
-    auto* name = new QLabel(row);
-    name->setObjectName(QStringLiteral("kommunenavn"));
-    name->setMinimumWidth(name->fontMetrics().averageCharWidth() * 30);
-    h->addWidget(label);
-    h->addWidget(number);
-    h->addWidget(button);
-    h->addWidget(name, 1);
-    QPointer<ui::BrowseWindow> self(list);
-    const auto showName = [self, name] {
-        const ui::Lookup l{.table = Tables::Kommuner,
-                           .key = KOM::KOMMUNE_KEY1,
-                           .keyField = KOM::KOMMUNENUMMER,
-                           .nameField = KOM::KOMMUNENAVN};
-        name->setText(self ? l.nameFor(self->context().data(), shell::glo().Kommunenummer.text())
-                           : QString());
-    };
-    QObject::connect(list, &ui::BrowseWindow::rowChanged, name, showName);
-    QObject::connect(number, &QLineEdit::editingFinished, list, [self, number] {
-        if (!self || shell::glo().Kommunenummer == number->text())
-            return;
-        shell::glo().Kommunenummer = number->text();
-        self->refresh();
-    });
-    QObject::connect(button, &QToolButton::clicked, list, [self, number] {
-        if (self)
-            chooseMunicipality(self->contextPointer(), self, number);
-    });
-    showName();
-    return row;
+    auto* bar = new ui::FilterBar(list->contextPointer(), parent);
+    bar->addLookup(QStringLiteral("Kommunenummer:"), ui::boundText(shell::glo().Kommunenummer),
+                   {.maxLength = 4,
+                    .widthChars = 8,
+                    .tip = QStringLiteral("Kommunenr"),
+                    .entryName = QStringLiteral("kommunenummer"),
+                    .nameName = QStringLiteral("kommunenavn"),
+                    .list = shell::BrowKommuner,
+                    .listTip = QStringLiteral("Tabell kommuner"),
+                    .table = Tables::Kommuner,
+                    .key = KOM::KOMMUNE_KEY1,
+                    .code = KOM::KOMMUNENUMMER,
+                    .name = KOM::KOMMUNENAVN,
+                    .onLeaving = true});
+    QObject::connect(bar, &ui::FilterBar::changed, list, &ui::BrowseWindow::refresh);
+    QObject::connect(list, &ui::BrowseWindow::rowChanged, bar, &ui::FilterBar::showValues);
+    return bar;
 }
 
 QCoro::Task<> SelectEiendom(std::shared_ptr<ui::Context> context)

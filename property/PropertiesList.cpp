@@ -24,7 +24,7 @@
 #include "ui/Icons.h"
 #include "ui/ListDrops.h"
 #include "ui/Lookup.h"
-#include "ui/OwnerPictures.h"
+#include "ui/OwnerPicture.h"
 #include "ui/RowLook.h"
 
 #include <QCheckBox>
@@ -58,47 +58,6 @@ QVariant propertyKey(const Record& eiendom)
     const QString gab = eiendom.text(EIE::GAB_NR);
     return gab.trimmed().isEmpty() ? QVariant() : QVariant(gab);
 }
-
-// A picture shown beside a list: the first picture of the highlighted owner,
-// read only while "Vis bilder" is ticked; a click opens it with the desktop's
-// program, and a click where no picture is opens nothing.
-class OwnerPicture : public QLabel {
-public:
-    OwnerPicture(data::DataLayer& layer, ui::PictureFields fields, QWidget* parent)
-        : QLabel(parent), pictures_(layer, std::move(fields))
-    {
-        setFixedSize(200, 150);
-        setAlignment(Qt::AlignCenter);
-        setFrameShape(QFrame::StyledPanel);
-        setCursor(Qt::PointingHandCursor);
-        setToolTip(QStringLiteral("Klikk på bildet for å editere dette"));
-    }
-    void show(const QVariant& ownerKey)
-    {
-        clear();
-        pictures_.record().clear();
-        if (!shell::glo().Vis_bilder || !ownerKey.isValid())
-            return;
-        pictures_.read(ownerKey);
-        const QPixmap pixmap =
-            pictures_.present(1)
-                ? ui::scaledPicture(pictures_.record().picture(pictures_.fields().picture[0]), size())
-                : QPixmap();
-        if (!pixmap.isNull())
-            setPixmap(pixmap);
-    }
-    bool present() const { return pictures_.present(1); }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && pictures_.present(1))
-            pictures_.open(1);
-    }
-
-private:
-    ui::OwnerPictures pictures_;
-};
 
 ui::BrowseSpec propertiesSpec(std::function<bool(const Record&)> rule)
 {
@@ -467,7 +426,8 @@ QCoro::Task<> BrowEiendommer(std::shared_ptr<ui::Context> context)
     filters->addWidget(showPictures);
     auto* propertiesRow = new QHBoxLayout;
     propertiesRow->addWidget(properties, 1);
-    auto* propertyPicture = new OwnerPicture(layer, propertyPictureFields(), propertiesPage);
+    auto* propertyPicture =
+        new ui::OwnerPicture(layer, propertyPictureFields(), QSize(200, 150), propertiesPage);
     propertyPicture->setObjectName(QStringLiteral("eiendomsbilde"));
     propertiesRow->addWidget(propertyPicture, 0, Qt::AlignTop);
     auto* propertiesLayout = static_cast<QVBoxLayout*>(propertiesPage->layout());
@@ -497,7 +457,7 @@ QCoro::Task<> BrowEiendommer(std::shared_ptr<ui::Context> context)
     buildingPictures->setToolTip(showPictures->toolTip());
     buildingPictures->setChecked(showPictures->isChecked());
     buildingSide->addWidget(buildingPictures);
-    auto* buildingPicture = new OwnerPicture(layer, buildingPictureFields(), general);
+    auto* buildingPicture = new ui::OwnerPicture(layer, buildingPictureFields(), QSize(200, 150), general);
     buildingPicture->setObjectName(QStringLiteral("bygningsbilde"));
     buildingSide->addWidget(buildingPicture);
     auto* dragInfo = new QLabel(general);
@@ -525,7 +485,8 @@ QCoro::Task<> BrowEiendommer(std::shared_ptr<ui::Context> context)
                     .arg(r->text(BYG::BYGNING_NR).trimmed(), r->text(BYG::BYGGNAVN),
                          ui::Picture(QStringLiteral("@n9`1B")).format(r->value(BYG::BRUTTOAREAL)).trimmed())
               : QString());
-        buildingPicture->show(r ? QVariant(r->text(BYG::BYGNING_NR)) : QVariant());
+        buildingPicture->show(r ? QVariant(r->text(BYG::BYGNING_NR)) : QVariant(),
+                              shell::glo().Vis_bilder != 0);
     });
 
     QPointer<ui::BrowseWindow> pl(properties);
@@ -630,7 +591,7 @@ QCoro::Task<> BrowEiendommer(std::shared_ptr<ui::Context> context)
     // A new property row: its picture, and the lists that hang on it follow.
     QObject::connect(properties, &ui::BrowseWindow::rowChanged, window, [pl, propertyPicture] {
         const Record* r = pl ? pl->currentRecord() : nullptr;
-        propertyPicture->show(r ? propertyKey(*r) : QVariant());
+        propertyPicture->show(r ? propertyKey(*r) : QVariant(), shell::glo().Vis_bilder != 0);
     });
     const auto reloadAll = [pl] {
         if (pl)

@@ -90,7 +90,7 @@ LeaseOfRoom leaseOf(data::DataLayer& layer, const Record& leaseRoom)
     return l;
 }
 
-void buildDocuments(ui::FormWindow& form, QWidget* page)
+void buildRoomDocuments(ui::FormWindow& form, QWidget* page)
 {
     ui::BrowseSpec desc;
     desc.table = Tables::Dokumenter;
@@ -264,7 +264,7 @@ void buildRoomForm(ui::FormWindow& form)
     QObject::connect(&form, &ui::FormWindow::refreshed, method, [self, general, method] {
         const bool on = self->record().number(ROM::OPPVARMET_AREAL) != 0 && !self->readOnly();
         method->setEnabled(on);
-        if (QWidget* label = static_cast<QFormLayout*>(general->layout())->labelForField(method))
+        if (QWidget* label = self->promptOf(method))
             label->setEnabled(on);
     });
     form.addEntry(QStringLiteral("Brukstid:"), ROM::BRUKSTID, QStringLiteral("@n4.1B"), general);
@@ -283,7 +283,7 @@ void buildRoomForm(ui::FormWindow& form)
     QWidget* comment = form.addPage(QStringLiteral("Kommentar"));
     form.addMemo(QStringLiteral("Kommentar:"), ROM::KOMMENTAR, comment);
     QWidget* documents = form.addPage(QStringLiteral("Dokumenter"));
-    buildDocuments(form, documents);
+    buildRoomDocuments(form, documents);
     QWidget* leases = form.addPage(QStringLiteral("Leieavtaler"));
     buildLeases(form, leases);
     // What hangs on the room hangs on its number as stored.
@@ -362,7 +362,7 @@ QCoro::Task<> BrowRom(std::shared_ptr<ui::Context> context)
     heading->setObjectName(QStringLiteral("bygning"));
     heading->setText(QStringLiteral("Bygning nr: ") + room.text(ROM::BYGNING_NR).trimmed() +
                      QStringLiteral("  ") + kBuildingOfRoom.nameFor(context->data(), buildingNr));
-    static_cast<QBoxLayout*>(list->layout())->insertWidget(0, heading);
+    list->addAbove(heading);
     if (!room.text(ROM::ROM_NR).isEmpty())
         list->locate(room.text(ROM::ROM_NR));
     co_await list->runModal();

@@ -162,14 +162,18 @@ ui::FormSpec importFileForm()
         form.addEntry(QStringLiteral("Bygning nr:"), IMP::BYGNING_NR, {.tip = QStringLiteral("Bygning nr")});
         QLineEdit* file =
             form.addEntry(QStringLiteral("Filnavn:"), IMP::FILNAVN, {.tip = QStringLiteral("NavnFile")});
-        file->setMinimumWidth(file->fontMetrics().averageCharWidth() * 50);
-        form.addPathChooser(
-            file, IMP::FILNAVN,
-            {.kind = ui::PathChoice::Kind::OpenFile,
-             .title = QStringLiteral("Velg importfile"),
-             .filter = QStringLiteral("Importfiler|*.txt|Alle filer|*.*"),
-             .tip = QStringLiteral("Velg importfile"),
-             .startIn = data::Record::clipText(data::DataLayer::currentDataset().text(DAT::TEGNINGSFILER))});
+        form.addPathChooser(file, IMP::FILNAVN,
+                            {.kind = ui::PathChoice::Kind::OpenFile,
+                             .title = QStringLiteral("Velg importfile"),
+                             .filter = QStringLiteral("Importfiler|*.txt|Alle filer|*.*"),
+                             .tip = QStringLiteral("Velg importfile"),
+                             .startIn = [] {
+                                 // The dataset's drawing directory may be stored with "\\".
+                                 return data::Record::clipText(
+                                            data::DataLayer::currentDataset().text(DAT::TEGNINGSFILER))
+                                     .trimmed()
+                                     .replace(QLatin1Char('\\'), QLatin1Char('/'));
+                             }});
         QComboBox* definition = form.addDropList(QStringLiteral("Definisjon:"), IMP::DEFINISJON,
                                                  templateNames(form.context().data()));
         definition->setToolTip(QStringLiteral("Betegnelse på denne definisjonen"));

@@ -3,6 +3,8 @@
 #include "reports/GabImport.h"
 #include "reports/Import.h"
 #include "reports/ImportForms.h"
+#include "reports/ReportRunner.h"
+#include "reports/ReportWindows.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "ui/ProcedureRegistry.h"
 
@@ -10,6 +12,11 @@ namespace eira::reports {
 
 void registerReportProcedures()
 {
+    ui::registerProcedure(ids::BrowRapport, BrowRapport);
+    ui::registerProcedure(ids::SelectRapport, SelectRapport);
+    ui::registerProcedure(ids::FormRapport, FormRapport);
+    ui::registerProcedure(ids::Kjor_rapport, Kjor_rapport);
+    ui::registerProcedure(ids::Velg_Rapport_dato, Velg_Rapport_dato);
     ui::registerProcedure(ids::GABImport, GABImport);
     ui::registerProcedure(ids::Import, Import);
     ui::registerProcedure(ids::Form_Import, Form_Import);

@@ -65,4 +65,13 @@ ChoiceLists& choiceLists()
     return lists;
 }
 
+QStringList ChoiceLists::ownershipKindsOnly() const
+{
+    QStringList kinds = ownershipKinds;
+    kinds.removeIf([](const QString& k) {
+        return k.trimmed().compare(QLatin1String("Alle"), Qt::CaseInsensitive) == 0;
+    });
+    return kinds;
+}
+
 } // namespace eira::shell

@@ -22,9 +22,11 @@ struct ChoiceLists {
     QStringList rightsObjects;       // T_Q:TABELL, in ascending order of the name
     QList<RightsLevel> rightsLevels; // K_Q
     QStringList ownershipKinds;      // EFQ:EIERFORHOLD
-    QStringList leaseStatuses;       // LAQ:AVTALE_STATUS
-    QStringList drawingCategories;   // TKQ:KATEGORI
-    QStringList leaseTypes;          // ATQ:AVTALETYPE
+    // The kinds a record may hold: the list without the filters' "Alle", which is no kind of ownership.
+    QStringList ownershipKindsOnly() const;
+    QStringList leaseStatuses;     // LAQ:AVTALE_STATUS
+    QStringList drawingCategories; // TKQ:KATEGORI
+    QStringList leaseTypes;        // ATQ:AVTALETYPE
 
     // Fills every list afresh and chooses the drawing category "Plan" in
     // `glo`. The rights objects are "Alle", the data files named in

@@ -37,7 +37,7 @@ QCoro::Task<> BrowKommuner(std::shared_ptr<ui::Context> context)
     desc.title = QStringLiteral("Tabell kommuner");
     desc.table = Tables::Kommuner;
     desc.orders = {{QString(), KOM::KOMMUNE_KEY1}};
-    desc.columns = {{KOM::KOMMUNENUMMER, QStringLiteral("nr."), QStringLiteral("@s4"), 26},
+    desc.columns = {{KOM::KOMMUNENUMMER, QStringLiteral("Komm.\nnr."), QStringLiteral("@s4"), 26},
                     {KOM::KOMMUNENAVN, QStringLiteral("Kommunenavn"), QStringLiteral("@s30"), 120}};
     desc.filterWidth = 50;
     desc.filterLive = true;

@@ -1,5 +1,6 @@
 #include "shell/DatasetSettings.h"
 
+#include "data/Fields.h"
 #include "platform/core/ProfileFile.h"
 #include "shell/Globals.h"
 #include "shell/SettingKey.h"
@@ -61,6 +62,11 @@ QList<SettingKey> datasetKeys()
 }
 
 } // namespace
+
+DatasetDirectories settingsDirectories(const data::Record& dataset)
+{
+    return {dataset.text(DAT::DATAKATALOG), dataset.text(DAT::FAKTURAKATALOG)};
+}
 
 QString DatasetSettings::eiravoldingIni(const DatasetDirectories& dirs)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Record.h"
+
 #include <QString>
 
 namespace eira::shell {
@@ -14,6 +16,9 @@ struct DatasetDirectories {
 
     friend bool operator==(const DatasetDirectories&, const DatasetDirectories&) = default;
 };
+
+// The directories of a dataset record (DAT:DATAKATALOG and DAT:FAKTURAKATALOG).
+DatasetDirectories settingsDirectories(const data::Record& dataset);
 
 // A dataset's own rent and invoice settings: "Eiravolding.ini" in its data
 // directory and "Faktura.ini" in its invoice directory, held in memory as

@@ -11,6 +11,7 @@
 #include "shell/Globals.h"
 #include "shell/Rights.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Choose.h"
 #include "ui/Entries.h"
 #include "ui/FormWindow.h"
 #include "ui/ProcedureRegistry.h"
@@ -36,11 +37,6 @@ using data::Record;
 QString clipped(const Record& r, data::FieldRef field)
 {
     return Record::clipText(r.text(field));
-}
-
-DatasetDirectories settingsDirectories(const Record& dat)
-{
-    return {dat.text(DAT::DATAKATALOG), dat.text(DAT::FAKTURAKATALOG)};
 }
 
 // A directory of a dataset as the file system takes it: stored paths may use "\".
@@ -145,11 +141,9 @@ private:
         entries_[field.field] = e;
         return e;
     }
-    QToolButton* dots(ui::FormWindow& form, QWidget* beside, const QString& tip = {});
-    static void note(QWidget* page, const QString& text);
+    void note(QWidget* page, const QString& text);
     void refreshCustomer();
     void refuse(data::FieldRef field);
-    static QCoro::Task<> chooseCustomer(std::shared_ptr<DatasetForm> self);
 
     std::shared_ptr<ui::Context> context_;
     QPointer<ui::FormWindow> form_;
@@ -160,21 +154,11 @@ private:
     bool editable_ = false;
 };
 
-QToolButton* DatasetForm::dots(ui::FormWindow& form, QWidget* beside, const QString& tip)
-{
-    auto* button = new QToolButton(&form);
-    button->setText(QStringLiteral("..."));
-    button->setToolTip(tip);
-    button->setEnabled(editable_);
-    form.addBeside(beside, button);
-    return button;
-}
-
 void DatasetForm::note(QWidget* page, const QString& text)
 {
     auto* label = new QLabel(text, page);
     label->setWordWrap(true);
-    static_cast<QFormLayout*>(page->layout())->addRow(label);
+    form_->addRow(label, page);
 }
 
 void DatasetForm::build(ui::FormWindow& form)
@@ -269,19 +253,34 @@ void DatasetForm::build(ui::FormWindow& form)
 
     customerPage_ = form.addPage(QStringLiteral("Kunde"));
     QLineEdit* number = entry(form, QStringLiteral("Kunde nr:"), DAT::KUNDE_NR, {}, customerPage_);
-    QToolButton* choose = dots(form, number, QStringLiteral("Tabell kunder"));
-    choose->setEnabled(editable_ && ui::isRegistered(lease::ids::SelectKunde));
-    QObject::connect(choose, &QToolButton::clicked, &form,
-                     [self = shared_from_this()] { chooseCustomer(self); });
+    // The customers are those of the dataset's common directory as the form holds it.
+    form.addPick(number,
+                 {.list = lease::ids::SelectKunde,
+                  .table = Tables::Kunder,
+                  .tip = QStringLiteral("Tabell kunder"),
+                  .prime = {{DAT::KUNDE_NR, KUN::KUNDE_NR}},
+                  .take = {{DAT::KUNDE_NR, KUN::KUNDE_NR}},
+                  .before = [this](ui::FormWindow& f) {
+                      const QString common = localPath(f.record().text(DAT::FELLESFILER));
+                      if (!isDirectory(common)) {
+                          platform::messages().ask(QStringLiteral("Katalogen %1 er ikke opprettet!. "
+                                                                  "Lagre datasettet og forsøk på nytt!")
+                                                       .arg(common));
+                          return false;
+                      }
+                      context_->data().setDirectory(Tables::Kunder, common);
+                      return true;
+                  }});
     customerName_ = new QLineEdit(customerPage_);
+    customerName_->setObjectName(QStringLiteral("kundenavn"));
     customerDepartment_ = new QLineEdit(customerPage_);
+    customerDepartment_->setObjectName(QStringLiteral("kundeavdeling"));
     for (QLineEdit* shown : {customerName_, customerDepartment_}) {
         ui::showAsReadOnly(shown);
         ui::fitToCharacters(shown, 50);
     }
-    auto* customerLayout = static_cast<QFormLayout*>(customerPage_->layout());
-    customerLayout->addRow(QStringLiteral("Navn:"), customerName_);
-    customerLayout->addRow(QStringLiteral("Avdeling:"), customerDepartment_);
+    form.addRow(QStringLiteral("Navn:"), customerName_, customerPage_);
+    form.addRow(QStringLiteral("Avdeling:"), customerDepartment_, customerPage_);
     note(customerPage_, QStringLiteral("Kundenavn og avdeling blir benyttet som heading i rapporter!"));
     note(customerPage_,
          QStringLiteral(
@@ -326,33 +325,6 @@ void DatasetForm::refreshCustomer()
     }
     customerName_->setText(name);
     customerDepartment_->setText(department);
-}
-
-QCoro::Task<> DatasetForm::chooseCustomer(std::shared_ptr<DatasetForm> self)
-{
-    QPointer<ui::FormWindow> form = self->form_;
-    if (!form)
-        co_return;
-    form->takeOverEntry();
-    const QString common = localPath(form->record().text(DAT::FELLESFILER));
-    if (!isDirectory(common)) {
-        platform::messages().ask(
-            QStringLiteral("Katalogen %1 er ikke opprettet!. Lagre datasettet og forsøk på nytt!")
-                .arg(common));
-        co_return;
-    }
-    if (!ui::isRegistered(lease::ids::SelectKunde))
-        co_return;
-    ui::Context& ctx = *self->context_;
-    ctx.data().setDirectory(Tables::Kunder, common);
-    ctx.record(Tables::Kunder).clear();
-    ctx.record(Tables::Kunder).set(KUN::KUNDE_NR, form->record().text(DAT::KUNDE_NR));
-    const quint8 answer = co_await ui::call(self->context_, lease::ids::SelectKunde, ui::Select);
-    if (!form)
-        co_return;
-    if (answer == ui::Completed)
-        form->record().set(DAT::KUNDE_NR, ctx.record(Tables::Kunder).text(KUN::KUNDE_NR));
-    form->refreshControls();
 }
 
 void DatasetForm::refuse(data::FieldRef field)
@@ -435,9 +407,12 @@ QCoro::Task<> BrowDatasett(std::shared_ptr<ui::Context> caller)
     const ui::Context::Procedure list = [desc](std::shared_ptr<ui::Context> c) {
         return ui::browse(std::move(c), desc);
     };
-    const quint8 chosen = co_await ui::call(context, list, ui::Select);
+    const data::Record current = datasets.record(); // the list opens on the current dataset
+    const std::optional<data::Record> chosen = co_await ui::choose(context, list, current);
+    if (chosen)
+        datasets.record() = *chosen;
 
-    if (chosen == ui::Completed && datasets.fetch(DAT::DATASETT_KEY) == data::Result::Ok) {
+    if (chosen && datasets.fetch(DAT::DATASETT_KEY) == data::Result::Ok) {
         data::DataLayer::currentDataset() = datasets.record();
         datasetSettings().Les_innstillinger(settingsDirectories(data::DataLayer::currentDataset()), glo());
         caller->answer(ui::Completed);

@@ -15,7 +15,7 @@ namespace {
 
 // The directory as it is checked and shown: stored paths may use either separator and
 // carry the blanks of their field; a trailing separator names the same directory.
-QString normalised(const QString& directory)
+QString comparableDirectory(const QString& directory)
 {
     QString path = directory;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -57,7 +57,7 @@ bool makeLevel(const QString& level, std::error_code& error)
 
 bool Katalog_finnes(const QString& path)
 {
-    const QString p = normalised(path);
+    const QString p = comparableDirectory(path);
     return !p.isEmpty() && QFileInfo::exists(p);
 }
 
@@ -70,7 +70,7 @@ DirectoryCheck checkDirectory(const QString& directory, bool quiet)
 {
     using Outcome = DirectoryCheck::Outcome;
     DirectoryCheck check;
-    check.directory = normalised(directory);
+    check.directory = comparableDirectory(directory);
     const QString& dir = check.directory;
     if (dir.isEmpty()) {
         check.reason = QStringLiteral("Katalogen er ikke angitt.");

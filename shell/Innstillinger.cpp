@@ -207,6 +207,8 @@ QComboBox* InnstillingerWindow::addIndexTypes(QFormLayout* form)
     }
     indexType_ = new QComboBox(this);
     indexType_->setObjectName(QStringLiteral("Indeks_type"));
+    indexType_->setMinimumContentsLength(4);
+    indexType_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     auto* view = new QTreeView(indexType_);
     view->setHeaderHidden(true);
     view->setRootIsDecorated(false);

@@ -7,6 +7,7 @@
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Entries.h"
 #include "ui/FormEnvironment.h"
 
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <qcoro/qcorotimer.h>
 
 namespace eira::shell {
 
@@ -33,6 +35,11 @@ ui::BrowseSpec listOf(int tab)
     ui::BrowseSpec desc;
     desc.procedure = kProcedure;
     desc.filterEntry = false;
+    // The paths are edited in place, row by row, by the system user alone.
+    desc.inPlace = true;
+    desc.rightsName = kProcedure;
+    desc.editRights = 4;
+    desc.deleteText = QStringLiteral("&Slett");
     switch (tab) {
     case 0:
         desc.table = Tables::Dokumenter;
@@ -82,10 +89,14 @@ KorrigerFilreferanse::KorrigerFilreferanse(std::shared_ptr<ui::Context> context,
     layout->addWidget(new QLabel(label, this));
     auto* form = new QFormLayout;
     old_ = new QLineEdit(path, this);
-    old_->setMaxLength(200);
-    form->addRow(QStringLiteral("Gammel referanse:"), old_);
     new_ = new QLineEdit(path, this);
-    new_->setMaxLength(200);
+    // A long path shows from its beginning, in an entry as wide as the kit allows.
+    for (QLineEdit* entry : {old_, new_}) {
+        entry->setMaxLength(200);
+        ui::fitToCharacters(entry, 200);
+        entry->setCursorPosition(0);
+    }
+    form->addRow(QStringLiteral("Gammel referanse:"), old_);
     dots_ = new QToolButton(this);
     dots_->setText(QStringLiteral("..."));
     dots_->setToolTip(QStringLiteral("Velg en katalog"));
@@ -135,8 +146,7 @@ KonverterKatalogWindow::KonverterKatalogWindow(std::shared_ptr<ui::Context> cont
     for (int tab = 0; tab < 3; ++tab) {
         auto* page = new QWidget(tabs_);
         auto* v = new QVBoxLayout(page);
-        // The lists show the paths; rows are not added, changed or deleted from this path tool.
-        lists_[size_t(tab)] = new ui::BrowseWindow(contextPointer(), listOf(tab), page, ui::View);
+        lists_[size_t(tab)] = new ui::BrowseWindow(contextPointer(), listOf(tab), page, ui::NoRequest);
         lists_[size_t(tab)]->closeButton()->hide();
         v->addWidget(lists_[size_t(tab)]);
         tabs_->addTab(page, titles[tab]);
@@ -179,6 +189,12 @@ QCoro::Task<> KonverterKatalogWindow::endreFilnavn()
     correction_ = new KorrigerFilreferanse(contextPointer(), label, path, answer, nullptr);
     co_await correction_->runModal();
     if (!self || !answer->accepted)
+        co_return;
+    // The closed dialog goes and the windows under it are drawn again before the work holds the event
+    // loop: it would otherwise stand as an empty frame behind the report.
+    const std::chrono::milliseconds nextTurn(0);
+    co_await QCoro::sleepFor(nextTurn);
+    if (!self)
         co_return;
     const QString from = answer->oldText;
     const QString to = answer->newText;

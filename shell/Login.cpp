@@ -7,6 +7,7 @@
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/Passwords.h"
+#include "ui/Entries.h"
 #include "ui/UpperCaseValidator.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -23,10 +25,6 @@
 namespace eira::shell {
 
 namespace {
-
-// Wider than any ident or password, so that a longer one is told about
-// rather than cut to a value that would belong to someone else.
-constexpr int kEntryLimit = 100;
 
 bool& abandoned()
 {
@@ -67,17 +65,20 @@ LoginWindow::LoginWindow(std::shared_ptr<ui::Context> context, const QString& of
 
     auto* form = new QFormLayout;
     ident_ = new QLineEdit(this);
-    ident_->setMaxLength(kEntryLimit);
+    ident_->setMaxLength(Passwords::kEntryLimit);
+    ui::keepWideEnough(ident_);
     ident_->setToolTip(QStringLiteral("Ident til saksbehandler"));
     ui::UpperCaseValidator::install(ident_);
     form->addRow(QStringLiteral("Brukernavn:"), ident_);
     password_ = new QLineEdit(this);
-    password_->setMaxLength(kEntryLimit);
+    password_->setMaxLength(Passwords::kEntryLimit);
+    ui::keepWideEnough(password_);
     password_->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("Passord:"), password_);
     repeatPrompt_ = new QLabel(QStringLiteral("Gjenta passord:"), this);
     repeat_ = new QLineEdit(this);
-    repeat_->setMaxLength(kEntryLimit);
+    repeat_->setMaxLength(Passwords::kEntryLimit);
+    ui::keepWideEnough(repeat_);
     repeat_->setEchoMode(QLineEdit::Password);
     form->addRow(repeatPrompt_, repeat_);
     layout->addLayout(form);
@@ -166,7 +167,7 @@ void LoginWindow::refuse(QWidget* focus)
 
 void LoginWindow::tell(const QString& text, QWidget* focus)
 {
-    platform::messages().ask(text);
+    platform::messages().ask(text, QStringLiteral("Innlogging"), platform::MessageIcon::Exclamation);
     focus->setFocus();
 }
 
@@ -179,6 +180,11 @@ void LoginWindow::showRepeat(bool shown)
                          : QString());
     if (!shown)
         repeat_->clear();
+    // The prompt that comes into view is read whole: the window grows to its rows.
+    layout()->activate();
+    const int least = layout()->totalMinimumSize().width();
+    if (least > minimumWidth())
+        setMinimumWidth(least);
 }
 
 void LoginWindow::identAccepted()
@@ -251,6 +257,9 @@ bool LoginWindow::chooseFirstPassword()
     QString hashed;
     if (const QString problem = Passwords::choose(password_->text(), repeat_->text(), hashed);
         !problem.isEmpty()) {
+        // Neither typed password can be seen to be the wrong one: both are typed again.
+        password_->clear();
+        repeat_->clear();
         tell(problem, password_);
         return false;
     }

@@ -16,6 +16,9 @@ public:
     // What a user can type: the widths the login and the user form take.
     static constexpr int kIdentWidth = 10;
     static constexpr int kPasswordWidth = 20;
+    // What the entries of idents and passwords take: wider than any ident or password, so that a longer
+    // one is told about rather than cut to a value that would belong to someone else.
+    static constexpr int kEntryLimit = 100;
 
     // What making a stored form costs: passes over the memory, and its bytes.
     // The stored form names its own cost, so a password stored at any cost

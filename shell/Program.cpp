@@ -22,12 +22,6 @@ namespace {
 
 const QString kRequired = QStringLiteral("Alle felt merket * må være angitt!");
 
-DatasetDirectories settingsDirectories()
-{
-    const data::Record& dat = data::DataLayer::currentDataset();
-    return {dat.text(DAT::DATAKATALOG), dat.text(DAT::FAKTURAKATALOG)};
-}
-
 } // namespace
 
 QString offeredIdent(const QStringList& arguments)
@@ -129,7 +123,7 @@ QCoro::Task<bool> Program::startUp()
     Sett_filnavn(context_->data());
     settings_.read(glo());
     platform::TempFiles::instance().setBase(glo().TempPath.text());
-    datasetSettings().Les_innstillinger(settingsDirectories(), glo());
+    datasetSettings().Les_innstillinger(settingsDirectories(data::DataLayer::currentDataset()), glo());
     window_->refresh();
     QTimer::singleShot(0, window_.get(), [this] { opened(); });
     co_return true;
@@ -171,7 +165,7 @@ void Program::closeStep()
     closed_ = true;
     if (filesOpen_) {
         settings_.write(glo(), data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN));
-        datasetSettings().Lagre_innstillinger(settingsDirectories(), glo());
+        datasetSettings().Lagre_innstillinger(settingsDirectories(data::DataLayer::currentDataset()), glo());
         context_->data().relation(Tables::Datasett).close();
     }
     platform::TempFiles::instance().removeAll();

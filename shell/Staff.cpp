@@ -36,12 +36,6 @@ using data::Record;
 const QColor kEvenRows(236, 255, 217);
 const QString kDragId = QStringLiteral("TabMedarb");
 
-// Loc:Navn: the first name without its trailing blanks, a blank and the last name.
-QString nameOf(const Record& staff)
-{
-    return Record::clipText(staff.text(MED::FORNAVN)) + QLatin1Char(' ') + staff.text(MED::ETTERNAVN);
-}
-
 bool picturesFolderOpens()
 {
     return Aapne_katalog(data::DataLayer::currentDataset().text(DAT::BILDEFILER));
@@ -90,7 +84,7 @@ ui::BrowseSpec staffSpec()
          200,
          false,
          {},
-         [](const Record& r) { return QVariant(nameOf(r)); }},
+         [](const Record& r) { return QVariant(staffName(r)); }},
         {MED::TELEFON, QStringLiteral("Telefon\nKortnummer"), QStringLiteral("@s20"), 75, false},
         {MED::MOBILTELEFON, QStringLiteral("Mobiltelefon\nLokal Email"), QStringLiteral("@s20"), 80, false},
         {MED::AVDELING, QStringLiteral("Avdeling\nSeksjon"), QStringLiteral("@s60"), 240, false},
@@ -226,9 +220,8 @@ struct StaffForm {
 
     void buildPhoto(ui::FormWindow& f, QWidget* page)
     {
-        auto* fields = static_cast<QFormLayout*>(page->layout());
         photo = photoFrame(page, QSize(240, 300));
-        fields->addRow(photo);
+        f.addRow(photo, page);
         auto* tools = new QHBoxLayout;
         tools->addWidget(infoIcon(page, QStringLiteral("Dra og slipp bilde fra Windows utforsker")));
         blank = new QToolButton(page);
@@ -239,10 +232,10 @@ struct StaffForm {
         tools->addWidget(blank);
         tools->addWidget(explorerButton(page, QStringLiteral("Start windows utforsker")));
         tools->addStretch(1);
-        fields->addRow(tools);
+        f.addRow(tools, page);
         size = new QLabel(page);
         size->setObjectName(QStringLiteral("bildestorrelse"));
-        fields->addRow(QStringLiteral("Sørrelse i kB:"), size);
+        f.addRow(QStringLiteral("Sørrelse i kB:"), size, page);
         QObject::connect(blank, &QToolButton::clicked, page, [this] {
             staff().set(MED::BILDE, QByteArray());
             showPhoto();
@@ -253,6 +246,11 @@ struct StaffForm {
 };
 
 } // namespace
+
+QString staffName(const Record& staff)
+{
+    return Record::clipText(staff.text(MED::FORNAVN)) + QLatin1Char(' ') + staff.text(MED::ETTERNAVN);
+}
 
 bool dropStaffPhoto(ui::BrowseWindow& list, const QStringList& files)
 {
@@ -291,7 +289,6 @@ QCoro::Task<> BrowMedarbeidere(std::shared_ptr<ui::Context> context)
     Sett_filnavn(context->data());
     auto* list = new ui::BrowseWindow(context, staffSpec());
     const quint8 childMode = list->mode() == ui::View ? ui::View : ui::NoRequest;
-    auto* layout = static_cast<QVBoxLayout*>(list->layout());
 
     // Below the staff: the work area, the photo and the properties of the highlighted staff member.
     auto* lower = new QWidget(list);
@@ -322,7 +319,7 @@ QCoro::Task<> BrowMedarbeidere(std::shared_ptr<ui::Context> context)
     side->addLayout(tools);
     side->addStretch(1);
     row->addLayout(side);
-    layout->insertWidget(layout->count() - 1, lower, 1);
+    list->addBelow(lower, 1);
 
     QPointer<ui::BrowseWindow> self(list);
     const auto follow = [self, photo, workArea] {

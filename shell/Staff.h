@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Record.h"
 #include "ui/Context.h"
 
 #include <QStringList>
@@ -25,5 +26,8 @@ inline constexpr qint64 kStaffPhotoLimit = 0x80000;
 // larger one than the limit is refused with a warning and nothing is
 // written. Refused in view mode and below the rights to change staff.
 bool dropStaffPhoto(ui::BrowseWindow& list, const QStringList& files);
+
+// Loc:Navn of a staff member: the first name without its trailing blanks, a blank and the last name.
+QString staffName(const data::Record& staff);
 
 } // namespace eira::shell

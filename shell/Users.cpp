@@ -32,7 +32,6 @@ namespace {
 // The name the user form asks the rights lookup for. No rights object carries
 // it, so unless a row of this very name exists the user's "Alle" row decides.
 const QString kRightsName = QStringLiteral("Saksbeh");
-constexpr int kEntryLimit = 100; // see Login: longer passwords are told about, not cut
 
 // A staff member as the users' windows show him. Read without the context's
 // record buffer, which the forms use, and quietly: a missing staff table
@@ -44,13 +43,9 @@ std::optional<data::Record> staffMember(data::DataLayer& layer, const QString& i
     return staff.find(layer, ident);
 }
 
-QString nameOf(const std::optional<data::Record>& staff)
+QString userStaffName(const std::optional<data::Record>& staff)
 {
-    if (!staff)
-        return {};
-    return (data::Record::clipText(staff->text(MED::FORNAVN)) + QLatin1Char(' ') +
-            staff->text(MED::ETTERNAVN))
-        .trimmed();
+    return staff ? staffName(*staff).trimmed() : QString();
 }
 
 std::vector<ui::Choice> levelChoices()
@@ -99,7 +94,7 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
         const QString ident = user().text(SBH::IDENT);
         const std::optional<data::Record> staff = staffMember(context->data(), ident);
         identShown->setText(ident);
-        nameShown->setText(nameOf(staff));
+        nameShown->setText(userStaffName(staff));
         position->setText(staff ? staff->text(MED::STILLING) : QString());
         department->setText(staff ? staff->text(MED::AVDELING) : QString());
     }
@@ -177,7 +172,7 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
         row->addWidget(setAll);
         row->addWidget(removeAll);
         row->addStretch(1);
-        static_cast<QFormLayout*>(page->layout())->addRow(row);
+        form->addRow(row, page);
         QObject::connect(setAll, &QPushButton::clicked, page,
                          [self = shared_from_this()] { self->setAllLikeHighlighted(); });
         QObject::connect(removeAll, &QPushButton::clicked, page,
@@ -303,7 +298,7 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
         nameShown->setObjectName(QStringLiteral("Navn"));
         top->addWidget(identShown);
         top->addWidget(nameShown, 1);
-        static_cast<QBoxLayout*>(f.layout())->insertWidget(0, header);
+        f.addAbove(header);
 
         QWidget* general = f.addPage(QStringLiteral("Generelt"));
         identEntry = f.addEntry(QStringLiteral("Ident:"), SBH::IDENT, QStringLiteral("@s10"), general);
@@ -319,25 +314,24 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
                          [self = shared_from_this()] { self->showStaff(); });
         QObject::connect(&f, &ui::FormWindow::refreshed, &f,
                          [self = shared_from_this()] { self->showStaff(); });
-        auto* fields = static_cast<QFormLayout*>(general->layout());
         identEntry->setObjectName(QStringLiteral("Ident"));
         position = new QLabel(general);
         position->setObjectName(QStringLiteral("Stilling"));
         department = new QLabel(general);
         department->setObjectName(QStringLiteral("Avdeling"));
-        fields->addRow(QStringLiteral("Stilling:"), position);
-        fields->addRow(QStringLiteral("Avdeling"), department);
+        f.addRow(QStringLiteral("Stilling:"), position, general);
+        f.addRow(QStringLiteral("Avdeling"), department, general);
         password = new QLineEdit(general);
         password->setObjectName(QStringLiteral("Passord"));
         repeat = new QLineEdit(general);
         repeat->setObjectName(QStringLiteral("Gjenta_passord"));
         for (QLineEdit* e : {password, repeat}) {
             e->setEchoMode(QLineEdit::Password);
-            e->setMaxLength(kEntryLimit);
+            e->setMaxLength(Passwords::kEntryLimit);
             e->setEnabled(saving);
         }
-        fields->addRow(QStringLiteral("Passord:"), password);
-        fields->addRow(QStringLiteral("Gjenta passord:"), repeat);
+        f.addRow(QStringLiteral("Passord:"), password, general);
+        f.addRow(QStringLiteral("Gjenta passord:"), repeat, general);
 
         QWidget* rightsPage = f.addPage(QStringLiteral("Rettigheter tabeller"));
         buildRightsTab(rightsPage);
@@ -395,7 +389,7 @@ QCoro::Task<> BrowSaksbehandlere(std::shared_ptr<ui::Context> context)
                      false,
                      {},
                      [layer](const data::Record& r) {
-                         return QVariant(nameOf(staffMember(*layer, r.text(SBH::IDENT))));
+                         return QVariant(userStaffName(staffMember(*layer, r.text(SBH::IDENT))));
                      }}};
     desc.filterEntry = false;
     desc.form = FormSaksbeh;
@@ -413,7 +407,7 @@ QCoro::Task<> BrowSaksbehandlere(std::shared_ptr<ui::Context> context)
     text->setWordWrap(true);
     row->addWidget(icon);
     row->addWidget(text, 1);
-    static_cast<QBoxLayout*>(list->layout())->insertWidget(list->layout()->count() - 1, note);
+    list->addBelow(note);
     const QStringList ids = {QStringLiteral("TabMedarb")};
     QPointer<ui::BrowseWindow> self(list);
     new ui::DropTarget(list, ui::ownDrag(ids), [self, ids](const QMimeData& data) {

@@ -5,6 +5,7 @@
 #include "platform/Desktop.h"
 #include "platform/core/MessageBox.h"
 #include "ui/ChoiceDelegate.h"
+#include "ui/Entries.h"
 #include "ui/FormEnvironment.h"
 #include "ui/Icons.h"
 #include "ui/RowLook.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -243,6 +245,7 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         auto* label = new QLabel(QStringLiteral("Filter:"), this);
         filter_ = new QLineEdit(this);
         filter_->setMaxLength(desc_.filterWidth);
+        keepWideEnough(filter_);
         label->setBuddy(filter_);
         row->addWidget(label);
         row->addWidget(filter_, 1);
@@ -304,10 +307,20 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     int columnsWidth = 0;
     for (size_t c = 0; c < desc_.columns.size(); ++c) {
         const Column& column = desc_.columns[c];
-        int chars = Picture(column.picture).width();
+        const Picture picture(column.picture);
+        int chars = picture.width();
         if (column.hasLower())
             chars = std::max(chars, Picture(column.lowerPicture).width());
-        int width = std::clamp(chars, 4, 36) * metrics.averageCharWidth() + 16;
+        // Dates and numbers in digits, the widest of their characters; an icon beside the value takes room
+        // of its own.
+        const int each =
+            picture.kind() == Picture::Kind::Text
+                ? metrics.averageCharWidth()
+                : std::max(metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('0')));
+        int width = std::clamp(chars, 4, 36) * each + 16;
+        if (column.icon)
+            width += table_->iconSize().isValid() ? table_->iconSize().width() + 8
+                                                  : style()->pixelMetric(QStyle::PM_SmallIconSize) + 8;
         for (const QString& line : column.header.split(QLatin1Char('\n')))
             width = std::max(width, metrics.horizontalAdvance(line) + 24);
         table_->setColumnWidth(int(c), width);
@@ -364,8 +377,22 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
                         next = c;
                         break;
                     }
-                if (hint == QAbstractItemDelegate::EditNextItem && next >= 0)
-                    return; // the view moves on to the next column itself
+                if (hint == QAbstractItemDelegate::EditNextItem && next >= 0) {
+                    // The view moves on to the next column itself, unless columns it cannot edit (a name
+                    // worked out from the row) stand between: then the edit goes on past them.
+                    if (next != column + 1)
+                        QMetaObject::invokeMethod(
+                            this,
+                            [this, next] {
+                                if (model_->editRow() < 0)
+                                    return;
+                                const QModelIndex at = model_->index(model_->editRow(), next);
+                                table_->setCurrentIndex(at);
+                                table_->edit(at);
+                            },
+                            Qt::QueuedConnection);
+                    return;
+                }
                 QMetaObject::invokeMethod(
                     this, [this] { commitEdit(); }, Qt::QueuedConnection);
             });
@@ -377,9 +404,9 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         buttons->addWidget(b);
         return b;
     };
-    if (mode_ == Select) {
+    if (mode_ == Select || desc_.selectAlways) {
         select_ = button(desc_.selectText, desc_.selectTip);
-        select_->setDefault(true);
+        select_->setDefault(mode_ == Select);
         connect(select_, &QPushButton::clicked, this, &BrowseWindow::selectRecord);
     }
     if (!desc_.form.isNull() || desc_.inPlace) {
@@ -389,7 +416,7 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         // A form another library has not registered yet leaves the list for looking only.
         for (QPushButton* b : {insert_, change_, delete_})
             b->setEnabled(desc_.inPlace || desc_.form.available());
-        if (desc_.inPlace && !desc_.rightsName.isEmpty()) {
+        if (desc_.inPlace && !desc_.rightsName.isEmpty() && desc_.editRights == 0) {
             const int klasse = formEnvironment().rights(desc_.rightsName);
             insert_->setEnabled(klasse >= 2);
             change_->setEnabled(klasse >= 2);
@@ -416,9 +443,9 @@ void BrowseWindow::addAbove(QWidget* widget)
     layout_->insertWidget(above_++, widget);
 }
 
-void BrowseWindow::addBelow(QWidget* widget)
+void BrowseWindow::addBelow(QWidget* widget, int stretch)
 {
-    layout_->insertWidget(layout_->indexOf(table_) + 1 + below_++, widget);
+    layout_->insertWidget(layout_->indexOf(table_) + 1 + below_++, widget, stretch);
 }
 
 QPushButton* BrowseWindow::addButton(const QString& text, const QString& tip, QStringView icon)
@@ -632,6 +659,13 @@ bool BrowseWindow::mayEditInPlace(quint8 request)
     if (desc_.rightsName.isEmpty())
         return true;
     const int klasse = formEnvironment().rights(desc_.rightsName);
+    if (desc_.editRights > 0) {
+        if (klasse >= desc_.editRights)
+            return true;
+        platform::messages().ask(QStringLiteral("Kun tilgang for systembruker!"), QStringLiteral("Advarsel!"),
+                                 platform::MessageIcon::Exclamation);
+        return false;
+    }
     if (klasse < 2) {
         platform::messages().ask(QStringLiteral("Kun lesetilgang!"));
         return false;

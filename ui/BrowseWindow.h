@@ -70,6 +70,9 @@ struct BrowseSpec {
     // Every second row (the second, the fourth, …) on this colour; all rows plain when it is invalid.
     QColor alternateRows;
     QString selectText = QStringLiteral("&Velg");
+    // "&Velg" in every mode, not only when the list is called to choose: it leaves the row in the record
+    // buffer and answers completed.
+    bool selectAlways = false;
     QString insertText = QStringLiteral("&Ny");
     QString changeText = QStringLiteral("&Endre");
     QString deleteText = QStringLiteral("&Slette");
@@ -84,6 +87,9 @@ struct BrowseSpec {
     // In-place editing: the rights object whose class the edits need (2 to add
     // and change, 3 to delete); every user may edit when blank.
     QString rightsName;
+    // In-place editing: the class every edit needs on rightsName instead (4: the system user's alone);
+    // below it an edit is refused with "Kun tilgang for systembruker!". 0 keeps the rule above.
+    int editRights = 0;
     // In-place editing: asked before a row is deleted, outside any
     // transaction; false keeps the row (the hook has said why).
     std::function<bool(const data::Record&)> mayDelete;
@@ -165,7 +171,7 @@ public:
     // What stands above the list (a row of filters, a heading), in the order added, and below its rows
     // (a comment of the highlighted row), ahead of its totals and buttons.
     void addAbove(QWidget* widget);
-    void addBelow(QWidget* widget);
+    void addBelow(QWidget* widget, int stretch = 0);
     // A button of the list's own (an e-mail button, a report), placed with the update buttons; an icon by
     // its name in the icon registry.
     QPushButton* addButton(const QString& text, const QString& tip = {}, QStringView icon = {});

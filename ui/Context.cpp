@@ -1,5 +1,6 @@
 #include "ui/Context.h"
 
+#include <QLayout>
 #include <QTimer>
 
 namespace eira::ui {
@@ -75,6 +76,14 @@ void setWindowHost(WindowHost h)
 
 void showWindow(QWidget* window)
 {
+    // A window opens wide and tall enough for what it holds: rows and buttons added after it chose its size
+    // (a filter bar, a list's own buttons) are never cut, inside the workspace either, where nothing but
+    // its size keeps it from being narrower than its layout.
+    if (QLayout* layout = window->layout(); layout && window->testAttribute(Qt::WA_Resized)) {
+        layout->activate();
+        const QSize least = layout->totalMinimumSize();
+        window->resize(window->size().expandedTo(least));
+    }
     if (host())
         host()(window);
     else

@@ -7,9 +7,11 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include <algorithm>
+
 namespace eira::ui {
 
-void fitToCharacters(QLineEdit* entry, int characters)
+int entryWidth(const QLineEdit* entry, int characters)
 {
     // One character more than the value, for the cursor; a digit is the widest common character of codes.
     const QFontMetrics metrics = entry->fontMetrics();
@@ -19,10 +21,23 @@ void fitToCharacters(QLineEdit* entry, int characters)
     option.initFrom(entry);
     option.lineWidth =
         entry->hasFrame() ? entry->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, entry) : 0;
-    const QSize size = entry->style()->sizeFromContents(
-        QStyle::CT_LineEdit, &option, QSize(text + margins.left() + margins.right() + 4, metrics.height()),
-        entry);
-    entry->setMaximumWidth(size.width());
+    return entry->style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &option,
+                           QSize(text + margins.left() + margins.right() + 4, metrics.height()), entry)
+        .width();
+}
+
+void fitToCharacters(QLineEdit* entry, int characters)
+{
+    entry->setMaximumWidth(entryWidth(entry, characters));
+    // Never squeezed below its value by its row's company, up to a sensible width: beyond it a long text
+    // scrolls in its entry.
+    entry->setMinimumWidth(entryWidth(entry, std::min(characters, kWidestEntry)));
+}
+
+void keepWideEnough(QLineEdit* entry)
+{
+    entry->setMinimumWidth(entryWidth(entry, std::min(entry->maxLength(), kWidestEntry)));
 }
 
 void showAsReadOnly(QLineEdit* entry)

@@ -1,10 +1,13 @@
 #include "ui/FilterBar.h"
 
+#include "ui/Choose.h"
+
 #include "data/DataLayer.h"
 #include "data/FileManager.h"
 #include "platform/DateDialogs.h"
 #include "platform/core/DayNumber.h"
 #include "ui/Context.h"
+#include "ui/Entries.h"
 #include "ui/Icons.h"
 #include "ui/NamedPictures.h"
 #include "ui/Picture.h"
@@ -27,22 +30,25 @@ void narrow(QLineEdit* entry, int maxLength, int widthChars)
 {
     if (maxLength > 0)
         entry->setMaxLength(maxLength);
+    // As wide as its longest value, never cut by the bar's company; no wider than asked.
     if (widthChars > 0)
-        entry->setMaximumWidth(entry->fontMetrics().averageCharWidth() * widthChars);
+        fitToCharacters(entry, std::max(widthChars, maxLength));
+    else if (maxLength > 0)
+        keepWideEnough(entry);
 }
 
 // The lookup's "...": the list opens on the code typed, and a code chosen there becomes the value.
 QCoro::Task<> chooseCode(QPointer<FilterBar> bar, std::shared_ptr<Context> context, Binding<QString> value,
                          FilterBar::LookupOptions options, std::function<void()> done)
 {
-    data::Record& buffer = context->record(options.table);
-    buffer.clear();
-    buffer.set(options.code, value.load());
-    const quint8 answer = co_await call(context, options.list, Select);
+    data::Record prime(context->data().file(options.table).table());
+    prime.set(options.code, value.load());
+    const Callee list = options.list;
+    const std::optional<data::Record> chosen = co_await choose(context, list, prime);
     if (!bar)
         co_return;
-    if (answer == Completed)
-        value.store(context->record(options.table).text(options.code));
+    if (chosen)
+        value.store(chosen->text(options.code));
     done();
 }
 
@@ -210,7 +216,8 @@ QLineEdit* FilterBar::addLookup(const QString& label, Binding<QString> value, Lo
                                {.maxLength = options.maxLength,
                                 .widthChars = options.widthChars,
                                 .tip = options.tip,
-                                .name = options.entryName});
+                                .name = options.entryName,
+                                .onLeaving = options.onLeaving});
     QToolButton* more = toolButton(QStringLiteral("..."), options.listTip);
     more->setEnabled(options.list.available());
     auto* name = new QLabel(this);

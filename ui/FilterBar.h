@@ -79,6 +79,7 @@ public:
         data::KeyRef key{-1, -1};
         data::FieldRef code{-1, -1};
         data::FieldRef name{-1, -1};
+        bool onLeaving = false; // accepted on leaving the entry as well (see TextOptions)
     };
     // A code with "..." that chooses it from its list, and the looked-up name beside it.
     QLineEdit* addLookup(const QString& label, Binding<QString> value, LookupOptions options);

@@ -21,8 +21,11 @@ QToolButton* FormWindow::addPick(QWidget* beside, Pick pick)
     auto shared = std::make_shared<const Pick>(std::move(pick));
     const QPointer<QWidget> entry(beside);
     connect(button, &QToolButton::clicked, this, [this, shared, entry] {
-        if (takeOverEntry())
-            runPick(shared, entry, true);
+        if (!takeOverEntry())
+            return;
+        if (shared->before && !shared->before(*this))
+            return;
+        runPick(shared, entry, true);
     });
     if (auto* line = qobject_cast<QLineEdit*>(beside); line && shared->check) {
         connect(line, &QLineEdit::editingFinished, this, [this, shared, entry, line] {

@@ -11,6 +11,8 @@
 
 namespace eira::ui {
 
+class FormWindow;
+
 // Pairs of a form's field and another table's field.
 using FieldPairs = std::vector<std::pair<data::FieldRef, data::FieldRef>>;
 
@@ -37,6 +39,9 @@ struct Pick {
     std::function<bool(const data::Record& own)> blank = {};
     // The value chosen is the user's own, not the record's: chosen in every mode.
     bool anyMode = false;
+    // Asked as "..." is pressed, before the list opens: false opens nothing (the hook has said why). It may
+    // point the other table at the file the list is to show.
+    std::function<bool(FormWindow& form)> before = {};
 };
 
 // How a button of a form looks: an icon by its name in the icon registry,

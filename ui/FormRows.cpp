@@ -1,5 +1,6 @@
 #include "ui/FormWindow.h"
 
+#include <QBoxLayout>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,6 +44,26 @@ void FormWindow::addRow(const QString& prompt, QWidget* widget, QWidget* page)
 void FormWindow::addRow(QWidget* widget, QWidget* page)
 {
     layoutOf(page)->addRow(widget);
+}
+
+void FormWindow::addRow(QLayout* row, QWidget* page)
+{
+    layoutOf(page)->addRow(row);
+}
+
+void FormWindow::addAbove(QWidget* widget)
+{
+    auto* box = static_cast<QBoxLayout*>(layout()); // the form's own, made with it
+    box->insertWidget(aboveCount_++, widget);
+}
+
+QWidget* FormWindow::promptOf(QWidget* control)
+{
+    for (QWidget* w = control->parentWidget(); w; w = w->parentWidget())
+        if (auto* rows = qobject_cast<QFormLayout*>(w->layout()))
+            if (QWidget* label = rows->labelForField(control))
+                return label;
+    return main_->labelForField(control);
 }
 
 QLabel* FormWindow::addShown(QWidget* beside, std::function<QString(FormWindow&)> text)

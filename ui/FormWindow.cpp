@@ -1,10 +1,13 @@
 #include "ui/FormWindow.h"
 
+#include "ui/Choose.h"
+
 #include "data/Fields.h"
 #include "platform/Desktop.h"
 #include "platform/FileDialogs.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/PathMap.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Entries.h"
 #include "ui/EntryValidator.h"
@@ -384,12 +387,17 @@ QCoro::Task<> FormWindow::lookUp(QLineEdit* entry, data::FieldRef field, Lookup 
     if (!always && value.toString().trimmed().isEmpty())
         co_return;
     data::FileManager& other = ctx.data().file(lookup.table);
-    other.record().clear();
+    data::Record prime(other.table());
     for (const auto& [own, theirs] : lookup.together)
-        other.record().set(theirs, record().value(own));
-    other.record().set(lookup.keyField, value);
-    if (!always && other.tryFetch(lookup.key))
-        co_return;
+        prime.set(theirs, record().value(own));
+    prime.set(lookup.keyField, value);
+    if (!always) {
+        QVariantList code; // the key's components as the record holds them, groups whole
+        for (const int component : other.table().keys[size_t(lookup.key.key)].components)
+            code << prime.value(data::FieldRef{lookup.table.id, component});
+        if (other.available() && other.find(lookup.key, code))
+            co_return;
+    }
     // The list opening blocks the form, which takes the focus from the entry and
     // so accepts it once more: that must not open a second list.
     if (lookingUp_)
@@ -398,14 +406,15 @@ QCoro::Task<> FormWindow::lookUp(QLineEdit* entry, data::FieldRef field, Lookup 
     // The list gives the focus back to whatever had it as it opened, and the window system restores the
     // focus its window last had once it is active again: both must find the entry, not "...".
     entry->setFocus(Qt::OtherFocusReason);
-    const quint8 answer = co_await call(keep, lookup.list, Select);
+    const Callee list = lookup.list;
+    const std::optional<data::Record> chosen = co_await choose(keep, list, prime);
     if (!self)
         co_return;
     lookingUp_ = false;
-    if (answer == Completed) {
+    if (chosen) {
         for (const auto& [own, theirs] : lookup.together)
-            record().set(own, other.record().value(theirs));
-        record().set(field, other.record().value(lookup.keyField));
+            record().set(own, chosen->value(theirs));
+        record().set(field, chosen->value(lookup.keyField));
         refreshControls();
     } else {
         entry->setFocus();
@@ -444,7 +453,8 @@ QToolButton* FormWindow::addPathChooser(QLineEdit* entry, data::FieldRef field, 
     button->setEnabled(!readOnly_);
     addBeside(entry, button);
     connect(button, &QToolButton::clicked, this, [this, field, choice] {
-        takeOverEntry();
+        if (!takeOverEntry())
+            return;
         platform::FileDialogRequest request;
         switch (choice.kind) {
         case PathChoice::Kind::Folder:
@@ -458,9 +468,10 @@ QToolButton* FormWindow::addPathChooser(QLineEdit* entry, data::FieldRef field, 
             break;
         }
         request.title = choice.title;
-        request.start = localPath(record().text(field));
-        if (request.start.isEmpty())
-            request.start = localPath(choice.startIn);
+        // A stored path opens through the workstation's prefix map, as every stored path does.
+        request.start = platform::PathMap::workstation().toLocal(localPath(record().text(field)));
+        if (request.start.isEmpty() && choice.startIn)
+            request.start = choice.startIn();
         if (choice.kind != PathChoice::Kind::Folder) {
             request.filter = withAllFiles(choice.filter);
         }
@@ -604,6 +615,9 @@ bool FormWindow::takeOverEntry()
     // its shown form (a number's leading blanks trimmed, say) over the value.
     if (auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         focused && isAncestorOf(focused) && focused->isModified()) {
+        // A refusal the user has just been told of (Enter leaves the entry and presses OK) is not told twice.
+        if (refusalTold(focused))
+            return false;
         emit focused->editingFinished();
         if (isRefused(focused))
             return false;

@@ -89,7 +89,7 @@ struct PathChoice {
     QString filter = {};
     QString defaultSuffix = {}; // given to a file name chosen without one
     QString tip = {};
-    QString startIn = {}; // where the dialog opens while the entry is blank (a dataset's directory)
+    std::function<QString()> startIn = {}; // where the dialog starts while the field is blank
 };
 
 // Named options of an entry.
@@ -158,6 +158,11 @@ public:
     // A row of the form (or of a page) holding a widget of the window's own: a panel, a note, a group.
     void addRow(const QString& prompt, QWidget* widget, QWidget* page = nullptr);
     void addRow(QWidget* widget, QWidget* page = nullptr);
+    void addRow(QLayout* row, QWidget* page = nullptr);
+    // A widget above the form's rows and pages (a heading naming what the form is about).
+    void addAbove(QWidget* widget);
+    // The prompt of a control's row (to be enabled with it); none without one.
+    QWidget* promptOf(QWidget* control);
     // A label beside a control, or in a row of its own, showing what `text`
     // makes of the form's record: made afresh whenever the form shows it.
     QLabel* addShown(QWidget* beside, std::function<QString(FormWindow&)> text);
@@ -256,6 +261,7 @@ private:
     data::Record original_;
     std::vector<Binding> bindings_;
     QFormLayout* main_;
+    int aboveCount_ = 0; // widgets added above the rows
     QTabWidget* tabs_ = nullptr;
     QLabel* message_;
     QPushButton* ok_;

@@ -52,6 +52,11 @@ std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Recor
     for (;;) {
         std::vector<data::Record> page = file_.read(read);
         const bool last = int(page.size()) < read.limit;
+        // Where the next read starts, taken before the rows that pass are moved out of the page.
+        if (!last) {
+            read.from = fullKey(page.back());
+            read.fromRow = page.back().position;
+        }
         for (data::Record& r : page)
             if (!filter_ || filter_(r))
                 out.push_back(std::move(r));
@@ -61,8 +66,6 @@ std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Recor
         }
         if (int(out.size()) >= kPage)
             break;
-        read.from = fullKey(page.back());
-        read.fromRow = page.back().position;
         read.inclusive = false;
     }
     return out;

@@ -7,6 +7,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/RegularFile.h"
 #include "platform/core/TempFiles.h"
+#include "ui/Entries.h"
 #include "ui/Icons.h"
 
 #include <QBuffer>
@@ -317,6 +318,7 @@ PicturesPanel::PicturesPanel(OwnerPictures& pictures, std::function<QString()> d
         s.caption = new QLineEdit(this);
         s.caption->setToolTip(QStringLiteral("Tekst for bilde %1").arg(n));
         s.caption->setMaxLength(100);
+        keepWideEnough(s.caption);
         grid->addWidget(s.caption, 4, col + 1, 1, 2);
         grid->addWidget(
             new QLabel(n == 1 ? QStringLiteral("Sørrelse i kB:") : QStringLiteral("Størrelse i kB:"), this),

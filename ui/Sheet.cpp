@@ -19,7 +19,9 @@ TotalsPanel::TotalsPanel(const std::vector<Cell>& cells, QWidget* parent) : QWid
     grid->setContentsMargins(0, 0, 0, 0);
     int last = 0;
     for (const Cell& c : cells) {
-        grid->addWidget(new QLabel(c.label, this), c.row, c.column);
+        auto* label = new QLabel(c.label, this);
+        labels_.insert(c.label, label);
+        grid->addWidget(label, c.row, c.column);
         last = std::max(last, c.column);
         if (c.heading)
             continue;
@@ -37,6 +39,12 @@ void TotalsPanel::show(const QString& label, const QString& text)
     Q_ASSERT(values_.contains(label));
     if (QLabel* value = values_.value(label))
         value->setText(text);
+}
+
+void TotalsPanel::relabel(const QString& label, const QString& text)
+{
+    if (QLabel* l = labels_.value(label))
+        l->setText(text);
 }
 
 QString TotalsPanel::shown(const QString& label) const

@@ -35,8 +35,14 @@ public:
     // The value shown under a label; blank when the panel has no such label.
     QString shown(const QString& label) const;
     bool has(const QString& label) const { return values_.contains(label); }
+    // A cell whose label says what its value is of ("Sum bruksareal:" where no gross area is given): the
+    // label shows another text, and the cell is still named by its own.
+    void relabel(const QString& label, const QString& text);
+    QLabel* labelOf(const QString& label) const { return labels_.value(label); }
+    QLabel* valueOf(const QString& label) const { return values_.value(label); }
 
 private:
+    QHash<QString, QLabel*> labels_;
     QHash<QString, QLabel*> values_;
 };
 

@@ -28,6 +28,8 @@ public:
     int columnCount() const;
     QVariant column(int index) const;
     qint64 columnInt(int index) const;
+    // For reading many columns of many rows without a QVariant between the engine and the record.
+    sqlite3_stmt* handle() const { return stmt_; }
 
 private:
     Connection& connection_;

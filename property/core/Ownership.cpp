@@ -34,6 +34,12 @@ std::vector<Record> rowsOf(data::FileManager& file, data::KeyRef key, const QVar
 
 } // namespace
 
+bool hasBuildings(data::DataLayer& layer, const Record& eiendom)
+{
+    const QVariant gab = eiendom.value(EIE::GAB_NR);
+    return !blankKey(gab) && layer.file(Tables::Bygning).count(BYG::BYGNING_KEY2, {gab}) > 0;
+}
+
 bool carryOwnershipToBuildings(data::DataLayer& layer, const Record& eiendom, int* written)
 {
     if (written)

@@ -67,11 +67,16 @@ bool readGabTable(odbc::Connection& connection, const GabTableRead& read, std::v
 {
     const QString name = data::Catalogue::instance().table(read.table.id).fileName;
     odbc::Statement s(connection);
-    if (!s.run(gabSelect(name))) {
-        outcome.failure =
-            QStringLiteral("Kan ikke lese tabellen %1 fra GAB-registeret.\n%2").arg(name, s.error().text);
+    // The floors are what the import sorts into its second order: their failure keeps its own words.
+    const auto fail = [&] {
+        outcome.failure = read.table.id == Tables::GAB_TETG.id
+                              ? QStringLiteral("Kan ikke indeksere etasjefile - ") + s.error().text
+                              : QStringLiteral("Kan ikke lese tabellen %1 fra GAB-registeret.\n%2")
+                                    .arg(name, s.error().text);
         return false;
-    }
+    };
+    if (!s.run(gabSelect(name)))
+        return fail();
     qint64 rows = 0;
     while (s.fetch()) {
         out.push_back(fill(s));
@@ -82,11 +87,8 @@ bool readGabTable(odbc::Connection& connection, const GabTableRead& read, std::v
             return false;
         }
     }
-    if (s.error()) {
-        outcome.failure =
-            QStringLiteral("Kan ikke lese tabellen %1 fra GAB-registeret.\n%2").arg(name, s.error().text);
-        return false;
-    }
+    if (s.error())
+        return fail();
     if (progress && !progress(name, rows)) {
         outcome.cancelled = true;
         return false;
@@ -95,7 +97,7 @@ bool readGabTable(odbc::Connection& connection, const GabTableRead& read, std::v
 }
 
 // Letter case aside, for the second floor order.
-int compareNoCase(const QString& a, const QString& b)
+int gabCompareNoCase(const QString& a, const QString& b)
 {
     return QString::compare(a, b, Qt::CaseInsensitive);
 }
@@ -289,7 +291,7 @@ void GabSnapshot::sort()
         const GabFloor& b = floors[y];
         if (a.kbydnr != b.kbydnr)
             return a.kbydnr < b.kbydnr;
-        if (const int c = compareNoCase(a.ketgtype, b.ketgtype))
+        if (const int c = gabCompareNoCase(a.ketgtype, b.ketgtype))
             return c < 0;
         return a.ketgnr < b.ketgnr;
     });

@@ -15,18 +15,18 @@ namespace {
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "wide ODBC texts are read as UTF-16");
 
-const SQLWCHAR* wide(const QString& s)
+const SQLWCHAR* odbcWide(const QString& s)
 {
     return reinterpret_cast<const SQLWCHAR*>(s.utf16());
 }
 
-QString fromWide(const SQLWCHAR* s, qsizetype length)
+QString odbcFromWide(const SQLWCHAR* s, qsizetype length)
 {
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(s), length);
 }
 
 // The driver's diagnostics of a handle, each "[state] message" on a line of its own.
-OdbcError diagnostics(SQLSMALLINT type, SQLHANDLE handle)
+OdbcError odbcDiagnostics(SQLSMALLINT type, SQLHANDLE handle)
 {
     OdbcError e;
     QStringList lines;
@@ -39,11 +39,11 @@ OdbcError diagnostics(SQLSMALLINT type, SQLHANDLE handle)
                                             SQLSMALLINT(std::size(message)), &length);
         if (!SQL_SUCCEEDED(rc))
             break;
-        const QString st = fromWide(state, 5);
+        const QString st = odbcFromWide(state, 5);
         if (e.state.isEmpty())
             e.state = st;
         const qsizetype shown = std::min<qsizetype>(length, qsizetype(std::size(message)) - 1);
-        lines << QStringLiteral("[%1] %2").arg(st, fromWide(message, shown).trimmed());
+        lines << QStringLiteral("[%1] %2").arg(st, odbcFromWide(message, shown).trimmed());
     }
     e.driver = lines.join(QLatin1Char('\n'));
     return e;
@@ -88,7 +88,7 @@ QStringList Environment::dataSources() const
                             SQLSMALLINT(std::size(description)), &descriptionLength);
         if (!SQL_SUCCEEDED(rc))
             break;
-        names << fromWide(name, std::min<qsizetype>(nameLength, SQL_MAX_DSN_LENGTH));
+        names << odbcFromWide(name, std::min<qsizetype>(nameLength, SQL_MAX_DSN_LENGTH));
         direction = SQL_FETCH_NEXT;
     }
     return names;
@@ -117,7 +117,7 @@ void Connection::close()
 
 void Connection::fail(const QString& what, short handleType, void* handle)
 {
-    error_ = diagnostics(handleType, handle);
+    error_ = odbcDiagnostics(handleType, handle);
     error_.text = error_.driver.isEmpty() ? what : what + QLatin1Char('\n') + error_.driver;
 }
 
@@ -142,8 +142,9 @@ bool Connection::open(const QString& connectionText, bool readOnly)
     SQLSetConnectAttrW(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(15)), 0);
     SQLWCHAR out[1024] = {};
     SQLSMALLINT outLength = 0;
-    const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, const_cast<SQLWCHAR*>(wide(connectionText)), SQL_NTS,
-                                           out, SQLSMALLINT(std::size(out)), &outLength, SQL_DRIVER_NOPROMPT);
+    const SQLRETURN rc =
+        SQLDriverConnectW(dbc, nullptr, const_cast<SQLWCHAR*>(odbcWide(connectionText)), SQL_NTS, out,
+                          SQLSMALLINT(std::size(out)), &outLength, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(rc)) {
         fail(cannot, SQL_HANDLE_DBC, dbc);
         return false;
@@ -204,8 +205,8 @@ Statement::~Statement()
 
 void Statement::fail(const QString& what)
 {
-    error_ =
-        handle_ ? diagnostics(SQL_HANDLE_STMT, handle_) : diagnostics(SQL_HANDLE_DBC, connection_.handle());
+    error_ = handle_ ? odbcDiagnostics(SQL_HANDLE_STMT, handle_)
+                     : odbcDiagnostics(SQL_HANDLE_DBC, connection_.handle());
     const QString head = QStringLiteral("%1 (datakilden «%2»).").arg(what, connection_.source());
     error_.text = error_.driver.isEmpty() ? head : head + QLatin1Char('\n') + error_.driver;
 }
@@ -229,7 +230,7 @@ bool Statement::prepare(const QString& sql)
     SQLFreeStmt(handle_, SQL_CLOSE);
     SQLFreeStmt(handle_, SQL_RESET_PARAMS);
     bound_.clear();
-    return check(SQLPrepareW(handle_, const_cast<SQLWCHAR*>(wide(sql)), SQL_NTS),
+    return check(SQLPrepareW(handle_, const_cast<SQLWCHAR*>(odbcWide(sql)), SQL_NTS),
                  QStringLiteral("Kan ikke forberede spørringen «%1»").arg(sql));
 }
 
@@ -325,7 +326,7 @@ QString Statement::text(int column)
         const qsizetype got = indicator == SQL_NO_TOTAL || indicator / qsizetype(sizeof(SQLWCHAR)) > capacity
                                   ? capacity
                                   : qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR)));
-        out += fromWide(buffer, got);
+        out += odbcFromWide(buffer, got);
         if (rc == SQL_SUCCESS)
             break;
     }

@@ -77,73 +77,87 @@ std::optional<BandStream> ReportRun::run(const std::vector<ReportRow>& rows)
     return run(next);
 }
 
-std::optional<BandStream> ReportRun::run(const NextRow& next)
+void ReportRun::begin()
 {
     totals_.clear();
     for (const ReportTotal& t : spec_.totals)
         totals_.insert(t.name, platform::Decimal());
-
-    BandStream stream;
-    stream.title = spec_.title;
-    const PageFrame& page = spec_.page;
-    stream.sheet = page;
+    stream_ = BandStream();
+    stream_.title = spec_.title;
+    stream_.sheet = spec_.page;
     const ReportRow none;
-    stream.pageHeader = print(page.header, BandKind::PageHeader, none);
-    stream.pageFooter = print(page.footer, BandKind::PageFooter, none);
+    stream_.pageHeader = print(spec_.page.header, BandKind::PageHeader, none);
+    stream_.pageFooter = print(spec_.page.footer, BandKind::PageFooter, none);
+    keys_.assign(spec_.groups.size(), QString());
+    previous_.reset();
+    count_ = 0;
+    add(stream_, spec_.reportHeader, BandKind::ReportHeader, none);
+}
 
-    add(stream, spec_.reportHeader, BandKind::ReportHeader, none);
+void ReportRun::resetFrom(size_t level)
+{
+    for (const ReportTotal& t : spec_.totals)
+        for (size_t g = level; g < spec_.groups.size(); ++g)
+            if (t.group.compare(spec_.groups[g].name, Qt::CaseInsensitive) == 0)
+                totals_[t.name] = platform::Decimal();
+}
 
+void ReportRun::closeFrom(size_t level, const ReportRow& last)
+{
+    for (size_t g = spec_.groups.size(); g-- > level;)
+        add(stream_, spec_.groups[g].footer, BandKind::GroupFooter, last);
+}
+
+void ReportRun::add(const ReportRow& row)
+{
     const size_t groups = spec_.groups.size();
-    std::vector<QString> keys(groups);
-    std::optional<ReportRow> previous;
-    qint64 count = 0;
+    size_t breakAt = groups;
+    for (size_t g = 0; g < groups; ++g) {
+        const QString key = spec_.groups[g].key ? spec_.groups[g].key(row) : QString();
+        if (!previous_ || key != keys_[g])
+            breakAt = std::min(breakAt, g);
+        keys_[g] = key;
+    }
+    if (previous_ && breakAt < groups)
+        closeFrom(breakAt, *previous_);
+    if (breakAt < groups) {
+        resetFrom(breakAt);
+        for (size_t g = breakAt; g < groups; ++g)
+            add(stream_, spec_.groups[g].header, BandKind::GroupHeader, row);
+    }
+    for (const ReportTotal& t : spec_.totals)
+        if (t.value)
+            totals_[t.name] += t.value(row);
+    add(stream_, spec_.detail, BandKind::Detail, row);
+    previous_ = row;
+    ++count_;
+}
 
-    const auto resetFrom = [&](size_t level) {
-        for (const ReportTotal& t : spec_.totals)
-            for (size_t g = level; g < groups; ++g)
-                if (t.group.compare(spec_.groups[g].name, Qt::CaseInsensitive) == 0)
-                    totals_[t.name] = platform::Decimal();
-    };
-    const auto closeFrom = [&](size_t level, const ReportRow& last) {
-        for (size_t g = groups; g-- > level;)
-            add(stream, spec_.groups[g].footer, BandKind::GroupFooter, last);
-    };
+BandStream ReportRun::finish()
+{
+    const ReportRow none;
+    if (previous_)
+        closeFrom(0, *previous_);
+    add(stream_, spec_.reportFooter, BandKind::ReportFooter, previous_ ? *previous_ : none);
+    previous_.reset();
+    return std::exchange(stream_, BandStream());
+}
 
+std::optional<BandStream> ReportRun::run(const NextRow& next)
+{
+    begin();
     while (std::optional<ReportRow> row = next()) {
         if (cancelled && cancelled())
             return std::nullopt;
-        size_t breakAt = groups;
-        for (size_t g = 0; g < groups; ++g) {
-            const QString key = spec_.groups[g].key ? spec_.groups[g].key(*row) : QString();
-            if (!previous || key != keys[g]) {
-                breakAt = std::min(breakAt, g);
-            }
-            keys[g] = key;
-        }
-        if (previous && breakAt < groups)
-            closeFrom(breakAt, *previous);
-        if (breakAt < groups) {
-            resetFrom(breakAt);
-            for (size_t g = breakAt; g < groups; ++g)
-                add(stream, spec_.groups[g].header, BandKind::GroupHeader, *row);
-        }
-        for (const ReportTotal& t : spec_.totals)
-            if (t.value)
-                totals_[t.name] += t.value(*row);
-        add(stream, spec_.detail, BandKind::Detail, *row);
-        previous = std::move(row);
-        ++count;
-        if (progress && count % 256 == 0)
-            progress(count);
+        add(*row);
+        if (progress && count_ % 256 == 0)
+            progress(count_);
     }
     if (cancelled && cancelled())
         return std::nullopt;
-    if (previous)
-        closeFrom(0, *previous);
-    add(stream, spec_.reportFooter, BandKind::ReportFooter, previous ? *previous : none);
     if (progress)
-        progress(count);
-    return stream;
+        progress(count_);
+    return finish();
 }
 
 } // namespace eira::reports

@@ -46,11 +46,25 @@ public:
     std::optional<BandStream> run(const NextRow& next);
     std::optional<BandStream> run(const std::vector<ReportRow>& rows);
 
+    // The same a row at a time, for a caller that lets the user work between rows:
+    // begin(), add() for each row, then finish() for the stream.
+    void begin();
+    void add(const ReportRow& row);
+    BandStream finish();
+    qint64 rowsAdded() const { return count_; }
+
 private:
     StreamBand print(const ReportBand& band, BandKind kind, const ReportRow& row) const;
     void add(BandStream& stream, const ReportBand& band, BandKind kind, const ReportRow& row) const;
 
+    void closeFrom(size_t level, const ReportRow& last);
+    void resetFrom(size_t level);
+
     const ReportSpec& spec_;
+    BandStream stream_;
+    std::vector<QString> keys_;
+    std::optional<ReportRow> previous_;
+    qint64 count_ = 0;
     QMap<QString, QString> variables_;
     QMap<QString, platform::Decimal> totals_;
 };

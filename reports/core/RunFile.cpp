@@ -2,6 +2,7 @@
 
 #include "platform/core/Decimal.h"
 #include "platform/core/ProfileFile.h"
+#include "platform/core/TempFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -60,6 +61,11 @@ std::vector<RunVariable>& pendingVariables()
 }
 
 } // namespace
+
+QString runFilePath()
+{
+    return platform::TempFiles::instance().filePath(QString::fromLatin1(kRunFileName));
+}
 
 std::vector<RunFileKey> runFileKeys(const RunFileValues& v)
 {

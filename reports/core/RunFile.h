@@ -11,6 +11,10 @@ namespace eira::reports {
 // carry the caller's selections, and where the engine finds the data files.
 inline constexpr const char* kRunFileName = "EiravoldingsRapport.ini";
 
+// Where the runner writes the run file: in this process's private temporary directory,
+// never in a directory other users share.
+QString runFilePath();
+
 // The values the runner writes, read at the moment of the call.
 struct RunFileValues {
     QString library; // the report's own library, or the standard one when that is blank

@@ -1,4 +1,5 @@
 eira_test(program
   SOURCES
+    LayoutTest.cpp
     ProceduresTest.cpp
   DEPS eira::program)

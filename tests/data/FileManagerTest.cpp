@@ -127,7 +127,11 @@ TEST_F(FileManagerTest, ADuplicateKeyIsRefusedNamingTheKeyDescription)
     ASSERT_EQ(script.asked().size(), 1);
     EXPECT_TRUE(script.last().text.contains(QStringLiteral("Bygning nr")))
         << script.last().text.toStdString();
-    EXPECT_TRUE(script.last().text.contains(dataset.dataDir() + "/Bygning.tps"));
+    // The register, and the file it is really stored in: no file of the table's own name exists.
+    EXPECT_TRUE(script.last().text.contains(QStringLiteral("Register: Bygning")));
+    EXPECT_TRUE(script.last().text.contains(QStringLiteral("Fil: ") + dataset.dataDir() + "/eiravolding.db"))
+        << script.last().text.toStdString();
+    EXPECT_FALSE(script.last().text.contains(QStringLiteral("Bygning.tps")));
     EXPECT_EQ(byg.record().text(BYG::BYGGNAVN), QStringLiteral("Annen")) << "the record stays as it was";
     EXPECT_EQ(rows(Tables::Bygning), 1);
 
@@ -265,7 +269,11 @@ TEST_F(FileManagerTest, UnusableFilesAreReportedByName)
         EXPECT_EQ(byg.insert(), Result::NotOpen);
         ASSERT_FALSE(script.asked().isEmpty()) << c.why.toStdString();
         EXPECT_TRUE(script.last().text.contains(c.why)) << script.last().text.toStdString();
-        EXPECT_TRUE(script.last().text.contains("Bygning.tps"));
+        EXPECT_TRUE(script.last().text.contains("Register: Bygning"));
+        if (!c.directory.isEmpty()) {
+            EXPECT_TRUE(script.last().text.contains(c.directory + "/eiravolding.db"))
+                << "the file the register is stored in";
+        }
     }
     EXPECT_FALSE(QFile::exists(dataset.root() + "/finnes-ikke")) << "missing directories are not created";
 }
@@ -533,8 +541,11 @@ TEST_F(FileManagerTest, TheStoredTextIndexFollowsEveryWrite)
     FileManager& byg = layer->file(Tables::Bygning);
     byg.record().set(BYG::BYGNING_NR, "1");
     ASSERT_EQ(byg.fetch(BYG::BYGNING_KEY1), Result::Ok);
+    // The same text looked for before and after each write finds what the write made.
+    EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, "fjellveien"), 0);
     byg.record().set(BYG::BYGGNAVN, "Fjellveien 2");
     ASSERT_EQ(byg.update(), Result::Ok);
+    EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, "fjellveien"), 1) << "after this station's own change";
     EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, "storgata"), 0);
     EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, "fjellveien"), 1);
     ASSERT_EQ(byg.remove(), Result::Ok);
@@ -542,6 +553,7 @@ TEST_F(FileManagerTest, TheStoredTextIndexFollowsEveryWrite)
     add(Tables::Bygning, {{BYG::BYGNING_NR, "1"}, {BYG::BYGGNAVN, "Storgata 5"}});
 
     // Another station's write, through its own connection.
+    EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, "tollbu"), 0);
     {
         auto other = makeLayer();
         FileManager& theirs = other->file(Tables::Bygning);

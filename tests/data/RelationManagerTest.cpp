@@ -140,6 +140,37 @@ TEST_F(RelationManagerTest, ABuildingDeleteRemovesItsWholeTree)
     EXPECT_EQ(rowsWhere(Tables::Rom, "BYGNING_NR", "B9"), 1);
 }
 
+// Rows that only the child rows link to, not the parent: the documents of a building's log entries,
+// which name no building, go with the entries and stay through a change of the building's number.
+TEST_F(RelationManagerTest, TheRowsOfManyChildRowsReachTheirOwnChildren)
+{
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "B1"}});
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "B9"}});
+    for (int nr : {1, 2, 3})
+        add(Tables::Log, {{LOG::AAR, "2026"}, {LOG::LOG_NR, nr}, {LOG::BYGNING_NR, nr < 3 ? "B1" : "B9"}});
+    for (int nr : {2, 3})
+        add(Tables::Dokumenter, {{DOK::AAR, "2026"}, {DOK::DOKUMENT_NR, nr}, {DOK::LOG_NR, nr}});
+    const auto documentsOf = [&](int log) {
+        RowSet documents;
+        documents.key = DOK::DOKUMENT_KEY12;
+        documents.range = {"2026", log};
+        return layer->file(Tables::Dokumenter).count(documents);
+    };
+
+    ASSERT_TRUE(fetchBuilding("B1"));
+    layer->record(Tables::Bygning).set(BYG::BYGNING_NR, "B2");
+    ASSERT_EQ(layer->relation(Tables::Bygning).update(), Result::Ok) << messagesText().toStdString();
+    EXPECT_EQ(rowsWhere(Tables::Log, "BYGNING_NR", "B2"), 2);
+    EXPECT_EQ(documentsOf(2), 1);
+
+    ASSERT_TRUE(fetchBuilding("B2"));
+    script.answer(1);
+    ASSERT_EQ(layer->relation(Tables::Bygning).remove(), Result::Ok) << messagesText().toStdString();
+    EXPECT_EQ(rows(Tables::Log), 1);
+    EXPECT_EQ(documentsOf(2), 0) << "the document of a deleted entry";
+    EXPECT_EQ(documentsOf(3), 1) << "the document of another building's entry";
+}
+
 TEST_F(RelationManagerTest, AFailureInADeepChildLeavesEveryRowAsItWas)
 {
     addBuilding("B1", 2);

@@ -259,3 +259,38 @@ TEST_F(RowSetTest, ChangesWriteTheWholeSetOrNothing)
     EXPECT_TRUE(byg.find(BYG::BYGNING_KEY1, {"4"}));
     EXPECT_TRUE(script.asked().isEmpty()) << "quiet: " << messagesText().toStdString();
 }
+
+// A replacement fits when the text it makes, without the blanks at its end, fits the field: it is left
+// only when it would have to be cut.
+TEST_F(RowSetTest, AReplacementIsLeftOnlyWhereItsTextWouldBeCut)
+{
+    const int width =
+        Catalogue::instance().table(Tables::Bygning.id).fields[size_t(BYG::BYGGNAVN.field)].textWidth();
+    const struct {
+        const char* nr;
+        QString name, from, to;
+        bool changed;
+    } cases[] = {
+        {"1", QString(width - 5, 'x') + "Gamle", "Gamle", "Nyeste", false}, // one past the width
+        {"2", QString(width - 6, 'x') + "Gamle", "Gamle", "Nyeste", true},  // exactly the width
+        {"3", QString(width - 5, 'x') + "Gamle", "Gamle", "Ny", true},      // shorter
+        {"4", QString(width - 5, 'x') + "Gamle", "Gamle", "Gamle  ",
+         true}, // longer only by blanks at the end
+        {"5", "Gamle" + QString(width - 5, 'y'), "Gamle", "Gamle ", false}, // a blank inside is kept
+    };
+    FileManager& byg = layer->file(Tables::Bygning);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nr);
+        building(c.nr, c.name, 1, "0", 0);
+        ChangeOutcome outcome;
+        ASSERT_EQ(byg.change(where({{BYG::BYGNING_NR, Condition::Equal, c.nr}}),
+                             {Change::replace(BYG::BYGGNAVN, c.from, c.to)}, outcome, 1),
+                  Result::Ok);
+        EXPECT_EQ(outcome.changed, c.changed ? 1 : 0);
+        EXPECT_EQ(outcome.left, c.changed ? 0 : 1);
+        QString expected = c.name;
+        if (c.changed)
+            expected = Record::clipText(expected.replace(expected.indexOf(c.from), c.from.size(), c.to));
+        EXPECT_EQ(byg.find(BYG::BYGNING_KEY1, {c.nr})->text(BYG::BYGGNAVN), expected);
+    }
+}

@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,15 +56,6 @@ protected:
         button->click();
         settle();
         return test::shownWindow<ui::FormWindow>("FormKunde");
-    }
-
-    // The tab page of a form with this title; the form itself for prompts outside the tabs.
-    static QWidget* page(ui::FormWindow* form, const QString& title)
-    {
-        for (int i = 0; i < form->tabs()->count(); ++i)
-            if (form->tabs()->tabText(i) == title)
-                return form->tabs()->widget(i);
-        return nullptr;
     }
 
     ui::FormWindow* changeCustomer(const QString& number)
@@ -174,8 +164,7 @@ TEST_F(CustomersTest, TheInvoiceAddressIsCopiedOnYesKeptOnNoAndBlankedWhenCleare
     };
     for (const auto& [field, value] : copied)
         EXPECT_EQ(form->record().text(field), QString::fromUtf8(value));
-    EXPECT_EQ(test::formControl(page(form, "Fakturaadresse"), "Navn:")->text(), "Nordbygg AS")
-        << "the invoice tab shows them";
+    EXPECT_EQ(form->control<QLineEdit>(KUN::FAK_NAVN)->text(), "Nordbygg AS") << "the invoice tab shows them";
 
     invoice->click();
     for (const auto& [field, value] : copied)
@@ -231,7 +220,7 @@ TEST_F(CustomersTest, TheContactPersonIsSentAtOnceAndAnExistingContactOnlyAfterY
     EXPECT_EQ(contact->text(FRB::REG_IDENT), "VAKTER");
 
     messages.clear();
-    typeInto(test::formControl(page(form, "Generelt"), "Kontaktperson:"), "Per Hansen");
+    typeInto(form->control<QLineEdit>(KUN::KONTAKTPERSON), "Per Hansen");
     send->click();
     EXPECT_EQ(messages.last().text, "Ny forbindelse lagret!");
     form->cancelButton()->click();
@@ -277,9 +266,9 @@ TEST_F(CustomersTest, ANewCustomerIsStampedAndADuplicateNumberKeepsTheFormOpen)
     ui::BrowseWindow* list = openList();
     ui::FormWindow* form = openForm(list, list->insertButton());
     ASSERT_NE(form, nullptr);
-    typeInto(test::formControl(form, "Kundenr:"), "k1");
-    typeInto(test::formControl(page(form, "Generelt"), "Navn:"), "Vestbygg");
-    QLineEdit* postal = test::formControl(page(form, "Generelt"), "Postnr:");
+    typeInto(form->control<QLineEdit>(KUN::KUNDE_NR), "k1");
+    typeInto(form->control<QLineEdit>(KUN::NAVN), "Vestbygg");
+    QLineEdit* postal = form->control<QLineEdit>(KUN::POSTNR);
     typeInto(postal, "0150");
     settle();
     EXPECT_EQ(postal->parentWidget()->findChild<QLabel*>()->text(), "OSLO");
@@ -290,7 +279,7 @@ TEST_F(CustomersTest, ANewCustomerIsStampedAndADuplicateNumberKeepsTheFormOpen)
     EXPECT_TRUE(messages.last().text.contains("FormKunde"));
     EXPECT_TRUE(form->isVisible());
 
-    typeInto(test::formControl(form, "Kundenr:"), "K9");
+    typeInto(form->control<QLineEdit>(KUN::KUNDE_NR), "K9");
     form->okButton()->click();
     settle();
     const std::optional<Record> saved = fetch(Tables::Kunder, KUN::KUNDER_KEY, KUN::KUNDE_NR, "K9");
@@ -342,8 +331,8 @@ TEST_F(CustomersTest, TheDatasetFormTakesTheCustomerChosenInTheCustomerSelection
     settle();
     auto* form = test::shownWindow<ui::FormWindow>("FormDatasett");
     ASSERT_NE(form, nullptr);
-    QLineEdit* number = test::formControl(form, "Kunde nr:");
-    EXPECT_EQ(test::formControl(page(form, "Kunde"), "Navn:")->text(), "Nordbygg");
+    QLineEdit* number = form->control<QLineEdit>(DAT::KUNDE_NR);
+    EXPECT_EQ(form->findChild<QLineEdit*>("kundenavn")->text(), "Nordbygg");
 
     number->parentWidget()->findChild<QToolButton*>()->click();
     settle();
@@ -358,8 +347,8 @@ TEST_F(CustomersTest, TheDatasetFormTakesTheCustomerChosenInTheCustomerSelection
     select->selectButton()->click();
     settle();
     EXPECT_EQ(number->text(), "K2");
-    EXPECT_EQ(test::formControl(page(form, "Kunde"), "Navn:")->text(), "Sørbygg");
-    EXPECT_EQ(test::formControl(page(form, "Kunde"), "Avdeling:")->text(), "Eiendom");
+    EXPECT_EQ(form->findChild<QLineEdit*>("kundenavn")->text(), "Sørbygg");
+    EXPECT_EQ(form->findChild<QLineEdit*>("kundeavdeling")->text(), "Eiendom");
     form->okButton()->click();
     settle();
     datasets->closeButton()->click();

@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 using namespace eira;
 using data::Record;
@@ -271,4 +273,39 @@ TEST_F(IndexesTest, ALookupKeepsItsCallersFilesAndGivesTheTypeBackAsFound)
         }
         EXPECT_EQ(shell::glo().Indeks_type.text(), "KPI") << "a lookup leaves the dataset's type as it was";
     }
+}
+
+TEST_F(IndexesTest, AValueIsTypedAsItIsShownAndTabPassesTheName)
+{
+    shell::glo().Indeks_type = QStringLiteral("BKI");
+    ui::BrowseWindow* list = openValues();
+    ASSERT_NE(list, nullptr);
+    list->show();
+    QApplication::setActiveWindow(list);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+    settle();
+    list->insertButton()->click();
+    settle();
+    ASSERT_GE(list->model().editRow(), 0);
+    QTest::keyClicks(QApplication::focusWidget(), "01.06.2026");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+    QTest::keyClicks(QApplication::focusWidget(), "1234,5");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(list->model().editRow(), -1);
+    const auto stored = layer->file(Tables::Indeks).find(IND::INDEKS_KEY, {"BKI", day(2026, 6, 1)});
+    ASSERT_TRUE(stored.has_value()) << messages.asked().size();
+    EXPECT_DOUBLE_EQ(stored->real(IND::INDEKS), 1234.5) << "beyond what a spin box would take";
+
+    // A date that is no date is refused with a word, and nothing is stored of it.
+    list->insertButton()->click();
+    settle();
+    QTest::keyClicks(QApplication::focusWidget(), "31.02.2026");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+    ASSERT_FALSE(messages.asked().isEmpty());
+    EXPECT_EQ(messages.last().text, "Ugyldig dato: 31.02.2026");
+    list->cancelEdit();
+    EXPECT_EQ(storedRows(Tables::Indeks, IND::INDEKS_KEY).size(), 5u);
 }

@@ -8,6 +8,7 @@
 #include "shell/Globals.h"
 #include "tests/lease/LeaseFixture.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TempDataset.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
@@ -212,6 +213,19 @@ TEST_F(TenantsTest, TheLeaseReportHandsOnTheWholeLeaseNumber)
 
 TEST_F(TenantsTest, ChosenInSelectModeOrClosedWithoutAChoice)
 {
+    {
+        // "&Velg" is there when the list is started on its own as well.
+        ui::ProcedureWindow* w = openTenants(ui::NoRequest);
+        ASSERT_NE(w, nullptr);
+        ui::BrowseWindow* tenants = w->findChild<ui::Sheet*>()->master();
+        ASSERT_NE(tenants->selectButton(), nullptr);
+        tenants->setCurrentRow(1);
+        tenants->selectButton()->click();
+        settle();
+        EXPECT_EQ(context->Svar(), ui::Completed);
+        EXPECT_EQ(context->record(Tables::Leietakere).text(L_T::LEIETAKER_NR), "T2");
+        closeWindows();
+    }
     for (const bool choose : {false, true}) {
         SCOPED_TRACE(choose ? "chosen" : "closed");
         ui::ProcedureWindow* w = openTenants(ui::Select, "T2");
@@ -362,4 +376,51 @@ TEST_F(TenantsTest, TheTenantsOfABuildingFollowTheBuildingNumber)
     EXPECT_EQ(ctx->Svar(), ui::Completed);
     EXPECT_EQ(ctx->record(Tables::Leietakere).text(L_T::LEIETAKER_NR), "T1");
     EXPECT_EQ(ctx->record(Tables::Bygning).text(BYG::BYGGNAVN), "Rådhuset");
+}
+
+TEST_F(TenantsTest, InViewModeNoFormOpensAndTheUpdateIsCancelled)
+{
+    ui::registerProcedure(lease::ids::FormLeietakere, [](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+        ADD_FAILURE() << "no form opens in view mode";
+        c->answer(ui::Completed);
+        co_return;
+    });
+    ui::ProcedureWindow* w = openTenants(ui::View);
+    ASSERT_NE(w, nullptr);
+    ui::BrowseWindow* tenants = w->findChild<ui::Sheet*>()->master();
+    tenants->setCurrentRow(0);
+    tenants->changeRecord();
+    settle();
+    for (QPushButton* b : {tenants->insertButton(), tenants->changeButton(), tenants->deleteButton()})
+        b->click();
+    settle();
+    EXPECT_EQ(test::shownWindow<ui::FormWindow>("FormLeietakere"), nullptr);
+}
+
+TEST_F(TenantsTest, TheLeaseSelectionAsALookupKeepsItsCallersFiles)
+{
+    test::TempDataset other;
+    auto caller = ui::Context::create();
+    caller->data().Sett_filnavn(
+        {other.dataDir(), other.commonDir(), other.invoiceDir(), other.assignmentDir(), other.programDir()});
+    data::FileManager& f = caller->data().file(Tables::Leieavtale);
+    f.record().clear();
+    f.record().set(L_A::AAR, "2020");
+    f.record().set(L_A::AVTALE_NR, 5);
+    f.record().set(L_A::AVTALETYPE, "Utleie");
+    ASSERT_EQ(f.writeInsert(f.record(), true), data::Result::Ok);
+    shell::glo().Avtale_status = QStringLiteral("Alle");
+    shell::glo().Avtaletype = QStringLiteral("Alle");
+    shell::glo().Avtaledato_filter = 0;
+    for (const auto& [request, numbers] :
+         {std::pair{ui::Select, QStringList{"5"}},
+          std::pair{ui::NoRequest, QStringList{"70000", "70001", "70002"}}}) {
+        ui::call(caller, lease::SelectLeieavtaler, request);
+        settle();
+        auto* list = test::shownWindow<ui::BrowseWindow>("SelectLeieavtaler");
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(column(list, L_A::AVTALE_NR), numbers)
+            << (request == ui::Select ? "a lookup reads its caller's dataset" : "started, the current one");
+        closeWindows();
+    }
 }

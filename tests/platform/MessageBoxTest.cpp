@@ -6,6 +6,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -122,4 +126,37 @@ TEST(ScriptedMessageBoxTest, InstallationEndsWithItsScope)
         EXPECT_EQ(&messages(), &inner);
     }
     EXPECT_EQ(&messages(), &outer);
+}
+
+// A box stands centred over the window of the control the user is in, inside a workspace too.
+TEST(QtMessageBoxTest, ABoxIsCentredOverTheWindowThatRaisedIt)
+{
+    QMainWindow frame;
+    auto* workspace = new QMdiArea(&frame);
+    frame.setCentralWidget(workspace);
+    frame.resize(1200, 900);
+    auto* list = new QWidget;
+    list->setMinimumSize(300, 200);
+    auto* form = new QWidget;
+    form->setMinimumSize(300, 200);
+    auto* entry = new QLineEdit(form);
+    QMdiSubWindow* listWindow = workspace->addSubWindow(list);
+    QMdiSubWindow* formWindow = workspace->addSubWindow(form);
+    frame.show();
+    listWindow->setGeometry(0, 0, 400, 300);
+    formWindow->setGeometry(700, 500, 400, 300);
+    workspace->setActiveSubWindow(formWindow);
+    entry->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), entry);
+
+    QPoint boxCentre;
+    onNextBox([&](QMessageBox* qbox) {
+        boxCentre = qbox->geometry().center();
+        qbox->buttons().at(0)->click();
+    });
+    QtMessageBox().ask(QStringLiteral("Rommet kan ikke lagres."), QStringLiteral("Rom"));
+    const QPoint formCentre = formWindow->mapToGlobal(formWindow->rect().center());
+    EXPECT_LT((boxCentre - formCentre).manhattanLength(), 60)
+        << boxCentre.x() << "," << boxCentre.y() << " vs " << formCentre.x() << "," << formCentre.y();
 }

@@ -3,6 +3,7 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
+#include "platform/core/DayNumber.h"
 #include "property/FormParts.h"
 #include "shell/Globals.h"
 #include "tests/support/WindowFixture.h"
@@ -14,11 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QDate>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QValidator>
 
@@ -356,4 +361,47 @@ TEST_F(BuildingFormTest, TheValueButtonsWaitForTheirDivisors)
     b.set(BYG::MARKEDSVERDI, 0);
     back->click();
     EXPECT_EQ(b.number(BYG::MARKEDSVERDI), 2000000);
+}
+
+// The tab "Økonomi" says what the technical value is worked out from and where the capitalisation rate is
+// set; the index of the day and its date are entries of their own that refuse what they cannot hold; the
+// ownership is one of the kinds, never the filters' "Alle".
+TEST_F(BuildingFormTest, TheEconomyTabShowsItsNotesAndTheIndexOfTheDayWithItsDate)
+{
+    addBuilding("        1", "Hall");
+    shell::glo().Indeks = 0;
+    shell::glo().Indeks_dato = 0;
+    ui::FormWindow* form = open(ui::Change, "        1");
+    ASSERT_NE(form, nullptr);
+    auto* technical = form->findChild<QLabel*>("tekniskVerdiMerknad");
+    ASSERT_NE(technical, nullptr);
+    EXPECT_TRUE(technical->text().startsWith("registrert under NS3457 - Bygningsfunksjoner."));
+    EXPECT_TRUE(technical->text().contains("og begge indekser må være angitt!"));
+    auto* rate = form->findChild<QLabel*>("kapitaliseringsrenteMerknad");
+    ASSERT_NE(rate, nullptr);
+    EXPECT_EQ(rate->text(), "Kapitaliseringsrente angis i datasett!");
+
+    auto* index = form->findChild<QLineEdit*>("regulertIndeks");
+    auto* day = form->findChild<QLineEdit*>("regulertIndeksDato");
+    ASSERT_NE(index, nullptr);
+    ASSERT_NE(day, nullptr);
+    EXPECT_EQ(index->text(), "");
+    EXPECT_EQ(day->text(), "") << "no date shows as blanks";
+    index->setFocus();
+    QTest::keyClicks(index, "1x12,5");
+    EXPECT_EQ(index->text(), "112,5");
+    emit index->editingFinished();
+    EXPECT_DOUBLE_EQ(shell::glo().Indeks, 112.5);
+    test::typeInto(day, "1.2.26");
+    EXPECT_EQ(day->text(), "01.02.26");
+    EXPECT_EQ(shell::glo().Indeks_dato, platform::dayNumber(QDate(2026, 2, 1)));
+    test::typeInto(day, "30.02.26");
+    EXPECT_EQ(day->text(), "30.02.26") << "kept for correction";
+    EXPECT_EQ(shell::glo().Indeks_dato, platform::dayNumber(QDate(2026, 2, 1)));
+    shell::glo().Indeks = 0;
+    shell::glo().Indeks_dato = 0;
+
+    auto* ownership = test::formControl<QComboBox>(form, "Eierforhold:");
+    ASSERT_NE(ownership, nullptr);
+    EXPECT_EQ(ownership->findText("Alle"), -1);
 }

@@ -156,6 +156,12 @@ TEST_F(DrawingsTest, ADocumentIsNumberedInItsYearAndStamped)
     });
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->record().text(DOK::BESKRIVELSE), "Skjøte");
+    // The registration row shows who stored the document and when, for looking only.
+    for (const char* prompt : {"Reg. dato:", "Reg. ident:"}) {
+        QLineEdit* stamp = test::formControl(form, QString::fromUtf8(prompt));
+        ASSERT_NE(stamp, nullptr) << prompt;
+        EXPECT_TRUE(stamp->isReadOnly());
+    }
     form->okButton()->click();
     settleUntil([] { return true; });
     const std::vector<Record> rows = storedRows(Tables::Dokumenter, DOK::DOKUMENT_KEY1);

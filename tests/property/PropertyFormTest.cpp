@@ -155,6 +155,17 @@ TEST_F(PropertyFormTest, TheGabPartsRefuseLettersAsTheyAreTyped)
     }
 }
 
+TEST_F(PropertyFormTest, APropertyWithoutBuildingsIsNotAskedToCarryItsOwnership)
+{
+    addProperty("0301", "77", "Tomt");
+    ui::FormWindow* form = open(ui::Change, gab("0301", "77"));
+    ASSERT_NE(form, nullptr);
+    changeOwnership(form, "Avhendet", "2005");
+    saveStaying(form);
+    EXPECT_EQ(timesAsked(kOwnershipQuestion), 0);
+    EXPECT_EQ(storedProperty(gab("0301", "77"))->text(EIE::EIERFORHOLD), "Avhendet");
+}
+
 TEST_F(PropertyFormTest, OwnershipCarriedToTheBuildingsOnYesWithTheirStampsUntouched)
 {
     propertyWithBuildings();

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace eira;
 using namespace eira::reports;
@@ -120,7 +121,11 @@ TEST_F(GabImportWindowTest, ListsOwnersAndBuildingsAndImportsThem)
     EXPECT_EQ(cell(w->buildingList(), 0, 2), QStringLiteral("STORGATA"));
     EXPECT_EQ(cell(w->buildingList(), 0, 4), QStringLiteral("B"));
     EXPECT_EQ(w->sumLabel()->text(), QStringLiteral("140"));
-    w->ownerList()->selectRow(1);
+    // The locators: the first row at or after what is typed.
+    QTest::keyClicks(w->buildingList(), QStringLiteral("18"));
+    EXPECT_EQ(w->buildingList()->currentIndex().row(), 1);
+    QTest::keyClicks(w->ownerList(), QStringLiteral("15"));
+    EXPECT_EQ(w->ownerList()->currentIndex().row(), 1);
     EXPECT_EQ(w->buildingList()->model()->rowCount(), 0);
     EXPECT_EQ(w->sumLabel()->text(), QStringLiteral("0"));
 
@@ -157,6 +162,41 @@ TEST_F(GabImportWindowTest, ListsOwnersAndBuildingsAndImportsThem)
     EXPECT_EQ(storedRows(Tables::Eiendom, EIE::EIENDOM_KEY).size(), 1u);
     press(w, QStringLiteral("Lukk"));
     EXPECT_TRUE(settleUntil([] { return test::windowOf(QStringLiteral("GABImport")) == nullptr; }));
+}
+
+// A run leaves the window working: while it runs, "Lukk" and "Start" wait and the window stays;
+// "Avbryt" stops it and nothing is kept.
+TEST_F(GabImportWindowTest, CancelDuringARunKeepsNothing)
+{
+    if (!GabDataSource::instance().isValid())
+        GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
+    GabBuilder g;
+    for (int i = 1; i <= 4000; ++i)
+        g.owner(QString::number(i), QStringLiteral("EIER %1").arg(i))
+            .share(i, QString::number(i))
+            .property(i, 1 + i / 1000, i % 1000);
+    {
+        GabSourceFile file(GabDataSource::instance().databasePath());
+        file.write(g.done());
+    }
+    auto* w = openWindow<GabImportWindow>(GABImport, QStringLiteral("GABImport"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(settleUntil([w] { return w->snapshot().rowCount() > 0 && !w->running(); }));
+    w->filterEntry()->setText(QString());
+    emit w->filterEntry()->returnPressed();
+
+    test::buttonOf(w, QStringLiteral("Start GAB-import"))->click();
+    ASSERT_TRUE(w->running());
+    EXPECT_FALSE(test::buttonOf(w, QStringLiteral("Lukk"))->isEnabled());
+    EXPECT_FALSE(test::buttonOf(w, QStringLiteral("Start GAB-import"))->isEnabled());
+    EXPECT_FALSE(w->close());
+    QAbstractButton* cancel = test::buttonOf(w, QStringLiteral("Avbryt"));
+    ASSERT_TRUE(cancel->isEnabled());
+    cancel->click();
+    ASSERT_TRUE(settleUntil([w] { return !w->running(); }));
+    EXPECT_EQ(w->line(0)->text(), QStringLiteral("Avbrutt: ingenting er importert."));
+    EXPECT_TRUE(storedRows(Tables::Eiendom, EIE::EIENDOM_KEY).empty());
+    EXPECT_TRUE(test::buttonOf(w, QStringLiteral("Lukk"))->isEnabled());
 }
 
 // Without the data source the user is asked for the file; a cancel ends the procedure.

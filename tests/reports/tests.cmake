@@ -3,6 +3,9 @@ eira_test(reports
     BandLayoutTest.cpp
     GabImportWindowTest.cpp
     ImportWindowTest.cpp
+    ReportListsTest.cpp
+    ReportPreviewTest.cpp
+    ReportRunnerTest.cpp
   DEPS eira::reports SQLite::SQLite3)
 if(EIRA_SQLITE_ODBC_DRIVER)
   target_compile_definitions(reports_tests PRIVATE EIRA_SQLITE_ODBC_DRIVER="${EIRA_SQLITE_ODBC_DRIVER}")

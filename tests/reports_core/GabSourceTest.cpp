@@ -41,6 +41,8 @@ protected:
         if (!GabDataSource::instance().isValid())
             GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
     }
+    // The data source is set up before the driver manager is first asked.
+    bool sourceReady = GabDataSource::instance().isValid();
     odbc::Environment environment;
 };
 
@@ -135,6 +137,18 @@ TEST_F(GabSourceTest, AMissingTableFailsTheReadWithTheDriversText)
     EXPECT_TRUE(read.failure.contains(QStringLiteral("«MS Access-database»")));
     EXPECT_TRUE(read.failure.contains(QStringLiteral("TBOL")));
     EXPECT_EQ(s.rowCount(), 0u);
+
+    // The floors keep their own words.
+    {
+        GabSourceFile file(GabDataSource::instance().databasePath(), {QStringLiteral("TETG")});
+    }
+    odbc::Connection again(environment, kGabDataSource);
+    ASSERT_TRUE(again.open(odbc::Connection::forDataSource(kGabDataSource)));
+    const GabReadOutcome floors = readGabSource(again, s);
+    EXPECT_FALSE(floors.ok);
+    EXPECT_TRUE(floors.failure.startsWith(QStringLiteral("Kan ikke indeksere etasjefile - ")))
+        << floors.failure.toStdString();
+    EXPECT_TRUE(floors.failure.contains(QStringLiteral("TETG")));
 }
 
 // An export of the real register, when one is at hand: EIRA_GAB_MDB names the .mdb file.

@@ -153,6 +153,7 @@ TEST_F(CodeTablesTest, MunicipalityNumbersSortAsTextAndTheListAnswersAChoice)
         ASSERT_EQ(kom.insert(), data::Result::Ok);
     }
     ui::BrowseWindow* list = open(shell::BrowKommuner, ui::Select);
+    EXPECT_EQ(list->model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Komm.\nnr.");
     EXPECT_EQ(column(list, 0), (QStringList{"0301", "1103", "1201", "2028"}));
     list->filterEdit()->setText("11");
     EXPECT_EQ(column(list, 0), QStringList{"1103"}) << "the list follows every change of the filter";

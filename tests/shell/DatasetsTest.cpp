@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -245,7 +244,7 @@ TEST_F(DatasetsTest, ANewDatasetGetsItsDirectoriesMadeAfterYesAndOneAdministrato
     EXPECT_EQ(data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN), "")
         << "the current dataset is untouched";
 
-    typeInto(test::formControl(form, "Datasett navn *:"), "Nord");
+    typeInto(form->control<QLineEdit>(DAT::DATASETT_NAVN), "Nord");
     script.answer({1, 1, 1});
     form->okButton()->click();
     settle();
@@ -287,7 +286,7 @@ TEST_F(DatasetsTest, AMissingDirectoryIsNotMadeAfterNoAndMadeLevelByLevelAfterYe
     ui::BrowseWindow* list = openList();
     ui::FormWindow* form = press(list, list->changeButton(), "Nord");
     ASSERT_NE(form, nullptr);
-    QLineEdit* documents = test::formControl(form, "Katalog dokumentfiler:");
+    QLineEdit* documents = form->control<QLineEdit>(DAT::DOKUMENTFILER);
     const QString wanted = dataset.root() + "/a/b/c";
     typeInto(documents, wanted);
     form->tabs()->setCurrentIndex(2);
@@ -316,23 +315,23 @@ TEST_F(DatasetsTest, ADirectoryThatCannotBeMadeIsToldAndNothingIsSaved)
     addDataset("Nord");
     ASSERT_TRUE(test::writeFileBytes(dataset.root() + "/fil", "x"));
     const struct {
-        const char* prompt;
+        data::FieldRef field;
         QString directory;
         int answer;
         const char* told;
     } cases[] = {
-        {"Katalog dokumentfiler:", dataset.root() + "/fil/under", 1, "er en fil, ikke en katalog"},
-        {"Katalog fellesfiler *:", dataset.root() + "/fil", 0, "er en fil, ikke en katalog"},
-        {"Katalog bildefiler:", "bilder", 0, "full sti"},
-        {"Katalog tegningsfiler:", dataset.root() + "/t" + QChar(0), 0, "tegn som filsystemet ikke godtar"},
+        {DAT::DOKUMENTFILER, dataset.root() + "/fil/under", 1, "er en fil, ikke en katalog"},
+        {DAT::FELLESFILER, dataset.root() + "/fil", 0, "er en fil, ikke en katalog"},
+        {DAT::BILDEFILER, "bilder", 0, "full sti"},
+        {DAT::TEGNINGSFILER, dataset.root() + "/t" + QChar(0), 0, "tegn som filsystemet ikke godtar"},
     };
     for (const auto& c : cases) {
         script.clear();
         ui::BrowseWindow* list = openList();
         ui::FormWindow* form = press(list, list->changeButton(), "Nord");
         ASSERT_NE(form, nullptr);
-        QLineEdit* entry = test::formControl(form, QString::fromUtf8(c.prompt));
-        ASSERT_NE(entry, nullptr) << c.prompt;
+        QLineEdit* entry = form->control<QLineEdit>(c.field);
+        ASSERT_NE(entry, nullptr) << c.told;
         typeInto(entry, c.directory);
         if (c.answer)
             script.answer(c.answer);
@@ -363,7 +362,7 @@ TEST_F(DatasetsTest, ANameTakenInAnotherCaseOrLeftBlankIsRefusedBeforeAnyDirecto
     ui::BrowseWindow* list = nullptr;
     ui::FormWindow* form = newDatasetBeside("prog/app", "Nord", list);
     ASSERT_NE(form, nullptr);
-    QLineEdit* name = test::formControl(form, "Datasett navn *:");
+    QLineEdit* name = form->control<QLineEdit>(DAT::DATASETT_NAVN);
 
     typeInto(name, "");
     form->okButton()->click();
@@ -451,7 +450,7 @@ TEST_F(DatasetsTest, TheCurrentDatasetChangesOnlyByAChoiceAndFollowsItsOwnEdits)
 
     form = press(list, list->changeButton(), "Nord");
     ASSERT_NE(form, nullptr);
-    typeInto(test::formControl(form, "Betegnelse leietakere:"), "Leieboer");
+    typeInto(form->control<QLineEdit>(DAT::BETEGNELSE_LEIETAKERE), "Leieboer");
     form->okButton()->click();
     settle();
     EXPECT_EQ(stored("Nord")->text(DAT::BETEGNELSE_LEIETAKERE), "Leieboer");
@@ -489,7 +488,7 @@ TEST_F(DatasetsTest, DialogsFillTheDirectoriesAndProgramsAndReportListsFollowThe
 
     const QString chosen = dataset.makeDir("nye data");
     dialogs.answer(chosen);
-    QLineEdit* data = test::formControl(form, "Katalog datafiler *:");
+    QLineEdit* data = form->control<QLineEdit>(DAT::DATAKATALOG);
     dotsBeside(data)->click();
     ASSERT_EQ(dialogs.asked().size(), 1);
     EXPECT_EQ(dialogs.last().kind, platform::FileDialogRequest::Kind::Folder);
@@ -497,28 +496,29 @@ TEST_F(DatasetsTest, DialogsFillTheDirectoriesAndProgramsAndReportListsFollowThe
     EXPECT_EQ(dialogs.last().start, dataset.dataDir());
     EXPECT_EQ(data->text(), chosen);
 
-    QLineEdit* invoiceProgram = test::formControl(form, "Fakturaprogram:");
+    QLineEdit* invoiceProgram = form->control<QLineEdit>(DAT::PROGRAM_FAKTURA);
     dotsBeside(invoiceProgram)->click();
     EXPECT_EQ(dialogs.last().kind, platform::FileDialogRequest::Kind::OpenFile);
     EXPECT_EQ(dialogs.last().title, "Velg fakturaprogram");
     EXPECT_EQ(dialogs.last().filter, "Programfiler|*.exe|Alle Filer|*.*");
     EXPECT_TRUE(invoiceProgram->text().isEmpty()) << "a cancelled dialog changes nothing";
 
-    const auto items = [&](const char* prompt) {
+    const auto items = [&](data::FieldRef field) {
         QStringList out;
-        auto* box = test::formControl<QComboBox>(form, QString::fromUtf8(prompt));
+        auto* box = form->control<QComboBox>(field);
         for (int i = 0; box && i < box->count(); ++i)
             out << box->itemText(i);
         return out;
     };
-    EXPECT_EQ(items("Rapport leieavtale:"), (QStringList{"Husleiefaktura", "Leieavtale"}));
-    EXPECT_EQ(items("Rapport tilstand:"),
+    EXPECT_EQ(items(DAT::RAPPORT_HUSLEIE), (QStringList{"Husleiefaktura", "Leieavtale"}));
+    EXPECT_EQ(items(DAT::RAPPORT_TILSTAND),
               (QStringList{"Bekreftelse på innmeldt tilstand", "Arbeidsordre", "Tilbud på tiltak"}))
         << "the dataset's own value stays offered";
-    EXPECT_EQ(items("Rapport arbeidsordre:"), (QStringList{"Arbeidsordre", "Tilbud på tiltak"}));
-    EXPECT_EQ(items("Rapport faktura leie:"), (QStringList{"Arbeidsordre", "Bygningsliste", "Husleiefaktura",
-                                                           "Leieavtale", "Tilbud på tiltak"}));
-    auto* workOrder = test::formControl<QComboBox>(form, "Rapport arbeidsordre:");
+    EXPECT_EQ(items(DAT::RAPPORT_ARBEIDSORDRE), (QStringList{"Arbeidsordre", "Tilbud på tiltak"}));
+    EXPECT_EQ(
+        items(DAT::RAPPORT_FAKTURA_LEIE),
+        (QStringList{"Arbeidsordre", "Bygningsliste", "Husleiefaktura", "Leieavtale", "Tilbud på tiltak"}));
+    auto* workOrder = form->control<QComboBox>(DAT::RAPPORT_ARBEIDSORDRE);
     workOrder->setCurrentIndex(0);
     emit workOrder->activated(0);
     form->okButton()->click();
@@ -559,27 +559,27 @@ TEST_F(DatasetsTest, TheCustomerComesFromTheCommonDirectoryOfTheDatasetOnTheForm
     ui::FormWindow* form = press(list, list->changeButton(), "Nord");
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(customerTabEnabled(form));
-    EXPECT_EQ(test::formControl(form, "Navn:")->text(), "Kunde K1");
-    EXPECT_EQ(test::formControl(form, "Avdeling:")->text(), "Drift");
+    EXPECT_EQ(form->findChild<QLineEdit*>("kundenavn")->text(), "Kunde K1");
+    EXPECT_EQ(form->findChild<QLineEdit*>("kundeavdeling")->text(), "Drift");
 
-    dotsBeside(test::formControl(form, "Kunde nr:"))->click();
+    dotsBeside(form->control<QLineEdit>(DAT::KUNDE_NR))->click();
     settle();
     EXPECT_EQ(request, ui::Select);
     EXPECT_EQ(primed, "K1");
     EXPECT_EQ(fileName, dataset.commonDir() + "/Kunder.tps");
     EXPECT_EQ(form->record().text(DAT::KUNDE_NR), "K2");
-    EXPECT_EQ(test::formControl(form, "Navn:")->text(), "Kunde K2");
+    EXPECT_EQ(form->findChild<QLineEdit*>("kundenavn")->text(), "Kunde K2");
 
     // Another common directory: a typed one shows no customer and gets no data file from being shown.
     const QString empty = dataset.makeDir("tom");
-    typeInto(test::formControl(form, "Katalog fellesfiler *:"), empty);
+    typeInto(form->control<QLineEdit>(DAT::FELLESFILER), empty);
     EXPECT_TRUE(customerTabEnabled(form));
-    EXPECT_TRUE(test::formControl(form, "Navn:")->text().isEmpty());
+    EXPECT_TRUE(form->findChild<QLineEdit*>("kundenavn")->text().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(data::DataLayer::databasePath(empty)));
-    typeInto(test::formControl(form, "Katalog fellesfiler *:"), dataset.root() + "/finnes-ikke");
+    typeInto(form->control<QLineEdit>(DAT::FELLESFILER), dataset.root() + "/finnes-ikke");
     EXPECT_FALSE(customerTabEnabled(form));
 
-    typeInto(test::formControl(form, "Katalog fellesfiler *:"), dataset.commonDir());
+    typeInto(form->control<QLineEdit>(DAT::FELLESFILER), dataset.commonDir());
     form->okButton()->click();
     settle();
     EXPECT_EQ(stored("Nord")->text(DAT::KUNDE_NR), "K2");

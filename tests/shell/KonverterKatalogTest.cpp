@@ -163,3 +163,61 @@ TEST_F(KonverterKatalogTest, AnEmptyOldTextIsRefusedAndCancelChangesNothing)
 }
 
 } // namespace
+
+// The rows of each tab are added, changed and deleted in place, by the system user alone.
+TEST_F(KonverterKatalogTest, EachListEditsItsRowsInPlaceForTheSystemUserAlone)
+{
+    open(3);
+    for (int tab = 0; tab < 3; ++tab) {
+        ui::BrowseWindow* list = window->list(tab);
+        ASSERT_NE(list->insertButton(), nullptr) << tab;
+        EXPECT_EQ(list->insertButton()->text(), "&Ny");
+        EXPECT_EQ(list->changeButton()->text(), "&Endre");
+        EXPECT_EQ(list->deleteButton()->text(), "&Slett");
+        EXPECT_TRUE(list->deleteButton()->isEnabled()) << "the refusal says why";
+    }
+    boxes.answer(1);
+    window->list(0)->deleteButton()->click();
+    test::settle();
+    ASSERT_FALSE(boxes.asked().isEmpty());
+    EXPECT_EQ(boxes.last().text, "Kun tilgang for systembruker!");
+    EXPECT_EQ(boxes.last().title, "Advarsel!");
+    EXPECT_EQ(documentPaths().size(), 2);
+    delete window;
+
+    open(4);
+    boxes.answer(1); // the delete's question
+    window->list(0)->deleteButton()->click();
+    test::settle();
+    EXPECT_EQ(documentPaths().size(), 1);
+}
+
+namespace {
+
+// Notes, as the report is shown, whether the correction window is still there.
+class BoxAfterTheDialog : public platform::MessageBox {
+public:
+    int show(const platform::MessageRequest&) override
+    {
+        dialogStands = !dialog.isNull();
+        return 1;
+    }
+    QPointer<QWidget> dialog;
+    bool dialogStands = true;
+};
+
+} // namespace
+
+TEST_F(KonverterKatalogTest, TheCorrectionDialogIsGoneBeforeTheReportIsShown)
+{
+    open(4);
+    window->changeButton()->click();
+    test::settle();
+    BoxAfterTheDialog report;
+    const platform::ScopedMessageBox installed(report);
+    report.dialog = window->correction();
+    ASSERT_FALSE(report.dialog.isNull());
+    window->correction()->okButton()->click();
+    test::settle();
+    EXPECT_FALSE(report.dialogStands) << "no empty frame behind the report";
+}

@@ -107,7 +107,10 @@ TEST_F(LoginTest, AnEmptyUserTableAdmitsNobodyUntilTheAdministratorHasChosenHisP
     EXPECT_EQ(script.last().text, QString::fromUtf8("Passordet kan ikke være blankt!"));
     EXPECT_FALSE(ok(w, "VAKTER", "Vakt1", "Vakt2"));
     EXPECT_EQ(script.last().text, "Passordene er ikke like!");
+    EXPECT_EQ(script.last().title, "Innlogging");
     EXPECT_EQ(w->focusWidget(), w->passwordEntry());
+    EXPECT_TRUE(w->passwordEntry()->text().isEmpty()) << "both typed again";
+    EXPECT_TRUE(w->repeatEntry()->text().isEmpty());
     EXPECT_TRUE(shell::glo().Ident.isBlank());
     EXPECT_FALSE(shell::Passwords::isSet(storedUser("VAKTER").text(SBH::PASSORD)));
 

@@ -284,7 +284,7 @@ TEST_F(StaffTest, ChoosingASectionSetsBothDepartmentAndSection)
     staff("OLA", "Ola", "Nordmann", {{MED::AVDELING, "Drift"}});
     ui::FormWindow* form = openStaffForm(ui::Change);
     ASSERT_NE(form, nullptr);
-    auto* more = test::formControl<QToolButton>(form, "Seksjon:");
+    auto* more = form->control(MED::SEKSJON)->parentWidget()->findChild<QToolButton*>();
     ASSERT_NE(more, nullptr);
     EXPECT_EQ(more->toolTip(), "Tabell seksjoner");
     more->click();
@@ -300,7 +300,7 @@ TEST_F(StaffTest, ChoosingASectionSetsBothDepartmentAndSection)
     settleUntil([] { return windowOf<ui::BrowseWindow>("BrowSeksjon") == nullptr; });
     EXPECT_EQ(form->record().text(MED::AVDELING), QString::fromUtf8("Økonomi"));
     EXPECT_EQ(form->record().text(MED::SEKSJON), QString::fromUtf8("Lønn"));
-    EXPECT_EQ(test::formControl(form, "Avdeling:")->text(), QString::fromUtf8("Økonomi"));
+    EXPECT_EQ(form->control<QLineEdit>(MED::AVDELING)->text(), QString::fromUtf8("Økonomi"));
 
     // Closed without a choice, the list gives the focus back to the entry it was opened for, not to "...".
     more->setFocus();
@@ -308,7 +308,7 @@ TEST_F(StaffTest, ChoosingASectionSetsBothDepartmentAndSection)
     ASSERT_TRUE(
         settleUntil([&] { return (sections = windowOf<ui::BrowseWindow>("BrowSeksjon")) != nullptr; }));
     press(sections, "Lukk");
-    EXPECT_TRUE(settleUntil([&] { return test::formControl(form, "Seksjon:")->hasFocus(); }));
+    EXPECT_TRUE(settleUntil([&] { return form->control<QLineEdit>(MED::SEKSJON)->hasFocus(); }));
     EXPECT_EQ(form->record().text(MED::SEKSJON), QString::fromUtf8("Lønn"));
 
     press(form, "OK");
@@ -323,9 +323,9 @@ TEST_F(StaffTest, AStaffMemberSavedAfterAnotherStationRenamedTheDepartmentIsRefu
     section("Drift", "Vakt");
     ui::FormWindow* form = openStaffForm(ui::Insert, "");
     ASSERT_NE(form, nullptr);
-    test::typeInto(test::formControl(form, "Ident:"), "NY");
-    test::typeInto(test::formControl(form, "Avdeling:"), "Drift");
-    test::typeInto(test::formControl(form, "Seksjon:"), "Vakt");
+    test::typeInto(form->control<QLineEdit>(MED::IDENT), "NY");
+    test::typeInto(form->control<QLineEdit>(MED::AVDELING), "Drift");
+    test::typeInto(form->control<QLineEdit>(MED::SEKSJON), "Vakt");
     ASSERT_EQ(windowOf<ui::BrowseWindow>("BrowSeksjon"), nullptr) << "both were found";
 
     auto other = newContext();
@@ -348,7 +348,7 @@ TEST_F(StaffTest, AStaffMemberSavedAfterAnotherStationRenamedTheDepartmentIsRefu
     EXPECT_TRUE(storedNames(Tables::Medarbeidere, MED::MEDARBEIDERE_KEY, MED::IDENT).isEmpty());
 
     // The department chosen again, the staff member is stored with the section that moved with it.
-    test::typeInto(test::formControl(form, "Avdeling:"), "Drift og vedlikehold");
+    test::typeInto(form->control<QLineEdit>(MED::AVDELING), "Drift og vedlikehold");
     press(form, "OK");
     EXPECT_EQ(stored("NY").text(MED::AVDELING), "Drift og vedlikehold");
     EXPECT_EQ(stored("NY").text(MED::SEKSJON), "Vakt");
@@ -369,7 +369,7 @@ TEST_F(StaffTest, ASectionAddedInTheListBelongsToTheDepartmentChosen)
     ui::FormWindow* form = windowOf<ui::FormWindow>("FormSeksjon");
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->record().text(SEK::AVDELINGSNAVN), "Bygg");
-    test::typeInto(test::formControl(form, "&Seksjonsnavn:"), "Tak");
+    test::typeInto(form->control<QLineEdit>(SEK::SEKSJONSNAVN), "Tak");
     press(form, "OK");
     EXPECT_EQ(column(sections), QStringList{"Tak"});
     EXPECT_EQ(storedNames(Tables::Seksjon, SEK::KEYSEKSJONSNAVN, SEK::AVDELINGSNAVN), QStringList{"Bygg"});
@@ -479,7 +479,7 @@ TEST_F(StaffTest, ASectionRenamedInItsFormIsCarriedAndOneInUseIsNotDeleted)
     ui::FormWindow* form =
         openForm(shell::FormSeksjon, "FormSeksjon", Tables::Seksjon, ui::Change, onSection("Vakt"));
     ASSERT_NE(form, nullptr);
-    test::typeInto(test::formControl(form, "&Seksjonsnavn:"), "Nattevakt");
+    test::typeInto(form->control<QLineEdit>(SEK::SEKSJONSNAVN), "Nattevakt");
     press(form, "OK");
     EXPECT_EQ(stored("OLA").text(MED::SEKSJON), "Nattevakt");
 

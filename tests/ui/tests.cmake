@@ -14,6 +14,7 @@ eira_test(ui
     ListKitTest.cpp
     KeyboardTest.cpp
     NorwegianTextsTest.cpp
+    PictureDelegateTest.cpp
     PictureTest.cpp
     RowJoinTest.cpp
     SheetTest.cpp

@@ -1,0 +1,230 @@
+// Speed of the report engine: a synthetic report of 2,000 pages of about 150 text
+// items each, run into a band stream, cut into pages and written to PDF, against
+// QPdfWriter drawing the same texts alone; the preview's first page after the stream
+// and its jump to the last page; and the report list opening over 1,000 reports.
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "platform/core/ScriptedMessageBox.h"
+#include "reports/BandLayout.h"
+#include "reports/ReportFont.h"
+#include "reports/ReportOutput.h"
+#include "reports/ReportPreview.h"
+#include "reports/ReportWindows.h"
+#include "reports/core/ReportRun.h"
+#include "shell/Globals.h"
+#include "ui/BrowseWindow.h"
+#include "ui/Context.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QScrollArea>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+using namespace eira;
+
+namespace {
+
+constexpr int kPages = 2000;
+constexpr int kRowsPerPage = 50; // 50 rows of 3 items: 150 texts a page
+constexpr int kRows = kPages * kRowsPerPage;
+
+reports::ReportSpec syntheticSpec()
+{
+    using reports::ReportItem;
+    using reports::ReportScope;
+    reports::ReportSpec spec;
+    spec.title = QStringLiteral("Syntetisk");
+    spec.page.header.height = 10;
+    spec.page.header.items = {ReportItem::label(0, 0, 180, QStringLiteral("Syntetisk rapport"))};
+    spec.page.footer.height = 8;
+    ReportItem number = ReportItem::label(0, 0, 180, QStringLiteral("Side %1 av %2"), reports::Align::Center);
+    number.kind = reports::ItemKind::PageNumber;
+    spec.page.footer.items = {number};
+    spec.detail.height = (297.0 - 24 - 10 - 8) / kRowsPerPage;
+    spec.detail.items = {
+        ReportItem::field(0, 0, 30, [](const ReportScope& s) { return s.row().text(QStringLiteral("nr")); }),
+        ReportItem::field(32, 0, 100,
+                          [](const ReportScope& s) { return s.row().text(QStringLiteral("navn")); }),
+        ReportItem::field(
+            140, 0, 40, [](const ReportScope& s) { return s.row().text(QStringLiteral("areal")); },
+            reports::Align::Right)};
+    for (ReportItem& item : spec.detail.items)
+        item.height = spec.detail.height;
+    return spec;
+}
+
+std::shared_ptr<const reports::BandStream> syntheticStream()
+{
+    const reports::ReportSpec spec = syntheticSpec();
+    reports::ReportRun run(spec);
+    int i = 0;
+    auto stream = run.run([&]() -> std::optional<reports::ReportRow> {
+        if (i >= kRows)
+            return std::nullopt;
+        ++i;
+        reports::ReportRow row;
+        row.set(QStringLiteral("nr"), QString::number(i).rightJustified(9));
+        row.set(QStringLiteral("navn"), QStringLiteral("Rom nummer %1 i bygning %2").arg(i).arg(i / 97));
+        row.set(QStringLiteral("areal"), QStringLiteral("%1,%2").arg(i % 400).arg(i % 10));
+        return row;
+    });
+    return std::make_shared<const reports::BandStream>(std::move(*stream));
+}
+
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+void StreamLayoutAndPdf(benchmark::State& state)
+{
+    platform::ScriptedMessageBox script;
+    platform::ScopedMessageBox installed(script);
+    QTemporaryDir dir;
+    int pages = 0;
+    for (auto _ : state) {
+        const reports::BandLayout layout(syntheticStream());
+        pages = layout.pageCount();
+        if (!reports::writePdf(layout, dir.filePath(QStringLiteral("syntetisk.pdf"))))
+            state.SkipWithError("the PDF was not written");
+    }
+    state.counters["pages"] = pages;
+    state.counters["peak MB"] = peakMegabytes();
+}
+BENCHMARK(StreamLayoutAndPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same texts at the same places drawn by QPdfWriter alone: what the engine adds is the rest.
+void PdfWriterAlone(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        QPdfWriter writer(dir.filePath(QStringLiteral("alene.pdf")));
+        writer.setResolution(600);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF());
+        QPainter painter(&writer);
+        const double mm = 600 / 25.4;
+        int row = 0;
+        for (int page = 0; page < kPages; ++page) {
+            if (page > 0)
+                writer.newPage();
+            painter.setFont(reports::reportFont(9));
+            for (int r = 0; r < kRowsPerPage; ++r, ++row) {
+                const double y = (22 + r * 5.1) * mm;
+                painter.drawText(QRectF(15 * mm, y, 30 * mm, 5 * mm), Qt::AlignLeft | Qt::AlignVCenter,
+                                 QString::number(row).rightJustified(9));
+                painter.drawText(QRectF(47 * mm, y, 100 * mm, 5 * mm), Qt::AlignLeft | Qt::AlignVCenter,
+                                 QStringLiteral("Rom nummer %1 i bygning %2").arg(row).arg(row / 97));
+                painter.drawText(QRectF(155 * mm, y, 40 * mm, 5 * mm), Qt::AlignRight | Qt::AlignVCenter,
+                                 QStringLiteral("%1,%2").arg(row % 400).arg(row % 10));
+            }
+        }
+        painter.end();
+    }
+}
+BENCHMARK(PdfWriterAlone)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// From the band stream to the preview's first page on the screen, and then the last page.
+void PreviewFirstAndLastPage(benchmark::State& state)
+{
+    const auto stream = syntheticStream();
+    double jump = 0;
+    int drawn = 0;
+    for (auto _ : state) {
+        auto layout = std::make_shared<const reports::BandLayout>(stream);
+        auto* preview = new reports::ReportPreview(ui::Context::create(), layout);
+        preview->show();
+        QWidget* viewport = preview->findChild<QScrollArea*>()->viewport();
+        benchmark::DoNotOptimize(viewport->grab());
+        state.PauseTiming();
+        QElapsedTimer timer;
+        timer.start();
+        preview->showPage(layout->pageCount() - 1);
+        benchmark::DoNotOptimize(viewport->grab());
+        jump = timer.nsecsElapsed() / 1e6;
+        drawn = preview->pages()->pagesDrawn();
+        delete preview;
+        state.ResumeTiming();
+    }
+    state.counters["jump to last page ms"] = jump;
+    state.counters["pages drawn"] = drawn;
+}
+BENCHMARK(PreviewFirstAndLastPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+struct ReportsDataset {
+    QTemporaryDir dir;
+    platform::ScriptedMessageBox script;
+    platform::ScopedMessageBox installed{script};
+
+    ReportsDataset()
+    {
+        data::Record& dat = data::DataLayer::currentDataset();
+        for (data::FieldRef f : {DAT::DATAKATALOG, DAT::FELLESFILER, DAT::FAKTURAKATALOG, DAT::OPPDRAGFILER})
+            dat.set(f, dir.path());
+        auto c = context();
+        data::DataLayer& l = c->data();
+        l.beginRun({Tables::Rapport});
+        data::FileManager& file = l.file(Tables::Rapport);
+        const char* categories[] = {"E", "B", "L", "Log", "T", "F", "A"};
+        for (int i = 0; i < 1000; ++i) {
+            file.record().clear();
+            file.record().set(RAP::RAPPORT, QStringLiteral("Rapport %1").arg(i, 4, 10, QLatin1Char('0')));
+            file.record().set(RAP::RAPPKAT, QString::fromLatin1(categories[i % 7]));
+            file.record().set(RAP::RAPPORTNAVN, QStringLiteral("R%1").arg(i));
+            file.writeInsert(file.record(), true);
+        }
+        if (!l.endRun(true))
+            qFatal("the reports were not written");
+    }
+    std::shared_ptr<ui::Context> context()
+    {
+        auto c = ui::Context::create();
+        c->data().Sett_filnavn({dir.path(), dir.path(), dir.path(), dir.path(), dir.path()});
+        return c;
+    }
+};
+
+ui::BrowseWindow* shownList()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* list = qobject_cast<ui::BrowseWindow*>(w);
+            list && list->isVisible() && list->procedure() == "BrowRapport")
+            return list;
+    return nullptr;
+}
+
+void ReportListOpens(benchmark::State& state)
+{
+    static ReportsDataset d;
+    shell::glo() = shell::Globals();
+    shell::glo().Aar = QStringLiteral("2024");
+    shell::glo().Path = d.dir.path();
+    data::DataLayer::setDatasetFileName(d.dir.path() + QStringLiteral("/Datasett.tps"));
+    int rows = 0;
+    for (auto _ : state) {
+        const ui::Context::Procedure list = reports::BrowRapport;
+        ui::Context::start(list);
+        ui::BrowseWindow* w = nullptr;
+        while (!(w = shownList()))
+            QCoreApplication::processEvents();
+        rows = w->model().rowCount();
+        state.PauseTiming();
+        w->close();
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["rows shown"] = rows;
+}
+BENCHMARK(ReportListOpens)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace

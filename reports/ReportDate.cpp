@@ -1,0 +1,80 @@
+#include "reports/ReportWindows.h"
+#include "shell/Globals.h"
+#include "ui/FilterBar.h"
+#include "ui/Icons.h"
+#include "ui/ProcedureWindow.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace eira::reports {
+
+namespace {
+
+using shell::glo;
+
+// "Velg rapportdato": the date the report is based on, or the year while no date is set.
+class ReportDateWindow : public ui::ProcedureWindow {
+public:
+    explicit ReportDateWindow(std::shared_ptr<ui::Context> context)
+        : ProcedureWindow(context, QStringLiteral("Velg_Rapport_dato"))
+    {
+        setWindowTitle(QStringLiteral("Velg rapportdato"));
+        auto* layout = new QVBoxLayout(this);
+        auto* dates = new ui::FilterBar(context, this);
+        date_ = dates->addDate(QStringLiteral("Angi ev. dato for utvalget:"),
+                               ui::boundNumber<qint32>(glo().Rapportdato),
+                               {.calendarTip = QStringLiteral("slå opp i kalender"),
+                                .clearTip = QStringLiteral("Ingen dato: året gjelder")});
+        date_->setToolTip(QStringLiteral("Dato som grunnlag for rapport"));
+        dates->addStretch();
+        layout->addWidget(dates);
+        auto* years = new ui::FilterBar(context, this);
+        year_ = years->addText(QStringLiteral("Angi eventuelt år:"), ui::boundText(glo().Aar),
+                               {.maxLength = 4,
+                                .widthChars = 4,
+                                .name = QStringLiteral("aar"),
+                                .pattern = QStringLiteral("[0-9]{0,4}"),
+                                .onLeaving = true});
+        years->addStretch();
+        layout->addWidget(years);
+        auto* note = new QLabel(this);
+        note->setObjectName(QStringLiteral("obs"));
+        note->setText(QStringLiteral("Obs!, Hvis ikke dato er satt, benyttes valgt år!"));
+        auto* info = new QLabel(this);
+        info->setPixmap(ui::Icons::get(u"info").pixmap(16, 16));
+        auto* noteRow = new QHBoxLayout;
+        noteRow->addWidget(info);
+        noteRow->addWidget(note, 1);
+        layout->addLayout(noteRow);
+        ok_ = new QPushButton(QStringLiteral("&OK"), this);
+        ok_->setDefault(true);
+        layout->addWidget(ok_, 0, Qt::AlignRight);
+
+        connect(dates, &ui::FilterBar::changed, this, [this] { reset(); });
+        connect(ok_, &QPushButton::clicked, this, &QWidget::close);
+        reset();
+    }
+
+    QLineEdit* year() const { return year_; }
+
+private:
+    // The year counts only while no date is set.
+    void reset() { year_->setEnabled(glo().Rapportdato == 0); }
+
+    QLabel* date_;
+    QLineEdit* year_;
+    QPushButton* ok_;
+};
+
+} // namespace
+
+QCoro::Task<> Velg_Rapport_dato(std::shared_ptr<ui::Context> context)
+{
+    auto* window = new ReportDateWindow(std::move(context));
+    co_await window->runModal();
+}
+
+} // namespace eira::reports

@@ -1,0 +1,697 @@
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "fdv/core/FdvProcedureIds.h"
+#include "lease/core/LeaseProcedureIds.h"
+#include "platform/FileDialogs.h"
+#include "platform/PrinterDialogs.h"
+#include "platform/ProgramLauncher.h"
+#include "platform/core/MessageBox.h"
+#include "property/core/PropertyProcedureIds.h"
+#include "reports/ReportRunner.h"
+#include "reports/ReportWindows.h"
+#include "reports/core/ReportProcedureIds.h"
+#include "reports/core/Reports.h"
+#include "shell/ChoiceLists.h"
+#include "shell/FileNames.h"
+#include "shell/Globals.h"
+#include "ui/BrowseWindow.h"
+#include "ui/Choose.h"
+#include "ui/FilterBar.h"
+#include "ui/FormWindow.h"
+#include "ui/Icons.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+
+namespace eira::reports {
+
+namespace {
+
+using data::Record;
+using shell::glo;
+
+QString clipped(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.left(end);
+}
+
+// The tips that name the printer reports go to, renewed whenever it changes.
+void showPrinter(QPushButton* print, QPushButton* printer)
+{
+    const QString device = clipped(glo().PrinterDevice.text());
+    print->setToolTip(QStringLiteral("Skriv ut valgt rapport til: ") + device);
+    printer->setToolTip(QStringLiteral("Valgt skriver: ") + device);
+}
+
+// Loads the highlighted report into the context's buffer and prints it; the list stays open.
+QCoro::Task<> printHighlighted(std::shared_ptr<ui::Context> context, QPointer<ui::BrowseWindow> list,
+                               bool remember)
+{
+    if (!list || !list->currentRecord())
+        co_return;
+    context->record(Tables::Rapport) = *list->currentRecord();
+    co_await Kjor_rapport(context);
+    if (remember)
+        glo().Siste_rapport = context->record(Tables::Rapport).text(RAP::RAPPORT);
+}
+
+// "&Skriv ut" and a double click print without closing the list, and "Skriver" chooses the
+// printer; both lists share them.
+QPushButton* addPrinting(ui::BrowseWindow* list, std::shared_ptr<ui::Context> context, bool remember)
+{
+    QPushButton* print = list->selectButton();
+    QObject::disconnect(print, &QPushButton::clicked, list, nullptr);
+    QObject::disconnect(list->table(), &QAbstractItemView::doubleClicked, list, nullptr);
+    QPointer<ui::BrowseWindow> guarded(list);
+    const auto printNow = [context, guarded, remember] { printHighlighted(context, guarded, remember); };
+    QObject::connect(print, &QPushButton::clicked, list, printNow);
+    QObject::connect(list->table(), &QAbstractItemView::doubleClicked, list, printNow);
+    QPushButton* printer = list->addButton(QStringLiteral("S&kriver"));
+    printer->setIcon(ui::Icons::get(u"print"));
+    QObject::connect(printer, &QPushButton::clicked, list, [print, printer] {
+        const std::optional<QString> chosen = platform::printerDialogs().choosePrinter(
+            QStringLiteral("Velg skriver"), glo().PrinterDevice.text());
+        if (chosen)
+            glo().PrinterDevice = *chosen;
+        showPrinter(print, printer);
+    });
+    showPrinter(print, printer);
+    return printer;
+}
+
+// The comment of the highlighted report, under the list.
+QPlainTextEdit* addComment(ui::BrowseWindow* list)
+{
+    auto* comment = new QPlainTextEdit(list);
+    comment->setObjectName(QStringLiteral("kommentar"));
+    comment->setReadOnly(true);
+    comment->setMaximumHeight(comment->fontMetrics().lineSpacing() * 4 + 12);
+    comment->setToolTip(QStringLiteral("Kommentar til de enkelte rapporter"));
+    comment->setFocusPolicy(Qt::ClickFocus);
+    list->addBelow(comment);
+    const auto show = [list, comment] {
+        const Record* row = list->currentRecord();
+        comment->setPlainText(row ? row->text(RAP::KOMMENTAR) : QString());
+    };
+    QObject::connect(list, &ui::BrowseWindow::rowChanged, comment, show);
+    QObject::connect(list, &ui::BrowseWindow::refreshed, comment, show);
+    return comment;
+}
+
+std::vector<ui::Column> reportColumns(bool withFile)
+{
+    std::vector<ui::Column> columns = {
+        {RAP::RAPPORT, QStringLiteral("Rapport"), QStringLiteral("@s80"), 320, false},
+        {RAP::RAPPORTNAVN, QStringLiteral("Rapportnavn"), QStringLiteral("@s50"), withFile ? 206 : 200,
+         false}};
+    if (withFile)
+        columns.push_back(
+            {RAP::RAPPFILE, QStringLiteral("Rapport File"), QStringLiteral("@s200"), 800, false});
+    columns[0].icon = [](const Record& r) { return int(reportIcon(r)) + 1; };
+    return columns;
+}
+
+QStringList reportIcons()
+{
+    return {QString::fromLatin1(reportIconName(ReportIcon::Spreadsheet)),
+            QString::fromLatin1(reportIconName(ReportIcon::Document)),
+            QString::fromLatin1(reportIconName(ReportIcon::Printer))};
+}
+
+// A typed value of a range or an account checked in its table when accepted: a value not
+// found opens the table's list; a choice replaces it, a cancel puts the focus back.
+struct Checked {
+    ui::Callee list;
+    data::TableRef table;
+    data::KeyRef key;
+    data::FieldRef field;
+    std::function<void(Record&)> primeMore = {};
+};
+
+QCoro::Task<> pickValue(std::shared_ptr<ui::Context> context, Checked check, QPointer<QLineEdit> entry,
+                        QPointer<ui::FilterBar> bar, bool onlyWhenMissing)
+{
+    if (!entry)
+        co_return;
+    const QString typed = entry->text();
+    Record probe = context->data().file(check.table).record();
+    probe.clear();
+    if (check.primeMore)
+        check.primeMore(probe);
+    probe.set(check.field, typed);
+    if (onlyWhenMissing) {
+        if (typed.trimmed().isEmpty())
+            co_return;
+        data::FileManager& file = context->data().file(check.table);
+        const Record kept = file.record();
+        file.record() = probe;
+        const bool found = file.tryFetch(check.key);
+        file.record() = kept;
+        if (found)
+            co_return;
+    }
+    const ui::Callee list = check.list;
+    const std::optional<Record> chosen = co_await ui::choose(context, list, probe);
+    if (!entry)
+        co_return;
+    if (chosen) {
+        entry->setText(clipped(chosen->text(check.field)));
+        emit entry->returnPressed();
+        if (bar)
+            bar->showValues();
+    } else {
+        entry->setFocus();
+        entry->selectAll();
+    }
+}
+
+// An entry of a shared selection with its "..." and, when `validate`, the check of a typed value.
+QLineEdit* addChecked(ui::FilterBar* bar, std::shared_ptr<ui::Context> context, const QString& label,
+                      ui::Binding<QString> value, int width, const QString& tip, Checked check, bool validate)
+{
+    QLineEdit* entry = bar->addText(
+        label, value, {.maxLength = width, .widthChars = std::min(width, 20), .onLeaving = true});
+    auto* more = new QToolButton(bar);
+    more->setText(QStringLiteral("..."));
+    more->setToolTip(tip);
+    more->setEnabled(check.list.available());
+    bar->addWidget(more);
+    QPointer<QLineEdit> guarded(entry);
+    QPointer<ui::FilterBar> guardedBar(bar);
+    QObject::connect(more, &QToolButton::clicked, bar, [context, check, guarded, guardedBar] {
+        pickValue(context, check, guarded, guardedBar, false);
+    });
+    if (validate)
+        QObject::connect(entry, &QLineEdit::editingFinished, bar, [context, check, guarded, guardedBar] {
+            pickValue(context, check, guarded, guardedBar, true);
+        });
+    return entry;
+}
+
+const Checked kBuildingCheck{property::ids::SelectBygninger, Tables::Bygning, BYG::BYGNING_KEY1,
+                             BYG::BYGNING_NR};
+const Checked kTenantCheck{lease::ids::SelectLeietakere, Tables::Leietakere, L_T::LEIETAKER_KEY,
+                           L_T::LEIETAKER_NR};
+const Checked kPropertyCheck{property::ids::SelectEiendom, Tables::Eiendom, EIE::EIENDOM_KEY, EIE::GAB_NR};
+
+// The report list's window: the list with its category tabs, the selections the reports
+// read, and the settings of the report programs on a tab of their own.
+class ReportListWindow {
+public:
+    ReportListWindow(std::shared_ptr<ui::Context> context, ui::BrowseWindow* list)
+        : context_(std::move(context)), list_(list)
+    {}
+
+    void build()
+    {
+        auto* outer = new QTabBar(list_);
+        outer->setObjectName(QStringLiteral("ytreFaner"));
+        outer->addTab(QStringLiteral("&Rapporter"));
+        outer->addTab(QStringLiteral("&Innstillinger"));
+        list_->addAbove(outer);
+
+        tabFields_ = new QStackedWidget(list_);
+        tabFields_->setObjectName(QStringLiteral("fanefelt"));
+        for (int t = 0; t < kReportTabs; ++t)
+            tabFields_->addWidget(tabBar(ReportTab(t)));
+        list_->addBelow(tabFields_);
+        comment_ = addComment(list_);
+        list_->addBelow(underSheet());
+        settings_ = settingsPanel();
+        list_->addBelow(settings_);
+
+        print_ = list_->selectButton();
+        addPrinting(list_, context_, false);
+        auto* copy =
+            list_->addButton(QStringLiteral("Kopi"), QStringLiteral("Ny rapport med feltene fra den valgte"));
+        copy->setObjectName(QStringLiteral("kopi"));
+        QObject::connect(copy, &QPushButton::clicked, list_, [this] { copyReport(); });
+
+        QObject::connect(outer, &QTabBar::currentChanged, list_, [this](int index) {
+            settingsShown_ = index == 1;
+            reset();
+        });
+        QObject::connect(list_->tabs(), &QTabBar::currentChanged, list_, [this] { reset(); });
+        reset();
+    }
+
+    ReportTab tab() const { return ReportTab(std::max(0, list_->tabs()->currentIndex())); }
+
+private:
+    ui::FilterBar* newBar()
+    {
+        auto* bar = new ui::FilterBar(context_, list_);
+        bars_.push_back(bar);
+        QObject::connect(bar, &ui::FilterBar::changed, list_, [this] {
+            for (ui::FilterBar* b : bars_)
+                b->showValues();
+        });
+        return bar;
+    }
+
+    QWidget* tabBar(ReportTab tab)
+    {
+        auto* page = new QWidget(list_);
+        auto* rows = new QVBoxLayout(page);
+        rows->setContentsMargins(0, 0, 0, 0);
+        switch (tab) {
+        case ReportTab::Properties: {
+            ui::FilterBar* bar = newBar();
+            addChecked(bar, context_, QStringLiteral("Fra eiendom:"), ui::boundText(glo().Fra_eiendom), 20,
+                       QStringLiteral("Tabell eiendommer"), kPropertyCheck, false);
+            addChecked(bar, context_, QStringLiteral("Til eiendom:"), ui::boundText(glo().Til_eiendom), 20,
+                       QStringLiteral("Tabell eiendommer"), kPropertyCheck, false);
+            bar->addStretch();
+            rows->addWidget(bar);
+            break;
+        }
+        case ReportTab::Leases: {
+            ui::FilterBar* bar = newBar();
+            bar->addText(QStringLiteral("Leieavtale:"), ui::boundText(glo().Avtale_aar),
+                         {.maxLength = 4,
+                          .widthChars = 4,
+                          .pattern = QStringLiteral("[0-9]{0,4}"),
+                          .onLeaving = true});
+            bar->addText(QString(),
+                         ui::Binding<QString>{[] { return QString::number(glo().Avtale_nr); },
+                                              [](const QString& t) { glo().Avtale_nr = qint16(t.toInt()); }},
+                         {.maxLength = 5,
+                          .widthChars = 6,
+                          .pattern = QStringLiteral("[0-9]{0,4}"),
+                          .onLeaving = true});
+            QLineEdit* index =
+                bar->addText(QStringLiteral("Indeks:"),
+                             ui::Binding<QString>{[] { return QLocale().toString(glo().Indeks, 'g', 15); },
+                                                  [](const QString& t) {
+                                                      bool ok = false;
+                                                      const double v = QLocale().toDouble(t, &ok);
+                                                      glo().Indeks = ok ? v : 0;
+                                                  }},
+                             {.maxLength = 16, .widthChars = 8, .onLeaving = true});
+            auto* pickIndex = new QToolButton(bar);
+            pickIndex->setText(QStringLiteral("..."));
+            pickIndex->setToolTip(QStringLiteral("Velg indeks"));
+            pickIndex->setEnabled(ui::Callee(lease::ids::BrowIndeks).available());
+            bar->addWidget(pickIndex);
+            QPointer<ui::FilterBar> guarded(bar);
+            QObject::connect(pickIndex, &QToolButton::clicked, bar,
+                             [context = context_, guarded] { chooseIndex(context, guarded); });
+            Q_UNUSED(index);
+            bar->addDate(QStringLiteral("Indeks dato:"), ui::boundNumber<qint32>(glo().Indeks_dato), {});
+            bar->addStretch();
+            rows->addWidget(bar);
+            break;
+        }
+        case ReportTab::Conditions: {
+            ui::FilterBar* bar = newBar();
+            Checked account{fdv::ids::BrowBudsjett, Tables::Budsjett_aar, BUA::BUDSJETT_AAR_KEY, BUA::KONTO,
+                            [](Record& r) { r.set(BUA::AAR, glo().Aar.text()); }};
+            addChecked(bar, context_, QStringLiteral("Konto:"), ui::boundText(glo().Budsjettkonto), 20,
+                       QStringLiteral("Tabell budsjett"), account, true);
+            bar->addChoice(QStringLiteral("Forslag ansvar"),
+                           {QStringLiteral("Eiers FDV"), QStringLiteral("Leietakers FDV"),
+                            QStringLiteral("Investering")},
+                           ui::boundText(glo().Ansvar), {});
+            bar->addStretch();
+            rows->addWidget(bar);
+            break;
+        }
+        case ReportTab::FdvObjects: {
+            ui::FilterBar* bar = newBar();
+            bar->addText(QStringLiteral("Objekt ID::"), ui::boundText(glo().Serienummer),
+                         {.maxLength = 50, .widthChars = 20, .onLeaving = true});
+            bar->addStretch();
+            rows->addWidget(bar);
+            break;
+        }
+        case ReportTab::Buildings:
+        case ReportTab::Log:
+        case ReportTab::Others:
+            break;
+        }
+        return page;
+    }
+
+    static QCoro::Task<> chooseIndex(std::shared_ptr<ui::Context> context, QPointer<ui::FilterBar> bar)
+    {
+        Record none = context->data().file(Tables::Indeks).record();
+        none.clear();
+        const ui::Callee list = lease::ids::BrowIndeks;
+        const std::optional<Record> chosen = co_await ui::choose(context, list, none);
+        if (!chosen)
+            co_return;
+        glo().Indeks = chosen->real(IND::INDEKS);
+        glo().Indeks_dato = qint32(chosen->number(IND::DATO));
+        if (bar)
+            bar->showValues();
+    }
+
+    QWidget* underSheet()
+    {
+        auto* panel = new QWidget(list_);
+        panel->setObjectName(QStringLiteral("underArket"));
+        auto* rows = new QVBoxLayout(panel);
+        rows->setContentsMargins(0, 0, 0, 0);
+
+        // Each field in a bar of its own, so that it is shown or hidden with its prompt.
+        auto* firstRow = new QHBoxLayout;
+        ui::FilterBar* ownership = newBar();
+        ownership->addChoice(QStringLiteral("Eierforhold:"), shell::choiceLists().ownershipKinds,
+                             ui::boundText(glo().Eierforhold), {});
+        fields_[int(ReportField::Ownership)] = ownership;
+        ui::FilterBar* year = newBar();
+        year->addText(QStringLiteral("År:"), ui::boundText(glo().Aar),
+                      {.maxLength = 4,
+                       .widthChars = 4,
+                       .name = QStringLiteral("aar"),
+                       .pattern = QStringLiteral("[0-9]{0,4}"),
+                       .onLeaving = true});
+        fields_[int(ReportField::Year)] = year;
+        ui::FilterBar* status = newBar();
+        status->addChoice(QStringLiteral("Avtalestatus:"), shell::choiceLists().leaseStatuses,
+                          ui::boundText(glo().Avtale_status), {});
+        fields_[int(ReportField::LeaseStatus)] = status;
+        for (ui::FilterBar* bar : {ownership, year, status})
+            firstRow->addWidget(bar);
+        firstRow->addStretch(1);
+        rows->addLayout(firstRow);
+
+        ui::FilterBar* buildings = newBar();
+        addChecked(buildings, context_, QStringLiteral("Fra bygning nr:"),
+                   ui::boundText(glo().Fra_bygning_nr), 11, QStringLiteral("Tabell bygninger"),
+                   kBuildingCheck, true);
+        addChecked(buildings, context_, QStringLiteral("Til bygning nr:"),
+                   ui::boundText(glo().Til_bygning_nr), 11, QStringLiteral("Tabell bygninger"),
+                   kBuildingCheck, true);
+        buildings->addStretch();
+        fields_[int(ReportField::BuildingRange)] = buildings;
+        rows->addWidget(buildings);
+
+        ui::FilterBar* tenants = newBar();
+        addChecked(tenants, context_, QStringLiteral("Fra leietaker nr:"), ui::boundText(glo().Fra_leietaker),
+                   15, QStringLiteral("Tabell leietakere"), kTenantCheck, true);
+        addChecked(tenants, context_, QStringLiteral("Til leietaker nr:"), ui::boundText(glo().Til_leietaker),
+                   15, QStringLiteral("Tabell leietakere"), kTenantCheck, true);
+        tenants->addStretch();
+        fields_[int(ReportField::TenantRange)] = tenants;
+        rows->addWidget(tenants);
+
+        ui::FilterBar* second = newBar();
+        second->addText(QStringLiteral("År:"), ui::boundText(glo().Aar),
+                        {.maxLength = 4,
+                         .widthChars = 4,
+                         .name = QStringLiteral("aar2"),
+                         .pattern = QStringLiteral("[0-9]{0,4}"),
+                         .onLeaving = true});
+        second->addStretch();
+        fields_[int(ReportField::SecondYear)] = second;
+        rows->addWidget(second);
+
+        auto* copies = new QHBoxLayout;
+        auto* copiesLabel = new QLabel(QStringLiteral("Kopier:"), panel);
+        auto* count = new QSpinBox(panel);
+        count->setObjectName(QStringLiteral("kopier"));
+        count->setRange(1, 99);
+        count->setValue(std::clamp(int(glo().Kopier), 1, 99));
+        copiesLabel->setBuddy(count);
+        QObject::connect(count, &QSpinBox::valueChanged, panel, [](int v) { glo().Kopier = quint8(v); });
+        auto* pageLabel = new QLabel(QStringLiteral("Sidenummer for 1. side:"), panel);
+        auto* page = new QSpinBox(panel);
+        page->setObjectName(QStringLiteral("sidenummer"));
+        page->setRange(1, 99999);
+        page->setValue(std::max(1, int(glo().Pageno)));
+        pageLabel->setBuddy(page);
+        QObject::connect(page, &QSpinBox::valueChanged, panel, [](int v) { glo().Pageno = v; });
+        copies->addWidget(copiesLabel);
+        copies->addWidget(count);
+        copies->addSpacing(16);
+        copies->addWidget(pageLabel);
+        copies->addWidget(page);
+        copies->addStretch(1);
+        rows->addLayout(copies);
+        return panel;
+    }
+
+    QWidget* settingsPanel()
+    {
+        auto* panel = new QGroupBox(list_);
+        panel->setObjectName(QStringLiteral("innstillinger"));
+        auto* form = new QFormLayout(panel);
+        const QString programs = QStringLiteral("Program filer|*.exe|Alle filer|*.*");
+        const QString libraries = QStringLiteral("Rapportfiler|*.txr|Alle filer|*.*");
+        const auto pathRow = [&](const QString& prompt, auto& value, const QString& title,
+                                 const QString& filter) {
+            auto* row = new QHBoxLayout;
+            auto* entry = new QLineEdit(value.text(), panel);
+            entry->setMaxLength(255);
+            auto* more = new QToolButton(panel);
+            more->setText(QStringLiteral("..."));
+            row->addWidget(entry, 1);
+            row->addWidget(more);
+            auto* label = new QLabel(prompt, panel);
+            label->setBuddy(entry);
+            form->addRow(label, row);
+            QObject::connect(entry, &QLineEdit::editingFinished, panel, [this, entry, &value] {
+                value = entry->text();
+                reset();
+            });
+            QObject::connect(more, &QToolButton::clicked, panel, [this, entry, &value, title, filter] {
+                const std::optional<QString> chosen =
+                    platform::fileDialogs().chooseFile(title, filter, entry->text());
+                if (!chosen)
+                    return;
+                value = *chosen;
+                entry->setText(value.text());
+                reset();
+            });
+        };
+        pathRow(QStringLiteral("Programfile runtime rapportgenerator:"), glo().RappGenRunFile,
+                QStringLiteral("Velg en programfile"), programs);
+        pathRow(QStringLiteral("Programfile rapportgenerator:"), glo().RappGenFile,
+                QStringLiteral("Velg en programfile"), programs);
+        pathRow(QStringLiteral("Standard Rapportfile:"), glo().StandardRapportFile,
+                QStringLiteral("Velg rapportfile"), libraries);
+        pathRow(QStringLiteral("Programfile regneark:"), glo().RegnearkFile,
+                QStringLiteral("Velg en programfile"), programs);
+        auto* docx = new QCheckBox(QStringLiteral("Docx-format"), panel);
+        docx->setChecked(glo().Docx != 0);
+        QObject::connect(docx, &QCheckBox::toggled, panel, [](bool on) { glo().Docx = on ? 1 : 0; });
+        auto* xlsx = new QCheckBox(QStringLiteral("Xlsx-format"), panel);
+        xlsx->setChecked(glo().Xlsx != 0);
+        QObject::connect(xlsx, &QCheckBox::toggled, panel, [](bool on) { glo().Xlsx = on ? 1 : 0; });
+        form->addRow(docx);
+        form->addRow(xlsx);
+        designer_ = new QToolButton(panel);
+        designer_->setObjectName(QStringLiteral("rapportgenerator"));
+        designer_->setIcon(ui::Icons::get(u"rwriter"));
+        designer_->setToolTip(QStringLiteral("Start rapportgenerator"));
+        form->addRow(designer_);
+        QObject::connect(designer_, &QToolButton::clicked, panel, [] {
+            startReportProgram(glo().RappGenFile.text(),
+                               listDesignerArguments(glo().StandardRapportFile.text()));
+        });
+        return panel;
+    }
+
+    // Shows what belongs to the tabs now chosen; as each reset of the window does.
+    void reset()
+    {
+        const ReportTab current = tab();
+        list_->tabs()->setVisible(!settingsShown_);
+        list_->table()->setVisible(!settingsShown_);
+        comment_->setVisible(!settingsShown_);
+        tabFields_->setVisible(!settingsShown_);
+        tabFields_->setCurrentIndex(int(current));
+        settings_->setVisible(settingsShown_);
+        for (int f = 0; f < 6; ++f) {
+            QWidget* field = fields_[f];
+            const bool shown = fieldShown(current, ReportField(f), settingsShown_);
+            field->setVisible(shown);
+        }
+        designer_->setEnabled(
+            listDesignerEnabled(glo().RappGenFile.text(), glo().StandardRapportFile.text()));
+        for (ui::FilterBar* b : bars_)
+            b->showValues();
+    }
+
+    void copyReport()
+    {
+        // The new report starts from the one last loaded from the list.
+        if (const Record* row = list_->currentRecord())
+            context_->record(Tables::Rapport) = *row;
+        copyThenReset(context_, QPointer<ui::BrowseWindow>(list_));
+    }
+
+    static QCoro::Task<> copyThenReset(std::shared_ptr<ui::Context> context, QPointer<ui::BrowseWindow> list)
+    {
+        const ui::Callee form(FormRapport);
+        co_await ui::call(context, form, ui::Insert);
+        if (list)
+            list->refresh();
+    }
+
+    std::shared_ptr<ui::Context> context_;
+    ui::BrowseWindow* list_;
+    QStackedWidget* tabFields_ = nullptr;
+    QPlainTextEdit* comment_ = nullptr;
+    QWidget* settings_ = nullptr;
+    QPushButton* print_ = nullptr;
+    QToolButton* designer_ = nullptr;
+    QWidget* fields_[6] = {};
+    std::vector<ui::FilterBar*> bars_;
+    bool settingsShown_ = false;
+};
+
+QCoro::Task<> reportList(std::shared_ptr<ui::Context> context)
+{
+    ui::BrowseSpec desc;
+    desc.procedure = QStringLiteral("BrowRapport");
+    desc.title = QStringLiteral("Rapporter");
+    desc.icon = QStringLiteral("print");
+    desc.table = Tables::Rapport;
+    for (int t = 0; t < kReportTabs; ++t)
+        desc.orders.push_back({reportTabTitle(ReportTab(t)), RAP::RAPPORTKEY});
+    desc.columns = reportColumns(true);
+    desc.icons = reportIcons();
+    desc.filterEntry = false;
+    desc.form = FormRapport;
+    desc.selectText = QStringLiteral("&Skriv ut");
+    desc.insertText = QStringLiteral("&Ny");
+    desc.changeText = QStringLiteral("&Endre");
+    desc.deleteText = QStringLiteral("&Slett");
+    desc.loadOnOpen = false;
+    auto holder = std::make_shared<ReportListWindow*>(nullptr);
+    desc.rule = [holder](const Record& r) {
+        return !*holder || listedUnder((*holder)->tab(), r.text(RAP::RAPPKAT));
+    };
+    auto* list = new ui::BrowseWindow(context, std::move(desc));
+    auto window = std::make_shared<ReportListWindow>(context, list);
+    *holder = window.get();
+    window->build();
+    list->refresh();
+    co_await list->runModal();
+}
+
+QCoro::Task<> selectionList(std::shared_ptr<ui::Context> context)
+{
+    ui::BrowseSpec desc;
+    desc.procedure = QStringLiteral("SelectRapport");
+    desc.title = QStringLiteral("Velg rapport");
+    desc.table = Tables::Rapport;
+    desc.orders = {{QString(), RAP::RAPPORTKEY}};
+    desc.columns = reportColumns(false);
+    desc.icons = reportIcons();
+    desc.filterEntry = false;
+    desc.form = FormRapport;
+    desc.selectText = QStringLiteral("&Skriv ut");
+    desc.deleteText = QStringLiteral("&Slett");
+    desc.rule = [](const Record& r) {
+        return offeredFor(glo().Rapportkategori.text(), r.text(RAP::RAPPKAT));
+    };
+    auto* list = new ui::BrowseWindow(context, std::move(desc));
+    addComment(list);
+    addPrinting(list, context, true);
+    if (!glo().Siste_rapport.text().trimmed().isEmpty())
+        list->locate(glo().Siste_rapport.text());
+    co_await list->runModal();
+}
+
+} // namespace
+
+QCoro::Task<> BrowRapport(std::shared_ptr<ui::Context> context)
+{
+    shell::Sett_filnavn(context->data());
+    seedBuiltInReports(context->data());
+    if (glo().Aar.text().trimmed().isEmpty())
+        glo().Aar = QString::number(QDate::currentDate().year());
+    // The list always chooses: its choice is a print, and closing it answers cancelled.
+    const ui::Context::Procedure list = reportList;
+    co_await ui::call(context, list, ui::Select);
+}
+
+QCoro::Task<> SelectRapport(std::shared_ptr<ui::Context> context)
+{
+    shell::Sett_filnavn(context->data());
+    seedBuiltInReports(context->data());
+    const ui::Context::Procedure list = selectionList;
+    co_await ui::call(context, list, ui::Select);
+}
+
+QCoro::Task<> FormRapport(std::shared_ptr<ui::Context> context)
+{
+    ui::FormSpec desc;
+    desc.procedure = QStringLiteral("FormRapport");
+    desc.title = QStringLiteral("Rapport");
+    desc.table = Tables::Rapport;
+    desc.rightsName = QStringLiteral("Rapport");
+    desc.viewText = QStringLiteral("View Record");
+    desc.deleteText = QStringLiteral("Posten vil bli slettet");
+    desc.saveButton = false;
+    desc.keepPriming = true;
+    desc.build = [](ui::FormWindow& form) {
+        QWidget* general = form.addPage(QStringLiteral("&Generelt"));
+        QWidget* commentPage = form.addPage(QStringLiteral("&Kommentar"));
+        std::vector<QWidget*> firstTab;
+        QLineEdit* title = form.addEntry(QStringLiteral("Rapport:"), RAP::RAPPORT,
+                                         {.tip = QStringLiteral("Rapportnavn"), .page = general});
+        firstTab.push_back(title);
+        firstTab.push_back(form.addDropList(QStringLiteral("Rapportkategori:"), RAP::RAPPKAT,
+                                            QStringLiteral("E|B|L|Log|T|F|A").split(QLatin1Char('|')),
+                                            general));
+        QCheckBox* intern = form.addCheck(QStringLiteral("Intern"), RAP::INTERN, general);
+        intern->setToolTip(QStringLiteral("Internrapport 1/0"));
+        firstTab.push_back(intern);
+        firstTab.push_back(form.addEntry(QStringLiteral("Extention:"), RAP::EXT, {.page = general}));
+        QLineEdit* library = form.addEntry(
+            QStringLiteral("Rapportfile:"), RAP::RAPPFILE,
+            {.tip = QStringLiteral("Datafile for rapport fra rapportgeneator"), .page = general});
+        firstTab.push_back(library);
+        firstTab.push_back(form.addPathChooser(library, RAP::RAPPFILE,
+                                               {.title = QStringLiteral("Velg en rapportfile"),
+                                                .filter = QStringLiteral("Rapportfiler|*.txr")}));
+        firstTab.push_back(
+            form.addEntry(QStringLiteral("Rapportnavn i rapportgeneator:"), RAP::RAPPORTNAVN,
+                          {.tip = QStringLiteral("Rapportnr i rapportgeneator"), .page = general}));
+        QAbstractButton* designer = form.addButton(
+            library, {.icon = "rwriter", .tip = QStringLiteral("Start rapportgenerator")}, [&form] {
+                startReportProgram(glo().RappGenFile.text(),
+                                   formDesignerArguments(form.record().text(RAP::RAPPFILE),
+                                                         glo().StandardRapportFile.text()));
+            });
+        designer->setObjectName(QStringLiteral("rapportgenerator"));
+        firstTab.push_back(designer);
+        QPlainTextEdit* comment = form.addMemo(QString(), RAP::KOMMENTAR, commentPage);
+        comment->setToolTip(QStringLiteral("Kommentar til de enkelte rapporter"));
+        // Of a built-in report only the comment may change.
+        for (QWidget* control : firstTab) {
+            if (control == designer)
+                form.enableWhile(control, [](ui::FormWindow& f) {
+                    return f.record().number(RAP::INTERN) == 0 &&
+                           !glo().RappGenFile.text().trimmed().isEmpty();
+                });
+            else
+                form.enableWhile(control,
+                                 [](ui::FormWindow& f) { return f.record().number(RAP::INTERN) == 0; });
+        }
+    };
+    co_await ui::FormWindow::run(std::move(context), std::move(desc));
+}
+
+} // namespace eira::reports

@@ -1,0 +1,101 @@
+#include "reports/ReportShow.h"
+
+#include "reports/BandLayout.h"
+#include "reports/ReportPreview.h"
+#include "shell/Globals.h"
+#include "ui/ProcedureWindow.h"
+
+#include <QCoroTimer>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace eira::reports {
+
+namespace {
+
+// "Lager rapport...": how far the report has come, and "Avbryt".
+class ReportProgress : public ui::ProcedureWindow {
+public:
+    explicit ReportProgress(std::shared_ptr<ui::Context> context)
+        : ProcedureWindow(std::move(context), QStringLiteral("Lager_rapport"))
+    {
+        setWindowTitle(QStringLiteral("Lager rapport..."));
+        auto* layout = new QVBoxLayout(this);
+        count_ = new QLabel(QStringLiteral("Leser poster..."), this);
+        auto* bar = new QProgressBar(this);
+        bar->setRange(0, 0);
+        auto* cancel = new QPushButton(QStringLiteral("Avbryt"), this);
+        layout->addWidget(count_);
+        layout->addWidget(bar);
+        layout->addWidget(cancel, 0, Qt::AlignRight);
+        connect(cancel, &QPushButton::clicked, this, [this] {
+            cancelled_ = true;
+            close();
+        });
+        resize(320, sizeHint().height());
+    }
+    bool cancelled() const { return cancelled_; }
+    void told(qint64 rows) { count_->setText(QStringLiteral("%1 poster lest").arg(rows)); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        // Closed by the user, it cancels as "Avbryt" does.
+        if (!finished_)
+            cancelled_ = true;
+        ProcedureWindow::closeEvent(event);
+    }
+
+public:
+    void finish()
+    {
+        finished_ = true;
+        close();
+    }
+
+private:
+    QLabel* count_;
+    bool cancelled_ = false;
+    bool finished_ = false;
+};
+
+} // namespace
+
+QCoro::Task<bool> showReport(std::shared_ptr<ui::Context> context, ReportSpec spec, ReportRun::NextRow next,
+                             QMap<QString, QString> variables)
+{
+    QPointer<ReportProgress> progress = new ReportProgress(context);
+    progress->show();
+    ReportRun run(spec);
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it)
+        run.setVariable(it.key(), it.value());
+    run.begin();
+    const auto cancelled = [&progress] { return !progress || progress->cancelled(); };
+    while (std::optional<ReportRow> row = next()) {
+        run.add(*row);
+        if (run.rowsAdded() % 200 == 0) {
+            progress->told(run.rowsAdded());
+            // The user may press "Avbryt" between rows.
+            const auto pause = std::chrono::milliseconds(0);
+            co_await QCoro::sleepFor(pause);
+            if (cancelled())
+                co_return false;
+        }
+    }
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (cancelled())
+        co_return false;
+    auto layout = std::make_shared<const BandLayout>(std::make_shared<const BandStream>(run.finish()),
+                                                     shell::glo().Pageno);
+    progress->finish();
+    auto* preview = new ReportPreview(context, layout);
+    co_await preview->runModal();
+    co_return true;
+}
+
+} // namespace eira::reports

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ui/Context.h"
+
+#include <QCoroTask>
+
+#include <memory>
+
+namespace eira::reports {
+
+// The report list: reports by category, the shared selections they read, the printer,
+// copies and the report programs' settings.
+QCoro::Task<> BrowRapport(std::shared_ptr<ui::Context> context);
+// The reports of the category the caller set, for printing about its current record.
+QCoro::Task<> SelectRapport(std::shared_ptr<ui::Context> context);
+QCoro::Task<> FormRapport(std::shared_ptr<ui::Context> context);
+// The date, or failing that the year, a built-in report is based on.
+QCoro::Task<> Velg_Rapport_dato(std::shared_ptr<ui::Context> context);
+
+} // namespace eira::reports

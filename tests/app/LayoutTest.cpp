@@ -1,0 +1,158 @@
+#include "app/Registration.h"
+#include "platform/DateDialogs.h"
+#include "platform/Desktop.h"
+#include "platform/ScriptedFileDialogs.h"
+#include "platform/core/ScriptedMessageBox.h"
+#include "shell/MainWindow.h"
+#include "tests/support/CurrentDataset.h"
+#include "tests/support/EventLoop.h"
+#include "ui/Entries.h"
+#include "ui/FormEnvironment.h"
+#include "ui/ProcedureRegistry.h"
+#include "ui/ProcedureWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QTabWidget>
+
+#include <algorithm>
+
+using namespace eira;
+
+namespace {
+
+// What a user could not read whole in a window as it opens: a button whose text is cut, an entry
+// narrower than its value (up to the widest the kit keeps an entry).
+QStringList cutControls(QWidget* window)
+{
+    QStringList cut;
+    const auto where = [window](QWidget* w) {
+        QString name = w->objectName();
+        for (QWidget* p = w->parentWidget(); name.isEmpty() && p && p != window; p = p->parentWidget())
+            name = p->objectName();
+        return QStringLiteral("%1 %2").arg(QString::fromLatin1(w->metaObject()->className()), name);
+    };
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        const QString text = QString(b->text()).remove(QLatin1Char('&'));
+        if (!b->isVisible() || text.isEmpty() || qobject_cast<QAbstractItemView*>(b->parentWidget()))
+            continue;
+        int needed = b->fontMetrics().horizontalAdvance(text) + 8;
+        if (!b->icon().isNull())
+            needed += b->iconSize().width() + 4;
+        if (b->width() < needed)
+            cut << QStringLiteral("button \"%1\" (%2 of %3 px)").arg(text).arg(b->width()).arg(needed);
+    }
+    for (QLineEdit* e : window->findChildren<QLineEdit*>()) {
+        if (!e->isVisible() || e->maxLength() >= 32767 || qobject_cast<QComboBox*>(e->parentWidget()) ||
+            qobject_cast<QAbstractSpinBox*>(e->parentWidget()))
+            continue;
+        bool inList = false;
+        for (QWidget* p = e->parentWidget(); p && p != window; p = p->parentWidget())
+            inList = inList || qobject_cast<QAbstractItemView*>(p);
+        if (inList)
+            continue;
+        const int chars = std::min(e->maxLength(), ui::kWidestEntry);
+        // A little short of the kit's own width: the frame's rounding.
+        const int needed = ui::entryWidth(e, chars) - e->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+        if (e->width() < needed)
+            cut << QStringLiteral("entry %1 (%2 of %3 px for %4 characters)")
+                       .arg(where(e))
+                       .arg(e->width())
+                       .arg(needed)
+                       .arg(chars);
+    }
+    return cut;
+}
+
+QList<ui::ProcedureWindow*> openWindows(QWidget* frame)
+{
+    QList<ui::ProcedureWindow*> out;
+    // The windows themselves, in the workspace's sub-windows or on their own: not the lists inside them.
+    for (ui::ProcedureWindow* w : frame->findChildren<ui::ProcedureWindow*>())
+        if (w->isVisible() && qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            out << w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<ui::ProcedureWindow*>(w); p && p->isVisible())
+            out << p;
+    return out;
+}
+
+} // namespace
+
+// Every window the program registers, opened as a user opens it in the frame's workspace, each of its tabs
+// looked at: no button text is cut, and no entry is narrower than its value.
+TEST(LayoutTest, EveryRegisteredWindowShowsItsButtonsAndEntriesWhole)
+{
+    test::TempDataset dataset;
+    test::makeCurrent(dataset);
+    platform::ScriptedMessageBox boxes;
+    const platform::ScopedMessageBox installedBoxes(boxes);
+    platform::ScriptedFileDialogs dialogs;
+    const platform::ScopedFileDialogs installedDialogs(dialogs);
+    platform::ScriptedDateDialogs dates;
+    const platform::ScopedDateDialogs installedDates(dates);
+    platform::RecordingDesktop desktop;
+    const platform::ScopedDesktop installedDesktop(desktop);
+    const ui::FormEnvironment kept = ui::formEnvironment();
+    ui::formEnvironment().ident = [] { return QStringLiteral("SYSTEM"); };
+    ui::formEnvironment().rights = [](const QString&) { return 4; };
+
+    app::registerAllProcedures();
+    QList<ui::ProcedureId> ids = ui::registeredProcedures();
+    std::sort(ids.begin(), ids.end(), [](ui::ProcedureId a, ui::ProcedureId b) {
+        return ui::procedureName(a) < ui::procedureName(b);
+    });
+    {
+        int looked = 0;
+        shell::MainWindow frame;
+        frame.resize(1600, 1000);
+        frame.show();
+        for (ui::ProcedureId id : ids) {
+            const QString name = ui::procedureName(id);
+            SCOPED_TRACE(name.toStdString());
+            for (int i = 0; i < 50; ++i)
+                dialogs.cancelNext();
+            ui::start(id);
+            test::settle();
+            for (ui::ProcedureWindow* window : openWindows(&frame)) {
+                const QString title = window->windowTitle();
+                ++looked;
+                if (qEnvironmentVariableIsSet("EIRA_LAYOUT_TRACE"))
+                    qInfo("%s \"%s\" %dx%d", qPrintable(name), qPrintable(title), window->width(),
+                          window->height());
+                QStringList cut = cutControls(window);
+                for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+                    if (!tabs->isVisible())
+                        continue;
+                    for (int t = 0; t < tabs->count(); ++t) {
+                        tabs->setCurrentIndex(t);
+                        test::settle();
+                        for (const QString& c : cutControls(window))
+                            if (!cut.contains(c))
+                                cut << QStringLiteral("%1 on \"%2\"").arg(c, tabs->tabText(t));
+                    }
+                }
+                EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << " \"" << title.toStdString()
+                                           << "\": " << cut.join(QStringLiteral("; ")).toStdString();
+            }
+            for (int round = 0; round < 3; ++round) {
+                for (ui::ProcedureWindow* window : openWindows(&frame))
+                    window->close();
+                test::settle();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        }
+        EXPECT_GE(looked, ids.size() / 2) << "most registered procedures open a window of their own";
+    }
+    for (ui::ProcedureId id : ui::registeredProcedures())
+        ui::registerProcedure(id, {});
+    ui::formEnvironment() = kept;
+}

@@ -1,0 +1,367 @@
+#include "platform/core/ProfileFile.h"
+#include "reports/ReportWindows.h"
+#include "reports/core/ReportProcedureIds.h"
+#include "reports/core/RunFile.h"
+#include "tests/reports/ReportsFixture.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/Windows.h"
+#include "ui/BrowseWindow.h"
+#include "ui/FormWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QToolButton>
+
+using namespace eira;
+using shell::glo;
+using test::settle;
+
+namespace {
+
+class ReportListsTest : public test::ReportsWindowFixture {
+protected:
+    ReportListsTest()
+    {
+        addReport("Bygningsliste", "B", 0, "BYGG1", "", "Alle bygninger");
+        addReport("Eiendomsliste", "E", 0, "EIE1");
+        addReport("Husleie regneark", "L", 1, "RAPPORT09", "xls");
+        addReport("Leieavtaler", "L", 1, "RAPPORT03");
+        addReport("Loggbok", "Log", 0, "LOG1");
+        addReport("Uten kategori", "", 0, "X1");
+        addReport("Annet", "A", 0, "A1");
+    }
+
+    ui::BrowseWindow* openList()
+    {
+        const ui::Context::Procedure p = reports::BrowRapport;
+        return openWindow<ui::BrowseWindow>(p, "BrowRapport");
+    }
+
+    ui::BrowseWindow* openSelection(const QString& category)
+    {
+        glo().Rapportkategori = category;
+        context = newContext();
+        const ui::Callee selection = reports::ids::SelectRapport;
+        ui::call(context, selection, ui::NoRequest);
+        ui::BrowseWindow* w = nullptr;
+        test::settleUntil([&] { return (w = test::windowOf<ui::BrowseWindow>("SelectRapport")) != nullptr; });
+        return w;
+    }
+
+    static QStringList titles(ui::BrowseWindow* list)
+    {
+        QStringList out;
+        list->forEachRow([&](const data::Record& r) { out << r.text(RAP::RAPPORT); });
+        return out;
+    }
+
+    static bool shownField(ui::BrowseWindow* list, const QString& prompt)
+    {
+        for (QLabel* l : list->findChildren<QLabel*>())
+            if (l->text() == prompt && l->isVisibleTo(list))
+                return true;
+        return false;
+    }
+
+    std::shared_ptr<ui::Context> context;
+};
+
+} // namespace
+
+TEST_F(ReportListsTest, CategoryTabsListTheirReportsAndOthersTakeTheRest)
+{
+    ui::BrowseWindow* list = openList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), "Rapporter");
+    ASSERT_EQ(list->tabs()->count(), 7);
+    EXPECT_EQ(list->tabs()->currentIndex(), 0) << "opens on \"Eiendommer\"";
+    const std::pair<const char*, QStringList> tabs[] = {
+        {"Eiendommer", {"Eiendomsliste"}},
+        {"Bygninger", {"Bygningsliste"}},
+        {"Leieavtaler", {"Husleie regneark", "Leieavtaler"}},
+        {"Log", {"Loggbok"}},
+        {"Tilstand/Tiltak", {}},
+        {"Andre", {"Annet", "Loggbok", "Uten kategori"}},
+    };
+    for (const auto& [tab, expected] : tabs) {
+        pickTab(list, QString::fromUtf8(tab));
+        settle();
+        EXPECT_EQ(titles(list), expected) << tab;
+    }
+    pickTab(list, "Leieavtaler");
+    settle();
+    const QModelIndex first = list->model().index(0, 0);
+    const QModelIndex second = list->model().index(1, 0);
+    EXPECT_FALSE(list->model().data(first, Qt::DecorationRole).isNull()) << "the spreadsheet report's icon";
+    EXPECT_NE(list->model().data(first, Qt::DecorationRole).value<QIcon>().cacheKey(),
+              list->model().data(second, Qt::DecorationRole).value<QIcon>().cacheKey());
+}
+
+TEST_F(ReportListsTest, TheFieldsUnderTheListFollowTheTabAndHideOnTheSettingsTab)
+{
+    ui::BrowseWindow* list = openList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(shownField(list, "Eierforhold:"));
+    EXPECT_TRUE(shownField(list, "Fra eiendom:"));
+    EXPECT_TRUE(shownField(list, "Fra bygning nr:"));
+    EXPECT_FALSE(shownField(list, "Fra leietaker nr:"));
+    pickTab(list, "Log");
+    EXPECT_TRUE(shownField(list, "År:"));
+    EXPECT_FALSE(shownField(list, "Eierforhold:"));
+    EXPECT_FALSE(shownField(list, "Fra eiendom:"));
+    pickTab(list, "Leieavtaler");
+    EXPECT_TRUE(shownField(list, "Leieavtale:"));
+    EXPECT_TRUE(shownField(list, "Fra leietaker nr:"));
+    EXPECT_TRUE(shownField(list, "Avtalestatus:"));
+    pickTab(list, "Innstillinger");
+    EXPECT_FALSE(shownField(list, "År:"));
+    EXPECT_FALSE(shownField(list, "Fra leietaker nr:"));
+    EXPECT_TRUE(shownField(list, "Standard Rapportfile:"));
+    EXPECT_FALSE(list->table()->isVisibleTo(list));
+}
+
+TEST_F(ReportListsTest, ABlankYearBecomesThisYearAndASetOneStays)
+{
+    ui::BrowseWindow* list = openList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(glo().Aar.text(), QString::number(QDate::currentDate().year()));
+    list->close();
+    settle();
+    glo().Aar = QStringLiteral("2019");
+    openList();
+    EXPECT_EQ(glo().Aar.text(), "2019");
+}
+
+TEST_F(ReportListsTest, AnEmptyReportTableGetsTheBuiltInReports)
+{
+    for (const data::Record& r : storedRows(Tables::Rapport, RAP::RAPPORTKEY)) {
+        auto c = newContext();
+        c->data().file(Tables::Rapport).record() = r;
+        c->data().file(Tables::Rapport).remove();
+    }
+    ui::BrowseWindow* list = openList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(storedRows(Tables::Rapport, RAP::RAPPORTKEY).size(), 9u);
+    EXPECT_EQ(titles(list), (QStringList{"Eiendomsoversikt", "Eiendomsoversikt med energidata"}));
+}
+
+TEST_F(ReportListsTest, PrintingKeepsTheListOpenAndUsesThePrinterAndCopiesThenSet)
+{
+    glo().RappGenRunFile = QStringLiteral("/bin/true");
+    ui::BrowseWindow* list = openList();
+    ASSERT_NE(list, nullptr);
+    pickTab(list, "Bygninger");
+    settle();
+    QPushButton* print = list->selectButton();
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->text(), "&Skriv ut");
+    printers.printers = {QStringLiteral("Laser 1")};
+    press(list, "Skriver");
+    EXPECT_EQ(glo().PrinterDevice.text(), "Laser 1");
+    EXPECT_EQ(printers.asked.front().title, "Velg skriver");
+    EXPECT_EQ(print->toolTip(), "Skriv ut valgt rapport til: Laser 1");
+    list->findChild<QSpinBox*>("kopier")->setValue(3);
+    print->click();
+    settle();
+    ASSERT_EQ(launched.started.size(), 1);
+    EXPECT_EQ(launched.started.front().arguments[1], "/DLaser 1");
+    EXPECT_EQ(platform::ProfileFile::get(reports::runFilePath(), "Run", "COPIES"), "3");
+    EXPECT_EQ(platform::ProfileFile::get(reports::runFilePath(), "Run", "REPORT"), "BYGG1");
+    EXPECT_TRUE(list->isVisible()) << "the list stays open";
+
+    printers.printers = {std::nullopt};
+    press(list, "Skriver");
+    EXPECT_EQ(glo().PrinterDevice.text(), "Laser 1") << "a cancelled dialog changes nothing";
+    EXPECT_EQ(list->findChild<QSpinBox*>("kopier")->maximum(), 99);
+    EXPECT_EQ(list->findChild<QSpinBox*>("kopier")->minimum(), 1);
+}
+
+TEST_F(ReportListsTest, TheDesignerNeedsBothFilesAndGetsTheLibraryAsOneArgument)
+{
+    glo().RappGenFile = QStringLiteral("/bin/true");
+    ui::BrowseWindow* list = openList();
+    ASSERT_NE(list, nullptr);
+    pickTab(list, "Innstillinger");
+    auto* designer = list->findChild<QToolButton*>("rapportgenerator");
+    ASSERT_NE(designer, nullptr);
+    EXPECT_FALSE(designer->isEnabled());
+    dialogs.answer(QStringLiteral("/srv/rapp/Min standard.txr"));
+    // The third "..." of the settings belongs to the standard library.
+    QList<QToolButton*> dots;
+    for (QToolButton* b : list->findChild<QWidget*>("innstillinger")->findChildren<QToolButton*>())
+        if (b->text() == "...")
+            dots << b;
+    ASSERT_EQ(dots.size(), 4);
+    dots[2]->click();
+    settle();
+    EXPECT_EQ(glo().StandardRapportFile.text(), "/srv/rapp/Min standard.txr");
+    EXPECT_TRUE(designer->isEnabled());
+    designer->click();
+    ASSERT_EQ(launched.started.size(), 1);
+    EXPECT_EQ(launched.started.front().program, "/bin/true");
+    EXPECT_EQ(launched.started.front().arguments, QStringList{"/srv/rapp/Min standard.txr"});
+}
+
+TEST_F(ReportListsTest, ACopyStartsANewReportFromTheHighlightedOne)
+{
+    ui::BrowseWindow* list = openList();
+    ASSERT_NE(list, nullptr);
+    pickTab(list, "Bygninger");
+    settle();
+    press(list, "Kopi");
+    auto* form = test::windowOf<ui::FormWindow>("FormRapport");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->record().text(RAP::RAPPORTNAVN), "BYGG1");
+    EXPECT_EQ(form->actionMessage()->text(), "Ny post vil bli lagret");
+    test::typeInto(form->control<QLineEdit>(RAP::RAPPORT), "Bygningsliste 2");
+    form->okButton()->click();
+    settle();
+    EXPECT_EQ(titles(list), (QStringList{"Bygningsliste", "Bygningsliste 2"}));
+}
+
+TEST_F(ReportListsTest, OfABuiltInReportOnlyTheCommentCanChange)
+{
+    ui::BrowseWindow* list = openList();
+    ASSERT_NE(list, nullptr);
+    pickTab(list, "Leieavtaler");
+    settle();
+    list->setCurrentRow(1);
+    press(list, "Endre");
+    auto* form = test::windowOf<ui::FormWindow>("FormRapport");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle().left(7), "Rapport");
+    EXPECT_FALSE(form->control(RAP::RAPPORT)->isEnabled());
+    EXPECT_FALSE(form->control(RAP::RAPPKAT)->isEnabled());
+    EXPECT_FALSE(form->control(RAP::RAPPORTNAVN)->isEnabled());
+    EXPECT_TRUE(form->control(RAP::KOMMENTAR)->isEnabled());
+    auto* kinds = form->control<QComboBox>(RAP::RAPPKAT);
+    ASSERT_NE(kinds, nullptr);
+    QStringList items;
+    for (int i = 0; i < kinds->count(); ++i)
+        items << kinds->itemText(i);
+    EXPECT_EQ(items, QString("E|B|L|Log|T|F|A").split('|'));
+    form->cancelButton()->click();
+    settle();
+
+    list->setCurrentRow(0);
+    list->setCurrentRow(1);
+    pickTab(list, "Bygninger");
+    settle();
+    press(list, "Endre");
+    form = test::windowOf<ui::FormWindow>("FormRapport");
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->control(RAP::RAPPORT)->isEnabled()) << "a report of the engine";
+    form->cancelButton()->click();
+    settle();
+}
+
+TEST_F(ReportListsTest, TheFormAsksForTheRightsOfReports)
+{
+    const test::RightsCase cases[] = {
+        {1, ui::Change, "Kun lesetilgang!", false},
+        {2, ui::Change, "Posten vil bli endret", true},
+        {2, ui::Delete, "Ikke slettetilgang!", false},
+        {3, ui::Delete, "Posten vil bli slettet", true},
+    };
+    for (const test::RightsCase& c : cases) {
+        setRights("Rapport", c.rights);
+        context = newContext();
+        context->data().file(Tables::Rapport).record().set(RAP::RAPPORT, "Annet");
+        context->data().file(Tables::Rapport).tryFetch(RAP::RAPPORTKEY);
+        const ui::Callee form = reports::ids::FormRapport;
+        ui::call(context, form, c.request);
+        ui::FormWindow* w = nullptr;
+        test::settleUntil([&] { return (w = test::windowOf<ui::FormWindow>("FormRapport")) != nullptr; });
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->actionMessage()->text(), c.message) << c.rights << " " << int(c.request);
+        EXPECT_EQ(w->okButton()->isEnabled(), c.ok) << c.rights;
+        w->cancelButton()->click();
+        settle();
+    }
+    EXPECT_TRUE(rightsAsked.contains("Rapport"));
+}
+
+TEST_F(ReportListsTest, TheSelectionOffersOneCategoryAndOpensOnTheReportPrintedLast)
+{
+    glo().RappGenRunFile = QStringLiteral("/bin/true");
+    ui::BrowseWindow* list = openSelection("Log");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), "Velg rapport");
+    EXPECT_EQ(titles(list), QStringList{"Loggbok"}) << "\"A\" is never offered";
+    list->close();
+    settle();
+
+    list = openSelection("L");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(titles(list), (QStringList{"Husleie regneark", "Leieavtaler"}));
+    list->setCurrentRow(1);
+    list->selectButton()->click();
+    settle();
+    EXPECT_EQ(glo().Siste_rapport.text(), "Leieavtaler");
+    EXPECT_TRUE(messages.last().text.contains("finnes ikke i denne versjonen")) << "a built-in not here yet";
+    list->setCurrentRow(0);
+    printers.printers = {QStringLiteral("Laser 2")};
+    press(list, "Skriver");
+    EXPECT_EQ(test::buttonOf(list, "Skriver")->toolTip(), "Valgt skriver: Laser 2");
+    list->close();
+    settle();
+    EXPECT_EQ(context->Svar(), ui::Cancelled);
+
+    list = openSelection("L");
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->currentRecord(), nullptr);
+    EXPECT_EQ(list->currentRecord()->text(RAP::RAPPORT), "Leieavtaler") << "where the last print was";
+}
+
+TEST_F(ReportListsTest, TheReportDateDisablesTheYearWhileADateIsSet)
+{
+    const ui::Context::Procedure p = reports::Velg_Rapport_dato;
+    ui::ProcedureWindow* w = openWindow(p, "Velg_Rapport_dato");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Velg rapportdato");
+    auto* year = w->findChild<QLineEdit*>("aar");
+    ASSERT_NE(year, nullptr);
+    EXPECT_TRUE(year->isEnabled());
+    press(w, "Sett til dagens dato");
+    EXPECT_NE(glo().Rapportdato, 0);
+    EXPECT_FALSE(year->isEnabled());
+    press(w, "Ingen dato: året gjelder");
+    EXPECT_EQ(glo().Rapportdato, 0);
+    EXPECT_TRUE(year->isEnabled());
+    EXPECT_NE(w->findChild<QLabel*>("obs"), nullptr);
+    EXPECT_EQ(w->findChild<QLabel*>("obs")->text(), "Obs!, Hvis ikke dato er satt, benyttes valgt år!");
+    press(w, "&OK");
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(ReportListsTest, ATabPassingEverySecondReportReadsOnPastAFullPage)
+{
+    // Rows read a page at a time and passed by the tab's rule: the read goes on from the
+    // last row of a page also when that row passed.
+    auto c = newContext();
+    data::FileManager& file = c->data().file(Tables::Rapport);
+    ASSERT_TRUE(c->data().beginRun({Tables::Rapport}));
+    for (int i = 0; i < 160; ++i) {
+        file.prime();
+        file.record().set(RAP::RAPPORT, QStringLiteral("Mengde %1").arg(i, 3, 10, QLatin1Char('0')));
+        file.record().set(RAP::RAPPKAT, i % 2 ? QStringLiteral("F") : QStringLiteral("T"));
+        ASSERT_EQ(file.insert(), data::Result::Ok);
+    }
+    ASSERT_TRUE(c->data().endRun(true));
+    ui::BrowseWindow* list = openList();
+    ASSERT_NE(list, nullptr);
+    pickTab(list, "FDV-objekter");
+    settle();
+    EXPECT_EQ(titles(list).size(), 80);
+    EXPECT_EQ(titles(list).front(), "Mengde 001");
+    EXPECT_EQ(titles(list).back(), "Mengde 159");
+}

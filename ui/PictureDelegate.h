@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/EntryValidator.h"
+
+#include <QStyledItemDelegate>
+
+#include <optional>
+
+namespace eira::ui {
+
+// The in-place editor of a column shown by a picture (a date, a number with a decimal comma): the user types
+// the value as the column shows it, what the picture cannot hold is refused as it is typed, and a value that
+// is not whole when the editor closes (a 31st of February) is refused with a message, the row keeping the
+// value it had. Without it a date edits as its day number and a real number within a spin box's narrow range.
+class PictureDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    PictureDelegate(Picture picture, std::optional<EntryValidator::Range> range, QObject* parent = nullptr);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+private:
+    Picture picture_;
+    std::optional<EntryValidator::Range> range_;
+};
+
+} // namespace eira::ui
