@@ -166,11 +166,18 @@ TEST_F(HeadingSortTest, TheFilterAndTheTypedTextWorkInTheOrderChosen)
     ASSERT_GT(model().rowCount(), 0);
     EXPECT_EQ(model().recordAt(0).text(LEV::NAVN).toLower(), "navn 1");
 
-    // A field of another table orders nothing.
+    // A field of another table is a programming fault: the assertion build stops on it, a release build
+    // reads nothing.
     data::KeyRead read;
     read.key = LEV::LEVER_KEY1;
     read.order = data::FieldOrder{{{FRB::NAVN}}, false};
+#ifndef NDEBUG
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(context->data().file(Tables::Lever).read(read),
+                 "Feltet FRB:NAVN hører ikke til tabellen Lever");
+#else
     EXPECT_TRUE(context->data().file(Tables::Lever).read(read).empty());
+#endif
 }
 
 TEST_F(HeadingSortTest, AListSortedByItsHeadingsKeepsTheOrderThroughARefresh)
