@@ -162,6 +162,22 @@ void TypeAFilterWord(benchmark::State& state, const char* word)
 BENCHMARK_CAPTURE(TypeAFilterWord, RareWord, kWord)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TypeAFilterWord, CommonWord, "storgata")->Unit(benchmark::kMillisecond);
 
+// Two common words in turn, so that no step finds the search of the step before it to reuse.
+void TypeCommonWordsInTurn(benchmark::State& state)
+{
+    Dataset& d = dataset();
+    bench::resetLeaseFilters();
+    auto* w = new property::BuildingsWindow(d.context());
+    int n = 0;
+    for (auto _ : state) {
+        typeFilter(w, n++ % 2 ? QStringLiteral("storgata") : QStringLiteral("storgat"));
+        benchmark::DoNotOptimize(w->buildings()->model().rowCount());
+    }
+    state.counters["rows shown"] = w->buildings()->model().rowCount();
+    delete w;
+}
+BENCHMARK(TypeCommonWordsInTurn)->Unit(benchmark::kMillisecond);
+
 // The same filter step on the buildings list alone, without the tabs that follow its first row.
 void FilterTheListOnly(benchmark::State& state)
 {

@@ -12,35 +12,45 @@
 
 #include <sqlite3.h>
 
+#include <map>
+#include <memory>
+
 using namespace eira::data;
 
 namespace {
 
 using Dataset = eira::bench::BenchDataset;
 
-// A million buildings, written in one run.
-Dataset& manyBuildings()
+// A number of buildings (a million unless asked), written in one run, each dataset once. With words,
+// every hundredth building's address holds a rare word and the others a common one.
+Dataset& manyBuildings(int count = 1000000, bool words = false)
 {
-    static Dataset d;
-    static bool filled = false;
-    if (!filled) {
-        filled = true;
-        FileManager& pa = d.layer->file(Tables::Bygning);
-        d.layer->beginRun({Tables::Bygning});
-        for (int i = 0; i < 1000000; ++i) {
+    static std::map<std::pair<int, bool>, std::unique_ptr<Dataset>> made;
+    std::unique_ptr<Dataset>& d = made[{count, words}];
+    if (!d) {
+        d = std::make_unique<Dataset>();
+        FileManager& pa = d->layer->file(Tables::Bygning);
+        d->layer->beginRun({Tables::Bygning});
+        for (int i = 0; i < count; ++i) {
             pa.record().clear();
             pa.record().set(BYG::BYGNING_NR, QString::number(i).rightJustified(7, '0'));
             pa.record().set(BYG::BYGGNAVN, QStringLiteral("Sted %1").arg(i % 9973));
+            if (words) {
+                pa.record().set(BYG::ADRESSE1, i % 100 == 0 ? QStringLiteral("Fjellveien %1").arg(i % 97)
+                                                            : QStringLiteral("Storgata %1").arg(i % 997));
+                pa.record().set(BYG::BRUTTOAREAL, 100.0 + i % 50);
+            }
             pa.writeInsert(pa.record(), true);
         }
-        d.layer->endRun(true);
+        d->layer->endRun(true);
     }
-    return d;
+    return *d;
 }
 
 void PageOf50ByKey(benchmark::State& state)
 {
-    Dataset& d = manyBuildings();
+    const int count = int(state.range(0));
+    Dataset& d = manyBuildings(count);
     FileManager& pa = d.layer->file(Tables::Bygning);
     int start = 0;
     for (auto _ : state) {
@@ -50,10 +60,33 @@ void PageOf50ByKey(benchmark::State& state)
         read.limit = 50;
         auto rows = pa.read(read);
         benchmark::DoNotOptimize(rows);
-        start = (start + 7919) % 999000;
+        start = (start + 7919) % (count - 1000);
     }
 }
-BENCHMARK(PageOf50ByKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(PageOf50ByKey)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PageOf50ByKey)
+    ->Name("PageOf50ByKeyScaling")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+// A filter step as a list makes it: the first page in key order of the buildings whose texts hold the
+// word, and three totals over all of them; two common words in turn, so that no step reuses the last.
+void FilterStep(benchmark::State& state)
+{
+    Dataset& d = manyBuildings(int(state.range(0)), true);
+    FileManager& pa = d.layer->file(Tables::Bygning);
+    int n = 0;
+    for (auto _ : state) {
+        KeyRead read;
+        read.key = BYG::BYGNING_KEY1;
+        read.contains = n++ % 2 ? QStringLiteral("storgata") : QStringLiteral("storgat");
+        benchmark::DoNotOptimize(pa.read(read));
+        benchmark::DoNotOptimize(
+            pa.sums(read, {{BYG::BRUTTOAREAL}, {BYG::BRK_AREAL}, {BYG::OPPVARMET_AREAL}}));
+    }
+}
+BENCHMARK(FilterStep)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void PositionByKey(benchmark::State& state)
 {
@@ -95,9 +128,9 @@ void PlainPageOf50(benchmark::State& state)
 }
 BENCHMARK(PlainPageOf50)->Unit(benchmark::kMillisecond);
 
-// A building with 10,000 rooms, each room with a log entry, and 1,000 rows in
-// every other child table of the building.
-void fillBuilding(Dataset& d, const QString& number)
+// A building with 10,000 rooms (or as many as asked), each room with a log entry, and a tenth as many
+// rows in every other child table of the building.
+void fillBuilding(Dataset& d, const QString& number, int rooms = 10000)
 {
     const Catalogue& cat = Catalogue::instance();
     DataLayer& l = *d.layer;
@@ -111,7 +144,7 @@ void fillBuilding(Dataset& d, const QString& number)
         if (!e.asParent || rel.update != RelationMode::Cascade)
             continue;
         FileManager& child = l.file(TableRef{rel.child});
-        const int count = rel.child == Tables::Rom.id ? 10000 : 1000;
+        const int count = rel.child == Tables::Rom.id ? rooms : rooms / 10;
         const TableDef& t = cat.table(rel.child);
         for (int i = 0; i < count; ++i) {
             child.record().clear();
@@ -141,7 +174,7 @@ void fillBuilding(Dataset& d, const QString& number)
 void RenameBuildingWith10000Rooms(benchmark::State& state)
 {
     Dataset d;
-    fillBuilding(d, "B0");
+    fillBuilding(d, "B0", state.range(0));
     int n = 0;
     for (auto _ : state) {
         FileManager& byg = d.layer->file(Tables::Bygning);
@@ -152,14 +185,20 @@ void RenameBuildingWith10000Rooms(benchmark::State& state)
             state.SkipWithError("update failed");
     }
 }
-BENCHMARK(RenameBuildingWith10000Rooms)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RenameBuildingWith10000Rooms)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RenameBuildingWith10000Rooms)
+    ->Name("RenameBuildingScaling")
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void DeleteBuildingWith10000Rooms(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         Dataset d;
-        fillBuilding(d, "B0");
+        fillBuilding(d, "B0", state.range(0));
         FileManager& byg = d.layer->file(Tables::Bygning);
         byg.record().set(BYG::BYGNING_NR, "B0");
         byg.fetch(BYG::BYGNING_KEY1);
@@ -168,7 +207,13 @@ void DeleteBuildingWith10000Rooms(benchmark::State& state)
             state.SkipWithError("delete failed");
     }
 }
-BENCHMARK(DeleteBuildingWith10000Rooms)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DeleteBuildingWith10000Rooms)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DeleteBuildingWith10000Rooms)
+    ->Name("DeleteBuildingScaling")
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The stored names of the tables that a building's change or delete cascades to.
 QStringList buildingChildren(RelationMode RelationDef::*mode)
@@ -189,7 +234,7 @@ void PlainDeleteBuildingWith10000Rooms(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         Dataset d;
-        fillBuilding(d, "B0");
+        fillBuilding(d, "B0", state.range(0));
         const QStringList tables = buildingChildren(&RelationDef::remove) + QStringList{"Bygning"};
         d.layer.reset();
         sqlite::Connection db(d.database(), false, false);
@@ -204,12 +249,18 @@ void PlainDeleteBuildingWith10000Rooms(benchmark::State& state)
         }
     }
 }
-BENCHMARK(PlainDeleteBuildingWith10000Rooms)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PlainDeleteBuildingWith10000Rooms)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PlainDeleteBuildingWith10000Rooms)
+    ->Name("PlainDeleteBuildingScaling")
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void PlainRenameBuildingWith10000Rooms(benchmark::State& state)
 {
     Dataset d;
-    fillBuilding(d, "B0");
+    fillBuilding(d, "B0", state.range(0));
     const QStringList tables = buildingChildren(&RelationDef::update) + QStringList{"Bygning"};
     d.layer.reset();
     sqlite::Connection db(d.database(), false, false);
@@ -227,6 +278,12 @@ void PlainRenameBuildingWith10000Rooms(benchmark::State& state)
         }
     }
 }
-BENCHMARK(PlainRenameBuildingWith10000Rooms)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PlainRenameBuildingWith10000Rooms)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PlainRenameBuildingWith10000Rooms)
+    ->Name("PlainRenameBuildingScaling")
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

@@ -1,7 +1,9 @@
 // The first opening of two windows that a user waits for: the buildings window's "Rom" tab, shown for the
 // first time after the window has opened, and the log list's "Ny", which opens the log form. Each run opens
-// them on a dataset of modest size, in a context of its own, as a user's first click after start would;
-// the first run in the program (before any cache of the program is warm) is counted apart.
+// them on a fresh copy of a dataset of modest size that holds buildings, rooms and log entries but none of
+// the tables the two windows open beside them (leases, documents, conditions, …), as on a dataset new to
+// them: those tables are made as they are first opened. The first run in the program (before any cache of
+// the program is warm) is counted apart.
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "platform/core/ScriptedMessageBox.h"
@@ -19,10 +21,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include <map>
+#include <memory>
 
 using namespace eira;
 
@@ -79,10 +83,23 @@ struct Dataset {
     std::shared_ptr<ui::Context> context()
     {
         auto c = ui::Context::create();
-        const QString p = dir.path();
+        const QString p = copy ? copy->path() : dir.path();
         c->data().Sett_filnavn({p, p, p, p, p});
         return c;
     }
+
+    // A fresh copy of the dataset written above, made the current one.
+    void freshCopy()
+    {
+        copy = std::make_unique<QTemporaryDir>();
+        QFile::copy(dir.filePath(QStringLiteral("eiravolding.db")),
+                    copy->filePath(QStringLiteral("eiravolding.db")));
+        data::Record& dat = data::DataLayer::currentDataset();
+        for (data::FieldRef f : {DAT::DATAKATALOG, DAT::FELLESFILER, DAT::FAKTURAKATALOG, DAT::OPPDRAGFILER})
+            dat.set(f, copy->path());
+    }
+
+    std::unique_ptr<QTemporaryDir> copy;
 };
 
 Dataset& dataset()
@@ -163,13 +180,17 @@ double newLogEntryOnce()
 
 void Measure(benchmark::State& state, double (*once)())
 {
-    dataset();
+    Dataset& d = dataset();
     // The program's first: nothing of it has been used yet.
     static std::map<double (*)(), double> first;
-    if (!first.count(once))
+    if (!first.count(once)) {
+        d.freshCopy();
         first[once] = once();
-    for (auto _ : state)
+    }
+    for (auto _ : state) {
+        d.freshCopy();
         state.SetIterationTime(once());
+    }
     state.counters["first in program (s)"] = first[once];
 }
 

@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 using namespace eira;
 
 namespace {
@@ -123,6 +125,79 @@ void PageInList(benchmark::State& state, Qt::Key key)
 }
 BENCHMARK_CAPTURE(PageInList, PageUp, Qt::Key_PageUp)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK_CAPTURE(PageInList, PageDown, Qt::Key_PageDown)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// The yardsticks of a page read and a locate: plain SQLite over the same file, one prepared statement
+// each on an index of the plain column, a page of the list's size, one column of each row touched.
+struct Plain {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* next = nullptr;
+    sqlite3_stmt* at = nullptr;
+
+    explicit Plain(const QString& database)
+    {
+        sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "CREATE INDEX IF NOT EXISTS plain_postnummer ON Postadresser(POSTNUMMER)", nullptr,
+                     nullptr, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "SELECT * FROM Postadresser WHERE POSTNUMMER >= ?1 AND (POSTNUMMER > ?1 OR _rid > ?2) "
+            "ORDER BY POSTNUMMER, _rid LIMIT 50",
+            -1, &next, nullptr);
+        sqlite3_prepare_v2(db,
+                           "SELECT * FROM Postadresser WHERE POSTNUMMER >= ?1 ORDER BY POSTNUMMER LIMIT 50",
+                           -1, &at, nullptr);
+        if (!next || !at)
+            qFatal("%s", sqlite3_errmsg(db));
+    }
+    ~Plain()
+    {
+        sqlite3_finalize(next);
+        sqlite3_finalize(at);
+        sqlite3_close(db);
+    }
+    // Steps through a page; the last row's key and row id are where the next one starts.
+    int page(sqlite3_stmt* st, QByteArray& lastKey, qint64& lastRow)
+    {
+        int n = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            lastRow = sqlite3_column_int64(st, 0);
+            lastKey = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+            n += sqlite3_column_bytes(st, 3);
+        }
+        sqlite3_reset(st);
+        return n;
+    }
+};
+
+void PlainNextPage(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    Plain plain(f.dir.filePath(QStringLiteral("eiravolding.db")));
+    QByteArray key;
+    qint64 row = 0;
+    for (auto _ : state) {
+        sqlite3_bind_text(plain.next, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(plain.next, 2, row);
+        benchmark::DoNotOptimize(plain.page(plain.next, key, row));
+    }
+}
+BENCHMARK(PlainNextPage)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void PlainLocate(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    Plain plain(f.dir.filePath(QStringLiteral("eiravolding.db")));
+    QByteArray key;
+    qint64 row = 0;
+    int n = 0;
+    for (auto _ : state) {
+        const QByteArray code = postalCode(n).toUtf8();
+        sqlite3_bind_text(plain.at, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+        benchmark::DoNotOptimize(plain.page(plain.at, key, row));
+        n = (n + 7919) % kRows;
+    }
+}
+BENCHMARK(PlainLocate)->Unit(benchmark::kMillisecond);
 
 void OpenByPlaceName(benchmark::State& state)
 {

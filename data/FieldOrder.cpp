@@ -74,9 +74,15 @@ Result FileManager::readInOrder(const KeyRead& request, std::vector<Record>& row
     for (const QString& t : terms)
         sorted << t + direction;
     sorted << QStringLiteral("_rid") + direction;
+    // Without a range or another condition SQLite would walk the read key's own index (its condition is
+    // the optional key's) and look every row up from it; a walk of the table itself reads the same rows
+    // many times faster. Where the order begins with that key's first field the index gives the order.
+    const bool keyLeads = request.key.key >= 0 && table_.keys[size_t(request.key.key)].components.front() ==
+                                                      order.fields.front().field.field;
+    const bool walkTable = !keyLeads && request.range.isEmpty() && !request.among && request.where.empty();
     const QString sqlText =
-        QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
-            .arg(s->selectList(), s->qualified(),
+        QStringLiteral("SELECT %1 FROM %2%3%4 ORDER BY %5 LIMIT %6")
+            .arg(s->selectList(), s->qualified(), walkTable ? QStringLiteral(" NOT INDEXED") : QString(),
                  where.isEmpty() ? QString()
                                  : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
                  sorted.join(QStringLiteral(", ")))

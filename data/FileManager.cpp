@@ -639,8 +639,14 @@ QStringList FileManager::conditions(const TableSql& sql, const RowSet& rows, QVa
                 // A page read walks the key's order and stops at the page's end: when nearly every row holds
                 // the text, that is far quicker than fetching every row the index names and sorting them,
                 // and when few do, the walk costs no more than a reading of the key's index.
-                where << (inKeyOrder ? QLatin1Char('+') + sql.textCondition() : sql.textCondition());
-                binds << phrases.join(QStringLiteral(" AND "));
+                const QString query = phrases.join(QStringLiteral(" AND "));
+                const QString shared = layer_.storage().matchedRows(sql, query);
+                if (!shared.isEmpty()) {
+                    where << (inKeyOrder ? QLatin1Char('+') + shared : shared);
+                } else {
+                    where << (inKeyOrder ? QLatin1Char('+') + sql.textCondition() : sql.textCondition());
+                    binds << query;
+                }
                 exact = !text.contains(QLatin1Char(' ')) && !text.contains(QLatin1Char('\n'));
             }
         }

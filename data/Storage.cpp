@@ -103,33 +103,53 @@ Storage::Table& Storage::table(const TableDef& storageTable, const QString& file
         if (!found && readOnly)
             throw OpenError(QStringLiteral("registeret finnes ikke i fila, og fila er skrivebeskyttet"), {},
                             true);
-        if (!readOnly) {
-            connection_->exec(entry->sql.createSql());
-            // Columns that a newer program added to the layout are added to older files.
-            sqlite::Statement info(*connection_, QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"));
-            info.bind(1, storageTable.storageName());
-            info.bind(2, schema);
-            QSet<QString> have;
-            while (info.step())
-                have.insert(info.column(0).toString());
-            info.reset();
-            const QStringList columns = entry->sql.columnNames();
-            for (int slot = 0; slot < columns.size(); ++slot) {
-                if (!have.contains(columns[slot]))
-                    connection_->exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
-                                          .arg(entry->sql.qualified(), entry->sql.columnDefinition(slot)));
-            }
-            for (const QString& index : entry->sql.indexSql())
-                connection_->exec(index);
+        // A table new to the file is made whole in one transaction: its table, indexes, text index and
+        // triggers reach the disk in one commit, not each statement in a commit of its own with its waits
+        // for the disk, which made the first opening of a window on a new dataset take seconds.
+        const bool making = !found;
+        if (making)
+            begin(true);
+        try {
+            makeTable(*entry, storageTable, schema, readOnly);
+            if (making)
+                commit();
+        } catch (...) {
+            if (making)
+                rollback();
+            throw;
         }
-        if (entry->sql.textIndexed())
-            openTextIndex(entry->sql, schema, readOnly);
     } catch (const sqlite::SqliteError& e) {
         throw OpenError(ErrorManager::reason(e.code()), e.message());
     }
     auto& stored = *entry;
     tables_.emplace(id, std::move(entry));
     return stored;
+}
+
+void Storage::makeTable(Table& entry, const data::TableDef& storageTable, const QString& schema,
+                        bool readOnly)
+{
+    if (!readOnly) {
+        connection_->exec(entry.sql.createSql());
+        // Columns that a newer program added to the layout are added to older files.
+        sqlite::Statement info(*connection_, QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"));
+        info.bind(1, storageTable.storageName());
+        info.bind(2, schema);
+        QSet<QString> have;
+        while (info.step())
+            have.insert(info.column(0).toString());
+        info.reset();
+        const QStringList columns = entry.sql.columnNames();
+        for (int slot = 0; slot < columns.size(); ++slot) {
+            if (!have.contains(columns[slot]))
+                connection_->exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                                      .arg(entry.sql.qualified(), entry.sql.columnDefinition(slot)));
+        }
+        for (const QString& index : entry.sql.indexSql())
+            connection_->exec(index);
+    }
+    if (entry.sql.textIndexed())
+        openTextIndex(entry.sql, schema, readOnly);
 }
 
 void Storage::openTextIndex(TableSql& sql, const QString& schema, bool readOnly)
@@ -185,6 +205,45 @@ void Storage::openTextIndex(TableSql& sql, const QString& schema, bool readOnly)
     } catch (...) {
         rollback();
         throw;
+    }
+}
+
+QString Storage::matchedRows(const TableSql& sql, const QString& query)
+{
+    if (matchedFailed_ || depth_ != 0 || connection_->inTransaction())
+        return {};
+    const QString name =
+        TableSql::quote(QStringLiteral("treff_%1_%2").arg(sql.schema(), sql.table().storageName()));
+    const QString condition = QStringLiteral("_rid IN (SELECT id FROM temp.%1)").arg(name);
+    try {
+        // Another station's commit changes the file's version; this connection's own writes its count of
+        // changes, which the filling below changes too, and so is read after it.
+        sqlite::Statement& version =
+            prepare(QStringLiteral("PRAGMA %1.data_version").arg(TableSql::quote(sql.schema())));
+        const qint64 fileVersion = version.step() ? version.columnInt(0) : -1;
+        version.reset();
+        Matched& kept = matched_[sql.qualified()];
+        if (kept.query == query && kept.fileVersion == fileVersion &&
+            kept.changes == sqlite3_total_changes64(connection_->handle()))
+            return condition;
+        kept = Matched();
+        connection_->exec(
+            QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (id INTEGER PRIMARY KEY)").arg(name));
+        // Written outside any transaction of the files: the table is the connection's own, and the fill
+        // only reads them, so no other station waits for it.
+        connection_->exec(QStringLiteral("DELETE FROM temp.%1").arg(name));
+        sqlite::Statement& fill =
+            prepare(QStringLiteral("INSERT INTO temp.%1 (id) SELECT rowid FROM %2.%3 WHERE %3 MATCH ?")
+                        .arg(name, TableSql::quote(sql.schema()), TableSql::quote(sql.textIndexName())));
+        fill.bind(1, query);
+        fill.execute();
+        kept = Matched{query, fileVersion, sqlite3_total_changes64(connection_->handle())};
+        return condition;
+    } catch (const sqlite::SqliteError&) {
+        // A connection that cannot keep the rows searches the index in each statement, as before.
+        matchedFailed_ = true;
+        matched_.clear();
+        return {};
     }
 }
 

@@ -74,6 +74,13 @@ public:
     // of the data layer must never return with one.
     bool holdsTransaction() const;
 
+    // The condition that picks the rows whose texts the table's text index finds for a query, read
+    // from a table of this connection's own that holds them while neither this connection nor another
+    // station changes the file: the page, the counts and the sums of one filter step share one search of
+    // the index. Empty inside a transaction, whose rollback would take that table back, and where the
+    // connection cannot keep it: the caller then searches the index itself.
+    QString matchedRows(const TableSql& sql, const QString& query);
+
     // Statements of each relation, by relation number, for this connection.
     std::unordered_map<int, LinkSql>& links() { return links_; }
 
@@ -89,6 +96,8 @@ private:
     // Makes the table's stored text index and its triggers afresh where the file lacks them or holds
     // them for another layout of the texts, filling it from the rows stored; a read-only file without a
     // current one leaves the table without.
+    // Makes what the table lacks in the file: the table, its new columns, indexes and text index.
+    void makeTable(Table& entry, const TableDef& storageTable, const QString& schema, bool readOnly);
     void openTextIndex(TableSql& sql, const QString& schema, bool readOnly);
 
     std::unique_ptr<sqlite::Connection> connection_;
@@ -96,6 +105,13 @@ private:
     std::map<std::pair<QString, int>, std::unique_ptr<Table>> tables_;
     QHash<QString, std::shared_ptr<sqlite::Statement>> statements_;
     std::unordered_map<int, LinkSql> links_;
+    struct Matched {
+        QString query;
+        qint64 fileVersion = -1;
+        qint64 changes = -1;
+    };
+    std::map<QString, Matched> matched_; // by the table's qualified name
+    bool matchedFailed_ = false;
     int depth_ = 0;
     long long epoch_ = 0;
 };

@@ -26,11 +26,12 @@ public:
     };
 
     const TableDef& table() const { return table_; }
-    QString qualified() const { return qualified_; }
+    const QString& schema() const { return schema_; }
+    const QString& qualified() const { return qualified_; }
     QString createSql() const;
     QStringList indexSql() const;
-    QStringList columnNames() const { return columns_; }
-    QString selectList() const { return selectList_; } // "_rid, _ver, col..."
+    const QStringList& columnNames() const { return columns_; }
+    const QString& selectList() const { return selectList_; } // "_rid, _ver, col..."
     const QString& insertSql() const { return insertSql_; }
     const QString& updateSql() const { return updateSql_; }
     const QString& deleteSql() const { return deleteSql_; }

@@ -1,7 +1,9 @@
 #include "fdv/FdvProcedures.h"
 
 #include "fdv/CodeTables.h"
+#include "fdv/Contacts.h"
 #include "fdv/StandardTexts.h"
+#include "fdv/Suppliers.h"
 #include "fdv/core/FdvProcedureIds.h"
 #include "ui/ProcedureRegistry.h"
 
@@ -15,6 +17,8 @@ void registerFdvProcedures()
     ui::registerProcedure(ids::BrowNS3424, BrowNS3424);
     ui::registerProcedure(ids::BrowRisko_HMS, BrowRisko_HMS);
     ui::registerProcedure(ids::BrowStandardtekster, BrowStandardtekster);
+    ui::registerProcedure(ids::BrowLeverand, BrowLeverand);
+    ui::registerProcedure(ids::BrowForbindelser, BrowForbindelser);
 }
 
 } // namespace eira::fdv

@@ -3,7 +3,6 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "fdv/Lists.h"
-#include "fdv/core/Forbindelser.h"
 #include "fdv/core/Lever.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
@@ -32,35 +31,14 @@ using data::Record;
 // The rows of the supplier and contact lists alternate with this pale green.
 const QColor kSupplierRows(213, 255, 213);
 
-// The contacts register takes the supplier's contact person only from a user who may write it, and not
-// from a form that only shows.
-bool maySendContact(const ui::FormWindow& form)
+// The contact person is sent from a form that may write, under the rights on the contacts register.
+void sendContact(ui::FormWindow& form)
 {
-    return form.request() != ui::View && ui::formEnvironment().rights(QStringLiteral("Forbindelser")) >= 2;
-}
-
-void sendContactPerson(ui::FormWindow& form)
-{
-    if (!maySendContact(form))
+    if (form.request() == ui::View)
         return;
-    const std::function<bool()> replace = [] {
-        return platform::messages().ask(QStringLiteral("Forbindelse finnes fra før! Skal den erstattes?"),
-                                        QStringLiteral("Advarsel!"), platform::MessageIcon::Exclamation,
-                                        platform::Buttons::YesNo, 2) == 1;
-    };
-    switch (sendToContacts(form.context().data(), contactPersonOf(form.record()), platform::todayDayNumber(),
-                           ui::formEnvironment().ident(), replace)) {
-    case ContactSend::Added:
-        platform::messages().ask(QStringLiteral("Ny forbindelse lagret!"));
-        break;
-    case ContactSend::NoName:
-        platform::messages().ask(QStringLiteral("Leverandøren har ingen kontaktperson å sende!"));
-        break;
-    case ContactSend::Replaced:
-    case ContactSend::Kept:
-    case ContactSend::Failed: // reported by the file manager
-        break;
-    }
+    sendContactPerson(form.context().data(), form.record(), platform::todayDayNumber(),
+                      ui::formEnvironment().ident(),
+                      ui::formEnvironment().rights(QStringLiteral("Forbindelser")) >= 2);
 }
 
 void buildSupplierForm(ui::FormWindow& form)
@@ -81,7 +59,7 @@ void buildSupplierForm(ui::FormWindow& form)
     QLineEdit* contact = text("Kontaktperson:", LEV::KONTAKTPERSON, general);
     QAbstractButton* send =
         form.addButton(contact, {.icon = "Sendto", .tip = QStringLiteral("Send til forbindelse")},
-                       [self] { sendContactPerson(*self); });
+                       [self] { sendContact(*self); });
     text("Funksjon:", LEV::FUNKSJON, general);
     text("Avdeling:", LEV::AVDELING, general);
     text("Adresse:", LEV::ADRESSE, general);
@@ -113,7 +91,7 @@ void buildSupplierForm(ui::FormWindow& form)
     QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, invoicePage, send] {
         QTabWidget* tabs = self->tabs();
         tabs->setTabEnabled(tabs->indexOf(invoicePage), self->record().number(LEV::FAKTURAADRESSE) != 0);
-        send->setEnabled(maySendContact(*self));
+        send->setEnabled(self->request() != ui::View);
     });
     QObject::connect(invoice, &QCheckBox::clicked, &form, [self](bool on) {
         Record& r = self->record();
@@ -156,7 +134,7 @@ QCoro::Task<> BrowLeverand(std::shared_ptr<ui::Context> context)
         ui::shown(LEV::NAVN, QStringLiteral("Navn")),
         ui::shown(LEV::ADRESSE, QStringLiteral("Adresse")),
         ui::shown(LEV::POSTNR, QStringLiteral("Postnr")),
-        ui::shown(LEV::POSTNR, QStringLiteral("Poststed"), QStringLiteral("@s30"))
+        ui::shown(LEV::POSTNR, QStringLiteral("Poststed"), QStringLiteral("@s20"))
             .computed([layer](const Record& r) {
                 return QVariant(shell::postalCodeLookup().nameFor(*layer, r.value(LEV::POSTNR)));
             }),
@@ -169,6 +147,11 @@ QCoro::Task<> BrowLeverand(std::shared_ptr<ui::Context> context)
     desc.form = FormLeverand;
     const QString start = context->record(Tables::Lever).text(LEV::LEVER_NR);
     auto* list = new ui::BrowseWindow(context, std::move(desc));
+    // Narrower than their fields, so that a row fits the window; a text cut short ends in "…".
+    const int character = list->table()->fontMetrics().averageCharWidth();
+    const std::pair<int, int> widths[] = {{1, 28}, {2, 24}, {4, 16}, {5, 12}, {6, 12}, {7, 24}};
+    for (const auto& [column, characters] : widths)
+        list->table()->setColumnWidth(column, characters * character + 16);
     // The name sorts with the number after it; the number, upper-cased, alone.
     ui::sortByHeadings(list, {{0, {{LEV::LEVER_NR}}}, {1, {{LEV::NAVN}, {LEV::LEVER_NR}}}});
     if (list->mode() == ui::Select && !start.isEmpty())

@@ -14,6 +14,7 @@
 
 #include <QColor>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 
 namespace eira::lease {

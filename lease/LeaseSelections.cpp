@@ -44,6 +44,7 @@ QCoro::Task<> SelectLeietakere(std::shared_ptr<ui::Context> context)
                     ui::shown(L_T::TELEFAX, QStringLiteral("Telefax")),
                     ui::shown(L_T::EMAIL, QStringLiteral("Email"), QStringLiteral("@s40"))};
     desc.filterText = shell::sharedFilter();
+    desc.selectAlways = true;
     // The storage finds the text in the comment too, which the tenant lists leave out.
     desc.rule = [](const Record& t) { return holdsListText(t, glo().Filter.text()); };
     desc.form = FormLeietakere;
@@ -96,7 +97,7 @@ QCoro::Task<> SelectLeieavtaler(std::shared_ptr<ui::Context> context)
                         .withLook(red),
                     ui::shown(L_A::SLUTTDATO, QStringLiteral("Sluttdato"), pictures::date).withLook(red)};
     desc.filterEntry = false;
-    desc.rule = [tenantsHolding, filterFor](const Record& a) {
+    const auto passes = [tenantsHolding, filterFor](const Record& a) {
         const QString type = glo().Avtaletype.text().trimmed();
         if (!type.isEmpty() && type != u"Alle" && a.text(L_A::AVTALETYPE).trimmed() != type)
             return false;
@@ -106,16 +107,31 @@ QCoro::Task<> SelectLeieavtaler(std::shared_ptr<ui::Context> context)
             return true;
         return holdsListText(a, *filterFor) || tenantsHolding->contains(a.text(L_A::LEIETAKER_NR).toUpper());
     };
+    desc.rule = passes;
+    // With a word, the leases that may hold it (by their own text or their tenant's), by their keys: few, so
+    // the totals read them one by one rather than walking every lease.
+    auto candidates = std::make_shared<std::optional<std::vector<QVariantList>>>();
     // The storage narrows the leases first: to those whose number is among the leases that hold the word or
     // whose tenant does, or else to the type chosen; the rule then tests each row exactly.
-    desc.among = [filterFor, tenantsHolding](ui::Context& c) -> std::optional<data::AmongValues> {
+    desc.among = [filterFor, tenantsHolding, candidates](ui::Context& c) -> std::optional<data::AmongValues> {
+        candidates->reset();
         if (!filterFor->isEmpty()) {
             QSet<qint64> numbers;
+            QSet<QString> seen;
+            std::vector<QVariantList> keys;
+            const auto note = [&](const QVariant& aar, const QVariant& nr) {
+                numbers.insert(nr.toLongLong());
+                if (!seen.contains(aar.toString() + QLatin1Char('/') + nr.toString())) {
+                    seen.insert(aar.toString() + QLatin1Char('/') + nr.toString());
+                    keys.push_back({aar, nr});
+                }
+            };
             data::RowSet holding;
             holding.key = L_A::LEIEAVTALE_KEY;
             holding.contains = *filterFor;
-            for (const QVariantList& a : c.data().file(Tables::Leieavtale).rows(holding, {L_A::AVTALE_NR}))
-                numbers.insert(a[0].toLongLong());
+            for (const QVariantList& a :
+                 c.data().file(Tables::Leieavtale).rows(holding, {L_A::AAR, L_A::AVTALE_NR}))
+                note(a[0], a[1]);
             if (!tenantsHolding->isEmpty()) {
                 // The leases of the tenants that hold the word, in one read.
                 data::RowSet tenants;
@@ -125,10 +141,11 @@ QCoro::Task<> SelectLeieavtaler(std::shared_ptr<ui::Context> context)
                      c.data()
                          .file(Tables::Leietakere)
                          .joined(tenants, {L_T::LEIETAKER_NR}, {L_A::LEIEAVTALE_KEY1, {L_T::LEIETAKER_NR}},
-                                 {L_A::AVTALE_NR}))
+                                 {L_A::AAR, L_A::AVTALE_NR}))
                     if (tenantsHolding->contains(pair[0].toString().toUpper()))
-                        numbers.insert(pair[1].toLongLong());
+                        note(pair[1], pair[2]);
             }
+            *candidates = std::move(keys);
             QVariantList values;
             for (const qint64 n : numbers)
                 values << n;
@@ -143,8 +160,6 @@ QCoro::Task<> SelectLeieavtaler(std::shared_ptr<ui::Context> context)
     desc.primeRow = [](Record& a) { a.set(L_A::AAR, QString::number(QDate::currentDate().year())); };
     desc.loadOnOpen = false;
     auto* list = new ui::BrowseWindow(context, std::move(desc));
-    if (list->mode() != ui::Select && list->selectButton())
-        list->selectButton()->hide();
 
     auto* bar = new ui::FilterBar(context, list);
     QLineEdit* filter = bar->addText(QStringLiteral("Filter:"), shell::sharedFilter(),
@@ -187,9 +202,16 @@ QCoro::Task<> SelectLeieavtaler(std::shared_ptr<ui::Context> context)
         refresh();
         filter->setFocus();
     });
-    QObject::connect(list, &ui::BrowseWindow::refreshed, list, [list, sums] {
+    QObject::connect(list, &ui::BrowseWindow::refreshed, list, [list, sums, layer, candidates, passes] {
         LeaseRentTotals t;
-        list->forEachRow([&](const Record& a) { t.add(a); });
+        if (*candidates) {
+            for (const QVariantList& key : **candidates)
+                if (const auto a = layer->file(Tables::Leieavtale).find(L_A::LEIEAVTALE_KEY, key);
+                    a && passes(*a))
+                    t.add(*a);
+        } else {
+            list->forEachRow([&](const Record& a) { t.add(a); });
+        }
         const ui::Picture money(pictures::amountTotal);
         sums->setText(QStringLiteral("Sum:  ") + money.format(t.in).trimmed() + QStringLiteral("   ") +
                       money.format(t.out).trimmed());
@@ -266,6 +288,7 @@ QCoro::Task<> SelectLeietaker_bygning(std::shared_ptr<ui::Context> context)
             .computed(tenantField(L_T::TELEFON))
             .withLower(tenantField(L_T::TELEFAX), QStringLiteral("@s11"))};
     desc.filterEntry = false;
+    desc.selectAlways = true;
     desc.loadOnOpen = false;
     auto* list = new ui::BrowseWindow(context, std::move(desc));
     auto* bar = new ui::FilterBar(context, list);

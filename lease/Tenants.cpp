@@ -94,6 +94,7 @@ ui::BrowseSpec tenantsSpec()
                  ui::shown(L_T::TELEFAX, QStringLiteral("Telefax")),
                  ui::shown(L_T::EMAIL, QStringLiteral("Email"), QStringLiteral("@s40"))};
     s.alternateRows = kTenantRows;
+    s.selectAlways = true;
     s.form = FormLeietakere;
     s.deleteText = QStringLiteral("&Slett");
     return s;

@@ -782,20 +782,14 @@ QCoro::Task<> formLog(std::shared_ptr<ui::Context> context, bool answering)
     if (request != ui::Insert && QString::compare(trimmed(primed.text(LOG::IDENT)), currentIdent().trimmed(),
                                                   Qt::CaseInsensitive) != 0)
         desc.requiredRights = 4;
-    std::weak_ptr<ui::Context> weak = context;
-    desc.insertDefaults = [weak, primed](Record& r) {
+    // The number is drawn among the entries of the entry's own year: the year is there before it is drawn.
+    desc.beforePriming = [primed](Record& r) {
         for (int i = 0; i < r.slotCount() && i < primed.slotCount(); ++i)
             r.setSlot(i, primed.slot(i));
         r.set(LOG::AAR, logYear(shell::glo().Aar.text(), QDate::currentDate()));
         r.set(LOG::IDENT, currentIdent());
         r.set(LOG::DATO, platform::todayDayNumber());
         r.set(LOG::TID, clockNow());
-        // The number is drawn among the entries of the entry's own year.
-        if (const auto c = weak.lock()) {
-            data::FileManager& file = c->data().file(Tables::Log);
-            file.cancelAutoInc();
-            file.prime(true);
-        }
     };
     desc.build = buildLogForm;
     co_await ui::FormWindow::run(context, std::move(desc));

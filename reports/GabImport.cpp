@@ -10,6 +10,7 @@
 #include "shell/Globals.h"
 #include "shell/Rights.h"
 #include "shell/WorkstationSettings.h"
+#include "ui/BrowseWindow.h"
 #include "ui/Call.h"
 
 #include <QAbstractTableModel>
@@ -32,8 +33,10 @@
 #include <qcoro/qcorothread.h>
 #include <qcoro/qcorotimer.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 
 namespace eira::reports {
 
@@ -227,8 +230,15 @@ GabImportWindow::GabImportWindow(std::shared_ptr<ui::Context> context)
     options->addWidget(etasjer_, 2, 1);
     layout->addLayout(options);
 
-    const auto list = [this](QAbstractTableModel* model) {
-        auto* view = new QTableView(this);
+    // The kit's list: its locator (what is typed puts the list on the first row whose key is at or
+    // after the text) and its tips for cut cells.
+    const auto list = [this](QAbstractTableModel* model, std::function<int(const QString&)> locate) {
+        auto* view = new ui::BrowseTable(this);
+        connect(view, &ui::BrowseTable::locate, this, [view, locate](const QString& typed) {
+            const int row = locate(typed);
+            if (row >= 0 && row < view->model()->rowCount())
+                view->selectRow(row);
+        });
         view->setModel(model);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -237,14 +247,29 @@ GabImportWindow::GabImportWindow(std::shared_ptr<ui::Context> context)
         view->verticalHeader()->hide();
         view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
         view->horizontalHeader()->setStretchLastSection(true);
-        view->setTabKeyNavigation(false);
         return view;
     };
     ownerModel_ = new GabOwnerModel(this);
-    owners_ = list(ownerModel_);
+    owners_ = list(ownerModel_, [this](const QString& typed) {
+        const auto& rows = ownerModel_->rows();
+        const auto at =
+            std::lower_bound(rows.begin(), rows.end(), typed,
+                             [](const GabOwnerRow& r, const QString& t) { return r.person->kperid < t; });
+        return int(std::min(at, rows.end() - (rows.empty() ? 0 : 1)) - rows.begin());
+    });
     owners_->setObjectName(QStringLiteral("Eiere"));
     buildingModel_ = new GabBuildingModel(this);
-    buildings_ = list(buildingModel_);
+    buildings_ = list(buildingModel_, [this](const QString& typed) {
+        bool number = false;
+        const qint64 wanted = typed.trimmed().toLongLong(&number);
+        const auto& rows = buildingModel_->rows();
+        if (!number || rows.empty())
+            return -1;
+        const auto at =
+            std::lower_bound(rows.begin(), rows.end(), wanted,
+                             [](const GabBuildingRow& r, qint64 n) { return r.link->kbydnr < n; });
+        return int(std::min(at, rows.end() - 1) - rows.begin());
+    });
     buildings_->setObjectName(QStringLiteral("Bygninger"));
     // Widths for what the columns hold: an id of 12, a name of 26, numbers of 5 and 4, a street of 30.
     const auto widths = [this](QTableView* view, std::initializer_list<const char*> samples) {
@@ -252,7 +277,7 @@ GabImportWindow::GabImportWindow(std::shared_ptr<ui::Context> context)
         for (const char* sample : samples)
             view->setColumnWidth(column++, fontMetrics().horizontalAdvance(QString::fromUtf8(sample)) + 12);
     };
-    widths(owners_, {"999999999999", "HANSEN KARI ØSTBY OG SØNN", "99999", "9999", "9999"});
+    widths(owners_, {"999999999999", "HANSEN KARI ØSTBY OG SØNN", "9999999", "9999", "9999"});
     widths(buildings_, {"Bygning nr 999", "Lnr 9", "NEDRE STORGATA VESTRE 99", "9999", "Unr 9"});
     layout->addWidget(owners_, 3);
     layout->addWidget(buildings_, 2);
@@ -345,9 +370,6 @@ void GabImportWindow::refreshOwners()
     if (ownerModel_->rowCount() > 0)
         owners_->selectRow(0);
     refreshBuildings();
-    connect(
-        owners_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [this] { refreshBuildings(); }, Qt::UniqueConnection);
 }
 
 void GabImportWindow::refreshBuildings()

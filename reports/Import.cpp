@@ -252,6 +252,11 @@ ImportWindow::ImportWindow(std::shared_ptr<ui::Context> context)
             self->runImport();
     });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    // The list's own "Lukk" closes the window, as the second one does, not the list inside it.
+    if (QPushButton* listClose = files_->closeButton()) {
+        disconnect(listClose, &QPushButton::clicked, files_, nullptr);
+        connect(listClose, &QPushButton::clicked, this, &QWidget::close);
+    }
 
     // A building or type chosen shows its import files.
     connect(building_, &ui::FilterBar::changed, this, [self] {

@@ -34,7 +34,7 @@ public:
         auto* years = new ui::FilterBar(context, this);
         year_ = years->addText(QStringLiteral("Angi eventuelt år:"), ui::boundText(glo().Aar),
                                {.maxLength = 4,
-                                .widthChars = 4,
+                                .widthChars = 6,
                                 .name = QStringLiteral("aar"),
                                 .pattern = QStringLiteral("[0-9]{0,4}"),
                                 .onLeaving = true});

@@ -145,8 +145,8 @@ struct Checked {
     std::function<void(Record&)> primeMore = {};
 };
 
-QCoro::Task<> pickValue(std::shared_ptr<ui::Context> context, Checked check, QPointer<QLineEdit> entry,
-                        QPointer<ui::FilterBar> bar, bool onlyWhenMissing)
+QCoro::Task<> pickValue(std::shared_ptr<ui::Context> context, Checked check, ui::Binding<QString> value,
+                        QPointer<QLineEdit> entry, QPointer<ui::FilterBar> bar, bool onlyWhenMissing)
 {
     if (!entry)
         co_return;
@@ -172,8 +172,8 @@ QCoro::Task<> pickValue(std::shared_ptr<ui::Context> context, Checked check, QPo
     if (!entry)
         co_return;
     if (chosen) {
-        entry->setText(clipped(chosen->text(check.field)));
-        emit entry->returnPressed();
+        value.store(clipped(chosen->text(check.field)));
+        entry->setText(value.load());
         if (bar)
             bar->showValues();
     } else {
@@ -186,8 +186,12 @@ QCoro::Task<> pickValue(std::shared_ptr<ui::Context> context, Checked check, QPo
 QLineEdit* addChecked(ui::FilterBar* bar, std::shared_ptr<ui::Context> context, const QString& label,
                       ui::Binding<QString> value, int width, const QString& tip, Checked check, bool validate)
 {
-    QLineEdit* entry = bar->addText(
-        label, value, {.maxLength = width, .widthChars = std::min(width, 20), .onLeaving = true});
+    // Named by its prompt, for the tests that look for it.
+    QLineEdit* entry = bar->addText(label, value,
+                                    {.maxLength = width,
+                                     .widthChars = std::min(width, 20),
+                                     .name = QString(label).remove(QLatin1Char(':')),
+                                     .onLeaving = true});
     auto* more = new QToolButton(bar);
     more->setText(QStringLiteral("..."));
     more->setToolTip(tip);
@@ -195,13 +199,14 @@ QLineEdit* addChecked(ui::FilterBar* bar, std::shared_ptr<ui::Context> context, 
     bar->addWidget(more);
     QPointer<QLineEdit> guarded(entry);
     QPointer<ui::FilterBar> guardedBar(bar);
-    QObject::connect(more, &QToolButton::clicked, bar, [context, check, guarded, guardedBar] {
-        pickValue(context, check, guarded, guardedBar, false);
+    QObject::connect(more, &QToolButton::clicked, bar, [context, check, value, guarded, guardedBar] {
+        pickValue(context, check, value, guarded, guardedBar, false);
     });
     if (validate)
-        QObject::connect(entry, &QLineEdit::editingFinished, bar, [context, check, guarded, guardedBar] {
-            pickValue(context, check, guarded, guardedBar, true);
-        });
+        QObject::connect(entry, &QLineEdit::editingFinished, bar,
+                         [context, check, value, guarded, guardedBar] {
+                             pickValue(context, check, value, guarded, guardedBar, true);
+                         });
     return entry;
 }
 
@@ -233,7 +238,8 @@ public:
             tabFields_->addWidget(tabBar(ReportTab(t)));
         list_->addBelow(tabFields_);
         comment_ = addComment(list_);
-        list_->addBelow(underSheet());
+        under_ = underSheet();
+        list_->addBelow(under_);
         settings_ = settingsPanel();
         list_->addBelow(settings_);
 
@@ -286,7 +292,7 @@ private:
             ui::FilterBar* bar = newBar();
             bar->addText(QStringLiteral("Leieavtale:"), ui::boundText(glo().Avtale_aar),
                          {.maxLength = 4,
-                          .widthChars = 4,
+                          .widthChars = 6,
                           .pattern = QStringLiteral("[0-9]{0,4}"),
                           .onLeaving = true});
             bar->addText(QString(),
@@ -379,7 +385,7 @@ private:
         ui::FilterBar* year = newBar();
         year->addText(QStringLiteral("År:"), ui::boundText(glo().Aar),
                       {.maxLength = 4,
-                       .widthChars = 4,
+                       .widthChars = 6,
                        .name = QStringLiteral("aar"),
                        .pattern = QStringLiteral("[0-9]{0,4}"),
                        .onLeaving = true});
@@ -416,7 +422,7 @@ private:
         ui::FilterBar* second = newBar();
         second->addText(QStringLiteral("År:"), ui::boundText(glo().Aar),
                         {.maxLength = 4,
-                         .widthChars = 4,
+                         .widthChars = 6,
                          .name = QStringLiteral("aar2"),
                          .pattern = QStringLiteral("[0-9]{0,4}"),
                          .onLeaving = true});
@@ -445,7 +451,12 @@ private:
         copies->addWidget(pageLabel);
         copies->addWidget(page);
         copies->addStretch(1);
-        rows->addLayout(copies);
+        auto* copiesRow = new QWidget(panel);
+        copiesRow->setObjectName(QStringLiteral("kopierRad"));
+        copiesRow->setLayout(copies);
+        copies->setContentsMargins(0, 0, 0, 0);
+        rows->addWidget(copiesRow);
+        copies_ = copiesRow;
         return panel;
     }
 
@@ -520,6 +531,8 @@ private:
         tabFields_->setVisible(!settingsShown_);
         tabFields_->setCurrentIndex(int(current));
         settings_->setVisible(settingsShown_);
+        copies_->setVisible(!settingsShown_);
+        under_->setVisible(!settingsShown_);
         for (int f = 0; f < 6; ++f) {
             QWidget* field = fields_[f];
             const bool shown = fieldShown(current, ReportField(f), settingsShown_);
@@ -552,6 +565,8 @@ private:
     QStackedWidget* tabFields_ = nullptr;
     QPlainTextEdit* comment_ = nullptr;
     QWidget* settings_ = nullptr;
+    QWidget* copies_ = nullptr;
+    QWidget* under_ = nullptr;
     QPushButton* print_ = nullptr;
     QToolButton* designer_ = nullptr;
     QWidget* fields_[6] = {};
@@ -585,6 +600,7 @@ QCoro::Task<> reportList(std::shared_ptr<ui::Context> context)
     auto window = std::make_shared<ReportListWindow>(context, list);
     *holder = window.get();
     window->build();
+    list->resize(std::max(list->width(), 760), 640);
     list->refresh();
     co_await list->runModal();
 }

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -54,7 +55,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), workspace_(new QM
         sub->show();
         const QSize frame = sub->size() - window->size();
         const QSize room = workspace_->viewport()->size();
-        sub->resize((wanted + frame).boundedTo(room));
+        // Within the frame where it fits; never below what its contents need, or its rows would lie over
+        // one another: the workspace scrolls to what lies beyond the frame.
+        QSize least = window->minimumSizeHint();
+        if (window->layout())
+            least = least.expandedTo(window->layout()->totalMinimumSize());
+        sub->resize((wanted + frame).boundedTo(room).expandedTo(least + frame));
         // Placed where it lies whole within the frame, as near to where the workspace put it as it fits.
         sub->move(std::max(0, std::min(sub->x(), room.width() - sub->width())),
                   std::max(0, std::min(sub->y(), room.height() - sub->height())));

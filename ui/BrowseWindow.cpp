@@ -5,6 +5,7 @@
 #include "platform/Desktop.h"
 #include "platform/core/MessageBox.h"
 #include "ui/ChoiceDelegate.h"
+#include "ui/EnterAccepts.h"
 #include "ui/Entries.h"
 #include "ui/FormEnvironment.h"
 #include "ui/Icons.h"
@@ -271,10 +272,12 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
                 desc_.filterText.store(filter_->text());
             refresh();
         };
-        if (desc_.filterLive)
+        if (desc_.filterLive) {
             connect(filter_, &QLineEdit::textChanged, this, accept);
-        else
+        } else {
             connect(filter_, &QLineEdit::returnPressed, this, accept);
+            filter_->setProperty(kEnterAcceptsEntry, true);
+        }
     }
     if (desc_.orders.size() > 1 && !desc_.orderRule) {
         tabs_ = new QTabBar(this);
@@ -404,9 +407,9 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         buttons->addWidget(b);
         return b;
     };
-    if (mode_ == Select) {
+    if (mode_ == Select || desc_.selectAlways) {
         select_ = button(desc_.selectText, desc_.selectTip);
-        select_->setDefault(true);
+        select_->setDefault(mode_ == Select);
         connect(select_, &QPushButton::clicked, this, &BrowseWindow::selectRecord);
     }
     if (!desc_.form.isNull() || desc_.inPlace) {

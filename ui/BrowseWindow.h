@@ -70,6 +70,9 @@ struct BrowseSpec {
     // Every second row (the second, the fourth, …) on this colour; all rows plain when it is invalid.
     QColor alternateRows;
     QString selectText = QStringLiteral("&Velg");
+    // "&Velg" in every mode, not only when the list is called to choose: it leaves the row in the record
+    // buffer and answers completed.
+    bool selectAlways = false;
     QString insertText = QStringLiteral("&Ny");
     QString changeText = QStringLiteral("&Endre");
     QString deleteText = QStringLiteral("&Slette");

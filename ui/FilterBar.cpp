@@ -1,6 +1,7 @@
 #include "ui/FilterBar.h"
 
 #include "ui/Choose.h"
+#include "ui/EnterAccepts.h"
 
 #include "data/DataLayer.h"
 #include "data/FileManager.h"
@@ -111,6 +112,7 @@ QLineEdit* FilterBar::addText(const QString& label, Binding<QString> value, Text
     if (!options.pattern.isEmpty())
         entry->setValidator(new QRegularExpressionValidator(QRegularExpression(options.pattern), entry));
     row_->addWidget(entry);
+    entry->setProperty(kEnterAcceptsEntry, true);
     if (options.onLeaving)
         connect(entry, &QLineEdit::editingFinished, this, [this, entry, value] {
             if (value.load() == entry->text())

@@ -73,7 +73,12 @@ FormWindow::FormWindow(std::shared_ptr<Context> context, FormSpec desc, QWidget*
     data::FileManager& file = this->context().data().file(spec_.table);
     original_ = file.record();
     if (request_ == Insert) {
-        if (file.prime(spec_.keepPriming) == data::Result::Ok && spec_.insertDefaults)
+        if (spec_.beforePriming) {
+            file.record().clear();
+            spec_.beforePriming(file.record());
+        }
+        if (file.prime(spec_.keepPriming || bool(spec_.beforePriming)) == data::Result::Ok &&
+            spec_.insertDefaults)
             spec_.insertDefaults(file.record());
     }
     if (request_ != Insert)
@@ -615,6 +620,9 @@ bool FormWindow::takeOverEntry()
     // its shown form (a number's leading blanks trimmed, say) over the value.
     if (auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         focused && isAncestorOf(focused) && focused->isModified()) {
+        // A refusal the user has just been told of (Enter leaves the entry and presses OK) is not told twice.
+        if (refusalTold(focused))
+            return false;
         emit focused->editingFinished();
         if (isRefused(focused))
             return false;

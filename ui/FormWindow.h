@@ -63,6 +63,10 @@ struct FormSpec {
     std::function<bool(Context&)> mayOpen;
     // Values a new record starts with, after the table's own insert defaults.
     std::function<void(data::Record&)> insertDefaults;
+    // Values a new record needs before its number is drawn (the year it is numbered in), put into the
+    // emptied buffer just before the insert's priming, which keeps them: the number is drawn once, in one
+    // write, rather than drawn, given back and drawn again.
+    std::function<void(data::Record&)> beforePriming;
     // Asked before a save; false keeps the form open and saves nothing. It shows its own message.
     std::function<bool(class FormWindow&)> validate;
     // Work that belongs to the record's own write (a change carried to other

@@ -1,8 +1,8 @@
 #include "ui/PictureDelegate.h"
 
 #include "platform/core/MessageBox.h"
+#include "ui/TypedValue.h"
 
-#include <QDate>
 #include <QLineEdit>
 
 namespace eira::ui {
@@ -28,16 +28,13 @@ void PictureDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
 
 void PictureDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
-    const QString text = static_cast<QLineEdit*>(editor)->text();
-    const std::optional<QVariant> value = picture_.parse(text, QDate::currentDate());
-    if (!value || (range_ && picture_.kind() == Picture::Kind::Number &&
-                   (value->toDouble() < range_->lowest || value->toDouble() > range_->highest))) {
-        platform::messages().ask(picture_.kind() == Picture::Kind::Date
-                                     ? QStringLiteral("Ugyldig dato: %1").arg(text.trimmed())
-                                     : QStringLiteral("Ugyldig verdi: %1").arg(text.trimmed()));
+    // Read and refused as an entry of the same picture reads and refuses what is typed into it.
+    const TypedValue typed = TypedValue::read(picture_, range_, static_cast<QLineEdit*>(editor)->text());
+    if (!typed.value) {
+        platform::messages().ask(typed.refusal);
         return;
     }
-    model->setData(index, *value, Qt::EditRole);
+    model->setData(index, *typed.value, Qt::EditRole);
 }
 
 } // namespace eira::ui

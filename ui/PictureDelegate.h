@@ -10,8 +10,9 @@ namespace eira::ui {
 
 // The in-place editor of a column shown by a picture (a date, a number with a decimal comma): the user types
 // the value as the column shows it, what the picture cannot hold is refused as it is typed, and a value that
-// is not whole when the editor closes (a 31st of February) is refused with a message, the row keeping the
-// value it had. Without it a date edits as its day number and a real number within a spin box's narrow range.
+// is not whole when the editor closes (a 31st of February) is refused as an entry refuses it, the row keeping
+// the value it had. Without it a date edits as its day number and a real number within a spin box's narrow
+// range.
 class PictureDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "ui/ProcedureWindow.h"
 
 #include "data/ErrorManager.h"
+#include "ui/EnterAccepts.h"
 #include "ui/Icons.h"
 
 #include <QAbstractButton>
@@ -337,6 +338,11 @@ void ProcedureWindow::keyPressEvent(QKeyEvent* event)
     // Enter presses the default button, as in a dialog.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)) {
+        if (const QWidget* focus = QApplication::focusWidget();
+            focus && focus->property(kEnterAcceptsEntry).toBool()) {
+            event->accept();
+            return;
+        }
         for (QPushButton* b : findChildren<QPushButton*>()) {
             if (b->isDefault() && b->isEnabled() && b->isVisibleTo(this)) {
                 b->click();

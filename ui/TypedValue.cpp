@@ -93,6 +93,8 @@ void refuseTyped(QLineEdit* entry, const QString& refusal)
     if (leftBy.isValid() &&
         (leftBy.toInt() == Qt::ActiveWindowFocusReason || leftBy.toInt() == Qt::PopupFocusReason))
         return;
+    // Told once for a text: Enter both leaves the entry and presses the window's default button.
+    entry->setProperty("eiraRefusedTold", entry->text());
     // The box takes the focus from the entry: leaving it then is no second refusal.
     const QSignalBlocker quiet(entry);
     platform::messages().ask(refusal, QStringLiteral("Ugyldig verdi"), platform::MessageIcon::Exclamation);
@@ -109,9 +111,16 @@ bool isRefused(const QLineEdit* entry)
     return entry->property("eiraRefused").toBool();
 }
 
+bool refusalTold(const QLineEdit* entry)
+{
+    const QVariant told = entry->property("eiraRefusedTold");
+    return isRefused(entry) && told.isValid() && told.toString() == entry->text();
+}
+
 void clearRefused(QLineEdit* entry)
 {
     entry->setProperty("eiraRefused", false);
+    entry->setProperty("eiraRefusedTold", QVariant());
 }
 
 PictureEntry::PictureEntry(const QString& picture, Binding<QVariant> value, QWidget* parent,

@@ -28,6 +28,8 @@ struct TypedValue {
 void refuseTyped(QLineEdit* entry, const QString& refusal);
 // Whether the entry shows a text refused when it was left last and not accepted since.
 bool isRefused(const QLineEdit* entry);
+// Whether the user has been told why the text the entry shows now is refused.
+bool refusalTold(const QLineEdit* entry);
 // Lets refuseTyped() tell an entry left for another window (its text is judged when the user comes back)
 // from one left within its own.
 void watchLeaving(QLineEdit* entry);

@@ -77,8 +77,6 @@ inline constexpr std::array kNotYetBuilt{
     FormPaalegg,
     BrowBudsjett,
     FormInvestering,
-    BrowForbindelser,
-    BrowLeverand,
     BrowPaaleggstyper,
 };
 // clang-format on

@@ -2,6 +2,7 @@
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "platform/core/MessageBox.h"
 
 #include <QRegularExpression>
 
@@ -54,18 +55,29 @@ bool isGiroNumber(const QString& giro)
     return digits.match(data::Record::clipText(giro)).hasMatch();
 }
 
-ContactPerson contactPersonOf(const data::Record& supplier)
+lease::SendOutcome sendContactPerson(data::DataLayer& layer, const data::Record& supplier, qint32 today,
+                                     const QString& ident, bool mayWrite)
 {
-    return {.name = supplier.text(LEV::KONTAKTPERSON),
-            .firm = supplier.text(LEV::NAVN),
-            .address = supplier.text(LEV::ADRESSE),
-            .postNr = supplier.text(LEV::POSTNR),
-            .phone = supplier.text(LEV::TELEFON),
-            .mobile = supplier.text(LEV::MOBILTELEFON),
-            .fax = supplier.text(LEV::TELEFAX),
-            .localEmail = supplier.text(LEV::LOKAL_EMAIL),
-            .email = supplier.text(LEV::EMAIL),
-            .url = supplier.text(LEV::URL)};
+    if (clipped(supplier, LEV::KONTAKTPERSON).isEmpty()) {
+        platform::messages().ask(QStringLiteral("Leverandøren har ingen kontaktperson å sende!"));
+        return lease::SendOutcome::Declined;
+    }
+    static const std::pair<data::FieldRef, data::FieldRef> fields[] = {
+        {FRB::NAVN, LEV::KONTAKTPERSON}, {FRB::FIRMA, LEV::NAVN},
+        {FRB::ADRESSE, LEV::ADRESSE},    {FRB::POSTNR, LEV::POSTNR},
+        {FRB::TELEFON, LEV::TELEFON},    {FRB::MOBILTELEFON, LEV::MOBILTELEFON},
+        {FRB::TELEFAX, LEV::TELEFAX},    {FRB::LOKAL_EMAIL, LEV::LOKAL_EMAIL},
+        {FRB::EMAIL, LEV::EMAIL},        {FRB::URL, LEV::URL},
+    };
+    lease::RegisterSend send = lease::contactSend(supplier.text(LEV::KONTAKTPERSON), mayWrite);
+    send.fill = [&](data::Record& r) {
+        for (const auto& [to, from] : fields)
+            r.set(to, supplier.value(from));
+        r.set(FRB::FUNKSJON, QString());
+        r.set(FRB::REG_DATO, today);
+        r.set(FRB::REG_IDENT, ident);
+    };
+    return lease::sendToRegister(layer, send);
 }
 
 qint64 serviceAgreementsOf(data::DataLayer& layer, const QString& supplierNumber)

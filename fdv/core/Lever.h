@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/Record.h"
-#include "fdv/core/Forbindelser.h"
+#include "lease/core/RegisterSend.h"
 
 #include <QString>
 
@@ -25,8 +25,12 @@ void clearInvoiceAddress(data::Record& supplier);
 // A giro account is at most eleven digits; blank is none.
 bool isGiroNumber(const QString& giro);
 
-// The supplier's contact person as the contacts register takes it.
-ContactPerson contactPersonOf(const data::Record& supplier);
+// Sends the supplier's contact person to the contacts register: a new contact, or the contact of that name
+// (letter case aside) replaced once the user agrees. The contact's function is blanked and its department
+// kept; it is stamped with `today` and `ident`. A supplier without a contact person sends nothing and says
+// so, since a nameless contact could never be found again.
+lease::SendOutcome sendContactPerson(data::DataLayer& layer, const data::Record& supplier, qint32 today,
+                                     const QString& ident, bool mayWrite);
 
 // How many service agreements the supplier has: a delete of the supplier takes them with it.
 qint64 serviceAgreementsOf(data::DataLayer& layer, const QString& supplierNumber);

@@ -490,7 +490,7 @@ bool GabImport::storeRoom(const QString& buildingNumber, const QString& roomNumb
     fill([&put](data::FieldRef field, const QVariant& value) { put(field, value); });
     put(ROMA::REG_DATO, settings_.today);
     put(ROMA::REG_IDENT, settings_.ident);
-    const QString listed = gabClipped(buildingNumber) + QStringLiteral(" rom ") + roomNumber;
+    const QString listed = roomNumber + QStringLiteral(" i bygning ") + buildingNumber.trimmed();
     if (!put.refused.isEmpty()) {
         refuse(QStringLiteral("Rom"), listed, put.refused);
         return false;

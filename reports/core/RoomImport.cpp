@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QSet>
 
 namespace eira::reports {
 
@@ -43,7 +42,8 @@ class RoomImporter {
 public:
     RoomImporter(data::DataLayer& layer, const RoomImportOptions& options, const RoomImportProgress& progress,
                  RoomImportRun& run)
-        : layer_(layer), rooms_(layer.file(Tables::Rom)), options_(options), progress_(progress), run_(run)
+        : layer_(layer), rooms_(layer.file(Tables::Rom)), options_(options), progress_(progress), run_(run),
+          room_(rooms_.table()), blank_(rooms_.table())
     {}
 
     bool readStoredRooms();
@@ -53,7 +53,8 @@ public:
     bool testDeleted();
 
 private:
-    bool tell(const QString& text) { return !progress_ || progress_(text); }
+    // The text is made only when someone is told it.
+    template <class Text> bool tell(const Text& text) { return !progress_ || progress_(text()); }
     bool stop()
     {
         run_.cancelled = true;
@@ -67,10 +68,13 @@ private:
     const RoomImportProgress& progress_;
     RoomImportRun& run_;
     std::vector<StoredRoom> stored_; // in number order
-    // The rooms of the building by their number as the key compares it: those stored before the run
-    // and those the run added.
-    QSet<QString> existing_;
-    QSet<QString> read_; // the numbers the run's files hold
+    // What the run knows of each room number of the building, by the number as the key compares it: whether
+    // the room is stored (before the run, or added by it) and whether a file has held it. Read once, so that
+    // a new room's line costs no search of the room file, and one lookup a line.
+    enum : quint8 { Stored = 1, Read = 2 };
+    QHash<QString, quint8> numbers_;
+    data::Record room_;        // the room of the line being written
+    const data::Record blank_; // a new room before the line fills it
 };
 
 bool RoomImporter::readStoredRooms()
@@ -78,12 +82,12 @@ bool RoomImporter::readStoredRooms()
     data::RowSet building;
     building.key = ROM::ROM_KEY1;
     building.range = {options_.building};
-    const data::Result r = rooms_.each(building, [this](const data::Record& room) {
-        stored_.push_back({room.text(ROM::ROM_NR), room.text(ROM::ROMNAVN)});
-        existing_.insert(data::noCaseKey(room.text(ROM::ROM_NR)));
-        return true;
-    });
-    if (r != data::Result::Ok) {
+    for (const QVariantList& room : rooms_.rows(building, {ROM::ROM_NR, ROM::ROMNAVN})) {
+        stored_.push_back({room.value(0).toString(), room.value(1).toString()});
+        numbers_[data::noCaseKey(stored_.back().number)] |= Stored;
+    }
+    // A read the storage refused gives no rows, as an empty building does: the count tells them apart.
+    if (rooms_.count(building) != qint64(stored_.size())) {
         run_.failure = QStringLiteral("Rommene til bygningen kunne ikke leses.");
         return false;
     }
@@ -116,7 +120,7 @@ bool RoomImporter::readFile(const ImportEntry& entry)
         return true;
     }
     const ImportTemplate t = ImportTemplate::of(*stored);
-    if (!tell(QStringLiteral("Leser file ") + entry.file))
+    if (!tell([&] { return QStringLiteral("Leser file ") + entry.file; }))
         return stop();
     QFile file;
     QString error = platform::RegularFile::open(file, platform::PathMap::workstation().toLocal(entry.file));
@@ -124,13 +128,15 @@ bool RoomImporter::readFile(const ImportEntry& entry)
         error = QStringLiteral("fila er større enn %1 MB").arg(kImportFileLimit / (1024 * 1024));
     if (!error.isEmpty()) {
         run_.skipped.push_back({entry.file, QStringLiteral("Kan ikke åpne fila: %1").arg(error)});
-        return tell(QStringLiteral("Kan ikke åpne ") + entry.file) || stop();
+        return tell([&] { return QStringLiteral("Kan ikke åpne ") + entry.file; }) || stop();
     }
     ImportFileReader reader(file, t.dos ? ImportEncoding::Dos : ImportEncoding::Windows);
     ImportFileReader::Line line;
     while (reader.next(line)) {
         ++run_.lines;
-        if (!tell(QStringLiteral("Leser linje") + QString::number(line.number).rightJustified(6)))
+        if (!tell([&] {
+                return QStringLiteral("Leser linje") + QString::number(line.number).rightJustified(6);
+            }))
             return stop();
         if (line.empty || t.roomNumber == 0)
             continue;
@@ -156,9 +162,9 @@ bool RoomImporter::readFile(const ImportEntry& entry)
 
 bool RoomImporter::writeRoom(const RoomLine& line, const QString& file, qint64 lineNumber)
 {
-    const QString key = data::noCaseKey(line.number);
-    data::Record room(rooms_.table());
-    const bool exists = existing_.contains(key);
+    quint8& known = numbers_[data::noCaseKey(line.number)];
+    data::Record& room = room_;
+    const bool exists = known & Stored;
     if (exists) {
         std::optional<data::Record> found = rooms_.find(ROM::ROM_KEY1, {options_.building, line.number});
         if (!found) {
@@ -169,6 +175,7 @@ bool RoomImporter::writeRoom(const RoomLine& line, const QString& file, qint64 l
         }
         room = std::move(*found);
     } else {
+        room = blank_;
         room.set(ROM::BYGNING_NR, options_.building);
         room.set(ROM::ROM_NR, line.number);
     }
@@ -183,17 +190,17 @@ bool RoomImporter::writeRoom(const RoomLine& line, const QString& file, qint64 l
     room.set(ROM::REG_IDENT, options_.ident);
 
     if (!exists) {
-        if (!tell(QStringLiteral("Nytt rom ") + line.number))
+        if (!tell([&] { return QStringLiteral("Nytt rom ") + line.number; }))
             return stop();
         if (rooms_.writeInsert(room, true) != data::Result::Ok) {
             run_.failure = QStringLiteral("Rom %1 kunne ikke lagres: %2")
                                .arg(line.number, problemText(rooms_.lastError()));
             return false;
         }
-        existing_.insert(key);
+        known |= Stored;
         ++run_.imported;
     } else if (options_.overwrite) {
-        if (!tell(QStringLiteral("Oppdaterer rom ") + line.number))
+        if (!tell([&] { return QStringLiteral("Oppdaterer rom ") + line.number; }))
             return stop();
         if (rooms_.writeUpdate(room, true) != data::Result::Ok) {
             run_.failure = QStringLiteral("Rom %1 kunne ikke lagres: %2")
@@ -202,10 +209,9 @@ bool RoomImporter::writeRoom(const RoomLine& line, const QString& file, qint64 l
         }
         ++run_.imported;
     }
-    if (read_.contains(key))
+    if (known & Read)
         run_.duplicates.push_back({line.number, room.text(ROM::ROMNAVN)});
-    else
-        read_.insert(key);
+    known |= Read;
     return true;
 }
 
@@ -213,9 +219,9 @@ bool RoomImporter::testDeleted()
 {
     // The rooms the run added are all among those read: the rooms stored before it are the ones to test.
     for (const StoredRoom& room : stored_) {
-        if (!tell(QStringLiteral("Tester for slettede rom: ") + room.number))
+        if (!tell([&] { return QStringLiteral("Tester for slettede rom: ") + room.number; }))
             return stop();
-        if (!read_.contains(data::noCaseKey(room.number)))
+        if (!(numbers_.value(data::noCaseKey(room.number)) & Read))
             run_.missing.push_back({room.number, room.name});
     }
     return true;

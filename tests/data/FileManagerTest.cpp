@@ -270,9 +270,10 @@ TEST_F(FileManagerTest, UnusableFilesAreReportedByName)
         ASSERT_FALSE(script.asked().isEmpty()) << c.why.toStdString();
         EXPECT_TRUE(script.last().text.contains(c.why)) << script.last().text.toStdString();
         EXPECT_TRUE(script.last().text.contains("Register: Bygning"));
-        if (!c.directory.isEmpty())
+        if (!c.directory.isEmpty()) {
             EXPECT_TRUE(script.last().text.contains(c.directory + "/eiravolding.db"))
                 << "the file the register is stored in";
+        }
     }
     EXPECT_FALSE(QFile::exists(dataset.root() + "/finnes-ikke")) << "missing directories are not created";
 }
@@ -540,8 +541,11 @@ TEST_F(FileManagerTest, TheStoredTextIndexFollowsEveryWrite)
     FileManager& byg = layer->file(Tables::Bygning);
     byg.record().set(BYG::BYGNING_NR, "1");
     ASSERT_EQ(byg.fetch(BYG::BYGNING_KEY1), Result::Ok);
+    // The same text looked for before and after each write finds what the write made.
+    EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, "fjellveien"), 0);
     byg.record().set(BYG::BYGGNAVN, "Fjellveien 2");
     ASSERT_EQ(byg.update(), Result::Ok);
+    EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, "fjellveien"), 1) << "after this station's own change";
     EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, "storgata"), 0);
     EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, "fjellveien"), 1);
     ASSERT_EQ(byg.remove(), Result::Ok);
@@ -549,6 +553,7 @@ TEST_F(FileManagerTest, TheStoredTextIndexFollowsEveryWrite)
     add(Tables::Bygning, {{BYG::BYGNING_NR, "1"}, {BYG::BYGGNAVN, "Storgata 5"}});
 
     // Another station's write, through its own connection.
+    EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, "tollbu"), 0);
     {
         auto other = makeLayer();
         FileManager& theirs = other->file(Tables::Bygning);

@@ -237,26 +237,21 @@ TEST_F(CodeTablesTest, BuildingTypesShowBlankAmountsAndAreEditedInTheirForm)
     EXPECT_EQ(column(list, 2), QStringList{""}) << "an amount of 0 is blank";
     EXPECT_EQ(column(list, 3), QStringList{"250"});
 
-    const test::RightsCase cases[] = {
-        {1, ui::Change, "Kun lesetilgang!", false},    {2, ui::Change, "Posten vil bli endret", true},
-        {2, ui::Delete, "Ikke slettetilgang!", false}, {3, ui::Delete, "Tast Ok for å slette", true},
-        {1, ui::View, "SE på posten", true},
-    };
-    for (const auto& c : cases) {
-        setRights(QStringLiteral("NS3457"), c.rights);
-        auto context = newContext();
-        context->record(Tables::NS3457) = storedRows(Tables::NS3457, NS3::NS3457_KEY).front();
-        ui::call(context, fdv::FormNS3457, c.request);
-        ui::FormWindow* form = nullptr;
-        test::settleUntil([&] { return (form = test::windowOf<ui::FormWindow>("FormNS3457")) != nullptr; });
-        ASSERT_NE(form, nullptr);
-        EXPECT_EQ(form->windowTitle().startsWith("NS3457 bygningsfunksjon"), true)
-            << form->windowTitle().toStdString();
-        EXPECT_EQ(form->actionMessage()->text(), QString::fromUtf8(c.message)) << c.rights;
-        EXPECT_EQ(form->okButton()->isEnabled(), c.ok) << c.rights;
-        form->cancel();
-        closeWindows();
-    }
+    ui::FormWindow* form = callForm(fdv::FormNS3457, "FormNS3457", ui::Change,
+                                    storedRows(Tables::NS3457, NS3::NS3457_KEY).front());
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->windowTitle().startsWith("NS3457 bygningsfunksjon"))
+        << form->windowTitle().toStdString();
+    form->cancel();
+    closeWindows();
+    expectRights(fdv::FormNS3457, "FormNS3457", "NS3457", storedRows(Tables::NS3457, NS3::NS3457_KEY).front(),
+                 {
+                     {1, ui::Change, "Kun lesetilgang!", false},
+                     {2, ui::Change, "Posten vil bli endret", true},
+                     {2, ui::Delete, "Ikke slettetilgang!", false},
+                     {3, ui::Delete, "Tast Ok for å slette", true},
+                     {1, ui::View, "SE på posten", true},
+                 });
 
     // A change is stamped; the index type's name stands beside it.
     setRights(QStringLiteral("NS3457"), 4);
@@ -265,7 +260,7 @@ TEST_F(CodeTablesTest, BuildingTypesShowBlankAmountsAndAreEditedInTheirForm)
     ASSERT_NE(list, nullptr);
     list->setCurrentRow(0);
     press(list, "&Endre");
-    auto* form = test::windowOf<ui::FormWindow>("FormNS3457");
+    form = test::windowOf<ui::FormWindow>("FormNS3457");
     ASSERT_NE(form, nullptr);
     test::typeInto(form->control<QLineEdit>(NS3::INDEKS_TYPE), "KPI");
     form->refreshControls();

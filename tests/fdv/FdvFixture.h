@@ -6,9 +6,13 @@
 #include "tests/support/WindowFixture.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Call.h"
+#include "ui/FormWindow.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QStringList>
 
+#include <initializer_list>
 #include <memory>
 
 namespace eira::test {
@@ -41,6 +45,37 @@ protected:
         ui::BrowseWindow* list = nullptr;
         settleUntil([&] { return (list = windowOf<ui::BrowseWindow>(name)) != nullptr; });
         return list;
+    }
+
+    // Opens a form on a record with a request, in a context of its own as its list would, and waits for it.
+    // A form that refuses to open is waited for `wait` milliseconds.
+    ui::FormWindow* callForm(const ui::Callee& form, const QString& name, quint8 request,
+                             const data::Record& record, int wait = 5000)
+    {
+        auto context = newContext();
+        context->record(data::TableRef{record.table().id}) = record;
+        ui::call(context, form, request);
+        ui::FormWindow* window = nullptr;
+        settleUntil([&] { return (window = windowOf<ui::FormWindow>(name)) != nullptr; }, wait);
+        return window;
+    }
+
+    // A form's table of rights: for each class and request, the action text it shows and whether OK may save.
+    void expectRights(const ui::Callee& form, const QString& name, const QString& rightsName,
+                      const data::Record& record, std::initializer_list<RightsCase> cases)
+    {
+        for (const RightsCase& c : cases) {
+            setRights(rightsName, c.rights);
+            ui::FormWindow* window = callForm(form, name, c.request, record);
+            ASSERT_NE(window, nullptr) << c.rights << " " << int(c.request);
+            EXPECT_EQ(window->actionMessage()->text(), QString::fromUtf8(c.message))
+                << name.toStdString() << " " << c.rights << " " << int(c.request);
+            EXPECT_EQ(window->okButton()->isEnabled(), c.ok)
+                << name.toStdString() << " " << c.rights << " " << int(c.request);
+            window->cancel();
+            closeWindows();
+        }
+        EXPECT_TRUE(rightsAsked.contains(rightsName)) << rightsName.toStdString();
     }
 
     // The texts of a list's column, as shown.

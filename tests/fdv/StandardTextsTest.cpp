@@ -109,27 +109,14 @@ TEST_F(StandardTextsTest, ChoosingHandsTheWholeTextToTheCaller)
 
 TEST_F(StandardTextsTest, TheFormAsksTheRightsOfStandardTexts)
 {
-    const test::RightsCase cases[] = {
-        {1, ui::Change, "Kun lesetilgang!", false},
-        {2, ui::Change, "Posten vil bli endret", true},
-        {2, ui::Delete, "Ikke slettetilgang!", false},
-        {3, ui::Delete, "Tast Ok for å slette!", true},
-        {1, ui::View, "View Record", true},
-        {2, ui::Insert, "Ny post vil bli lagret", true},
-    };
-    for (const auto& c : cases) {
-        setRights(QStringLiteral("Standardtekst"), c.rights);
-        auto context = newContext();
-        context->record(Tables::Standardtekst) =
-            storedRows(Tables::Standardtekst, STT::STANDARDTEKST_KEY).front();
-        ui::call(context, fdv::FormStandardtekst, c.request);
-        ui::FormWindow* f = nullptr;
-        test::settleUntil([&] { return (f = form()) != nullptr; });
-        ASSERT_NE(f, nullptr);
-        EXPECT_EQ(f->actionMessage()->text(), QString::fromUtf8(c.message))
-            << c.rights << " " << int(c.request);
-        EXPECT_EQ(f->okButton()->isEnabled(), c.ok) << c.rights << " " << int(c.request);
-        f->cancel();
-        closeWindows();
-    }
+    expectRights(fdv::FormStandardtekst, "FormStandardtekst", "Standardtekst",
+                 storedRows(Tables::Standardtekst, STT::STANDARDTEKST_KEY).front(),
+                 {
+                     {1, ui::Change, "Kun lesetilgang!", false},
+                     {2, ui::Change, "Posten vil bli endret", true},
+                     {2, ui::Delete, "Ikke slettetilgang!", false},
+                     {3, ui::Delete, "Tast Ok for å slette!", true},
+                     {1, ui::View, "View Record", true},
+                     {2, ui::Insert, "Ny post vil bli lagret", true},
+                 });
 }

@@ -52,14 +52,17 @@ protected:
         return rows;
     }
 
-    static ContactPerson person(const QString& name)
+    static Record supplier(const QString& contactPerson)
     {
-        return {.name = name,
-                .firm = QStringLiteral("Rør AS"),
-                .address = QStringLiteral("Storgata 1"),
-                .postNr = QStringLiteral("0150"),
-                .phone = QStringLiteral("22 00 00 00"),
-                .email = QStringLiteral("post@ror.no")};
+        Record r(Catalogue::instance().table(Tables::Lever.id));
+        r.set(LEV::KONTAKTPERSON, contactPerson);
+        r.set(LEV::NAVN, QStringLiteral("Rør AS"));
+        r.set(LEV::FUNKSJON, QStringLiteral("Leder"));
+        r.set(LEV::ADRESSE, QStringLiteral("Storgata 1"));
+        r.set(LEV::POSTNR, QStringLiteral("0150"));
+        r.set(LEV::EMAIL, QStringLiteral("post@ror.no"));
+        r.set(LEV::URL, QStringLiteral("www.ror.no"));
+        return r;
     }
 
     eira::test::TempDataset dataset;
@@ -172,16 +175,17 @@ TEST(FdvRegistersTest, TheInvoiceAddressIsCopiedOrBlanked)
 
 TEST_F(ContactSendTest, ANewContactIsAddedWithABlankFunctionAndTheStamp)
 {
-    int asked = 0;
-    EXPECT_EQ(sendToContacts(layer, person("Kari Rør"), kToday, "OLA", [&] { return ++asked, true; }),
-              ContactSend::Added);
-    EXPECT_EQ(asked, 0) << "nothing to replace";
+    EXPECT_EQ(sendContactPerson(layer, supplier("Kari Rør"), kToday, "OLA", true),
+              eira::lease::SendOutcome::Added);
+    ASSERT_EQ(boxes.asked().size(), 1);
+    EXPECT_EQ(boxes.last().text, "Ny forbindelse lagret!");
     const std::vector<Record> rows = contacts();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].text(FRB::NAVN), "Kari Rør");
     EXPECT_EQ(rows[0].text(FRB::FIRMA), "Rør AS");
-    EXPECT_EQ(rows[0].text(FRB::FUNKSJON), "");
+    EXPECT_EQ(rows[0].text(FRB::FUNKSJON), "") << "the supplier's function is not the person's";
     EXPECT_EQ(rows[0].text(FRB::EMAIL), "post@ror.no");
+    EXPECT_EQ(rows[0].text(FRB::URL), "www.ror.no");
     EXPECT_EQ(rows[0].number(FRB::REG_DATO), kToday);
     EXPECT_EQ(rows[0].text(FRB::REG_IDENT), "OLA");
 }
@@ -190,24 +194,27 @@ TEST_F(ContactSendTest, AnExistingContactIsReplacedOnlyWhenTheUserAgrees)
 {
     const struct {
         const char* sent; // the name as the supplier spells it
-        bool yes;
-        ContactSend outcome;
+        int answer;       // 1 Ja, 2 Nei
+        eira::lease::SendOutcome outcome;
     } cases[] = {
-        {"Kari Rør", false, ContactSend::Kept},
-        {"KARI RØR", false, ContactSend::Kept}, // letter case aside, it is the same contact
-        {"kari rør", true, ContactSend::Replaced},
+        {"Kari Rør", 2, eira::lease::SendOutcome::Declined},
+        {"KARI RØR", 2, eira::lease::SendOutcome::Declined}, // letter case aside, it is the same contact
+        {"kari rør", 1, eira::lease::SendOutcome::Replaced},
     };
     addContact("Kari Rør", "Rørlegger", "Drift");
     for (const auto& c : cases) {
-        int asked = 0;
-        EXPECT_EQ(sendToContacts(layer, person(QString::fromUtf8(c.sent)), kToday, "OLA",
-                                 [&] { return ++asked, c.yes; }),
+        boxes.clear();
+        boxes.answer(c.answer);
+        EXPECT_EQ(sendContactPerson(layer, supplier(QString::fromUtf8(c.sent)), kToday, "OLA", true),
                   c.outcome)
             << c.sent;
-        EXPECT_EQ(asked, 1) << c.sent;
+        ASSERT_EQ(boxes.asked().size(), 1) << c.sent;
+        EXPECT_EQ(boxes.last().text, "Forbindelse finnes fra før! Skal den erstattes?");
+        EXPECT_EQ(boxes.last().title, "Advarsel!");
+        EXPECT_EQ(boxes.last().defaultButton, 2) << "No unless the user says otherwise";
         const std::vector<Record> rows = contacts();
         ASSERT_EQ(rows.size(), 1u) << c.sent;
-        if (c.yes) {
+        if (c.answer == 1) {
             EXPECT_EQ(rows[0].text(FRB::NAVN), QString::fromUtf8(c.sent));
             EXPECT_EQ(rows[0].text(FRB::FIRMA), "Rør AS");
             EXPECT_EQ(rows[0].text(FRB::FUNKSJON), "") << "a send always blanks the function";
@@ -220,17 +227,33 @@ TEST_F(ContactSendTest, AnExistingContactIsReplacedOnlyWhenTheUserAgrees)
     }
 }
 
-TEST_F(ContactSendTest, AFailedWriteIsReportedAndANamelessPersonIsNotSent)
+TEST_F(ContactSendTest, NothingIsWrittenWithoutRightsNorANameAndAFailedWriteIsReported)
 {
-    layer.setWriteHook([](const TableDef&, WriteKind) { throw std::runtime_error("disk full"); });
-    EXPECT_EQ(sendToContacts(layer, person("Kari Rør"), kToday, "OLA", {}), ContactSend::Failed);
-    ASSERT_FALSE(boxes.asked().isEmpty());
-    EXPECT_TRUE(boxes.last().text.contains("disk full")) << boxes.last().text.toStdString();
-    layer.setWriteHook({});
-    EXPECT_TRUE(contacts().empty());
-
-    boxes.clear();
-    EXPECT_EQ(sendToContacts(layer, person("   "), kToday, "OLA", {}), ContactSend::NoName);
-    EXPECT_TRUE(contacts().empty());
-    EXPECT_TRUE(boxes.asked().isEmpty());
+    const struct {
+        const char* name;
+        bool mayWrite;
+        bool failing;
+        const char* message;
+        eira::lease::SendOutcome outcome;
+    } cases[] = {
+        {"Kari Rør", false, false, "Du har ikke skrivetilgang til forbindelsesregisteret!",
+         eira::lease::SendOutcome::NotAllowed},
+        {"   ", true, false, "Leverandøren har ingen kontaktperson å sende!",
+         eira::lease::SendOutcome::Declined},
+        {"Kari Rør", true, true, "Feil ved lagring av forbindelse!", eira::lease::SendOutcome::Failed},
+    };
+    for (const auto& c : cases) {
+        boxes.clear();
+        if (c.failing)
+            layer.setWriteHook([](const TableDef&, WriteKind) { throw std::runtime_error("disk full"); });
+        EXPECT_EQ(sendContactPerson(layer, supplier(QString::fromUtf8(c.name)), kToday, "OLA", c.mayWrite),
+                  c.outcome)
+            << c.message;
+        layer.setWriteHook({});
+        ASSERT_FALSE(boxes.asked().isEmpty()) << c.message;
+        EXPECT_EQ(boxes.last().text, QString::fromUtf8(c.message));
+        for (const auto& m : boxes.asked())
+            EXPECT_NE(m.text, "Ny forbindelse lagret!") << "no success after a failure";
+        EXPECT_TRUE(contacts().empty()) << c.message;
+    }
 }

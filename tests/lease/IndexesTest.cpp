@@ -305,7 +305,7 @@ TEST_F(IndexesTest, AValueIsTypedAsItIsShownAndTabPassesTheName)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     settle();
     ASSERT_FALSE(messages.asked().isEmpty());
-    EXPECT_EQ(messages.last().text, "Ugyldig dato: 31.02.2026");
+    EXPECT_EQ(messages.last().text, "31.02.2026 er ingen gyldig dato.|Skriv datoen som dd.mm.åååå.");
     list->cancelEdit();
     EXPECT_EQ(storedRows(Tables::Indeks, IND::INDEKS_KEY).size(), 5u);
 }

@@ -17,12 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBrush>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 using namespace eira;
@@ -213,6 +215,19 @@ TEST_F(TenantsTest, TheLeaseReportHandsOnTheWholeLeaseNumber)
 
 TEST_F(TenantsTest, ChosenInSelectModeOrClosedWithoutAChoice)
 {
+    {
+        // "&Velg" is there when the list is started on its own as well.
+        ui::ProcedureWindow* w = openTenants(ui::NoRequest);
+        ASSERT_NE(w, nullptr);
+        ui::BrowseWindow* tenants = w->findChild<ui::Sheet*>()->master();
+        ASSERT_NE(tenants->selectButton(), nullptr);
+        tenants->setCurrentRow(1);
+        tenants->selectButton()->click();
+        settle();
+        EXPECT_EQ(context->Svar(), ui::Completed);
+        EXPECT_EQ(context->record(Tables::Leietakere).text(L_T::LEIETAKER_NR), "T2");
+        closeWindows();
+    }
     for (const bool choose : {false, true}) {
         SCOPED_TRACE(choose ? "chosen" : "closed");
         ui::ProcedureWindow* w = openTenants(ui::Select, "T2");
@@ -409,5 +424,34 @@ TEST_F(TenantsTest, TheLeaseSelectionAsALookupKeepsItsCallersFiles)
         EXPECT_EQ(column(list, L_A::AVTALE_NR), numbers)
             << (request == ui::Select ? "a lookup reads its caller's dataset" : "started, the current one");
         closeWindows();
+    }
+}
+
+TEST_F(TenantsTest, EnterInAFilterFiltersAndChoosesNothing)
+{
+    shell::glo().Avtale_status = QStringLiteral("Alle");
+    shell::glo().Avtaletype = QStringLiteral("Alle");
+    shell::glo().Avtaledato_filter = 0;
+    for (const char* procedure : {"SelectLeieavtaler", "SelectLeietakere"}) {
+        SCOPED_TRACE(procedure);
+        auto ctx = newContext();
+        const bool leases = QString::fromUtf8(procedure) == u"SelectLeieavtaler";
+        ui::call(ctx, leases ? ui::Callee(lease::SelectLeieavtaler) : ui::Callee(lease::SelectLeietakere),
+                 ui::Select);
+        settle();
+        auto* list = test::shownWindow<ui::BrowseWindow>(procedure);
+        ASSERT_NE(list, nullptr);
+        QApplication::setActiveWindow(list);
+        QLineEdit* filter = leases ? list->findChild<QLineEdit*>("filter") : list->filterEdit();
+        ASSERT_NE(filter, nullptr);
+        filter->setFocus();
+        QTest::keyClicks(filter, "kafe");
+        QTest::keyClick(filter, Qt::Key_Return);
+        settle();
+        EXPECT_TRUE(list->isVisible()) << "Enter in the filter chooses no row";
+        EXPECT_EQ(shell::glo().Filter.text(), "kafe");
+        EXPECT_EQ(list->model().rowCount(), leases ? 0 : 1);
+        closeWindows();
+        shell::glo().Filter = QString();
     }
 }

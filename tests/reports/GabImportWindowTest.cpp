@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace eira;
 using namespace eira::reports;
@@ -120,7 +121,11 @@ TEST_F(GabImportWindowTest, ListsOwnersAndBuildingsAndImportsThem)
     EXPECT_EQ(cell(w->buildingList(), 0, 2), QStringLiteral("STORGATA"));
     EXPECT_EQ(cell(w->buildingList(), 0, 4), QStringLiteral("B"));
     EXPECT_EQ(w->sumLabel()->text(), QStringLiteral("140"));
-    w->ownerList()->selectRow(1);
+    // The locators: the first row at or after what is typed.
+    QTest::keyClicks(w->buildingList(), QStringLiteral("18"));
+    EXPECT_EQ(w->buildingList()->currentIndex().row(), 1);
+    QTest::keyClicks(w->ownerList(), QStringLiteral("15"));
+    EXPECT_EQ(w->ownerList()->currentIndex().row(), 1);
     EXPECT_EQ(w->buildingList()->model()->rowCount(), 0);
     EXPECT_EQ(w->sumLabel()->text(), QStringLiteral("0"));
 

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
@@ -260,6 +261,44 @@ TEST_F(ImportWindowTest, ADroppedFileBecomesAnImportFileOfTheBuildingAndNeedsOne
     form->okButton()->click();
     settleUntil([&] { return list->model().rowCount() == 1; });
     EXPECT_EQ(list->model().rowCount(), 1);
+
+    // The list's "Lukk" closes the window, not the list inside it.
+    const QPointer<ui::ProcedureWindow> window(w);
+    list->closeButton()->click();
+    settleUntil([&] { return !window || !window->isVisible(); });
+    EXPECT_TRUE(!window || !window->isVisible());
+}
+
+TEST_F(ImportWindowTest, ABuildingNumberThatNoBuildingHasOpensTheSelection)
+{
+    addRow(Tables::Bygning, {{BYG::BYGNING_NR, "      200"}, {BYG::BYGGNAVN, "Skolen"}});
+    QStringList asked;
+    ui::registerProcedure(property::ids::SelectBygninger,
+                          [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+                              asked << QString::number(c->Foresporsel()) + QLatin1Char(':') +
+                                           c->record(Tables::Bygning).text(BYG::BYGNING_NR).trimmed();
+                              c->record(Tables::Bygning).set(BYG::BYGNING_NR, QStringLiteral("      200"));
+                              c->answer(ui::Completed);
+                              co_return;
+                          });
+    ui::ProcedureWindow* w = openImport();
+    ASSERT_NE(w, nullptr);
+    auto* number = w->findChild<QLineEdit*>(QStringLiteral("bygningNr"));
+    number->setText(QStringLiteral("999"));
+    QMetaObject::invokeMethod(number, "returnPressed");
+    settleUntil([&] { return !asked.isEmpty(); });
+    settleUntil([] { return true; });
+    EXPECT_EQ(asked, QStringList{QStringLiteral("4:999")});
+    EXPECT_EQ(shell::glo().Bygning_nr.text(), QStringLiteral("      200"));
+    EXPECT_EQ(number->text(), QStringLiteral("200"));
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("byggnavn"))->text(), QStringLiteral("Skolen"));
+
+    // A number that a building has is taken without the selection.
+    number->setText(QStringLiteral("100"));
+    QMetaObject::invokeMethod(number, "returnPressed");
+    settleUntil([] { return true; });
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(shell::glo().Bygning_nr.text(), kBuilding);
 }
 
 TEST_F(ImportWindowTest, NewRecordsCarryTheWindowsTypeAndElsewhereTheTablesDefault)

@@ -1,4 +1,5 @@
 #include "platform/core/ProfileFile.h"
+#include "property/core/PropertyProcedureIds.h"
 #include "reports/ReportWindows.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "reports/core/RunFile.h"
@@ -10,12 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
@@ -339,8 +342,9 @@ TEST_F(ReportListsTest, TheReportDateDisablesTheYearWhileADateIsSet)
     EXPECT_TRUE(year->isEnabled());
     EXPECT_NE(w->findChild<QLabel*>("obs"), nullptr);
     EXPECT_EQ(w->findChild<QLabel*>("obs")->text(), "Obs!, Hvis ikke dato er satt, benyttes valgt år!");
+    const QPointer<ui::ProcedureWindow> guarded(w);
     press(w, "&OK");
-    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(!guarded || !guarded->isVisible());
 }
 
 TEST_F(ReportListsTest, ATabPassingEverySecondReportReadsOnPastAFullPage)
@@ -364,4 +368,48 @@ TEST_F(ReportListsTest, ATabPassingEverySecondReportReadsOnPastAFullPage)
     EXPECT_EQ(titles(list).size(), 80);
     EXPECT_EQ(titles(list).front(), "Mengde 001");
     EXPECT_EQ(titles(list).back(), "Mengde 159");
+}
+
+TEST_F(ReportListsTest, ATypedBuildingNotFoundOpensItsListAndACancelKeepsTheTypedValue)
+{
+    addRow(Tables::Bygning, {{BYG::BYGNING_NR, "        100"}});
+    QStringList primed;
+    std::optional<QString> answer = QStringLiteral("        200");
+    ui::registerProcedure(property::ids::SelectBygninger,
+                          [&primed, &answer](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+                              primed << c->record(Tables::Bygning).text(BYG::BYGNING_NR);
+                              if (answer) {
+                                  c->record(Tables::Bygning).set(BYG::BYGNING_NR, *answer);
+                                  c->answer(ui::Completed);
+                              } else {
+                                  c->answer(ui::Cancelled);
+                              }
+                              co_return;
+                          });
+    ui::BrowseWindow* list = openList();
+    ASSERT_NE(list, nullptr);
+    auto* from = list->findChild<QLineEdit*>("Fra bygning nr");
+    ASSERT_NE(from, nullptr);
+
+    test::typeInto(from, "        100");
+    settle();
+    EXPECT_TRUE(primed.isEmpty()) << "a building that exists is taken as typed";
+    EXPECT_EQ(glo().Fra_bygning_nr.text(), "        100");
+
+    test::typeInto(from, "999");
+    settle();
+    ASSERT_EQ(primed.size(), 1);
+    EXPECT_EQ(primed.front().trimmed(), "999") << "the list opens at the typed value";
+    EXPECT_EQ(glo().Fra_bygning_nr.text(), "        200");
+
+    answer.reset();
+    test::typeInto(from, "998");
+    settle();
+    EXPECT_EQ(primed.size(), 2);
+    EXPECT_EQ(from->text(), "998") << "a cancel leaves the typed value for correction";
+    EXPECT_TRUE(from->hasFocus() || !QApplication::focusWidget());
+
+    test::typeInto(from, "");
+    settle();
+    EXPECT_EQ(primed.size(), 2) << "a blank value is taken unchanged";
 }

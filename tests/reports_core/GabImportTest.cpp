@@ -333,7 +333,7 @@ TEST(GabImportTest, RefusedRowsAreListedAndNotCounted)
     ASSERT_EQ(out.refused.size(), 2u);
     // In the order met: the first property's dwelling, then the second property.
     EXPECT_EQ(out.refused[0].table, QStringLiteral("Rom"));
-    EXPECT_EQ(out.refused[0].number, QStringLiteral("       18 rom H 1- 1"));
+    EXPECT_EQ(out.refused[0].number, QStringLiteral("H 1- 1 i bygning 18"));
     EXPECT_TRUE(out.refused[0].reason.contains(QStringLiteral("KJOLING")))
         << out.refused[0].reason.toStdString();
     EXPECT_EQ(out.refused[1].table, QStringLiteral("Eiendom"));
@@ -345,7 +345,8 @@ TEST(GabImportTest, RefusedRowsAreListedAndNotCounted)
     EXPECT_EQ(out.lines.melding4, QStringLiteral("Avvist: 2"));
     EXPECT_EQ(w.rows(Tables::Eiendom).size(), 1u);
     const QString report = gabRefusalReport(out.refused);
-    EXPECT_TRUE(report.startsWith(QStringLiteral("Avvist: 2\nRom 18 rom H 1- 1: "))) << report.toStdString();
+    EXPECT_TRUE(report.startsWith(QStringLiteral("Avvist: 2\nRom H 1- 1 i bygning 18: ")))
+        << report.toStdString();
 }
 
 // A cancel, and a storage failure, leave the files as they were.

@@ -11,6 +11,8 @@
 
 #include <sqlite3.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <stdexcept>
 
@@ -154,8 +156,9 @@ private:
     std::map<std::string, sqlite3_stmt*> prepared_;
 };
 
-// The data source "MS Access-database" of this test program: a user odbc.ini named by ODBCINI, made
-// once (the driver manager reads its files once a process), whose database is `databasePath()`.
+// The data source "MS Access-database" of this test program: a user odbc.ini named by ODBCINI and the
+// driver in an odbcinst.ini in ODBCSYSINI, made once (the driver manager reads its files once a
+// process), whose database is `databasePath()`.
 class GabDataSource {
 public:
     static GabDataSource& instance()
@@ -171,14 +174,24 @@ private:
     {
         if (sqliteOdbcDriver().isEmpty() || !dir_.isValid())
             return;
+        // The driver loads the driver manager's settings library for a data source's settings and
+        // lets it go again, which drops the library's cache of the settings files unfreed; held
+        // here, it stays loaded, and the leak check sees that memory held.
+        dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_GLOBAL);
+        QFile drivers(dir_.filePath(QStringLiteral("odbcinst.ini")));
+        if (!drivers.open(QIODevice::WriteOnly))
+            return;
+        drivers.write(QStringLiteral("[SQLite3 Eiravolding]\nDriver=%1\n").arg(sqliteOdbcDriver()).toUtf8());
+        drivers.close();
         const QString ini = dir_.filePath(QStringLiteral("odbc.ini"));
         QFile f(ini);
         if (!f.open(QIODevice::WriteOnly))
             return;
-        f.write(QStringLiteral("[%1]\nDriver=%2\nDatabase=%3\n")
-                    .arg(reports::kGabDataSource, sqliteOdbcDriver(), databasePath())
+        f.write(QStringLiteral("[%1]\nDriver=SQLite3 Eiravolding\nDatabase=%2\n")
+                    .arg(reports::kGabDataSource, databasePath())
                     .toUtf8());
         f.close();
+        qputenv("ODBCSYSINI", QFile::encodeName(dir_.path()));
         qputenv("ODBCINI", QFile::encodeName(ini));
     }
     QTemporaryDir dir_;

@@ -41,6 +41,8 @@ protected:
         if (!GabDataSource::instance().isValid())
             GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
     }
+    // The data source is set up before the driver manager is first asked.
+    bool sourceReady = GabDataSource::instance().isValid();
     odbc::Environment environment;
 };
 

@@ -25,6 +25,8 @@ protected:
         file->exec(QStringLiteral("INSERT INTO T VALUES ('O''Hara; DROP TABLE T', 3, 0, NULL)"));
     }
 
+    // The data source is set up before the driver manager is first asked.
+    bool sourceReady = GabDataSource::instance().isValid();
     Environment environment;
     std::unique_ptr<GabSourceFile> file;
 };

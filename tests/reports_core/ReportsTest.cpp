@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 using namespace eira;
 using reports::ReportField;
 using reports::ReportTab;

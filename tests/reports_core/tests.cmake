@@ -1,9 +1,11 @@
 eira_test(reports_core
   SOURCES
+    BuildingRentTest.cpp
     GabImportTest.cpp
     GabRulesTest.cpp
     GabSourceTest.cpp
     ImportFileTest.cpp
+    MergeFilesTest.cpp
     OdbcTest.cpp
     ReportRunTest.cpp
     ReportsTest.cpp

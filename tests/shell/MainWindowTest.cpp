@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -67,4 +69,24 @@ TEST(MainWindowTest, ASubWindowKeepsItsOwnSizeWithinTheFrame)
         EXPECT_GE(w->height(), std::min(c.least.height(), room.height()) - 60) << c.chosen.height();
         EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(sub->geometry())) << c.chosen.width();
     }
+}
+
+// A window whose rows need more room than the frame has keeps the room they need, so that they never lie over
+// one another: the workspace scrolls to the rest.
+TEST(MainWindowTest, AWindowTallerThanTheFrameKeepsTheRoomItsRowsNeed)
+{
+    eira::shell::MainWindow window;
+    window.resize(1000, 500);
+    window.show();
+    eira::test::settle();
+    auto* form = new QWidget;
+    auto* rows = new QFormLayout(form);
+    for (int i = 0; i < 40; ++i)
+        rows->addRow(QStringLiteral("Rad %1:").arg(i), new QLineEdit(form));
+    eira::ui::showWindow(form);
+    eira::test::settle();
+    EXPECT_GE(form->height(), rows->totalMinimumSize().height());
+    const QList<QLineEdit*> entries = form->findChildren<QLineEdit*>();
+    for (qsizetype i = 1; i < entries.size(); ++i)
+        EXPECT_GE(entries[i]->y(), entries[i - 1]->y() + entries[i - 1]->height()) << i;
 }

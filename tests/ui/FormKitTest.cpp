@@ -204,6 +204,8 @@ TEST_F(FormKitTest, AnUnreadableValueIsRefusedWithAMessageAndKeptOnScreen)
             EXPECT_EQ(script.last().title, "Ugyldig verdi");
             EXPECT_TRUE(script.last().text.startsWith(QString::fromUtf8(c.typed)));
             EXPECT_FALSE(form->save(true)) << "a refused text stops the save";
+            EXPECT_EQ(script.asked().size(), asked + 1)
+                << "and is not told of twice (Enter leaves it and saves)";
             EXPECT_EQ(entry->text(), QString::fromUtf8(c.shown));
             EXPECT_TRUE(form->isVisible());
             // Mended, the value is taken and the form saves.

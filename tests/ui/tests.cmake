@@ -8,11 +8,13 @@ eira_test(ui
     FormRowsTest.cpp
     FormPagesTest.cpp
     FormTest.cpp
+    HeadingSortTest.cpp
     IconsTest.cpp
     OwnerPicturesTest.cpp
     ListKitTest.cpp
     KeyboardTest.cpp
     NorwegianTextsTest.cpp
+    PictureDelegateTest.cpp
     PictureTest.cpp
     RowJoinTest.cpp
     SheetTest.cpp

@@ -1,0 +1,215 @@
+// The room import of a 100,000-line drawing export into one building, against plain SQL inserts and
+// updates of the same rooms in one transaction, and the missing-room test over 100,000 stored rooms.
+#include "bench/BenchDataset.h"
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/sqlite/Connection.h"
+#include "data/sqlite/SqliteError.h"
+#include "data/sqlite/Statement.h"
+#include "reports/core/RoomImport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+using namespace eira::data;
+using namespace eira::reports;
+using eira::data::sqlite::Connection;
+using eira::data::sqlite::SqliteError;
+using eira::data::sqlite::Statement;
+
+namespace {
+
+constexpr int kLines = 100000;
+const QString kBuilding = QStringLiteral("      100");
+
+QString roomNumber(int i)
+{
+    return QStringLiteral("%1.%2").arg(i / 1000 + 1).arg(i % 1000, 3, 10, QLatin1Char('0'));
+}
+
+// The export, written once: block, number, name and gross area, some names quoted with a comma.
+const QString& exportFile()
+{
+    static QTemporaryDir dir;
+    static QString path;
+    if (path.isEmpty()) {
+        path = dir.filePath(QStringLiteral("rom.txt"));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return path;
+        QByteArray all;
+        for (int i = 0; i < kLines; ++i)
+            all += QStringLiteral("ROM,%1,'Kontor %2, plan %3',%4\r\n")
+                       .arg(roomNumber(i))
+                       .arg(i)
+                       .arg(i / 1000)
+                       .arg(10 + (i % 400) / 10.0, 0, 'f', 1)
+                       .toUtf8();
+        f.write(all);
+    }
+    return path;
+}
+
+// A building with its import file and template, and the rooms of an earlier run when asked.
+struct Dataset : eira::bench::BenchDataset {
+    explicit Dataset(bool withRooms)
+    {
+        layer->beginRun({Tables::Bygning, Tables::Import, Tables::Import_Mal, Tables::Rom});
+        Record& b = layer->record(Tables::Bygning);
+        b.clear();
+        b.set(BYG::BYGNING_NR, kBuilding);
+        layer->file(Tables::Bygning).writeInsert(b, true);
+        Record& t = layer->record(Tables::Import_Mal);
+        t.clear();
+        t.set(I_M::TYPEFILE, QStringLiteral("Rom"));
+        t.set(I_M::DEFINISJON, QStringLiteral("Standard"));
+        t.set(I_M::ROMNUMMER, 2);
+        t.set(I_M::BETEGNELSE, 3);
+        t.set(I_M::BRUTTOAREAL, 4);
+        layer->file(Tables::Import_Mal).writeInsert(t, true);
+        Record& i = layer->record(Tables::Import);
+        i.clear();
+        i.set(IMP::BYGNING_NR, kBuilding);
+        i.set(IMP::TYPEFILE, QStringLiteral("Rom"));
+        i.set(IMP::FILNAVN, exportFile());
+        i.set(IMP::DEFINISJON, QStringLiteral("Standard"));
+        layer->file(Tables::Import).writeInsert(i, true);
+        layer->endRun(true);
+        if (withRooms)
+            importRooms(*layer, options(false));
+    }
+    static RoomImportOptions options(bool overwrite, bool testDeleted = false)
+    {
+        RoomImportOptions o;
+        o.building = kBuilding;
+        o.typeFile = QStringLiteral("Rom");
+        o.overwrite = overwrite;
+        o.testDeleted = testDeleted;
+        o.date = 80000;
+        o.ident = QStringLiteral("BENK");
+        return o;
+    }
+};
+
+void ImportNewRooms(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto d = std::make_unique<Dataset>(false);
+        state.ResumeTiming();
+        const RoomImportRun run = importRooms(*d->layer, Dataset::options(false));
+        if (!run.kept() || run.imported != kLines)
+            state.SkipWithError("not every room was added");
+        state.PauseTiming();
+        d.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ImportNewRooms)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The yardstick: the same rooms, their values ready, added by one prepared INSERT each in one transaction.
+void PlainInsertRooms(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto d = std::make_unique<Dataset>(false);
+        d->layer.reset();
+        auto db = std::make_unique<Connection>(d->database(), false, false);
+        state.ResumeTiming();
+        try {
+            db->exec(QStringLiteral("BEGIN IMMEDIATE"));
+            Statement insert(
+                *db, QStringLiteral("INSERT INTO Rom (BYGNING_NR, ROM_NR, ROMNAVN, BRUTTO_AREAL, "
+                                    "OPPVARMET_AREAL, REG_DATO, REG_IDENT) VALUES (?, ?, ?, ?, 1, ?, ?)"));
+            for (int i = 0; i < kLines; ++i) {
+                insert.bindAll({kBuilding, roomNumber(i),
+                                QStringLiteral("Kontor %1, plan %2").arg(i).arg(i / 1000),
+                                10 + (i % 400) / 10.0, 80000, QStringLiteral("BENK")});
+                insert.execute();
+            }
+            db->exec(QStringLiteral("COMMIT"));
+        } catch (const SqliteError& e) {
+            state.SkipWithError(e.what());
+        }
+        state.PauseTiming();
+        db.reset();
+        d.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(PlainInsertRooms)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void ImportOverwritingRooms(benchmark::State& state)
+{
+    Dataset d(true);
+    for (auto _ : state) {
+        const RoomImportRun run = importRooms(*d.layer, Dataset::options(true));
+        if (!run.kept() || run.imported != kLines)
+            state.SkipWithError("not every room was written");
+    }
+}
+BENCHMARK(ImportOverwritingRooms)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The yardstick: one prepared UPDATE of each room by its row, found beforehand, in one transaction.
+void PlainUpdateRooms(benchmark::State& state)
+{
+    Dataset d(true);
+    d.layer.reset();
+    Connection db(d.database(), false, false);
+    std::vector<qint64> rows;
+    {
+        Statement select(db, QStringLiteral("SELECT _rid FROM Rom ORDER BY _rid"));
+        while (select.step())
+            rows.push_back(select.columnInt(0));
+    }
+    for (auto _ : state) {
+        try {
+            db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            Statement update(
+                db, QStringLiteral("UPDATE Rom SET ROMNAVN = ?, BRUTTO_AREAL = ?, OPPVARMET_AREAL = 1, "
+                                   "REG_DATO = ?, REG_IDENT = ?, _ver = _ver + 1 WHERE _rid = ?"));
+            for (int i = 0; i < kLines && i < int(rows.size()); ++i) {
+                update.bindAll({QStringLiteral("Kontor %1, plan %2").arg(i).arg(i / 1000),
+                                10 + (i % 400) / 10.0, 80000, QStringLiteral("BENK"), rows[size_t(i)]});
+                update.execute();
+            }
+            db.exec(QStringLiteral("COMMIT"));
+        } catch (const SqliteError& e) {
+            state.SkipWithError(e.what());
+        }
+    }
+}
+BENCHMARK(PlainUpdateRooms)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The test for missing rooms over the building's 100,000 rooms, after a run that read one line.
+void MissingRoomTest(benchmark::State& state)
+{
+    Dataset d(true);
+    static QTemporaryDir dir;
+    const QString one = dir.filePath(QStringLiteral("en.txt"));
+    {
+        QFile f(one);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("ROM,1.000,Kontor,12\r\n");
+    }
+    d.layer->beginRun({Tables::Import});
+    FileManager& imports = d.layer->file(Tables::Import);
+    imports.set(IMP::IMPORT_KEY1);
+    imports.next();
+    imports.record().set(IMP::FILNAVN, one);
+    imports.writeUpdate(imports.record(), true);
+    d.layer->endRun(true);
+    for (auto _ : state) {
+        const RoomImportRun run = importRooms(*d.layer, Dataset::options(false, true));
+        if (!run.kept() || run.missing.size() != size_t(kLines - 1))
+            state.SkipWithError("the missing rooms were not all found");
+    }
+}
+BENCHMARK(MissingRoomTest)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

@@ -1,0 +1,228 @@
+#include "reports/core/BuildingRent.h"
+
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/FileManager.h"
+#include "data/Record.h"
+#include "data/RowSet.h"
+#include "lease/core/LeaseComputations.h"
+#include "platform/core/SheetReference.h"
+#include "platform/core/WorkbookSession.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <QVariant>
+
+namespace eira::reports {
+
+namespace {
+
+using platform::Decimal;
+using platform::Rounding;
+
+// Areas and indexes are REAL fields: read as the decimals they are written as, to four places.
+Decimal realDecimal(const QVariant& v)
+{
+    const Decimal d = Decimal::fromDouble(v.toDouble(), 4);
+    return d.isValid() ? d : Decimal();
+}
+
+QString leaseKey(const QVariant& year, const QVariant& number)
+{
+    return data::Record::clipText(year.toString()).toUpper() + u'/' + QString::number(number.toLongLong());
+}
+
+struct LeaseCost {
+    lease::LeaseTerms terms;
+    qint64 capital = 0;
+    qint64 fdv = 0;
+    Decimal index;
+};
+
+// One decimal with a decimal comma, blank for zero.
+QString oneDecimal(const Decimal& d)
+{
+    return d.isZero() || !d.isValid() ? QString() : d.rounded(1).toText(u',');
+}
+
+QString whole(qint64 n)
+{
+    return n == 0 ? QString() : QString::number(n);
+}
+
+void buildingRange(data::RowSet& set, data::FieldRef field, const BuildingRentSelection& s)
+{
+    if (!data::Record::clipText(s.fromBuilding).isEmpty())
+        set.where.push_back({field, data::Condition::GreaterOrEqual, s.fromBuilding});
+    if (!data::Record::clipText(s.toBuilding).isEmpty())
+        set.where.push_back({field, data::Condition::LessOrEqual, s.toBuilding});
+}
+
+} // namespace
+
+qint64 adjustedCost(qint64 cost, const Decimal& index, const Decimal& current)
+{
+    if (cost == 0 || index.isZero() || !index.isValid())
+        return 0;
+    const Decimal adjusted = (Decimal::fromUnits(cost) * current).divided(index, 0, Rounding::TowardZero);
+    return adjusted.isValid() ? adjusted.units() : 0;
+}
+
+Decimal adjustedLeaseCost(qint64 capital, qint64 fdv, const Decimal& index, const Decimal& current)
+{
+    if (index.isZero() || !index.isValid())
+        return {};
+    return (Decimal::fromUnits(capital + fdv) * current).divided(index, 8, Rounding::TowardZero);
+}
+
+std::vector<BuildingRentRow> buildingRentRows(data::DataLayer& layer, const BuildingRentSelection& s)
+{
+    const Decimal current = Decimal::fromDouble(s.indeks, 4);
+
+    // Every lease's terms and costs by its year and number, read at once.
+    QHash<QString, LeaseCost> leases;
+    {
+        data::RowSet all;
+        all.key = L_A::LEIEAVTALE_KEY;
+        for (const QVariantList& r :
+             layer.file(Tables::Leieavtale)
+                 .rows(all,
+                       {L_A::AAR, L_A::AVTALE_NR, L_A::AVTALE_STATUS, L_A::AVTALEDATO, L_A::SLUTTDATO,
+                        L_A::SLUTTDATO_AVTALE, L_A::KAPITALKOSTNAD, L_A::EIERS_FDV_KOSTNADER, L_A::INDEKS})) {
+            LeaseCost c;
+            c.terms.avtaleNr = r[1].toLongLong();
+            c.terms.status = r[2].toString();
+            c.terms.avtaledato = r[3].toInt();
+            c.terms.sluttdato = r[4].toInt();
+            c.terms.sluttdatoAvtale = r[5].toInt();
+            c.capital = r[6].toLongLong();
+            c.fdv = r[7].toLongLong();
+            c.index = realDecimal(r[8]);
+            leases.insert(leaseKey(r[0], r[1]), c);
+        }
+    }
+
+    // The lease objects of the range's buildings, by building.
+    struct LeaseObject {
+        QString lease;
+        Decimal area;
+    };
+    QHash<QString, std::vector<LeaseObject>> objects;
+    {
+        data::RowSet inRange;
+        inRange.key = L_B::LEIEAVTALE_BYGNING_KEY1;
+        buildingRange(inRange, L_B::BYGNING_NR, s);
+        for (const QVariantList& r :
+             layer.file(Tables::Leieavtale_bygning)
+                 .rows(inRange, {L_B::BYGNING_NR, L_B::AAR, L_B::AVTALE_NR, L_B::LEIET_AREAL}))
+            objects[data::Record::clipText(r[0].toString()).toUpper()].push_back(
+                {leaseKey(r[1], r[2]), realDecimal(r[3])});
+    }
+
+    data::RowSet buildings;
+    buildings.key = BYG::BYGNING_KEY1;
+    buildingRange(buildings, BYG::BYGNING_NR, s);
+    std::vector<BuildingRentRow> out;
+    for (const QVariantList& b :
+         layer.file(Tables::Bygning)
+             .rows(buildings, {BYG::BYGNING_NR, BYG::BYGGNAVN, BYG::BRUTTOAREAL, BYG::UTLEIBART_AREAL_BRUTTO,
+                               BYG::KAPITALKOSTNAD_M2, BYG::KAPITALKOSTNAD_M2_INDEKS,
+                               BYG::EIERS_FDV_KOSTNAD_M2, BYG::EIERS_FDV_KOSTNAD_M2_INDEKS})) {
+        BuildingRentRow row;
+        row.nr = data::Record::clipText(b[0].toString());
+        row.name = data::Record::clipText(b[1].toString());
+        row.gross = realDecimal(b[2]);
+        row.rentable = realDecimal(b[3]);
+        row.capital = b[4].toLongLong();
+        row.capitalIndex = realDecimal(b[5]);
+        row.fdv = b[6].toLongLong();
+        row.fdvIndex = realDecimal(b[7]);
+
+        Decimal rent;
+        QSet<QString> counted;
+        const auto found = objects.constFind(row.nr.toUpper());
+        if (found != objects.cend())
+            for (const LeaseObject& o : *found) {
+                // A lease object whose lease is gone is tested as a blank lease, and brings no cost.
+                const LeaseCost cost = leases.value(o.lease);
+                if (!lease::Avtale_status_filter(cost.terms, s.date, s.status, s.year, s.avtaleNr, s.today))
+                    continue;
+                row.leased += o.area;
+                if (counted.contains(o.lease))
+                    continue;
+                counted.insert(o.lease);
+                rent = (rent + adjustedLeaseCost(cost.capital, cost.fdv, cost.index, current)).truncated(0);
+            }
+        row.rent = rent.isValid() ? rent.units() : 0;
+        if (!row.rentable.isZero())
+            row.share = (row.leased * Decimal::fromUnits(100)).divided(row.rentable, 1);
+        row.capitalAdjusted = adjustedCost(row.capital, row.capitalIndex, current);
+        row.fdvAdjusted = adjustedCost(row.fdv, row.fdvIndex, current);
+        const Decimal total =
+            (Decimal::fromUnits(row.capitalAdjusted + row.fdvAdjusted) * row.rentable).truncated(0);
+        row.totalAdjusted = total.isValid() ? total.units() : 0;
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+void fillBuildingRentSheet(platform::WorkbookSession& book, const BuildingRentSelection& s,
+                           const std::vector<BuildingRentRow>& rows)
+{
+    using platform::CellRef;
+    book.poke(CellRef{1, 1}, data::Record::clipText(s.heading1));
+    book.poke(CellRef{2, 1}, data::Record::clipText(s.heading2));
+    book.poke(CellRef{2, 3},
+              QStringLiteral("Gjeldende indeks: ") + Decimal::fromDouble(s.indeks, 1).toText(u','));
+    const QStringList heads{QStringLiteral("Bygn. nr"),
+                            QStringLiteral("Bygning"),
+                            QStringLiteral("Bruttoareal"),
+                            QStringLiteral("Utleibart areal"),
+                            QStringLiteral("Utleid"),
+                            QStringLiteral("%"),
+                            QStringLiteral("Husleie kapital"),
+                            QStringLiteral("Indeks"),
+                            QStringLiteral("Husleie FDV"),
+                            QStringLiteral("Indeks"),
+                            QStringLiteral("Husleie kapital justert"),
+                            QStringLiteral("Husleie FDV justert"),
+                            QStringLiteral("Total husleie justert"),
+                            QStringLiteral("Husleie utleid")};
+    for (int c = 0; c < heads.size(); ++c)
+        book.poke(CellRef{4, c + 1}, heads[c]);
+
+    const int first = 5;
+    int r = first;
+    for (const BuildingRentRow& b : rows) {
+        const QString cells[] = {b.nr,
+                                 b.name,
+                                 oneDecimal(b.gross),
+                                 oneDecimal(b.rentable),
+                                 oneDecimal(b.leased),
+                                 b.share ? oneDecimal(*b.share) : QString(),
+                                 whole(b.capital),
+                                 oneDecimal(b.capitalIndex),
+                                 whole(b.fdv),
+                                 oneDecimal(b.fdvIndex),
+                                 whole(b.capitalAdjusted),
+                                 whole(b.fdvAdjusted),
+                                 whole(b.totalAdjusted),
+                                 whole(b.rent)};
+        for (int c = 0; c < 14; ++c)
+            if (!cells[c].isEmpty())
+                book.poke(CellRef{r, c + 1}, cells[c]);
+        ++r;
+    }
+    if (rows.empty())
+        return;
+    const int last = r - 1;
+    book.poke(CellRef{r, 1}, QStringLiteral("Sum:"));
+    for (const QChar column : QStringLiteral("CDEKLMN")) {
+        const int c = column.unicode() - u'A' + 1;
+        book.pokeFormula(CellRef{r, c},
+                         QStringLiteral("=SUMMER(%1%2:%1%3)").arg(column).arg(first).arg(last));
+    }
+}
+
+} // namespace eira::reports

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace eira::data {
+class DataLayer;
+}
+
+namespace eira::reports {
+
+// Which leases the merge files take: the report date, status and year of the
+// report date window, the lease chosen in the report list and the tenant range.
+struct MergeSelection {
+    qint32 date = 0;                         // Glo:Rapportdato (0: none)
+    QString status = QStringLiteral("Alle"); // Glo:Avtale_status
+    QString year;                            // Glo:Aar
+    QString avtaleAar;                       // Glo:Avtale_aar
+    qint64 avtaleNr = 0;                     // Glo:Avtale_nr
+    QString fromTenant;                      // Glo:Fra_leietaker (blank: from the first)
+    QString toTenant;                        // Glo:Til_leietaker (blank: to the last)
+    qint32 today = 0;                        // stands for today in the status test (0: the real today)
+};
+
+struct MergeFileOutcome {
+    enum Failure { None, CannotCreate, CannotWrite };
+    Failure failure = None;
+    QString reason;       // the system's words for a failure
+    qint64 lines = 0;     // lines written under the header
+    QStringList enclosed; // fields that had to be put in quotes, for the user (blank delimiter)
+    bool ok() const { return failure == None; }
+};
+
+// "Flettefile.txt": a header and one line per tenant, with the tenant's first
+// lease (in tenant, year, number order) that passes the selection: a chosen
+// lease (year and number both set) or the tenant range, and the status test.
+MergeFileOutcome writeTenantMergeFile(data::DataLayer& layer, const MergeSelection& selection,
+                                      const QString& path);
+
+// The address file: a header and one line per lease that passes the status
+// test and whose tenant exists, in the order the leases were added; fields
+// enclosed in `delimiter` and parted by `separator` (each one character).
+MergeFileOutcome writeAddressFile(data::DataLayer& layer, const MergeSelection& selection, QChar separator,
+                                  QChar delimiter, const QString& path);
+
+// The fields joined by ";". A field holding ";" or a double quote is put in
+// double quotes with its own doubled, so that it cannot shift the columns;
+// any other field is written as it is.
+QString tenantMergeLine(const QStringList& fields);
+
+// The delimiter, the fields joined by delimiter-separator-delimiter, and the
+// delimiter again; fields clipped of trailing blanks. A delimiter inside a
+// field is doubled. With a blank delimiter the ends stay bare, and a field
+// holding the separator is put in double quotes instead and its place
+// (`where` and the field's header) added to `enclosed`.
+QString addressLine(const QStringList& fields, QChar separator, QChar delimiter, const QString& where = {},
+                    QStringList* enclosed = nullptr);
+
+// A day number as day.month.two-digit year ("01.02.25"); blank for 0.
+QString shortDate(qint32 day);
+
+} // namespace eira::reports

@@ -1,0 +1,178 @@
+#include "reports/core/BuildingRent.h"
+
+#include "data/Fields.h"
+#include "platform/core/WorkbookSession.h"
+#include "tests/data/DataFixture.h"
+#include "tests/support/XlsxBook.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+using namespace eira;
+using platform::Decimal;
+using reports::BuildingRentSelection;
+
+namespace {
+
+class BuildingRentTest : public test::DataFixture {
+protected:
+    void SetUp() override
+    {
+        selection.indeks = 110;
+        selection.heading1 = QStringLiteral("Eiendom AS");
+        selection.heading2 =
+            QStringLiteral("=Avdeling nord"); // a heading that looks like a formula stays text
+    }
+    void addBuilding(const QString& nr, double rentable, qint64 capital, double capitalIndex, qint64 fdv = 0,
+                     double fdvIndex = 0)
+    {
+        add(Tables::Bygning, {{BYG::BYGNING_NR, nr},
+                              {BYG::BYGGNAVN, QStringLiteral("Bygg ") + nr},
+                              {BYG::BRUTTOAREAL, rentable + 100},
+                              {BYG::UTLEIBART_AREAL_BRUTTO, rentable},
+                              {BYG::KAPITALKOSTNAD_M2, capital},
+                              {BYG::KAPITALKOSTNAD_M2_INDEKS, capitalIndex},
+                              {BYG::EIERS_FDV_KOSTNAD_M2, fdv},
+                              {BYG::EIERS_FDV_KOSTNAD_M2_INDEKS, fdvIndex}});
+    }
+    void addLease(int nr, qint64 capital, qint64 fdv, double index,
+                  const QString& status = QStringLiteral("Aktiv"))
+    {
+        add(Tables::Leieavtale, {{L_A::AAR, "2024"},
+                                 {L_A::AVTALE_NR, nr},
+                                 {L_A::LEIETAKER_NR, "100"},
+                                 {L_A::AVTALE_STATUS, status},
+                                 {L_A::KAPITALKOSTNAD, capital},
+                                 {L_A::EIERS_FDV_KOSTNADER, fdv},
+                                 {L_A::INDEKS, index}});
+    }
+    void addLeaseObject(int lease, const QString& building, const QString& part, double area)
+    {
+        add(Tables::Leieavtale_bygning, {{L_B::AAR, "2024"},
+                                         {L_B::AVTALE_NR, lease},
+                                         {L_B::BYGNING_NR, building},
+                                         {L_B::DEL, part},
+                                         {L_B::LEIET_AREAL, area}});
+    }
+    // The sheet written to a real file and read back.
+    test::XlsxBook written()
+    {
+        const QString path = QDir(dataset.root()).filePath("Bygninger.xlsx");
+        platform::WorkbookSession book(path);
+        reports::fillBuildingRentSheet(book, selection, reports::buildingRentRows(*layer, selection));
+        EXPECT_TRUE(book.write().ok);
+        test::XlsxBook read;
+        EXPECT_TRUE(read.load(path));
+        return read;
+    }
+    static QString value(const test::XlsxBook& book, const QString& a1)
+    {
+        const auto c = book.cell(a1);
+        return c ? c->value : QStringLiteral("<tom>");
+    }
+    static QString formula(const test::XlsxBook& book, const QString& a1)
+    {
+        const auto c = book.cell(a1);
+        return c ? c->formula : QStringLiteral("<tom>");
+    }
+
+    BuildingRentSelection selection;
+};
+
+} // namespace
+
+TEST(BuildingRentCostTest, CostsAreBroughtToTheCurrentIndexAndTruncated)
+{
+    const auto d = [](const char* t) { return *Decimal::fromText(QString::fromLatin1(t)); };
+    struct Case {
+        qint64 cost;
+        const char* index;
+        const char* current;
+        qint64 adjusted;
+    };
+    const Case cases[] = {
+        {500, "100", "110", 550},     {500, "0", "110", 0},
+        {0, "100", "110", 0},         {333, "100", "110,5", 367}, // 367.965 truncated
+        {-333, "100", "110,5", -367},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(reports::adjustedCost(c.cost, d(c.index), d(c.current)), c.adjusted)
+            << c.cost << " " << c.index;
+    EXPECT_EQ(reports::adjustedLeaseCost(1000, 0, d("0"), d("110")), Decimal());
+    EXPECT_EQ(reports::adjustedLeaseCost(1000, 234, d("100"), d("110")), d("1357,4"));
+}
+
+TEST_F(BuildingRentTest, TheSheetHoldsTheBuildingsTheirRentAndTheSums)
+{
+    addBuilding("1", 1000, 500, 100);        // 550 per m², 550000 over the rentable area
+    addBuilding("2", 400, 300, 0, 100, 100); // a cost index of 0 adjusts nothing
+    addBuilding("3", 200, 0, 0);
+    addBuilding("4", 0, 0, 0); // no rentable area: no share
+    addLease(1, 1000, 0, 100);
+    addLease(2, 5000, 0, 0); // no index: adds area, but no rent
+    addLease(3, 7000, 0, 100, "Avsluttet");
+    addLeaseObject(1, "3", "A", 50); // two lease objects of one lease in one building
+    addLeaseObject(1, "3", "B", 30);
+    addLeaseObject(2, "3", "A", 20);
+    addLeaseObject(1, "4", "A", 10);
+    addLeaseObject(3, "1", "A", 999); // fails the status filter
+    selection.status = QStringLiteral("Aktiv");
+
+    const test::XlsxBook book = written();
+    EXPECT_EQ(value(book, "A1"), "Eiendom AS");
+    EXPECT_EQ(value(book, "A2"), "=Avdeling nord");
+    EXPECT_EQ(formula(book, "A2"), "");
+    EXPECT_EQ(value(book, "C2"), "Gjeldende indeks: 110,0");
+    EXPECT_EQ(value(book, "A4"), "Bygn. nr");
+    EXPECT_EQ(value(book, "N4"), "Husleie utleid");
+    struct Row {
+        int row;
+        QStringList cells; // C to N
+    };
+    const Row rows[] = {
+        {5,
+         {"1100", "1000", "<tom>", "<tom>", "500", "100", "<tom>", "<tom>", "550", "<tom>", "550000",
+          "<tom>"}},
+        {6, {"500", "400", "<tom>", "<tom>", "300", "<tom>", "100", "100", "<tom>", "110", "44000", "<tom>"}},
+        {7,
+         {"300", "200", "100", "50", "<tom>", "<tom>", "<tom>", "<tom>", "<tom>", "<tom>", "<tom>", "1100"}},
+        {8,
+         {"100", "<tom>", "10", "<tom>", "<tom>", "<tom>", "<tom>", "<tom>", "<tom>", "<tom>", "<tom>",
+          "1100"}},
+    };
+    for (const Row& r : rows) {
+        QStringList got;
+        for (char c = 'C'; c <= 'N'; ++c)
+            got << value(book, QStringLiteral("%1%2").arg(QChar(c)).arg(r.row));
+        EXPECT_EQ(got, r.cells) << "row " << r.row;
+    }
+    EXPECT_EQ(value(book, "A9"), "Sum:");
+    for (const char* c : {"C", "D", "E", "K", "L", "M", "N"})
+        EXPECT_EQ(formula(book, QString::fromLatin1(c) + "9"),
+                  QStringLiteral("SUM(%1%2:%1%3)").arg(c).arg(5).arg(8));
+    EXPECT_EQ(formula(book, "F9"), "<tom>");
+}
+
+TEST_F(BuildingRentTest, TheRangeIsInclusiveAndAnEmptyOneHasNoSumRow)
+{
+    for (const char* nr : {"1", "2", "3", "4"})
+        addBuilding(nr, 100, 0, 0);
+    struct Case {
+        const char* from;
+        const char* to;
+        QStringList numbers;
+    };
+    const Case cases[] = {{"2", "3", {"2", "3"}}, {"3", "", {"3", "4"}}, {"", "1", {"1"}}, {"5", "", {}}};
+    for (const Case& c : cases) {
+        selection.fromBuilding = c.from;
+        selection.toBuilding = c.to;
+        const test::XlsxBook book = written();
+        QStringList numbers;
+        for (int r = 5; r < 5 + c.numbers.size(); ++r)
+            numbers << value(book, QStringLiteral("A%1").arg(r));
+        EXPECT_EQ(numbers, c.numbers) << c.from << "-" << c.to;
+        const QString sumRow = QStringLiteral("A%1").arg(5 + c.numbers.size());
+        EXPECT_EQ(value(book, sumRow), c.numbers.isEmpty() ? "<tom>" : "Sum:") << c.from << "-" << c.to;
+    }
+}
