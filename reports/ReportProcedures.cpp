@@ -3,6 +3,7 @@
 #include "reports/GabImport.h"
 #include "reports/Import.h"
 #include "reports/ImportForms.h"
+#include "reports/MergeReports.h"
 #include "reports/ReportRunner.h"
 #include "reports/ReportWindows.h"
 #include "reports/core/ReportProcedureIds.h"
@@ -22,6 +23,9 @@ void registerReportProcedures()
     ui::registerProcedure(ids::Form_Import, Form_Import);
     ui::registerProcedure(ids::BrowImport_mal, BrowImport_mal);
     ui::registerProcedure(ids::FormImport_mal, FormImport_mal);
+    ui::registerProcedure(ids::Rapport08, Rapport08);
+    ui::registerProcedure(ids::Rapport09, Rapport09);
+    ui::registerProcedure(ids::Rapport10, Rapport10);
 }
 
 } // namespace eira::reports

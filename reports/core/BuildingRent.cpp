@@ -6,6 +6,7 @@
 #include "data/Record.h"
 #include "data/RowSet.h"
 #include "lease/core/LeaseComputations.h"
+#include "platform/core/DayNumber.h"
 #include "platform/core/SheetReference.h"
 #include "platform/core/WorkbookSession.h"
 
@@ -13,6 +14,8 @@
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
+
+#include <cmath>
 
 namespace eira::reports {
 
@@ -24,13 +27,36 @@ using platform::Rounding;
 // Areas and indexes are REAL fields: read as the decimals they are written as, to four places.
 Decimal realDecimal(const QVariant& v)
 {
-    const Decimal d = Decimal::fromDouble(v.toDouble(), 4);
+    // Nearly every stored value has at most four places: then the units read back as the very double,
+    // and are what the decimal text would give, without writing the text.
+    const double x = v.toDouble();
+    const double units = std::round(x * 10000);
+    if (std::abs(units) < 1e14 && units / 10000 == x)
+        return Decimal::fromUnits(qint64(units), 4);
+    const Decimal d = Decimal::fromDouble(x, 4);
     return d.isValid() ? d : Decimal();
 }
 
-QString leaseKey(const QVariant& year, const QVariant& number)
+// Texts as the nocase keys compare them; most are digits, which need no copy.
+QString keyText(const QVariant& v)
 {
-    return data::Record::clipText(year.toString()).toUpper() + u'/' + QString::number(number.toLongLong());
+    QString t = data::Record::clipText(v.toString());
+    return t.isUpper() ? t : t.toUpper();
+}
+
+struct LeaseKey {
+    QString year;
+    qint64 number = 0;
+    friend bool operator==(const LeaseKey&, const LeaseKey&) = default;
+};
+size_t qHash(const LeaseKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.year, k.number);
+}
+
+LeaseKey leaseKey(const QVariant& year, const QVariant& number)
+{
+    return {keyText(year), number.toLongLong()};
 }
 
 struct LeaseCost {
@@ -79,9 +105,10 @@ Decimal adjustedLeaseCost(qint64 capital, qint64 fdv, const Decimal& index, cons
 std::vector<BuildingRentRow> buildingRentRows(data::DataLayer& layer, const BuildingRentSelection& s)
 {
     const Decimal current = Decimal::fromDouble(s.indeks, 4);
+    const qint32 today = s.today != 0 ? s.today : platform::todayDayNumber(); // once, not per lease object
 
     // Every lease's terms and costs by its year and number, read at once.
-    QHash<QString, LeaseCost> leases;
+    QHash<LeaseKey, LeaseCost> leases;
     {
         data::RowSet all;
         all.key = L_A::LEIEAVTALE_KEY;
@@ -105,7 +132,7 @@ std::vector<BuildingRentRow> buildingRentRows(data::DataLayer& layer, const Buil
 
     // The lease objects of the range's buildings, by building.
     struct LeaseObject {
-        QString lease;
+        LeaseKey lease;
         Decimal area;
     };
     QHash<QString, std::vector<LeaseObject>> objects;
@@ -116,8 +143,7 @@ std::vector<BuildingRentRow> buildingRentRows(data::DataLayer& layer, const Buil
         for (const QVariantList& r :
              layer.file(Tables::Leieavtale_bygning)
                  .rows(inRange, {L_B::BYGNING_NR, L_B::AAR, L_B::AVTALE_NR, L_B::LEIET_AREAL}))
-            objects[data::Record::clipText(r[0].toString()).toUpper()].push_back(
-                {leaseKey(r[1], r[2]), realDecimal(r[3])});
+            objects[keyText(r[0])].push_back({leaseKey(r[1], r[2]), realDecimal(r[3])});
     }
 
     data::RowSet buildings;
@@ -140,13 +166,13 @@ std::vector<BuildingRentRow> buildingRentRows(data::DataLayer& layer, const Buil
         row.fdvIndex = realDecimal(b[7]);
 
         Decimal rent;
-        QSet<QString> counted;
-        const auto found = objects.constFind(row.nr.toUpper());
+        QSet<LeaseKey> counted;
+        const auto found = objects.constFind(row.nr.isUpper() ? row.nr : row.nr.toUpper());
         if (found != objects.cend())
             for (const LeaseObject& o : *found) {
                 // A lease object whose lease is gone is tested as a blank lease, and brings no cost.
                 const LeaseCost cost = leases.value(o.lease);
-                if (!lease::Avtale_status_filter(cost.terms, s.date, s.status, s.year, s.avtaleNr, s.today))
+                if (!lease::Avtale_status_filter(cost.terms, s.date, s.status, s.year, s.avtaleNr, today))
                     continue;
                 row.leased += o.area;
                 if (counted.contains(o.lease))

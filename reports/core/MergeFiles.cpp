@@ -69,6 +69,14 @@ const std::vector<data::FieldRef> kLeaseFields{
     L_A::LEIETAKER_NR, L_A::AAR,       L_A::AVTALE_NR,        L_A::AVTALE_STATUS,
     L_A::AVTALEDATO,   L_A::SLUTTDATO, L_A::SLUTTDATO_AVTALE, L_A::OPPSIGELSEFRIST};
 
+// The selection with today read once, not once a lease.
+MergeSelection withToday(MergeSelection s)
+{
+    if (s.today == 0)
+        s.today = platform::todayDayNumber();
+    return s;
+}
+
 bool leasePasses(const QVariantList& lease, const MergeSelection& s)
 {
     lease::LeaseTerms terms;
@@ -129,8 +137,10 @@ QString addressLine(const QStringList& fields, QChar separator, QChar delimiter,
     return ends + out.join(middle) + ends;
 }
 
-MergeFileOutcome writeTenantMergeFile(data::DataLayer& layer, const MergeSelection& s, const QString& path)
+MergeFileOutcome writeTenantMergeFile(data::DataLayer& layer, const MergeSelection& selection,
+                                      const QString& path)
 {
+    const MergeSelection s = withToday(selection);
     TextFileWriter file(path);
     if (!file.open())
         return failed(MergeFileOutcome::CannotCreate, file);
@@ -185,9 +195,10 @@ MergeFileOutcome writeTenantMergeFile(data::DataLayer& layer, const MergeSelecti
     return out;
 }
 
-MergeFileOutcome writeAddressFile(data::DataLayer& layer, const MergeSelection& s, QChar separator,
+MergeFileOutcome writeAddressFile(data::DataLayer& layer, const MergeSelection& selection, QChar separator,
                                   QChar delimiter, const QString& path)
 {
+    const MergeSelection s = withToday(selection);
     TextFileWriter file(path);
     if (!file.open())
         return failed(MergeFileOutcome::CannotCreate, file);

@@ -66,9 +66,6 @@ inline constexpr std::array kNotYetBuilt{
     Rapport05,
     Rapport06,
     Rapport07,
-    Rapport08,
-    Rapport09,
-    Rapport10,
 };
 // clang-format on
 

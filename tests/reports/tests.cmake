@@ -3,6 +3,7 @@ eira_test(reports
     BandLayoutTest.cpp
     GabImportWindowTest.cpp
     ImportWindowTest.cpp
+    MergeReportsTest.cpp
     ReportListsTest.cpp
     ReportPreviewTest.cpp
     ReportRunnerTest.cpp

@@ -1,0 +1,223 @@
+#include "reports/MergeReports.h"
+
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/Record.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/PathMap.h"
+#include "platform/core/ProfileFile.h"
+#include "reports/core/BuildingRent.h"
+#include "reports/core/MergeFiles.h"
+#include "reports/core/ReportProcedureIds.h"
+#include "shell/Globals.h"
+#include "shell/Regneark.h"
+#include "shell/WorkstationSettings.h"
+#include "ui/Call.h"
+#include "ui/ProcedureWindow.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace eira::reports {
+
+namespace {
+
+using shell::glo;
+
+// The documents directory as the dataset stores it (perhaps a Windows path).
+QString storedDocuments()
+{
+    return data::Record::clipText(data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER));
+}
+
+QString mergeFileName()
+{
+    return storedDocuments() + QStringLiteral("\\Flettefile.txt");
+}
+
+MergeSelection mergeSelection()
+{
+    MergeSelection s;
+    s.date = glo().Rapportdato;
+    s.status = glo().Avtale_status.text();
+    s.year = glo().Aar.text();
+    s.avtaleAar = glo().Avtale_aar.text();
+    s.avtaleNr = glo().Avtale_nr;
+    s.fromTenant = glo().Fra_leietaker.text();
+    s.toTenant = glo().Til_leietaker.text();
+    return s;
+}
+
+// The wait cursor while a report writes, put back however it ends.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// A failed write, told in the words the user knows from creating the file.
+void reportFailure(const MergeFileOutcome& out, const QString& name)
+{
+    const QString start = out.failure == MergeFileOutcome::CannotCreate
+                              ? QStringLiteral("Kan ikke opprette fila: ")
+                              : QStringLiteral("Kan ikke skrive fila: ");
+    QString text = start + name;
+    if (!out.reason.isEmpty())
+        text += u'|' + out.reason;
+    platform::messages().ask(text, QStringLiteral("Feil"), platform::MessageIcon::Exclamation);
+}
+
+// "Flett adresser": the two separators, OK and Avbryt.
+class MergeAddressesWindow : public ui::ProcedureWindow {
+public:
+    struct Choice {
+        bool accepted = false;
+        QChar separator = u';';
+        QChar delimiter = u'"';
+    };
+
+    MergeAddressesWindow(std::shared_ptr<ui::Context> context, std::shared_ptr<Choice> choice)
+        : ProcedureWindow(std::move(context), QStringLiteral("Rapport10")), choice_(std::move(choice))
+    {
+        setWindowTitle(QStringLiteral("Flett adresser"));
+        auto* layout = new QVBoxLayout(this);
+        auto* form = new QFormLayout;
+        separator_ = oneCharacter(QStringLiteral("skilletegn"), choice_->separator);
+        delimiter_ = oneCharacter(QStringLiteral("tekstskilletegn"), choice_->delimiter);
+        form->addRow(QStringLiteral("&Skilletegn mellom felt:"), separator_);
+        form->addRow(QStringLiteral("&Tekstskilletegn:"), delimiter_);
+        layout->addLayout(form);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+        ok->setDefault(true);
+        auto* cancel = new QPushButton(QStringLiteral("&Avbryt"), this);
+        buttons->addWidget(ok);
+        buttons->addWidget(cancel);
+        layout->addLayout(buttons);
+        connect(ok, &QPushButton::clicked, this, [this] {
+            choice_->accepted = true;
+            // An emptied entry stands for a blank, as a one-character field would hold it.
+            choice_->separator = separator_->text().isEmpty() ? QChar(u' ') : separator_->text().front();
+            choice_->delimiter = delimiter_->text().isEmpty() ? QChar(u' ') : delimiter_->text().front();
+            close();
+        });
+        connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    }
+
+private:
+    QLineEdit* oneCharacter(const QString& name, QChar initial)
+    {
+        auto* entry = new QLineEdit(QString(initial), this);
+        entry->setObjectName(name);
+        entry->setMaxLength(1);
+        entry->setFixedWidth(entry->fontMetrics().horizontalAdvance(u'W') * 3);
+        return entry;
+    }
+
+    std::shared_ptr<Choice> choice_;
+    QLineEdit* separator_;
+    QLineEdit* delimiter_;
+};
+
+} // namespace
+
+QCoro::Task<> Rapport08(std::shared_ptr<ui::Context> context)
+{
+    const QString name = mergeFileName();
+    glo().Filnavn = name;
+    MergeFileOutcome out;
+    {
+        const WaitCursor wait;
+        out = writeTenantMergeFile(context->data(), mergeSelection(),
+                                   platform::PathMap::workstation().toLocal(name));
+    }
+    if (!out.ok())
+        reportFailure(out, name);
+    else if (out.lines > 0)
+        platform::messages().ask(QStringLiteral("%1 Leietakere er skrevet").arg(out.lines, 3));
+    co_return;
+}
+
+QCoro::Task<> Rapport10(std::shared_ptr<ui::Context> context)
+{
+    auto choice = std::make_shared<MergeAddressesWindow::Choice>();
+    auto* window = new MergeAddressesWindow(context, choice);
+    co_await window->runModal();
+    if (!choice->accepted)
+        co_return;
+    QString name = mergeFileName();
+    glo().Filnavn = name;
+    if (!shell::Velg_fil(QStringLiteral("Txt-filer|*.txt|Alle filer|*.*"), name))
+        co_return;
+    const ui::Callee reportDate(ids::Velg_Rapport_dato);
+    co_await ui::call(context, reportDate, ui::NoRequest);
+    MergeFileOutcome out;
+    {
+        const WaitCursor wait;
+        out = writeAddressFile(context->data(), mergeSelection(), choice->separator, choice->delimiter, name);
+    }
+    if (!out.ok()) {
+        reportFailure(out, name);
+        co_return;
+    }
+    QString text = QStringLiteral("%1 adresser skrevet!").arg(out.lines, 3);
+    if (!out.enclosed.isEmpty()) {
+        const qsizetype shown = std::min<qsizetype>(out.enclosed.size(), 10);
+        text +=
+            QStringLiteral("||Uten tekstskilletegn er disse feltene satt i anførselstegn, da de inneholder "
+                           "skilletegnet:|") +
+            out.enclosed.first(shown).join(u'|');
+        if (shown < out.enclosed.size())
+            text += QStringLiteral("|og %1 til").arg(out.enclosed.size() - shown);
+    }
+    platform::messages().ask(text);
+}
+
+QCoro::Task<> Rapport09(std::shared_ptr<ui::Context> context)
+{
+    const ui::Callee reportDate(ids::Velg_Rapport_dato);
+    co_await ui::call(context, reportDate, ui::NoRequest);
+
+    const QString ini = shell::WorkstationSettings().eiravoldingIni();
+    const QString section = QStringLiteral("Regneark");
+    const QString key = QStringLiteral("Bygninger");
+    QString name = platform::ProfileFile::get(ini, section, key).trimmed();
+    if (name.isEmpty())
+        name = storedDocuments() +
+               (glo().Xlsx ? QStringLiteral("\\Bygninger.xlsx") : QStringLiteral("\\Bygninger.xls"));
+    const std::unique_ptr<shell::Regneark> book = shell::Regneark_aapne(glo().RegnearkFile.text(), name);
+    if (!book)
+        co_return;
+    platform::ProfileFile::put(ini, section, key, name);
+
+    BuildingRentSelection s;
+    s.fromBuilding = glo().Fra_bygning_nr.text();
+    s.toBuilding = glo().Til_bygning_nr.text();
+    s.date = glo().Rapportdato;
+    s.status = glo().Avtale_status.text();
+    s.year = glo().Aar.text();
+    s.avtaleNr = glo().Avtale_nr;
+    s.indeks = glo().Indeks;
+    s.heading1 = data::DataLayer::currentDataset().text(DAT::DATASETT_HEADING1);
+    s.heading2 = data::DataLayer::currentDataset().text(DAT::DATASETT_HEADING2);
+    std::vector<BuildingRentRow> rows;
+    {
+        const WaitCursor wait;
+        rows = buildingRentRows(context->data(), s);
+        fillBuildingRentSheet(*book, s, rows);
+    }
+    if (!shell::Regneark_lukk(*book, false))
+        co_return;
+    if (!rows.empty())
+        platform::messages().ask(QStringLiteral("%1 bygninger er skrevet").arg(rows.size(), 3));
+}
+
+} // namespace eira::reports
