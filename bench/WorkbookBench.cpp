@@ -8,6 +8,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <xlsxwriter.h>
+
+#include <cstdio>
+#include <string>
+
 #include <sys/resource.h>
 
 using namespace eira::platform;
@@ -76,6 +81,62 @@ void BM_WorkbookOf100000Rows(benchmark::State& state)
     state.counters["file_MB"] = double(bytes) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_WorkbookOf100000Rows)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same sheet's cells written straight through the library as a plain C
+// program would: texts as strings, numbers and dates as numbers (dates in a
+// date format), constant memory, no checks; what the session adds is measured
+// against this.
+void BM_PlainWorkbookOf100000Rows(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("Husleie.xlsx")).toStdString();
+    const std::string scratch = dir.path().toStdString();
+    for (auto _ : state) {
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        options.tmpdir = const_cast<char*>(scratch.c_str());
+        lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
+        lxw_worksheet* sheet = workbook_add_worksheet(book, "Ark1");
+        lxw_format* date = workbook_add_format(book);
+        format_set_num_format(date, "dd.mm.yy");
+        char text[64];
+        for (int r = 2; r <= rows + 1; ++r) {
+            const lxw_row_t row = lxw_row_t(r - 1);
+            const int year = 2000 + r % 25;
+            std::snprintf(text, sizeof text, "%d-%d", year, r);
+            worksheet_write_string(sheet, row, 0, text, nullptr);
+            std::snprintf(text, sizeof text, "%06d", r % 5000);
+            worksheet_write_string(sheet, row, 1, text, nullptr);
+            std::snprintf(text, sizeof text, "Leietaker nummer %d AS", r);
+            worksheet_write_string(sheet, row, 2, text, nullptr);
+            worksheet_write_number(sheet, row, 3, r % 2, nullptr);
+            worksheet_write_number(sheet, row, 4, r % 2 ? 25.0 : 0.0, nullptr);
+            std::snprintf(text, sizeof text, "%d", year);
+            worksheet_write_string(sheet, row, 5, text, nullptr);
+            lxw_datetime day{2024, 1 + r % 12, 1 + r % 28, 0, 0, 0};
+            worksheet_write_datetime(sheet, row, 6, &day, date);
+            worksheet_write_number(sheet, row, 7, 1 + r % 12, nullptr);
+            worksheet_write_number(sheet, row, 8, 112.5, nullptr);
+            lxw_datetime newYear{2024, 1, 1, 0, 0, 0};
+            worksheet_write_datetime(sheet, row, 9, &newYear, date);
+            for (int c = 11; c <= 13; ++c)
+                worksheet_write_number(sheet, row, lxw_col_t(c - 1), r * c, nullptr);
+            if (r % 3) {
+                lxw_datetime due{2024, 3, 15, 0, 0, 0};
+                worksheet_write_datetime(sheet, row, 13, &due, date);
+            }
+            std::snprintf(text, sizeof text, "%d", year);
+            worksheet_write_string(sheet, row, 14, text, nullptr);
+            std::snprintf(text, sizeof text, "%d", r);
+            worksheet_write_string(sheet, row, 15, text, nullptr);
+        }
+        if (workbook_close(book) != LXW_NO_ERROR)
+            state.SkipWithError("workbook_close failed");
+    }
+    state.counters["file_MB"] = double(QFileInfo(QString::fromStdString(path)).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_PlainWorkbookOf100000Rows)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

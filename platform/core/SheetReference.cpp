@@ -21,9 +21,27 @@ CellRange ordered(CellRef a, CellRef b)
 
 } // namespace
 
+// An export names every cell it fills: the name is built in one allocation.
 QString Regneark_celle(int row, int column)
 {
-    return QLatin1Char('R') + QString::number(row) + QLatin1Char('C') + QString::number(column);
+    if (row < 0 || column < 0)
+        return QLatin1Char('R') + QString::number(row) + QLatin1Char('C') + QString::number(column);
+    char16_t name[2 * 10 + 2];
+    qsizetype size = 0;
+    const auto append = [&](char16_t letter, unsigned value) {
+        name[size++] = letter;
+        char16_t reversed[10];
+        int count = 0;
+        do {
+            reversed[count++] = char16_t(u'0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        while (count > 0)
+            name[size++] = reversed[--count];
+    };
+    append(u'R', unsigned(row));
+    append(u'C', unsigned(column));
+    return QString(reinterpret_cast<const QChar*>(name), size);
 }
 
 // Every cell of an export passes here, so it is read by hand.

@@ -636,8 +636,11 @@ WorkbookSession::WriteResult WorkbookSession::write() const
                 result = worksheet_write_formula(worksheet, lxw_row_t(r), cell.column, cell.text, f);
                 break;
             }
-            if (!check(result, QStringLiteral("Celle %1").arg(cellName(row, cell.column + 1))))
+            // The cell's name is built only for a failure: a million names cost more than the cells.
+            if (result != LXW_NO_ERROR) {
+                check(result, QStringLiteral("Celle %1").arg(cellName(row, cell.column + 1)));
                 break;
+            }
         }
     }
     for (const auto& [name, refersTo] : names_)

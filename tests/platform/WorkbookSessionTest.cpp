@@ -37,6 +37,9 @@ TEST(SheetReferenceTest, CellItemsAreRowThenColumnFromOne)
         EXPECT_EQ(Regneark_celle(c.row, c.column), QString::fromLatin1(c.item));
         EXPECT_EQ(parseCellItem(QString::fromLatin1(c.item)), (CellRef{c.row, c.column})) << c.item;
     }
+    // Names outside the sheet are still spelt out whole, so that the refusal names what was asked.
+    EXPECT_EQ(Regneark_celle(2147483647, 0), QStringLiteral("R2147483647C0"));
+    EXPECT_EQ(Regneark_celle(-1, 5), QStringLiteral("R-1C5"));
     for (const char* wrong : {"A1", "R0C1", "R1C0", "R1C16385", "R1048577C1", "R1", "R1C1:R2C2", ""})
         EXPECT_FALSE(parseCellItem(QString::fromLatin1(wrong))) << wrong;
     EXPECT_EQ(parseRangeItem("R5C3:R1C1"), (CellRange{{1, 1}, {5, 3}}));
