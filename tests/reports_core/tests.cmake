@@ -7,6 +7,7 @@ eira_test(reports_core
     ImportFileTest.cpp
     MergeFilesTest.cpp
     OdbcTest.cpp
+    PropertyOverviewTest.cpp
     ReportRunTest.cpp
     ReportsTest.cpp
     RoomImportTest.cpp
