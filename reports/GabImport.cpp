@@ -479,20 +479,19 @@ QCoro::Task<> GabImportWindow::startImport()
     if (run->begin()) {
         bool more = true;
         while (more) {
-            // Work for a moment, then let the window paint and take the cancel.
+            // Let the window paint and take a cancel before each moment of work, the first one included:
+            // a small register is done within one moment, and "Avbryt" must still be able to stop it.
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (!self)
+                co_return;
+            if (cancelAsked_)
+                run->cancel();
             QElapsedTimer slice;
             slice.start();
             while (more && slice.elapsed() < 50)
                 more = run->step(10);
             progress_->setValue(int(run->personsRead()));
             showLines(run->lines());
-            if (!more)
-                break;
-            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-            if (!self)
-                co_return;
-            if (cancelAsked_)
-                run->cancel();
         }
     }
     run->finish();
