@@ -129,6 +129,14 @@ TEST(SheetCommandTest, CommandsAreParsedAndTextStaysInsideItsArgument)
     ASSERT_EQ(formula->size(), 1);
     EXPECT_EQ(formula->first().argument(0).text, QLatin1Char('\'') + hostile);
     EXPECT_EQ(formula->first().argument(1).text, "R10C6");
+    // Quotes at either end, doubled, or nothing at all come back as they went in.
+    for (const QString entry : {QString(), QStringLiteral("\""), QStringLiteral("\"\""),
+                                QStringLiteral("a\"\"b\""), QStringLiteral("\"a")}) {
+        const auto back = SheetCommand::parse(SheetCommand::formula(entry, "R1C1"), &error);
+        ASSERT_TRUE(back) << entry.toStdString();
+        EXPECT_EQ(back->first().argument(0).text, entry);
+        EXPECT_EQ(back->first().argument(0).kind, SheetCommand::Argument::Kind::Text);
+    }
 
     for (const char* wrong :
          {"", "FORMULA(\"x\")", "[FORMULA(\"x\"", "[FORMULA(\"x)]", "[FORMULA(x)]", "[(1)]"})
