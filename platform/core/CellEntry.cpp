@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+#include <charconv>
+
 namespace eira::platform {
 
 namespace {
@@ -62,10 +64,14 @@ bool readNumber(QStringView text, double& number)
     if (fractionDigits == 0) {
         number = double(whole);
     } else {
-        // Read as the decimal text it is, so that 0,1 is the double nearest to one tenth.
-        bool ok = false;
-        number = text.mid(negative || text[0] == u'+' ? 1 : 0).toString().replace(u',', u'.').toDouble(&ok);
-        if (!ok)
+        // Read as the decimal text it is, so that 0,1 is the double nearest to one tenth; the
+        // digits are few (checked above), so they are copied to the stack, not to a new string.
+        char decimal[kMaxDigits + 2];
+        size_t size = 0;
+        for (qsizetype k = text.size() - wholeDigits - fractionDigits - 1; k < text.size(); ++k)
+            decimal[size++] = text[k] == u',' ? '.' : char(text[k].unicode());
+        const std::from_chars_result read = std::from_chars(decimal, decimal + size, number);
+        if (read.ec != std::errc() || read.ptr != decimal + size)
             return false;
     }
     if (negative)

@@ -33,7 +33,7 @@ public:
             skipBlanks();
             if (!take(u']'))
                 return fail(QStringLiteral("mangler «]»"));
-            out.append(command);
+            out.append(std::move(command));
             skipBlanks();
         }
         return out;
@@ -61,7 +61,7 @@ private:
                     return false;
                 }
             }
-            out.append(argument);
+            out.append(std::move(argument));
             skipBlanks();
             if (take(u')'))
                 return true;
@@ -72,21 +72,24 @@ private:
         }
     }
 
+    // Copied a run at a time up to each quote: every cell of an export comes through here.
     bool quotedText(QString& out)
     {
         ++pos_;
         while (!atEnd()) {
-            if (text_[pos_] == u'"') {
-                if (pos_ + 1 < text_.size() && text_[pos_ + 1] == u'"') {
-                    out += u'"';
-                    pos_ += 2;
-                    continue;
-                }
+            const qsizetype quote = text_.indexOf(u'"', pos_);
+            if (quote < 0)
+                break;
+            out += QStringView(text_).sliced(pos_, quote - pos_);
+            pos_ = quote + 1;
+            if (peek(u'"')) {
+                out += u'"';
                 ++pos_;
-                return true;
+                continue;
             }
-            out += text_[pos_++];
+            return true;
         }
+        pos_ = text_.size();
         fail(QStringLiteral("tekst uten avsluttende anførselstegn"));
         return false;
     }
@@ -147,15 +150,42 @@ std::optional<QList<SheetCommand>> SheetCommand::parse(const QString& commands, 
     return out;
 }
 
-QString SheetCommand::quoted(const QString& text)
+namespace {
+
+void appendQuoted(QString& out, const QString& text)
 {
-    return QLatin1Char('"') + QString(text).replace(QLatin1String("\""), QLatin1String("\"\"")) +
-           QLatin1Char('"');
+    out += u'"';
+    qsizetype from = 0;
+    for (qsizetype quote = text.indexOf(u'"'); quote >= 0; quote = text.indexOf(u'"', from)) {
+        out += QStringView(text).sliced(from, quote + 1 - from);
+        out += u'"';
+        from = quote + 1;
+    }
+    out += QStringView(text).sliced(from);
+    out += u'"';
 }
 
+} // namespace
+
+QString SheetCommand::quoted(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    appendQuoted(out, text);
+    return out;
+}
+
+// Built in one allocation: an export sends one of these for most of its cells.
 QString SheetCommand::formula(const QString& entry, const QString& item)
 {
-    return QStringLiteral("[FORMULA(%1,%2)]").arg(quoted(entry), quoted(item));
+    QString out;
+    out.reserve(entry.size() + item.size() + 16);
+    out += QLatin1String("[FORMULA(");
+    appendQuoted(out, entry);
+    out += u',';
+    appendQuoted(out, item);
+    out += QLatin1String(")]");
+    return out;
 }
 
 QString SheetCommand::defineName(const QString& name, const QString& item)

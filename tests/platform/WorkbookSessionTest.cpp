@@ -61,6 +61,10 @@ TEST(CellEntryTest, ValuesAreReadAsASpreadsheetReadsWhatIsTyped)
         {"25,00", S::Data, K::Number, 25, ""},
         {"        123456", S::Data, K::Number, 123456, ""},
         {"-1,5", S::Data, K::Number, -1.5, ""},
+        {"0,1", S::Data, K::Number, 0.1, ""},
+        {"  +12345678901234,5", S::Data, K::Number, 12345678901234.5, ""},
+        {"-0,00000000000003", S::Data, K::Number, -0.00000000000003, ""},
+        {"1,", S::Data, K::Text, 0, "1,"},
         {"01", S::Data, K::Number, 1, ""},
         {"'01", S::Command, K::Text, 0, "01"},
         {"'01", S::Data, K::Text, 0, "01"},
@@ -129,6 +133,14 @@ TEST(SheetCommandTest, CommandsAreParsedAndTextStaysInsideItsArgument)
     ASSERT_EQ(formula->size(), 1);
     EXPECT_EQ(formula->first().argument(0).text, QLatin1Char('\'') + hostile);
     EXPECT_EQ(formula->first().argument(1).text, "R10C6");
+    // Quotes at either end, doubled, or nothing at all come back as they went in.
+    for (const QString entry : {QString(), QStringLiteral("\""), QStringLiteral("\"\""),
+                                QStringLiteral("a\"\"b\""), QStringLiteral("\"a")}) {
+        const auto back = SheetCommand::parse(SheetCommand::formula(entry, "R1C1"), &error);
+        ASSERT_TRUE(back) << entry.toStdString();
+        EXPECT_EQ(back->first().argument(0).text, entry);
+        EXPECT_EQ(back->first().argument(0).kind, SheetCommand::Argument::Kind::Text);
+    }
 
     for (const char* wrong :
          {"", "FORMULA(\"x\")", "[FORMULA(\"x\"", "[FORMULA(\"x)]", "[FORMULA(x)]", "[(1)]"})
