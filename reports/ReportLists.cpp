@@ -136,37 +136,44 @@ QStringList reportIcons()
 }
 
 // A typed value of a range or an account checked in its table when accepted: a value not
-// found opens the table's list; a choice replaces it, a cancel puts the focus back.
+// found opens the table's list; a choice replaces it, a cancel puts the focus back. What the
+// value stands for (`name`) is shown beside it.
 struct Checked {
     ui::Callee list;
     data::TableRef table;
     data::KeyRef key;
     data::FieldRef field;
+    data::FieldRef name;
     std::function<void(Record&)> primeMore = {};
+    // The key's values for a typed value, when the key holds more than the value.
+    std::function<QVariantList(const QString&)> keyValues = {};
 };
 
+// The record a value stands for, read without disturbing the table's buffer.
+std::optional<Record> lookUpChecked(ui::Context& context, const Checked& check, const QString& value)
+{
+    if (value.trimmed().isEmpty())
+        return std::nullopt;
+    const QVariantList values = check.keyValues ? check.keyValues(value) : QVariantList{value};
+    return context.data().file(check.table).find(check.key, values);
+}
+
 QCoro::Task<> pickValue(std::shared_ptr<ui::Context> context, Checked check, ui::Binding<QString> value,
-                        QPointer<QLineEdit> entry, QPointer<ui::FilterBar> bar, bool onlyWhenMissing)
+                        QPointer<QLineEdit> entry, QPointer<ui::FilterBar> bar, bool onlyWhenMissing,
+                        std::function<void()> showName)
 {
     if (!entry)
         co_return;
     const QString typed = entry->text();
+    if (onlyWhenMissing && (typed.trimmed().isEmpty() || lookUpChecked(*context, check, typed))) {
+        showName();
+        co_return;
+    }
     Record probe = context->data().file(check.table).record();
     probe.clear();
     if (check.primeMore)
         check.primeMore(probe);
     probe.set(check.field, typed);
-    if (onlyWhenMissing) {
-        if (typed.trimmed().isEmpty())
-            co_return;
-        data::FileManager& file = context->data().file(check.table);
-        const Record kept = file.record();
-        file.record() = probe;
-        const bool found = file.tryFetch(check.key);
-        file.record() = kept;
-        if (found)
-            co_return;
-    }
     const ui::Callee list = check.list;
     const std::optional<Record> chosen = co_await ui::choose(context, list, probe);
     if (!entry)
@@ -180,41 +187,56 @@ QCoro::Task<> pickValue(std::shared_ptr<ui::Context> context, Checked check, ui:
         entry->setFocus();
         entry->selectAll();
     }
+    showName();
 }
 
 // An entry of a shared selection with its "..." and, when `validate`, the check of a typed value.
-QLineEdit* addChecked(ui::FilterBar* bar, std::shared_ptr<ui::Context> context, const QString& label,
-                      ui::Binding<QString> value, int width, const QString& tip, Checked check, bool validate)
+// Returns what shows the name beside it again, for each reset of the window.
+std::function<void()> addChecked(ui::FilterBar* bar, std::shared_ptr<ui::Context> context,
+                                 const QString& label, ui::Binding<QString> value, int width,
+                                 const QString& tip, Checked check, bool validate)
 {
     // Named by its prompt, for the tests that look for it.
-    QLineEdit* entry = bar->addText(label, value,
-                                    {.maxLength = width,
-                                     .widthChars = std::min(width, 20),
-                                     .name = QString(label).remove(QLatin1Char(':')),
-                                     .onLeaving = true});
+    const QString name = QString(label).remove(QLatin1Char(':'));
+    QLineEdit* entry = bar->addText(
+        label, value,
+        {.maxLength = width, .widthChars = std::min(width, 20), .name = name, .onLeaving = true});
     auto* more = new QToolButton(bar);
     more->setText(QStringLiteral("..."));
     more->setToolTip(tip);
     more->setEnabled(check.list.available());
     bar->addWidget(more);
+    auto* shown = new QLabel(bar);
+    shown->setObjectName(name + QStringLiteral(" navn"));
+    bar->addWidget(shown, 1);
+    QPointer<QLabel> guardedName(shown);
+    std::function<void()> showName = [context, check, value, guardedName] {
+        if (!guardedName)
+            return;
+        const std::optional<Record> found = lookUpChecked(*context, check, value.load());
+        guardedName->setText(found ? clipped(found->text(check.name)) : QString());
+    };
+    showName();
     QPointer<QLineEdit> guarded(entry);
     QPointer<ui::FilterBar> guardedBar(bar);
-    QObject::connect(more, &QToolButton::clicked, bar, [context, check, value, guarded, guardedBar] {
-        pickValue(context, check, value, guarded, guardedBar, false);
-    });
+    QObject::connect(more, &QToolButton::clicked, bar,
+                     [context, check, value, guarded, guardedBar, showName] {
+                         pickValue(context, check, value, guarded, guardedBar, false, showName);
+                     });
     if (validate)
         QObject::connect(entry, &QLineEdit::editingFinished, bar,
-                         [context, check, value, guarded, guardedBar] {
-                             pickValue(context, check, value, guarded, guardedBar, true);
+                         [context, check, value, guarded, guardedBar, showName] {
+                             pickValue(context, check, value, guarded, guardedBar, true, showName);
                          });
-    return entry;
+    return showName;
 }
 
 const Checked kBuildingCheck{property::ids::SelectBygninger, Tables::Bygning, BYG::BYGNING_KEY1,
-                             BYG::BYGNING_NR};
+                             BYG::BYGNING_NR, BYG::BYGGNAVN};
 const Checked kTenantCheck{lease::ids::SelectLeietakere, Tables::Leietakere, L_T::LEIETAKER_KEY,
-                           L_T::LEIETAKER_NR};
-const Checked kPropertyCheck{property::ids::SelectEiendom, Tables::Eiendom, EIE::EIENDOM_KEY, EIE::GAB_NR};
+                           L_T::LEIETAKER_NR, L_T::NAVN};
+const Checked kPropertyCheck{property::ids::SelectEiendom, Tables::Eiendom, EIE::EIENDOM_KEY, EIE::GAB_NR,
+                             EIE::EIENDOMMENS_NAVN};
 
 // The report list's window: the list with its category tabs, the selections the reports
 // read, and the settings of the report programs on a tab of their own.
@@ -266,8 +288,8 @@ private:
         auto* bar = new ui::FilterBar(context_, list_);
         bars_.push_back(bar);
         QObject::connect(bar, &ui::FilterBar::changed, list_, [this] {
-            for (ui::FilterBar* b : bars_)
-                b->showValues();
+            // An accepted value resets the window: a new year reads its account again.
+            reset();
         });
         return bar;
     }
@@ -280,10 +302,12 @@ private:
         switch (tab) {
         case ReportTab::Properties: {
             ui::FilterBar* bar = newBar();
-            addChecked(bar, context_, QStringLiteral("Fra eiendom:"), ui::boundText(glo().Fra_eiendom), 20,
-                       QStringLiteral("Tabell eiendommer"), kPropertyCheck, false);
-            addChecked(bar, context_, QStringLiteral("Til eiendom:"), ui::boundText(glo().Til_eiendom), 20,
-                       QStringLiteral("Tabell eiendommer"), kPropertyCheck, false);
+            names_.push_back(addChecked(bar, context_, QStringLiteral("Fra eiendom:"),
+                                        ui::boundText(glo().Fra_eiendom), 20,
+                                        QStringLiteral("Tabell eiendommer"), kPropertyCheck, false));
+            names_.push_back(addChecked(bar, context_, QStringLiteral("Til eiendom:"),
+                                        ui::boundText(glo().Til_eiendom), 20,
+                                        QStringLiteral("Tabell eiendommer"), kPropertyCheck, false));
             bar->addStretch();
             rows->addWidget(bar);
             break;
@@ -335,10 +359,18 @@ private:
         }
         case ReportTab::Conditions: {
             ui::FilterBar* bar = newBar();
-            Checked account{fdv::ids::BrowBudsjett, Tables::Budsjett_aar, BUA::BUDSJETT_AAR_KEY, BUA::KONTO,
-                            [](Record& r) { r.set(BUA::AAR, glo().Aar.text()); }};
-            addChecked(bar, context_, QStringLiteral("Konto:"), ui::boundText(glo().Budsjettkonto), 20,
-                       QStringLiteral("Tabell budsjett"), account, true);
+            Checked account{fdv::ids::BrowBudsjett,
+                            Tables::Budsjett_aar,
+                            BUA::BUDSJETT_AAR_KEY,
+                            BUA::KONTO,
+                            BUA::TEKST,
+                            [](Record& r) { r.set(BUA::AAR, glo().Aar.text()); },
+                            [](const QString& typed) {
+                                return QVariantList{glo().Aar.text(), typed};
+                            }};
+            names_.push_back(addChecked(bar, context_, QStringLiteral("Konto:"),
+                                        ui::boundText(glo().Budsjettkonto), 20,
+                                        QStringLiteral("Tabell budsjett"), account, true));
             bar->addChoice(QStringLiteral("Forslag ansvar"),
                            {QStringLiteral("Eiers FDV"), QStringLiteral("Leietakers FDV"),
                             QStringLiteral("Investering")},
@@ -424,21 +456,23 @@ private:
         rows->addLayout(firstRow);
 
         ui::FilterBar* buildings = newBar();
-        addChecked(buildings, context_, QStringLiteral("Fra bygning nr:"),
-                   ui::boundText(glo().Fra_bygning_nr), 11, QStringLiteral("Tabell bygninger"),
-                   kBuildingCheck, true);
-        addChecked(buildings, context_, QStringLiteral("Til bygning nr:"),
-                   ui::boundText(glo().Til_bygning_nr), 11, QStringLiteral("Tabell bygninger"),
-                   kBuildingCheck, true);
+        names_.push_back(addChecked(buildings, context_, QStringLiteral("Fra bygning nr:"),
+                                    ui::boundText(glo().Fra_bygning_nr), 11,
+                                    QStringLiteral("Tabell bygninger"), kBuildingCheck, true));
+        names_.push_back(addChecked(buildings, context_, QStringLiteral("Til bygning nr:"),
+                                    ui::boundText(glo().Til_bygning_nr), 11,
+                                    QStringLiteral("Tabell bygninger"), kBuildingCheck, true));
         buildings->addStretch();
         fields_[int(ReportField::BuildingRange)] = buildings;
         rows->addWidget(buildings);
 
         ui::FilterBar* tenants = newBar();
-        addChecked(tenants, context_, QStringLiteral("Fra leietaker nr:"), ui::boundText(glo().Fra_leietaker),
-                   15, QStringLiteral("Tabell leietakere"), kTenantCheck, true);
-        addChecked(tenants, context_, QStringLiteral("Til leietaker nr:"), ui::boundText(glo().Til_leietaker),
-                   15, QStringLiteral("Tabell leietakere"), kTenantCheck, true);
+        names_.push_back(addChecked(tenants, context_, QStringLiteral("Fra leietaker nr:"),
+                                    ui::boundText(glo().Fra_leietaker), 15,
+                                    QStringLiteral("Tabell leietakere"), kTenantCheck, true));
+        names_.push_back(addChecked(tenants, context_, QStringLiteral("Til leietaker nr:"),
+                                    ui::boundText(glo().Til_leietaker), 15,
+                                    QStringLiteral("Tabell leietakere"), kTenantCheck, true));
         tenants->addStretch();
         fields_[int(ReportField::TenantRange)] = tenants;
         rows->addWidget(tenants);
@@ -566,6 +600,25 @@ private:
             listDesignerEnabled(glo().RappGenFile.text(), glo().StandardRapportFile.text()));
         for (ui::FilterBar* b : bars_)
             b->showValues();
+        loadAccount();
+        showNames();
+    }
+
+    // The account of the year chosen stands in its buffer for what runs from the list; a
+    // missing one leaves the year and the account primed there.
+    void loadAccount()
+    {
+        data::FileManager& accounts = context_->data().file(Tables::Budsjett_aar);
+        accounts.record().clear();
+        accounts.record().set(BUA::AAR, glo().Aar.text());
+        accounts.record().set(BUA::KONTO, glo().Budsjettkonto.text());
+        accounts.tryFetch(BUA::BUDSJETT_AAR_KEY);
+    }
+
+    void showNames()
+    {
+        for (const auto& show : names_)
+            show();
     }
 
     void copyReport()
@@ -595,6 +648,7 @@ private:
     QToolButton* designer_ = nullptr;
     QWidget* fields_[6] = {};
     std::vector<ui::FilterBar*> bars_;
+    std::vector<std::function<void()>> names_; // what the range entries stand for
     bool settingsShown_ = false;
 };
 

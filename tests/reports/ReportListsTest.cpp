@@ -76,6 +76,23 @@ protected:
         return false;
     }
 
+    // The building list as a user answers it: `answer` chosen, or cancelled when none; what
+    // it was opened at is kept in `primed`.
+    static void answerBuildingList(const std::optional<QString>& answer, QStringList& primed)
+    {
+        ui::registerProcedure(property::ids::SelectBygninger,
+                              [&primed, &answer](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+                                  primed << c->record(Tables::Bygning).text(BYG::BYGNING_NR);
+                                  if (answer) {
+                                      c->record(Tables::Bygning).set(BYG::BYGNING_NR, *answer);
+                                      c->answer(ui::Completed);
+                                  } else {
+                                      c->answer(ui::Cancelled);
+                                  }
+                                  co_return;
+                              });
+    }
+
     std::shared_ptr<ui::Context> context;
 };
 
@@ -376,17 +393,7 @@ TEST_F(ReportListsTest, ATypedBuildingNotFoundOpensItsListAndACancelKeepsTheType
     addRow(Tables::Bygning, {{BYG::BYGNING_NR, "        100"}});
     QStringList primed;
     std::optional<QString> answer = QStringLiteral("        200");
-    ui::registerProcedure(property::ids::SelectBygninger,
-                          [&primed, &answer](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
-                              primed << c->record(Tables::Bygning).text(BYG::BYGNING_NR);
-                              if (answer) {
-                                  c->record(Tables::Bygning).set(BYG::BYGNING_NR, *answer);
-                                  c->answer(ui::Completed);
-                              } else {
-                                  c->answer(ui::Cancelled);
-                              }
-                              co_return;
-                          });
+    answerBuildingList(answer, primed);
     ui::BrowseWindow* list = openList();
     ASSERT_NE(list, nullptr);
     auto* from = list->findChild<QLineEdit*>("Fra bygning nr");
@@ -436,4 +443,79 @@ TEST_F(ReportListsTest, TheLeaseIsChosenFromItsListPrimedWithTheLeaseSet)
     EXPECT_EQ(primed, "2022/5");
     EXPECT_EQ(glo().Avtale_aar.text(), "2023");
     EXPECT_EQ(glo().Avtale_nr, 17);
+}
+
+TEST_F(ReportListsTest, EachResetFetchesTheAccountOfTheYearChosen)
+{
+    addRow(Tables::Budsjett_aar,
+           {{BUA::AAR, "2025"}, {BUA::KONTO, "4000"}, {BUA::TEKST, "Vedlikehold 2025"}});
+    addRow(Tables::Budsjett_aar,
+           {{BUA::AAR, "2026"}, {BUA::KONTO, "4000"}, {BUA::TEKST, "Vedlikehold 2026"}});
+    glo().Aar = QStringLiteral("2026");
+    glo().Budsjettkonto = QStringLiteral("4000");
+    ui::BrowseWindow* list = openList();
+    ASSERT_NE(list, nullptr);
+    data::Record& account = list->context().record(Tables::Budsjett_aar);
+    EXPECT_EQ(account.text(BUA::TEKST).trimmed(), "Vedlikehold 2026");
+    pickTab(list, "Tilstand/Tiltak");
+    auto* name = list->findChild<QLabel*>("Konto navn");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "Vedlikehold 2026");
+
+    // A year typed anew resets the window: the same account of that year.
+    auto* year = list->findChild<QLineEdit*>("aar2");
+    ASSERT_NE(year, nullptr);
+    test::typeInto(year, "2025");
+    settle();
+    EXPECT_EQ(glo().Aar.text(), "2025");
+    EXPECT_EQ(account.text(BUA::TEKST).trimmed(), "Vedlikehold 2025");
+    EXPECT_EQ(name->text(), "Vedlikehold 2025");
+
+    // No account in that year: the buffer holds the year and the account, and no name is shown.
+    glo().Aar = QStringLiteral("2024");
+    pickTab(list, "Andre");
+    settle();
+    EXPECT_EQ(account.text(BUA::AAR), "2024");
+    EXPECT_EQ(account.text(BUA::KONTO).trimmed(), "4000");
+    EXPECT_TRUE(account.text(BUA::TEKST).trimmed().isEmpty());
+    EXPECT_TRUE(name->text().isEmpty());
+}
+
+TEST_F(ReportListsTest, TheRangesShowWhatTheirValuesStandFor)
+{
+    addRow(Tables::Bygning, {{BYG::BYGNING_NR, "        100"}, {BYG::BYGGNAVN, "Rådhuset"}});
+    addRow(Tables::Bygning, {{BYG::BYGNING_NR, "        200"}, {BYG::BYGGNAVN, "Skolen"}});
+    addRow(Tables::Leietakere, {{L_T::LEIETAKER_NR, "L1"}, {L_T::NAVN, "Kommunen"}});
+    addRow(Tables::Eiendom, {{EIE::GAB_NR, "0301-1-2"}, {EIE::EIENDOMMENS_NAVN, "Sentrum"}});
+    glo().Fra_bygning_nr = QStringLiteral("        100");
+    glo().Til_leietaker = QStringLiteral("L1");
+    glo().Fra_eiendom = QStringLiteral("0301-1-2");
+    glo().Til_eiendom = QStringLiteral("0301-9-9");
+    std::optional<QString> answer = QStringLiteral("        200");
+    QStringList primed;
+    answerBuildingList(answer, primed);
+    ui::BrowseWindow* list = openList();
+    ASSERT_NE(list, nullptr);
+    const auto shown = [list](const char* name) {
+        auto* label = list->findChild<QLabel*>(name);
+        return label ? label->text() : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(shown("Fra bygning nr navn"), "Rådhuset");
+    EXPECT_EQ(shown("Til bygning nr navn"), "") << "a blank value stands for nothing";
+    EXPECT_EQ(shown("Fra leietaker nr navn"), "");
+    EXPECT_EQ(shown("Til leietaker nr navn"), "Kommunen");
+    EXPECT_EQ(shown("Fra eiendom navn"), "Sentrum");
+    EXPECT_EQ(shown("Til eiendom navn"), "") << "a property not registered has no name";
+
+    auto* from = list->findChild<QLineEdit*>("Fra bygning nr");
+    ASSERT_NE(from, nullptr);
+    test::typeInto(from, "999");
+    settle();
+    EXPECT_EQ(glo().Fra_bygning_nr.text(), "        200");
+    EXPECT_EQ(shown("Fra bygning nr navn"), "Skolen") << "the building chosen from the list";
+
+    answer.reset();
+    test::typeInto(from, "998");
+    settle();
+    EXPECT_EQ(shown("Fra bygning nr navn"), "") << "a value not found names nothing";
 }
