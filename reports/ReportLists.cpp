@@ -224,10 +224,14 @@ std::function<void()> addChecked(ui::FilterBar* bar, std::shared_ptr<ui::Context
                          pickValue(context, check, value, guarded, guardedBar, false, showName);
                      });
     if (validate)
-        QObject::connect(entry, &QLineEdit::editingFinished, bar,
-                         [context, check, value, guarded, guardedBar, showName] {
-                             pickValue(context, check, value, guarded, guardedBar, true, showName);
-                         });
+        QObject::connect(
+            entry, &QLineEdit::editingFinished, bar, [context, check, value, guarded, guardedBar, showName] {
+                // Leaving the entry because its window closes checks nothing: a list
+                // opening over a window on its way out would only be in the way.
+                if (!guarded || guarded->window()->isHidden() || !guarded->isVisibleTo(guarded->window()))
+                    return;
+                pickValue(context, check, value, guarded, guardedBar, true, showName);
+            });
     return showName;
 }
 

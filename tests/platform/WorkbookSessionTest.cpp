@@ -134,8 +134,8 @@ TEST(SheetCommandTest, CommandsAreParsedAndTextStaysInsideItsArgument)
     EXPECT_EQ(formula->first().argument(0).text, QLatin1Char('\'') + hostile);
     EXPECT_EQ(formula->first().argument(1).text, "R10C6");
     // Quotes at either end, doubled, or nothing at all come back as they went in.
-    for (const QString entry : {QString(), QStringLiteral("\""), QStringLiteral("\"\""),
-                                QStringLiteral("a\"\"b\""), QStringLiteral("\"a")}) {
+    for (const QString& entry : {QString(), QStringLiteral("\""), QStringLiteral("\"\""),
+                                 QStringLiteral("a\"\"b\""), QStringLiteral("\"a")}) {
         const auto back = SheetCommand::parse(SheetCommand::formula(entry, "R1C1"), &error);
         ASSERT_TRUE(back) << entry.toStdString();
         EXPECT_EQ(back->first().argument(0).text, entry);
