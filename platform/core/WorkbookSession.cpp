@@ -23,8 +23,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
@@ -136,6 +138,7 @@ QString verifyWorkbook(const QByteArray& path, int lastRow)
     const std::string sheetMember = "xl/worksheets/sheet1.xml";
     const std::string rowTag = lastRow > 0 ? "<row r=\"" + std::to_string(lastRow) + "\"" : std::string();
     const std::string endTag = "</worksheet>";
+    const std::boyer_moore_horspool_searcher rowSearch(rowTag.begin(), rowTag.end());
     bool whole = true;
     bool sheetSeen = false;
     const zip_int64_t count = zip_get_num_entries(zip, 0);
@@ -167,11 +170,24 @@ QString verifyWorkbook(const QByteArray& path, int lastRow)
                 break;
             total += zip_uint64_t(n);
             if (isSheet) {
-                tail.append(buffer.data(), size_t(n));
-                rowSeen = rowSeen || tail.find(rowTag) != std::string::npos;
+                // The sheet is tens of megabytes: it is searched where it was read, with a
+                // skipping search (every other byte of it starts a tag), and only what a tag
+                // split over two reads needs is carried over.
+                const std::string_view chunk(buffer.data(), size_t(n));
                 const size_t keep = std::max(rowTag.size(), endTag.size());
-                if (tail.size() > keep)
-                    tail.erase(0, tail.size() - keep);
+                if (!rowSeen) {
+                    std::string joint = tail;
+                    joint.append(chunk.substr(0, std::min(chunk.size(), keep)));
+                    rowSeen = std::search(joint.begin(), joint.end(), rowSearch) != joint.end() ||
+                              std::search(chunk.begin(), chunk.end(), rowSearch) != chunk.end();
+                }
+                if (chunk.size() >= keep) {
+                    tail.assign(chunk.substr(chunk.size() - keep));
+                } else {
+                    tail.append(chunk);
+                    if (tail.size() > keep)
+                        tail.erase(0, tail.size() - keep);
+                }
             }
         }
         zip_fclose(member);
