@@ -22,6 +22,7 @@ void registerReportProcedures()
     ui::registerProcedure(ids::Form_Import, Form_Import);
     ui::registerProcedure(ids::BrowImport_mal, BrowImport_mal);
     ui::registerProcedure(ids::FormImport_mal, FormImport_mal);
+    ui::registerProcedure(ids::Rapport01, Rapport01);
 }
 
 } // namespace eira::reports

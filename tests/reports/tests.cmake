@@ -4,6 +4,7 @@ eira_test(reports
     GabImportWindowTest.cpp
     ImportWindowTest.cpp
     ReportListsTest.cpp
+    PropertyOverviewReportTest.cpp
     ReportPreviewTest.cpp
     ReportRunnerTest.cpp
   DEPS eira::reports SQLite::SQLite3)
