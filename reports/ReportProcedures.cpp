@@ -26,6 +26,7 @@ void registerReportProcedures()
     ui::registerProcedure(ids::Rapport08, Rapport08);
     ui::registerProcedure(ids::Rapport09, Rapport09);
     ui::registerProcedure(ids::Rapport10, Rapport10);
+    ui::registerProcedure(ids::Rapport01, Rapport01);
 }
 
 } // namespace eira::reports

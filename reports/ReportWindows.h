@@ -16,5 +16,7 @@ QCoro::Task<> SelectRapport(std::shared_ptr<ui::Context> context);
 QCoro::Task<> FormRapport(std::shared_ptr<ui::Context> context);
 // The date, or failing that the year, a built-in report is based on.
 QCoro::Task<> Velg_Rapport_dato(std::shared_ptr<ui::Context> context);
+// "Eiendomsoversikt": the properties with their buildings, their totals and the averages of the stock.
+QCoro::Task<> Rapport01(std::shared_ptr<ui::Context> context);
 
 } // namespace eira::reports

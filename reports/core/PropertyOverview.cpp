@@ -305,14 +305,17 @@ ReportSpec propertyOverviewSpec()
         if (!units[i].isEmpty())
             spec.reportFooter.items.push_back(ReportItem::label(112, y, 20, units[i]));
     }
-    ReportItem note = ReportItem::label(
-        0, 47, 180,
+    // The note on two lines, so that the whole of it fits the sheet's width.
+    const QString note[] = {
         QStringLiteral(
             "* Middelverdier er beregnet for bygninger der nødvendige data, som er er grunnlag for "
-            "middelverdiberegningene, er registrert. Alle middelverdier er beregnet per m2 bruttoareal!"));
-    note.height = 10;
-    note.pointSize = 7;
-    spec.reportFooter.items.push_back(note);
+            "middelverdiberegningene, er registrert."),
+        QStringLiteral("Alle middelverdier er beregnet per m2 bruttoareal!")};
+    for (int i = 0; i < 2; ++i) {
+        ReportItem line = ReportItem::label(0, 47 + 4 * i, 180, note[i]);
+        line.pointSize = 7;
+        spec.reportFooter.items.push_back(line);
+    }
 
     spec.totals = {
         {QStringLiteral("eiendomAntall"), [](const ReportRow& r) { return r.decimal(kCount); },

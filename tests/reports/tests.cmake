@@ -5,6 +5,7 @@ eira_test(reports
     ImportWindowTest.cpp
     MergeReportsTest.cpp
     ReportListsTest.cpp
+    PropertyOverviewReportTest.cpp
     ReportPreviewTest.cpp
     ReportRunnerTest.cpp
   DEPS eira::reports SQLite::SQLite3)

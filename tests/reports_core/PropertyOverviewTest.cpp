@@ -68,7 +68,7 @@ protected:
 
 const QString kNote = QStringLiteral(
     " | * Middelverdier er beregnet for bygninger der nødvendige data, som er er grunnlag for "
-    "middelverdiberegningene, er registrert. Alle middelverdier er beregnet per m2 bruttoareal!");
+    "middelverdiberegningene, er registrert. | Alle middelverdier er beregnet per m2 bruttoareal!");
 
 TEST(PropertyOverviewFormatTest, ThousandsGetPointsDecimalsACommaAndZeroIsBlank)
 {
