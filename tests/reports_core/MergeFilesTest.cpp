@@ -38,7 +38,7 @@ public: // the table of cases below sets the fixture up
         QString leader = QStringLiteral("Ola");
         QString department = QStringLiteral("Salg");
         QString address1 = QStringLiteral("Storgt 1");
-        QString address2;
+        QString address2 = {};
         QString postnr = QStringLiteral("5003");
         QString email = QStringLiteral("post@nord.no");
     };
