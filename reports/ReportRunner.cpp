@@ -73,10 +73,13 @@ RunFileValues runValues(ui::Context& context)
     return v;
 }
 
+// A box of the runner's own says whose it is; the report list may not be the window in front.
+const QString kRunnerTitle = QStringLiteral("Rapporter");
+
 void refuseProgram(const QString& program, const QString& why)
 {
     platform::messages().ask(QStringLiteral("Rapportgeneratoren kunne ikke startes:|%1|%2").arg(program, why),
-                             QString(), platform::MessageIcon::Exclamation);
+                             kRunnerTitle, platform::MessageIcon::Exclamation);
 }
 
 } // namespace
@@ -87,7 +90,7 @@ bool startReportProgram(const QString& program, const QStringList& arguments)
     if (file.isEmpty()) {
         platform::messages().ask(QStringLiteral("Programfil for rapportgeneratoren er ikke angitt.|"
                                                 "Velg den under Innstillinger i Rapporter."),
-                                 QString(), platform::MessageIcon::Exclamation);
+                                 kRunnerTitle, platform::MessageIcon::Exclamation);
         return false;
     }
     const QFileInfo info(file);
@@ -122,13 +125,13 @@ QCoro::Task<> Kjor_rapport(std::shared_ptr<ui::Context> context)
                 QStringLiteral("Rapporten «%1» er ikke en av programmets innebygde rapporter.|"
                                "Ingenting er skrevet ut.")
                     .arg(name),
-                QString(), platform::MessageIcon::Exclamation);
+                kRunnerTitle, platform::MessageIcon::Exclamation);
         } else if (!ui::isRegistered(*builtIn)) {
             platform::messages().ask(
                 QStringLiteral(
                     "Rapporten «%1» finnes ikke i denne versjonen av programmet.|Ingenting er skrevet ut.")
                     .arg(name),
-                QString(), platform::MessageIcon::Exclamation);
+                kRunnerTitle, platform::MessageIcon::Exclamation);
         } else {
             const ui::Callee callee(*builtIn);
             co_await ui::call(context, callee, ui::NoRequest);
@@ -137,8 +140,8 @@ QCoro::Task<> Kjor_rapport(std::shared_ptr<ui::Context> context)
         const QString runFile = runFilePath();
         const std::vector<RunVariable> handed = takeRunVariables();
         if (runFile.isEmpty()) {
-            platform::messages().ask(QStringLiteral("Finner ingen mappe for midlertidige filer."), QString(),
-                                     platform::MessageIcon::Exclamation);
+            platform::messages().ask(QStringLiteral("Finner ingen mappe for midlertidige filer."),
+                                     kRunnerTitle, platform::MessageIcon::Exclamation);
         } else if (writeRunFile(runFile, runValues(*context), handed)) {
             startReportProgram(glo().RappGenRunFile.text(),
                                engineArguments(runFile, glo().PrinterDevice.text()));

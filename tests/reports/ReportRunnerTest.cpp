@@ -152,6 +152,7 @@ TEST_F(ReportRunnerTest, BuiltInReportsRunByNameAndNeverWriteTheRunFile)
     for (const auto& [name, said] : refused) {
         run(1, QString::fromLatin1(name));
         EXPECT_TRUE(messages.last().text.contains(QString::fromUtf8(said))) << name;
+        EXPECT_EQ(messages.last().title, "Rapporter") << "a box of the runner's own says whose it is";
     }
     EXPECT_EQ(ran, 1);
     EXPECT_TRUE(launched.started.isEmpty());
