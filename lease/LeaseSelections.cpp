@@ -6,6 +6,7 @@
 #include "lease/core/Tenants.h"
 #include "platform/core/DayNumber.h"
 #include "property/core/PropertyProcedureIds.h"
+#include "shell/BuildingLookup.h"
 #include "shell/ChoiceLists.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
@@ -293,17 +294,7 @@ QCoro::Task<> SelectLeietaker_bygning(std::shared_ptr<ui::Context> context)
     auto* list = new ui::BrowseWindow(context, std::move(desc));
     auto* bar = new ui::FilterBar(context, list);
     bar->addLookup(QStringLiteral("Bygning nr:"), ui::boundText(glo().Bygning_nr),
-                   {.maxLength = 11,
-                    .widthChars = 12,
-                    .tip = QStringLiteral("Bygning nr"),
-                    .entryName = QStringLiteral("bygning"),
-                    .nameName = QStringLiteral("byggnavn"),
-                    .list = property::ids::SelectBygninger,
-                    .listTip = QStringLiteral("Tabell bygninger"),
-                    .table = Tables::Bygning,
-                    .key = BYG::BYGNING_KEY1,
-                    .code = BYG::BYGNING_NR,
-                    .name = BYG::BYGGNAVN});
+                   shell::buildingNumberLookup(12, QStringLiteral("bygning")));
     bar->addStretch();
     list->addAbove(bar);
     QObject::connect(bar, &ui::FilterBar::changed, list, &ui::BrowseWindow::refresh);

@@ -9,6 +9,7 @@
 #include "property/core/PropertyProcedureIds.h"
 #include "reports/ImportForms.h"
 #include "reports/core/RoomImport.h"
+#include "shell/BuildingLookup.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
@@ -123,17 +124,7 @@ ImportWindow::ImportWindow(std::shared_ptr<ui::Context> context)
         }};
     building_ = new ui::FilterBar(contextPointer(), this);
     building_->addLookup(QStringLiteral("Bygning nr:"), buildingNumber,
-                         {.maxLength = 11,
-                          .widthChars = 14,
-                          .tip = QStringLiteral("Bygning nr"),
-                          .entryName = QStringLiteral("bygningNr"),
-                          .nameName = QStringLiteral("byggnavn"),
-                          .list = property::ids::SelectBygninger,
-                          .listTip = QStringLiteral("Tabell bygninger"),
-                          .table = Tables::Bygning,
-                          .key = BYG::BYGNING_KEY1,
-                          .code = BYG::BYGNING_NR,
-                          .name = BYG::BYGGNAVN});
+                         shell::buildingNumberLookup(14, QStringLiteral("bygningNr")));
     QComboBox* type =
         building_->addChoice(QStringLiteral("Type File"), {QStringLiteral("Rom"), QStringLiteral("Objekt")},
                              ui::boundText(glo().TypeFile), {.tip = QStringLiteral("Filtype")});
@@ -168,14 +159,14 @@ ImportWindow::ImportWindow(std::shared_ptr<ui::Context> context)
     // A new import file is of the window's building and type, and a dropped file's path is its name.
     const ui::Context::Procedure form = [dropped =
                                              dropped_](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
-        ui::FormSpec spec = importFileForm();
-        spec.insertDefaults = [dropped](Record& r) {
+        ui::FormSpec design = importFileForm();
+        design.insertDefaults = [dropped](Record& r) {
             r.set(IMP::BYGNING_NR, glo().Bygning_nr.text());
             r.set(IMP::TYPEFILE, glo().TypeFile.text());
             if (!dropped->isEmpty())
                 r.set(IMP::FILNAVN, *dropped);
         };
-        co_await ui::FormWindow::run(std::move(c), std::move(spec));
+        co_await ui::FormWindow::run(std::move(c), std::move(design));
     };
     desc.form = form;
     files_ = new ui::BrowseWindow(contextPointer(), std::move(desc), filesPage, ui::NoRequest);
