@@ -34,35 +34,35 @@ constexpr int kPages = 2000;
 constexpr int kRowsPerPage = 50; // 50 rows of 3 items: 150 texts a page
 constexpr int kRows = kPages * kRowsPerPage;
 
-reports::ReportSpec syntheticSpec()
+reports::ReportDesign syntheticDesign()
 {
     using reports::ReportItem;
     using reports::ReportScope;
-    reports::ReportSpec spec;
-    spec.title = QStringLiteral("Syntetisk");
-    spec.page.header.height = 10;
-    spec.page.header.items = {ReportItem::label(0, 0, 180, QStringLiteral("Syntetisk rapport"))};
-    spec.page.footer.height = 8;
+    reports::ReportDesign design;
+    design.title = QStringLiteral("Syntetisk");
+    design.page.header.height = 10;
+    design.page.header.items = {ReportItem::label(0, 0, 180, QStringLiteral("Syntetisk rapport"))};
+    design.page.footer.height = 8;
     ReportItem number = ReportItem::label(0, 0, 180, QStringLiteral("Side %1 av %2"), reports::Align::Center);
     number.kind = reports::ItemKind::PageNumber;
-    spec.page.footer.items = {number};
-    spec.detail.height = (297.0 - 24 - 10 - 8) / kRowsPerPage;
-    spec.detail.items = {
+    design.page.footer.items = {number};
+    design.detail.height = (297.0 - 24 - 10 - 8) / kRowsPerPage;
+    design.detail.items = {
         ReportItem::field(0, 0, 30, [](const ReportScope& s) { return s.row().text(QStringLiteral("nr")); }),
         ReportItem::field(32, 0, 100,
                           [](const ReportScope& s) { return s.row().text(QStringLiteral("navn")); }),
         ReportItem::field(
             140, 0, 40, [](const ReportScope& s) { return s.row().text(QStringLiteral("areal")); },
             reports::Align::Right)};
-    for (ReportItem& item : spec.detail.items)
-        item.height = spec.detail.height;
-    return spec;
+    for (ReportItem& item : design.detail.items)
+        item.height = design.detail.height;
+    return design;
 }
 
 std::shared_ptr<const reports::BandStream> syntheticStream()
 {
-    const reports::ReportSpec spec = syntheticSpec();
-    reports::ReportRun run(spec);
+    const reports::ReportDesign design = syntheticDesign();
+    reports::ReportRun run(design);
     int i = 0;
     auto stream = run.run([&]() -> std::optional<reports::ReportRow> {
         if (i >= kRows)

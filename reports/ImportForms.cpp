@@ -210,9 +210,9 @@ QCoro::Task<> BrowImport_mal(std::shared_ptr<ui::Context> context)
     desc.deleteText = QStringLiteral("&Slett");
     // A template made here is of the type the import window shows, over the table's own default.
     const ui::Context::Procedure form = [](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
-        ui::FormSpec spec = templateForm();
-        spec.insertDefaults = [](Record& t) { t.set(I_M::TYPEFILE, shell::glo().TypeFile.text()); };
-        co_await ui::FormWindow::run(std::move(c), std::move(spec));
+        ui::FormSpec design = templateForm();
+        design.insertDefaults = [](Record& t) { t.set(I_M::TYPEFILE, shell::glo().TypeFile.text()); };
+        co_await ui::FormWindow::run(std::move(c), std::move(design));
     };
     desc.form = form;
     co_await ui::browse(std::move(context), std::move(desc));

@@ -127,8 +127,8 @@ QCoro::Task<> Rapport01(std::shared_ptr<ui::Context> context)
     variables.insert(QStringLiteral("Forvalter"),
                      QStringLiteral("Sum: ") + data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN));
     variables.insert(QStringLiteral("Utskrevet"), QDate::currentDate().toString(QStringLiteral("dd.MM.yy")));
-    ReportSpec spec = propertyOverviewSpec();
-    co_await showReport(context, std::move(spec), next, variables);
+    ReportDesign design = propertyOverviewDesign();
+    co_await showReport(context, std::move(design), next, variables);
 }
 
 } // namespace eira::reports

@@ -66,12 +66,12 @@ private:
 
 } // namespace
 
-QCoro::Task<bool> showReport(std::shared_ptr<ui::Context> context, ReportSpec spec, ReportRun::NextRow next,
-                             QMap<QString, QString> variables)
+QCoro::Task<bool> showReport(std::shared_ptr<ui::Context> context, ReportDesign design,
+                             ReportRun::NextRow next, QMap<QString, QString> variables)
 {
     QPointer<ReportProgress> progress = new ReportProgress(context);
     progress->show();
-    ReportRun run(spec);
+    ReportRun run(design);
     for (auto it = variables.cbegin(); it != variables.cend(); ++it)
         run.setVariable(it.key(), it.value());
     run.begin();

@@ -14,7 +14,7 @@ namespace eira::reports {
 // pages from the first page number of the report list and shows them in the preview,
 // returning when the preview closes. "Avbryt" ends the report with nothing shown
 // (false). Name `next` first: it must not be a temporary inside the co_await.
-QCoro::Task<bool> showReport(std::shared_ptr<ui::Context> context, ReportSpec spec, ReportRun::NextRow next,
-                             QMap<QString, QString> variables = {});
+QCoro::Task<bool> showReport(std::shared_ptr<ui::Context> context, ReportDesign design,
+                             ReportRun::NextRow next, QMap<QString, QString> variables = {});
 
 } // namespace eira::reports

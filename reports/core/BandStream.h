@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/core/ReportSpec.h"
+#include "reports/core/ReportDesign.h"
 
 #include <QByteArray>
 #include <QString>

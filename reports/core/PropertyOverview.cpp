@@ -193,11 +193,11 @@ std::vector<ReportRow> propertyOverviewRows(data::DataLayer& layer, const Proper
     return rows;
 }
 
-ReportSpec propertyOverviewSpec()
+ReportDesign propertyOverviewDesign()
 {
-    ReportSpec spec;
-    spec.title = QStringLiteral("Eiendomsoversikt");
-    spec.page.header.height = 12;
+    ReportDesign design;
+    design.title = QStringLiteral("Eiendomsoversikt");
+    design.page.header.height = 12;
     ReportItem title = ReportItem::label(60, 0, 60, QStringLiteral("Eiendomsoversikt"), Align::Center);
     title.bold = true;
     title.pointSize = 12;
@@ -207,7 +207,7 @@ ReportSpec propertyOverviewSpec()
     rule.kind = ItemKind::Line;
     rule.y = 8;
     rule.width = 180;
-    spec.page.header.items = {
+    design.page.header.items = {
         ReportItem::field(0, 0, 60, [](const ReportScope& s) { return s.variable(QStringLiteral("Kunde")); }),
         title, pageNo, rule};
 
@@ -250,7 +250,7 @@ ReportSpec propertyOverviewSpec()
             [](const ReportScope& s) { return overviewDecimal(s.total(QStringLiteral("eiendomAreal")), 1); },
             Align::Right),
         endRule};
-    spec.groups = {property};
+    design.groups = {property};
 
     // A row without a building prints the property's end line only.
     const auto ifBuilding = [](const QString& text) {
@@ -258,8 +258,8 @@ ReportSpec propertyOverviewSpec()
     };
     ReportItem buildingRule = rule;
     buildingRule.y = 5;
-    spec.detail.height = 12;
-    spec.detail.items = {
+    design.detail.height = 12;
+    design.detail.items = {
         ReportItem::field(110, 0, 30, ifBuilding(QStringLiteral("Teknisk verdi")), Align::Right),
         ReportItem::field(145, 0, 35, ifBuilding(QStringLiteral("Bruttoareal i m2")), Align::Right),
         buildingRule,
@@ -276,8 +276,8 @@ ReportSpec propertyOverviewSpec()
     const auto totalText = [](const QString& name, int places) {
         return [name, places](const ReportScope& s) { return overviewDecimal(s.total(name), places); };
     };
-    spec.reportFooter.height = 60;
-    spec.reportFooter.items = {
+    design.reportFooter.height = 60;
+    design.reportFooter.items = {
         ReportItem::label(0, 0, 25, QStringLiteral("Antall bygg")),
         ReportItem::field(25, 0, 15, totalText(QStringLiteral("alleAntall"), 0), Align::Right),
         ReportItem::label(45, 0, 25, QStringLiteral("Teknisk verdi")),
@@ -299,11 +299,11 @@ ReportSpec propertyOverviewSpec()
     for (int i = 0; i < 5; ++i) {
         const double y = 20 + 5 * i;
         const Average a = kAverages[i];
-        spec.reportFooter.items.push_back(ReportItem::label(0, y, 80, labels[i]));
-        spec.reportFooter.items.push_back(ReportItem::field(
+        design.reportFooter.items.push_back(ReportItem::label(0, y, 80, labels[i]));
+        design.reportFooter.items.push_back(ReportItem::field(
             80, y, 30, [a](const ReportScope& s) { return overviewAverage(s, a); }, Align::Right));
         if (!units[i].isEmpty())
-            spec.reportFooter.items.push_back(ReportItem::label(112, y, 20, units[i]));
+            design.reportFooter.items.push_back(ReportItem::label(112, y, 20, units[i]));
     }
     // The note on two lines, so that the whole of it fits the sheet's width.
     const QString note[] = {
@@ -314,10 +314,10 @@ ReportSpec propertyOverviewSpec()
     for (int i = 0; i < 2; ++i) {
         ReportItem line = ReportItem::label(0, 47 + 4 * i, 180, note[i]);
         line.pointSize = 7;
-        spec.reportFooter.items.push_back(line);
+        design.reportFooter.items.push_back(line);
     }
 
-    spec.totals = {
+    design.totals = {
         {QStringLiteral("eiendomAntall"), [](const ReportRow& r) { return r.decimal(kCount); },
          QStringLiteral("eiendom")},
         {QStringLiteral("eiendomVerdi"), [](const ReportRow& r) { return r.decimal(kValue); },
@@ -329,10 +329,10 @@ ReportSpec propertyOverviewSpec()
         {QStringLiteral("alleAreal"), [](const ReportRow& r) { return r.decimal(kArea); }, {}},
     };
     for (const Average& a : kAverages) {
-        spec.totals.push_back(total(a.sum, {}));
-        spec.totals.push_back(total(a.area, {}));
+        design.totals.push_back(total(a.sum, {}));
+        design.totals.push_back(total(a.area, {}));
     }
-    return spec;
+    return design;
 }
 
 } // namespace eira::reports

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/core/ReportSpec.h"
+#include "reports/core/ReportDesign.h"
 
 #include <QString>
 
@@ -31,7 +31,7 @@ std::vector<ReportRow> propertyOverviewRows(data::DataLayer& layer,
 // The overview's bands: the page header with the customer's name (variable "Kunde"),
 // a header and footer per property, one building line per row and the grand total
 // with the weighted averages (variables "Forvalter" and "Utskrevet").
-ReportSpec propertyOverviewSpec();
+ReportDesign propertyOverviewDesign();
 
 // A whole number with "." between thousands, blank for 0.
 QString overviewWhole(const platform::Decimal& value);

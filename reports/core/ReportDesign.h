@@ -121,7 +121,7 @@ struct PageFrame : Sheet {
 };
 
 // A report as it is described: its page, the bands of its parts and what it sums.
-struct ReportSpec {
+struct ReportDesign {
     QString title;
     PageFrame page;
     ReportBand reportHeader;         // once, before everything

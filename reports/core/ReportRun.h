@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reports/core/BandStream.h"
-#include "reports/core/ReportSpec.h"
+#include "reports/core/ReportDesign.h"
 
 #include <QMap>
 #include <QString>
@@ -36,7 +36,7 @@ class ReportRun {
 public:
     using NextRow = std::function<std::optional<ReportRow>()>;
 
-    explicit ReportRun(const ReportSpec& spec) : spec_(spec) {}
+    explicit ReportRun(const ReportDesign& design) : design_(design) {}
 
     void setVariable(const QString& name, const QString& value) { variables_.insert(name, value); }
     // Told the number of rows read so far; true from cancelled() ends the run.
@@ -60,7 +60,7 @@ private:
     void closeFrom(size_t level, const ReportRow& last);
     void resetFrom(size_t level);
 
-    const ReportSpec& spec_;
+    const ReportDesign& design_;
     BandStream stream_;
     std::vector<QString> keys_;
     std::optional<ReportRow> previous_;

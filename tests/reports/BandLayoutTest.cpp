@@ -20,8 +20,8 @@ namespace {
 
 std::shared_ptr<const reports::BandStream> streamOf(const std::vector<reports::ReportRow>& rows)
 {
-    const reports::ReportSpec spec = test::roomsReport();
-    reports::ReportRun run(spec);
+    const reports::ReportDesign design = test::roomsReport();
+    reports::ReportRun run(design);
     run.setVariable(QStringLiteral("Navn"), QStringLiteral("Kommunen"));
     auto stream = run.run(rows);
     EXPECT_TRUE(stream);
@@ -175,17 +175,17 @@ TEST(ReportOutputTest, APrintOnAPdfPrinterGivesThePages)
 
 TEST(ReportOutputTest, AnUnreadablePictureLeavesItsBoxEmpty)
 {
-    reports::ReportSpec spec;
-    spec.page.width = 60;
-    spec.page.height = 60;
-    spec.page.left = spec.page.top = spec.page.right = spec.page.bottom = 0;
+    reports::ReportDesign design;
+    design.page.width = 60;
+    design.page.height = 60;
+    design.page.left = design.page.top = design.page.right = design.page.bottom = 0;
     reports::ReportItem picture;
     picture.kind = reports::ItemKind::Picture;
     picture.width = picture.height = 50;
     picture.image = [](const reports::ReportScope&) { return QByteArray("ikke et bilde"); };
-    spec.reportHeader.height = 50;
-    spec.reportHeader.items = {picture};
-    reports::ReportRun run(spec);
+    design.reportHeader.height = 50;
+    design.reportHeader.items = {picture};
+    reports::ReportRun run(design);
     auto stream = run.run(std::vector<reports::ReportRow>{});
     ASSERT_TRUE(stream);
     const reports::BandLayout layout(std::make_shared<const reports::BandStream>(std::move(*stream)));

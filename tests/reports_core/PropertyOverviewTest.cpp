@@ -51,8 +51,8 @@ protected:
     }
     std::string streamText(const PropertyOverviewSelection& selection)
     {
-        const reports::ReportSpec spec = reports::propertyOverviewSpec();
-        reports::ReportRun run(spec);
+        const reports::ReportDesign design = reports::propertyOverviewDesign();
+        reports::ReportRun run(design);
         run.setVariable(QStringLiteral("Forvalter"), QStringLiteral("Sum: Testdata"));
         run.setVariable(QStringLiteral("Utskrevet"), QStringLiteral("15.12.26"));
         const auto stream = run.run(reports::propertyOverviewRows(*layer, selection));

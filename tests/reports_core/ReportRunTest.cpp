@@ -7,8 +7,8 @@ using namespace eira;
 
 TEST(ReportRunTest, GroupsBreakAndTotalsSumExactlyPerGroupAndInAll)
 {
-    const reports::ReportSpec spec = test::roomsReport();
-    reports::ReportRun run(spec);
+    const reports::ReportDesign design = test::roomsReport();
+    reports::ReportRun run(design);
     run.setVariable(QStringLiteral("Navn"), QStringLiteral("Kommunen"));
     const std::optional<reports::BandStream> stream = run.run(std::vector<reports::ReportRow>{
         test::room("100", "101", "10,10"), test::room("100", "102", "0,20", QStringLiteral("Lager")),
@@ -31,8 +31,8 @@ TEST(ReportRunTest, GroupsBreakAndTotalsSumExactlyPerGroupAndInAll)
 
 TEST(ReportRunTest, NoRowsGiveOnlyTheReportsOwnBands)
 {
-    const reports::ReportSpec spec = test::roomsReport();
-    reports::ReportRun run(spec);
+    const reports::ReportDesign design = test::roomsReport();
+    reports::ReportRun run(design);
     const auto stream = run.run(std::vector<reports::ReportRow>{});
     ASSERT_TRUE(stream);
     EXPECT_EQ(stream->text(), "report header: Rom per bygning\nreport footer: Sum alle: | 0");
@@ -40,8 +40,8 @@ TEST(ReportRunTest, NoRowsGiveOnlyTheReportsOwnBands)
 
 TEST(ReportRunTest, ACancelEndsTheRunWithNothingAndProgressIsTold)
 {
-    const reports::ReportSpec spec = test::roomsReport();
-    reports::ReportRun run(spec);
+    const reports::ReportDesign design = test::roomsReport();
+    reports::ReportRun run(design);
     qint64 told = 0;
     int asked = 0;
     run.progress = [&](qint64 n) { told = n; };
@@ -54,7 +54,7 @@ TEST(ReportRunTest, ACancelEndsTheRunWithNothingAndProgressIsTold)
     EXPECT_FALSE(stream);
     EXPECT_EQ(told, 512) << "progress every 256 rows";
 
-    reports::ReportRun whole(spec);
+    reports::ReportRun whole(design);
     whole.progress = [&](qint64 n) { told = n; };
     std::vector<reports::ReportRow> rows(300, test::room("1", "1", "1"));
     ASSERT_TRUE(whole.run(rows));

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "reports/core/ReportDesign.h"
 #include "reports/core/ReportRun.h"
-#include "reports/core/ReportSpec.h"
 
 #include <vector>
 
@@ -9,30 +9,30 @@ namespace eira::test {
 
 // The tests' own report: rooms grouped by building, their areas summed per building
 // and in all, with a note under each room that may run long.
-inline reports::ReportSpec roomsReport()
+inline reports::ReportDesign roomsReport()
 {
     using reports::Align;
     using reports::ReportItem;
     using reports::ReportScope;
-    reports::ReportSpec spec;
-    spec.title = QStringLiteral("Romliste");
-    spec.page.height = 100; // a short sheet, so that a few rows fill pages
-    spec.page.top = 10;
-    spec.page.bottom = 10;
-    spec.page.header.height = 8;
-    spec.page.header.items = {
+    reports::ReportDesign design;
+    design.title = QStringLiteral("Romliste");
+    design.page.height = 100; // a short sheet, so that a few rows fill pages
+    design.page.top = 10;
+    design.page.bottom = 10;
+    design.page.header.height = 8;
+    design.page.header.items = {
         ReportItem::field(0, 0, 120, [](const ReportScope& s) { return s.variable(QStringLiteral("Navn")); }),
         ReportItem::label(120, 0, 60, QStringLiteral("Romliste"), Align::Right)};
-    spec.page.footer.height = 6;
+    design.page.footer.height = 6;
     ReportItem pageNo = ReportItem::label(0, 0, 180, QStringLiteral("Side %1 av %2"), Align::Center);
     pageNo.kind = reports::ItemKind::PageNumber;
-    spec.page.footer.items = {pageNo};
+    design.page.footer.items = {pageNo};
 
-    spec.reportHeader.height = 10;
+    design.reportHeader.height = 10;
     ReportItem title = ReportItem::label(0, 0, 180, QStringLiteral("Rom per bygning"));
     title.bold = true;
     title.pointSize = 14;
-    spec.reportHeader.items = {title};
+    design.reportHeader.items = {title};
 
     reports::ReportGroup building;
     building.name = QStringLiteral("bygning");
@@ -49,10 +49,10 @@ inline reports::ReportSpec roomsReport()
             100, 0, 40,
             [](const ReportScope& s) { return s.total(QStringLiteral("areal")).toText(QLatin1Char(',')); },
             Align::Right)};
-    spec.groups = {building};
+    design.groups = {building};
 
-    spec.detail.height = 5;
-    spec.detail.items = {
+    design.detail.height = 5;
+    design.detail.items = {
         ReportItem::field(5, 0, 30, [](const ReportScope& s) { return s.row().text(QStringLiteral("rom")); }),
         ReportItem::field(
             100, 0, 40,
@@ -60,25 +60,25 @@ inline reports::ReportSpec roomsReport()
                 return s.row().decimal(QStringLiteral("areal")).toText(QLatin1Char(','));
             },
             Align::Right)};
-    spec.detail.memo = [](const ReportScope& s) { return s.row().text(QStringLiteral("merknad")); };
-    spec.detail.memoX = 40;
-    spec.detail.memoWidth = 55;
+    design.detail.memo = [](const ReportScope& s) { return s.row().text(QStringLiteral("merknad")); };
+    design.detail.memoX = 40;
+    design.detail.memoWidth = 55;
 
-    spec.reportFooter.height = 6;
-    spec.reportFooter.items = {
+    design.reportFooter.height = 6;
+    design.reportFooter.items = {
         ReportItem::label(0, 0, 60, QStringLiteral("Sum alle:")),
         ReportItem::field(
             100, 0, 40,
             [](const ReportScope& s) { return s.total(QStringLiteral("alt")).toText(QLatin1Char(',')); },
             Align::Right)};
 
-    spec.totals = {{QStringLiteral("areal"),
-                    [](const reports::ReportRow& r) { return r.decimal(QStringLiteral("areal")); },
-                    QStringLiteral("bygning")},
-                   {QStringLiteral("alt"),
-                    [](const reports::ReportRow& r) { return r.decimal(QStringLiteral("areal")); },
-                    {}}};
-    return spec;
+    design.totals = {{QStringLiteral("areal"),
+                      [](const reports::ReportRow& r) { return r.decimal(QStringLiteral("areal")); },
+                      QStringLiteral("bygning")},
+                     {QStringLiteral("alt"),
+                      [](const reports::ReportRow& r) { return r.decimal(QStringLiteral("areal")); },
+                      {}}};
+    return design;
 }
 
 inline reports::ReportRow room(const char* building, const char* room, const char* area,
