@@ -5,4 +5,5 @@ eira_test(lease_core
     LetShareTest.cpp
     TenantBuildingsTest.cpp
     TenantsTest.cpp
+    LeaseTotalsTest.cpp
   DEPS eira::lease_core)
