@@ -3,6 +3,7 @@
 #include "data/Fields.h"
 #include "data/Record.h"
 #include "lease/core/LeaseComputations.h"
+#include "lease/core/LeaseTotals.h"
 #include "lease/core/Leases.h"
 
 namespace eira::lease {
@@ -70,18 +71,6 @@ using platform::Decimal;
 
 namespace {
 
-Decimal leaseExact(double v)
-{
-    const Decimal d = Decimal::fromDouble(v);
-    return d.isValid() ? d : Decimal();
-}
-
-const Decimal& hundred()
-{
-    static const Decimal h = Decimal::fromUnits(100);
-    return h;
-}
-
 struct RateFields {
     data::FieldRef rate, yearly, vat;
     data::FieldRef leaseShare;                  // L_A:REGULERT_ANDEL_…
@@ -128,18 +117,19 @@ int rateIndex(CostRate rate)
 
 void leaseObjectAreaFromShare(Record& object)
 {
-    const Decimal gross = leaseExact(object.real(L_B::BRUTTO_AREAL));
-    const Decimal share = leaseExact(object.real(L_B::LEIETAKERS_ANDEL));
+    const Decimal gross = writtenDecimal(object.real(L_B::BRUTTO_AREAL));
+    const Decimal share = writtenDecimal(object.real(L_B::LEIETAKERS_ANDEL));
     if (gross.isZero() || share.isZero())
         return;
-    object.set(L_B::LEIET_AREAL, (gross * share).divided(hundred(), 1).toDouble());
+    object.set(L_B::LEIET_AREAL, productOver(gross, share, kPercent(), 1).toDouble());
 }
 
 void leaseObjectShareFromArea(Record& object)
 {
-    const Decimal gross = leaseExact(object.real(L_B::BRUTTO_AREAL));
-    const Decimal area = leaseExact(object.real(L_B::LEIET_AREAL));
-    object.set(L_B::LEIETAKERS_ANDEL, gross.isZero() ? 0.0 : (area * hundred()).divided(gross, 2).toDouble());
+    const Decimal gross = writtenDecimal(object.real(L_B::BRUTTO_AREAL));
+    const Decimal area = writtenDecimal(object.real(L_B::LEIET_AREAL));
+    object.set(L_B::LEIETAKERS_ANDEL,
+               gross.isZero() ? 0.0 : (area * kPercent()).divided(gross, 2).toDouble());
 }
 
 data::FieldRef rateField(CostRate rate)
@@ -172,8 +162,8 @@ qint64 costRateFromBuilding(CostRate rate, const Record& object, const RateSourc
         r = qint64(Beregn_regulering(int(number(from.lease, f.leaseShare)), real(from.lease, L_A::INDEKS),
                                      baseIndex, double(amount)));
     if (object.number(f.vat) != 0) {
-        const Decimal raised = (Decimal::fromUnits(r) * (hundred() + from.vatRate))
-                                   .divided(hundred(), 0, platform::Rounding::TowardZero);
+        const Decimal raised = (Decimal::fromUnits(r) * (kPercent() + from.vatRate))
+                                   .divided(kPercent(), 0, platform::Rounding::TowardZero);
         if (raised.isValid())
             r = raised.units();
     }
@@ -210,7 +200,7 @@ bool rateTakenOn(RateTrigger trigger, CostRate rate, std::optional<CostRate> own
 YearlyCosts computeYearlyCosts(Record& object)
 {
     YearlyCosts out;
-    const Decimal area = leaseExact(object.real(L_B::LEIET_AREAL));
+    const Decimal area = writtenDecimal(object.real(L_B::LEIET_AREAL));
     for (CostRate rate : kCostRates) {
         const qint64 r = object.number(rateField(rate));
         if (r == 0 || area.isZero())

@@ -21,27 +21,6 @@ using platform::Decimal;
 
 namespace {
 
-Decimal roomExact(double v)
-{
-    const Decimal d = Decimal::fromDouble(v);
-    return d.isValid() ? d : Decimal();
-}
-
-const Decimal& percent()
-{
-    static const Decimal h = Decimal::fromUnits(100);
-    return h;
-}
-
-// a × b / 100 to `scale` places, one rounding.
-Decimal percentOf(const Decimal& a, const Decimal& b, int scale)
-{
-    Decimal product = a * b;
-    if (!product.isValid())
-        product = a.multiplied(b, 12);
-    return product.divided(percent(), scale);
-}
-
 bool flagged(const Record& room, data::FieldRef field)
 {
     return room.number(field) != 0;
@@ -67,23 +46,24 @@ LeasedRoomGross leasedRoomGross(const Record* room, const Decimal& rentFactor)
     if (!room)
         return {};
     if (room->real(ROM::BRUTTO_AREAL) != 0)
-        return {roomExact(room->real(ROM::BRUTTO_AREAL)), LeasedRoomGross::FromRoom};
+        return {writtenDecimal(room->real(ROM::BRUTTO_AREAL)), LeasedRoomGross::FromRoom};
     if (!rentFactor.isValid() || rentFactor.isZero())
         return {};
-    return {roomExact(room->real(ROM::NETTO_AREAL)) * rentFactor, LeasedRoomGross::Computed};
+    return {writtenDecimal(room->real(ROM::NETTO_AREAL)) * rentFactor, LeasedRoomGross::Computed};
 }
 
 void leasedRoomAreaFromShare(Record& leasedRoom, const Decimal& gross)
 {
-    leasedRoom.set(L_R::LEIET_AREAL,
-                   percentOf(gross, roomExact(leasedRoom.real(L_R::LEIETAKERS_ANDEL)), 1).toDouble());
+    leasedRoom.set(
+        L_R::LEIET_AREAL,
+        productOver(gross, writtenDecimal(leasedRoom.real(L_R::LEIETAKERS_ANDEL)), kPercent(), 1).toDouble());
 }
 
 void leasedRoomShareFromArea(Record& leasedRoom, const Decimal& gross)
 {
-    const Decimal area = roomExact(leasedRoom.real(L_R::LEIET_AREAL));
+    const Decimal area = writtenDecimal(leasedRoom.real(L_R::LEIET_AREAL));
     leasedRoom.set(L_R::LEIETAKERS_ANDEL,
-                   gross.isZero() ? 0.0 : (area * percent()).divided(gross, 2).toDouble());
+                   gross.isZero() ? 0.0 : (area * kPercent()).divided(gross, 2).toDouble());
 }
 
 QString roomTypeText(const Record* room)
@@ -119,10 +99,10 @@ platform::RowLook roomChoiceLook(const Record& room)
 void LeasedRoomTotals::add(const Record& leasedRoom, const Record* room, const Decimal& rentFactor)
 {
     if (room) {
-        net += roomExact(room->real(ROM::NETTO_AREAL));
+        net += writtenDecimal(room->real(ROM::NETTO_AREAL));
         gross += leasedRoomGross(room, rentFactor).area;
     }
-    leased += roomExact(leasedRoom.real(L_R::LEIET_AREAL)).rounded(1);
+    leased += writtenDecimal(leasedRoom.real(L_R::LEIET_AREAL)).rounded(1);
 }
 
 void leaseObjectFromRooms(Record& object, const Decimal& roomsLeased)
@@ -130,9 +110,9 @@ void leaseObjectFromRooms(Record& object, const Decimal& roomsLeased)
     if (roomsLeased.isZero())
         return;
     object.set(L_B::LEIET_AREAL, roomsLeased.toDouble());
-    const Decimal gross = roomExact(object.real(L_B::BRUTTO_AREAL));
+    const Decimal gross = writtenDecimal(object.real(L_B::BRUTTO_AREAL));
     object.set(L_B::LEIETAKERS_ANDEL,
-               gross.isZero() ? 0.0 : (roomsLeased * percent()).divided(gross, 2).toDouble());
+               gross.isZero() ? 0.0 : (roomsLeased * kPercent()).divided(gross, 2).toDouble());
 }
 
 RoomUpdate updateLeasedRooms(data::DataLayer& layer, Record& object, const WriteGate& gate)
@@ -201,14 +181,14 @@ RoomUpdate updateLeasedRooms(data::DataLayer& layer, Record& object, const Write
         const auto room = rooms.constFind(data::noCaseKey(r.text(L_R::ROM_NR)));
         Decimal area = Decimal::fromUnits(0, 1);
         if (room != rooms.constEnd()) {
-            const Decimal share = roomExact(r.real(L_R::LEIETAKERS_ANDEL));
+            const Decimal share = writtenDecimal(r.real(L_R::LEIETAKERS_ANDEL));
             if (room->first != 0)
-                area = percentOf(roomExact(room->first), share, 1);
+                area = productOver(writtenDecimal(room->first), share, kPercent(), 1);
             else if (factor.isValid() && !factor.isZero())
-                area = percentOf(roomExact(room->second) * factor, share, 1);
+                area = productOver(writtenDecimal(room->second) * factor, share, kPercent(), 1);
         }
         total += area;
-        if (roomExact(r.real(L_R::LEIET_AREAL)) == area)
+        if (writtenDecimal(r.real(L_R::LEIET_AREAL)) == area)
             continue;
         r.set(L_R::LEIET_AREAL, area.toDouble());
         ok = leased.writeUpdate(r, false) == data::Result::Ok;
