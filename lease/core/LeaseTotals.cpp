@@ -33,22 +33,6 @@ TotalsOutcome refusedWrite(const WriteGate& gate, const QString& what)
     return refusedTotals(QStringLiteral("Kun lesetilgang! %1 er ikke lagret.").arg(what));
 }
 
-// A value of a REAL field as the decimal it is written as (0 for none).
-Decimal exactOf(const QVariant& v)
-{
-    const Decimal d = Decimal::fromDouble(v.toDouble());
-    return d.isValid() ? d : Decimal();
-}
-
-// a × b / c to `scale` places, rounded once where the product fits exactly.
-Decimal productDivided(const Decimal& a, const Decimal& b, const Decimal& c, int scale)
-{
-    Decimal product = a * b;
-    if (!product.isValid())
-        product = a.multiplied(b, 12);
-    return product.divided(c, scale);
-}
-
 // Whether the record is the stored row: the same file position.
 bool sameRow(const Record& record, const Record& stored)
 {
@@ -98,7 +82,7 @@ std::optional<Decimal> leasedRoomsArea(data::FileManager& rooms, const QVariantL
     if (areas.empty() && check->front().value != 0)
         return std::nullopt;
     for (const QVariantList& row : areas)
-        sum += exactOf(row[0]).rounded(1);
+        sum += writtenDecimal(row[0].toDouble()).rounded(1);
     return sum;
 }
 
@@ -127,7 +111,7 @@ std::optional<LeaseSums> leaseObjectSums(data::FileManager& objects, const QStri
     if (areas.empty() && (*sums)[0].value != 0)
         return std::nullopt;
     for (const QVariantList& row : areas)
-        out.area += exactOf(row[0]);
+        out.area += writtenDecimal(row[0].toDouble());
     return out;
 }
 
@@ -147,13 +131,33 @@ std::optional<QString> setLeaseSums(Record& lease, const LeaseSums& s)
 
 } // namespace
 
+Decimal writtenDecimal(double value)
+{
+    const Decimal d = Decimal::fromDouble(value);
+    return d.isValid() ? d : Decimal();
+}
+
+Decimal productOver(const Decimal& a, const Decimal& b, const Decimal& c, int scale)
+{
+    Decimal product = a * b;
+    if (!product.isValid())
+        product = a.multiplied(b, 12);
+    return product.divided(c, scale);
+}
+
+const Decimal& kPercent()
+{
+    static const Decimal hundred = Decimal::fromUnits(100);
+    return hundred;
+}
+
 Decimal roomGrossArea(double bruttoAreal, double nettoAreal, const Decimal& rentFactor)
 {
     if (bruttoAreal != 0)
-        return exactOf(bruttoAreal);
+        return writtenDecimal(bruttoAreal);
     if (nettoAreal == 0 || !rentFactor.isValid() || rentFactor.isZero())
         return Decimal();
-    return exactOf(nettoAreal) * rentFactor;
+    return writtenDecimal(nettoAreal) * rentFactor;
 }
 
 TotalsOutcome Summer_leieobjekt(data::DataLayer& layer, Record& leaseObject, const QString& aar,
@@ -266,7 +270,7 @@ TotalsOutcome Fordel_fellesareal(data::DataLayer& layer, const Record& leaseObje
         return {TotalsOutcome::Failed, {}};
 
     CommonAreaShare share;
-    share.total = exactOf(building.value(BYG::UTLEIBART_AREAL_BRUTTO));
+    share.total = writtenDecimal(building.real(BYG::UTLEIBART_AREAL_BRUTTO));
     if (share.total.isZero()) {
         data::RowSet rentable;
         rentable.key = ROM::ROM_KEY1;
@@ -301,7 +305,7 @@ TotalsOutcome Fordel_fellesareal(data::DataLayer& layer, const Record& leaseObje
     };
     std::vector<Common> common;
     share.leased = Decimal::fromUnits(0, 8);
-    const Decimal hundred = Decimal::fromUnits(100);
+    const Decimal& hundred = kPercent();
     QVariant lastDel, lastRoom;
     bool first = true;
     for (const QVariantList& p : pairs) {
@@ -318,9 +322,9 @@ TotalsOutcome Fordel_fellesareal(data::DataLayer& layer, const Record& leaseObje
         }
         if (p[6].toInt() != 0 || p[7].toInt() != 0 || gross.isZero())
             continue;
-        share.leased += productDivided(gross, exactOf(p[2]), hundred, 8);
+        share.leased += productOver(gross, writtenDecimal(p[2].toDouble()), hundred, 8);
     }
-    share.share = productDivided(share.leased, hundred, share.total, 2);
+    share.share = productOver(share.leased, hundred, share.total, 2);
 
     for (const Common& c : common) {
         std::optional<Record> row =
@@ -328,7 +332,7 @@ TotalsOutcome Fordel_fellesareal(data::DataLayer& layer, const Record& leaseObje
         if (!row)
             continue;
         row->set(L_R::LEIETAKERS_ANDEL, share.share.toDouble());
-        row->set(L_R::LEIET_AREAL, productDivided(c.gross, share.leased, share.total, 1).toDouble());
+        row->set(L_R::LEIET_AREAL, productOver(c.gross, share.leased, share.total, 1).toDouble());
         if (leased.writeUpdate(*row, false) != data::Result::Ok)
             return {TotalsOutcome::Failed, {}};
         ++share.commonRooms;

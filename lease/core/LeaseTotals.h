@@ -49,6 +49,15 @@ struct TotalsOutcome {
     bool ok() const { return status == Done || status == Unchanged; }
 };
 
+// A REAL field's value as the decimal it is written as (0 for none): areas and shares are worked out
+// exactly from what the user sees.
+platform::Decimal writtenDecimal(double value);
+// a × b / c to `scale` places, rounded once (half away from zero).
+platform::Decimal productOver(const platform::Decimal& a, const platform::Decimal& b,
+                              const platform::Decimal& c, int scale);
+// 100, for shares in per cent.
+const platform::Decimal& kPercent();
+
 // The gross area of a room as the lease totals take it: its gross area when it has one, else its net area
 // times the rent factor (0 when either is 0).
 platform::Decimal roomGrossArea(double bruttoAreal, double nettoAreal, const platform::Decimal& rentFactor);

@@ -6,4 +6,6 @@ eira_test(lease_core
     TenantBuildingsTest.cpp
     TenantsTest.cpp
     LeaseTotalsTest.cpp
+    LeaseObjectRulesTest.cpp
+    LeaseRoomsTest.cpp
   DEPS eira::lease_core)
