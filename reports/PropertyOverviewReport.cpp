@@ -137,7 +137,7 @@ QCoro::Task<> Rapport01(std::shared_ptr<ui::Context> context)
                      QStringLiteral("Sum: ") + data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN));
     variables.insert(QStringLiteral("Utskrevet"), QDate::currentDate().toString(QStringLiteral("dd.MM.yy")));
     ReportDesign design = propertyOverviewDesign();
-    co_await showReport(context, std::move(design), next, variables);
+    co_await showReport(context, std::move(design), next, variables, HtmlTexts());
 }
 
 } // namespace eira::reports

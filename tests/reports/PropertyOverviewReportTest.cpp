@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QUrl>
 
 using namespace eira;
 
@@ -96,6 +97,18 @@ TEST_F(PropertyOverviewReportTest, OkRunsThroughTheDateIntoThePreviewAndAPdf)
                                  "2.500.000", "1.200,0", "Sum eiendom", "Middelverdi for bygningsmassen:",
                                  "2.083", "bruttoareal!", "Leietakere:", "Alfa AS", "250,0"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+
+    // The HTML pages with the overview's navigation texts, the first page opened.
+    dialogs.answer(dataset.root() + "/oversikt.htm");
+    test::buttonOf(preview, "Lagre som &HTML ...")->click();
+    const QString first = dataset.root() + "/oversikt/oversikt.htm";
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_EQ(desktop.opened.front(), QUrl::fromLocalFile(first));
+    QFile page(first);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    for (const char* expected : {"<title>Eiendomsoversikt</title>", "Load Page", "Page_1", "Rådhuset"})
+        EXPECT_TRUE(html.contains(QString::fromUtf8(expected))) << expected;
     preview->close();
     test::settleUntil([&] { return done; });
 }
