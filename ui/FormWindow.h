@@ -98,7 +98,7 @@ struct PathChoice {
 
 // Named options of an entry.
 struct EntryOptions {
-    QString picture = {}; // the field's own (Picture::forField) when blank
+    QString picture = {}; // the field's own (data::fieldPicture) when blank
     QString tip = {};
     QWidget* page = nullptr; // the form's own rows when none
 };
@@ -126,7 +126,7 @@ public:
 
     // Controls bound to fields, added to the form (or to a tab page of it).
     // An entry shows its field by the picture given, or by the field's own
-    // (Picture::forField) when none is; it is as wide as its picture, and it
+    // (data::fieldPicture) when none is; it is as wide as its picture, and it
     // refuses as they are typed characters and numbers that the picture or the
     // field cannot hold (see EntryValidator).
     QLineEdit* addEntry(const QString& prompt, data::FieldRef field, const QString& picture = {},
