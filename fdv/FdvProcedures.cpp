@@ -1,7 +1,9 @@
 #include "fdv/FdvProcedures.h"
 
 #include "fdv/CodeTables.h"
+#include "fdv/Conditions.h"
 #include "fdv/Contacts.h"
+#include "fdv/Measures.h"
 #include "fdv/StandardTexts.h"
 #include "fdv/Suppliers.h"
 #include "fdv/core/FdvProcedureIds.h"
@@ -19,6 +21,8 @@ void registerFdvProcedures()
     ui::registerProcedure(ids::BrowStandardtekster, BrowStandardtekster);
     ui::registerProcedure(ids::BrowLeverand, BrowLeverand);
     ui::registerProcedure(ids::BrowForbindelser, BrowForbindelser);
+    ui::registerProcedure(ids::FormTilstand, FormTilstand);
+    ui::registerProcedure(ids::FormTiltak, FormTiltak);
 }
 
 } // namespace eira::fdv
