@@ -3,4 +3,5 @@ eira_test(fdv_core
     FdvRegistersTest.cpp
     FdvRowsTest.cpp
     AssessmentTest.cpp
+    GeneratedMeasuresTest.cpp
   DEPS eira::fdv_core)
