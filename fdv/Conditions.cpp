@@ -4,6 +4,7 @@
 #include "data/Fields.h"
 #include "data/FileManager.h"
 #include "fdv/AssessmentForm.h"
+#include "fdv/DocumentsTab.h"
 #include "fdv/Measures.h"
 #include "fdv/core/Conditions.h"
 #include "fdv/core/FdvProcedureIds.h"
@@ -364,6 +365,9 @@ void buildConditionForm(ui::FormWindow& form)
     QWidget* measures = form.addPage(QStringLiteral("Tiltak"));
     buildConditionMeasuresTab(form, measures);
     QWidget* documents = form.addPage(QStringLiteral("Dokumenter"));
+    addDocumentsTab(form, documents, {DOK::DOKUMENT_KEY8, [](const Record& r) {
+                                          return QVariantList{r.value(TIS::AAR), r.value(TIS::NUMMER)};
+                                      }});
     form.enableAfterFirstSave(measures);
     form.enableAfterFirstSave(documents);
 

@@ -4,6 +4,7 @@
 #include "data/Fields.h"
 #include "data/FileManager.h"
 #include "fdv/AssessmentForm.h"
+#include "fdv/DocumentsTab.h"
 #include "fdv/core/FdvProcedureIds.h"
 #include "fdv/core/Measures.h"
 #include "lease/core/LeaseProcedureIds.h"
@@ -619,6 +620,9 @@ void buildMeasureForm(ui::FormWindow& form, std::shared_ptr<MeasureSession> sess
     buildMeasureWorkTab(form, form.addPage(QStringLiteral("Tiltak")));
     buildMeasureExecutionTab(form, form.addPage(QStringLiteral("Utførelse")));
     QWidget* documents = form.addPage(QStringLiteral("Dokumenter"));
+    addDocumentsTab(form, documents, {DOK::DOKUMENT_KEY9, [](const Record& r) {
+                                          return QVariantList{r.value(TIT::AAR), r.value(TIT::NUMMER)};
+                                      }});
     form.enableAfterFirstSave(documents);
     form.addRegistration();
 

@@ -246,6 +246,27 @@ TEST_F(ConditionFormTest, NewMeasureFromTheConditionAndTheTotal)
     EXPECT_EQ(storedRows(Tables::Tiltak, TIT::TILTAK_KEY1).size(), 3u);
 }
 
+TEST_F(ConditionFormTest, DocumentsTabShowsTheConditionsDocuments)
+{
+    addRow(Tables::Dokumenter, {{DOK::AAR, QStringLiteral("2025")},
+                                {DOK::DOKUMENT_NR, 1},
+                                {DOK::REL_AAR, QStringLiteral("2025")},
+                                {DOK::NUMMER_TILSTAND, 4},
+                                {DOK::BESKRIVELSE, QStringLiteral("Bilde av taket")}});
+    addRow(Tables::Dokumenter, {{DOK::AAR, QStringLiteral("2025")},
+                                {DOK::DOKUMENT_NR, 2},
+                                {DOK::REL_AAR, QStringLiteral("2025")},
+                                {DOK::NUMMER_TILSTAND, 9},
+                                {DOK::BESKRIVELSE, QStringLiteral("Annen tilstand")}});
+    ui::FormWindow* form = open();
+    ASSERT_NE(form, nullptr);
+    pickTab(form, QStringLiteral("Dokumenter"));
+    auto* list = form->findChild<ui::BrowseWindow*>(QStringLiteral("dokumenter"));
+    ASSERT_NE(list, nullptr);
+    settleUntil([&] { return list->model().rowCount() > 0; }, 2000);
+    EXPECT_EQ(column(list), QStringList{QStringLiteral("Bilde av taket")});
+}
+
 TEST_F(ConditionFormTest, Rights)
 {
     expectRights(fdv::ids::FormTilstand, QStringLiteral("FormTilstand"), QStringLiteral("Tilstand"),

@@ -66,7 +66,12 @@ TEST_F(MeasureFormTest, NewLinkedMeasureCopiesTheConditionAndItsDocumentsOnce)
     EXPECT_EQ(form->record().text(TIT::KORT_BESKRIVELSE), QStringLiteral("Råte i bjelke"));
     EXPECT_EQ(form->record().number(TIT::OVERSLAG_KOSTNADER), 8000);
     ASSERT_TRUE(form->save(false)); // the save button
-    ASSERT_TRUE(form->save(true));  // then OK
+    pickTab(form, QStringLiteral("Dokumenter"));
+    auto* list = form->findChild<ui::BrowseWindow*>(QStringLiteral("dokumenter"));
+    ASSERT_NE(list, nullptr);
+    settleUntil([&] { return list->model().rowCount() == 2; }, 2000);
+    EXPECT_EQ(column(list), (QStringList{QStringLiteral("Bilde"), QStringLiteral("Rapport")}));
+    ASSERT_TRUE(form->save(true)); // then OK
     int copies = 0;
     for (const Record& d : rows(Tables::Dokumenter, DOK::DOKUMENT_KEY1))
         copies += d.number(DOK::NUMMER_TILTAK) != 0;
