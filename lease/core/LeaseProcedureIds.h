@@ -55,7 +55,6 @@ inline constexpr std::array kNotYetBuilt{
     BrowLeieavtaler,
     FormLeieavtale,
     FormLeieObjekt,
-    FormLeieavtale_rom,
     BrowHusleier,
 };
 // clang-format on

@@ -5,4 +5,5 @@ eira_test(lease
     IndexesTest.cpp
     InvoiceTextsTest.cpp
     TenantsTest.cpp
+    LeasedRoomFormTest.cpp
   DEPS eira::lease)
