@@ -4,5 +4,6 @@ eira_test(lease
     CustomersTest.cpp
     IndexesTest.cpp
     InvoiceTextsTest.cpp
+    LeaseFormTest.cpp
     TenantsTest.cpp
   DEPS eira::lease)
