@@ -694,7 +694,7 @@ bool FormWindow::save(bool close)
     if (!takeOverEntry())
         return false;
     saveCloses_ = close;
-    if (request_ != Delete && spec_.validate && !spec_.validate(*this))
+    if ((request_ != Delete || spec_.validateDelete) && spec_.validate && !spec_.validate(*this))
         return false;
     if (spec_.beforeSave && !spec_.beforeSave(*this))
         return false;

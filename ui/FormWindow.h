@@ -69,6 +69,8 @@ struct FormSpec {
     std::function<void(data::Record&)> beforePriming;
     // Asked before a save; false keeps the form open and saves nothing. It shows its own message.
     std::function<bool(class FormWindow&)> validate;
+    // Whether validate is asked before a delete as well (a question that a delete must answer first).
+    bool validateDelete = false;
     // Work that belongs to the record's own write (a change carried to other
     // tables, rows a delete must not leave behind): run after the write has
     // succeeded, in the same transaction. False undoes the write as well; the
