@@ -21,6 +21,10 @@ public:
     using Handler = std::function<void(const QMimeData&)>;
     DropTarget(BrowseWindow* list, Accepts accepts, Handler handler);
 
+    // A drop as it arrives, with the widget it comes from: taken (and handled) only when the target accepts
+    // it from there.
+    bool take(const QMimeData& data, QObject* source);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -42,6 +46,10 @@ public:
     DragSource(BrowseWindow* list, QString id, std::function<QString()> value);
     // What a drag of the highlighted row carries now; none when no row is highlighted.
     QMimeData* dragData() const;
+    // The highlighted row dropped on another list, as a drag of it arrives there: from this source's list,
+    // with what dragData() gives. For tests, which cannot run the window system's drag loop; the target
+    // checks the drop as it checks every other. Whether one of the target's drop targets took it.
+    bool dropOn(BrowseWindow* target) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
