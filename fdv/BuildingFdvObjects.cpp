@@ -612,6 +612,11 @@ bool mayDeleteObject(ui::Context& context)
 
 } // namespace
 
+ui::ProcedureWindow* newBuildingObjectsWindow(std::shared_ptr<ui::Context> context)
+{
+    return new BuildingObjectsWindow(std::move(context));
+}
+
 QCoro::Task<> BrowFDV_ObjektBygning(std::shared_ptr<ui::Context> context)
 {
     auto* window = new BuildingObjectsWindow(context);
