@@ -380,7 +380,19 @@ void buildHeader(ui::FormWindow& form)
     QPointer<ui::FormWindow> self(&form);
     data::DataLayer& layer = form.context().data();
     QLineEdit* building = form.addEntry(QStringLiteral("Bygning nr:"), B_F::BYGNING_NR);
-    ui::showAsReadOnly(building);
+    // The building is the caller's; a new object from a list without a building filter is given one here.
+    if (form.request() == ui::Insert &&
+        Record::clipText(form.record().text(B_F::BYGNING_NR)).trimmed().isEmpty()) {
+        form.justifyRight(building);
+        form.addLookup(building, B_F::BYGNING_NR,
+                       {.table = Tables::Bygning,
+                        .key = BYG::BYGNING_KEY1,
+                        .keyField = BYG::BYGNING_NR,
+                        .list = property::ids::SelectBygninger,
+                        .tip = QStringLiteral("Tabell bygninger")});
+    } else {
+        ui::showAsReadOnly(building);
+    }
     form.addShown(building,
                   [](ui::FormWindow& f) {
                       const auto b = f.context()
@@ -576,7 +588,7 @@ void buildMeasures(ui::FormWindow& form, QWidget* page, std::shared_ptr<ObjectFo
     s.columns = {ui::shown(TIT::AAR, QStringLiteral("År")),
                  ui::shown(TIT::NUMMER, QStringLiteral("Nummer"), ui::pictures::number),
                  ui::shown(TIT::PRIORITET, QStringLiteral("Prioritet"), ui::pictures::smallCount),
-                 ui::shown(TIT::KORT_BESKRIVELSE, QStringLiteral("Kort beskrivelse"), QStringLiteral("@s40")),
+                 ui::shown(TIT::KORT_BESKRIVELSE, QStringLiteral("Kort beskrivelse"), QStringLiteral("@s28")),
                  ui::shown(TIT::TILSTAND_INNMELDT_DATO, QStringLiteral("Innmeldt"), ui::pictures::date),
                  ui::shown(TIT::TILBUD_DATO, QStringLiteral("Tilbud"), ui::pictures::date),
                  ui::shown(TIT::TILTAK_BESTILT_DATO, QStringLiteral("Bestilt"), ui::pictures::date),
@@ -612,6 +624,11 @@ bool mayDeleteObject(ui::Context& context)
 
 } // namespace
 
+ui::ProcedureWindow* newBuildingObjectsWindow(std::shared_ptr<ui::Context> context)
+{
+    return new BuildingObjectsWindow(std::move(context));
+}
+
 QCoro::Task<> BrowFDV_ObjektBygning(std::shared_ptr<ui::Context> context)
 {
     auto* window = new BuildingObjectsWindow(context);
@@ -630,6 +647,14 @@ QCoro::Task<> FormBygning_FDV_objekt(std::shared_ptr<ui::Context> context)
     desc.rightsName = QStringLiteral("Bygning_FDV_objekt");
     desc.keepPriming = true;
     desc.mayOpen = mayDeleteObject;
+    desc.validate = [](ui::FormWindow& form) {
+        if (form.request() == ui::Delete ||
+            !Record::clipText(form.record().text(B_F::BYGNING_NR)).trimmed().isEmpty())
+            return true;
+        platform::messages().ask(QStringLiteral("Bygning nr må være angitt."));
+        form.focusOn(form.control(B_F::BYGNING_NR));
+        return false;
+    };
     desc.build = [parts](ui::FormWindow& form) {
         parts->form = &form;
         buildHeader(form);

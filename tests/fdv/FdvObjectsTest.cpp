@@ -373,3 +373,19 @@ TEST_F(FdvObjectsTest, ANewRegisterObjectHasNoDocumentsTabAndShowsItsSuppliersAd
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FdvObjectsTest, ANewObjectWithoutABuildingIsNotStored)
+{
+    Record blank(data::Catalogue::instance().table(Tables::Bygning_FDV_objekt.id));
+    blank.set(B_F::SERIENUMMER, "PUMPE");
+    ui::FormWindow* form = callForm(fdv::FormBygning_FDV_objekt, "FormBygning_FDV_objekt", ui::Insert, blank);
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->control<QLineEdit>(B_F::BYGNING_NR)->isReadOnly());
+    EXPECT_FALSE(form->save(false));
+    EXPECT_EQ(lastAsked(messages), "Bygning nr må være angitt.");
+    EXPECT_TRUE(storedRows(Tables::Bygning_FDV_objekt, B_F::FDV_OBJEKT_KEY1).empty());
+}
+
+} // namespace
