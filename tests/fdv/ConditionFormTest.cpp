@@ -133,6 +133,31 @@ TEST_F(ConditionFormTest, TypedFieldsFollowTheirRules)
     EXPECT_FALSE(form->control(TIS::ROM_NR)->isEnabled());
 }
 
+TEST_F(ConditionFormTest, ARefusedTextStaysForCorrection)
+{
+    ui::FormWindow* form = open();
+    ASSERT_NE(form, nullptr);
+    pickTab(form, QStringLiteral("Årskostnader"));
+    auto* hours = form->control<QLineEdit>(TIS::OVERSLAG_TIMER);
+    auto* reported = form->control<QLineEdit>(TIS::TILSTAND_INNMELDT_DATO);
+    // A date that does not exist, then a number with two commas: each refused, its text kept, nothing worked
+    // out.
+    pickTab(form, QStringLiteral("Tilstand"));
+    type(reported, QStringLiteral("31.02.25"));
+    EXPECT_EQ(reported->text(), QStringLiteral("31.02.25"));
+    EXPECT_EQ(form->record().number(TIS::VURDERES_FRIST), 0);
+    pickTab(form, QStringLiteral("Årskostnader"));
+    auto* rate = form->control<QLineEdit>(TIS::KALKULASJONSRENTE);
+    type(rate, QStringLiteral("5,5,5"));
+    EXPECT_EQ(rate->text(), QStringLiteral("5,5,5"));
+    ASSERT_FALSE(messages.asked().isEmpty());
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("5,5,5 er intet gyldig tall")))
+        << messages.last().text.toStdString();
+    type(hours, QStringLiteral("2"));
+    EXPECT_EQ(rate->text(), QStringLiteral("5,5,5"));
+    EXPECT_EQ(reported->text(), QStringLiteral("31.02.25"));
+}
+
 TEST_F(ConditionFormTest, ReportButtonsStoreWriteTheRunFileAndCallTheRunner)
 {
     data::DataLayer::currentDataset().set(DAT::RAPPORT_TILBUD, QStringLiteral("TILBUDET"));
