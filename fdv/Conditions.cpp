@@ -381,6 +381,9 @@ void buildConditionForm(ui::FormWindow& form)
         });
     confirm->setObjectName(QStringLiteral("bekreftelse"));
     addButtonRow(form, nullptr, {confirm});
+    QObject::connect(&form, &ui::FormWindow::refreshed, confirm, [confirm] {
+        confirm->setToolTip(QStringLiteral("Skriver bekreftelse til ") + shell::glo().PrinterDevice.text());
+    });
     form.addRegistration();
 }
 
