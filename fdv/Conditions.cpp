@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <memory>
+
 namespace eira::fdv {
 
 namespace {
@@ -341,7 +343,10 @@ void buildConditionMeasuresTab(ui::FormWindow& form, QWidget* page)
                   });
     QLineEdit* closer = addStaffEntry(form, QStringLiteral("Ident:"), TIS::AVSLUTTET_IDENT, page);
     // The measures follow the condition up once there are any: its own dates are theirs then.
-    const auto noMeasures = [](ui::FormWindow& w) { return conditionMeasureCount(w) == 0; };
+    // Counted once a refresh, before the controls ask.
+    auto measureCount = std::make_shared<qint64>(0);
+    addRefreshStep(form, [measureCount](ui::FormWindow& w) { *measureCount = conditionMeasureCount(w); });
+    const auto noMeasures = [measureCount](ui::FormWindow&) { return *measureCount == 0; };
     for (QWidget* w : std::initializer_list<QWidget*>{ordered, done, doneNow, closed, closeNow, closer})
         form.enableWhile(w, noMeasures);
 }
