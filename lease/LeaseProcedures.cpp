@@ -25,6 +25,7 @@ void registerLeaseProcedures()
     ui::registerProcedure(lease::ids::SelectLeieavtaler, SelectLeieavtaler);
     ui::registerProcedure(lease::ids::SelectLeietaker_bygning, SelectLeietaker_bygning);
     ui::registerProcedure(lease::ids::FormLeieavtale_rom, FormLeieavtale_rom);
+    ui::registerProcedure(lease::ids::FormLeieObjekt, FormLeieObjekt);
 }
 
 } // namespace eira::lease

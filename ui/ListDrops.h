@@ -5,6 +5,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QMimeData;
 
@@ -42,6 +44,9 @@ public:
     DragSource(BrowseWindow* list, QString id, std::function<QString()> value);
     // What a drag of the highlighted row carries now; none when no row is highlighted.
     QMimeData* dragData() const;
+    // A further value the drag carries under an identifier of its own (a room's building with its number),
+    // for a window that checks where a row comes from.
+    void alsoCarry(QString id, std::function<QString()> value);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -50,6 +55,7 @@ private:
     BrowseWindow* list_;
     QString id_;
     std::function<QString()> value_;
+    std::vector<std::pair<QString, std::function<QString()>>> also_;
     QPoint pressed_;
 };
 

@@ -54,7 +54,6 @@ inline constexpr std::array kProcedures{
 inline constexpr std::array kNotYetBuilt{
     BrowLeieavtaler,
     FormLeieavtale,
-    FormLeieObjekt,
     BrowHusleier,
 };
 // clang-format on

@@ -6,4 +6,5 @@ eira_test(lease
     InvoiceTextsTest.cpp
     TenantsTest.cpp
     LeasedRoomFormTest.cpp
+    LeaseObjectFormTest.cpp
   DEPS eira::lease)
