@@ -183,7 +183,7 @@ void askRentFactor(ui::FormWindow& form, ObjectState& s, ui::BrowseWindow* rooms
 }
 
 // The building number in two right-aligned entries: its main number of nine and its sub-number of two.
-std::pair<QLineEdit*, QLineEdit*> addBuildingNumber(ui::FormWindow& form, std::shared_ptr<ObjectState> s)
+QWidget* addBuildingNumber(ui::FormWindow& form, std::shared_ptr<ObjectState> s)
 {
     QPointer<ui::FormWindow> self(&form);
     auto* main = new QLineEdit(&form);
@@ -205,6 +205,7 @@ std::pair<QLineEdit*, QLineEdit*> addBuildingNumber(ui::FormWindow& form, std::s
     h->setContentsMargins(0, 0, 0, 0);
     h->addWidget(main);
     h->addWidget(sub);
+    row->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     form.addRow(QStringLiteral("Bygning nr:"), row);
     const auto take = [self, main, sub, s](bool first) {
         const QString before = self->record().text(L_B::BYGNING_NR);
@@ -228,7 +229,7 @@ std::pair<QLineEdit*, QLineEdit*> addBuildingNumber(ui::FormWindow& form, std::s
         main->setText(number.left(9).trimmed());
         sub->setText(number.mid(9, 2).trimmed());
     });
-    return {main, sub};
+    return row;
 }
 
 // The parts of the object's building to choose from.
@@ -423,8 +424,8 @@ ui::BrowseWindow* addRoomsTab(ui::FormWindow& form, std::shared_ptr<ObjectState>
     const auto factor = [self] { return self ? self->record().decimal(L_B::BRUTTO_NETTO) : Decimal(); };
     const auto gross = [room, factor](const Record& r) { return leasedRoomGross(room.of(r), factor()); };
     desc.columns = {
-        ui::shown(L_R::ROM_NR, QStringLiteral("Rom nr")),
-        room.column(ROM::ROMNAVN, QStringLiteral("Romnavn"), QStringLiteral("@s30")),
+        ui::shown(L_R::ROM_NR, QStringLiteral("Rom nr"), QStringLiteral("@s10")),
+        room.column(ROM::ROMNAVN, QStringLiteral("Romnavn"), QStringLiteral("@s20")),
         ui::shown(L_R::LEIET_AREAL, QStringLiteral("Bruttoareal"), pictures::area)
             .computed([gross](const Record& r) { return QVariant(gross(r).area.toDouble()); })
             .withIcon(
@@ -451,6 +452,12 @@ ui::BrowseWindow* addRoomsTab(ui::FormWindow& form, std::shared_ptr<ObjectState>
                             o.value(L_B::DEL)};
     });
     list->setObjectName(QStringLiteral("rom"));
+    // Every column shows whole: the form grows to the list rather than hiding the icons.
+    int columns = 0;
+    for (int c = 0; c < list->model().columnCount(); ++c)
+        columns += list->table()->columnWidth(c);
+    list->table()->setMinimumWidth(columns + 2 * list->table()->frameWidth() +
+                                   list->table()->verticalScrollBar()->sizeHint().width());
     auto* sums = new QLabel(page);
     sums->setObjectName(QStringLiteral("romSum"));
     list->addBelow(sums);
@@ -459,12 +466,14 @@ ui::BrowseWindow* addRoomsTab(ui::FormWindow& form, std::shared_ptr<ObjectState>
         list->forEachRow([&](const Record& r) { t.add(r, room.of(r), factor()); });
         return t;
     };
-    QObject::connect(list, &ui::BrowseWindow::refreshed, sums, [sums, total] {
+    const auto showSums = [sums, total] {
         const LeasedRoomTotals t = total();
         sums->setText(QStringLiteral("Sum:  nettoareal %1   bruttoareal %2   leid areal %3")
                           .arg(roomArea(t.net.toDouble()), roomArea(t.gross.toDouble()),
                                roomArea(t.leased.toDouble())));
-    });
+    };
+    QObject::connect(list, &ui::BrowseWindow::refreshed, sums, showSums);
+    QTimer::singleShot(0, sums, showSums);
     QObject::connect(list, &ui::BrowseWindow::refreshed, &form, [self, s, total] {
         // Only after the leased-room form: the first reading shows the object as stored.
         if (!self || !self->property("leaseRoomsChanged").toBool())
@@ -822,27 +831,27 @@ void buildLeaseObjectForm(ui::FormWindow& form, std::shared_ptr<ObjectState> s)
     onEntered(form, number, L_B::AVTALE_NR, [self, s] { takeRates(*self, *s, RateTrigger::LeaseChanged); });
 
     // The building in two entries, its lookup, its name.
-    const auto [main, sub] = addBuildingNumber(form, s);
+    QWidget* buildingRow = addBuildingNumber(form, s);
     QToolButton* pickBuilding = form.addPick(
-        sub, {.list = property::ids::SelectBygninger,
-              .table = Tables::Bygning,
-              .tip = QStringLiteral("Tabell bygninger"),
-              .prime = {{L_B::BYGNING_NR, BYG::BYGNING_NR}},
-              .take = {{L_B::BYGNING_NR, BYG::BYGNING_NR}},
-              .takeWith = [self, s](Record& own, const Record&) {
-                  s->read(self->context().data(), own);
-                  if (s->building) {
-                      own.set(L_B::BRUTTO_NETTO, s->building->decimal(BYG::BRUTTO_NETTO_LEIE));
-                      own.set(L_B::BRUTTO_AREAL, s->building->value(BYG::UTLEIBART_AREAL_BRUTTO));
-                  }
-                  leaseObjectAreaFromShare(own);
-                  QTimer::singleShot(0, self, [self, s] {
-                      if (self)
-                          takeRates(*self, *s, RateTrigger::BuildingChosen);
-                  });
-              }});
+        buildingRow, {.list = property::ids::SelectBygninger,
+                      .table = Tables::Bygning,
+                      .tip = QStringLiteral("Tabell bygninger"),
+                      .prime = {{L_B::BYGNING_NR, BYG::BYGNING_NR}},
+                      .take = {{L_B::BYGNING_NR, BYG::BYGNING_NR}},
+                      .takeWith = [self, s](Record& own, const Record&) {
+                          s->read(self->context().data(), own);
+                          if (s->building) {
+                              own.set(L_B::BRUTTO_NETTO, s->building->decimal(BYG::BRUTTO_NETTO_LEIE));
+                              own.set(L_B::BRUTTO_AREAL, s->building->value(BYG::UTLEIBART_AREAL_BRUTTO));
+                          }
+                          leaseObjectAreaFromShare(own);
+                          QTimer::singleShot(0, self, [self, s] {
+                              if (self)
+                                  takeRates(*self, *s, RateTrigger::BuildingChosen);
+                          });
+                      }});
     static_cast<void>(pickBuilding);
-    form.addShown(sub,
+    form.addShown(buildingRow,
                   [s](ui::FormWindow&) {
                       return s->building ? Record::clipText(s->building->text(BYG::BYGGNAVN)) : QString();
                   })
@@ -945,7 +954,10 @@ void buildLeaseObjectForm(ui::FormWindow& form, std::shared_ptr<ObjectState> s)
     send->setObjectName(QStringLiteral("tilBygning"));
     send->setToolTip(QStringLiteral(
         "Sett kapitalkostnad og FDV-kostnad per m2 for bygningen lik kostnadene i leieobjektet"));
-    form.addRow(send, general);
+    auto* sendRow = new QHBoxLayout;
+    sendRow->addWidget(send);
+    sendRow->addStretch(1);
+    form.addRow(sendRow, general);
     form.enableWhile(send, hasBuilding);
 
     QWidget* roomsPage = form.addPage(QStringLiteral("Rom"));
