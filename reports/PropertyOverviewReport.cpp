@@ -25,9 +25,9 @@ namespace {
 using shell::glo;
 
 // "Rapportvalg": what the property overview prints besides its buildings.
-class PropertyOverviewOptions : public ui::ProcedureWindow {
+class OverviewOptionsWindow : public ui::ProcedureWindow {
 public:
-    explicit PropertyOverviewOptions(std::shared_ptr<ui::Context> context)
+    explicit OverviewOptionsWindow(std::shared_ptr<ui::Context> context)
         : ProcedureWindow(context, QStringLiteral("Rapport01"))
     {
         setWindowTitle(QStringLiteral("Rapportvalg"));
@@ -67,6 +67,15 @@ public:
     }
 
     bool accepted() const { return accepted_; }
+    PropertyOverviewOptions options() const
+    {
+        PropertyOverviewOptions o;
+        o.grades = grades_->isChecked();
+        o.tenants = tenants_->isChecked();
+        o.conditions = conditions_->isChecked();
+        o.priority = o.conditions ? priority_->text().toInt() : 0;
+        return o;
+    }
 
 private:
     // The priority counts only with the conditions; without them it is 0.
@@ -101,10 +110,11 @@ QString customerName(ui::Context& context)
 
 QCoro::Task<> Rapport01(std::shared_ptr<ui::Context> context)
 {
-    QPointer<PropertyOverviewOptions> options = new PropertyOverviewOptions(context);
+    QPointer<OverviewOptionsWindow> options = new OverviewOptionsWindow(context);
     co_await options->runModal();
     if (!options || !options->accepted())
         co_return;
+    const PropertyOverviewOptions chosen = options->options();
     const ui::Callee date(ids::Velg_Rapport_dato);
     co_await ui::call(context, date, ui::NoRequest);
 
@@ -115,20 +125,19 @@ QCoro::Task<> Rapport01(std::shared_ptr<ui::Context> context)
     selection.toBuilding = glo().Til_bygning_nr.text();
     selection.ownership = glo().Eierforhold.text();
     selection.currentYear = QDate::currentDate().year();
-    auto rows = std::make_shared<std::vector<ReportRow>>(propertyOverviewRows(context->data(), selection));
-    auto at = std::make_shared<size_t>(0);
-    ReportRun::NextRow next = [rows, at]() -> std::optional<ReportRow> {
-        if (*at >= rows->size())
-            return std::nullopt;
-        return (*rows)[(*at)++];
-    };
+    selection.options = chosen;
+    selection.leaseDate = glo().Rapportdato;
+    selection.leaseStatus = glo().Avtale_status.text();
+    selection.leaseYear = glo().Aar.text();
+    auto feed = std::make_shared<PropertyOverviewFeed>(context->data(), selection);
+    ReportRun::NextRow next = [feed]() { return feed->next(); };
     QMap<QString, QString> variables;
     variables.insert(QStringLiteral("Kunde"), customerName(*context));
     variables.insert(QStringLiteral("Forvalter"),
                      QStringLiteral("Sum: ") + data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN));
     variables.insert(QStringLiteral("Utskrevet"), QDate::currentDate().toString(QStringLiteral("dd.MM.yy")));
     ReportDesign design = propertyOverviewDesign();
-    co_await showReport(context, std::move(design), next, variables);
+    co_await showReport(context, std::move(design), next, variables, HtmlTexts());
 }
 
 } // namespace eira::reports

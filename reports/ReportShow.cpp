@@ -67,7 +67,8 @@ private:
 } // namespace
 
 QCoro::Task<bool> showReport(std::shared_ptr<ui::Context> context, ReportDesign design,
-                             ReportRun::NextRow next, QMap<QString, QString> variables)
+                             ReportRun::NextRow next, QMap<QString, QString> variables,
+                             std::optional<HtmlTexts> html)
 {
     QPointer<ReportProgress> progress = new ReportProgress(context);
     progress->show();
@@ -93,7 +94,7 @@ QCoro::Task<bool> showReport(std::shared_ptr<ui::Context> context, ReportDesign 
     auto layout = std::make_shared<const BandLayout>(std::make_shared<const BandStream>(run.finish()),
                                                      shell::glo().Pageno);
     progress->finish();
-    auto* preview = new ReportPreview(context, layout);
+    auto* preview = new ReportPreview(context, layout, std::move(html));
     co_await preview->runModal();
     co_return true;
 }

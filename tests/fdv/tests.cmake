@@ -1,1 +1,1 @@
-eira_test(fdv SOURCES CodeTablesTest.cpp StandardTextsTest.cpp SuppliersTest.cpp DEPS eira::fdv)
+eira_test(fdv SOURCES CodeTablesTest.cpp StandardTextsTest.cpp SuppliersTest.cpp DocumentsTabTest.cpp DEPS eira::fdv)

@@ -6,4 +6,7 @@ eira_test(lease_core
     LetShareTest.cpp
     TenantBuildingsTest.cpp
     TenantsTest.cpp
+    LeaseTotalsTest.cpp
+    LeaseObjectRulesTest.cpp
+    LeaseRoomsTest.cpp
   DEPS eira::lease_core)

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QUrl>
 
 using namespace eira;
 
@@ -62,10 +63,17 @@ TEST_F(PropertyOverviewReportTest, OkRunsThroughTheDateIntoThePreviewAndAPdf)
                              {BYG::BYGGNAVN, "Hovedbygg"},
                              {BYG::TEKNISK_VERDI, 2500000},
                              {BYG::BRUTTOAREAL, 1200.0}});
+    addRow(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T1"}, {L_T::NAVN, "Alfa AS"}});
+    addRow(Tables::Leieavtale, {{L_A::AAR, "2020"}, {L_A::AVTALE_NR, 1}, {L_A::LEIETAKER_NR, "T1"}});
+    addRow(Tables::Leieavtale_bygning,
+           {{L_B::BYGNING_NR, "100"}, {L_B::AAR, "2020"}, {L_B::AVTALE_NR, 1}, {L_B::LEIET_AREAL, 250.0}});
     start();
     ui::ProcedureWindow* options = nullptr;
     test::settleUntil([&] { return (options = test::windowOf("Rapport01")) != nullptr; });
     ASSERT_NE(options, nullptr);
+    // The boxes chosen are the sections printed: the tenants added, the grades taken away.
+    for (QCheckBox* box : options->findChildren<QCheckBox*>())
+        box->setChecked(box->text() == "Skriv ut leietakere");
     test::buttonOf(options, "OK")->click();
     ui::ProcedureWindow* date = nullptr;
     test::settleUntil([&] { return (date = test::windowOf("Velg_Rapport_dato")) != nullptr; });
@@ -85,10 +93,22 @@ TEST_F(PropertyOverviewReportTest, OkRunsThroughTheDateIntoThePreviewAndAPdf)
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     p.waitForFinished(20000);
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    for (const char* expected :
-         {"Eiendomsoversikt", "Side: 1", "Rådhuset", "GAB nr:", "Hovedbygg", "2.500.000", "1.200,0",
-          "Sum eiendom", "Middelverdi for bygningsmassen:", "2.083", "bruttoareal!"})
+    for (const char* expected : {"Eiendomsoversikt", "Side: 1", "Rådhuset", "GAB nr:", "Hovedbygg",
+                                 "2.500.000", "1.200,0", "Sum eiendom", "Middelverdi for bygningsmassen:",
+                                 "2.083", "bruttoareal!", "Leietakere:", "Alfa AS", "250,0"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+
+    // The HTML pages with the overview's navigation texts, the first page opened.
+    dialogs.answer(dataset.root() + "/oversikt.htm");
+    test::buttonOf(preview, "Lagre som &HTML ...")->click();
+    const QString first = dataset.root() + "/oversikt/oversikt.htm";
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_EQ(desktop.opened.front(), QUrl::fromLocalFile(first));
+    QFile page(first);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    for (const char* expected : {"<title>Eiendomsoversikt</title>", "Load Page", "Page_1", "Rådhuset"})
+        EXPECT_TRUE(html.contains(QString::fromUtf8(expected))) << expected;
     preview->close();
     test::settleUntil([&] { return done; });
 }
