@@ -4,6 +4,7 @@
 #include "data/Fields.h"
 #include "lease/core/LeaseDates.h"
 #include "lease/core/LeaseProcedureIds.h"
+#include "lease/core/LeaseTotals.h"
 #include "lease/core/Leases.h"
 #include "platform/DateDialogs.h"
 #include "platform/core/DayNumber.h"
@@ -517,6 +518,29 @@ void buildRegulation(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
                     [](Record& r) { setFirstRegulation(r); });
 }
 
+// Summer_leieavtale into the form's own record: the area and the three costs from the lease objects, stored
+// with the lease when it is saved.
+void sumLeaseObjects(ui::FormWindow& form, Record& lease)
+{
+    const WriteGate gate{.viewMode = form.readOnly(), .rights = ui::formEnvironment().rights};
+    Summer_leieavtale(form.context().data(), lease, lease.text(L_A::AAR), lease.number(L_A::AVTALE_NR),
+                      Store::No, gate);
+}
+
+QCoro::Task<> leaseObjectThenSum(std::shared_ptr<ui::Context> context, QPointer<ui::FormWindow> form)
+{
+    const ui::Callee objectForm(ids::FormLeieObjekt);
+    const quint8 answer = co_await ui::call(context, objectForm, context->Foresporsel());
+    context->answer(answer);
+    if (!form)
+        co_return;
+    sumLeaseObjects(*form, form->record());
+    form->refreshControls();
+    for (ui::BrowseWindow* list : form->findChildren<ui::BrowseWindow*>())
+        if (list->desc().table.id == Tables::Leieavtale_bygning.id)
+            list->refresh();
+}
+
 void buildCosts(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
 {
     QPointer<ui::FormWindow> self(&form);
@@ -528,10 +552,8 @@ void buildCosts(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
                         {.icon = QStringLiteral("Kalkulator"),
                          .tip = QStringLiteral("Kalkuler leiet areal og leiesatser fra enkeltavtaler"),
                          .name = QStringLiteral("calculate")},
-                        [](Record&) {});
-    // The totals of the lease objects come with the lease objects' own rules.
-    calculate->setEnabled(false);
-    form.enableWhile(calculate, [](ui::FormWindow&) { return false; });
+                        [self](Record& r) { sumLeaseObjects(*self, r); });
+    (void)calculate;
 
     const auto sumButton = [&form, self](QLineEdit* entry, const char* tip, data::FieldRef objectField,
                                          data::FieldRef leaseField, const char* none) {
@@ -556,9 +578,8 @@ void buildCosts(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
                          .tip = QStringLiteral("Summer kapitalkostnad fra leieavtale bygning"),
                          .name = QStringLiteral("all"),
                          .push = true},
-                        [](Record&) {});
-    all->setEnabled(false);
-    form.enableWhile(all, [](ui::FormWindow&) { return false; });
+                        [self](Record& r) { sumLeaseObjects(*self, r); });
+    (void)all;
     QLineEdit* owners =
         form.addEntry(QStringLiteral("Eiers FDV kostnader:"), L_A::EIERS_FDV_KOSTNADER, money);
     sumButton(owners, "Summer Eiers FDV fra leieavtale bygning", L_B::EIERS_FDV_KOSTNADER,
@@ -634,6 +655,10 @@ void buildLists(ui::FormWindow& form, LeaseFormState& st)
         o.set(L_B::AAR, self->record().value(L_A::AAR));
         o.set(L_B::AVTALE_NR, self->record().value(L_A::AVTALE_NR));
     };
+    // Every return from a lease object, whatever its answer, sums the lease anew from its objects.
+    if (ui::Callee(ids::FormLeieObjekt).available())
+        objects.form = ui::Context::Procedure(
+            [self](std::shared_ptr<ui::Context> c) { return leaseObjectThenSum(std::move(c), self); });
     st.objects = form.addChildList(objectsPage, std::move(objects), byLease);
     QLabel* leased = form.addShownRow(
         QStringLiteral("Sum leid areal:"),
