@@ -359,7 +359,7 @@ void buildDates(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
                 });
     onEntered(form, st, end, L_A::SLUTTDATO, [self, endCheck] { endCheck(*self); });
     st.prolong = form.addCompute(end,
-                                 {.icon = QStringLiteral("Pil_opp"),
+                                 {.icon = QStringLiteral("oppdater"),
                                   .tip = QStringLiteral("Øk slutdato med oppsigelsefrist."),
                                   .name = QStringLiteral("prolong")},
                                  [](Record& r) {
@@ -371,7 +371,27 @@ void buildDates(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
                                        {.picture = QStringLiteral("@p##pB"), .page = page});
     form.setEntryRange(monthly, 0, 31);
     form.addBeside(monthly, new QLabel(QStringLiteral("hver måned"), &form));
-    onEntered(form, st, monthly, L_A::BETALINGSDATO, [self] { firstPaymentFromPaymentDays(self->record()); });
+    // A day beyond any month's end is refused and kept for correction; anything else becomes the monthly
+    // day (or none) and moves the first payment.
+    QObject::connect(monthly, &QLineEdit::editingFinished, &form, [self, state, monthly] {
+        if (!self || self->readOnly() || ui::isRefused(monthly))
+            return;
+        Record& r = self->record();
+        const QVariant now = r.value(L_A::BETALINGSDATO);
+        const QVariant before = state->shown.value(L_A::BETALINGSDATO.field);
+        if (before == now)
+            return;
+        if (!monthlyPaymentDay(now.toString())) {
+            r.set(L_A::BETALINGSDATO, before);
+            ui::refuseTyped(monthly, QStringLiteral("%1 er ingen dag i måneden. Skriv en dag fra 1 til 31, "
+                                                    "eller ingen for betaling på datoene under.")
+                                         .arg(now.toString().trimmed()));
+            return;
+        }
+        state->shown.insert(L_A::BETALINGSDATO.field, now);
+        firstPaymentFromPaymentDays(r);
+        self->refreshControls();
+    });
     QLineEdit* first = form.addEntryBeside(monthly, QStringLiteral("Første betaling:"), L_A::BETALING_FIRST,
                                            {.picture = pictures::longDate});
     form.addCompute(first,

@@ -372,6 +372,11 @@ TEST_F(LeaseFormTest, AMonthlyDayClearsAndClosesTheSixDatesAndABlankDayOpensThem
     EXPECT_EQ(form->record().number(L_A::BETALING_FIRST), day(2026, 4, 5));
     EXPECT_FALSE(firstDate->isEnabled());
     EXPECT_TRUE(firstDate->text().isEmpty());
+    // A day beyond any month is refused and kept; the day before it stands.
+    type(form, form->control<QLineEdit>(L_A::BETALINGSDATO), "45");
+    EXPECT_TRUE(askedTexts().last().startsWith("45 er ingen dag i måneden"));
+    EXPECT_EQ(form->record().text(L_A::BETALINGSDATO), "05");
+    EXPECT_EQ(form->control<QLineEdit>(L_A::BETALINGSDATO)->text(), "45");
     type(form, form->control<QLineEdit>(L_A::BETALINGSDATO), "");
     EXPECT_TRUE(firstDate->isEnabled());
     EXPECT_TRUE(firstDate->text().isEmpty());
