@@ -489,7 +489,8 @@ TEST_F(LeaseFormTest, RightsAndViewModeGovernOkSaveAndTheDatasetDefaults)
         EXPECT_EQ(form->findChild<QCheckBox*>("utleierMva")->isEnabled(), c.writes);
         for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
             if (b->toolTip().startsWith("Sett verdi for regulering av") ||
-                b->text() == "Sett lik standardverdi for datasettet") {
+                b->text() == "Sett lik standardverdi for datasettet" || b->toolTip() == "Velg dato" ||
+                b->toolTip() == "Valg fra kalender") {
                 EXPECT_EQ(b->isEnabled(), c.writes) << b->toolTip().toStdString();
             }
         form->cancel();
