@@ -680,20 +680,22 @@ void buildLists(ui::FormWindow& form, LeaseFormState& st)
         objects.form = ui::Context::Procedure(
             [self](std::shared_ptr<ui::Context> c) { return leaseObjectThenSum(std::move(c), self); });
     st.objects = form.addChildList(objectsPage, std::move(objects), byLease);
-    QLabel* leased = form.addShownRow(
-        QStringLiteral("Sum leid areal:"),
-        [state](ui::FormWindow&) {
-            double sum = 0;
-            if (state->objects)
-                state->objects->forEachRow([&sum](const Record& o) { sum += o.real(L_B::LEIET_AREAL); });
-            return ui::Picture(pictures::areaTotal).format(sum).trimmed();
-        },
-        objectsPage);
+    // The total of the rows the list shows, summed by the storage whenever the list is read.
+    auto* leased = new QLabel(objectsPage);
     leased->setObjectName(QStringLiteral("sumLeietAreal"));
-    QObject::connect(st.objects, &ui::BrowseWindow::refreshed, &form, [self] {
-        if (self)
-            emit self->refreshed();
-    });
+    form.addRow(QStringLiteral("Sum leid areal:"), leased, objectsPage);
+    ui::BrowseWindow* objectList = st.objects;
+    const auto sumLeased = [objectList, leased] {
+        const auto sums = objectList->context()
+                              .data()
+                              .file(Tables::Leieavtale_bygning)
+                              .sums(objectList->rowsRead(), {{L_B::LEIET_AREAL}});
+        leased->setText(ui::Picture(pictures::areaTotal)
+                            .format(sums && !sums->empty() ? sums->front().value : 0.0)
+                            .trimmed());
+    };
+    QObject::connect(objectList, &ui::BrowseWindow::refreshed, leased, sumLeased);
+    sumLeased();
 
     QWidget* documentsPage = form.addPage(QStringLiteral("Dokumenter"));
     st.documentsPage = documentsPage;
