@@ -54,7 +54,6 @@ inline constexpr std::array kProcedures{
 inline constexpr std::array kNotYetBuilt{
     BrowLeieavtaler,
     FormLeieObjekt,
-    FormLeieavtale_rom,
     BrowHusleier,
 };
 // clang-format on

@@ -6,4 +6,5 @@ eira_test(lease
     InvoiceTextsTest.cpp
     LeaseFormTest.cpp
     TenantsTest.cpp
+    LeasedRoomFormTest.cpp
   DEPS eira::lease)
