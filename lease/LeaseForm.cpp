@@ -808,8 +808,12 @@ bool validateLease(ui::FormWindow& form, LeaseFormState& st)
             platform::messages().ask(QStringLiteral("Skal tilhørende leieobjekter kopieres?"),
                                      QStringLiteral("Kopier leieobjekter?"), platform::MessageIcon::Question,
                                      QStringLiteral("Ja|Nei"), 1) == 1;
-    glo().Avtale_aar = r.text(L_A::AAR);
-    glo().Avtale_nr = qint32(r.number(L_A::AVTALE_NR));
+    // The lease chosen for the rent list and the reports; a record stored without closing names one only
+    // once it is a whole lease.
+    if (form.saveCloses() || storableKey(r)) {
+        glo().Avtale_aar = r.text(L_A::AAR);
+        glo().Avtale_nr = qint32(r.number(L_A::AVTALE_NR));
+    }
     return true;
 }
 
