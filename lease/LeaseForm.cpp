@@ -35,6 +35,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -907,8 +908,12 @@ void buildLeaseForm(ui::FormWindow& form, LeaseFormState& st)
 
     if (form.context().Kaller == u"BrowBygninger") {
         st.fromBuildings = true;
-        platform::messages().ask(QStringLiteral("Dette bildet er kalt opp fra tabell over leieobjekter.|"
-                                                "Fanen over leieobjekter er derfor ikke tilgjengelig!"));
+        // Told over the form, once it stands.
+        QTimer::singleShot(0, &form, [] {
+            platform::messages().ask(QStringLiteral("Dette bildet er kalt opp fra tabell over leieobjekter.|"
+                                                    "Fanen over leieobjekter er derfor ikke tilgjengelig!"),
+                                     QStringLiteral("Leieavtale"), platform::MessageIcon::Information);
+        });
     }
 }
 
