@@ -71,6 +71,24 @@ ReportBand overviewCommentBand(double x);
 // `priorityHead` heads the conditions' priority column.
 void addBuildingSectionBands(QMap<QString, ReportBand>& bands, const QString& priorityHead);
 
+// The first of the lines waiting, reading the records in turn (each handed to `read`, then let
+// go) until some line waits; nothing when every record is read and no line waits.
+template <class Record, class Read>
+std::optional<ReportRow> takeLine(std::deque<ReportRow>& waiting, std::vector<Record>& records, size_t& at,
+                                  Read&& read)
+{
+    while (waiting.empty() && at < records.size()) {
+        read(records[at]);
+        records[at] = Record();
+        ++at;
+    }
+    if (waiting.empty())
+        return std::nullopt;
+    ReportRow row = std::move(waiting.front());
+    waiting.pop_front();
+    return row;
+}
+
 // The order in which a condition's status is told: the overview's, or the tenants report's
 // (done, ordered, assessed, closed).
 enum class StatusOrder { Overview, Tenants };

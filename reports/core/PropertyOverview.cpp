@@ -153,16 +153,7 @@ PropertyOverviewFeed::PropertyOverviewFeed(data::DataLayer& layer, PropertyOverv
 
 std::optional<ReportRow> PropertyOverviewFeed::next()
 {
-    while (pending_.empty() && at_ < properties_.size()) {
-        readProperty(properties_[at_]);
-        properties_[at_] = data::Record(); // read once: let it go
-        ++at_;
-    }
-    if (pending_.empty())
-        return std::nullopt;
-    ReportRow row = std::move(pending_.front());
-    pending_.pop_front();
-    return row;
+    return takeLine(pending_, properties_, at_, [this](const data::Record& p) { readProperty(p); });
 }
 
 void PropertyOverviewFeed::readProperty(const data::Record& p)
