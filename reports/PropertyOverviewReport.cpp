@@ -53,20 +53,8 @@ public:
         priorityRow->addWidget(priority_);
         priorityRow->addStretch();
         layout->addLayout(priorityRow);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        auto* ok = new QPushButton(QStringLiteral("OK"), this);
-        ok->setDefault(true);
-        auto* cancel = new QPushButton(QStringLiteral("Avbryt"), this);
-        buttons->addWidget(ok);
-        buttons->addWidget(cancel);
-        layout->addLayout(buttons);
+        addOkCancelRow(this, layout, QStringLiteral("Avbryt"), [this] { accepted_ = true; });
         connect(conditions_, &QCheckBox::toggled, this, [this] { reset(); });
-        connect(ok, &QPushButton::clicked, this, [this] {
-            accepted_ = true;
-            close();
-        });
-        connect(cancel, &QPushButton::clicked, this, &QWidget::close);
         reset();
     }
 
@@ -116,20 +104,9 @@ public:
         list_->setCurrentRow(0);
         list_->setMaximumHeight(list_->sizeHintForRow(0) * 3 + 2 * list_->frameWidth());
         layout->addWidget(list_);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        auto* ok = new QPushButton(QStringLiteral("OK"), this);
-        ok->setDefault(true);
-        auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-        buttons->addWidget(ok);
-        buttons->addWidget(cancel);
-        layout->addLayout(buttons);
+        QPushButton* ok = addOkCancelRow(this, layout, QStringLiteral("Cancel"),
+                                         [this] { chosen_ = list_->currentRow() == 1 ? Html : Preview; });
         connect(list_, &QListWidget::itemDoubleClicked, ok, &QPushButton::click);
-        connect(ok, &QPushButton::clicked, this, [this] {
-            chosen_ = list_->currentRow() == 1 ? Html : Preview;
-            close();
-        });
-        connect(cancel, &QPushButton::clicked, this, &QWidget::close);
     }
     std::optional<Output> chosen() const { return chosen_; }
 

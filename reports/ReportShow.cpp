@@ -9,6 +9,7 @@
 #include "ui/ProcedureWindow.h"
 
 #include <QCoroTimer>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -68,6 +69,25 @@ private:
 };
 
 } // namespace
+
+QPushButton* addOkCancelRow(QWidget* window, QBoxLayout* layout, const QString& cancelText,
+                            std::function<void()> accepted)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* ok = new QPushButton(QStringLiteral("OK"), window);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(cancelText, window);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    QObject::connect(ok, &QPushButton::clicked, window, [window, accepted = std::move(accepted)] {
+        accepted();
+        window->close();
+    });
+    QObject::connect(cancel, &QPushButton::clicked, window, &QWidget::close);
+    return ok;
+}
 
 QString reportCustomerName(ui::Context& context)
 {

@@ -7,12 +7,22 @@
 #include <QCoroTask>
 #include <QMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
+
+class QBoxLayout;
+class QPushButton;
+class QWidget;
 
 namespace eira::reports {
 
 class BandLayout;
+
+// The buttons under a report's small window: "OK", the default, which calls `accepted` and
+// closes the window, and the cancel button, which only closes it. Returns "OK".
+QPushButton* addOkCancelRow(QWidget* window, QBoxLayout* layout, const QString& cancelText,
+                            std::function<void()> accepted);
 
 // The name of the current dataset's customer, for a report's page header; blank when missing.
 QString reportCustomerName(ui::Context& context);
