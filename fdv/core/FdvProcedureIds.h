@@ -33,6 +33,7 @@ inline constexpr ProcedureId BrowNS3424{"BrowNS3424"};
 inline constexpr ProcedureId BrowRisko_HMS{"BrowRisko_HMS"};
 inline constexpr ProcedureId BrowStandardtekster{"BrowStandardtekster"};
 inline constexpr ProcedureId BrowPaaleggstyper{"BrowPaaleggstyper"};
+inline constexpr ProcedureId BrowProsjekt{"BrowProsjekt"};
 
 // clang-format off
 // Every id above: the registry test walks this list.
@@ -59,6 +60,7 @@ inline constexpr std::array kProcedures{
     BrowRisko_HMS,
     BrowStandardtekster,
     BrowPaaleggstyper,
+    BrowProsjekt,
 };
 
 // The ids above whose windows are not built yet: whatever starts them is
@@ -67,14 +69,13 @@ inline constexpr std::array kNotYetBuilt{
     BrowServiceavtaler,
     FormServiceavtale,
     BrowTilstand,
-    FormTilstand,
     BrowTiltak,
-    FormTiltak,
     BrowPaalegg,
     FormPaalegg,
     BrowBudsjett,
     FormInvestering,
     BrowPaaleggstyper,
+    BrowProsjekt,
 };
 // clang-format on
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Record.h"
 #include "lease/core/LeaseTotals.h"
 #include "platform/core/Decimal.h"
 #include "platform/core/RowLook.h"
@@ -7,10 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace eira::data {
 class DataLayer;
-class Record;
-} // namespace eira::data
+}
 
 namespace eira::lease {
 
@@ -33,6 +35,10 @@ LeasedRoomGross leasedRoomGross(const data::Record* room, const platform::Decima
 void leasedRoomAreaFromShare(data::Record& leasedRoom, const platform::Decimal& gross);
 // The share from the leased area: area / gross × 100 to 0.01, or 0 without a gross area.
 void leasedRoomShareFromArea(data::Record& leasedRoom, const platform::Decimal& gross);
+
+// The lease object a leased room belongs to: the context's `Leieavtale_bygning` buffer when it holds it
+// (a form's record, perhaps not yet saved), else the stored one; none when there is none.
+std::optional<data::Record> leaseObjectOf(data::DataLayer& layer, const data::Record& leasedRoom);
 
 // "Rommet er et fellesareal!", "Rommet er ikke utleibart!" (a room outside the net area) or nothing.
 QString roomTypeText(const data::Record* room);
