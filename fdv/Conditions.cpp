@@ -104,22 +104,34 @@ QCoro::Task<> createConditionMeasure(QPointer<ui::FormWindow> form, QPointer<ui:
 
 // The dates a measure may have carried back into the condition while its form was open: taken over from the
 // stored condition, with its row version, so that this form's own save neither undoes them nor is refused.
-void takeCarriedBack(ui::FormWindow& form)
+// Only when nothing else of the stored condition changed: another station's change still refuses the save.
+// True when the form's record changed.
+bool takeCarriedBack(ui::FormWindow& form)
 {
+    static const data::FieldRef carried[] = {TIS::TILBUD_DATO,         TIS::TILBUD_IDENT,
+                                             TIS::TILTAK_BESTILT_DATO, TIS::UTFORT_DATO,
+                                             TIS::TILTAK_VURDERT_DATO, TIS::TILTAK_VURDERT_AV_IDENT};
     Record& r = form.record();
+    const Record* known = form.storedRecord();
+    if (!known)
+        return false;
     const std::optional<Record> stored =
         form.context()
             .data()
             .file(Tables::Tilstand)
-            .find(TIS::TILSTAND_KEY1, {r.value(TIS::AAR), r.value(TIS::NUMMER)});
-    if (!stored)
-        return;
-    for (const data::FieldRef field :
-         {TIS::TILBUD_DATO, TIS::TILBUD_IDENT, TIS::TILTAK_BESTILT_DATO, TIS::UTFORT_DATO,
-          TIS::TILTAK_VURDERT_DATO, TIS::TILTAK_VURDERT_AV_IDENT})
+            .find(TIS::TILSTAND_KEY1, {known->value(TIS::AAR), known->value(TIS::NUMMER)});
+    if (!stored || stored->version == r.version)
+        return false;
+    Record rest = *stored;
+    for (const data::FieldRef field : carried)
+        rest.set(field, known->value(field));
+    if (!(rest == *known))
+        return false;
+    for (const data::FieldRef field : carried)
         r.set(field, stored->value(field));
     r.version = stored->version;
     r.position = stored->position;
+    return true;
 }
 
 void buildConditionHeading(ui::FormWindow& form)
@@ -313,15 +325,17 @@ void buildConditionMeasuresTab(ui::FormWindow& form, QWidget* page)
         total->setText(ui::Picture(ui::pictures::amountTotal).format(text.toLongLong()).trimmed());
     };
     QObject::connect(list, &ui::BrowseWindow::refreshed, &form, sum);
-    QObject::connect(&form, &ui::FormWindow::refreshed, total, sum);
+    // The list gives the total afresh whenever it is read again; the form only the first time it shows.
+    QObject::connect(&form, &ui::FormWindow::refreshed, total, [total, sum] {
+        if (total->text().isEmpty())
+            sum();
+    });
     QObject::connect(create, &QPushButton::clicked, &form,
                      [self, measures] { createConditionMeasure(self, measures); });
     // A measure saved from the list may have carried dates back into the condition.
     QObject::connect(list, &ui::BrowseWindow::refreshed, &form, [self] {
-        if (self && self->storedRecord() && !self->readOnly()) {
-            takeCarriedBack(*self);
+        if (self && !self->readOnly() && takeCarriedBack(*self))
             self->refreshControls();
-        }
     });
 
     QLineEdit* ordered = form.addEntry(QStringLiteral("Bestilt dato:"), TIS::TILTAK_BESTILT_DATO,

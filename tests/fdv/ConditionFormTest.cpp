@@ -322,6 +322,35 @@ TEST_F(ConditionFormTest, DatesCarriedBackByANewMeasureStayWithTheCondition)
     EXPECT_EQ(storedCondition().text(TIS::STED), QStringLiteral("Loft"));
 }
 
+TEST_F(ConditionFormTest, AnotherStationsChangeIsNotTakenOverWithTheCarriedDates)
+{
+    ui::FormWindow* form = open();
+    ASSERT_NE(form, nullptr);
+    {
+        auto other = newContext();
+        data::FileManager& file = other->data().file(Tables::Tilstand);
+        file.record() = storedCondition();
+        file.record().set(TIS::STED, QStringLiteral("Kjeller"));
+        ASSERT_EQ(file.update(), data::Result::Ok);
+    }
+    pickTab(form, QStringLiteral("Tiltak"));
+    form->findChild<QPushButton*>(QStringLiteral("opprettTiltak"))->click();
+    ui::FormWindow* measure = nullptr;
+    settleUntil(
+        [&] { return (measure = windowOf<ui::FormWindow>(QStringLiteral("FormTiltak"))) != nullptr; });
+    ASSERT_NE(measure, nullptr);
+    measure->record().set(TIT::TILTAK_BESTILT_DATO, 80000);
+    messages.answer({1, 1});
+    measure->okButton()->click();
+    settleUntil([&] { return !windowOf<ui::FormWindow>(QStringLiteral("FormTiltak")); }, 2000);
+    settleUntil([] { return false; }, 200);
+    EXPECT_EQ(form->record().number(TIS::TILTAK_BESTILT_DATO), 0);
+    // The form's save is refused as another station's change: neither change is lost.
+    EXPECT_FALSE(form->save(true));
+    EXPECT_EQ(storedCondition().text(TIS::STED), QStringLiteral("Kjeller"));
+    EXPECT_EQ(storedCondition().number(TIS::TILTAK_BESTILT_DATO), 80000);
+}
+
 TEST_F(ConditionFormTest, DocumentsTabShowsTheConditionsDocuments)
 {
     addRow(Tables::Dokumenter, {{DOK::AAR, QStringLiteral("2025")},
