@@ -4,6 +4,7 @@
 #include "lease/Customers.h"
 #include "lease/Indexes.h"
 #include "lease/InvoiceTexts.h"
+#include "lease/LeaseForm.h"
 #include "lease/LeaseObjects.h"
 #include "lease/Tenants.h"
 #include "lease/core/LeaseProcedureIds.h"
@@ -26,6 +27,7 @@ void registerLeaseProcedures()
     ui::registerProcedure(lease::ids::SelectLeietaker_bygning, SelectLeietaker_bygning);
     ui::registerProcedure(lease::ids::FormLeieavtale_rom, FormLeieavtale_rom);
     ui::registerProcedure(lease::ids::FormLeieObjekt, FormLeieObjekt);
+    ui::registerProcedure(lease::ids::FormLeieavtale, FormLeieavtale);
 }
 
 } // namespace eira::lease

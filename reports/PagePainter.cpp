@@ -62,9 +62,9 @@ void PagePainter::paint(QPainter& painter, int page, double dotsPerMm, double or
                     painter.drawRect(r);
                     break;
                 case ItemKind::Picture: {
-                    QImage image;
                     // Data that is no readable picture leaves its box empty.
-                    if (!item.picture.isEmpty() && image.loadFromData(item.picture) && !image.isNull()) {
+                    const QImage image = layout_.picture(item);
+                    if (!image.isNull()) {
                         const QSizeF fitted = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatio);
                         const QRectF target(r.topLeft() + QPointF((r.width() - fitted.width()) / 2,
                                                                   (r.height() - fitted.height()) / 2),

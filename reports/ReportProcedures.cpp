@@ -27,6 +27,7 @@ void registerReportProcedures()
     ui::registerProcedure(ids::Rapport09, Rapport09);
     ui::registerProcedure(ids::Rapport10, Rapport10);
     ui::registerProcedure(ids::Rapport01, Rapport01);
+    ui::registerProcedure(ids::Rapport02, Rapport02);
 }
 
 } // namespace eira::reports

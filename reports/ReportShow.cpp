@@ -1,5 +1,8 @@
 #include "reports/ReportShow.h"
 
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/FileManager.h"
 #include "reports/BandLayout.h"
 #include "reports/ReportPreview.h"
 #include "shell/Globals.h"
@@ -66,8 +69,19 @@ private:
 
 } // namespace
 
-QCoro::Task<bool> showReport(std::shared_ptr<ui::Context> context, ReportDesign design,
-                             ReportRun::NextRow next, QMap<QString, QString> variables)
+QString reportCustomerName(ui::Context& context)
+{
+    data::FileManager& file = context.data().file(Tables::Kunder);
+    file.record().clear();
+    file.record().set(KUN::KUNDE_NR, data::DataLayer::currentDataset().text(DAT::KUNDE_NR));
+    const QString name = file.tryFetch(KUN::KUNDER_KEY) ? file.record().text(KUN::NAVN) : QString();
+    file.record().clear();
+    return name;
+}
+
+QCoro::Task<std::shared_ptr<const BandLayout>> layOutReport(std::shared_ptr<ui::Context> context,
+                                                            ReportDesign design, ReportRun::NextRow next,
+                                                            QMap<QString, QString> variables)
 {
     QPointer<ReportProgress> progress = new ReportProgress(context);
     progress->show();
@@ -84,16 +98,27 @@ QCoro::Task<bool> showReport(std::shared_ptr<ui::Context> context, ReportDesign 
             const auto pause = std::chrono::milliseconds(0);
             co_await QCoro::sleepFor(pause);
             if (cancelled())
-                co_return false;
+                co_return std::shared_ptr<const BandLayout>();
         }
     }
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     if (cancelled())
-        co_return false;
+        co_return std::shared_ptr<const BandLayout>();
     auto layout = std::make_shared<const BandLayout>(std::make_shared<const BandStream>(run.finish()),
                                                      shell::glo().Pageno);
     progress->finish();
-    auto* preview = new ReportPreview(context, layout);
+    co_return layout;
+}
+
+QCoro::Task<bool> showReport(std::shared_ptr<ui::Context> context, ReportDesign design,
+                             ReportRun::NextRow next, QMap<QString, QString> variables,
+                             std::optional<HtmlTexts> html)
+{
+    const std::shared_ptr<const BandLayout> layout =
+        co_await layOutReport(context, std::move(design), std::move(next), std::move(variables));
+    if (!layout)
+        co_return false;
+    auto* preview = new ReportPreview(context, layout, std::move(html));
     co_await preview->runModal();
     co_return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/ReportHtml.h"
 #include "reports/core/ReportRun.h"
 #include "ui/Context.h"
 
@@ -7,14 +8,27 @@
 #include <QMap>
 
 #include <memory>
+#include <optional>
 
 namespace eira::reports {
 
-// Runs a report over its rows under the progress window "Lager rapport...", cuts it into
-// pages from the first page number of the report list and shows them in the preview,
-// returning when the preview closes. "Avbryt" ends the report with nothing shown
-// (false). Name `next` first: it must not be a temporary inside the co_await.
+class BandLayout;
+
+// The name of the current dataset's customer, for a report's page header; blank when missing.
+QString reportCustomerName(ui::Context& context);
+
+// Runs a report over its rows under the progress window "Lager rapport..." and cuts it
+// into pages from the first page number of the report list; nothing when the user
+// pressed "Avbryt". Name `next` first: it must not be a temporary inside the co_await.
+QCoro::Task<std::shared_ptr<const BandLayout>> layOutReport(std::shared_ptr<ui::Context> context,
+                                                            ReportDesign design, ReportRun::NextRow next,
+                                                            QMap<QString, QString> variables = {});
+
+// The same, then the pages in the preview, returning when the preview closes; false when
+// "Avbryt" ended the report with nothing shown. With HTML texts the preview also saves
+// the pages as HTML.
 QCoro::Task<bool> showReport(std::shared_ptr<ui::Context> context, ReportDesign design,
-                             ReportRun::NextRow next, QMap<QString, QString> variables = {});
+                             ReportRun::NextRow next, QMap<QString, QString> variables = {},
+                             std::optional<HtmlTexts> html = std::nullopt);
 
 } // namespace eira::reports

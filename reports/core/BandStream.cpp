@@ -55,7 +55,8 @@ QString BandStream::bandText(const StreamBand& band, int page, int pages)
     QStringList parts;
     for (const StreamItem& item : band.items)
         parts << itemText(item, page, pages);
-    return kindName(band.kind) + QStringLiteral(": ") + parts.join(QStringLiteral(" | "));
+    const QString kind = band.name.isEmpty() ? kindName(band.kind) : band.name;
+    return kind + QStringLiteral(": ") + parts.join(QStringLiteral(" | "));
 }
 
 QString BandStream::text() const

@@ -27,6 +27,7 @@ struct StreamItem {
 
 struct StreamBand {
     BandKind kind = BandKind::Detail;
+    QString name; // a detail band chosen by name: that name
     double height = 0;
     bool keepWithNext = false;
     std::vector<StreamItem> items;

@@ -4,7 +4,7 @@ namespace eira::reports {
 
 platform::Decimal ReportRow::decimal(const QString& name) const
 {
-    const QVariant v = values_.value(name);
+    const QVariant v = value(name);
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
@@ -31,6 +31,8 @@ StreamBand ReportRun::print(const ReportBand& band, BandKind kind, const ReportR
     const ReportScope scope(row, variables_, totals_);
     StreamBand out;
     out.kind = kind;
+    if (kind == BandKind::Detail)
+        out.name = row.band();
     out.height = band.height;
     out.keepWithNext = band.keepWithNext;
     out.items.reserve(band.items.size());
@@ -128,7 +130,13 @@ void ReportRun::add(const ReportRow& row)
     for (const ReportTotal& t : design_.totals)
         if (t.value)
             totals_[t.name] += t.value(row);
-    add(stream_, design_.detail, BandKind::Detail, row);
+    if (row.band().isEmpty()) {
+        add(stream_, design_.detail, BandKind::Detail, row);
+    } else {
+        const auto band = design_.detailBands.constFind(row.band());
+        if (band != design_.detailBands.cend())
+            add(stream_, *band, BandKind::Detail, row);
+    }
     previous_ = row;
     ++count_;
 }

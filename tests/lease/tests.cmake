@@ -4,6 +4,7 @@ eira_test(lease
     CustomersTest.cpp
     IndexesTest.cpp
     InvoiceTextsTest.cpp
+    LeaseFormTest.cpp
     TenantsTest.cpp
     LeasedRoomFormTest.cpp
     LeaseObjectFormTest.cpp

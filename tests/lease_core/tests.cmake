@@ -1,6 +1,7 @@
 eira_test(lease_core
   SOURCES
     LeaseComputationsTest.cpp
+    LeaseDatesTest.cpp
     LeaseObjectsTest.cpp
     LetShareTest.cpp
     TenantBuildingsTest.cpp
