@@ -816,12 +816,15 @@ void buildLeaseObjectForm(ui::FormWindow& form, std::shared_ptr<ObjectState> s)
                           .tip = QStringLiteral("Tabell leieavtaler"),
                           .prime = {{L_B::AAR, L_A::AAR}, {L_B::AVTALE_NR, L_A::AVTALE_NR}},
                           .take = {{L_B::AAR, L_A::AAR}, {L_B::AVTALE_NR, L_A::AVTALE_NR}},
-                          .takeWith = [self, s](Record&, const Record&) {
-                              QTimer::singleShot(0, self, [self, s] {
-                                  if (self)
-                                      takeRates(*self, *s, RateTrigger::LeaseChanged);
-                              });
-                          }});
+                          .takeWith =
+                              [self, s](Record&, const Record&) {
+                                  QTimer::singleShot(0, self, [self, s] {
+                                      if (self)
+                                          takeRates(*self, *s, RateTrigger::LeaseChanged);
+                                  });
+                              },
+                          .check = L_A::LEIEAVTALE_KEY,
+                          .blank = [](const Record& own) { return own.number(L_B::AVTALE_NR) == 0; }});
     form.addShown(number,
                   [s](ui::FormWindow&) {
                       return s->tenant ? Record::clipText(s->tenant->text(L_T::NAVN)) : QString();
@@ -869,11 +872,14 @@ void buildLeaseObjectForm(ui::FormWindow& form, std::shared_ptr<ObjectState> s)
         form.enableWhile(w, hasBuilding);
 
     QLineEdit* gab = form.addEntry(QStringLiteral("GAB-nr:"), L_B::GAB_NR);
-    QToolButton* pickProperty = form.addPick(gab, {.list = property::ids::SelectEiendom,
-                                                   .table = Tables::Eiendom,
-                                                   .tip = QStringLiteral("Tabell eiendommer"),
-                                                   .prime = {{L_B::GAB_NR, EIE::GAB_NR}},
-                                                   .take = {{L_B::GAB_NR, EIE::GAB_NR}}});
+    QToolButton* pickProperty = form.addPick(
+        gab, {.list = property::ids::SelectEiendom,
+              .table = Tables::Eiendom,
+              .tip = QStringLiteral("Tabell eiendommer"),
+              .prime = {{L_B::GAB_NR, EIE::GAB_NR}},
+              .take = {{L_B::GAB_NR, EIE::GAB_NR}},
+              .check = EIE::EIENDOM_KEY,
+              .blank = [](const Record& own) { return own.text(L_B::GAB_NR).trimmed().isEmpty(); }});
     form.addShown(gab, [s](ui::FormWindow&) {
         return s->property ? Record::clipText(s->property->text(EIE::EIENDOMMENS_NAVN)) : QString();
     });
