@@ -404,9 +404,18 @@ void addRates(ui::FormWindow& form, std::shared_ptr<ObjectState> s, QWidget* pag
         ->setObjectName(QStringLiteral("sumIalt"));
 }
 
+// The leased-room form called by the rooms tab, answering what it answered.
+QCoro::Task<> callLeasedRoomForm(std::shared_ptr<ui::Context> context, quint8 request)
+{
+    const ui::Callee inner(ids::FormLeieavtale_rom);
+    const quint8 answer = co_await ui::call(context, inner, request);
+    context->answer(answer);
+}
+
 QString roomArea(const QVariant& v)
 {
-    return ui::Picture(pictures::area).format(v).trimmed();
+    // A sum shows 0 as 0, not blank.
+    return ui::Picture(QStringLiteral("@n13.1")).format(v).trimmed();
 }
 
 // The leased rooms of the lease object as stored.
@@ -446,7 +455,12 @@ ui::BrowseWindow* addRoomsTab(ui::FormWindow& form, std::shared_ptr<ObjectState>
     };
     // After every return from the leased-room form the object takes its rooms' area.
     const ui::Callee inner(ids::FormLeieavtale_rom);
-    desc.form = inner;
+    desc.form = inner.available() ? ui::Callee(ui::Context::Procedure([self](std::shared_ptr<ui::Context> c) {
+        if (self)
+            self->setProperty("leaseRoomsChanged", true);
+        return callLeasedRoomForm(c, c->Foresporsel());
+    }))
+                                  : inner;
     ui::BrowseWindow* list = form.addChildList(page, std::move(desc), [](const Record& o) {
         return QVariantList{o.value(L_B::AAR), o.value(L_B::AVTALE_NR), o.value(L_B::BYGNING_NR),
                             o.value(L_B::DEL)};
@@ -482,10 +496,6 @@ ui::BrowseWindow* addRoomsTab(ui::FormWindow& form, std::shared_ptr<ObjectState>
         leaseObjectFromRooms(self->record(), total().leased);
         renew(*self, *s);
     });
-    for (QPushButton* b : {list->insertButton(), list->changeButton(), list->deleteButton()})
-        if (b)
-            QObject::connect(b, &QPushButton::clicked, &form,
-                             [self] { self->setProperty("leaseRoomsChanged", true); });
 
     QPushButton* show = list->addButton(QStringLiteral("Rommet"), QStringLiteral("Vis data om rommet"));
     show->setEnabled(ui::isRegistered(property::ids::FormRom));
@@ -816,12 +826,15 @@ void buildLeaseObjectForm(ui::FormWindow& form, std::shared_ptr<ObjectState> s)
                           .tip = QStringLiteral("Tabell leieavtaler"),
                           .prime = {{L_B::AAR, L_A::AAR}, {L_B::AVTALE_NR, L_A::AVTALE_NR}},
                           .take = {{L_B::AAR, L_A::AAR}, {L_B::AVTALE_NR, L_A::AVTALE_NR}},
-                          .takeWith = [self, s](Record&, const Record&) {
-                              QTimer::singleShot(0, self, [self, s] {
-                                  if (self)
-                                      takeRates(*self, *s, RateTrigger::LeaseChanged);
-                              });
-                          }});
+                          .takeWith =
+                              [self, s](Record&, const Record&) {
+                                  QTimer::singleShot(0, self, [self, s] {
+                                      if (self)
+                                          takeRates(*self, *s, RateTrigger::LeaseChanged);
+                                  });
+                              },
+                          .check = L_A::LEIEAVTALE_KEY,
+                          .blank = [](const Record& own) { return own.number(L_B::AVTALE_NR) == 0; }});
     form.addShown(number,
                   [s](ui::FormWindow&) {
                       return s->tenant ? Record::clipText(s->tenant->text(L_T::NAVN)) : QString();
@@ -869,11 +882,14 @@ void buildLeaseObjectForm(ui::FormWindow& form, std::shared_ptr<ObjectState> s)
         form.enableWhile(w, hasBuilding);
 
     QLineEdit* gab = form.addEntry(QStringLiteral("GAB-nr:"), L_B::GAB_NR);
-    QToolButton* pickProperty = form.addPick(gab, {.list = property::ids::SelectEiendom,
-                                                   .table = Tables::Eiendom,
-                                                   .tip = QStringLiteral("Tabell eiendommer"),
-                                                   .prime = {{L_B::GAB_NR, EIE::GAB_NR}},
-                                                   .take = {{L_B::GAB_NR, EIE::GAB_NR}}});
+    QToolButton* pickProperty = form.addPick(
+        gab, {.list = property::ids::SelectEiendom,
+              .table = Tables::Eiendom,
+              .tip = QStringLiteral("Tabell eiendommer"),
+              .prime = {{L_B::GAB_NR, EIE::GAB_NR}},
+              .take = {{L_B::GAB_NR, EIE::GAB_NR}},
+              .check = EIE::EIENDOM_KEY,
+              .blank = [](const Record& own) { return own.text(L_B::GAB_NR).trimmed().isEmpty(); }});
     form.addShown(gab, [s](ui::FormWindow&) {
         return s->property ? Record::clipText(s->property->text(EIE::EIENDOMMENS_NAVN)) : QString();
     });
@@ -1012,6 +1028,9 @@ void buildLeaseObjectForm(ui::FormWindow& form, std::shared_ptr<ObjectState> s)
         if (roomList)
             roomList->refresh();
         self->refreshControls();
+        // Saved without closing, the object goes on as a change.
+        if (!self->saveCloses())
+            self->actionMessage()->setText(QStringLiteral("Posten vil bli endret"));
     });
     renew(form, *s);
 }

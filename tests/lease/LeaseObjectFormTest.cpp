@@ -324,3 +324,48 @@ TEST_F(LeaseObjectFormTest, TheConditionTreeOfTheTenantOnTheBuilding)
     EXPECT_TRUE(tree->topLevelItem(0)->child(0)->isExpanded()) << "expanded nodes stay so after the reload";
     form->cancel();
 }
+
+TEST_F(LeaseObjectFormTest, AfterALeasedRoomTheObjectTakesItsRoomsAreaAndSavingGoesOnAsAChange)
+{
+    object(7, {{L_B::BRUTTO_AREAL, 200.0}, {L_B::LEIET_AREAL, 10.0}, {L_B::LEIETAKERS_ANDEL, 5.0}});
+    add(Tables::Rom, {{ROM::BYGNING_NR, kB}, {ROM::ROM_NR, "101"}, {ROM::BRUTTO_AREAL, 40.0}});
+    add(Tables::Leieavtale_rom, {{L_R::AAR, "2024"},
+                                 {L_R::AVTALE_NR, 7},
+                                 {L_R::BYGNING_NR, kB},
+                                 {L_R::ROM_NR, "101"},
+                                 {L_R::LEIETAKERS_ANDEL, 100.0},
+                                 {L_R::LEIET_AREAL, 40.0}});
+    // The leased-room form as a user would leave it: half the room, stored.
+    ui::registerProcedure(lease::ids::FormLeieavtale_rom,
+                          [](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+                              Record& r = c->record(Tables::Leieavtale_rom);
+                              r.set(L_R::LEIETAKERS_ANDEL, 50.0);
+                              r.set(L_R::LEIET_AREAL, 20.04);
+                              c->data().file(Tables::Leieavtale_rom).writeUpdate(r, false);
+                              c->answer(ui::Completed);
+                              co_return;
+                          });
+    ui::FormWindow* form = open(ui::Change, {}, 7);
+    ASSERT_NE(form, nullptr);
+    auto* rooms = form->findChild<ui::BrowseWindow*>("rom");
+    ASSERT_NE(rooms, nullptr);
+    ASSERT_EQ(rooms->model().rowCount(), 1);
+    rooms->setCurrentRow(0);
+    rooms->changeButton()->click();
+    settleUntil([&] { return form->record().real(L_B::LEIET_AREAL) != 10.0; }, 2000);
+    EXPECT_DOUBLE_EQ(form->record().real(L_B::LEIET_AREAL), 20.0) << "each room's area to 0.1";
+    EXPECT_DOUBLE_EQ(form->record().real(L_B::LEIETAKERS_ANDEL), 10.0);
+    EXPECT_EQ(form->findChild<QLabel*>("romSum")->text().toStdString(),
+              "Sum:  nettoareal 0,0   bruttoareal 40,0   leid areal 20,0");
+
+    form->saveButton()->click();
+    settleUntil([] { return true; });
+    EXPECT_EQ(form->actionMessage()->text(), "Posten vil bli endret");
+    EXPECT_DOUBLE_EQ(
+        storedRows(Tables::Leieavtale_bygning, L_B::LEIEAVTALE_BYGNING_KEY).front().real(L_B::LEIET_AREAL),
+        20.0);
+    form->cancel();
+    closed();
+    EXPECT_DOUBLE_EQ(storedLease(7).real(L_A::LEIET_AREAL), 20.0)
+        << "saved once, the lease is summed on closing";
+}
