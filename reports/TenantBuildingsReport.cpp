@@ -64,7 +64,11 @@ QCoro::Task<> Rapport03(std::shared_ptr<ui::Context> context)
     variables.insert(QStringLiteral("Forvalter"), QStringLiteral("Sum: ") + dataset.text(DAT::DATASETT_NAVN));
     variables.insert(QStringLiteral("Utskrevet"), QDate::currentDate().toString(QStringLiteral("dd.MM.yy")));
     ReportDesign design = tenantBuildingsDesign();
-    co_await showReport(context, std::move(design), next, variables);
+    std::function<int()> percent = [feed] {
+        return int(feed->leasesRead() * 100 / std::max<qint64>(1, feed->leaseCount()));
+    };
+    const std::optional<HtmlTexts> noHtml; // this report has no HTML pages
+    co_await showReport(context, std::move(design), next, variables, noHtml, percent);
 }
 
 } // namespace eira::reports

@@ -125,12 +125,12 @@ void addBuildingSectionBands(QMap<QString, ReportBand>& bands, const QString& pr
     };
     const Column columns[] = {
         {0, 8, QStringLiteral("År"), QStringLiteral("aar"), Align::Left},
-        {8, 7, priorityHead, QStringLiteral("prioritet"), Align::Left},
-        {15, 45, QStringLiteral("Sted/beskrivelse"), QStringLiteral("tekst1"), Align::Left},
-        {60, 30, QStringLiteral("Ansvar/Lov/forskrift"), QStringLiteral("ansvar"), Align::Left},
-        {90, 13, QStringLiteral("Innm. dato"), QStringLiteral("innmeldt"), Align::Left},
-        {103, 24, QStringLiteral("Status"), QStringLiteral("status"), Align::Left},
-        {127, 16, QStringLiteral("Eiers FDV"), QStringLiteral("eiersFdv"), Align::Right},
+        {8, 6, priorityHead, QStringLiteral("prioritet"), Align::Left},
+        {14, 44, QStringLiteral("Sted/beskrivelse"), QStringLiteral("tekst1"), Align::Left},
+        {58, 30, QStringLiteral("Ansvar/Lov/forskrift"), QStringLiteral("ansvar"), Align::Left},
+        {88, 15, QStringLiteral("Innm. dato"), QStringLiteral("innmeldt"), Align::Left},
+        {104, 24, QStringLiteral("Status"), QStringLiteral("status"), Align::Left},
+        {128, 15, QStringLiteral("Eiers FDV"), QStringLiteral("eiersFdv"), Align::Right},
         {143, 20, QStringLiteral("Leietakers FDV"), QStringLiteral("leietakersFdv"), Align::Right},
         {163, 17, QStringLiteral("Investering"), QStringLiteral("investering"), Align::Right},
     };
@@ -153,12 +153,12 @@ void addBuildingSectionBands(QMap<QString, ReportBand>& bands, const QString& pr
     heading.keepWithNext = true;
     bands.insert(b::conditionsHeading, heading);
     bands.insert(b::condition, condition);
-    bands.insert(b::conditionSecond, band(4, {small(text(15, 0, 45, QStringLiteral("tekst2"))),
-                                              small(text(60, 0, 43, QStringLiteral("lov")))}));
+    bands.insert(b::conditionSecond, band(4, {small(text(14, 0, 44, QStringLiteral("tekst2"))),
+                                              small(text(58, 0, 46, QStringLiteral("lov")))}));
     bands.insert(
         b::conditionSum,
-        band(6, {ruleAt(0.5, 127, 53), small(ReportItem::label(103, 1.5, 24, QStringLiteral("Sum:"))),
-                 small(text(127, 1.5, 16, QStringLiteral("sumEiersFdv"), Align::Right)),
+        band(6, {ruleAt(0.5, 128, 52), small(ReportItem::label(104, 1.5, 24, QStringLiteral("Sum:"))),
+                 small(text(128, 1.5, 15, QStringLiteral("sumEiersFdv"), Align::Right)),
                  small(text(143, 1.5, 20, QStringLiteral("sumLeietakersFdv"), Align::Right)),
                  small(text(163, 1.5, 17, QStringLiteral("sumInvestering"), Align::Right))}));
     bands.insert(b::buildingEnd, band(3, {ruleAt(1)}));

@@ -47,7 +47,9 @@ class TenantBuildingsFeed {
 public:
     TenantBuildingsFeed(data::DataLayer& layer, TenantBuildingsSelection selection);
     std::optional<ReportRow> next();
+    // The leases to go through, and those gone through: the progress of a run.
     qint64 leaseCount() const { return qint64(leases_.size()); }
+    qint64 leasesRead() const { return qint64(at_); }
 
 private:
     void readLease(const QVariantList& lease);
