@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 using namespace eira;
@@ -60,8 +61,9 @@ protected:
         r.set(L_R::AVTALE_NR, 7);
         r.set(L_R::BYGNING_NR, kB);
         r.set(L_R::ROM_NR, romNr);
-        if (request != ui::Insert)
+        if (request != ui::Insert) {
             EXPECT_TRUE(context->data().file(Tables::Leieavtale_rom).tryFetch(L_R::LEIEAVTALE_ROM_KEY));
+        }
         ui::call(context, lease::ids::FormLeieavtale_rom, request);
         ui::FormWindow* form = nullptr;
         settleUntil([&] { return (form = windowOf<ui::FormWindow>("FormLeieavtale_rom")) != nullptr; });
