@@ -244,8 +244,7 @@ TEST_F(MeasureFormTest, AnIndexOfTheSameTypeRecalculatesTheEstimateOnJa)
     ASSERT_NE(form, nullptr);
     QToolButton* indexButton = nullptr;
     for (QToolButton* b : form->findChildren<QToolButton*>())
-        if (b->toolTip() == QStringLiteral("Tabell indekser") && b->isVisible() == b->isVisibleTo(form) &&
-            !b->isHidden())
+        if (b->toolTip() == QStringLiteral("Tabell indekser") && !b->isHidden())
             indexButton = b;
     ASSERT_NE(indexButton, nullptr);
     messages.answer(1);
