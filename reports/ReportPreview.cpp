@@ -186,14 +186,20 @@ bool ReportPreview::print()
     return printPages(*layout_, printer);
 }
 
-bool ReportPreview::saveAsPdf()
+std::optional<QString> ReportPreview::chooseFile(const QString& title, const QString& filter,
+                                                 const QString& suffix) const
 {
+    // The report's title is the name proposed.
     QString proposed = layout_->stream().title.trimmed();
     if (proposed.isEmpty())
         proposed = QStringLiteral("Rapport");
-    const std::optional<QString> path = platform::fileDialogs().chooseSaveFile(
-        QStringLiteral("Lagre som PDF"), QStringLiteral("PDF-filer|*.pdf"),
-        proposed + QStringLiteral(".pdf"));
+    return platform::fileDialogs().chooseSaveFile(title, filter, proposed + suffix);
+}
+
+bool ReportPreview::saveAsPdf()
+{
+    const std::optional<QString> path = chooseFile(QStringLiteral("Lagre som PDF"),
+                                                   QStringLiteral("PDF-filer|*.pdf"), QStringLiteral(".pdf"));
     if (!path)
         return false;
     return writePdf(*layout_, *path);
@@ -203,12 +209,8 @@ bool ReportPreview::saveAsHtml()
 {
     if (!html_)
         return false;
-    QString proposed = layout_->stream().title.trimmed();
-    if (proposed.isEmpty())
-        proposed = QStringLiteral("Rapport");
-    const std::optional<QString> path = platform::fileDialogs().chooseSaveFile(
-        QStringLiteral("Lagre som HTML"), QStringLiteral("HTML-filer|*.htm"),
-        proposed + QStringLiteral(".htm"));
+    const std::optional<QString> path = chooseFile(
+        QStringLiteral("Lagre som HTML"), QStringLiteral("HTML-filer|*.htm"), QStringLiteral(".htm"));
     if (!path)
         return false;
     const QString first = writeHtml(*layout_, *path, *html_);

@@ -68,6 +68,8 @@ public:
 
 private:
     void applyZoom();
+    std::optional<QString> chooseFile(const QString& title, const QString& filter,
+                                      const QString& suffix) const;
 
     std::shared_ptr<const BandLayout> layout_;
     std::optional<HtmlTexts> html_;

@@ -1,11 +1,15 @@
 #include "reports/ReportShow.h"
 
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/FileManager.h"
 #include "reports/BandLayout.h"
 #include "reports/ReportPreview.h"
 #include "shell/Globals.h"
 #include "ui/ProcedureWindow.h"
 
 #include <QCoroTimer>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -66,9 +70,38 @@ private:
 
 } // namespace
 
-QCoro::Task<bool> showReport(std::shared_ptr<ui::Context> context, ReportDesign design,
-                             ReportRun::NextRow next, QMap<QString, QString> variables,
-                             std::optional<HtmlTexts> html)
+QPushButton* addOkCancelRow(QWidget* window, QBoxLayout* layout, const QString& cancelText,
+                            std::function<void()> accepted)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* ok = new QPushButton(QStringLiteral("OK"), window);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(cancelText, window);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    QObject::connect(ok, &QPushButton::clicked, window, [window, accepted = std::move(accepted)] {
+        accepted();
+        window->close();
+    });
+    QObject::connect(cancel, &QPushButton::clicked, window, &QWidget::close);
+    return ok;
+}
+
+QString reportCustomerName(ui::Context& context)
+{
+    data::FileManager& file = context.data().file(Tables::Kunder);
+    file.record().clear();
+    file.record().set(KUN::KUNDE_NR, data::DataLayer::currentDataset().text(DAT::KUNDE_NR));
+    const QString name = file.tryFetch(KUN::KUNDER_KEY) ? file.record().text(KUN::NAVN) : QString();
+    file.record().clear();
+    return name;
+}
+
+QCoro::Task<std::shared_ptr<const BandLayout>> layOutReport(std::shared_ptr<ui::Context> context,
+                                                            ReportDesign design, ReportRun::NextRow next,
+                                                            QMap<QString, QString> variables)
 {
     QPointer<ReportProgress> progress = new ReportProgress(context);
     progress->show();
@@ -85,15 +118,26 @@ QCoro::Task<bool> showReport(std::shared_ptr<ui::Context> context, ReportDesign 
             const auto pause = std::chrono::milliseconds(0);
             co_await QCoro::sleepFor(pause);
             if (cancelled())
-                co_return false;
+                co_return std::shared_ptr<const BandLayout>();
         }
     }
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     if (cancelled())
-        co_return false;
+        co_return std::shared_ptr<const BandLayout>();
     auto layout = std::make_shared<const BandLayout>(std::make_shared<const BandStream>(run.finish()),
                                                      shell::glo().Pageno);
     progress->finish();
+    co_return layout;
+}
+
+QCoro::Task<bool> showReport(std::shared_ptr<ui::Context> context, ReportDesign design,
+                             ReportRun::NextRow next, QMap<QString, QString> variables,
+                             std::optional<HtmlTexts> html)
+{
+    const std::shared_ptr<const BandLayout> layout =
+        co_await layOutReport(context, std::move(design), std::move(next), std::move(variables));
+    if (!layout)
+        co_return false;
     auto* preview = new ReportPreview(context, layout, std::move(html));
     co_await preview->runModal();
     co_return true;

@@ -1,6 +1,7 @@
 #include "ui/BrowseWindow.h"
 
 #include "data/DataLayer.h"
+#include "data/FieldPicture.h"
 #include "data/catalogue/Catalogue.h"
 #include "platform/Desktop.h"
 #include "platform/core/MessageBox.h"
@@ -223,10 +224,10 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     // it.
     for (Column& c : desc_.columns) {
         if (c.picture.isEmpty())
-            c.picture = Picture::textForField(catalogue.table(c.field.table), c.field.field);
+            c.picture = data::fieldPictureText(catalogue.table(c.field.table), c.field.field);
         if (c.hasLower() && c.lowerPicture.isEmpty())
             c.lowerPicture =
-                c.lower.table >= 0 ? Picture::textForField(file.table(), c.lower.field) : c.picture;
+                c.lower.table >= 0 ? data::fieldPictureText(file.table(), c.lower.field) : c.picture;
     }
     model_ = new KeyListModel(file, desc_.columns, this);
     model_->setIcons(Icons::list(desc_.icons));

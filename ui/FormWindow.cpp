@@ -2,6 +2,7 @@
 
 #include "ui/Choose.h"
 
+#include "data/FieldPicture.h"
 #include "data/Fields.h"
 #include "platform/Desktop.h"
 #include "platform/FileDialogs.h"
@@ -193,7 +194,7 @@ QLineEdit* FormWindow::newEntry(data::FieldRef field, const QString& picture)
     auto* entry = new QLineEdit(this);
     const data::TableDef& table = context().data().catalogue().table(field.table);
     const data::FieldDef& def = table.fields[size_t(field.field)];
-    const Picture pic = picture.isEmpty() ? Picture::forField(table, field.field) : Picture(picture);
+    const Picture pic = picture.isEmpty() ? data::fieldPicture(table, field.field) : Picture(picture);
     const bool text = pic.kind() == Picture::Kind::Text;
     entry->setMaxLength(text && def.isText() && def.type != data::FieldType::Memo
                             ? std::min(pic.width(), def.textWidth())
@@ -693,7 +694,7 @@ bool FormWindow::save(bool close)
     if (!takeOverEntry())
         return false;
     saveCloses_ = close;
-    if (request_ != Delete && spec_.validate && !spec_.validate(*this))
+    if ((request_ != Delete || spec_.validateDelete) && spec_.validate && !spec_.validate(*this))
         return false;
     if (spec_.beforeSave && !spec_.beforeSave(*this))
         return false;

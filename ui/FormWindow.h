@@ -69,6 +69,8 @@ struct FormSpec {
     std::function<void(data::Record&)> beforePriming;
     // Asked before a save; false keeps the form open and saves nothing. It shows its own message.
     std::function<bool(class FormWindow&)> validate;
+    // Whether validate is asked before a delete as well (a question that a delete must answer first).
+    bool validateDelete = false;
     // Work that belongs to the record's own write (a change carried to other
     // tables, rows a delete must not leave behind): run after the write has
     // succeeded, in the same transaction. False undoes the write as well; the
@@ -105,7 +107,7 @@ struct PathChoice {
 
 // Named options of an entry.
 struct EntryOptions {
-    QString picture = {}; // the field's own (Picture::forField) when blank
+    QString picture = {}; // the field's own (data::fieldPicture) when blank
     QString tip = {};
     QWidget* page = nullptr; // the form's own rows when none
 };
@@ -133,7 +135,7 @@ public:
 
     // Controls bound to fields, added to the form (or to a tab page of it).
     // An entry shows its field by the picture given, or by the field's own
-    // (Picture::forField) when none is; it is as wide as its picture, and it
+    // (data::fieldPicture) when none is; it is as wide as its picture, and it
     // refuses as they are typed characters and numbers that the picture or the
     // field cannot hold (see EntryValidator).
     QLineEdit* addEntry(const QString& prompt, data::FieldRef field, const QString& picture = {},

@@ -1,82 +1,12 @@
 #pragma once
 
-#include "data/catalogue/Definitions.h"
-
-#include <QDate>
-#include <QString>
-#include <QVariant>
-#include <Qt>
-
-#include <optional>
+#include "data/FieldPicture.h"
+#include "platform/core/Picture.h"
 
 namespace eira::ui {
 
-// A display picture: the format code with which a list column or a form entry shows a value and reads
-// back what the user typed. The notation (letters in either case, the leading '@' may be left out):
-//
-//   @sN                     text of N characters
-//   @n[-][_]W[.][.D|`D][B]  number in W positions, D of them decimals after a decimal comma; a '.' right
-//                           after W groups thousands with points; '-' lets the entry take negative
-//                           numbers; B shows zero as blanks
-//   @d5[sep][B], @d6[sep][B]  day number as dd.mm.yy or dd.mm.yyyy; sep is '.', '-' or '/' ('.' if none)
-//   @t1[B], @t4[B]          time of day as hh:mm or hh:mm:ss
-//   @p<pattern>p[B]         a whole number into a pattern: '#' a digit, '<' a digit left blank while it
-//                           is a leading zero, anything else shown as it stands ("@p<#:##p")
-//
-// Dates and times read 0 as "none" and always show it as blanks, with or without B: there is no date to
-// show, and the day from which the numbers count would be a false one.
-//
-// A picture is written in the program's own window descriptions, so one that cannot be read is a
-// programming error: the constructor throws std::invalid_argument.
-class Picture {
-public:
-    enum class Kind { Text, Number, Date, Time, Pattern };
-
-    explicit Picture(QStringView text);
-    // How a field shows when its window names no picture: a text in its width, a number in the
-    // positions its type holds (a decimal with its places), a date as dd.mm.yyyy, a time as hh:mm.
-    static Picture forField(const data::TableDef& table, int field);
-    // The same as the text of a picture.
-    static QString textForField(const data::TableDef& table, int field);
-
-    // In characters: what format() gives and an entry should accept.
-    int width() const { return width_; }
-    Kind kind() const { return kind_; }
-    bool isSigned() const { return signed_; }
-    int places() const { return places_; }
-    // The digits a number of this picture can have before its decimal sign.
-    int wholeDigits() const;
-    // The characters other than digits and blanks that may be typed into an entry of this picture.
-    QString typedMarks() const;
-    Qt::Alignment alignment() const;
-
-    // Exactly width() characters. A number that does not fit shows as '#' throughout, so that a cut
-    // number is never taken for the real one.
-    QString format(const QVariant& value) const;
-
-    // The value the user means by the text typed into an entry of this picture, as the record holds it
-    // (a whole number as qint64, a number with decimals as double, a date or time as qint64, a text as
-    // QString); blank gives 0 for everything but texts. std::nullopt when the text is no such value.
-    std::optional<QVariant> parse(const QString& text) const;
-    // The same, with two-digit years placed around the year of today.
-    std::optional<QVariant> parse(const QString& text, const QDate& today) const;
-
-private:
-    std::optional<qint64> unitsOf(double value) const;
-    std::optional<QString> numberText(qint64 units) const;
-    std::optional<QVariant> parseNumber(QStringView text) const;
-    std::optional<QVariant> parsePattern(QStringView text) const;
-
-    Kind kind_ = Kind::Text;
-    int width_ = 0;
-    int places_ = 0;
-    bool grouped_ = false;
-    bool signed_ = false;
-    bool blankWhenZero_ = false;
-    bool longYear_ = false;
-    bool seconds_ = false;
-    QChar dateSeparator_ = QLatin1Char('.');
-    QString pattern_;
-};
+// The lists and forms show and read values by the pictures the widget-free cores format with, so that a
+// report or a workbook writes a value as the window shows it.
+using Picture = platform::Picture;
 
 } // namespace eira::ui

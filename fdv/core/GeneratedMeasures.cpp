@@ -6,6 +6,11 @@
 #include "property/core/CaseLog.h"
 
 #include <QDate>
+#include <QHash>
+#include <QPair>
+#include <QSet>
+
+#include <limits>
 
 namespace eira::fdv {
 
@@ -177,9 +182,25 @@ MeasureRun generateMeasures(data::DataLayer& layer, const Record& object, const 
         run.failure = QStringLiteral("Tiltaksregisteret kan ikke skrives nå.");
         return run;
     }
+    // Numbers are drawn here, inside the run's write transaction, once per year: the highest of the year
+    // then counts on, so that no other station can take one in between.
+    QHash<QString, qint64> nextNumber;
+    const auto numberIn = [&](const QString& year) -> qint64 {
+        auto at = nextNumber.find(year);
+        if (at == nextNumber.end()) {
+            data::KeyRead last;
+            last.key = TIT::TILTAK_KEY1;
+            last.range = {year};
+            last.forward = false;
+            last.limit = 1;
+            const std::vector<Record> highest = file.read(last);
+            at = nextNumber.insert(year, highest.empty() ? 1 : highest.front().number(TIT::NUMMER) + 1);
+        }
+        return at.value()++;
+    };
     const auto write = [&](Record& m) {
-        file.record() = m;
-        if (file.insert() != data::Result::Ok) {
+        m.set(TIT::NUMMER, numberIn(m.text(TIT::AAR)));
+        if (file.writeInsert(m, false) != data::Result::Ok) {
             run.failure = QStringLiteral("Tiltaket datert %1 kunne ikke lagres.")
                               .arg(platform::dateOfDayNumber(m.number(TIT::TILTAK_BESTILT_DATO))
                                        .toString(u"dd.MM.yyyy"));
@@ -234,14 +255,11 @@ MeasureRun deleteGeneratedMeasures(data::DataLayer& layer, const Record& object,
 {
     MeasureRun run;
     data::FileManager& file = layer.file(Tables::Tiltak);
-    std::vector<Record> doomed;
-    if (file.each(generatedMeasuresOf(object), [&](const Record& r) {
-            doomed.push_back(r);
-            return true;
-        }) != data::Result::Ok) {
-        run.failure = QStringLiteral("Tiltakene kunne ikke leses.");
-        return run;
-    }
+    // One read of the whole set: read a page at a time, every page would search the year's measures again.
+    data::KeyRead all;
+    static_cast<data::RowSet&>(all) = generatedMeasuresOf(object);
+    all.limit = std::numeric_limits<int>::max();
+    const std::vector<Record> doomed = file.read(all);
     if (doomed.empty())
         return run;
     if (!layer.beginRelatedRun({Tables::Tiltak})) {
@@ -249,10 +267,19 @@ MeasureRun deleteGeneratedMeasures(data::DataLayer& layer, const Record& object,
         return run;
     }
     const qint64 total = qint64(doomed.size());
+    // A measure's relations take only its documents with it: a measure that has documents goes through
+    // them, and one without, which they would leave as it is, is deleted by itself, the cheaper way.
+    QSet<QPair<QString, qint64>> withDocuments;
+    data::Join documents{DOK::DOKUMENT_KEY9, {TIT::AAR, TIT::NUMMER}};
+    for (const QVariantList& pair :
+         file.joined(generatedMeasuresOf(object), {TIT::AAR, TIT::NUMMER}, documents, {DOK::DOKUMENT_NR}))
+        withDocuments.insert({pair[0].toString(), pair[1].toLongLong()});
     bool going = true;
     for (const Record& r : doomed) {
-        file.record() = r;
-        if (layer.relation(Tables::Tiltak).remove(false) != data::Result::Ok) {
+        const bool carries = withDocuments.contains({r.text(TIT::AAR), r.number(TIT::NUMMER)});
+        const data::Result removed =
+            carries ? layer.relation(Tables::Tiltak).removeQuietly(r) : file.writeDelete(r, true);
+        if (removed != data::Result::Ok) {
             run.failure = QStringLiteral("Tiltak %1/%2 kunne ikke slettes.")
                               .arg(Record::clipText(r.text(TIT::AAR)))
                               .arg(r.number(TIT::NUMMER));

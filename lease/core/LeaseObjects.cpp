@@ -1,10 +1,13 @@
 #include "lease/core/LeaseObjects.h"
 
+#include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "data/FileManager.h"
 #include "data/Record.h"
 #include "lease/core/LeaseComputations.h"
 #include "lease/core/LeaseTotals.h"
 #include "lease/core/Leases.h"
+#include "platform/core/MessageBox.h"
 
 namespace eira::lease {
 
@@ -261,6 +264,41 @@ QStringList primeLeaseObject(Record& object, const RateSources& from, bool tenan
         if (const auto message = takeCostRate(rate, object, from))
             refused << *message;
     return refused;
+}
+
+TotalsOutcome sendRatesToBuilding(data::DataLayer& layer, const Record& object, const Record* lease,
+                                  const WriteGate& gate)
+{
+    const QString title = QStringLiteral("Leieobjekt");
+    if (!gate.allows(kBuildingRights)) {
+        const QString message =
+            QStringLiteral("Kun lesetilgang til bygninger! Kostnadene er ikke sendt til bygningen.");
+        platform::messages().ask(message, title, platform::MessageIcon::Exclamation);
+        return {TotalsOutcome::Refused, message};
+    }
+    if (!layer.beginRun({Tables::Bygning}))
+        return {TotalsOutcome::Failed, {}};
+    data::FileManager& buildings = layer.file(Tables::Bygning);
+    std::optional<Record> b = buildings.find(BYG::BYGNING_KEY1, {object.value(L_B::BYGNING_NR)});
+    if (!b) {
+        layer.endRun(false);
+        return {TotalsOutcome::Unchanged, {}};
+    }
+    const auto leaseValue = [lease](data::FieldRef f) { return lease ? lease->value(f) : QVariant(); };
+    for (CostRate rate : kCostRates) {
+        const RateFields& f = fieldsOf(rate);
+        b->set(f.buildingRate, object.value(f.rate));
+        b->set(f.buildingIndex, leaseValue(L_A::INDEKS).toDouble());
+        b->set(f.buildingIndexDate, leaseValue(L_A::INDEKS_DATO).toLongLong());
+    }
+    b->set(BYG::INDEKS_TYPE, leaseValue(L_A::INDEKS_TYPE).toString());
+    const bool written = buildings.writeUpdate(*b, false) == data::Result::Ok;
+    if (!layer.endRun(written) || !written)
+        return {TotalsOutcome::Failed, {}};
+    platform::messages().ask(
+        QStringLiteral("Kapitalkostnad og eiers FDV-kostnad per m2 for bygninger oppdatert!"), title,
+        platform::MessageIcon::Information);
+    return {};
 }
 
 void takeBuildingPart(Record& object, const Record& part)

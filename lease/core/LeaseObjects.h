@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Record.h"
+#include "lease/core/LeaseTotals.h"
 #include "platform/core/Decimal.h"
 #include "platform/core/RowLook.h"
 
@@ -131,6 +132,13 @@ bool rentFactorDiffers(const data::Record& object, const data::Record* building,
 // leased area from the share and the three rates. `from.building` is the building of the object's own
 // number, read by the caller; without one the areas and the factor stay 0.
 QStringList primeLeaseObject(data::Record& object, const RateSources& from, bool tenantLiableForVat);
+
+// The lease object's three rates sent to its building (also from a part), with the lease's index type,
+// index and index date as the rates' own: one transaction, needing rights on "Bygning"; a building not
+// stored changes nothing. Success says "Kapitalkostnad og eiers FDV-kostnad per m2 for bygninger
+// oppdatert!"; a failure is reported.
+TotalsOutcome sendRatesToBuilding(data::DataLayer& layer, const data::Record& object,
+                                  const data::Record* lease, const WriteGate& gate = {});
 
 // A building part chosen: its designation, common cost, rent factor and gross area.
 void takeBuildingPart(data::Record& object, const data::Record& part);

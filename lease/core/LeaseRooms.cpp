@@ -66,6 +66,29 @@ void leasedRoomShareFromArea(Record& leasedRoom, const Decimal& gross)
                    gross.isZero() ? 0.0 : (area * kPercent()).divided(gross, 2).toDouble());
 }
 
+std::optional<Record> leaseObjectOf(data::DataLayer& layer, const Record& leasedRoom)
+{
+    const Record& held = layer.record(Tables::Leieavtale_bygning);
+    const auto same = [](const QString& a, const QString& b) {
+        return data::compareNorwegian(a, b, true) == 0;
+    };
+    if (same(held.text(L_B::AAR), leasedRoom.text(L_R::AAR)) &&
+        held.number(L_B::AVTALE_NR) == leasedRoom.number(L_R::AVTALE_NR) &&
+        same(held.text(L_B::BYGNING_NR), leasedRoom.text(L_R::BYGNING_NR)) &&
+        same(held.text(L_B::DEL), leasedRoom.text(L_R::DEL)))
+        return held;
+    return layer.file(Tables::Leieavtale_bygning)
+        .find(L_B::LEIEAVTALE_BYGNING_KEY, {leasedRoom.value(L_R::AAR), leasedRoom.value(L_R::AVTALE_NR),
+                                            leasedRoom.value(L_R::BYGNING_NR), leasedRoom.value(L_R::DEL)});
+}
+
+std::optional<QString> droppedRoomRefusal(const QString& roomBuilding, const QString& objectBuilding)
+{
+    if (roomBuilding.trimmed().isEmpty() || data::compareNorwegian(roomBuilding, objectBuilding, true) != 0)
+        return QStringLiteral("Kilde-bygning må være samme som mål-bygning!");
+    return std::nullopt;
+}
+
 QString roomTypeText(const Record* room)
 {
     if (room && flagged(*room, ROM::FELLESROM))

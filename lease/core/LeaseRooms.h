@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Record.h"
 #include "lease/core/LeaseTotals.h"
 #include "platform/core/Decimal.h"
 #include "platform/core/RowLook.h"
@@ -7,10 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace eira::data {
 class DataLayer;
-class Record;
-} // namespace eira::data
+}
 
 namespace eira::lease {
 
@@ -33,6 +35,14 @@ LeasedRoomGross leasedRoomGross(const data::Record* room, const platform::Decima
 void leasedRoomAreaFromShare(data::Record& leasedRoom, const platform::Decimal& gross);
 // The share from the leased area: area / gross × 100 to 0.01, or 0 without a gross area.
 void leasedRoomShareFromArea(data::Record& leasedRoom, const platform::Decimal& gross);
+
+// The lease object a leased room belongs to: the context's `Leieavtale_bygning` buffer when it holds it
+// (a form's record, perhaps not yet saved), else the stored one; none when there is none.
+std::optional<data::Record> leaseObjectOf(data::DataLayer& layer, const data::Record& leasedRoom);
+
+// A room dragged onto a lease object's rooms, from the building it came with: refused, with the words
+// to say so, unless that is the lease object's own building.
+std::optional<QString> droppedRoomRefusal(const QString& roomBuilding, const QString& objectBuilding);
 
 // "Rommet er et fellesareal!", "Rommet er ikke utleibart!" (a room outside the net area) or nothing.
 QString roomTypeText(const data::Record* room);

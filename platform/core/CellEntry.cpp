@@ -1,5 +1,6 @@
 #include "platform/core/CellEntry.h"
 
+#include "platform/core/Characters.h"
 #include "platform/core/SheetFormula.h"
 
 #include <QDate>
@@ -22,17 +23,12 @@ QStringView withoutTrailingBlanks(QStringView text)
     return text.left(end);
 }
 
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
 // The digits from `i` on; their count, 0 when there are none.
 qsizetype digits(QStringView text, qsizetype& i, qint64& value)
 {
     const qsizetype start = i;
     value = 0;
-    while (i < text.size() && isDigit(text[i])) {
+    while (i < text.size() && isAsciiDigit(text[i])) {
         if (i - start < 18)
             value = value * 10 + (text[i].unicode() - u'0');
         ++i;

@@ -16,4 +16,11 @@ QString leftCharacters(const QString& text, int width);
 // The text filled with blanks to `width` characters; a longer text as it is.
 QString padCharacters(const QString& text, int width);
 
+// One of the digits 0 to 9; QChar::isDigit() also takes the digits of other scripts, which no number
+// the program reads may hold.
+inline bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
 } // namespace eira::platform

@@ -1,4 +1,5 @@
 #include "lease/core/LeaseTotals.h"
+#include "lease/core/LeaseObjects.h"
 
 #include "tests/data/DataFixture.h"
 #include "tests/support/StoredRows.h"
@@ -416,4 +417,43 @@ TEST_F(LeaseTotalsTest, ABuildingWithoutAreaChangesNothingAndSaysWhy)
     EXPECT_TRUE(script.asked().front().text.contains("Fellesarealet kan ikke fordeles"))
         << script.asked().front().text.toStdString();
     EXPECT_EQ(all(Tables::Leieavtale_rom), before);
+}
+
+TEST_F(LeaseTotalsTest, TheRatesGoToTheBuildingWithTheLeasesIndex)
+{
+    add(Tables::Bygning, {{BYG::BYGNING_NR, kB}, {BYG::KAPITALKOSTNAD_M2, 1}, {BYG::INDEKS_TYPE, "BKI"}});
+    Record o = objectWith(0, "A");
+    o.set(L_B::KAPITALKOSTNAD_M2, 540);
+    o.set(L_B::EIERS_FDV_KOSTNADER_M2, 210);
+    o.set(L_B::LEIETAKERS_FDV_KOSTNADER_M2, 50);
+    Record a(layer->catalogue().table(Tables::Leieavtale.id));
+    a.set(L_A::INDEKS_TYPE, "KPI");
+    a.set(L_A::INDEKS, 110.5);
+    a.set(L_A::INDEKS_DATO, 80000);
+    const auto stored = [this] { return *layer->file(Tables::Bygning).find(BYG::BYGNING_KEY1, {kB}); };
+
+    EXPECT_EQ(sendRatesToBuilding(*layer, o, &a, {false, [](const QString&) { return 1; }}).status,
+              TotalsOutcome::Refused);
+    failWritesOf("Bygning");
+    EXPECT_EQ(sendRatesToBuilding(*layer, o, &a).status, TotalsOutcome::Failed);
+    layer->setWriteHook({});
+    EXPECT_EQ(stored().number(BYG::KAPITALKOSTNAD_M2), 1);
+    EXPECT_EQ(script.asked().size(), 2u) << messagesText().toStdString();
+
+    script.clear();
+    EXPECT_EQ(sendRatesToBuilding(*layer, o, &a).status, TotalsOutcome::Done);
+    const Record b = stored();
+    EXPECT_EQ(b.number(BYG::KAPITALKOSTNAD_M2), 540);
+    EXPECT_EQ(b.number(BYG::EIERS_FDV_KOSTNAD_M2), 210);
+    EXPECT_EQ(b.number(BYG::LEIETAKERS_FDV_KOSTNAD_M2), 50);
+    EXPECT_EQ(b.text(BYG::INDEKS_TYPE), "KPI");
+    for (auto f : {BYG::KAPITALKOSTNAD_M2_INDEKS, BYG::EIERS_FDV_KOSTNAD_M2_INDEKS,
+                   BYG::LEIETAKERS_FDV_KOSTNAD_M2_INDEKS})
+        EXPECT_DOUBLE_EQ(b.real(f), 110.5);
+    for (auto f :
+         {BYG::KAPITALKOSTNAD_M2_DATO, BYG::EIERS_FDV_KOSTNAD__M2_DATO, BYG::LEIETAKERS_FDV_KOSTNAD__M2_DATO})
+        EXPECT_EQ(b.number(f), 80000);
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked().front().text,
+              "Kapitalkostnad og eiers FDV-kostnad per m2 for bygninger oppdatert!");
 }

@@ -6,6 +6,7 @@ eira_test(platform
     DesktopTest.cpp
     FileDialogsTest.cpp
     MessageBoxTest.cpp
+    PictureTest.cpp
     ProfileFileTest.cpp
     StoredPathTest.cpp
     TempFilesTest.cpp

@@ -412,3 +412,42 @@ TEST_F(PropertyOverviewSectionsTest, TheOptionsChooseTheSectionsEachOnItsOwn)
             EXPECT_EQ(text.find(a), std::string::npos) << c.name << ": " << a;
     }
 }
+
+// With energy data: delivered energy and a grade give the first energy band, a grade alone the
+// second, energy without a grade neither; a property without buildings ends with the building
+// end line, as every record does.
+TEST_F(PropertyOverviewTest, EnergyBandsAndTheEndLineOfEveryRecord)
+{
+    addProperty("301-1-1", QStringLiteral("Rådhuset"));
+    addProperty("301-1-2", QStringLiteral("Tomta"));
+    struct Case {
+        const char* nr;
+        int energy;
+        const char* grade;
+    };
+    const Case cases[] = {{"100", 120, "C"}, {"110", 0, "D"}, {"120", 95, ""}};
+    for (const Case& c : cases)
+        add(Tables::Bygning, {{BYG::BYGNING_NR, c.nr},
+                              {BYG::GAB_NR, gabKey("301-1-1")},
+                              {BYG::LEVERT_ENERGI_M2, c.energy},
+                              {BYG::ENERGIKARAKTER, c.grade}});
+    PropertyOverviewSelection s = selection();
+    s.energy = true;
+    s.options.grades = false;
+    const reports::ReportDesign design = reports::propertyOverviewDesign(true);
+    reports::ReportRun run(design);
+    const auto stream = run.run(reports::propertyOverviewRows(*layer, s));
+    ASSERT_TRUE(stream);
+    QStringList lines = stream->text().split(u'\n');
+    lines.removeIf([](const QString& l) { return l.startsWith(u"group") || l.startsWith(u"report"); });
+    EXPECT_EQ(lines.join(u'\n').toStdString(),
+              "bygning: Teknisk verdi | Bruttoareal i m2 | <line> | Bygning: | 100 |  |  | \n"
+              "energi: Levert energi: | 120 | kWh/m2 | Energikarakter: | C\n"
+              "byggslutt: <line>\n"
+              "bygning: Teknisk verdi | Bruttoareal i m2 | <line> | Bygning: | 110 |  |  | \n"
+              "energikarakter: Energikarakter: | D\n"
+              "byggslutt: <line>\n"
+              "bygning: Teknisk verdi | Bruttoareal i m2 | <line> | Bygning: | 120 |  |  | \n"
+              "byggslutt: <line>\n"
+              "byggslutt: <line>");
+}

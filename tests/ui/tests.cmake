@@ -15,7 +15,6 @@ eira_test(ui
     KeyboardTest.cpp
     NorwegianTextsTest.cpp
     PictureDelegateTest.cpp
-    PictureTest.cpp
     RowJoinTest.cpp
     SheetTest.cpp
   DEPS eira::ui)

@@ -1,6 +1,6 @@
-#include "ui/Picture.h"
+#include "platform/core/Picture.h"
 
-#include "ui/NamedPictures.h"
+#include "platform/core/NamedPictures.h"
 
 #include "platform/core/DayNumber.h"
 
@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 using eira::platform::dayNumber;
-using eira::ui::Picture;
+using eira::platform::Picture;
 
 namespace {
 
@@ -245,7 +245,7 @@ TEST(PictureTest, UnreadablePicturesAreRefused)
 // The shared pictures are read once at start-up: each must be a picture, and show what its name promises.
 TEST(PictureTest, NamedPicturesShowTheirKindOfValue)
 {
-    namespace p = eira::ui::pictures;
+    namespace p = eira::platform::pictures;
     const struct {
         const QString& picture;
         QVariant value;

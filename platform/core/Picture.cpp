@@ -1,5 +1,6 @@
-#include "ui/Picture.h"
+#include "platform/core/Picture.h"
 
+#include "platform/core/Characters.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/Decimal.h"
 
@@ -7,11 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <stdexcept>
 
-namespace eira::ui {
+namespace eira::platform {
 
 namespace {
 
@@ -23,11 +23,6 @@ constexpr qint64 hundredthsPerDay = 24LL * 60 * 60 * 100;
 [[noreturn]] void unreadable(QStringView text)
 {
     throw std::invalid_argument("unreadable display picture: " + text.toString().toStdString());
-}
-
-bool isDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
 bool isDigitPosition(QChar c)
@@ -42,12 +37,12 @@ qsizetype digitPositions(const QString& pattern)
 
 bool allDigits(QStringView text)
 {
-    return std::all_of(text.begin(), text.end(), isDigit);
+    return std::all_of(text.begin(), text.end(), isAsciiDigit);
 }
 
 qint64 scaleOf(int places)
 {
-    return platform::Decimal::powerOfTen(places);
+    return Decimal::powerOfTen(places);
 }
 
 QString twoDigits(qint64 n)
@@ -72,7 +67,7 @@ std::optional<QString> ungrouped(QStringView text)
     int run = 0;
     bool marked = false;
     for (QChar c : text) {
-        if (isDigit(c)) {
+        if (isAsciiDigit(c)) {
             digits += c;
             ++run;
             continue;
@@ -125,7 +120,7 @@ std::optional<qint64> typedDay(QStringView text, int currentYear)
     const QString year = m.captured(3);
     const QDate date(year.size() == 2 ? fullYear(year.toInt(), currentYear) : year.toInt(),
                      m.captured(2).toInt(), m.captured(1).toInt());
-    const qint32 day = platform::dayNumber(date);
+    const qint32 day = dayNumber(date);
     return day != 0 ? std::optional<qint64>(day) : std::nullopt;
 }
 
@@ -167,7 +162,7 @@ Picture::Picture(QStringView text)
     };
     const auto number = [&rest] {
         qsizetype n = 0;
-        while (n < rest.size() && isDigit(rest[n]))
+        while (n < rest.size() && isAsciiDigit(rest[n]))
             ++n;
         const int value = n > 0 && n <= 3 ? rest.left(n).toInt() : -1;
         rest = rest.mid(n);
@@ -192,8 +187,8 @@ Picture::Picture(QStringView text)
         width_ = number();
         // A point followed by a digit begins the decimals ("@n5.1"); standing alone it asks for
         // thousands marks ("@n7.B", "@n10.`2").
-        grouped_ =
-            rest.size() >= 1 && rest.front() == QLatin1Char('.') && (rest.size() == 1 || !isDigit(rest[1]));
+        grouped_ = rest.size() >= 1 && rest.front() == QLatin1Char('.') &&
+                   (rest.size() == 1 || !isAsciiDigit(rest[1]));
         if (grouped_)
             rest = rest.mid(1);
         if (take('.') || take('`')) {
@@ -236,49 +231,6 @@ Picture::Picture(QStringView text)
         blankWhenZero_ = take('b');
     if (!rest.isEmpty() || width_ < 1)
         unreadable(text);
-}
-
-QString Picture::textForField(const data::TableDef& table, int field)
-{
-    using data::FieldType;
-    const data::FieldDef& f = table.fields[size_t(field)];
-    switch (f.type) {
-    case FieldType::Byte:
-        return QStringLiteral("@n3");
-    case FieldType::Short:
-        return QStringLiteral("@n-6");
-    case FieldType::Long:
-        return QStringLiteral("@n-11");
-    case FieldType::Real:
-        return QStringLiteral("@n-15.2");
-    case FieldType::Decimal:
-        // Room for the sign and, with places, the decimal comma.
-        return f.places > 0 ? QStringLiteral("@n-%1.%2").arg(f.size + 2).arg(f.places)
-                            : QStringLiteral("@n-%1").arg(f.size + 1);
-    case FieldType::Date:
-        return QStringLiteral("@d6");
-    case FieldType::Time:
-        return QStringLiteral("@t1");
-    case FieldType::Group: {
-        // A group reads as its text parts one after the other.
-        const std::function<int(const data::FieldDef&)> width = [&](const data::FieldDef& g) {
-            if (!g.isGroup())
-                return g.isText() ? g.textWidth() * g.dim : 0;
-            int sum = 0;
-            for (int part : g.parts)
-                sum += width(table.fields[size_t(part)]);
-            return sum;
-        };
-        return QStringLiteral("@s%1").arg(std::max(width(f), 1));
-    }
-    default:
-        return QStringLiteral("@s%1").arg(std::max(f.textWidth(), 1));
-    }
-}
-
-Picture Picture::forField(const data::TableDef& table, int field)
-{
-    return Picture(textForField(table, field));
 }
 
 int Picture::wholeDigits() const
@@ -335,7 +287,7 @@ QString Picture::format(const QVariant& value) const
     }
     case Kind::Date: {
         const qint64 day = std::clamp<qint64>(value.toLongLong(), 0, std::numeric_limits<qint32>::max());
-        const QDate date = platform::dateOfDayNumber(qint32(day));
+        const QDate date = dateOfDayNumber(qint32(day));
         if (!date.isValid())
             return blank;
         const QString separator(dateSeparator_);
@@ -412,7 +364,7 @@ std::optional<QVariant> Picture::parse(const QString& text, const QDate& today) 
 // The value in units of the last place the picture shows, rounded half away from zero.
 std::optional<qint64> Picture::unitsOf(double value) const
 {
-    const platform::Decimal exact = platform::Decimal::fromDouble(value, places_);
+    const Decimal exact = Decimal::fromDouble(value, places_);
     if (!exact.isValid() || std::fabs(double(exact.units())) > largestUnits)
         return std::nullopt;
     return exact.units();
@@ -471,7 +423,7 @@ std::optional<QVariant> Picture::parsePattern(QStringView text) const
 {
     QString digits;
     for (QChar c : text) {
-        if (isDigit(c))
+        if (isAsciiDigit(c))
             digits += c;
         else if (c != QLatin1Char(' ') && (isDigitPosition(c) || !pattern_.contains(c)))
             return std::nullopt;
@@ -481,4 +433,4 @@ std::optional<QVariant> Picture::parsePattern(QStringView text) const
     return QVariant(digits.toLongLong());
 }
 
-} // namespace eira::ui
+} // namespace eira::platform
