@@ -3,6 +3,8 @@
 #include "fdv/core/FdvProcedureIds.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/DayNumber.h"
+#include "reports/core/ReportProcedureIds.h"
+#include "reports/core/RunFile.h"
 #include "ui/ProcedureRegistry.h"
 
 #include <QLineEdit>
@@ -106,6 +108,31 @@ TEST_F(MeasureFormTest, RenumberedOnlyWhenTheYearChanges)
     form->record().set(TIT::KONTO, QStringLiteral("9999"));
     ASSERT_TRUE(form->save(true));
     EXPECT_TRUE(measure(QStringLiteral("2024"), 3).isValid());
+}
+
+TEST_F(MeasureFormTest, AReportOfAMeasureMovedToAnotherYearPrintsItUnderItsNewNumber)
+{
+    for (int n = 1; n <= 7; ++n)
+        addRow(Tables::Tiltak, {{TIT::AAR, QStringLiteral("2025")}, {TIT::NUMMER, n}});
+    addRow(Tables::Tiltak, {{TIT::AAR, QStringLiteral("2024")},
+                            {TIT::NUMMER, 3},
+                            {TIT::FORSLAG_ANSVAR, QStringLiteral("Eiers FDV")}});
+    int runs = 0;
+    ui::registerProcedure(reports::ids::Kjor_rapport, [&runs](std::shared_ptr<ui::Context>) -> QCoro::Task<> {
+        ++runs;
+        co_return;
+    });
+    ui::FormWindow* form = open(ui::Change, measure(QStringLiteral("2024"), 3));
+    ASSERT_NE(form, nullptr);
+    form->record().set(TIT::AAR, QStringLiteral("2025"));
+    form->findChild<QPushButton*>(QStringLiteral("faktura"))->click();
+    settleUntil([&] { return runs == 1; }, 2000);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(measure(QStringLiteral("2025"), 8).isValid());
+    const std::vector<reports::RunVariable> handed = reports::takeRunVariables();
+    ASSERT_EQ(handed.size(), 3u);
+    EXPECT_EQ(handed[1].value, QStringLiteral("2025"));
+    EXPECT_EQ(handed[2].value, QStringLiteral("8"));
 }
 
 TEST_F(MeasureFormTest, ResponsibilityRequiredExceptForADelete)
