@@ -19,7 +19,9 @@
 #include "ui/FormWindow.h"
 #include "ui/NamedPictures.h"
 
+#include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
