@@ -367,6 +367,11 @@ TEST_F(FdvObjectsTest, ANewRegisterObjectHasNoDocumentsTabAndShowsItsSuppliersAd
     EXPECT_TRUE(form->tabs()->isTabVisible(form->tabs()->count() - 1));
     EXPECT_EQ(form->findChild<QLabel*>("leverandorUrl")->text(), "https://ror.example");
     EXPECT_EQ(form->findChild<QLabel*>("aarskostnad")->text(), "1500");
+    auto* maintenance = form->control<QLineEdit>(FDV::VEDLIKEHOLDSKOSTNAD);
+    maintenance->setText("2000");
+    maintenance->setModified(true);
+    emit maintenance->editingFinished();
+    EXPECT_EQ(form->findChild<QLabel*>("aarskostnad")->text(), "2300");
     press(form, "Sart web-leser med angitt URL");
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_EQ(desktop.opened[0].toString(), "https://ror.example");
