@@ -663,7 +663,6 @@ void buildCosts(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
 void buildLists(ui::FormWindow& form, LeaseFormState& st)
 {
     QPointer<ui::FormWindow> self(&form);
-    LeaseFormState* state = &st;
     data::DataLayer& layer = form.context().data();
     const auto byLease = [](const Record& a) {
         return QVariantList{a.value(L_A::AAR), a.value(L_A::AVTALE_NR)};
