@@ -21,6 +21,8 @@
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
 #include "ui/NamedPictures.h"
+#include "ui/ProcedureRegistry.h"
+#include "ui/TypedValue.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -67,9 +69,13 @@ AssessmentState* stateOf(const ui::FormWindow& form)
     return s ? s : new AssessmentState(const_cast<ui::FormWindow*>(&form));
 }
 
-// Shows the record again, so that the form's values are worked out afresh first.
+// Shows the record again, so that the form's values are worked out afresh first. Not while a typed text
+// stands refused: showing the record would put the old value over what the user is to correct.
 void refreshNow(ui::FormWindow& form)
 {
+    for (const QLineEdit* entry : form.findChildren<QLineEdit*>())
+        if (ui::isRefused(entry))
+            return;
     form.refreshControls();
 }
 
@@ -88,6 +94,8 @@ QWidget* groupPage(ui::FormWindow& form, const QString& title, QWidget* page, co
     auto* group = new QGroupBox(title, page);
     group->setObjectName(name);
     group->setLayout(new QFormLayout);
+    // As tall as its rows: a page's spare height goes below the groups, not between their rows.
+    group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     form.addRow(group, page);
     return group;
 }
@@ -523,7 +531,8 @@ void addCostGroups(ui::FormWindow& form, const FormFields& f, QWidget* page,
         if (self && onIndexChosen)
             onIndexChosen(*self, *before);
     };
-    form.addPick(date, typedDate);
+    // The typed date has no button of its own: the index button beside it chooses.
+    form.addPick(date, typedDate)->hide();
     form.addPick(value, chosen);
     for (QLineEdit* e : {hours, rate, ext, years, interest, area, perM2, type})
         refreshOnAccept(form, e);
@@ -565,6 +574,53 @@ void addRefreshStep(ui::FormWindow& form, std::function<void(ui::FormWindow&)> s
 const Assessment& lastAssessment(const ui::FormWindow& form)
 {
     return stateOf(form)->last;
+}
+
+namespace {
+
+QCoro::Task<> chooseStandardText(QPointer<ui::FormWindow> form, data::FieldRef field, QString category)
+{
+    if (!form || form->readOnly())
+        co_return;
+    std::shared_ptr<ui::Context> context = form->contextPointer();
+    Record prime(context->data().file(Tables::Standardtekst).table());
+    prime.set(STT::KATEGORI, category);
+    const ui::Callee list(ids::BrowStandardtekster);
+    const std::optional<Record> chosen = co_await ui::choose(context, list, prime);
+    if (!form || !chosen)
+        co_return;
+    form->record().set(field, chosen->value(STT::TEKST));
+    form->refreshControls();
+}
+
+} // namespace
+
+QAbstractButton* addStandardText(ui::FormWindow& form, QWidget* memo, data::FieldRef field,
+                                 const QString& category)
+{
+    // Under the memo rather than beside it, so that the memo keeps the page's whole width.
+    auto* button = new QPushButton(QStringLiteral("Standard- tekst"), memo->parentWidget());
+    button->setToolTip(QStringLiteral("Velg standardtekst"));
+    button->setObjectName(QStringLiteral("standardtekst"));
+    addButtonRow(form, memo->parentWidget() == &form ? nullptr : memo->parentWidget(), {button});
+    QPointer<ui::FormWindow> self(&form);
+    QObject::connect(button, &QPushButton::clicked, &form,
+                     [self, field, category] { chooseStandardText(self, field, category); });
+    form.enableWhile(button, [](ui::FormWindow&) { return ui::isRegistered(ids::BrowStandardtekster); });
+    return button;
+}
+
+void addButtonRow(ui::FormWindow& form, QWidget* page, std::initializer_list<QWidget*> buttons)
+{
+    auto* row = new QWidget(page ? page : &form);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* b : buttons) {
+        b->setParent(row);
+        h->addWidget(b);
+    }
+    h->addStretch(1);
+    form.addRow(row, page);
 }
 
 bool writeReportVariables(const QString& path, const QString& dataset, const QString& year, qint64 number)

@@ -8,9 +8,11 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 class QAbstractButton;
 class QComboBox;
+class QPushButton;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -77,6 +79,12 @@ void keepAssessed(ui::FormWindow& form, const FormFields& f);
 void addRefreshStep(ui::FormWindow& form, std::function<void(ui::FormWindow&)> step);
 // The assessment a refresh of the form last worked out (risk texts, whether it is an investment).
 const Assessment& lastAssessment(const ui::FormWindow& form);
+
+// "Standard- tekst": a standard text of the category chosen from its list replaces the whole memo.
+QAbstractButton* addStandardText(ui::FormWindow& form, QWidget* memo, data::FieldRef field,
+                                 const QString& category);
+// A row of buttons of their natural width, at the left of the page.
+void addButtonRow(ui::FormWindow& form, QWidget* page, std::initializer_list<QWidget*> buttons);
 
 // A report button of a stored record: stamps and stores the record, writes the record's dataset, year and
 // number as the report's variables into the run file and calls the report runner on the report named by

@@ -16,6 +16,7 @@
 #include "ui/Choose.h"
 #include "ui/FormWindow.h"
 #include "ui/NamedPictures.h"
+#include "ui/TypedValue.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -25,6 +26,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <memory>
 
 namespace eira::fdv {
 
@@ -101,22 +104,34 @@ QCoro::Task<> createConditionMeasure(QPointer<ui::FormWindow> form, QPointer<ui:
 
 // The dates a measure may have carried back into the condition while its form was open: taken over from the
 // stored condition, with its row version, so that this form's own save neither undoes them nor is refused.
-void takeCarriedBack(ui::FormWindow& form)
+// Only when nothing else of the stored condition changed: another station's change still refuses the save.
+// True when the form's record changed.
+bool takeCarriedBack(ui::FormWindow& form)
 {
+    static const data::FieldRef carried[] = {TIS::TILBUD_DATO,         TIS::TILBUD_IDENT,
+                                             TIS::TILTAK_BESTILT_DATO, TIS::UTFORT_DATO,
+                                             TIS::TILTAK_VURDERT_DATO, TIS::TILTAK_VURDERT_AV_IDENT};
     Record& r = form.record();
+    const Record* known = form.storedRecord();
+    if (!known)
+        return false;
     const std::optional<Record> stored =
         form.context()
             .data()
             .file(Tables::Tilstand)
-            .find(TIS::TILSTAND_KEY1, {r.value(TIS::AAR), r.value(TIS::NUMMER)});
-    if (!stored)
-        return;
-    for (const data::FieldRef field :
-         {TIS::TILBUD_DATO, TIS::TILBUD_IDENT, TIS::TILTAK_BESTILT_DATO, TIS::UTFORT_DATO,
-          TIS::TILTAK_VURDERT_DATO, TIS::TILTAK_VURDERT_AV_IDENT})
+            .find(TIS::TILSTAND_KEY1, {known->value(TIS::AAR), known->value(TIS::NUMMER)});
+    if (!stored || stored->version == r.version)
+        return false;
+    Record rest = *stored;
+    for (const data::FieldRef field : carried)
+        rest.set(field, known->value(field));
+    if (!(rest == *known))
+        return false;
+    for (const data::FieldRef field : carried)
         r.set(field, stored->value(field));
     r.version = stored->version;
     r.position = stored->position;
+    return true;
 }
 
 void buildConditionHeading(ui::FormWindow& form)
@@ -178,7 +193,7 @@ void buildConditionTab(ui::FormWindow& form, QWidget* page)
     QObject::connect(reported, &QLineEdit::textEdited, &form,
                      [reported] { reported->setProperty("eiraTyped", true); });
     QObject::connect(reported, &QLineEdit::editingFinished, &form, [self, reported] {
-        if (!self || !reported->property("eiraTyped").toBool())
+        if (!self || !reported->property("eiraTyped").toBool() || ui::isRefused(reported))
             return;
         reported->setProperty("eiraTyped", false);
         Record& r = self->record();
@@ -189,7 +204,7 @@ void buildConditionTab(ui::FormWindow& form, QWidget* page)
     QLineEdit* assessor =
         addStaffEntry(form, QStringLiteral("Vurderes av Ident:"), TIS::VURDERES_AV_IDENT, page);
     addSetter(form, assessor, QStringLiteral("Sett vurderes av ident til pålogget ident"),
-              QStringLiteral("Posten"), [](Record& r) { r.set(TIS::VURDERES_AV_IDENT, conditionIdent()); });
+              QStringLiteral("Check"), [](Record& r) { r.set(TIS::VURDERES_AV_IDENT, conditionIdent()); });
     QLineEdit* deadline = form.addEntry(QStringLiteral("Vurderes innen:"), TIS::VURDERES_FRIST,
                                         {.picture = ui::pictures::date, .page = page});
     addCalendar(form, deadline, TIS::VURDERES_FRIST);
@@ -202,22 +217,16 @@ void buildConditionRiskTab(ui::FormWindow& form, QWidget* page)
     QPlainTextEdit* assessment =
         form.addMemo(QStringLiteral("Vurdering av tiltak:"), TIS::VURDERING_TILTAK, page);
     assessment->setMaximumHeight(assessment->fontMetrics().lineSpacing() * 5);
+    addStandardText(form, assessment, TIS::VURDERING_TILTAK, QStringLiteral("Tilstand01"));
     QLineEdit* priority = form.addEntry(QStringLiteral("Prioritet:"), TIS::PRIORITET, {.page = page});
     priority->setReadOnly(true);
     priority->setFocusPolicy(Qt::NoFocus);
-    form.addPick(assessment, {.list = ids::BrowStandardtekster,
-                              .table = Tables::Standardtekst,
-                              .tip = QStringLiteral("Standard- tekst"),
-                              .take = {{TIS::VURDERING_TILTAK, STT::TEKST}},
-                              .primeWith = [](Record& text, const Record&) {
-                                  text.set(STT::KATEGORI, QStringLiteral("Tilstand01"));
-                              }});
     form.addEntry(QStringLiteral("Foreslås utført år:"), TIS::FORESLAG_AAR,
                   {.picture = QStringLiteral("@n04B"), .page = page});
     QLineEdit* assessed = form.addEntry(QStringLiteral("Vurdert dato:"), TIS::TILTAK_VURDERT_DATO,
                                         {.picture = ui::pictures::date, .page = page});
     addSetter(form, assessed, QStringLiteral("Sett vurdert dato til dagens dato og ident til pålogget ident"),
-              QStringLiteral("Posten"), [](Record& r) {
+              QStringLiteral("Check"), [](Record& r) {
                   r.set(TIS::TILTAK_VURDERT_DATO, platform::todayDayNumber());
                   r.set(TIS::TILTAK_VURDERT_AV_IDENT, conditionIdent());
               });
@@ -233,13 +242,13 @@ void buildConditionCostTab(ui::FormWindow& form, QWidget* page)
     form.addEntryBeside(offered, QStringLiteral("Tilbud gitt av:"), TIS::TILBUD_IDENT);
     addSetter(form, offered,
               QStringLiteral("Sett tilbud gitt til dagens dato og tilbud gitt av aktuell ident"),
-              QStringLiteral("Posten"), [](Record& r) {
+              QStringLiteral("Check"), [](Record& r) {
                   r.set(TIS::TILBUD_IDENT, conditionIdent());
                   r.set(TIS::TILBUD_DATO, platform::todayDayNumber());
               });
     QPushButton* offer = addReportButton(form, page, f, QStringLiteral("Tilbud"), DAT::RAPPORT_TILBUD, {});
     offer->setObjectName(QStringLiteral("tilbud"));
-    form.addRow(offer, page);
+    addButtonRow(form, page, {offer});
     QPointer<ui::FormWindow> self(&form);
     QObject::connect(&form, &ui::FormWindow::refreshed, offer, [offer] {
         offer->setToolTip(QStringLiteral("Skriver tilbud til ") + shell::glo().PrinterDevice.text());
@@ -256,10 +265,10 @@ ui::BrowseSpec conditionMeasuresList(QPointer<ui::FormWindow> form)
     desc.deleteText = QStringLiteral("&Slett");
     desc.columns = {
         ui::Column{TIT::AAR, QStringLiteral("År"), QStringLiteral("@s4"), 40, false},
-        ui::Column{TIT::NUMMER, QStringLiteral("Nummer"), QStringLiteral("@n_9B"), 60, false},
-        ui::Column{TIT::KORT_BESKRIVELSE, QStringLiteral("Kort beskrivelse"), QStringLiteral("@s50"), 220,
+        ui::Column{TIT::NUMMER, QStringLiteral("Nummer"), ui::pictures::number, 55, false},
+        ui::Column{TIT::KORT_BESKRIVELSE, QStringLiteral("Kort beskrivelse"), QStringLiteral("@s50"), 160,
                    false},
-        ui::Column{TIT::OVERSLAG_KOSTNADER, QStringLiteral("Kostnad"), ui::pictures::amount, 80, false},
+        ui::Column{TIT::OVERSLAG_KOSTNADER, QStringLiteral("Kostnad"), QStringLiteral("@n10B"), 70, false},
         ui::Column{TIT::TILBUD_DATO, QStringLiteral("Tilbud"), ui::pictures::date, 70, false},
         ui::Column{TIT::TILTAK_BESTILT_DATO, QStringLiteral("Bestilt"), ui::pictures::date, 70, false},
         ui::Column{TIT::UTFORT_DATO, QStringLiteral("Utført"), ui::pictures::date, 70, false}};
@@ -290,7 +299,7 @@ void buildConditionMeasuresTab(ui::FormWindow& form, QWidget* page)
     QPointer<ui::FormWindow> self(&form);
     auto* create = new QPushButton(QStringLiteral("Opprett nytt tiltak"), page);
     create->setObjectName(QStringLiteral("opprettTiltak"));
-    form.addRow(create, page);
+    addButtonRow(form, page, {create});
     form.enableWhile(create, [](ui::FormWindow& w) { return w.storedRecord() != nullptr; });
     QPlainTextEdit* proposal = form.addMemo(QStringLiteral("Forslag tiltak:"), TIS::FORSLAG_TILTAK, page);
     proposal->setMaximumHeight(proposal->fontMetrics().lineSpacing() * 4);
@@ -316,15 +325,17 @@ void buildConditionMeasuresTab(ui::FormWindow& form, QWidget* page)
         total->setText(ui::Picture(ui::pictures::amountTotal).format(text.toLongLong()).trimmed());
     };
     QObject::connect(list, &ui::BrowseWindow::refreshed, &form, sum);
-    QObject::connect(&form, &ui::FormWindow::refreshed, total, sum);
+    // The list gives the total afresh whenever it is read again; the form only the first time it shows.
+    QObject::connect(&form, &ui::FormWindow::refreshed, total, [total, sum] {
+        if (total->text().isEmpty())
+            sum();
+    });
     QObject::connect(create, &QPushButton::clicked, &form,
                      [self, measures] { createConditionMeasure(self, measures); });
     // A measure saved from the list may have carried dates back into the condition.
     QObject::connect(list, &ui::BrowseWindow::refreshed, &form, [self] {
-        if (self && self->storedRecord() && !self->readOnly()) {
-            takeCarriedBack(*self);
+        if (self && !self->readOnly() && takeCarriedBack(*self))
             self->refreshControls();
-        }
     });
 
     QLineEdit* ordered = form.addEntry(QStringLiteral("Bestilt dato:"), TIS::TILTAK_BESTILT_DATO,
@@ -338,7 +349,7 @@ void buildConditionMeasuresTab(ui::FormWindow& form, QWidget* page)
                                       {.picture = ui::pictures::date, .page = page});
     QAbstractButton* closeNow =
         addSetter(form, closed, QStringLiteral("Sett til dagens dato og aktuell Ident"),
-                  QStringLiteral("Posten"), [](Record& r) {
+                  QStringLiteral("Check"), [](Record& r) {
                       const qint32 today = platform::todayDayNumber();
                       r.set(TIS::UTFORT_DATO, today);
                       r.set(TIS::AVSLUTTET_DATO, today);
@@ -346,7 +357,10 @@ void buildConditionMeasuresTab(ui::FormWindow& form, QWidget* page)
                   });
     QLineEdit* closer = addStaffEntry(form, QStringLiteral("Ident:"), TIS::AVSLUTTET_IDENT, page);
     // The measures follow the condition up once there are any: its own dates are theirs then.
-    const auto noMeasures = [](ui::FormWindow& w) { return conditionMeasureCount(w) == 0; };
+    // Counted once a refresh, before the controls ask.
+    auto measureCount = std::make_shared<qint64>(0);
+    addRefreshStep(form, [measureCount](ui::FormWindow& w) { *measureCount = conditionMeasureCount(w); });
+    const auto noMeasures = [measureCount](ui::FormWindow&) { return *measureCount == 0; };
     for (QWidget* w : std::initializer_list<QWidget*>{ordered, done, doneNow, closed, closeNow, closer})
         form.enableWhile(w, noMeasures);
 }
@@ -385,7 +399,10 @@ void buildConditionForm(ui::FormWindow& form)
             return true;
         });
     confirm->setObjectName(QStringLiteral("bekreftelse"));
-    form.addRow(confirm);
+    addButtonRow(form, nullptr, {confirm});
+    QObject::connect(&form, &ui::FormWindow::refreshed, confirm, [confirm] {
+        confirm->setToolTip(QStringLiteral("Skriver bekreftelse til ") + shell::glo().PrinterDevice.text());
+    });
     form.addRegistration();
 }
 

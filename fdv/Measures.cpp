@@ -401,13 +401,13 @@ void buildMeasureCostTab(ui::FormWindow& form, QWidget* page)
     (void)offeredBy;
     addSetter(form, offered,
               QStringLiteral("Sett tilbud gitt til dagens dato og tilbud gitt av aktuell ident"),
-              QStringLiteral("Posten"), [](Record& r) {
+              QStringLiteral("Check"), [](Record& r) {
                   r.set(TIT::TILBUD_DATO, platform::todayDayNumber());
                   r.set(TIT::TILBUD_IDENT, measureIdent());
               });
     QPushButton* offer = addReportButton(form, page, f, QStringLiteral("Tilbud"), DAT::RAPPORT_TILBUD, {});
     offer->setObjectName(QStringLiteral("tilbud"));
-    form.addRow(offer, page);
+    addButtonRow(form, page, {offer});
 }
 
 void buildMeasureWorkTab(ui::FormWindow& form, QWidget* page)
@@ -415,23 +415,17 @@ void buildMeasureWorkTab(ui::FormWindow& form, QWidget* page)
     const FormFields& f = measureFormFields();
     auto* group = new QGroupBox(QStringLiteral("Vurdering"), page);
     group->setLayout(new QFormLayout);
+    group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     form.addRow(group, page);
     QPlainTextEdit* proposal = form.addMemo(QStringLiteral("Forslag tiltak:"), TIT::FORSLAG_TILTAK, group);
     proposal->setMaximumHeight(proposal->fontMetrics().lineSpacing() * 6);
-    form.addPick(proposal, {.list = ids::BrowStandardtekster,
-                            .table = Tables::Standardtekst,
-                            .tip = QStringLiteral("Standard- tekster"),
-                            .take = {{TIT::FORSLAG_TILTAK, STT::TEKST}},
-                            .primeWith = [](Record& text, const Record&) {
-                                text.set(STT::KATEGORI, QStringLiteral("Tiltak01"));
-                            }});
+    addStandardText(form, proposal, TIT::FORSLAG_TILTAK, QStringLiteral("Tiltak01"));
     QLineEdit* assessed = form.addEntry(QStringLiteral("Tiltak vurdert dato:"), TIT::TILTAK_VURDERT_DATO,
                                         {.picture = ui::pictures::date, .page = group});
-    addSetter(form, assessed, QStringLiteral("Sett til dagens dato"), QStringLiteral("Posten"),
-              [](Record& r) {
-                  r.set(TIT::TILTAK_VURDERT_DATO, platform::todayDayNumber());
-                  r.set(TIT::TILTAK_VURDERT_AV_IDENT, measureIdent());
-              });
+    addSetter(form, assessed, QStringLiteral("Sett til dagens dato"), QStringLiteral("Check"), [](Record& r) {
+        r.set(TIT::TILTAK_VURDERT_DATO, platform::todayDayNumber());
+        r.set(TIT::TILTAK_VURDERT_AV_IDENT, measureIdent());
+    });
     addStaffEntry(form, QStringLiteral("Tiltak vurdert av:"), TIT::TILTAK_VURDERT_AV_IDENT, group);
     QLineEdit* deadline = form.addEntry(QStringLiteral("Frist for vurdering:"), TIT::VURDERES_FRIST,
                                         {.picture = ui::pictures::date, .page = group});
@@ -440,7 +434,7 @@ void buildMeasureWorkTab(ui::FormWindow& form, QWidget* page)
         addReportButton(form, page, f, QStringLiteral("Bekreftelse tilstand/tiltak"), DAT::RAPPORT_TILTAK,
                         QStringLiteral("Skriv ut rapport med bekreftelse av tilstand/tiltak"));
     confirm->setObjectName(QStringLiteral("bekreftelse"));
-    form.addRow(confirm, page);
+    addButtonRow(form, page, {confirm});
 }
 
 void buildMeasureExecutionTab(ui::FormWindow& form, QWidget* page)
@@ -449,7 +443,7 @@ void buildMeasureExecutionTab(ui::FormWindow& form, QWidget* page)
     QPointer<ui::FormWindow> self(&form);
     QLineEdit* ordered = form.addEntry(QStringLiteral("Tiltak bestilt dato:"), TIT::TILTAK_BESTILT_DATO,
                                        {.picture = ui::pictures::date, .page = page});
-    addSetter(form, ordered, QStringLiteral("Sett bestilt til dagens dato"), QStringLiteral("Posten"),
+    addSetter(form, ordered, QStringLiteral("Sett bestilt til dagens dato"), QStringLiteral("Check"),
               [](Record& r) {
                   r.set(TIT::TILTAK_BESTILT_DATO, platform::todayDayNumber());
                   r.set(TIT::TILTAK_BESTILT_IDENT, measureIdent());
@@ -568,7 +562,7 @@ void buildMeasureExecutionTab(ui::FormWindow& form, QWidget* page)
 
     QLineEdit* done = form.addEntry(QStringLiteral("Utført dato:"), TIT::UTFORT_DATO,
                                     {.picture = ui::pictures::date, .page = page});
-    addSetter(form, done, QStringLiteral("Sett utført til dagens dato"), QStringLiteral("Posten"),
+    addSetter(form, done, QStringLiteral("Sett utført til dagens dato"), QStringLiteral("Check"),
               [](Record& r) { r.set(TIT::UTFORT_DATO, platform::todayDayNumber()); });
     addSetter(form, done,
               QStringLiteral("Sett utført og kontrollert til dagens dato og ident til aktuell ident"),
@@ -584,7 +578,7 @@ void buildMeasureExecutionTab(ui::FormWindow& form, QWidget* page)
     QLineEdit* checked = form.addEntry(QStringLiteral("Kontrollert dato:"), TIT::KONTROLLERT_DATO,
                                        {.picture = ui::pictures::date, .page = page});
     addSetter(form, checked, QStringLiteral("Sett kontrollert til dagens dato og ident til aktuell ident"),
-              QStringLiteral("Posten"), [](Record& r) {
+              QStringLiteral("Check"), [](Record& r) {
                   r.set(TIT::KONTROLLERT_DATO, platform::todayDayNumber());
                   r.set(TIT::KONTROLLERT_IDENT, measureIdent());
               });

@@ -4,6 +4,7 @@
 #include "data/Fields.h"
 #include "lease/core/LeaseDates.h"
 #include "lease/core/LeaseProcedureIds.h"
+#include "lease/core/LeaseTotals.h"
 #include "lease/core/Leases.h"
 #include "platform/DateDialogs.h"
 #include "platform/core/DayNumber.h"
@@ -34,6 +35,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -358,7 +360,7 @@ void buildDates(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
                 });
     onEntered(form, st, end, L_A::SLUTTDATO, [self, endCheck] { endCheck(*self); });
     st.prolong = form.addCompute(end,
-                                 {.icon = QStringLiteral("Pil_opp"),
+                                 {.icon = QStringLiteral("oppdater"),
                                   .tip = QStringLiteral("Øk slutdato med oppsigelsefrist."),
                                   .name = QStringLiteral("prolong")},
                                  [](Record& r) {
@@ -370,7 +372,27 @@ void buildDates(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
                                        {.picture = QStringLiteral("@p##pB"), .page = page});
     form.setEntryRange(monthly, 0, 31);
     form.addBeside(monthly, new QLabel(QStringLiteral("hver måned"), &form));
-    onEntered(form, st, monthly, L_A::BETALINGSDATO, [self] { firstPaymentFromPaymentDays(self->record()); });
+    // A day beyond any month's end is refused and kept for correction; anything else becomes the monthly
+    // day (or none) and moves the first payment.
+    QObject::connect(monthly, &QLineEdit::editingFinished, &form, [self, state, monthly] {
+        if (!self || self->readOnly() || ui::isRefused(monthly))
+            return;
+        Record& r = self->record();
+        const QVariant now = r.value(L_A::BETALINGSDATO);
+        const QVariant before = state->shown.value(L_A::BETALINGSDATO.field);
+        if (before == now)
+            return;
+        if (!monthlyPaymentDay(now.toString())) {
+            r.set(L_A::BETALINGSDATO, before);
+            ui::refuseTyped(monthly, QStringLiteral("%1 er ingen dag i måneden. Skriv en dag fra 1 til 31, "
+                                                    "eller ingen for betaling på datoene under.")
+                                         .arg(now.toString().trimmed()));
+            return;
+        }
+        state->shown.insert(L_A::BETALINGSDATO.field, now);
+        firstPaymentFromPaymentDays(r);
+        self->refreshControls();
+    });
     QLineEdit* first = form.addEntryBeside(monthly, QStringLiteral("Første betaling:"), L_A::BETALING_FIRST,
                                            {.picture = pictures::longDate});
     form.addCompute(first,
@@ -517,6 +539,29 @@ void buildRegulation(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
                     [](Record& r) { setFirstRegulation(r); });
 }
 
+// Summer_leieavtale into the form's own record: the area and the three costs from the lease objects, stored
+// with the lease when it is saved.
+void sumLeaseObjects(ui::FormWindow& form, Record& lease)
+{
+    const WriteGate gate{.viewMode = form.readOnly(), .rights = ui::formEnvironment().rights};
+    Summer_leieavtale(form.context().data(), lease, lease.text(L_A::AAR), lease.number(L_A::AVTALE_NR),
+                      Store::No, gate);
+}
+
+QCoro::Task<> leaseObjectThenSum(std::shared_ptr<ui::Context> context, QPointer<ui::FormWindow> form)
+{
+    const ui::Callee objectForm(ids::FormLeieObjekt);
+    const quint8 answer = co_await ui::call(context, objectForm, context->Foresporsel());
+    context->answer(answer);
+    if (!form)
+        co_return;
+    sumLeaseObjects(*form, form->record());
+    form->refreshControls();
+    for (ui::BrowseWindow* list : form->findChildren<ui::BrowseWindow*>())
+        if (list->desc().table.id == Tables::Leieavtale_bygning.id)
+            list->refresh();
+}
+
 void buildCosts(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
 {
     QPointer<ui::FormWindow> self(&form);
@@ -528,10 +573,8 @@ void buildCosts(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
                         {.icon = QStringLiteral("Kalkulator"),
                          .tip = QStringLiteral("Kalkuler leiet areal og leiesatser fra enkeltavtaler"),
                          .name = QStringLiteral("calculate")},
-                        [](Record&) {});
-    // The totals of the lease objects come with the lease objects' own rules.
-    calculate->setEnabled(false);
-    form.enableWhile(calculate, [](ui::FormWindow&) { return false; });
+                        [self](Record& r) { sumLeaseObjects(*self, r); });
+    (void)calculate;
 
     const auto sumButton = [&form, self](QLineEdit* entry, const char* tip, data::FieldRef objectField,
                                          data::FieldRef leaseField, const char* none) {
@@ -556,9 +599,8 @@ void buildCosts(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
                          .tip = QStringLiteral("Summer kapitalkostnad fra leieavtale bygning"),
                          .name = QStringLiteral("all"),
                          .push = true},
-                        [](Record&) {});
-    all->setEnabled(false);
-    form.enableWhile(all, [](ui::FormWindow&) { return false; });
+                        [self](Record& r) { sumLeaseObjects(*self, r); });
+    (void)all;
     QLineEdit* owners =
         form.addEntry(QStringLiteral("Eiers FDV kostnader:"), L_A::EIERS_FDV_KOSTNADER, money);
     sumButton(owners, "Summer Eiers FDV fra leieavtale bygning", L_B::EIERS_FDV_KOSTNADER,
@@ -634,21 +676,27 @@ void buildLists(ui::FormWindow& form, LeaseFormState& st)
         o.set(L_B::AAR, self->record().value(L_A::AAR));
         o.set(L_B::AVTALE_NR, self->record().value(L_A::AVTALE_NR));
     };
+    // Every return from a lease object, whatever its answer, sums the lease anew from its objects.
+    if (ui::Callee(ids::FormLeieObjekt).available())
+        objects.form = ui::Context::Procedure(
+            [self](std::shared_ptr<ui::Context> c) { return leaseObjectThenSum(std::move(c), self); });
     st.objects = form.addChildList(objectsPage, std::move(objects), byLease);
-    QLabel* leased = form.addShownRow(
-        QStringLiteral("Sum leid areal:"),
-        [state](ui::FormWindow&) {
-            double sum = 0;
-            if (state->objects)
-                state->objects->forEachRow([&sum](const Record& o) { sum += o.real(L_B::LEIET_AREAL); });
-            return ui::Picture(pictures::areaTotal).format(sum).trimmed();
-        },
-        objectsPage);
+    // The total of the rows the list shows, summed by the storage whenever the list is read.
+    auto* leased = new QLabel(objectsPage);
     leased->setObjectName(QStringLiteral("sumLeietAreal"));
-    QObject::connect(st.objects, &ui::BrowseWindow::refreshed, &form, [self] {
-        if (self)
-            emit self->refreshed();
-    });
+    form.addRow(QStringLiteral("Sum leid areal:"), leased, objectsPage);
+    ui::BrowseWindow* objectList = st.objects;
+    const auto sumLeased = [objectList, leased] {
+        const auto sums = objectList->context()
+                              .data()
+                              .file(Tables::Leieavtale_bygning)
+                              .sums(objectList->rowsRead(), {{L_B::LEIET_AREAL}});
+        leased->setText(ui::Picture(pictures::areaTotal)
+                            .format(sums && !sums->empty() ? sums->front().value : 0.0)
+                            .trimmed());
+    };
+    QObject::connect(objectList, &ui::BrowseWindow::refreshed, leased, sumLeased);
+    sumLeased();
 
     QWidget* documentsPage = form.addPage(QStringLiteral("Dokumenter"));
     st.documentsPage = documentsPage;
@@ -761,8 +809,12 @@ bool validateLease(ui::FormWindow& form, LeaseFormState& st)
             platform::messages().ask(QStringLiteral("Skal tilhørende leieobjekter kopieres?"),
                                      QStringLiteral("Kopier leieobjekter?"), platform::MessageIcon::Question,
                                      QStringLiteral("Ja|Nei"), 1) == 1;
-    glo().Avtale_aar = r.text(L_A::AAR);
-    glo().Avtale_nr = qint32(r.number(L_A::AVTALE_NR));
+    // The lease chosen for the rent list and the reports; a record stored without closing names one only
+    // once it is a whole lease.
+    if (form.saveCloses() || storableKey(r)) {
+        glo().Avtale_aar = r.text(L_A::AAR);
+        glo().Avtale_nr = qint32(r.number(L_A::AVTALE_NR));
+    }
     return true;
 }
 
@@ -856,8 +908,12 @@ void buildLeaseForm(ui::FormWindow& form, LeaseFormState& st)
 
     if (form.context().Kaller == u"BrowBygninger") {
         st.fromBuildings = true;
-        platform::messages().ask(QStringLiteral("Dette bildet er kalt opp fra tabell over leieobjekter.|"
-                                                "Fanen over leieobjekter er derfor ikke tilgjengelig!"));
+        // Told over the form, once it stands.
+        QTimer::singleShot(0, &form, [] {
+            platform::messages().ask(QStringLiteral("Dette bildet er kalt opp fra tabell over leieobjekter.|"
+                                                    "Fanen over leieobjekter er derfor ikke tilgjengelig!"),
+                                     QStringLiteral("Leieavtale"), platform::MessageIcon::Information);
+        });
     }
 }
 

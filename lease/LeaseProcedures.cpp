@@ -27,6 +27,7 @@ void registerLeaseProcedures()
     ui::registerProcedure(lease::ids::SelectLeietaker_bygning, SelectLeietaker_bygning);
     ui::registerProcedure(lease::ids::FormLeieavtale_rom, FormLeieavtale_rom);
     ui::registerProcedure(lease::ids::FormLeieavtale, FormLeieavtale);
+    ui::registerProcedure(lease::ids::FormLeieObjekt, FormLeieObjekt);
 }
 
 } // namespace eira::lease

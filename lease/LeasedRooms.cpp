@@ -198,7 +198,10 @@ void buildLeasedRoomForm(ui::FormWindow& form, const QString& droppedRoom)
     QLineEdit* area = form.addEntry(QStringLiteral("Leiet areal (brutto m2):"), L_R::LEIET_AREAL,
                                     {.picture = QStringLiteral("@n10.1")});
     auto* note = new QLabel(kLeasedRoomNote, &form);
-    note->setWordWrap(true);
+    // Broken into lines of its own: a wrapped label in a form's rows is given too little height.
+    note->setText(QString(kLeasedRoomNote)
+                      .replace(QStringLiteral("både "), QStringLiteral("både\n"))
+                      .replace(QStringLiteral("Denne "), QStringLiteral("\nDenne ")));
     note->setObjectName(QStringLiteral("merknad"));
     form.addRow(note);
 

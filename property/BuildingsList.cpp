@@ -29,6 +29,7 @@
 #include "shell/Globals.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Choose.h"
+#include "ui/DragIds.h"
 #include "ui/FileDrop.h"
 #include "ui/FilterBar.h"
 #include "ui/Icons.h"
@@ -584,6 +585,8 @@ void BuildingsWindow::buildRooms()
         glo().Bygning_nr = r->text(ROM::BYGNING_NR);
         return r->text(ROM::ROM_NR);
     });
+    d_->roomDrag->alsoCarry(ui::kRoomBuildingDrag,
+                            [list] { return list->currentRecord()->text(ROM::BYGNING_NR); });
 
     ui::FilterBar* options = p->addFilterBar(false);
     addLeaseDate(*options, QStringLiteral("Avtaledato:"), QStringLiteral("Kalender"), QString());

@@ -20,6 +20,7 @@
 #include "property/core/LogRows.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "reports/core/ReportProcedureIds.h"
+#include "shell/BuildingLookup.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
@@ -363,7 +364,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
                     .nameField = EIE::EIENDOMMENS_NAVN,
                     .tip = QStringLiteral("Velg eiendom")});
     QLineEdit* building = entry("Bygning nr:", LOG::BYGNING_NR, "Bygning nr");
-    form.justifyRight(building, buildingNumberParts());
+    form.justifyRight(building, shell::buildingNumberParts());
     form.addLookup(building, LOG::BYGNING_NR,
                    {.table = Tables::Bygning,
                     .key = BYG::BYGNING_KEY1,

@@ -7,23 +7,21 @@
 #include "platform/core/PathMap.h"
 #include "property/core/DocumentFiles.h"
 #include "property/core/PropertyProcedureIds.h"
+#include "shell/BuildingLookup.h"
 #include "shell/ChoiceLists.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
-#include "ui/Choose.h"
 #include "ui/Entries.h"
 #include "ui/FileDrop.h"
+#include "ui/FilterBar.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
 #include "ui/Lookup.h"
 
 #include <QBrush>
 #include <QColor>
-#include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -31,8 +29,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace eira::property {
 
@@ -240,40 +236,6 @@ QCoro::Task<> addDroppedDrawings(QPointer<ui::BrowseWindow> list, QStringList fi
     }
 }
 
-QCoro::Task<> chooseBuilding(QPointer<ui::BrowseWindow> list, QPointer<QLineEdit> entry, bool always)
-{
-    if (!list)
-        co_return;
-    auto context = list->contextPointer();
-    const QString typed = entry ? entry->text().trimmed() : QString();
-    if (!always) {
-        if (typed.isEmpty()) {
-            shell::glo().Bygning_nr = QString();
-            list->refresh();
-            co_return;
-        }
-        // The number as typed or as its main part, right-justified as numbers are kept.
-        for (const QString& number : {typed.rightJustified(9), typed})
-            if (const std::optional<Record> found = kBuildings.find(context->data(), number)) {
-                shell::glo().Bygning_nr = found->text(BYG::BYGNING_NR);
-                list->refresh();
-                co_return;
-            }
-    }
-    Record building(context->data().file(Tables::Bygning).table());
-    building.set(BYG::BYGNING_NR, always ? shell::glo().Bygning_nr.text() : typed);
-    const ui::Callee select(property::ids::SelectBygninger);
-    const std::optional<Record> chosen = co_await ui::choose(context, select, building);
-    if (!list)
-        co_return;
-    if (chosen)
-        shell::glo().Bygning_nr = chosen->text(BYG::BYGNING_NR);
-    else if (!always && entry)
-        entry->setFocus();
-    if (chosen || always)
-        list->refresh();
-}
-
 } // namespace
 
 QCoro::Task<> BrowTegninger(std::shared_ptr<ui::Context> context)
@@ -319,61 +281,24 @@ QCoro::Task<> BrowTegninger(std::shared_ptr<ui::Context> context)
     QPointer<ui::BrowseWindow> self(list);
     paleGreenRows(list->table());
 
-    // The building and the category above the list.
-    auto* header = new QHBoxLayout;
-    auto* numberLabel = new QLabel(QStringLiteral("Bygning nr:"), list);
-    auto* number = new QLineEdit(list);
-    number->setMaxLength(11);
-    number->setToolTip(QStringLiteral("Bygning nr"));
-    ui::fitToCharacters(number, 11);
-    number->setText(shell::glo().Bygning_nr.text().trimmed());
-    numberLabel->setBuddy(number);
-    auto* pick = new QToolButton(list);
-    pick->setText(QStringLiteral("..."));
-    pick->setToolTip(QStringLiteral("Tabell bygninger"));
-    pick->setEnabled(kBuildings.list.available());
-    auto* name = new QLabel(list);
-    name->setMinimumWidth(name->fontMetrics().averageCharWidth() * 40);
-    auto* categoryLabel = new QLabel(QStringLiteral("Tegn.kategori:"), list);
-    auto* category = new QComboBox(list);
-    category->addItems(shell::choiceLists().drawingCategories);
-    category->setCurrentText(shell::glo().Tegning_kategori.text());
-    categoryLabel->setBuddy(category);
-    header->addWidget(numberLabel);
-    header->addWidget(number);
-    header->addWidget(pick);
-    header->addWidget(name);
-    header->addStretch(1);
-    header->addWidget(categoryLabel);
-    header->addWidget(category);
-    static_cast<QVBoxLayout*>(list->layout())->insertLayout(0, header);
-    auto* info = new QLabel(list);
-    info->setPixmap(ui::Icons::get(u"Info").pixmap(16, 16));
-    auto* infoText = new QLabel(QStringLiteral("Dra og slipp tegningsfiler fra Windows utforsker"), list);
-    auto* infoRow = new QHBoxLayout;
-    infoRow->addWidget(info);
-    infoRow->addWidget(infoText);
-    infoRow->addStretch(1);
-    static_cast<QVBoxLayout*>(list->layout())->insertLayout(2, infoRow);
-
-    const auto showBuilding = [self, number, name] {
-        number->setText(shell::glo().Bygning_nr.text().trimmed());
-        name->setText(kBuildings.nameFor(self->context().data(), shell::glo().Bygning_nr.text()));
-    };
-    showBuilding();
-    QObject::connect(&list->model(), &QAbstractItemModel::modelReset, list, showBuilding);
-    QObject::connect(number, &QLineEdit::editingFinished, list, [self, number] {
-        if (!number->isModified())
-            return;
-        number->setModified(false);
-        chooseBuilding(self, number, false);
-    });
-    QObject::connect(pick, &QToolButton::clicked, list,
-                     [self, number] { chooseBuilding(self, number, true); });
-    QObject::connect(category, &QComboBox::currentTextChanged, list, [self](const QString& text) {
-        shell::glo().Tegning_kategori = text;
-        self->refresh();
-    });
+    // The building and the category above the list; a number no building has opens the buildings on it.
+    auto* header = new ui::FilterBar(context, list);
+    ui::FilterBar::LookupOptions building = shell::buildingNumberLookup(12, QStringLiteral("bygning"));
+    building.onLeaving = true;
+    building.unknownOpensList = true;
+    header->addLookup(QStringLiteral("Bygning nr:"), ui::boundText(shell::glo().Bygning_nr), building);
+    header->addChoice(QStringLiteral("Tegn.kategori:"), shell::choiceLists().drawingCategories,
+                      ui::boundText(shell::glo().Tegning_kategori), {});
+    list->addAbove(header);
+    QObject::connect(header, &ui::FilterBar::changed, list, &ui::BrowseWindow::refresh);
+    QObject::connect(&list->model(), &QAbstractItemModel::modelReset, header, &ui::FilterBar::showValues);
+    auto* info = new ui::FilterBar(context, list);
+    auto* infoIcon = new QLabel(info);
+    infoIcon->setPixmap(ui::Icons::get(u"Info").pixmap(16, 16));
+    info->addWidget(infoIcon);
+    info->addLabel(QStringLiteral("Dra og slipp tegningsfiler fra Windows utforsker"));
+    info->addStretch();
+    list->addBelow(info);
 
     // "&Ny" and "Kopi" make a drawing of the chosen building only.
     if (QPushButton* insert = list->insertButton()) {

@@ -2,6 +2,7 @@
 
 #include "data/Fields.h"
 #include "lease/core/LeaseProcedureIds.h"
+#include "shell/BuildingLookup.h"
 #include "ui/Icons.h"
 
 #include <QLabel>
@@ -33,18 +34,13 @@ ui::PictureFields buildingPictureFields()
             {B_B::EXT_BILDE1, B_B::EXT_BILDE2}};
 }
 
-ui::RightJustified buildingNumberParts()
-{
-    return ui::RightJustified({9, 2});
-}
-
 QLineEdit* addBuildingNumberEntry(ui::FormWindow& form, const QString& prompt, data::FieldRef field,
                                   QWidget* page, std::function<QString(const data::Record&)> name)
 {
     QPointer<ui::FormWindow> self(&form);
     QLineEdit* entry = form.addEntry(prompt, field, {}, page);
     entry->setObjectName(QStringLiteral("bygningNr"));
-    form.justifyRight(entry, buildingNumberParts());
+    form.justifyRight(entry, shell::buildingNumberParts());
     auto* label = new QLabel(&form);
     label->setObjectName(QStringLiteral("byggnavn"));
     label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 30);

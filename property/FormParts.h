@@ -14,10 +14,6 @@ ui::PictureFields buildingPictureFields();
 // The lookup of an index type, with what the code stands for beside it.
 ui::Lookup indexTypeLookup(const QString& tip);
 
-// The building number as one entry takes it: a main number right-justified in
-// nine characters and a sub-number in two, as the building form stores them
-// ("       12", "12 A" typed for "       12 A").
-ui::RightJustified buildingNumberParts();
 // The entry of the building a record belongs to: the number typed is stored
 // right-justified, and the building's name stands beside it (named "bygningNr"
 // and "byggnavn"). The building is read past the context's buffer of

@@ -177,8 +177,8 @@ QImage BandLayout::picture(const StreamItem& item) const
     QImage image;
     if (!item.picture.isEmpty() && image.loadFromData(item.picture) && !image.isNull()) {
         constexpr double dotsPerMm = 200 / 25.4;
-        const QSize box(std::max(1, qRound(item.width * dotsPerMm)),
-                        std::max(1, qRound(item.height * dotsPerMm)));
+        const QSize box(std::max(1, qRound(item.source->width * dotsPerMm)),
+                        std::max(1, qRound(item.source->height * dotsPerMm)));
         // Only ever made smaller: a small picture keeps its dots and is drawn larger.
         if (image.width() > box.width() || image.height() > box.height())
             image = image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -53,20 +53,8 @@ public:
         priorityRow->addWidget(priority_);
         priorityRow->addStretch();
         layout->addLayout(priorityRow);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        auto* ok = new QPushButton(QStringLiteral("OK"), this);
-        ok->setDefault(true);
-        auto* cancel = new QPushButton(QStringLiteral("Avbryt"), this);
-        buttons->addWidget(ok);
-        buttons->addWidget(cancel);
-        layout->addLayout(buttons);
+        addOkCancelRow(this, layout, QStringLiteral("Avbryt"), [this] { accepted_ = true; });
         connect(conditions_, &QCheckBox::toggled, this, [this] { reset(); });
-        connect(ok, &QPushButton::clicked, this, [this] {
-            accepted_ = true;
-            close();
-        });
-        connect(cancel, &QPushButton::clicked, this, &QWidget::close);
         reset();
     }
 
@@ -116,20 +104,9 @@ public:
         list_->setCurrentRow(0);
         list_->setMaximumHeight(list_->sizeHintForRow(0) * 3 + 2 * list_->frameWidth());
         layout->addWidget(list_);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        auto* ok = new QPushButton(QStringLiteral("OK"), this);
-        ok->setDefault(true);
-        auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-        buttons->addWidget(ok);
-        buttons->addWidget(cancel);
-        layout->addLayout(buttons);
+        QPushButton* ok = addOkCancelRow(this, layout, QStringLiteral("Cancel"),
+                                         [this] { chosen_ = list_->currentRow() == 1 ? Html : Preview; });
         connect(list_, &QListWidget::itemDoubleClicked, ok, &QPushButton::click);
-        connect(ok, &QPushButton::clicked, this, [this] {
-            chosen_ = list_->currentRow() == 1 ? Html : Preview;
-            close();
-        });
-        connect(cancel, &QPushButton::clicked, this, &QWidget::close);
     }
     std::optional<Output> chosen() const { return chosen_; }
 
@@ -180,12 +157,16 @@ QCoro::Task<> propertyOverview(std::shared_ptr<ui::Context> context, QString pro
                      QStringLiteral("Sum: ") + data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN));
     variables.insert(QStringLiteral("Utskrevet"), QDate::currentDate().toString(QStringLiteral("dd.MM.yy")));
     ReportDesign design = propertyOverviewDesign(energy);
+    std::function<int()> percent = [feed] {
+        return int(feed->propertiesRead() * 100 / std::max<qint64>(1, feed->propertyCount()));
+    };
     if (output == OutputChoice::Preview) {
-        co_await showReport(context, std::move(design), next, variables, texts);
+        const std::optional<HtmlTexts> html = texts;
+        co_await showReport(context, std::move(design), next, variables, html, percent);
         co_return;
     }
     const std::shared_ptr<const BandLayout> layout =
-        co_await layOutReport(context, std::move(design), next, variables);
+        co_await layOutReport(context, std::move(design), next, variables, percent);
     if (!layout)
         co_return;
     const std::optional<QString> path = platform::fileDialogs().chooseSaveFile(
@@ -202,12 +183,14 @@ QCoro::Task<> propertyOverview(std::shared_ptr<ui::Context> context, QString pro
 
 QCoro::Task<> Rapport01(std::shared_ptr<ui::Context> context)
 {
-    co_await propertyOverview(std::move(context), QStringLiteral("Rapport01"), false);
+    const QString procedure = QStringLiteral("Rapport01");
+    co_await propertyOverview(std::move(context), procedure, false);
 }
 
 QCoro::Task<> Rapport02(std::shared_ptr<ui::Context> context)
 {
-    co_await propertyOverview(std::move(context), QStringLiteral("Rapport02"), true);
+    const QString procedure = QStringLiteral("Rapport02");
+    co_await propertyOverview(std::move(context), procedure, true);
 }
 
 } // namespace eira::reports

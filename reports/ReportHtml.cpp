@@ -147,12 +147,13 @@ QString writeHtml(const BandLayout& layout, const QString& path, const HtmlTexts
             const StreamBand& band = *placed.band;
             const double left = s.sheet.left;
             if (placed.withItems) {
-                for (const StreamItem& item : band.items) {
+                for (const StreamItem& printed : band.items) {
+                    const ReportItem& item = *printed.source;
                     const QString at = box(left + item.x, placed.y + item.y, item.width, item.height);
                     switch (item.kind) {
                     case ItemKind::Text:
                     case ItemKind::PageNumber: {
-                        const QString text = BandStream::itemText(item, number, last);
+                        const QString text = BandStream::itemText(printed, number, last);
                         if (text.isEmpty())
                             break;
                         html += QStringLiteral("<div style=\"%1font-size:%2pt;text-align:%3;%4\">%5</div>\n")
@@ -170,7 +171,7 @@ QString writeHtml(const BandLayout& layout, const QString& path, const HtmlTexts
                         html += QStringLiteral("<div style=\"%1border:0.2mm solid black\"></div>\n").arg(at);
                         break;
                     case ItemKind::Picture: {
-                        const QImage image = layout.picture(item);
+                        const QImage image = layout.picture(printed);
                         if (image.isNull())
                             break;
                         const QString name = kImages + QStringLiteral("/bilde%1.png").arg(++pictures);

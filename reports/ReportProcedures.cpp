@@ -28,6 +28,7 @@ void registerReportProcedures()
     ui::registerProcedure(ids::Rapport10, Rapport10);
     ui::registerProcedure(ids::Rapport01, Rapport01);
     ui::registerProcedure(ids::Rapport02, Rapport02);
+    ui::registerProcedure(ids::Rapport03, Rapport03);
 }
 
 } // namespace eira::reports

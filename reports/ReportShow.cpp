@@ -9,13 +9,16 @@
 #include "ui/ProcedureWindow.h"
 
 #include <QCoroTimer>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace eira::reports {
 
@@ -30,11 +33,11 @@ public:
         setWindowTitle(QStringLiteral("Lager rapport..."));
         auto* layout = new QVBoxLayout(this);
         count_ = new QLabel(QStringLiteral("Leser poster..."), this);
-        auto* bar = new QProgressBar(this);
-        bar->setRange(0, 0);
+        bar_ = new QProgressBar(this);
+        bar_->setRange(0, 0);
         auto* cancel = new QPushButton(QStringLiteral("Avbryt"), this);
         layout->addWidget(count_);
-        layout->addWidget(bar);
+        layout->addWidget(bar_);
         layout->addWidget(cancel, 0, Qt::AlignRight);
         connect(cancel, &QPushButton::clicked, this, [this] {
             cancelled_ = true;
@@ -43,7 +46,15 @@ public:
         resize(320, sizeHint().height());
     }
     bool cancelled() const { return cancelled_; }
-    void told(qint64 rows) { count_->setText(QStringLiteral("%1 poster lest").arg(rows)); }
+    // The rows read, and how far through its records the report has come when it knows.
+    void told(qint64 rows, std::optional<int> percent)
+    {
+        count_->setText(QStringLiteral("%1 poster lest").arg(rows));
+        if (percent) {
+            bar_->setRange(0, 100);
+            bar_->setValue(std::clamp(*percent, 0, 100));
+        }
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override
@@ -63,11 +74,31 @@ public:
 
 private:
     QLabel* count_;
+    QProgressBar* bar_;
     bool cancelled_ = false;
     bool finished_ = false;
 };
 
 } // namespace
+
+QPushButton* addOkCancelRow(QWidget* window, QBoxLayout* layout, const QString& cancelText,
+                            std::function<void()> accepted)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* ok = new QPushButton(QStringLiteral("OK"), window);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(cancelText, window);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    QObject::connect(ok, &QPushButton::clicked, window, [window, accepted = std::move(accepted)] {
+        accepted();
+        window->close();
+    });
+    QObject::connect(cancel, &QPushButton::clicked, window, &QWidget::close);
+    return ok;
+}
 
 QString reportCustomerName(ui::Context& context)
 {
@@ -81,7 +112,8 @@ QString reportCustomerName(ui::Context& context)
 
 QCoro::Task<std::shared_ptr<const BandLayout>> layOutReport(std::shared_ptr<ui::Context> context,
                                                             ReportDesign design, ReportRun::NextRow next,
-                                                            QMap<QString, QString> variables)
+                                                            QMap<QString, QString> variables,
+                                                            std::function<int()> percentDone)
 {
     QPointer<ReportProgress> progress = new ReportProgress(context);
     progress->show();
@@ -93,7 +125,7 @@ QCoro::Task<std::shared_ptr<const BandLayout>> layOutReport(std::shared_ptr<ui::
     while (std::optional<ReportRow> row = next()) {
         run.add(*row);
         if (run.rowsAdded() % 200 == 0) {
-            progress->told(run.rowsAdded());
+            progress->told(run.rowsAdded(), percentDone ? std::optional<int>(percentDone()) : std::nullopt);
             // The user may press "Avbryt" between rows.
             const auto pause = std::chrono::milliseconds(0);
             co_await QCoro::sleepFor(pause);
@@ -112,10 +144,10 @@ QCoro::Task<std::shared_ptr<const BandLayout>> layOutReport(std::shared_ptr<ui::
 
 QCoro::Task<bool> showReport(std::shared_ptr<ui::Context> context, ReportDesign design,
                              ReportRun::NextRow next, QMap<QString, QString> variables,
-                             std::optional<HtmlTexts> html)
+                             std::optional<HtmlTexts> html, std::function<int()> percentDone)
 {
-    const std::shared_ptr<const BandLayout> layout =
-        co_await layOutReport(context, std::move(design), std::move(next), std::move(variables));
+    const std::shared_ptr<const BandLayout> layout = co_await layOutReport(
+        context, std::move(design), std::move(next), std::move(variables), std::move(percentDone));
     if (!layout)
         co_return false;
     auto* preview = new ReportPreview(context, layout, std::move(html));

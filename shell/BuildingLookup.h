@@ -3,11 +3,20 @@
 #include "data/Fields.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "ui/FilterBar.h"
+#include "ui/RightJustified.h"
 
 namespace eira::shell {
 
+// The building number as one entry takes it: a main number right-justified in nine characters and a
+// sub-number in two, as the building form stores them ("       12", "12 A" typed for "       12 A").
+inline ui::RightJustified buildingNumberParts()
+{
+    return ui::RightJustified({9, 2});
+}
+
 // "Bygning nr:" in a filter bar: the number with "..." to the buildings selection and the building's
-// name beside it. Windows of every subsystem ask for it; only the width and the entry's name differ.
+// name beside it; a number typed short ("12") is the building kept right-justified. Windows of every
+// subsystem ask for it; only the width and the entry's name differ.
 inline ui::FilterBar::LookupOptions buildingNumberLookup(int widthChars, const QString& entryName)
 {
     return {.maxLength = 11,
@@ -20,7 +29,8 @@ inline ui::FilterBar::LookupOptions buildingNumberLookup(int widthChars, const Q
             .table = Tables::Bygning,
             .key = BYG::BYGNING_KEY1,
             .code = BYG::BYGNING_NR,
-            .name = BYG::BYGGNAVN};
+            .name = BYG::BYGGNAVN,
+            .justified = buildingNumberParts()};
 }
 
 } // namespace eira::shell

@@ -38,19 +38,43 @@ void narrow(QLineEdit* entry, int maxLength, int widthChars)
         keepWideEnough(entry);
 }
 
-// The lookup's "...": the list opens on the code typed, and a code chosen there becomes the value.
-QCoro::Task<> chooseCode(QPointer<FilterBar> bar, std::shared_ptr<Context> context, Binding<QString> value,
-                         FilterBar::LookupOptions options, std::function<void()> done)
+// The lookup's "...": the list opens on `code`, and a code chosen there becomes the value. Whether one was
+// chosen.
+QCoro::Task<bool> chooseCode(QPointer<FilterBar> bar, std::shared_ptr<Context> context,
+                             Binding<QString> value, FilterBar::LookupOptions options, QString code)
 {
     data::Record prime(context->data().file(options.table).table());
-    prime.set(options.code, value.load());
+    prime.set(options.code, code);
     const Callee list = options.list;
     const std::optional<data::Record> chosen = co_await choose(context, list, prime);
     if (!bar)
-        co_return;
+        co_return false;
     if (chosen)
         value.store(chosen->text(options.code));
-    done();
+    co_return chosen.has_value();
+}
+
+// What a lookup's entry shows of a code, and what it keeps of a typed one.
+QString shownCode(const FilterBar::LookupOptions& options, const QString& code)
+{
+    return options.justified ? options.justified->shown(code) : code;
+}
+
+QString keptCode(const FilterBar::LookupOptions& options, const QString& typed)
+{
+    return options.justified ? options.justified->stored(typed).value_or(typed) : typed;
+}
+
+// The record of a code: as its records keep it (right-justified), else as it stands.
+std::optional<data::Record> findCode(Context& context, const FilterBar::LookupOptions& options,
+                                     const QString& code)
+{
+    data::FileManager& file = context.data().file(options.table);
+    if (options.justified)
+        if (const std::optional<QString> kept = options.justified->stored(code))
+            if (std::optional<data::Record> found = file.find(options.key, {*kept}))
+                return found;
+    return code.isEmpty() ? std::nullopt : file.find(options.key, {code});
 }
 
 } // namespace
@@ -100,7 +124,7 @@ void FilterBar::showValues()
         show();
 }
 
-QLineEdit* FilterBar::addText(const QString& label, Binding<QString> value, TextOptions options)
+QLineEdit* FilterBar::addEntry(const QString& label, const TextOptions& options)
 {
     if (!label.isEmpty())
         addLabel(label);
@@ -108,11 +132,17 @@ QLineEdit* FilterBar::addText(const QString& label, Binding<QString> value, Text
     narrow(entry, options.maxLength, options.widthChars);
     entry->setToolTip(options.tip);
     entry->setObjectName(options.name);
-    entry->setText(value.load());
     if (!options.pattern.isEmpty())
         entry->setValidator(new QRegularExpressionValidator(QRegularExpression(options.pattern), entry));
     row_->addWidget(entry);
     entry->setProperty(kEnterAcceptsEntry, true);
+    return entry;
+}
+
+QLineEdit* FilterBar::addText(const QString& label, Binding<QString> value, TextOptions options)
+{
+    QLineEdit* entry = addEntry(label, options);
+    entry->setText(value.load());
     if (options.onLeaving)
         connect(entry, &QLineEdit::editingFinished, this, [this, entry, value] {
             if (value.load() == entry->text())
@@ -214,25 +244,62 @@ QCheckBox* FilterBar::addCheck(const QString& text, Binding<bool> value, CheckOp
 
 QLineEdit* FilterBar::addLookup(const QString& label, Binding<QString> value, LookupOptions options)
 {
-    QLineEdit* entry = addText(label, value,
-                               {.maxLength = options.maxLength,
-                                .widthChars = options.widthChars,
-                                .tip = options.tip,
-                                .name = options.entryName,
-                                .onLeaving = options.onLeaving});
+    const std::optional<RightJustified>& justified = options.justified;
+    QLineEdit* entry = addEntry(label, {.maxLength = justified ? justified->shownWidth() : options.maxLength,
+                                        .widthChars = options.widthChars,
+                                        .tip = options.tip,
+                                        .name = options.entryName});
+    if (justified)
+        entry->setValidator(justified->validator(entry));
     QToolButton* more = toolButton(QStringLiteral("..."), options.listTip);
     more->setEnabled(options.list.available());
     auto* name = new QLabel(this);
     name->setObjectName(options.nameName);
     row_->addWidget(name, 1);
-    const auto show = [context = context_, name, value, options] {
-        const auto found = context->data().file(options.table).find(options.key, {value.load()});
+    const auto show = [context = context_, entry, name, value, options] {
+        entry->setText(shownCode(options, value.load()));
+        const std::optional<data::Record> found = findCode(*context, options, value.load());
         name->setText(found ? found->text(options.name) : QString());
     };
     show();
     shows_.push_back(show);
-    connect(more, &QToolButton::clicked, this,
-            [this, value, options] { chooseCode(this, context_, value, options, [this] { accepted(); }); });
+
+    const auto take = [this, entry, value, options](bool leaving) {
+        const QString typed = entry->text();
+        if (leaving && typed == shownCode(options, value.load()))
+            return;
+        if (const std::optional<data::Record> found = findCode(*context_, options, typed)) {
+            value.store(found->text(options.code));
+        } else if (typed.trimmed().isEmpty() || !options.unknownOpensList) {
+            value.store(keptCode(options, typed));
+        } else {
+            [](QPointer<FilterBar> bar, QPointer<QLineEdit> entry, std::shared_ptr<Context> context,
+               Binding<QString> value, LookupOptions options, QString code) -> QCoro::Task<> {
+                const bool chosen = co_await chooseCode(bar, context, value, options, code);
+                if (!bar)
+                    co_return;
+                if (chosen)
+                    bar->accepted();
+                else if (entry)
+                    entry->setFocus();
+            }(this, entry, context_, value, options, keptCode(options, typed));
+            return;
+        }
+        accepted();
+    };
+    if (options.onLeaving)
+        connect(entry, &QLineEdit::editingFinished, this, [take] { take(true); });
+    else
+        connect(entry, &QLineEdit::returnPressed, this, [take] { take(false); });
+    connect(more, &QToolButton::clicked, this, [this, value, options] {
+        [](QPointer<FilterBar> bar, std::shared_ptr<Context> context, Binding<QString> value,
+           LookupOptions options) -> QCoro::Task<> {
+            const QString code = value.load();
+            co_await chooseCode(bar, context, value, options, code);
+            if (bar)
+                bar->accepted();
+        }(this, context_, value, options);
+    });
     return entry;
 }
 

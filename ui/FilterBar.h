@@ -3,6 +3,7 @@
 #include "data/Record.h"
 #include "ui/Call.h"
 #include "ui/FilterBinding.h"
+#include "ui/RightJustified.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -80,6 +81,12 @@ public:
         data::FieldRef code{-1, -1};
         data::FieldRef name{-1, -1};
         bool onLeaving = false; // accepted on leaving the entry as well (see TextOptions)
+        // The code as its records keep it, right-justified in fixed widths (a building number): the entry
+        // shows it without the blanks, and a code typed short is found as it is kept, or else as typed.
+        std::optional<RightJustified> justified = std::nullopt;
+        // A typed code that no record has opens the list on it: what is chosen there becomes the value;
+        // without a choice the value stays as it was and the entry keeps the focus. Taken as typed otherwise.
+        bool unknownOpensList = false;
     };
     // A code with "..." that chooses it from its list, and the looked-up name beside it.
     QLineEdit* addLookup(const QString& label, Binding<QString> value, LookupOptions options);
@@ -97,6 +104,7 @@ signals:
 
 private:
     QToolButton* toolButton(const QString& text, const QString& tip);
+    QLineEdit* addEntry(const QString& label, const TextOptions& options);
     void accepted();
 
     std::shared_ptr<Context> context_;

@@ -8,6 +8,8 @@
 #include <QDropEvent>
 #include <QMouseEvent>
 
+#include <memory>
+
 namespace eira::ui {
 
 DropTarget::DropTarget(BrowseWindow* list, Accepts accepts, Handler handler)
@@ -45,6 +47,14 @@ bool DropTarget::eventFilter(QObject*, QEvent* event)
     }
 }
 
+bool DropTarget::take(const QMimeData& data, QObject* source)
+{
+    if (!accepts_(data, source))
+        return false;
+    handler_(data);
+    return true;
+}
+
 DropTarget::Accepts ownDrag(QStringList ids)
 {
     return [ids](const QMimeData& data, QObject* source) {
@@ -75,7 +85,26 @@ QMimeData* DragSource::dragData() const
 {
     if (!list_->currentRecord())
         return nullptr;
-    return ui::dragData(id_, value_());
+    QMimeData* data = ui::dragData(id_, value_());
+    for (const auto& [id, value] : also_)
+        data->setData(dragMimeType(id), value().toUtf8());
+    return data;
+}
+
+void DragSource::alsoCarry(QString id, std::function<QString()> value)
+{
+    also_.emplace_back(std::move(id), std::move(value));
+}
+
+bool DragSource::dropOn(BrowseWindow* target) const
+{
+    const std::unique_ptr<QMimeData> data(dragData());
+    if (!data)
+        return false;
+    for (DropTarget* t : target->findChildren<DropTarget*>(Qt::FindDirectChildrenOnly))
+        if (t->take(*data, list_->table()))
+            return true;
+    return false;
 }
 
 bool DragSource::eventFilter(QObject*, QEvent* event)

@@ -82,6 +82,13 @@ std::optional<Record> leaseObjectOf(data::DataLayer& layer, const Record& leased
                                             leasedRoom.value(L_R::BYGNING_NR), leasedRoom.value(L_R::DEL)});
 }
 
+std::optional<QString> droppedRoomRefusal(const QString& roomBuilding, const QString& objectBuilding)
+{
+    if (roomBuilding.trimmed().isEmpty() || data::compareNorwegian(roomBuilding, objectBuilding, true) != 0)
+        return QStringLiteral("Kilde-bygning må være samme som mål-bygning!");
+    return std::nullopt;
+}
+
 QString roomTypeText(const Record* room)
 {
     if (room && flagged(*room, ROM::FELLESROM))

@@ -40,6 +40,10 @@ void leasedRoomShareFromArea(data::Record& leasedRoom, const platform::Decimal& 
 // (a form's record, perhaps not yet saved), else the stored one; none when there is none.
 std::optional<data::Record> leaseObjectOf(data::DataLayer& layer, const data::Record& leasedRoom);
 
+// A room dragged onto a lease object's rooms, from the building it came with: refused, with the words
+// to say so, unless that is the lease object's own building.
+std::optional<QString> droppedRoomRefusal(const QString& roomBuilding, const QString& objectBuilding);
+
 // "Rommet er et fellesareal!", "Rommet er ikke utleibart!" (a room outside the net area) or nothing.
 QString roomTypeText(const data::Record* room);
 

@@ -31,7 +31,7 @@ QString kindName(BandKind kind)
 
 QString BandStream::itemText(const StreamItem& item, int page, int pages)
 {
-    switch (item.kind) {
+    switch (item.kind()) {
     case ItemKind::Text:
         return item.text;
     case ItemKind::PageNumber:

@@ -8,6 +8,7 @@
 #include "lease/core/LeaseComputations.h"
 #include "platform/core/DayNumber.h"
 #include "property/core/GabNumber.h"
+#include "reports/core/BuildingSections.h"
 #include "reports/core/ReportRun.h"
 
 #include <QDate>
@@ -26,18 +27,6 @@ const QString kBuilding = QStringLiteral("bygning");
 const QString kCount = QStringLiteral("antall");
 const QString kValue = QStringLiteral("verdi");
 const QString kArea = QStringLiteral("areal");
-
-// Areas are REAL fields: read as the decimals they are written as, to four places.
-Decimal overviewReal(const QVariant& v)
-{
-    const Decimal d = Decimal::fromDouble(v.toDouble(), 4);
-    return d.isValid() ? d : Decimal();
-}
-
-QString clipped(const QVariant& v)
-{
-    return data::Record::clipText(v.toString());
-}
 
 // The averages' weighted sums and their area sums, by name; the footer divides them.
 struct Average {
@@ -63,13 +52,6 @@ QString overviewAverage(const ReportScope& s, const Average& a)
     return overviewDecimal(sum.divided(area, a.places), a.places);
 }
 
-const QString kMemo = QStringLiteral("memo");
-const QString kPrompt = QStringLiteral("ledetekst");
-const QString kPicture1 = QStringLiteral("bilde1");
-const QString kPicture2 = QStringLiteral("bilde2");
-const QString kCaption1 = QStringLiteral("bildetekst1");
-const QString kCaption2 = QStringLiteral("bildetekst2");
-
 // The GAB number as the keys hold it (its five parts side by side, each in its width) and as
 // printed (the parts joined by "/", each with its trailing blanks).
 std::pair<QString, QString> overviewGab(const data::Record& p)
@@ -85,72 +67,25 @@ std::pair<QString, QString> overviewGab(const data::Record& p)
     return {data::Record::clipText(gab), parts.join(u'/')};
 }
 
-ItemText rowText(const QString& name)
-{
-    return [name](const ReportScope& s) { return s.row().text(name); };
-}
-
 ReportTotal total(const QString& name, const QString& group)
 {
     return {name, [name](const ReportRow& r) { return r.decimal(name); }, group};
 }
 
-// Two pictures side by side with their captions under them.
-ReportBand picturesBand()
-{
-    ReportBand band;
-    band.height = 58;
-    const auto picture = [](double x, const QString& name) {
-        ReportItem item;
-        item.kind = ItemKind::Picture;
-        item.x = x;
-        item.y = 2;
-        item.width = 85;
-        item.height = 48;
-        item.image = [name](const ReportScope& s) { return s.row().value(name).toByteArray(); };
-        return item;
-    };
-    band.items = {picture(0, kPicture1), picture(95, kPicture2),
-                  ReportItem::field(0, 51, 85, rowText(kCaption1)),
-                  ReportItem::field(95, 51, 85, rowText(kCaption2))};
-    return band;
-}
-
-// A comment in lines at the width of its box, its prompt beside the first line only; the lines
-// may run on to the next page.
-ReportBand commentBand(double x)
-{
-    ReportBand band;
-    band.items = {ReportItem::field(0, 0, x, rowText(kPrompt))};
-    band.memo = rowText(kMemo);
-    band.memoX = x;
-    band.memoWidth = 180 - x;
-    return band;
-}
-
-QMap<QString, ReportBand> propertyOverviewBands(const ReportItem& rule, bool energy)
+QMap<QString, ReportBand> propertyOverviewBands(bool energy)
 {
     namespace b = overviewBand;
     QMap<QString, ReportBand> bands;
     const auto text = [](double x, double y, double width, const QString& name, Align align = Align::Left) {
-        return ReportItem::field(x, y, width, rowText(name), align);
+        return ReportItem::field(x, y, width, overviewField(name), align);
     };
-    const auto ruleAt = [&rule](double y, double x = 0, double width = 180) {
-        ReportItem r = rule;
-        r.x = x;
-        r.y = y;
-        r.width = width;
-        return r;
-    };
+    const auto ruleAt = [](double y, double x = 0, double width = 180) { return overviewRule(y, x, width); };
     const auto band = [](double height, std::vector<ReportItem> items) {
-        ReportBand out;
-        out.height = height;
-        out.items = std::move(items);
-        return out;
+        return overviewBandOf(height, std::move(items));
     };
 
-    bands.insert(b::propertyPictures, picturesBand());
-    bands.insert(b::propertyComment, commentBand(25));
+    bands.insert(b::propertyPictures, overviewPicturesBand());
+    bands.insert(b::propertyComment, overviewCommentBand(25));
     bands.insert(b::propertyEnd, band(3, {ruleAt(1)}));
     ReportBand building = band(
         12, {ReportItem::label(110, 0, 30, QStringLiteral("Teknisk verdi"), Align::Right),
@@ -165,16 +100,6 @@ QMap<QString, ReportBand> propertyOverviewBands(const ReportItem& rule, bool ene
                  Align::Right)});
     building.keepWithNext = true;
     bands.insert(b::building, building);
-    bands.insert(b::buildingPictures, picturesBand());
-    bands.insert(b::address, band(5, {text(20, 0, 80, QStringLiteral("adresse1")),
-                                      text(100, 0, 80, QStringLiteral("adresse2"))}));
-    bands.insert(b::postalAddress, band(5, {text(20, 0, 12, QStringLiteral("postnummer")),
-                                            text(33, 0, 67, QStringLiteral("poststed"))}));
-    bands.insert(b::yearAndType, band(5, {ReportItem::label(0, 0, 20, QStringLiteral("Byggeår:")),
-                                          text(20, 0, 15, QStringLiteral("byggeaar")),
-                                          ReportItem::label(40, 0, 25, QStringLiteral("Bygningstype:")),
-                                          text(65, 0, 12, QStringLiteral("bygningstype")),
-                                          text(78, 0, 102, QStringLiteral("typetekst"))}));
     if (energy) {
         bands.insert(b::energy, band(5, {ReportItem::label(0, 0, 25, QStringLiteral("Levert energi:")),
                                          text(25, 0, 12, QStringLiteral("energi"), Align::Right),
@@ -184,7 +109,6 @@ QMap<QString, ReportBand> propertyOverviewBands(const ReportItem& rule, bool ene
         bands.insert(b::energyGrade, band(5, {ReportItem::label(60, 0, 28, QStringLiteral("Energikarakter:")),
                                               text(88, 0, 10, QStringLiteral("energikarakter"))}));
     }
-    bands.insert(b::buildingComment, commentBand(25));
     bands.insert(b::firstTenant, band(5, {ReportItem::label(0, 0, 25, QStringLiteral("Leietakere:")),
                                           text(25, 0, 25, QStringLiteral("leietakerNr")),
                                           text(50, 0, 80, QStringLiteral("leietakerNavn")),
@@ -200,99 +124,23 @@ QMap<QString, ReportBand> propertyOverviewBands(const ReportItem& rule, bool ene
                  band(7, {ruleAt(1, 132, 48), ReportItem::label(118, 2, 32, QStringLiteral("Sum leieareal:")),
                           text(150, 2, 22, QStringLiteral("sumLeieareal"), Align::Right),
                           ReportItem::label(173, 2, 7, QStringLiteral("m2"))}));
-    bands.insert(b::grade, band(5, {text(0, 0, 40, QStringLiteral("gradOverskrift")),
-                                    text(40, 0, 140, QStringLiteral("tilstandsgrad"))}));
-    bands.insert(b::gradeComment, commentBand(40));
-
-    // The conditions' nine columns, in a smaller type so that they fit the sheet.
-    struct Column {
-        double x;
-        double width;
-        QString head;
-        QString name;
-        Align align;
-    };
-    const Column columns[] = {
-        {0, 8, QStringLiteral("År"), QStringLiteral("aar"), Align::Left},
-        {8, 7, QStringLiteral("Pri."), QStringLiteral("prioritet"), Align::Left},
-        {15, 45, QStringLiteral("Sted/beskrivelse"), QStringLiteral("tekst1"), Align::Left},
-        {60, 30, QStringLiteral("Ansvar/Lov/forskrift"), QStringLiteral("ansvar"), Align::Left},
-        {90, 13, QStringLiteral("Innm. dato"), QStringLiteral("innmeldt"), Align::Left},
-        {103, 24, QStringLiteral("Status"), QStringLiteral("status"), Align::Left},
-        {127, 16, QStringLiteral("Eiers FDV"), QStringLiteral("eiersFdv"), Align::Right},
-        {143, 20, QStringLiteral("Leietakers FDV"), QStringLiteral("leietakersFdv"), Align::Right},
-        {163, 17, QStringLiteral("Investering"), QStringLiteral("investering"), Align::Right},
-    };
-    const auto small = [](ReportItem item) {
-        item.pointSize = 7;
-        item.height = 4;
-        return item;
-    };
-    ReportBand heading = band(12, {});
-    ReportItem title =
-        ReportItem::label(0, 1, 180, QStringLiteral("Registrerte tilstander HMS/vedlikehold/investeringer"));
-    title.bold = true;
-    heading.items.push_back(title);
-    ReportBand condition = band(4, {});
-    for (const Column& c : columns) {
-        heading.items.push_back(small(ReportItem::label(c.x, 6, c.width, c.head, c.align)));
-        condition.items.push_back(small(text(c.x, 0, c.width, c.name, c.align)));
-    }
-    heading.items.push_back(ruleAt(10.5));
-    heading.keepWithNext = true;
-    bands.insert(b::conditionsHeading, heading);
-    bands.insert(b::condition, condition);
-    bands.insert(b::conditionSecond, band(4, {small(text(15, 0, 45, QStringLiteral("tekst2"))),
-                                              small(text(60, 0, 43, QStringLiteral("lov")))}));
-    bands.insert(
-        b::conditionSum,
-        band(6, {ruleAt(0.5, 127, 53), small(ReportItem::label(103, 1.5, 24, QStringLiteral("Sum:"))),
-                 small(text(127, 1.5, 16, QStringLiteral("sumEiersFdv"), Align::Right)),
-                 small(text(143, 1.5, 20, QStringLiteral("sumLeietakersFdv"), Align::Right)),
-                 small(text(163, 1.5, 17, QStringLiteral("sumInvestering"), Align::Right))}));
-    bands.insert(b::buildingEnd, band(3, {ruleAt(1)}));
+    addBuildingSectionBands(bands, QStringLiteral("Pri."));
     return bands;
 }
 
 } // namespace
 
-QString overviewDecimal(const Decimal& value, int places)
-{
-    if (!value.isValid() || value.rounded(places).isZero())
-        return {};
-    const QString text = value.rounded(places).toText(QLatin1Char(','));
-    const bool negative = text.startsWith(u'-');
-    QString digits = negative ? text.mid(1) : text;
-    const qsizetype comma = digits.indexOf(u',');
-    QString whole = comma < 0 ? digits : digits.left(comma);
-    const QString rest = comma < 0 ? QString() : digits.mid(comma);
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, u'.');
-    return (negative ? QStringLiteral("-") : QString()) + whole + rest;
-}
-
-QString overviewWhole(const Decimal& value)
-{
-    return overviewDecimal(value, 0);
-}
-
-QString overviewDate(qint32 day)
-{
-    const QDate date = platform::dateOfDayNumber(day);
-    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yy")) : QString();
-}
-
 PropertyOverviewFeed::PropertyOverviewFeed(data::DataLayer& layer, PropertyOverviewSelection selection)
-    : layer_(layer), s_(std::move(selection))
+    : layer_(layer), s_(std::move(selection)), sections_(layer, pending_, s_.currentYear)
 {
-    allOwners_ = clipped(s_.ownership).compare(QStringLiteral("Alle"), Qt::CaseInsensitive) == 0 ||
-                 clipped(s_.ownership).isEmpty();
+    allOwners_ = overviewClipped(s_.ownership).compare(QStringLiteral("Alle"), Qt::CaseInsensitive) == 0 ||
+                 overviewClipped(s_.ownership).isEmpty();
     data::RowSet properties;
     properties.key = EIE::EIENDOM_KEY;
     if (!allOwners_)
         properties.where.push_back({EIE::EIERFORHOLD, data::Condition::Equal, s_.ownership, true});
-    const QString from = clipped(s_.fromProperty);
-    const QString to = clipped(s_.toProperty);
+    const QString from = overviewClipped(s_.fromProperty);
+    const QString to = overviewClipped(s_.toProperty);
     layer_.file(Tables::Eiendom).each(properties, [&](const data::Record& p) {
         const QString gab = overviewGab(p).first;
         // A blank end means no end, as every other range does.
@@ -305,93 +153,7 @@ PropertyOverviewFeed::PropertyOverviewFeed(data::DataLayer& layer, PropertyOverv
 
 std::optional<ReportRow> PropertyOverviewFeed::next()
 {
-    while (pending_.empty() && at_ < properties_.size()) {
-        readProperty(properties_[at_]);
-        properties_[at_] = data::Record(); // read once: let it go
-        ++at_;
-    }
-    if (pending_.empty())
-        return std::nullopt;
-    ReportRow row = std::move(pending_.front());
-    pending_.pop_front();
-    return row;
-}
-
-void PropertyOverviewFeed::line(const std::shared_ptr<const ReportRow>& parent, const QString& band,
-                                ReportRow row)
-{
-    row.setParent(parent);
-    row.setBand(band);
-    pending_.push_back(std::move(row));
-}
-
-void PropertyOverviewFeed::commentLines(const std::shared_ptr<const ReportRow>& parent, const QString& band,
-                                        const QString& comment, const QString& prompt)
-{
-    if (clipped(comment).isEmpty())
-        return;
-    ReportRow row;
-    row.set(kMemo, comment);
-    row.set(kPrompt, prompt);
-    line(parent, band, std::move(row));
-}
-
-void PropertyOverviewFeed::picturesLine(const std::shared_ptr<const ReportRow>& parent, const QString& band,
-                                        data::TableRef table, data::KeyRef key, const QString& value,
-                                        const std::array<data::FieldRef, 4>& fields)
-{
-    // A missing picture record, or one without a picture, prints no band.
-    const std::optional<data::Record> pictures = layer_.file(table).find(key, {value});
-    if (!pictures || (pictures->picture(fields[0]).isEmpty() && pictures->picture(fields[1]).isEmpty()))
-        return;
-    ReportRow row;
-    row.set(kPicture1, pictures->picture(fields[0]));
-    row.set(kPicture2, pictures->picture(fields[1]));
-    row.set(kCaption1, clipped(pictures->value(fields[2])));
-    row.set(kCaption2, clipped(pictures->value(fields[3])));
-    line(parent, band, std::move(row));
-}
-
-QString PropertyOverviewFeed::postalPlace(const QString& code)
-{
-    const QString key = clipped(code);
-    if (key.isEmpty())
-        return {};
-    const auto known = postal_.constFind(key);
-    if (known != postal_.cend())
-        return *known;
-    const std::optional<data::Record> found =
-        layer_.file(Tables::Postadresser).find(P_A::POSTADRESSE_KEY1, {key});
-    const QString place = found ? clipped(found->value(P_A::POSTSTED)) : QString();
-    postal_.insert(key, place);
-    return place;
-}
-
-QString PropertyOverviewFeed::buildingType(const QString& code)
-{
-    const QString key = clipped(code);
-    if (key.isEmpty())
-        return {};
-    const auto known = types_.constFind(key);
-    if (known != types_.cend())
-        return *known;
-    const std::optional<data::Record> found = layer_.file(Tables::NS3457).find(NS3::NS3457_KEY, {key});
-    const QString text = found ? clipped(found->value(NS3::BESKRIVELSE)) : QString();
-    types_.insert(key, text);
-    return text;
-}
-
-QString PropertyOverviewFeed::gradeText(const QString& grade)
-{
-    const auto known = grades_.constFind(grade);
-    if (known != grades_.cend())
-        return *known;
-    const std::optional<data::Record> found =
-        layer_.file(Tables::NS3424).find(NS24::NS3424_KEY, {QStringLiteral("T"), grade});
-    const QString text = QStringLiteral("Tilstandsgrad: ") + grade + QStringLiteral(" - ") +
-                         (found ? clipped(found->value(NS24::BESKRIVELSE)) : QString());
-    grades_.insert(grade, text);
-    return text;
+    return takeLine(pending_, properties_, at_, [this](const data::Record& p) { readProperty(p); });
 }
 
 void PropertyOverviewFeed::readProperty(const data::Record& p)
@@ -400,11 +162,11 @@ void PropertyOverviewFeed::readProperty(const data::Record& p)
     auto property = std::make_shared<ReportRow>();
     property->set(kGab, gab);
     property->set(QStringLiteral("gabTekst"), gabText);
-    property->set(QStringLiteral("navn"), clipped(p.value(EIE::EIENDOMMENS_NAVN)));
-    property->set(QStringLiteral("adresse1"), clipped(p.value(EIE::ADRESSE1)));
-    property->set(QStringLiteral("adresse2"), clipped(p.value(EIE::ADRESSE2)));
-    property->set(QStringLiteral("postnummer"), clipped(p.value(EIE::POSTNUMMER)));
-    property->set(QStringLiteral("poststed"), postalPlace(p.text(EIE::POSTNUMMER)));
+    property->set(QStringLiteral("navn"), overviewClipped(p.value(EIE::EIENDOMMENS_NAVN)));
+    property->set(QStringLiteral("adresse1"), overviewClipped(p.value(EIE::ADRESSE1)));
+    property->set(QStringLiteral("adresse2"), overviewClipped(p.value(EIE::ADRESSE2)));
+    property->set(QStringLiteral("postnummer"), overviewClipped(p.value(EIE::POSTNUMMER)));
+    property->set(QStringLiteral("poststed"), sections_.postalPlace(p.text(EIE::POSTNUMMER)));
     property->set(QStringLiteral("eiendomsareal"),
                   overviewDecimal(overviewReal(p.value(EIE::EIENDOMSAREAL)), 1));
     property->set(QStringLiteral("tomteverdi"), overviewWhole(Decimal::fromUnits(p.number(EIE::TOMTEVERDI))));
@@ -412,9 +174,9 @@ void PropertyOverviewFeed::readProperty(const data::Record& p)
     data::RowSet buildings;
     buildings.key = BYG::BYGNING_KEY2;
     buildings.range = {gab};
-    if (!clipped(s_.fromBuilding).isEmpty())
+    if (!overviewClipped(s_.fromBuilding).isEmpty())
         buildings.where.push_back({BYG::BYGNING_NR, data::Condition::GreaterOrEqual, s_.fromBuilding, true});
-    if (!clipped(s_.toBuilding).isEmpty())
+    if (!overviewClipped(s_.toBuilding).isEmpty())
         buildings.where.push_back({BYG::BYGNING_NR, data::Condition::LessOrEqual, s_.toBuilding, true});
     if (!allOwners_)
         buildings.where.push_back({BYG::EIERFORHOLD, data::Condition::Equal, s_.ownership, true});
@@ -430,11 +192,13 @@ void PropertyOverviewFeed::readProperty(const data::Record& p)
 
     const std::shared_ptr<const ReportRow> shared = property;
     // The property's own lines come with its first record: its pictures and its comment.
-    picturesLine(shared, overviewBand::propertyPictures, Tables::Eiendom_bilder, E_B::EIENDOM_BILDER_KEY, gab,
-                 {E_B::BILDE1, E_B::BILDE2, E_B::BILLEDTEKST1, E_B::BILLEDTEKST2});
-    commentLines(shared, overviewBand::propertyComment, p.text(EIE::KOMMENTAR), QStringLiteral("Kommentar"));
+    sections_.picturesLine(shared, overviewBand::propertyPictures, Tables::Eiendom_bilder,
+                           E_B::EIENDOM_BILDER_KEY, gab,
+                           {E_B::BILDE1, E_B::BILDE2, E_B::BILLEDTEKST1, E_B::BILLEDTEKST2});
+    sections_.commentLines(shared, overviewBand::propertyComment, p.text(EIE::KOMMENTAR),
+                           QStringLiteral("Kommentar"));
     if (found.empty()) {
-        line(shared, s_.energy ? overviewBand::buildingEnd : overviewBand::propertyEnd);
+        sections_.line(shared, s_.energy ? overviewBand::buildingEnd : overviewBand::propertyEnd);
         return;
     }
     for (const data::Record& b : found)
@@ -444,11 +208,11 @@ void PropertyOverviewFeed::readProperty(const data::Record& p)
 void PropertyOverviewFeed::readBuilding(const std::shared_ptr<const ReportRow>& property,
                                         const data::Record& b)
 {
-    const QString number = clipped(b.value(BYG::BYGNING_NR));
+    const QString number = overviewClipped(b.value(BYG::BYGNING_NR));
     auto building = std::make_shared<ReportRow>();
     building->setParent(property);
     building->set(kBuilding, number);
-    building->set(QStringLiteral("byggnavn"), clipped(b.value(BYG::BYGGNAVN)));
+    building->set(QStringLiteral("byggnavn"), overviewClipped(b.value(BYG::BYGGNAVN)));
     const std::shared_ptr<const ReportRow> shared = building;
 
     // The building line carries what the totals and the averages count, once per building.
@@ -462,7 +226,7 @@ void PropertyOverviewFeed::readBuilding(const std::shared_ptr<const ReportRow>& 
         first.set(QStringLiteral("sumVerdi"), value.toText());
         first.set(QStringLiteral("arealVerdi"), area.toText());
     }
-    const QString builtIn = clipped(b.value(BYG::BYGGEAAR));
+    const QString builtIn = overviewClipped(b.value(BYG::BYGGEAAR));
     if (!builtIn.isEmpty()) {
         const Decimal age = Decimal::fromUnits(s_.currentYear - builtIn.toInt());
         first.set(QStringLiteral("sumAlder"), (age * area).toText());
@@ -473,58 +237,39 @@ void PropertyOverviewFeed::readBuilding(const std::shared_ptr<const ReportRow>& 
     const QString gradeNames[] = {QStringLiteral("Funksjon"), QStringLiteral("Teknisk"),
                                   QStringLiteral("Miljo")};
     for (int i = 0; i < 3; ++i) {
-        const QString grade = clipped(b.value(gradeFields[i]));
+        const QString grade = overviewClipped(b.value(gradeFields[i]));
         if (grade.isEmpty())
             continue;
         const Decimal g = Decimal::fromUnits(grade.toInt());
         first.set(QStringLiteral("sum") + gradeNames[i], (g * area).toText());
         first.set(QStringLiteral("areal") + gradeNames[i], area.toText());
     }
-    line(shared, overviewBand::building, std::move(first));
+    sections_.line(shared, overviewBand::building, std::move(first));
 
-    picturesLine(shared, overviewBand::buildingPictures, Tables::Bygning_bilder, B_B::BYGNING_BILDER_KEY,
-                 number, {B_B::BILDE1, B_B::BILDE2, B_B::BILLEDTEKST1, B_B::BILLEDTEKST2});
-    const QString address1 = clipped(b.value(BYG::ADRESSE1));
-    const QString address2 = clipped(b.value(BYG::ADRESSE2));
-    if (!address1.isEmpty() || !address2.isEmpty()) {
-        ReportRow row;
-        row.set(QStringLiteral("adresse1"), address1);
-        row.set(QStringLiteral("adresse2"), address2);
-        line(shared, overviewBand::address, std::move(row));
-    }
-    const QString postalCode = clipped(b.value(BYG::PNR));
-    if (!postalCode.isEmpty()) {
-        ReportRow row;
-        row.set(QStringLiteral("postnummer"), postalCode);
-        row.set(QStringLiteral("poststed"), postalPlace(postalCode));
-        line(shared, overviewBand::postalAddress, std::move(row));
-    }
-    const QString type = clipped(b.value(BYG::BYGNINGSTYPE));
-    if (!builtIn.isEmpty() || !type.isEmpty()) {
-        ReportRow row;
-        row.set(QStringLiteral("byggeaar"), builtIn);
-        row.set(QStringLiteral("bygningstype"), type);
-        row.set(QStringLiteral("typetekst"), buildingType(type));
-        line(shared, overviewBand::yearAndType, std::move(row));
-    }
+    sections_.picturesLine(shared, overviewBand::buildingPictures, Tables::Bygning_bilder,
+                           B_B::BYGNING_BILDER_KEY, number,
+                           {B_B::BILDE1, B_B::BILDE2, B_B::BILLEDTEKST1, B_B::BILLEDTEKST2});
+    sections_.addressLines(shared, b);
     if (s_.energy) {
-        const QString grade = clipped(b.value(BYG::ENERGIKARAKTER));
+        const QString grade = overviewClipped(b.value(BYG::ENERGIKARAKTER));
         const qint64 delivered = b.number(BYG::LEVERT_ENERGI_M2);
         if (!grade.isEmpty()) {
             ReportRow row;
             row.set(QStringLiteral("energikarakter"), grade);
             row.set(QStringLiteral("energi"), overviewWhole(Decimal::fromUnits(delivered)));
-            line(shared, delivered != 0 ? overviewBand::energy : overviewBand::energyGrade, std::move(row));
+            sections_.line(shared, delivered != 0 ? overviewBand::energy : overviewBand::energyGrade,
+                           std::move(row));
         }
     }
-    commentLines(shared, overviewBand::buildingComment, b.text(BYG::KOMMENTAR), QStringLiteral("Kommentar"));
+    sections_.commentLines(shared, overviewBand::buildingComment, b.text(BYG::KOMMENTAR),
+                           QStringLiteral("Kommentar"));
     if (s_.options.tenants)
         tenantSection(shared, number);
     if (s_.options.grades)
-        gradeSection(shared, b);
+        sections_.gradeSection(shared, b);
     if (s_.options.conditions)
-        conditionSection(shared, number);
-    line(shared, overviewBand::buildingEnd);
+        sections_.conditionSection(shared, number, s_.options.priority, StatusOrder::Overview);
+    sections_.line(shared, overviewBand::buildingEnd);
 }
 
 void PropertyOverviewFeed::tenantSection(const std::shared_ptr<const ReportRow>& building,
@@ -548,7 +293,8 @@ void PropertyOverviewFeed::tenantSection(const std::shared_ptr<const ReportRow>&
         row.set(QStringLiteral("leietakerNr"), pending->tenant.left(10));
         row.set(QStringLiteral("leietakerNavn"), pending->name);
         row.set(QStringLiteral("leieareal"), overviewDecimal(pending->area, 1));
-        line(building, lines == 1 ? overviewBand::firstTenant : overviewBand::tenant, std::move(row));
+        sections_.line(building, lines == 1 ? overviewBand::firstTenant : overviewBand::tenant,
+                       std::move(row));
     };
     data::FileManager& leases = layer_.file(Tables::Leieavtale);
     data::RowSet objects;
@@ -560,7 +306,7 @@ void PropertyOverviewFeed::tenantSection(const std::shared_ptr<const ReportRow>&
         if (!lease ||
             !lease::Avtale_status_filter(*lease, s_.leaseDate, s_.leaseStatus, s_.leaseYear, 0, s_.today))
             return true;
-        const QString tenantNr = clipped(lease->value(L_A::LEIETAKER_NR));
+        const QString tenantNr = overviewClipped(lease->value(L_A::LEIETAKER_NR));
         auto known = tenants_.find(tenantNr);
         if (known == tenants_.end())
             known = tenants_.insert(tenantNr,
@@ -575,7 +321,7 @@ void PropertyOverviewFeed::tenantSection(const std::shared_ptr<const ReportRow>&
             return true;
         }
         flush();
-        pending = Pending{tenantNr, leaseNr, clipped((*known)->value(L_T::NAVN)), area};
+        pending = Pending{tenantNr, leaseNr, overviewClipped((*known)->value(L_T::NAVN)), area};
         ++lines;
         return true;
     });
@@ -583,140 +329,7 @@ void PropertyOverviewFeed::tenantSection(const std::shared_ptr<const ReportRow>&
     if (lines >= 2) {
         ReportRow row;
         row.set(QStringLiteral("sumLeieareal"), overviewDecimal(sum, 1));
-        line(building, overviewBand::tenantSum, std::move(row));
-    }
-}
-
-void PropertyOverviewFeed::gradeSection(const std::shared_ptr<const ReportRow>& building,
-                                        const data::Record& b)
-{
-    struct Kind {
-        data::FieldRef grade;
-        data::FieldRef comment;
-        QString label;
-    };
-    const Kind kinds[] = {
-        {BYG::TILSTANDSGRAD_FUNKSJON, BYG::KOMMENTAR_FUNKSJON, QStringLiteral("Tilstand funksjonelt:")},
-        {BYG::TILSTANDSGRAD_TEKNISK, BYG::KOMMENTAR_TEKNISK, QStringLiteral("Tilstand teknisk:")},
-        {BYG::TILSTANDSGRAD_INNEMILJO, BYG::KOMMENTAR_INNEMILJO, QStringLiteral("Tilstand miljø:")},
-    };
-    for (const Kind& kind : kinds) {
-        const QString grade = clipped(b.value(kind.grade));
-        const QString comment = b.text(kind.comment);
-        if (grade.isEmpty() && clipped(comment).isEmpty())
-            continue;
-        ReportRow row;
-        row.set(QStringLiteral("gradOverskrift"), kind.label);
-        row.set(QStringLiteral("tilstandsgrad"), grade.isEmpty() ? QString() : gradeText(grade));
-        line(building, overviewBand::grade, std::move(row));
-        commentLines(building, overviewBand::gradeComment, comment, {});
-    }
-}
-
-void PropertyOverviewFeed::conditionSection(const std::shared_ptr<const ReportRow>& building,
-                                            const QString& number)
-{
-    Decimal owners;
-    Decimal tenants;
-    Decimal investments;
-    bool any = false;
-    const auto yearOf = [](qint64 day) { return platform::dateOfDayNumber(qint32(day)).year(); };
-    data::RowSet conditions;
-    conditions.key = TIS::TILSTAND_KEY3;
-    conditions.range = {number};
-    layer_.file(Tables::Tilstand).each(conditions, [&](const data::Record& c) {
-        const qint64 priority = c.number(TIS::PRIORITET);
-        const qint64 closed = c.number(TIS::AVSLUTTET_DATO);
-        const qint64 done = c.number(TIS::UTFORT_DATO);
-        const qint64 ordered = c.number(TIS::TILTAK_BESTILT_DATO);
-        if (s_.options.priority != 0 && priority > s_.options.priority)
-            return true;
-        if ((closed != 0 && yearOf(closed) < s_.currentYear) ||
-            (done != 0 && yearOf(done) < s_.currentYear) ||
-            (ordered != 0 && yearOf(ordered) < s_.currentYear))
-            return true;
-        if (!any)
-            line(building, overviewBand::conditionsHeading);
-        any = true;
-
-        QString text1;
-        QString text2;
-        const QString room = clipped(c.value(TIS::ROM_NR));
-        const QString place = clipped(c.value(TIS::STED));
-        const QString brief = clipped(c.value(TIS::KORT_BESKRIVELSE));
-        if (!room.isEmpty()) {
-            const std::optional<data::Record> r =
-                layer_.file(Tables::Rom).find(ROM::ROM_KEY1, {number, room});
-            text1 = QStringLiteral("Rom: ") + room +
-                    (r ? QStringLiteral(" ") + clipped(r->value(ROM::ROMNAVN)) : QString());
-            text2 = brief;
-        } else if (!place.isEmpty()) {
-            text1 = place;
-            text2 = brief;
-        } else {
-            text1 = brief;
-        }
-        Decimal owner;
-        Decimal tenant;
-        Decimal investment;
-        const Decimal estimate = Decimal::fromUnits(c.number(TIS::OVERSLAG_KOSTNADER));
-        const QString responsible = clipped(c.value(TIS::FORSLAG_ANSVAR));
-        if (responsible == QLatin1String("Eiers FDV"))
-            owner = estimate;
-        else if (responsible == QLatin1String("Leietakers FDV"))
-            tenant = estimate;
-        else if (responsible == QLatin1String("Investering"))
-            investment = estimate;
-        QString status;
-        if (done != 0) {
-            status = QStringLiteral("Utført ") + QString::number(yearOf(done));
-            owner = tenant = investment = Decimal();
-        } else if (closed != 0) {
-            status = QStringLiteral("Avsluttet ") + QString::number(yearOf(closed));
-            owner = tenant = investment = Decimal();
-        } else if (ordered != 0) {
-            status = QStringLiteral("Bestilt ") + overviewDate(qint32(ordered));
-        } else if (c.number(TIS::TILTAK_VURDERT_DATO) != 0) {
-            status = QStringLiteral("Vurdert");
-            data::RowSet measures;
-            measures.key = TIT::TILTAK_KEY7;
-            measures.range = {c.value(TIS::AAR), c.value(TIS::NUMMER)};
-            layer_.file(Tables::Tiltak).each(measures, [&](const data::Record& m) {
-                status = QStringLiteral("Prior. fra ") + clipped(m.value(TIT::AAR));
-                return false;
-            });
-        } else {
-            status = QStringLiteral("Ikke behandlet");
-        }
-        ReportRow row;
-        row.set(QStringLiteral("aar"), clipped(c.value(TIS::AAR)));
-        row.set(QStringLiteral("prioritet"), priority == 0 ? QString() : QString::number(priority));
-        row.set(QStringLiteral("tekst1"), text1);
-        row.set(QStringLiteral("ansvar"), responsible);
-        row.set(QStringLiteral("innmeldt"), overviewDate(qint32(c.number(TIS::TILSTAND_INNMELDT_DATO))));
-        row.set(QStringLiteral("status"), status);
-        row.set(QStringLiteral("eiersFdv"), overviewWhole(owner));
-        row.set(QStringLiteral("leietakersFdv"), overviewWhole(tenant));
-        row.set(QStringLiteral("investering"), overviewWhole(investment));
-        line(building, overviewBand::condition, std::move(row));
-        const QString law = clipped(c.value(TIS::LOV_FORSKRIFT));
-        if (!text2.isEmpty() || !law.isEmpty()) {
-            ReportRow second;
-            second.set(QStringLiteral("tekst2"), text2);
-            second.set(QStringLiteral("lov"), law);
-            line(building, overviewBand::conditionSecond, std::move(second));
-        }
-        owners += owner;
-        tenants += tenant;
-        investments += investment;
-        return true;
-    });
-    if (any) {
-        ReportRow row;
-        row.set(QStringLiteral("sumEiersFdv"), overviewWhole(owners));
-        row.set(QStringLiteral("sumLeietakersFdv"), overviewWhole(tenants));
-        row.set(QStringLiteral("sumInvestering"), overviewWhole(investments));
-        line(building, overviewBand::conditionSum, std::move(row));
+        sections_.line(building, overviewBand::tenantSum, std::move(row));
     }
 }
 
@@ -755,18 +368,18 @@ ReportDesign propertyOverviewDesign(bool energy)
     property.header.keepWithNext = true;
     property.header.items = {
         ReportItem::label(0, 0, 20, QStringLiteral("Eiendom:")),
-        ReportItem::field(20, 0, 80, rowText(QStringLiteral("navn"))),
+        ReportItem::field(20, 0, 80, overviewField(QStringLiteral("navn"))),
         ReportItem::label(110, 0, 20, QStringLiteral("GAB nr:")),
-        ReportItem::field(130, 0, 50, rowText(QStringLiteral("gabTekst"))),
-        ReportItem::field(20, 5, 80, rowText(QStringLiteral("adresse1"))),
+        ReportItem::field(130, 0, 50, overviewField(QStringLiteral("gabTekst"))),
+        ReportItem::field(20, 5, 80, overviewField(QStringLiteral("adresse1"))),
         ReportItem::label(110, 5, 30, QStringLiteral("Eiendomsareal:")),
-        ReportItem::field(140, 5, 25, rowText(QStringLiteral("eiendomsareal")), Align::Right),
+        ReportItem::field(140, 5, 25, overviewField(QStringLiteral("eiendomsareal")), Align::Right),
         ReportItem::label(166, 5, 10, QStringLiteral("da")),
-        ReportItem::field(20, 10, 80, rowText(QStringLiteral("adresse2"))),
+        ReportItem::field(20, 10, 80, overviewField(QStringLiteral("adresse2"))),
         ReportItem::label(110, 10, 30, QStringLiteral("Tomteverdi:")),
-        ReportItem::field(140, 10, 25, rowText(QStringLiteral("tomteverdi")), Align::Right),
-        ReportItem::field(20, 15, 12, rowText(QStringLiteral("postnummer"))),
-        ReportItem::field(33, 15, 67, rowText(QStringLiteral("poststed")))};
+        ReportItem::field(140, 10, 25, overviewField(QStringLiteral("tomteverdi")), Align::Right),
+        ReportItem::field(20, 15, 12, overviewField(QStringLiteral("postnummer"))),
+        ReportItem::field(33, 15, 67, overviewField(QStringLiteral("poststed")))};
     ReportItem endRule = rule;
     endRule.y = 10;
     property.footer.height = 12;
@@ -790,7 +403,7 @@ ReportDesign propertyOverviewDesign(bool energy)
         endRule};
     design.groups = {property};
 
-    design.detailBands = propertyOverviewBands(rule, energy);
+    design.detailBands = propertyOverviewBands(energy);
 
     const auto totalText = [](const QString& name, int places) {
         return [name, places](const ReportScope& s) { return overviewDecimal(s.total(name), places); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Record.h"
+#include "reports/core/BuildingSections.h"
 #include "reports/core/ReportDesign.h"
 
 #include <QHash>
@@ -48,31 +49,6 @@ struct PropertyOverviewSelection {
     bool energy = false;
 };
 
-// The names of the overview's bands that a row may choose.
-namespace overviewBand {
-inline const QString propertyPictures = QStringLiteral("eiendomsbilder");
-inline const QString propertyComment = QStringLiteral("eiendomskommentar");
-inline const QString propertyEnd = QStringLiteral("eiendomsslutt");
-inline const QString building = QStringLiteral("bygning");
-inline const QString buildingPictures = QStringLiteral("byggbilder");
-inline const QString address = QStringLiteral("adresse");
-inline const QString postalAddress = QStringLiteral("postadresse");
-inline const QString yearAndType = QStringLiteral("byggeår");
-inline const QString energy = QStringLiteral("energi");
-inline const QString energyGrade = QStringLiteral("energikarakter");
-inline const QString buildingComment = QStringLiteral("byggkommentar");
-inline const QString firstTenant = QStringLiteral("første leietaker");
-inline const QString tenant = QStringLiteral("leietaker");
-inline const QString tenantSum = QStringLiteral("sum leieareal");
-inline const QString grade = QStringLiteral("tilstandsgrad");
-inline const QString gradeComment = QStringLiteral("gradkommentar");
-inline const QString conditionsHeading = QStringLiteral("tilstander");
-inline const QString condition = QStringLiteral("tilstand");
-inline const QString conditionSecond = QStringLiteral("tilstand 2");
-inline const QString conditionSum = QStringLiteral("tilstandssum");
-inline const QString buildingEnd = QStringLiteral("byggslutt");
-} // namespace overviewBand
-
 // The overview's lines a record at a time, so that a report never holds its records: one
 // keyed read of a property's buildings and, per building, of its lease objects and
 // conditions. Each line names its band; a line's values are its own, the property's and
@@ -89,18 +65,6 @@ private:
     void readProperty(const data::Record& property);
     void readBuilding(const std::shared_ptr<const ReportRow>& property, const data::Record& building);
     void tenantSection(const std::shared_ptr<const ReportRow>& building, const QString& number);
-    void gradeSection(const std::shared_ptr<const ReportRow>& building, const data::Record& b);
-    void conditionSection(const std::shared_ptr<const ReportRow>& building, const QString& number);
-    void line(const std::shared_ptr<const ReportRow>& parent, const QString& band, ReportRow row = {});
-    void commentLines(const std::shared_ptr<const ReportRow>& parent, const QString& band,
-                      const QString& comment, const QString& prompt);
-    // The two pictures of a picture record with their captions: picture, picture, caption, caption.
-    void picturesLine(const std::shared_ptr<const ReportRow>& parent, const QString& band,
-                      data::TableRef table, data::KeyRef key, const QString& value,
-                      const std::array<data::FieldRef, 4>& fields);
-    QString postalPlace(const QString& code);
-    QString buildingType(const QString& code);
-    QString gradeText(const QString& grade);
 
     data::DataLayer& layer_;
     PropertyOverviewSelection s_;
@@ -108,9 +72,7 @@ private:
     std::vector<data::Record> properties_;
     size_t at_ = 0;
     std::deque<ReportRow> pending_;
-    QHash<QString, QString> postal_;
-    QHash<QString, QString> types_;
-    QHash<QString, QString> grades_;
+    BuildingSections sections_;
     QHash<QString, std::optional<data::Record>> tenants_;
 };
 
@@ -123,12 +85,5 @@ std::vector<ReportRow> propertyOverviewRows(data::DataLayer& layer,
 // with the weighted averages (variables "Forvalter" and "Utskrevet"); with energy
 // data also the building's energy bands.
 ReportDesign propertyOverviewDesign(bool energy = false);
-
-// A whole number with "." between thousands, blank for 0.
-QString overviewWhole(const platform::Decimal& value);
-// With a decimal comma and the given places, thousands as above, blank for 0.
-QString overviewDecimal(const platform::Decimal& value, int places);
-// A day number as day.month.two-digit year; blank for 0.
-QString overviewDate(qint32 day);
 
 } // namespace eira::reports

@@ -8,6 +8,7 @@
 #include "ui/ProcedureRegistry.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -133,6 +134,31 @@ TEST_F(ConditionFormTest, TypedFieldsFollowTheirRules)
     EXPECT_FALSE(form->control(TIS::ROM_NR)->isEnabled());
 }
 
+TEST_F(ConditionFormTest, ARefusedTextStaysForCorrection)
+{
+    ui::FormWindow* form = open();
+    ASSERT_NE(form, nullptr);
+    pickTab(form, QStringLiteral("Årskostnader"));
+    auto* hours = form->control<QLineEdit>(TIS::OVERSLAG_TIMER);
+    auto* reported = form->control<QLineEdit>(TIS::TILSTAND_INNMELDT_DATO);
+    // A date that does not exist, then a number with two commas: each refused, its text kept, nothing worked
+    // out.
+    pickTab(form, QStringLiteral("Tilstand"));
+    type(reported, QStringLiteral("31.02.25"));
+    EXPECT_EQ(reported->text(), QStringLiteral("31.02.25"));
+    EXPECT_EQ(form->record().number(TIS::VURDERES_FRIST), 0);
+    pickTab(form, QStringLiteral("Årskostnader"));
+    auto* rate = form->control<QLineEdit>(TIS::KALKULASJONSRENTE);
+    type(rate, QStringLiteral("5,5,5"));
+    EXPECT_EQ(rate->text(), QStringLiteral("5,5,5"));
+    ASSERT_FALSE(messages.asked().isEmpty());
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("5,5,5 er intet gyldig tall")))
+        << messages.last().text.toStdString();
+    type(hours, QStringLiteral("2"));
+    EXPECT_EQ(rate->text(), QStringLiteral("5,5,5"));
+    EXPECT_EQ(reported->text(), QStringLiteral("31.02.25"));
+}
+
 TEST_F(ConditionFormTest, ReportButtonsStoreWriteTheRunFileAndCallTheRunner)
 {
     data::DataLayer::currentDataset().set(DAT::RAPPORT_TILBUD, QStringLiteral("TILBUDET"));
@@ -244,6 +270,85 @@ TEST_F(ConditionFormTest, NewMeasureFromTheConditionAndTheTotal)
     ASSERT_FALSE(messages.asked().isEmpty());
     EXPECT_EQ(messages.last().text, QStringLiteral("Nytt tiltak er opprettet"));
     EXPECT_EQ(storedRows(Tables::Tiltak, TIT::TILTAK_KEY1).size(), 3u);
+}
+
+TEST_F(ConditionFormTest, AFailedStorePrintsNothing)
+{
+    int runs = 0;
+    ui::registerProcedure(reports::ids::Kjor_rapport, [&runs](std::shared_ptr<ui::Context>) -> QCoro::Task<> {
+        ++runs;
+        co_return;
+    });
+    ui::FormWindow* form = open();
+    ASSERT_NE(form, nullptr);
+    // Another station changes the condition after the form read it: the store is refused.
+    {
+        auto other = newContext();
+        data::FileManager& file = other->data().file(Tables::Tilstand);
+        file.record() = storedCondition();
+        file.record().set(TIS::STED, QStringLiteral("Kjeller"));
+        ASSERT_EQ(file.update(), data::Result::Ok);
+    }
+    QFile::remove(reports::runFilePath());
+    form->findChild<QPushButton*>(QStringLiteral("tilbud"))->click();
+    settleUntil([] { return false; }, 200);
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(QFile::exists(reports::runFilePath()));
+    EXPECT_EQ(storedCondition().text(TIS::STED), QStringLiteral("Kjeller"));
+}
+
+TEST_F(ConditionFormTest, DatesCarriedBackByANewMeasureStayWithTheCondition)
+{
+    ui::FormWindow* form = open();
+    ASSERT_NE(form, nullptr);
+    form->record().set(TIS::STED, QStringLiteral("Loft"));
+    pickTab(form, QStringLiteral("Tiltak"));
+    form->findChild<QPushButton*>(QStringLiteral("opprettTiltak"))->click();
+    ui::FormWindow* measure = nullptr;
+    settleUntil(
+        [&] { return (measure = windowOf<ui::FormWindow>(QStringLiteral("FormTiltak"))) != nullptr; });
+    ASSERT_NE(measure, nullptr);
+    measure->record().set(TIT::TILTAK_BESTILT_DATO, 80000);
+    messages.answer({1, 1}); // "Bestilt?" Ja, then the information
+    measure->okButton()->click();
+    settleUntil([&] { return !windowOf<ui::FormWindow>(QStringLiteral("FormTiltak")); }, 2000);
+    settleUntil([&] { return form->record().number(TIS::TILTAK_BESTILT_DATO) != 0; }, 2000);
+    EXPECT_EQ(messages.asked().front().text, QStringLiteral("Skal tilstanden også merkes som bestilt?"));
+    EXPECT_EQ(form->record().number(TIS::TILTAK_BESTILT_DATO), 80000);
+    EXPECT_EQ(form->record().text(TIS::STED), QStringLiteral("Loft")); // the form's own change stays
+    // Its OK neither undoes the carried date nor is refused as another station's change.
+    ASSERT_TRUE(form->save(true));
+    EXPECT_EQ(storedCondition().number(TIS::TILTAK_BESTILT_DATO), 80000);
+    EXPECT_EQ(storedCondition().text(TIS::STED), QStringLiteral("Loft"));
+}
+
+TEST_F(ConditionFormTest, AnotherStationsChangeIsNotTakenOverWithTheCarriedDates)
+{
+    ui::FormWindow* form = open();
+    ASSERT_NE(form, nullptr);
+    {
+        auto other = newContext();
+        data::FileManager& file = other->data().file(Tables::Tilstand);
+        file.record() = storedCondition();
+        file.record().set(TIS::STED, QStringLiteral("Kjeller"));
+        ASSERT_EQ(file.update(), data::Result::Ok);
+    }
+    pickTab(form, QStringLiteral("Tiltak"));
+    form->findChild<QPushButton*>(QStringLiteral("opprettTiltak"))->click();
+    ui::FormWindow* measure = nullptr;
+    settleUntil(
+        [&] { return (measure = windowOf<ui::FormWindow>(QStringLiteral("FormTiltak"))) != nullptr; });
+    ASSERT_NE(measure, nullptr);
+    measure->record().set(TIT::TILTAK_BESTILT_DATO, 80000);
+    messages.answer({1, 1});
+    measure->okButton()->click();
+    settleUntil([&] { return !windowOf<ui::FormWindow>(QStringLiteral("FormTiltak")); }, 2000);
+    settleUntil([] { return false; }, 200);
+    EXPECT_EQ(form->record().number(TIS::TILTAK_BESTILT_DATO), 0);
+    // The form's save is refused as another station's change: neither change is lost.
+    EXPECT_FALSE(form->save(true));
+    EXPECT_EQ(storedCondition().text(TIS::STED), QStringLiteral("Kjeller"));
+    EXPECT_EQ(storedCondition().number(TIS::TILTAK_BESTILT_DATO), 80000);
 }
 
 TEST_F(ConditionFormTest, DocumentsTabShowsTheConditionsDocuments)

@@ -72,6 +72,10 @@ TEST_F(MeasureFormTest, NewLinkedMeasureCopiesTheConditionAndItsDocumentsOnce)
     settleUntil([&] { return list->model().rowCount() == 2; }, 2000);
     EXPECT_EQ(column(list), (QStringList{QStringLiteral("Bilde"), QStringLiteral("Rapport")}));
     ASSERT_TRUE(form->save(true)); // then OK
+    // Stored under the number drawn for it when the form opened.
+    const std::vector<Record> measures = rows(Tables::Tiltak, TIT::TILTAK_KEY1);
+    ASSERT_EQ(measures.size(), 1u);
+    EXPECT_EQ(measures[0].number(TIT::NUMMER), 1);
     int copies = 0;
     for (const Record& d : rows(Tables::Dokumenter, DOK::DOKUMENT_KEY1))
         copies += d.number(DOK::NUMMER_TILTAK) != 0;

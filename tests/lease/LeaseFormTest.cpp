@@ -40,6 +40,11 @@ qint32 day(int y, int m, int d)
     return platform::dayNumber(QDate(y, m, d));
 }
 
+QCoro::Task<> copyOf(std::shared_ptr<ui::Context> context, Record source)
+{
+    co_await lease::Kopier_leieavtale(std::move(context), std::move(source));
+}
+
 class LeaseFormTest : public test::LeaseWindowFixture {
 protected:
     LeaseFormTest()
@@ -93,8 +98,8 @@ protected:
     {
         context = newContext();
         const Record source = *stored(year, nr);
-        const ui::Context::Procedure copy = [source](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
-            co_await lease::Kopier_leieavtale(std::move(c), source);
+        const ui::Context::Procedure copy = [source](std::shared_ptr<ui::Context> c) {
+            return copyOf(std::move(c), source);
         };
         ui::call(context, copy, ui::NoRequest);
         settle();
@@ -367,6 +372,11 @@ TEST_F(LeaseFormTest, AMonthlyDayClearsAndClosesTheSixDatesAndABlankDayOpensThem
     EXPECT_EQ(form->record().number(L_A::BETALING_FIRST), day(2026, 4, 5));
     EXPECT_FALSE(firstDate->isEnabled());
     EXPECT_TRUE(firstDate->text().isEmpty());
+    // A day beyond any month is refused and kept; the day before it stands.
+    type(form, form->control<QLineEdit>(L_A::BETALINGSDATO), "45");
+    EXPECT_TRUE(askedTexts().last().startsWith("45 er ingen dag i måneden"));
+    EXPECT_EQ(form->record().text(L_A::BETALINGSDATO), "05");
+    EXPECT_EQ(form->control<QLineEdit>(L_A::BETALINGSDATO)->text(), "45");
     type(form, form->control<QLineEdit>(L_A::BETALINGSDATO), "");
     EXPECT_TRUE(firstDate->isEnabled());
     EXPECT_TRUE(firstDate->text().isEmpty());
@@ -479,7 +489,8 @@ TEST_F(LeaseFormTest, RightsAndViewModeGovernOkSaveAndTheDatasetDefaults)
         EXPECT_EQ(form->findChild<QCheckBox*>("utleierMva")->isEnabled(), c.writes);
         for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
             if (b->toolTip().startsWith("Sett verdi for regulering av") ||
-                b->text() == "Sett lik standardverdi for datasettet") {
+                b->text() == "Sett lik standardverdi for datasettet" || b->toolTip() == "Velg dato" ||
+                b->toolTip() == "Valg fra kalender") {
                 EXPECT_EQ(b->isEnabled(), c.writes) << b->toolTip().toStdString();
             }
         form->cancel();
@@ -504,4 +515,63 @@ TEST_F(LeaseFormTest, TheSendButtonsSetTheDatasetsSharesAndTheNoticeQuestionMove
     EXPECT_EQ(messages.asked().last().title, "Oppsigelse!");
     EXPECT_EQ(form->record().number(L_A::SLUTTDATO), day(2026, 5, 31));
     EXPECT_EQ(form->record().text(L_A::AVTALE_STATUS).trimmed(), "Oppsigelse");
+}
+
+namespace {
+
+// A lease object form that stores the object it is handed with a capital cost and answers cancelled: the
+// lease sums its objects on every return, whatever the answer.
+QCoro::Task<> storeObjectAndCancel(std::shared_ptr<ui::Context> context)
+{
+    data::FileManager& objects = context->data().file(Tables::Leieavtale_bygning);
+    Record o = objects.record();
+    o.set(L_B::BYGNING_NR, "      300");
+    o.set(L_B::KAPITALKOSTNAD, 4000);
+    o.set(L_B::LEIET_AREAL, 25.5);
+    objects.writeInsert(o, false);
+    context->answer(ui::Cancelled);
+    co_return;
+}
+
+} // namespace
+
+TEST_F(LeaseFormTest, EveryReturnFromALeaseObjectAndAlleSumTheLeaseFromItsObjects)
+{
+    ui::registerProcedure(lease::ids::FormLeieObjekt, storeObjectAndCancel);
+    lease("2026", 11, {{L_A::KAPITALKOSTNAD, 1}});
+    add(Tables::Leieavtale_bygning, {{L_B::AAR, "2026"},
+                                     {L_B::AVTALE_NR, 11},
+                                     {L_B::BYGNING_NR, "      100"},
+                                     {L_B::KAPITALKOSTNAD, 1000},
+                                     {L_B::EIERS_FDV_KOSTNADER, 200},
+                                     {L_B::LEIET_AREAL, 10.0}});
+    ui::FormWindow* form = openStored(ui::Change, "2026", 11);
+    ASSERT_NE(form, nullptr);
+    named(form, "all")->click();
+    settle();
+    EXPECT_EQ(form->record().number(L_A::KAPITALKOSTNAD), 1000);
+    EXPECT_EQ(form->record().number(L_A::EIERS_FDV_KOSTNADER), 200);
+    EXPECT_DOUBLE_EQ(form->record().real(L_A::LEIET_AREAL), 10.0);
+    // The capital cost sum alone, and its message when there is nothing to sum.
+    for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+        if (b->toolTip() == "Summer kapitalkostnad fra leieavtale bygning" && b->text().isEmpty())
+            b->click();
+    settle();
+    EXPECT_EQ(form->record().number(L_A::KAPITALKOSTNAD), 1000);
+
+    pickTab(form, "Leieobjekter");
+    ui::BrowseWindow* objects = nullptr;
+    for (ui::BrowseWindow* list : form->findChildren<ui::BrowseWindow*>())
+        if (list->desc().table.id == Tables::Leieavtale_bygning.id)
+            objects = list;
+    ASSERT_NE(objects, nullptr);
+    objects->insertButton()->click();
+    settle();
+    EXPECT_EQ(form->record().number(L_A::KAPITALKOSTNAD), 5000);
+    EXPECT_DOUBLE_EQ(form->record().real(L_A::LEIET_AREAL), 35.5);
+    EXPECT_EQ(objects->model().rowCount(), 2);
+    EXPECT_EQ(form->findChild<QLabel*>("sumLeietAreal")->text(), "35,5");
+    form->okButton()->click();
+    settle();
+    EXPECT_EQ(stored("2026", 11)->number(L_A::KAPITALKOSTNAD), 5000);
 }

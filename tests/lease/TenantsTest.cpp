@@ -12,16 +12,23 @@
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
+#include "ui/ListDrops.h"
 #include "ui/ProcedureRegistry.h"
 #include "ui/Sheet.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include <QApplication>
 #include <QBrush>
 #include <QCheckBox>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -243,6 +250,97 @@ TEST_F(TenantsTest, ChosenInSelectModeOrClosedWithoutAChoice)
         EXPECT_EQ(context->Svar(), choose ? ui::Completed : ui::Cancelled);
         closeWindows();
     }
+}
+
+// A building dragged from a buildings list onto the lease objects of the highlighted lease opens a new lease
+// object of that lease, primed with the building; a room, a drop from outside the program and a drop in view
+// mode open nothing.
+TEST_F(TenantsTest, ABuildingDroppedOnTheLeaseObjectsPrimesANewOneOfTheLease)
+{
+    add(Tables::Bygning,
+        {{BYG::BYGNING_NR, "      300"}, {BYG::BRUTTOAREAL, 400.0}, {BYG::TEKNISK_VERDI, 1000000}});
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "      400"}, {BYG::TEKNISK_VERDI, 1000000}});
+    data::DataLayer::currentDataset().set(DAT::KAPITALISERINGSRENTE, 7.0);
+    std::vector<std::pair<quint8, Record>> opened;
+    ui::registerProcedure(lease::ids::FormLeieObjekt,
+                          [&opened](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+                              opened.emplace_back(c->Foresporsel(), c->record(Tables::Leieavtale_bygning));
+                              c->answer(ui::Cancelled);
+                              co_return;
+                          });
+    // The lease objects of the tenant's first lease, and a buildings list of the program to drag from.
+    const auto leaseObjects = [this](quint8 request) -> ui::BrowseWindow* {
+        ui::ProcedureWindow* w = openTenants(request);
+        if (!w)
+            return nullptr;
+        auto* sheet = w->findChild<ui::Sheet*>();
+        sheet->master()->locate("T1");
+        pickTab(w, "Avtaler");
+        settle();
+        sheet->list(QStringLiteral("Avtaler"))->setCurrentRow(0);
+        settle();
+        return sheet->list(QStringLiteral("Leieobjekter"));
+    };
+    ui::BrowseSpec spec;
+    spec.procedure = QStringLiteral("SelectBygninger");
+    spec.table = Tables::Bygning;
+    spec.orders = {{QString(), BYG::BYGNING_KEY1}};
+    spec.columns = {ui::shown(BYG::BYGNING_NR, QStringLiteral("Bygning nr."))};
+    auto* buildings = new ui::BrowseWindow(newContext(), std::move(spec));
+    buildings->setAttribute(Qt::WA_DeleteOnClose);
+    buildings->show();
+    settle();
+    auto* building = new ui::DragSource(buildings, QStringLiteral("TabByg"), [buildings] {
+        return buildings->currentRecord()->text(BYG::BYGNING_NR);
+    });
+
+    ui::BrowseWindow* objects = leaseObjects(ui::NoRequest);
+    ASSERT_NE(objects, nullptr);
+    const struct {
+        const char* number;
+        double gross;
+        qint64 perSquareMetre;
+    } cases[] = {
+        {"      300", 400.0, 175}, // 1 000 000 / 400 m2 × 7 % in whole kroner
+        {"      400", 0.0, 0},     // no gross area: no cost per m2 rather than a division by zero
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        opened.clear();
+        buildings->locate(QString::fromUtf8(c.number));
+        settle();
+        EXPECT_TRUE(building->dropOn(objects));
+        settle();
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].first, ui::Insert);
+        const Record& o = opened[0].second;
+        EXPECT_EQ(o.text(L_B::AAR), "2026");
+        EXPECT_EQ(o.number(L_B::AVTALE_NR), 70000) << "the highlighted lease, whole";
+        EXPECT_EQ(o.text(L_B::BYGNING_NR), QString::fromUtf8(c.number));
+        EXPECT_DOUBLE_EQ(o.real(L_B::BRUTTO_AREAL), c.gross);
+        EXPECT_EQ(o.number(L_B::KAPITALKOSTNAD_M2), c.perSquareMetre);
+    }
+
+    opened.clear();
+    ui::DragSource room(buildings, QStringLiteral("RomList"), [] { return QStringLiteral("101"); });
+    EXPECT_FALSE(room.dropOn(objects)) << "a room is no building";
+    // A drag from outside the program carries no source widget, whatever data it holds: refused as it enters.
+    const std::unique_ptr<QMimeData> outside(building->dragData());
+    const QPointF at(objects->table()->viewport()->rect().center());
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, outside.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(objects->table()->viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, outside.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(objects->table()->viewport(), &drop);
+    settle();
+    EXPECT_TRUE(opened.empty());
+    objects->window()->close();
+    settle();
+    objects = leaseObjects(ui::View);
+    ASSERT_NE(objects, nullptr);
+    building->dropOn(objects);
+    settle();
+    EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(TenantsTest, TheTenantFormsInvoiceAddressAndRights)

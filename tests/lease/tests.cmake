@@ -7,4 +7,5 @@ eira_test(lease
     LeaseFormTest.cpp
     TenantsTest.cpp
     LeasedRoomFormTest.cpp
+    LeaseObjectFormTest.cpp
   DEPS eira::lease)

@@ -370,3 +370,24 @@ TEST_F(LeaseDatesTest, ACopyTakesEveryObjectWithItsRoomsAndGoesOnPastARefusedRow
     // The original is untouched.
     EXPECT_EQ(layer->file(Tables::Leieavtale_bygning).count(L_B::LEIEAVTALE_BYGNING_KEY, {"2023", 5}), 2);
 }
+
+TEST_F(LeaseDatesTest, ALeaseObjectOnGroundIsNamedByItsPropertyAndAnyOtherByItsBuilding)
+{
+    Record o(layer->file(Tables::Leieavtale_bygning).table());
+    o.set(L_B::DEL_BETEGNELSE, "2. etasje");
+    Record building(layer->file(Tables::Bygning).table());
+    building.set(BYG::BYGGNAVN, "Rådhuset");
+    Record property(layer->file(Tables::Eiendom).table());
+    property.set(EIE::EIENDOMMENS_NAVN, "Sentrum");
+    property.set(EIE::GAB_GNR, "12");
+    property.set(EIE::GAB_BNR, "7");
+    LeaseObjectText t = leaseObjectText(o, &building, nullptr);
+    EXPECT_EQ(t.objekt, "Rådhuset");
+    EXPECT_EQ(t.betegnelse, "2. etasje");
+    EXPECT_EQ(leaseObjectText(o, nullptr, nullptr).objekt, "");
+    o.set(L_B::GAB_NR, "0301   12   7");
+    t = leaseObjectText(o, &building, &property);
+    EXPECT_EQ(t.objekt, "Grunnareal");
+    EXPECT_EQ(t.betegnelse, "Del av Sentrum Gnr. 12 Bnr. 7");
+    EXPECT_EQ(leaseObjectText(o, nullptr, nullptr).betegnelse, "");
+}

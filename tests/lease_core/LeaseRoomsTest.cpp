@@ -227,3 +227,25 @@ TEST_F(LeaseRoomsTest, TheRoomUpdateObeysRightsAndKeepsNothingWhenAWriteFails)
     EXPECT_DOUBLE_EQ(o.real(L_B::LEIET_AREAL), 1) << "the object keeps its area";
     unchanged();
 }
+
+TEST_F(LeaseRoomsTest, ADroppedRoomMustComeFromTheLeaseObjectsBuilding)
+{
+    const struct {
+        const char* from;
+        const char* to;
+        bool taken;
+    } cases[] = {
+        {"        100", "        100", true},
+        {"        100", "        200", false},
+        {"        100 ", "        100", true}, // trailing blanks aside
+        {"100", "        100", false},         // the leading blanks are part of the number
+        {"", "        100", false},            // a drag that does not say its building
+        {"       1 A", "       1 a", true},
+    };
+    for (const auto& c : cases) {
+        const auto refused = droppedRoomRefusal(QString::fromUtf8(c.from), QString::fromUtf8(c.to));
+        EXPECT_EQ(!refused, c.taken) << c.from << " → " << c.to;
+        if (refused)
+            EXPECT_EQ(*refused, QStringLiteral("Kilde-bygning må være samme som mål-bygning!"));
+    }
+}

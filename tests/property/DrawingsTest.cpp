@@ -185,6 +185,7 @@ TEST_F(DrawingsTest, TheListFollowsTheBuildingAndTheCategory)
 
     auto* category = list->findChild<QComboBox*>();
     category->setCurrentText("Alle");
+    emit category->activated(category->currentIndex());
     EXPECT_EQ(list->model().rowCount(), 3);
     QLineEdit* number = nullptr;
     for (QLineEdit* e : list->findChildren<QLineEdit*>())

@@ -16,24 +16,12 @@ using namespace eira;
 
 namespace {
 
-class PropertyOverviewReportTest : public test::ReportsWindowFixture {
+class PropertyOverviewReportTest : public test::ReportProcedureFixture {
 protected:
     void start(bool energy = false)
     {
-        context = newContext();
-        procedure = [this, energy](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
-            if (energy)
-                co_await reports::Rapport02(std::move(c));
-            else
-                co_await reports::Rapport01(std::move(c));
-            done = true;
-        };
-        task.emplace(procedure(context));
+        ReportProcedureFixture::start(energy ? reports::Rapport02 : reports::Rapport01);
     }
-    std::shared_ptr<ui::Context> context;
-    ui::Context::Procedure procedure;
-    std::optional<QCoro::Task<>> task;
-    bool done = false;
 };
 
 } // namespace
@@ -90,13 +78,7 @@ TEST_F(PropertyOverviewReportTest, OkRunsThroughTheDateIntoThePreviewAndAPdf)
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->windowTitle(), "Forhåndsvisning - Eiendomsoversikt");
 
-    const QString pdf = dataset.root() + "/oversikt.pdf";
-    dialogs.answer(pdf);
-    test::buttonOf(preview, "&Lagre som PDF")->click();
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(20000);
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = savedPdfText(preview, "oversikt.pdf");
     for (const char* expected : {"Eiendomsoversikt", "Side: 1", "Rådhuset", "GAB nr:", "Hovedbygg",
                                  "2.500.000", "1.200,0", "Sum eiendom", "Middelverdi for bygningsmassen:",
                                  "2.083", "bruttoareal!", "Leietakere:", "Alfa AS", "250,0"})

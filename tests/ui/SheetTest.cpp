@@ -301,6 +301,91 @@ TEST_F(SheetTest, ALookupShowsTheNameOfItsCodeAndTakesTheCodeChosenInItsList)
     EXPECT_EQ(name->text(), QString());
 }
 
+// Building numbers are kept right-justified ("       12", "       12 A"): the lookup shows them without the
+// blanks, finds a number typed short as it is kept (and an old one kept as typed), and names it. A number no
+// building has opens the list on it when the lookup asks for that; closing the list without a choice keeps
+// the value and the focus in the entry.
+TEST_F(SheetTest, ALookupFindsARightJustifiedCodeTypedShortAndNamesIt)
+{
+    data::FileManager& byg = context->data().file(Tables::Bygning);
+    for (const auto& [nr, name] :
+         {std::pair{"       12", "Hall"}, {"       12 A", "Hall A"}, {"A100", "Gammel"}}) {
+        ASSERT_EQ(byg.prime(), data::Result::Ok);
+        byg.record().set(BYG::BYGNING_NR, nr);
+        byg.record().set(BYG::BYGGNAVN, name);
+        ASSERT_EQ(byg.insert(), data::Result::Ok);
+    }
+    QString primed;
+    bool choose = false;
+    const Context::Procedure list = [&](std::shared_ptr<Context> c) -> QCoro::Task<> {
+        primed = c->record(Tables::Bygning).text(BYG::BYGNING_NR);
+        c->record(Tables::Bygning).set(BYG::BYGNING_NR, "       12 A");
+        c->answer(choose ? Completed : Cancelled);
+        co_return;
+    };
+    auto* window = new QWidget;
+    std::unique_ptr<QWidget> owner(window);
+    auto* bar = new FilterBar(context, window);
+    QSignalSpy changed(bar, &FilterBar::changed);
+    QString building = "       12";
+    bar->addLookup("Bygning nr:", {[&] { return building; }, [&](const QString& v) { building = v; }},
+                   {.entryName = "nummer",
+                    .nameName = "navn",
+                    .list = list,
+                    .table = Tables::Bygning,
+                    .key = BYG::BYGNING_KEY1,
+                    .code = BYG::BYGNING_NR,
+                    .name = BYG::BYGGNAVN,
+                    .justified = RightJustified({9, 2}),
+                    .unknownOpensList = true});
+    window->show();
+    auto* entry = bar->findChild<QLineEdit*>("nummer");
+    auto* name = bar->findChild<QLabel*>("navn");
+    EXPECT_EQ(entry->text(), "12");
+    EXPECT_EQ(name->text(), "Hall");
+
+    const struct {
+        const char* typed;
+        const char* kept;
+        const char* named;
+    } cases[] = {
+        {"12 A", "       12 A", "Hall A"},
+        {" 12 ", "       12", "Hall"},
+        {"A100", "A100", "Gammel"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        test::typeInto(entry, QString::fromUtf8(c.typed));
+        emit entry->returnPressed();
+        settle();
+        EXPECT_EQ(building, QString::fromUtf8(c.kept));
+        EXPECT_EQ(name->text(), QString::fromUtf8(c.named));
+        EXPECT_TRUE(primed.isEmpty()) << "a known number opens no list";
+    }
+    const int before = int(changed.count());
+    building = "       12";
+    bar->showValues();
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "chosen" : "closed");
+        choose = chosen;
+        primed.clear();
+        test::typeInto(entry, "99");
+        emit entry->returnPressed();
+        for (int i = 0; i < 100 && primed.isEmpty(); ++i)
+            settle();
+        settle();
+        EXPECT_EQ(primed, "       99") << "the list opens on the number typed, as it would be kept";
+        EXPECT_EQ(building, chosen ? "       12 A" : "       12");
+        EXPECT_EQ(changed.count(), before + (chosen ? 1 : 0));
+        if (!chosen) {
+            EXPECT_TRUE(entry->hasFocus());
+        }
+    }
+    EXPECT_EQ(entry->text(), "12 A");
+    EXPECT_EQ(name->text(), "Hall A");
+}
+
 TEST_F(SheetTest, ARowActionWritesWithinTheRightsAndModeAndKeepsTheRowCurrent)
 {
     addRows();
