@@ -1,7 +1,11 @@
 #include "fdv/FdvProcedures.h"
 
+#include "fdv/BuildingFdvObjects.h"
 #include "fdv/CodeTables.h"
+#include "fdv/Conditions.h"
 #include "fdv/Contacts.h"
+#include "fdv/FdvObjects.h"
+#include "fdv/Measures.h"
 #include "fdv/StandardTexts.h"
 #include "fdv/Suppliers.h"
 #include "fdv/core/FdvProcedureIds.h"
@@ -19,6 +23,11 @@ void registerFdvProcedures()
     ui::registerProcedure(ids::BrowStandardtekster, BrowStandardtekster);
     ui::registerProcedure(ids::BrowLeverand, BrowLeverand);
     ui::registerProcedure(ids::BrowForbindelser, BrowForbindelser);
+    ui::registerProcedure(ids::BrowFDV_Objekt, BrowFDV_Objekt);
+    ui::registerProcedure(ids::BrowFDV_ObjektBygning, BrowFDV_ObjektBygning);
+    ui::registerProcedure(ids::FormBygning_FDV_objekt, FormBygning_FDV_objekt);
+    ui::registerProcedure(ids::FormTilstand, FormTilstand);
+    ui::registerProcedure(ids::FormTiltak, FormTiltak);
 }
 
 } // namespace eira::fdv

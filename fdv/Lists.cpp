@@ -1,10 +1,14 @@
 #include "fdv/Lists.h"
 
 #include "platform/Desktop.h"
+#include "shell/FileNames.h"
 #include "ui/Icons.h"
+#include "ui/Sheet.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace eira::fdv {
 
@@ -45,6 +49,41 @@ QPushButton* addMailButton(ui::BrowseWindow* list, const QString& tip,
     });
     follow();
     return mail;
+}
+
+SheetListWindow::SheetListWindow(std::shared_ptr<ui::Context> context, const QString& procedure,
+                                 const QString& title)
+    : ProcedureWindow(context, procedure), mode_(context->Foresporsel())
+{
+    setWindowTitle(title);
+    shell::Sett_filnavn(this->context().data());
+    layout_ = new QVBoxLayout(this);
+    sheet_ = new ui::Sheet(this, mode_);
+    layout_->addWidget(sheet_, 1);
+}
+
+void SheetListWindow::finish(QSize size)
+{
+    connect(sheet_->master(), &ui::BrowseWindow::chosen, this, [this] {
+        context().answer(ui::Completed);
+        answered_ = true;
+        close();
+    });
+    auto* closeButton = new QPushButton(QStringLiteral("Lukk"), this);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(closeButton);
+    layout_->addLayout(bottom);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    sheet_->reload();
+    resize(size);
+}
+
+void SheetListWindow::closeEvent(QCloseEvent* event)
+{
+    if (!answered_)
+        context().answer(mode_ == ui::Select ? ui::Cancelled : ui::Completed);
+    ui::ProcedureWindow::closeEvent(event);
 }
 
 } // namespace eira::fdv

@@ -2,12 +2,18 @@
 
 #include "data/Record.h"
 #include "ui/BrowseWindow.h"
+#include "ui/ProcedureWindow.h"
 
 #include <QString>
 
 #include <functional>
 
 class QPushButton;
+class QVBoxLayout;
+
+namespace eira::ui {
+class Sheet;
+}
 
 // What the lists of maintenance's registers share.
 namespace eira::fdv {
@@ -21,5 +27,26 @@ ui::BrowseSpec registerList(const QString& procedure, const QString& title, data
 QPushButton* addMailButton(ui::BrowseWindow* list, const QString& tip,
                            std::function<QString(const data::Record&)> address,
                            std::function<bool(const data::Record&)> enabled = {});
+
+// A list window of maintenance built as a sheet: its master list with tabs that follow the highlighted row,
+// and "Lukk" under them. Called to choose, "&Velg" of the master answers completed; "Lukk" answers
+// cancelled then and completed otherwise.
+class SheetListWindow : public ui::ProcedureWindow {
+public:
+    SheetListWindow(std::shared_ptr<ui::Context> context, const QString& procedure, const QString& title);
+
+protected:
+    ui::Sheet* sheet() const { return sheet_; }
+    quint8 mode() const { return mode_; }
+    // Once the tabs are declared: the close button, the choice of the master list, the first read.
+    void finish(QSize size);
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    quint8 mode_;
+    bool answered_ = false;
+    QVBoxLayout* layout_;
+    ui::Sheet* sheet_;
+};
 
 } // namespace eira::fdv

@@ -4,6 +4,8 @@
 #include "lease/Customers.h"
 #include "lease/Indexes.h"
 #include "lease/InvoiceTexts.h"
+#include "lease/LeaseForm.h"
+#include "lease/LeaseObjects.h"
 #include "lease/Tenants.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "ui/ProcedureRegistry.h"
@@ -23,6 +25,9 @@ void registerLeaseProcedures()
     ui::registerProcedure(lease::ids::SelectLeietakere, SelectLeietakere);
     ui::registerProcedure(lease::ids::SelectLeieavtaler, SelectLeieavtaler);
     ui::registerProcedure(lease::ids::SelectLeietaker_bygning, SelectLeietaker_bygning);
+    ui::registerProcedure(lease::ids::FormLeieavtale_rom, FormLeieavtale_rom);
+    ui::registerProcedure(lease::ids::FormLeieavtale, FormLeieavtale);
+    ui::registerProcedure(lease::ids::FormLeieObjekt, FormLeieObjekt);
 }
 
 } // namespace eira::lease

@@ -2,6 +2,7 @@
 
 #include "data/Fields.h"
 #include "lease/core/LeaseProcedureIds.h"
+#include "lease/core/LeaseTotals.h"
 #include "lease/core/Tenants.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
@@ -50,11 +51,11 @@ QPushButton* tenantIconButton(ui::BrowseWindow* list, const char16_t* icon, cons
 }
 
 // Calls a window of another library on a record of its table, and reads the sheet again when it completed.
-void callOn(QPointer<ui::ProcedureWindow> window, ui::Sheet* sheet, ui::ProcedureId id, data::TableRef table,
+void callOn(QPointer<ui::ProcedureWindow> window, ui::Sheet* sheet, ui::Callee id, data::TableRef table,
             Record record, quint8 request)
 {
-    [](QPointer<ui::ProcedureWindow> self, QPointer<ui::Sheet> sheet, ui::ProcedureId id,
-       data::TableRef table, Record record, quint8 request) -> QCoro::Task<> {
+    [](QPointer<ui::ProcedureWindow> self, QPointer<ui::Sheet> sheet, ui::Callee id, data::TableRef table,
+       Record record, quint8 request) -> QCoro::Task<> {
         auto keep = self->contextPointer();
         keep->record(table) = record;
         const ui::Callee callee = id;
@@ -62,6 +63,26 @@ void callOn(QPointer<ui::ProcedureWindow> window, ui::Sheet* sheet, ui::Procedur
         if (sheet && answer == ui::Completed)
             sheet->reload();
     }(window, sheet, id, table, std::move(record), request);
+}
+
+// The lease-object form, after which the lease of the object it stored is summed again.
+QCoro::Task<> callLeaseObjectForm(std::shared_ptr<ui::Context> context, quint8 request)
+{
+    const ui::Callee inner(ids::FormLeieObjekt);
+    const quint8 answer = co_await ui::call(context, inner, request);
+    const Record& object = context->record(Tables::Leieavtale_bygning);
+    if (answer == ui::Completed)
+        Summer_leieavtale(context->data(), object.text(L_B::AAR), object.number(L_B::AVTALE_NR), Store::Yes,
+                          {false, ui::formEnvironment().rights});
+    context->answer(answer);
+}
+
+ui::Callee leaseObjectForm()
+{
+    if (!ui::Callee(ids::FormLeieObjekt).available())
+        return ids::FormLeieObjekt;
+    return ui::Context::Procedure(
+        [](std::shared_ptr<ui::Context> c) { return callLeaseObjectForm(c, c->Foresporsel()); });
 }
 
 // The report selection on the values a lease report needs.
@@ -157,7 +178,7 @@ ui::BrowseSpec leaseObjectsSpec(data::DataLayer& layer)
                  ui::shown(L_B::LEIETAKERS_FDV_KOSTNADER, QStringLiteral("Leietaker FDV"), pictures::amount)};
     s.rule = [](const Record& o) { return tenantLeaseObjectListed(o); };
     s.alternateRows = kTenantRows;
-    s.form = ids::FormLeieObjekt;
+    s.form = leaseObjectForm();
     return s;
 }
 
@@ -357,7 +378,7 @@ void TenantsWindow::dropBuilding(const QString& bygningNr)
     o.set(L_B::AVTALE_NR, lease->value(L_A::AVTALE_NR));
     primeDroppedBuilding(o, bygningNr, layer.file(Tables::Bygning).find(BYG::BYGNING_KEY1, {bygningNr}),
                          data::DataLayer::currentDataset().real(DAT::KAPITALISERINGSRENTE));
-    callOn(this, sheet_, ids::FormLeieObjekt, Tables::Leieavtale_bygning, o, ui::Insert);
+    callOn(this, sheet_, leaseObjectForm(), Tables::Leieavtale_bygning, o, ui::Insert);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "lease/core/LeaseComputations.h"
 #include "lease/core/LeaseObjects.h"
 #include "lease/core/LeaseProcedureIds.h"
+#include "lease/core/LeaseTotals.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
 #include "property/Drawings.h"
@@ -21,6 +22,7 @@
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FileDrop.h"
+#include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
 #include "ui/RowJoin.h"
@@ -71,6 +73,29 @@ QCoro::Task<> callKeepingBuilding(std::shared_ptr<ui::Context> context, ui::Call
     const quint8 answer = co_await ui::call(context, inner, request);
     context->record(Tables::Bygning) = kept;
     context->answer(answer);
+}
+
+// The lease-object form: its lease's totals follow what it stored.
+QCoro::Task<> callLeaseObjectForm(std::shared_ptr<ui::Context> context, quint8 request)
+{
+    const ui::Callee inner(lease::ids::FormLeieObjekt);
+    const Record kept = context->record(Tables::Bygning);
+    const quint8 answer = co_await ui::call(context, inner, request);
+    context->record(Tables::Bygning) = kept;
+    const Record& object = context->record(Tables::Leieavtale_bygning);
+    if (answer == ui::Completed && !object.text(L_B::AAR).trimmed().isEmpty() &&
+        object.number(L_B::AVTALE_NR) != 0)
+        lease::Summer_leieavtale(context->data(), object.text(L_B::AAR), object.number(L_B::AVTALE_NR),
+                                 lease::Store::Yes, {false, ui::formEnvironment().rights});
+    context->answer(answer);
+}
+
+ui::Callee leaseObjectForm()
+{
+    if (!ui::Callee(lease::ids::FormLeieObjekt).available())
+        return lease::ids::FormLeieObjekt;
+    return ui::Context::Procedure(
+        [](std::shared_ptr<ui::Context> c) { return callLeaseObjectForm(c, c->Foresporsel()); });
 }
 
 // The room form: when it has changed a room and the rooms are summed to the
@@ -372,7 +397,7 @@ void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
         return lease && lease::Avtale_status_filter(*lease, shell::glo().Avtaledato_filter,
                                                     shell::glo().Avtale_status.text());
     };
-    desc.form = keepingBuilding(lease::ids::FormLeieObjekt);
+    desc.form = leaseObjectForm();
     ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "leieobjekter");
     paleGreenRows(list->table());
     lists->leaseObjects = list;

@@ -169,6 +169,32 @@ void BandLayout::layOut()
     endPage();
 }
 
+QImage BandLayout::picture(const StreamItem& item) const
+{
+    const auto known = pictures_.find(&item);
+    if (known != pictures_.end())
+        return known->second;
+    QImage image;
+    if (!item.picture.isEmpty() && image.loadFromData(item.picture) && !image.isNull()) {
+        constexpr double dotsPerMm = 200 / 25.4;
+        const QSize box(std::max(1, qRound(item.source->width * dotsPerMm)),
+                        std::max(1, qRound(item.source->height * dotsPerMm)));
+        // Only ever made smaller: a small picture keeps its dots and is drawn larger.
+        if (image.width() > box.width() || image.height() > box.height())
+            image = image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    } else {
+        image = QImage();
+    }
+    constexpr size_t kept = 48;
+    if (picturesKept_.size() >= kept) {
+        pictures_.erase(picturesKept_.front());
+        picturesKept_.pop_front();
+    }
+    pictures_.emplace(&item, image);
+    picturesKept_.push_back(&item);
+    return image;
+}
+
 QString BandLayout::pageText(int index) const
 {
     const LaidPage& p = page(index);

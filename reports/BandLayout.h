@@ -2,10 +2,13 @@
 
 #include "reports/core/BandStream.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace eira::reports {
@@ -41,6 +44,12 @@ public:
     // The page as text: a line per band, its items' texts, each memo line on its own.
     QString pageText(int index) const;
 
+    // A picture item's data decoded once and scaled to its box at 200 dots to the inch;
+    // null for data that is no readable picture. The last few are kept, so that the pages
+    // in view are drawn without decoding their pictures again and a long report does not
+    // hold all of them.
+    QImage picture(const StreamItem& item) const;
+
     // A memo's text in lines that fit the width at the report font's size; a word longer
     // than the width is broken, so no text is lost. Line breaks in the text are kept.
     static QStringList wrap(const QString& text, double widthMm, double pointSize);
@@ -52,6 +61,8 @@ private:
     int firstPageNumber_;
     std::vector<LaidPage> pages_;
     std::vector<QStringList> memo_; // by band index in the stream
+    mutable std::unordered_map<const StreamItem*, QImage> pictures_;
+    mutable std::deque<const StreamItem*> picturesKept_;
 };
 
 } // namespace eira::reports

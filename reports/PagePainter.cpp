@@ -46,14 +46,15 @@ void PagePainter::paint(QPainter& painter, int page, double dotsPerMm, double or
         const StreamBand& band = *placed.band;
         const double left = s.sheet.left;
         if (placed.withItems) {
-            for (const StreamItem& item : band.items) {
+            for (const StreamItem& printed : band.items) {
+                const ReportItem& item = *printed.source;
                 const QRectF r = rect(left + item.x, placed.y + item.y, item.width, item.height);
                 switch (item.kind) {
                 case ItemKind::Text:
                 case ItemKind::PageNumber:
                     painter.setFont(reportFont(item.pointSize * zoom, item.bold));
                     painter.drawText(r, int(alignmentOf(item.align)) | Qt::TextDontClip | Qt::TextSingleLine,
-                                     BandStream::itemText(item, number, last));
+                                     BandStream::itemText(printed, number, last));
                     break;
                 case ItemKind::Line:
                     painter.drawLine(r.topLeft(), r.bottomRight());
@@ -62,9 +63,9 @@ void PagePainter::paint(QPainter& painter, int page, double dotsPerMm, double or
                     painter.drawRect(r);
                     break;
                 case ItemKind::Picture: {
-                    QImage image;
                     // Data that is no readable picture leaves its box empty.
-                    if (!item.picture.isEmpty() && image.loadFromData(item.picture) && !image.isNull()) {
+                    const QImage image = layout_.picture(printed);
+                    if (!image.isNull()) {
                         const QSizeF fitted = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatio);
                         const QRectF target(r.topLeft() + QPointF((r.width() - fitted.width()) / 2,
                                                                   (r.height() - fitted.height()) / 2),

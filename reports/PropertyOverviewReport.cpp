@@ -1,11 +1,14 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
+#include "platform/FileDialogs.h"
+#include "reports/BandLayout.h"
 #include "reports/ReportShow.h"
 #include "reports/ReportWindows.h"
 #include "reports/core/PropertyOverview.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "shell/Globals.h"
+#include "shell/ShellOpen.h"
 #include "ui/Call.h"
 #include "ui/ProcedureWindow.h"
 
@@ -14,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -25,10 +29,10 @@ namespace {
 using shell::glo;
 
 // "Rapportvalg": what the property overview prints besides its buildings.
-class PropertyOverviewOptions : public ui::ProcedureWindow {
+class OverviewOptionsWindow : public ui::ProcedureWindow {
 public:
-    explicit PropertyOverviewOptions(std::shared_ptr<ui::Context> context)
-        : ProcedureWindow(context, QStringLiteral("Rapport01"))
+    OverviewOptionsWindow(std::shared_ptr<ui::Context> context, const QString& procedure)
+        : ProcedureWindow(context, procedure)
     {
         setWindowTitle(QStringLiteral("Rapportvalg"));
         auto* layout = new QVBoxLayout(this);
@@ -49,24 +53,21 @@ public:
         priorityRow->addWidget(priority_);
         priorityRow->addStretch();
         layout->addLayout(priorityRow);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        auto* ok = new QPushButton(QStringLiteral("OK"), this);
-        ok->setDefault(true);
-        auto* cancel = new QPushButton(QStringLiteral("Avbryt"), this);
-        buttons->addWidget(ok);
-        buttons->addWidget(cancel);
-        layout->addLayout(buttons);
+        addOkCancelRow(this, layout, QStringLiteral("Avbryt"), [this] { accepted_ = true; });
         connect(conditions_, &QCheckBox::toggled, this, [this] { reset(); });
-        connect(ok, &QPushButton::clicked, this, [this] {
-            accepted_ = true;
-            close();
-        });
-        connect(cancel, &QPushButton::clicked, this, &QWidget::close);
         reset();
     }
 
     bool accepted() const { return accepted_; }
+    PropertyOverviewOptions options() const
+    {
+        PropertyOverviewOptions o;
+        o.grades = grades_->isChecked();
+        o.tenants = tenants_->isChecked();
+        o.conditions = conditions_->isChecked();
+        o.priority = o.conditions ? priority_->text().toInt() : 0;
+        return o;
+    }
 
 private:
     // The priority counts only with the conditions; without them it is 0.
@@ -87,26 +88,54 @@ private:
     bool accepted_ = false;
 };
 
-QString customerName(ui::Context& context)
-{
-    data::FileManager& file = context.data().file(Tables::Kunder);
-    file.record().clear();
-    file.record().set(KUN::KUNDE_NR, data::DataLayer::currentDataset().text(DAT::KUNDE_NR));
-    const QString name = file.tryFetch(KUN::KUNDER_KEY) ? file.record().text(KUN::NAVN) : QString();
-    file.record().clear();
-    return name;
-}
+// "Select an Output": the preview or the HTML pages, chosen before the report reads anything.
+class OutputChoice : public ui::ProcedureWindow {
+public:
+    enum Output { Preview, Html };
 
-} // namespace
+    explicit OutputChoice(std::shared_ptr<ui::Context> context)
+        : ProcedureWindow(context, QStringLiteral("Select_an_Output"))
+    {
+        setWindowTitle(QStringLiteral("Select an Output"));
+        auto* layout = new QVBoxLayout(this);
+        list_ = new QListWidget(this);
+        list_->addItem(QStringLiteral("Forhåndsvisning"));
+        list_->addItem(QStringLiteral("HTML-sider"));
+        list_->setCurrentRow(0);
+        list_->setMaximumHeight(list_->sizeHintForRow(0) * 3 + 2 * list_->frameWidth());
+        layout->addWidget(list_);
+        QPushButton* ok = addOkCancelRow(this, layout, QStringLiteral("Cancel"),
+                                         [this] { chosen_ = list_->currentRow() == 1 ? Html : Preview; });
+        connect(list_, &QListWidget::itemDoubleClicked, ok, &QPushButton::click);
+    }
+    std::optional<Output> chosen() const { return chosen_; }
 
-QCoro::Task<> Rapport01(std::shared_ptr<ui::Context> context)
+private:
+    QListWidget* list_;
+    std::optional<Output> chosen_;
+};
+
+QCoro::Task<> propertyOverview(std::shared_ptr<ui::Context> context, QString procedure, bool energy)
 {
-    QPointer<PropertyOverviewOptions> options = new PropertyOverviewOptions(context);
+    QPointer<OverviewOptionsWindow> options = new OverviewOptionsWindow(context, procedure);
     co_await options->runModal();
     if (!options || !options->accepted())
         co_return;
+    const PropertyOverviewOptions chosen = options->options();
     const ui::Callee date(ids::Velg_Rapport_dato);
     co_await ui::call(context, date, ui::NoRequest);
+    // The overview with energy data asks for its output before it reads anything.
+    OutputChoice::Output output = OutputChoice::Preview;
+    HtmlTexts texts;
+    if (energy) {
+        QPointer<OutputChoice> choice = new OutputChoice(context);
+        co_await choice->runModal();
+        if (!choice || !choice->chosen())
+            co_return;
+        output = *choice->chosen();
+        texts.loading = QStringLiteral("Hent side");
+        texts.pageLabel = QStringLiteral("Side: ");
+    }
 
     PropertyOverviewSelection selection;
     selection.fromProperty = glo().Fra_eiendom.text();
@@ -115,20 +144,53 @@ QCoro::Task<> Rapport01(std::shared_ptr<ui::Context> context)
     selection.toBuilding = glo().Til_bygning_nr.text();
     selection.ownership = glo().Eierforhold.text();
     selection.currentYear = QDate::currentDate().year();
-    auto rows = std::make_shared<std::vector<ReportRow>>(propertyOverviewRows(context->data(), selection));
-    auto at = std::make_shared<size_t>(0);
-    ReportRun::NextRow next = [rows, at]() -> std::optional<ReportRow> {
-        if (*at >= rows->size())
-            return std::nullopt;
-        return (*rows)[(*at)++];
-    };
+    selection.options = chosen;
+    selection.leaseDate = glo().Rapportdato;
+    selection.leaseStatus = glo().Avtale_status.text();
+    selection.leaseYear = glo().Aar.text();
+    selection.energy = energy;
+    auto feed = std::make_shared<PropertyOverviewFeed>(context->data(), selection);
+    ReportRun::NextRow next = [feed]() { return feed->next(); };
     QMap<QString, QString> variables;
-    variables.insert(QStringLiteral("Kunde"), customerName(*context));
+    variables.insert(QStringLiteral("Kunde"), reportCustomerName(*context));
     variables.insert(QStringLiteral("Forvalter"),
                      QStringLiteral("Sum: ") + data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN));
     variables.insert(QStringLiteral("Utskrevet"), QDate::currentDate().toString(QStringLiteral("dd.MM.yy")));
-    ReportDesign design = propertyOverviewDesign();
-    co_await showReport(context, std::move(design), next, variables);
+    ReportDesign design = propertyOverviewDesign(energy);
+    std::function<int()> percent = [feed] {
+        return int(feed->propertiesRead() * 100 / std::max<qint64>(1, feed->propertyCount()));
+    };
+    if (output == OutputChoice::Preview) {
+        const std::optional<HtmlTexts> html = texts;
+        co_await showReport(context, std::move(design), next, variables, html, percent);
+        co_return;
+    }
+    const std::shared_ptr<const BandLayout> layout =
+        co_await layOutReport(context, std::move(design), next, variables, percent);
+    if (!layout)
+        co_return;
+    const std::optional<QString> path = platform::fileDialogs().chooseSaveFile(
+        QStringLiteral("Lagre som HTML"), QStringLiteral("HTML-filer|*.htm"),
+        layout->stream().title + QStringLiteral(".htm"));
+    if (!path)
+        co_return;
+    const QString first = writeHtml(*layout, *path, texts);
+    if (!first.isEmpty())
+        shell::Aapne_fil(first);
+}
+
+} // namespace
+
+QCoro::Task<> Rapport01(std::shared_ptr<ui::Context> context)
+{
+    const QString procedure = QStringLiteral("Rapport01");
+    co_await propertyOverview(std::move(context), procedure, false);
+}
+
+QCoro::Task<> Rapport02(std::shared_ptr<ui::Context> context)
+{
+    const QString procedure = QStringLiteral("Rapport02");
+    co_await propertyOverview(std::move(context), procedure, true);
 }
 
 } // namespace eira::reports

@@ -5,6 +5,7 @@
 #include "reports/PagePainter.h"
 #include "reports/ReportOutput.h"
 #include "shell/Globals.h"
+#include "shell/ShellOpen.h"
 #include "ui/Icons.h"
 
 #include <QComboBox>
@@ -82,8 +83,10 @@ void PagesView::paintEvent(QPaintEvent* event)
     }
 }
 
-ReportPreview::ReportPreview(std::shared_ptr<ui::Context> context, std::shared_ptr<const BandLayout> layout)
-    : ProcedureWindow(std::move(context), QStringLiteral("Forhandsvisning")), layout_(std::move(layout))
+ReportPreview::ReportPreview(std::shared_ptr<ui::Context> context, std::shared_ptr<const BandLayout> layout,
+                             std::optional<HtmlTexts> html)
+    : ProcedureWindow(std::move(context), QStringLiteral("Forhandsvisning")), layout_(std::move(layout)),
+      html_(std::move(html))
 {
     setWindowTitle(
         QStringLiteral("Forhåndsvisning") +
@@ -108,6 +111,11 @@ ReportPreview::ReportPreview(std::shared_ptr<ui::Context> context, std::shared_p
     auto* close = new QPushButton(QStringLiteral("Lukk"), this);
     bar->addWidget(print);
     bar->addWidget(pdf);
+    if (html_) {
+        auto* htmlButton = new QPushButton(QStringLiteral("Lagre som &HTML ..."), this);
+        bar->addWidget(htmlButton);
+        connect(htmlButton, &QPushButton::clicked, this, [this] { saveAsHtml(); });
+    }
     bar->addSpacing(12);
     bar->addWidget(zoom_);
     bar->addSpacing(12);
@@ -178,17 +186,38 @@ bool ReportPreview::print()
     return printPages(*layout_, printer);
 }
 
-bool ReportPreview::saveAsPdf()
+std::optional<QString> ReportPreview::chooseFile(const QString& title, const QString& filter,
+                                                 const QString& suffix) const
 {
+    // The report's title is the name proposed.
     QString proposed = layout_->stream().title.trimmed();
     if (proposed.isEmpty())
         proposed = QStringLiteral("Rapport");
-    const std::optional<QString> path = platform::fileDialogs().chooseSaveFile(
-        QStringLiteral("Lagre som PDF"), QStringLiteral("PDF-filer|*.pdf"),
-        proposed + QStringLiteral(".pdf"));
+    return platform::fileDialogs().chooseSaveFile(title, filter, proposed + suffix);
+}
+
+bool ReportPreview::saveAsPdf()
+{
+    const std::optional<QString> path = chooseFile(QStringLiteral("Lagre som PDF"),
+                                                   QStringLiteral("PDF-filer|*.pdf"), QStringLiteral(".pdf"));
     if (!path)
         return false;
     return writePdf(*layout_, *path);
+}
+
+bool ReportPreview::saveAsHtml()
+{
+    if (!html_)
+        return false;
+    const std::optional<QString> path = chooseFile(
+        QStringLiteral("Lagre som HTML"), QStringLiteral("HTML-filer|*.htm"), QStringLiteral(".htm"));
+    if (!path)
+        return false;
+    const QString first = writeHtml(*layout_, *path, *html_);
+    if (first.isEmpty())
+        return false;
+    shell::Aapne_fil(first);
+    return true;
 }
 
 } // namespace eira::reports

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "reports/BandLayout.h"
+#include "reports/ReportHtml.h"
 #include "ui/ProcedureWindow.h"
 
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -47,7 +49,9 @@ private:
 class ReportPreview : public ui::ProcedureWindow {
     Q_OBJECT
 public:
-    ReportPreview(std::shared_ptr<ui::Context> context, std::shared_ptr<const BandLayout> layout);
+    // With HTML texts the preview also saves the pages as HTML ("Lagre som HTML ...").
+    ReportPreview(std::shared_ptr<ui::Context> context, std::shared_ptr<const BandLayout> layout,
+                  std::optional<HtmlTexts> html = std::nullopt);
 
     PagesView* pages() const { return view_; }
     QSpinBox* pageBox() const { return page_; }
@@ -59,11 +63,16 @@ public:
     bool print();
     // A file chosen by the user gets the pages as PDF.
     bool saveAsPdf();
+    // A file chosen by the user names the folder of the HTML pages, whose first page is opened.
+    bool saveAsHtml();
 
 private:
     void applyZoom();
+    std::optional<QString> chooseFile(const QString& title, const QString& filter,
+                                      const QString& suffix) const;
 
     std::shared_ptr<const BandLayout> layout_;
+    std::optional<HtmlTexts> html_;
     PagesView* view_;
     QScrollArea* scroll_;
     QSpinBox* page_;

@@ -27,6 +27,8 @@ void registerReportProcedures()
     ui::registerProcedure(ids::Rapport09, Rapport09);
     ui::registerProcedure(ids::Rapport10, Rapport10);
     ui::registerProcedure(ids::Rapport01, Rapport01);
+    ui::registerProcedure(ids::Rapport02, Rapport02);
+    ui::registerProcedure(ids::Rapport03, Rapport03);
 }
 
 } // namespace eira::reports

@@ -1,18 +1,24 @@
 #include "reports/ReportShow.h"
 
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/FileManager.h"
 #include "reports/BandLayout.h"
 #include "reports/ReportPreview.h"
 #include "shell/Globals.h"
 #include "ui/ProcedureWindow.h"
 
 #include <QCoroTimer>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace eira::reports {
 
@@ -27,11 +33,11 @@ public:
         setWindowTitle(QStringLiteral("Lager rapport..."));
         auto* layout = new QVBoxLayout(this);
         count_ = new QLabel(QStringLiteral("Leser poster..."), this);
-        auto* bar = new QProgressBar(this);
-        bar->setRange(0, 0);
+        bar_ = new QProgressBar(this);
+        bar_->setRange(0, 0);
         auto* cancel = new QPushButton(QStringLiteral("Avbryt"), this);
         layout->addWidget(count_);
-        layout->addWidget(bar);
+        layout->addWidget(bar_);
         layout->addWidget(cancel, 0, Qt::AlignRight);
         connect(cancel, &QPushButton::clicked, this, [this] {
             cancelled_ = true;
@@ -40,7 +46,15 @@ public:
         resize(320, sizeHint().height());
     }
     bool cancelled() const { return cancelled_; }
-    void told(qint64 rows) { count_->setText(QStringLiteral("%1 poster lest").arg(rows)); }
+    // The rows read, and how far through its records the report has come when it knows.
+    void told(qint64 rows, std::optional<int> percent)
+    {
+        count_->setText(QStringLiteral("%1 poster lest").arg(rows));
+        if (percent) {
+            bar_->setRange(0, 100);
+            bar_->setValue(std::clamp(*percent, 0, 100));
+        }
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override
@@ -60,14 +74,46 @@ public:
 
 private:
     QLabel* count_;
+    QProgressBar* bar_;
     bool cancelled_ = false;
     bool finished_ = false;
 };
 
 } // namespace
 
-QCoro::Task<bool> showReport(std::shared_ptr<ui::Context> context, ReportDesign design,
-                             ReportRun::NextRow next, QMap<QString, QString> variables)
+QPushButton* addOkCancelRow(QWidget* window, QBoxLayout* layout, const QString& cancelText,
+                            std::function<void()> accepted)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* ok = new QPushButton(QStringLiteral("OK"), window);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(cancelText, window);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    QObject::connect(ok, &QPushButton::clicked, window, [window, accepted = std::move(accepted)] {
+        accepted();
+        window->close();
+    });
+    QObject::connect(cancel, &QPushButton::clicked, window, &QWidget::close);
+    return ok;
+}
+
+QString reportCustomerName(ui::Context& context)
+{
+    data::FileManager& file = context.data().file(Tables::Kunder);
+    file.record().clear();
+    file.record().set(KUN::KUNDE_NR, data::DataLayer::currentDataset().text(DAT::KUNDE_NR));
+    const QString name = file.tryFetch(KUN::KUNDER_KEY) ? file.record().text(KUN::NAVN) : QString();
+    file.record().clear();
+    return name;
+}
+
+QCoro::Task<std::shared_ptr<const BandLayout>> layOutReport(std::shared_ptr<ui::Context> context,
+                                                            ReportDesign design, ReportRun::NextRow next,
+                                                            QMap<QString, QString> variables,
+                                                            std::function<int()> percentDone)
 {
     QPointer<ReportProgress> progress = new ReportProgress(context);
     progress->show();
@@ -79,21 +125,32 @@ QCoro::Task<bool> showReport(std::shared_ptr<ui::Context> context, ReportDesign 
     while (std::optional<ReportRow> row = next()) {
         run.add(*row);
         if (run.rowsAdded() % 200 == 0) {
-            progress->told(run.rowsAdded());
+            progress->told(run.rowsAdded(), percentDone ? std::optional<int>(percentDone()) : std::nullopt);
             // The user may press "Avbryt" between rows.
             const auto pause = std::chrono::milliseconds(0);
             co_await QCoro::sleepFor(pause);
             if (cancelled())
-                co_return false;
+                co_return std::shared_ptr<const BandLayout>();
         }
     }
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     if (cancelled())
-        co_return false;
+        co_return std::shared_ptr<const BandLayout>();
     auto layout = std::make_shared<const BandLayout>(std::make_shared<const BandStream>(run.finish()),
                                                      shell::glo().Pageno);
     progress->finish();
-    auto* preview = new ReportPreview(context, layout);
+    co_return layout;
+}
+
+QCoro::Task<bool> showReport(std::shared_ptr<ui::Context> context, ReportDesign design,
+                             ReportRun::NextRow next, QMap<QString, QString> variables,
+                             std::optional<HtmlTexts> html, std::function<int()> percentDone)
+{
+    const std::shared_ptr<const BandLayout> layout = co_await layOutReport(
+        context, std::move(design), std::move(next), std::move(variables), std::move(percentDone));
+    if (!layout)
+        co_return false;
+    auto* preview = new ReportPreview(context, layout, std::move(html));
     co_await preview->runModal();
     co_return true;
 }

@@ -18,5 +18,9 @@ QCoro::Task<> FormRapport(std::shared_ptr<ui::Context> context);
 QCoro::Task<> Velg_Rapport_dato(std::shared_ptr<ui::Context> context);
 // "Eiendomsoversikt": the properties with their buildings, their totals and the averages of the stock.
 QCoro::Task<> Rapport01(std::shared_ptr<ui::Context> context);
+// The same with each building's energy data, its output chosen before it runs.
+QCoro::Task<> Rapport02(std::shared_ptr<ui::Context> context);
+// "Leietakere med bygninger": each tenant's leases with their buildings, costs, grades and conditions.
+QCoro::Task<> Rapport03(std::shared_ptr<ui::Context> context);
 
 } // namespace eira::reports

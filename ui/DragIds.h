@@ -17,6 +17,10 @@ inline QString dragMimeType(const QString& id)
     return QStringLiteral("application/x-eiravolding-") + id.toLower();
 }
 
+// What a dragged room ("RomList") carries besides its number: its building's number, so that a window it
+// is dropped on can refuse a room of another building.
+inline const QString kRoomBuildingDrag = QStringLiteral("RomListBygning");
+
 // The drag data of one row: its identifier and its value.
 inline QMimeData* dragData(const QString& id, const QString& value)
 {

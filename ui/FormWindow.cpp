@@ -694,17 +694,24 @@ bool FormWindow::save(bool close)
     if (!takeOverEntry())
         return false;
     saveCloses_ = close;
-    if (request_ != Delete && spec_.validate && !spec_.validate(*this))
+    if ((request_ != Delete || spec_.validateDelete) && spec_.validate && !spec_.validate(*this))
+        return false;
+    if (spec_.beforeSave && !spec_.beforeSave(*this))
         return false;
     data::DataLayer& layer = context().data();
     data::Result result = data::Result::Failed;
     // What goes with the write is one transaction with it; undone, the record
     // is as it was before the write (its row version included), so that the
     // next save is not taken for another station's change.
-    const bool together = bool(spec_.withWrite);
+    const bool together = spec_.withWrite || spec_.beforeWrite;
     const data::Record beforeWrite = record();
     if (together && !layer.beginRelatedRun({spec_.table}))
         return false;
+    if (spec_.beforeWrite && !spec_.beforeWrite(*this)) {
+        layer.endRun(false);
+        record() = beforeWrite;
+        return false;
+    }
     switch (request_) {
     case Insert:
         stamp();
@@ -721,7 +728,7 @@ bool FormWindow::save(bool close)
         break;
     }
     if (together) {
-        const bool kept = result == data::Result::Ok && spec_.withWrite(*this);
+        const bool kept = result == data::Result::Ok && (!spec_.withWrite || spec_.withWrite(*this));
         if (!layer.endRun(kept) || !kept) {
             record() = beforeWrite;
             return false;

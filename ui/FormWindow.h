@@ -69,11 +69,20 @@ struct FormSpec {
     std::function<void(data::Record&)> beforePriming;
     // Asked before a save; false keeps the form open and saves nothing. It shows its own message.
     std::function<bool(class FormWindow&)> validate;
+    // Whether validate is asked before a delete as well (a question that a delete must answer first).
+    bool validateDelete = false;
     // Work that belongs to the record's own write (a change carried to other
     // tables, rows a delete must not leave behind): run after the write has
     // succeeded, in the same transaction. False undoes the write as well; the
     // hook has reported why.
     std::function<bool(class FormWindow&)> withWrite;
+    // Asked before every save, a delete included, after validate and before the write's transaction (a
+    // question whose answer the write carries out): false saves nothing.
+    std::function<bool(class FormWindow&)> beforeSave;
+    // Work inside the write's transaction before the record is written, changed or deleted (a number drawn
+    // for a key that changed, another table's row that goes with it): false writes nothing; the hook has
+    // reported why.
+    std::function<bool(class FormWindow&)> beforeWrite;
     // Adds the form's controls, pages and hooks once the window stands, before it shows the record.
     std::function<void(class FormWindow&)> build;
 };

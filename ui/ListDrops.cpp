@@ -85,7 +85,15 @@ QMimeData* DragSource::dragData() const
 {
     if (!list_->currentRecord())
         return nullptr;
-    return ui::dragData(id_, value_());
+    QMimeData* data = ui::dragData(id_, value_());
+    for (const auto& [id, value] : also_)
+        data->setData(dragMimeType(id), value().toUtf8());
+    return data;
+}
+
+void DragSource::alsoCarry(QString id, std::function<QString()> value)
+{
+    also_.emplace_back(std::move(id), std::move(value));
 }
 
 bool DragSource::dropOn(BrowseWindow* target) const

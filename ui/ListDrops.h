@@ -5,6 +5,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QMimeData;
 
@@ -50,6 +52,9 @@ public:
     // with what dragData() gives. For tests, which cannot run the window system's drag loop; the target
     // checks the drop as it checks every other. Whether one of the target's drop targets took it.
     bool dropOn(BrowseWindow* target) const;
+    // A further value the drag carries under an identifier of its own (a room's building with its number),
+    // for a window that checks where a row comes from.
+    void alsoCarry(QString id, std::function<QString()> value);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,6 +63,7 @@ private:
     BrowseWindow* list_;
     QString id_;
     std::function<QString()> value_;
+    std::vector<std::pair<QString, std::function<QString()>>> also_;
     QPoint pressed_;
 };
 

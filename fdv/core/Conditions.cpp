@@ -1,6 +1,10 @@
 #include "fdv/core/Conditions.h"
 
+#include "data/DataLayer.h"
 #include "data/Fields.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace eira::fdv {
 
@@ -43,6 +47,268 @@ int conditionStateIcon(const data::Record& tilstand)
     return conditionStateIcon(
         {qint32(tilstand.number(TIS::UTFORT_DATO)), qint32(tilstand.number(TIS::TILTAK_BESTILT_DATO)),
          qint32(tilstand.number(TIS::TILTAK_VURDERT_DATO)), qint32(tilstand.number(TIS::AVSLUTTET_DATO))});
+}
+
+} // namespace eira::fdv
+
+namespace eira::fdv {
+
+using platform::Decimal;
+
+const AssessmentFields& conditionFields()
+{
+    static const AssessmentFields f{TIS::OVERSLAG_TIMER,
+                                    TIS::TIMEPRIS,
+                                    TIS::EKST_KOSTNADER,
+                                    TIS::OVERSLAG_KOSTNADER,
+                                    TIS::FORSLAG_ANSVAR,
+                                    TIS::NEDSKRIVINGSTID,
+                                    TIS::KALKULASJONSRENTE,
+                                    TIS::KONSEKVENS_KAPITAL,
+                                    TIS::AREALKONSEKVENS,
+                                    TIS::EIERS_FDV_KOSTNADER_M2,
+                                    TIS::KONSEKVENS_FDV,
+                                    TIS::KONSEKVENS_HUSLEIE,
+                                    TIS::GRAD_TILSTAND,
+                                    TIS::GRAD_KONSEKVENS,
+                                    TIS::RISIKO,
+                                    TIS::GRAD_SANNSYNLIGHET_HMS,
+                                    TIS::GRAD_KONSEKVENS_HMS,
+                                    TIS::RISIKO_HMS,
+                                    TIS::PRIORITET};
+    return f;
+}
+
+const AssessmentFields& measureFields()
+{
+    static const AssessmentFields f{TIT::OVERSLAG_TIMER,
+                                    TIT::TIMEPRIS,
+                                    TIT::EKST_KOSTNADER,
+                                    TIT::OVERSLAG_KOSTNADER,
+                                    TIT::FORSLAG_ANSVAR,
+                                    TIT::NEDSKRIVINGSTID,
+                                    TIT::KALKULASJONSRENTE,
+                                    TIT::KONSEKVENS_KAPITAL,
+                                    TIT::AREALKONSEKVENS,
+                                    TIT::EIERS_FDV_KOSTNADER_M2,
+                                    TIT::KONSEKVENS_FDV,
+                                    TIT::KONSEKVENS_HUSLEIE,
+                                    TIT::GRAD_TILSTAND,
+                                    TIT::GRAD_KONSEKVENS,
+                                    TIT::RISIKO,
+                                    TIT::GRAD_SANNSYNLIGHET_HMS,
+                                    TIT::GRAD_KONSEKVENS_HMS,
+                                    TIT::RISIKO_HMS,
+                                    TIT::PRIORITET};
+    return f;
+}
+
+qint64 hourCosts(qint64 hours, qint64 rate)
+{
+    return hours * rate;
+}
+
+qint64 estimate(qint64 hours, qint64 rate, qint64 external, qint64 typed)
+{
+    const qint64 costs = hourCosts(hours, rate);
+    if (costs != 0 || external != 0)
+        return costs + external;
+    return typed;
+}
+
+std::optional<qint64> capitalConsequence(qint64 amount, double ratePercent, int years)
+{
+    const double r = ratePercent * 0.01;
+    // A rate of -100 % or beyond has no annuity: nothing is written rather than a number of nothing.
+    if (ratePercent == 0 || years == 0 || !(1.0 + r > 0))
+        return std::nullopt;
+    const double annuity = double(amount) * r / (1.0 - std::pow(1.0 + r, -double(years)));
+    if (!std::isfinite(annuity) || std::abs(annuity) >= 9.2e18)
+        return std::nullopt;
+    return qint64(std::trunc(annuity));
+}
+
+Decimal fdvConsequence(const Decimal& costPerM2, const Decimal& area)
+{
+    return (costPerM2 * area).truncated(0);
+}
+
+int gradeValue(const QString& grade)
+{
+    const QString g = grade.trimmed();
+    if (g.isEmpty() || !g.at(0).isDigit())
+        return 0;
+    return g.at(0).digitValue();
+}
+
+namespace {
+
+const QString kMediumRisk =
+    QStringLiteral("Middels risiko. Tilstanden må forbedres, men det har ingen umiddelbar hast.");
+
+// A risk of a level: its colour follows the level.
+Risk riskOf(int value, int level, const QString& text)
+{
+    static const quint32 colours[] = {kRiskRed, kRiskOrange, kRiskGreen};
+    return {value, text, colours[level - 1], level};
+}
+
+} // namespace
+
+Risk ns3424Risk(int conditionGrade, int consequenceGrade)
+{
+    const int value = consequenceGrade * conditionGrade;
+    if (conditionGrade <= 0)
+        return {value, {}, std::nullopt, 4};
+    if (value >= 3)
+        return riskOf(value, 1,
+                      QStringLiteral("Høy risiko. Objektet fungerer ikke. Tiltak må gjøres straks!"));
+    if ((conditionGrade == 3 && consequenceGrade == 0) || value == 2)
+        return riskOf(value, 2, kMediumRisk);
+    return riskOf(
+        1, 3,
+        QStringLiteral("Liten risiko. Risikoen er minimal og akseptabel. Må holdes under observasjon."));
+}
+
+Risk hmsRisk(int probability, int consequence)
+{
+    const int value = consequence * probability;
+    if (value >= 12)
+        return riskOf(value, 1, QStringLiteral("Høy risiko. Tiltak må gjøres straks!"));
+    if (value >= 4)
+        return riskOf(value, 2, kMediumRisk);
+    if (value >= 1)
+        return riskOf(
+            value, 3,
+            QStringLiteral("Liten risiko. Risikoen er minimal og akseptabel. Arbeidsforholdene er gode."));
+    return {value, {}, std::nullopt, 4};
+}
+
+int priorityOf(int ns3424Level, int hmsLevel)
+{
+    return std::min(ns3424Level, hmsLevel);
+}
+
+QString responsibilityFor(const QString& ns3454Account)
+{
+    switch (ns3454Account.isEmpty() ? QChar().unicode() : ns3454Account.at(0).unicode()) {
+    case '1':
+    case '5':
+    case '8':
+        return kInvestering;
+    case '3':
+    case '7':
+        return QStringLiteral("Leietakers FDV");
+    case '4':
+        return QStringLiteral("Eiers FDV");
+    default:
+        return {};
+    }
+}
+
+qint32 assessmentDeadline(qint32 reported)
+{
+    return reported == 0 ? 0 : reported + 14;
+}
+
+bool orderWarning(qint32 frist, qint32 today, int varselfrist)
+{
+    return frist != 0 && frist <= today + varselfrist;
+}
+
+InvestmentDefaults investmentDefaults()
+{
+    const data::Record& dataset = data::DataLayer::currentDataset();
+    return {int(dataset.number(DAT::NEDSKRIVINGSTID)), dataset.real(DAT::KALKULASJONSRENTE)};
+}
+
+namespace {
+
+void assessmentSet(data::Record& record, data::FieldRef field, const QVariant& value, QStringList& refused)
+{
+    if (const data::Assignment a = record.trySet(field, value); !a)
+        refused << a.message;
+}
+
+void assessmentSet(data::Record& record, data::FieldRef field, const Decimal& value, QStringList& refused)
+{
+    if (const data::Assignment a = record.trySet(field, value); !a)
+        refused << a.message;
+}
+
+} // namespace
+
+Assessment refreshAssessment(data::Record& record, const AssessmentFields& f, const InvestmentDefaults& d)
+{
+    Assessment out;
+    const qint64 hours = record.number(f.timer), rate = record.number(f.timepris);
+    out.hourCosts = hourCosts(hours, rate);
+    assessmentSet(record, f.overslag,
+                  estimate(hours, rate, record.number(f.ekstKostnader), record.number(f.overslag)),
+                  out.refused);
+
+    out.investment = record.text(f.ansvar) == kInvestering;
+    if (!out.investment) {
+        assessmentSet(record, f.konsekvensKapital, 0, out.refused);
+        assessmentSet(record, f.kalkulasjonsrente, 0.0, out.refused);
+        assessmentSet(record, f.nedskrivingstid, 0, out.refused);
+    } else {
+        if (record.number(f.nedskrivingstid) == 0)
+            assessmentSet(record, f.nedskrivingstid, d.nedskrivingstid, out.refused);
+        if (record.real(f.kalkulasjonsrente) == 0.0)
+            assessmentSet(record, f.kalkulasjonsrente, d.kalkulasjonsrente, out.refused);
+        if (const auto capital =
+                capitalConsequence(record.number(f.overslag), record.real(f.kalkulasjonsrente),
+                                   int(record.number(f.nedskrivingstid))))
+            assessmentSet(record, f.konsekvensKapital, *capital, out.refused);
+    }
+
+    assessmentSet(record, f.konsekvensFdv,
+                  fdvConsequence(record.decimal(f.eiersFdvM2), record.decimal(f.arealkonsekvens)),
+                  out.refused);
+    assessmentSet(record, f.konsekvensHusleie,
+                  Decimal::fromUnits(record.number(f.konsekvensKapital)) + record.decimal(f.konsekvensFdv),
+                  out.refused);
+
+    out.ns3424 =
+        ns3424Risk(gradeValue(record.text(f.gradTilstand)), gradeValue(record.text(f.gradKonsekvens)));
+    assessmentSet(record, f.risiko, out.ns3424.value, out.refused);
+    out.hms = hmsRisk(gradeValue(record.text(f.gradSannsynlighetHms)),
+                      gradeValue(record.text(f.gradKonsekvensHms)));
+    assessmentSet(record, f.risikoHms, out.hms.value, out.refused);
+    assessmentSet(record, f.prioritet, priorityOf(out.ns3424.level, out.hms.level), out.refused);
+    return out;
+}
+
+bool asksRecalculation(const QString& oldType, const QString& newType, const Decimal& oldIndex,
+                       const Decimal& newIndex, qint64 hours, qint64 rate)
+{
+    return oldType == newType && oldIndex.isValid() && newIndex.isValid() && !oldIndex.isZero() &&
+           !newIndex.isZero() && hours == 0 && rate == 0;
+}
+
+QString recalculationQuestion(double oldIndex, double newIndex)
+{
+    const auto shown = [](double v) {
+        return QString::number(v, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')).rightJustified(5);
+    };
+    return QStringLiteral("Skal kostnadsoverslag rekalkuleres fra indeks: ") + shown(oldIndex) +
+           QStringLiteral(" til: ") + shown(newIndex) + QStringLiteral("?");
+}
+
+Decimal recalculated(qint64 amount, const Decimal& oldIndex, const Decimal& newIndex)
+{
+    return (Decimal::fromUnits(amount) * newIndex).divided(oldIndex, 0, platform::Rounding::TowardZero);
+}
+
+QStringList recalculate(data::Record& record, const AssessmentFields& f, const Decimal& oldIndex,
+                        const Decimal& newIndex)
+{
+    QStringList refused;
+    assessmentSet(record, f.ekstKostnader, recalculated(record.number(f.ekstKostnader), oldIndex, newIndex),
+                  refused);
+    assessmentSet(record, f.overslag, recalculated(record.number(f.overslag), oldIndex, newIndex), refused);
+    return refused;
 }
 
 } // namespace eira::fdv

@@ -33,6 +33,7 @@ inline constexpr ProcedureId BrowNS3424{"BrowNS3424"};
 inline constexpr ProcedureId BrowRisko_HMS{"BrowRisko_HMS"};
 inline constexpr ProcedureId BrowStandardtekster{"BrowStandardtekster"};
 inline constexpr ProcedureId BrowPaaleggstyper{"BrowPaaleggstyper"};
+inline constexpr ProcedureId BrowProsjekt{"BrowProsjekt"};
 
 // clang-format off
 // Every id above: the registry test walks this list.
@@ -59,25 +60,22 @@ inline constexpr std::array kProcedures{
     BrowRisko_HMS,
     BrowStandardtekster,
     BrowPaaleggstyper,
+    BrowProsjekt,
 };
 
 // The ids above whose windows are not built yet: whatever starts them is
 // disabled. An id leaves this list in the change that registers it.
 inline constexpr std::array kNotYetBuilt{
-    BrowFDV_Objekt,
-    BrowFDV_ObjektBygning,
-    FormBygning_FDV_objekt,
     BrowServiceavtaler,
     FormServiceavtale,
     BrowTilstand,
-    FormTilstand,
     BrowTiltak,
-    FormTiltak,
     BrowPaalegg,
     FormPaalegg,
     BrowBudsjett,
     FormInvestering,
     BrowPaaleggstyper,
+    BrowProsjekt,
 };
 // clang-format on
 

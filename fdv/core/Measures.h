@@ -2,6 +2,13 @@
 
 #include "fdv/core/Conditions.h"
 
+#include <vector>
+
+namespace eira::data {
+class DataLayer;
+class FileManager;
+} // namespace eira::data
+
 namespace eira::fdv {
 
 // The state icon of a measure (`Tiltak`): 2 done, 4 ordered, 1 assessed, 3 new;
@@ -12,5 +19,76 @@ int measureStateIcon(const data::Record& tiltak);
 inline const QStringList kMeasureIcons = {QStringLiteral("~PointBlue.ico"), QStringLiteral("~PointGreen.ico"),
                                           QStringLiteral("~PointRed.ico"),
                                           QStringLiteral("~PointYellow.ico")};
+
+// The priority a measure gets at once when an NS 3424 grade is chosen, from the product of the two
+// grades: 1 or 2 give 3, 3 to 5 give 2, 6 or more give 1; none (unchanged) for 0.
+std::optional<int> immediatePriority(int product);
+
+// Copies a condition into a new measure that answers it: location, accounts, descriptions, grades,
+// costs, index, offer and assessment (the assessment memo stays the measure's own). The refused
+// values, each naming the field.
+QStringList copyConditionIntoMeasure(const data::Record& tilstand, data::Record& tiltak);
+
+// The number a measure gets in its year at save: its own when the year is the one it was stored
+// in, else one past the highest number of that year (1 for an empty year). Read inside the save's
+// transaction, so two stations never draw the same.
+qint64 measureNumberFor(data::FileManager& tiltak, const QString& year, const QString& storedYear,
+                        qint64 storedNumber);
+
+// Adds a copy of each document of a condition as a document of the measure, each numbered afresh
+// within its own year; the condition's documents stay. Inside the caller's transaction. False (the
+// failure reported by the file manager) when a copy cannot be added.
+bool copyConditionDocuments(data::DataLayer& layer, const QString& conditionYear, qint64 conditionNumber,
+                            const QString& measureYear, qint64 measureNumber);
+
+// --- Dates carried back from a measure to its condition, case-log entry and public order ---
+
+// Which dates were set when the measure's form opened.
+struct CarryOpening {
+    bool tilbud = false, bestilt = false, utfort = false, vurdert = false;
+};
+CarryOpening carryOpening(const data::Record& tiltak);
+
+// One question of the carry-back and what "Ja" writes.
+struct CarryQuestion {
+    enum class Target { Condition, Log, Order };
+    enum class Date { Tilbud, Bestilt, Utfort, Vurdert, LogBehandlet, Utbedret };
+    Target target;
+    Date date;
+    bool clear; // "Ja" clears the date
+    QString title;
+    QString question;
+};
+
+// What the questions depend on besides the measure.
+struct CarryContext {
+    bool deleting = false;
+    bool hasCondition = false; // linked to a condition that exists
+    bool hasLog = false;       // linked to a case-log entry that exists
+    bool hasOrder = false;     // linked to a public order that exists
+    qint32 orderDeadline = 0, orderRemedied = 0;
+    int conditionRights = 0, logRights = 0, orderRights = 0; // a question is asked only with 2 or more
+};
+
+// The questions a save of the measure asks, in the order they are asked.
+std::vector<CarryQuestion> carryBackQuestions(const data::Record& tiltak, const CarryOpening& opened,
+                                              const CarryContext& c);
+// Writes what "Ja" to the question says into the related record, read afresh: only the named fields.
+// The refused values, each naming the field.
+QStringList applyCarryBack(const CarryQuestion& q, const data::Record& tiltak, data::Record& target);
+
+// --- The project a measure's assignment belongs to ---
+
+// What is bound by contract and expected (`Loc:Disponert`), truncated toward zero, and what is left of the
+// budget (`Loc:Avvik`).
+struct ProjectFigures {
+    platform::Decimal disponert, avvik;
+};
+ProjectFigures projectFigures(const platform::Decimal& budsjett, const platform::Decimal& kontrakt,
+                              const platform::Decimal& forventet);
+// "Prosjekt: <nr> er avsluttet!\nSkal tiltaket merkes som ferdig?" when the assignment is finished and the
+// measure is not yet done; none otherwise.
+std::optional<QString> finishedAssignmentQuestion(const QString& oppdragNr, qint32 ferdigDato,
+                                                  qint32 utfortDato);
 
 } // namespace eira::fdv

@@ -53,9 +53,6 @@ inline constexpr std::array kProcedures{
 // disabled. An id leaves this list in the change that registers it.
 inline constexpr std::array kNotYetBuilt{
     BrowLeieavtaler,
-    FormLeieavtale,
-    FormLeieObjekt,
-    FormLeieavtale_rom,
     BrowHusleier,
 };
 // clang-format on

@@ -31,7 +31,7 @@ QString kindName(BandKind kind)
 
 QString BandStream::itemText(const StreamItem& item, int page, int pages)
 {
-    switch (item.kind) {
+    switch (item.kind()) {
     case ItemKind::Text:
         return item.text;
     case ItemKind::PageNumber:
@@ -55,7 +55,8 @@ QString BandStream::bandText(const StreamBand& band, int page, int pages)
     QStringList parts;
     for (const StreamItem& item : band.items)
         parts << itemText(item, page, pages);
-    return kindName(band.kind) + QStringLiteral(": ") + parts.join(QStringLiteral(" | "));
+    const QString kind = band.name.isEmpty() ? kindName(band.kind) : band.name;
+    return kind + QStringLiteral(": ") + parts.join(QStringLiteral(" | "));
 }
 
 QString BandStream::text() const

@@ -5,28 +5,26 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace eira::reports {
 
 enum class BandKind { ReportHeader, GroupHeader, Detail, GroupFooter, ReportFooter, PageHeader, PageFooter };
 
-// An item as the report printed it: its values read, its place still the band's.
+// An item as the report printed it: its values read; where and how it prints is the
+// design's item, which the stream keeps, so that a long report holds only its texts.
 struct StreamItem {
-    ItemKind kind = ItemKind::Text;
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
+    const ReportItem* source = nullptr;
     QString text;
     QByteArray picture;
-    Align align = Align::Left;
-    double pointSize = 9;
-    bool bold = false;
+
+    ItemKind kind() const { return source->kind; }
 };
 
 struct StreamBand {
     BandKind kind = BandKind::Detail;
+    QString name; // a detail band chosen by name: that name
     double height = 0;
     bool keepWithNext = false;
     std::vector<StreamItem> items;
@@ -41,6 +39,7 @@ struct StreamBand {
 // What a report printed, band after band, before it is cut into pages; with the
 // page's frame and its header and footer, whose page numbers the pages fill in.
 struct BandStream {
+    std::shared_ptr<const ReportDesign> design; // what the items print by
     QString title;
     Sheet sheet;
     StreamBand pageHeader;

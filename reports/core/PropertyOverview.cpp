@@ -5,8 +5,13 @@
 #include "data/FileManager.h"
 #include "data/Record.h"
 #include "data/RowSet.h"
+#include "lease/core/LeaseComputations.h"
+#include "platform/core/DayNumber.h"
 #include "property/core/GabNumber.h"
+#include "reports/core/BuildingSections.h"
 #include "reports/core/ReportRun.h"
+
+#include <QDate>
 
 #include <QStringList>
 #include <QVariant>
@@ -22,23 +27,6 @@ const QString kBuilding = QStringLiteral("bygning");
 const QString kCount = QStringLiteral("antall");
 const QString kValue = QStringLiteral("verdi");
 const QString kArea = QStringLiteral("areal");
-
-// Areas are REAL fields: read as the decimals they are written as, to four places.
-Decimal overviewReal(const QVariant& v)
-{
-    const Decimal d = Decimal::fromDouble(v.toDouble(), 4);
-    return d.isValid() ? d : Decimal();
-}
-
-QString clipped(const QVariant& v)
-{
-    return data::Record::clipText(v.toString());
-}
-
-bool overviewBlank(const QVariant& v)
-{
-    return clipped(v).isEmpty();
-}
 
 // The averages' weighted sums and their area sums, by name; the footer divides them.
 struct Average {
@@ -64,9 +52,19 @@ QString overviewAverage(const ReportScope& s, const Average& a)
     return overviewDecimal(sum.divided(area, a.places), a.places);
 }
 
-ItemText rowText(const QString& name)
+// The GAB number as the keys hold it (its five parts side by side, each in its width) and as
+// printed (the parts joined by "/", each with its trailing blanks).
+std::pair<QString, QString> overviewGab(const data::Record& p)
 {
-    return [name](const ReportScope& s) { return s.row().text(name); };
+    const data::FieldRef fields[] = {EIE::GAB_KNR, EIE::GAB_GNR, EIE::GAB_BNR, EIE::GAB_FNR, EIE::GAB_SNR};
+    QString gab;
+    QStringList parts;
+    for (size_t i = 0; i < 5; ++i) {
+        const QString part = p.text(fields[i]).leftJustified(property::kGabPartWidths[i], u' ', true);
+        gab += part;
+        parts << part;
+    }
+    return {data::Record::clipText(gab), parts.join(u'/')};
 }
 
 ReportTotal total(const QString& name, const QString& group)
@@ -74,126 +72,278 @@ ReportTotal total(const QString& name, const QString& group)
     return {name, [name](const ReportRow& r) { return r.decimal(name); }, group};
 }
 
+QMap<QString, ReportBand> propertyOverviewBands(bool energy)
+{
+    namespace b = overviewBand;
+    QMap<QString, ReportBand> bands;
+    const auto text = [](double x, double y, double width, const QString& name, Align align = Align::Left) {
+        return ReportItem::field(x, y, width, overviewField(name), align);
+    };
+    const auto ruleAt = [](double y, double x = 0, double width = 180) { return overviewRule(y, x, width); };
+    const auto band = [](double height, std::vector<ReportItem> items) {
+        return overviewBandOf(height, std::move(items));
+    };
+
+    bands.insert(b::propertyPictures, overviewPicturesBand());
+    bands.insert(b::propertyComment, overviewCommentBand(25));
+    bands.insert(b::propertyEnd, band(3, {ruleAt(1)}));
+    ReportBand building = band(
+        12, {ReportItem::label(110, 0, 30, QStringLiteral("Teknisk verdi"), Align::Right),
+             ReportItem::label(145, 0, 35, QStringLiteral("Bruttoareal i m2"), Align::Right), ruleAt(5),
+             ReportItem::label(0, 6, 20, QStringLiteral("Bygning:")), text(20, 6, 20, kBuilding),
+             text(40, 6, 70, QStringLiteral("byggnavn")),
+             ReportItem::field(
+                 110, 6, 30, [](const ReportScope& s) { return overviewWhole(s.row().decimal(kValue)); },
+                 Align::Right),
+             ReportItem::field(
+                 145, 6, 35, [](const ReportScope& s) { return overviewDecimal(s.row().decimal(kArea), 1); },
+                 Align::Right)});
+    building.keepWithNext = true;
+    bands.insert(b::building, building);
+    if (energy) {
+        bands.insert(b::energy, band(5, {ReportItem::label(0, 0, 25, QStringLiteral("Levert energi:")),
+                                         text(25, 0, 12, QStringLiteral("energi"), Align::Right),
+                                         ReportItem::label(39, 0, 15, QStringLiteral("kWh/m2")),
+                                         ReportItem::label(60, 0, 28, QStringLiteral("Energikarakter:")),
+                                         text(88, 0, 10, QStringLiteral("energikarakter"))}));
+        bands.insert(b::energyGrade, band(5, {ReportItem::label(60, 0, 28, QStringLiteral("Energikarakter:")),
+                                              text(88, 0, 10, QStringLiteral("energikarakter"))}));
+    }
+    bands.insert(b::firstTenant, band(5, {ReportItem::label(0, 0, 25, QStringLiteral("Leietakere:")),
+                                          text(25, 0, 25, QStringLiteral("leietakerNr")),
+                                          text(50, 0, 80, QStringLiteral("leietakerNavn")),
+                                          ReportItem::label(132, 0, 20, QStringLiteral("Leieareal:")),
+                                          text(150, 0, 22, QStringLiteral("leieareal"), Align::Right),
+                                          ReportItem::label(173, 0, 7, QStringLiteral("m2"))}));
+    bands.insert(b::tenant, band(5, {text(25, 0, 25, QStringLiteral("leietakerNr")),
+                                     text(50, 0, 80, QStringLiteral("leietakerNavn")),
+                                     ReportItem::label(132, 0, 20, QStringLiteral("Leieareal:")),
+                                     text(150, 0, 22, QStringLiteral("leieareal"), Align::Right),
+                                     ReportItem::label(173, 0, 7, QStringLiteral("m2"))}));
+    bands.insert(b::tenantSum,
+                 band(7, {ruleAt(1, 132, 48), ReportItem::label(118, 2, 32, QStringLiteral("Sum leieareal:")),
+                          text(150, 2, 22, QStringLiteral("sumLeieareal"), Align::Right),
+                          ReportItem::label(173, 2, 7, QStringLiteral("m2"))}));
+    addBuildingSectionBands(bands, QStringLiteral("Pri."));
+    return bands;
+}
+
 } // namespace
 
-QString overviewDecimal(const Decimal& value, int places)
+PropertyOverviewFeed::PropertyOverviewFeed(data::DataLayer& layer, PropertyOverviewSelection selection)
+    : layer_(layer), s_(std::move(selection)), sections_(layer, pending_, s_.currentYear)
 {
-    if (!value.isValid() || value.rounded(places).isZero())
-        return {};
-    const QString text = value.rounded(places).toText(QLatin1Char(','));
-    const bool negative = text.startsWith(u'-');
-    QString digits = negative ? text.mid(1) : text;
-    const qsizetype comma = digits.indexOf(u',');
-    QString whole = comma < 0 ? digits : digits.left(comma);
-    const QString rest = comma < 0 ? QString() : digits.mid(comma);
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, u'.');
-    return (negative ? QStringLiteral("-") : QString()) + whole + rest;
-}
-
-QString overviewWhole(const Decimal& value)
-{
-    return overviewDecimal(value, 0);
-}
-
-std::vector<ReportRow> propertyOverviewRows(data::DataLayer& layer, const PropertyOverviewSelection& s)
-{
-    const bool allOwners = clipped(s.ownership).compare(QStringLiteral("Alle"), Qt::CaseInsensitive) == 0 ||
-                           clipped(s.ownership).isEmpty();
-    const QString from = clipped(s.fromProperty);
-    const QString to = clipped(s.toProperty);
+    allOwners_ = overviewClipped(s_.ownership).compare(QStringLiteral("Alle"), Qt::CaseInsensitive) == 0 ||
+                 overviewClipped(s_.ownership).isEmpty();
     data::RowSet properties;
     properties.key = EIE::EIENDOM_KEY;
-    if (!allOwners)
-        properties.where.push_back({EIE::EIERFORHOLD, data::Condition::Equal, s.ownership, true});
-
-    std::vector<ReportRow> rows;
-    for (const QVariantList& p :
-         layer.file(Tables::Eiendom)
-             .rows(properties, {EIE::GAB_KNR, EIE::GAB_GNR, EIE::GAB_BNR, EIE::GAB_FNR, EIE::GAB_SNR,
-                                EIE::EIENDOMMENS_NAVN, EIE::ADRESSE1, EIE::ADRESSE2, EIE::POSTNUMMER,
-                                EIE::EIENDOMSAREAL, EIE::TOMTEVERDI})) {
-        // The GAB number is its five parts side by side, each in its width, as the key holds it.
-        QString gab;
-        QStringList parts;
-        for (int i = 0; i < 5; ++i) {
-            const QString part =
-                p[i].toString().leftJustified(property::kGabPartWidths[size_t(i)], u' ', true);
-            gab += part;
-            parts << part;
-        }
-        gab = data::Record::clipText(gab);
-        if (!from.isEmpty() && gab.compare(from, Qt::CaseInsensitive) < 0)
-            continue;
+    if (!allOwners_)
+        properties.where.push_back({EIE::EIERFORHOLD, data::Condition::Equal, s_.ownership, true});
+    const QString from = overviewClipped(s_.fromProperty);
+    const QString to = overviewClipped(s_.toProperty);
+    layer_.file(Tables::Eiendom).each(properties, [&](const data::Record& p) {
+        const QString gab = overviewGab(p).first;
         // A blank end means no end, as every other range does.
-        if (!to.isEmpty() && gab.compare(to, Qt::CaseInsensitive) > 0)
-            continue;
-        ReportRow property;
-        property.set(kGab, gab);
-        property.set(QStringLiteral("gabTekst"), parts.join(u'/'));
-        property.set(QStringLiteral("navn"), clipped(p[5]));
-        property.set(QStringLiteral("adresse1"), clipped(p[6]));
-        property.set(QStringLiteral("adresse2"), clipped(p[7]));
-        property.set(QStringLiteral("postnummer"), clipped(p[8]));
-        property.set(QStringLiteral("eiendomsareal"), overviewDecimal(overviewReal(p[9]), 1));
-        property.set(QStringLiteral("tomteverdi"), overviewWhole(Decimal::fromUnits(p[10].toLongLong())));
+        if ((from.isEmpty() || gab.compare(from, Qt::CaseInsensitive) >= 0) &&
+            (to.isEmpty() || gab.compare(to, Qt::CaseInsensitive) <= 0))
+            properties_.push_back(p);
+        return true;
+    });
+}
 
-        data::RowSet buildings;
-        buildings.key = BYG::BYGNING_KEY2;
-        buildings.range = {gab};
-        if (!clipped(s.fromBuilding).isEmpty())
-            buildings.where.push_back(
-                {BYG::BYGNING_NR, data::Condition::GreaterOrEqual, s.fromBuilding, true});
-        if (!clipped(s.toBuilding).isEmpty())
-            buildings.where.push_back({BYG::BYGNING_NR, data::Condition::LessOrEqual, s.toBuilding, true});
-        if (!allOwners)
-            buildings.where.push_back({BYG::EIERFORHOLD, data::Condition::Equal, s.ownership, true});
-        const auto found = layer.file(Tables::Bygning)
-                               .rows(buildings, {BYG::BYGNING_NR, BYG::BYGGNAVN, BYG::TEKNISK_VERDI,
-                                                 BYG::BRUTTOAREAL, BYG::BYGGEAAR, BYG::TILSTANDSGRAD_FUNKSJON,
-                                                 BYG::TILSTANDSGRAD_TEKNISK, BYG::TILSTANDSGRAD_INNEMILJO});
-        if (found.empty()) {
-            // Only a property that has no buildings at all comes without one; one whose buildings
-            // all fall outside the range or the ownership is left out.
-            if (layer.file(Tables::Bygning).count(BYG::BYGNING_KEY2, {gab}) == 0)
-                rows.push_back(property);
+std::optional<ReportRow> PropertyOverviewFeed::next()
+{
+    return takeLine(pending_, properties_, at_, [this](const data::Record& p) { readProperty(p); });
+}
+
+void PropertyOverviewFeed::readProperty(const data::Record& p)
+{
+    const auto [gab, gabText] = overviewGab(p);
+    auto property = std::make_shared<ReportRow>();
+    property->set(kGab, gab);
+    property->set(QStringLiteral("gabTekst"), gabText);
+    property->set(QStringLiteral("navn"), overviewClipped(p.value(EIE::EIENDOMMENS_NAVN)));
+    property->set(QStringLiteral("adresse1"), overviewClipped(p.value(EIE::ADRESSE1)));
+    property->set(QStringLiteral("adresse2"), overviewClipped(p.value(EIE::ADRESSE2)));
+    property->set(QStringLiteral("postnummer"), overviewClipped(p.value(EIE::POSTNUMMER)));
+    property->set(QStringLiteral("poststed"), sections_.postalPlace(p.text(EIE::POSTNUMMER)));
+    property->set(QStringLiteral("eiendomsareal"),
+                  overviewDecimal(overviewReal(p.value(EIE::EIENDOMSAREAL)), 1));
+    property->set(QStringLiteral("tomteverdi"), overviewWhole(Decimal::fromUnits(p.number(EIE::TOMTEVERDI))));
+
+    data::RowSet buildings;
+    buildings.key = BYG::BYGNING_KEY2;
+    buildings.range = {gab};
+    if (!overviewClipped(s_.fromBuilding).isEmpty())
+        buildings.where.push_back({BYG::BYGNING_NR, data::Condition::GreaterOrEqual, s_.fromBuilding, true});
+    if (!overviewClipped(s_.toBuilding).isEmpty())
+        buildings.where.push_back({BYG::BYGNING_NR, data::Condition::LessOrEqual, s_.toBuilding, true});
+    if (!allOwners_)
+        buildings.where.push_back({BYG::EIERFORHOLD, data::Condition::Equal, s_.ownership, true});
+    std::vector<data::Record> found;
+    layer_.file(Tables::Bygning).each(buildings, [&](const data::Record& b) {
+        found.push_back(b);
+        return true;
+    });
+    // Only a property that has no buildings at all comes without one; one whose buildings
+    // all fall outside the range or the ownership is left out.
+    if (found.empty() && layer_.file(Tables::Bygning).count(BYG::BYGNING_KEY2, {gab}) != 0)
+        return;
+
+    const std::shared_ptr<const ReportRow> shared = property;
+    // The property's own lines come with its first record: its pictures and its comment.
+    sections_.picturesLine(shared, overviewBand::propertyPictures, Tables::Eiendom_bilder,
+                           E_B::EIENDOM_BILDER_KEY, gab,
+                           {E_B::BILDE1, E_B::BILDE2, E_B::BILLEDTEKST1, E_B::BILLEDTEKST2});
+    sections_.commentLines(shared, overviewBand::propertyComment, p.text(EIE::KOMMENTAR),
+                           QStringLiteral("Kommentar"));
+    if (found.empty()) {
+        sections_.line(shared, s_.energy ? overviewBand::buildingEnd : overviewBand::propertyEnd);
+        return;
+    }
+    for (const data::Record& b : found)
+        readBuilding(shared, b);
+}
+
+void PropertyOverviewFeed::readBuilding(const std::shared_ptr<const ReportRow>& property,
+                                        const data::Record& b)
+{
+    const QString number = overviewClipped(b.value(BYG::BYGNING_NR));
+    auto building = std::make_shared<ReportRow>();
+    building->setParent(property);
+    building->set(kBuilding, number);
+    building->set(QStringLiteral("byggnavn"), overviewClipped(b.value(BYG::BYGGNAVN)));
+    const std::shared_ptr<const ReportRow> shared = building;
+
+    // The building line carries what the totals and the averages count, once per building.
+    ReportRow first;
+    const Decimal value = Decimal::fromUnits(b.number(BYG::TEKNISK_VERDI));
+    const Decimal area = overviewReal(b.value(BYG::BRUTTOAREAL));
+    first.set(kCount, 1);
+    first.set(kValue, value.toText());
+    first.set(kArea, area.toText());
+    if (!value.isZero() && !area.isZero()) {
+        first.set(QStringLiteral("sumVerdi"), value.toText());
+        first.set(QStringLiteral("arealVerdi"), area.toText());
+    }
+    const QString builtIn = overviewClipped(b.value(BYG::BYGGEAAR));
+    if (!builtIn.isEmpty()) {
+        const Decimal age = Decimal::fromUnits(s_.currentYear - builtIn.toInt());
+        first.set(QStringLiteral("sumAlder"), (age * area).toText());
+        first.set(QStringLiteral("arealAlder"), area.toText());
+    }
+    const data::FieldRef gradeFields[] = {BYG::TILSTANDSGRAD_FUNKSJON, BYG::TILSTANDSGRAD_TEKNISK,
+                                          BYG::TILSTANDSGRAD_INNEMILJO};
+    const QString gradeNames[] = {QStringLiteral("Funksjon"), QStringLiteral("Teknisk"),
+                                  QStringLiteral("Miljo")};
+    for (int i = 0; i < 3; ++i) {
+        const QString grade = overviewClipped(b.value(gradeFields[i]));
+        if (grade.isEmpty())
             continue;
-        }
-        for (const QVariantList& b : found) {
-            ReportRow row = property;
-            const Decimal value = Decimal::fromUnits(b[2].toLongLong());
-            const Decimal area = overviewReal(b[3]);
-            row.set(kBuilding, clipped(b[0]));
-            row.set(QStringLiteral("byggnavn"), clipped(b[1]));
-            row.set(kCount, 1);
-            row.set(kValue, (value).toText());
-            row.set(kArea, (area).toText());
-            // The averages' weighted sums: each over the buildings that have what it weighs.
-            if (!value.isZero() && !area.isZero()) {
-                row.set(QStringLiteral("sumVerdi"), (value).toText());
-                row.set(QStringLiteral("arealVerdi"), (area).toText());
-            }
-            if (!overviewBlank(b[4])) {
-                const Decimal age = Decimal::fromUnits(s.currentYear - clipped(b[4]).toInt());
-                row.set(QStringLiteral("sumAlder"), (age * area).toText());
-                row.set(QStringLiteral("arealAlder"), (area).toText());
-            }
-            const QString grades[] = {QStringLiteral("Funksjon"), QStringLiteral("Teknisk"),
-                                      QStringLiteral("Miljo")};
-            for (int i = 0; i < 3; ++i) {
-                if (overviewBlank(b[5 + i]))
-                    continue;
-                const Decimal grade = Decimal::fromUnits(clipped(b[5 + i]).toInt());
-                row.set(QStringLiteral("sum") + grades[i], (grade * area).toText());
-                row.set(QStringLiteral("areal") + grades[i], (area).toText());
-            }
-            rows.push_back(row);
+        const Decimal g = Decimal::fromUnits(grade.toInt());
+        first.set(QStringLiteral("sum") + gradeNames[i], (g * area).toText());
+        first.set(QStringLiteral("areal") + gradeNames[i], area.toText());
+    }
+    sections_.line(shared, overviewBand::building, std::move(first));
+
+    sections_.picturesLine(shared, overviewBand::buildingPictures, Tables::Bygning_bilder,
+                           B_B::BYGNING_BILDER_KEY, number,
+                           {B_B::BILDE1, B_B::BILDE2, B_B::BILLEDTEKST1, B_B::BILLEDTEKST2});
+    sections_.addressLines(shared, b);
+    if (s_.energy) {
+        const QString grade = overviewClipped(b.value(BYG::ENERGIKARAKTER));
+        const qint64 delivered = b.number(BYG::LEVERT_ENERGI_M2);
+        if (!grade.isEmpty()) {
+            ReportRow row;
+            row.set(QStringLiteral("energikarakter"), grade);
+            row.set(QStringLiteral("energi"), overviewWhole(Decimal::fromUnits(delivered)));
+            sections_.line(shared, delivered != 0 ? overviewBand::energy : overviewBand::energyGrade,
+                           std::move(row));
         }
     }
+    sections_.commentLines(shared, overviewBand::buildingComment, b.text(BYG::KOMMENTAR),
+                           QStringLiteral("Kommentar"));
+    if (s_.options.tenants)
+        tenantSection(shared, number);
+    if (s_.options.grades)
+        sections_.gradeSection(shared, b);
+    if (s_.options.conditions)
+        sections_.conditionSection(shared, number, s_.options.priority, StatusOrder::Overview);
+    sections_.line(shared, overviewBand::buildingEnd);
+}
+
+void PropertyOverviewFeed::tenantSection(const std::shared_ptr<const ReportRow>& building,
+                                         const QString& number)
+{
+    // A tenant line is one lease of one tenant: the rows of the same tenant and lease number
+    // that follow each other merge, whatever their year, so that renewals stay on one line.
+    struct Pending {
+        QString tenant;
+        qint64 lease = 0;
+        QString name;
+        Decimal area;
+    };
+    std::optional<Pending> pending;
+    int lines = 0;
+    Decimal sum;
+    const auto flush = [&] {
+        if (!pending)
+            return;
+        ReportRow row;
+        row.set(QStringLiteral("leietakerNr"), pending->tenant.left(10));
+        row.set(QStringLiteral("leietakerNavn"), pending->name);
+        row.set(QStringLiteral("leieareal"), overviewDecimal(pending->area, 1));
+        sections_.line(building, lines == 1 ? overviewBand::firstTenant : overviewBand::tenant,
+                       std::move(row));
+    };
+    data::FileManager& leases = layer_.file(Tables::Leieavtale);
+    data::RowSet objects;
+    objects.key = L_B::LEIEAVTALE_BYGNING_KEY1;
+    objects.range = {number};
+    layer_.file(Tables::Leieavtale_bygning).each(objects, [&](const data::Record& o) {
+        const std::optional<data::Record> lease =
+            leases.find(L_A::LEIEAVTALE_KEY, {o.value(L_B::AAR), o.value(L_B::AVTALE_NR)});
+        if (!lease ||
+            !lease::Avtale_status_filter(*lease, s_.leaseDate, s_.leaseStatus, s_.leaseYear, 0, s_.today))
+            return true;
+        const QString tenantNr = overviewClipped(lease->value(L_A::LEIETAKER_NR));
+        auto known = tenants_.find(tenantNr);
+        if (known == tenants_.end())
+            known = tenants_.insert(tenantNr,
+                                    layer_.file(Tables::Leietakere).find(L_T::LEIETAKER_KEY, {tenantNr}));
+        if (!*known)
+            return true;
+        const qint64 leaseNr = o.number(L_B::AVTALE_NR);
+        const Decimal area = overviewReal(o.value(L_B::LEIET_AREAL));
+        sum += area;
+        if (pending && pending->lease == leaseNr && pending->tenant == tenantNr) {
+            pending->area += area;
+            return true;
+        }
+        flush();
+        pending = Pending{tenantNr, leaseNr, overviewClipped((*known)->value(L_T::NAVN)), area};
+        ++lines;
+        return true;
+    });
+    flush();
+    if (lines >= 2) {
+        ReportRow row;
+        row.set(QStringLiteral("sumLeieareal"), overviewDecimal(sum, 1));
+        sections_.line(building, overviewBand::tenantSum, std::move(row));
+    }
+}
+
+std::vector<ReportRow> propertyOverviewRows(data::DataLayer& layer,
+                                            const PropertyOverviewSelection& selection)
+{
+    PropertyOverviewFeed feed(layer, selection);
+    std::vector<ReportRow> rows;
+    while (std::optional<ReportRow> row = feed.next())
+        rows.push_back(std::move(*row));
     return rows;
 }
 
-ReportDesign propertyOverviewDesign()
+ReportDesign propertyOverviewDesign(bool energy)
 {
     ReportDesign design;
     design.title = QStringLiteral("Eiendomsoversikt");
@@ -218,17 +368,18 @@ ReportDesign propertyOverviewDesign()
     property.header.keepWithNext = true;
     property.header.items = {
         ReportItem::label(0, 0, 20, QStringLiteral("Eiendom:")),
-        ReportItem::field(20, 0, 80, rowText(QStringLiteral("navn"))),
+        ReportItem::field(20, 0, 80, overviewField(QStringLiteral("navn"))),
         ReportItem::label(110, 0, 20, QStringLiteral("GAB nr:")),
-        ReportItem::field(130, 0, 50, rowText(QStringLiteral("gabTekst"))),
-        ReportItem::field(20, 5, 80, rowText(QStringLiteral("adresse1"))),
+        ReportItem::field(130, 0, 50, overviewField(QStringLiteral("gabTekst"))),
+        ReportItem::field(20, 5, 80, overviewField(QStringLiteral("adresse1"))),
         ReportItem::label(110, 5, 30, QStringLiteral("Eiendomsareal:")),
-        ReportItem::field(140, 5, 25, rowText(QStringLiteral("eiendomsareal")), Align::Right),
+        ReportItem::field(140, 5, 25, overviewField(QStringLiteral("eiendomsareal")), Align::Right),
         ReportItem::label(166, 5, 10, QStringLiteral("da")),
-        ReportItem::field(20, 10, 80, rowText(QStringLiteral("adresse2"))),
+        ReportItem::field(20, 10, 80, overviewField(QStringLiteral("adresse2"))),
         ReportItem::label(110, 10, 30, QStringLiteral("Tomteverdi:")),
-        ReportItem::field(140, 10, 25, rowText(QStringLiteral("tomteverdi")), Align::Right),
-        ReportItem::field(20, 15, 80, rowText(QStringLiteral("postnummer")))};
+        ReportItem::field(140, 10, 25, overviewField(QStringLiteral("tomteverdi")), Align::Right),
+        ReportItem::field(20, 15, 12, overviewField(QStringLiteral("postnummer"))),
+        ReportItem::field(33, 15, 67, overviewField(QStringLiteral("poststed")))};
     ReportItem endRule = rule;
     endRule.y = 10;
     property.footer.height = 12;
@@ -252,26 +403,7 @@ ReportDesign propertyOverviewDesign()
         endRule};
     design.groups = {property};
 
-    // A row without a building prints the property's end line only.
-    const auto ifBuilding = [](const QString& text) {
-        return [text](const ReportScope& s) { return s.row().text(kBuilding).isEmpty() ? QString() : text; };
-    };
-    ReportItem buildingRule = rule;
-    buildingRule.y = 5;
-    design.detail.height = 12;
-    design.detail.items = {
-        ReportItem::field(110, 0, 30, ifBuilding(QStringLiteral("Teknisk verdi")), Align::Right),
-        ReportItem::field(145, 0, 35, ifBuilding(QStringLiteral("Bruttoareal i m2")), Align::Right),
-        buildingRule,
-        ReportItem::field(0, 6, 20, ifBuilding(QStringLiteral("Bygning:"))),
-        ReportItem::field(20, 6, 20, rowText(kBuilding)),
-        ReportItem::field(40, 6, 70, rowText(QStringLiteral("byggnavn"))),
-        ReportItem::field(
-            110, 6, 30, [](const ReportScope& s) { return overviewWhole(s.row().decimal(kValue)); },
-            Align::Right),
-        ReportItem::field(
-            145, 6, 35, [](const ReportScope& s) { return overviewDecimal(s.row().decimal(kArea), 1); },
-            Align::Right)};
+    design.detailBands = propertyOverviewBands(energy);
 
     const auto totalText = [](const QString& name, int places) {
         return [name, places](const ReportScope& s) { return overviewDecimal(s.total(name), places); };

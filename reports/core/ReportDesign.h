@@ -4,10 +4,12 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QMap>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace eira::reports {
@@ -17,14 +19,28 @@ namespace eira::reports {
 class ReportRow {
 public:
     void set(const QString& name, const QVariant& value) { values_.insert(name, value); }
-    QVariant value(const QString& name) const { return values_.value(name); }
-    QString text(const QString& name) const { return values_.value(name).toString(); }
+    // A value the row does not hold itself comes from its parent: the lines of one record
+    // share the record's values without a copy each.
+    QVariant value(const QString& name) const
+    {
+        const auto own = values_.constFind(name);
+        if (own != values_.cend())
+            return *own;
+        return parent_ ? parent_->value(name) : QVariant();
+    }
+    QString text(const QString& name) const { return value(name).toString(); }
+    void setParent(std::shared_ptr<const ReportRow> parent) { parent_ = std::move(parent); }
     // A number given as a Decimal, a whole number or a text ("1250,50" or "1250.50"); anything else is 0.
     platform::Decimal decimal(const QString& name) const;
-    bool isEmpty() const { return values_.isEmpty(); }
+    bool isEmpty() const { return values_.isEmpty() && band_.isEmpty() && !parent_; }
+    // The band the row prints, by its name in the design; blank: the design's detail band.
+    void setBand(const QString& name) { band_ = name; }
+    const QString& band() const { return band_; }
 
 private:
     QHash<QString, QVariant> values_;
+    QString band_;
+    std::shared_ptr<const ReportRow> parent_;
 };
 
 class ReportScope;
@@ -124,8 +140,12 @@ struct PageFrame : Sheet {
 struct ReportDesign {
     QString title;
     PageFrame page;
-    ReportBand reportHeader;         // once, before everything
-    ReportBand detail;               // once per row
+    ReportBand reportHeader; // once, before everything
+    ReportBand detail;       // once per row that names no band of its own
+    // The bands a row may name instead: a report that prints several kinds of line per
+    // record feeds a row per line, each naming its band. A row naming none of them prints
+    // nothing, though its values still count in the totals.
+    QMap<QString, ReportBand> detailBands;
     ReportBand reportFooter;         // once, after everything
     std::vector<ReportGroup> groups; // outermost first
     std::vector<ReportTotal> totals;

@@ -4,7 +4,7 @@ namespace eira::reports {
 
 platform::Decimal ReportRow::decimal(const QString& name) const
 {
-    const QVariant v = values_.value(name);
+    const QVariant v = value(name);
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
@@ -31,22 +31,17 @@ StreamBand ReportRun::print(const ReportBand& band, BandKind kind, const ReportR
     const ReportScope scope(row, variables_, totals_);
     StreamBand out;
     out.kind = kind;
+    if (kind == BandKind::Detail)
+        out.name = row.band();
     out.height = band.height;
     out.keepWithNext = band.keepWithNext;
     out.items.reserve(band.items.size());
     for (const ReportItem& item : band.items) {
         StreamItem s;
-        s.kind = item.kind;
-        s.x = item.x;
-        s.y = item.y;
-        s.width = item.width;
-        s.height = item.height;
+        s.source = &item;
         s.text = item.value ? item.value(scope) : item.text;
         if (item.kind == ItemKind::Picture && item.image)
             s.picture = item.image(scope);
-        s.align = item.align;
-        s.pointSize = item.pointSize;
-        s.bold = item.bold;
         out.items.push_back(std::move(s));
     }
     if (band.memo) {
@@ -80,40 +75,41 @@ std::optional<BandStream> ReportRun::run(const std::vector<ReportRow>& rows)
 void ReportRun::begin()
 {
     totals_.clear();
-    for (const ReportTotal& t : design_.totals)
+    for (const ReportTotal& t : design_->totals)
         totals_.insert(t.name, platform::Decimal());
     stream_ = BandStream();
-    stream_.title = design_.title;
-    stream_.sheet = design_.page;
+    stream_.design = design_;
+    stream_.title = design_->title;
+    stream_.sheet = design_->page;
     const ReportRow none;
-    stream_.pageHeader = print(design_.page.header, BandKind::PageHeader, none);
-    stream_.pageFooter = print(design_.page.footer, BandKind::PageFooter, none);
-    keys_.assign(design_.groups.size(), QString());
+    stream_.pageHeader = print(design_->page.header, BandKind::PageHeader, none);
+    stream_.pageFooter = print(design_->page.footer, BandKind::PageFooter, none);
+    keys_.assign(design_->groups.size(), QString());
     previous_.reset();
     count_ = 0;
-    add(stream_, design_.reportHeader, BandKind::ReportHeader, none);
+    add(stream_, design_->reportHeader, BandKind::ReportHeader, none);
 }
 
 void ReportRun::resetFrom(size_t level)
 {
-    for (const ReportTotal& t : design_.totals)
-        for (size_t g = level; g < design_.groups.size(); ++g)
-            if (t.group.compare(design_.groups[g].name, Qt::CaseInsensitive) == 0)
+    for (const ReportTotal& t : design_->totals)
+        for (size_t g = level; g < design_->groups.size(); ++g)
+            if (t.group.compare(design_->groups[g].name, Qt::CaseInsensitive) == 0)
                 totals_[t.name] = platform::Decimal();
 }
 
 void ReportRun::closeFrom(size_t level, const ReportRow& last)
 {
-    for (size_t g = design_.groups.size(); g-- > level;)
-        add(stream_, design_.groups[g].footer, BandKind::GroupFooter, last);
+    for (size_t g = design_->groups.size(); g-- > level;)
+        add(stream_, design_->groups[g].footer, BandKind::GroupFooter, last);
 }
 
 void ReportRun::add(const ReportRow& row)
 {
-    const size_t groups = design_.groups.size();
+    const size_t groups = design_->groups.size();
     size_t breakAt = groups;
     for (size_t g = 0; g < groups; ++g) {
-        const QString key = design_.groups[g].key ? design_.groups[g].key(row) : QString();
+        const QString key = design_->groups[g].key ? design_->groups[g].key(row) : QString();
         if (!previous_ || key != keys_[g])
             breakAt = std::min(breakAt, g);
         keys_[g] = key;
@@ -123,12 +119,18 @@ void ReportRun::add(const ReportRow& row)
     if (breakAt < groups) {
         resetFrom(breakAt);
         for (size_t g = breakAt; g < groups; ++g)
-            add(stream_, design_.groups[g].header, BandKind::GroupHeader, row);
+            add(stream_, design_->groups[g].header, BandKind::GroupHeader, row);
     }
-    for (const ReportTotal& t : design_.totals)
+    for (const ReportTotal& t : design_->totals)
         if (t.value)
             totals_[t.name] += t.value(row);
-    add(stream_, design_.detail, BandKind::Detail, row);
+    if (row.band().isEmpty()) {
+        add(stream_, design_->detail, BandKind::Detail, row);
+    } else {
+        const auto band = design_->detailBands.constFind(row.band());
+        if (band != design_->detailBands.cend())
+            add(stream_, *band, BandKind::Detail, row);
+    }
     previous_ = row;
     ++count_;
 }
@@ -138,7 +140,7 @@ BandStream ReportRun::finish()
     const ReportRow none;
     if (previous_)
         closeFrom(0, *previous_);
-    add(stream_, design_.reportFooter, BandKind::ReportFooter, previous_ ? *previous_ : none);
+    add(stream_, design_->reportFooter, BandKind::ReportFooter, previous_ ? *previous_ : none);
     previous_.reset();
     return std::exchange(stream_, BandStream());
 }

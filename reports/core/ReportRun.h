@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace eira::reports {
@@ -36,7 +37,8 @@ class ReportRun {
 public:
     using NextRow = std::function<std::optional<ReportRow>()>;
 
-    explicit ReportRun(const ReportDesign& design) : design_(design) {}
+    // The run keeps a copy of the design, which its streams print by.
+    explicit ReportRun(const ReportDesign& design) : design_(std::make_shared<const ReportDesign>(design)) {}
 
     void setVariable(const QString& name, const QString& value) { variables_.insert(name, value); }
     // Told the number of rows read so far; true from cancelled() ends the run.
@@ -60,7 +62,7 @@ private:
     void closeFrom(size_t level, const ReportRow& last);
     void resetFrom(size_t level);
 
-    const ReportDesign& design_;
+    std::shared_ptr<const ReportDesign> design_;
     BandStream stream_;
     std::vector<QString> keys_;
     std::optional<ReportRow> previous_;

@@ -2,4 +2,6 @@ eira_test(fdv_core
   SOURCES
     FdvRegistersTest.cpp
     FdvRowsTest.cpp
+    AssessmentTest.cpp
+    GeneratedMeasuresTest.cpp
   DEPS eira::fdv_core)

@@ -4,5 +4,8 @@ eira_test(lease
     CustomersTest.cpp
     IndexesTest.cpp
     InvoiceTextsTest.cpp
+    LeaseFormTest.cpp
     TenantsTest.cpp
+    LeasedRoomFormTest.cpp
+    LeaseObjectFormTest.cpp
   DEPS eira::lease)

@@ -1,8 +1,12 @@
 eira_test(lease_core
   SOURCES
     LeaseComputationsTest.cpp
+    LeaseDatesTest.cpp
     LeaseObjectsTest.cpp
     LetShareTest.cpp
     TenantBuildingsTest.cpp
     TenantsTest.cpp
+    LeaseTotalsTest.cpp
+    LeaseObjectRulesTest.cpp
+    LeaseRoomsTest.cpp
   DEPS eira::lease_core)

@@ -734,6 +734,8 @@ TEST_F(BuildingsListTest, BuildingsAndRoomsAreDraggedAsTheProgramsOwnData)
     ASSERT_TRUE(room);
     EXPECT_EQ(ui::droppedValue(room.get(), QStringLiteral("RomList")), QStringLiteral("101"));
     EXPECT_EQ(glo().Bygning_nr.text(), QStringLiteral("      100"));
+    EXPECT_EQ(ui::droppedValue(room.get(), ui::kRoomBuildingDrag), QStringLiteral("      100"))
+        << "the room's building goes with it";
 }
 
 TEST_F(BuildingsListTest, LogTabListsTheEntriesOfTheYearWithTheirDeadlineColours)

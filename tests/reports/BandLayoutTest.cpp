@@ -1,11 +1,13 @@
 #include "reports/BandLayout.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "reports/PagePainter.h"
+#include "reports/ReportHtml.h"
 #include "reports/ReportOutput.h"
 #include "tests/reports_core/TestReport.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -197,4 +199,96 @@ TEST(ReportOutputTest, AnUnreadablePictureLeavesItsBoxEmpty)
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 60; ++x)
             ASSERT_EQ(page.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+}
+
+namespace {
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+// One file per page in a folder of the report's own, the navigation texts on each, data texts
+// escaped, a picture in "_Images", and an earlier folder replaced.
+TEST(ReportOutputTest, HtmlPagesInAFolderOfTheirOwnReadBack)
+{
+    std::vector<reports::ReportRow> rows = nineRooms();
+    rows.front().set(QStringLiteral("rom"), QStringLiteral("<script>alert('x')</script> & co"));
+    reports::ReportDesign design = test::roomsReport();
+    reports::ReportItem picture;
+    picture.kind = reports::ItemKind::Picture;
+    picture.width = 20;
+    picture.height = 10;
+    picture.image = [](const reports::ReportScope&) {
+        QImage image(400, 100, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return png;
+    };
+    design.reportHeader.items.push_back(picture);
+    reports::ReportRun run(design);
+    auto stream = run.run(rows);
+    ASSERT_TRUE(stream);
+    const reports::BandLayout layout(std::make_shared<const reports::BandStream>(std::move(*stream)));
+    ASSERT_EQ(layout.pageCount(), 2);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Romliste/_Files")));
+    {
+        QFile old(dir.filePath(QStringLiteral("Romliste/gammel.htm")));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    }
+    reports::HtmlTexts texts;
+    texts.loading = QStringLiteral("Hent side");
+    texts.pageLabel = QStringLiteral("Side: ");
+    const QString first = reports::writeHtml(layout, dir.filePath(QStringLiteral("Romliste.htm")), texts);
+    EXPECT_EQ(first, dir.filePath(QStringLiteral("Romliste/Romliste.htm")));
+    const QDir folder(dir.filePath(QStringLiteral("Romliste")));
+    EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("Romliste.htm"), QStringLiteral("Romliste_2.htm")}))
+        << "the earlier folder's files are gone";
+    EXPECT_EQ(folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{QStringLiteral("_Files"), QStringLiteral("_Images")}));
+    EXPECT_EQ(QDir(folder.filePath(QStringLiteral("_Images"))).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("Romliste")}))
+        << "nothing of the writing left beside it";
+
+    const QString page1 = readText(first);
+    for (const char* expected :
+         {"<title>Romliste</title>", "Hent side", "Side: 1", "Side: 2", "Velg side", "Forrige", "Neste",
+          "Siste", "Første", "href=\"Romliste_2.htm\"", "Rom per bygning",
+          "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; co", "_Images/bilde1.png"})
+        EXPECT_TRUE(page1.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_FALSE(page1.contains(QStringLiteral("<script>alert")));
+    const QString page2 = readText(folder.filePath(QStringLiteral("Romliste_2.htm")));
+    EXPECT_TRUE(page2.contains(QStringLiteral("Sum alle:")));
+    EXPECT_TRUE(page2.contains(QStringLiteral("Side 2 av 2")));
+}
+
+TEST(ReportOutputTest, AFailedHtmlWriteKeepsTheEarlierFolderAndSaysSo)
+{
+    platform::ScriptedMessageBox script;
+    platform::ScopedMessageBox installed(script);
+    QTemporaryDir dir;
+    // A file where the folder would go is not replaced.
+    {
+        QFile file(dir.filePath(QStringLiteral("Romliste")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("en fil");
+    }
+    const reports::BandLayout layout(streamOf(nineRooms()));
+    EXPECT_TRUE(reports::writeHtml(layout, dir.filePath(QStringLiteral("Romliste.htm"))).isEmpty());
+    EXPECT_EQ(readText(dir.filePath(QStringLiteral("Romliste"))), "en fil");
+    EXPECT_TRUE(reports::writeHtml(layout, dir.filePath(QStringLiteral("mangler/Romliste.htm"))).isEmpty());
+    ASSERT_EQ(script.asked().size(), 2);
+    EXPECT_TRUE(script.asked().front().text.startsWith("Kunne ikke lagre rapporten som HTML:"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("Romliste")}));
 }

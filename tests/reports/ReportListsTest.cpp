@@ -43,7 +43,7 @@ protected:
         addReport("Bygningsliste", "B", 0, "BYGG1", "", "Alle bygninger");
         addReport("Eiendomsliste", "E", 0, "EIE1");
         addReport("Husleie regneark", "L", 1, "RAPPORT09", "xls");
-        addReport("Leieavtaler", "L", 1, "RAPPORT03");
+        addReport("Leieavtaler", "L", 1, "RAPPORT05");
         addReport("Loggbok", "Log", 0, "LOG1");
         addReport("Uten kategori", "", 0, "X1");
         addReport("Annet", "A", 0, "A1");

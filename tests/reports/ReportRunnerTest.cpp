@@ -147,7 +147,7 @@ TEST_F(ReportRunnerTest, BuiltInReportsRunByNameAndNeverWriteTheRunFile)
     const std::pair<const char*, const char*> refused[] = {
         {"RAPPORT04", "er ikke en av programmets innebygde rapporter"},
         {" RAPPORT01", "er ikke en av programmets innebygde rapporter"},
-        {"RAPPORT03", "finnes ikke i denne versjonen"},
+        {"RAPPORT05", "finnes ikke i denne versjonen"},
     };
     for (const auto& [name, said] : refused) {
         run(1, QString::fromLatin1(name));

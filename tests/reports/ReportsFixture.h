@@ -8,9 +8,12 @@
 #include "shell/Globals.h"
 #include "tests/support/WindowFixture.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QProcess>
 
 #include <memory>
+#include <optional>
 
 namespace eira::test {
 
@@ -51,6 +54,36 @@ protected:
 private:
     platform::ScopedPrinterDialogs printersInstalled_;
     QString directory_;
+};
+
+// A report procedure run as the runner would, with `done` set once it has ended.
+class ReportProcedureFixture : public ReportsWindowFixture {
+protected:
+    void start(ui::Context::Procedure report)
+    {
+        context = newContext();
+        procedure = [this, report](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+            co_await report(std::move(c));
+            done = true;
+        };
+        task.emplace(procedure(context));
+    }
+    // The preview's pages saved as PDF under the dataset's folder, read back as text.
+    QString savedPdfText(QWidget* preview, const QString& name)
+    {
+        const QString pdf = dataset.root() + u'/' + name;
+        dialogs.answer(pdf);
+        test::buttonOf(preview, "&Lagre som PDF")->click();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        p.waitForFinished(20000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    std::shared_ptr<ui::Context> context;
+    ui::Context::Procedure procedure;
+    std::optional<QCoro::Task<>> task;
+    bool done = false;
 };
 
 } // namespace eira::test

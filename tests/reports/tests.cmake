@@ -8,6 +8,8 @@ eira_test(reports
     PropertyOverviewReportTest.cpp
     ReportPreviewTest.cpp
     ReportRunnerTest.cpp
+    PropertyOverviewPagesTest.cpp
+    TenantBuildingsReportTest.cpp
   DEPS eira::reports SQLite::SQLite3)
 if(EIRA_SQLITE_ODBC_DRIVER)
   target_compile_definitions(reports_tests PRIVATE EIRA_SQLITE_ODBC_DRIVER="${EIRA_SQLITE_ODBC_DRIVER}")

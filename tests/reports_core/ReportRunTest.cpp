@@ -60,3 +60,44 @@ TEST(ReportRunTest, ACancelEndsTheRunWithNothingAndProgressIsTold)
     ASSERT_TRUE(whole.run(rows));
     EXPECT_EQ(told, 300) << "and once at the end";
 }
+
+TEST(ReportRunTest, ARowPrintsTheBandItNamesAndSharesItsParentsValues)
+{
+    reports::ReportDesign design = test::roomsReport();
+    reports::ReportBand door;
+    door.height = 5;
+    door.items = {reports::ReportItem::field(10, 0, 60, [](const reports::ReportScope& s) {
+        return QStringLiteral("Dør i rom ") + s.row().text(QStringLiteral("rom"));
+    })};
+    design.detailBands.insert(QStringLiteral("dør"), door);
+
+    // The record's values once, in the parent; the amounts only in the lines that count them.
+    auto parent = std::make_shared<reports::ReportRow>();
+    parent->set(QStringLiteral("bygning"), QStringLiteral("100"));
+    parent->set(QStringLiteral("rom"), QStringLiteral("101"));
+    reports::ReportRow roomLine;
+    roomLine.setParent(parent);
+    roomLine.set(QStringLiteral("areal"), QStringLiteral("10,10"));
+    reports::ReportRow doorLine;
+    doorLine.setParent(parent);
+    doorLine.setBand(QStringLiteral("dør"));
+    reports::ReportRow unknown;
+    unknown.setParent(parent);
+    unknown.set(QStringLiteral("areal"), QStringLiteral("1,00"));
+    unknown.setBand(QStringLiteral("vindu")); // no such band: nothing printed, still summed
+    reports::ReportRun run(design);
+    const auto stream = run.run(
+        std::vector<reports::ReportRow>{roomLine, doorLine, unknown, test::room("200", "201", "2,00")});
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->text(), "report header: Rom per bygning\n"
+                              "group header: Bygning 100\n"
+                              "detail: 101 | 10,10\n"
+                              "  \n"
+                              "dør: Dør i rom 101\n"
+                              "group footer: Sum bygning: | 11,10\n"
+                              "group header: Bygning 200\n"
+                              "detail: 201 | 2,00\n"
+                              "  \n"
+                              "group footer: Sum bygning: | 2,00\n"
+                              "report footer: Sum alle: | 13,10");
+}

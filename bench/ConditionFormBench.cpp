@@ -1,0 +1,169 @@
+// Speed of the condition form over a condition with 10,000 measures and 10,000 documents (among 100,000
+// measures and documents of other conditions): the form opened on the condition, with the total of its
+// measures and the first page of both its measures tab and its documents tab. Against the same reads as
+// plain SQLite statements over the same file.
+#include "bench/KeptDataset.h"
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "fdv/FdvProcedures.h"
+#include "fdv/core/FdvProcedureIds.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/Windows.h"
+#include "ui/BrowseWindow.h"
+#include "ui/Choose.h"
+#include "ui/Context.h"
+#include "ui/FormWindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QTabWidget>
+
+#include <sqlite3.h>
+
+using namespace eira;
+
+namespace {
+
+constexpr int kMeasures = 10000;
+constexpr int kOthers = 100000;
+
+struct Dataset : bench::KeptDataset {
+    Dataset()
+    {
+        fdv::registerFdvProcedures();
+        if (QFile::exists(database()) &&
+            context()->data().file(Tables::Tiltak).count(TIT::TILTAK_KEY1) == kMeasures + kOthers)
+            return;
+        auto c = context();
+        data::DataLayer& l = c->data();
+        l.beginRun({Tables::Tilstand, Tables::Tiltak, Tables::Dokumenter});
+        data::FileManager& tis = l.file(Tables::Tilstand);
+        for (int n = 1; n <= 1 + kOthers / 10; ++n) {
+            tis.record().clear();
+            tis.record().set(TIS::AAR, QStringLiteral("2025"));
+            tis.record().set(TIS::NUMMER, n);
+            tis.record().set(TIS::KORT_BESKRIVELSE, QStringLiteral("Tilstand %1").arg(n));
+            tis.record().set(TIS::GRAD_TILSTAND, QStringLiteral("2"));
+            tis.record().set(TIS::GRAD_KONSEKVENS, QStringLiteral("1"));
+            tis.record().set(TIS::FORSLAG_ANSVAR, QStringLiteral("Eiers FDV"));
+            tis.writeInsert(tis.record(), true);
+        }
+        data::FileManager& tit = l.file(Tables::Tiltak);
+        data::FileManager& dok = l.file(Tables::Dokumenter);
+        for (int n = 1; n <= kMeasures + kOthers; ++n) {
+            // The first 10,000 answer condition 1, the others ten each of the rest.
+            const int condition = n <= kMeasures ? 1 : 2 + (n - kMeasures) / 10;
+            tit.record().clear();
+            tit.record().set(TIT::AAR, QStringLiteral("2025"));
+            tit.record().set(TIT::NUMMER, n);
+            tit.record().set(TIT::AAR_TILSTAND, QStringLiteral("2025"));
+            tit.record().set(TIT::NUMMER_TILSTAND, condition);
+            tit.record().set(TIT::KORT_BESKRIVELSE, QStringLiteral("Tiltak %1").arg(n));
+            tit.record().set(TIT::OVERSLAG_KOSTNADER, 1000 + n % 5000);
+            tit.writeInsert(tit.record(), true);
+            dok.record().clear();
+            dok.record().set(DOK::AAR, QStringLiteral("2025"));
+            dok.record().set(DOK::DOKUMENT_NR, n);
+            dok.record().set(DOK::REL_AAR, QStringLiteral("2025"));
+            dok.record().set(DOK::NUMMER_TILSTAND, condition);
+            dok.record().set(DOK::BESKRIVELSE, QStringLiteral("Dokument %1").arg(n));
+            dok.record().set(DOK::FILNAVN, QStringLiteral("D:\\Dok\\%1.pdf").arg(n));
+            dok.writeInsert(dok.record(), true);
+        }
+        if (!l.endRun(true))
+            qFatal("the dataset was not written");
+    }
+};
+
+Dataset& dataset()
+{
+    static Dataset d;
+    return d;
+}
+
+// The condition named by the benchmark's argument: 1 has 10,000 measures and documents, 2 has ten of each
+// (what the window itself costs, beside what it reads).
+void OpenTheConditionForm(benchmark::State& state)
+{
+    Dataset& d = dataset();
+    auto c = d.context();
+    const std::optional<data::Record> condition =
+        c->data()
+            .file(Tables::Tilstand)
+            .find(TIS::TILSTAND_KEY1, {QStringLiteral("2025"), qint64(state.range(0))});
+    if (!condition)
+        qFatal("no condition");
+    for (auto _ : state) {
+        c->record(Tables::Tilstand) = *condition;
+        ui::call(c, fdv::ids::FormTilstand, ui::Change);
+        test::settle();
+        auto* form = test::shownWindow<ui::FormWindow>(QStringLiteral("FormTilstand"));
+        if (!form)
+            qFatal("the form did not open");
+        QTabWidget* tabs = form->tabs();
+        int rows = 0;
+        for (const char* name : {"tiltak", "dokumenter"}) {
+            auto* list = form->findChild<ui::BrowseWindow*>(QString::fromLatin1(name));
+            tabs->setCurrentWidget(tabs->widget(tabs->count() - (name[0] == 't' ? 2 : 1)));
+            test::settle();
+            rows += list->model().rowCount();
+        }
+        const QString total = form->findChild<QLabel*>(QStringLiteral("sumOverslag"))->text();
+        if (rows < 10 || total.isEmpty())
+            qFatal("the tabs or the total are empty");
+        benchmark::DoNotOptimize(total);
+        state.PauseTiming();
+        form->cancel();
+        test::settle();
+        test::closeWindowsLeftOpen();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(OpenTheConditionForm)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The same reads as plain statements: the condition by its key, the total and the first page of its
+// measures, and the first page of its documents.
+void PlainConditionReads(benchmark::State& state)
+{
+    Dataset& d = dataset();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(d.database().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // The program's keys compare with a collation of its own, which a plain connection does not have: the
+    // same keys as plain indexes, so that the yardstick reads by key as the program does.
+    for (const char* index :
+         {"CREATE INDEX IF NOT EXISTS plain_tiltak ON Tiltak (AAR_TILSTAND, NUMMER_TILSTAND, NUMMER)",
+          "CREATE INDEX IF NOT EXISTS plain_dokument ON Dokumenter (REL_AAR, NUMMER_TILSTAND, AAR, "
+          "DOKUMENT_NR)",
+          "CREATE INDEX IF NOT EXISTS plain_tilstand ON Tilstand (AAR, NUMMER)"})
+        if (sqlite3_exec(db, index, nullptr, nullptr, nullptr) != SQLITE_OK)
+            qFatal("%s", sqlite3_errmsg(db));
+    const char* const statements[] = {
+        "SELECT * FROM Tilstand WHERE AAR = '2025' AND NUMMER = 1",
+        "SELECT sum(OVERSLAG_KOSTNADER), count(*) FROM Tiltak WHERE AAR_TILSTAND = '2025' AND "
+        "NUMMER_TILSTAND = 1",
+        "SELECT * FROM Tiltak WHERE AAR_TILSTAND = '2025' AND NUMMER_TILSTAND = 1 ORDER BY NUMMER LIMIT 50",
+        "SELECT * FROM Dokumenter WHERE REL_AAR = '2025' AND NUMMER_TILSTAND = 1 ORDER BY AAR, DOKUMENT_NR "
+        "LIMIT 50"};
+    std::vector<sqlite3_stmt*> prepared;
+    for (const char* sql : statements) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+            qFatal("%s", sqlite3_errmsg(db));
+        prepared.push_back(st);
+    }
+    for (auto _ : state) {
+        for (sqlite3_stmt* st : prepared) {
+            while (sqlite3_step(st) == SQLITE_ROW)
+                benchmark::DoNotOptimize(sqlite3_column_text(st, 1));
+            sqlite3_reset(st);
+        }
+    }
+    for (sqlite3_stmt* st : prepared)
+        sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+BENCHMARK(PlainConditionReads)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,146 @@
+#include "fdv/DocumentsTab.h"
+
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "property/core/DocumentFiles.h"
+#include "property/core/PropertyProcedureIds.h"
+#include "shell/ShellOpen.h"
+#include "ui/Choose.h"
+#include "ui/FileDrop.h"
+#include "ui/FormWindow.h"
+#include "ui/Sheet.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <optional>
+#include <vector>
+
+namespace eira::fdv {
+
+namespace {
+
+using data::Record;
+
+// The owner whose documents a list shows now: the form's stored record, or the master's highlighted row.
+using OwnerOf = std::function<std::optional<Record>()>;
+
+// What stands under every documents list: the document's own file, the documents folder, and files dropped
+// on the list, each a new document through the document form. Nothing is dropped while the owner is not
+// stored, nor in a list for looking only.
+void addDocumentTools(ui::BrowseWindow* list, DocumentLinks of, OwnerOf owner, std::function<bool()> writes)
+{
+    QPointer<ui::BrowseWindow> l(list);
+    QPushButton* open = list->addButton(QString(), QStringLiteral("Åpne valgt dokument"), u"DOK.ICO");
+    open->setObjectName(QStringLiteral("aapneDokument"));
+    const auto follow = [l, open] {
+        const Record* r = l ? l->currentRecord() : nullptr;
+        open->setEnabled(r && !r->text(DOK::FILNAVN).trimmed().isEmpty());
+    };
+    QObject::connect(list, &ui::BrowseWindow::rowChanged, open, follow);
+    QObject::connect(list, &ui::BrowseWindow::refreshed, open, follow);
+    follow();
+    QObject::connect(open, &QPushButton::clicked, list, [l] {
+        if (const Record* r = l ? l->currentRecord() : nullptr)
+            shell::Aapne_fil_verb(QStringLiteral("Open"), r->text(DOK::FILNAVN));
+    });
+    QPushButton* folder =
+        list->addButton(QString(), QStringLiteral("Windows utforsker dokumentkatalog"), u"Explorer.ico");
+    folder->setObjectName(QStringLiteral("dokumentkatalog"));
+    QObject::connect(folder, &QPushButton::clicked, list, [] {
+        shell::Aapne_katalog(data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER));
+    });
+
+    auto* drop = new ui::FileDrop(list->table(), DOK::FILNAVN);
+    drop->setTaking([l, owner, writes] { return l && l->mode() != ui::View && writes() && owner(); });
+    QObject::connect(drop, &ui::FileDrop::dropped, list, [l, of, owner, writes](const QStringList& files) {
+        const std::optional<Record> o = owner();
+        if (!l || l->mode() == ui::View || !writes() || !o)
+            return;
+        std::vector<Record> primed;
+        for (const QString& file : files) {
+            Record& r = primed.emplace_back(l->context().data().file(Tables::Dokumenter).table());
+            primeDocument(r, of, *o, file);
+        }
+        ui::callFrom(l, property::ids::FormDokument, ui::Insert, std::move(primed), [l](quint8) {
+            if (l)
+                l->refresh();
+        });
+    });
+    auto* hint = new QLabel(QStringLiteral("Dra og slipp dokumenter fra Windows utforsker"), list);
+    hint->setEnabled(false);
+    list->addBelow(hint);
+}
+
+} // namespace
+
+void primeDocument(Record& document, const DocumentLinks& of, const Record& owner, const QString& droppedFile)
+{
+    document.clear();
+    const QVariantList links = of.links(owner);
+    for (qsizetype i = 0; i < links.size(); ++i)
+        document.setKeyComponent(of.key, int(i), links[i]);
+    document.set(DOK::AAR, QString::number(QDate::currentDate().year()));
+    if (!droppedFile.isEmpty()) {
+        document.set(DOK::FILNAVN, droppedFile);
+        document.set(DOK::BESKRIVELSE, property::droppedFileTitle(droppedFile));
+    }
+}
+
+ui::BrowseSpec documentsList(const DocumentLinks& of)
+{
+    ui::BrowseSpec desc;
+    desc.table = Tables::Dokumenter;
+    desc.orders = {{QString(), of.key}};
+    desc.filterEntry = false;
+    desc.icons = property::documentIcons();
+    desc.columns = {
+        ui::shown(DOK::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s50"))
+            .withIcon([](const Record& r) { return property::documentIcon(r.text(DOK::FILNAVN)); })};
+    desc.columns[0].width = 240;
+    desc.columns[0].editable = false;
+    desc.form = property::ids::FormDokument;
+    // The list fills the links in from its range; the year is the document's own.
+    desc.primeRow = [](Record& r) { r.set(DOK::AAR, QString::number(QDate::currentDate().year())); };
+    desc.insertTip = QStringLiteral("Nytt dokument");
+    desc.changeTip = QStringLiteral("Endre dokument");
+    desc.deleteTip = QStringLiteral("Slett dokument");
+    return desc;
+}
+
+ui::BrowseWindow* addDocumentsTab(ui::FormWindow& form, QWidget* page, DocumentLinks of)
+{
+    QPointer<ui::FormWindow> self(&form);
+    ui::BrowseWindow* list = form.addChildList(page, documentsList(of), of.links);
+    list->setObjectName(QStringLiteral("dokumenter"));
+    addDocumentTools(
+        list, of,
+        [self]() -> std::optional<Record> {
+            if (const Record* r = self ? self->storedRecord() : nullptr)
+                return *r;
+            return std::nullopt;
+        },
+        [self] { return self && !self->readOnly(); });
+    return list;
+}
+
+ui::SheetPage* addDocumentsTab(ui::Sheet& sheet, DocumentLinks of)
+{
+    ui::SheetPage* page = sheet.addTab(QStringLiteral("Dokumenter"), documentsList(of), of.links);
+    QPointer<ui::Sheet> s(&sheet);
+    page->list()->setObjectName(QStringLiteral("dokumenter"));
+    addDocumentTools(
+        page->list(), of,
+        [s]() -> std::optional<Record> {
+            if (const Record* r = s && s->master() ? s->master()->currentRecord() : nullptr)
+                return *r;
+            return std::nullopt;
+        },
+        [] { return true; });
+    return page;
+}
+
+} // namespace eira::fdv

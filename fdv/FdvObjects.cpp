@@ -1,0 +1,187 @@
+#include "fdv/FdvObjects.h"
+
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "fdv/DocumentsTab.h"
+#include "fdv/Lists.h"
+#include "fdv/ObjectParts.h"
+#include "fdv/core/FdvObjects.h"
+#include "fdv/core/FdvProcedureIds.h"
+#include "shell/FileNames.h"
+#include "shell/ShellOpen.h"
+#include "ui/FilterBar.h"
+#include "ui/FormWindow.h"
+#include "ui/Icons.h"
+#include "ui/Sheet.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace eira::fdv {
+
+namespace {
+
+using data::Record;
+
+const DocumentLinks kRegisterDocuments{
+    DOK::DOKUMENT_KEY5, [](const Record& o) { return QVariantList{o.value(FDV::SERIENUMMER)}; }};
+
+// "Bd:": every NS 3453 part as "part  text"; what is chosen is the part before the blanks.
+QStringList buildingParts(data::DataLayer& layer)
+{
+    data::RowSet all;
+    all.key = N53::NS3453_KEY;
+    QStringList out;
+    for (const QVariantList& r : layer.file(Tables::NS3453).rows(all, {N53::KONTO, N53::KONTOTEKST}))
+        out << Record::clipText(r[0].toString()) + QStringLiteral("  ") + Record::clipText(r[1].toString());
+    return out;
+}
+
+class RegisterWindow : public SheetListWindow {
+public:
+    explicit RegisterWindow(std::shared_ptr<ui::Context> ctx)
+        : SheetListWindow(ctx, QStringLiteral("BrowFDV_Objekt"), QStringLiteral("FDV-objekter"))
+    {
+        sheet()->setMasterCaption(QStringLiteral("FDV-objekt:"), [](const Record& o) {
+            return Record::clipText(o.text(FDV::SERIENUMMER)) + QStringLiteral("  ") +
+                   o.text(FDV::BETEGNELSE);
+        });
+        ui::BrowseSpec desc = registerList(QStringLiteral("BrowFDV_Objekt"), QStringLiteral("FDV-objekter"),
+                                           Tables::FDV_objekt, FDV::FDV_OBJEKT_KEY2);
+        desc.deleteText = QStringLiteral("&Slette");
+        desc.filterWidth = 50;
+        desc.columns = {ui::shown(FDV::NS3453, QStringLiteral("Bygningsdel")),
+                        ui::shown(FDV::SERIENUMMER, QStringLiteral("Objekt ID"), QStringLiteral("@s30")),
+                        ui::shown(FDV::BETEGNELSE, QStringLiteral("Betegnelse"), QStringLiteral("@s40"))};
+        for (ui::Column& c : desc.columns)
+            c.editable = false;
+        desc.range = [this](ui::Context&) { return part_.isEmpty() ? QVariantList{} : QVariantList{part_}; };
+        desc.filterText = {[this] { return filter_; }, [this](const QString& t) { filter_ = t; }};
+        desc.form = ui::Callee(FormFDV_objekt);
+        ui::SheetPage* master = sheet()->setMaster(QStringLiteral("FDV-Objekter"), std::move(desc));
+        ui::FilterBar* bar = master->addFilterBar();
+        bar->addChoice(
+            QStringLiteral("Bd:"), buildingParts(context().data()),
+            {[this] { return partShown_; },
+             [this](const QString& t) {
+                 partShown_ = t;
+                 part_ = t.section(QLatin1Char(' '), 0, 0).trimmed();
+                 if (part_ == u"Alle")
+                     part_.clear();
+             }},
+            {.allFirst = true, .blankIsAll = true, .tip = QStringLiteral("Velg bygningsdel (NS3453)")});
+        bar->addStretch();
+        addDocumentsTab(*sheet(), kRegisterDocuments);
+        const QString start = context().record(Tables::FDV_objekt).text(FDV::SERIENUMMER);
+        finish(QSize(720, 560));
+        if (mode() == ui::Select && !start.trimmed().isEmpty())
+            placeAt(start);
+    }
+
+private:
+    // The object the caller names, wherever its part puts it in the order.
+    void placeAt(const QString& serial)
+    {
+        const std::optional<Record> found =
+            context().data().file(Tables::FDV_objekt).find(FDV::FDV_OBJEKT_KEY1, {serial});
+        ui::BrowseWindow* list = sheet()->master();
+        if (!found)
+            return;
+        list->model().reloadAt(*found);
+        if (const int row = list->model().rowOf(found->position); row >= 0)
+            list->setCurrentRow(row);
+    }
+
+    QString filter_;
+    QString part_;
+    QString partShown_;
+};
+
+void buildRegisterForm(ui::FormWindow& form)
+{
+    QPointer<ui::FormWindow> self(&form);
+    form.addEntry(QStringLiteral("Objekt ID:"), FDV::SERIENUMMER, QStringLiteral("@s50"))
+        ->setToolTip(QStringLiteral("Objektets identitet"));
+    addCodeEntry(form, ObjectCode::BuildingPart, FDV::NS3453);
+    addCodeEntry(form, ObjectCode::CostAccount, FDV::NS3454_KONTO);
+    form.addEntry(QStringLiteral("Betegnelse:"), FDV::BETEGNELSE, QStringLiteral("@s50"));
+    addCodeEntry(form, ObjectCode::Supplier, FDV::LEVER_NR);
+    // The supplier's own web address, whatever the object's address says.
+    const auto supplierUrl = [](ui::FormWindow& f) {
+        const std::optional<Record> s =
+            f.context().data().file(Tables::Lever).find(LEV::LEVER_KEY1, {f.record().value(FDV::LEVER_NR)});
+        return s ? Record::clipText(s->text(LEV::URL)) : QString();
+    };
+    QLabel* url = form.addShownRow(QStringLiteral("URL:"), supplierUrl);
+    url->setObjectName(QStringLiteral("leverandorUrl"));
+    form.addButton(url,
+                   {.icon = QStringLiteral("Web"),
+                    .tip = QStringLiteral("Sart web-leser med angitt URL"),
+                    .name = QStringLiteral("web")},
+                   [self, supplierUrl] {
+                       if (const QString a = supplierUrl(*self); !a.isEmpty())
+                           shell::Aapne_fil(a);
+                   });
+    QLineEdit* life = form.addEntry(QStringLiteral("Levetid:"), FDV::LEVETID);
+    form.addBeside(life, new QLabel(QStringLiteral("År"), &form));
+
+    QWidget* description = form.addPage(QStringLiteral("Beskrivelse"));
+    form.addMemo(QStringLiteral("Beskrivelse:"), FDV::BESKRIVELSE, description);
+    QWidget* instruction = form.addPage(QStringLiteral("Vedlikeholdsinnstruks"));
+    form.addMemo(QStringLiteral("Vedlikeholdsinnstruks:"), FDV::VEDLIKEHOLDSINSTRUKS, instruction);
+    QLineEdit* interval = form.addEntry(QStringLiteral("Vedlikeholdsintervall:"), FDV::VEDLIKEHOLDSINTERVALL,
+                                        {.page = instruction});
+    form.setEntryRange(interval, 0, 32767);
+    form.addDropList(QStringLiteral("Enhet:"), FDV::ENHET_VEDLIKEHOLDSINTERVALL, intervalUnits(),
+                     instruction);
+    QWidget* costs = form.addPage(QStringLiteral("Kostnader"));
+    form.addEntry(QStringLiteral("Anskaffelseskostnad:"), FDV::ANSKAFFELSESKOSTNAD, {.page = costs});
+    form.addEntry(QStringLiteral("Vedlikeholdskostnad pr år:"), FDV::VEDLIKEHOLDSKOSTNAD, {.page = costs});
+    form.addEntry(QStringLiteral("Driftskostnad pr år:"), FDV::DRIFTSKOSTNAD, {.page = costs});
+    form.addEntry(QStringLiteral("Utskiftingskostnad:"), FDV::UTSKIFTINGSKOSTNAD, {.page = costs});
+    form.addShownRow(
+            QStringLiteral("Års- kostnad:"),
+            [](ui::FormWindow& f) {
+                return QString::number(yearlyCost(f.record().number(FDV::VEDLIKEHOLDSKOSTNAD),
+                                                  f.record().number(FDV::DRIFTSKOSTNAD)));
+            },
+            costs)
+        ->setObjectName(QStringLiteral("aarskostnad"));
+    addPicturePage(form, form.addPage(QStringLiteral("Bilde")), FDV::BILDE, FDV::BILLEDTEKST);
+    // Documents belong to a stored object: on insert the tab is not there at all.
+    QWidget* documents = form.addPage(QStringLiteral("Dokumenter"));
+    addDocumentsTab(form, documents, kRegisterDocuments);
+    if (form.request() == ui::Insert) {
+        QTabWidget* tabs = form.tabs();
+        tabs->setTabVisible(tabs->indexOf(documents), false);
+    }
+    form.addRegistration();
+}
+
+} // namespace
+
+QCoro::Task<> BrowFDV_Objekt(std::shared_ptr<ui::Context> context)
+{
+    auto* window = new RegisterWindow(context);
+    co_await window->runModal();
+}
+
+QCoro::Task<> FormFDV_objekt(std::shared_ptr<ui::Context> context)
+{
+    ui::FormSpec desc;
+    desc.procedure = QStringLiteral("FormFDV_objekt");
+    desc.title = QStringLiteral("FDV-objekt");
+    desc.table = Tables::FDV_objekt;
+    desc.rightsName = QStringLiteral("FDV_objekt");
+    desc.build = buildRegisterForm;
+    co_await ui::FormWindow::run(std::move(context), std::move(desc));
+}
+
+} // namespace eira::fdv

@@ -1,0 +1,692 @@
+#include "fdv/Measures.h"
+
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/FileManager.h"
+#include "fdv/AssessmentForm.h"
+#include "fdv/DocumentsTab.h"
+#include "fdv/core/FdvProcedureIds.h"
+#include "fdv/core/Measures.h"
+#include "lease/core/LeaseProcedureIds.h"
+#include "platform/ProgramLauncher.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/PathMap.h"
+#include "shell/Globals.h"
+#include "shell/ShellProcedureIds.h"
+#include "ui/Choose.h"
+#include "ui/FormEnvironment.h"
+#include "ui/FormWindow.h"
+#include "ui/NamedPictures.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <memory>
+
+namespace eira::fdv {
+
+namespace {
+
+using data::Record;
+
+const QString kGeneratedMeasure = QStringLiteral("** Generert FDV-tiltak! **");
+
+QString measureIdent()
+{
+    return shell::glo().Ident.text();
+}
+
+// What the measure's form keeps while it is open: the key it opened with, the dates set then, and the
+// carry-back questions answered "Ja" for the save under way.
+struct MeasureSession {
+    QString openedYear;
+    qint64 openedNumber = 0;
+    CarryOpening opening;
+    std::vector<CarryQuestion> carry;
+};
+
+std::optional<Record> measureCondition(ui::FormWindow& form)
+{
+    const Record& r = form.record();
+    if (r.number(TIT::NUMMER_TILSTAND) == 0)
+        return std::nullopt;
+    return form.context()
+        .data()
+        .file(Tables::Tilstand)
+        .find(TIS::TILSTAND_KEY1, {r.value(TIT::AAR_TILSTAND), r.value(TIT::NUMMER_TILSTAND)});
+}
+
+std::optional<Record> measureLog(ui::FormWindow& form)
+{
+    const Record& r = form.record();
+    if (r.number(TIT::LOG_NR) == 0)
+        return std::nullopt;
+    return form.context()
+        .data()
+        .file(Tables::Log)
+        .find(LOG::LOG_KEY1, {r.value(TIT::LOG_AAR), r.value(TIT::LOG_NR)});
+}
+
+std::optional<Record> measureOrder(ui::FormWindow& form)
+{
+    const qint64 nr = form.record().number(TIT::PAALEGG_NR);
+    if (nr == 0)
+        return std::nullopt;
+    return form.context().data().file(Tables::Paalegg).find(P_L::PAALEGG_KEY1, {nr});
+}
+
+std::optional<Record> measureProject(ui::FormWindow& form)
+{
+    const QString nr = form.record().text(TIT::OPPDRAG_NR);
+    if (nr.trimmed().isEmpty())
+        return std::nullopt;
+    return form.context().data().file(Tables::Prosjekt).find(PRO::PROSJEKT_KEY, {nr});
+}
+
+std::optional<Record> measureAssignment(ui::FormWindow& form)
+{
+    const QString nr = form.record().text(TIT::OPPDRAG_NR);
+    if (nr.trimmed().isEmpty())
+        return std::nullopt;
+    return form.context().data().file(Tables::Oppdrag).find(OPP::OPPDRAG_KEY1, {nr});
+}
+
+// Asks the carry-back questions of the save about to be made; the answers "Ja" are carried out with it.
+bool askCarryBack(ui::FormWindow& form, MeasureSession& session)
+{
+    session.carry.clear();
+    CarryContext c;
+    c.deleting = form.request() == ui::Delete;
+    c.hasCondition = measureCondition(form).has_value();
+    c.hasLog = measureLog(form).has_value();
+    if (const std::optional<Record> order = measureOrder(form)) {
+        c.hasOrder = true;
+        c.orderDeadline = qint32(order->number(P_L::FRIST_DATO));
+        c.orderRemedied = qint32(order->number(P_L::UTBEDRET_DATO));
+    }
+    const ui::FormEnvironment& env = ui::formEnvironment();
+    c.conditionRights = env.rights(QStringLiteral("Tilstand"));
+    c.logRights = env.rights(QStringLiteral("Log"));
+    c.orderRights = env.rights(QStringLiteral("Paalegg"));
+    for (const CarryQuestion& q : carryBackQuestions(form.record(), session.opening, c))
+        if (platform::messages().ask(q.question, q.title, platform::MessageIcon::Exclamation,
+                                     QStringLiteral("Ja|Nei"), 1) == 1)
+            session.carry.push_back(q);
+    return true;
+}
+
+// Writes the answers "Ja" into the related records, each read afresh: only the named fields change, and a
+// failure undoes the measure's save with them.
+bool writeCarryBack(ui::FormWindow& form, const MeasureSession& session)
+{
+    data::DataLayer& layer = form.context().data();
+    const Record& tit = form.record();
+    for (const CarryQuestion& q : session.carry) {
+        data::TableRef table = Tables::Tilstand;
+        data::KeyRef key = TIS::TILSTAND_KEY1;
+        QVariantList values{tit.value(TIT::AAR_TILSTAND), tit.value(TIT::NUMMER_TILSTAND)};
+        if (q.target == CarryQuestion::Target::Log) {
+            table = Tables::Log;
+            key = LOG::LOG_KEY1;
+            values = {tit.value(TIT::LOG_AAR), tit.value(TIT::LOG_NR)};
+        } else if (q.target == CarryQuestion::Target::Order) {
+            table = Tables::Paalegg;
+            key = P_L::PAALEGG_KEY1;
+            values = {tit.value(TIT::PAALEGG_NR)};
+        }
+        // A file manager of its own: the context's buffer of that table may be a form's record.
+        data::FileManager file(layer, layer.file(table).table());
+        std::optional<Record> fresh = file.find(key, values);
+        if (!fresh)
+            continue; // gone meanwhile: nothing to mark
+        const QStringList refused = applyCarryBack(q, tit, *fresh);
+        if (!refused.isEmpty()) {
+            platform::messages().ask(refused.join(QLatin1Char('\n')));
+            return false;
+        }
+        file.record() = *fresh;
+        if (file.update() != data::Result::Ok)
+            return false;
+    }
+    return true;
+}
+
+// The number the measure is stored under in its year: drawn in the save's transaction when the year is
+// another than the one it is stored in.
+bool renumberMeasure(ui::FormWindow& form, const MeasureSession& session)
+{
+    Record& r = form.record();
+    const Record* stored = form.storedRecord();
+    const QString storedYear = stored ? stored->text(TIT::AAR) : session.openedYear;
+    const qint64 storedNumber = stored ? stored->number(TIT::NUMMER) : session.openedNumber;
+    const QString year = r.text(TIT::AAR);
+    if (year.trimmed() == storedYear.trimmed()) {
+        r.set(TIT::NUMMER, storedNumber);
+        return true;
+    }
+    data::FileManager& file = form.context().data().file(Tables::Tiltak);
+    qint64 number = 0;
+    // Back in the year it opened in, it takes its old number again while nobody has taken it.
+    if (year.trimmed() == session.openedYear.trimmed() && session.openedNumber != 0 &&
+        !file.find(TIT::TILTAK_KEY1, {year, session.openedNumber}))
+        number = session.openedNumber;
+    else
+        number = measureNumberFor(file, year, storedYear, storedNumber);
+    r.set(TIT::NUMMER, number);
+    shell::glo().Aar2 = year;
+    return true;
+}
+
+QCoro::Task<> chooseMeasureTenant(QPointer<ui::FormWindow> form)
+{
+    if (!form || form->readOnly())
+        co_return;
+    std::shared_ptr<ui::Context> context = form->contextPointer();
+    Record prime(context->data().file(Tables::Leieavtale_bygning).table());
+    prime.set(L_B::BYGNING_NR, form->record().text(TIT::BYGNING_NR));
+    const ui::Callee list(lease::ids::SelectLeietaker_bygning);
+    const std::optional<Record> chosen = co_await ui::choose(context, list, prime);
+    if (!form || !chosen)
+        co_return;
+    const std::optional<Record> lease =
+        context->data()
+            .file(Tables::Leieavtale)
+            .find(L_A::LEIEAVTALE_KEY, {chosen->value(L_B::AAR), chosen->value(L_B::AVTALE_NR)});
+    if (!lease)
+        co_return;
+    Record& r = form->record();
+    r.set(TIT::LEIETAKER_NR, lease->value(L_A::LEIETAKER_NR));
+    const std::optional<Record> tenant =
+        context->data().file(Tables::Leietakere).find(L_T::LEIETAKER_KEY, {lease->value(L_A::LEIETAKER_NR)});
+    if (tenant && r.text(TIT::TILSTAND_INNMELDT_NAVN).trimmed().isEmpty() &&
+        !tenant->text(L_T::NAVN).trimmed().isEmpty())
+        r.set(TIT::TILSTAND_INNMELDT_NAVN, tenant->text(L_T::NAVN));
+    form->refreshControls();
+}
+
+// "Prosjekt: … er avsluttet!": a finished assignment marks the measure done on "Ja".
+void askAssignmentFinished(ui::FormWindow& form)
+{
+    if (form.readOnly())
+        return;
+    const std::optional<Record> assignment = measureAssignment(form);
+    if (!assignment)
+        return;
+    Record& r = form.record();
+    const qint32 finished = qint32(assignment->number(OPP::FERDIG_DATO));
+    const std::optional<QString> question =
+        finishedAssignmentQuestion(r.text(TIT::OPPDRAG_NR), finished, qint32(r.number(TIT::UTFORT_DATO)));
+    if (!question || platform::messages().ask(*question, {}, platform::MessageIcon::Exclamation,
+                                              QStringLiteral("Ja|Nei"), 1) != 1)
+        return;
+    r.set(TIT::UTFORT_DATO, finished);
+    r.set(TIT::KONTROLLERT_DATO, finished);
+    r.set(TIT::KONTROLLERT_IDENT, measureIdent());
+    form.refreshControls();
+}
+
+// Starts the project-accounting program in its own folder with the ident and the assignment.
+void startProjectAccounting(ui::FormWindow& form)
+{
+    const QString stored =
+        Record::clipText(data::DataLayer::currentDataset().text(DAT::PROGRAMFILE_PROSJEKTREGNSKAP));
+    const QString directory = platform::directoryOfPath(stored);
+    if (directory.isEmpty())
+        return;
+    const platform::PathMap& paths = platform::PathMap::workstation();
+    const platform::LaunchRequest request{
+        paths.toLocal(stored),
+        {Record::clipText(measureIdent()),
+         QStringLiteral("OPPDRAG=") + Record::clipText(form.record().text(TIT::OPPDRAG_NR))},
+        paths.toLocal(directory)};
+    if (!platform::launcher().start(request))
+        platform::messages().ask(QStringLiteral("Kan ikke starte prosjektregnskapet: ") + stored);
+}
+
+void copyChosenCondition(Record& measure, const Record& condition)
+{
+    const QStringList refused = copyConditionIntoMeasure(condition, measure);
+    if (!refused.isEmpty())
+        platform::messages().ask(refused.join(QLatin1Char('\n')));
+}
+
+void buildMeasureHeading(ui::FormWindow& form)
+{
+    const FormFields& f = measureFormFields();
+    QLineEdit* year = form.addEntry(QStringLiteral("År:"), TIT::AAR);
+    form.enableWhile(year, [](ui::FormWindow& w) { return w.storedRecord() != nullptr; });
+    QLineEdit* number = form.addEntryBeside(year, QStringLiteral("Nummer:"), TIT::NUMMER,
+                                            {.picture = QStringLiteral("@n_9B")});
+    number->setReadOnly(true);
+    QLineEdit* logYear = form.addEntryBeside(number, QStringLiteral("Log:"), TIT::LOG_AAR);
+    form.addEntryBeside(logYear, {}, TIT::LOG_NR, {.picture = QStringLiteral("@n_9B")});
+    QLineEdit* brief = form.addEntry(QStringLiteral("Kort beskrivelse:"), TIT::KORT_BESKRIVELSE);
+    form.enableWhile(
+        brief, [](ui::FormWindow& w) { return w.record().text(TIT::KORT_BESKRIVELSE) != kGeneratedMeasure; });
+    addLocation(form, f, nullptr);
+    addTenant(form, TIT::LEIETAKER_NR, QStringLiteral("Tabell over leietakere"),
+              [](QPointer<ui::FormWindow> w) { chooseMeasureTenant(w); });
+}
+
+void buildMeasureConditionTab(ui::FormWindow& form, QWidget* page)
+{
+    const FormFields& f = measureFormFields();
+    QLineEdit* conditionYear =
+        form.addEntry(QStringLiteral("Tilstand år:"), TIT::AAR_TILSTAND, {.page = page});
+    QLineEdit* conditionNumber =
+        form.addEntryBeside(conditionYear, QStringLiteral("Nummer tilstand:"), TIT::NUMMER_TILSTAND,
+                            {.picture = QStringLiteral("@n_9B")});
+    form.addPick(conditionNumber,
+                 {.list = ids::BrowTilstand,
+                  .table = Tables::Tilstand,
+                  .tip = QStringLiteral("Tabell tilstander"),
+                  .prime = {{TIT::AAR_TILSTAND, TIS::AAR}, {TIT::NUMMER_TILSTAND, TIS::NUMMER}},
+                  .take = {{TIT::AAR_TILSTAND, TIS::AAR}, {TIT::NUMMER_TILSTAND, TIS::NUMMER}},
+                  .takeWith = copyChosenCondition});
+    form.addShownRow(
+        QStringLiteral("Tilstand:"),
+        [](ui::FormWindow& w) {
+            const std::optional<Record> c = measureCondition(w);
+            return c ? c->text(TIS::KORT_BESKRIVELSE) : QString();
+        },
+        page);
+    form.addShownRow(
+        QStringLiteral("Overslag i Tilstand:"),
+        [](ui::FormWindow& w) {
+            const std::optional<Record> c = measureCondition(w);
+            return c ? ui::Picture(ui::pictures::amount).format(c->value(TIS::OVERSLAG_KOSTNADER)).trimmed()
+                     : QString();
+        },
+        page);
+    addAccounts(form, f, page);
+    QLineEdit* account = form.addEntry(QStringLiteral("Konto:"), TIT::KONTO, {.page = page});
+    // A budget account of another year moves the measure to that year; its number is drawn when it is saved.
+    form.addPick(account, {.list = ids::BrowBudsjett,
+                           .table = Tables::Budsjett_aar,
+                           .tip = QStringLiteral("Tabell budsjettkonti"),
+                           .prime = {{TIT::AAR, BUA::AAR}, {TIT::KONTO, BUA::KONTO}},
+                           .take = {{TIT::AAR, BUA::AAR}, {TIT::KONTO, BUA::KONTO}},
+                           .check = BUA::BUDSJETT_AAR_KEY,
+                           .blank = [](const Record& r) { return r.text(TIT::KONTO).trimmed().isEmpty(); }});
+    form.addShown(account, [](ui::FormWindow& w) {
+        const Record& r = w.record();
+        const std::optional<Record> a =
+            w.context()
+                .data()
+                .file(Tables::Budsjett_aar)
+                .find(BUA::BUDSJETT_AAR_KEY, {r.value(TIT::AAR), r.value(TIT::KONTO)});
+        return a ? a->text(BUA::TEKST) : QString();
+    });
+    form.addEntry(QStringLiteral("Sted:"), TIT::STED, {.page = page});
+    QPlainTextEdit* description =
+        form.addMemo(QStringLiteral("Beskrivelse tilstand:"), TIT::BESKRIVELSE_TILSTAND, page);
+    description->setMaximumHeight(description->fontMetrics().lineSpacing() * 4);
+    form.addEntry(QStringLiteral("Referanse til lov/forskrift:"), TIT::LOV_FORSKRIFT, {.page = page});
+    addOrder(form, f, page);
+    addResponsibility(form, TIT::FORSLAG_ANSVAR, page);
+    QLineEdit* reporter =
+        form.addEntry(QStringLiteral("Tilstand innmeldt av:"), TIT::TILSTAND_INNMELDT_NAVN, {.page = page});
+    form.addEntryBeside(reporter, QStringLiteral("Dato:"), TIT::TILSTAND_INNMELDT_DATO,
+                        {.picture = ui::pictures::date});
+}
+
+void buildMeasureRiskTab(ui::FormWindow& form, QWidget* page)
+{
+    addRiskGroups(form, measureFormFields(), page, QStringLiteral("Bygningsmessig tilstand (NS3434)"));
+    QPlainTextEdit* assessment =
+        form.addMemo(QStringLiteral("Vurdering av tiltak:"), TIT::VURDERING_TILTAK, page);
+    assessment->setMaximumHeight(assessment->fontMetrics().lineSpacing() * 5);
+    QLineEdit* priority = form.addEntry(QStringLiteral("Prioritet:"), TIT::PRIORITET, {.page = page});
+    priority->setReadOnly(true);
+    priority->setFocusPolicy(Qt::NoFocus);
+    form.addEntry(QStringLiteral("Foreslått utført:"), TIT::FORESLAG_AAR,
+                  {.picture = QStringLiteral("@n04B"), .page = page});
+}
+
+// Asks, after an index of the same type was chosen, whether the estimate follows it.
+void recalculateMeasure(ui::FormWindow& form, const Record& before)
+{
+    Record& r = form.record();
+    const platform::Decimal oldIndex = before.decimal(TIT::INDEKS), newIndex = r.decimal(TIT::INDEKS);
+    if (form.readOnly() ||
+        !asksRecalculation(before.text(TIT::INDEKS_TYPE), r.text(TIT::INDEKS_TYPE), oldIndex, newIndex,
+                           r.number(TIT::OVERSLAG_TIMER), r.number(TIT::TIMEPRIS)))
+        return;
+    if (platform::messages().ask(recalculationQuestion(before.real(TIT::INDEKS), r.real(TIT::INDEKS)),
+                                 QStringLiteral("Ny indeks!"), platform::MessageIcon::Exclamation,
+                                 QStringLiteral("Ja|Nei"), 1) != 1)
+        return;
+    const QStringList refused = recalculate(r, measureFields(), oldIndex, newIndex);
+    if (!refused.isEmpty())
+        platform::messages().ask(refused.join(QLatin1Char('\n')));
+}
+
+std::optional<Record> measureBuilding(ui::FormWindow& form)
+{
+    const QString nr = form.record().text(TIT::BYGNING_NR);
+    if (nr.trimmed().isEmpty())
+        return std::nullopt;
+    return form.context().data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {nr});
+}
+
+void buildMeasureCostTab(ui::FormWindow& form, QWidget* page)
+{
+    const FormFields& f = measureFormFields();
+    addCostGroups(form, f, page, recalculateMeasure);
+    QPointer<ui::FormWindow> self(&form);
+    QAbstractButton* fromBuilding =
+        form.addCompute(form.control(TIT::EIERS_FDV_KOSTNADER_M2),
+                        {.icon = QStringLiteral("Bygning_avhendet"),
+                         .tip = QStringLiteral("Velg verdi fra bygning"),
+                         .name = QStringLiteral("fraBygning")},
+                        [self](Record& r) {
+                            if (const std::optional<Record> b = measureBuilding(*self))
+                                r.set(TIT::EIERS_FDV_KOSTNADER_M2, b->value(BYG::EIERS_FDV_KOSTNAD_M2));
+                        });
+    form.enableWhile(fromBuilding, [](ui::FormWindow& w) {
+        const std::optional<Record> b = measureBuilding(w);
+        return b && b->number(BYG::EIERS_FDV_KOSTNAD_M2) != 0;
+    });
+    QLineEdit* offered = form.addEntry(QStringLiteral("Tilbud gitt dato:"), TIT::TILBUD_DATO,
+                                       {.picture = ui::pictures::date, .page = page});
+    QLineEdit* offeredBy = form.addEntryBeside(offered, QStringLiteral("Tilbud gitt av:"), TIT::TILBUD_IDENT);
+    (void)offeredBy;
+    addSetter(form, offered,
+              QStringLiteral("Sett tilbud gitt til dagens dato og tilbud gitt av aktuell ident"),
+              QStringLiteral("Check"), [](Record& r) {
+                  r.set(TIT::TILBUD_DATO, platform::todayDayNumber());
+                  r.set(TIT::TILBUD_IDENT, measureIdent());
+              });
+    QPushButton* offer = addReportButton(form, page, f, QStringLiteral("Tilbud"), DAT::RAPPORT_TILBUD, {});
+    offer->setObjectName(QStringLiteral("tilbud"));
+    addButtonRow(form, page, {offer});
+}
+
+void buildMeasureWorkTab(ui::FormWindow& form, QWidget* page)
+{
+    const FormFields& f = measureFormFields();
+    auto* group = new QGroupBox(QStringLiteral("Vurdering"), page);
+    group->setLayout(new QFormLayout);
+    group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    form.addRow(group, page);
+    QPlainTextEdit* proposal = form.addMemo(QStringLiteral("Forslag tiltak:"), TIT::FORSLAG_TILTAK, group);
+    proposal->setMaximumHeight(proposal->fontMetrics().lineSpacing() * 6);
+    addStandardText(form, proposal, TIT::FORSLAG_TILTAK, QStringLiteral("Tiltak01"));
+    QLineEdit* assessed = form.addEntry(QStringLiteral("Tiltak vurdert dato:"), TIT::TILTAK_VURDERT_DATO,
+                                        {.picture = ui::pictures::date, .page = group});
+    addSetter(form, assessed, QStringLiteral("Sett til dagens dato"), QStringLiteral("Check"), [](Record& r) {
+        r.set(TIT::TILTAK_VURDERT_DATO, platform::todayDayNumber());
+        r.set(TIT::TILTAK_VURDERT_AV_IDENT, measureIdent());
+    });
+    addStaffEntry(form, QStringLiteral("Tiltak vurdert av:"), TIT::TILTAK_VURDERT_AV_IDENT, group);
+    QLineEdit* deadline = form.addEntry(QStringLiteral("Frist for vurdering:"), TIT::VURDERES_FRIST,
+                                        {.picture = ui::pictures::date, .page = group});
+    addCalendar(form, deadline, TIT::VURDERES_FRIST);
+    QPushButton* confirm =
+        addReportButton(form, page, f, QStringLiteral("Bekreftelse tilstand/tiltak"), DAT::RAPPORT_TILTAK,
+                        QStringLiteral("Skriv ut rapport med bekreftelse av tilstand/tiltak"));
+    confirm->setObjectName(QStringLiteral("bekreftelse"));
+    addButtonRow(form, page, {confirm});
+}
+
+void buildMeasureExecutionTab(ui::FormWindow& form, QWidget* page)
+{
+    const FormFields& f = measureFormFields();
+    QPointer<ui::FormWindow> self(&form);
+    QLineEdit* ordered = form.addEntry(QStringLiteral("Tiltak bestilt dato:"), TIT::TILTAK_BESTILT_DATO,
+                                       {.picture = ui::pictures::date, .page = page});
+    addSetter(form, ordered, QStringLiteral("Sett bestilt til dagens dato"), QStringLiteral("Check"),
+              [](Record& r) {
+                  r.set(TIT::TILTAK_BESTILT_DATO, platform::todayDayNumber());
+                  r.set(TIT::TILTAK_BESTILT_IDENT, measureIdent());
+              });
+    QLineEdit* orderedBy =
+        form.addEntry(QStringLiteral("Tiltak bestilt Navn:"), TIT::TILTAK_BESTILT_NAVN, {.page = page});
+    form.addPick(orderedBy, {.list = ids::BrowForbindelser,
+                             .table = Tables::Forbindelser,
+                             .tip = QStringLiteral("Velg forbindelse"),
+                             .prime = {{TIT::TILTAK_BESTILT_NAVN, FRB::NAVN}},
+                             .take = {{TIT::TILTAK_BESTILT_NAVN, FRB::NAVN}},
+                             .check = FRB::FORBINDELSESE_KEY,
+                             .blank = [](const Record& r) {
+                                 return r.text(TIT::TILTAK_BESTILT_NAVN).trimmed().isEmpty();
+                             }});
+    QLineEdit* performer = form.addEntry(QStringLiteral("Utføres av:"), TIT::UTFORES_AV, {.page = page});
+    form.addPick(performer, {.list = shell::ids::BrowMedarbeidere,
+                             .table = Tables::Medarbeidere,
+                             .tip = QStringLiteral("Velg medarbeider for utførelsen"),
+                             .prime = {{TIT::UTFORES_AV, MED::IDENT}},
+                             .takeWith = [](Record& own, const Record& staff) {
+                                 own.set(TIT::UTFORES_AV, staff.text(MED::IDENT));
+                                 own.set(TIT::UTFORES_AV_NAVN,
+                                         Record::clipText(staff.text(MED::FORNAVN)) + QLatin1Char(' ') +
+                                             Record::clipText(staff.text(MED::ETTERNAVN)));
+                             }});
+    form.addPick(performer, {.list = ids::BrowLeverand,
+                             .table = Tables::Lever,
+                             .tip = QStringLiteral("Velg leverandør for utførelsen"),
+                             .prime = {{TIT::UTFORES_AV, LEV::LEVER_NR}},
+                             .take = {{TIT::UTFORES_AV, LEV::LEVER_NR}, {TIT::UTFORES_AV_NAVN, LEV::NAVN}}});
+    form.addEntryBeside(performer, {}, TIT::UTFORES_AV_NAVN);
+    // A performer who is one of the staff is named as the staff register names him.
+    addRefreshStep(form, [](ui::FormWindow& w) {
+        const QString name = staffName(w.context().data(), w.record().text(TIT::UTFORES_AV));
+        if (!name.trimmed().isEmpty())
+            w.record().set(TIT::UTFORES_AV_NAVN, name);
+    });
+
+    QLineEdit* assignment = form.addEntry(QStringLiteral("Oppdrag nr:"), TIT::OPPDRAG_NR, {.page = page});
+    form.addPick(assignment,
+                 {.list = ids::BrowProsjekt,
+                  .table = Tables::Prosjekt,
+                  .tip = QStringLiteral("Tabell oppdrag"),
+                  .prime = {{TIT::OPPDRAG_NR, PRO::OPPDRAG_NR}},
+                  .take = {{TIT::OPPDRAG_NR, PRO::OPPDRAG_NR}},
+                  .takeWith =
+                      [self](Record&, const Record&) {
+                          if (self)
+                              QTimer::singleShot(0, self, [self] {
+                                  if (self)
+                                      askAssignmentFinished(*self);
+                              });
+                      },
+                  .check = PRO::PROSJEKT_KEY,
+                  .blank = [](const Record& r) { return r.text(TIT::OPPDRAG_NR).trimmed().isEmpty(); }});
+    QAbstractButton* accounting = form.addButton(assignment,
+                                                 {.icon = QStringLiteral("Program"),
+                                                  .tip = QStringLiteral("Start prosjektregnskap"),
+                                                  .name = QStringLiteral("prosjektregnskap")},
+                                                 [self] {
+                                                     if (self)
+                                                         startProjectAccounting(*self);
+                                                 });
+    QObject::connect(&form, &ui::FormWindow::refreshed, accounting, [accounting] {
+        accounting->setEnabled(
+            !data::DataLayer::currentDataset().text(DAT::PROGRAMFILE_PROSJEKTREGNSKAP).trimmed().isEmpty());
+    });
+    form.addShown(assignment,
+                  [](ui::FormWindow& w) {
+                      const std::optional<Record> a = measureAssignment(w);
+                      return a ? (Record::clipText(a->text(OPP::STED)) + QStringLiteral(" - ") +
+                                  a->text(OPP::SAK))
+                                     .left(50)
+                               : QString();
+                  })
+        ->setObjectName(QStringLiteral("oppdrag"));
+    // The assignment's account becomes the measure's while it has none.
+    addRefreshStep(form, [](ui::FormWindow& w) {
+        Record& r = w.record();
+        if (!r.text(TIT::KONTO).trimmed().isEmpty())
+            return;
+        if (const std::optional<Record> a = measureAssignment(w))
+            r.set(TIT::KONTO, a->value(OPP::KONTONR));
+    });
+
+    const std::vector<QLabel*> figures =
+        form.addLabelRow(QStringLiteral("Finansiert/Budsjett/Kontrakter/Forventet:"), 4, page, 12);
+    const std::vector<QLabel*> results =
+        form.addLabelRow(QStringLiteral("Disponert/Avvik/Fakturert:"), 3, page, 12);
+    figures[0]->setObjectName(QStringLiteral("finansiert"));
+    results[0]->setObjectName(QStringLiteral("disponert"));
+    results[1]->setObjectName(QStringLiteral("avvik"));
+    auto* finished = new QLabel(page);
+    finished->setObjectName(QStringLiteral("ferdigDato"));
+    form.addRow(QStringLiteral("Ferdig dato:"), finished, page);
+    QObject::connect(&form, &ui::FormWindow::refreshed, finished, [self, figures, results, finished] {
+        const ui::Picture amount(ui::pictures::amount);
+        const std::optional<Record> p = measureProject(*self);
+        const Record project = p ? *p : Record(self->context().data().file(Tables::Prosjekt).table());
+        const ProjectFigures sums = projectFigures(
+            project.decimal(PRO::BUDSJETT), project.decimal(PRO::KONTRAKT), project.decimal(PRO::FORVENTET));
+        const QVariant shown[] = {project.value(PRO::FINANSIERT), project.value(PRO::BUDSJETT),
+                                  project.value(PRO::KONTRAKT), project.value(PRO::FORVENTET)};
+        for (size_t i = 0; i < 4; ++i)
+            figures[i]->setText(amount.format(shown[i]).trimmed());
+        results[0]->setText(amount.format(sums.disponert.toText().toLongLong()).trimmed());
+        results[1]->setText(amount.format(sums.avvik.toText().toLongLong()).trimmed());
+        results[2]->setText(amount.format(project.value(PRO::FAKTURA)).trimmed());
+        const std::optional<Record> a = measureAssignment(*self);
+        const qint32 done = a ? qint32(a->number(OPP::FERDIG_DATO)) : 0;
+        finished->setText(done ? QStringLiteral("✔ ") +
+                                     platform::dateOfDayNumber(done).toString(QStringLiteral("dd.MM.yyyy"))
+                               : QString());
+    });
+
+    QLineEdit* done = form.addEntry(QStringLiteral("Utført dato:"), TIT::UTFORT_DATO,
+                                    {.picture = ui::pictures::date, .page = page});
+    addSetter(form, done, QStringLiteral("Sett utført til dagens dato"), QStringLiteral("Check"),
+              [](Record& r) { r.set(TIT::UTFORT_DATO, platform::todayDayNumber()); });
+    addSetter(form, done,
+              QStringLiteral("Sett utført og kontrollert til dagens dato og ident til aktuell ident"),
+              QStringLiteral("Check"), [](Record& r) {
+                  const qint32 today = platform::todayDayNumber();
+                  r.set(TIT::UTFORT_DATO, today);
+                  r.set(TIT::KONTROLLERT_DATO, today);
+                  r.set(TIT::KONTROLLERT_IDENT, measureIdent());
+              });
+    QPlainTextEdit* comment =
+        form.addMemo(QStringLiteral("Kommentar av utførende:"), TIT::TILTAK_UTFORT_KOMMENTAR, page);
+    comment->setMaximumHeight(comment->fontMetrics().lineSpacing() * 4);
+    QLineEdit* checked = form.addEntry(QStringLiteral("Kontrollert dato:"), TIT::KONTROLLERT_DATO,
+                                       {.picture = ui::pictures::date, .page = page});
+    addSetter(form, checked, QStringLiteral("Sett kontrollert til dagens dato og ident til aktuell ident"),
+              QStringLiteral("Check"), [](Record& r) {
+                  r.set(TIT::KONTROLLERT_DATO, platform::todayDayNumber());
+                  r.set(TIT::KONTROLLERT_IDENT, measureIdent());
+              });
+    addStaffEntry(form, QStringLiteral("Godkjent av:"), TIT::KONTROLLERT_IDENT, page);
+
+    auto* reports = new QWidget(page);
+    auto* row = new QHBoxLayout(reports);
+    row->setContentsMargins(0, 0, 0, 0);
+    const struct {
+        const char* text;
+        data::FieldRef report;
+        const char* tip;
+        const char* name;
+    } buttons[] = {{"Bestilling", DAT::RAPPORT_BESTILLING, "", "bestilling"},
+                   {"Arbeidsordre", DAT::RAPPORT_ARBEIDSORDRE, "", "arbeidsordre"},
+                   {"Faktura", DAT::RAPPORT_FAKTURA_TILTAK, "Skriv ut faktura for jobben", "faktura"}};
+    for (const auto& b : buttons) {
+        QPushButton* button =
+            addReportButton(form, reports, f, QString::fromUtf8(b.text), b.report, QString::fromUtf8(b.tip));
+        button->setObjectName(QString::fromLatin1(b.name));
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    form.addRow(reports, page);
+}
+
+void buildMeasureForm(ui::FormWindow& form, std::shared_ptr<MeasureSession> session)
+{
+    const FormFields& f = measureFormFields();
+    keepAssessed(form, f);
+    buildMeasureHeading(form);
+    buildMeasureConditionTab(form, form.addPage(QStringLiteral("Tilstand")));
+    buildMeasureRiskTab(form, form.addPage(QStringLiteral("Risikovurdering")));
+    buildMeasureCostTab(form, form.addPage(QStringLiteral("Kostnader")));
+    buildMeasureWorkTab(form, form.addPage(QStringLiteral("Tiltak")));
+    buildMeasureExecutionTab(form, form.addPage(QStringLiteral("Utførelse")));
+    QWidget* documents = form.addPage(QStringLiteral("Dokumenter"));
+    addDocumentsTab(form, documents, {DOK::DOKUMENT_KEY9, [](const Record& r) {
+                                          return QVariantList{r.value(TIT::AAR), r.value(TIT::NUMMER)};
+                                      }});
+    form.enableAfterFirstSave(documents);
+    form.addRegistration();
+
+    const Record& r = form.record();
+    session->openedYear = r.text(TIT::AAR);
+    session->openedNumber = r.number(TIT::NUMMER);
+    session->opening = carryOpening(r);
+    QPointer<ui::FormWindow> self(&form);
+    QTimer::singleShot(0, &form, [self] {
+        if (self)
+            askAssignmentFinished(*self);
+    });
+}
+
+} // namespace
+
+QCoro::Task<> FormTiltak(std::shared_ptr<ui::Context> context)
+{
+    auto session = std::make_shared<MeasureSession>();
+    ui::FormSpec desc;
+    desc.procedure = QStringLiteral("FormTiltak");
+    desc.title = QStringLiteral("Tiltak");
+    desc.table = Tables::Tiltak;
+    desc.rightsName = QStringLiteral("Tiltak");
+    desc.keepPriming = true;
+    desc.insertDefaults = [](Record& r) {
+        if (r.number(TIT::PRIORITET) == 0)
+            r.set(TIT::PRIORITET, 4);
+    };
+    // A new measure of a condition starts as a copy of it.
+    const Record primed = context->record(Tables::Tiltak);
+    if (context->Foresporsel() == ui::Insert && primed.number(TIT::NUMMER_TILSTAND) != 0) {
+        std::shared_ptr<ui::Context> ctx = context;
+        desc.insertDefaults = [ctx](Record& r) {
+            const std::optional<Record> condition =
+                ctx->data()
+                    .file(Tables::Tilstand)
+                    .find(TIS::TILSTAND_KEY1, {r.value(TIT::AAR_TILSTAND), r.value(TIT::NUMMER_TILSTAND)});
+            copyChosenCondition(r,
+                                condition ? *condition : Record(ctx->data().file(Tables::Tilstand).table()));
+            if (r.number(TIT::PRIORITET) == 0)
+                r.set(TIT::PRIORITET, 4);
+        };
+    }
+    desc.validate = [](ui::FormWindow& form) {
+        if (!form.record().text(TIT::FORSLAG_ANSVAR).trimmed().isEmpty())
+            return true;
+        platform::messages().ask(QStringLiteral("Det må angis et forslag til ansvar!"));
+        if (QWidget* box = form.findChild<QWidget*>(QStringLiteral("forslagAnsvar")))
+            form.focusOn(box);
+        return false;
+    };
+    desc.beforeSave = [session](ui::FormWindow& form) { return askCarryBack(form, *session); };
+    desc.beforeWrite = [session](ui::FormWindow& form) {
+        if (form.request() != ui::Delete && !renumberMeasure(form, *session))
+            return false;
+        return writeCarryBack(form, *session);
+    };
+    desc.withWrite = [](ui::FormWindow& form) {
+        const Record& r = form.record();
+        if (form.request() != ui::Insert || r.number(TIT::NUMMER_TILSTAND) == 0)
+            return true;
+        return copyConditionDocuments(form.context().data(), r.text(TIT::AAR_TILSTAND),
+                                      r.number(TIT::NUMMER_TILSTAND), r.text(TIT::AAR),
+                                      r.number(TIT::NUMMER));
+    };
+    desc.build = [session](ui::FormWindow& form) { buildMeasureForm(form, session); };
+    co_await ui::FormWindow::run(std::move(context), std::move(desc));
+}
+
+} // namespace eira::fdv

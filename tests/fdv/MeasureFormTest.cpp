@@ -1,0 +1,236 @@
+#include "tests/fdv/FdvFixture.h"
+
+#include "fdv/core/FdvProcedureIds.h"
+#include "platform/core/DayNumber.h"
+#include "ui/ProcedureRegistry.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace eira::test {
+
+namespace {
+
+using data::Record;
+
+class MeasureFormTest : public FdvWindowFixture {
+protected:
+    MeasureFormTest()
+    {
+        addRow(Tables::Tilstand, {{TIS::AAR, QStringLiteral("2024")},
+                                  {TIS::NUMMER, 5},
+                                  {TIS::KORT_BESKRIVELSE, QStringLiteral("Råte i bjelke")},
+                                  {TIS::FORSLAG_ANSVAR, QStringLiteral("Eiers FDV")},
+                                  {TIS::OVERSLAG_KOSTNADER, 8000}});
+    }
+
+    std::vector<Record> rows(data::TableRef table, data::KeyRef key) { return storedRows(table, key); }
+
+    Record measure(const QString& year, qint64 number)
+    {
+        for (const Record& r : rows(Tables::Tiltak, TIT::TILTAK_KEY1))
+            if (r.text(TIT::AAR) == year && r.number(TIT::NUMMER) == number)
+                return r;
+        return {};
+    }
+
+    ui::FormWindow* open(quint8 request, const Record& record)
+    {
+        return callForm(fdv::ids::FormTiltak, QStringLiteral("FormTiltak"), request, record);
+    }
+
+    Record linkedMeasure()
+    {
+        Record r(data::Catalogue::instance().table(Tables::Tiltak.id));
+        r.set(TIT::AAR, QStringLiteral("2024"));
+        r.set(TIT::AAR_TILSTAND, QStringLiteral("2024"));
+        r.set(TIT::NUMMER_TILSTAND, 5);
+        return r;
+    }
+
+    Record condition() { return rows(Tables::Tilstand, TIS::TILSTAND_KEY1).front(); }
+};
+
+TEST_F(MeasureFormTest, NewLinkedMeasureCopiesTheConditionAndItsDocumentsOnce)
+{
+    for (const char* name : {"Bilde", "Rapport"})
+        addRow(Tables::Dokumenter,
+               {{DOK::AAR, QStringLiteral("2024")},
+                {DOK::DOKUMENT_NR, QString::fromLatin1(name) == QStringLiteral("Bilde") ? 1 : 2},
+                {DOK::REL_AAR, QStringLiteral("2024")},
+                {DOK::NUMMER_TILSTAND, 5},
+                {DOK::BESKRIVELSE, QString::fromLatin1(name)}});
+    ui::FormWindow* form = open(ui::Insert, linkedMeasure());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->record().text(TIT::KORT_BESKRIVELSE), QStringLiteral("Råte i bjelke"));
+    EXPECT_EQ(form->record().number(TIT::OVERSLAG_KOSTNADER), 8000);
+    ASSERT_TRUE(form->save(false)); // the save button
+    pickTab(form, QStringLiteral("Dokumenter"));
+    auto* list = form->findChild<ui::BrowseWindow*>(QStringLiteral("dokumenter"));
+    ASSERT_NE(list, nullptr);
+    settleUntil([&] { return list->model().rowCount() == 2; }, 2000);
+    EXPECT_EQ(column(list), (QStringList{QStringLiteral("Bilde"), QStringLiteral("Rapport")}));
+    ASSERT_TRUE(form->save(true)); // then OK
+    // Stored under the number drawn for it when the form opened.
+    const std::vector<Record> measures = rows(Tables::Tiltak, TIT::TILTAK_KEY1);
+    ASSERT_EQ(measures.size(), 1u);
+    EXPECT_EQ(measures[0].number(TIT::NUMMER), 1);
+    int copies = 0;
+    for (const Record& d : rows(Tables::Dokumenter, DOK::DOKUMENT_KEY1))
+        copies += d.number(DOK::NUMMER_TILTAK) != 0;
+    EXPECT_EQ(copies, 2);
+    EXPECT_EQ(rows(Tables::Dokumenter, DOK::DOKUMENT_KEY1).size(), 4u);
+}
+
+TEST_F(MeasureFormTest, RenumberedOnlyWhenTheYearChanges)
+{
+    for (int n = 1; n <= 7; ++n)
+        addRow(Tables::Tiltak, {{TIT::AAR, QStringLiteral("2025")}, {TIT::NUMMER, n}});
+    addRow(Tables::Tiltak, {{TIT::AAR, QStringLiteral("2024")},
+                            {TIT::NUMMER, 3},
+                            {TIT::FORSLAG_ANSVAR, QStringLiteral("Eiers FDV")}});
+    ui::FormWindow* form = open(ui::Change, measure(QStringLiteral("2024"), 3));
+    ASSERT_NE(form, nullptr);
+    form->record().set(TIT::AAR, QStringLiteral("2025"));
+    ASSERT_TRUE(form->save(false));
+    EXPECT_EQ(form->record().number(TIT::NUMMER), 8);
+    EXPECT_EQ(shell::glo().Aar2.text(), QStringLiteral("2025"));
+    EXPECT_TRUE(measure(QStringLiteral("2025"), 8).isValid());
+    form->record().set(TIT::AAR, QStringLiteral("2024"));
+    ASSERT_TRUE(form->save(false));
+    EXPECT_EQ(form->record().number(TIT::NUMMER), 3);
+    // An unchanged year keeps the number.
+    form->record().set(TIT::KONTO, QStringLiteral("9999"));
+    ASSERT_TRUE(form->save(true));
+    EXPECT_TRUE(measure(QStringLiteral("2024"), 3).isValid());
+}
+
+TEST_F(MeasureFormTest, ResponsibilityRequiredExceptForADelete)
+{
+    addRow(Tables::Tiltak, {{TIT::AAR, QStringLiteral("2024")}, {TIT::NUMMER, 1}});
+    ui::FormWindow* form = open(ui::Change, measure(QStringLiteral("2024"), 1));
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->save(true));
+    ASSERT_FALSE(messages.asked().isEmpty());
+    EXPECT_EQ(messages.last().text, QStringLiteral("Det må angis et forslag til ansvar!"));
+    form->cancel();
+    closeWindows();
+    form = open(ui::Delete, measure(QStringLiteral("2024"), 1));
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->save(true));
+    EXPECT_TRUE(rows(Tables::Tiltak, TIT::TILTAK_KEY1).empty());
+}
+
+TEST_F(MeasureFormTest, DatesCarriedBackOnlyAsAnsweredAndWithRights)
+{
+    addRow(Tables::Tiltak, {{TIT::AAR, QStringLiteral("2024")},
+                            {TIT::NUMMER, 1},
+                            {TIT::AAR_TILSTAND, QStringLiteral("2024")},
+                            {TIT::NUMMER_TILSTAND, 5},
+                            {TIT::FORSLAG_ANSVAR, QStringLiteral("Eiers FDV")}});
+    ui::FormWindow* form = open(ui::Change, measure(QStringLiteral("2024"), 1));
+    ASSERT_NE(form, nullptr);
+    // Another station changes the condition meanwhile: its change stays.
+    {
+        auto other = newContext();
+        data::FileManager& file = other->data().file(Tables::Tilstand);
+        ASSERT_TRUE(file.find(TIS::TILSTAND_KEY1, {QStringLiteral("2024"), 5}).has_value());
+        file.record() = *file.find(TIS::TILSTAND_KEY1, {QStringLiteral("2024"), 5});
+        file.record().set(TIS::STED, QStringLiteral("Loft"));
+        ASSERT_EQ(file.update(), data::Result::Ok);
+    }
+    form->record().set(TIT::TILBUD_DATO, 80000);
+    form->record().set(TIT::TILBUD_IDENT, QStringLiteral("ANNE"));
+    form->record().set(TIT::UTFORT_DATO, 80010);
+    messages.answer({1, 2}); // offered: Ja, done: Nei
+    ASSERT_TRUE(form->save(true));
+    ASSERT_EQ(messages.asked().size(), 2);
+    EXPECT_EQ(messages.asked()[0].text, QStringLiteral("Skal tilstanden også merkes som tilbudt?"));
+    EXPECT_EQ(messages.asked()[0].title, QStringLiteral("Tilbudt?"));
+    EXPECT_EQ(messages.asked()[1].text, QStringLiteral("Skal tilstanden også merkes som utført?"));
+    Record c = condition();
+    EXPECT_EQ(c.number(TIS::TILBUD_DATO), 80000);
+    EXPECT_EQ(c.text(TIS::TILBUD_IDENT), QStringLiteral("ANNE"));
+    EXPECT_EQ(c.number(TIS::UTFORT_DATO), 0);
+    EXPECT_EQ(c.text(TIS::STED), QStringLiteral("Loft"));
+    closeWindows();
+
+    // A delete of a measure with an offer date asks to unmark the condition; without rights on it, nothing.
+    setRights(QStringLiteral("Tilstand"), 1);
+    form = open(ui::Delete, measure(QStringLiteral("2024"), 1));
+    ASSERT_NE(form, nullptr);
+    const qsizetype before = messages.asked().size();
+    ASSERT_TRUE(form->save(true));
+    EXPECT_EQ(messages.asked().size(), before);
+    EXPECT_EQ(condition().number(TIS::TILBUD_DATO), 80000);
+}
+
+TEST_F(MeasureFormTest, DeleteAsksToUnmarkTheOffer)
+{
+    addRow(Tables::Tiltak, {{TIT::AAR, QStringLiteral("2024")},
+                            {TIT::NUMMER, 1},
+                            {TIT::AAR_TILSTAND, QStringLiteral("2024")},
+                            {TIT::NUMMER_TILSTAND, 5},
+                            {TIT::TILBUD_DATO, 80000}});
+    ui::FormWindow* form = open(ui::Delete, measure(QStringLiteral("2024"), 1));
+    ASSERT_NE(form, nullptr);
+    messages.answer(1);
+    ASSERT_TRUE(form->save(true));
+    ASSERT_FALSE(messages.asked().isEmpty());
+    EXPECT_EQ(messages.asked().front().text, QStringLiteral("Skal tilstanden merkes som IKKE tilbudt?"));
+    EXPECT_EQ(condition().number(TIS::TILBUD_DATO), 0);
+}
+
+TEST_F(MeasureFormTest, ProjectFiguresFinishedQuestionAndLaunch)
+{
+    addRow(Tables::Prosjekt, {{PRO::OPPDRAG_NR, QStringLiteral("25001002")},
+                              {PRO::BUDSJETT, 1000000},
+                              {PRO::KONTRAKT, 600000.4},
+                              {PRO::FORVENTET, 100000}});
+    addRow(Tables::Oppdrag, {{OPP::OPPDRAG_NR, QStringLiteral("25001002")},
+                             {OPP::KONTONR, QStringLiteral("4711")},
+                             {OPP::FERDIG_DATO, 80100}});
+    addRow(Tables::Tiltak, {{TIT::AAR, QStringLiteral("2024")},
+                            {TIT::NUMMER, 1},
+                            {TIT::OPPDRAG_NR, QStringLiteral("25001002")},
+                            {TIT::FORSLAG_ANSVAR, QStringLiteral("Eiers FDV")}});
+    data::DataLayer::currentDataset().set(DAT::PROGRAMFILE_PROSJEKTREGNSKAP,
+                                          QStringLiteral("/opt/prosjekt/bin/regnskap"));
+    messages.answer(1);
+    ui::FormWindow* form = open(ui::Change, measure(QStringLiteral("2024"), 1));
+    ASSERT_NE(form, nullptr);
+    settleUntil([&] { return !messages.asked().isEmpty(); }, 2000);
+    ASSERT_FALSE(messages.asked().isEmpty());
+    EXPECT_EQ(messages.asked().front().text,
+              QStringLiteral("Prosjekt: 25001002 er avsluttet!\nSkal tiltaket merkes som ferdig?"));
+    EXPECT_EQ(form->record().number(TIT::UTFORT_DATO), 80100);
+    EXPECT_EQ(form->record().number(TIT::KONTROLLERT_DATO), 80100);
+    EXPECT_EQ(form->record().text(TIT::KONTO), QStringLiteral("4711"));
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("disponert"))->text(), QStringLiteral("700000"));
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("avvik"))->text(), QStringLiteral("300000"));
+
+    auto* accounting = form->findChild<QAbstractButton*>(QStringLiteral("prosjektregnskap"));
+    ASSERT_NE(accounting, nullptr);
+    ASSERT_TRUE(accounting->isEnabled());
+    accounting->click();
+    ASSERT_EQ(launched.started.size(), 1);
+    EXPECT_EQ(launched.started[0].program, QStringLiteral("/opt/prosjekt/bin/regnskap"));
+    EXPECT_EQ(launched.started[0].arguments, (QStringList{ident, QStringLiteral("OPPDRAG=25001002")}));
+    EXPECT_EQ(launched.started[0].workingDirectory, QStringLiteral("/opt/prosjekt/bin/"));
+}
+
+TEST_F(MeasureFormTest, Rights)
+{
+    addRow(Tables::Tiltak, {{TIT::AAR, QStringLiteral("2024")}, {TIT::NUMMER, 1}});
+    expectRights(fdv::ids::FormTiltak, QStringLiteral("FormTiltak"), QStringLiteral("Tiltak"),
+                 measure(QStringLiteral("2024"), 1),
+                 {{1, ui::Change, "Kun lesetilgang!", false},
+                  {2, ui::Change, "Posten vil bli endret", true},
+                  {2, ui::Delete, "Ikke slettetilgang!", false},
+                  {3, ui::Delete, "Tast Ok for å slette", true}});
+}
+
+} // namespace
+
+} // namespace eira::test

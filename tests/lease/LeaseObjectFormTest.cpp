@@ -1,0 +1,371 @@
+#include "lease/LeaseObjects.h"
+#include "lease/core/LeaseProcedureIds.h"
+
+#include "fdv/core/FdvProcedureIds.h"
+#include "platform/core/DayNumber.h"
+#include "tests/lease/LeaseFixture.h"
+#include "tests/support/Windows.h"
+#include "ui/FormWindow.h"
+#include "ui/ProcedureRegistry.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+using namespace eira;
+using data::Record;
+using test::settleUntil;
+using test::windowOf;
+
+namespace {
+
+const QString kB = QStringLiteral("      100");
+const QString kOther = QStringLiteral("      200");
+
+class LeaseObjectFormTest : public test::LeaseWindowFixture {
+protected:
+    void SetUp() override
+    {
+        shell::glo().Sats_MVA = platform::Decimal::fromUnits(250, 1);
+        add(Tables::Bygning, {{BYG::BYGNING_NR, kB},
+                              {BYG::BYGGNAVN, "Rådhuset"},
+                              {BYG::UTLEIBART_AREAL_BRUTTO, 250.0},
+                              {BYG::BRUTTO_NETTO_LEIE, 1.15},
+                              {BYG::INDEKS_TYPE, "KPI"},
+                              {BYG::KAPITALKOSTNAD_M2, 400},
+                              {BYG::KAPITALKOSTNAD_M2_INDEKS, 100.0},
+                              {BYG::EIERS_FDV_KOSTNAD_M2, 200},
+                              {BYG::LEIETAKERS_FDV_KOSTNAD_M2, 50}});
+        add(Tables::Bygning, {{BYG::BYGNING_NR, kOther},
+                              {BYG::BYGGNAVN, "Skolen"},
+                              {BYG::UTLEIBART_AREAL_BRUTTO, 9999.0},
+                              {BYG::BRUTTO_NETTO_LEIE, 1.5}});
+        add(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T1"}, {L_T::NAVN, "Nordbygg AS"}});
+        add(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T2"}, {L_T::NAVN, "Kommunen"}, {L_T::MVAPLIKTIG, 1}});
+        add(Tables::Leieavtale, {{L_A::AAR, "2024"},
+                                 {L_A::AVTALE_NR, 7},
+                                 {L_A::LEIETAKER_NR, "T1"},
+                                 {L_A::INDEKS_TYPE, "KPI"},
+                                 {L_A::INDEKS, 110.0},
+                                 {L_A::REGULERT_ANDEL_KAPITAL, 80}});
+        add(Tables::Leieavtale, {{L_A::AAR, "2024"}, {L_A::AVTALE_NR, 8}, {L_A::LEIETAKER_NR, "T2"}});
+    }
+    void object(qint64 nr, std::initializer_list<std::pair<data::FieldRef, QVariant>> more = {})
+    {
+        data::FileManager& file = layer->file(Tables::Leieavtale_bygning);
+        ASSERT_EQ(file.prime(), data::Result::Ok);
+        file.record().set(L_B::AAR, "2024");
+        file.record().set(L_B::AVTALE_NR, nr);
+        file.record().set(L_B::BYGNING_NR, kB);
+        for (const auto& [field, value] : more)
+            file.record().set(field, value);
+        ASSERT_EQ(file.insert(), data::Result::Ok);
+    }
+    // Opens the form as a list does: the row (or a new row's range) in the buffer, and whatever building the
+    // caller read last in its own.
+    ui::FormWindow* open(quint8 request, std::initializer_list<std::pair<data::FieldRef, QVariant>> primed,
+                         qint64 nr = 0)
+    {
+        context = newContext();
+        Record& b = context->record(Tables::Bygning);
+        b.set(BYG::BYGNING_NR, kOther);
+        EXPECT_TRUE(context->data().file(Tables::Bygning).tryFetch(BYG::BYGNING_KEY1));
+        Record& o = context->record(Tables::Leieavtale_bygning);
+        o.clear();
+        if (request != ui::Insert) {
+            o.set(L_B::AAR, "2024");
+            o.set(L_B::AVTALE_NR, nr);
+            o.set(L_B::BYGNING_NR, kB);
+            EXPECT_TRUE(
+                context->data().file(Tables::Leieavtale_bygning).tryFetch(L_B::LEIEAVTALE_BYGNING_KEY));
+        }
+        for (const auto& [field, value] : primed)
+            o.set(field, value);
+        ui::call(context, lease::ids::FormLeieObjekt, request);
+        ui::FormWindow* form = nullptr;
+        settleUntil([&] { return (form = windowOf<ui::FormWindow>("FormLeieObjekt")) != nullptr; });
+        return form;
+    }
+    void closed()
+    {
+        settleUntil([] { return !windowOf<ui::FormWindow>("FormLeieObjekt"); });
+    }
+    static QLineEdit* entry(ui::FormWindow* f, data::FieldRef field) { return f->control<QLineEdit>(field); }
+    static bool visible(ui::FormWindow* f, const char* name)
+    {
+        auto* w = f->findChild<QWidget*>(QString::fromUtf8(name));
+        return w && !w->isHidden();
+    }
+    static int tab(ui::FormWindow* f, const char* title)
+    {
+        for (int i = 0; i < f->tabs()->count(); ++i)
+            if (f->tabs()->tabText(i) == QString::fromUtf8(title))
+                return i;
+        return -1;
+    }
+    Record storedLease(qint64 nr)
+    {
+        return *layer->file(Tables::Leieavtale).find(L_A::LEIEAVTALE_KEY, {"2024", nr});
+    }
+
+    std::shared_ptr<ui::Context> context;
+};
+
+} // namespace
+
+TEST_F(LeaseObjectFormTest, ANewObjectFromTheBuildingListTakesItsOwnBuildingAndRegulatedRates)
+{
+    ui::FormWindow* form = open(ui::Insert, {{L_B::BYGNING_NR, kB}, {L_B::AAR, "2024"}, {L_B::AVTALE_NR, 7}});
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), "Leieobjekt");
+    EXPECT_EQ(form->actionMessage()->text(), "Ny post vil bli lagret");
+    const Record& o = form->record();
+    EXPECT_DOUBLE_EQ(o.real(L_B::LEIETAKERS_ANDEL), 100);
+    EXPECT_DOUBLE_EQ(o.real(L_B::BRUTTO_AREAL), 250) << "the object's building, not the caller's";
+    EXPECT_DOUBLE_EQ(o.real(L_B::LEIET_AREAL), 250);
+    EXPECT_EQ(o.decimal(L_B::BRUTTO_NETTO).toDouble(), 1.15);
+    EXPECT_EQ(o.number(L_B::FELLESKOSTNAD), 1);
+    EXPECT_EQ(o.number(L_B::KAPITALKOSTNAD_REGULERES_MVA), 1) << "the tenant is not liable for VAT";
+    EXPECT_EQ(o.number(L_B::KAPITALKOSTNAD_M2), 540) << "400 regulated to 432, raised by 25 % VAT";
+    EXPECT_EQ(o.number(L_B::KAPITALKOSTNAD), 540 * 250);
+    EXPECT_FALSE(entry(form, L_B::KAPITALKOSTNAD)->isEnabled()) << "computed";
+    EXPECT_EQ(form->findChild<QLabel*>("byggnavn")->text(), "Rådhuset");
+    EXPECT_EQ(form->findChild<QLabel*>("leietaker")->text(), "Nordbygg AS");
+    EXPECT_EQ(form->findChild<QLineEdit*>("bygningNr")->text(), "100");
+    EXPECT_TRUE(visible(form, "ikkeMvaPliktig"));
+    EXPECT_FALSE(visible(form, "mvaPliktig"));
+    EXPECT_FALSE(visible(form, "indeksMangler"));
+    EXPECT_FALSE(form->tabs()->isTabEnabled(tab(form, "Rom"))) << "until the object is stored";
+    EXPECT_FALSE(entry(form, L_B::GAB_NR)->isEnabled()) << "a building, so no ground";
+
+    press(form, "OK");
+    closed();
+    EXPECT_EQ(context->Svar(), ui::Completed);
+    const Record a = storedLease(7);
+    EXPECT_DOUBLE_EQ(a.real(L_A::LEIET_AREAL), 250) << "the lease is summed again as the form closes";
+    EXPECT_EQ(a.number(L_A::KAPITALKOSTNAD), 135000);
+}
+
+TEST_F(LeaseObjectFormTest, ANewObjectWithoutABuildingStaysAtZero)
+{
+    ui::FormWindow* form = open(ui::Insert, {{L_B::AAR, "2024"}, {L_B::AVTALE_NR, 7}});
+    ASSERT_NE(form, nullptr);
+    EXPECT_DOUBLE_EQ(form->record().real(L_B::BRUTTO_AREAL), 0);
+    EXPECT_DOUBLE_EQ(form->record().real(L_B::LEIET_AREAL), 0);
+    EXPECT_TRUE(form->record().decimal(L_B::BRUTTO_NETTO).isZero());
+    EXPECT_EQ(form->record().number(L_B::KAPITALKOSTNAD_M2), 0);
+    EXPECT_TRUE(entry(form, L_B::GAB_NR)->isEnabled());
+    EXPECT_FALSE(entry(form, L_B::DEL)->isEnabled());
+    form->cancel();
+}
+
+TEST_F(LeaseObjectFormTest, AreasSharesAndYearlyCosts)
+{
+    object(7, {{L_B::BRUTTO_AREAL, 200.0}, {L_B::LEIET_AREAL, 200.0}, {L_B::LEIETAKERS_ANDEL, 100.0}});
+    ui::FormWindow* form = open(ui::Change, {}, 7);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->actionMessage()->text(), "Posten vil bli lagret");
+    EXPECT_TRUE(form->tabs()->isTabEnabled(tab(form, "Rom")));
+    test::typeInto(entry(form, L_B::LEIET_AREAL), "50");
+    EXPECT_DOUBLE_EQ(form->record().real(L_B::LEIETAKERS_ANDEL), 25);
+    test::typeInto(entry(form, L_B::KAPITALKOSTNAD_M2), "540");
+    test::typeInto(entry(form, L_B::LEIET_AREAL), "100,4");
+    EXPECT_EQ(form->record().number(L_B::KAPITALKOSTNAD), 54216);
+    EXPECT_FALSE(entry(form, L_B::KAPITALKOSTNAD)->isEnabled());
+    test::typeInto(entry(form, L_B::KAPITALKOSTNAD_M2), "0");
+    EXPECT_TRUE(entry(form, L_B::KAPITALKOSTNAD)->isEnabled()) << "no rate: the yearly cost is for entry";
+    EXPECT_EQ(form->record().number(L_B::KAPITALKOSTNAD), 54216);
+
+    // The lease number changed: the rooms tab waits for the key to be stored.
+    test::typeInto(entry(form, L_B::AVTALE_NR), "8");
+    EXPECT_FALSE(form->tabs()->isTabEnabled(tab(form, "Rom")));
+    EXPECT_TRUE(visible(form, "mvaPliktig")) << "lease 8's tenant is liable for VAT";
+    EXPECT_FALSE(visible(form, "ikkeMvaPliktig"));
+    EXPECT_TRUE(visible(form, "indeksMangler"));
+    press(form, "OK");
+    closed();
+    EXPECT_DOUBLE_EQ(storedLease(8).real(L_A::LEIET_AREAL), 100.4);
+    EXPECT_DOUBLE_EQ(storedLease(7).real(L_A::LEIET_AREAL), 0) << "the lease it left is summed again too";
+}
+
+TEST_F(LeaseObjectFormTest, ATenantLiableForVatHasItsFlagsCleared)
+{
+    object(8, {{L_B::KAPITALKOSTNAD_REGULERES_MVA, 1}, {L_B::EIERS_FDV_KOSTNADER_REGULERES_MVA, 1}});
+    ui::FormWindow* form = open(ui::Change, {}, 8);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->record().number(L_B::KAPITALKOSTNAD_REGULERES_MVA), 0);
+    EXPECT_EQ(form->record().number(L_B::EIERS_FDV_KOSTNADER_REGULERES_MVA), 0);
+    form->cancel();
+}
+
+TEST_F(LeaseObjectFormTest, ANewRentFactorAnsweredYesUpdatesTheRooms)
+{
+    object(7, {{L_B::BRUTTO_NETTO, 1.10}, {L_B::BRUTTO_AREAL, 100.0}});
+    add(Tables::Rom, {{ROM::BYGNING_NR, kB}, {ROM::ROM_NR, "101"}, {ROM::NETTO_AREAL, 30.0}});
+    add(Tables::Rom, {{ROM::BYGNING_NR, kB}, {ROM::ROM_NR, "102"}, {ROM::BRUTTO_AREAL, 40.0}});
+    add(Tables::Leieavtale_rom, {{L_R::AAR, "2024"},
+                                 {L_R::AVTALE_NR, 7},
+                                 {L_R::BYGNING_NR, kB},
+                                 {L_R::ROM_NR, "101"},
+                                 {L_R::LEIETAKERS_ANDEL, 50.0},
+                                 {L_R::LEIET_AREAL, 16.5}});
+    add(Tables::Leieavtale_rom, {{L_R::AAR, "2024"},
+                                 {L_R::AVTALE_NR, 7},
+                                 {L_R::BYGNING_NR, kB},
+                                 {L_R::ROM_NR, "102"},
+                                 {L_R::LEIETAKERS_ANDEL, 100.0},
+                                 {L_R::LEIET_AREAL, 40.0}});
+    ui::FormWindow* form = open(ui::Change, {}, 7);
+    ASSERT_NE(form, nullptr);
+    messages.answer(1); // "Ja"
+    test::typeInto(entry(form, L_B::BRUTTO_NETTO), "1,20");
+    ASSERT_EQ(messages.asked().size(), 1u);
+    EXPECT_EQ(messages.asked().front().text,
+              "Leiefaktor er endret!|Skal leieareal for rom og leieavtalen oppdateres?");
+    const auto rooms = storedRows(Tables::Leieavtale_rom, L_R::LEIEAVTALE_ROM_KEY);
+    ASSERT_EQ(rooms.size(), 2u);
+    EXPECT_DOUBLE_EQ(rooms[0].real(L_R::LEIET_AREAL), 18.0) << "30 × 1.20 × 50 %";
+    EXPECT_DOUBLE_EQ(rooms[1].real(L_R::LEIET_AREAL), 40.0);
+    EXPECT_DOUBLE_EQ(form->record().real(L_B::LEIET_AREAL), 58.0);
+    EXPECT_TRUE(visible(form, "leiefaktorUlik")) << "1.20 is not the building's 1.15";
+    // The same factor again asks nothing.
+    test::typeInto(entry(form, L_B::BRUTTO_NETTO), "1,20");
+    EXPECT_EQ(messages.asked().size(), 1u);
+    form->cancel();
+}
+
+TEST_F(LeaseObjectFormTest, RightsOfLeaseObjects)
+{
+    object(7);
+    const test::RightsCase cases[] = {
+        {1, ui::Change, "Kun lesetilgang!", false},
+        {2, ui::Change, "Posten vil bli lagret", true},
+        {2, ui::Delete, "Ikke slettetilgang!", false},
+    };
+    for (const auto& c : cases) {
+        setRights(QStringLiteral("Leieavtale_bygning"), c.rights);
+        ui::FormWindow* form = open(c.request, {}, 7);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->actionMessage()->text(), QString::fromUtf8(c.message));
+        EXPECT_EQ(form->okButton()->isEnabled(), c.ok);
+        if (form->saveButton())
+            EXPECT_EQ(form->saveButton()->isEnabled(), c.ok);
+        form->cancel();
+        closed();
+    }
+}
+
+TEST_F(LeaseObjectFormTest, TheConditionTreeOfTheTenantOnTheBuilding)
+{
+    object(7);
+    add(Tables::Tilstand, {{TIS::AAR, "2024"},
+                           {TIS::NUMMER, 1},
+                           {TIS::LEIETAKER_NR, "T1"},
+                           {TIS::BYGNING_NR, kB},
+                           {TIS::KORT_BESKRIVELSE, "Lekkasje"}});
+    add(Tables::Tilstand, {{TIS::AAR, "2024"},
+                           {TIS::NUMMER, 2},
+                           {TIS::LEIETAKER_NR, "T1"},
+                           {TIS::BYGNING_NR, kOther},
+                           {TIS::KORT_BESKRIVELSE, "Annen bygning"}});
+    add(Tables::Tiltak, {{TIT::AAR, "2024"},
+                         {TIT::NUMMER, 5},
+                         {TIT::AAR_TILSTAND, "2024"},
+                         {TIT::NUMMER_TILSTAND, 1},
+                         {TIT::UTFORT_DATO, platform::dayNumber(QDate(2024, 3, 5))}});
+    ui::FormWindow* form = open(ui::Change, {}, 7);
+    ASSERT_NE(form, nullptr);
+    auto* tree = form->findChild<QTreeWidget*>("tilstander");
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    EXPECT_EQ(root->text(0), "Tilstander");
+    ASSERT_EQ(root->childCount(), 1);
+    EXPECT_EQ(root->child(0)->text(0), "Tilstand 2024-1 Lekkasje");
+    ASSERT_EQ(root->child(0)->childCount(), 1);
+    EXPECT_EQ(root->child(0)->child(0)->text(0), "Tiltak: 2024-5 Bestilt:  Ferdig: 05.03.24");
+    const auto treeButton = [form](const char* text) -> QPushButton* {
+        for (QPushButton* b : form->tabs()->widget(tab(form, "Tilstander"))->findChildren<QPushButton*>())
+            if (b->text() == QString::fromUtf8(text))
+                return b;
+        return nullptr;
+    };
+    // The FDV forms are not registered: nothing opens.
+    ASSERT_NE(treeButton("&Ny"), nullptr);
+    EXPECT_FALSE(treeButton("&Ny")->isEnabled());
+
+    // Once they are, "Ny" on the root opens a new condition of the tenant on the building.
+    Record primed;
+    ui::registerProcedure(fdv::ids::FormTilstand, [&primed](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+        primed = c->record(Tables::Tilstand);
+        c->answer(ui::Completed);
+        co_return;
+    });
+    tree->setCurrentItem(root->child(0));
+    tree->setCurrentItem(root);
+    QPushButton* add = treeButton("&Ny");
+    ASSERT_TRUE(add->isEnabled());
+    root->child(0)->setExpanded(true);
+    add->click();
+    settleUntil([&] { return primed.isValid(); });
+    ASSERT_TRUE(primed.isValid());
+    EXPECT_EQ(primed.text(TIS::LEIETAKER_NR), "T1");
+    EXPECT_EQ(primed.text(TIS::BYGNING_NR), kB);
+    EXPECT_EQ(primed.text(TIS::AAR), QString::number(QDate::currentDate().year()));
+    settleUntil(
+        [&] {
+            return tree->topLevelItem(0)->childCount() == 1 && tree->topLevelItem(0)->child(0)->isExpanded();
+        },
+        500);
+    EXPECT_TRUE(tree->topLevelItem(0)->child(0)->isExpanded()) << "expanded nodes stay so after the reload";
+    form->cancel();
+}
+
+TEST_F(LeaseObjectFormTest, AfterALeasedRoomTheObjectTakesItsRoomsAreaAndSavingGoesOnAsAChange)
+{
+    object(7, {{L_B::BRUTTO_AREAL, 200.0}, {L_B::LEIET_AREAL, 10.0}, {L_B::LEIETAKERS_ANDEL, 5.0}});
+    add(Tables::Rom, {{ROM::BYGNING_NR, kB}, {ROM::ROM_NR, "101"}, {ROM::BRUTTO_AREAL, 40.0}});
+    add(Tables::Leieavtale_rom, {{L_R::AAR, "2024"},
+                                 {L_R::AVTALE_NR, 7},
+                                 {L_R::BYGNING_NR, kB},
+                                 {L_R::ROM_NR, "101"},
+                                 {L_R::LEIETAKERS_ANDEL, 100.0},
+                                 {L_R::LEIET_AREAL, 40.0}});
+    // The leased-room form as a user would leave it: half the room, stored.
+    ui::registerProcedure(lease::ids::FormLeieavtale_rom,
+                          [](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+                              Record& r = c->record(Tables::Leieavtale_rom);
+                              r.set(L_R::LEIETAKERS_ANDEL, 50.0);
+                              r.set(L_R::LEIET_AREAL, 20.04);
+                              c->data().file(Tables::Leieavtale_rom).writeUpdate(r, false);
+                              c->answer(ui::Completed);
+                              co_return;
+                          });
+    ui::FormWindow* form = open(ui::Change, {}, 7);
+    ASSERT_NE(form, nullptr);
+    auto* rooms = form->findChild<ui::BrowseWindow*>("rom");
+    ASSERT_NE(rooms, nullptr);
+    ASSERT_EQ(rooms->model().rowCount(), 1);
+    rooms->setCurrentRow(0);
+    rooms->changeButton()->click();
+    settleUntil([&] { return form->record().real(L_B::LEIET_AREAL) != 10.0; }, 2000);
+    EXPECT_DOUBLE_EQ(form->record().real(L_B::LEIET_AREAL), 20.0) << "each room's area to 0.1";
+    EXPECT_DOUBLE_EQ(form->record().real(L_B::LEIETAKERS_ANDEL), 10.0);
+    EXPECT_EQ(form->findChild<QLabel*>("romSum")->text().toStdString(),
+              "Sum:  nettoareal 0,0   bruttoareal 40,0   leid areal 20,0");
+
+    form->saveButton()->click();
+    settleUntil([] { return true; });
+    EXPECT_EQ(form->actionMessage()->text(), "Posten vil bli endret");
+    EXPECT_DOUBLE_EQ(
+        storedRows(Tables::Leieavtale_bygning, L_B::LEIEAVTALE_BYGNING_KEY).front().real(L_B::LEIET_AREAL),
+        20.0);
+    form->cancel();
+    closed();
+    EXPECT_DOUBLE_EQ(storedLease(7).real(L_A::LEIET_AREAL), 20.0)
+        << "saved once, the lease is summed on closing";
+}
