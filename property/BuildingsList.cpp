@@ -468,11 +468,11 @@ void BuildingsWindow::buildRooms()
     ui::SheetPage* p = sheet()->addTab(QStringLiteral("Rom"), std::move(s), byBuilding);
     ui::BrowseWindow* list = p->list();
     auto* roomDrag = new ui::DragSource(list, QStringLiteral("RomList"), [list] {
+        // The room's building goes with it, for the window it is dropped on.
         const Record* r = list->currentRecord();
         glo().Bygning_nr = r->text(ROM::BYGNING_NR);
         return r->text(ROM::ROM_NR);
     });
-    // The room's building goes with it, so a window it is dropped on can refuse a room of another building.
     roomDrag->alsoCarry(ui::kRoomBuildingDrag,
                         [list] { return list->currentRecord()->text(ROM::BYGNING_NR); });
 
