@@ -252,6 +252,7 @@ std::shared_ptr<const reports::BandStream> firstPages(const std::shared_ptr<cons
 {
     const reports::BandLayout whole(all);
     auto cut = std::make_shared<reports::BandStream>();
+    cut->design = all->design;
     cut->title = all->title;
     cut->sheet = all->sheet;
     cut->pageHeader = all->pageHeader;

@@ -93,11 +93,11 @@ void BandLayout::layOut()
     const BandStream& s = *stream_;
     memo_.resize(s.bands.size());
     for (size_t i = 0; i < s.bands.size(); ++i)
-        if (s.bands[i].hasMemo)
-            memo_[i] = wrap(s.bands[i].memo, s.bands[i].memoWidth, s.bands[i].memoPointSize);
+        if (s.bands[i].hasMemo())
+            memo_[i] = wrap(s.bands[i].memo(), s.bands[i].memoWidth(), s.bands[i].memoPointSize());
 
-    const double bodyTop = s.sheet.top + s.pageHeader.height;
-    const double bodyEnd = s.sheet.height - s.sheet.bottom - s.pageFooter.height;
+    const double bodyTop = s.sheet.top + s.pageHeader.height();
+    const double bodyEnd = s.sheet.height - s.sheet.bottom - s.pageFooter.height();
     const double epsilon = 1e-6;
 
     LaidPage page;
@@ -105,37 +105,37 @@ void BandLayout::layOut()
     bool bodyEmpty = true;
     const auto startPage = [&] {
         page = LaidPage();
-        if (!s.pageHeader.items.empty())
+        if (s.pageHeader.hasItems())
             page.placements.push_back({&s.pageHeader, s.sheet.top, 0, 0, true});
         y = bodyTop;
         bodyEmpty = true;
     };
     const auto endPage = [&] {
-        if (!s.pageFooter.items.empty())
+        if (s.pageFooter.hasItems())
             page.placements.push_back({&s.pageFooter, bodyEnd, 0, 0, true});
         pages_.push_back(std::move(page));
     };
     // The height a band needs at least on the page it starts on.
     const auto firstHeight = [&](size_t i) {
         const StreamBand& b = s.bands[i];
-        if (!b.hasMemo || memo_[i].isEmpty())
-            return b.height;
-        return std::max(b.height, b.lineHeight);
+        if (!b.hasMemo() || memo_[i].isEmpty())
+            return b.height();
+        return std::max(b.height(), b.lineHeight());
     };
 
     startPage();
     for (size_t i = 0; i < s.bands.size(); ++i) {
         const StreamBand& band = s.bands[i];
         double need = firstHeight(i);
-        if (band.keepWithNext && i + 1 < s.bands.size())
+        if (band.keepWithNext() && i + 1 < s.bands.size())
             need += firstHeight(i + 1);
         if (!bodyEmpty && y + need > bodyEnd + epsilon) {
             endPage();
             startPage();
         }
-        if (!band.hasMemo || memo_[i].isEmpty()) {
+        if (!band.hasMemo() || memo_[i].isEmpty()) {
             page.placements.push_back({&band, y, 0, 0, true});
-            y += band.height;
+            y += band.height();
             bodyEmpty = false;
             continue;
         }
@@ -143,7 +143,7 @@ void BandLayout::layOut()
         int line = 0;
         bool first = true;
         while (line < lines) {
-            int fit = int((bodyEnd - y + epsilon) / band.lineHeight);
+            int fit = int((bodyEnd - y + epsilon) / band.lineHeight());
             if (fit <= 0 && bodyEmpty)
                 fit = 1; // a line higher than the page still goes somewhere
             if (fit <= 0) {
@@ -153,9 +153,9 @@ void BandLayout::layOut()
             }
             const int count = std::min(fit, lines - line);
             page.placements.push_back({&band, y, line, count, first});
-            double used = count * band.lineHeight;
+            double used = count * band.lineHeight();
             if (first)
-                used = std::max(used, band.height);
+                used = std::max(used, band.height());
             y += used;
             line += count;
             first = false;
@@ -171,11 +171,15 @@ void BandLayout::layOut()
 
 QImage BandLayout::picture(const StreamItem& item) const
 {
-    const auto known = pictures_.find(&item);
+    if (item.picture.isEmpty())
+        return QImage();
+    // The stream keeps the data, so its address names it for as long as the layout lives.
+    const PictureKey key{item.picture.constData(), item.source};
+    const auto known = pictures_.find(key);
     if (known != pictures_.end())
         return known->second;
     QImage image;
-    if (!item.picture.isEmpty() && image.loadFromData(item.picture) && !image.isNull()) {
+    if (image.loadFromData(item.picture) && !image.isNull()) {
         constexpr double dotsPerMm = 200 / 25.4;
         const QSize box(std::max(1, qRound(item.source->width * dotsPerMm)),
                         std::max(1, qRound(item.source->height * dotsPerMm)));
@@ -190,8 +194,8 @@ QImage BandLayout::picture(const StreamItem& item) const
         pictures_.erase(picturesKept_.front());
         picturesKept_.pop_front();
     }
-    pictures_.emplace(&item, image);
-    picturesKept_.push_back(&item);
+    pictures_.emplace(key, image);
+    picturesKept_.push_back(key);
     return image;
 }
 

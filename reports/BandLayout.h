@@ -7,8 +7,9 @@
 #include <QStringList>
 
 #include <deque>
+#include <map>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace eira::reports {
@@ -61,8 +62,9 @@ private:
     int firstPageNumber_;
     std::vector<LaidPage> pages_;
     std::vector<QStringList> memo_; // by band index in the stream
-    mutable std::unordered_map<const StreamItem*, QImage> pictures_;
-    mutable std::deque<const StreamItem*> picturesKept_;
+    using PictureKey = std::pair<const char*, const ReportItem*>;
+    mutable std::map<PictureKey, QImage> pictures_;
+    mutable std::deque<PictureKey> picturesKept_;
 };
 
 } // namespace eira::reports

@@ -46,7 +46,7 @@ void PagePainter::paint(QPainter& painter, int page, double dotsPerMm, double or
         const StreamBand& band = *placed.band;
         const double left = s.sheet.left;
         if (placed.withItems) {
-            for (const StreamItem& printed : band.items) {
+            for (const StreamItem& printed : band.items()) {
                 const ReportItem& item = *printed.source;
                 const QRectF r = rect(left + item.x, placed.y + item.y, item.width, item.height);
                 switch (item.kind) {
@@ -79,10 +79,10 @@ void PagePainter::paint(QPainter& painter, int page, double dotsPerMm, double or
         }
         if (placed.lineCount > 0) {
             const QStringList& lines = layout_.memoLines(band);
-            painter.setFont(reportFont(band.memoPointSize * zoom));
+            painter.setFont(reportFont(band.memoPointSize() * zoom));
             for (int l = 0; l < placed.lineCount; ++l) {
-                const QRectF r =
-                    rect(left + band.memoX, placed.y + l * band.lineHeight, band.memoWidth, band.lineHeight);
+                const QRectF r = rect(left + band.memoX(), placed.y + l * band.lineHeight(), band.memoWidth(),
+                                      band.lineHeight());
                 painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine,
                                  lines.at(placed.firstLine + l));
             }

@@ -147,7 +147,7 @@ QString writeHtml(const BandLayout& layout, const QString& path, const HtmlTexts
             const StreamBand& band = *placed.band;
             const double left = s.sheet.left;
             if (placed.withItems) {
-                for (const StreamItem& printed : band.items) {
+                for (const StreamItem& printed : band.items()) {
                     const ReportItem& item = *printed.source;
                     const QString at = box(left + item.x, placed.y + item.y, item.width, item.height);
                     switch (item.kind) {
@@ -195,9 +195,9 @@ QString writeHtml(const BandLayout& layout, const QString& path, const HtmlTexts
                 const QStringList& lines = layout.memoLines(band);
                 for (int l = 0; l < placed.lineCount; ++l)
                     html += QStringLiteral("<div style=\"%1font-size:%2pt\">%3</div>\n")
-                                .arg(box(left + band.memoX, placed.y + l * band.lineHeight, band.memoWidth,
-                                         band.lineHeight),
-                                     QString::number(band.memoPointSize),
+                                .arg(box(left + band.memoX(), placed.y + l * band.lineHeight(),
+                                         band.memoWidth(), band.lineHeight()),
+                                     QString::number(band.memoPointSize()),
                                      htmlEscaped(lines.at(placed.firstLine + l)));
             }
         }

@@ -26,39 +26,35 @@ platform::Decimal ReportScope::total(const QString& name) const
     return totals_.value(name, platform::Decimal());
 }
 
-StreamBand ReportRun::print(const ReportBand& band, BandKind kind, const ReportRow& row) const
+StreamBand ReportRun::print(const ReportBand& band, BandKind kind, const ReportRow& row,
+                            const QString* name) const
 {
     const ReportScope scope(row, variables_, totals_);
-    StreamBand out;
-    out.kind = kind;
-    if (kind == BandKind::Detail)
-        out.name = row.band();
-    out.height = band.height;
-    out.keepWithNext = band.keepWithNext;
-    out.items.reserve(band.items.size());
+    StreamBand out(band, kind, name);
+    texts_.clear();
+    if (band.memo)
+        texts_.push_back(band.memo(scope));
+    std::vector<QByteArray> pictures;
+    bool anyPicture = false;
     for (const ReportItem& item : band.items) {
-        StreamItem s;
-        s.source = &item;
-        s.text = item.value ? item.value(scope) : item.text;
-        if (item.kind == ItemKind::Picture && item.image)
-            s.picture = item.image(scope);
-        out.items.push_back(std::move(s));
+        if (item.value)
+            texts_.push_back(item.value(scope));
+        if (item.kind == ItemKind::Picture && item.image) {
+            pictures.push_back(item.image(scope));
+            anyPicture = anyPicture || !pictures.back().isEmpty();
+        }
     }
-    if (band.memo) {
-        out.hasMemo = true;
-        out.memo = band.memo(scope);
-        out.memoX = band.memoX;
-        out.memoWidth = band.memoWidth;
-        out.lineHeight = band.lineHeight;
-        out.memoPointSize = band.memoPointSize;
-    }
+    out.setValues(texts_);
+    if (anyPicture)
+        out.setPictures(std::move(pictures));
     return out;
 }
 
-void ReportRun::add(BandStream& stream, const ReportBand& band, BandKind kind, const ReportRow& row) const
+void ReportRun::add(BandStream& stream, const ReportBand& band, BandKind kind, const ReportRow& row,
+                    const QString* name) const
 {
     if (!band.isEmpty() || band.height > 0)
-        stream.bands.push_back(print(band, kind, row));
+        stream.bands.push_back(print(band, kind, row, name));
 }
 
 std::optional<BandStream> ReportRun::run(const std::vector<ReportRow>& rows)
@@ -129,7 +125,7 @@ void ReportRun::add(const ReportRow& row)
     } else {
         const auto band = design_->detailBands.constFind(row.band());
         if (band != design_->detailBands.cend())
-            add(stream_, *band, BandKind::Detail, row);
+            add(stream_, *band, BandKind::Detail, row, &band.key());
     }
     previous_ = row;
     ++count_;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace eira::reports {
 
@@ -56,8 +57,10 @@ public:
     qint64 rowsAdded() const { return count_; }
 
 private:
-    StreamBand print(const ReportBand& band, BandKind kind, const ReportRow& row) const;
-    void add(BandStream& stream, const ReportBand& band, BandKind kind, const ReportRow& row) const;
+    StreamBand print(const ReportBand& band, BandKind kind, const ReportRow& row,
+                     const QString* name = nullptr) const;
+    void add(BandStream& stream, const ReportBand& band, BandKind kind, const ReportRow& row,
+             const QString* name = nullptr) const;
 
     void closeFrom(size_t level, const ReportRow& last);
     void resetFrom(size_t level);
@@ -69,6 +72,7 @@ private:
     qint64 count_ = 0;
     QMap<QString, QString> variables_;
     QMap<QString, platform::Decimal> totals_;
+    mutable std::vector<QString> texts_; // a band's texts while it is printed
 };
 
 } // namespace eira::reports
