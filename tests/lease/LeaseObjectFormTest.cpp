@@ -3,9 +3,12 @@
 
 #include "fdv/core/FdvProcedureIds.h"
 #include "platform/core/DayNumber.h"
+#include "property/BuildingsList.h"
 #include "tests/lease/LeaseFixture.h"
 #include "tests/support/Windows.h"
+#include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
+#include "ui/ListDrops.h"
 #include "ui/ProcedureRegistry.h"
 
 #include <QAbstractButton>
@@ -369,4 +372,65 @@ TEST_F(LeaseObjectFormTest, AfterALeasedRoomTheObjectTakesItsRoomsAreaAndSavingG
     closed();
     EXPECT_DOUBLE_EQ(storedLease(7).real(L_A::LEIET_AREAL), 20.0)
         << "saved once, the lease is summed on closing";
+}
+
+TEST_F(LeaseObjectFormTest, ARoomDraggedFromTheBuildingsListIsLeasedOnlyFromTheObjectsOwnBuilding)
+{
+    object(7, {{L_B::BRUTTO_AREAL, 200.0}});
+    add(Tables::Rom, {{ROM::BYGNING_NR, kB}, {ROM::ROM_NR, "101"}, {ROM::BRUTTO_AREAL, 40.0}});
+    add(Tables::Rom, {{ROM::BYGNING_NR, kOther}, {ROM::ROM_NR, "201"}, {ROM::BRUTTO_AREAL, 30.0}});
+    std::vector<std::pair<quint8, Record>> opened;
+    ui::registerProcedure(lease::ids::FormLeieavtale_rom,
+                          [&opened](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+                              opened.emplace_back(c->Foresporsel(), c->record(Tables::Leieavtale_rom));
+                              c->answer(ui::Cancelled);
+                              co_return;
+                          });
+    ui::FormWindow* form = open(ui::Change, {}, 7);
+    ASSERT_NE(form, nullptr);
+    auto* leased = form->findChild<ui::BrowseWindow*>("rom");
+    ASSERT_NE(leased, nullptr);
+    auto* buildings = openWindow<property::BuildingsWindow>(property::BrowBygninger, "BrowBygninger");
+    ASSERT_NE(buildings, nullptr);
+    pickTab(buildings, QStringLiteral("Rom"));
+    ui::BrowseWindow* rooms = buildings->list(QStringLiteral("Rom"));
+    ASSERT_NE(rooms, nullptr);
+    auto* drag = rooms->findChild<ui::DragSource*>();
+    ASSERT_NE(drag, nullptr);
+    // The lease list marks every lease object's building as the current one: the drop must not trust it.
+    shell::glo().Bygning_nr = kOther;
+
+    const struct {
+        const QString& building;
+        const char* room;
+        bool leased;
+    } cases[] = {{kB, "101", true}, {kOther, "201", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        opened.clear();
+        messages.clear();
+        buildings->buildings()->locate(c.building);
+        settleUntil([&] {
+            return rooms->model().rowCount() == 1 && rooms->model().recordAt(0).text(ROM::ROM_NR) == c.room;
+        });
+        rooms->setCurrentRow(0);
+        ASSERT_EQ(rooms->currentRecord()->text(ROM::ROM_NR), c.room);
+        EXPECT_TRUE(drag->dropOn(leased)) << "a room of the program's own buildings list";
+        settleUntil([&] { return !opened.empty() || !messages.asked().isEmpty(); });
+        if (c.leased) {
+            EXPECT_TRUE(messages.asked().isEmpty());
+            ASSERT_EQ(opened.size(), 1u);
+            EXPECT_EQ(opened[0].first, ui::Insert);
+            const Record& r = opened[0].second;
+            EXPECT_EQ(r.text(L_R::AAR), "2024");
+            EXPECT_EQ(r.number(L_R::AVTALE_NR), 7);
+            EXPECT_EQ(r.text(L_R::BYGNING_NR), kB);
+            EXPECT_EQ(r.text(L_R::ROM_NR), "101");
+        } else {
+            EXPECT_TRUE(opened.empty());
+            ASSERT_EQ(messages.asked().size(), 1);
+            EXPECT_EQ(messages.asked().front().text, "Kilde-bygning må være samme som mål-bygning!");
+        }
+    }
+    form->cancel();
 }
