@@ -4,6 +4,7 @@
 #include "fdv/core/FdvProcedureIds.h"
 #include "platform/core/DayNumber.h"
 #include "property/BuildingsList.h"
+#include "property/core/PropertyProcedureIds.h"
 #include "tests/lease/LeaseFixture.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
@@ -12,11 +13,13 @@
 #include "ui/ProcedureRegistry.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace eira;
@@ -433,4 +436,56 @@ TEST_F(LeaseObjectFormTest, ARoomDraggedFromTheBuildingsListIsLeasedOnlyFromTheO
         }
     }
     form->cancel();
+}
+
+TEST_F(LeaseObjectFormTest, ABuildingAndAPartChosenThroughTheWindowBringTheirAreasFactorsAndRates)
+{
+    add(Tables::Bygning_del, {{B_D::BYGNING_NR, kB},
+                              {B_D::DEL, "01"},
+                              {B_D::DEL_BETEGNELSE, "Fløy A"},
+                              {B_D::UTLEIBART_AREAL_BRUTTO, 120.0},
+                              {B_D::BRUTTO_NETTO, 1.25},
+                              {B_D::KAPITALKOSTNAD_M2, 300}});
+    ui::registerProcedure(property::ids::SelectBygninger, property::SelectBygninger);
+    // A new object from the lease list: no building yet.
+    ui::FormWindow* form = open(ui::Insert, {{L_B::AAR, "2024"}, {L_B::AVTALE_NR, 7}});
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(entry(form, L_B::DEL)->isEnabled());
+    auto* pick = withTip<QToolButton>(form, QStringLiteral("Tabell bygninger"));
+    ASSERT_NE(pick, nullptr);
+    pick->click();
+    ui::BrowseWindow* list = nullptr;
+    settleUntil([&] { return (list = windowOf<ui::BrowseWindow>("SelectBygninger")) != nullptr; });
+    ASSERT_NE(list, nullptr);
+    list->locate(kB);
+    settleUntil([&] { return list->currentRecord() && list->currentRecord()->text(BYG::BYGNING_NR) == kB; });
+    press(list, QStringLiteral("&Velg"));
+    settleUntil([&] { return form->record().number(L_B::KAPITALKOSTNAD_M2) != 0; });
+    const Record& o = form->record();
+    EXPECT_EQ(o.text(L_B::BYGNING_NR), kB);
+    EXPECT_EQ(form->findChild<QLabel*>("byggnavn")->text(), "Rådhuset");
+    EXPECT_DOUBLE_EQ(o.real(L_B::BRUTTO_AREAL), 250);
+    EXPECT_DOUBLE_EQ(o.real(L_B::LEIET_AREAL), 250) << "the whole building at the default share";
+    EXPECT_EQ(o.decimal(L_B::BRUTTO_NETTO).toDouble(), 1.15);
+    EXPECT_EQ(o.number(L_B::KAPITALKOSTNAD_M2), 540) << "400 regulated to 432, raised by 25 % VAT";
+    EXPECT_TRUE(entry(form, L_B::DEL)->isEnabled());
+    EXPECT_FALSE(entry(form, L_B::GAB_NR)->isEnabled());
+
+    auto* parts = form->findChild<QComboBox*>("delValg");
+    ASSERT_NE(parts, nullptr);
+    settleUntil([&] { return parts->count() == 1; });
+    ASSERT_EQ(parts->count(), 1);
+    parts->setCurrentIndex(0);
+    emit parts->activated(0);
+    settleUntil([&] { return form->record().number(L_B::KAPITALKOSTNAD_M2) != 540; });
+    EXPECT_EQ(o.text(L_B::DEL), "01");
+    EXPECT_EQ(o.text(L_B::DEL_BETEGNELSE), "Fløy A");
+    EXPECT_DOUBLE_EQ(o.real(L_B::BRUTTO_AREAL), 120);
+    EXPECT_EQ(o.decimal(L_B::BRUTTO_NETTO).toDouble(), 1.25);
+    EXPECT_EQ(o.number(L_B::KAPITALKOSTNAD_M2), 405) << "the part's 300 regulated to 324, raised by 25 % VAT";
+    press(form, "OK");
+    closed();
+    const Record stored = storedRows(Tables::Leieavtale_bygning, L_B::LEIEAVTALE_BYGNING_KEY).front();
+    EXPECT_EQ(stored.text(L_B::DEL), "01");
+    EXPECT_EQ(stored.number(L_B::KAPITALKOSTNAD_M2), 405);
 }
