@@ -13,9 +13,8 @@
 #include "lease/core/LeaseProcedureIds.h"
 #include "lease/core/Leases.h"
 #include "lease/core/TenantBuildings.h"
-#include "platform/Desktop.h"
 #include "platform/core/DayNumber.h"
-#include "platform/core/MessageBox.h"
+#include "property/FormParts.h"
 #include "property/core/AreaTotals.h"
 #include "property/core/Building.h"
 #include "property/core/DocumentFiles.h"
@@ -27,34 +26,29 @@
 #include "shell/ChoiceLists.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
+#include "shell/SharedFilters.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Choose.h"
 #include "ui/DragIds.h"
+#include "ui/DroppedFiles.h"
 #include "ui/FileDrop.h"
 #include "ui/FilterBar.h"
-#include "ui/Icons.h"
 #include "ui/ListDrops.h"
 #include "ui/NamedPictures.h"
 #include "ui/OwnerPicture.h"
 #include "ui/ProcedureRegistry.h"
 #include "ui/RowAction.h"
 #include "ui/RowJoin.h"
+#include "ui/RowLook.h"
 #include "ui/Sheet.h"
 
 #include <QApplication>
-#include <QBrush>
-#include <QCheckBox>
 #include <QColor>
-#include <QComboBox>
 #include <QDate>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMimeData>
-#include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <array>
 #include <optional>
@@ -75,40 +69,11 @@ bool allOwnership()
     return glo().Eierforhold.text().trimmed() == u"Alle";
 }
 
-// The tenant filter of the buildings lists, declared once: the tenant's number, "..." to its list, its name.
-QLineEdit* addTenantFilter(ui::FilterBar& bar, ui::Callee tenants, const QString& listTip, const QString& tip,
-                           int widthChars)
-{
-    return bar.addLookup(QStringLiteral("Leietaker nr:"), ui::boundText(glo().Fra_leietaker),
-                         {.maxLength = 15,
-                          .widthChars = widthChars,
-                          .tip = tip,
-                          .entryName = QStringLiteral("leietaker"),
-                          .nameName = QStringLiteral("navn"),
-                          .list = tenants,
-                          .listTip = listTip,
-                          .table = Tables::Leietakere,
-                          .key = L_T::LEIETAKER_KEY,
-                          .code = L_T::LEIETAKER_NR,
-                          .name = L_T::NAVN});
-}
-
-QComboBox* addOwnershipFilter(ui::FilterBar& bar, const QString& tip)
-{
-    return bar.addChoice(QStringLiteral("Eierforhold:"), shell::choiceLists().ownershipKinds,
-                         ui::boundText(glo().Eierforhold), {.allFirst = true, .tip = tip});
-}
-
 // The tenant filter of a buildings list as the set of building numbers the storage narrows the list to.
 std::function<std::optional<data::AmongValues>(ui::Context&)> tenantFilter(lease::TenantTest test)
 {
-    return [test](ui::Context& c) -> std::optional<data::AmongValues> {
-        if (glo().Fra_leietaker.text().trimmed().isEmpty())
-            return std::nullopt;
-        QVariantList numbers;
-        for (const QString& n : lease::tenantBuildings(c.data(), glo().Fra_leietaker.text(), test))
-            numbers << n;
-        return data::AmongValues{BYG::BYGNING_NR, numbers};
+    return [test](ui::Context& c) {
+        return lease::tenantBuildingsAmong(c.data(), glo().Fra_leietaker.text(), test);
     };
 }
 
@@ -120,20 +85,6 @@ void ownershipOrders(ui::BrowseSpec& desc)
     desc.range = [](ui::Context&) {
         return allOwnership() ? QVariantList() : QVariantList{glo().Eierforhold.text()};
     };
-}
-
-// The lease filter's date with its buttons, and its status: process-wide, and shown on two tabs.
-void addLeaseDate(ui::FilterBar& bar, const QString& label, const QString& calendarTip,
-                  const QString& clearTip)
-{
-    bar.addDate(label, ui::boundNumber<qint32>(glo().Avtaledato_filter),
-                {.calendarTip = calendarTip, .clearTip = clearTip});
-}
-
-void addLeaseStatus(ui::FilterBar& bar)
-{
-    bar.addChoice(QStringLiteral("Avtalestatus:"), shell::choiceLists().leaseStatuses,
-                  ui::boundText(glo().Avtale_status), {.allFirst = true, .showInitially = false});
 }
 
 // What the rows of a lease list name: their lease, and that lease's tenant.
@@ -170,16 +121,23 @@ void primeNewDrawing(Record& r, const QString& bygningNr)
     }
 }
 
-// A list of a tab, of the building's rows of a table, updated through the table's form.
-ui::BrowseSpec tabList(data::TableRef table, data::KeyRef key, ui::Callee form)
+// A file dropped on the drawings or the documents: a drawing of the building named after the file, or a
+// document of this year.
+bool primeDroppedDrawing(Record& r, const QString& bygningNr, const QString& file)
 {
-    ui::BrowseSpec s;
-    s.procedure = QStringLiteral("BrowBygninger");
-    s.table = table;
-    s.orders = {{QString(), key}};
-    s.filterEntry = false;
-    s.form = std::move(form);
-    return s;
+    primeNewDrawing(r, bygningNr);
+    r.set(TEG::FILNAVN, file);
+    r.set(TEG::TEGNINGENS_NR, droppedFileTitle(file));
+    return true;
+}
+
+bool primeDroppedDocument(Record& r, const QString& bygningNr, const QString& file)
+{
+    r.set(DOK::AAR, QString::number(QDate::currentDate().year()));
+    r.set(DOK::BYGNING_NR, bygningNr);
+    r.set(DOK::FILNAVN, file);
+    r.set(DOK::BESKRIVELSE, droppedFileTitle(file));
+    return true;
 }
 
 QVariantList byBuilding(const Record& b)
@@ -187,29 +145,10 @@ QVariantList byBuilding(const Record& b)
     return {b.value(BYG::BYGNING_NR)};
 }
 
-// A button that opens a file the highlighted row names.
-void addOpenFile(ui::BrowseWindow* list, QPushButton* button, data::FieldRef field)
-{
-    QObject::connect(button, &QPushButton::clicked, list, [list, field] {
-        if (const Record* r = list->currentRecord())
-            platform::desktop().open(QUrl::fromLocalFile(r->text(field).trimmed()));
-    });
-}
-
-// A button that opens a folder of the dataset in the desktop's file manager.
-void addOpenFolder(ui::BrowseWindow* list, const QString& tip, data::FieldRef folder)
-{
-    QPushButton* b = list->addButton(QString(), tip, u"Explorer.ico");
-    QObject::connect(b, &QPushButton::clicked, list,
-                     [folder] { ui::openFolder(data::DataLayer::currentDataset().text(folder)); });
-}
-
 } // namespace
 
 struct BuildingsWindow::Impl {
     std::array<QToolButton*, 3> toggles{};
-    ui::DragSource* buildingDrag = nullptr;
-    ui::DragSource* roomDrag = nullptr;
     LeaseJoins objects{L_B::AAR, L_B::AVTALE_NR};
     // The let shares of the rooms of the building last asked for, until the rooms are read again.
     std::optional<std::pair<QString, LetShares>> shares;
@@ -224,19 +163,15 @@ struct BuildingsWindow::Impl {
 };
 
 BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
-    : ProcedureWindow(ctx, QStringLiteral("BrowBygninger")), d_(std::make_unique<Impl>()),
-      mode_(ctx->Foresporsel())
+    : SheetWindow(ctx, QStringLiteral("BrowBygninger"), QStringLiteral("Bygninger")),
+      d_(std::make_unique<Impl>())
 {
-    setWindowTitle(QStringLiteral("Bygninger"));
     shell::Sett_filnavn(context().data());
     context().Kaller = QStringLiteral("BrowBygninger");
-    auto* layout = new QVBoxLayout(this);
-    sheet_ = new ui::Sheet(this, mode_);
-    layout->addWidget(sheet_, 1);
-    sheet_->setMasterCaption(QStringLiteral("Bygning:"), [](const Record& b) {
+    sheet()->setMasterCaption(QStringLiteral("Bygning:"), [](const Record& b) {
         return b.text(BYG::BYGNING_NR) + QStringLiteral("  ") + b.text(BYG::BYGGNAVN);
     });
-    sheet_->setBeforeReload([this] { d_->shares.reset(); });
+    sheet()->setBeforeReload([this] { d_->shares.reset(); });
 
     buildBuildings();
     buildLeaseObjects();
@@ -246,16 +181,8 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
     buildLog();
     buildFdv();
 
-    // Below the sheet.
-    auto* bottom = new QHBoxLayout;
-    print_ = new QPushButton(QStringLiteral("Skriv ut utvalg"), this);
+    print_ = addButton(QStringLiteral("Skriv ut utvalg"));
     print_->setEnabled(ui::isRegistered(reports::ids::SelectRapport));
-    bottom->addWidget(print_);
-    bottom->addStretch(1);
-    close_ = new QPushButton(QStringLiteral("Lukk"), this);
-    bottom->addWidget(close_);
-    layout->addLayout(bottom);
-    connect(close_, &QPushButton::clicked, this, &QWidget::close);
     connect(print_, &QPushButton::clicked, this, &BuildingsWindow::printSelection);
 
     reload();
@@ -275,9 +202,6 @@ void BuildingsWindow::buildBuildings()
     desc.filterWidth = 200;
     desc.form = property::ids::FormBygning;
     desc.deleteText = QStringLiteral("&Slett");
-    const auto grey = [](const Record&, int role) {
-        return role == Qt::ForegroundRole ? QVariant(QBrush(QColor(0x80, 0x80, 0x80))) : QVariant();
-    };
     // The names of a building's codes, looked up as its rows are shown: the list may hold every building.
     const auto type = ui::RowJoin::eachRow(Tables::NS3457, NS3::NS3457_KEY, {BYG::BYGNINGSTYPE});
     const auto owner = ui::RowJoin::eachRow(Tables::Eiendom, EIE::EIENDOM_KEY, {BYG::GAB_NR});
@@ -292,52 +216,37 @@ void BuildingsWindow::buildBuildings()
             .withLower(BYG::BRK_AREAL, pictures::area),
         ui::shown(BYG::NETTOAREAL, QStringLiteral("Nettoareal\nOppvarmet"), pictures::buildingArea)
             .withLower(BYG::OPPVARMET_AREAL, pictures::buildingArea)
-            .withLook(grey),
+            .withLook(ui::greyText),
         ui::shown(BYG::UTLEIBART_AREAL_BRUTTO, QStringLiteral("Utleibart\nRenholdt"), pictures::buildingArea)
             .withLower(BYG::RENHOLDT_AREAL, pictures::buildingArea),
         ui::shown(BYG::BRUTTO_NETTO, QStringLiteral("B/N\nB/N leie"), pictures::factor)
             .withLower(BYG::BRUTTO_NETTO_LEIE, pictures::factor)
-            .withLook(grey),
+            .withLook(ui::greyText),
         ui::shown(BYG::GAB_NR, QStringLiteral("GAB nr.\nEiendommens navn"))
             .withLower(owner.field(EIE::EIENDOMMENS_NAVN), QStringLiteral("@s50")),
     };
     desc.alternateRows = QColor(225, 255, 225);
-    ui::SheetPage* page = sheet_->setMaster(QStringLiteral("Bygninger"), std::move(desc));
+    ui::SheetPage* page = setMaster(QStringLiteral("Bygninger"), std::move(desc));
     ui::BrowseWindow* buildings = page->list();
 
     ui::FilterBar* filters = page->addFilterBar();
-    tenant_ = addTenantFilter(*filters, lease::ids::BrowLeietakere, QStringLiteral("Tabell leietakere"),
-                              QString(), 18);
+    tenant_ = shell::addTenantFilter(*filters, lease::ids::BrowLeietakere,
+                                     QStringLiteral("Tabell leietakere"), QString(), 18);
     tenantName_ = filters->findChild<QLabel*>(QStringLiteral("navn"));
-    ownership_ = addOwnershipFilter(*filters, QString());
+    ownership_ = shell::addOwnershipFilter(*filters);
 
-    picture_ = new ui::OwnerPicture(context().data(),
-                                    {Tables::Bygning_bilder,
-                                     B_B::BYGNING_BILDER_KEY,
-                                     B_B::BYGNING_NR,
-                                     {B_B::BILDE1, B_B::BILDE2},
-                                     {B_B::BILLEDTEKST1, B_B::BILLEDTEKST2},
-                                     {B_B::EXT_BILDE1, B_B::EXT_BILDE2}},
-                                    QSize(200, 160), page);
-    page->addBeside(picture_);
-    page->addBeside(picture_->caption());
-    auto* pictureBar = new ui::FilterBar(contextPointer(), page);
-    sheet_->watch(pictureBar);
-    showPictures_ = pictureBar->addCheck(
-        QStringLiteral("Vis bilder"), ui::boundNumber<bool>(glo().Vis_bilder),
-        {.tip = QStringLiteral("Om bilder skal vises, påvirker hurtigheten til tabellen")});
-    page->addBeside(pictureBar);
-    auto* info = new QLabel(QStringLiteral("Dra og slipp bygning til Tabell bygninger i relaterte tabeller "
-                                           "(eiendommer/leieavtaler/leietakere)."),
-                            page);
-    info->setWordWrap(true);
-    info->setMaximumWidth(200);
-    page->addBeside(info);
+    picture_ = page->addPictures(buildingPictureFields(), QSize(200, 160), BYG::BYGNING_NR,
+                                 ui::boundNumber<bool>(glo().Vis_bilder),
+                                 QStringLiteral("Om bilder skal vises, påvirker hurtigheten til tabellen"));
+    showPictures_ = page->findChild<QCheckBox*>();
+    page->addBesideNote(QStringLiteral("Dra og slipp bygning til Tabell bygninger i relaterte tabeller "
+                                       "(eiendommer/leieavtaler/leietakere)."),
+                        200);
 
     // The areas of every building the list shows; the label says which area when no gross area is given.
     const QString area = QStringLiteral("Sum areal:"), heated = QStringLiteral("Sum oppvarmet areal:");
     ui::TotalsPanel* sums = page->addTotals(
-        {{area, 0, 0}, {heated, 0, 2}},
+        {{area, 0, 0, false, pictures::areaTotal}, {heated, 0, 2, false, pictures::areaTotal}},
         [this, buildings, area, heated](ui::TotalsPanel& panel) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             const auto sums = context()
@@ -349,30 +258,21 @@ void BuildingsWindow::buildBuildings()
             if (!sums)
                 return; // the read failed and was reported: the totals stay as they were
             const AreaTotal total = buildingAreaTotal((*sums)[0].value, (*sums)[1].value);
-            const ui::Picture picture(pictures::areaTotal);
             panel.relabel(area, total.label);
-            panel.show(area, picture.format(total.value).trimmed());
-            panel.show(heated, picture.format((*sums)[2].value).trimmed());
+            panel.showValue(area, total.value);
+            panel.showValue(heated, (*sums)[2].value);
         },
         true);
     sums->relabel(area, QStringLiteral("Sum:"));
     areaLabel_ = sums->labelOf(area);
     areaValue_ = sums->valueOf(area);
     heatedValue_ = sums->valueOf(heated);
-    connect(buildings, &ui::BrowseWindow::rowChanged, this, [this, buildings] {
-        const Record* row = buildings->currentRecord();
-        if (row)
+    connect(buildings, &ui::BrowseWindow::rowChanged, this, [buildings] {
+        if (const Record* row = buildings->currentRecord())
             glo().Bygning_nr = row->text(BYG::BYGNING_NR);
-        picture_->show(row ? row->value(BYG::BYGNING_NR) : QVariant(), glo().Vis_bilder != 0);
     });
-    connect(buildings, &ui::BrowseWindow::chosen, this, [this] {
-        context().answer(ui::Completed);
-        answered_ = true;
-        close();
-    });
-    d_->buildingDrag = new ui::DragSource(buildings, QStringLiteral("TabByg"), [buildings] {
-        return buildings->currentRecord()->text(BYG::BYGNING_NR);
-    });
+    new ui::DragSource(buildings, QStringLiteral("TabByg"),
+                       [buildings] { return buildings->currentRecord()->text(BYG::BYGNING_NR); });
 }
 
 void BuildingsWindow::buildLeaseObjects()
@@ -380,7 +280,7 @@ void BuildingsWindow::buildLeaseObjects()
     const LeaseJoins& j = d_->objects;
     const ui::RowJoin lease = j.lease, tenant = j.tenant;
     ui::BrowseSpec s =
-        tabList(Tables::Leieavtale_bygning, L_B::LEIEAVTALE_BYGNING_KEY1, lease::ids::FormLeieObjekt);
+        ui::tabList(Tables::Leieavtale_bygning, L_B::LEIEAVTALE_BYGNING_KEY1, lease::ids::FormLeieObjekt);
     s.joins = {lease, tenant};
     s.icons =
         QStringList{QStringLiteral("~CHECK.ICO"), QStringLiteral("~FARE2.ICO")} + lease::kLeaseTypeIcons;
@@ -417,32 +317,21 @@ void BuildingsWindow::buildLeaseObjects()
         return a ? lease::leaseObjectColour(*a, platform::todayDayNumber(), warningDays())
                  : RowColour::Default;
     };
-    ui::SheetPage* p = sheet_->addTab(QStringLiteral("Leieobjekter"), std::move(s), byBuilding);
+    ui::SheetPage* p = sheet()->addTab(QStringLiteral("Leieobjekter"), std::move(s), byBuilding);
     ui::BrowseWindow* list = p->list();
 
     ui::FilterBar* bar = p->addFilterBar();
-    bar->addChoice(QStringLiteral("Avtaletype:"), shell::choiceLists().leaseTypes,
-                   ui::boundText(glo().Avtaletype), {.allFirst = true, .blankIsAll = true});
-    addLeaseDate(*bar, QStringLiteral("Vis avtaler  per dato:"), QStringLiteral("Velg fra kalender"),
-                 QStringLiteral("Vis alle"));
-    addLeaseStatus(*bar);
+    shell::addLeaseTypeFilter(*bar);
+    shell::addLeaseDateFilter(*bar, QStringLiteral("Vis avtaler  per dato:"),
+                              QStringLiteral("Velg fra kalender"), QStringLiteral("Vis alle"));
+    shell::addLeaseStatusFilter(*bar);
     bar->addStretch();
 
     // The lease's and the tenant's forms, on the highlighted row's lease and its tenant.
-    const auto addForm = [this, list](const QString& text, const QString& tip, ui::ProcedureId form,
-                                      ui::RowJoin join) {
-        QPushButton* b = list->addButton(text, tip);
-        b->setEnabled(ui::isRegistered(form));
-        connect(b, &QPushButton::clicked, this, [this, list, form, join] {
-            const Record* r = list->currentRecord();
-            if (const Record* joined = r ? join.of(*r) : nullptr)
-                ui::callFrom(this, form, ui::Change, {*joined}, reloadWhenCompleted());
-        });
-    };
-    addForm(QStringLiteral("Leieavtalen"), QStringLiteral("Åpne skjema leieavtale"),
-            lease::ids::FormLeieavtale, lease);
-    addForm(QStringLiteral("Leietaker"), QStringLiteral("Åpne skjema leietaker"), lease::ids::FormLeietakere,
-            tenant);
+    list->addFormButton(QStringLiteral("Leieavtalen"), QStringLiteral("Åpne skjema leieavtale"),
+                        lease::ids::FormLeieavtale, lease, reloadWhenCompleted());
+    list->addFormButton(QStringLiteral("Leietaker"), QStringLiteral("Åpne skjema leietaker"),
+                        lease::ids::FormLeietakere, tenant, reloadWhenCompleted());
     list->addOpenButton(lease.field(L_A::FIL_NAVN), QStringLiteral("Åpne avtaledokument"), u"Doc.ICO");
     list->addMailButton(tenant.field(L_T::EMAIL), QStringLiteral("Send e-post til leietaker"));
 
@@ -453,10 +342,10 @@ void BuildingsWindow::buildLeaseObjects()
          {QStringLiteral("Utleid areal u MVA:"), 3, 0},
          {QStringLiteral("Utleid areal m MVA:"), 4, 0},
          {QStringLiteral("Leieinntekter:"), 0, 2, true},
-         {QStringLiteral("Kapitalkostnad"), 1, 2},
-         {QStringLiteral("Eiers FDV"), 2, 2},
-         {QStringLiteral("Leietakers FDV"), 3, 2},
-         {QStringLiteral("Sum:"), 4, 2}},
+         {QStringLiteral("Kapitalkostnad"), 1, 2, false, pictures::amount},
+         {QStringLiteral("Eiers FDV"), 2, 2, false, pictures::amount},
+         {QStringLiteral("Leietakers FDV"), 3, 2, false, pictures::amount},
+         {QStringLiteral("Sum:"), 4, 2, false, pictures::amount}},
         [this, list, tenant](ui::TotalsPanel& panel) {
             const Record* b = buildings()->currentRecord();
             lease::LeaseObjectTotals t;
@@ -465,7 +354,6 @@ void BuildingsWindow::buildLeaseObjects()
             const double rentable = b ? b->value(BYG::UTLEIBART_AREAL_BRUTTO).toDouble() : 0.0;
             const lease::LeaseObjectShares s = leaseObjectShares(t, rentable);
             const ui::Picture area(pictures::areaTotal);
-            const ui::Picture money(pictures::amount);
             const auto withShare = [&](double value, std::optional<double> share) {
                 QString text = area.format(value).trimmed();
                 if (share && *share != 0)
@@ -481,37 +369,38 @@ void BuildingsWindow::buildLeaseObjects()
             panel.show(QStringLiteral("Ikke utleid:"), withShare(s.notLeased, s.notLeasedShare));
             panel.show(QStringLiteral("Utleid areal u MVA:"), withShare(t.leasedNoVat, s.noVatShare));
             panel.show(QStringLiteral("Utleid areal m MVA:"), withShare(t.leasedVat, s.vatShare));
-            panel.show(QStringLiteral("Kapitalkostnad"), money.format(t.capital).trimmed());
-            panel.show(QStringLiteral("Eiers FDV"), money.format(t.ownersFdv).trimmed());
-            panel.show(QStringLiteral("Leietakers FDV"), money.format(t.tenantsFdv).trimmed());
-            panel.show(QStringLiteral("Sum:"), money.format(s.rent).trimmed());
+            panel.showValue(QStringLiteral("Kapitalkostnad"), t.capital);
+            panel.showValue(QStringLiteral("Eiers FDV"), t.ownersFdv);
+            panel.showValue(QStringLiteral("Leietakers FDV"), t.tenantsFdv);
+            panel.showValue(QStringLiteral("Sum:"), s.rent);
         });
-}
-
-std::function<void(quint8)> BuildingsWindow::reloadWhenCompleted()
-{
-    return [self = QPointer(this)](quint8 answer) {
-        if (self && answer == ui::Completed)
-            self->reload();
-    };
 }
 
 void BuildingsWindow::buildFiles()
 {
+    // Files dropped on a tab: each a new record of the highlighted building, through the tab's form.
+    const auto takeFiles = [this](ui::BrowseWindow* list, data::FieldRef field, auto prime,
+                                  const QString& missing) {
+        const auto primeFor = [this, prime](Record& r, const QString& file) {
+            const Record* b = buildings()->currentRecord();
+            return b && prime(r, b->text(BYG::BYGNING_NR), file);
+        };
+        ui::takeDroppedFiles(
+            this, list,
+            {.storedIn = field, .prime = primeFor, .formMissing = missing, .then = reloadAfter()});
+    };
     {
-        ui::BrowseSpec s = tabList(Tables::Dokumenter, DOK::DOKUMENT_KEY3, property::ids::FormDokument);
+        ui::BrowseSpec s = ui::tabList(Tables::Dokumenter, DOK::DOKUMENT_KEY3, property::ids::FormDokument);
         s.columns = {ui::shown(DOK::BESKRIVELSE, QStringLiteral("Beskrivelse"))};
-        ui::SheetPage* p = sheet_->addTab(QStringLiteral("Dokumenter"), std::move(s), byBuilding);
+        ui::SheetPage* p = sheet()->addTab(QStringLiteral("Dokumenter"), std::move(s), byBuilding);
         ui::BrowseWindow* list = p->list();
-        auto* drop = new ui::FileDrop(list->table(), DOK::FILNAVN);
-        connect(drop, &ui::FileDrop::dropped, this,
-                [this](const QStringList& files) { addFiles(QStringLiteral("Dokumenter"), files); });
-        addOpenFile(list, list->addButton(QString(), QStringLiteral("Åpne valgt dokument"), u"DOK.ICO"),
-                    DOK::FILNAVN);
-        addOpenFolder(list, QStringLiteral("Windows utforsker dokumentkatalog"), DAT::DOKUMENTFILER);
+        takeFiles(list, DOK::FILNAVN, primeDroppedDocument,
+                  QStringLiteral("Dokumentskjemaet er ikke tilgjengelig."));
+        list->addOpenButton(DOK::FILNAVN, QStringLiteral("Åpne valgt dokument"), u"DOK.ICO");
+        list->addFolderButton(DAT::DOKUMENTFILER, QStringLiteral("Windows utforsker dokumentkatalog"));
         p->addBelow(new QLabel(QStringLiteral("Dra og slipp dokumenter fra Windows utforsker"), p));
     }
-    ui::BrowseSpec s = tabList(Tables::Tegninger, TEG::TEGNING_KEY2, property::ids::FormTegning);
+    ui::BrowseSpec s = ui::tabList(Tables::Tegninger, TEG::TEGNING_KEY2, property::ids::FormTegning);
     s.columns = {ui::shown(TEG::TEGNINGENS_NR, QStringLiteral("Tegningens nr\nTegning betegnelse"))
                      .withLower(TEG::TEGNING_BETEGNELSE),
                  ui::shown(TEG::MAALESTOKK, QStringLiteral("Målestokk")),
@@ -521,18 +410,17 @@ void BuildingsWindow::buildFiles()
         const QString c = newDrawingCategory(glo().Tegning_kategori.text());
         return c.isEmpty() || r.text(TEG::TEGNING_KATEGORI).compare(c, Qt::CaseInsensitive) == 0;
     };
-    ui::SheetPage* p = sheet_->addTab(QStringLiteral("Tegninger"), std::move(s), byBuilding);
+    ui::SheetPage* p = sheet()->addTab(QStringLiteral("Tegninger"), std::move(s), byBuilding);
     ui::BrowseWindow* list = p->list();
     ui::FilterBar* bar = p->addFilterBar();
     bar->addChoice(QStringLiteral("Kategori:"), shell::choiceLists().drawingCategories,
                    ui::boundText(glo().Tegning_kategori), {.allFirst = true});
     bar->addStretch();
-    auto* drop = new ui::FileDrop(list->table(), TEG::FILNAVN);
-    connect(drop, &ui::FileDrop::dropped, this,
-            [this](const QStringList& files) { addFiles(QStringLiteral("Tegninger"), files); });
+    takeFiles(list, TEG::FILNAVN, primeDroppedDrawing,
+              QStringLiteral("Tegningsskjemaet er ikke tilgjengelig."));
     // "Kopier": a new drawing with the values of the highlighted one.
     QPushButton* copy = list->addButton(QStringLiteral("Kopier"));
-    copy->setEnabled(mode_ != ui::View && ui::isRegistered(property::ids::FormTegning));
+    copy->setEnabled(mode() != ui::View && ui::isRegistered(property::ids::FormTegning));
     connect(copy, &QPushButton::clicked, this, [this, list] {
         const Record* row = list->currentRecord();
         const Record* b = buildings()->currentRecord();
@@ -544,8 +432,8 @@ void BuildingsWindow::buildFiles()
         primeNewDrawing(r, b->text(BYG::BYGNING_NR));
         ui::callFrom(this, property::ids::FormTegning, ui::Insert, {r}, reloadWhenCompleted());
     });
-    addOpenFile(list, list->addButton(QStringLiteral("Åpne tegning")), TEG::FILNAVN);
-    addOpenFolder(list, QStringLiteral("Windows utforsker tegningskatalog"), DAT::TEGNINGSFILER);
+    list->addOpenButton(TEG::FILNAVN, QString(), {})->setText(QStringLiteral("Åpne tegning"));
+    list->addFolderButton(DAT::TEGNINGSFILER, QStringLiteral("Windows utforsker tegningskatalog"));
     p->addBelow(new QLabel(QStringLiteral("Dra slipp tegningsfiler fra Windows utforsker"), p));
 }
 
@@ -555,7 +443,7 @@ void BuildingsWindow::buildRooms()
     const auto share = [d = d_.get(), &layer](const Record& r) {
         return d->sharesFor(layer, r.text(ROM::BYGNING_NR)).of(r.text(ROM::ROM_NR));
     };
-    ui::BrowseSpec s = tabList(Tables::Rom, ROM::ROM_KEY1, property::ids::FormRom);
+    ui::BrowseSpec s = ui::tabList(Tables::Rom, ROM::ROM_KEY1, property::ids::FormRom);
     s.filterEntry = true;
     s.filterWidth = 50;
     s.deleteText = QStringLiteral("&Slett");
@@ -577,9 +465,9 @@ void BuildingsWindow::buildRooms()
     s.rule = [share](const Record& r) {
         return glo().Kun_ledige_rom == 0 || roomIsFree(roomFlags(r), share(r));
     };
-    ui::SheetPage* p = sheet_->addTab(QStringLiteral("Rom"), std::move(s), byBuilding);
+    ui::SheetPage* p = sheet()->addTab(QStringLiteral("Rom"), std::move(s), byBuilding);
     ui::BrowseWindow* list = p->list();
-    d_->roomDrag = new ui::DragSource(list, QStringLiteral("RomList"), [list] {
+    new ui::DragSource(list, QStringLiteral("RomList"), [list] {
         // The room's building goes with it, for the window it is dropped on.
         const Record* r = list->currentRecord();
         glo().Bygning_nr = r->text(ROM::BYGNING_NR);
@@ -589,7 +477,7 @@ void BuildingsWindow::buildRooms()
                             [list] { return list->currentRecord()->text(ROM::BYGNING_NR); });
 
     ui::FilterBar* options = p->addFilterBar(false);
-    addLeaseDate(*options, QStringLiteral("Avtaledato:"), QStringLiteral("Kalender"), QString());
+    shell::addLeaseDateFilter(*options, QStringLiteral("Avtaledato:"), QStringLiteral("Kalender"), QString());
     options->addCheck(QStringLiteral("Kun ledige rom"), ui::boundNumber<bool>(glo().Kun_ledige_rom),
                       {.tip = QStringLiteral("Vis kun ledige utleibare rom")});
     options->addCheck(
@@ -602,23 +490,17 @@ void BuildingsWindow::buildRooms()
         {u"PointBlack.ICO", "Slå på/av om rommet inngår i fellesareal."},
         {u"Sol.ico", "Slå av og på om rommet er oppvarmet areal"},
     }};
-    for (size_t i = 0; i < toggles.size(); ++i) {
-        auto* b = new QToolButton(options);
-        b->setIcon(ui::Icons::get(toggles[i].first));
-        b->setToolTip(QString::fromUtf8(toggles[i].second));
-        options->addWidget(b);
-        d_->toggles[i] = b;
-        ui::bindRowAction(list, b,
-                          {.rights = QStringLiteral("Rom"),
-                           .change = [i](Record& room) { return toggleRoom(room, RoomToggle(i)); },
-                           .written =
-                               [this, &layer](const Record&) {
-                                   d_->shares.reset();
-                                   if (glo().Kalkuler_rom != 0)
-                                       if (const Record* b = buildings()->currentRecord())
-                                           Sum_bygningsareal(layer, b->text(BYG::BYGNING_NR), true);
-                               }});
-    }
+    for (size_t i = 0; i < toggles.size(); ++i)
+        d_->toggles[i] = options->addRowAction(
+            toggles[i].first, QString::fromUtf8(toggles[i].second), list,
+            {.rights = QStringLiteral("Rom"),
+             .change = [i](Record& room) { return toggleRoom(room, RoomToggle(i)); },
+             .written =
+                 [this, &layer](const Record&) {
+                     d_->shares.reset();
+                     if (const Record* b = buildings()->currentRecord(); b && glo().Kalkuler_rom != 0)
+                         Sum_bygningsareal(layer, b->text(BYG::BYGNING_NR), true);
+                 }});
     updateBuilding_ = new QPushButton(QStringLiteral("Oppdater bygning"), options);
     updateBuilding_->setToolTip(QStringLiteral("Summerer alle rom og oppdaterer bygningsdata"));
     options->addWidget(updateBuilding_);
@@ -631,30 +513,27 @@ void BuildingsWindow::buildRooms()
             reload();
     });
 
-    p->addTotals({{QStringLiteral("Antall rom:"), 0, 0},
-                  {QStringLiteral("Sum netto:"), 0, 2},
-                  {QStringLiteral("Sum nto leieareal:"), 0, 4},
-                  {QStringLiteral("Sum brutto:"), 0, 6}},
+    p->addTotals({{QStringLiteral("Antall rom:"), 0, 0, false, pictures::count},
+                  {QStringLiteral("Sum netto:"), 0, 2, false, pictures::area},
+                  {QStringLiteral("Sum nto leieareal:"), 0, 4, false, pictures::area},
+                  {QStringLiteral("Sum brutto:"), 0, 6, false, pictures::area}},
                  [this, list](ui::TotalsPanel& panel) {
                      RoomTotals sums;
                      if (buildings()->currentRecord())
                          list->forEachRow([&](const Record& r) { sums.add(r); });
-                     const ui::Picture area(pictures::area);
-                     panel.show(QStringLiteral("Antall rom:"),
-                                ui::Picture(pictures::count).format(sums.count).trimmed());
-                     panel.show(QStringLiteral("Sum netto:"), area.format(sums.net).trimmed());
-                     panel.show(QStringLiteral("Sum nto leieareal:"),
-                                area.format(sums.rentableNet).trimmed());
-                     panel.show(QStringLiteral("Sum brutto:"), area.format(sums.gross).trimmed());
+                     panel.showValue(QStringLiteral("Antall rom:"), sums.count);
+                     panel.showValue(QStringLiteral("Sum netto:"), sums.net);
+                     panel.showValue(QStringLiteral("Sum nto leieareal:"), sums.rentableNet);
+                     panel.showValue(QStringLiteral("Sum brutto:"), sums.gross);
                  });
 
     // The leases of the selected room.
     ui::FilterBar* leasesRow = p->addFilterBar(false);
     leasesRow->addLabel(QStringLiteral("Leieavtaler:"));
     leasesRow->addStretch();
-    addLeaseStatus(*leasesRow);
+    shell::addLeaseStatusFilter(*leasesRow);
     const LeaseJoins j(L_R::AAR, L_R::AVTALE_NR);
-    ui::BrowseSpec l = tabList(Tables::Leieavtale_rom, L_R::LEIEAVTALE_ROM_KEY1, {});
+    ui::BrowseSpec l = ui::tabList(Tables::Leieavtale_rom, L_R::LEIEAVTALE_ROM_KEY1, {});
     l.joins = {j.lease, j.tenant};
     l.icons = lease::kLeaseTypeIcons;
     l.columns = {ui::shown(L_R::AAR, QStringLiteral("År")).withIcon([j](const Record& r) {
@@ -682,7 +561,7 @@ void BuildingsWindow::buildRooms()
 void BuildingsWindow::buildLog()
 {
     data::DataLayer& layer = context().data();
-    ui::BrowseSpec s = tabList(Tables::Log, LOG::LOG_KEY3, property::ids::FormLog);
+    ui::BrowseSpec s = ui::tabList(Tables::Log, LOG::LOG_KEY3, property::ids::FormLog);
     s.deleteText = QStringLiteral("&Slett");
     s.icons = kLogIcons;
     s.columns = {
@@ -702,7 +581,7 @@ void BuildingsWindow::buildLog()
     s.rowColour = [](const Record& r) {
         return logRowLook(r, 0, platform::todayDayNumber(), warningDays()).colour;
     };
-    ui::SheetPage* p = sheet_->addTab(QStringLiteral("Log"), std::move(s), [](const Record& b) {
+    ui::SheetPage* p = sheet()->addTab(QStringLiteral("Log"), std::move(s), [](const Record& b) {
         return QVariantList{b.value(BYG::BYGNING_NR), glo().Aar.text()};
     });
     ui::FilterBar* bar = p->addFilterBar();
@@ -715,16 +594,16 @@ ui::BrowseWindow* BuildingsWindow::addFdvTab(const QString& caption, ui::BrowseS
                                              const QString& totalLabel, std::optional<data::FieldRef> total,
                                              bool always)
 {
-    ui::SheetPage* p = sheet_->addTab(caption, std::move(s), byBuilding);
+    ui::SheetPage* p = sheet()->addTab(caption, std::move(s), byBuilding);
     ui::BrowseWindow* list = p->list();
     if (total)
         p->addTotals(
-            {{totalLabel, 0, 0}},
+            {{totalLabel, 0, 0, false, pictures::amountTotal}},
             [this, list, totalLabel, field = *total](ui::TotalsPanel& panel) {
                 fdv::CostTotal sum;
                 if (buildings()->currentRecord())
                     list->forEachRow([&](const Record& r) { sum.add(r, field); });
-                panel.show(totalLabel, ui::Picture(pictures::amountTotal).format(sum.whole()).trimmed());
+                panel.showValue(totalLabel, sum.whole());
             },
             always);
     return list;
@@ -733,7 +612,7 @@ ui::BrowseWindow* BuildingsWindow::addFdvTab(const QString& caption, ui::BrowseS
 void BuildingsWindow::buildFdvObjects()
 {
     ui::BrowseSpec o =
-        tabList(Tables::Bygning_FDV_objekt, B_F::FDV_OBJEKT_KEY1, fdv::ids::FormBygning_FDV_objekt);
+        ui::tabList(Tables::Bygning_FDV_objekt, B_F::FDV_OBJEKT_KEY1, fdv::ids::FormBygning_FDV_objekt);
     o.columns = {ui::shown(B_F::ROM_NR, QStringLiteral("Rom nr")),
                  ui::shown(B_F::SERIENUMMER, QStringLiteral("Objekt ID"), QStringLiteral("@s20")),
                  ui::shown(B_F::BETEGNELSE, QStringLiteral("Betegnelse")),
@@ -744,7 +623,8 @@ void BuildingsWindow::buildFdvObjects()
                  ui::shown(B_F::DRIFTSKOSTNAD, QStringLiteral("Driftskostnad"), QStringLiteral("@n9B"))};
     addFdvTab(QStringLiteral("FDV-objekt"), std::move(o));
 
-    ui::BrowseSpec s = tabList(Tables::Serviceavtaler, SER::SERVICEAVTALE_KEY2, fdv::ids::FormServiceavtale);
+    ui::BrowseSpec s =
+        ui::tabList(Tables::Serviceavtaler, SER::SERVICEAVTALE_KEY2, fdv::ids::FormServiceavtale);
     const ui::RowJoin supplier(Tables::Lever, LEV::LEVER_KEY1, {SER::LEVER_NR});
     s.joins = {supplier};
     s.columns = {
@@ -766,7 +646,7 @@ void BuildingsWindow::buildFdvObjects()
 void BuildingsWindow::buildFdv()
 {
     {
-        ui::BrowseSpec s = tabList(Tables::Tilstand, TIS::TILSTAND_KEY3, fdv::ids::FormTilstand);
+        ui::BrowseSpec s = ui::tabList(Tables::Tilstand, TIS::TILSTAND_KEY3, fdv::ids::FormTilstand);
         s.icons = fdv::kConditionIcons;
         s.columns = {ui::iconOnly(TIS::AAR, [](const Record& r) { return fdv::conditionStateIcon(r); }),
                      ui::shown(TIS::AAR, QStringLiteral("År\nRom nr")).withLower(TIS::ROM_NR),
@@ -783,7 +663,7 @@ void BuildingsWindow::buildFdv()
                   TIS::OVERSLAG_KOSTNADER);
     }
     {
-        ui::BrowseSpec s = tabList(Tables::Tiltak, TIT::TILTAK_KEY3, fdv::ids::FormTiltak);
+        ui::BrowseSpec s = ui::tabList(Tables::Tiltak, TIT::TILTAK_KEY3, fdv::ids::FormTiltak);
         s.icons = fdv::kMeasureIcons;
         s.columns = {
             ui::iconOnly(TIT::AAR, [](const Record& r) { return fdv::measureStateIcon(r); }),
@@ -801,7 +681,7 @@ void BuildingsWindow::buildFdv()
                   TIT::OVERSLAG_KOSTNADER);
     }
     {
-        ui::BrowseSpec s = tabList(Tables::Paalegg, P_L::PAALEGG_KEY2, fdv::ids::FormPaalegg);
+        ui::BrowseSpec s = ui::tabList(Tables::Paalegg, P_L::PAALEGG_KEY2, fdv::ids::FormPaalegg);
         s.icons = fdv::kOrderIcons;
         s.columns = {ui::shown(P_L::PAALEGG_NR, QStringLiteral("Pålegg nr"), QStringLiteral("@n9B"))
                          .withIcon([](const Record& r) {
@@ -817,7 +697,7 @@ void BuildingsWindow::buildFdv()
         };
         addFdvTab(QStringLiteral("Pålegg"), std::move(s));
     }
-    ui::BrowseSpec s = tabList(Tables::Investeringer, INV::INVESTERINGER_KEY, fdv::ids::FormInvestering);
+    ui::BrowseSpec s = ui::tabList(Tables::Investeringer, INV::INVESTERINGER_KEY, fdv::ids::FormInvestering);
     s.deleteText = QStringLiteral("&Slett");
     s.columns = {ui::shown(INV::AAR, QStringLiteral("År")),
                  ui::shown(INV::BESKRIVELSE, QStringLiteral("Beskrivelse")),
@@ -843,7 +723,7 @@ void BuildingsWindow::printSelection()
     // The report values are set for the tab. The tenant number is also the tenant filter of the buildings
     // lists: it is given back when the report selection returns, so that printing never leaves the
     // list filtered on another tenant.
-    const QString category = reportCategory(sheet_->currentCaption());
+    const QString category = reportCategory(sheet()->currentCaption());
     const QString keptTenant = glo().Fra_leietaker.text();
     glo().Rapportkategori = category;
     const Record* b = buildings()->currentRecord();
@@ -886,29 +766,9 @@ void BuildingsWindow::printSelection()
 
 BuildingsWindow::~BuildingsWindow() = default;
 
-ui::BrowseWindow* BuildingsWindow::buildings() const
-{
-    return sheet_->master();
-}
-
-ui::BrowseWindow* BuildingsWindow::list(const QString& tab) const
-{
-    return sheet_->list(tab);
-}
-
-QString BuildingsWindow::shown(const QString& label) const
-{
-    return sheet_->shown(label);
-}
-
 QLabel* BuildingsWindow::picture() const
 {
     return picture_;
-}
-
-QWidget* BuildingsWindow::firstControl() const
-{
-    return buildings()->firstControl();
 }
 
 QToolButton* BuildingsWindow::roomToggle(int n) const
@@ -916,70 +776,22 @@ QToolButton* BuildingsWindow::roomToggle(int n) const
     return d_->toggles[size_t(n - 1)];
 }
 
-void BuildingsWindow::reload()
-{
-    sheet_->reload();
-}
-
 void BuildingsWindow::dropFiles(const QString& tab, const QList<QUrl>& urls)
 {
-    if (!list(tab) || !buildings()->currentRecord() || mode_ == ui::View)
-        return;
-    // The program's one rule for file drops: local files only, a drop holding anything else refused whole.
-    const QStringList files =
-        ui::FileDrop::localFiles(urls, tab == u"Tegninger" ? TEG::FILNAVN : DOK::FILNAVN);
-    if (!files.isEmpty())
-        addFiles(tab, files);
-}
-
-void BuildingsWindow::addFiles(const QString& tab, const QStringList& files)
-{
-    const Record* building = buildings()->currentRecord();
-    if (!list(tab) || !building || mode_ == ui::View)
-        return;
-    const bool drawing = tab == u"Tegninger";
-    const ui::Callee form =
-        drawing ? ui::Callee(property::ids::FormTegning) : ui::Callee(property::ids::FormDokument);
-    if (!form.available()) {
-        platform::messages().ask(drawing ? QStringLiteral("Tegningsskjemaet er ikke tilgjengelig.")
-                                         : QStringLiteral("Dokumentskjemaet er ikke tilgjengelig."));
-        return;
-    }
-    const QString bygningNr = building->text(BYG::BYGNING_NR);
-    data::DataLayer& layer = context().data();
-    std::vector<Record> primed;
-    for (const QString& file : files) {
-        Record& r = primed.emplace_back(layer.file(drawing ? Tables::Tegninger : Tables::Dokumenter).table());
-        if (drawing) {
-            primeNewDrawing(r, bygningNr);
-            r.set(TEG::FILNAVN, file);
-            r.set(TEG::TEGNINGENS_NR, droppedFileTitle(file));
-        } else {
-            r.set(DOK::AAR, QString::number(QDate::currentDate().year()));
-            r.set(DOK::BYGNING_NR, bygningNr);
-            r.set(DOK::FILNAVN, file);
-            r.set(DOK::BESKRIVELSE, droppedFileTitle(file));
-        }
-    }
-    ui::callFrom(this, form, ui::Insert, std::move(primed), [self = QPointer(this)](quint8) {
-        if (self)
-            self->reload();
-    });
+    if (ui::FileDrop* drop = list(tab) ? list(tab)->table()->findChild<ui::FileDrop*>() : nullptr)
+        drop->drop(urls);
 }
 
 QMimeData* BuildingsWindow::dragData(const QString& tab)
 {
-    if (tab == u"Bygninger")
-        return d_->buildingDrag->dragData();
-    return tab == u"Rom" ? d_->roomDrag->dragData() : nullptr;
+    auto* source = list(tab) ? list(tab)->findChild<ui::DragSource*>() : nullptr;
+    return source ? source->dragData() : nullptr;
 }
 
 void BuildingsWindow::closeEvent(QCloseEvent* event)
 {
-    if (!answered_)
-        context().answer(mode_ == ui::Select ? ui::Cancelled : ui::Completed);
     context().Kaller.clear();
-    ProcedureWindow::closeEvent(event);
+    SheetWindow::closeEvent(event);
 }
 
 QCoro::Task<> BrowBygninger(std::shared_ptr<ui::Context> context)
@@ -1008,12 +820,10 @@ QCoro::Task<> SelectBygninger(std::shared_ptr<ui::Context> context)
     desc.alternateRows = QColor(236, 255, 217);
     desc.loadOnOpen = false; // read once its filters are set up
     auto* list = new ui::BrowseWindow(context, std::move(desc));
-    auto* filters = new ui::FilterBar(context, list);
-    addOwnershipFilter(*filters, QStringLiteral("Eierforhold"));
-    addTenantFilter(*filters, lease::ids::SelectLeietakere, QStringLiteral("Tabell over leietakere"),
-                    QStringLiteral("Leietaker nr"), 0);
-    list->addAbove(filters);
-    QObject::connect(filters, &ui::FilterBar::changed, list, &ui::BrowseWindow::refresh);
+    ui::FilterBar* filters = list->addFilterBar();
+    shell::addOwnershipFilter(*filters, QStringLiteral("Eierforhold"));
+    shell::addTenantFilter(*filters, lease::ids::SelectLeietakere, QStringLiteral("Tabell over leietakere"),
+                           QStringLiteral("Leietaker nr"), 0);
     list->refresh();
     co_await list->runModal();
 }

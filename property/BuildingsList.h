@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/catalogue/Handles.h"
-#include "ui/ProcedureWindow.h"
+#include "ui/SheetWindow.h"
 
 #include <QCoroTask>
 
@@ -35,18 +35,15 @@ QCoro::Task<> BrowBygninger(std::shared_ptr<ui::Context> context);
 // building is left in the context's `Bygning` buffer.
 QCoro::Task<> SelectBygninger(std::shared_ptr<ui::Context> context);
 
-class BuildingsWindow : public ui::ProcedureWindow {
+// Its lists by their tab's caption ("Rom", "Leieobjekter", …); the leases of the selected room are
+// "Rom/Leieavtaler".
+class BuildingsWindow : public ui::SheetWindow {
     Q_OBJECT
 public:
     explicit BuildingsWindow(std::shared_ptr<ui::Context> context);
     ~BuildingsWindow() override;
 
-    quint8 mode() const { return mode_; }
-    ui::BrowseWindow* buildings() const;
-    // The list of a tab by its caption ("Rom", "Leieobjekter", …); the leases of the selected room are
-    // "Rom/Leieavtaler".
-    ui::BrowseWindow* list(const QString& tab) const;
-    ui::Sheet* sheet() const { return sheet_; }
+    ui::BrowseWindow* buildings() const { return master(); }
     QLineEdit* tenantEntry() const { return tenant_; }
     QLabel* tenantName() const { return tenantName_; }
     QComboBox* ownership() const { return ownership_; }
@@ -56,16 +53,9 @@ public:
     QLabel* picture() const;
     QCheckBox* showPictures() const { return showPictures_; }
     QPushButton* printButton() const { return print_; }
-    QPushButton* closeButton() const { return close_; }
-    // The value of a total of a tab's panel by its label ("Sum utleid:", "Antall rom:", …), as shown.
-    QString shown(const QString& label) const;
     QToolButton* roomToggle(int n) const; // 1 "utleibart", 2 "nettoareal", 3 "oppvarmet"
     QPushButton* updateBuildingButton() const { return updateBuilding_; }
 
-    // The window opens on the buildings' rows, where typing locates a number.
-    QWidget* firstControl() const override;
-    // Reads everything afresh: the filters' values, the lists, the totals and the tenant's name.
-    void reload();
     // A file drop on the documents or drawings list: local files only, each its own record.
     void dropFiles(const QString& tab, const QList<QUrl>& urls);
     // The drag data of the highlighted row of the buildings list ("TabByg", its number) or of the rooms
@@ -86,15 +76,9 @@ private:
     void buildFdv();
     ui::BrowseWindow* addFdvTab(const QString& caption, ui::BrowseSpec s, const QString& totalLabel = {},
                                 std::optional<data::FieldRef> total = std::nullopt, bool always = false);
-    // After a form called from a button: everything read again when the form completed.
-    std::function<void(quint8)> reloadWhenCompleted();
     void printSelection();
-    // Each dropped file its own new document or drawing of the building, one form after the other.
-    void addFiles(const QString& tab, const QStringList& files);
 
     std::unique_ptr<Impl> d_;
-    quint8 mode_;
-    ui::Sheet* sheet_ = nullptr;
     QLineEdit* tenant_ = nullptr;
     QLabel* tenantName_ = nullptr;
     QComboBox* ownership_ = nullptr;
@@ -104,9 +88,7 @@ private:
     ui::OwnerPicture* picture_ = nullptr;
     QCheckBox* showPictures_ = nullptr;
     QPushButton* print_ = nullptr;
-    QPushButton* close_ = nullptr;
     QPushButton* updateBuilding_ = nullptr;
-    bool answered_ = false;
 };
 
 } // namespace eira::property

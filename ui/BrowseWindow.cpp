@@ -1,5 +1,7 @@
 #include "ui/BrowseWindow.h"
 
+#include "ui/Choose.h"
+
 #include "data/DataLayer.h"
 #include "data/FieldPicture.h"
 #include "data/catalogue/Catalogue.h"
@@ -8,8 +10,10 @@
 #include "ui/ChoiceDelegate.h"
 #include "ui/EnterAccepts.h"
 #include "ui/Entries.h"
+#include "ui/FilterBar.h"
 #include "ui/FormEnvironment.h"
 #include "ui/Icons.h"
+#include "ui/OwnerPictures.h"
 #include "ui/RowLook.h"
 #include "ui/TwoLineDelegate.h"
 
@@ -499,6 +503,40 @@ QPushButton* BrowseWindow::addOpenButton(std::function<QVariant(const data::Reco
     connect(b, &QPushButton::clicked, this, [path] {
         if (const QString p = path(); !p.isEmpty())
             platform::desktop().open(QUrl::fromLocalFile(p));
+    });
+    return b;
+}
+
+QPushButton* BrowseWindow::addOpenButton(data::FieldRef field, const QString& tip, QStringView icon)
+{
+    return addOpenButton([field](const data::Record& r) { return r.value(field); }, tip, icon);
+}
+
+QPushButton* BrowseWindow::addFolderButton(data::FieldRef datasetDirectory, const QString& tip)
+{
+    QPushButton* b = addButton(QString(), tip, u"Explorer.ico");
+    connect(b, &QPushButton::clicked, this,
+            [datasetDirectory] { openFolder(data::DataLayer::currentDataset().text(datasetDirectory)); });
+    return b;
+}
+
+FilterBar* BrowseWindow::addFilterBar()
+{
+    auto* bar = new FilterBar(contextPointer(), this);
+    addAbove(bar);
+    connect(bar, &FilterBar::changed, this, &BrowseWindow::refresh);
+    return bar;
+}
+
+QPushButton* BrowseWindow::addFormButton(const QString& text, const QString& tip, Callee form, RowJoin join,
+                                         std::function<void(quint8 answer)> then)
+{
+    QPushButton* b = addButton(text, tip);
+    b->setEnabled(form.available());
+    connect(b, &QPushButton::clicked, this, [this, form, join, then] {
+        const data::Record* row = currentRecord();
+        if (const data::Record* joined = row ? join.of(*row) : nullptr)
+            callFrom(this, form, Change, {*joined}, then);
     });
     return b;
 }

@@ -19,6 +19,8 @@ class QTabBar;
 
 namespace eira::ui {
 
+class FilterBar;
+
 struct Total {
     data::FieldRef field;
     QString label;
@@ -183,6 +185,16 @@ public:
     // record), with the desktop's program; enabled while it names one.
     QPushButton* addOpenButton(std::function<QVariant(const data::Record&)> path, const QString& tip,
                                QStringView icon);
+    QPushButton* addOpenButton(data::FieldRef path, const QString& tip, QStringView icon);
+    // A button that opens a directory the dataset names (its documents, its drawings) in the desktop's file
+    // manager.
+    QPushButton* addFolderButton(data::FieldRef datasetDirectory, const QString& tip);
+    // A row of filters above the list: the list reads again when one of its values is accepted.
+    FilterBar* addFilterBar();
+    // A button that calls a form, as a change, on the record the highlighted row names through a join (its
+    // lease, that lease's tenant); `then` has the form's answer. Disabled while the form is not registered.
+    QPushButton* addFormButton(const QString& text, const QString& tip, Callee form, RowJoin join,
+                               std::function<void(quint8 answer)> then);
     quint8 mode() const { return mode_; }
     bool isChildList() const { return child_; }
     const BrowseSpec& desc() const { return desc_; }

@@ -86,6 +86,15 @@ FilterBar::FilterBar(std::shared_ptr<Context> context, QWidget* parent)
     row_->setContentsMargins(0, 0, 0, 0);
 }
 
+QToolButton* FilterBar::addRowAction(QStringView icon, const QString& tip, BrowseWindow* list,
+                                     RowAction action)
+{
+    QToolButton* button = toolButton(QString(), tip);
+    button->setIcon(Icons::get(icon));
+    bindRowAction(list, button, std::move(action));
+    return button;
+}
+
 QLabel* FilterBar::addLabel(const QString& text)
 {
     auto* label = new QLabel(text, this);

@@ -4,6 +4,7 @@
 #include "ui/Call.h"
 #include "ui/FilterBinding.h"
 #include "ui/RightJustified.h"
+#include "ui/RowAction.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -21,6 +22,7 @@ class QToolButton;
 
 namespace eira::ui {
 
+class BrowseWindow;
 class Context;
 
 // A row of typed filter entries above (or below) a list. Each entry is bound to where its value lives (a
@@ -90,6 +92,9 @@ public:
     };
     // A code with "..." that chooses it from its list, and the looked-up name beside it.
     QLineEdit* addLookup(const QString& label, Binding<QString> value, LookupOptions options);
+
+    // A tool button that writes the highlighted row of a list as one row action (see bindRowAction).
+    QToolButton* addRowAction(QStringView icon, const QString& tip, BrowseWindow* list, RowAction action);
 
     QLabel* addLabel(const QString& text);
     void addWidget(QWidget* widget, int stretch = 0);

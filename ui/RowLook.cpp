@@ -34,4 +34,9 @@ QVariant rowBackground(platform::RowColour colour)
     return c.isValid() ? QVariant(QBrush(c)) : QVariant();
 }
 
+QVariant greyText(const data::Record&, int role)
+{
+    return role == Qt::ForegroundRole ? QVariant(QBrush(QColor(0x80, 0x80, 0x80))) : QVariant();
+}
+
 } // namespace eira::ui

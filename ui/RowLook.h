@@ -5,6 +5,10 @@
 #include <QColor>
 #include <QVariant>
 
+namespace eira::data {
+class Record;
+}
+
 namespace eira::ui {
 
 // The screen's colour of a row colour; an invalid colour for the default.
@@ -13,5 +17,8 @@ QColor screenColour(platform::RowColour colour);
 // The background a list's style hook gives for a row colour: none for the
 // default, so that the list's own (and the highlighted row's) stays.
 QVariant rowBackground(platform::RowColour colour);
+
+// A column's look (Column::withLook) for values that stand aside: grey text.
+QVariant greyText(const data::Record& row, int role);
 
 } // namespace eira::ui

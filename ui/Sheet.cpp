@@ -1,6 +1,9 @@
 #include "ui/Sheet.h"
 
 #include "ui/FilterBar.h"
+#include "ui/OwnerPicture.h"
+#include "ui/OwnerPictures.h"
+#include "ui/Picture.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -30,6 +33,7 @@ TotalsPanel::TotalsPanel(const std::vector<Cell>& cells, QWidget* parent) : QWid
         value->setMinimumWidth(value->fontMetrics().averageCharWidth() * 12);
         grid->addWidget(value, c.row, c.column + 1);
         values_.insert(c.label, value);
+        pictures_.insert(c.label, c.picture);
     }
     grid->setColumnStretch(last + 2, 1);
 }
@@ -39,6 +43,12 @@ void TotalsPanel::show(const QString& label, const QString& text)
     Q_ASSERT(values_.contains(label));
     if (QLabel* value = values_.value(label))
         value->setText(text);
+}
+
+void TotalsPanel::showValue(const QString& label, const QVariant& value)
+{
+    Q_ASSERT(!pictures_.value(label).isEmpty());
+    show(label, Picture(pictures_.value(label)).format(value).trimmed());
 }
 
 void TotalsPanel::relabel(const QString& label, const QString& text)
@@ -117,6 +127,32 @@ void SheetPage::addBeside(QWidget* widget)
     beside_->insertWidget(beside_->count() - 1, widget);
 }
 
+OwnerPicture* SheetPage::addPictures(PictureFields fields, QSize size, data::FieldRef key,
+                                     Binding<bool> shown, const QString& tip)
+{
+    auto* picture = new OwnerPicture(sheet_->window_->context().data(), std::move(fields), size, this);
+    addBeside(picture);
+    addBeside(picture->caption());
+    auto* bar = new FilterBar(sheet_->window_->contextPointer(), this);
+    sheet_->watch(bar);
+    bar->addCheck(QStringLiteral("Vis bilder"), shown, {.tip = tip});
+    addBeside(bar);
+    connect(list_, &BrowseWindow::rowChanged, picture, [this, picture, key, shown] {
+        const data::Record* row = list_->currentRecord();
+        picture->show(row ? row->value(key) : QVariant(), shown.load());
+    });
+    return picture;
+}
+
+QLabel* SheetPage::addBesideNote(const QString& text, int width)
+{
+    auto* note = new QLabel(text, this);
+    note->setWordWrap(true);
+    note->setMaximumWidth(width);
+    addBeside(note);
+    return note;
+}
+
 FilterBar* SheetPage::addFilterBar(bool above)
 {
     auto* bar = new FilterBar(sheet_->window_->contextPointer(), this);
@@ -152,6 +188,16 @@ BrowseWindow* SheetPage::addFollowing(const QString& name, BrowseSpec desc,
     return list;
 }
 
+BrowseSpec tabList(data::TableRef table, data::KeyRef key, Callee form)
+{
+    BrowseSpec s;
+    s.table = table;
+    s.orders = {{QString(), key}};
+    s.filterEntry = false;
+    s.form = std::move(form);
+    return s;
+}
+
 Sheet::Sheet(ProcedureWindow* window, quint8 request)
     : QTabWidget(window), window_(window), childMode_(request == View ? View : NoRequest),
       masterMode_(request == Select ? quint8(Select) : childMode_)
@@ -163,6 +209,8 @@ BrowseWindow* Sheet::makeList(QWidget* on, const QString& name, BrowseSpec desc,
 {
     // The sheet reads its lists once it is set up, and the followers as their master has been read.
     desc.loadOnOpen = false;
+    if (desc.procedure.isEmpty())
+        desc.procedure = window_->procedure();
     auto* list = new BrowseWindow(window_->contextPointer(), std::move(desc), on, mode);
     list->closeButton()->hide();
     lists_.insert(name, list);

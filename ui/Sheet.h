@@ -15,7 +15,9 @@ class QVBoxLayout;
 namespace eira::ui {
 
 class FilterBar;
+class OwnerPicture;
 class Sheet;
+struct PictureFields;
 
 // Labelled values under a list (sums of its rows, shares of an area), set by a feed the page runs whenever
 // its list has been read. Each cell is a label with its value to the right; a heading has no value.
@@ -27,11 +29,15 @@ public:
         int row = 0;
         int column = 0;
         bool heading = false;
+        // How showValue() writes a value given as a number (blank-trimmed); see Picture.
+        QString picture = {};
     };
     TotalsPanel(const std::vector<Cell>& cells, QWidget* parent);
 
     // Shows a value by its label; a label the panel does not have is a programming error.
     void show(const QString& label, const QString& text);
+    // A value by the picture of its cell.
+    void showValue(const QString& label, const QVariant& value);
     // The value shown under a label; blank when the panel has no such label.
     QString shown(const QString& label) const;
     bool has(const QString& label) const { return values_.contains(label); }
@@ -44,6 +50,7 @@ public:
 private:
     QHash<QString, QLabel*> labels_;
     QHash<QString, QLabel*> values_;
+    QHash<QString, QString> pictures_;
 };
 
 // One tab of a sheet: its list, with regions above, below and beside it.
@@ -57,8 +64,13 @@ public:
 
     void addAbove(QWidget* widget);
     void addBelow(QWidget* widget);
-    // Beside the list, from the top down.
+    // Beside the list, from the top down; a note there is wrapped to the width of what stands beside.
     void addBeside(QWidget* widget);
+    QLabel* addBesideNote(const QString& text, int width);
+    // Beside the list: the pictures of its highlighted row (whose `key` is their owner's), their caption and
+    // the check box "Vis bilder" bound to `shown` (with `tip`), which turns reading them on and off.
+    OwnerPicture* addPictures(PictureFields fields, QSize size, data::FieldRef key, Binding<bool> shown,
+                              const QString& tip);
     // A filter bar above the list (or below it); the sheet reads its lists again when one of its values
     // changes and shows the bar's values again whenever it reloads.
     FilterBar* addFilterBar(bool above = true);
@@ -85,6 +97,10 @@ private:
     std::vector<QWidget*> aboveWidgets_;
     BrowseWindow* list_ = nullptr;
 };
+
+// The usual list of a tab: the rows of one table in a key's order, updated through a form, with no filter
+// entry of its own.
+BrowseSpec tabList(data::TableRef table, data::KeyRef key, Callee form);
 
 // A master list with tabs of child lists that follow its highlighted row, each with its filters and totals
 // around it, declared rather than laid out by hand. The sheet reads everything again when one of its filter

@@ -31,4 +31,15 @@ QStringList tenantBuildings(data::DataLayer& layer, const QString& leietakerNr, 
     return out;
 }
 
+std::optional<data::AmongValues> tenantBuildingsAmong(data::DataLayer& layer, const QString& leietakerNr,
+                                                      TenantTest test)
+{
+    if (leietakerNr.trimmed().isEmpty())
+        return std::nullopt;
+    QVariantList numbers;
+    for (const QString& n : tenantBuildings(layer, leietakerNr, test))
+        numbers << n;
+    return data::AmongValues{BYG::BYGNING_NR, numbers};
+}
+
 } // namespace eira::lease

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "data/RowSet.h"
+
 #include <QStringList>
+
+#include <optional>
 
 namespace eira::data {
 class DataLayer;
@@ -18,5 +22,8 @@ enum class TenantTest {
 // have lease objects in, by the test given, each once. None for a blank tenant
 // number or one without leases. Record buffers are left as they were.
 QStringList tenantBuildings(data::DataLayer& layer, const QString& leietakerNr, TenantTest test);
+// The same as the values a list of buildings is narrowed to; none (every building) for a blank number.
+std::optional<data::AmongValues> tenantBuildingsAmong(data::DataLayer& layer, const QString& leietakerNr,
+                                                      TenantTest test);
 
 } // namespace eira::lease

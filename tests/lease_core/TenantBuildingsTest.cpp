@@ -31,4 +31,10 @@ TEST_F(TenantBuildingsTest, TheListCountsAnyLeaseObjectTheSelectionOnlyWholeBuil
     EXPECT_EQ(tenantBuildings(*layer, "T2", TenantTest::AnyLeaseObject), QStringList({"      300"}));
     EXPECT_TRUE(tenantBuildings(*layer, "T9", TenantTest::AnyLeaseObject).isEmpty());
     EXPECT_TRUE(tenantBuildings(*layer, "", TenantTest::AnyLeaseObject).isEmpty());
+    // As a list's narrowing: a tenant without buildings leaves no building, a blank number every one.
+    const auto among = tenantBuildingsAmong(*layer, "T2", TenantTest::AnyLeaseObject);
+    ASSERT_TRUE(among.has_value());
+    EXPECT_EQ(among->values, QVariantList{"      300"});
+    EXPECT_TRUE(tenantBuildingsAmong(*layer, "T9", TenantTest::AnyLeaseObject)->values.isEmpty());
+    EXPECT_FALSE(tenantBuildingsAmong(*layer, "  ", TenantTest::AnyLeaseObject).has_value());
 }

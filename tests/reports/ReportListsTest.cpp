@@ -4,6 +4,7 @@
 #include "reports/ReportWindows.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "reports/core/RunFile.h"
+#include "shell/Globals.h"
 #include "tests/reports/ReportsFixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Windows.h"
@@ -24,6 +25,10 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QToolButton>
+
+#include <functional>
+#include <iterator>
+#include <utility>
 
 using namespace eira;
 using shell::glo;
@@ -232,6 +237,63 @@ TEST_F(ReportListsTest, TheDesignerNeedsBothFilesAndGetsTheLibraryAsOneArgument)
     ASSERT_EQ(launched.started.size(), 1);
     EXPECT_EQ(launched.started.front().program, "/bin/true");
     EXPECT_EQ(launched.started.front().arguments, QStringList{"/srv/rapp/Min standard.txr"});
+}
+
+// The settings tab: four program and library files, each with "..." and its dialog, and the document and
+// workbook formats; what is chosen or ticked is the workstation's setting at once.
+TEST_F(ReportListsTest, TheSettingsTabHasItsFilesWithTheirDialogsAndTheFormats)
+{
+    ui::BrowseWindow* list = openList();
+    ASSERT_NE(list, nullptr);
+    pickTab(list, "Innstillinger");
+    auto* settings = list->findChild<QWidget*>("innstillinger");
+    ASSERT_NE(settings, nullptr);
+    QList<QToolButton*> dots;
+    for (QToolButton* b : settings->findChildren<QToolButton*>())
+        if (b->text() == "...")
+            dots << b;
+    const QString programs = "Program filer|*.exe|Alle filer|*.*";
+    const struct {
+        const char* prompt;
+        const char* title;
+        QString filter;
+        std::function<QString()> setting;
+    } cases[] = {
+        {"Programfile runtime rapportgenerator:", "Velg en programfile", programs,
+         [] { return glo().RappGenRunFile.text(); }},
+        {"Programfile rapportgenerator:", "Velg en programfile", programs,
+         [] { return glo().RappGenFile.text(); }},
+        {"Standard Rapportfile:", "Velg rapportfile", "Rapportfiler|*.txr|Alle filer|*.*",
+         [] { return glo().StandardRapportFile.text(); }},
+        {"Programfile regneark:", "Velg en programfile", programs, [] { return glo().RegnearkFile.text(); }},
+    };
+    ASSERT_EQ(dots.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.prompt);
+        bool prompted = false;
+        for (QLabel* l : settings->findChildren<QLabel*>())
+            prompted = prompted || l->text() == QString::fromUtf8(c.prompt);
+        EXPECT_TRUE(prompted);
+        const QString chosen = QStringLiteral("/opt/program %1/fil").arg(i);
+        dialogs.answer(chosen);
+        dots[int(i)]->click();
+        settle();
+        EXPECT_EQ(dialogs.last().title, QString::fromUtf8(c.title));
+        EXPECT_EQ(dialogs.last().filter, c.filter);
+        EXPECT_EQ(c.setting(), chosen);
+    }
+    for (const auto& [text, setting] :
+         {std::pair{"Docx-format", &shell::Globals::Docx}, {"Xlsx-format", &shell::Globals::Xlsx}}) {
+        SCOPED_TRACE(text);
+        QCheckBox* box = nullptr;
+        for (QCheckBox* b : settings->findChildren<QCheckBox*>())
+            if (b->text() == QString::fromUtf8(text))
+                box = b;
+        ASSERT_NE(box, nullptr);
+        box->setChecked(!box->isChecked());
+        EXPECT_EQ(glo().*setting != 0, box->isChecked());
+    }
 }
 
 TEST_F(ReportListsTest, ACopyStartsANewReportFromTheHighlightedOne)

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ui/Call.h"
+#include "ui/FilterBar.h"
+
+class QComboBox;
+class QLineEdit;
+
+namespace eira::shell {
+
+// The filters that lists of several subsystems show bound to the same shared values, declared once so that
+// they read and behave alike wherever they stand.
+
+// "Eierforhold:" (`Glo:Eierforhold`), "Alle" first.
+QComboBox* addOwnershipFilter(ui::FilterBar& bar, const QString& tip = {});
+// "Leietaker nr:" (`Glo:Fra_leietaker`) with "..." to a list of tenants and the tenant's name.
+QLineEdit* addTenantFilter(ui::FilterBar& bar, ui::Callee tenants, const QString& listTip, const QString& tip,
+                           int widthChars);
+// The lease filters: the lease type ("Alle" for blank), the date the lease status is judged at (with
+// "today" and the calendar), and the status.
+QComboBox* addLeaseTypeFilter(ui::FilterBar& bar);
+void addLeaseDateFilter(ui::FilterBar& bar, const QString& label, const QString& calendarTip,
+                        const QString& clearTip);
+QComboBox* addLeaseStatusFilter(ui::FilterBar& bar);
+
+} // namespace eira::shell

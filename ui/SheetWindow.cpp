@@ -1,0 +1,70 @@
+#include "ui/SheetWindow.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace eira::ui {
+
+SheetWindow::SheetWindow(std::shared_ptr<Context> context, const QString& procedure, const QString& title)
+    : ProcedureWindow(context, procedure), mode_(context->Foresporsel()), sheet_(new Sheet(this, mode_)),
+      buttons_(new QHBoxLayout), close_(new QPushButton(QStringLiteral("Lukk"), this))
+{
+    setWindowTitle(title);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(sheet_, 1);
+    buttons_->addStretch(1);
+    buttons_->addWidget(close_);
+    layout->addLayout(buttons_);
+    connect(close_, &QPushButton::clicked, this, &QWidget::close);
+}
+
+SheetPage* SheetWindow::setMaster(const QString& caption, BrowseSpec desc)
+{
+    SheetPage* page = sheet_->setMaster(caption, std::move(desc));
+    connect(page->list(), &BrowseWindow::chosen, this, [this] {
+        context().answer(Completed);
+        answered_ = true;
+        close();
+    });
+    return page;
+}
+
+QPushButton* SheetWindow::addButton(const QString& text, const QString& tip)
+{
+    auto* b = new QPushButton(text, this);
+    b->setToolTip(tip);
+    buttons_->insertWidget(buttons_->count() - 2, b);
+    return b;
+}
+
+std::function<void(quint8)> SheetWindow::reloadWhenCompleted()
+{
+    return [self = QPointer(this)](quint8 answer) {
+        if (self && answer == Completed)
+            self->reload();
+    };
+}
+
+std::function<void(quint8)> SheetWindow::reloadAfter()
+{
+    return [self = QPointer(this)](quint8) {
+        if (self)
+            self->reload();
+    };
+}
+
+QWidget* SheetWindow::firstControl() const
+{
+    return master() ? master()->firstControl() : ProcedureWindow::firstControl();
+}
+
+void SheetWindow::closeEvent(QCloseEvent* event)
+{
+    if (!answered_)
+        context().answer(mode_ == Select ? Cancelled : Completed);
+    ProcedureWindow::closeEvent(event);
+}
+
+} // namespace eira::ui
