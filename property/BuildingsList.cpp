@@ -467,14 +467,14 @@ void BuildingsWindow::buildRooms()
     };
     ui::SheetPage* p = sheet()->addTab(QStringLiteral("Rom"), std::move(s), byBuilding);
     ui::BrowseWindow* list = p->list();
-    new ui::DragSource(list, QStringLiteral("RomList"), [list] {
+    auto* roomDrag = new ui::DragSource(list, QStringLiteral("RomList"), [list] {
         // The room's building goes with it, for the window it is dropped on.
         const Record* r = list->currentRecord();
         glo().Bygning_nr = r->text(ROM::BYGNING_NR);
         return r->text(ROM::ROM_NR);
     });
-    d_->roomDrag->alsoCarry(ui::kRoomBuildingDrag,
-                            [list] { return list->currentRecord()->text(ROM::BYGNING_NR); });
+    roomDrag->alsoCarry(ui::kRoomBuildingDrag,
+                        [list] { return list->currentRecord()->text(ROM::BYGNING_NR); });
 
     ui::FilterBar* options = p->addFilterBar(false);
     shell::addLeaseDateFilter(*options, QStringLiteral("Avtaledato:"), QStringLiteral("Kalender"), QString());
