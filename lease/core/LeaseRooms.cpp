@@ -7,11 +7,9 @@
 #include "data/RowSet.h"
 #include "platform/core/MessageBox.h"
 
-#include <QHash>
-
 #include <algorithm>
-
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace eira::lease {
@@ -157,27 +155,45 @@ RoomUpdate updateLeasedRooms(data::DataLayer& layer, Record& object, const Write
     rows.limit = std::numeric_limits<int>::max();
     const Decimal factor = object.decimal(L_B::BRUTTO_NETTO);
 
-    // The rooms as they stand, each leased room's first (a room number the rooms hold twice).
-    const auto check = leased.sums(rows, {{L_R::LEIET_AREAL}});
-    std::vector<Record> records = check ? leased.read(rows) : std::vector<Record>{};
-    if (!check || (records.empty() && check->front().value != 0)) {
-        update.outcome = {TotalsOutcome::Failed, {}};
-        return update;
+    // The rooms as they stand. A read refused gives no rows, so no rows is taken as such only when the
+    // set's sum agrees.
+    std::vector<Record> records = leased.read(rows);
+    if (records.empty()) {
+        const auto check = leased.sums(rows, {{L_R::LEIET_AREAL}});
+        if (!check || check->front().value != 0) {
+            update.outcome = {TotalsOutcome::Failed, {}};
+            return update;
+        }
     }
-    QHash<QString, std::pair<double, double>> rooms;
-    for (const QVariantList& p :
-         leased.joined(rows, {L_R::ROM_NR}, data::Join{ROM::ROM_KEY1, {L_R::BYGNING_NR, L_R::ROM_NR}},
-                       {ROM::BRUTTO_AREAL, ROM::NETTO_AREAL})) {
-        const QString nr = data::noCaseKey(p[0].toString());
-        if (!rooms.contains(nr))
-            rooms.insert(nr, {p[1].toDouble(), p[2].toDouble()});
+    // Each leased room's room, the first where the rooms hold its number twice; none where it is missing.
+    // The pairs come in the set's order as the records do, with no pair for a missing room, so one walk
+    // matches them.
+    const std::vector<QVariantList> pairs =
+        leased.joined(rows, {L_R::ROM_NR}, data::Join{ROM::ROM_KEY1, {L_R::BYGNING_NR, L_R::ROM_NR}},
+                      {ROM::BRUTTO_AREAL, ROM::NETTO_AREAL});
+    std::vector<std::optional<std::pair<double, double>>> rooms(records.size());
+    size_t at = 0;
+    QString lastNr;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const QString nr = data::noCaseKey(records[i].text(L_R::ROM_NR));
+        if (i > 0 && nr == lastNr) {
+            rooms[i] = rooms[i - 1];
+            continue;
+        }
+        lastNr = nr;
+        if (at >= pairs.size() || data::noCaseKey(pairs[at][0].toString()) != nr)
+            continue;
+        rooms[i] = std::pair{pairs[at][1].toDouble(), pairs[at][2].toDouble()};
+        while (at < pairs.size() && data::noCaseKey(pairs[at][0].toString()) == nr)
+            ++at;
     }
 
     // The questions before any lock is taken: the user may think as long as he likes.
     const bool mayDelete = gate.allows(kLeasedRoomRights, 3);
     std::vector<const Record*> deleting;
-    for (const Record& r : records) {
-        if (rooms.contains(data::noCaseKey(r.text(L_R::ROM_NR))) || !mayDelete)
+    for (size_t i = 0; i < records.size(); ++i) {
+        const Record& r = records[i];
+        if (rooms[i] || !mayDelete)
             continue;
         const QString nr = Record::clipText(r.text(L_R::ROM_NR));
         if (platform::messages().ask(
@@ -193,7 +209,8 @@ RoomUpdate updateLeasedRooms(data::DataLayer& layer, Record& object, const Write
     }
     bool ok = true;
     Decimal total = Decimal::fromUnits(0, 1);
-    for (Record& r : records) {
+    for (size_t i = 0; i < records.size(); ++i) {
+        Record& r = records[i];
         if (std::find(deleting.begin(), deleting.end(), &r) != deleting.end()) {
             ok = leased.writeDelete(r, false) == data::Result::Ok;
             if (!ok)
@@ -201,9 +218,9 @@ RoomUpdate updateLeasedRooms(data::DataLayer& layer, Record& object, const Write
             update.deleted << Record::clipText(r.text(L_R::ROM_NR));
             continue;
         }
-        const auto room = rooms.constFind(data::noCaseKey(r.text(L_R::ROM_NR)));
+        const auto& room = rooms[i];
         Decimal area = Decimal::fromUnits(0, 1);
-        if (room != rooms.constEnd()) {
+        if (room) {
             const Decimal share = writtenDecimal(r.real(L_R::LEIETAKERS_ANDEL));
             if (room->first != 0)
                 area = productOver(writtenDecimal(room->first), share, kPercent(), 1);

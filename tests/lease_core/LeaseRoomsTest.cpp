@@ -194,6 +194,34 @@ TEST_F(LeaseRoomsTest, AMissingRoomKeptCountsNothing)
     EXPECT_TRUE(u.deleted.isEmpty());
 }
 
+TEST_F(LeaseRoomsTest, EachLeasedRoomMeetsItsOwnRoomWhereRoomsAreMissingBetweenOthers)
+{
+    room("101", 40, 35);
+    room("103", 0, 20);
+    room("105", 50, 0);
+    leasedRoom("100", 100, 1);
+    leasedRoom("101", 50, 1);
+    leasedRoom("102", 100, 1);
+    leasedRoom("103", 25, 1);
+    leasedRoom("104", 100, 1);
+    leasedRoom("105", 10, 1);
+    leasedRoom("106", 100, 1);
+    Record o = objectAt("1.20");
+    script.answer({2, 2, 2, 2}); // keep every missing room
+    const RoomUpdate u = updateLeasedRooms(*layer, o);
+    ASSERT_TRUE(u.outcome.ok());
+    const struct {
+        const char* nr;
+        double area;
+    } expected[] = {{"100", 0}, {"101", 20}, {"102", 0}, {"103", 6}, {"104", 0}, {"105", 5}, {"106", 0}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.nr);
+        EXPECT_DOUBLE_EQ(stored(QString::fromUtf8(e.nr))->real(L_R::LEIET_AREAL), e.area);
+    }
+    EXPECT_EQ(u.total, dec("31"));
+    EXPECT_EQ(script.asked().size(), 4u) << "100, 102, 104 and 106 are missing";
+}
+
 TEST_F(LeaseRoomsTest, TheRoomUpdateObeysRightsAndKeepsNothingWhenAWriteFails)
 {
     building();
