@@ -101,3 +101,53 @@ TEST(ReportRunTest, ARowPrintsTheBandItNamesAndSharesItsParentsValues)
                               "group footer: Sum bygning: | 2,00\n"
                               "report footer: Sum alle: | 13,10");
 }
+
+// A band keeps only what its row gave; what it printed comes back item by item, in the
+// design's order, whatever the texts hold: blank, longer than 65,535 characters, or a
+// picture among fixed texts.
+TEST(ReportRunTest, ABandGivesBackEveryItemsTextMemoAndPictureAsPrinted)
+{
+    const QString longText(70000, QLatin1Char('x'));
+    reports::ReportDesign design;
+    const auto text = [](const char* name) {
+        return [name](const reports::ReportScope& s) { return s.row().text(QString::fromLatin1(name)); };
+    };
+    reports::ReportItem picture;
+    picture.kind = reports::ItemKind::Picture;
+    picture.width = picture.height = 20;
+    picture.image = [](const reports::ReportScope& s) {
+        return s.row().value(QStringLiteral("bilde")).toByteArray();
+    };
+    reports::ReportItem line;
+    line.kind = reports::ItemKind::Line;
+    design.detail.height = 5;
+    design.detail.items = {reports::ReportItem::label(0, 0, 10, QStringLiteral("Navn:")),
+                           reports::ReportItem::field(10, 0, 10, text("tom")),
+                           picture,
+                           reports::ReportItem::field(20, 0, 10, text("lang")),
+                           line,
+                           reports::ReportItem::field(30, 0, 10, text("kort"))};
+    design.detail.memo = text("merknad");
+
+    reports::ReportRow row;
+    row.set(QStringLiteral("tom"), QString());
+    row.set(QStringLiteral("lang"), longText);
+    row.set(QStringLiteral("kort"), QStringLiteral("Å"));
+    row.set(QStringLiteral("merknad"), QStringLiteral("linje 1\nlinje 2"));
+    row.set(QStringLiteral("bilde"), QByteArray("data"));
+    reports::ReportRun run(design);
+    const auto stream = run.run(std::vector<reports::ReportRow>{row});
+    ASSERT_TRUE(stream);
+    ASSERT_EQ(stream->bands.size(), 1u);
+    const reports::StreamBand& band = stream->bands[0];
+    EXPECT_EQ(band.memo(), "linje 1\nlinje 2");
+    const std::vector<reports::StreamItem> items = band.items();
+    ASSERT_EQ(items.size(), 6u);
+    const std::vector<QString> texts{"Navn:", "", "", longText, "", "Å"};
+    for (size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i].source, &stream->design->detail.items[i]);
+        EXPECT_EQ(items[i].text, texts[i]) << "item " << i;
+    }
+    EXPECT_EQ(items[2].picture, "data");
+    EXPECT_TRUE(items[0].picture.isEmpty());
+}
