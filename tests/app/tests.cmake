@@ -2,4 +2,5 @@ eira_test(program
   SOURCES
     LayoutTest.cpp
     ProceduresTest.cpp
+    LeaseObjectWithBuildingsTest.cpp
   DEPS eira::program)

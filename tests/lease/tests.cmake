@@ -8,4 +8,4 @@ eira_test(lease
     TenantsTest.cpp
     LeasedRoomFormTest.cpp
     LeaseObjectFormTest.cpp
-  DEPS eira::lease eira::property)
+  DEPS eira::lease)
