@@ -22,6 +22,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
