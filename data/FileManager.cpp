@@ -89,7 +89,8 @@ TableSql* FileManager::sql(bool report)
         readOnly_ = stored.readOnly;
         if (readOnly_ && report)
             noticeReadOnly();
-        resolved_ = {&stored.sql, layer_.storageGeneration(), fileName()};
+        static quint64 sources = 0;
+        resolved_ = {&stored.sql, layer_.storageGeneration(), fileName(), ++sources};
         return &stored.sql;
     } catch (const OpenError& e) {
         // A file lacking many tables, and not writable to add them, is told about once.
@@ -118,7 +119,7 @@ template <class Int> bool holdsWhole(sqlite3_int64 v)
 
 } // namespace
 
-QVariant FileManager::storedValue(const FieldDef& f, const sqlite::Statement& row, int column)
+QVariant FileManager::storedValue(const FieldDef& f, const sqlite::Statement& row, int column, bool* asStored)
 {
     // The values the program itself stores are made straight into the field's type; anything else
     // (a text wider than its field, a whole number beyond its size, written by another program) passes
@@ -170,6 +171,8 @@ QVariant FileManager::storedValue(const FieldDef& f, const sqlite::Statement& ro
     case FieldType::Group:
         break;
     }
+    if (asStored)
+        *asStored = false;
     return Record::fromStorage(f, row.column(column));
 }
 
@@ -180,10 +183,16 @@ void FileManager::loadRow(Record& record, const sqlite::Statement& row) const
     std::vector<QVariant>& values = record.slots_;
     values.clear();
     values.resize(slotFields_.size());
+    record.matchesStored(resolved_.source);
     // Each value is made in its slot: a blank QVariant holds nothing that would need destroying.
-    for (size_t slot = 0; slot < slotFields_.size(); ++slot)
+    for (size_t slot = 0; slot < slotFields_.size(); ++slot) {
+        bool asStored = true;
         ::new (static_cast<void*>(&values[slot]))
-            QVariant(storedValue(*slotFields_[slot], row, int(slot) + 2));
+            QVariant(storedValue(*slotFields_[slot], row, int(slot) + 2, &asStored));
+        // A value made to fit its field differs from the row's: an update writes it, as it always did.
+        if (!asStored)
+            record.markAssigned(slot);
+    }
 }
 
 std::vector<Record> FileManager::readAll(sqlite::Statement& select, const QVariantList& values) const
@@ -241,6 +250,7 @@ Result FileManager::writeInsert(Record& record, bool quiet)
         st.execute();
         record.position = layer_.storage().connection().lastInsertRowid();
         record.version = 1;
+        record.matchesStored(resolved_.source);
         return Result::Ok;
     } catch (const sqlite::SqliteError& e) {
         return failWrite(e, FileError::InsertFailed, record, quiet);
@@ -256,12 +266,37 @@ Result FileManager::writeUpdate(Record& record, bool quiet)
         return r;
     try {
         layer_.beforeWrite(table_, WriteKind::Update);
-        sqlite::Statement& st = layer_.storage().prepare(s->updateSql());
-        for (int i = 0; i < record.slotCount(); ++i)
-            st.bind(i + 1, record.slot(i));
-        st.bind(record.slotCount() + 1, record.position);
-        st.bind(record.slotCount() + 2, record.version);
-        st.execute();
+        if (record.knowsStored(resolved_.source)) {
+            // The row holds what was read from it but for the slots assigned since: only those are written,
+            // so that the engine leaves the other columns and their indexes alone.
+            // Records written one after another mostly have the same slots assigned: the last statement
+            // serves.
+            if (!resolved_.partialUpdate || resolved_.partialSlots != record.assigned_) {
+                QString sets;
+                for (int i = 0; i < record.slotCount(); ++i)
+                    if (record.wasAssigned(size_t(i)))
+                        sets += TableSql::quote(s->columnNames()[i]) + QStringLiteral(" = ?, ");
+                resolved_.partialUpdate = &layer_.storage().prepare(
+                    QStringLiteral("UPDATE %1 SET %2_ver = _ver + 1 WHERE _rid = ? AND _ver = ?")
+                        .arg(s->qualified(), sets));
+                resolved_.partialSlots = record.assigned_;
+            }
+            sqlite::Statement& st = *resolved_.partialUpdate;
+            int at = 1;
+            for (int i = 0; i < record.slotCount(); ++i)
+                if (record.wasAssigned(size_t(i)))
+                    st.bind(at++, record.slot(i));
+            st.bind(at++, record.position);
+            st.bind(at, record.version);
+            st.execute();
+        } else {
+            sqlite::Statement& st = layer_.storage().prepare(s->updateSql());
+            for (int i = 0; i < record.slotCount(); ++i)
+                st.bind(i + 1, record.slot(i));
+            st.bind(record.slotCount() + 1, record.position);
+            st.bind(record.slotCount() + 2, record.version);
+            st.execute();
+        }
         if (layer_.storage().connection().changes() == 0) {
             fail(FileProblem{FileError::ChangedByOther, {}, {}, {}}, quiet);
             Record fresh(table_);
@@ -270,6 +305,7 @@ Result FileManager::writeUpdate(Record& record, bool quiet)
             return Result::Failed;
         }
         ++record.version;
+        record.matchesStored(resolved_.source);
         return Result::Ok;
     } catch (const sqlite::SqliteError& e) {
         return failWrite(e, FileError::UpdateFailed, record, quiet);
@@ -1186,20 +1222,50 @@ std::optional<Record> FileManager::find(KeyRef key, const QVariantList& values)
 {
     if (!isOwnHandle(table_, key))
         return std::nullopt;
+    TableSql* s = sql(true);
+    if (!s)
+        return std::nullopt;
+    // The values are taken as the key's fields take an assignment, in a record kept for it: each component
+    // blank first, as in a new record, then set.
     const KeyDef& k = table_.keys[size_t(key.key)];
-    Record probe(table_);
-    for (qsizetype i = 0; i < values.size() && i < qsizetype(k.components.size()); ++i)
-        probe.set(k.components[size_t(i)], values[i]);
-    if (k.optional && probe.keyIsBlank(k))
+    if (!probe_.isValid())
+        probe_ = Record(table_);
+    for (qsizetype i = 0; i < qsizetype(k.components.size()); ++i) {
+        probe_.blankField(k.components[size_t(i)]);
+        if (i < values.size())
+            probe_.set(k.components[size_t(i)], values[i]);
+    }
+    if (k.optional && probe_.keyIsBlank(k))
         return std::nullopt;
-    KeyRead request;
-    request.key = key;
-    request.range = keyValues(key.key, probe);
-    request.limit = 1;
-    std::vector<Record> rows;
-    if (readRows(request, rows, false) != Result::Ok || rows.empty())
+    try {
+        // The statement a read of the key's whole value with a limit of one would make, made once.
+        if (resolved_.keyedReads.empty())
+            resolved_.keyedReads.resize(table_.keys.size());
+        sqlite::Statement*& select = resolved_.keyedReads[size_t(key.key)];
+        const TableSql::KeySql& ks = s->key(key.key);
+        if (!select) {
+            QStringList where;
+            for (const QString& term : ks.terms)
+                where << term + QStringLiteral(" = ?");
+            if (!ks.filter.isEmpty())
+                where << ks.filter;
+            select = &layer_.storage().prepare(
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                    .arg(s->selectList(), s->qualified(), where.join(QStringLiteral(" AND ")), ks.orderAsc));
+        }
+        const QVariantList stored = keyValues(key.key, probe_);
+        QVariantList binds;
+        binds.reserve(stored.size());
+        for (qsizetype i = 0; i < stored.size() && i < qsizetype(ks.columns.size()); ++i)
+            binds << keyValue(*s, ks.columns[size_t(i)], stored[i]);
+        std::vector<Record> rows = readAll(*select, binds);
+        if (rows.empty())
+            return std::nullopt;
+        return std::move(rows.front());
+    } catch (const sqlite::SqliteError& e) {
+        failRead(e, false);
         return std::nullopt;
-    return std::move(rows.front());
+    }
 }
 
 Result FileManager::forEach(KeyRef key, const QVariantList& range,

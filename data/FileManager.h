@@ -154,7 +154,9 @@ private:
     // Storage of this table, used by the relation manager.
     TableSql* sql(bool report = true);
     // A field's value as a record holds it, from a column of a row read.
-    static QVariant storedValue(const FieldDef& field, const sqlite::Statement& row, int column);
+    // `asStored` is cleared when the stored value had to be made to fit the field.
+    static QVariant storedValue(const FieldDef& field, const sqlite::Statement& row, int column,
+                                bool* asStored = nullptr);
     // Fills every slot of a record from a row selected with TableSql::selectList().
     void loadRow(Record& record, const sqlite::Statement& row) const;
     // Every row that a statement selecting TableSql::selectList() gives for the values.
@@ -204,11 +206,20 @@ private:
     bool autoIncDone_ = false;
     FileProblem lastError_;
     // The table as last resolved, while the connection and the file name stay the same.
-    struct {
+    struct Resolved {
         TableSql* sql = nullptr;
         int generation = -1;
         QString fileName;
+        // Names the file and connection for the records read from it (see Record::knowsStored()).
+        quint64 source = 0;
+        // The read of one row by each key's full value, made at first use.
+        std::vector<sqlite::Statement*> keyedReads = {};
+        // The last update of some slots only, and which slots it writes.
+        sqlite::Statement* partialUpdate = nullptr;
+        std::vector<quint64> partialSlots = {};
     } resolved_;
+    // The record a keyed find() puts its values in, to take them as the key's fields take them.
+    Record probe_;
 
     struct Cursor {
         int key = -1;

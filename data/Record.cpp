@@ -263,6 +263,23 @@ void Record::clear()
     slots_ = blankSlots(*table_);
     position = 0;
     version = 0;
+    source_ = 0;
+    assigned_.clear();
+}
+
+void Record::blankField(int field)
+{
+    const FieldDef& f = def(field);
+    if (f.isGroup()) {
+        for (int part : f.parts)
+            blankField(part);
+        return;
+    }
+    const std::vector<QVariant>& blank = blankSlots(*table_);
+    for (int e = 0; e < f.dim; ++e) {
+        slots_[size_t(f.slot + e)] = blank[size_t(f.slot + e)];
+        markAssigned(size_t(f.slot + e));
+    }
 }
 
 QString Record::clipText(const QString& s)
@@ -391,12 +408,14 @@ Assignment Record::assign(int field, const QVariant& v, int element, bool checke
         return refused(
             QStringLiteral("Verdien «%1» passer ikke i feltet %2.").arg(shown(v), fieldName(*table_, field)));
     slots_[size_t(f.slot + element - 1)] = std::move(value);
+    markAssigned(size_t(f.slot + element - 1));
     return outcome;
 }
 
 void Record::setSlot(int index, const QVariant& v)
 {
     slots_[size_t(index)] = v;
+    markAssigned(size_t(index));
 }
 
 bool Record::setGroup(const FieldDef& group, const QString& text, bool checked, Assignment& outcome)

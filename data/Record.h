@@ -114,6 +114,36 @@ private:
 
     QVariant value(int field, int element = 1) const;
     void set(int field, const QVariant& v, int element = 1);
+    // Blanks a field (a group: its parts), as a new record holds it.
+    void blankField(int field);
+
+    // What is known of the stored row: the file it was read from or written to (0: none), the position
+    // and version it had then, and the slots assigned since. While the record still stands at that
+    // position and version, every slot not assigned holds what that row holds, so that an update need
+    // write only the slots assigned.
+    void markAssigned(size_t slot)
+    {
+        if (assigned_.empty())
+            assigned_.resize((slots_.size() + 63) / 64);
+        assigned_[slot / 64] |= quint64(1) << (slot % 64);
+    }
+    bool wasAssigned(size_t slot) const
+    {
+        return !assigned_.empty() && (assigned_[slot / 64] >> (slot % 64) & 1) != 0;
+    }
+    // The record now holds exactly what the row of `source` at its position and version holds.
+    void matchesStored(quint64 source)
+    {
+        source_ = source;
+        sourcePosition_ = position;
+        sourceVersion_ = version;
+        assigned_.clear();
+    }
+    bool knowsStored(quint64 source) const
+    {
+        return source != 0 && source_ == source && sourcePosition_ == position && sourceVersion_ == version &&
+               position != 0 && qsizetype(slots_.size()) == table_->slotCount;
+    }
     Assignment assign(int field, const QVariant& v, int element, bool checked);
     // The text a field shows padded to its width (a group: its parts padded).
     QString paddedText(int field) const;
@@ -123,6 +153,10 @@ private:
 
     const TableDef* table_ = nullptr;
     std::vector<QVariant> slots_;
+    quint64 source_ = 0;
+    qint64 sourcePosition_ = 0;
+    qint64 sourceVersion_ = 0;
+    std::vector<quint64> assigned_; // a bit per slot; empty while none is
 };
 
 } // namespace eira::data

@@ -660,12 +660,19 @@ QPushButton* addReportButton(ui::FormWindow& form, QWidget* page, const FormFiel
         if (std::optional<Record> found = layer.file(Tables::Rapport).find(RAP::RAPPORTKEY, {name}))
             report = *found;
         Record& r = self->record();
-        r.set(f.regDato, platform::todayDayNumber());
-        r.set(f.regIdent, shell::glo().Ident.text());
-        // A record that cannot be stored is not printed: the report would show what is not there.
-        if (layer.relation(f.table).update() != data::Result::Ok) {
-            self->refreshControls();
-            return;
+        // A measure moved to another year is stored as its form stores it, so that it gets its number there.
+        const bool moved = r.text(f.aar) != self->storedRecord()->text(f.aar);
+        if (moved) {
+            if (!self->save(false))
+                return;
+        } else {
+            r.set(f.regDato, platform::todayDayNumber());
+            r.set(f.regIdent, shell::glo().Ident.text());
+            // A record that cannot be stored is not printed: the report would show what is not there.
+            if (layer.relation(f.table).update() != data::Result::Ok) {
+                self->refreshControls();
+                return;
+            }
         }
         self->refreshControls();
         const QString year = r.text(f.aar);

@@ -143,17 +143,23 @@ void buildRegisterForm(ui::FormWindow& form)
                      instruction);
     QWidget* costs = form.addPage(QStringLiteral("Kostnader"));
     form.addEntry(QStringLiteral("Anskaffelseskostnad:"), FDV::ANSKAFFELSESKOSTNAD, {.page = costs});
-    form.addEntry(QStringLiteral("Vedlikeholdskostnad pr år:"), FDV::VEDLIKEHOLDSKOSTNAD, {.page = costs});
-    form.addEntry(QStringLiteral("Driftskostnad pr år:"), FDV::DRIFTSKOSTNAD, {.page = costs});
+    QLineEdit* maintenance = form.addEntry(QStringLiteral("Vedlikeholdskostnad pr år:"),
+                                           FDV::VEDLIKEHOLDSKOSTNAD, {.page = costs});
+    QLineEdit* operating =
+        form.addEntry(QStringLiteral("Driftskostnad pr år:"), FDV::DRIFTSKOSTNAD, {.page = costs});
     form.addEntry(QStringLiteral("Utskiftingskostnad:"), FDV::UTSKIFTINGSKOSTNAD, {.page = costs});
-    form.addShownRow(
-            QStringLiteral("Års- kostnad:"),
-            [](ui::FormWindow& f) {
-                return QString::number(yearlyCost(f.record().number(FDV::VEDLIKEHOLDSKOSTNAD),
-                                                  f.record().number(FDV::DRIFTSKOSTNAD)));
-            },
-            costs)
-        ->setObjectName(QStringLiteral("aarskostnad"));
+    const auto yearly = [](ui::FormWindow& f) {
+        return QString::number(
+            yearlyCost(f.record().number(FDV::VEDLIKEHOLDSKOSTNAD), f.record().number(FDV::DRIFTSKOSTNAD)));
+    };
+    QLabel* total = form.addShownRow(QStringLiteral("Års- kostnad:"), yearly, costs);
+    total->setObjectName(QStringLiteral("aarskostnad"));
+    // The sum follows each cost as it is accepted, not only when the form is shown afresh.
+    for (QLineEdit* cost : {maintenance, operating})
+        QObject::connect(cost, &QLineEdit::editingFinished, total, [self, total, yearly] {
+            if (self)
+                total->setText(yearly(*self));
+        });
     addPicturePage(form, form.addPage(QStringLiteral("Bilde")), FDV::BILDE, FDV::BILLEDTEKST);
     // Documents belong to a stored object: on insert the tab is not there at all.
     QWidget* documents = form.addPage(QStringLiteral("Dokumenter"));

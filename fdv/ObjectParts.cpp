@@ -79,7 +79,7 @@ void addPicturePage(ui::FormWindow& form, QWidget* page, data::FieldRef picture,
     blank->setText(QStringLiteral("Slett bilde"));
     blank->setIcon(ui::Icons::get(u"SlettImage"));
     blank->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    blank->setEnabled(!form.readOnly());
+    form.enableWhile(blank, [picture](ui::FormWindow& f) { return !f.record().picture(picture).isEmpty(); });
     tools->addWidget(blank);
     auto* folder = new QToolButton(page);
     folder->setObjectName(QStringLiteral("bildekatalog"));

@@ -206,10 +206,14 @@ QCoro::Task<> SelectLeieavtaler(std::shared_ptr<ui::Context> context)
     QObject::connect(list, &ui::BrowseWindow::refreshed, list, [list, sums, layer, candidates, passes] {
         LeaseRentTotals t;
         if (*candidates) {
+            // Read as one: the file's lock taken once, not once a lease.
+            const bool asOne = layer->beginRead({Tables::Leieavtale});
             for (const QVariantList& key : **candidates)
                 if (const auto a = layer->file(Tables::Leieavtale).find(L_A::LEIEAVTALE_KEY, key);
                     a && passes(*a))
                     t.add(*a);
+            if (asOne)
+                layer->endRun(true);
         } else {
             list->forEachRow([&](const Record& a) { t.add(a); });
         }

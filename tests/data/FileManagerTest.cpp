@@ -618,3 +618,66 @@ TEST_F(FileManagerTest, TheStoredTextIndexFollowsEveryWrite)
     layer.reset();
     QFile::setPermissions(dataset.dataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
+
+// An update writes only what was assigned since the read where the record still stands at the row it was
+// read from; everywhere else it writes the whole record, as it always did.
+TEST_F(FileManagerTest, AnUpdateLeavesTheRowAsAWholeWriteWouldHaveLeftIt)
+{
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "7"}, {BYG::BYGGNAVN, "Før"}, {BYG::ADRESSE1, "Vei 1"}});
+    FileManager& mine = layer->file(Tables::Bygning);
+    const auto stored = [&](FieldRef field) {
+        const auto row = makeLayer()->file(Tables::Bygning).find(BYG::BYGNING_KEY1, {"7"});
+        return row ? row->text(field) : QStringLiteral("(ingen)");
+    };
+
+    // Read, changed twice over: each update writes the field changed, the rest stays.
+    std::optional<Record> read = mine.find(BYG::BYGNING_KEY1, {"7"});
+    ASSERT_TRUE(read);
+    read->set(BYG::BYGGNAVN, "Etter");
+    ASSERT_EQ(mine.writeUpdate(*read, true), Result::Ok);
+    read->set(BYG::ADRESSE1, "Vei 2");
+    ASSERT_EQ(mine.writeUpdate(*read, true), Result::Ok);
+    EXPECT_EQ(stored(BYG::BYGGNAVN), "Etter");
+    EXPECT_EQ(stored(BYG::ADRESSE1), "Vei 2");
+
+    // A text that another program stored wider than its field is read cut, and written cut by any update.
+    StorageAccess::of(*layer).connection().exec(
+        QStringLiteral("UPDATE Bygning SET BYGGNAVN = '%1' WHERE _rid = %2")
+            .arg(QString(200, QLatin1Char('x')))
+            .arg(read->position));
+    read = mine.find(BYG::BYGNING_KEY1, {"7"});
+    ASSERT_TRUE(read);
+    read->set(BYG::ADRESSE1, "Vei 3");
+    ASSERT_EQ(mine.writeUpdate(*read, true), Result::Ok);
+    auto& raw = StorageAccess::of(*layer).prepare(
+        QStringLiteral("SELECT length(BYGGNAVN) FROM Bygning WHERE _rid = %1").arg(read->position));
+    ASSERT_TRUE(raw.step());
+    EXPECT_EQ(raw.columnInt(0), read->text(BYG::BYGGNAVN).size());
+    raw.reset();
+
+    // A record read from another dataset's row of the same position and version is written whole.
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "8"}, {BYG::BYGGNAVN, "Her"}, {BYG::ADRESSE1, "Her vei"}});
+    eira::test::TempDataset other;
+    DataLayer second;
+    second.Sett_filnavn(
+        {other.dataDir(), other.commonDir(), other.invoiceDir(), other.assignmentDir(), other.programDir()});
+    FileManager& theirs = second.file(Tables::Bygning);
+    for (const char* number : {"1", "8"}) {
+        theirs.record().clear();
+        theirs.record().set(BYG::BYGNING_NR, number);
+        theirs.record().set(BYG::BYGGNAVN, "Annet sett");
+        theirs.record().set(BYG::ADRESSE1, "Annen vei");
+        ASSERT_EQ(theirs.writeInsert(theirs.record(), true), Result::Ok);
+    }
+    Record copied = *theirs.find(BYG::BYGNING_KEY1, {"8"});
+    const std::optional<Record> here = mine.find(BYG::BYGNING_KEY1, {"8"});
+    ASSERT_TRUE(here);
+    ASSERT_EQ(copied.position, here->position);
+    ASSERT_EQ(copied.version, here->version);
+    copied.set(BYG::ADRESSE1, "Ny vei");
+    ASSERT_EQ(mine.writeUpdate(copied, true), Result::Ok);
+    const auto row = mine.find(BYG::BYGNING_KEY1, {"8"});
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text(BYG::BYGGNAVN), "Annet sett");
+    EXPECT_EQ(row->text(BYG::ADRESSE1), "Ny vei");
+}

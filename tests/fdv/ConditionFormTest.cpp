@@ -53,6 +53,31 @@ protected:
         return callForm(fdv::ids::FormTilstand, QStringLiteral("FormTilstand"), request, storedCondition());
     }
 
+    // Another station changes the condition's place.
+    void changeElsewhere()
+    {
+        auto other = newContext();
+        data::FileManager& file = other->data().file(Tables::Tilstand);
+        file.record() = storedCondition();
+        file.record().set(TIS::STED, QStringLiteral("Kjeller"));
+        ASSERT_EQ(file.update(), data::Result::Ok);
+    }
+
+    // "Opprett nytt tiltak", the new measure ordered and saved with "Ja" to carrying the order back.
+    void orderFromANewMeasure(ui::FormWindow* form)
+    {
+        pickTab(form, QStringLiteral("Tiltak"));
+        form->findChild<QPushButton*>(QStringLiteral("opprettTiltak"))->click();
+        ui::FormWindow* measure = nullptr;
+        settleUntil(
+            [&] { return (measure = windowOf<ui::FormWindow>(QStringLiteral("FormTiltak"))) != nullptr; });
+        ASSERT_NE(measure, nullptr);
+        measure->record().set(TIT::TILTAK_BESTILT_DATO, 80000);
+        messages.answer({1, 1}); // "Bestilt?" Ja, then the information
+        measure->okButton()->click();
+        settleUntil([&] { return !windowOf<ui::FormWindow>(QStringLiteral("FormTiltak")); }, 2000);
+    }
+
     static void type(QLineEdit* entry, const QString& text)
     {
         entry->setFocus();
@@ -281,14 +306,7 @@ TEST_F(ConditionFormTest, AFailedStorePrintsNothing)
     });
     ui::FormWindow* form = open();
     ASSERT_NE(form, nullptr);
-    // Another station changes the condition after the form read it: the store is refused.
-    {
-        auto other = newContext();
-        data::FileManager& file = other->data().file(Tables::Tilstand);
-        file.record() = storedCondition();
-        file.record().set(TIS::STED, QStringLiteral("Kjeller"));
-        ASSERT_EQ(file.update(), data::Result::Ok);
-    }
+    changeElsewhere(); // after the form read it: the store is refused
     QFile::remove(reports::runFilePath());
     form->findChild<QPushButton*>(QStringLiteral("tilbud"))->click();
     settleUntil([] { return false; }, 200);
@@ -302,16 +320,7 @@ TEST_F(ConditionFormTest, DatesCarriedBackByANewMeasureStayWithTheCondition)
     ui::FormWindow* form = open();
     ASSERT_NE(form, nullptr);
     form->record().set(TIS::STED, QStringLiteral("Loft"));
-    pickTab(form, QStringLiteral("Tiltak"));
-    form->findChild<QPushButton*>(QStringLiteral("opprettTiltak"))->click();
-    ui::FormWindow* measure = nullptr;
-    settleUntil(
-        [&] { return (measure = windowOf<ui::FormWindow>(QStringLiteral("FormTiltak"))) != nullptr; });
-    ASSERT_NE(measure, nullptr);
-    measure->record().set(TIT::TILTAK_BESTILT_DATO, 80000);
-    messages.answer({1, 1}); // "Bestilt?" Ja, then the information
-    measure->okButton()->click();
-    settleUntil([&] { return !windowOf<ui::FormWindow>(QStringLiteral("FormTiltak")); }, 2000);
+    orderFromANewMeasure(form);
     settleUntil([&] { return form->record().number(TIS::TILTAK_BESTILT_DATO) != 0; }, 2000);
     EXPECT_EQ(messages.asked().front().text, QStringLiteral("Skal tilstanden også merkes som bestilt?"));
     EXPECT_EQ(form->record().number(TIS::TILTAK_BESTILT_DATO), 80000);
@@ -326,23 +335,8 @@ TEST_F(ConditionFormTest, AnotherStationsChangeIsNotTakenOverWithTheCarriedDates
 {
     ui::FormWindow* form = open();
     ASSERT_NE(form, nullptr);
-    {
-        auto other = newContext();
-        data::FileManager& file = other->data().file(Tables::Tilstand);
-        file.record() = storedCondition();
-        file.record().set(TIS::STED, QStringLiteral("Kjeller"));
-        ASSERT_EQ(file.update(), data::Result::Ok);
-    }
-    pickTab(form, QStringLiteral("Tiltak"));
-    form->findChild<QPushButton*>(QStringLiteral("opprettTiltak"))->click();
-    ui::FormWindow* measure = nullptr;
-    settleUntil(
-        [&] { return (measure = windowOf<ui::FormWindow>(QStringLiteral("FormTiltak"))) != nullptr; });
-    ASSERT_NE(measure, nullptr);
-    measure->record().set(TIT::TILTAK_BESTILT_DATO, 80000);
-    messages.answer({1, 1});
-    measure->okButton()->click();
-    settleUntil([&] { return !windowOf<ui::FormWindow>(QStringLiteral("FormTiltak")); }, 2000);
+    changeElsewhere();
+    orderFromANewMeasure(form);
     settleUntil([] { return false; }, 200);
     EXPECT_EQ(form->record().number(TIS::TILTAK_BESTILT_DATO), 0);
     // The form's save is refused as another station's change: neither change is lost.

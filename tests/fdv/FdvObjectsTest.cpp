@@ -10,6 +10,7 @@
 #include "shell/Globals.h"
 #include "tests/fdv/FdvFixture.h"
 #include "ui/BrowseWindow.h"
+#include "ui/FileDrop.h"
 #include "ui/FilterBar.h"
 #include "ui/FormWindow.h"
 #include "ui/ProcedureRegistry.h"
@@ -18,12 +19,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
+#include <QUrl>
 
 using namespace eira;
 using data::Record;
@@ -367,6 +371,11 @@ TEST_F(FdvObjectsTest, ANewRegisterObjectHasNoDocumentsTabAndShowsItsSuppliersAd
     EXPECT_TRUE(form->tabs()->isTabVisible(form->tabs()->count() - 1));
     EXPECT_EQ(form->findChild<QLabel*>("leverandorUrl")->text(), "https://ror.example");
     EXPECT_EQ(form->findChild<QLabel*>("aarskostnad")->text(), "1500");
+    auto* maintenance = form->control<QLineEdit>(FDV::VEDLIKEHOLDSKOSTNAD);
+    maintenance->setText("2000");
+    maintenance->setModified(true);
+    emit maintenance->editingFinished();
+    EXPECT_EQ(form->findChild<QLabel*>("aarskostnad")->text(), "2300");
     press(form, "Sart web-leser med angitt URL");
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_EQ(desktop.opened[0].toString(), "https://ror.example");
@@ -386,6 +395,35 @@ TEST_F(FdvObjectsTest, ANewObjectWithoutABuildingIsNotStored)
     EXPECT_FALSE(form->save(false));
     EXPECT_EQ(lastAsked(messages), "Bygning nr må være angitt.");
     EXPECT_TRUE(storedRows(Tables::Bygning_FDV_objekt, B_F::FDV_OBJEKT_KEY1).empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FdvObjectsTest, ADroppedPictureIsStoredWithItsNameAndCanBeBlanked)
+{
+    object("        100", "", "PUMPE", "31");
+    const QString path = dataset.dataDir() + "/pumpe.front.png";
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(path));
+    ui::FormWindow* form = openObject("PUMPE");
+    ASSERT_NE(form, nullptr);
+    auto* blank = form->findChild<QToolButton*>("slettBilde");
+    ASSERT_NE(blank, nullptr);
+    EXPECT_FALSE(blank->isEnabled());
+    auto* picture = form->findChild<QLabel*>("bilde");
+    const auto drops = picture->findChildren<ui::FileDrop*>();
+    ASSERT_EQ(drops.size(), 1);
+    drops[0]->drop({QUrl::fromLocalFile(path)});
+    EXPECT_FALSE(form->record().picture(B_F::BILDE).isEmpty());
+    EXPECT_EQ(form->record().text(B_F::BILLEDTEKST), "pumpe");
+    EXPECT_TRUE(blank->isEnabled());
+    ASSERT_TRUE(form->save(false));
+    blank->click();
+    EXPECT_TRUE(form->record().picture(B_F::BILDE).isEmpty());
+    EXPECT_TRUE(form->record().text(B_F::BILLEDTEKST).isEmpty());
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 #include "tests/fdv/FdvFixture.h"
 
 #include "fdv/core/FdvProcedureIds.h"
+#include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/DayNumber.h"
+#include "reports/core/ReportProcedureIds.h"
+#include "reports/core/RunFile.h"
 #include "ui/ProcedureRegistry.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace eira::test {
 
@@ -104,6 +108,31 @@ TEST_F(MeasureFormTest, RenumberedOnlyWhenTheYearChanges)
     form->record().set(TIT::KONTO, QStringLiteral("9999"));
     ASSERT_TRUE(form->save(true));
     EXPECT_TRUE(measure(QStringLiteral("2024"), 3).isValid());
+}
+
+TEST_F(MeasureFormTest, AReportOfAMeasureMovedToAnotherYearPrintsItUnderItsNewNumber)
+{
+    for (int n = 1; n <= 7; ++n)
+        addRow(Tables::Tiltak, {{TIT::AAR, QStringLiteral("2025")}, {TIT::NUMMER, n}});
+    addRow(Tables::Tiltak, {{TIT::AAR, QStringLiteral("2024")},
+                            {TIT::NUMMER, 3},
+                            {TIT::FORSLAG_ANSVAR, QStringLiteral("Eiers FDV")}});
+    int runs = 0;
+    ui::registerProcedure(reports::ids::Kjor_rapport, [&runs](std::shared_ptr<ui::Context>) -> QCoro::Task<> {
+        ++runs;
+        co_return;
+    });
+    ui::FormWindow* form = open(ui::Change, measure(QStringLiteral("2024"), 3));
+    ASSERT_NE(form, nullptr);
+    form->record().set(TIT::AAR, QStringLiteral("2025"));
+    form->findChild<QPushButton*>(QStringLiteral("faktura"))->click();
+    settleUntil([&] { return runs == 1; }, 2000);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(measure(QStringLiteral("2025"), 8).isValid());
+    const std::vector<reports::RunVariable> handed = reports::takeRunVariables();
+    ASSERT_EQ(handed.size(), 3u);
+    EXPECT_EQ(handed[1].value, QStringLiteral("2025"));
+    EXPECT_EQ(handed[2].value, QStringLiteral("8"));
 }
 
 TEST_F(MeasureFormTest, ResponsibilityRequiredExceptForADelete)
@@ -218,6 +247,48 @@ TEST_F(MeasureFormTest, ProjectFiguresFinishedQuestionAndLaunch)
     EXPECT_EQ(launched.started[0].program, QStringLiteral("/opt/prosjekt/bin/regnskap"));
     EXPECT_EQ(launched.started[0].arguments, (QStringList{ident, QStringLiteral("OPPDRAG=25001002")}));
     EXPECT_EQ(launched.started[0].workingDirectory, QStringLiteral("/opt/prosjekt/bin/"));
+}
+
+TEST_F(MeasureFormTest, AnIndexOfTheSameTypeRecalculatesTheEstimateOnJa)
+{
+    addRow(Tables::Tiltak, {{TIT::AAR, QStringLiteral("2024")},
+                            {TIT::NUMMER, 1},
+                            {TIT::FORSLAG_ANSVAR, QStringLiteral("Eiers FDV")},
+                            {TIT::OVERSLAG_KOSTNADER, 5000},
+                            {TIT::INDEKS_TYPE, QStringLiteral("KPI")},
+                            {TIT::INDEKS, 100.0}});
+    QString chosenType = QStringLiteral("KPI");
+    ui::registerProcedure(lease::ids::BrowIndeks,
+                          [&chosenType](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+                              Record& index = c->record(Tables::Indeks);
+                              index.set(IND::INDEKS_TYPE, chosenType);
+                              index.set(IND::DATO, 80000);
+                              index.set(IND::INDEKS, 110.0);
+                              c->answer(ui::Completed);
+                              co_return;
+                          });
+    ui::FormWindow* form = open(ui::Change, measure(QStringLiteral("2024"), 1));
+    ASSERT_NE(form, nullptr);
+    QToolButton* indexButton = nullptr;
+    for (QToolButton* b : form->findChildren<QToolButton*>())
+        if (b->toolTip() == QStringLiteral("Tabell indekser") && !b->isHidden())
+            indexButton = b;
+    ASSERT_NE(indexButton, nullptr);
+    messages.answer(1);
+    indexButton->click();
+    settleUntil([&] { return form->record().number(TIT::OVERSLAG_KOSTNADER) == 5500; }, 2000);
+    ASSERT_FALSE(messages.asked().isEmpty());
+    EXPECT_EQ(messages.last().text,
+              QStringLiteral("Skal kostnadsoverslag rekalkuleres fra indeks: 100,0 til: 110,0?"));
+    EXPECT_EQ(messages.last().title, QStringLiteral("Ny indeks!"));
+    EXPECT_EQ(form->record().number(TIT::OVERSLAG_KOSTNADER), 5500);
+    // Another type asks nothing.
+    chosenType = QStringLiteral("BKI");
+    const qsizetype asked = messages.asked().size();
+    indexButton->click();
+    settleUntil([&] { return form->record().text(TIT::INDEKS_TYPE) == QStringLiteral("BKI"); }, 2000);
+    EXPECT_EQ(messages.asked().size(), asked);
+    EXPECT_EQ(form->record().number(TIT::OVERSLAG_KOSTNADER), 5500);
 }
 
 TEST_F(MeasureFormTest, Rights)

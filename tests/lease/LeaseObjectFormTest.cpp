@@ -252,8 +252,9 @@ TEST_F(LeaseObjectFormTest, RightsOfLeaseObjects)
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->actionMessage()->text(), QString::fromUtf8(c.message));
         EXPECT_EQ(form->okButton()->isEnabled(), c.ok);
-        if (form->saveButton())
+        if (form->saveButton()) {
             EXPECT_EQ(form->saveButton()->isEnabled(), c.ok);
+        }
         form->cancel();
         closed();
     }

@@ -245,7 +245,8 @@ TEST_F(LeaseRoomsTest, ADroppedRoomMustComeFromTheLeaseObjectsBuilding)
     for (const auto& c : cases) {
         const auto refused = droppedRoomRefusal(QString::fromUtf8(c.from), QString::fromUtf8(c.to));
         EXPECT_EQ(!refused, c.taken) << c.from << " → " << c.to;
-        if (refused)
+        if (refused) {
             EXPECT_EQ(*refused, QStringLiteral("Kilde-bygning må være samme som mål-bygning!"));
+        }
     }
 }
