@@ -43,10 +43,10 @@
 #include "ui/Sheet.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColor>
 #include <QDate>
 #include <QLabel>
-#include <QMimeData>
 #include <QPushButton>
 #include <QToolButton>
 
