@@ -1,7 +1,9 @@
 // Speed of the condition form over a condition with 10,000 measures and 10,000 documents (among 100,000
 // measures and documents of other conditions): the form opened on the condition, with the total of its
 // measures and the first page of both its measures tab and its documents tab. Against the same reads as
-// plain SQLite statements over the same file.
+// plain SQLite statements over the same file, and the form's reads alone through the program's own data
+// layer, to tell what the reads cost from what building the form's controls costs.
+#include "bench/FormReads.h"
 #include "bench/KeptDataset.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
@@ -13,6 +15,7 @@
 #include "ui/Choose.h"
 #include "ui/Context.h"
 #include "ui/FormWindow.h"
+#include "ui/KeyListModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -122,6 +125,50 @@ void OpenTheConditionForm(benchmark::State& state)
     }
 }
 BENCHMARK(OpenTheConditionForm)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// What the form reads on opening, without its window, by the same argument: the condition by its key; the
+// first page of its measures as the list's model reads it; the total of their estimates over the list's
+// rows; the count of its measures that decides which dates may be typed; the first page of its documents.
+void ConditionFormReads(benchmark::State& state)
+{
+    Dataset& d = dataset();
+    auto c = d.context();
+    data::DataLayer& l = c->data();
+    const QVariantList key{QStringLiteral("2025"), qint64(state.range(0))};
+    qint64 measures = 0;
+    for (auto _ : state) {
+        const std::optional<data::Record> condition = l.file(Tables::Tilstand).find(TIS::TILSTAND_KEY1, key);
+        if (!condition) {
+            state.SkipWithError("no condition");
+            break;
+        }
+        const QVariantList ofCondition{condition->value(TIS::AAR), condition->value(TIS::NUMMER)};
+
+        ui::KeyListModel list(
+            l.file(Tables::Tiltak),
+            {ui::shown(TIT::NUMMER, QStringLiteral("Nummer"), QStringLiteral("@n7")),
+             ui::shown(TIT::KORT_BESKRIVELSE, QStringLiteral("Kort beskrivelse"), QStringLiteral("@s50")),
+             ui::shown(TIT::OVERSLAG_KOSTNADER, QStringLiteral("Kostnad"), QStringLiteral("@n10B"))});
+        list.setKey(TIT::TILTAK_KEY7);
+        list.setRange(ofCondition);
+        list.reload();
+        data::RowSet read;
+        read.key = list.key();
+        read.range = list.range();
+        const auto sums = l.file(Tables::Tiltak).sums(read, {{TIT::OVERSLAG_KOSTNADER}});
+        measures = l.file(Tables::Tiltak).count(TIT::TILTAK_KEY7, ofCondition);
+
+        const int documents = bench::documentsFirstPage(l, DOK::DOKUMENT_KEY8, ofCondition);
+
+        if (list.rowCount() == 0 || documents == 0 || !sums || sums->empty()) {
+            state.SkipWithError("the tabs or the total are empty");
+            break;
+        }
+        benchmark::DoNotOptimize(sums->front().value);
+    }
+    state.SetLabel(std::to_string(measures) + " measures");
+}
+BENCHMARK(ConditionFormReads)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The same reads as plain statements: the condition by its key, the total and the first page of its
 // measures, and the first page of its documents.

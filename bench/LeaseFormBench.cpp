@@ -1,7 +1,9 @@
 // Speed of the lease form over a lease with 500 lease objects and 10,000 leased rooms, among 2,000 other
 // leases: the form opened with its lease-object tab's list and total; a copy of the lease stored with all
 // its objects and rooms in one transaction. Each against the same reads and inserts as plain SQLite
-// statements over the same file.
+// statements over the same file, and the form's reads alone through the program's own data layer, to
+// tell what the reads cost from what building the form's controls costs.
+#include "bench/FormReads.h"
 #include "bench/KeptDataset.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
@@ -15,6 +17,7 @@
 #include "ui/BrowseWindow.h"
 #include "ui/Call.h"
 #include "ui/FormWindow.h"
+#include "ui/KeyListModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -158,6 +161,54 @@ void OpenALeaseWith500Objects(benchmark::State& state)
     state.SetLabel(total.toStdString());
 }
 BENCHMARK(OpenALeaseWith500Objects)->Unit(benchmark::kMillisecond);
+
+// What the form reads on opening, without its window: the lease by its key; the first page of its lease
+// objects as the list's model reads it, with each row's building name for the object column; the total
+// leased area over the list's rows; the first page of its documents. A fresh context each time (argument
+// 0) as the form has, or one kept with its prepared statements (argument 1) as the plain reads keep theirs.
+void LeaseFormReads(benchmark::State& state)
+{
+    Dataset& d = dataset();
+    const bool kept = state.range(0) != 0;
+    std::shared_ptr<ui::Context> keptContext = kept ? d.context() : nullptr;
+    double total = 0;
+    for (auto _ : state) {
+        const std::shared_ptr<ui::Context> c = kept ? keptContext : d.context();
+        data::DataLayer& l = c->data();
+        const data::Record lease = bigLease(c);
+        const QVariantList ofLease{lease.value(L_A::AAR), lease.value(L_A::AVTALE_NR)};
+
+        ui::KeyListModel objects(
+            l.file(Tables::Leieavtale_bygning),
+            {ui::shown(L_B::BYGNING_NR, QStringLiteral("Bygning nr"), QStringLiteral("@s9")),
+             ui::shown(L_B::DEL_BETEGNELSE, QStringLiteral("Objekt"), QStringLiteral("@s40"))
+                 .computed([&l](const data::Record& o) {
+                     const auto b =
+                         l.file(Tables::Bygning).find(BYG::BYGNING_KEY1, {o.value(L_B::BYGNING_NR)});
+                     return b ? b->value(BYG::BYGGNAVN) : QVariant();
+                 })});
+        objects.setKey(L_B::LEIEAVTALE_BYGNING_KEY);
+        objects.setRange(ofLease);
+        objects.reload();
+        for (int row = 0; row < objects.rowCount(); ++row)
+            benchmark::DoNotOptimize(objects.data(objects.index(row, 1), Qt::DisplayRole));
+        data::RowSet read;
+        read.key = objects.key();
+        read.range = objects.range();
+        const auto sums = l.file(Tables::Leieavtale_bygning).sums(read, {{L_B::LEIET_AREAL}});
+
+        const int documents = bench::documentsFirstPage(l, DOK::DOKUMENT_KEY4, ofLease);
+        benchmark::DoNotOptimize(documents);
+
+        if (objects.rowCount() != ui::KeyListModel::kPage || !sums || sums->empty()) {
+            state.SkipWithError("the lease objects were not read");
+            break;
+        }
+        total = sums->front().value;
+    }
+    state.SetLabel(QString::number(total, 'f', 2).toStdString());
+}
+BENCHMARK(LeaseFormReads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void CopyALeaseWith500ObjectsAnd10000Rooms(benchmark::State& state)
 {
