@@ -159,21 +159,6 @@ ui::Pick checkedPick(ui::Callee list, data::TableRef table, data::KeyRef key, co
             .blank = [last](const Record& own) { return own.text(last).trimmed().isEmpty(); }};
 }
 
-// What a pick's key finds for the record's values, as the text of one of its fields.
-std::function<QString(ui::FormWindow&)> pickedName(const ui::Pick& pick, data::FieldRef field)
-{
-    return [pick, field](ui::FormWindow& form) {
-        const Record& own = form.record();
-        if (pick.blank(own))
-            return QString();
-        QVariantList values;
-        for (const auto& [mine, theirs] : pick.prime)
-            values << own.value(mine);
-        const std::optional<Record> found = form.context().data().file(pick.table).find(*pick.check, values);
-        return found ? found->text(field) : QString();
-    };
-}
-
 } // namespace
 
 const FormFields& conditionFormFields()
@@ -276,14 +261,14 @@ void addLocation(ui::FormWindow& form, const FormFields& f, QWidget* page)
         checkedPick(property::ids::BrowRom, Tables::Rom, ROM::ROM_KEY1,
                     {{f.bygningNr, ROM::BYGNING_NR}, {f.romNr, ROM::ROM_NR}}, QStringLiteral("Tabell rom"));
     QToolButton* roomButton = form.addPick(room, rooms);
-    form.addShown(room, pickedName(rooms, ROM::ROMNAVN));
+    form.addShown(room, ui::pickedText(rooms, ROM::ROMNAVN));
     QLineEdit* object = form.addEntry(QStringLiteral("FDV-objekt ID:"), f.serienummer, {.page = page});
     const ui::Pick objects = checkedPick(
         ids::BrowFDV_ObjektBygning, Tables::Bygning_FDV_objekt, B_F::FDV_OBJEKT_KEY1,
         {{f.bygningNr, B_F::BYGNING_NR}, {f.romNr, B_F::ROM_NR}, {f.serienummer, B_F::SERIENUMMER}},
         QStringLiteral("Tabell FDV-objekter i bygningen"));
     QToolButton* objectButton = form.addPick(object, objects);
-    form.addShown(object, pickedName(objects, B_F::BETEGNELSE));
+    form.addShown(object, ui::pickedText(objects, B_F::BETEGNELSE));
     for (QWidget* w : {static_cast<QWidget*>(building), static_cast<QWidget*>(b.button),
                        static_cast<QWidget*>(room), static_cast<QWidget*>(roomButton),
                        static_cast<QWidget*>(object), static_cast<QWidget*>(objectButton)})
@@ -382,7 +367,7 @@ void addAccounts(ui::FormWindow& form, const FormFields& f, QWidget* page)
         own.set(f.assessment.ansvar, responsibilityFor(chosen.text(N54::KONTO)));
     };
     form.addPick(a54, accounts);
-    form.addShown(a54, pickedName(accounts, N54::KONTOTEKST));
+    form.addShown(a54, ui::pickedText(accounts, N54::KONTOTEKST));
     QPointer<ui::FormWindow> self(&form);
     QObject::connect(a54, &QLineEdit::textEdited, &form, [a54] { a54->setProperty("eiraTyped", true); });
     QObject::connect(a54, &QLineEdit::editingFinished, &form, [self, a54, f] {
@@ -687,6 +672,20 @@ QPushButton* addReportButton(ui::FormWindow& form, QWidget* page, const FormFiel
         ui::callFrom(self, reports::ids::Kjor_rapport, ui::NoRequest, {report});
     });
     return button;
+}
+
+QCoro::Task<std::optional<Record>> chooseLeaseInBuilding(QPointer<ui::FormWindow> form, QString building)
+{
+    std::shared_ptr<ui::Context> context = form->contextPointer();
+    Record prime(context->data().file(Tables::Leieavtale_bygning).table());
+    prime.set(L_B::BYGNING_NR, building);
+    const ui::Callee list(lease::ids::SelectLeietaker_bygning);
+    const std::optional<Record> chosen = co_await ui::choose(context, list, prime);
+    if (!form || !chosen)
+        co_return std::nullopt;
+    co_return context->data()
+        .file(Tables::Leieavtale)
+        .find(L_A::LEIEAVTALE_KEY, {chosen->value(L_B::AAR), chosen->value(L_B::AVTALE_NR)});
 }
 
 } // namespace eira::fdv

@@ -4,11 +4,13 @@
 #include "fdv/core/Conditions.h"
 #include "ui/FormButtons.h"
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 class QAbstractButton;
 class QComboBox;
@@ -83,6 +85,10 @@ const Assessment& lastAssessment(const ui::FormWindow& form);
 // "Standard- tekst": a standard text of the category chosen from its list replaces the whole memo.
 QAbstractButton* addStandardText(ui::FormWindow& form, QWidget* memo, data::FieldRef field,
                                  const QString& category);
+// The lease of a tenant chosen among the building's tenants; none when the choice is cancelled, the form
+// has closed meanwhile or the lease is gone.
+QCoro::Task<std::optional<data::Record>> chooseLeaseInBuilding(QPointer<ui::FormWindow> form,
+                                                               QString building);
 // A row of buttons of their natural width, at the left of the page.
 void addButtonRow(ui::FormWindow& form, QWidget* page, std::initializer_list<QWidget*> buttons);
 

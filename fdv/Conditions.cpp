@@ -49,16 +49,9 @@ QCoro::Task<> chooseConditionTenant(QPointer<ui::FormWindow> form)
     const QString building = form->record().text(TIS::BYGNING_NR);
     std::optional<Record> tenant;
     if (!building.trimmed().isEmpty()) {
-        Record prime(context->data().file(Tables::Leieavtale_bygning).table());
-        prime.set(L_B::BYGNING_NR, building);
-        const ui::Callee list(lease::ids::SelectLeietaker_bygning);
-        const std::optional<Record> chosen = co_await ui::choose(context, list, prime);
-        if (!form || !chosen)
+        const std::optional<Record> lease = co_await chooseLeaseInBuilding(form, building);
+        if (!form)
             co_return;
-        const std::optional<Record> lease =
-            context->data()
-                .file(Tables::Leieavtale)
-                .find(L_A::LEIEAVTALE_KEY, {chosen->value(L_B::AAR), chosen->value(L_B::AVTALE_NR)});
         if (lease)
             tenant = context->data()
                          .file(Tables::Leietakere)

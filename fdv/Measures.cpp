@@ -190,17 +190,9 @@ QCoro::Task<> chooseMeasureTenant(QPointer<ui::FormWindow> form)
     if (!form || form->readOnly())
         co_return;
     std::shared_ptr<ui::Context> context = form->contextPointer();
-    Record prime(context->data().file(Tables::Leieavtale_bygning).table());
-    prime.set(L_B::BYGNING_NR, form->record().text(TIT::BYGNING_NR));
-    const ui::Callee list(lease::ids::SelectLeietaker_bygning);
-    const std::optional<Record> chosen = co_await ui::choose(context, list, prime);
-    if (!form || !chosen)
-        co_return;
-    const std::optional<Record> lease =
-        context->data()
-            .file(Tables::Leieavtale)
-            .find(L_A::LEIEAVTALE_KEY, {chosen->value(L_B::AAR), chosen->value(L_B::AVTALE_NR)});
-    if (!lease)
+    const QString building = form->record().text(TIT::BYGNING_NR);
+    const std::optional<Record> lease = co_await chooseLeaseInBuilding(form, building);
+    if (!form || !lease)
         co_return;
     Record& r = form->record();
     r.set(TIT::LEIETAKER_NR, lease->value(L_A::LEIETAKER_NR));

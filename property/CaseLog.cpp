@@ -273,21 +273,6 @@ ui::Pick linkPick(ui::ProcedureId list, data::TableRef table, data::KeyRef key, 
             .blank = std::move(blank)};
 }
 
-// What a link names beside its entry: a field of the row it finds, blank while it finds none.
-std::function<QString(ui::FormWindow&)> linkedName(const ui::Pick& link, data::FieldRef field)
-{
-    return [link, field](ui::FormWindow& form) {
-        const Record& log = form.record();
-        if (link.blank(log))
-            return QString();
-        QVariantList values;
-        for (const auto& [own, theirs] : link.prime)
-            values << log.value(own);
-        const std::optional<Record> found = form.context().data().file(link.table).find(*link.check, values);
-        return found ? found->text(field) : QString();
-    };
-}
-
 // "Hent log dette er svar på" and "Hent log dette denne er behandlet i": an entry chosen from the selection,
 // which opens on the entry being edited.
 ui::Pick entryPick(data::FieldRef yearField, data::FieldRef numberField, const QString& tip)
@@ -379,7 +364,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
         {{LOG::BYGNING_NR, ROM::BYGNING_NR}, {LOG::ROM_NR, ROM::ROM_NR}},
         [](const Record& l) { return trimmed(l.text(LOG::ROM_NR)).isEmpty(); }, QStringLiteral("Tabell rom"));
     form.addPick(room, rooms);
-    form.addShown(room, linkedName(rooms, ROM::ROMNAVN))->setObjectName(QStringLiteral("romnavn"));
+    form.addShown(room, ui::pickedText(rooms, ROM::ROMNAVN))->setObjectName(QStringLiteral("romnavn"));
 
     form.addLookup(entry("Leietaker nr:", LOG::LEIETAKER_NR, "Leietaker_nr"), LOG::LEIETAKER_NR,
                    {.table = Tables::Leietakere,
@@ -397,7 +382,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
         [](const Record& l) { return l.number(LOG::AVTALE_NR_SERVICE) == 0; },
         QStringLiteral("Velg serviceavtale"));
     form.addPick(agreement, agreements);
-    form.addShown(agreement, linkedName(agreements, SER::AVTALETEKST));
+    form.addShown(agreement, ui::pickedText(agreements, SER::AVTALETEKST));
 
     QLineEdit* fdv = entry("Serienummer FDV-objekt:", LOG::SERIENUMMER_BYGNING, "Serienummer FDV-objekt");
     // Only the serial number comes back: the building and room stay as the entry has them.

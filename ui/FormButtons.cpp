@@ -11,6 +11,21 @@
 
 namespace eira::ui {
 
+std::function<QString(FormWindow&)> pickedText(const Pick& pick, data::FieldRef field)
+{
+    return [pick, field](FormWindow& form) {
+        const data::Record& own = form.record();
+        if (pick.blank && pick.blank(own))
+            return QString();
+        QVariantList values;
+        for (const auto& [mine, theirs] : pick.prime)
+            values << own.value(mine);
+        const std::optional<data::Record> found =
+            form.context().data().file(pick.table).find(*pick.check, values);
+        return found ? found->text(field) : QString();
+    };
+}
+
 QToolButton* FormWindow::addPick(QWidget* beside, Pick pick)
 {
     auto* button = new QToolButton(this);

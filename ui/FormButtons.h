@@ -47,6 +47,10 @@ struct Pick {
 // How a button of a form looks: an icon by its name in the icon registry,
 // a caption beside it, a tip, and the object name tests find it by. A push
 // button rather than a tool button stands out as the one that works a value out.
+// What the pick's key finds for the form record's values, as the text of one of its fields: for the name
+// beside the entry (FormWindow::addShown). Blank while the value is blank or finds nothing.
+std::function<QString(FormWindow&)> pickedText(const Pick& pick, data::FieldRef field);
+
 struct ButtonLook {
     QString icon = {};
     QString text = {};
