@@ -588,6 +588,10 @@ void FormWindow::refreshControls()
     for (const Binding& b : bindings_) {
         const QSignalBlocker block(b.control);
         if (auto* entry = qobject_cast<QLineEdit*>(b.control)) {
+            // A text refused and told stays for the user to correct: the record still holds the old value,
+            // and showing it would take away what was typed.
+            if (isRefused(entry))
+                continue;
             entry->setText(shownText(b));
             entry->setProperty("eiraShown", entry->text());
             clearRefused(entry);

@@ -208,6 +208,9 @@ TEST_F(FormKitTest, AnUnreadableValueIsRefusedWithAMessageAndKeptOnScreen)
                 << "and is not told of twice (Enter leaves it and saves)";
             EXPECT_EQ(entry->text(), QString::fromUtf8(c.shown));
             EXPECT_TRUE(form->isVisible());
+            form->refreshControls(); // as a form's own rules show the record again after any change
+            EXPECT_EQ(entry->text(), QString::fromUtf8(c.shown))
+                << "the record's old value is not put over it";
             // Mended, the value is taken and the form saves.
             entry->setFocus();
             entry->setText(entry->text() == "1.2.3" || entry->text() == "2,5,5" ? "3" : "01.01.2020");
