@@ -22,7 +22,6 @@
 #include "ui/Icons.h"
 #include "ui/NamedPictures.h"
 #include "ui/ProcedureRegistry.h"
-#include "ui/TypedValue.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -69,23 +68,13 @@ AssessmentState* stateOf(const ui::FormWindow& form)
     return s ? s : new AssessmentState(const_cast<ui::FormWindow*>(&form));
 }
 
-// Shows the record again, so that the form's values are worked out afresh first. Not while a typed text
-// stands refused: showing the record would put the old value over what the user is to correct.
-void refreshNow(ui::FormWindow& form)
-{
-    for (const QLineEdit* entry : form.findChildren<QLineEdit*>())
-        if (ui::isRefused(entry))
-            return;
-    form.refreshControls();
-}
-
 // Refreshes the form whenever one of its entries is accepted.
 void refreshOnAccept(ui::FormWindow& form, QLineEdit* entry)
 {
     QPointer<ui::FormWindow> self(&form);
     QObject::connect(entry, &QLineEdit::editingFinished, &form, [self] {
         if (self)
-            refreshNow(*self);
+            self->refreshControls();
     });
 }
 
@@ -140,7 +129,7 @@ QComboBox* addGrade(ui::FormWindow& form, const QString& prompt, data::FieldRef 
     QPointer<ui::FormWindow> self(&form);
     QObject::connect(combo, &QComboBox::activated, &form, [self] {
         if (self)
-            refreshNow(*self);
+            self->refreshControls();
     });
     return combo;
 }
@@ -150,13 +139,9 @@ ui::Pick checkedPick(ui::Callee list, data::TableRef table, data::KeyRef key, co
                      const QString& tip, size_t takenFrom = 0)
 {
     const data::FieldRef last = fields.back().first;
-    return {.list = list,
-            .table = table,
-            .tip = tip,
-            .prime = fields,
-            .take = ui::FieldPairs(fields.begin() + qsizetype(takenFrom), fields.end()),
-            .check = key,
-            .blank = [last](const Record& own) { return own.text(last).trimmed().isEmpty(); }};
+    return ui::keyedPick(
+        list, table, key, fields, [last](const Record& own) { return own.text(last).trimmed().isEmpty(); },
+        tip, takenFrom);
 }
 
 } // namespace
@@ -375,7 +360,7 @@ void addAccounts(ui::FormWindow& form, const FormFields& f, QWidget* page)
             return;
         a54->setProperty("eiraTyped", false);
         self->record().set(f.assessment.ansvar, responsibilityFor(self->record().text(f.kontoNs3454)));
-        refreshNow(*self);
+        self->refreshControls();
     });
 }
 
@@ -401,7 +386,7 @@ QGroupBox* addResponsibility(ui::FormWindow& form, data::FieldRef field, QWidget
         if (!self || self->readOnly())
             return;
         self->record().set(field, b->text());
-        refreshNow(*self);
+        self->refreshControls();
     });
     QObject::connect(&form, &ui::FormWindow::refreshed, box, [self, field, buttons, box] {
         const QString value = self->record().text(field);

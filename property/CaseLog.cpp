@@ -256,23 +256,6 @@ QCoro::Task<> logList(std::shared_ptr<ui::Context> context, bool browse)
 
 // ------------------------------------------------------------------ the form
 
-// A link whose key has more than one part (a room of a building, an agreement
-// of a year, an FDV object in a room): the entry's fields in order are the
-// other table's key, checked when the entry is accepted, and chosen from its
-// list when they are not found or when "..." is pressed. A choice gives back
-// the fields from `takenFrom` on.
-ui::Pick linkPick(ui::ProcedureId list, data::TableRef table, data::KeyRef key, const ui::FieldPairs& fields,
-                  std::function<bool(const Record& log)> blank, const QString& tip, size_t takenFrom = 0)
-{
-    return {.list = list,
-            .table = table,
-            .tip = tip,
-            .prime = fields,
-            .take = ui::FieldPairs(fields.begin() + qsizetype(takenFrom), fields.end()),
-            .check = key,
-            .blank = std::move(blank)};
-}
-
 // "Hent log dette er svar på" and "Hent log dette denne er behandlet i": an entry chosen from the selection,
 // which opens on the entry being edited.
 ui::Pick entryPick(data::FieldRef yearField, data::FieldRef numberField, const QString& tip)
@@ -359,7 +342,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
                     .tip = QStringLiteral("Tabell bygninger")});
 
     QLineEdit* room = entry("Rom nr:", LOG::ROM_NR, "Rom nr");
-    const ui::Pick rooms = linkPick(
+    const ui::Pick rooms = ui::keyedPick(
         property::ids::BrowRom, Tables::Rom, ROM::ROM_KEY1,
         {{LOG::BYGNING_NR, ROM::BYGNING_NR}, {LOG::ROM_NR, ROM::ROM_NR}},
         [](const Record& l) { return trimmed(l.text(LOG::ROM_NR)).isEmpty(); }, QStringLiteral("Tabell rom"));
@@ -376,7 +359,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
 
     QLineEdit* agreement =
         entry("Serviceavtale nr:", LOG::AVTALE_NR_SERVICE, "Avtalens nummer", QStringLiteral("@n_14B"));
-    const ui::Pick agreements = linkPick(
+    const ui::Pick agreements = ui::keyedPick(
         fdv::ids::BrowServiceavtaler, Tables::Serviceavtaler, SER::SERVICEAVTALE_KEY,
         {{LOG::AVTALE_AAR, SER::AAR}, {LOG::AVTALE_NR_SERVICE, SER::AVTALE_NR}},
         [](const Record& l) { return l.number(LOG::AVTALE_NR_SERVICE) == 0; },
@@ -386,7 +369,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
 
     QLineEdit* fdv = entry("Serienummer FDV-objekt:", LOG::SERIENUMMER_BYGNING, "Serienummer FDV-objekt");
     // Only the serial number comes back: the building and room stay as the entry has them.
-    const ui::Pick objects = linkPick(
+    const ui::Pick objects = ui::keyedPick(
         fdv::ids::BrowFDV_ObjektBygning, Tables::Bygning_FDV_objekt, B_F::FDV_OBJEKT_KEY1,
         {{LOG::BYGNING_NR, B_F::BYGNING_NR},
          {LOG::ROM_NR, B_F::ROM_NR},

@@ -11,6 +11,18 @@
 
 namespace eira::ui {
 
+Pick keyedPick(Callee list, data::TableRef table, data::KeyRef key, const FieldPairs& fields,
+               std::function<bool(const data::Record& own)> blank, const QString& tip, size_t takenFrom)
+{
+    return {.list = list,
+            .table = table,
+            .tip = tip,
+            .prime = fields,
+            .take = FieldPairs(fields.begin() + qsizetype(takenFrom), fields.end()),
+            .check = key,
+            .blank = std::move(blank)};
+}
+
 std::function<QString(FormWindow&)> pickedText(const Pick& pick, data::FieldRef field)
 {
     return [pick, field](FormWindow& form) {

@@ -47,6 +47,12 @@ struct Pick {
 // How a button of a form looks: an icon by its name in the icon registry,
 // a caption beside it, a tip, and the object name tests find it by. A push
 // button rather than a tool button stands out as the one that works a value out.
+// A pick whose entry's fields, in order, are the other table's key (a room of a building, an account of a
+// year): checked when the entry is accepted, chosen from the list when not found or when "..." is pressed.
+// A choice gives back the fields from `takenFrom` on.
+Pick keyedPick(Callee list, data::TableRef table, data::KeyRef key, const FieldPairs& fields,
+               std::function<bool(const data::Record& own)> blank, const QString& tip, size_t takenFrom = 0);
+
 // What the pick's key finds for the form record's values, as the text of one of its fields: for the name
 // beside the entry (FormWindow::addShown). Blank while the value is blank or finds nothing.
 std::function<QString(FormWindow&)> pickedText(const Pick& pick, data::FieldRef field);

@@ -25,6 +25,12 @@ const QString kCaption2 = QStringLiteral("bildetekst2");
 
 } // namespace
 
+bool overviewAllOwners(const QString& ownership)
+{
+    const QString chosen = overviewClipped(ownership);
+    return chosen.isEmpty() || chosen.compare(QStringLiteral("Alle"), Qt::CaseInsensitive) == 0;
+}
+
 // Areas are REAL fields: read as the decimals they are written as, to four places.
 Decimal overviewReal(const QVariant& v)
 {

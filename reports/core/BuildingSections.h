@@ -53,6 +53,8 @@ QString overviewDate(qint32 day);
 
 // A record's field as a report prints it: without its trailing blanks.
 QString overviewClipped(const QVariant& v);
+// Whether a report's ownership choice lets every owner through: "Alle" or blank.
+bool overviewAllOwners(const QString& ownership);
 // A REAL field as the decimal it is written as, to four places.
 platform::Decimal overviewReal(const QVariant& v);
 // An item's text: the row's value of that name.

@@ -133,8 +133,7 @@ QMap<QString, ReportBand> propertyOverviewBands(bool energy)
 PropertyOverviewFeed::PropertyOverviewFeed(data::DataLayer& layer, PropertyOverviewSelection selection)
     : layer_(layer), s_(std::move(selection)), sections_(layer, pending_, s_.currentYear)
 {
-    allOwners_ = overviewClipped(s_.ownership).compare(QStringLiteral("Alle"), Qt::CaseInsensitive) == 0 ||
-                 overviewClipped(s_.ownership).isEmpty();
+    allOwners_ = overviewAllOwners(s_.ownership);
     data::RowSet properties;
     properties.key = EIE::EIENDOM_KEY;
     if (!allOwners_)

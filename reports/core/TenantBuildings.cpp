@@ -53,8 +53,7 @@ std::vector<ReportItem> sumItems(double y, const QString& prefix)
 TenantBuildingsFeed::TenantBuildingsFeed(data::DataLayer& layer, TenantBuildingsSelection selection)
     : layer_(layer), s_(std::move(selection)), sections_(layer, pending_, s_.currentYear)
 {
-    allOwners_ = overviewClipped(s_.ownership).compare(QStringLiteral("Alle"), Qt::CaseInsensitive) == 0 ||
-                 overviewClipped(s_.ownership).isEmpty();
+    allOwners_ = overviewAllOwners(s_.ownership);
     data::RowSet leases;
     leases.key = L_A::LEIEAVTALE_KEY1;
     if (!overviewClipped(s_.fromTenant).isEmpty())

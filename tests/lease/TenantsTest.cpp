@@ -281,12 +281,12 @@ TEST_F(TenantsTest, ABuildingDroppedOnTheLeaseObjectsPrimesANewOneOfTheLease)
         settle();
         return sheet->list(QStringLiteral("Leieobjekter"));
     };
-    ui::BrowseSpec spec;
-    spec.procedure = QStringLiteral("SelectBygninger");
-    spec.table = Tables::Bygning;
-    spec.orders = {{QString(), BYG::BYGNING_KEY1}};
-    spec.columns = {ui::shown(BYG::BYGNING_NR, QStringLiteral("Bygning nr."))};
-    auto* buildings = new ui::BrowseWindow(newContext(), std::move(spec));
+    ui::BrowseSpec selection;
+    selection.procedure = QStringLiteral("SelectBygninger");
+    selection.table = Tables::Bygning;
+    selection.orders = {{QString(), BYG::BYGNING_KEY1}};
+    selection.columns = {ui::shown(BYG::BYGNING_NR, QStringLiteral("Bygning nr."))};
+    auto* buildings = new ui::BrowseWindow(newContext(), std::move(selection));
     buildings->setAttribute(Qt::WA_DeleteOnClose);
     buildings->show();
     settle();
