@@ -9,10 +9,14 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/OpenProbe.h"
 #include "platform/core/PathMap.h"
+#include "platform/core/StoredPath.h"
 
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -463,6 +467,103 @@ GeneratedDocument Generer_leieavtale(data::DataLayer& layer, Record& lease, cons
     out.written = Tekstbehandler_lukk(w, true, false);
     out.fileName = localPath(lease.text(L_A::FIL_NAVN));
     return out;
+}
+
+void renameLeaseDocument(Record& lease, const QString& oldName, const QString& documentsDir)
+{
+    using platform::OpenProbe;
+    const QString old = clip(oldName);
+    const QString file = platform::fileNameOf(old);
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot < 0 ? QStringLiteral(".doc") : file.mid(dot);
+    const QString renamed =
+        generatedDocumentName(documentsDir, lease.text(L_A::AAR), lease.number(L_A::AVTALE_NR), extension);
+    const QString from = localPath(old), to = localPath(renamed);
+    const QString fromFile = QFileInfo(from).canonicalFilePath();
+    // Nothing on disk to move: a blank name, a file that is not there, or the file under its new name.
+    if (old.isEmpty() || old == renamed ||
+        (!fromFile.isEmpty() && fromFile == QFileInfo(to).canonicalFilePath()) ||
+        OpenProbe::of(from).result == OpenProbe::Result::Missing) {
+        lease.set(L_A::FIL_NAVN, renamed);
+        return;
+    }
+    const QString inUse = QStringLiteral("Fila er i bruk! Lukk den og prøv på nytt");
+    if (OpenProbe::of(from).result == OpenProbe::Result::InUse) {
+        platform::messages().ask(inUse);
+        return;
+    }
+    const int answer = platform::messages().ask(QStringLiteral("Fila: %1 finnes fra før vil du:").arg(old),
+                                                QStringLiteral("Advarsel"), platform::MessageIcon::Question,
+                                                QStringLiteral("&Endre navn|&Overskrive|&Avbryte"), 3);
+    if (answer != 1 && answer != 2)
+        return;
+    bool moved = false;
+    if (answer == 1) {
+        // A file of the new name stays; the rename is refused.
+        moved = QFile::rename(from, to);
+    } else {
+        if (OpenProbe::of(to).result == OpenProbe::Result::InUse) {
+            platform::messages().ask(inUse);
+            return;
+        }
+        moved = std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    }
+    if (!moved) {
+        platform::messages().ask(QStringLiteral("Kunne ikke endre filnavnet!"));
+        return;
+    }
+    lease.set(L_A::FIL_NAVN, renamed);
+    platform::messages().ask(QStringLiteral("Filnavnet er endret!"));
+}
+
+void deleteLeaseDocument(data::DataLayer& layer, Record& lease)
+{
+    using platform::OpenProbe;
+    const QString name = clip(lease.text(L_A::FIL_NAVN));
+    const OpenProbe probe = OpenProbe::of(localPath(name));
+    const QString cannot = QStringLiteral("Kan ikke slette fila");
+    switch (probe.result) {
+    case OpenProbe::Result::Opens:
+        break;
+    case OpenProbe::Result::Missing:
+        platform::messages().ask(QStringLiteral("Finner ikke fila!"));
+        return;
+    case OpenProbe::Result::InUse:
+        platform::messages().ask(QStringLiteral("Fila er i bruk! Lukk den og prøv på nytt"));
+        return;
+    case OpenProbe::Result::Denied:
+    case OpenProbe::Result::Failed:
+        platform::messages().ask(probe.error == QLatin1String("Katalogen finnes ikke") || name.isEmpty()
+                                     ? QStringLiteral("Finner ikke fila!")
+                                     : cannot);
+        return;
+    }
+    // The file of another lease or of a document record is not this lease's to remove.
+    data::RowSet sameFile;
+    sameFile.where = {{L_A::FIL_NAVN, data::Condition::Equal, name}};
+    for (const QVariantList& row : layer.file(Tables::Leieavtale).rows(sameFile, {L_A::AAR, L_A::AVTALE_NR}))
+        if (clip(row[0].toString()) != clip(lease.text(L_A::AAR)) ||
+            row[1].toLongLong() != lease.number(L_A::AVTALE_NR)) {
+            platform::messages().ask(cannot + QStringLiteral("|Leieavtale %1-%2 har samme avtaledokument.")
+                                                  .arg(clip(row[0].toString()), row[1].toString()));
+            return;
+        }
+    data::RowSet documents;
+    documents.where = {{DOK::FILNAVN, data::Condition::Equal, name}};
+    if (layer.file(Tables::Dokumenter).count(documents) > 0) {
+        platform::messages().ask(cannot + QStringLiteral("|Fila er også lagt inn blant dokumentene."));
+        return;
+    }
+    if (platform::messages().ask(
+            QStringLiteral("Er du helt sikker på at du vil slette|avtaledokumentet: %1?").arg(name),
+            QStringLiteral("Advarsel"), platform::MessageIcon::Question, platform::Buttons::YesNo, 2) != 1)
+        return;
+    if (!QFile::remove(localPath(name))) {
+        platform::messages().ask(cannot);
+        return;
+    }
+    lease.set(L_A::FIL_NAVN, QString());
+    platform::messages().ask(QStringLiteral("Avtaledokumentet: %1|er slettet!").arg(name));
 }
 
 } // namespace eira::lease

@@ -56,6 +56,16 @@ struct GeneratedDocument {
 GeneratedDocument Generer_leieavtale(data::DataLayer& layer, data::Record& lease,
                                      const DocumentSettings& settings);
 
+// "Oppdater navnet til funksjon av avtalenummer.": the document named after the lease's year and number
+// in the documents directory, keeping its own extension. `oldName` is L_A:FIL_NAVN as the form opened or
+// last stored it. The user chooses to rename the file, to put it over a file of the new name, or to give
+// up; the field takes the new name only when the file has it (or there is no file to move).
+void renameLeaseDocument(data::Record& lease, const QString& oldName, const QString& documentsDir);
+
+// "Slett avtaledokumentet fra harddisken": the lease's document removed after the user confirms, and
+// the field blanked. A file another lease or a document record names as well is kept.
+void deleteLeaseDocument(data::DataLayer& layer, data::Record& lease);
+
 // Number formats of the document: whole numbers with points between thousands ("123.456", "-1.250"),
 // one decimal with a comma ("1.234,5"), and the plain one decimal ("123,4").
 QString wholeText(qint64 value);

@@ -612,3 +612,148 @@ TEST_F(LeaseDocumentTest, ARealDocumentFromTheUsersTemplate)
     EXPECT_FALSE(generate().written);
     EXPECT_EQ(platform::DocxDocument::bodyOf(document()), before);
 }
+
+TEST_F(LeaseDocumentTest, RenameTakesTheLeasesNumberAndKeepsTheOldNameUnlessTheFileHasTheNew)
+{
+    const QString old = docs + QStringLiteral("/Gammel avtale.docx");
+    const QString renamed = document();
+    struct Case {
+        const char* what;
+        bool oldExists, newExists, oldLocked;
+        int answer; // 0: no question
+        QString message;
+        bool takesNewName;
+        QByteArray newContent; // what the new name holds afterwards; empty: no file
+    };
+    const std::vector<Case> cases = {
+        {"renamed", true, false, false, 1, QStringLiteral("Filnavnet er endret!"), true, "gammel"},
+        {"a file of the new name is there", true, true, false, 1,
+         QStringLiteral("Kunne ikke endre filnavnet!"), false, "annen"},
+        {"put over the file of the new name", true, true, false, 2, QStringLiteral("Filnavnet er endret!"),
+         true, "gammel"},
+        {"given up", true, false, false, 3, QString(), false, ""},
+        {"in use", true, false, true, 0, QStringLiteral("Fila er i bruk! Lukk den og prøv på nytt"), false,
+         ""},
+        {"no file to move", false, false, false, 0, QString(), true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& f : {old, renamed, platform::WriteProbe::lockFileOf(old)})
+            QFile::remove(f);
+        const auto write = [](const QString& path, const QByteArray& bytes) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        if (c.oldExists)
+            write(old, "gammel");
+        if (c.newExists)
+            write(renamed, "annen");
+        if (c.oldLocked)
+            touch(platform::WriteProbe::lockFileOf(old));
+        script.clear();
+        if (c.answer)
+            script.answer(c.answer);
+        lease.set(L_A::FIL_NAVN, old);
+        renameLeaseDocument(lease, old, docs);
+        QStringList asked;
+        for (const auto& m : script.asked())
+            asked << m.text;
+        QStringList expected;
+        if (c.answer)
+            expected << QStringLiteral("Fila: %1 finnes fra før vil du:").arg(old);
+        if (!c.message.isEmpty())
+            expected << c.message;
+        EXPECT_EQ(asked, expected);
+        if (c.answer)
+            EXPECT_EQ(script.asked().front().buttons, QStringLiteral("&Endre navn|&Overskrive|&Avbryte"));
+        EXPECT_EQ(lease.text(L_A::FIL_NAVN), c.takesNewName ? renamed : old);
+        QFile result(renamed);
+        if (c.newContent.isEmpty()) {
+            EXPECT_FALSE(result.exists());
+        } else {
+            ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+            EXPECT_EQ(result.readAll(), c.newContent);
+        }
+    }
+}
+
+TEST_F(LeaseDocumentTest, DeleteTellsWhatBecameOfTheFile)
+{
+    const QString file = docs + QStringLiteral("/Leieavtale 2014-7.docx");
+    struct Case {
+        const char* what;
+        QString name;
+        bool exists, locked, sharedByAnotherLease;
+        int answer;
+        QStringList messages;
+        bool removed;
+    };
+    const QString question =
+        QStringLiteral("Er du helt sikker på at du vil slette|avtaledokumentet: %1?").arg(file);
+    const std::vector<Case> cases = {
+        {"not there", file, false, false, false, 0, {QStringLiteral("Finner ikke fila!")}, false},
+        {"no such directory",
+         docs + QStringLiteral("/borte/x.docx"),
+         false,
+         false,
+         false,
+         0,
+         {QStringLiteral("Finner ikke fila!")},
+         false},
+        {"in use",
+         file,
+         true,
+         true,
+         false,
+         0,
+         {QStringLiteral("Fila er i bruk! Lukk den og prøv på nytt")},
+         false},
+        {"the user says no", file, true, false, false, 2, {question}, false},
+        {"another lease's too",
+         file,
+         true,
+         false,
+         true,
+         0,
+         {QStringLiteral("Kan ikke slette fila|Leieavtale 2014-8 har samme avtaledokument.")},
+         false},
+        {"removed",
+         file,
+         true,
+         false,
+         false,
+         1,
+         {question, QStringLiteral("Avtaledokumentet: %1|er slettet!").arg(file)},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file);
+        QFile::remove(platform::WriteProbe::lockFileOf(file));
+        if (c.exists)
+            touch(file);
+        if (c.locked)
+            touch(platform::WriteProbe::lockFileOf(file));
+        if (c.sharedByAnotherLease)
+            add(Tables::Leieavtale, {{L_A::AAR, "2014"}, {L_A::AVTALE_NR, 8}, {L_A::FIL_NAVN, file}});
+        script.clear();
+        if (c.answer)
+            script.answer(c.answer);
+        lease.set(L_A::FIL_NAVN, c.name);
+        deleteLeaseDocument(*layer, lease);
+        QStringList asked;
+        for (const auto& m : script.asked())
+            asked << m.text;
+        EXPECT_EQ(asked, c.messages);
+        EXPECT_EQ(QFile::exists(file), c.exists && !c.removed);
+        EXPECT_EQ(lease.text(L_A::FIL_NAVN), c.removed ? QString() : c.name);
+        if (c.sharedByAnotherLease) {
+            auto& leases = layer->file(Tables::Leieavtale);
+            const auto other = leases.find(L_A::LEIEAVTALE_KEY, {"2014", 8});
+            ASSERT_TRUE(other);
+            leases.record() = *other;
+            ASSERT_EQ(leases.remove(), data::Result::Ok);
+        }
+    }
+}
