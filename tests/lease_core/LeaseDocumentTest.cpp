@@ -665,8 +665,9 @@ TEST_F(LeaseDocumentTest, RenameTakesTheLeasesNumberAndKeepsTheOldNameUnlessTheF
         if (!c.message.isEmpty())
             expected << c.message;
         EXPECT_EQ(asked, expected);
-        if (c.answer)
+        if (c.answer) {
             EXPECT_EQ(script.asked().front().buttons, QStringLiteral("&Endre navn|&Overskrive|&Avbryte"));
+        }
         EXPECT_EQ(lease.text(L_A::FIL_NAVN), c.takesNewName ? renamed : old);
         QFile result(renamed);
         if (c.newContent.isEmpty()) {
