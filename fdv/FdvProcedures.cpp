@@ -6,6 +6,8 @@
 #include "fdv/Contacts.h"
 #include "fdv/FdvObjects.h"
 #include "fdv/Measures.h"
+#include "fdv/Orders.h"
+#include "fdv/ServiceAgreements.h"
 #include "fdv/StandardTexts.h"
 #include "fdv/Suppliers.h"
 #include "fdv/core/FdvProcedureIds.h"
@@ -28,6 +30,12 @@ void registerFdvProcedures()
     ui::registerProcedure(ids::FormBygning_FDV_objekt, FormBygning_FDV_objekt);
     ui::registerProcedure(ids::FormTilstand, FormTilstand);
     ui::registerProcedure(ids::FormTiltak, FormTiltak);
+    ui::registerProcedure(ids::FormServiceavtale, FormServiceavtale);
+    ui::registerProcedure(ids::FormPaalegg, FormPaalegg);
+    ui::registerProcedure(ids::FormPaaleggtype, FormPaaleggtype);
+    ui::registerProcedure(ids::BrowPaaleggstyper, BrowPaaleggstyper);
+    ui::registerProcedure(ids::BrowServiceavtaler, BrowServiceavtaler);
+    ui::registerProcedure(ids::BrowPaalegg, BrowPaalegg);
 }
 
 } // namespace eira::fdv

@@ -4,4 +4,5 @@ eira_test(fdv_core
     FdvRowsTest.cpp
     AssessmentTest.cpp
     GeneratedMeasuresTest.cpp
+    AgreementsOrdersTest.cpp
   DEPS eira::fdv_core)
