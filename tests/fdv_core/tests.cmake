@@ -4,4 +4,6 @@ eira_test(fdv_core
     FdvRowsTest.cpp
     AssessmentTest.cpp
     GeneratedMeasuresTest.cpp
+    InvestmentsTest.cpp
+    BudgetsProjectsTest.cpp
   DEPS eira::fdv_core)
