@@ -34,6 +34,7 @@ inline constexpr ProcedureId BrowRisko_HMS{"BrowRisko_HMS"};
 inline constexpr ProcedureId BrowStandardtekster{"BrowStandardtekster"};
 inline constexpr ProcedureId BrowPaaleggstyper{"BrowPaaleggstyper"};
 inline constexpr ProcedureId BrowProsjekt{"BrowProsjekt"};
+inline constexpr ProcedureId Avskrivning{"Avskrivning"};
 
 // clang-format off
 // Every id above: the registry test walks this list.
@@ -61,6 +62,7 @@ inline constexpr std::array kProcedures{
     BrowStandardtekster,
     BrowPaaleggstyper,
     BrowProsjekt,
+    Avskrivning,
 };
 
 // The ids above whose windows are not built yet: whatever starts them is
@@ -72,10 +74,7 @@ inline constexpr std::array kNotYetBuilt{
     BrowTiltak,
     BrowPaalegg,
     FormPaalegg,
-    BrowBudsjett,
-    FormInvestering,
     BrowPaaleggstyper,
-    BrowProsjekt,
 };
 // clang-format on
 

@@ -3,4 +3,5 @@ eira_test(program
     LayoutTest.cpp
     ProceduresTest.cpp
     LeaseObjectWithBuildingsTest.cpp
+    InvestmentsWithBuildingsTest.cpp
   DEPS eira::program)
