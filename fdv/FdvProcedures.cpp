@@ -1,13 +1,16 @@
 #include "fdv/FdvProcedures.h"
 
+#include "fdv/Budgets.h"
 #include "fdv/BuildingFdvObjects.h"
 #include "fdv/CodeTables.h"
 #include "fdv/Conditions.h"
 #include "fdv/Contacts.h"
 #include "fdv/FdvObjects.h"
+#include "fdv/Investments.h"
 #include "fdv/Measures.h"
 #include "fdv/Orders.h"
 #include "fdv/ServiceAgreements.h"
+#include "fdv/Projects.h"
 #include "fdv/StandardTexts.h"
 #include "fdv/Suppliers.h"
 #include "fdv/core/FdvProcedureIds.h"
@@ -36,6 +39,10 @@ void registerFdvProcedures()
     ui::registerProcedure(ids::BrowPaaleggstyper, BrowPaaleggstyper);
     ui::registerProcedure(ids::BrowServiceavtaler, BrowServiceavtaler);
     ui::registerProcedure(ids::BrowPaalegg, BrowPaalegg);
+    ui::registerProcedure(ids::BrowBudsjett, BrowBudsjett);
+    ui::registerProcedure(ids::FormInvestering, FormInvestering);
+    ui::registerProcedure(ids::Avskrivning, Avskrivning);
+    ui::registerProcedure(ids::BrowProsjekt, BrowProsjekt);
 }
 
 } // namespace eira::fdv

@@ -50,6 +50,12 @@ std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Recor
                                                  const QVariantList* from, bool inclusive)
 {
     std::vector<data::Record> out;
+    // An empty set of values passes no row: nothing is read, so a list over a table that may be missing
+    // (another program's directory) can show no rows without opening it.
+    if (among_ && among_->values.isEmpty()) {
+        atStart_ = atEnd_ = true;
+        return out;
+    }
     data::KeyRead read;
     read.key = key_;
     read.range = range_;

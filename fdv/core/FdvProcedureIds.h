@@ -35,6 +35,7 @@ inline constexpr ProcedureId BrowStandardtekster{"BrowStandardtekster"};
 inline constexpr ProcedureId BrowPaaleggstyper{"BrowPaaleggstyper"};
 inline constexpr ProcedureId BrowProsjekt{"BrowProsjekt"};
 inline constexpr ProcedureId FormPaaleggtype{"FormPaaleggtype"};
+inline constexpr ProcedureId Avskrivning{"Avskrivning"};
 
 // clang-format off
 // Every id above: the registry test walks this list.
@@ -63,6 +64,7 @@ inline constexpr std::array kProcedures{
     BrowPaaleggstyper,
     BrowProsjekt,
     FormPaaleggtype,
+    Avskrivning,
 };
 
 // The ids above whose windows are not built yet: whatever starts them is
@@ -70,9 +72,6 @@ inline constexpr std::array kProcedures{
 inline constexpr std::array kNotYetBuilt{
     BrowTilstand,
     BrowTiltak,
-    BrowBudsjett,
-    FormInvestering,
-    BrowProsjekt,
 };
 // clang-format on
 

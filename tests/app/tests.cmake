@@ -4,4 +4,5 @@ eira_test(program
     ProceduresTest.cpp
     LeaseObjectWithBuildingsTest.cpp
     FdvWithPropertyTest.cpp
+    InvestmentsWithBuildingsTest.cpp
   DEPS eira::program)

@@ -5,4 +5,6 @@ eira_test(fdv_core
     AssessmentTest.cpp
     GeneratedMeasuresTest.cpp
     AgreementsOrdersTest.cpp
+    InvestmentsTest.cpp
+    BudgetsProjectsTest.cpp
   DEPS eira::fdv_core)
