@@ -364,11 +364,6 @@ struct DocxDocument::State {
     {
         if (pending.isEmpty() || !cursor.valid)
             return;
-        if (cursor.replaceStart) {
-            remove(cursor.replaceStart, cursor.replaceEnd, cursor.replacing);
-            cursor.replaceStart = {};
-            cursor.replacing.clear();
-        }
         write(std::exchange(pending, QString()));
     }
 };
@@ -444,8 +439,16 @@ bool DocxDocument::goTo(const QString& name)
 
 void DocxDocument::insert(const QString& text)
 {
-    if (s_->cursor.valid)
-        s_->pending += text;
+    State::Cursor& c = s_->cursor;
+    if (!c.valid)
+        return;
+    // Typing replaces the bookmark's content, also when nothing is typed.
+    if (c.replaceStart) {
+        s_->remove(c.replaceStart, c.replaceEnd, c.replacing);
+        c.replaceStart = {};
+        c.replacing.clear();
+    }
+    s_->pending += text;
 }
 
 void DocxDocument::newLine()

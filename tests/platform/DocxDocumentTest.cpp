@@ -135,6 +135,16 @@ TEST_F(DocxDocumentTest, BookmarksTheTemplateLacksArePassedOver)
     EXPECT_EQ(saved(), (QStringList{QStringLiteral("Avtale: xxx"), QStringLiteral("Mva:  eks. mva")}));
 }
 
+TEST_F(DocxDocumentTest, InsertingNothingStillReplacesTheBookmarksContent)
+{
+    load(docxBookmarkParagraph(1, "LEIEOBJEKT", "Objekt:"));
+    doc_.goTo(QStringLiteral("LEIEOBJEKT"));
+    doc_.insert(QString());
+    doc_.newLine();
+    doc_.insert(QStringLiteral("Bygning"));
+    EXPECT_EQ(saved(), (QStringList{QStringLiteral("Objekt:"), QStringLiteral("Bygning")}));
+}
+
 TEST_F(DocxDocumentTest, APokeLeavesTheCursorAndOtherBookmarksWhereTheyWere)
 {
     // UTLEIER2 lies inside UTLEIER; MVA_FELLESKOST is poked while the cursor stands at MVA.
