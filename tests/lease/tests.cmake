@@ -8,4 +8,5 @@ eira_test(lease
     TenantsTest.cpp
     LeasedRoomFormTest.cpp
     LeaseObjectFormTest.cpp
+    HusleierTest.cpp
   DEPS eira::lease)
