@@ -45,6 +45,8 @@ using shell::glo;
 namespace pictures = ui::pictures;
 
 const QString kIndexPicture = QStringLiteral("@n7.1B");
+// An instalment's amount: thirteen positions with thousands grouped, blank when 0.
+const QString kRentAmount = QStringLiteral("@n-13.B");
 
 bool rentLeaseChosen()
 {
@@ -189,21 +191,27 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
     const ui::RowJoin lease(Tables::Leieavtale, L_A::LEIEAVTALE_KEY, {H_L::AAR, H_L::AVTALE_NR});
     const ui::RowJoin tenant(Tables::Leietakere, L_T::LEIETAKER_KEY, lease, L_A::LEIETAKER_NR);
     desc.joins = {lease, tenant};
+    // Every column of a row is typed into in place.
+    const auto typedIn = [](data::FieldRef field, QString header, QString picture) {
+        ui::Column c = ui::shown(field, std::move(header), std::move(picture));
+        c.editable = true;
+        return c;
+    };
     desc.columns = {
-        ui::shown(H_L::BETALINGSAAR, QStringLiteral("Bet.år"), QStringLiteral("@s4")),
-        ui::shown(H_L::BETALINGSDATO, QStringLiteral("Bet.dato"), pictures::date),
-        ui::shown(H_L::AAR, QStringLiteral("Avtale"), QStringLiteral("@s4")),
-        ui::shown(H_L::AVTALE_NR, QStringLiteral("nr"), QStringLiteral("@n9B")),
-        ui::shown(H_L::LEIETAKER_NR, QStringLiteral("Leietaker nr"), QStringLiteral("@s10")),
-        ui::shown(H_L::PERIODE, QStringLiteral("Periode"), QStringLiteral("@s30")),
-        ui::shown(H_L::INDEKS, QStringLiteral("Indeks"), kIndexPicture),
-        ui::shown(H_L::INDEKS_DATO, QStringLiteral("Ind. dato"), pictures::date),
-        ui::shown(H_L::KAPITALKOSTNAD, QStringLiteral("Kapitalkostnad"), pictures::amount),
-        ui::shown(H_L::EIERS_FDV_KOSTNADER, QStringLiteral("Eiers FDV"), pictures::amount),
-        ui::shown(H_L::LEIETAKERS_FDV_KOSTNADER, QStringLiteral("Leietaker FDV"), pictures::amount),
-        ui::shown(H_L::BETALT_DATO, QStringLiteral("Bet. dato"), pictures::date),
-        ui::shown(H_L::FAKTURAAAR, QStringLiteral("Faktura"), QStringLiteral("@s4")),
-        ui::shown(H_L::FAKTURANR, QStringLiteral("nr"), QStringLiteral("@s15")),
+        typedIn(H_L::BETALINGSAAR, QStringLiteral("Bet.år"), QStringLiteral("@s4")),
+        typedIn(H_L::BETALINGSDATO, QStringLiteral("Bet.dato"), pictures::date),
+        typedIn(H_L::AAR, QStringLiteral("Avtale"), QStringLiteral("@s4")),
+        typedIn(H_L::AVTALE_NR, QStringLiteral("nr"), QStringLiteral("@n9B")),
+        typedIn(H_L::LEIETAKER_NR, QStringLiteral("Leietaker nr"), QStringLiteral("@s10")),
+        typedIn(H_L::PERIODE, QStringLiteral("Periode"), QStringLiteral("@s30")),
+        typedIn(H_L::INDEKS, QStringLiteral("Indeks"), kIndexPicture),
+        typedIn(H_L::INDEKS_DATO, QStringLiteral("Ind. dato"), pictures::date),
+        typedIn(H_L::KAPITALKOSTNAD, QStringLiteral("Kapitalkostnad"), kRentAmount),
+        typedIn(H_L::EIERS_FDV_KOSTNADER, QStringLiteral("Eiers FDV"), kRentAmount),
+        typedIn(H_L::LEIETAKERS_FDV_KOSTNADER, QStringLiteral("Leietaker FDV"), kRentAmount),
+        typedIn(H_L::BETALT_DATO, QStringLiteral("Bet. dato"), pictures::date),
+        typedIn(H_L::FAKTURAAAR, QStringLiteral("Faktura"), QStringLiteral("@s4")),
+        typedIn(H_L::FAKTURANR, QStringLiteral("nr"), QStringLiteral("@s15")),
     };
     desc.loadOnOpen = false;
     auto* list = new ui::BrowseWindow(context, std::move(desc));
@@ -218,7 +226,7 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
     typedAs(6, kIndexPicture, ui::EntryValidator::Range{0, 99999.9});
     typedAs(7, pictures::date);
     for (int c : {8, 9, 10})
-        typedAs(c, pictures::amount, ui::EntryValidator::Range{-2147483647.0, 2147483647.0});
+        typedAs(c, kRentAmount, ui::EntryValidator::Range{-2147483647.0, 2147483647.0});
     typedAs(11, pictures::date);
 
     const bool viewing = list->mode() == ui::View;

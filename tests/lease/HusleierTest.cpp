@@ -183,6 +183,8 @@ TEST_F(HusleierTest, EditsTheGenerationAndTheCommonCostFollowRightsAndViewMode)
         w->insertButton()->click();
         settle();
         EXPECT_EQ(w->model().editRow() >= 0, c.edits);
+        EXPECT_EQ(w->table()->viewport()->findChild<QLineEdit*>() != nullptr, c.edits)
+            << "the row editor is open";
         w->cancelEdit();
         EXPECT_EQ(w->findChild<QPushButton*>("beregnAlle")->isEnabled(), c.generates);
         EXPECT_EQ(w->findChild<ui::PictureEntry*>("felleskostnader")->isReadOnly(), !c.generates);
