@@ -142,6 +142,28 @@ RentRun runRentGeneration(QWidget* parent, data::DataLayer& layer, const RentReq
     return run;
 }
 
+RentRun generateLeaseRent(QWidget* parent, data::DataLayer& layer, const data::Record& lease,
+                          qint32 indexDate, const WriteGate& gate)
+{
+    const QString year = glo().Aar.text();
+    const std::optional<double> index =
+        indexDate == 0 ? std::nullopt : indexValueAt(layer, lease.text(L_A::INDEKS_TYPE), indexDate);
+    if (year.trimmed().isEmpty() || !index || *index == 0) {
+        platform::messages().ask(QStringLiteral("Årstall og indeks må angis!"));
+        RentRun refused;
+        refused.status = RentRun::Refused;
+        refused.message = QStringLiteral("Årstall og indeks må angis!");
+        return refused;
+    }
+    const RentRequest request{.indexDate = indexDate,
+                              .leaseYear = lease.text(L_A::AAR),
+                              .year = year,
+                              .leaseNumber = lease.number(L_A::AVTALE_NR),
+                              .index = *index,
+                              .indexType = lease.text(L_A::INDEKS_TYPE)};
+    return runRentGeneration(parent, layer, request, gate);
+}
+
 QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
 {
     if (context->Foresporsel() != ui::Select)

@@ -17,4 +17,10 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context);
 RentRun runRentGeneration(QWidget* parent, data::DataLayer& layer, const RentRequest& request,
                           const WriteGate& gate);
 
+// "Beregn husleie" of one lease (`Leieavtale` record) for the year Glo:Aar, at the value its own index type
+// has at `indexDate`: without a year or such a value the user is told "Årstall og indeks må angis!" and
+// nothing is generated; else as runRentGeneration.
+RentRun generateLeaseRent(QWidget* parent, data::DataLayer& layer, const data::Record& lease,
+                          qint32 indexDate, const WriteGate& gate);
+
 } // namespace eira::lease

@@ -253,3 +253,36 @@ TEST_F(HusleierTest, TheListIsRegisteredAndReachedFromTheMenu)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->windowTitle(), "Tabell husleier");
 }
+
+// The lease list's "Beregn husleie": one lease at the value its own index type has at the chosen date.
+TEST_F(HusleierTest, OneLeaseIsGeneratedAtItsOwnIndexTypesValueOrRefusedWithoutOne)
+{
+    add(Tables::Indeks, {{IND::INDEKS_TYPE, "BKI"}, {IND::DATO, day(15, 11, 2023)}, {IND::INDEKS, 120.0}});
+    add(Tables::Indeks, {{IND::INDEKS_TYPE, "KPI"}, {IND::DATO, day(15, 11, 2023)}, {IND::INDEKS, 110.0}});
+    add(Tables::Leieavtale, {{L_A::AAR, "2024"},
+                             {L_A::AVTALE_NR, 5},
+                             {L_A::LEIETAKER_NR, "T1"},
+                             {L_A::AVTALETYPE, "Innleie"},
+                             {L_A::SLUTTDATO, day(31, 12, 2030)},
+                             {L_A::INDEKS_TYPE, "BKI"},
+                             {L_A::INDEKS, 100.0},
+                             {L_A::REGULERT_ANDEL_KAPITAL, 100},
+                             {L_A::KAPITALKOSTNAD, 120000},
+                             {L_A::BETALINGSDATO_ARRAY, "01.01"}});
+    const Record lease = *layer->file(Tables::Leieavtale).find(L_A::LEIEAVTALE_KEY, {"2024", 5});
+    auto* parent = new QWidget;
+    messages.answer({1});
+    EXPECT_EQ(lease::generateLeaseRent(parent, *layer, lease, day(16, 11, 2023), {}).status,
+              lease::RentRun::Refused);
+    EXPECT_EQ(messages.last().text, "Årstall og indeks må angis!");
+    EXPECT_FALSE(layer->file(Tables::Husleie).find(H_L::HUSLEIE_KEY, {"2024", 5, "2024", day(1, 1, 2024)}));
+
+    const lease::RentRun run = lease::generateLeaseRent(parent, *layer, lease, day(15, 11, 2023), {});
+    EXPECT_TRUE(run.ok());
+    const std::optional<Record> row =
+        layer->file(Tables::Husleie).find(H_L::HUSLEIE_KEY, {"2024", 5, "2024", day(1, 1, 2024)});
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->number(H_L::KAPITALKOSTNAD), 144000);
+    EXPECT_EQ(row->real(H_L::INDEKS), 120.0);
+    delete parent;
+}
