@@ -210,9 +210,6 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
         }
         r.set(H_L::BETALINGSAAR, glo().Aar.text());
     };
-    const ui::RowJoin lease(Tables::Leieavtale, L_A::LEIEAVTALE_KEY, {H_L::AAR, H_L::AVTALE_NR});
-    const ui::RowJoin tenant(Tables::Leietakere, L_T::LEIETAKER_KEY, lease, L_A::LEIETAKER_NR);
-    desc.joins = {lease, tenant};
     // Every column of a row is typed into in place.
     const auto typedIn = [](data::FieldRef field, QString header, QString picture) {
         ui::Column c = ui::shown(field, std::move(header), std::move(picture));
@@ -452,10 +449,17 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
         showChosen();
         clearTenant->setEnabled(!glo().Fra_leietaker.text().trimmed().isEmpty());
     });
-    QObject::connect(list, &ui::BrowseWindow::rowChanged, list, [list, lease, tenant, panel] {
+    // The panel shows one row: its lease and tenant are looked up by key, not joined to every row the list
+    // covers (a year of a large portfolio).
+    QObject::connect(list, &ui::BrowseWindow::rowChanged, list, [list, layer, panel] {
         const Record* row = list->currentRecord();
-        const Record* l = row ? lease.of(*row) : nullptr;
-        const Record* t = row ? tenant.of(*row) : nullptr;
+        const std::optional<Record> l =
+            row ? layer->file(Tables::Leieavtale)
+                      .find(L_A::LEIEAVTALE_KEY, {row->value(H_L::AAR), row->value(H_L::AVTALE_NR)})
+                : std::nullopt;
+        const std::optional<Record> t =
+            l ? layer->file(Tables::Leietakere).find(L_T::LEIETAKER_KEY, {l->value(L_A::LEIETAKER_NR)})
+              : std::nullopt;
         panel.tenantNumber->setText(t ? t->text(L_T::LEIETAKER_NR) : QString());
         panel.tenantName->setText(t ? t->text(L_T::NAVN) : QString());
         panel.leaseText->setText(l ? l->text(L_A::AVTALETEKST) : QString());
