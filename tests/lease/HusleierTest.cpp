@@ -168,6 +168,7 @@ TEST_F(HusleierTest, EditsTheGenerationAndTheCommonCostFollowRightsAndViewMode)
         {"all rights", 4, ui::NoRequest, true, true, true},
         {"read only", 1, ui::NoRequest, false, false, true},
         {"view mode", 4, ui::View, false, false, false},
+        {"select mode", 4, ui::Select, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,6 +180,7 @@ TEST_F(HusleierTest, EditsTheGenerationAndTheCommonCostFollowRightsAndViewMode)
         auto* w = test::shownWindow<ui::BrowseWindow>("BrowHusleier");
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->insertButton()->isVisible(), c.updateButtonsShown);
+        EXPECT_EQ(w->selectButton() != nullptr, c.request == ui::Select) << "\"&Velg\" when called to choose";
         w->setCurrentRow(0);
         w->insertButton()->click();
         settle();
