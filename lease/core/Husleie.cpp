@@ -323,9 +323,8 @@ private:
         if (cached != types_.constEnd())
             return *cached;
         std::optional<RentIndex> value;
-        if (const std::optional<data::Record> v =
-                layer_.file(Tables::Indeks).find(IND::INDEKS_KEY, {type, request_.indexDate}))
-            value = RentIndex{v->real(IND::INDEKS), request_.indexDate};
+        if (const std::optional<double> v = indexValueAt(layer_, type, request_.indexDate))
+            value = RentIndex{*v, request_.indexDate};
         types_.insert(key, value);
         return value;
     }
@@ -473,6 +472,13 @@ QString rentRunReport(const RentRun& run)
     if (!run.tooLarge.isEmpty())
         parts << QStringLiteral("Regulert beløp er for stort, ikke beregnet: ") + leaseNames(run.tooLarge);
     return parts.join(QLatin1Char('|'));
+}
+
+std::optional<double> indexValueAt(data::DataLayer& layer, const QString& type, qint32 date)
+{
+    if (const std::optional<data::Record> v = layer.file(Tables::Indeks).find(IND::INDEKS_KEY, {type, date}))
+        return v->real(IND::INDEKS);
+    return std::nullopt;
 }
 
 std::vector<IndexChoice> indexChoices(data::DataLayer& layer)

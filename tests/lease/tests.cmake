@@ -9,4 +9,5 @@ eira_test(lease
     LeasedRoomFormTest.cpp
     LeaseObjectFormTest.cpp
     LeaseDocumentFormTest.cpp
+    HusleierTest.cpp
   DEPS eira::lease)
