@@ -556,6 +556,7 @@ void BrowseWindow::refresh()
         model_->setRange(desc_.range ? desc_.range(context()) : QVariantList());
     model_->setContains(filter_ ? filter_->text() : QString());
     model_->setAmong(desc_.among ? desc_.among(context()) : std::nullopt);
+    model_->setNarrowing(desc_.narrow ? desc_.narrow(context()) : data::RowSet());
     model_->setFilter(desc_.rule);
     model_->reload();
     loaded_ = true;
@@ -574,6 +575,7 @@ data::RowSet BrowseWindow::rowsRead() const
     read.range = model_->range();
     read.contains = model_->contains();
     read.among = model_->among();
+    model_->narrow(read);
     return read;
 }
 
@@ -600,6 +602,7 @@ void BrowseWindow::computeTotals()
             rows.range = model_->range();
             rows.contains = model_->contains();
             rows.among = model_->among();
+            model_->narrow(rows);
             sum = file.sums(rows, {{t.field}}).value_or(std::vector<data::Sum>(1)).front().value;
         } else {
             // A rule of the program's own: rows pass through it a page at a time, none is kept.
@@ -608,6 +611,7 @@ void BrowseWindow::computeTotals()
             read.range = model_->range();
             read.contains = model_->contains();
             read.among = model_->among();
+            model_->narrow(read);
             read.limit = 500;
             for (;;) {
                 const std::vector<data::Record> page = file.read(read);
