@@ -632,7 +632,11 @@ bool FileManager::ownSet(const RowSet& rows) const
     for (const Condition& c : rows.where)
         if (!isOwnHandle(table_, c.field) || table_.fields[size_t(c.field.field)].isGroup())
             return false;
-    return true;
+    for (const std::vector<Condition>& clause : rows.anyOf)
+        for (const Condition& c : clause)
+            if (!isOwnHandle(table_, c.field) || table_.fields[size_t(c.field.field)].isGroup())
+                return false;
+    return !rows.holding || ownHeld(*rows.holding);
 }
 
 namespace {
@@ -661,6 +665,13 @@ QStringList FileManager::conditions(const TableSql& sql, const std::vector<Condi
     QStringList out;
     for (const Condition& c : where) {
         const FieldDef& f = table_.fields[size_t(c.field.field)];
+        if (c.exact && f.isText()) {
+            // The column's own (binary) order, which compares characters as they are.
+            out << QStringLiteral("rtrim(%1, ' ')").arg(TableSql::quote(sql.columnNames()[f.slot])) +
+                       QLatin1String(comparison(c.op));
+            binds << Record::clipText(c.value.toString());
+            continue;
+        }
         out << sql.collated(c.field.field, c.caseBlind || caseBlindField(table_, c.field.field)) +
                    QLatin1String(comparison(c.op));
         // Taken as an assignment takes it: a text cut to its field, a DECIMAL in units of its scale.
@@ -691,17 +702,10 @@ QStringList FileManager::conditions(const TableSql& sql, const RowSet& rows, QVa
         // index, and the rows found are tested exactly.
         bool exact = false;
         if (sql.textIndexed()) {
-            QStringList phrases;
-            for (const QString& part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                if (part.toUcs4().size() >= 3)
-                    phrases << QLatin1Char('"') +
-                                   QString(part).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-                                   QLatin1Char('"');
-            if (!phrases.isEmpty()) {
+            if (const QString query = textIndexQuery(text); !query.isEmpty()) {
                 // A page read walks the key's order and stops at the page's end: when nearly every row holds
                 // the text, that is far quicker than fetching every row the index names and sorting them,
                 // and when few do, the walk costs no more than a reading of the key's index.
-                const QString query = phrases.join(QStringLiteral(" AND "));
                 const QString shared = layer_.storage().matchedRows(sql, query);
                 if (!shared.isEmpty()) {
                     where << (inKeyOrder ? QLatin1Char('+') + shared : shared);
@@ -736,6 +740,13 @@ QStringList FileManager::conditions(const TableSql& sql, const RowSet& rows, QVa
         }
     }
     where << conditions(sql, rows.where, binds);
+    for (const std::vector<Condition>& clause : rows.anyOf)
+        where << (clause.empty()
+                      ? QStringLiteral("0")
+                      : QLatin1Char('(') + conditions(sql, clause, binds).join(QStringLiteral(" OR ")) +
+                            QLatin1Char(')'));
+    if (rows.holding && !Record::clipText(rows.holding->text).isEmpty())
+        where << heldCondition(sql, *rows.holding, binds, inKeyOrder);
     return where;
 }
 
@@ -752,7 +763,7 @@ QString whereClause(const QStringList& where)
 // condition leaves the indexes to bound the walk.
 QString scanned(const TableSql& sql, const RowSet& rows)
 {
-    return rows.range.isEmpty() && !rows.among && rows.where.empty()
+    return rows.range.isEmpty() && !rows.among && rows.where.empty() && !rows.holding
                ? sql.qualified() + QStringLiteral(" NOT INDEXED")
                : sql.qualified();
 }
@@ -860,10 +871,15 @@ std::optional<std::vector<Sum>> FileManager::sums(const RowSet& rows, const std:
     std::vector<Sum> sums(totals.size());
     if (!ownSet(rows))
         return sums;
-    for (const Total& t : totals)
-        if (!isOwnHandle(table_, t.field) || (t.flag && !isOwnHandle(table_, *t.flag)) ||
-            !table_.fields[size_t(t.field.field)].isNumber())
+    for (const Total& t : totals) {
+        if (!t.rows && (!isOwnHandle(table_, t.field) || !table_.fields[size_t(t.field.field)].isNumber()))
             return sums;
+        if (t.flag && !isOwnHandle(table_, *t.flag))
+            return sums;
+        for (const Condition& c : t.only)
+            if (!isOwnHandle(table_, c.field) || table_.fields[size_t(c.field.field)].isGroup())
+                return sums;
+    }
     TableSql* s = sql(true);
     if (!s)
         return std::nullopt;
@@ -873,17 +889,25 @@ std::optional<std::vector<Sum>> FileManager::sums(const RowSet& rows, const std:
         return TableSql::quote(s->columnNames()[table_.fields[size_t(f.field)].slot]);
     };
     QStringList terms;
-    for (const Total& t : totals) {
-        // Whole numbers and DECIMALs (stored in units of their scale) are summed exactly.
-        const bool real = table_.fields[size_t(t.field.field)].type == FieldType::Real;
-        const QString summed =
-            t.flag ? QStringLiteral("CASE WHEN coalesce(%1, 0) %2 0 THEN %3 END")
-                         .arg(column(*t.flag), t.flagSet ? QStringLiteral("<>") : QStringLiteral("="),
-                              column(t.field))
-                   : column(t.field);
-        terms << (real ? QStringLiteral("total(%1)") : QStringLiteral("coalesce(sum(%1), 0)")).arg(summed);
-    }
+    // The terms' own conditions come first in the statement, and so are bound first.
     QVariantList binds;
+    for (const Total& t : totals) {
+        QStringList when = conditions(*s, t.only, binds);
+        if (t.flag)
+            when << QStringLiteral("coalesce(%1, 0) %2 0")
+                        .arg(column(*t.flag), t.flagSet ? QStringLiteral("<>") : QStringLiteral("="));
+        const QString value = t.rows ? QStringLiteral("1") : column(t.field);
+        const QString summed =
+            when.isEmpty()
+                ? value
+                : QStringLiteral("CASE WHEN %1 THEN %2 END").arg(when.join(QStringLiteral(" AND ")), value);
+        // Whole numbers and DECIMALs (stored in units of their scale) are summed exactly.
+        const bool real = !t.rows && table_.fields[size_t(t.field.field)].type == FieldType::Real;
+        terms << (t.rows ? QStringLiteral("count(%1)")
+                  : real ? QStringLiteral("total(%1)")
+                         : QStringLiteral("coalesce(sum(%1), 0)"))
+                     .arg(summed);
+    }
     const QStringList where = conditions(*s, rows, binds);
     try {
         sqlite::Statement& st = layer_.storage().prepare(
@@ -892,8 +916,12 @@ std::optional<std::vector<Sum>> FileManager::sums(const RowSet& rows, const std:
         st.bindAll(binds);
         if (st.step()) {
             for (size_t i = 0; i < totals.size(); ++i) {
-                const FieldDef& f = table_.fields[size_t(totals[i].field.field)];
                 const QVariant v = st.column(int(i));
+                if (totals[i].rows) {
+                    sums[i] = {platform::Decimal::fromUnits(v.toLongLong(), 0), v.toDouble()};
+                    continue;
+                }
+                const FieldDef& f = table_.fields[size_t(totals[i].field.field)];
                 if (f.type == FieldType::Real) {
                     sums[i] = {platform::Decimal::invalid(), v.toDouble()};
                 } else {

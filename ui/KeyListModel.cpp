@@ -63,7 +63,7 @@ std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Recor
     read.limit = kPage;
     read.contains = contains_;
     read.among = among_;
-    read.where = where_;
+    narrow(read);
     read.order = order_;
     if (edge) {
         read.from = fullKey(*edge);

@@ -11,4 +11,5 @@ eira_test(lease_core
     LeaseRoomsTest.cpp
     LeaseDocumentTest.cpp
     HusleieTest.cpp
+    LeaseFilterTest.cpp
   DEPS eira::lease_core)
