@@ -635,6 +635,36 @@ QStringList FileManager::conditions(const TableSql& sql, const std::vector<Condi
     QStringList out;
     for (const Condition& c : where) {
         const FieldDef& f = table_.fields[size_t(c.field.field)];
+        if (c.op == Condition::In) {
+            const QString column =
+                sql.collated(c.field.field, c.caseBlind || caseBlindField(table_, c.field.field));
+            QStringList marks;
+            for (const QVariant& v : c.value.toList()) {
+                marks << QStringLiteral("?");
+                const QVariant stored = Record::normalise(f, v);
+                binds << (stored.isValid() ? stored : v);
+            }
+            out << (marks.isEmpty()
+                        ? QStringLiteral("0")
+                        : QStringLiteral("%1 IN (%2)").arg(column, marks.join(QStringLiteral(", "))));
+            continue;
+        }
+        if (c.op == Condition::HoldsAtStep) {
+            const QString text = Record::clipText(c.value.toString());
+            const int width = f.textWidth();
+            QStringList places;
+            for (int at = 0; !text.isEmpty() && at + text.size() <= width; at += int(text.size())) {
+                places << QStringLiteral("substr(%1, %2, %3) = ?")
+                              .arg(sql.column(c.field.field))
+                              .arg(at + 1)
+                              .arg(text.size());
+                binds << text;
+            }
+            out << (places.isEmpty()
+                        ? QStringLiteral("0")
+                        : QLatin1Char('(') + places.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
+            continue;
+        }
         out << sql.collated(c.field.field, c.caseBlind || caseBlindField(table_, c.field.field)) +
                    QLatin1String(comparison(c.op));
         // Taken as an assignment takes it: a text cut to its field, a DECIMAL in units of its scale.
@@ -658,6 +688,9 @@ QStringList FileManager::conditions(const TableSql& sql, const RowSet& rows, QVa
             where << ks.filter;
     }
     const QString text = Record::clipText(rows.contains).toUpper();
+    // With a set of values that the text may stand for, the text's conditions are joined "or" theirs.
+    const qsizetype textFrom = where.size();
+    const bool either = !text.isEmpty() && rows.among && rows.among->orContains;
     if (!text.isEmpty()) {
         // The stored index holds each row's texts with the blanks at the end of a field made a line
         // break: a text without blanks and line breaks is found there exactly where the record's padded
@@ -707,6 +740,12 @@ QStringList FileManager::conditions(const TableSql& sql, const RowSet& rows, QVa
                          .arg(sql.collated(rows.among->field.field,
                                            caseBlindField(table_, rows.among->field.field)),
                               marks.join(QStringLiteral(", ")));
+        }
+        if (either) {
+            const QString among = where.takeLast();
+            const QString holds = where.mid(textFrom).join(QStringLiteral(" AND "));
+            where.erase(where.begin() + textFrom, where.end());
+            where << QStringLiteral("((%1) OR %2)").arg(holds, among);
         }
     }
     where << conditions(sql, rows.where, binds);
