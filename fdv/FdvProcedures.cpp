@@ -6,6 +6,7 @@
 #include "fdv/Contacts.h"
 #include "fdv/FdvObjects.h"
 #include "fdv/Measures.h"
+#include "fdv/Registers.h"
 #include "fdv/StandardTexts.h"
 #include "fdv/Suppliers.h"
 #include "fdv/core/FdvProcedureIds.h"
@@ -28,6 +29,8 @@ void registerFdvProcedures()
     ui::registerProcedure(ids::FormBygning_FDV_objekt, FormBygning_FDV_objekt);
     ui::registerProcedure(ids::FormTilstand, FormTilstand);
     ui::registerProcedure(ids::FormTiltak, FormTiltak);
+    ui::registerProcedure(ids::BrowTilstand, BrowTilstand);
+    ui::registerProcedure(ids::BrowTiltak, BrowTiltak);
 }
 
 } // namespace eira::fdv

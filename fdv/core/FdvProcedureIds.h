@@ -68,8 +68,6 @@ inline constexpr std::array kProcedures{
 inline constexpr std::array kNotYetBuilt{
     BrowServiceavtaler,
     FormServiceavtale,
-    BrowTilstand,
-    BrowTiltak,
     BrowPaalegg,
     FormPaalegg,
     BrowBudsjett,
