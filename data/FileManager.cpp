@@ -8,6 +8,9 @@
 
 #include <sqlite3.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -620,6 +623,32 @@ bool caseBlindField(const TableDef& table, int field)
     return false;
 }
 
+// A field among a set of values. A few are bound one by one; a long set (the buildings of a common word, of
+// an ownership) is bound as one array, since a statement takes only so many bound values.
+QString amongCondition(const QString& column, const FieldDef& f, const QVariantList& values,
+                       QVariantList& binds)
+{
+    constexpr qsizetype kBoundOneByOne = 500;
+    if (values.isEmpty())
+        return QStringLiteral("0");
+    if (values.size() <= kBoundOneByOne) {
+        QStringList marks;
+        for (const QVariant& v : values) {
+            marks << QStringLiteral("?");
+            const QVariant stored = Record::normalise(f, v);
+            binds << (stored.isValid() ? stored : v);
+        }
+        return QStringLiteral("%1 IN (%2)").arg(column, marks.join(QStringLiteral(", ")));
+    }
+    QJsonArray array;
+    for (const QVariant& v : values) {
+        const QVariant stored = Record::normalise(f, v);
+        array.append(QJsonValue::fromVariant(stored.isValid() ? stored : v));
+    }
+    binds << QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    return QStringLiteral("%1 IN (SELECT value FROM json_each(?))").arg(column);
+}
+
 const char* comparison(Condition::Op op)
 {
     // In the order of Condition::Op.
@@ -636,17 +665,9 @@ QStringList FileManager::conditions(const TableSql& sql, const std::vector<Condi
     for (const Condition& c : where) {
         const FieldDef& f = table_.fields[size_t(c.field.field)];
         if (c.op == Condition::In) {
-            const QString column =
-                sql.collated(c.field.field, c.caseBlind || caseBlindField(table_, c.field.field));
-            QStringList marks;
-            for (const QVariant& v : c.value.toList()) {
-                marks << QStringLiteral("?");
-                const QVariant stored = Record::normalise(f, v);
-                binds << (stored.isValid() ? stored : v);
-            }
-            out << (marks.isEmpty()
-                        ? QStringLiteral("0")
-                        : QStringLiteral("%1 IN (%2)").arg(column, marks.join(QStringLiteral(", "))));
+            out << amongCondition(
+                sql.collated(c.field.field, c.caseBlind || caseBlindField(table_, c.field.field)), f,
+                c.value.toList(), binds);
             continue;
         }
         if (c.op == Condition::HoldsAtStep) {
@@ -726,21 +747,13 @@ QStringList FileManager::conditions(const TableSql& sql, const RowSet& rows, QVa
     }
     if (rows.among) {
         const FieldDef& f = table_.fields[size_t(rows.among->field.field)];
-        if (rows.among->values.isEmpty() || f.isGroup()) {
+        if (f.isGroup())
             where << QStringLiteral("0");
-        } else {
+        else
             // Compared as the field's keys compare it: a text field of a case-blind key ignores letter case.
-            QStringList marks;
-            for (const QVariant& v : rows.among->values) {
-                marks << QStringLiteral("?");
-                const QVariant stored = Record::normalise(f, v);
-                binds << (stored.isValid() ? stored : v);
-            }
-            where << QStringLiteral("%1 IN (%2)")
-                         .arg(sql.collated(rows.among->field.field,
-                                           caseBlindField(table_, rows.among->field.field)),
-                              marks.join(QStringLiteral(", ")));
-        }
+            where << amongCondition(
+                sql.collated(rows.among->field.field, caseBlindField(table_, rows.among->field.field)), f,
+                rows.among->values, binds);
         if (either) {
             const QString among = where.takeLast();
             const QString holds = where.mid(textFrom).join(QStringLiteral(" AND "));

@@ -447,6 +447,21 @@ TEST_F(RegisterListsTest, TheConditionsRowFilterStepsAndTheirSum)
         << "in 64 bits, never wrapped";
     f.bygningNr = " 200";
     EXPECT_EQ(conditions(f), (QList<int>{2})) << "the building filter of the order";
+
+    // A set of more buildings than a statement binds one by one (a common word, a large ownership).
+    QVariantList many;
+    for (int i = 0; i < 40000; ++i)
+        many << QString::number(1000 + i).rightJustified(9);
+    many << " 200";
+    RegisterRead wide;
+    wide.where = {{TIS::BYGNING_NR, Condition::In, many}};
+    EXPECT_EQ(shown(Tables::Tilstand, TIS::NUMMER, conditionOrder(0, withYear("2024")), wide),
+              (QList<int>{2}));
+    wide.where.clear();
+    wide.contains = "gulv";
+    wide.among = AmongValues{TIS::BYGNING_NR, many, true};
+    EXPECT_EQ(shown(Tables::Tilstand, TIS::NUMMER, conditionOrder(0, withYear("2024")), wide),
+              (QList<int>{2, 3}));
 }
 
 TEST_F(RegisterListsTest, TheMeasuresRowFilterStepsWithTheWholeBudgetAccount)
