@@ -8,6 +8,9 @@
 
 #include <sqlite3.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -650,6 +653,32 @@ bool caseBlindField(const TableDef& table, int field)
     return false;
 }
 
+// A field among a set of values. A few are bound one by one; a long set (the buildings of a common word, of
+// an ownership) is bound as one array, since a statement takes only so many bound values.
+QString amongCondition(const QString& column, const FieldDef& f, const QVariantList& values,
+                       QVariantList& binds)
+{
+    constexpr qsizetype kBoundOneByOne = 500;
+    if (values.isEmpty())
+        return QStringLiteral("0");
+    if (values.size() <= kBoundOneByOne) {
+        QStringList marks;
+        for (const QVariant& v : values) {
+            marks << QStringLiteral("?");
+            const QVariant stored = Record::normalise(f, v);
+            binds << (stored.isValid() ? stored : v);
+        }
+        return QStringLiteral("%1 IN (%2)").arg(column, marks.join(QStringLiteral(", ")));
+    }
+    QJsonArray array;
+    for (const QVariant& v : values) {
+        const QVariant stored = Record::normalise(f, v);
+        array.append(QJsonValue::fromVariant(stored.isValid() ? stored : v));
+    }
+    binds << QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    return QStringLiteral("%1 IN (SELECT value FROM json_each(?))").arg(column);
+}
+
 const char* comparison(Condition::Op op)
 {
     // In the order of Condition::Op.
@@ -670,6 +699,28 @@ QStringList FileManager::conditions(const TableSql& sql, const std::vector<Condi
             out << QStringLiteral("rtrim(%1, ' ')").arg(TableSql::quote(sql.columnNames()[f.slot])) +
                        QLatin1String(comparison(c.op));
             binds << Record::clipText(c.value.toString());
+            continue;
+        }
+        if (c.op == Condition::In) {
+            out << amongCondition(
+                sql.collated(c.field.field, c.caseBlind || caseBlindField(table_, c.field.field)), f,
+                c.value.toList(), binds);
+            continue;
+        }
+        if (c.op == Condition::HoldsAtStep) {
+            const QString text = Record::clipText(c.value.toString());
+            const int width = f.textWidth();
+            QStringList places;
+            for (int at = 0; !text.isEmpty() && at + text.size() <= width; at += int(text.size())) {
+                places << QStringLiteral("substr(%1, %2, %3) = ?")
+                              .arg(sql.column(c.field.field))
+                              .arg(at + 1)
+                              .arg(text.size());
+                binds << text;
+            }
+            out << (places.isEmpty()
+                        ? QStringLiteral("0")
+                        : QLatin1Char('(') + places.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
             continue;
         }
         out << sql.collated(c.field.field, c.caseBlind || caseBlindField(table_, c.field.field)) +
@@ -695,6 +746,9 @@ QStringList FileManager::conditions(const TableSql& sql, const RowSet& rows, QVa
             where << ks.filter;
     }
     const QString text = Record::clipText(rows.contains).toUpper();
+    // With a set of values that the text may stand for, the text's conditions are joined "or" theirs.
+    const qsizetype textFrom = where.size();
+    const bool either = !text.isEmpty() && rows.among && rows.among->orContains;
     if (!text.isEmpty()) {
         // The stored index holds each row's texts with the blanks at the end of a field made a line
         // break: a text without blanks and line breaks is found there exactly where the record's padded
@@ -723,20 +777,18 @@ QStringList FileManager::conditions(const TableSql& sql, const RowSet& rows, QVa
     }
     if (rows.among) {
         const FieldDef& f = table_.fields[size_t(rows.among->field.field)];
-        if (rows.among->values.isEmpty() || f.isGroup()) {
+        if (f.isGroup())
             where << QStringLiteral("0");
-        } else {
+        else
             // Compared as the field's keys compare it: a text field of a case-blind key ignores letter case.
-            QStringList marks;
-            for (const QVariant& v : rows.among->values) {
-                marks << QStringLiteral("?");
-                const QVariant stored = Record::normalise(f, v);
-                binds << (stored.isValid() ? stored : v);
-            }
-            where << QStringLiteral("%1 IN (%2)")
-                         .arg(sql.collated(rows.among->field.field,
-                                           caseBlindField(table_, rows.among->field.field)),
-                              marks.join(QStringLiteral(", ")));
+            where << amongCondition(
+                sql.collated(rows.among->field.field, caseBlindField(table_, rows.among->field.field)), f,
+                rows.among->values, binds);
+        if (either) {
+            const QString among = where.takeLast();
+            const QString holds = where.mid(textFrom).join(QStringLiteral(" AND "));
+            where.erase(where.begin() + textFrom, where.end());
+            where << QStringLiteral("((%1) OR %2)").arg(holds, among);
         }
     }
     where << conditions(sql, rows.where, binds);

@@ -19,6 +19,9 @@ namespace eira::data {
 struct AmongValues {
     FieldRef field{-1, -1};
     QVariantList values;
+    // A row that holds the set's free text passes as well, whatever its field holds: the text is matched
+    // "or" the field is among the values (a condition's own text, or the building it stands in).
+    bool orContains = false;
 };
 
 // A field compared with a value. The value is bound, never written into a statement, and taken as an
@@ -26,7 +29,10 @@ struct AmongValues {
 // order, trailing blanks aside, and letter case aside where a case-blind key holds the field (or where
 // the condition asks for it: a name copied into a field that no key holds).
 struct Condition {
-    enum Op { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
+    // In: the field holds one of the values of a QVariantList (none passes no row). HoldsAtStep: a text
+    // field holds the value (its trailing blanks aside) at its start or at a multiple of the value's own
+    // length further on: "43" is held by "4321" and "2143", not by "1432".
+    enum Op { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, In, HoldsAtStep };
     FieldRef field{-1, -1};
     Op op = Equal;
     QVariant value = {};

@@ -10,6 +10,7 @@
 #include "fdv/Measures.h"
 #include "fdv/Orders.h"
 #include "fdv/Projects.h"
+#include "fdv/Registers.h"
 #include "fdv/ServiceAgreements.h"
 #include "fdv/StandardTexts.h"
 #include "fdv/Suppliers.h"
@@ -43,6 +44,8 @@ void registerFdvProcedures()
     ui::registerProcedure(ids::FormInvestering, FormInvestering);
     ui::registerProcedure(ids::Avskrivning, Avskrivning);
     ui::registerProcedure(ids::BrowProsjekt, BrowProsjekt);
+    ui::registerProcedure(ids::BrowTilstand, BrowTilstand);
+    ui::registerProcedure(ids::BrowTiltak, BrowTiltak);
 }
 
 } // namespace eira::fdv

@@ -334,6 +334,14 @@ QVariant KeyListModel::headerData(int section, Qt::Orientation orientation, int 
     return {};
 }
 
+void KeyListModel::setHeader(int column, const QString& text)
+{
+    if (columns_[size_t(column)].header == text)
+        return;
+    columns_[size_t(column)].header = text;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
 Qt::ItemFlags KeyListModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);

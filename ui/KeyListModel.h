@@ -217,6 +217,8 @@ public:
     bool editIsNew() const { return editNew_; }
     data::Record& editRecord() { return rows_[size_t(editRow_)]; }
     const std::vector<Column>& columns() const { return columns_; }
+    // A column's heading in place of its description's: one that follows the highlighted row.
+    void setHeader(int column, const QString& text);
 
 private:
     std::vector<data::Record> readPage(bool forward, const data::Record* edge, const QVariantList* from,

@@ -2,6 +2,7 @@ eira_test(fdv_core
   SOURCES
     FdvRegistersTest.cpp
     FdvRowsTest.cpp
+    RegisterListsTest.cpp
     AssessmentTest.cpp
     GeneratedMeasuresTest.cpp
     AgreementsOrdersTest.cpp
