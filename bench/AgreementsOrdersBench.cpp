@@ -43,7 +43,7 @@ struct Dataset : bench::BenchDataset {
         dat.set(DAT::VARSELFRIST, 14);
         data::DataLayer& l = *layer;
         if (!l.beginRun({Tables::Bygning, Tables::Rom, Tables::Lever, Tables::Serviceavtaler, Tables::Paalegg,
-                         Tables::Paaleggtype, Tables::Dokumenter}))
+                         Tables::Paaleggtype, Tables::Dokumenter, Tables::Bygning_FDV_objekt}))
             qFatal("the run did not begin");
         data::FileManager& buildings = l.file(Tables::Bygning);
         data::FileManager& rooms = l.file(Tables::Rom);
@@ -179,6 +179,8 @@ void OpenTabWithWord(benchmark::State& state, bool orders)
     shell::glo().Filter = kWord;
     ui::BrowseWindow* list = orders ? fdv::newOrdersWindow(dataset().context())
                                     : fdv::newServiceAgreementsWindow(dataset().context());
+    // The agreements of every year: the list opens on the current one.
+    shell::glo().Aar = QString();
     const int tab = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
@@ -225,15 +227,24 @@ void PlainSql(benchmark::State& state)
         "p.BYGNING_NR LEFT JOIN Rom r ON r.BYGNING_NR = p.BYGNING_NR AND r.ROM_NR = p.ROM_NR LEFT JOIN "
         "Bygning_FDV_objekt f ON f.BYGNING_NR = p.BYGNING_NR AND f.ROM_NR = p.ROM_NR AND f.SERIENUMMER = "
         "p.SERIENUMMER WHERE %1 ORDER BY %2 LIMIT 50");
+    // The word as the lists find it (the rows' stored text index), or as a scan of every row's texts.
+    const bool indexed = state.range(1) != 0;
+    const QString agreementWord =
+        indexed ? QStringLiteral("a._rid IN (SELECT rowid FROM Serviceavtaler__fritekst WHERE "
+                                 "Serviceavtaler__fritekst MATCH '\"SJELDENORD\"')")
+                : agreementTexts;
+    const QString orderWord = indexed ? QStringLiteral("p._rid IN (SELECT rowid FROM Paalegg__fritekst WHERE "
+                                                       "Paalegg__fritekst MATCH '\"SJELDENORD\"')")
+                                      : orderTexts;
     const QString statements[] = {
-        agreements.arg(agreementTexts, QStringLiteral("a.AAR, a.AVTALE_NR")),
-        agreements.arg(agreementTexts, QStringLiteral("a.TIL_DATO, a.AVTALE_NR, a.LEVER_NR")),
-        agreements.arg(agreementTexts, QStringLiteral("a.BYGNING_NR, a.LEVER_NR, a.AVTALE_NR")),
-        orders.arg(orderTexts, QStringLiteral("p.MOTTATT_DATO, p.BYGNING_NR, p.PAALEGG_NR")),
-        orders.arg(orderTexts, QStringLiteral("p.BYGNING_NR, p.PAALEGG_NR")),
-        orders.arg(orderTexts, QStringLiteral("p.PAALEGGTYPE, p.PAALEGG_NR")),
-        orders.arg(orderTexts, QStringLiteral("p.FRIST_DATO, p.ANSVARLIG, p.BYGNING_NR, p.PAALEGG_NR")),
-        orders.arg(orderTexts + QStringLiteral(" AND p.ANSVARLIG = 'VAKTER'"),
+        agreements.arg(agreementWord, QStringLiteral("a.AAR, a.AVTALE_NR")),
+        agreements.arg(agreementWord, QStringLiteral("a.TIL_DATO, a.AVTALE_NR, a.LEVER_NR")),
+        agreements.arg(agreementWord, QStringLiteral("a.BYGNING_NR, a.LEVER_NR, a.AVTALE_NR")),
+        orders.arg(orderWord, QStringLiteral("p.MOTTATT_DATO, p.BYGNING_NR, p.PAALEGG_NR")),
+        orders.arg(orderWord, QStringLiteral("p.BYGNING_NR, p.PAALEGG_NR")),
+        orders.arg(orderWord, QStringLiteral("p.PAALEGGTYPE, p.PAALEGG_NR")),
+        orders.arg(orderWord, QStringLiteral("p.FRIST_DATO, p.ANSVARLIG, p.BYGNING_NR, p.PAALEGG_NR")),
+        orders.arg(orderWord + QStringLiteral(" AND p.ANSVARLIG = 'VAKTER'"),
                    QStringLiteral("p.FRIST_DATO, p.ANSVARLIG, p.BYGNING_NR, p.PAALEGG_NR")),
     };
     const QByteArray statement = statements[state.range(0)].toUtf8();
@@ -254,7 +265,10 @@ void PlainSql(benchmark::State& state)
     sqlite3_finalize(select);
     sqlite3_close(db);
 }
-// 0-2 the agreement tabs, 3-7 the order tabs.
-BENCHMARK(PlainSql)->DenseRange(0, 7)->ArgName("query")->Unit(benchmark::kMillisecond);
+// 0-2 the agreement tabs, 3-7 the order tabs; the word by the text index, or by a scan of the texts.
+BENCHMARK(PlainSql)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 7, 1), {1, 0}})
+    ->ArgNames({"query", "indexed"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

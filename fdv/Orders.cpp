@@ -256,8 +256,7 @@ ui::BrowseWindow* newOrdersWindow(std::shared_ptr<ui::Context> context)
                    {QString::fromUtf8("Sortert på frist"), P_L::PAALEGG_KEY5},
                    {QString::fromUtf8("Egne pålegg"), P_L::PAALEGG_KEY5}};
     desc.range = [read](ui::Context&) { return read().range; };
-    desc.among = [read](ui::Context&) { return read().among; };
-    desc.rule = [read](const Record& r) { return read().passes(r); };
+    desc.where = [read](ui::Context&) { return read().where; };
     desc.filterText = shell::sharedFilter();
     const ui::RowJoin building(Tables::Bygning, BYG::BYGNING_KEY1, {P_L::BYGNING_NR});
     const ui::RowJoin room(Tables::Rom, ROM::ROM_KEY1, {P_L::BYGNING_NR, P_L::ROM_NR});
@@ -268,19 +267,25 @@ ui::BrowseWindow* newOrdersWindow(std::shared_ptr<ui::Context> context)
     const auto memoLine = [](const Record& r) {
         return QVariant(r.text(P_L::BESKRIVELSE).left(255).simplified());
     };
-    desc.columns = {
-        ui::shown(P_L::PAALEGG_NR, QStringLiteral("Pålegg nr"), QStringLiteral("@n_9B"))
-            .withIcon([](const Record& r) {
-                return orderDeadlineIcon(platform::todayDayNumber(), qint32(r.number(P_L::FRIST_DATO)),
-                                         qint32(r.number(P_L::UTBEDRET_DATO)), lease::warningDays());
-            }),
-        ui::shown(P_L::BYGNING_NR, QStringLiteral("Bygning nr\nRom nr")).withLower(P_L::ROM_NR),
-        building.column(BYG::BYGGNAVN, QStringLiteral("Byggnavn\nRomnavn"))
-            .withLower(room.field(ROM::ROMNAVN), QStringLiteral("@s50")),
-        ui::shown(P_L::UTSTEDER, QStringLiteral("Utsteder\nBeskrivelse"))
-            .withLower(memoLine, QStringLiteral("@s50")),
-        ui::shown(P_L::MOTTATT_DATO, QStringLiteral("Mottatt dato\nFrist dato"), ui::pictures::date)
-            .withLower(P_L::FRIST_DATO, ui::pictures::date)};
+    desc.columns = {ui::shown(P_L::PAALEGG_NR, QStringLiteral("Pålegg nr"), QStringLiteral("@n_9B"))
+                        .withIcon([](const Record& r) {
+                            return orderDeadlineIcon(
+                                platform::todayDayNumber(), qint32(r.number(P_L::FRIST_DATO)),
+                                qint32(r.number(P_L::UTBEDRET_DATO)), lease::warningDays());
+                        }),
+                    ui::shown(P_L::BYGNING_NR, QStringLiteral("Bygning nr\nRom nr\nObjekt ID"))
+                        .withLine(P_L::ROM_NR)
+                        .withLine(P_L::SERIENUMMER, QStringLiteral("@s20")),
+                    building.column(BYG::BYGGNAVN, QStringLiteral("Byggnavn\nRomnavn\nBetegnelse"))
+                        .withLine(room.field(ROM::ROMNAVN), QStringLiteral("@s50"))
+                        .withLine(object.field(B_F::BETEGNELSE), QStringLiteral("@s50")),
+                    ui::shown(P_L::UTSTEDER, QStringLiteral("Utsteder\nBeskrivelse\nPaaleggtype"))
+                        .withLine(memoLine, QStringLiteral("@s50"))
+                        .withLine(P_L::PAALEGGTYPE),
+                    ui::shown(P_L::MOTTATT_DATO, QStringLiteral("Mottatt dato\nFrist dato\nUtbedret dato"),
+                              ui::pictures::date)
+                        .withLine(P_L::FRIST_DATO, ui::pictures::date)
+                        .withLine(P_L::UTBEDRET_DATO, ui::pictures::date)};
     desc.rowColour = [](const Record& r) {
         return orderDeadlineColour(platform::todayDayNumber(), qint32(r.number(P_L::FRIST_DATO)),
                                    qint32(r.number(P_L::UTBEDRET_DATO)), lease::warningDays());

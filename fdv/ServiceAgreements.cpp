@@ -211,8 +211,7 @@ ui::BrowseWindow* newServiceAgreementsWindow(std::shared_ptr<ui::Context> contex
                    {QString::fromUtf8("Sortert på Til dato"), SER::SERVICEAVTALE_KEY4},
                    {QString::fromUtf8("Sortert  på bygning"), SER::SERVICEAVTALE_KEY2}};
     desc.range = [read](ui::Context&) { return read().range; };
-    desc.among = [read](ui::Context&) { return read().among; };
-    desc.rule = [read](const Record& r) { return read().passes(r); };
+    desc.where = [read](ui::Context&) { return read().where; };
     desc.filterText = shell::sharedFilter();
     desc.filterWidth = 100;
     const ui::RowJoin supplier(Tables::Lever, LEV::LEVER_KEY1, {SER::LEVER_NR});

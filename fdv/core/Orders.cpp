@@ -90,13 +90,13 @@ ListRead orderListRead(OrderTab tab, const OrderFilters& filters)
     case OrderTab::Own:
         read.key = P_L::PAALEGG_KEY5;
         byBuilding = false;
-        read.among = data::AmongValues{P_L::ANSVARLIG, {filters.ident}};
+        read.where.push_back({P_L::ANSVARLIG, data::Condition::Equal, filters.ident});
         break;
     }
     if (byBuilding)
-        read.among = data::AmongValues{P_L::BYGNING_NR, {filters.bygningNr}};
+        read.where.push_back({P_L::BYGNING_NR, data::Condition::Equal, filters.bygningNr});
     if (filters.kunIkkeUtbedret)
-        read.unset = P_L::UTBEDRET_DATO;
+        read.where.push_back({P_L::UTBEDRET_DATO, data::Condition::Equal, 0});
     return read;
 }
 

@@ -86,9 +86,9 @@ ListRead serviceAgreementListRead(AgreementTab tab, const QString& aar, const QS
         break;
     }
     if (!aar.trimmed().isEmpty())
-        read.among = data::AmongValues{SER::AAR, {aar}};
+        read.where.push_back({SER::AAR, data::Condition::Equal, aar});
     if (kunLopende)
-        read.unset = SER::AVSLUTTET_DATO;
+        read.where.push_back({SER::AVSLUTTET_DATO, data::Condition::Equal, 0});
     return read;
 }
 
