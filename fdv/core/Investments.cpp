@@ -139,14 +139,16 @@ QString writeInvestmentDown(data::FileManager& file, data::Record& investment, c
     const WriteDown w =
         runWriteDown(investment.number(INV::AKTIVERT_BELOP), int(investment.number(INV::NEDSKRIVINGSTID)),
                      toYear - yearNumber(investment.text(INV::AAR)), scope.floor);
-    const QString who = QStringLiteral("Investeringen %1 i bygning %2")
-                            .arg(data::Record::clipText(investment.text(INV::AAR)),
-                                 investment.text(INV::BYGNING_NR).trimmed());
+    const auto who = [&investment] {
+        return QStringLiteral("Investeringen %1 i bygning %2")
+            .arg(data::Record::clipText(investment.text(INV::AAR)),
+                 investment.text(INV::BYGNING_NR).trimmed());
+    };
     if (const QString refused = setWriteDown(investment, w); !refused.isEmpty())
-        return who + QStringLiteral(" kunne ikke nedskrives: ") + refused;
+        return who() + QStringLiteral(" kunne ikke nedskrives: ") + refused;
     if (file.writeUpdate(investment, true) != data::Result::Ok) {
         const data::FileProblem& problem = file.lastError();
-        return who + QStringLiteral(" kunne ikke lagres: ") +
+        return who() + QStringLiteral(" kunne ikke lagres: ") +
                (problem.reason.isEmpty() ? problem.technical : problem.reason);
     }
     return {};
@@ -166,20 +168,37 @@ DepreciationOutcome Avskrivning(data::DataLayer& layer, const DepreciationScope&
     }
     data::FileManager& file = layer.file(Tables::Investeringer);
     const int toYear = yearNumber(scope.toYear);
+    const data::RowSet investments = depreciatedInvestments(scope);
+    // Read in pages large enough that the reads cost little beside the writes. Inside the run's
+    // transaction nobody else writes the table, so every investment counted is read unless a read fails
+    // (which the storage reports).
+    const qint64 expected = file.count(investments);
+    data::KeyRead page;
+    static_cast<data::RowSet&>(page) = investments;
+    page.limit = 500;
+    qint64 read = 0;
     int count = 0;
-    const data::Result read = file.each(depreciatedInvestments(scope), [&](const data::Record& row) {
-        data::Record investment = row;
-        outcome.failure = writeInvestmentDown(file, investment, scope, toYear);
-        if (!outcome.failure.isEmpty())
-            return false;
-        ++count;
-        if (progress && !progress(count)) {
-            outcome.cancelled = true;
-            return false;
+    for (bool more = true; more && outcome.ok();) {
+        std::vector<data::Record> rows = file.read(page);
+        read += qint64(rows.size());
+        more = int(rows.size()) == page.limit;
+        if (more) {
+            page.from = file.keyValues(page.key, rows.back());
+            page.fromRow = rows.back().position;
+            page.inclusive = false;
         }
-        return true;
-    });
-    if (read != data::Result::Ok && outcome.failure.isEmpty() && !outcome.cancelled)
+        for (data::Record& investment : rows) {
+            outcome.failure = writeInvestmentDown(file, investment, scope, toYear);
+            if (!outcome.failure.isEmpty())
+                break;
+            ++count;
+            if (progress && !progress(count)) {
+                outcome.cancelled = true;
+                break;
+            }
+        }
+    }
+    if (outcome.ok() && read != expected)
         outcome.failure = QStringLiteral("Investeringene kunne ikke leses.");
     const bool keep = outcome.ok();
     if (!layer.endRun(keep) && keep)
