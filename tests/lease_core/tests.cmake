@@ -10,4 +10,5 @@ eira_test(lease_core
     LeaseObjectRulesTest.cpp
     LeaseRoomsTest.cpp
     LeaseDocumentTest.cpp
+    HusleieTest.cpp
   DEPS eira::lease_core)
