@@ -3,6 +3,7 @@
 #include "data/Fields.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "ui/FilterBar.h"
+#include "ui/OwnerPictures.h"
 #include "ui/RightJustified.h"
 
 namespace eira::shell {
@@ -31,6 +32,17 @@ inline ui::FilterBar::LookupOptions buildingNumberLookup(int widthChars, const Q
             .code = BYG::BYGNING_NR,
             .name = BYG::BYGGNAVN,
             .justified = buildingNumberParts()};
+}
+
+// Where a building's two pictures are kept (`Bygning_bilder`), for every window that shows them.
+inline ui::PictureFields buildingPictureFields()
+{
+    return {Tables::Bygning_bilder,
+            B_B::BYGNING_BILDER_KEY,
+            B_B::BYGNING_NR,
+            {B_B::BILDE1, B_B::BILDE2},
+            {B_B::BILLEDTEKST1, B_B::BILLEDTEKST2},
+            {B_B::EXT_BILDE1, B_B::EXT_BILDE2}};
 }
 
 } // namespace eira::shell

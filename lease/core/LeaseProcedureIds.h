@@ -52,7 +52,6 @@ inline constexpr std::array kProcedures{
 // The ids above whose windows are not built yet: whatever starts them is
 // disabled. An id leaves this list in the change that registers it.
 inline constexpr std::array kNotYetBuilt{
-    BrowLeieavtaler,
     BrowHusleier,
 };
 // clang-format on

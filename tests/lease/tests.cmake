@@ -8,4 +8,5 @@ eira_test(lease
     TenantsTest.cpp
     LeasedRoomFormTest.cpp
     LeaseObjectFormTest.cpp
+    LeaseListTest.cpp
   DEPS eira::lease)

@@ -9,4 +9,5 @@ eira_test(lease_core
     LeaseTotalsTest.cpp
     LeaseObjectRulesTest.cpp
     LeaseRoomsTest.cpp
+    LeaseListRulesTest.cpp
   DEPS eira::lease_core)
