@@ -4,6 +4,7 @@
 #include "property/core/PropertyProcedureIds.h"
 #include "ui/FilterBar.h"
 #include "ui/Lookup.h"
+#include "ui/OwnerPictures.h"
 #include "ui/RightJustified.h"
 
 namespace eira::shell {
@@ -44,6 +45,17 @@ inline ui::Lookup buildingNumberFormLookup(const QString& tip)
             .list = property::ids::SelectBygninger,
             .nameField = BYG::BYGGNAVN,
             .tip = tip};
+}
+
+// Where a building's two pictures are kept (`Bygning_bilder`), for every window that shows them.
+inline ui::PictureFields buildingPictureFields()
+{
+    return {Tables::Bygning_bilder,
+            B_B::BYGNING_BILDER_KEY,
+            B_B::BYGNING_NR,
+            {B_B::BILDE1, B_B::BILDE2},
+            {B_B::BILLEDTEKST1, B_B::BILLEDTEKST2},
+            {B_B::EXT_BILDE1, B_B::EXT_BILDE2}};
 }
 
 } // namespace eira::shell

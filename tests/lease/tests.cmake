@@ -10,4 +10,5 @@ eira_test(lease
     LeaseObjectFormTest.cpp
     LeaseDocumentFormTest.cpp
     HusleierTest.cpp
+    LeaseListTest.cpp
   DEPS eira::lease)

@@ -12,4 +12,5 @@ eira_test(lease_core
     LeaseDocumentTest.cpp
     HusleieTest.cpp
     LeaseFilterTest.cpp
+    LeaseListRulesTest.cpp
   DEPS eira::lease_core)
