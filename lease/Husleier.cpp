@@ -1,6 +1,7 @@
 #include "lease/Husleier.h"
 
 #include "data/Fields.h"
+#include "lease/core/Indexes.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
@@ -146,9 +147,10 @@ RentRun generateLeaseRent(QWidget* parent, data::DataLayer& layer, const data::R
                           qint32 indexDate, const WriteGate& gate)
 {
     const QString year = glo().Aar.text();
-    const std::optional<double> index =
-        indexDate == 0 ? std::nullopt : indexValueAt(layer, lease.text(L_A::INDEKS_TYPE), indexDate);
-    if (year.trimmed().isEmpty() || !index || *index == 0) {
+    // No value at the date counts as none given.
+    const double index =
+        indexDate == 0 ? 0.0 : indexValueAt(layer, lease.text(L_A::INDEKS_TYPE), indexDate).value_or(0.0);
+    if (year.trimmed().isEmpty() || index == 0) {
         platform::messages().ask(QStringLiteral("Årstall og indeks må angis!"));
         RentRun refused;
         refused.status = RentRun::Refused;
@@ -159,7 +161,7 @@ RentRun generateLeaseRent(QWidget* parent, data::DataLayer& layer, const data::R
                               .leaseYear = lease.text(L_A::AAR),
                               .year = year,
                               .leaseNumber = lease.number(L_A::AVTALE_NR),
-                              .index = *index,
+                              .index = index,
                               .indexType = lease.text(L_A::INDEKS_TYPE)};
     return runRentGeneration(parent, layer, request, gate);
 }

@@ -332,7 +332,7 @@ void LeasesWindow::buildLeases()
                      {QStringLiteral("Sum utleie:"), 0, 4, false, pictures::amountTotal},
                      {QStringLiteral("Sum areal:"), 0, 6, false, pictures::areaTotal}},
                     [list](ui::TotalsPanel& panel) {
-                        LeaseListTotals t;
+                        LeaseListSums t;
                         list->forEachRow([&](const Record& a) { t.add(a); });
                         panel.showValue(QStringLiteral("Antall:"), t.count);
                         panel.showValue(QStringLiteral("Sum innleie:"), t.in);
@@ -912,7 +912,7 @@ void LeasesWindow::buildRent()
     connect(list, &ui::BrowseWindow::refreshed, this, [this, indexDate, common] {
         const Record* a = lease();
         data::DataLayer& layer = context().data();
-        index_ = a ? indexValueAt(layer, a->text(L_A::INDEKS_TYPE), indexDate_) : 0.0;
+        index_ = a ? indexValueAt(layer, a->text(L_A::INDEKS_TYPE), indexDate_).value_or(0.0) : 0.0;
         indexValue_->setText(ui::Picture(QStringLiteral("@n7.1")).format(index_).trimmed());
         indexDate->showValue();
         common->showValue();

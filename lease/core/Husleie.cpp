@@ -3,6 +3,7 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/Record.h"
+#include "lease/core/Indexes.h"
 #include "lease/core/LeaseComputations.h"
 #include "platform/core/DayNumber.h"
 
@@ -472,13 +473,6 @@ QString rentRunReport(const RentRun& run)
     if (!run.tooLarge.isEmpty())
         parts << QStringLiteral("Regulert beløp er for stort, ikke beregnet: ") + leaseNames(run.tooLarge);
     return parts.join(QLatin1Char('|'));
-}
-
-std::optional<double> indexValueAt(data::DataLayer& layer, const QString& type, qint32 date)
-{
-    if (const std::optional<data::Record> v = layer.file(Tables::Indeks).find(IND::INDEKS_KEY, {type, date}))
-        return v->real(IND::INDEKS);
-    return std::nullopt;
 }
 
 std::vector<IndexChoice> indexChoices(data::DataLayer& layer)

@@ -178,7 +178,7 @@ LeaseListRent leaseListRent(const data::Record& lease)
     return {0, rent};
 }
 
-void LeaseListTotals::add(const data::Record& lease)
+void LeaseListSums::add(const data::Record& lease)
 {
     ++count;
     area += lease.real(L_A::LEIET_AREAL);

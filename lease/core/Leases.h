@@ -102,7 +102,7 @@ struct LeaseListRent {
 LeaseListRent leaseListRent(const data::Record& lease);
 
 // The totals under the lease list: the number of leases listed, their leased area and both rents.
-struct LeaseListTotals {
+struct LeaseListSums {
     qint64 count = 0;
     double area = 0;
     qint64 in = 0;

@@ -111,7 +111,7 @@ TEST(LeaseListRulesTest, NameRentAndTotals)
         {"Utleie Internt", "Nordbygg AS", 0, 600},
         {"", "Nordbygg AS", 0, 600},
     };
-    LeaseListTotals totals;
+    LeaseListSums totals;
     for (const auto& c : cases) {
         const Record a = leaseRow({{L_A::AVTALETYPE, c.type},
                                    {L_A::KAPITALKOSTNAD, 100},
