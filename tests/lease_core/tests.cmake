@@ -9,5 +9,8 @@ eira_test(lease_core
     LeaseTotalsTest.cpp
     LeaseObjectRulesTest.cpp
     LeaseRoomsTest.cpp
+    LeaseDocumentTest.cpp
+    HusleieTest.cpp
+    LeaseFilterTest.cpp
     LeaseListRulesTest.cpp
   DEPS eira::lease_core)
