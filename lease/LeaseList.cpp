@@ -87,9 +87,10 @@ QVariantList byLease(const Record& a)
 }
 
 // What a lease's row names: its tenant and its landlord.
+// Looked up as the rows are shown, not for every lease the list may hold at once.
 struct LeaseRowJoins {
-    ui::RowJoin tenant{Tables::Leietakere, L_T::LEIETAKER_KEY, {L_A::LEIETAKER_NR}};
-    ui::RowJoin landlord{Tables::Avtalepart, A_P::AVTALEPART_KEY1, {L_A::UTLEIER_NR}};
+    ui::RowJoin tenant = ui::RowJoin::eachRow(Tables::Leietakere, L_T::LEIETAKER_KEY, {L_A::LEIETAKER_NR});
+    ui::RowJoin landlord = ui::RowJoin::eachRow(Tables::Avtalepart, A_P::AVTALEPART_KEY1, {L_A::UTLEIER_NR});
 };
 
 RentCalculator& rentCalculatorSlot()
