@@ -1,7 +1,6 @@
 #include "lease/core/Indexes.h"
 
 #include "data/Fields.h"
-#include "data/FileManager.h"
 #include "data/RowSet.h"
 
 namespace eira::lease {
