@@ -7,8 +7,11 @@
 #include "ui/Call.h"
 #include "ui/FormWindow.h"
 
+#include <QAbstractButton>
 #include <QDate>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 // The service agreements and orders as the property windows reach them: the case log's agreement lookup and
