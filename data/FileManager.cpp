@@ -119,13 +119,13 @@ template <class Int> bool holdsWhole(sqlite3_int64 v)
 
 } // namespace
 
-QVariant FileManager::storedValue(const FieldDef& f, const sqlite::Statement& row, int column, bool* asStored)
+namespace {
+
+// The values the program itself stores are made straight into the field's type, each in its place;
+// anything else (a text wider than its field, a whole number beyond its size, written by another
+// program) is left to the field's rules. Returns false for such a value, having made nothing.
+template <class Make> bool makeAsStored(const FieldDef& f, sqlite3_value* v, Make&& make)
 {
-    // The values the program itself stores are made straight into the field's type; anything else
-    // (a text wider than its field, a whole number beyond its size, written by another program) passes
-    // the field's rules as an assignment would.
-    // One look-up of the column; the value's own functions then read it without the engine's checks.
-    sqlite3_value* v = sqlite3_column_value(row.handle(), column);
     const int type = sqlite3_value_type(v);
     switch (f.type) {
     case FieldType::String:
@@ -135,10 +135,12 @@ QVariant FileManager::storedValue(const FieldDef& f, const sqlite::Statement& ro
             const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
             const int bytes = sqlite3_value_bytes(v);
             // No more bytes than the field has characters, and no trailing blank: as stored.
-            if (bytes <= f.textWidth() && (bytes == 0 || text[bytes - 1] != ' '))
-                return QString::fromUtf8(text, bytes);
+            if (bytes <= f.textWidth() && (bytes == 0 || text[bytes - 1] != ' ')) {
+                make(QString::fromUtf8(text, bytes));
+                return true;
+            }
         }
-        break;
+        return false;
     case FieldType::Byte:
     case FieldType::Short:
     case FieldType::Long:
@@ -149,28 +151,47 @@ QVariant FileManager::storedValue(const FieldDef& f, const sqlite::Statement& ro
             const bool fits = f.type == FieldType::Byte    ? holdsWhole<quint8>(whole)
                               : f.type == FieldType::Short ? holdsWhole<qint16>(whole)
                                                            : holdsWhole<qint32>(whole);
-            if (fits)
-                return qint64(whole);
+            if (fits) {
+                make(qint64(whole));
+                return true;
+            }
         }
-        break;
+        return false;
     case FieldType::Real:
         if (type == SQLITE_FLOAT) {
             const double d = sqlite3_value_double(v);
-            if (std::isfinite(d))
-                return d;
+            if (std::isfinite(d)) {
+                make(d);
+                return true;
+            }
         }
-        break;
+        return false;
     case FieldType::Decimal:
-        if (type == SQLITE_INTEGER)
-            return QVariant::fromValue(platform::Decimal::fromUnits(sqlite3_value_int64(v), f.places));
-        break;
+        if (type == SQLITE_INTEGER) {
+            make(QVariant::fromValue(platform::Decimal::fromUnits(sqlite3_value_int64(v), f.places)));
+            return true;
+        }
+        return false;
     case FieldType::Picture:
-        if (type == SQLITE_BLOB)
-            return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
-        break;
+        if (type == SQLITE_BLOB) {
+            make(QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+            return true;
+        }
+        return false;
     case FieldType::Group:
         break;
     }
+    return false;
+}
+
+} // namespace
+
+QVariant FileManager::storedValue(const FieldDef& f, const sqlite::Statement& row, int column, bool* asStored)
+{
+    QVariant value;
+    if (makeAsStored(f, sqlite3_column_value(row.handle(), column),
+                     [&value](auto&& made) { value = QVariant(std::forward<decltype(made)>(made)); }))
+        return value;
     if (asStored)
         *asStored = false;
     return Record::fromStorage(f, row.column(column));
@@ -180,19 +201,24 @@ void FileManager::loadRow(Record& record, const sqlite::Statement& row) const
 {
     record.position = row.columnInt(0);
     record.version = row.columnInt(1);
+    record.matchesStored(resolved_.source);
     std::vector<QVariant>& values = record.slots_;
     values.clear();
-    values.resize(slotFields_.size());
-    record.matchesStored(resolved_.source);
-    // Each value is made in its slot: a blank QVariant holds nothing that would need destroying.
+    values.reserve(slotFields_.size());
+    sqlite3_stmt* const handle = row.handle();
+    // Each slot is made once, in its place, from the engine's value: no blank first, no copy after.
+    const auto append = [&values](auto&& made) { values.emplace_back(std::forward<decltype(made)>(made)); };
+    std::vector<size_t> fitted;
     for (size_t slot = 0; slot < slotFields_.size(); ++slot) {
-        bool asStored = true;
-        ::new (static_cast<void*>(&values[slot]))
-            QVariant(storedValue(*slotFields_[slot], row, int(slot) + 2, &asStored));
-        // A value made to fit its field differs from the row's: an update writes it, as it always did.
-        if (!asStored)
-            record.markAssigned(slot);
+        const FieldDef& f = *slotFields_[slot];
+        if (makeAsStored(f, sqlite3_column_value(handle, int(slot) + 2), append))
+            continue;
+        values.push_back(Record::fromStorage(f, row.column(int(slot) + 2)));
+        fitted.push_back(slot);
     }
+    // A value made to fit its field differs from the row's: an update writes it, as it always did.
+    for (const size_t slot : fitted)
+        record.markAssigned(slot);
 }
 
 std::vector<Record> FileManager::readAll(sqlite::Statement& select, const QVariantList& values) const

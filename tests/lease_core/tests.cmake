@@ -9,5 +9,6 @@ eira_test(lease_core
     LeaseTotalsTest.cpp
     LeaseObjectRulesTest.cpp
     LeaseRoomsTest.cpp
+    LeaseDocumentTest.cpp
     HusleieTest.cpp
   DEPS eira::lease_core)
