@@ -72,7 +72,12 @@ struct Dataset : bench::BenchDataset {
     }
     lease::RentRequest request(double index) const
     {
-        return {.indexDate = kIndexDate, .leaseYear = {}, .year = kYear, .leaseNumber = 0, .index = index};
+        return {.indexDate = kIndexDate,
+                .leaseYear = {},
+                .year = kYear,
+                .leaseNumber = 0,
+                .index = index,
+                .indexType = {}};
     }
     void clearRents()
     {

@@ -8,6 +8,9 @@
 
 #include <sqlite3.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -632,7 +635,11 @@ bool FileManager::ownSet(const RowSet& rows) const
     for (const Condition& c : rows.where)
         if (!isOwnHandle(table_, c.field) || table_.fields[size_t(c.field.field)].isGroup())
             return false;
-    return true;
+    for (const std::vector<Condition>& clause : rows.anyOf)
+        for (const Condition& c : clause)
+            if (!isOwnHandle(table_, c.field) || table_.fields[size_t(c.field.field)].isGroup())
+                return false;
+    return !rows.holding || ownHeld(*rows.holding);
 }
 
 namespace {
@@ -644,6 +651,32 @@ bool caseBlindField(const TableDef& table, int field)
         if (k.noCase && std::find(k.components.begin(), k.components.end(), field) != k.components.end())
             return true;
     return false;
+}
+
+// A field among a set of values. A few are bound one by one; a long set (the buildings of a common word, of
+// an ownership) is bound as one array, since a statement takes only so many bound values.
+QString amongCondition(const QString& column, const FieldDef& f, const QVariantList& values,
+                       QVariantList& binds)
+{
+    constexpr qsizetype kBoundOneByOne = 500;
+    if (values.isEmpty())
+        return QStringLiteral("0");
+    if (values.size() <= kBoundOneByOne) {
+        QStringList marks;
+        for (const QVariant& v : values) {
+            marks << QStringLiteral("?");
+            const QVariant stored = Record::normalise(f, v);
+            binds << (stored.isValid() ? stored : v);
+        }
+        return QStringLiteral("%1 IN (%2)").arg(column, marks.join(QStringLiteral(", ")));
+    }
+    QJsonArray array;
+    for (const QVariant& v : values) {
+        const QVariant stored = Record::normalise(f, v);
+        array.append(QJsonValue::fromVariant(stored.isValid() ? stored : v));
+    }
+    binds << QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    return QStringLiteral("%1 IN (SELECT value FROM json_each(?))").arg(column);
 }
 
 const char* comparison(Condition::Op op)
@@ -661,6 +694,35 @@ QStringList FileManager::conditions(const TableSql& sql, const std::vector<Condi
     QStringList out;
     for (const Condition& c : where) {
         const FieldDef& f = table_.fields[size_t(c.field.field)];
+        if (c.exact && f.isText()) {
+            // The column's own (binary) order, which compares characters as they are.
+            out << QStringLiteral("rtrim(%1, ' ')").arg(TableSql::quote(sql.columnNames()[f.slot])) +
+                       QLatin1String(comparison(c.op));
+            binds << Record::clipText(c.value.toString());
+            continue;
+        }
+        if (c.op == Condition::In) {
+            out << amongCondition(
+                sql.collated(c.field.field, c.caseBlind || caseBlindField(table_, c.field.field)), f,
+                c.value.toList(), binds);
+            continue;
+        }
+        if (c.op == Condition::HoldsAtStep) {
+            const QString text = Record::clipText(c.value.toString());
+            const int width = f.textWidth();
+            QStringList places;
+            for (int at = 0; !text.isEmpty() && at + text.size() <= width; at += int(text.size())) {
+                places << QStringLiteral("substr(%1, %2, %3) = ?")
+                              .arg(sql.column(c.field.field))
+                              .arg(at + 1)
+                              .arg(text.size());
+                binds << text;
+            }
+            out << (places.isEmpty()
+                        ? QStringLiteral("0")
+                        : QLatin1Char('(') + places.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
+            continue;
+        }
         out << sql.collated(c.field.field, c.caseBlind || caseBlindField(table_, c.field.field)) +
                    QLatin1String(comparison(c.op));
         // Taken as an assignment takes it: a text cut to its field, a DECIMAL in units of its scale.
@@ -684,6 +746,9 @@ QStringList FileManager::conditions(const TableSql& sql, const RowSet& rows, QVa
             where << ks.filter;
     }
     const QString text = Record::clipText(rows.contains).toUpper();
+    // With a set of values that the text may stand for, the text's conditions are joined "or" theirs.
+    const qsizetype textFrom = where.size();
+    const bool either = !text.isEmpty() && rows.among && rows.among->orContains;
     if (!text.isEmpty()) {
         // The stored index holds each row's texts with the blanks at the end of a field made a line
         // break: a text without blanks and line breaks is found there exactly where the record's padded
@@ -691,17 +756,10 @@ QStringList FileManager::conditions(const TableSql& sql, const RowSet& rows, QVa
         // index, and the rows found are tested exactly.
         bool exact = false;
         if (sql.textIndexed()) {
-            QStringList phrases;
-            for (const QString& part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                if (part.toUcs4().size() >= 3)
-                    phrases << QLatin1Char('"') +
-                                   QString(part).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-                                   QLatin1Char('"');
-            if (!phrases.isEmpty()) {
+            if (const QString query = textIndexQuery(text); !query.isEmpty()) {
                 // A page read walks the key's order and stops at the page's end: when nearly every row holds
                 // the text, that is far quicker than fetching every row the index names and sorting them,
                 // and when few do, the walk costs no more than a reading of the key's index.
-                const QString query = phrases.join(QStringLiteral(" AND "));
                 const QString shared = layer_.storage().matchedRows(sql, query);
                 if (!shared.isEmpty()) {
                     where << (inKeyOrder ? QLatin1Char('+') + shared : shared);
@@ -719,23 +777,28 @@ QStringList FileManager::conditions(const TableSql& sql, const RowSet& rows, QVa
     }
     if (rows.among) {
         const FieldDef& f = table_.fields[size_t(rows.among->field.field)];
-        if (rows.among->values.isEmpty() || f.isGroup()) {
+        if (f.isGroup())
             where << QStringLiteral("0");
-        } else {
+        else
             // Compared as the field's keys compare it: a text field of a case-blind key ignores letter case.
-            QStringList marks;
-            for (const QVariant& v : rows.among->values) {
-                marks << QStringLiteral("?");
-                const QVariant stored = Record::normalise(f, v);
-                binds << (stored.isValid() ? stored : v);
-            }
-            where << QStringLiteral("%1 IN (%2)")
-                         .arg(sql.collated(rows.among->field.field,
-                                           caseBlindField(table_, rows.among->field.field)),
-                              marks.join(QStringLiteral(", ")));
+            where << amongCondition(
+                sql.collated(rows.among->field.field, caseBlindField(table_, rows.among->field.field)), f,
+                rows.among->values, binds);
+        if (either) {
+            const QString among = where.takeLast();
+            const QString holds = where.mid(textFrom).join(QStringLiteral(" AND "));
+            where.erase(where.begin() + textFrom, where.end());
+            where << QStringLiteral("((%1) OR %2)").arg(holds, among);
         }
     }
     where << conditions(sql, rows.where, binds);
+    for (const std::vector<Condition>& clause : rows.anyOf)
+        where << (clause.empty()
+                      ? QStringLiteral("0")
+                      : QLatin1Char('(') + conditions(sql, clause, binds).join(QStringLiteral(" OR ")) +
+                            QLatin1Char(')'));
+    if (rows.holding && !Record::clipText(rows.holding->text).isEmpty())
+        where << heldCondition(sql, *rows.holding, binds, inKeyOrder);
     return where;
 }
 
@@ -752,7 +815,7 @@ QString whereClause(const QStringList& where)
 // condition leaves the indexes to bound the walk.
 QString scanned(const TableSql& sql, const RowSet& rows)
 {
-    return rows.range.isEmpty() && !rows.among && rows.where.empty()
+    return rows.range.isEmpty() && !rows.among && rows.where.empty() && !rows.holding
                ? sql.qualified() + QStringLiteral(" NOT INDEXED")
                : sql.qualified();
 }
@@ -860,10 +923,15 @@ std::optional<std::vector<Sum>> FileManager::sums(const RowSet& rows, const std:
     std::vector<Sum> sums(totals.size());
     if (!ownSet(rows))
         return sums;
-    for (const Total& t : totals)
-        if (!isOwnHandle(table_, t.field) || (t.flag && !isOwnHandle(table_, *t.flag)) ||
-            !table_.fields[size_t(t.field.field)].isNumber())
+    for (const Total& t : totals) {
+        if (!t.rows && (!isOwnHandle(table_, t.field) || !table_.fields[size_t(t.field.field)].isNumber()))
             return sums;
+        if (t.flag && !isOwnHandle(table_, *t.flag))
+            return sums;
+        for (const Condition& c : t.only)
+            if (!isOwnHandle(table_, c.field) || table_.fields[size_t(c.field.field)].isGroup())
+                return sums;
+    }
     TableSql* s = sql(true);
     if (!s)
         return std::nullopt;
@@ -873,17 +941,25 @@ std::optional<std::vector<Sum>> FileManager::sums(const RowSet& rows, const std:
         return TableSql::quote(s->columnNames()[table_.fields[size_t(f.field)].slot]);
     };
     QStringList terms;
-    for (const Total& t : totals) {
-        // Whole numbers and DECIMALs (stored in units of their scale) are summed exactly.
-        const bool real = table_.fields[size_t(t.field.field)].type == FieldType::Real;
-        const QString summed =
-            t.flag ? QStringLiteral("CASE WHEN coalesce(%1, 0) %2 0 THEN %3 END")
-                         .arg(column(*t.flag), t.flagSet ? QStringLiteral("<>") : QStringLiteral("="),
-                              column(t.field))
-                   : column(t.field);
-        terms << (real ? QStringLiteral("total(%1)") : QStringLiteral("coalesce(sum(%1), 0)")).arg(summed);
-    }
+    // The terms' own conditions come first in the statement, and so are bound first.
     QVariantList binds;
+    for (const Total& t : totals) {
+        QStringList when = conditions(*s, t.only, binds);
+        if (t.flag)
+            when << QStringLiteral("coalesce(%1, 0) %2 0")
+                        .arg(column(*t.flag), t.flagSet ? QStringLiteral("<>") : QStringLiteral("="));
+        const QString value = t.rows ? QStringLiteral("1") : column(t.field);
+        const QString summed =
+            when.isEmpty()
+                ? value
+                : QStringLiteral("CASE WHEN %1 THEN %2 END").arg(when.join(QStringLiteral(" AND ")), value);
+        // Whole numbers and DECIMALs (stored in units of their scale) are summed exactly.
+        const bool real = !t.rows && table_.fields[size_t(t.field.field)].type == FieldType::Real;
+        terms << (t.rows ? QStringLiteral("count(%1)")
+                  : real ? QStringLiteral("total(%1)")
+                         : QStringLiteral("coalesce(sum(%1), 0)"))
+                     .arg(summed);
+    }
     const QStringList where = conditions(*s, rows, binds);
     try {
         sqlite::Statement& st = layer_.storage().prepare(
@@ -892,8 +968,12 @@ std::optional<std::vector<Sum>> FileManager::sums(const RowSet& rows, const std:
         st.bindAll(binds);
         if (st.step()) {
             for (size_t i = 0; i < totals.size(); ++i) {
-                const FieldDef& f = table_.fields[size_t(totals[i].field.field)];
                 const QVariant v = st.column(int(i));
+                if (totals[i].rows) {
+                    sums[i] = {platform::Decimal::fromUnits(v.toLongLong(), 0), v.toDouble()};
+                    continue;
+                }
+                const FieldDef& f = table_.fields[size_t(totals[i].field.field)];
                 if (f.type == FieldType::Real) {
                     sums[i] = {platform::Decimal::invalid(), v.toDouble()};
                 } else {

@@ -141,6 +141,11 @@ QString TableSql::collated(int field, bool noCase) const
     return column + QStringLiteral(" COLLATE ") + QLatin1String(noCase ? sqlite::kNoCase : sqlite::kCase);
 }
 
+QString TableSql::column(int field) const
+{
+    return quoteName(columns_[table_.fields[size_t(field)].slot]);
+}
+
 QString TableSql::columnDefinition(int slot) const
 {
     QString type;

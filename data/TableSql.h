@@ -56,6 +56,7 @@ public:
     const KeySql& key(int index) const { return keys_[size_t(index)]; }
     static QString quote(const QString& name);
     QString collated(int field, bool noCase) const; // "col COLLATE X" for a plain field
+    QString column(int field) const;                // the plain field's column, quoted
 
     // Expands a key component (a group into its parts) into storage slots.
     void expand(int field, std::vector<int>& out) const { table_.expand(field, out); }

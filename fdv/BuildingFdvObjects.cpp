@@ -482,13 +482,7 @@ void buildCosts(ui::FormWindow& form, QWidget* page, std::shared_ptr<ObjectForm>
     QLineEdit* index = form.addEntry(QStringLiteral("Indeks:"), B_F::INDEKS,
                                      {.picture = QStringLiteral("@n9.2B"), .page = page});
     QLineEdit* type = form.addEntryBeside(index, QStringLiteral("Indekstype:"), B_F::INDEKS_TYPE);
-    form.addLookup(type, B_F::INDEKS_TYPE,
-                   {.table = Tables::I_Type,
-                    .key = I_T::I_TYPE,
-                    .keyField = I_T::INDEKS_TYPE,
-                    .list = lease::ids::BrowIndeks_type,
-                    .nameField = I_T::BETEGNELSE,
-                    .tip = QStringLiteral("Tabell indekstyper")});
+    form.addLookup(type, B_F::INDEKS_TYPE, indexTypeLookup());
     form.addEntryBeside(type, QStringLiteral("Dato:"), B_F::DATO, {.picture = ui::pictures::longDate});
 
     auto* group = new QGroupBox(QStringLiteral("Vedlikeholdstiltak"), page);

@@ -1,11 +1,17 @@
 #include "fdv/FdvProcedures.h"
 
+#include "fdv/Budgets.h"
 #include "fdv/BuildingFdvObjects.h"
 #include "fdv/CodeTables.h"
 #include "fdv/Conditions.h"
 #include "fdv/Contacts.h"
 #include "fdv/FdvObjects.h"
+#include "fdv/Investments.h"
 #include "fdv/Measures.h"
+#include "fdv/Orders.h"
+#include "fdv/Projects.h"
+#include "fdv/Registers.h"
+#include "fdv/ServiceAgreements.h"
 #include "fdv/StandardTexts.h"
 #include "fdv/Suppliers.h"
 #include "fdv/core/FdvProcedureIds.h"
@@ -28,6 +34,18 @@ void registerFdvProcedures()
     ui::registerProcedure(ids::FormBygning_FDV_objekt, FormBygning_FDV_objekt);
     ui::registerProcedure(ids::FormTilstand, FormTilstand);
     ui::registerProcedure(ids::FormTiltak, FormTiltak);
+    ui::registerProcedure(ids::FormServiceavtale, FormServiceavtale);
+    ui::registerProcedure(ids::FormPaalegg, FormPaalegg);
+    ui::registerProcedure(ids::FormPaaleggtype, FormPaaleggtype);
+    ui::registerProcedure(ids::BrowPaaleggstyper, BrowPaaleggstyper);
+    ui::registerProcedure(ids::BrowServiceavtaler, BrowServiceavtaler);
+    ui::registerProcedure(ids::BrowPaalegg, BrowPaalegg);
+    ui::registerProcedure(ids::BrowBudsjett, BrowBudsjett);
+    ui::registerProcedure(ids::FormInvestering, FormInvestering);
+    ui::registerProcedure(ids::Avskrivning, Avskrivning);
+    ui::registerProcedure(ids::BrowProsjekt, BrowProsjekt);
+    ui::registerProcedure(ids::BrowTilstand, BrowTilstand);
+    ui::registerProcedure(ids::BrowTiltak, BrowTiltak);
 }
 
 } // namespace eira::fdv

@@ -1,5 +1,11 @@
 #include "fdv/Lists.h"
 
+#include "data/Fields.h"
+#include "fdv/core/Investments.h"
+#include "lease/core/LeaseProcedureIds.h"
+#include "platform/core/MessageBox.h"
+#include "ui/FormWindow.h"
+
 #include "platform/Desktop.h"
 #include "shell/FileNames.h"
 #include "ui/Icons.h"
@@ -49,6 +55,27 @@ QPushButton* addMailButton(ui::BrowseWindow* list, const QString& tip,
     });
     follow();
     return mail;
+}
+
+ui::Lookup indexTypeLookup()
+{
+    return {.table = Tables::I_Type,
+            .key = I_T::I_TYPE,
+            .keyField = I_T::INDEKS_TYPE,
+            .list = lease::ids::BrowIndeks_type,
+            .nameField = I_T::BETEGNELSE,
+            .tip = QStringLiteral("Tabell indekstyper")};
+}
+
+bool requireFourDigitYear(ui::FormWindow& form, data::FieldRef field, const QString& what, bool blankAllowed)
+{
+    const QString year = form.record().text(field);
+    if (isFourDigitYear(year) || (blankAllowed && year.trimmed().isEmpty()))
+        return true;
+    platform::messages().ask(QStringLiteral("%1 skrives med fire sifre.").arg(what));
+    if (QWidget* entry = form.control(field))
+        form.focusOn(entry);
+    return false;
 }
 
 SheetListWindow::SheetListWindow(std::shared_ptr<ui::Context> context, const QString& procedure,

@@ -2,6 +2,7 @@
 
 #include "data/Record.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Lookup.h"
 #include "ui/ProcedureWindow.h"
 
 #include <QString>
@@ -12,8 +13,9 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace eira::ui {
+class FormWindow;
 class Sheet;
-}
+} // namespace eira::ui
 
 // What the lists of maintenance's registers share.
 namespace eira::fdv {
@@ -27,6 +29,14 @@ ui::BrowseSpec registerList(const QString& procedure, const QString& title, data
 QPushButton* addMailButton(ui::BrowseWindow* list, const QString& tip,
                            std::function<QString(const data::Record&)> address,
                            std::function<bool(const data::Record&)> enabled = {});
+
+// The lookup of an index type in the index types' list, with the type's designation beside the entry.
+ui::Lookup indexTypeLookup();
+
+// Asked before a form saves: whether the year in the field is written with four digits (or is blank, where
+// that is allowed). Otherwise the user is told, naming `what`, and the entry gets the focus.
+bool requireFourDigitYear(ui::FormWindow& form, data::FieldRef field, const QString& what,
+                          bool blankAllowed = false);
 
 // A list window of maintenance built as a sheet: its master list with tabs that follow the highlighted row,
 // and "Lukk" under them. Called to choose, "&Velg" of the master answers completed; "Lukk" answers

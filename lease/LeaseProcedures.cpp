@@ -6,6 +6,7 @@
 #include "lease/Indexes.h"
 #include "lease/InvoiceTexts.h"
 #include "lease/LeaseForm.h"
+#include "lease/LeaseList.h"
 #include "lease/LeaseObjects.h"
 #include "lease/Tenants.h"
 #include "lease/core/LeaseProcedureIds.h"
@@ -30,6 +31,7 @@ void registerLeaseProcedures()
     ui::registerProcedure(lease::ids::FormLeieavtale, FormLeieavtale);
     ui::registerProcedure(lease::ids::FormLeieObjekt, FormLeieObjekt);
     ui::registerProcedure(lease::ids::BrowHusleier, BrowHusleier);
+    ui::registerProcedure(lease::ids::BrowLeieavtaler, BrowLeieavtaler);
 }
 
 } // namespace eira::lease

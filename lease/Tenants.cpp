@@ -1,5 +1,7 @@
 #include "lease/Tenants.h"
 
+#include "lease/LeaseReports.h"
+
 #include "data/Fields.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "lease/core/LeaseTotals.h"
@@ -83,16 +85,6 @@ ui::Callee leaseObjectForm()
         return ids::FormLeieObjekt;
     return ui::Context::Procedure(
         [](std::shared_ptr<ui::Context> c) { return callLeaseObjectForm(c, c->Foresporsel()); });
-}
-
-// The report selection on the values a lease report needs.
-void printLease(QPointer<ui::ProcedureWindow> window)
-{
-    [](QPointer<ui::ProcedureWindow> self) -> QCoro::Task<> {
-        auto keep = self->contextPointer();
-        const ui::Callee reports = reports::ids::SelectRapport;
-        co_await ui::call(keep, reports, ui::NoRequest);
-    }(window);
 }
 
 ui::BrowseSpec tenantsSpec()
@@ -292,18 +284,8 @@ void TenantsWindow::buildLeases()
             shell::Aapne_fil_verb(QStringLiteral("Open"), a->text(L_A::FIL_NAVN).trimmed());
     });
     connect(print, &QPushButton::clicked, this, [this, leases] {
-        const Record* a = leases->currentRecord();
-        if (!a)
-            return;
-        glo().Rapportkategori = QStringLiteral("L");
-        glo().Avtale_aar = a->text(L_A::AAR);
-        glo().Aar = a->text(L_A::AAR);
-        glo().Avtale_nr = qint32(a->number(L_A::AVTALE_NR));
-        glo().Fra_bygning_nr = QString();
-        glo().Til_bygning_nr = QString();
-        glo().Fra_leietaker = QString();
-        glo().Til_leietaker = QString();
-        printLease(this);
+        if (const Record* a = leases->currentRecord())
+            printLeaseReport(this, {a->text(L_A::AAR), qint32(a->number(L_A::AVTALE_NR))});
     });
 
     ui::BrowseWindow* objects =
@@ -327,14 +309,8 @@ void TenantsWindow::buildLeases()
         const Record* a = leases->currentRecord();
         if (!o || !a)
             return;
-        glo().Rapportkategori = QStringLiteral("L");
-        glo().Avtale_aar = o->text(L_B::AAR);
-        glo().Avtale_nr = qint32(o->number(L_B::AVTALE_NR));
-        glo().Fra_bygning_nr = o->text(L_B::BYGNING_NR);
-        glo().Til_bygning_nr = o->text(L_B::BYGNING_NR);
-        glo().Fra_leietaker = a->text(L_A::LEIETAKER_NR);
-        glo().Til_leietaker = a->text(L_A::LEIETAKER_NR);
-        printLease(this);
+        printLeaseReport(this, {o->text(L_B::AAR), qint32(o->number(L_B::AVTALE_NR)),
+                                o->text(L_B::BYGNING_NR), a->text(L_A::LEIETAKER_NR), false});
     });
     QPushButton* building =
         objects->addButton(QStringLiteral("Bygning"), QStringLiteral("Åpne skjema bygning"));

@@ -5,6 +5,7 @@
 #include "fdv/core/Conditions.h"
 #include "fdv/core/CostTotal.h"
 #include "fdv/core/FdvProcedureIds.h"
+#include "fdv/core/Investments.h"
 #include "fdv/core/Measures.h"
 #include "fdv/core/Orders.h"
 #include "fdv/core/ServiceAgreements.h"
@@ -14,6 +15,7 @@
 #include "lease/core/Leases.h"
 #include "lease/core/TenantBuildings.h"
 #include "platform/core/DayNumber.h"
+#include "platform/core/MessageBox.h"
 #include "property/FormParts.h"
 #include "property/core/AreaTotals.h"
 #include "property/core/Building.h"
@@ -28,6 +30,7 @@
 #include "shell/Globals.h"
 #include "shell/SharedFilters.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Caller.h"
 #include "ui/Choose.h"
 #include "ui/DragIds.h"
 #include "ui/DroppedFiles.h"
@@ -47,6 +50,7 @@
 #include <QColor>
 #include <QDate>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -639,6 +643,8 @@ void BuildingsWindow::buildFdvObjects()
     s.rowColour = [](const Record& r) {
         return fdv::serviceAgreementColour(r, platform::todayDayNumber(), warningDays());
     };
+    // A new agreement is of this year, which numbers it.
+    s.primeRow = [](Record& r) { r.set(SER::AAR, QString::number(QDate::currentDate().year())); };
     addFdvTab(QStringLiteral("Serviceavtaler"), std::move(s), QStringLiteral("Sum serviceavtaler:"),
               SER::KOSTNAD, true);
 }
@@ -711,11 +717,32 @@ void BuildingsWindow::buildFdv()
                  ui::shown(INV::INDEKS, QStringLiteral("Indeks"), pictures::index)};
     ui::BrowseWindow* list = addFdvTab(QStringLiteral("Investeringer"), std::move(s),
                                        QStringLiteral("Sum bokført beløp:"), INV::BOKFORT_BELOP);
-    // The write-down belongs to the maintenance computations, which are not built yet.
     QPushButton* writeDown = list->addButton(QStringLiteral("Utfør avskrivning"),
                                              QStringLiteral("Beregner avskrivning for dette bygget \n"
                                                             "eller hele bygningsmassen"));
-    writeDown->setEnabled(false);
+    // The run writes what the investment form writes: the same rights, and nothing in view mode.
+    const auto follow = [this, list, writeDown] {
+        writeDown->setEnabled(ui::isRegistered(fdv::ids::Avskrivning) && buildings()->currentRecord() &&
+                              ui::mayWrite(*list, QStringLiteral("Investering")));
+    };
+    connect(buildings(), &ui::BrowseWindow::rowChanged, writeDown, follow);
+    follow();
+    // The building goes in as the investment record the run reads, and the count comes back as the value
+    // its call gives back.
+    connect(writeDown, &QPushButton::clicked, this, [this] {
+        const Record* b = buildings()->currentRecord();
+        if (!b)
+            return;
+        Record primed(context().data().catalogue().table(Tables::Investeringer.id));
+        primed.set(INV::BYGNING_NR, b->text(BYG::BYGNING_NR));
+        ui::callFrom(this, fdv::ids::Avskrivning, ui::NoRequest, {primed}, [self = QPointer(this)](quint8) {
+            if (!self)
+                return;
+            const int count = ui::takeGivenBack(self->context()).toInt();
+            platform::messages().ask(fdv::depreciationDoneText(count));
+            self->reload();
+        });
+    });
 }
 
 void BuildingsWindow::printSelection()

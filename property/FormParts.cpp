@@ -26,12 +26,7 @@ ui::PictureFields propertyPictureFields()
 
 ui::PictureFields buildingPictureFields()
 {
-    return {Tables::Bygning_bilder,
-            B_B::BYGNING_BILDER_KEY,
-            B_B::BYGNING_NR,
-            {B_B::BILDE1, B_B::BILDE2},
-            {B_B::BILLEDTEKST1, B_B::BILLEDTEKST2},
-            {B_B::EXT_BILDE1, B_B::EXT_BILDE2}};
+    return shell::buildingPictureFields();
 }
 
 QLineEdit* addBuildingNumberEntry(ui::FormWindow& form, const QString& prompt, data::FieldRef field,

@@ -3,6 +3,8 @@
 #include "data/Fields.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "ui/FilterBar.h"
+#include "ui/Lookup.h"
+#include "ui/OwnerPictures.h"
 #include "ui/RightJustified.h"
 
 namespace eira::shell {
@@ -31,6 +33,29 @@ inline ui::FilterBar::LookupOptions buildingNumberLookup(int widthChars, const Q
             .code = BYG::BYGNING_NR,
             .name = BYG::BYGGNAVN,
             .justified = buildingNumberParts()};
+}
+
+// A building number of a form's record checked against the buildings when it is accepted, chosen from the
+// buildings selection ("..." with `tip`) when not found, its name beside it.
+inline ui::Lookup buildingNumberFormLookup(const QString& tip)
+{
+    return {.table = Tables::Bygning,
+            .key = BYG::BYGNING_KEY1,
+            .keyField = BYG::BYGNING_NR,
+            .list = property::ids::SelectBygninger,
+            .nameField = BYG::BYGGNAVN,
+            .tip = tip};
+}
+
+// Where a building's two pictures are kept (`Bygning_bilder`), for every window that shows them.
+inline ui::PictureFields buildingPictureFields()
+{
+    return {Tables::Bygning_bilder,
+            B_B::BYGNING_BILDER_KEY,
+            B_B::BYGNING_NR,
+            {B_B::BILDE1, B_B::BILDE2},
+            {B_B::BILLEDTEKST1, B_B::BILLEDTEKST2},
+            {B_B::EXT_BILDE1, B_B::EXT_BILDE2}};
 }
 
 } // namespace eira::shell

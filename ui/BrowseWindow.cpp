@@ -563,7 +563,12 @@ void BrowseWindow::refresh()
         model_->setRange(desc_.range ? desc_.range(context()) : QVariantList());
     model_->setContains(filter_ ? filter_->text() : QString());
     model_->setAmong(desc_.among ? desc_.among(context()) : std::nullopt);
-    model_->setWhere(desc_.where ? desc_.where(context()) : std::vector<data::Condition>());
+    data::RowSet narrowing = desc_.narrow ? desc_.narrow(context()) : data::RowSet();
+    if (desc_.where) {
+        const std::vector<data::Condition> where = desc_.where(context());
+        narrowing.where.insert(narrowing.where.end(), where.begin(), where.end());
+    }
+    model_->setNarrowing(std::move(narrowing));
     model_->setFilter(desc_.rule);
     model_->reload();
     loaded_ = true;
@@ -582,7 +587,7 @@ data::RowSet BrowseWindow::rowsRead() const
     read.range = model_->range();
     read.contains = model_->contains();
     read.among = model_->among();
-    read.where = model_->where();
+    model_->narrow(read);
     return read;
 }
 
@@ -609,7 +614,7 @@ void BrowseWindow::computeTotals()
             rows.range = model_->range();
             rows.contains = model_->contains();
             rows.among = model_->among();
-            rows.where = model_->where();
+            model_->narrow(rows);
             sum = file.sums(rows, {{t.field}}).value_or(std::vector<data::Sum>(1)).front().value;
         } else {
             // A rule of the program's own: rows pass through it a page at a time, none is kept.
@@ -618,7 +623,7 @@ void BrowseWindow::computeTotals()
             read.range = model_->range();
             read.contains = model_->contains();
             read.among = model_->among();
-            read.where = model_->where();
+            model_->narrow(read);
             read.limit = 500;
             for (;;) {
                 const std::vector<data::Record> page = file.read(read);

@@ -1,6 +1,9 @@
 #include "ui/Call.h"
 
+#include "ui/Caller.h"
 #include "ui/ProcedureRegistry.h"
+
+#include <utility>
 
 namespace eira::ui {
 
@@ -20,14 +23,17 @@ Context::Procedure Callee::procedure() const
 // only that request away, and the callee's answer is read through it.
 class CallScope {
 public:
-    CallScope(Context& context, quint8 request) : context_(context), id_(context.nextCall_++)
+    CallScope(Context& context, quint8 request, const QString& procedure)
+        : context_(context), id_(context.nextCall_++)
     {
         context_.calls_.append({id_, request});
         context_.response_ = 0;
+        callStarted(context_, id_, procedure);
     }
     ~CallScope()
     {
         context_.calls_.removeIf([this](const Context::RunningCall& c) { return c.id == id_; });
+        callEnded(context_, id_);
     }
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
@@ -44,7 +50,7 @@ QCoro::Task<quint8> call(std::shared_ptr<Context> context, Callee callee, quint8
         context->answer(Cancelled);
         co_return Cancelled;
     }
-    const CallScope scope(*context, request);
+    const CallScope scope(*context, request, callee.id() ? procedureName(*callee.id()) : QString());
     co_await procedure(context);
     co_return context->Svar();
 }

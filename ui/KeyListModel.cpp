@@ -50,6 +50,12 @@ std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Recor
                                                  const QVariantList* from, bool inclusive)
 {
     std::vector<data::Record> out;
+    // An empty set of values passes no row: nothing is read, so a list over a table that may be missing
+    // (another program's directory) can show no rows without opening it.
+    if (among_ && among_->values.isEmpty()) {
+        atStart_ = atEnd_ = true;
+        return out;
+    }
     data::KeyRead read;
     read.key = key_;
     read.range = range_;
@@ -57,7 +63,7 @@ std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Recor
     read.limit = kPage;
     read.contains = contains_;
     read.among = among_;
-    read.where = where_;
+    narrow(read);
     read.order = order_;
     if (edge) {
         read.from = fullKey(*edge);
@@ -326,6 +332,14 @@ QVariant KeyListModel::headerData(int section, Qt::Orientation orientation, int 
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
         return columns_[size_t(section)].header;
     return {};
+}
+
+void KeyListModel::setHeader(int column, const QString& text)
+{
+    if (columns_[size_t(column)].header == text)
+        return;
+    columns_[size_t(column)].header = text;
+    emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
 Qt::ItemFlags KeyListModel::flags(const QModelIndex& index) const

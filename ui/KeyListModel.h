@@ -154,9 +154,16 @@ public:
     // A set of values that a field of every row must hold, applied by the storage too; none when unset.
     void setAmong(std::optional<data::AmongValues> among) { among_ = std::move(among); }
     const std::optional<data::AmongValues>& among() const { return among_; }
-    // Conditions on each row's own fields, applied by the storage too.
-    void setWhere(std::vector<data::Condition> where) { where_ = std::move(where); }
-    const std::vector<data::Condition>& where() const { return where_; }
+    // Conditions of the program's own that the storage applies as well (BrowseSpec::narrow): the set's
+    // `where`, `anyOf` and `holding`; its key and range are the list's.
+    void setNarrowing(data::RowSet narrowing) { narrowing_ = std::move(narrowing); }
+    // Puts those conditions into a read of the list's rows.
+    void narrow(data::RowSet& rows) const
+    {
+        rows.where.insert(rows.where.end(), narrowing_.where.begin(), narrowing_.where.end());
+        rows.anyOf.insert(rows.anyOf.end(), narrowing_.anyOf.begin(), narrowing_.anyOf.end());
+        rows.holding = narrowing_.holding;
+    }
     const QVariantList& range() const { return range_; }
     const QString& contains() const { return contains_; }
     const std::function<bool(const data::Record&)>& filter() const { return filter_; }
@@ -210,6 +217,8 @@ public:
     bool editIsNew() const { return editNew_; }
     data::Record& editRecord() { return rows_[size_t(editRow_)]; }
     const std::vector<Column>& columns() const { return columns_; }
+    // A column's heading in place of its description's: one that follows the highlighted row.
+    void setHeader(int column, const QString& text);
 
 private:
     std::vector<data::Record> readPage(bool forward, const data::Record* edge, const QVariantList* from,
@@ -223,7 +232,7 @@ private:
     std::function<bool(const data::Record&)> filter_;
     QString contains_;
     std::optional<data::AmongValues> among_;
-    std::vector<data::Condition> where_;
+    data::RowSet narrowing_;
     std::optional<data::FieldOrder> order_;
     Style style_;
     std::function<void()> beforeRead_;

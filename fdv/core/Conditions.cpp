@@ -2,6 +2,10 @@
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "data/KeyText.h"
+#include "fdv/core/LeietakerFilter.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -309,6 +313,242 @@ QStringList recalculate(data::Record& record, const AssessmentFields& f, const D
                   refused);
     assessmentSet(record, f.overslag, recalculated(record.number(f.overslag), oldIndex, newIndex), refused);
     return refused;
+}
+
+} // namespace eira::fdv
+
+namespace eira::fdv {
+
+namespace {
+
+bool blank(const QString& text)
+{
+    return data::Record::clipText(text).isEmpty();
+}
+
+// A choice filter's "Alle" stands for every value.
+bool allOrBlank(const QString& choice)
+{
+    return blank(choice) || data::Record::clipText(choice) == u"Alle";
+}
+
+} // namespace
+
+RegisterOrder conditionOrder(int tab, const RegisterFilters& f)
+{
+    const bool noYear = blank(f.aar);
+    const auto order = [](int rule, data::KeyRef key, QVariantList range, bool year, bool building) {
+        return RegisterOrder{rule, key, std::move(range), year, building};
+    };
+    switch (tab) {
+    case 0:
+        if (noYear)
+            return order(1, TIS::TILSTAND_KEY1, {}, false, true);
+        break;
+    case 1:
+        if (!blank(f.bygningNr))
+            return order(2, TIS::TILSTAND_KEY3, {f.bygningNr}, true, false);
+        return order(3, TIS::TILSTAND_KEY3, {}, true, true);
+    case 2:
+        if (!blank(f.fraLeietaker))
+            return order(4, TIS::TILSTAND_KEY9, {f.fraLeietaker}, true, false);
+        return order(5, TIS::TILSTAND_KEY9, {}, true, false);
+    case 3:
+        if (noYear)
+            return order(6, TIS::TILSTAND_KEY6, {}, false, true);
+        return order(7, TIS::TILSTAND_KEY6, {f.aar}, false, true);
+    case 4:
+        if (noYear)
+            return order(8, TIS::TILSTAND_KEY7, {}, false, true);
+        return order(9, TIS::TILSTAND_KEY7, {}, true, true);
+    case 5:
+        return order(10, TIS::TILSTAND_KEY8, {f.ident}, true, true);
+    default:
+        break;
+    }
+    return order(11, TIS::TILSTAND_KEY1, {f.aar}, false, true);
+}
+
+bool accountStepMatch(const QString& filter, const QString& account)
+{
+    const QString text = data::Record::clipText(filter);
+    if (text.isEmpty())
+        return true;
+    for (qsizetype at = 0; at + text.size() <= account.size(); at += text.size())
+        if (QStringView(account).mid(at, text.size()) == text)
+            return true;
+    return false;
+}
+
+QStringList buildingsOfText(data::DataLayer& layer, const QString& filter)
+{
+    if (blank(filter))
+        return {};
+    QStringList out = Leietaker_filter(layer, filter);
+    QSet<QString> seen;
+    for (const QString& n : out)
+        seen.insert(data::noCaseKey(n));
+    data::RowSet own;
+    own.key = BYG::BYGNING_KEY1;
+    own.contains = filter;
+    for (const QVariantList& r : layer.file(Tables::Bygning).rows(own, {BYG::BYGNING_NR})) {
+        const QString n = r.value(0).toString();
+        if (!seen.contains(data::noCaseKey(n))) {
+            seen.insert(data::noCaseKey(n));
+            out << n;
+        }
+    }
+    return out;
+}
+
+// The steps both registers share: the order's year and building filters, then the free text through the
+// storage's text index, the condition's own text "or" the buildings it reaches.
+RegisterRead registerRead(data::DataLayer& layer, const RegisterOrder& order, const RegisterFilters& f,
+                          data::FieldRef aar, data::FieldRef bygningNr)
+{
+    RegisterRead read;
+    if (order.yearFilter && !blank(f.aar))
+        read.where.push_back({aar, data::Condition::Equal, f.aar});
+    if (order.buildingFilter && !blank(f.bygningNr))
+        read.where.push_back({bygningNr, data::Condition::Equal, f.bygningNr});
+    if (!blank(f.filter)) {
+        read.contains = f.filter;
+        QVariantList buildings;
+        for (const QString& n : buildingsOfText(layer, f.filter))
+            buildings << n;
+        read.among = data::AmongValues{bygningNr, buildings, true};
+    }
+    return read;
+}
+
+RegisterRead conditionRead(data::DataLayer& layer, const RegisterOrder& order, const RegisterFilters& f)
+{
+    RegisterRead read = registerRead(layer, order, f, TIS::AAR, TIS::BYGNING_NR);
+    if (!allOrBlank(f.eierforhold)) {
+        data::RowSet owned;
+        owned.key = BYG::BYGNING_KEY3;
+        owned.range = {f.eierforhold};
+        QVariantList buildings;
+        for (const QVariantList& r : layer.file(Tables::Bygning).rows(owned, {BYG::BYGNING_NR}))
+            buildings << r.value(0);
+        read.where.push_back({TIS::BYGNING_NR, data::Condition::In, buildings});
+    }
+    if (f.ikkeUtfort)
+        read.where.push_back({TIS::UTFORT_DATO, data::Condition::Equal, 0});
+    if (f.prioritet != 0)
+        read.where.push_back({TIS::PRIORITET, data::Condition::Equal, f.prioritet});
+    if (!blank(f.konto))
+        read.where.push_back(
+            {TIS::KONTO_NS3454, data::Condition::HoldsAtStep, data::Record::clipText(f.konto)});
+    if (!blank(f.ansvar))
+        read.where.push_back({TIS::FORSLAG_ANSVAR, data::Condition::Equal, f.ansvar});
+    return read;
+}
+
+data::RowSet registerRows(const RegisterOrder& order, const RegisterRead& read)
+{
+    data::RowSet rows;
+    rows.key = order.key;
+    rows.range = order.range;
+    rows.contains = read.contains;
+    rows.among = read.among;
+    rows.where = read.where;
+    return rows;
+}
+
+qint64 registerSum(data::FileManager& file, const data::RowSet& rows, data::FieldRef field)
+{
+    const auto sums = file.sums(rows, {{field}});
+    if (!sums || sums->empty() || !sums->front().exact.isValid())
+        return 0;
+    return sums->front().exact.truncated(0).units();
+}
+
+RowColour registerColour(int prioritet, bool visFarger)
+{
+    return visFarger ? conditionColour(prioritet) : RowColour::Default;
+}
+
+int conditionRegisterStateIcon(const StateDates& d)
+{
+    if (d.avsluttet != 0 && d.utfort == 0)
+        return 8;
+    if (d.utfort != 0)
+        return 5;
+    if (d.bestilt != 0)
+        return 7;
+    if (d.vurdert != 0)
+        return 4;
+    return 6;
+}
+
+int conditionDeadlineIcon(const ConditionDeadline& d, qint32 today, int varselfrist)
+{
+    if (d.orderUtbedret != 0)
+        return 2;
+    if (orderWarning(d.orderFrist, today, varselfrist))
+        return 3;
+    if (d.vurdert == 0 && orderWarning(d.vurderesFrist, today, varselfrist))
+        return 3;
+    const QString eier = data::Record::clipText(d.eierforhold);
+    if (eier == u"Avhendet" || eier == u"Revet")
+        return 1;
+    return 0;
+}
+
+bool primeNewCondition(data::Record& tilstand, const RegisterFilters& f, const RegisterOrder& order,
+                       QStringList* refused)
+{
+    if (blank(f.aar))
+        return false;
+    tilstand.clear();
+    QStringList out;
+    const auto set = [&](data::FieldRef field, const QVariant& value) {
+        if (const data::Assignment a = tilstand.trySet(field, value); !a)
+            out << a.message;
+    };
+    set(TIS::AAR, f.aar);
+    set(TIS::BYGNING_NR, f.bygningNr);
+    set(TIS::PRIORITET, f.prioritet);
+    set(TIS::KONTO_NS3454, f.konto);
+    // The range of the order, as a new row of it takes it.
+    switch (order.rule) {
+    case 2:
+        set(TIS::BYGNING_NR, f.bygningNr);
+        break;
+    case 4:
+        set(TIS::LEIETAKER_NR, f.fraLeietaker);
+        break;
+    case 7:
+    case 11:
+        set(TIS::AAR, f.aar);
+        break;
+    case 10:
+        set(TIS::VURDERES_AV_IDENT, f.ident);
+        break;
+    default:
+        break;
+    }
+    if (refused)
+        *refused << out;
+    return true;
+}
+
+QByteArray conditionDragData(const QString& aar, qint32 nummer)
+{
+    return (data::Record::clipText(aar) + QLatin1Char('\n') + QString::number(nummer)).toUtf8();
+}
+
+std::optional<std::pair<QString, qint32>> conditionOfDrag(const QByteArray& data)
+{
+    const QStringList parts = QString::fromUtf8(data).split(QLatin1Char('\n'));
+    if (parts.size() != 2 || parts[0].size() > 4)
+        return std::nullopt;
+    bool ok = false;
+    const qint32 nummer = parts[1].toInt(&ok);
+    if (!ok || nummer <= 0)
+        return std::nullopt;
+    return std::make_pair(parts[0], nummer);
 }
 
 } // namespace eira::fdv

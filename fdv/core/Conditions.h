@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Record.h"
+#include "data/RowSet.h"
 #include "platform/core/Decimal.h"
 #include "platform/core/RowLook.h"
 
@@ -9,6 +10,12 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <vector>
+
+namespace eira::data {
+class DataLayer;
+class FileManager;
+} // namespace eira::data
 
 namespace eira::fdv {
 
@@ -125,5 +132,111 @@ platform::Decimal recalculated(qint64 amount, const platform::Decimal& oldIndex,
 // Recalculates the external costs and the estimate of a record; the refused values, each naming the field.
 QStringList recalculate(data::Record& record, const AssessmentFields& f, const platform::Decimal& oldIndex,
                         const platform::Decimal& newIndex);
+
+} // namespace eira::fdv
+
+namespace eira::fdv {
+
+// --- The registers of conditions and measures: orders, row filter, looks, sums ---
+
+// The filters a register reads, as the shared values and the window hold them.
+struct RegisterFilters {
+    QString aar = {};          // the year: `Glo:Aar` of the conditions, `Glo:Aar2` of the measures
+    QString bygningNr = {};    // `Glo:Bygning_nr`
+    QString fraLeietaker = {}; // `Glo:Fra_leietaker`
+    QString ident = {};        // `Glo:Ident`
+    QString filter = {};       // `Glo:Filter`
+    QString eierforhold = {};  // `Glo:Eierforhold` (conditions only): blank or "Alle" for every building
+    QString konto =
+        {}; // the NS 3454 account `Glo:Konto` of the conditions; `Glo:Budsjettkonto` of the measures
+    QString ansvar = {}; // `Glo:Ansvar`
+    int prioritet = 0;   // 0 for every priority
+    bool ikkeUtfort = false;
+};
+
+// The order a register reads in: the rule that chose it (counted from 1), its key, the range and the filters
+// of the year and the building it applies.
+struct RegisterOrder {
+    int rule = 0;
+    data::KeyRef key{-1, -1};
+    QVariantList range;
+    bool yearFilter = false;
+    bool buildingFilter = false;
+};
+
+// What the storage narrows a register to, rows and sum alike: conditions on the row's own fields, the free
+// text, and the buildings the free text reaches (by their own texts or their tenants'), either of which lets
+// a row through.
+struct RegisterRead {
+    std::vector<data::Condition> where;
+    QString contains;
+    std::optional<data::AmongValues> among;
+};
+
+inline const QStringList kConditionTabs = {
+    QStringLiteral("Sortert på nummer"),        QStringLiteral("Sortert på bygning"),
+    QStringLiteral("Sortert på leietaker"),     QStringLiteral("Sortert på prioritet"),
+    QStringLiteral("Sortert på innmeldt dato"), QStringLiteral("Egne tilstander")};
+inline constexpr int kConditionTenantTab = 2;
+
+// The first of the eleven rules that matches the tab (an index of kConditionTabs) and the filters.
+RegisterOrder conditionOrder(int tab, const RegisterFilters& f);
+
+// Whether an account passes an account filter: the filter, its trailing blanks aside, stands in the account
+// at its start or at a multiple of the filter's own length further on ("43" passes "4321" and "2143", not
+// "1432"). A blank filter passes every account.
+bool accountStepMatch(const QString& filter, const QString& account);
+
+// The buildings the free text of a register reaches: those whose own texts hold it, and those a tenant whose
+// record holds it has a lease object in (Leietaker_filter). Each once; none for a blank text.
+QStringList buildingsOfText(data::DataLayer& layer, const QString& filter);
+
+// The steps both registers begin with: the order's year and building filters, then the free text, the row's
+// own text "or" the buildings it reaches.
+RegisterRead registerRead(data::DataLayer& layer, const RegisterOrder& order, const RegisterFilters& f,
+                          data::FieldRef aar, data::FieldRef bygningNr);
+// The condition register's row filter in the storage's terms, after its order's year and building filters.
+RegisterRead conditionRead(data::DataLayer& layer, const RegisterOrder& order, const RegisterFilters& f);
+// The set a register shows, for its sums: the order, its range and the row filter.
+data::RowSet registerRows(const RegisterOrder& order, const RegisterRead& read);
+// The sum of a whole-number field over every row of a set, in one pass of the storage, in 64 bits.
+qint64 registerSum(data::FileManager& file, const data::RowSet& rows, data::FieldRef field);
+
+// The background of a register's row: by its priority while "Vis farger" is on, else the list's own.
+platform::RowColour registerColour(int prioritet, bool visFarger);
+
+// The condition register's icons, numbered as its icon list (kConditionRegisterIcons) counts them.
+inline const QStringList kConditionRegisterIcons = {QStringLiteral("~Bygning_avhendet.ico"),
+                                                    QStringLiteral("~CHECK.ICO"),
+                                                    QStringLiteral("~Fare2.ico"),
+                                                    QStringLiteral("~PointBlue.ico"),
+                                                    QStringLiteral("~PointGreen.ico"),
+                                                    QStringLiteral("~PointRed.ico"),
+                                                    QStringLiteral("~PointYellow.ico"),
+                                                    QStringLiteral("~RedCross.ico")};
+// 8 closed without being carried out, 5 carried out, 7 ordered, 4 assessed, else 6.
+int conditionRegisterStateIcon(const StateDates& d);
+// What the deadline icon of a condition reads: its public order's dates, its assessment deadline, its
+// building's ownership.
+struct ConditionDeadline {
+    qint32 orderFrist = 0, orderUtbedret = 0; // of the linked public order; 0 without one
+    qint32 vurderesFrist = 0, vurdert = 0;
+    QString eierforhold;
+};
+// 2 the order remedied; 3 the order's deadline, or the assessment's while not assessed, within the warning
+// period; 1 a building disposed of or torn down; else 0.
+int conditionDeadlineIcon(const ConditionDeadline& d, qint32 today, int varselfrist);
+
+// Primes a new condition from the register's filters and the range of its order; false (nothing primed) while
+// the year is blank. The refused values, each naming the field, go to `refused`.
+bool primeNewCondition(data::Record& tilstand, const RegisterFilters& f, const RegisterOrder& order,
+                       QStringList* refused = nullptr);
+
+// The MIME type of a condition dragged from the condition register: its year and number, and nothing a drag
+// from outside the program carries.
+inline const QString kConditionMime = QStringLiteral("application/x-eiravolding-tilstand");
+QByteArray conditionDragData(const QString& aar, qint32 nummer);
+// The year and number a drag carries; none for data that is not a condition's.
+std::optional<std::pair<QString, qint32>> conditionOfDrag(const QByteArray& data);
 
 } // namespace eira::fdv

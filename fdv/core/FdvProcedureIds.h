@@ -34,6 +34,8 @@ inline constexpr ProcedureId BrowRisko_HMS{"BrowRisko_HMS"};
 inline constexpr ProcedureId BrowStandardtekster{"BrowStandardtekster"};
 inline constexpr ProcedureId BrowPaaleggstyper{"BrowPaaleggstyper"};
 inline constexpr ProcedureId BrowProsjekt{"BrowProsjekt"};
+inline constexpr ProcedureId FormPaaleggtype{"FormPaaleggtype"};
+inline constexpr ProcedureId Avskrivning{"Avskrivning"};
 
 // clang-format off
 // Every id above: the registry test walks this list.
@@ -61,22 +63,13 @@ inline constexpr std::array kProcedures{
     BrowStandardtekster,
     BrowPaaleggstyper,
     BrowProsjekt,
+    FormPaaleggtype,
+    Avskrivning,
 };
 
 // The ids above whose windows are not built yet: whatever starts them is
 // disabled. An id leaves this list in the change that registers it.
-inline constexpr std::array kNotYetBuilt{
-    BrowServiceavtaler,
-    FormServiceavtale,
-    BrowTilstand,
-    BrowTiltak,
-    BrowPaalegg,
-    FormPaalegg,
-    BrowBudsjett,
-    FormInvestering,
-    BrowPaaleggstyper,
-    BrowProsjekt,
-};
+inline constexpr std::array<ProcedureId, 0> kNotYetBuilt{};
 // clang-format on
 
 } // namespace eira::fdv::ids

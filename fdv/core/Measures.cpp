@@ -263,3 +263,138 @@ std::optional<QString> finishedAssignmentQuestion(const QString& oppdragNr, qint
 }
 
 } // namespace eira::fdv
+
+namespace eira::fdv {
+
+namespace {
+
+bool blankText(const QString& text)
+{
+    return data::Record::clipText(text).isEmpty();
+}
+
+} // namespace
+
+QString measureRegisterYear(const QString& aar2, const QString& aar, int currentYear)
+{
+    if (!blankText(aar2))
+        return aar2;
+    if (!blankText(aar))
+        return aar;
+    return QString::number(currentYear);
+}
+
+RegisterOrder measureOrder(int tab, const RegisterFilters& f)
+{
+    const auto order = [](int rule, data::KeyRef key, QVariantList range, bool year, bool building) {
+        return RegisterOrder{rule, key, std::move(range), year, building};
+    };
+    switch (tab) {
+    case 0:
+        if (blankText(f.aar))
+            return order(1, TIT::TILTAK_KEY1, {}, false, false);
+        break;
+    case 2:
+        if (!blankText(f.bygningNr))
+            return order(2, TIT::TILTAK_KEY3, {f.bygningNr}, true, true);
+        return order(3, TIT::TILTAK_KEY3, {}, true, true);
+    case 3:
+        if (!blankText(f.fraLeietaker))
+            return order(4, TIT::TILTAK_KEY10, {f.fraLeietaker}, true, false);
+        return order(5, TIT::TILTAK_KEY10, {}, true, false);
+    case 4:
+        return order(6, TIT::TILTAK_KEY8, {f.ident}, true, true);
+    default:
+        break;
+    }
+    return order(7, TIT::TILTAK_KEY1, {f.aar}, false, true);
+}
+
+RegisterRead measureRead(data::DataLayer& layer, const RegisterOrder& order, const RegisterFilters& f)
+{
+    RegisterRead read = registerRead(layer, order, f, TIT::AAR, TIT::BYGNING_NR);
+    if (f.ikkeUtfort)
+        read.where.push_back({TIT::UTFORT_DATO, data::Condition::Equal, 0});
+    if (f.prioritet != 0)
+        read.where.push_back({TIT::PRIORITET, data::Condition::Equal, f.prioritet});
+    if (!blankText(f.konto))
+        read.where.push_back({TIT::KONTO, data::Condition::Equal, f.konto});
+    if (!blankText(f.ansvar))
+        read.where.push_back({TIT::FORSLAG_ANSVAR, data::Condition::Equal, f.ansvar});
+    return read;
+}
+
+int measureRegisterStateIcon(const StateDates& d)
+{
+    if (d.utfort != 0)
+        return 4;
+    if (d.bestilt != 0)
+        return 6;
+    if (d.vurdert != 0)
+        return 3;
+    return 5;
+}
+
+int measureWarningIcon(const MeasureDeadline& d, qint32 today, int varselfrist)
+{
+    if (d.utfort != 0)
+        return 1;
+    if (d.orderUtbedret == 0 && orderWarning(d.orderFrist, today, varselfrist))
+        return 2;
+    if (d.vurdert == 0 && orderWarning(d.vurderesFrist, today, varselfrist))
+        return 2;
+    if (d.kontoBlank)
+        return 2;
+    return 0;
+}
+
+bool primeNewMeasure(data::Record& tiltak, const RegisterFilters& f, const RegisterOrder& order,
+                     const std::optional<std::pair<QString, qint32>>& dropped, QStringList* refused)
+{
+    if (blankText(f.aar))
+        return false;
+    tiltak.clear();
+    QStringList out;
+    const auto set = [&](data::FieldRef field, const QVariant& value) {
+        if (const data::Assignment a = tiltak.trySet(field, value); !a)
+            out << a.message;
+    };
+    set(TIT::AAR, f.aar);
+    switch (order.rule) {
+    case 2:
+        set(TIT::BYGNING_NR, f.bygningNr);
+        break;
+    case 4:
+        set(TIT::LEIETAKER_NR, f.fraLeietaker);
+        break;
+    case 6:
+        set(TIT::TILTAK_VURDERT_AV_IDENT, f.ident);
+        break;
+    case 7:
+        set(TIT::AAR, f.aar);
+        break;
+    default:
+        break;
+    }
+    if (dropped) {
+        set(TIT::AAR_TILSTAND, dropped->first);
+        set(TIT::NUMMER_TILSTAND, dropped->second);
+    }
+    set(TIT::KONTO, f.konto);
+    if (refused)
+        *refused << out;
+    return true;
+}
+
+Disponibelt disponibelt(qint64 belop, qint64 sum)
+{
+    Disponibelt d;
+    d.value = belop - sum;
+    if (belop != 0) {
+        d.look = d.value < 0 ? Disponibelt::Look::Red : Disponibelt::Look::Blue;
+        d.warning = d.value < 0;
+    }
+    return d;
+}
+
+} // namespace eira::fdv

@@ -92,3 +92,58 @@ std::optional<QString> finishedAssignmentQuestion(const QString& oppdragNr, qint
                                                   qint32 utfortDato);
 
 } // namespace eira::fdv
+
+namespace eira::fdv {
+
+// --- The register of measures ---
+
+// "Sortert på  år og konto" keeps its two blanks: users know the tab by it.
+inline const QStringList kMeasureTabs = {
+    QStringLiteral("Sortert på år og prioritet"), QStringLiteral("Sortert på  år og konto"),
+    QStringLiteral("Sortert på bygning"), QStringLiteral("Sortert på leietaker"),
+    QStringLiteral("Egne tiltak")};
+inline constexpr int kMeasureTenantTab = 3;
+
+// The year the register opens with: `Glo:Aar2`, else `Glo:Aar`, else the current year.
+QString measureRegisterYear(const QString& aar2, const QString& aar, int currentYear);
+// The first of the seven rules that matches the tab (an index of kMeasureTabs) and the filters. None orders
+// by priority.
+RegisterOrder measureOrder(int tab, const RegisterFilters& f);
+// The measure register's row filter in the storage's terms, after its order's year and building filters; the
+// account (`Glo:Budsjettkonto`) is compared whole.
+RegisterRead measureRead(data::DataLayer& layer, const RegisterOrder& order, const RegisterFilters& f);
+
+// The measure register's icons, numbered as its icon list counts them.
+inline const QStringList kMeasureRegisterIcons = {
+    QStringLiteral("~CHECK.ICO"),      QStringLiteral("~Fare2.ico"),    QStringLiteral("~PointBlue.ico"),
+    QStringLiteral("~PointGreen.ico"), QStringLiteral("~PointRed.ico"), QStringLiteral("~PointYellow.ico")};
+// 4 carried out, 6 ordered, 3 assessed, else 5.
+int measureRegisterStateIcon(const StateDates& d);
+struct MeasureDeadline {
+    qint32 utfort = 0;
+    qint32 orderFrist = 0, orderUtbedret = 0; // of the linked public order; 0 without one
+    qint32 vurderesFrist = 0, vurdert = 0;
+    bool kontoBlank = false;
+};
+// 1 carried out; 2 the order's deadline within the warning period while not remedied, the assessment's while
+// not assessed, or no budget account; else 0.
+int measureWarningIcon(const MeasureDeadline& d, qint32 today, int varselfrist);
+
+// Primes a new measure: the year, the range of the order, the condition a drop named (linked, its data copied
+// by the form), and always the account filter's account. False (nothing primed) while the year is blank.
+bool primeNewMeasure(data::Record& tiltak, const RegisterFilters& f, const RegisterOrder& order,
+                     const std::optional<std::pair<QString, qint32>>& dropped,
+                     QStringList* refused = nullptr);
+
+// What is left of the approved amount of the chosen budget account after the listed estimates, and how it
+// shows: red with the warning when negative, blue otherwise; the list's own colour and no warning when no
+// amount is approved.
+struct Disponibelt {
+    enum class Look { Default, Red, Blue };
+    qint64 value = 0;
+    Look look = Look::Default;
+    bool warning = false;
+};
+Disponibelt disponibelt(qint64 belop, qint64 sum);
+
+} // namespace eira::fdv

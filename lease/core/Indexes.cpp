@@ -1,6 +1,7 @@
 #include "lease/core/Indexes.h"
 
 #include "data/Fields.h"
+#include "data/FileManager.h"
 #include "data/RowSet.h"
 
 namespace eira::lease {
@@ -50,6 +51,12 @@ QString indexTypeDeleteQuestion(const QString& type, qint64 values)
         values == 1 ? QStringLiteral("1 indeksverdi") : QStringLiteral("%1 indeksverdier").arg(values);
     return QStringLiteral("Indekstypen %1 har %2, som slettes sammen med den.|Vil du slette den?")
         .arg(type.trimmed(), count);
+}
+
+double indexValueAt(data::DataLayer& layer, const QString& type, qint32 date)
+{
+    const auto value = layer.file(Tables::Indeks).find(IND::INDEKS_KEY, {type, date});
+    return value ? value->real(IND::INDEKS) : 0.0;
 }
 
 } // namespace eira::lease

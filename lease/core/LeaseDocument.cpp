@@ -76,19 +76,6 @@ QString firstLower(const QString& text)
     return t;
 }
 
-// A lease object with what its lines need.
-struct LeaseObject {
-    QString bygningNr, del, betegnelse;
-    bool commonCost = false;
-    double area = 0;
-    qint64 capitalPerM2 = 0, ownersPerM2 = 0, capital = 0, owners = 0;
-};
-
-struct Building {
-    QString name, address1, address2, postcode, gab;
-    qint64 commonCostPerM2 = 0;
-};
-
 QString roomGroup(const QString& bygningNr, const QString& del)
 {
     return clip(bygningNr).toUpper() + QChar(0x1f) + clip(del).toUpper();
@@ -96,13 +83,13 @@ QString roomGroup(const QString& bygningNr, const QString& del)
 
 // The cost lines at a destination: the lease's amount and, with more than one lease object, one line
 // per object.
-void costLines(platform::WordDocument& doc, qint64 total, const std::vector<LeaseObject>& objects,
-               bool capital)
+void costLines(platform::WordDocument& doc, qint64 total,
+               const std::vector<LeaseDocumentRows::Object>& objects, bool capital)
 {
     doc.insert(QStringLiteral("kr ") + wholeText(total) + QStringLiteral(",- per år."));
     if (objects.size() < 2)
         return;
-    for (const LeaseObject& o : objects) {
+    for (const LeaseDocumentRows::Object& o : objects) {
         doc.insert(QStringLiteral(" "));
         doc.newLine();
         // Building numbers are stored right-aligned; a document names them without the blanks before them.
@@ -253,6 +240,79 @@ bool Tekstbehandler_lukk(platform::WordDocument& document, bool save, bool close
     return ok;
 }
 
+LeaseDocumentRows readLeaseDocumentRows(data::DataLayer& layer, const Record& lease)
+{
+    LeaseDocumentRows out;
+    if (const auto a =
+            layer.file(Tables::Avtalepart).find(A_P::AVTALEPART_KEY1, {lease.value(L_A::UTLEIER_NR)}))
+        out.landlord = LeaseDocumentRows::Party{clip(a->text(A_P::AVTALEPARTNUMMER)),
+                                                clip(a->text(A_P::NAVN)),
+                                                clip(a->text(A_P::ADRESSE)),
+                                                QString(),
+                                                QString(),
+                                                postalLine(layer, a->text(A_P::POSTNR)),
+                                                false};
+    if (const auto t =
+            layer.file(Tables::Leietakere).find(L_T::LEIETAKER_KEY, {lease.value(L_A::LEIETAKER_NR)}))
+        out.tenant = LeaseDocumentRows::Party{
+            clip(t->text(L_T::LEIETAKER_NR)), clip(t->text(L_T::NAVN)),
+            clip(t->text(L_T::ADRESSE1)),     clip(t->text(L_T::ADRESSE2)),
+            clip(t->text(L_T::AVDELING)),     postalLine(layer, t->text(L_T::POSTNR)),
+            t->number(L_T::MVAPLIKTIG) != 0};
+
+    // The objects, then the rooms of the whole lease in one read, in the objects' own key order.
+    data::RowSet ofLease;
+    ofLease.range = {lease.value(L_A::AAR), lease.value(L_A::AVTALE_NR)};
+    ofLease.key = L_B::LEIEAVTALE_BYGNING_KEY;
+    QHash<QString, qsizetype> objectOf; // by the building and part, as the rooms name them
+    for (const QVariantList& row :
+         layer.file(Tables::Leieavtale_bygning)
+             .rows(ofLease, {L_B::BYGNING_NR, L_B::DEL, L_B::DEL_BETEGNELSE, L_B::FELLESKOSTNAD,
+                             L_B::LEIET_AREAL, L_B::KAPITALKOSTNAD_M2, L_B::EIERS_FDV_KOSTNADER_M2,
+                             L_B::KAPITALKOSTNAD, L_B::EIERS_FDV_KOSTNADER})) {
+        LeaseDocumentRows::Object o;
+        o.bygningNr = row[0].toString();
+        o.del = clip(row[1].toString());
+        o.betegnelse = clip(row[2].toString());
+        o.commonCost = row[3].toLongLong() != 0;
+        o.area = row[4].toDouble();
+        o.capitalPerM2 = row[5].toLongLong();
+        o.ownersPerM2 = row[6].toLongLong();
+        o.capital = row[7].toLongLong();
+        o.owners = row[8].toLongLong();
+        objectOf.insert(roomGroup(o.bygningNr, o.del), qsizetype(out.objects.size()));
+        out.objects.push_back(std::move(o));
+    }
+    ofLease.key = L_R::LEIEAVTALE_ROM_KEY;
+    for (const QVariantList& row :
+         layer.file(Tables::Leieavtale_rom).rows(ofLease, {L_R::BYGNING_NR, L_R::DEL, L_R::ROM_NR})) {
+        const auto at = objectOf.constFind(roomGroup(row[0].toString(), row[1].toString()));
+        if (at != objectOf.constEnd())
+            out.objects[size_t(*at)].rooms << clip(row[2].toString());
+    }
+
+    // Each building once.
+    QHash<QString, std::optional<LeaseDocumentRows::Building>> buildings;
+    for (LeaseDocumentRows::Object& o : out.objects) {
+        const QString key = clip(o.bygningNr).toUpper();
+        auto at = buildings.find(key);
+        if (at == buildings.end()) {
+            std::optional<LeaseDocumentRows::Building> b;
+            if (const auto found = layer.file(Tables::Bygning).find(BYG::BYGNING_KEY1, {o.bygningNr}))
+                b = LeaseDocumentRows::Building{
+                    clip(found->text(BYG::BYGGNAVN)),    clip(found->text(BYG::ADRESSE1)),
+                    clip(found->text(BYG::ADRESSE2)),    clip(found->text(BYG::PNR)),
+                    clip(found->text(BYG::GAB_NR)),      QString(),
+                    found->number(BYG::FELLESKOSTNAD_M2)};
+            at = buildings.insert(key, b);
+        }
+        o.building = *at;
+    }
+    if (!out.objects.empty() && out.objects.front().building)
+        out.objects.front().building->place = postalPlace(layer, out.objects.front().building->postcode);
+    return out;
+}
+
 GeneratedDocument Generer_leieavtale(data::DataLayer& layer, Record& lease, const DocumentSettings& settings)
 {
     // 1. The file name.
@@ -275,103 +335,66 @@ GeneratedDocument Generer_leieavtale(data::DataLayer& layer, Record& lease, cons
     };
 
     // 3. The parties.
-    const auto landlord =
-        layer.file(Tables::Avtalepart).find(A_P::AVTALEPART_KEY1, {lease.value(L_A::UTLEIER_NR)});
-    const auto tenant =
-        layer.file(Tables::Leietakere).find(L_T::LEIETAKER_KEY, {lease.value(L_A::LEIETAKER_NR)});
-    const auto landlordText = [&landlord](data::FieldRef f) {
-        return landlord ? clip(landlord->text(f)) : QString();
-    };
-    const auto tenantText = [&tenant](data::FieldRef f) {
-        return tenant ? clip(tenant->text(f)) : QString();
-    };
+    const LeaseDocumentRows rows = readLeaseDocumentRows(layer, lease);
+    const LeaseDocumentRows::Party noParty;
+    const LeaseDocumentRows::Party& landlord = rows.landlord ? *rows.landlord : noParty;
+    const LeaseDocumentRows::Party& tenant = rows.tenant ? *rows.tenant : noParty;
     poke("AVTALE",
          clip(lease.text(L_A::AAR)) + QStringLiteral(" - ") + QString::number(lease.number(L_A::AVTALE_NR)));
-    poke("UTLEIER", landlordText(A_P::NAVN));
-    poke("UTLEIER2", landlordText(A_P::NAVN));
-    poke("UTLEIER_ADRESSE", landlordText(A_P::ADRESSE));
-    poke("UTLEIER_POSTADRESSE", landlord ? postalLine(layer, landlord->text(A_P::POSTNR)) : QString());
-    poke("KUNDE_NR", withVat(landlordText(A_P::AVTALEPARTNUMMER), settings.landlordVat));
-    poke("LEIETAKER", tenantText(L_T::NAVN));
-    poke("LEIETAKER2", tenantText(L_T::NAVN));
-    poke("Avdeling", tenantText(L_T::AVDELING));
-    const QString a1 = tenantText(L_T::ADRESSE1), a2 = tenantText(L_T::ADRESSE2);
-    poke("LEIETAKER_ADRESSE", !a1.isEmpty() && !a2.isEmpty() ? a1 + QStringLiteral(", ") + a2 : a1 + a2);
-    poke("LEIETAKER_POSTADRESS", tenant ? postalLine(layer, tenant->text(L_T::POSTNR)) : QString());
-    const bool tenantVat = tenant && tenant->number(L_T::MVAPLIKTIG) != 0;
-    poke("LEIETAKER_NR", withVat(tenantText(L_T::LEIETAKER_NR), tenantVat));
+    poke("UTLEIER", landlord.name);
+    poke("UTLEIER2", landlord.name);
+    poke("UTLEIER_ADRESSE", landlord.address1);
+    poke("UTLEIER_POSTADRESSE", landlord.postalLine);
+    poke("KUNDE_NR", withVat(landlord.number, settings.landlordVat));
+    poke("LEIETAKER", tenant.name);
+    poke("LEIETAKER2", tenant.name);
+    poke("Avdeling", tenant.department);
+    poke("LEIETAKER_ADRESSE", !tenant.address1.isEmpty() && !tenant.address2.isEmpty()
+                                  ? tenant.address1 + QStringLiteral(", ") + tenant.address2
+                                  : tenant.address1 + tenant.address2);
+    poke("LEIETAKER_POSTADRESS", tenant.postalLine);
+    poke("LEIETAKER_NR", withVat(tenant.number, tenant.vat));
 
-    // 4. The lease objects, their building and rooms. The rooms of the whole lease come in one read in
-    // the objects' own key order.
-    data::RowSet ofLease;
-    ofLease.range = {lease.value(L_A::AAR), lease.value(L_A::AVTALE_NR)};
-    ofLease.key = L_B::LEIEAVTALE_BYGNING_KEY;
-    std::vector<LeaseObject> objects;
-    for (const QVariantList& row :
-         layer.file(Tables::Leieavtale_bygning)
-             .rows(ofLease, {L_B::BYGNING_NR, L_B::DEL, L_B::DEL_BETEGNELSE, L_B::FELLESKOSTNAD,
-                             L_B::LEIET_AREAL, L_B::KAPITALKOSTNAD_M2, L_B::EIERS_FDV_KOSTNADER_M2,
-                             L_B::KAPITALKOSTNAD, L_B::EIERS_FDV_KOSTNADER}))
-        objects.push_back({row[0].toString(), row[1].toString(), row[2].toString(), row[3].toLongLong() != 0,
-                           row[4].toDouble(), row[5].toLongLong(), row[6].toLongLong(), row[7].toLongLong(),
-                           row[8].toLongLong()});
-    ofLease.key = L_R::LEIEAVTALE_ROM_KEY;
-    QHash<QString, QStringList> rooms;
-    for (const QVariantList& row :
-         layer.file(Tables::Leieavtale_rom).rows(ofLease, {L_R::BYGNING_NR, L_R::DEL, L_R::ROM_NR}))
-        rooms[roomGroup(row[0].toString(), row[1].toString())] << clip(row[2].toString());
-
+    // 4. The lease objects with their building and rooms.
     w.goTo(QStringLiteral("LEIEOBJEKT"));
     Decimal commonArea = Decimal::fromUnits(0, 2);
     std::optional<qint64> lastCommonCost; // of the building last read
-    QHash<QString, std::optional<Building>> buildings;
     int counted = 0;
-    for (const LeaseObject& o : objects) {
+    for (const LeaseDocumentRows::Object& o : rows.objects) {
         ++counted;
         if (o.commonCost)
             commonArea += Decimal::fromDouble(o.area, 2);
-        const QString key = clip(o.bygningNr).toUpper();
-        if (!buildings.contains(key)) {
-            std::optional<Building> b;
-            if (const auto found = layer.file(Tables::Bygning).find(BYG::BYGNING_KEY1, {o.bygningNr}))
-                b = Building{clip(found->text(BYG::BYGGNAVN)), clip(found->text(BYG::ADRESSE1)),
-                             clip(found->text(BYG::ADRESSE2)), clip(found->text(BYG::PNR)),
-                             clip(found->text(BYG::GAB_NR)),   found->number(BYG::FELLESKOSTNAD_M2)};
-            buildings.insert(key, b);
-        }
-        const std::optional<Building>& b = buildings[key];
-        if (!b)
+        if (!o.building)
             continue;
-        lastCommonCost = b->commonCostPerM2;
+        const LeaseDocumentRows::Building& b = *o.building;
+        lastCommonCost = b.commonCostPerM2;
         if (counted == 1) {
-            w.insert(b->address1);
+            w.insert(b.address1);
             w.newLine();
-            w.insert(b->address2);
+            w.insert(b.address2);
             w.newLine();
-            const QString place = postalPlace(layer, b->postcode);
-            if (!b->postcode.isEmpty() && !place.isEmpty()) {
-                w.insert(b->postcode + QLatin1Char(' ') + place);
+            if (!b.postcode.isEmpty() && !b.place.isEmpty()) {
+                w.insert(b.postcode + QLatin1Char(' ') + b.place);
                 w.newLine();
             }
-            if (!b->gab.isEmpty()) {
-                w.insert(QStringLiteral("GAB nr: ") + b->gab);
+            if (!b.gab.isEmpty()) {
+                w.insert(QStringLiteral("GAB nr: ") + b.gab);
                 w.newLine();
                 w.newLine();
             }
         }
         const QString area = oneDecimalText(o.area) + QStringLiteral(" m2");
-        if (clip(o.del).isEmpty())
-            w.insert(QStringLiteral("Bygning nr: ") + o.bygningNr.trimmed() + QStringLiteral(", ") + b->name +
+        if (o.del.isEmpty())
+            w.insert(QStringLiteral("Bygning nr: ") + o.bygningNr.trimmed() + QStringLiteral(", ") + b.name +
                      QStringLiteral(", ") + area);
         else
-            w.insert(QStringLiteral("Bygning nr: ") + o.bygningNr.trimmed() + QStringLiteral(", ") + b->name +
-                     QStringLiteral(", del ") + clip(o.del) + QStringLiteral(", ") + clip(o.betegnelse) +
+            w.insert(QStringLiteral("Bygning nr: ") + o.bygningNr.trimmed() + QStringLiteral(", ") + b.name +
+                     QStringLiteral(", del ") + o.del + QStringLiteral(", ") + o.betegnelse +
                      QStringLiteral(", ") + area);
         w.newLine();
-        const QStringList roomNumbers = rooms.value(roomGroup(o.bygningNr, o.del));
-        for (qsizetype i = 0; i < roomNumbers.size(); ++i)
-            w.insert((i == 0 ? QStringLiteral("- Rom: ") : QStringLiteral(", ")) + roomNumbers.at(i));
-        if (!roomNumbers.isEmpty())
+        for (qsizetype i = 0; i < o.rooms.size(); ++i)
+            w.insert((i == 0 ? QStringLiteral("- Rom: ") : QStringLiteral(", ")) + o.rooms.at(i));
+        if (!o.rooms.isEmpty())
             w.newLine();
     }
 
@@ -388,9 +411,9 @@ GeneratedDocument Generer_leieavtale(data::DataLayer& layer, Record& lease, cons
 
     // 6. The costs.
     w.goTo(QStringLiteral("KAPITALKOSTNAD"));
-    costLines(w, lease.number(L_A::KAPITALKOSTNAD), objects, true);
+    costLines(w, lease.number(L_A::KAPITALKOSTNAD), rows.objects, true);
     w.goTo(QStringLiteral("EIERS_FDV_KOSTNADER"));
-    costLines(w, lease.number(L_A::EIERS_FDV_KOSTNADER), objects, false);
+    costLines(w, lease.number(L_A::EIERS_FDV_KOSTNADER), rows.objects, false);
     poke("DEPOSITUM", wholeText(lease.number(L_A::DEPOSITUM)));
 
     // 7. The payments.
@@ -428,7 +451,7 @@ GeneratedDocument Generer_leieavtale(data::DataLayer& layer, Record& lease, cons
     w.goTo(QStringLiteral("MVA"));
     if (settings.landlordVat) {
         w.poke(QStringLiteral("MVA_FELLESKOST"), QStringLiteral(" eks mva"));
-        if (tenantVat) {
+        if (tenant.vat) {
             w.insert(QStringLiteral(" "));
             w.newLine();
             w.newLine();

@@ -5,7 +5,11 @@
 
 #include <QString>
 
+#include <QStringList>
+
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace eira::data {
 class DataLayer;
@@ -46,6 +50,32 @@ std::unique_ptr<platform::WordDocument> Tekstbehandler_aapne(QString D, const QS
 
 // Saves the document when `save` is set (a failure is told, and false) and ends the conversation.
 bool Tekstbehandler_lukk(platform::WordDocument& document, bool save, bool closeAll);
+
+// What a lease's document reads besides the lease itself: its parties, and its lease objects in key order
+// with their buildings and leased rooms.
+struct LeaseDocumentRows {
+    struct Party {
+        QString number, name, address1, address2, department;
+        QString postalLine; // the postcode and its place, or the code alone when the place is not known
+        bool vat = false;   // a tenant liable for VAT
+    };
+    struct Building {
+        QString name, address1, address2, postcode, gab;
+        QString place; // read for the first lease object's building only, the one whose address is written
+        qint64 commonCostPerM2 = 0;
+    };
+    struct Object {
+        QString bygningNr, del, betegnelse;
+        bool commonCost = false;
+        double area = 0;
+        qint64 capitalPerM2 = 0, ownersPerM2 = 0, capital = 0, owners = 0;
+        std::optional<Building> building; // none when the building does not exist
+        QStringList rooms;                // room numbers in key order
+    };
+    std::optional<Party> landlord, tenant;
+    std::vector<Object> objects;
+};
+LeaseDocumentRows readLeaseDocumentRows(data::DataLayer& layer, const data::Record& lease);
 
 // "Generer leieavtale": the lease's document written from its template into `lease`'s document file
 // (L_A:FIL_NAVN, set in `lease` when it was blank). `fileName` is the written file's local path.

@@ -4,6 +4,13 @@
 #include "data/Fields.h"
 #include "data/FileManager.h"
 #include "data/RowSet.h"
+#include "lease/core/LeaseDates.h"
+#include "lease/core/LeaseObjects.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/Decimal.h"
+
+#include <QDate>
+#include <QHash>
 
 #include <QFileInfo>
 
@@ -139,6 +146,207 @@ bool leaseDocumentRemovable(data::DataLayer& layer, const QString& file, const Q
     documents.where = {{DOK::FILNAVN, data::Condition::Equal, file.trimmed()}};
     return layer.file(Tables::Leieavtale).count(leases) == 0 &&
            layer.file(Tables::Dokumenter).count(documents) == 0;
+}
+
+RowColour leaseColour(const data::Record& lease, qint32 today, int varselfrist)
+{
+    return leaseObjectColour(lease, today, varselfrist);
+}
+
+int leaseStateIcon(const data::Record& lease, qint32 today)
+{
+    if (lease.number(L_A::OPPSAGT_DATO) != 0)
+        return 4;
+    const qint64 end = lease.number(L_A::SLUTTDATO);
+    return end != 0 && end < today ? 5 : 0;
+}
+
+QString leaseCounterpartName(const data::Record& lease, const data::Record* tenant,
+                             const data::Record* landlord)
+{
+    if (lease.text(L_A::AVTALETYPE).trimmed() == u"Innleie")
+        return landlord ? landlord->text(A_P::NAVN) : QString();
+    return tenant ? tenant->text(L_T::NAVN) : QString();
+}
+
+LeaseListRent leaseListRent(const data::Record& lease)
+{
+    const qint64 rent = lease.number(L_A::KAPITALKOSTNAD) + lease.number(L_A::EIERS_FDV_KOSTNADER) +
+                        lease.number(L_A::LEIETAKERS_FDV_KOSTNADER);
+    if (lease.text(L_A::AVTALETYPE).trimmed() == u"Innleie")
+        return {rent, 0};
+    return {0, rent};
+}
+
+void LeaseListTotals::add(const data::Record& lease)
+{
+    ++count;
+    area += lease.real(L_A::LEIET_AREAL);
+    const LeaseListRent r = leaseListRent(lease);
+    in += r.in;
+    out += r.out;
+}
+
+void GroupMail::add(const data::Record& tenant)
+{
+    const QString address = tenant.text(L_T::EMAIL).trimmed();
+    const QString entry =
+        address.isEmpty() ? QStringLiteral("*** ") + tenant.text(L_T::NAVN).trimmed() + QStringLiteral(" ***")
+                          : address;
+    // Once one entry is left out, so are the rest: the addresses keep the list's order.
+    const qsizetype needed = entry.size() + (text_.isEmpty() ? 0 : 1);
+    if (leftOut_ > 0 || text_.size() + needed > limit_) {
+        ++leftOut_;
+        return;
+    }
+    if (!text_.isEmpty())
+        text_ += QLatin1Char(';');
+    text_ += entry;
+    ++count_;
+}
+
+QString GroupMail::message() const
+{
+    QString m =
+        QStringLiteral("%1 e-postadresser er skrevet til Clipboard. Kopieres inn med Ctrl+V").arg(count_, 3);
+    if (leftOut_ > 0)
+        m += QStringLiteral("|%1 adresser fikk ikke plass innenfor %2 tegn og er utelatt.")
+                 .arg(leftOut_)
+                 .arg(limit_);
+    return m;
+}
+
+std::optional<RegulationPeriod> regulationPeriod(const data::Record& lease, QStringView aar)
+{
+    bool ok = false;
+    const int year = aar.trimmed().toInt(&ok);
+    const std::optional<DayMonth> dm = readDayMonth(lease.text(L_A::REGULERT_DATO));
+    if (!ok || year <= 0 || !dm)
+        return std::nullopt;
+    const auto on = [dm](int y) {
+        const QDate first(y, dm->month, 1);
+        return QDate(y, dm->month, std::min(dm->day, first.daysInMonth()));
+    };
+    return RegulationPeriod{platform::dayNumber(on(year)), platform::dayNumber(on(year + 1)) - 1};
+}
+
+namespace {
+
+// The sums of one lease's objects, as "Avstem leieavtaler" takes them.
+struct ObjectSums {
+    platform::Decimal area;
+    qint64 capital = 0, ownersFdv = 0, tenantsFdv = 0;
+};
+
+// Every lease's sums, read in one pass over the lease objects.
+std::optional<QHash<QString, ObjectSums>> objectSumsByLease(data::FileManager& objects)
+{
+    data::RowSet all;
+    all.key = L_B::LEIEAVTALE_BYGNING_KEY;
+    // A failed read is reported and gives no rows; the count tells it from a table without rows.
+    if (!objects.sums(all, {{L_B::KAPITALKOSTNAD}}))
+        return std::nullopt;
+    QHash<QString, ObjectSums> out;
+    for (const QVariantList& r :
+         objects.rows(all, {L_B::AAR, L_B::AVTALE_NR, L_B::LEIET_AREAL, L_B::KAPITALKOSTNAD,
+                            L_B::EIERS_FDV_KOSTNADER, L_B::LEIETAKERS_FDV_KOSTNADER})) {
+        ObjectSums& s = out[data::Record::clipText(r[0].toString()) + QLatin1Char('/') + r[1].toString()];
+        s.area += writtenDecimal(r[2].toDouble());
+        s.capital += r[3].toLongLong();
+        s.ownersFdv += r[4].toLongLong();
+        s.tenantsFdv += r[5].toLongLong();
+    }
+    return out;
+}
+
+// Sets the sums that are not 0; the text of a refusal when one does not fit its field.
+std::optional<QString> takeObjectSums(data::Record& lease, const ObjectSums& s, bool& changed)
+{
+    const auto take = [&](data::FieldRef field, const QVariant& value) -> std::optional<QString> {
+        if (lease.value(field) == value)
+            return std::nullopt;
+        const data::Assignment a = lease.trySet(field, value);
+        if (!a.ok)
+            return a.message;
+        changed = true;
+        return std::nullopt;
+    };
+    std::optional<QString> refused;
+    if (!s.area.isZero() && !refused)
+        refused = take(L_A::LEIET_AREAL, s.area.toDouble());
+    if (s.capital != 0 && !refused)
+        refused = take(L_A::KAPITALKOSTNAD, s.capital);
+    if (s.ownersFdv != 0 && !refused)
+        refused = take(L_A::EIERS_FDV_KOSTNADER, s.ownersFdv);
+    if (s.tenantsFdv != 0 && !refused)
+        refused = take(L_A::LEIETAKERS_FDV_KOSTNADER, s.tenantsFdv);
+    return refused;
+}
+
+} // namespace
+
+ReconcileOutcome Avstem_leieavtaler(data::DataLayer& layer, const WriteGate& gate,
+                                    const std::function<bool(qint64 done, qint64 total)>& progress)
+{
+    const QString nothingKept = QStringLiteral("Ingen leieavtaler er endret.");
+    if (!gate.allows(kLeaseRights))
+        return {ReconcileOutcome::Refused, 0,
+                gate.viewMode ? QStringLiteral("Vinduet viser bare postene.|") + nothingKept
+                              : QStringLiteral("Kun lesetilgang!|") + nothingKept};
+    data::FileManager& leases = layer.file(Tables::Leieavtale);
+    data::FileManager& objects = layer.file(Tables::Leieavtale_bygning);
+    if (!layer.beginRun({Tables::Leieavtale, Tables::Leieavtale_bygning}))
+        return {ReconcileOutcome::Failed, 0,
+                QStringLiteral("Leieavtalene kunne ikke avstemmes.|") + nothingKept};
+    const auto fail = [&](const QString& why) {
+        layer.endRun(false);
+        return ReconcileOutcome{ReconcileOutcome::Failed, 0, why + QLatin1Char('|') + nothingKept};
+    };
+    const std::optional<QHash<QString, ObjectSums>> sums = objectSumsByLease(objects);
+    if (!sums)
+        return fail(QStringLiteral("Leieobjektene kunne ikke leses."));
+    const qint64 total = leases.count(data::RowSet{L_A::LEIEAVTALE_KEY});
+    qint64 done = 0, changed = 0;
+    data::KeyRead page;
+    page.key = L_A::LEIEAVTALE_KEY;
+    page.limit = 500;
+    for (;;) {
+        std::vector<data::Record> rows = leases.read(page);
+        for (data::Record& a : rows) {
+            const auto s = sums->constFind(data::Record::clipText(a.text(L_A::AAR)) + QLatin1Char('/') +
+                                           QString::number(a.number(L_A::AVTALE_NR)));
+            if (s != sums->constEnd()) {
+                bool differs = false;
+                if (const auto refused = takeObjectSums(a, *s, differs))
+                    return fail(QStringLiteral("Leieavtale %1/%2: %3")
+                                    .arg(a.text(L_A::AAR).trimmed())
+                                    .arg(a.number(L_A::AVTALE_NR))
+                                    .arg(*refused));
+                if (differs) {
+                    if (leases.writeUpdate(a, false) != data::Result::Ok)
+                        return fail(QStringLiteral("Leieavtale %1/%2 kunne ikke lagres.")
+                                        .arg(a.text(L_A::AAR).trimmed())
+                                        .arg(a.number(L_A::AVTALE_NR)));
+                    ++changed;
+                }
+            }
+            ++done;
+        }
+        if (progress && !progress(done, total)) {
+            layer.endRun(false);
+            return {ReconcileOutcome::Cancelled, 0,
+                    QStringLiteral("Avstemmingen ble avbrutt.|") + nothingKept};
+        }
+        if (int(rows.size()) < page.limit)
+            break;
+        page.from = leases.keyValues(page.key, rows.back());
+        page.fromRow = rows.back().position;
+        page.inclusive = false;
+    }
+    if (!layer.endRun(true))
+        return {ReconcileOutcome::Failed, 0, QStringLiteral("Endringene kunne ikke lagres.|") + nothingKept};
+    return {ReconcileOutcome::Done, changed,
+            QStringLiteral("%1 leieavtaler er avstemt mot leieobjektene.").arg(changed)};
 }
 
 } // namespace eira::lease

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "lease/core/LeaseTotals.h"
 #include "platform/core/RowLook.h"
 
 #include <QStringList>
 #include <QStringView>
 
 #include <functional>
+#include <optional>
 
 #include "data/catalogue/Handles.h"
 
@@ -71,5 +73,91 @@ qint64 sumOverLeaseObjects(data::DataLayer& layer, const QString& aar, qint64 nr
 // inside the documents directory, and no lease and no document record names
 // it any more. A file elsewhere may belong to anything.
 bool leaseDocumentRemovable(data::DataLayer& layer, const QString& file, const QString& documentsDirectory);
+
+// What the lease list shows and does with its leases.
+
+// The colour of a lease's row: the lease objects' rule (leaseObjectColour), so that a lease and its
+// objects always agree. A lease without an end date runs on and is red only when "Avsluttet".
+platform::RowColour leaseColour(const data::Record& lease, qint32 today, int varselfrist);
+
+// The icons of the lease list: the type icons (kLeaseTypeIcons, numbered by leaseTypeIcon()), then
+// "Oppsagt" and "Over sluttdato", numbered by leaseStateIcon().
+inline const QStringList kLeaseListIcons =
+    kLeaseTypeIcons + QStringList{QStringLiteral("~FARE2.ICO"), QStringLiteral("~Utropstegn_blue.ico")};
+// 4 ("Oppsagt") when the lease has a notice date, else 5 ("Over sluttdato") when its end date lies before
+// `today`, else 0. A lease without an end date is not over it.
+int leaseStateIcon(const data::Record& lease, qint32 today);
+
+// The name of the lease's counterpart: the landlord's (`Avtalepart`) for an "Innleie" lease, else the
+// tenant's; blank when that record is missing.
+QString leaseCounterpartName(const data::Record& lease, const data::Record* tenant,
+                             const data::Record* landlord);
+
+// The lease's yearly rent (capital + owner's FDV + tenant's FDV) as the lease list shows it: in the
+// "Innleie beløp" column for an "Innleie" lease, in "Utleie beløp" for every other type.
+struct LeaseListRent {
+    qint64 in = 0;
+    qint64 out = 0;
+};
+LeaseListRent leaseListRent(const data::Record& lease);
+
+// The totals under the lease list: the number of leases listed, their leased area and both rents.
+struct LeaseListTotals {
+    qint64 count = 0;
+    double area = 0;
+    qint64 in = 0;
+    qint64 out = 0;
+    void add(const data::Record& lease);
+};
+
+// The tenants' e-mail addresses of the leases listed, for the clipboard: in the order given, joined with
+// ";", a tenant without an address written as "*** name ***". The text never grows past `limit`
+// characters, and is cut only between entries: the entries that no longer fit are left out and counted.
+class GroupMail {
+public:
+    explicit GroupMail(int limit = 5000) : limit_(limit) {}
+    // One lease's tenant (`Leietakere`).
+    void add(const data::Record& tenant);
+    const QString& text() const { return text_; }
+    int count() const { return count_; }
+    int leftOut() const { return leftOut_; }
+    // What the user is told once the text is on the clipboard.
+    QString message() const;
+
+private:
+    int limit_;
+    QString text_;
+    int count_ = 0;
+    int leftOut_ = 0;
+};
+
+// The rent year that the rent tab computes for: from the lease's regulation day (`L_A:REGULERT_DATO`,
+// "DD.MM") in the year `aar` to the day before it a year later (a 29 February taken as the month's last
+// day). None without a year or a readable regulation day.
+struct RegulationPeriod {
+    qint32 from = 0;
+    qint32 to = 0;
+};
+std::optional<RegulationPeriod> regulationPeriod(const data::Record& lease, QStringView aar);
+
+// What "Avstem leieavtaler" did.
+struct ReconcileOutcome {
+    enum Status {
+        Done,      // every lease summed; `changed` of them written
+        Refused,   // no rights, or view mode: nothing read or written
+        Cancelled, // stopped by the user: nothing kept
+        Failed,    // a read or a write failed (reported): nothing kept
+    };
+    Status status = Done;
+    qint64 changed = 0;
+    QString message; // what the user is told
+};
+
+// Avstem_leieavtaler: every lease in key order takes from its lease objects the sums of their leased area
+// and three yearly costs, each only where its sum is not 0; a lease without objects stays as it is. One
+// transaction, needing change rights on "Leieavtale": a cancel (`progress` answering false) or a failure
+// keeps nothing. `progress` is told how many leases are done of how many.
+ReconcileOutcome Avstem_leieavtaler(data::DataLayer& layer, const WriteGate& gate,
+                                    const std::function<bool(qint64 done, qint64 total)>& progress = {});
 
 } // namespace eira::lease

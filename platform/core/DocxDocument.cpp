@@ -364,11 +364,6 @@ struct DocxDocument::State {
     {
         if (pending.isEmpty() || !cursor.valid)
             return;
-        if (cursor.replaceStart) {
-            remove(cursor.replaceStart, cursor.replaceEnd, cursor.replacing);
-            cursor.replaceStart = {};
-            cursor.replacing.clear();
-        }
         write(std::exchange(pending, QString()));
     }
 };
@@ -444,8 +439,16 @@ bool DocxDocument::goTo(const QString& name)
 
 void DocxDocument::insert(const QString& text)
 {
-    if (s_->cursor.valid)
-        s_->pending += text;
+    State::Cursor& c = s_->cursor;
+    if (!c.valid)
+        return;
+    // Typing replaces the bookmark's content, also when nothing is typed.
+    if (c.replaceStart) {
+        s_->remove(c.replaceStart, c.replaceEnd, c.replacing);
+        c.replaceStart = {};
+        c.replacing.clear();
+    }
+    s_->pending += text;
 }
 
 void DocxDocument::newLine()
@@ -467,9 +470,19 @@ void DocxDocument::newLine()
     c.after = q.child("w:pPr");
 }
 
-bool DocxDocument::saveAs(const QString& path, QString& error)
+bool DocxDocument::saveAs(const QString& name, QString& error)
 {
     s_->flush();
+    // A link is written through to the file it names, and stays a link.
+    QString path = name;
+    if (const QFileInfo given(name); given.isSymLink()) {
+        path = given.canonicalFilePath();
+        if (path.isEmpty()) {
+            error = QStringLiteral("%1 er en lenke til en fil som ikke finnes")
+                        .arg(QDir::toNativeSeparators(name));
+            return false;
+        }
+    }
     const QFileInfo target(path);
     if (!target.dir().exists()) {
         error = QStringLiteral("Katalogen %1 finnes ikke").arg(QDir::toNativeSeparators(target.path()));
@@ -479,7 +492,7 @@ bool DocxDocument::saveAs(const QString& path, QString& error)
         error = QStringLiteral("%1 er ikke en vanlig fil").arg(QDir::toNativeSeparators(path));
         return false;
     }
-    if (QFileInfo::exists(WriteProbe::lockFileOf(path))) {
+    if (QFileInfo::exists(WriteProbe::lockFileOf(name)) || QFileInfo::exists(WriteProbe::lockFileOf(path))) {
         error = QStringLiteral("Fila er åpen i et annet program. Lukk den der og prøv igjen");
         return false;
     }

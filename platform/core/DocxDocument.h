@@ -38,8 +38,8 @@ public:
     // Writes the whole file under `path`: the loaded file's members, the body replaced. It goes to a
     // temporary file beside `path` that replaces the old file only once it is complete and read back,
     // so a failed write leaves an earlier document as it was; the new file keeps the old one's
-    // permissions. A file an office program has open (its lock file beside it) is refused. False
-    // with a Norwegian reason.
+    // permissions, and a link is written through to the file it names. A file an office program has
+    // open (its lock file beside it) is refused. False with a Norwegian reason.
     bool saveAs(const QString& path, QString& error);
 
     // The body (word/document.xml) of a .docx file; empty when it cannot be read.

@@ -87,6 +87,16 @@ protected:
         return out;
     }
 
+    // An investment of a building as its form would have stored it, not yet written down.
+    void investment(const QString& building, const QString& year, qint64 amount, int period)
+    {
+        addRow(Tables::Investeringer, {{INV::BYGNING_NR, building},
+                                       {INV::AAR, year},
+                                       {INV::AKTIVERT_BELOP, amount},
+                                       {INV::NEDSKRIVINGSTID, period},
+                                       {INV::BOKFORT_BELOP, amount}});
+    }
+
     std::shared_ptr<ui::Context> caller;
 };
 

@@ -8,5 +8,7 @@ eira_test(lease
     TenantsTest.cpp
     LeasedRoomFormTest.cpp
     LeaseObjectFormTest.cpp
+    LeaseDocumentFormTest.cpp
     HusleierTest.cpp
+    LeaseListTest.cpp
   DEPS eira::lease)

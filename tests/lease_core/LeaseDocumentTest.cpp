@@ -492,47 +492,7 @@ TEST_F(LeaseDocumentTest, ARealDocumentFromTheUsersTemplate)
     platform::ScopedWordProcessor real(platform::docxWordProcessor());
     twoObjects();
     // Each bookmark in a paragraph of its own behind its name; the five destinations too.
-    const QList<QByteArray> names = {"AVTALE",
-                                     "UTLEIER",
-                                     "UTLEIER2",
-                                     "UTLEIER_ADRESSE",
-                                     "UTLEIER_POSTADRESSE",
-                                     "KUNDE_NR",
-                                     "LEIETAKER",
-                                     "LEIETAKER2",
-                                     "Avdeling",
-                                     "LEIETAKER_ADRESSE",
-                                     "LEIETAKER_POSTADRESS",
-                                     "LEIETAKER_NR",
-                                     "LEIEOBJEKT",
-                                     "LEIET_AREAL",
-                                     "AVTALETEKST",
-                                     "AVTALEDATO",
-                                     "SLUTTDATO",
-                                     "OPPSIGELSEFRIST",
-                                     "OPPSIGELSEFRIST2",
-                                     "OPPSIGELSEFRIST3",
-                                     "KAPITALKOSTNAD",
-                                     "EIERS_FDV_KOSTNADER",
-                                     "DEPOSITUM",
-                                     "BETALINGSDATO",
-                                     "LEIERS_FDV_KOSTNADER",
-                                     "REGULERT_DATO",
-                                     "HUSLEIE",
-                                     "HUSLEIE_MND",
-                                     "MVA",
-                                     "MVA_FELLESKOST",
-                                     "REGULERT_ANDEL",
-                                     "REGULERT_ANDEL_FDV",
-                                     "REG_AND_EIERS_FDV",
-                                     "REG_AND_LEIERS_FDV",
-                                     "REGULERING_FIRST",
-                                     "INDEKS",
-                                     "INDEKS_DATO",
-                                     "DATO",
-                                     "FELLESKOSTNADER",
-                                     "FELLESKOSTNADER_IALT",
-                                     "KOMMENTAR"};
+    const QList<QByteArray>& names = test::leaseTemplateBookmarks();
     QByteArray body = test::docxParagraph("Leieavtale");
     for (int i = 0; i < names.size(); ++i)
         body += test::docxBookmarkParagraph(i + 1, names[i], names[i] + ": ");

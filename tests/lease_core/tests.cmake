@@ -11,4 +11,6 @@ eira_test(lease_core
     LeaseRoomsTest.cpp
     LeaseDocumentTest.cpp
     HusleieTest.cpp
+    LeaseFilterTest.cpp
+    LeaseListRulesTest.cpp
   DEPS eira::lease_core)

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -135,6 +136,16 @@ TEST_F(DocxDocumentTest, BookmarksTheTemplateLacksArePassedOver)
     EXPECT_EQ(saved(), (QStringList{QStringLiteral("Avtale: xxx"), QStringLiteral("Mva:  eks. mva")}));
 }
 
+TEST_F(DocxDocumentTest, InsertingNothingStillReplacesTheBookmarksContent)
+{
+    load(docxBookmarkParagraph(1, "LEIEOBJEKT", "Objekt:"));
+    doc_.goTo(QStringLiteral("LEIEOBJEKT"));
+    doc_.insert(QString());
+    doc_.newLine();
+    doc_.insert(QStringLiteral("Bygning"));
+    EXPECT_EQ(saved(), (QStringList{QStringLiteral("Objekt:"), QStringLiteral("Bygning")}));
+}
+
 TEST_F(DocxDocumentTest, APokeLeavesTheCursorAndOtherBookmarksWhereTheyWere)
 {
     // UTLEIER2 lies inside UTLEIER; MVA_FELLESKOST is poked while the cursor stands at MVA.
@@ -189,6 +200,20 @@ TEST_F(DocxDocumentTest, TheDocumentIsReplacedOnlyWhenWrittenWhole)
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     // Nothing of the write is left beside the document.
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // template and document
+}
+
+TEST_F(DocxDocumentTest, ALinkIsWrittenThroughAndStaysALink)
+{
+    load(docxBookmarkParagraph(1, "AVTALE"));
+    QDir(dir_.path()).mkdir(QStringLiteral("arkiv"));
+    const QString real = path("arkiv/avtale.docx");
+    QFile(real).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(real, path("lenke.docx")));
+    doc_.poke(QStringLiteral("AVTALE"), QStringLiteral("ny"));
+    QString error;
+    ASSERT_TRUE(doc_.saveAs(path("lenke.docx"), error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(path("lenke.docx")).isSymLink());
+    EXPECT_EQ(DocxDocument::paragraphsOf(real), QStringList{QStringLiteral("ny")});
 }
 
 TEST_F(DocxDocumentTest, AFileThatIsNoDocumentIsRefused)

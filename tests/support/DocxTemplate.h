@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
 
 #include <zip.h>
@@ -88,6 +89,54 @@ inline QByteArray docxBookmarkParagraph(int id, const QByteArray& name, const QB
     p += "<w:bookmarkStart w:id=\"" + number + "\" w:name=\"" + name + "\"/><w:r><w:t>" + sample +
          "</w:t></w:r><w:bookmarkEnd w:id=\"" + number + "\"/></w:p>";
     return p;
+}
+
+// The bookmarks of a lease template, in the order its text names them: the values, and the five
+// places generated lines go.
+inline const QList<QByteArray>& leaseTemplateBookmarks()
+{
+    static const QList<QByteArray> names = {"AVTALE",
+                                            "UTLEIER",
+                                            "UTLEIER2",
+                                            "UTLEIER_ADRESSE",
+                                            "UTLEIER_POSTADRESSE",
+                                            "KUNDE_NR",
+                                            "LEIETAKER",
+                                            "LEIETAKER2",
+                                            "Avdeling",
+                                            "LEIETAKER_ADRESSE",
+                                            "LEIETAKER_POSTADRESS",
+                                            "LEIETAKER_NR",
+                                            "LEIEOBJEKT",
+                                            "LEIET_AREAL",
+                                            "AVTALETEKST",
+                                            "AVTALEDATO",
+                                            "SLUTTDATO",
+                                            "OPPSIGELSEFRIST",
+                                            "OPPSIGELSEFRIST2",
+                                            "OPPSIGELSEFRIST3",
+                                            "KAPITALKOSTNAD",
+                                            "EIERS_FDV_KOSTNADER",
+                                            "DEPOSITUM",
+                                            "BETALINGSDATO",
+                                            "LEIERS_FDV_KOSTNADER",
+                                            "REGULERT_DATO",
+                                            "HUSLEIE",
+                                            "HUSLEIE_MND",
+                                            "MVA",
+                                            "MVA_FELLESKOST",
+                                            "REGULERT_ANDEL",
+                                            "REGULERT_ANDEL_FDV",
+                                            "REG_AND_EIERS_FDV",
+                                            "REG_AND_LEIERS_FDV",
+                                            "REGULERING_FIRST",
+                                            "INDEKS",
+                                            "INDEKS_DATO",
+                                            "DATO",
+                                            "FELLESKOSTNADER",
+                                            "FELLESKOSTNADER_IALT",
+                                            "KOMMENTAR"};
+    return names;
 }
 
 } // namespace eira::test

@@ -1,0 +1,296 @@
+// Speed of the lease window over a large dataset: 100,000 leases of 100,000 tenants with 300,000 lease
+// objects, one lease holding 500 of them. The window opened; "Aktive" at a date; a lease type; a filter
+// word found only in the tenants' addresses: each time the first page with "Antall:", the area and both
+// rent totals. Then the "Leieobjekter" tab on the lease with 500 objects. Each against the same work as
+// plain SQLite statements over the same file.
+#include "bench/KeptDataset.h"
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "lease/LeaseList.h"
+#include "platform/core/DayNumber.h"
+#include "shell/Globals.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/Windows.h"
+#include "ui/BrowseWindow.h"
+#include "ui/Call.h"
+#include "ui/Context.h"
+#include "ui/FilterBar.h"
+#include "ui/Sheet.h"
+#include "ui/SheetWindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QLineEdit>
+
+#include <sqlite3.h>
+
+using namespace eira;
+
+namespace {
+
+constexpr int kLeases = 100000;
+constexpr int kObjects = 300000;
+constexpr int kBigObjects = 500;
+const char* const kWord = "fjellveien"; // in the address of one tenant in a hundred, in no lease
+const qint32 kAt = platform::dayNumber(QDate(2025, 6, 1));
+const char* const kTypes[] = {"Utleie", "Innleie", "Utleie Internt"};
+const char* const kStatuses[] = {"Aktive", "Løpende", "Avsluttet", "Tilbud"};
+
+QString tenantNr(int i)
+{
+    return QStringLiteral("L%1").arg(i, 6, 10, QLatin1Char('0'));
+}
+
+// Written afresh into a temporary directory, or kept in the directory EIRA_BENCH_DIR names.
+struct Dataset : bench::KeptDataset {
+    Dataset()
+    {
+        if (QFile::exists(database()) &&
+            context()->data().file(Tables::Leieavtale_bygning).count(L_B::LEIEAVTALE_BYGNING_KEY) == kObjects)
+            return;
+        auto c = context();
+        data::DataLayer& l = c->data();
+        l.beginRun({Tables::Leietakere, Tables::Leieavtale, Tables::Leieavtale_bygning});
+        data::FileManager& lt = l.file(Tables::Leietakere);
+        data::FileManager& la = l.file(Tables::Leieavtale);
+        data::FileManager& lb = l.file(Tables::Leieavtale_bygning);
+        for (int i = 1; i <= kLeases; ++i) {
+            lt.record().clear();
+            lt.record().set(L_T::LEIETAKER_NR, tenantNr(i));
+            lt.record().set(L_T::NAVN, QStringLiteral("Leietaker %1 AS").arg(i));
+            lt.record().set(L_T::ADRESSE1, i % 100 == 0 ? QStringLiteral("Fjellveien %1").arg(i % 97)
+                                                        : QStringLiteral("Storgata %1").arg(i % 997));
+            lt.record().set(L_T::EMAIL, QStringLiteral("post%1@leietaker.no").arg(i));
+            lt.writeInsert(lt.record(), true);
+        }
+        int objects = 0;
+        for (int n = 1; n <= kLeases; ++n) {
+            la.record().clear();
+            la.record().set(L_A::AAR, QStringLiteral("2024"));
+            la.record().set(L_A::AVTALE_NR, n);
+            la.record().set(L_A::LEIETAKER_NR, tenantNr(n));
+            la.record().set(L_A::AVTALETYPE, kTypes[n % 3]);
+            la.record().set(L_A::AVTALE_STATUS, kStatuses[n % 4]);
+            la.record().set(L_A::AVTALETEKST, QStringLiteral("Avtale %1").arg(n));
+            la.record().set(L_A::AVTALEDATO, kAt - 400 + n % 700);
+            la.record().set(L_A::SLUTTDATO, n % 5 ? kAt - 200 + n % 900 : 0);
+            la.record().set(L_A::KAPITALKOSTNAD, 1000 + n % 5000);
+            la.record().set(L_A::EIERS_FDV_KOSTNADER, 200 + n % 300);
+            la.record().set(L_A::LEIET_AREAL, 50.0 + n % 400);
+            la.writeInsert(la.record(), true);
+            // The first lease has 500 objects; the rest share what is left, two or three each.
+            const int own = n == 1 ? kBigObjects : (n - 2) % 2 == 0 ? 3 : 2;
+            for (int k = 0; k < own && objects < kObjects; ++k, ++objects) {
+                lb.record().clear();
+                lb.record().set(L_B::AAR, QStringLiteral("2024"));
+                lb.record().set(L_B::AVTALE_NR, n);
+                lb.record().set(L_B::BYGNING_NR, QString::number(1 + (n * 3 + k) % 99991).rightJustified(9));
+                lb.record().set(L_B::DEL, QString::number(k % 100).rightJustified(2));
+                lb.record().set(L_B::LEIET_AREAL, 25.0 + k % 7);
+                lb.record().set(L_B::KAPITALKOSTNAD, 100 + k);
+                lb.writeInsert(lb.record(), true);
+            }
+        }
+        if (!l.endRun(true))
+            qFatal("the dataset was not written");
+    }
+};
+
+Dataset& dataset()
+{
+    static Dataset d;
+    return d;
+}
+
+ui::SheetWindow* openList(const std::shared_ptr<ui::Context>& c)
+{
+    ui::call(c, lease::BrowLeieavtaler, ui::NoRequest);
+    test::settle();
+    return test::shownWindow<ui::SheetWindow>("BrowLeieavtaler");
+}
+
+QString totals(ui::SheetWindow* w)
+{
+    return (QStringLiteral("Antall %1, areal %2, inn %3, ut %4")
+                .arg(w->shown(QStringLiteral("Antall:")), w->shown(QStringLiteral("Sum areal:")),
+                     w->shown(QStringLiteral("Sum innleie:")), w->shown(QStringLiteral("Sum utleie:"))));
+}
+
+// The window opened with the filters given, to its first page and its totals.
+void openWith(benchmark::State& state, const char* status, const char* type, qint32 at, const char* word)
+{
+    Dataset& d = dataset();
+    bench::resetLeaseFilters();
+    shell::glo().Avtale_status = QString::fromUtf8(status);
+    shell::glo().Avtaletype = QString::fromUtf8(type);
+    shell::glo().Avtaledato_filter = at;
+    QString shown;
+    for (auto _ : state) {
+        ui::SheetWindow* w = openList(d.context());
+        if (word) {
+            // The window's own filter: typed and accepted, as the user does.
+            auto* entry = w->findChild<QLineEdit*>(QStringLiteral("filter"));
+            entry->setText(QString::fromLatin1(word));
+            emit entry->returnPressed();
+        }
+        benchmark::DoNotOptimize(w->master()->model().rowCount());
+        state.PauseTiming();
+        shown = totals(w);
+        test::closeWindowsLeftOpen();
+        state.ResumeTiming();
+    }
+    state.SetLabel(shown.toStdString());
+}
+
+void OpenTheLeaseList(benchmark::State& state)
+{
+    openWith(state, "Alle", "Alle", 0, nullptr);
+}
+BENCHMARK(OpenTheLeaseList)->Unit(benchmark::kMillisecond);
+
+void ActiveLeasesAtADate(benchmark::State& state)
+{
+    openWith(state, "Aktive", "Alle", kAt, nullptr);
+}
+BENCHMARK(ActiveLeasesAtADate)->Unit(benchmark::kMillisecond);
+
+void LeasesOfAType(benchmark::State& state)
+{
+    openWith(state, "Alle", "Innleie", 0, nullptr);
+}
+BENCHMARK(LeasesOfAType)->Unit(benchmark::kMillisecond);
+
+void AWordInTheTenantsAddresses(benchmark::State& state)
+{
+    openWith(state, "Alle", "Alle", 0, kWord);
+}
+BENCHMARK(AWordInTheTenantsAddresses)->Unit(benchmark::kMillisecond);
+
+void TheObjectsOfALeaseWith500(benchmark::State& state)
+{
+    Dataset& d = dataset();
+    bench::resetLeaseFilters();
+    ui::SheetWindow* w = openList(d.context());
+    ui::Sheet* sheet = w->sheet();
+    for (int i = 0; i < sheet->count(); ++i)
+        if (sheet->tabText(i) == u"Leieobjekter")
+            sheet->setCurrentIndex(i);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->master()->setCurrentRow(1); // another lease first
+        state.ResumeTiming();
+        w->master()->setCurrentRow(0);
+        benchmark::DoNotOptimize(w->shown(QStringLiteral("Sum:")));
+    }
+    state.SetLabel(("Sum " + w->shown(QStringLiteral("Sum:"))).toStdString());
+    test::closeWindowsLeftOpen();
+}
+BENCHMARK(TheObjectsOfALeaseWith500)->Unit(benchmark::kMillisecond);
+
+// The yardsticks: the same reads as plain statements.
+struct Plain {
+    sqlite3* db = nullptr;
+    explicit Plain(const QString& file)
+    {
+        sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    }
+    ~Plain() { sqlite3_close(db); }
+    sqlite3_stmt* prepare(const QString& sql)
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+            qFatal("%s", sqlite3_errmsg(db));
+        return st;
+    }
+    static QString image(data::TableRef table, const QString& alias = {})
+    {
+        QStringList texts;
+        for (const data::FieldDef& f : data::Catalogue::instance().table(table.id).fields)
+            if (f.isText() && !f.isGroup() && f.dim == 1 && f.type != data::FieldType::Memo)
+                texts << alias + f.name;
+        return QStringLiteral("upper(%1)").arg(texts.join(QStringLiteral(" || ")));
+    }
+    static void drain(sqlite3_stmt* st)
+    {
+        while (sqlite3_step(st) == SQLITE_ROW)
+            benchmark::DoNotOptimize(sqlite3_column_text(st, 1));
+        sqlite3_reset(st);
+    }
+    // The first page with its tenants and landlords, and the four totals, over the rows `where` leaves.
+    void listed(benchmark::State& state, const QString& where, const std::function<void(sqlite3_stmt*)>& bind)
+    {
+        const QString from = QStringLiteral("FROM Leieavtale a LEFT JOIN Leietakere t ON t.LEIETAKER_NR = "
+                                            "a.LEIETAKER_NR WHERE ") +
+                             where;
+        sqlite3_stmt* rows = prepare(
+            QStringLiteral("SELECT a.*, t.NAVN, t.EMAIL %1 ORDER BY a.AAR, a.AVTALE_NR LIMIT 50").arg(from));
+        sqlite3_stmt* sums = prepare(
+            QStringLiteral(
+                "SELECT count(*), total(a.LEIET_AREAL), total(CASE WHEN a.AVTALETYPE = 'Innleie' THEN "
+                "a.KAPITALKOSTNAD + a.EIERS_FDV_KOSTNADER + a.LEIETAKERS_FDV_KOSTNADER END), "
+                "total(CASE WHEN a.AVTALETYPE <> 'Innleie' THEN a.KAPITALKOSTNAD + "
+                "a.EIERS_FDV_KOSTNADER + a.LEIETAKERS_FDV_KOSTNADER END) %1")
+                .arg(from));
+        for (auto _ : state)
+            for (sqlite3_stmt* st : {rows, sums}) {
+                bind(st);
+                drain(st);
+            }
+        sqlite3_finalize(rows);
+        sqlite3_finalize(sums);
+    }
+};
+
+void PlainOpen(benchmark::State& state)
+{
+    Plain(dataset().database()).listed(state, QStringLiteral("1"), [](sqlite3_stmt*) {});
+}
+BENCHMARK(PlainOpen)->Unit(benchmark::kMillisecond);
+
+void PlainActiveAtADate(benchmark::State& state)
+{
+    Plain(dataset().database())
+        .listed(state,
+                QStringLiteral("a.AVTALE_STATUS NOT IN ('Tilbud', 'Avsluttet') AND a.AVTALEDATO <= ?1 AND "
+                               "(a.SLUTTDATO = 0 OR a.SLUTTDATO >= ?1)"),
+                [](sqlite3_stmt* st) { sqlite3_bind_int(st, 1, kAt); });
+}
+BENCHMARK(PlainActiveAtADate)->Unit(benchmark::kMillisecond);
+
+void PlainOfAType(benchmark::State& state)
+{
+    Plain(dataset().database()).listed(state, QStringLiteral("a.AVTALETYPE = 'Innleie'"), [](sqlite3_stmt*) {
+    });
+}
+BENCHMARK(PlainOfAType)->Unit(benchmark::kMillisecond);
+
+void PlainAWordInTheTenantsAddresses(benchmark::State& state)
+{
+    const QByteArray word = QByteArray(kWord).toUpper();
+    Plain(dataset().database())
+        .listed(state,
+                QStringLiteral("(instr(%1, ?1) > 0 OR instr(%2, ?1) > 0)")
+                    .arg(Plain::image(Tables::Leieavtale, "a."), Plain::image(Tables::Leietakere, "t.")),
+                [&word](sqlite3_stmt* st) { sqlite3_bind_text(st, 1, word.constData(), -1, SQLITE_STATIC); });
+}
+BENCHMARK(PlainAWordInTheTenantsAddresses)->Unit(benchmark::kMillisecond);
+
+void PlainObjectsOfALeaseWith500(benchmark::State& state)
+{
+    Plain p(dataset().database());
+    sqlite3_stmt* rows = p.prepare(QStringLiteral(
+        "SELECT o.*, b.BYGGNAVN FROM Leieavtale_bygning o LEFT JOIN Bygning b ON b.BYGNING_NR = "
+        "o.BYGNING_NR WHERE o.AAR = '2024' AND o.AVTALE_NR = 1 ORDER BY o.BYGNING_NR, o.DEL "
+        "LIMIT 50"));
+    sqlite3_stmt* sums = p.prepare(QStringLiteral(
+        "SELECT total(LEIET_AREAL) FROM Leieavtale_bygning WHERE AAR = '2024' AND AVTALE_NR = 1"));
+    for (auto _ : state)
+        for (sqlite3_stmt* st : {rows, sums})
+            Plain::drain(st);
+    sqlite3_finalize(rows);
+    sqlite3_finalize(sums);
+}
+BENCHMARK(PlainObjectsOfALeaseWith500)->Unit(benchmark::kMillisecond);
+
+} // namespace

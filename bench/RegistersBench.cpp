@@ -1,0 +1,277 @@
+// Speed of the condition and measure registers over a large dataset: 100,000 conditions and 100,000 measures
+// over 10,000 buildings, with 50,000 tenants holding 100,000 lease objects. Each list opened, each of its
+// tabs shown, a word typed that only one tenant's name holds, each step showing its first page with the sum
+// of the estimates (and "Disponibelt" of the measures); the filter step against the same work as plain SQLite
+// statements over the same file: the joins and one SUM.
+#include "bench/KeptDataset.h"
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/catalogue/Catalogue.h"
+#include "fdv/Registers.h"
+#include "fdv/core/Conditions.h"
+#include "fdv/core/Measures.h"
+#include "shell/Globals.h"
+#include "ui/BrowseWindow.h"
+#include "ui/Context.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+
+#include <sqlite3.h>
+
+using namespace eira;
+
+namespace {
+
+constexpr int kBuildings = 10000;
+constexpr int kTenants = 50000;
+constexpr int kRows = 100000;
+constexpr int kWordTenant = 31337;
+const char* const kWord = "solbergvik"; // in the name of one tenant only
+
+QString buildingNr(int i)
+{
+    return QString::number(i).rightJustified(9);
+}
+
+struct Dataset : bench::KeptDataset {
+    Dataset()
+    {
+        if (QFile::exists(database()) &&
+            context()->data().file(Tables::Tiltak).count(TIT::TILTAK_KEY1) == kRows)
+            return;
+        auto c = context();
+        data::DataLayer& l = c->data();
+        l.beginRun({Tables::Bygning, Tables::Leietakere, Tables::Leieavtale, Tables::Leieavtale_bygning,
+                    Tables::Tilstand, Tables::Tiltak, Tables::Budsjett_aar});
+        data::FileManager& byg = l.file(Tables::Bygning);
+        for (int i = 1; i <= kBuildings; ++i) {
+            byg.record().clear();
+            byg.record().set(BYG::BYGNING_NR, buildingNr(i));
+            byg.record().set(BYG::BYGGNAVN, QStringLiteral("Bygg %1").arg(i));
+            byg.record().set(BYG::ADRESSE1, QStringLiteral("Storgata %1").arg(i % 997));
+            byg.record().set(BYG::EIERFORHOLD, i % 3 ? QStringLiteral("Eid") : QStringLiteral("Leid"));
+            byg.writeInsert(byg.record(), true);
+        }
+        data::FileManager& lt = l.file(Tables::Leietakere);
+        data::FileManager& la = l.file(Tables::Leieavtale);
+        data::FileManager& lb = l.file(Tables::Leieavtale_bygning);
+        for (int t = 1; t <= kTenants; ++t) {
+            const QString tenant = QStringLiteral("T%1").arg(t, 6, 10, QLatin1Char('0'));
+            lt.record().clear();
+            lt.record().set(L_T::LEIETAKER_NR, tenant);
+            lt.record().set(L_T::NAVN, t == kWordTenant ? QStringLiteral("Solbergvik Bakeri AS")
+                                                        : QStringLiteral("Leietaker %1 AS").arg(t));
+            lt.writeInsert(lt.record(), true);
+            la.record().clear();
+            la.record().set(L_A::AAR, QStringLiteral("2024"));
+            la.record().set(L_A::AVTALE_NR, t);
+            la.record().set(L_A::LEIETAKER_NR, tenant);
+            la.writeInsert(la.record(), true);
+            for (int k = 0; k < 2; ++k) {
+                lb.record().clear();
+                lb.record().set(L_B::AAR, QStringLiteral("2024"));
+                lb.record().set(L_B::AVTALE_NR, t);
+                lb.record().set(L_B::BYGNING_NR, buildingNr(1 + (t * 7 + k * 4999) % kBuildings));
+                lb.writeInsert(lb.record(), true);
+            }
+        }
+        data::FileManager& tis = l.file(Tables::Tilstand);
+        data::FileManager& tit = l.file(Tables::Tiltak);
+        const QStringList accounts = {"4321", "2143", "3100", "6000", "7200"};
+        for (int i = 1; i <= kRows; ++i) {
+            const QString year = i % 2 ? QStringLiteral("2024") : QStringLiteral("2023");
+            tis.record().clear();
+            tis.record().set(TIS::AAR, year);
+            tis.record().set(TIS::NUMMER, i);
+            tis.record().set(TIS::BYGNING_NR, buildingNr(1 + i % kBuildings));
+            tis.record().set(TIS::LEIETAKER_NR,
+                             QStringLiteral("T%1").arg(1 + i % kTenants, 6, 10, QLatin1Char('0')));
+            tis.record().set(TIS::KORT_BESKRIVELSE, QStringLiteral("Lekkasje nr %1").arg(i));
+            tis.record().set(TIS::PRIORITET, 1 + i % 4);
+            tis.record().set(TIS::KONTO_NS3454, accounts[i % accounts.size()]);
+            tis.record().set(TIS::FORSLAG_ANSVAR, QStringLiteral("Eiers FDV"));
+            tis.record().set(TIS::OVERSLAG_KOSTNADER, 1000 + i % 5000);
+            tis.record().set(TIS::VURDERES_AV_IDENT, i % 10 ? QStringLiteral("OLA") : QStringLiteral("KARI"));
+            tis.writeInsert(tis.record(), true);
+            tit.record().clear();
+            tit.record().set(TIT::AAR, year);
+            tit.record().set(TIT::NUMMER, i);
+            tit.record().set(TIT::BYGNING_NR, buildingNr(1 + (i * 3) % kBuildings));
+            tit.record().set(TIT::LEIETAKER_NR,
+                             QStringLiteral("T%1").arg(1 + i % kTenants, 6, 10, QLatin1Char('0')));
+            tit.record().set(TIT::KORT_BESKRIVELSE, QStringLiteral("Utbedring nr %1").arg(i));
+            tit.record().set(TIT::KONTO, i % 3 ? QStringLiteral("6000") : QStringLiteral("7000"));
+            tit.record().set(TIT::PRIORITET, 1 + i % 4);
+            tit.record().set(TIT::OVERSLAG_KOSTNADER, 2000 + i % 3000);
+            tit.record().set(TIT::TILTAK_VURDERT_AV_IDENT,
+                             i % 10 ? QStringLiteral("OLA") : QStringLiteral("KARI"));
+            tit.writeInsert(tit.record(), true);
+        }
+        data::FileManager& bua = l.file(Tables::Budsjett_aar);
+        bua.record().clear();
+        bua.record().set(BUA::AAR, QStringLiteral("2024"));
+        bua.record().set(BUA::KONTO, QStringLiteral("6000"));
+        bua.record().set(BUA::TEKST, QStringLiteral("Vedlikehold"));
+        bua.record().set(BUA::BELOP, 50'000'000);
+        bua.writeInsert(bua.record(), true);
+        if (!l.endRun(true))
+            qFatal("the dataset was not written");
+    }
+};
+
+Dataset& dataset()
+{
+    static Dataset d;
+    return d;
+}
+
+void resetFilters()
+{
+    shell::glo() = shell::Globals();
+    shell::glo().Aar = QStringLiteral("2024");
+    shell::glo().Aar2 = QStringLiteral("2024");
+    shell::glo().Budsjettkonto = QStringLiteral("6000");
+    shell::glo().Ident = QStringLiteral("OLA");
+    shell::glo().Vis_farger = 1;
+}
+
+// The first page as it is painted: every line of every column, and the icons.
+void showFirstPage(ui::BrowseWindow* list)
+{
+    ui::KeyListModel& m = list->model();
+    for (int r = 0; r < std::min(m.rowCount(), 20); ++r)
+        for (int c = 0; c < m.columnCount(); ++c) {
+            benchmark::DoNotOptimize(m.index(r, c).data(Qt::DisplayRole));
+            benchmark::DoNotOptimize(m.index(r, c).data(ui::KeyListModel::LinesRole));
+            benchmark::DoNotOptimize(m.index(r, c).data(Qt::DecorationRole));
+            benchmark::DoNotOptimize(m.index(r, c).data(Qt::BackgroundRole));
+        }
+}
+
+ui::BrowseWindow* open(bool measures)
+{
+    Dataset& d = dataset();
+    return measures ? fdv::measureRegister(d.context()) : fdv::conditionRegister(d.context());
+}
+
+void OpenTheList(benchmark::State& state)
+{
+    dataset();
+    resetFilters();
+    for (auto _ : state) {
+        ui::BrowseWindow* list = open(state.range(0) != 0);
+        showFirstPage(list);
+        state.PauseTiming();
+        delete list;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(OpenTheList)->ArgName("measures")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A tab shown (from the one before it): the list read in its order, its first page and sum.
+void ShowATab(benchmark::State& state)
+{
+    dataset();
+    resetFilters();
+    const bool measures = state.range(0) != 0;
+    const int tab = int(state.range(1));
+    ui::BrowseWindow* list = open(measures);
+    auto* tabs = list->findChild<QTabBar*>(QStringLiteral("sortering"));
+    const int other = (tab + 1) % tabs->count();
+    for (auto _ : state) {
+        state.PauseTiming();
+        tabs->setCurrentIndex(other);
+        state.ResumeTiming();
+        tabs->setCurrentIndex(tab);
+        showFirstPage(list);
+    }
+    state.counters["rows"] = list->model().rowCount();
+    delete list;
+}
+BENCHMARK(ShowATab)
+    ->ArgNames({"measures", "tab"})
+    ->ArgsProduct({{0}, {0, 1, 2, 3, 4, 5}})
+    ->ArgsProduct({{1}, {0, 1, 2, 3, 4}})
+    ->Unit(benchmark::kMillisecond);
+
+// A word typed that only one tenant's name holds: the buildings of that tenant's leases worked out, the rows
+// of those buildings listed, their first page and the sum (and "Disponibelt").
+void TypeATenantsWord(benchmark::State& state)
+{
+    dataset();
+    resetFilters();
+    const bool measures = state.range(0) != 0;
+    ui::BrowseWindow* list = open(measures);
+    int n = 0;
+    for (auto _ : state) {
+        list->filterEdit()->setText(n++ % 2 ? QString::fromLatin1(kWord)
+                                            : QString::fromLatin1(kWord).toUpper());
+        emit list->filterEdit()->returnPressed();
+        showFirstPage(list);
+    }
+    state.counters["rows shown"] = list->model().rowCount();
+    if (auto* sum = list->findChild<QLabel*>(QStringLiteral("sumKostnadsoverslag")))
+        state.SetLabel(sum->text().toStdString());
+    delete list;
+}
+BENCHMARK(TypeATenantsWord)->ArgName("measures")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The yardstick: the first 50 rows of the year in number order whose own texts hold the word or that stand in
+// a building the word's tenant leases in, and the sum of their estimates, as two plain statements.
+void PlainStatements(benchmark::State& state)
+{
+    Dataset& d = dataset();
+    const bool measures = state.range(0) != 0;
+    const char* table = measures ? "Tiltak" : "Tilstand";
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(d.database().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    QStringList texts;
+    for (const data::FieldDef& f :
+         data::Catalogue::instance().table((measures ? Tables::Tiltak : Tables::Tilstand).id).fields)
+        if (f.isText() && !f.isGroup() && f.type != data::FieldType::Memo)
+            texts << f.name;
+    const QString image = QStringLiteral("upper(%1)").arg(texts.join(QStringLiteral(" || ")));
+    const QString buildings = QStringLiteral(
+        "SELECT b.BYGNING_NR FROM Leietakere t JOIN Leieavtale a ON a.LEIETAKER_NR = t.LEIETAKER_NR "
+        "JOIN Leieavtale_bygning b ON b.AAR = a.AAR AND b.AVTALE_NR = a.AVTALE_NR WHERE instr(upper(t.NAVN), "
+        "?1) > 0");
+    const QString where =
+        QStringLiteral("AAR = '2024' AND (instr(%1, ?1) > 0 OR BYGNING_NR IN (%2))").arg(image, buildings);
+    const QByteArray page = QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY AAR, NUMMER LIMIT 50")
+                                .arg(QLatin1String(table), where)
+                                .toUtf8();
+    const QByteArray sum = QStringLiteral("SELECT total(OVERSLAG_KOSTNADER) FROM %1 WHERE %2")
+                               .arg(QLatin1String(table), where)
+                               .toUtf8();
+    sqlite3_stmt* rows = nullptr;
+    sqlite3_stmt* total = nullptr;
+    if (sqlite3_prepare_v2(db, page.constData(), -1, &rows, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, sum.constData(), -1, &total, nullptr) != SQLITE_OK)
+        qFatal("%s", sqlite3_errmsg(db));
+    const QByteArray word = QByteArray(kWord).toUpper();
+    int found = 0;
+    for (auto _ : state) {
+        sqlite3_bind_text(rows, 1, word.constData(), -1, SQLITE_STATIC);
+        found = 0;
+        while (sqlite3_step(rows) == SQLITE_ROW)
+            benchmark::DoNotOptimize(sqlite3_column_text(rows, 1 + found++ % 5));
+        sqlite3_reset(rows);
+        sqlite3_bind_text(total, 1, word.constData(), -1, SQLITE_STATIC);
+        if (sqlite3_step(total) == SQLITE_ROW)
+            benchmark::DoNotOptimize(sqlite3_column_double(total, 0));
+        sqlite3_reset(total);
+    }
+    state.counters["rows shown"] = found;
+    sqlite3_finalize(rows);
+    sqlite3_finalize(total);
+    sqlite3_close(db);
+}
+BENCHMARK(PlainStatements)->ArgName("measures")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

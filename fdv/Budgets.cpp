@@ -1,0 +1,102 @@
+#include "fdv/Budgets.h"
+
+#include "data/Fields.h"
+#include "fdv/Lists.h"
+#include "fdv/core/Budgets.h"
+#include "platform/core/MessageBox.h"
+#include "shell/FileNames.h"
+#include "shell/Globals.h"
+#include "ui/BrowseWindow.h"
+#include "ui/Caller.h"
+#include "ui/FilterBar.h"
+#include "ui/FormWindow.h"
+#include "ui/NamedPictures.h"
+
+#include <QDate>
+#include <QLineEdit>
+
+namespace eira::fdv {
+
+using data::Record;
+using shell::glo;
+
+QCoro::Task<> BrowBudsjett(std::shared_ptr<ui::Context> context)
+{
+    shell::Sett_filnavn(context->data());
+    // A blank year becomes this year, and stays so for the other lists that show the budget year.
+    glo().Aar2 = budgetYear(glo().Aar2.text(), QDate::currentDate().year());
+    const bool yearLocked = budgetYearLocked(ui::callerOf(*context));
+    // A caller opens the list at the account it has.
+    const QString start = context->record(Tables::Budsjett_aar).text(BUA::KONTO);
+
+    ui::BrowseSpec desc = registerList(QStringLiteral("BrowBudsjett"), QStringLiteral("Tabell budsjett"),
+                                       Tables::Budsjett_aar, BUA::BUDSJETT_AAR_KEY);
+    desc.range = [](ui::Context&) { return QVariantList{glo().Aar2.text()}; };
+    desc.columns = {ui::shown(BUA::KONTO, QStringLiteral("Konto")),
+                    ui::shown(BUA::TEKST, QStringLiteral("Tekst")),
+                    ui::shown(BUA::BELOP, QStringLiteral("Belop"), QStringLiteral("@n-14B")),
+                    ui::shown(BUA::FAKTURERT, QStringLiteral("Fakturert"), QStringLiteral("@n-16.2B"))};
+    desc.filterEntry = false;
+    desc.form = FormBudsjett;
+    auto* list = new ui::BrowseWindow(context, std::move(desc));
+    ui::FilterBar* bar = list->addFilterBar();
+    QLineEdit* year = bar->addText(QStringLiteral("År:"), ui::boundText(glo().Aar2),
+                                   {.maxLength = 4,
+                                    .widthChars = 6,
+                                    .tip = QStringLiteral("Budsjettår"),
+                                    .name = QStringLiteral("aar"),
+                                    .pattern = QStringLiteral("[0-9]{0,4}")});
+    year->setEnabled(!yearLocked);
+    bar->addStretch();
+    list->refresh();
+    if (!start.trimmed().isEmpty())
+        list->locate(start);
+    co_await list->runModal();
+}
+
+namespace {
+
+// A delete asks first how many measures go with the account.
+bool confirmAccountDelete(ui::FormWindow& form)
+{
+    if (form.request() != ui::Delete)
+        return true;
+    const Record& r = form.record();
+    const QString year = r.text(BUA::AAR), account = r.text(BUA::KONTO);
+    const QString question =
+        budgetDeleteQuestion(year, account, bookedMeasureCount(form.context().data(), year, account));
+    return question.isEmpty() ||
+           platform::messages().ask(question, QStringLiteral("Advarsel!"), platform::MessageIcon::Question,
+                                    platform::Buttons::YesNo, 2) == 1;
+}
+
+} // namespace
+
+QCoro::Task<> FormBudsjett(std::shared_ptr<ui::Context> context)
+{
+    ui::FormSpec desc;
+    desc.procedure = QStringLiteral("FormBudsjett");
+    desc.title = QStringLiteral("Skjema budsjett");
+    desc.table = Tables::Budsjett_aar;
+    desc.rightsName = QStringLiteral("Budsjett");
+    desc.historyKey = QKeySequence(Qt::Key_F3);
+    // A new account keeps the year its list primed it with.
+    desc.keepPriming = true;
+    desc.validate = [](ui::FormWindow& form) {
+        return requireFourDigitYear(form, BUA::AAR, QStringLiteral("Budsjettåret"));
+    };
+    desc.beforeSave = confirmAccountDelete;
+    desc.build = [](ui::FormWindow& form) {
+        form.addEntry(QStringLiteral("År:"), BUA::AAR, {.tip = QStringLiteral("Budsjettår")});
+        form.addEntry(QStringLiteral("Konto:"), BUA::KONTO);
+        form.addEntry(QStringLiteral("Tekst:"), BUA::TEKST, {.tip = QStringLiteral("Budsjettekst")});
+        form.addEntry(QStringLiteral("Beløp:"), BUA::BELOP,
+                      {.picture = QStringLiteral("@n-14B"), .tip = QStringLiteral("Budsjettert beløp")});
+        form.addEntry(QStringLiteral("Godkjent dato:"), BUA::GODKJENT_DATO,
+                      {.picture = ui::pictures::longDate, .tip = QStringLiteral("Budsjett godkjent")});
+        form.addRegistration();
+    };
+    co_await ui::FormWindow::run(std::move(context), std::move(desc));
+}
+
+} // namespace eira::fdv

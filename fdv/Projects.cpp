@@ -1,0 +1,70 @@
+#include "fdv/Projects.h"
+
+#include "data/Fields.h"
+#include "fdv/core/Projects.h"
+#include "shell/FileNames.h"
+#include "shell/Globals.h"
+#include "ui/BrowseWindow.h"
+#include "ui/FilterBar.h"
+
+namespace eira::fdv {
+
+using data::Record;
+using shell::glo;
+
+QCoro::Task<> BrowProsjekt(std::shared_ptr<ui::Context> context)
+{
+    shell::Sett_filnavn(context->data());
+    const QString start = context->record(Tables::Prosjekt).text(PRO::OPPDRAG_NR);
+
+    ui::BrowseSpec desc;
+    desc.procedure = QStringLiteral("BrowProsjekt");
+    desc.title = QStringLiteral("Prosjekter");
+    desc.table = Tables::Prosjekt;
+    desc.orders = {{QString(), PRO::PROSJEKT_KEY}};
+    // Each project's assignment, looked up as its row is shown: the list may hold every project.
+    const auto assignment = ui::RowJoin::eachRow(Tables::Oppdrag, OPP::OPPDRAG_KEY1, {PRO::OPPDRAG_NR});
+    desc.joins = {assignment};
+    desc.columns = {ui::shown(PRO::OPPDRAG_NR, QStringLiteral("Oppdrag nr")),
+                    assignment.column(OPP::STED, QStringLiteral("Sted\nSak"), QStringLiteral("@s40"))
+                        .withLower(assignment.field(OPP::SAK), QStringLiteral("@s40"))};
+    desc.filterEntry = false;
+    // The filter reaches the storage as the set of projects whose assignment holds it; only a filter that
+    // too many assignments hold is tested row by row.
+    auto selection = std::make_shared<ProjectSelection>();
+    desc.among = [selection](ui::Context& c) {
+        *selection = projectSelection(c.data(), glo().Filter_oppdrag.text());
+        return selection->among;
+    };
+    desc.rule = [selection, assignment](const Record& r) {
+        if (!selection->testEachRow)
+            return true;
+        const Record* a = assignment.of(r);
+        return a && assignmentHolds(*a, glo().Filter_oppdrag.text());
+    };
+    desc.loadOnOpen = false;
+    auto* list = new ui::BrowseWindow(context, std::move(desc));
+    ui::FilterBar* bar = list->addFilterBar();
+    bar->addText(QStringLiteral("Filter oppdrag:"), ui::boundText(glo().Filter_oppdrag),
+                 {.maxLength = 50, .widthChars = 30, .name = QStringLiteral("filterOppdrag")});
+    bar->addStretch();
+    list->refresh();
+    if (!start.trimmed().isEmpty())
+        list->locate(start);
+    co_await list->runModal();
+
+    // The chosen project's assignment goes with it.
+    if (context->Svar() == ui::Completed) {
+        const std::optional<Record> chosen =
+            context->data()
+                .file(Tables::Oppdrag)
+                .find(OPP::OPPDRAG_KEY1, {context->record(Tables::Prosjekt).value(PRO::OPPDRAG_NR)});
+        Record& buffer = context->record(Tables::Oppdrag);
+        if (chosen)
+            buffer = *chosen;
+        else
+            buffer.clear();
+    }
+}
+
+} // namespace eira::fdv

@@ -1,0 +1,247 @@
+#include "tests/fdv/FdvFixture.h"
+
+#include "fdv/core/Conditions.h"
+#include "fdv/core/FdvProcedureIds.h"
+#include "ui/ListDrops.h"
+#include "ui/ProcedureRegistry.h"
+
+#include <QBrush>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <optional>
+
+namespace eira::test {
+
+namespace {
+
+using data::Record;
+
+// The condition and measure registers over a few conditions and measures, with the forms they call stood in
+// for, so that what the lists hand them can be read.
+class RegistersTest : public FdvWindowFixture {
+protected:
+    RegistersTest()
+    {
+        addRow(Tables::Bygning,
+               {{BYG::BYGNING_NR, QStringLiteral(" 100")}, {BYG::BYGGNAVN, QStringLiteral("Rådhuset")}});
+        addRow(Tables::Leietakere,
+               {{L_T::LEIETAKER_NR, QStringLiteral("L1")}, {L_T::NAVN, QStringLiteral("Fjordkraft AS")}});
+        addRow(Tables::Tilstand, {{TIS::AAR, QStringLiteral("2024")},
+                                  {TIS::NUMMER, 1},
+                                  {TIS::BYGNING_NR, QStringLiteral(" 100")},
+                                  {TIS::KORT_BESKRIVELSE, QStringLiteral("Lekkasje i tak")},
+                                  {TIS::PRIORITET, 1},
+                                  {TIS::OVERSLAG_KOSTNADER, 3'000'000'000LL / 2}});
+        addRow(Tables::Tilstand, {{TIS::AAR, QStringLiteral("2024")},
+                                  {TIS::NUMMER, 2},
+                                  {TIS::KORT_BESKRIVELSE, QStringLiteral("Sprekk i mur")},
+                                  {TIS::LEIETAKER_NR, QStringLiteral("L1")},
+                                  {TIS::PRIORITET, 3},
+                                  {TIS::OVERSLAG_KOSTNADER, 1'500'000'000LL}});
+        addRow(Tables::Tilstand,
+               {{TIS::AAR, QStringLiteral("2023")}, {TIS::NUMMER, 7}, {TIS::OVERSLAG_KOSTNADER, 5}});
+        addRow(Tables::Tiltak, {{TIT::AAR, QStringLiteral("2024")},
+                                {TIT::NUMMER, 1},
+                                {TIT::KONTO, QStringLiteral("6000")},
+                                {TIT::PRIORITET, 2},
+                                {TIT::OVERSLAG_KOSTNADER, 1500}});
+        addRow(Tables::Budsjett_aar, {{BUA::AAR, QStringLiteral("2024")},
+                                      {BUA::KONTO, QStringLiteral("6000")},
+                                      {BUA::TEKST, QStringLiteral("Vedlikehold")},
+                                      {BUA::BELOP, 1000}});
+        const ui::Context::Procedure conditionForm = [this](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+            formRecords << c->record(Tables::Tilstand);
+            formRequests << c->Foresporsel();
+            co_return;
+        };
+        const ui::Context::Procedure measureForm = [this](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+            formRecords << c->record(Tables::Tiltak);
+            formRequests << c->Foresporsel();
+            kallerSeen = c->Kaller;
+            co_return;
+        };
+        ui::registerProcedure(fdv::ids::FormTilstand, conditionForm);
+        ui::registerProcedure(fdv::ids::FormTiltak, measureForm);
+        shell::glo().Aar = QStringLiteral("2024");
+    }
+
+    ui::BrowseWindow* conditions(quint8 request = ui::NoRequest)
+    {
+        return callList(fdv::ids::BrowTilstand, QStringLiteral("BrowTilstand"), request);
+    }
+    ui::BrowseWindow* measures()
+    {
+        ui::BrowseWindow* list = callList(fdv::ids::BrowTiltak, QStringLiteral("BrowTiltak"));
+        return list;
+    }
+    static QString labelText(QWidget* w, const QString& name)
+    {
+        QLabel* l = w->findChild<QLabel*>(name);
+        return l ? l->text() : QStringLiteral("<none>");
+    }
+
+    QList<Record> formRecords;
+    QList<quint8> formRequests;
+    QString kallerSeen;
+};
+
+} // namespace
+
+TEST_F(RegistersTest, TheConditionsOfTheYearWithTheirSumColoursAndTabs)
+{
+    shell::glo().Vis_farger = 1;
+    ui::BrowseWindow* list = conditions();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), "Tilstander");
+    EXPECT_EQ(column(list), (QStringList{"1", "2"}));
+    EXPECT_EQ(labelText(list, "sumKostnadsoverslag"), "Sum kostnadsoverslag: 3.000.000.000") << "in 64 bits";
+    const QModelIndex first = list->model().index(0, 0);
+    EXPECT_EQ(first.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 128, 128));
+    EXPECT_EQ(list->model().index(1, 3).data(Qt::BackgroundRole).value<QBrush>().color(),
+              QColor(128, 255, 128));
+    EXPECT_EQ(list->model().index(0, 3).data(Qt::DisplayRole).toString(), "") << "no tenant and no property";
+    EXPECT_EQ(list->model().index(0, 3).data(ui::KeyListModel::LinesRole).toStringList().value(0),
+              "Rådhuset");
+    EXPECT_EQ(list->table()->palette().color(QPalette::AlternateBase), QColor(225, 255, 225));
+    // The heading of the names follows the highlighted row.
+    EXPECT_TRUE(
+        list->model().headerData(3, Qt::Horizontal, Qt::DisplayRole).toString().startsWith("Eiendomsnavn\n"));
+    list->setCurrentRow(1);
+    EXPECT_EQ(list->model().index(1, 3).data().toString(), "Fjordkraft AS");
+    EXPECT_EQ(list->model().headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(),
+              "Leietaker\nByggnavn\nRomnavn\nBetegnelse FDV-objekt");
+
+    QTabBar* tabs = list->findChild<QTabBar*>(QStringLiteral("sortering"));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 6);
+    EXPECT_EQ(tabs->tabText(5), "Egne tilstander");
+    QLineEdit* building = list->findChild<QLineEdit*>(QStringLiteral("bygning"));
+    QLineEdit* tenant = list->findChild<QLineEdit*>(QStringLiteral("leietaker"));
+    ASSERT_TRUE(building && tenant);
+    EXPECT_TRUE(building->isVisibleTo(list));
+    EXPECT_FALSE(tenant->isVisibleTo(list));
+    pickTab(list, "Sortert på leietaker");
+    settleUntil([] { return true; });
+    EXPECT_FALSE(building->isVisibleTo(list)) << "the tenant tab hides the building controls";
+    EXPECT_TRUE(tenant->isVisibleTo(list));
+
+    shell::glo().Vis_farger = 0;
+    pickTab(list, "Sortert på nummer");
+    settleUntil([] { return true; });
+    EXPECT_FALSE(list->model().index(0, 0).data(Qt::BackgroundRole).isValid());
+}
+
+TEST_F(RegistersTest, NewConditionIsPrimedFromTheFiltersAndNothingWithoutAYear)
+{
+    shell::glo().Prioritet = 2;
+    shell::glo().Konto = QStringLiteral("4321");
+    ui::BrowseWindow* list = conditions();
+    ASSERT_NE(list, nullptr);
+    press(list, "&Ny");
+    ASSERT_EQ(formRecords.size(), 1);
+    EXPECT_EQ(formRequests.front(), ui::Insert);
+    EXPECT_EQ(formRecords.front().text(TIS::AAR), "2024");
+    EXPECT_EQ(formRecords.front().number(TIS::PRIORITET), 2);
+    EXPECT_EQ(formRecords.front().text(TIS::KONTO_NS3454), "4321");
+
+    shell::glo().Aar = QString();
+    press(list, "&Ny");
+    EXPECT_EQ(formRecords.size(), 1) << "the year blank: nothing opens";
+}
+
+TEST_F(RegistersTest, SelectModeLeavesTheChosenConditionAndViewModeChangesNothing)
+{
+    ui::BrowseWindow* list = conditions(ui::Select);
+    ASSERT_NE(list, nullptr);
+    list->setCurrentRow(1);
+    press(list, "&Velg");
+    settleUntil([this] { return caller->Svar() == ui::Completed; });
+    EXPECT_EQ(caller->Svar(), ui::Completed);
+    EXPECT_EQ(caller->record(Tables::Tilstand).number(TIS::NUMMER), 2);
+
+    closeWindows();
+    ui::BrowseWindow* view = conditions(ui::View);
+    ASSERT_NE(view, nullptr);
+    if (QPushButton* insert = view->insertButton(); insert && insert->isEnabled())
+        insert->click();
+    settleUntil([] { return false; }, 100);
+    EXPECT_TRUE(formRecords.isEmpty());
+}
+
+TEST_F(RegistersTest, AConditionDroppedOnTheMeasuresMakesALinkedMeasureOnce)
+{
+    ui::BrowseWindow* source = conditions();
+    ASSERT_NE(source, nullptr);
+    ui::BrowseWindow* target = measures();
+    ASSERT_NE(target, nullptr);
+    source->setCurrentRow(1);
+    const ui::DragSource* drag = source->findChild<ui::DragSource*>();
+    ASSERT_NE(drag, nullptr);
+    std::unique_ptr<QMimeData> carried(drag->dragData());
+    ASSERT_TRUE(carried);
+    EXPECT_TRUE(carried->hasFormat(fdv::kConditionMime));
+
+    ASSERT_TRUE(drag->dropOn(target));
+    settleUntil([this] { return !formRecords.isEmpty(); });
+    ASSERT_EQ(formRecords.size(), 1);
+    EXPECT_EQ(formRequests.front(), ui::Insert);
+    EXPECT_EQ(formRecords.front().text(TIT::AAR_TILSTAND), "2024");
+    EXPECT_EQ(formRecords.front().number(TIT::NUMMER_TILSTAND), 2);
+    EXPECT_EQ(formRecords.front().text(TIT::KONTO).trimmed(), "");
+    EXPECT_EQ(kallerSeen, "BrowTiltak");
+
+    // A drop while the year is blank opens nothing and leaves nothing waiting for the next "&Ny".
+    shell::glo().Aar2 = QString();
+    EXPECT_TRUE(drag->dropOn(target));
+    settleUntil([] { return false; }, 100);
+    EXPECT_EQ(formRecords.size(), 1);
+    shell::glo().Aar2 = QStringLiteral("2024");
+    press(target, "&Ny");
+    ASSERT_EQ(formRecords.size(), 2);
+    EXPECT_EQ(formRecords.back().number(TIT::NUMMER_TILSTAND), 0);
+
+    // Data from outside the program is refused.
+    ui::DropTarget* drop = target->findChild<ui::DropTarget*>();
+    ASSERT_NE(drop, nullptr);
+    QMimeData outside;
+    outside.setData(fdv::kConditionMime, "2024\n1");
+    EXPECT_FALSE(drop->take(outside, nullptr));
+}
+
+TEST_F(RegistersTest, DisponibeltIsTheApprovedAmountLessTheListedEstimates)
+{
+    shell::glo().Budsjettkonto = QStringLiteral("6000");
+    ui::BrowseWindow* list = measures();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), "Tiltak");
+    EXPECT_EQ(column(list, 0), QStringList{"6000"});
+    EXPECT_EQ(labelText(list, "sumKostnadsoverslag"), "Sum kostnadsoverslag: 1.500");
+    QLabel* available = list->findChild<QLabel*>(QStringLiteral("disponibelt"));
+    ASSERT_NE(available, nullptr);
+    EXPECT_EQ(available->text(), "Disponibelt: -500");
+    EXPECT_TRUE(available->styleSheet().contains("red"));
+    EXPECT_FALSE(list->findChild<QLabel*>(QStringLiteral("fare"))->isHidden());
+    EXPECT_TRUE(labelText(list, "godkjent").contains("Godkjent: 1.000"));
+    EXPECT_EQ(list->context().Kaller, "BrowTiltak");
+
+    // An account the year lacks is dropped at the reset; nothing approved shows no warning.
+    shell::glo().Aar2 = QStringLiteral("2025");
+    QLineEdit* year = list->findChild<QLineEdit*>(QStringLiteral("aar"));
+    ASSERT_NE(year, nullptr);
+    year->setText("2025");
+    QTest::keyClick(year, Qt::Key_Return);
+    settleUntil([] { return true; });
+    EXPECT_EQ(shell::glo().Budsjettkonto.text().trimmed(), "");
+    EXPECT_TRUE(column(list, 0).isEmpty());
+    EXPECT_EQ(available->text(), "Disponibelt: 0");
+    EXPECT_TRUE(list->findChild<QLabel*>(QStringLiteral("fare"))->isHidden());
+    EXPECT_FALSE(available->styleSheet().contains("red"));
+}
+
+} // namespace eira::test

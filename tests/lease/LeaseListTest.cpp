@@ -1,0 +1,420 @@
+#include "lease/LeaseList.h"
+
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "lease/core/LeaseProcedureIds.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/ProfileFile.h"
+#include "shell/Globals.h"
+#include "shell/WorkstationSettings.h"
+#include "tests/lease/LeaseFixture.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/Windows.h"
+#include "ui/BrowseWindow.h"
+#include "ui/FormWindow.h"
+#include "ui/ProcedureRegistry.h"
+#include "ui/Sheet.h"
+#include "ui/SheetWindow.h"
+#include "ui/TypedValue.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDate>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace eira;
+using data::Record;
+using shell::glo;
+using test::buttonOf;
+
+namespace {
+
+qint32 day(int y, int m, int d)
+{
+    return platform::dayNumber(QDate(y, m, d));
+}
+
+// Calls the list with a request as another window of the context would, keeping its answer and choice.
+QCoro::Task<> callList(std::shared_ptr<ui::Context> c, quint8 request, std::optional<quint8>* answer,
+                       qint64* chosen)
+{
+    const ui::Callee list = ui::Context::Procedure(lease::BrowLeieavtaler);
+    *answer = co_await ui::call(c, list, request);
+    *chosen = c->record(Tables::Leieavtale).number(L_A::AVTALE_NR);
+}
+
+// A form of the lease library replaced by one that records what it was called on.
+struct Recorded {
+    static inline QList<std::pair<quint8, Record>> calls;
+    static QCoro::Task<> leaseForm(std::shared_ptr<ui::Context> c)
+    {
+        calls.append({c->Foresporsel(), c->record(Tables::Leieavtale)});
+        c->answer(ui::Cancelled);
+        co_return;
+    }
+};
+
+class LeaseListTest : public test::LeaseWindowFixture {
+protected:
+    LeaseListTest()
+    {
+        // The workstation's settings files of this test alone.
+        savedConfig_ = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+        QDir().mkpath(shell::WorkstationSettings::defaultDirectory());
+        Recorded::calls.clear();
+        tenant("T1", "Nordbygg AS", "post@nordbygg.no", "Storgata 1");
+        tenant("T2", "Storgata Kafe", "", "Kirkeveien 9");
+        tenant("T3", "Rådhuset", "raad@kommune.no", "Torget 1");
+        add(Tables::Avtalepart, {{A_P::AVTALEPARTNUMMER, "U1"}, {A_P::NAVN, "Kommunen"}});
+        glo().Avtaledato_filter = 0;
+        glo().Avtale_status = QStringLiteral("Alle");
+    }
+    ~LeaseListTest() override
+    {
+        closeWindows();
+        lease::setRentCalculator({});
+        if (savedConfig_.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", savedConfig_);
+    }
+    QString workstationIni() const { return shell::WorkstationSettings().eiravoldingIni(); }
+
+    void tenant(const char* nr, const char* name, const char* email, const char* address)
+    {
+        add(Tables::Leietakere,
+            {{L_T::LEIETAKER_NR, nr}, {L_T::NAVN, name}, {L_T::EMAIL, email}, {L_T::ADRESSE1, address}});
+    }
+    void lease(qint64 nr, const char* tenantNr, const char* type, const char* status, qint32 start,
+               qint32 end, qint64 capital, double area = 0,
+               std::initializer_list<std::pair<data::FieldRef, QVariant>> more = {})
+    {
+        data::FileManager& f = layer->file(Tables::Leieavtale);
+        Record r(f.table());
+        r.set(L_A::AAR, "2026");
+        r.set(L_A::AVTALE_NR, nr);
+        r.set(L_A::LEIETAKER_NR, tenantNr);
+        r.set(L_A::UTLEIER_NR, "U1");
+        r.set(L_A::AVTALETYPE, type);
+        r.set(L_A::AVTALE_STATUS, status);
+        r.set(L_A::AVTALEDATO, start);
+        r.set(L_A::SLUTTDATO, end);
+        r.set(L_A::KAPITALKOSTNAD, capital);
+        r.set(L_A::EIERS_FDV_KOSTNADER, 10);
+        r.set(L_A::LEIET_AREAL, area);
+        for (const auto& [field, value] : more)
+            r.set(field, value);
+        ASSERT_EQ(f.writeInsert(r, false), data::Result::Ok);
+    }
+    // Three leases of three tenants, one rented in.
+    void threeLeases()
+    {
+        lease(1, "T1", "Utleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 1000, 100.5);
+        lease(2, "T2", "Innleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 500, 20);
+        lease(3, "T3", "Utleie", "Tilbud", day(2030, 1, 1), 0, 7, 1.5);
+    }
+    ui::SheetWindow* open()
+    {
+        return openWindow<ui::SheetWindow>(lease::BrowLeieavtaler, QStringLiteral("BrowLeieavtaler"));
+    }
+    // Every lease the list shows, not only the rows it holds now.
+    QTemporaryDir config_;
+    QByteArray savedConfig_;
+
+    static QStringList numbers(ui::BrowseWindow* list)
+    {
+        QStringList out;
+        list->forEachRow([&](const Record& a) { out << QString::number(a.number(L_A::AVTALE_NR)); });
+        return out;
+    }
+    static QString cell(ui::BrowseWindow* list, int row, const QString& header, int role = Qt::DisplayRole)
+    {
+        const auto& columns = list->model().columns();
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].header == header)
+                return list->model().data(list->model().index(row, int(c)), role).toString().trimmed();
+        ADD_FAILURE() << "no column " << header.toStdString();
+        return {};
+    }
+    void filterBy(ui::SheetWindow* w, const QString& text)
+    {
+        auto* entry = w->findChild<QLineEdit*>(QStringLiteral("filter"));
+        ASSERT_NE(entry, nullptr);
+        entry->setText(text);
+        QTest::keyClick(entry, Qt::Key_Return);
+        test::settle();
+    }
+};
+
+} // namespace
+
+TEST_F(LeaseListTest, ColumnsNamesRentsAndTotals)
+{
+    threeLeases();
+    ui::SheetWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    ui::BrowseWindow* list = w->master();
+    EXPECT_EQ(numbers(list), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(cell(list, 0, "Navn"), QStringLiteral("Nordbygg AS"));
+    EXPECT_EQ(cell(list, 1, "Navn"), QStringLiteral("Kommunen")) << "a lease rented in names its landlord";
+    EXPECT_EQ(cell(list, 0, "Utleie beløp"), QStringLiteral("1010"));
+    EXPECT_EQ(cell(list, 0, "Innleie beløp"), QString()) << "0 is shown blank";
+    EXPECT_EQ(cell(list, 1, "Innleie beløp"), QStringLiteral("510"));
+    EXPECT_EQ(cell(list, 2, "Sluttdato"), QString());
+    EXPECT_EQ(cell(list, 0, "Email"), QStringLiteral("post@nordbygg.no"));
+    EXPECT_EQ(w->shown(QStringLiteral("Antall:")), QStringLiteral("3"));
+    EXPECT_EQ(w->shown(QStringLiteral("Sum innleie:")), QStringLiteral("510"));
+    EXPECT_EQ(w->shown(QStringLiteral("Sum utleie:")), QStringLiteral("1027"));
+    EXPECT_EQ(w->shown(QStringLiteral("Sum areal:")), QStringLiteral("122,0"));
+}
+
+TEST_F(LeaseListTest, FilterTypeAndStatusCombinations)
+{
+    threeLeases();
+    lease(4, "T1", "Utleie", "Avsluttet", day(2020, 1, 1), day(2024, 12, 31), 1);
+    ui::SheetWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    ui::BrowseWindow* list = w->master();
+
+    filterBy(w, QStringLiteral("kirkeveien"));
+    EXPECT_EQ(numbers(list), QStringList{"2"}) << "found only in the tenant's address";
+    EXPECT_EQ(w->shown(QStringLiteral("Antall:")), QStringLiteral("1"));
+    filterBy(w, QStringLiteral("%"));
+    EXPECT_EQ(numbers(list), QStringList{}) << "a wildcard of the storage is only a character";
+    filterBy(w, QString());
+
+    const struct {
+        const char* type;
+        const char* status;
+        qint32 date;
+        QStringList listed;
+    } cases[] = {
+        {"Alle", "Alle", 0, {"1", "2", "3", "4"}},
+        {"Utleie", "Alle", 0, {"1", "3", "4"}},
+        {"Innleie", "Alle", 0, {"2"}},
+        {"Alle", "Aktive", day(2026, 6, 1), {"1", "2"}},
+        {"Utleie", "Aktive", day(2026, 6, 1), {"1"}},
+        {"Alle", "Avsluttet", 0, {"4"}},
+    };
+    for (const auto& c : cases) {
+        glo().Avtaletype = QString::fromUtf8(c.type);
+        glo().Avtale_status = QString::fromUtf8(c.status);
+        glo().Avtaledato_filter = c.date;
+        w->reload();
+        EXPECT_EQ(numbers(list), c.listed) << c.type << " " << c.status;
+        EXPECT_EQ(w->shown(QStringLiteral("Antall:")), QString::number(c.listed.size()));
+    }
+}
+
+TEST_F(LeaseListTest, GroupMailOverThreeLeasesGoesToTheClipboard)
+{
+    threeLeases();
+    ui::SheetWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    press(w, QStringLiteral("Send e-postadresser for viste avtaler til Clipboard"));
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("post@nordbygg.no;*** Storgata Kafe ***;raad@kommune.no"));
+    ASSERT_FALSE(messages.asked().isEmpty());
+    EXPECT_EQ(messages.last().text,
+              QStringLiteral("  3 e-postadresser er skrevet til Clipboard. Kopieres inn med Ctrl+V"));
+}
+
+TEST_F(LeaseListTest, ReconcileAsksSumsAndKeepsNothingWithoutRights)
+{
+    lease(1, "T1", "Utleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 1, 1);
+    lease(2, "T2", "Utleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 5, 5);
+    add(Tables::Leieavtale_bygning, {{L_B::AAR, "2026"},
+                                     {L_B::AVTALE_NR, 1},
+                                     {L_B::BYGNING_NR, "        100"},
+                                     {L_B::LEIET_AREAL, 40.0},
+                                     {L_B::KAPITALKOSTNAD, 4000}});
+    {
+        ui::SheetWindow* w = open();
+        ASSERT_NE(w, nullptr);
+        messages.answer(2); // No
+        press(w, QStringLiteral("Avstem leieavtaler"));
+        EXPECT_EQ(messages.last().title, QStringLiteral("Advarsel!"));
+        EXPECT_EQ(layer->file(Tables::Leieavtale)
+                      .find(L_A::LEIEAVTALE_KEY, {"2026", 1})
+                      ->number(L_A::KAPITALKOSTNAD),
+                  1);
+        messages.answer(1); // Yes
+        press(w, QStringLiteral("Avstem leieavtaler"));
+        EXPECT_EQ(layer->file(Tables::Leieavtale)
+                      .find(L_A::LEIEAVTALE_KEY, {"2026", 1})
+                      ->number(L_A::KAPITALKOSTNAD),
+                  4000);
+        EXPECT_EQ(layer->file(Tables::Leieavtale)
+                      .find(L_A::LEIEAVTALE_KEY, {"2026", 2})
+                      ->number(L_A::KAPITALKOSTNAD),
+                  5)
+            << "a lease without objects is left as it is";
+        EXPECT_EQ(w->shown(QStringLiteral("Sum utleie:")), QStringLiteral("4025"));
+        w->close();
+        test::settle();
+    }
+    setRights(QStringLiteral("Leieavtale"), 1);
+    ui::SheetWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(buttonOf(w, QStringLiteral("Avstem leieavtaler"))->isEnabled());
+}
+
+TEST_F(LeaseListTest, CopyCallsTheLeaseFormWithTheLeaseAsItsOwnInsert)
+{
+    threeLeases();
+    ui::SheetWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    w->master()->setCurrentRow(1);
+    press(w, QStringLiteral("Kopi"));
+    ui::FormWindow* form = test::shownWindow<ui::FormWindow>("FormLeieavtale");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->record().text(L_A::LEIETAKER_NR).trimmed(), QStringLiteral("T2"));
+    EXPECT_EQ(form->record().text(L_A::AAR), QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(form->record().number(L_A::KAPITALKOSTNAD), 500);
+    // The list reads its rows again meanwhile: the copy is the form's own.
+    w->reload();
+    EXPECT_EQ(form->record().number(L_A::KAPITALKOSTNAD), 500);
+    EXPECT_EQ(glo().Kopier_leieavtale, 0);
+    form->close();
+    test::settle();
+}
+
+TEST_F(LeaseListTest, SelectAndViewModes)
+{
+    threeLeases();
+    std::optional<quint8> answer;
+    qint64 chosen = 0;
+    ui::SheetWindow* w = openWindow<ui::SheetWindow>(
+        [&](std::shared_ptr<ui::Context> c) { return callList(std::move(c), ui::Select, &answer, &chosen); },
+        QStringLiteral("BrowLeieavtaler"));
+    ASSERT_NE(w, nullptr);
+    w->master()->setCurrentRow(2);
+    press(w, QStringLiteral("&Velg"));
+    test::settleUntil([&] { return answer.has_value(); });
+    EXPECT_EQ(answer, ui::Completed);
+    EXPECT_EQ(chosen, 3);
+
+    answer.reset();
+    w = openWindow<ui::SheetWindow>(
+        [&](std::shared_ptr<ui::Context> c) { return callList(std::move(c), ui::View, &answer, &chosen); },
+        QStringLiteral("BrowLeieavtaler"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(buttonOf(w, QStringLiteral("Kopi"))->isEnabled());
+    EXPECT_FALSE(buttonOf(w, QStringLiteral("Avstem leieavtaler"))->isEnabled());
+    w->master()->insertButton()->click();
+    test::settle();
+    EXPECT_EQ(test::shownWindow<ui::FormWindow>("FormLeieavtale"), nullptr) << "no form in view mode";
+    // The caller's answer is written before the test's values go.
+    w->close();
+    test::settleUntil([&] { return answer.has_value(); });
+}
+
+TEST_F(LeaseListTest, LeaseObjectsShowGroundAndDerivedRoomAreas)
+{
+    lease(1, "T1", "Utleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 1);
+    // The property's number is the group of its parts, each right-aligned.
+    const QString gab = QStringLiteral("0301   12  34   0  0");
+    add(Tables::Eiendom, {{EIE::GAB_NR, gab}, {EIE::EIENDOMMENS_NAVN, "Sentrum"}});
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "        100"},
+                          {BYG::BYGGNAVN, "Rådhuset"},
+                          {BYG::BRUTTOAREAL, 1000.0},
+                          {BYG::NETTOAREAL, 800.0}});
+    add(Tables::Leieavtale_bygning, {{L_B::AAR, "2026"},
+                                     {L_B::AVTALE_NR, 1},
+                                     {L_B::BYGNING_NR, "        100"},
+                                     {L_B::BRUTTO_NETTO, 1.25}});
+    add(Tables::Leieavtale_bygning,
+        {{L_B::AAR, "2026"}, {L_B::AVTALE_NR, 1}, {L_B::BYGNING_NR, "        200"}, {L_B::GAB_NR, gab}});
+    add(Tables::Rom, {{ROM::BYGNING_NR, "        100"}, {ROM::ROM_NR, "101"}, {ROM::NETTO_AREAL, 20.0}});
+    add(Tables::Rom, {{ROM::BYGNING_NR, "        100"},
+                      {ROM::ROM_NR, "102"},
+                      {ROM::BRUTTO_AREAL, 30.0},
+                      {ROM::FELLESROM, 1}});
+    for (const char* rom : {"101", "102"})
+        add(Tables::Leieavtale_rom,
+            {{L_R::AAR, "2026"}, {L_R::AVTALE_NR, 1}, {L_R::BYGNING_NR, "        100"}, {L_R::ROM_NR, rom}});
+    ui::SheetWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    pickTab(w, QStringLiteral("Leieobjekter"));
+    test::settle();
+    ui::BrowseWindow* objects = w->list(QStringLiteral("Leieobjekter"));
+    ASSERT_EQ(objects->model().rowCount(), 2);
+    EXPECT_EQ(cell(objects, 0, "Objekt\nBetegnelse"), QStringLiteral("Rådhuset"));
+    EXPECT_EQ(cell(objects, 1, "Objekt\nBetegnelse"), QStringLiteral("Grunnareal"));
+    EXPECT_EQ(cell(objects, 1, "Objekt\nBetegnelse", ui::KeyListModel::LowerLineRole),
+              QStringLiteral("Del av Sentrum Gnr. 12 Bnr. 34"));
+
+    ui::BrowseWindow* rooms = w->list(QStringLiteral("Leieavtaler på rom"));
+    ASSERT_EQ(rooms->model().rowCount(), 2);
+    EXPECT_EQ(cell(rooms, 0, "Brutto areal"), QStringLiteral("25,0")) << "net area × the object's factor";
+    EXPECT_EQ(rooms->model().data(rooms->model().index(0, 2), Qt::ForegroundRole).value<QColor>(),
+              QColor(Qt::blue));
+    EXPECT_EQ(cell(rooms, 1, "Brutto areal"), QStringLiteral("30,0"));
+    EXPECT_NE(rooms->model().data(rooms->model().index(1, 2), Qt::ForegroundRole).value<QColor>(),
+              QColor(Qt::blue));
+}
+
+TEST_F(LeaseListTest, RentTabAsksForYearAndIndexAndKeepsInvoicesDisabled)
+{
+    lease(1, "T1", "Innleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 1, 0,
+          {{L_A::INDEKS_TYPE, "KPI"}, {L_A::REGULERT_DATO, "01.07"}});
+    add(Tables::Husleie, {{H_L::AAR, "2026"},
+                          {H_L::AVTALE_NR, 1},
+                          {H_L::BETALINGSAAR, "2026"},
+                          {H_L::BETALINGSDATO, day(2026, 3, 1)},
+                          {H_L::KAPITALKOSTNAD, 100},
+                          {H_L::EIERS_FDV_KOSTNADER, 20}});
+    add(Tables::Husleie, {{H_L::AAR, "2026"},
+                          {H_L::AVTALE_NR, 1},
+                          {H_L::BETALINGSAAR, "2027"},
+                          {H_L::BETALINGSDATO, day(2027, 3, 1)},
+                          {H_L::KAPITALKOSTNAD, 999}});
+    glo().Aar = QStringLiteral("2026");
+    ASSERT_TRUE(platform::ProfileFile::put(workstationIni(), QStringLiteral("Leieavtaler"),
+                                           QStringLiteral("Indeksdato"), QString::number(day(2025, 9, 1))));
+    int calculated = 0;
+    lease::setRentCalculator([&](ui::ProcedureWindow&, const Record&, const lease::RentCalculation& run) {
+        ++calculated;
+        EXPECT_EQ(run.aar, QStringLiteral("2026"));
+        return false;
+    });
+    ui::SheetWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    pickTab(w, QStringLiteral("Husleie"));
+    test::settle();
+    ui::BrowseWindow* rent = w->list(QStringLiteral("Husleie"));
+    EXPECT_EQ(rent->model().rowCount(), 1) << "only the year's instalments";
+    EXPECT_EQ(w->shown(QStringLiteral("Sum husleie:")), QStringLiteral("120"));
+    EXPECT_FALSE(buttonOf(w, QStringLiteral("Produser faktura"))->isEnabled());
+    EXPECT_FALSE(buttonOf(w, QStringLiteral("Eksporter faktura"))->isEnabled());
+    press(w, QStringLiteral("Beregn husleie"));
+    EXPECT_EQ(messages.last().text, QStringLiteral("Årstall og indeks må angis!"));
+    EXPECT_EQ(calculated, 0) << "no index value at the index date";
+
+    add(Tables::Indeks, {{IND::INDEKS_TYPE, "KPI"}, {IND::DATO, day(2025, 10, 15)}, {IND::INDEKS, 123.4}});
+    auto* date = w->findChild<QLineEdit*>(QStringLiteral("indeksdato"));
+    ASSERT_NE(date, nullptr);
+    auto* entry = qobject_cast<ui::PictureEntry*>(date);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), QStringLiteral("01.09.2025")) << "the index date the workstation kept";
+    entry->setText(QStringLiteral("15.10.2025"));
+    ASSERT_TRUE(entry->takeOver());
+    test::settle();
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("indeks"))->text(), QStringLiteral("123,4"));
+    press(w, QStringLiteral("Beregn husleie"));
+    EXPECT_EQ(calculated, 1);
+    w->close();
+    test::settle();
+    EXPECT_EQ(platform::ProfileFile::get(workstationIni(), QStringLiteral("Leieavtaler"),
+                                         QStringLiteral("Indeksdato"))
+                  .toInt(),
+              day(2025, 10, 15));
+}
