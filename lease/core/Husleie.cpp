@@ -3,6 +3,7 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/Record.h"
+#include "lease/core/Indexes.h"
 #include "lease/core/LeaseComputations.h"
 #include "platform/core/DayNumber.h"
 
@@ -323,8 +324,10 @@ private:
         if (cached != types_.constEnd())
             return *cached;
         std::optional<RentIndex> value;
-        if (const std::optional<double> v = indexValueAt(layer_, type, request_.indexDate))
-            value = RentIndex{*v, request_.indexDate};
+        // A type without a value at the date has none (0): its leases are left out rather than regulated by
+        // 0.
+        if (const double v = indexValueAt(layer_, type, request_.indexDate); v != 0)
+            value = RentIndex{v, request_.indexDate};
         types_.insert(key, value);
         return value;
     }
@@ -472,13 +475,6 @@ QString rentRunReport(const RentRun& run)
     if (!run.tooLarge.isEmpty())
         parts << QStringLiteral("Regulert beløp er for stort, ikke beregnet: ") + leaseNames(run.tooLarge);
     return parts.join(QLatin1Char('|'));
-}
-
-std::optional<double> indexValueAt(data::DataLayer& layer, const QString& type, qint32 date)
-{
-    if (const std::optional<data::Record> v = layer.file(Tables::Indeks).find(IND::INDEKS_KEY, {type, date}))
-        return v->real(IND::INDEKS);
-    return std::nullopt;
 }
 
 std::vector<IndexChoice> indexChoices(data::DataLayer& layer)

@@ -112,7 +112,5 @@ struct IndexChoice {
 };
 // Every index value in the order of type and date.
 std::vector<IndexChoice> indexChoices(data::DataLayer& layer);
-// The value of an index type at exactly that date; none when the type has no value there.
-std::optional<double> indexValueAt(data::DataLayer& layer, const QString& type, qint32 date);
 
 } // namespace eira::lease
