@@ -241,8 +241,10 @@ void PlainStatements(benchmark::State& state)
         "SELECT b.BYGNING_NR FROM Leietakere t JOIN Leieavtale a ON a.LEIETAKER_NR = t.LEIETAKER_NR "
         "JOIN Leieavtale_bygning b ON b.AAR = a.AAR AND b.AVTALE_NR = a.AVTALE_NR WHERE instr(upper(t.NAVN), "
         "?1) > 0");
-    const QString where =
-        QStringLiteral("AAR = '2024' AND (instr(%1, ?1) > 0 OR BYGNING_NR IN (%2))").arg(image, buildings);
+    // The measures' list narrows to the budget account it opens with, as resetFilters() sets it.
+    const QString account = measures ? QStringLiteral(" AND KONTO = '6000'") : QString();
+    const QString where = QStringLiteral("AAR = '2024'%3 AND (instr(%1, ?1) > 0 OR BYGNING_NR IN (%2))")
+                              .arg(image, buildings, account);
     const QByteArray page = QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY AAR, NUMMER LIMIT 50")
                                 .arg(QLatin1String(table), where)
                                 .toUtf8();

@@ -182,14 +182,14 @@ void LeasesOfABigTenant(benchmark::State& state)
 }
 BENCHMARK(LeasesOfABigTenant)->Unit(benchmark::kMillisecond);
 
-void SelectActiveLeasesOfATypeByAWord(benchmark::State& state)
+void SelectActiveLeasesOfATypeByAWord(benchmark::State& state, const char* word)
 {
     Dataset& d = dataset();
     bench::resetLeaseFilters();
     shell::glo().Avtale_status = QStringLiteral("Aktive");
     shell::glo().Avtaletype = QStringLiteral("Utleie");
     shell::glo().Avtaledato_filter = kAt;
-    shell::glo().Filter = QString::fromLatin1(kWord);
+    shell::glo().Filter = QString::fromLatin1(word);
     QString sum;
     for (auto _ : state) {
         auto* list =
@@ -202,7 +202,9 @@ void SelectActiveLeasesOfATypeByAWord(benchmark::State& state)
     }
     state.SetLabel(sum.toStdString());
 }
-BENCHMARK(SelectActiveLeasesOfATypeByAWord)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SelectActiveLeasesOfATypeByAWord, word, kWord)->Unit(benchmark::kMillisecond);
+// A word every tenant's name holds: every lease may pass, and the page walks the leases in their order.
+BENCHMARK_CAPTURE(SelectActiveLeasesOfATypeByAWord, common_word, "leietaker")->Unit(benchmark::kMillisecond);
 
 void IndexValuesAtTheLastDate(benchmark::State& state)
 {

@@ -205,6 +205,7 @@ void FileManager::loadRow(Record& record, const sqlite::Statement& row) const
     record.position = row.columnInt(0);
     record.version = row.columnInt(1);
     record.matchesStored(resolved_.source);
+    record.partial_ = false;
     std::vector<QVariant>& values = record.slots_;
     values.clear();
     values.reserve(slotFields_.size());
@@ -280,6 +281,7 @@ Result FileManager::writeInsert(Record& record, bool quiet)
         record.position = layer_.storage().connection().lastInsertRowid();
         record.version = 1;
         record.matchesStored(resolved_.source);
+        record.partial_ = false;
         return Result::Ok;
     } catch (const sqlite::SqliteError& e) {
         return failWrite(e, FileError::InsertFailed, record, quiet);
@@ -318,6 +320,11 @@ Result FileManager::writeUpdate(Record& record, bool quiet)
             st.bind(at++, record.position);
             st.bind(at, record.version);
             st.execute();
+        } else if (record.partial_) {
+            // Its blanks are no values of the row: written whole they would put blanks over the row's.
+            return fail(
+                FileProblem{FileError::UpdateFailed, {}, QStringLiteral("Posten er bare delvis lest."), {}},
+                quiet);
         } else {
             sqlite::Statement& st = layer_.storage().prepare(s->updateSql());
             for (int i = 0; i < record.slotCount(); ++i)
@@ -337,6 +344,9 @@ Result FileManager::writeUpdate(Record& record, bool quiet)
         record.matchesStored(resolved_.source);
         return Result::Ok;
     } catch (const sqlite::SqliteError& e) {
+        // A duplicated key is named from the whole row as it would have been written.
+        if (record.partial_ && isUniqueViolation(e))
+            return failWrite(e, FileError::UpdateFailed, wholeOf(record), quiet);
         return failWrite(e, FileError::UpdateFailed, record, quiet);
     } catch (const std::exception& e) {
         return fail(FileProblem{FileError::UpdateFailed, {}, QString::fromUtf8(e.what()), {}}, quiet);
@@ -1012,13 +1022,43 @@ bool plainFields(const TableDef& table, const std::vector<FieldRef>& fields)
 
 std::vector<QVariantList> FileManager::rows(const RowSet& rows, const std::vector<FieldRef>& fields)
 {
+    return readFields(rows, fields, nullptr);
+}
+
+std::vector<QVariantList> FileManager::rows(const RowSet& rows, const std::vector<FieldRef>& fields,
+                                            std::vector<RowPlace>& places)
+{
+    return readFields(rows, fields, &places);
+}
+
+Record FileManager::partOf(const RowPlace& place, const std::vector<FieldRef>& fields,
+                           const QVariantList& values)
+{
+    Record part(table_);
+    for (size_t i = 0; i < fields.size() && qsizetype(i) < values.size(); ++i)
+        part.set(fields[i], values[qsizetype(i)]);
+    part.position = place.position;
+    part.version = place.version;
+    part.matchesStored(place.source);
+    part.partial_ = true;
+    return part;
+}
+
+std::vector<QVariantList> FileManager::readFields(const RowSet& rows, const std::vector<FieldRef>& fields,
+                                                  std::vector<RowPlace>* places)
+{
     std::vector<QVariantList> out;
+    if (places)
+        places->clear();
     if (!ownSet(rows) || fields.empty() || !plainFields(table_, fields))
         return out;
     TableSql* s = sql(true);
     if (!s)
         return out;
     QStringList columns;
+    if (places)
+        columns << QStringLiteral("_rid") << QStringLiteral("_ver");
+    const int first = places ? 2 : 0;
     for (FieldRef f : fields)
         columns << TableSql::quote(s->columnNames()[table_.fields[size_t(f.field)].slot]);
     QVariantList binds;
@@ -1033,13 +1073,17 @@ std::vector<QVariantList> FileManager::rows(const RowSet& rows, const std::vecto
             QVariantList row;
             row.reserve(qsizetype(fields.size()));
             for (size_t i = 0; i < fields.size(); ++i)
-                row << storedValue(table_.fields[size_t(fields[i].field)], st, int(i));
+                row << storedValue(table_.fields[size_t(fields[i].field)], st, int(i) + first);
             out.push_back(std::move(row));
+            if (places)
+                places->push_back({st.columnInt(0), st.columnInt(1), resolved_.source});
         }
         st.reset();
     } catch (const sqlite::SqliteError& e) {
         failRead(e, false);
         out.clear();
+        if (places)
+            places->clear();
     }
     return out;
 }
@@ -1324,16 +1368,17 @@ bool FileManager::tryFetch(KeyRef key)
     return true;
 }
 
-std::optional<Record> FileManager::find(KeyRef key, const QVariantList& values)
+TableSql* FileManager::keyedLookup(KeyRef keyRef, const QVariantList& values, QVariantList& binds)
 {
-    if (!isOwnHandle(table_, key))
-        return std::nullopt;
+    if (!isOwnHandle(table_, keyRef))
+        return nullptr;
     TableSql* s = sql(true);
     if (!s)
-        return std::nullopt;
+        return nullptr;
+    const int key = keyRef.key;
     // The values are taken as the key's fields take an assignment, in a record kept for it: each component
     // blank first, as in a new record, then set.
-    const KeyDef& k = table_.keys[size_t(key.key)];
+    const KeyDef& k = table_.keys[size_t(key)];
     if (!probe_.isValid())
         probe_ = Record(table_);
     for (qsizetype i = 0; i < qsizetype(k.components.size()); ++i) {
@@ -1342,28 +1387,42 @@ std::optional<Record> FileManager::find(KeyRef key, const QVariantList& values)
             probe_.set(k.components[size_t(i)], values[i]);
     }
     if (k.optional && probe_.keyIsBlank(k))
+        return nullptr;
+    const TableSql::KeySql& ks = s->key(key);
+    const QVariantList stored = keyValues(key, probe_);
+    binds.reserve(stored.size());
+    for (qsizetype i = 0; i < stored.size() && i < qsizetype(ks.columns.size()); ++i)
+        binds << keyValue(*s, ks.columns[size_t(i)], stored[i]);
+    return s;
+}
+
+QString FileManager::keyedWhere(const TableSql& s, int key) const
+{
+    const TableSql::KeySql& ks = s.key(key);
+    QStringList where;
+    for (const QString& term : ks.terms)
+        where << term + QStringLiteral(" = ?");
+    if (!ks.filter.isEmpty())
+        where << ks.filter;
+    return QStringLiteral(" WHERE %1 ORDER BY %2 LIMIT 1")
+        .arg(where.join(QStringLiteral(" AND ")), ks.orderAsc);
+}
+
+std::optional<Record> FileManager::find(KeyRef key, const QVariantList& values)
+{
+    QVariantList binds;
+    TableSql* s = keyedLookup(key, values, binds);
+    if (!s)
         return std::nullopt;
     try {
         // The statement a read of the key's whole value with a limit of one would make, made once.
         if (resolved_.keyedReads.empty())
             resolved_.keyedReads.resize(table_.keys.size());
         sqlite::Statement*& select = resolved_.keyedReads[size_t(key.key)];
-        const TableSql::KeySql& ks = s->key(key.key);
-        if (!select) {
-            QStringList where;
-            for (const QString& term : ks.terms)
-                where << term + QStringLiteral(" = ?");
-            if (!ks.filter.isEmpty())
-                where << ks.filter;
-            select = &layer_.storage().prepare(
-                QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
-                    .arg(s->selectList(), s->qualified(), where.join(QStringLiteral(" AND ")), ks.orderAsc));
-        }
-        const QVariantList stored = keyValues(key.key, probe_);
-        QVariantList binds;
-        binds.reserve(stored.size());
-        for (qsizetype i = 0; i < stored.size() && i < qsizetype(ks.columns.size()); ++i)
-            binds << keyValue(*s, ks.columns[size_t(i)], stored[i]);
+        if (!select)
+            select =
+                &layer_.storage().prepare(QStringLiteral("SELECT %1 FROM %2%3")
+                                              .arg(s->selectList(), s->qualified(), keyedWhere(*s, key.key)));
         std::vector<Record> rows = readAll(*select, binds);
         if (rows.empty())
             return std::nullopt;
@@ -1372,6 +1431,74 @@ std::optional<Record> FileManager::find(KeyRef key, const QVariantList& values)
         failRead(e, false);
         return std::nullopt;
     }
+}
+
+std::optional<Record> FileManager::find(KeyRef key, const QVariantList& values,
+                                        const std::vector<FieldRef>& fields)
+{
+    QVariantList binds;
+    TableSql* s = keyedLookup(key, values, binds);
+    if (!s ||
+        !std::all_of(fields.begin(), fields.end(), [this](FieldRef f) { return isOwnHandle(table_, f); }))
+        return std::nullopt;
+    std::vector<int> slotList;
+    for (int c : table_.keys[size_t(key.key)].components)
+        table_.expand(c, slotList);
+    for (const FieldRef& f : fields)
+        table_.expand(f.field, slotList);
+    std::sort(slotList.begin(), slotList.end());
+    slotList.erase(std::unique(slotList.begin(), slotList.end()), slotList.end());
+    try {
+        auto read = std::find_if(
+            resolved_.partReads.begin(), resolved_.partReads.end(),
+            [&](const Resolved::PartRead& r) { return r.key == key.key && r.slotList == slotList; });
+        if (read == resolved_.partReads.end()) {
+            QString columns = QStringLiteral("_rid, _ver");
+            for (int slot : slotList)
+                columns += QStringLiteral(", ") + TableSql::quote(s->columnNames()[slot]);
+            sqlite::Statement& select = layer_.storage().prepare(
+                QStringLiteral("SELECT %1 FROM %2%3").arg(columns, s->qualified(), keyedWhere(*s, key.key)));
+            read = resolved_.partReads.insert(resolved_.partReads.end(), {key.key, slotList, &select});
+        }
+        sqlite::Statement& select = *read->select;
+        select.bindAll(binds);
+        if (!select.step()) {
+            select.reset();
+            return std::nullopt;
+        }
+        Record row(table_);
+        row.position = select.columnInt(0);
+        row.version = select.columnInt(1);
+        row.matchesStored(resolved_.source);
+        row.partial_ = true;
+        for (size_t i = 0; i < slotList.size(); ++i) {
+            const size_t slot = size_t(slotList[i]);
+            bool asStored = true;
+            row.slots_[slot] = storedValue(*slotFields_[slot], select, int(i) + 2, &asStored);
+            // Made to fit its field, it differs from the row's: an update writes it, as a whole read's does.
+            if (!asStored)
+                row.markAssigned(slot);
+        }
+        select.reset();
+        return row;
+    } catch (const sqlite::SqliteError& e) {
+        failRead(e, false);
+        return std::nullopt;
+    }
+}
+
+Record FileManager::wholeOf(const Record& record, const Record* stored)
+{
+    Record whole(table_);
+    if (stored)
+        whole = *stored;
+    else if (!readPosition(record.position, whole))
+        return record;
+    // The row as it stands, with what was assigned since the read over it.
+    for (int slot = 0; slot < record.slotCount(); ++slot)
+        if (record.wasAssigned(size_t(slot)))
+            whole.setSlot(slot, record.slot(slot));
+    return whole;
 }
 
 Result FileManager::forEach(KeyRef key, const QVariantList& range,

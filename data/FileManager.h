@@ -38,6 +38,13 @@ struct KeyRead : RowSet {
     std::optional<FieldOrder> order = std::nullopt;
 };
 
+// Where a read found a row: its position, the version it had then, and which file it was read from.
+struct RowPlace {
+    qint64 position = 0;
+    qint64 version = 0;
+    quint64 source = 0;
+};
+
 // One table's file for one context: its record buffer, keys, auto-numbering
 // and insert defaults. Opening is lazy; the file is used at first access.
 class FileManager {
@@ -100,6 +107,10 @@ public:
     // record buffer: for a lookup in a table that a window may be showing.
     // Nothing when there is none; a refused read is reported.
     std::optional<Record> find(KeyRef key, const QVariantList& values);
+    // The same with only the key's fields and `fields` read, the others left blank: for a change of a few
+    // fields of many rows, which need not read every column of each. An update writes what is assigned
+    // since, to the row it was read from; it is never written whole.
+    std::optional<Record> find(KeyRef key, const QVariantList& values, const std::vector<FieldRef>& fields);
     // Visits the records whose leading key components equal `range`: each() over that set.
     Result forEach(KeyRef key, const QVariantList& range, const std::function<bool(const Record&)>& visit);
 
@@ -113,6 +124,13 @@ public:
     // The values of a few fields of each row, in the set's order, as a record holds them, without
     // reading whole records.
     std::vector<QVariantList> rows(const RowSet& rows, const std::vector<FieldRef>& fields);
+    // The same with each row's place, for a change of some of the rows later through partOf().
+    std::vector<QVariantList> rows(const RowSet& rows, const std::vector<FieldRef>& fields,
+                                   std::vector<RowPlace>& places);
+    // The record of the row at a place a read of this file gave, holding `values` of `fields` as read there
+    // and blanks elsewhere, like find() with fields: an update writes what is assigned after, and fails as
+    // a change by another when the row is no longer at that version.
+    Record partOf(const RowPlace& place, const std::vector<FieldRef>& fields, const QVariantList& values);
     // The same of each row and its partners in another table: the row's fields followed by the
     // partner's `joinedFields`, one list per pair.
     std::vector<QVariantList> joined(const RowSet& rows, const std::vector<FieldRef>& fields,
@@ -177,12 +195,23 @@ private:
     // The one number a counting statement gives; 0 after a failure, which is left in lastError().
     qint64 countOf(const QString& statement, const QVariantList& binds);
     Result readRows(const KeyRead& request, std::vector<Record>& rows, bool quiet);
+    std::vector<QVariantList> readFields(const RowSet& rows, const std::vector<FieldRef>& fields,
+                                         std::vector<RowPlace>* places);
     // A read in an order of the user's choosing; refused when the order names another table's field.
     Result readInOrder(const KeyRead& request, std::vector<Record>& rows, bool quiet);
     bool ownOrder(const FieldOrder& order) const;
     // Whether a set names only this table's key and fields (a handle of another table is refused).
     bool ownSet(const RowSet& rows) const;
     Result loadPosition(qint64 position, Record& into, bool quiet);
+    // The table and the values of a lookup by a key's whole value, taken as the key's fields take an
+    // assignment; none for a key of another table, a file that cannot be used, or a blank value of an
+    // optional key, which names no row.
+    TableSql* keyedLookup(KeyRef key, const QVariantList& values, QVariantList& binds);
+    // The conditions of that lookup, the row first in the key's order.
+    QString keyedWhere(const TableSql& s, int key) const;
+    // A record read in part, made whole from its row (read here unless given) for a write that needs
+    // every field.
+    Record wholeOf(const Record& record, const Record* stored = nullptr);
     // Tells the user once per context and directory that its files open for reading only.
     void noticeReadOnly();
     bool drawNumber(int key, Record& record);
@@ -221,6 +250,13 @@ private:
         quint64 source = 0;
         // The read of one row by each key's full value, made at first use.
         std::vector<sqlite::Statement*> keyedReads = {};
+        // The reads of some fields by a key's full value, and which slots each reads.
+        struct PartRead {
+            int key;
+            std::vector<int> slotList;
+            sqlite::Statement* select;
+        };
+        std::vector<PartRead> partReads = {};
         // The last update of some slots only, and which slots it writes.
         sqlite::Statement* partialUpdate = nullptr;
         std::vector<quint64> partialSlots = {};

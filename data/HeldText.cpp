@@ -89,8 +89,9 @@ QString FileManager::heldCondition(const TableSql& sql, const HeldText& held, QV
 {
     const QString text = Record::clipText(held.text).toUpper();
     const QString query = textIndexQuery(text);
-    QVariantList found;
-    QString select = holdingRows(sql, text, query, found);
+    // Each a select of the rows that hold it one way, with its values.
+    std::vector<std::pair<QString, QVariantList>> ways(1);
+    ways[0].first = holdingRows(sql, text, query, ways[0].second);
     QStringList tables{sql.qualified()};
     QStringList schemas{sql.schema()};
     if (held.partner) {
@@ -131,15 +132,18 @@ QString FileManager::heldCondition(const TableSql& sql, const HeldText& held, QV
                      o->qualified(), partnerWhere.join(QStringLiteral(" AND ")));
         if (byKey && !sql.key(held.byLinks.key).filter.isEmpty())
             linked += QStringLiteral(" AND ") + sql.key(held.byLinks.key).filter;
-        select += QStringLiteral(" UNION ") + linked;
-        found << partnerBinds;
+        ways.emplace_back(linked, partnerBinds);
         tables << o->qualified();
         schemas << o->schema();
     }
     Storage& storage = layer_.storage();
     const auto inline_ = [&] {
-        binds << found;
-        return QStringLiteral("_rid IN (%1)").arg(select);
+        QStringList selects;
+        for (const auto& [select, values] : ways) {
+            selects << select;
+            binds << values;
+        }
+        return QStringLiteral("_rid IN (%1)").arg(selects.join(QStringLiteral(" UNION ")));
     };
     // Inside a transaction a rollback would take the kept rows back: each statement then finds them itself.
     if (storage.depth() != 0 || storage.connection().inTransaction())
@@ -166,11 +170,15 @@ QString FileManager::heldCondition(const TableSql& sql, const HeldText& held, QV
             storage.connection().exec(
                 QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (id INTEGER PRIMARY KEY)").arg(name));
             storage.connection().exec(QStringLiteral("DELETE FROM temp.%1").arg(name));
-            sqlite::Statement& fill =
-                storage.prepare(QStringLiteral("INSERT INTO temp.%1 (id) %2").arg(name, select));
-            fill.bindAll(found);
-            fill.execute();
-            const qint64 rows = storage.connection().changes();
+            // One way after the other rather than their union, which would sort every row found once more.
+            qint64 rows = 0;
+            for (const auto& [select, values] : ways) {
+                sqlite::Statement& fill = storage.prepare(
+                    QStringLiteral("INSERT OR IGNORE INTO temp.%1 (id) %2").arg(name, select));
+                fill.bindAll(values);
+                fill.execute();
+                rows += storage.connection().changes();
+            }
             sqlite::Statement& size =
                 storage.prepare(QStringLiteral("SELECT max(_rid) FROM %1").arg(sql.qualified()));
             const qint64 highest = size.step() ? size.columnInt(0) : 0;

@@ -265,6 +265,7 @@ void Record::clear()
     version = 0;
     source_ = 0;
     assigned_.clear();
+    partial_ = false;
 }
 
 void Record::blankField(int field)

@@ -157,6 +157,9 @@ private:
     qint64 sourcePosition_ = 0;
     qint64 sourceVersion_ = 0;
     std::vector<quint64> assigned_; // a bit per slot; empty while none is
+    // Whether only some fields were read from the row, the others left blank: such a record may only write
+    // what was assigned since, back to the row it was read from.
+    bool partial_ = false;
 };
 
 } // namespace eira::data

@@ -461,6 +461,8 @@ Result RelationManager::update()
     // What the file holds now is what the children are linked to.
     Record before(file_.table());
     const bool found = file_.readPosition(buffer.position, before);
+    if (found && before.version == buffer.version && buffer.partial_)
+        buffer = file_.wholeOf(buffer, &before); // its blanks are no values to cascade
     const Record written = buffer;
     if (!found || before.version != buffer.version) {
         change->rollback();
@@ -562,8 +564,13 @@ Result RelationManager::remove(bool ask)
     }
 }
 
-Result RelationManager::removeQuietly(const Record& record)
+Result RelationManager::removeQuietly(const Record& given)
 {
+    // The children are found by the row's links, which a record read in part may not hold.
+    std::optional<Record> whole;
+    if (given.partial_)
+        whole = file_.wholeOf(given);
+    const Record& record = whole ? *whole : given;
     std::vector<int> opened;
     failure_.reset();
     if (!useAll(false, opened)) {

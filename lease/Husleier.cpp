@@ -1,6 +1,7 @@
 #include "lease/Husleier.h"
 
 #include "data/Fields.h"
+#include "lease/core/Indexes.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"

@@ -7,8 +7,10 @@
 #include "fdv/core/FdvProcedureIds.h"
 #include "lease/LeaseForm.h"
 #include "lease/LeaseReports.h"
+#include "lease/core/Husleie.h"
 #include "lease/core/Indexes.h"
 #include "lease/core/LeaseComputations.h"
+#include "lease/core/LeaseFilter.h"
 #include "lease/core/LeaseObjects.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "lease/core/LeaseRooms.h"
@@ -86,43 +88,10 @@ QVariantList byLease(const Record& a)
 }
 
 // What a lease's row names: its tenant and its landlord.
+// Looked up as the rows are shown, not for every lease the list may hold at once.
 struct LeaseRowJoins {
-    ui::RowJoin tenant{Tables::Leietakere, L_T::LEIETAKER_KEY, {L_A::LEIETAKER_NR}};
-    ui::RowJoin landlord{Tables::Avtalepart, A_P::AVTALEPART_KEY1, {L_A::UTLEIER_NR}};
-};
-
-// The filter of the lease list: the window's own text (the lease's record, then its tenant's), the shared
-// lease type, date and status.
-struct LeaseListFilter {
-    QString text;
-    // The tenants whose own record holds the text, worked out once a reload.
-    QSet<QString> tenantsHolding;
-
-    void prepare(data::DataLayer& layer)
-    {
-        tenantsHolding.clear();
-        const QString wanted = Record::clipText(text).toUpper();
-        if (wanted.isEmpty())
-            return;
-        data::RowSet holding;
-        holding.key = L_T::LEIETAKER_KEY;
-        holding.contains = wanted;
-        layer.file(Tables::Leietakere).each(holding, [&](const Record& t) {
-            if (holdsListText(t, wanted))
-                tenantsHolding.insert(t.text(L_T::LEIETAKER_NR).trimmed().toUpper());
-            return true;
-        });
-    }
-    bool passes(const Record& a) const
-    {
-        const QString type = glo().Avtaletype.text().trimmed();
-        if (!type.isEmpty() && type != u"Alle" && a.text(L_A::AVTALETYPE).trimmed() != type)
-            return false;
-        if (!Avtale_status_filter(a, glo().Avtaledato_filter, glo().Avtale_status.text()))
-            return false;
-        return holdsListText(a, text) ||
-               tenantsHolding.contains(a.text(L_A::LEIETAKER_NR).trimmed().toUpper());
-    }
+    ui::RowJoin tenant = ui::RowJoin::eachRow(Tables::Leietakere, L_T::LEIETAKER_KEY, {L_A::LEIETAKER_NR});
+    ui::RowJoin landlord = ui::RowJoin::eachRow(Tables::Avtalepart, A_P::AVTALEPART_KEY1, {L_A::UTLEIER_NR});
 };
 
 RentCalculator& rentCalculatorSlot()
@@ -173,7 +142,10 @@ private:
     bool mayWriteLeases() const;
 
     LeaseRowJoins joins_;
-    LeaseListFilter filter_;
+    // "Filter:", the window's own text, blank at start.
+    QString filterText_;
+    // The leases the list shows: that text in the lease or its tenant, and the shared type, date and status.
+    LeaseFilter leasesShown() const;
     ui::BrowseWindow* objects_ = nullptr;
     ui::BrowseWindow* rooms_ = nullptr;
     ui::BrowseWindow* rent_ = nullptr;
@@ -203,10 +175,7 @@ LeasesWindow::LeasesWindow(std::shared_ptr<ui::Context> ctx)
         return a.text(L_A::AAR) + QStringLiteral("  ") + QString::number(a.number(L_A::AVTALE_NR)) +
                QStringLiteral("  ") + (t ? t->text(L_T::NAVN).trimmed() : QString());
     });
-    sheet()->setBeforeReload([this] {
-        glo().Kopier_leieavtale = 0;
-        filter_.prepare(context().data());
-    });
+    sheet()->setBeforeReload([this] { glo().Kopier_leieavtale = 0; });
     buildLeases();
     buildObjects();
     buildConditions();
@@ -222,6 +191,16 @@ void LeasesWindow::closeEvent(QCloseEvent* event)
     platform::ProfileFile::put(shell::WorkstationSettings().eiravoldingIni(), kIndexDateSection,
                                kIndexDateKey, QString::number(indexDate_));
     SheetWindow::closeEvent(event);
+}
+
+LeaseFilter LeasesWindow::leasesShown() const
+{
+    LeaseFilter f;
+    f.type = glo().Avtaletype.text();
+    f.status = glo().Avtale_status.text();
+    f.date = glo().Avtaledato_filter;
+    f.word = filterText_;
+    return f;
 }
 
 bool LeasesWindow::mayWriteLeases() const
@@ -262,14 +241,8 @@ void LeasesWindow::buildLeases()
                     ui::shown(L_A::LEIET_AREAL, QStringLiteral("Leid areal"), pictures::area),
                     tenant.column(L_T::EMAIL, QStringLiteral("Email"), QStringLiteral("@s30")),
                     ui::iconOnly(L_A::AAR, [](const Record& a) { return leaseStateIcon(a, today()); })};
-    desc.rule = [this](const Record& a) { return filter_.passes(a); };
-    // The storage narrows to the type chosen; the rule tests the rest row by row.
-    desc.among = [](ui::Context&) -> std::optional<data::AmongValues> {
-        const QString type = glo().Avtaletype.text().trimmed();
-        if (type.isEmpty() || type == u"Alle")
-            return std::nullopt;
-        return data::AmongValues{L_A::AVTALETYPE, {type}};
-    };
+    // Told to the storage: a page is one read and the totals another, whatever the number of leases.
+    desc.narrow = [this](ui::Context&) { return leasesShown().rows(L_A::LEIEAVTALE_KEY); };
     desc.rowColour = [](const Record& a) { return leaseColour(a, today(), warningDays()); };
     desc.alternateRows = kLeaseListRows;
     desc.form = ids::FormLeieavtale;
@@ -306,7 +279,7 @@ void LeasesWindow::buildLeases()
     ui::FilterBar* bar = page->addFilterBar();
     QLineEdit* text =
         bar->addText(QStringLiteral("Filter:"),
-                     {[this] { return filter_.text; }, [this](const QString& t) { filter_.text = t; }},
+                     {[this] { return filterText_; }, [this](const QString& t) { filterText_ = t; }},
                      {.maxLength = 50, .widthChars = 20, .name = QStringLiteral("filter")});
     auto* clear = new QToolButton(bar);
     clear->setIcon(ui::Icons::get(u"RedCross.ico"));
@@ -315,7 +288,7 @@ void LeasesWindow::buildLeases()
     clear->setToolTip(QStringLiteral("Slett filter"));
     bar->addWidget(clear);
     connect(clear, &QToolButton::clicked, this, [this, text] {
-        filter_.text.clear();
+        filterText_.clear();
         reload();
         text->setFocus();
     });
@@ -331,9 +304,11 @@ void LeasesWindow::buildLeases()
                      {QStringLiteral("Sum innleie:"), 0, 2, false, pictures::amountTotal},
                      {QStringLiteral("Sum utleie:"), 0, 4, false, pictures::amountTotal},
                      {QStringLiteral("Sum areal:"), 0, 6, false, pictures::areaTotal}},
-                    [list](ui::TotalsPanel& panel) {
-                        LeaseListTotals t;
-                        list->forEachRow([&](const Record& a) { t.add(a); });
+                    [this](ui::TotalsPanel& panel) {
+                        const auto read = leaseWindowTotals(context().data(), leasesShown());
+                        if (!read)
+                            return; // refused and told: the totals stay as they were
+                        const LeaseWindowTotals& t = *read;
                         panel.showValue(QStringLiteral("Antall:"), t.count);
                         panel.showValue(QStringLiteral("Sum innleie:"), t.in);
                         panel.showValue(QStringLiteral("Sum utleie:"), t.out);
@@ -912,7 +887,7 @@ void LeasesWindow::buildRent()
     connect(list, &ui::BrowseWindow::refreshed, this, [this, indexDate, common] {
         const Record* a = lease();
         data::DataLayer& layer = context().data();
-        index_ = a ? indexValueAt(layer, a->text(L_A::INDEKS_TYPE), indexDate_) : 0.0;
+        index_ = a ? indexValueAt(layer, a->text(L_A::INDEKS_TYPE), indexDate_).value_or(0.0) : 0.0;
         indexValue_->setText(ui::Picture(QStringLiteral("@n7.1")).format(index_).trimmed());
         indexDate->showValue();
         common->showValue();

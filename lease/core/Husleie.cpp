@@ -324,10 +324,9 @@ private:
         if (cached != types_.constEnd())
             return *cached;
         std::optional<RentIndex> value;
-        // A type without a value at the date has none (0): its leases are left out rather than regulated by
-        // 0.
-        if (const double v = indexValueAt(layer_, type, request_.indexDate); v != 0)
-            value = RentIndex{v, request_.indexDate};
+        // A type whose value at the date is missing (or 0) leaves its leases out rather than regulating by 0.
+        if (const std::optional<double> v = indexValueAt(layer_, type, request_.indexDate); v && *v != 0)
+            value = RentIndex{*v, request_.indexDate};
         types_.insert(key, value);
         return value;
     }

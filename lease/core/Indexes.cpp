@@ -1,7 +1,6 @@
 #include "lease/core/Indexes.h"
 
 #include "data/Fields.h"
-#include "data/FileManager.h"
 #include "data/RowSet.h"
 
 namespace eira::lease {
@@ -53,10 +52,11 @@ QString indexTypeDeleteQuestion(const QString& type, qint64 values)
         .arg(type.trimmed(), count);
 }
 
-double indexValueAt(data::DataLayer& layer, const QString& type, qint32 date)
+std::optional<double> indexValueAt(data::DataLayer& layer, const QString& type, qint32 date)
 {
-    const auto value = layer.file(Tables::Indeks).find(IND::INDEKS_KEY, {type, date});
-    return value ? value->real(IND::INDEKS) : 0.0;
+    if (const std::optional<data::Record> v = layer.file(Tables::Indeks).find(IND::INDEKS_KEY, {type, date}))
+        return v->real(IND::INDEKS);
+    return std::nullopt;
 }
 
 } // namespace eira::lease

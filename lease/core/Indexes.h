@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace eira::lease {
 
 // The index types (I_Type) and their dated values (Indeks) that rents, building costs and measures are
@@ -18,8 +20,8 @@ QString indexTypeOfChoice(const QString& choice);
 QStringList indexTypeChoices(data::DataLayer& layer);
 // The name of a type; blank when there is no such type.
 QString indexTypeName(data::DataLayer& layer, const QString& type);
-// The value of a type's index at a date exactly; 0 when it has none then.
-double indexValueAt(data::DataLayer& layer, const QString& type, qint32 date);
+// The value of a type's index at a date exactly; none when it has none then.
+std::optional<double> indexValueAt(data::DataLayer& layer, const QString& type, qint32 date);
 // How many values a type has: they go with it when it is deleted.
 qint64 indexValueCount(data::DataLayer& layer, const QString& type);
 // What the user is asked before a type is deleted with its values; blank when it has none (the list's own

@@ -5,6 +5,7 @@
 #include "data/FileManager.h"
 #include "data/RowSet.h"
 #include "lease/core/LeaseDates.h"
+#include "lease/core/LeaseFilter.h"
 #include "lease/core/LeaseObjects.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/Decimal.h"
@@ -178,13 +179,29 @@ LeaseListRent leaseListRent(const data::Record& lease)
     return {0, rent};
 }
 
-void LeaseListTotals::add(const data::Record& lease)
+std::optional<LeaseWindowTotals> leaseWindowTotals(data::DataLayer& layer, const LeaseFilter& filter)
 {
-    ++count;
-    area += lease.real(L_A::LEIET_AREAL);
-    const LeaseListRent r = leaseListRent(lease);
-    in += r.in;
-    out += r.out;
+    // "Innleie" exactly, as leaseListRent compares it once its blanks are gone.
+    const auto type = [](data::Condition::Op op) {
+        data::Condition c{L_A::AVTALETYPE, op, QStringLiteral("Innleie")};
+        c.exact = true;
+        return c;
+    };
+    std::vector<data::Total> totals{data::Total::count(), {L_A::LEIET_AREAL}};
+    for (const data::Condition& of : {type(data::Condition::Equal), type(data::Condition::NotEqual)})
+        for (const data::FieldRef amount :
+             {L_A::KAPITALKOSTNAD, L_A::EIERS_FDV_KOSTNADER, L_A::LEIETAKERS_FDV_KOSTNADER})
+            totals.push_back({amount, std::nullopt, true, {of}});
+    const auto sums = layer.file(Tables::Leieavtale).sums(filter.rows(L_A::LEIEAVTALE_KEY), totals);
+    if (!sums)
+        return std::nullopt;
+    const std::vector<data::Sum>& s = *sums;
+    LeaseWindowTotals t;
+    t.count = s[0].exact.units();
+    t.area = s[1].value;
+    t.in = s[2].exact.units() + s[3].exact.units() + s[4].exact.units();
+    t.out = s[5].exact.units() + s[6].exact.units() + s[7].exact.units();
+    return t;
 }
 
 void GroupMail::add(const data::Record& tenant)

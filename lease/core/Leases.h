@@ -19,6 +19,8 @@ class FileManager;
 
 namespace eira::lease {
 
+struct LeaseFilter;
+
 // The colour of a lease's status (L_A:AVTALE_STATUS) where a list shows it:
 // yellow "Tilbud", red "Avsluttet", light red "Oppsigelse", green "Løpende".
 platform::RowColour leaseStatusColour(QStringView status);
@@ -101,14 +103,16 @@ struct LeaseListRent {
 };
 LeaseListRent leaseListRent(const data::Record& lease);
 
-// The totals under the lease list: the number of leases listed, their leased area and both rents.
-struct LeaseListTotals {
+// The totals under the lease window's list: how many leases the filter lets through, their leased area and
+// the two rent columns (leaseListRent) summed, in one read of the storage; nothing when it refuses the read
+// (it has said why).
+struct LeaseWindowTotals {
     qint64 count = 0;
     double area = 0;
     qint64 in = 0;
     qint64 out = 0;
-    void add(const data::Record& lease);
 };
+std::optional<LeaseWindowTotals> leaseWindowTotals(data::DataLayer& layer, const LeaseFilter& filter);
 
 // The tenants' e-mail addresses of the leases listed, for the clipboard: in the order given, joined with
 // ";", a tenant without an address written as "*** name ***". The text never grows past `limit`

@@ -5,6 +5,7 @@
 #include <QIODevice>
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 
 namespace eira::reports {
@@ -33,16 +34,19 @@ QStringList importFields(const QString& line)
             // Up to the apostrophe that is not doubled; a field left open ends with the line.
             ++i;
             while (i < n) {
-                if (line[i] == quote) {
-                    if (i + 1 < n && line[i + 1] == quote) {
-                        field += quote;
-                        i += 2;
-                        continue;
-                    }
+                const qsizetype start = i;
+                while (i < n && line[i] != quote)
                     ++i;
+                field += QStringView(line).mid(start, i - start);
+                if (i >= n)
                     break;
+                if (i + 1 < n && line[i + 1] == quote) {
+                    field += quote;
+                    i += 2;
+                    continue;
                 }
-                field += line[i++];
+                ++i;
+                break;
             }
             // What follows the closing apostrophe up to the comma belongs to the field, blanks aside.
             while (i < n && line[i] != comma) {
@@ -70,26 +74,40 @@ QStringList importFields(const QString& line)
 
 std::optional<double> importNumber(const QString& text)
 {
-    QString t = text.trimmed();
+    const QStringView t = QStringView(text).trimmed();
     if (t.isEmpty())
         return 0.0;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    // Digits, one mark and a sign only: no exponents, no "inf", no thousands.
+    // Digits, one mark and a sign only: no exponents, no "inf", no thousands. A number of an export is
+    // short: it is read from a copy in bytes, with "." as its mark.
+    char bytes[64];
+    const bool short_ = t.size() < qsizetype(sizeof bytes);
     int marks = 0;
     int digits = 0;
     for (qsizetype i = 0; i < t.size(); ++i) {
         const QChar c = t[i];
         if (c.isDigit() && c.unicode() < 128)
             ++digits;
-        else if (c == QLatin1Char('.'))
+        else if (c == QLatin1Char('.') || c == QLatin1Char(','))
             ++marks;
         else if (!(i == 0 && (c == QLatin1Char('-') || c == QLatin1Char('+'))))
             return std::nullopt;
+        if (short_)
+            bytes[i] = c == QLatin1Char(',') ? '.' : char(c.unicode());
     }
     if (digits == 0 || marks > 1)
         return std::nullopt;
+    if (short_) {
+        const char* begin = bytes[0] == '+' ? bytes + 1 : bytes;
+        const char* end = bytes + t.size();
+        double value = 0;
+        const std::from_chars_result read = std::from_chars(begin, end, value, std::chars_format::fixed);
+        if (read.ec == std::errc() && read.ptr == end)
+            return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    }
+    QString dotted = t.toString();
+    dotted.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
-    const double value = QLocale::c().toDouble(t, &ok);
+    const double value = QLocale::c().toDouble(dotted, &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
@@ -136,7 +154,7 @@ bool ImportFileReader::next(Line& line)
     if (line.number == 1 && bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     const QString text = decodeImportLine(bytes, encoding_);
-    if (text.trimmed().isEmpty()) {
+    if (QStringView(text).trimmed().isEmpty()) {
         line.empty = true;
         return true;
     }

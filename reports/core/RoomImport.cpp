@@ -24,10 +24,11 @@ QString problemText(const data::FileProblem& problem)
     return problem.reason.isEmpty() ? problem.technical : problem.reason;
 }
 
-// A room of the building as it stood before the run.
+// A room of the building as it stood before the run, and where it was read.
 struct StoredRoom {
     QString number;
     QString name;
+    data::RowPlace place;
 };
 
 // One import record: its file and its template's key.
@@ -71,8 +72,13 @@ private:
     // What the run knows of each room number of the building, by the number as the key compares it: whether
     // the room is stored (before the run, or added by it) and whether a file has held it. Read once, so that
     // a new room's line costs no search of the room file, and one lookup a line.
+    // A room stored before the run is changed at the place the first read found it, without a search.
     enum : quint8 { Stored = 1, Read = 2 };
-    QHash<QString, quint8> numbers_;
+    struct Known {
+        quint8 flags = 0;
+        qint32 stored = -1; // in stored_
+    };
+    QHash<QString, Known> numbers_;
     data::Record room_;        // the room of the line being written
     const data::Record blank_; // a new room before the line fills it
 };
@@ -82,9 +88,15 @@ bool RoomImporter::readStoredRooms()
     data::RowSet building;
     building.key = ROM::ROM_KEY1;
     building.range = {options_.building};
-    for (const QVariantList& room : rooms_.rows(building, {ROM::ROM_NR, ROM::ROMNAVN})) {
-        stored_.push_back({room.value(0).toString(), room.value(1).toString()});
-        numbers_[data::noCaseKey(stored_.back().number)] |= Stored;
+    std::vector<data::RowPlace> places;
+    const std::vector<QVariantList> rooms = rooms_.rows(building, {ROM::ROM_NR, ROM::ROMNAVN}, places);
+    stored_.reserve(rooms.size());
+    numbers_.reserve(qsizetype(rooms.size()));
+    for (size_t i = 0; i < rooms.size(); ++i) {
+        stored_.push_back({rooms[i].value(0).toString(), rooms[i].value(1).toString(), places[i]});
+        Known& known = numbers_[data::noCaseKey(stored_.back().number)];
+        known.flags |= Stored;
+        known.stored = qint32(i);
     }
     // A read the storage refused gives no rows, as an empty building does: the count tells them apart.
     if (rooms_.count(building) != qint64(stored_.size())) {
@@ -162,11 +174,17 @@ bool RoomImporter::readFile(const ImportEntry& entry)
 
 bool RoomImporter::writeRoom(const RoomLine& line, const QString& file, qint64 lineNumber)
 {
-    quint8& known = numbers_[data::noCaseKey(line.number)];
+    Known& known = numbers_[data::noCaseKey(line.number)];
     data::Record& room = room_;
-    const bool exists = known & Stored;
-    if (exists) {
-        std::optional<data::Record> found = rooms_.find(ROM::ROM_KEY1, {options_.building, line.number});
+    const bool exists = known.flags & Stored;
+    if (exists && !(known.flags & Read) && known.stored >= 0) {
+        // Only what the run writes is written back: of the rest, only the name (for the duplicates' list)
+        // is needed, as the first read found it.
+        const StoredRoom& stored = stored_[size_t(known.stored)];
+        room = rooms_.partOf(stored.place, {ROM::ROMNAVN}, {stored.name});
+    } else if (exists) {
+        std::optional<data::Record> found =
+            rooms_.find(ROM::ROM_KEY1, {options_.building, line.number}, {ROM::ROMNAVN});
         if (!found) {
             run_.failure = QStringLiteral("Rom %1 kunne ikke leses (%2, linje %3).")
                                .arg(line.number, file)
@@ -197,7 +215,7 @@ bool RoomImporter::writeRoom(const RoomLine& line, const QString& file, qint64 l
                                .arg(line.number, problemText(rooms_.lastError()));
             return false;
         }
-        known |= Stored;
+        known.flags |= Stored;
         ++run_.imported;
     } else if (options_.overwrite) {
         if (!tell([&] { return QStringLiteral("Oppdaterer rom ") + line.number; }))
@@ -209,9 +227,9 @@ bool RoomImporter::writeRoom(const RoomLine& line, const QString& file, qint64 l
         }
         ++run_.imported;
     }
-    if (known & Read)
+    if (known.flags & Read)
         run_.duplicates.push_back({line.number, room.text(ROM::ROMNAVN)});
-    known |= Read;
+    known.flags |= Read;
     return true;
 }
 
@@ -221,7 +239,7 @@ bool RoomImporter::testDeleted()
     for (const StoredRoom& room : stored_) {
         if (!tell([&] { return QStringLiteral("Tester for slettede rom: ") + room.number; }))
             return stop();
-        if (!(numbers_.value(data::noCaseKey(room.number)) & Read))
+        if (!(numbers_.value(data::noCaseKey(room.number)).flags & Read))
             run_.missing.push_back({room.number, room.name});
     }
     return true;

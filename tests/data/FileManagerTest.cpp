@@ -681,3 +681,73 @@ TEST_F(FileManagerTest, AnUpdateLeavesTheRowAsAWholeWriteWouldHaveLeftIt)
     EXPECT_EQ(row->text(BYG::BYGGNAVN), "Annet sett");
     EXPECT_EQ(row->text(BYG::ADRESSE1), "Ny vei");
 }
+
+// A record read in part (by key, or at a place a set read gave) holds the fields asked and blanks, and writes
+// only what is assigned after it, to its row; it is never written whole over the row's other fields.
+TEST_F(FileManagerTest, ARecordReadInPartWritesOnlyWhatIsAssignedAfter)
+{
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "7"}, {BYG::BYGGNAVN, "Navn"}, {BYG::ADRESSE1, "Vei 1"}});
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "8"}, {BYG::BYGGNAVN, "Annet"}, {BYG::ADRESSE1, "Vei 8"}});
+    FileManager& byg = layer->file(Tables::Bygning);
+    const auto stored = [&](const char* number, FieldRef field) {
+        const auto row = makeLayer()->file(Tables::Bygning).find(BYG::BYGNING_KEY1, {number});
+        return row ? row->text(field) : QStringLiteral("(ingen)");
+    };
+
+    // By key: the key's fields and those asked are read, the rest is blank.
+    std::optional<Record> part = byg.find(BYG::BYGNING_KEY1, {"7"}, {BYG::ADRESSE1});
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->text(BYG::BYGNING_NR), "7");
+    EXPECT_EQ(part->text(BYG::ADRESSE1), "Vei 1");
+    EXPECT_EQ(part->text(BYG::BYGGNAVN), "");
+    EXPECT_FALSE(byg.find(BYG::BYGNING_KEY1, {"9"}, {BYG::ADRESSE1}));
+    part->set(BYG::ADRESSE1, "Vei 2");
+    ASSERT_EQ(byg.writeUpdate(*part, true), Result::Ok);
+    part->set(BYG::ADRESSE2, "Postboks");
+    ASSERT_EQ(byg.writeUpdate(*part, true), Result::Ok);
+    EXPECT_EQ(stored("7", BYG::ADRESSE1), "Vei 2");
+    EXPECT_EQ(stored("7", BYG::ADRESSE2), "Postboks");
+    EXPECT_EQ(stored("7", BYG::BYGGNAVN), "Navn");
+
+    // Read through another context, it is refused here rather than written whole.
+    const auto elsewhere = makeLayer();
+    std::optional<Record> theirs = elsewhere->file(Tables::Bygning).find(BYG::BYGNING_KEY1, {"8"}, {});
+    ASSERT_TRUE(theirs);
+    theirs->set(BYG::ADRESSE2, "Fra et annet sted");
+    EXPECT_EQ(byg.writeUpdate(*theirs, true), Result::Failed);
+    EXPECT_EQ(stored("8", BYG::BYGGNAVN), "Annet");
+    EXPECT_EQ(stored("8", BYG::ADRESSE1), "Vei 8");
+
+    // At a place a set read gave: the values read are its own, and a stale version is caught.
+    RowSet all;
+    all.key = BYG::BYGNING_KEY1;
+    std::vector<RowPlace> places;
+    const std::vector<QVariantList> rows = byg.rows(all, {BYG::BYGNING_NR, BYG::ADRESSE1}, places);
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(rows[1].value(1).toString(), "Vei 8");
+    Record placed = byg.partOf(places[1], {BYG::ADRESSE1}, rows[1].mid(1));
+    EXPECT_EQ(placed.text(BYG::ADRESSE1), "Vei 8");
+    EXPECT_EQ(placed.text(BYG::BYGGNAVN), "");
+    placed.set(BYG::BYGGNAVN, "Omdøpt");
+    ASSERT_EQ(byg.writeUpdate(placed, true), Result::Ok);
+    EXPECT_EQ(stored("8", BYG::BYGGNAVN), "Omdøpt");
+    EXPECT_EQ(stored("8", BYG::ADRESSE1), "Vei 8");
+    Record stale = byg.partOf(places[1], {BYG::ADRESSE1}, rows[1].mid(1));
+    stale.set(BYG::ADRESSE1, "For sent");
+    EXPECT_EQ(byg.writeUpdate(stale, true), Result::Failed);
+    EXPECT_EQ(byg.lastError().kind, FileError::ChangedByOther);
+    EXPECT_EQ(stored("8", BYG::ADRESSE1), "Vei 8");
+
+    // A text another program stored wider than its field is read cut, and written cut by the update.
+    StorageAccess::of(*layer).connection().exec(
+        QStringLiteral("UPDATE Bygning SET ADRESSE1 = '%1' WHERE _rid = %2")
+            .arg(QString(200, QLatin1Char('x')))
+            .arg(part->position));
+    part = byg.find(BYG::BYGNING_KEY1, {"7"}, {BYG::ADRESSE1});
+    ASSERT_TRUE(part);
+    part->set(BYG::BYGGNAVN, "Nytt navn");
+    ASSERT_EQ(byg.writeUpdate(*part, true), Result::Ok);
+    EXPECT_EQ(stored("7", BYG::ADRESSE1), part->text(BYG::ADRESSE1));
+    EXPECT_LT(part->text(BYG::ADRESSE1).size(), 200);
+}

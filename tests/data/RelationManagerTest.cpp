@@ -431,3 +431,30 @@ TEST_F(RelationManagerTest, EachRelationReachesWhatItSaysAndNothingElse)
                 << e.value.toString().toStdString();
     }
 }
+
+// A record read in part holds blanks in the fields it did not read, its links among them: a change or a
+// delete through the relation manager goes by the row it was read from, never by those blanks.
+TEST_F(RelationManagerTest, ARecordReadInPartCascadesFromItsRow)
+{
+    addBuilding("B1", 2);
+    FileManager& byg = layer->file(Tables::Bygning);
+    RowSet buildings;
+    buildings.key = BYG::BYGNING_KEY1;
+    std::vector<RowPlace> places;
+    ASSERT_EQ(byg.rows(buildings, {BYG::BYGNING_NR}, places).size(), 1u);
+    byg.record() = byg.partOf(places.front(), {}, {});
+    byg.record().set(BYG::BYGGNAVN, "Omdøpt");
+    ASSERT_EQ(layer->relation(Tables::Bygning).update(), Result::Ok) << messagesText().toStdString();
+    EXPECT_EQ(rowsWhere(Tables::Bygning, "BYGNING_NR", "B1"), 1);
+    EXPECT_EQ(rowsWhere(Tables::Rom, "BYGNING_NR", "B1"), 2);
+    EXPECT_EQ(rowsWhere(Tables::Log, "BYGNING_NR", "B1"), 3);
+    EXPECT_EQ(byg.find(BYG::BYGNING_KEY1, {"B1"})->text(BYG::BYGGNAVN), "Omdøpt");
+
+    FileManager& rom = layer->file(Tables::Rom);
+    RowSet rooms;
+    rooms.key = ROM::ROM_KEY1;
+    ASSERT_EQ(rom.rows(rooms, {ROM::ROM_NR}, places).size(), 2u);
+    ASSERT_EQ(layer->relation(Tables::Rom).removeQuietly(rom.partOf(places.front(), {}, {})), Result::Ok);
+    EXPECT_EQ(rowsWhere(Tables::Rom, "BYGNING_NR", "B1"), 1);
+    EXPECT_EQ(rowsWhere(Tables::Log, "BYGNING_NR", "B1"), 2);
+}

@@ -341,6 +341,15 @@ TEST_F(AgreementsOrdersTest, TheOrderListColoursWarnsAndShowsTheUsersOwn)
     EXPECT_EQ(firstColumn(list), QStringList{"1"});
     pickTab(list, QString::fromUtf8("Sortert på frist"));
     EXPECT_TRUE(firstColumn(list).isEmpty()); // no open order in building 200
+    // A new order belongs to the building of the filter.
+    list->insertButton()->click();
+    ui::FormWindow* form = nullptr;
+    settleUntil([&] { return (form = windowOf<ui::FormWindow>(QStringLiteral("FormPaalegg"))) != nullptr; });
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->record().text(P_L::BYGNING_NR), QStringLiteral("      200"));
+    EXPECT_EQ(form->record().number(P_L::PAALEGG_NR), 5);
+    EXPECT_EQ(form->actionMessage()->text(), QStringLiteral("Ny post vil bli lagret"));
+    form->cancel();
 }
 
 TEST_F(AgreementsOrdersTest, DeletingAnOrderTypeInItsListTellsHowManyOrdersGo)

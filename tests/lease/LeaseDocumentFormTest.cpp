@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace eira;
 using data::Record;
@@ -109,17 +110,21 @@ TEST_F(LeaseDocumentFormTest, TheControlsWaitForTheLeaseToBeStored)
 {
     ui::FormWindow* form = open(ui::Insert, false);
     ASSERT_NE(form, nullptr);
-    for (const char* tip : kTips)
-        if (QAbstractButton* b = control(form, tip))
-            EXPECT_FALSE(b->isEnabled()) << tip;
+    for (const char* tip : kTips) {
+        QAbstractButton* b = control(form, tip);
+        ASSERT_NE(b, nullptr) << tip;
+        EXPECT_FALSE(b->isEnabled()) << tip;
+    }
     form->cancel();
     closeWindows();
 
     form = open(ui::Change);
     ASSERT_NE(form, nullptr);
-    for (const char* tip : kTips)
-        if (QAbstractButton* b = control(form, tip))
-            EXPECT_TRUE(b->isEnabled()) << tip;
+    for (const char* tip : kTips) {
+        QAbstractButton* b = control(form, tip);
+        ASSERT_NE(b, nullptr) << tip;
+        EXPECT_TRUE(b->isEnabled()) << tip;
+    }
 }
 
 TEST_F(LeaseDocumentFormTest, GenerateWritesTheDocumentNamesItAndLeavesItOpen)

@@ -276,4 +276,37 @@ TEST_F(LeaseFilterTest, RowsComeInEitherKeysOrderAndTotalsSumWhatPasses)
     EXPECT_EQ(none->in + none->out, 0);
 }
 
+TEST_F(LeaseFilterTest, AWordNearlyEveryLeaseHoldsIsReadPageByPageInKeyOrder)
+{
+    // So many leases hold the word that a page walks the leases in their order rather than sorting them.
+    add(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T1"}, {L_T::NAVN, "Hav AS"}});
+    ASSERT_TRUE(layer->beginRun({Tables::Leieavtale}));
+    for (int i = 0; i < 260; ++i)
+        lease({{L_A::LEIETAKER_NR, i % 13 ? "T1" : "T2"}, {L_A::AVTALETYPE, i % 2 ? "Utleie" : "Innleie"}});
+    layer->endRun(true);
+    LeaseFilter f;
+    f.status = "Alle";
+    f.type = "Utleie";
+    f.word = "hav";
+    const Numbers expected = passing([](const data::Record& a) {
+        return a.number(L_A::AVTALE_NR) % 2 == 0 && (a.number(L_A::AVTALE_NR) - 1) % 13 != 0;
+    });
+    ASSERT_EQ(expected.size(), 120u);
+    data::KeyRead read;
+    static_cast<data::RowSet&>(read) = f.rows(L_A::LEIEAVTALE_KEY);
+    read.limit = 50;
+    std::vector<qint64> pages;
+    for (;;) {
+        const std::vector<data::Record> page = layer->file(Tables::Leieavtale).read(read);
+        for (const data::Record& a : page)
+            pages.push_back(a.number(L_A::AVTALE_NR));
+        if (page.size() < 50u)
+            break;
+        read.from = layer->file(Tables::Leieavtale).keyValues(read.key, page.back());
+        read.fromRow = page.back().position;
+        read.inclusive = false;
+    }
+    EXPECT_EQ(pages, std::vector<qint64>(expected.begin(), expected.end()));
+}
+
 } // namespace

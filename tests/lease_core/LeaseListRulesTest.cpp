@@ -1,3 +1,4 @@
+#include "lease/core/LeaseFilter.h"
 #include "lease/core/LeaseObjects.h"
 #include "lease/core/Leases.h"
 
@@ -5,6 +6,7 @@
 #include "data/catalogue/Catalogue.h"
 #include "platform/core/DayNumber.h"
 #include "tests/data/DataFixture.h"
+#include "tests/support/StoredRows.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +97,7 @@ TEST(LeaseListRulesTest, TypeAndStateIcons)
     EXPECT_EQ(kLeaseListIcons[4], QStringLiteral("~Utropstegn_blue.ico"));
 }
 
-TEST(LeaseListRulesTest, NameRentAndTotals)
+TEST(LeaseListRulesTest, NameAndRent)
 {
     Record tenant(data::Catalogue::instance().table(Tables::Leietakere.id));
     tenant.set(L_T::NAVN, "Nordbygg AS");
@@ -111,7 +113,6 @@ TEST(LeaseListRulesTest, NameRentAndTotals)
         {"Utleie Internt", "Nordbygg AS", 0, 600},
         {"", "Nordbygg AS", 0, 600},
     };
-    LeaseListTotals totals;
     for (const auto& c : cases) {
         const Record a = leaseRow({{L_A::AVTALETYPE, c.type},
                                    {L_A::KAPITALKOSTNAD, 100},
@@ -121,14 +122,9 @@ TEST(LeaseListRulesTest, NameRentAndTotals)
         EXPECT_EQ(leaseCounterpartName(a, &tenant, &landlord).trimmed(), QString::fromUtf8(c.name)) << c.type;
         EXPECT_EQ(leaseListRent(a).in, c.in) << c.type;
         EXPECT_EQ(leaseListRent(a).out, c.out) << c.type;
-        totals.add(a);
     }
     EXPECT_EQ(leaseCounterpartName(leaseRow({{L_A::AVTALETYPE, "Innleie"}}), &tenant, nullptr), QString());
     EXPECT_EQ(leaseCounterpartName(leaseRow({{L_A::AVTALETYPE, "Utleie"}}), nullptr, &landlord), QString());
-    EXPECT_EQ(totals.count, 4);
-    EXPECT_DOUBLE_EQ(totals.area, 42.0);
-    EXPECT_EQ(totals.in, 600);
-    EXPECT_EQ(totals.out, 1800);
 }
 
 TEST(LeaseListRulesTest, GroupMailMarksTenantsWithoutAddressAndCutsOnlyBetweenEntries)
@@ -251,4 +247,80 @@ TEST_F(ReconcileTest, ASumBeyondItsFieldFailsTheWholeRun)
     EXPECT_TRUE(o.message.contains(QStringLiteral("2024/2"))) << o.message.toStdString();
     EXPECT_EQ(stored(1).number(L_A::KAPITALKOSTNAD), 1) << "the lease before the failure is not kept either";
     test::expectNoTransaction(*layer, "a failed run");
+}
+
+class LeaseWindowTotalsTest : public test::DataFixture {};
+
+TEST_F(LeaseWindowTotalsTest, TotalsInOneReadEqualTheRowsTheFilterPasses)
+{
+    const qint32 at = day(2026, 6, 1);
+    add(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T1"}, {L_T::ADRESSE1, "Fjellveien 3"}});
+    add(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T2"}, {L_T::ADRESSE1, "Storgata 1"}});
+    const struct {
+        const char* type;
+        const char* status;
+        const char* tenant;
+        qint32 start, end;
+    } leases[] = {
+        {"Utleie", "Løpende", "T1", day(2020, 1, 1), day(2030, 1, 1)},
+        {"Innleie", "Løpende", "T2", day(2020, 1, 1), 0},
+        {"Utleie Internt", "Tilbud", "T1", day(2027, 1, 1), 0},
+        {"Innleie", "Avsluttet", "T1", day(2020, 1, 1), day(2025, 1, 1)},
+        {"", "Aktive", "T2", day(2026, 1, 1), day(2026, 12, 31)},
+    };
+    int n = 0;
+    for (const auto& l : leases) {
+        ++n;
+        add(Tables::Leieavtale, {{L_A::AAR, "2026"},
+                                 {L_A::AVTALE_NR, n},
+                                 {L_A::AVTALETYPE, l.type},
+                                 {L_A::AVTALE_STATUS, QString::fromUtf8(l.status)},
+                                 {L_A::LEIETAKER_NR, l.tenant},
+                                 {L_A::AVTALEDATO, l.start},
+                                 {L_A::SLUTTDATO, l.end},
+                                 {L_A::KAPITALKOSTNAD, 1000 * n},
+                                 {L_A::EIERS_FDV_KOSTNADER, 10 * n},
+                                 {L_A::LEIETAKERS_FDV_KOSTNADER, n},
+                                 {L_A::LEIET_AREAL, 10.5 * n}});
+    }
+    const struct {
+        const char* type;
+        const char* status;
+        qint32 date;
+        const char* word;
+    } filters[] = {
+        {"Alle", "Alle", 0, ""},
+        {"Innleie", "Alle", 0, ""},
+        {"Alle", "Aktive", at, ""},
+        {"Utleie", "Aktive", at, ""},
+        {"Alle", "Alle", 0, "fjell"},
+        {"Alle", "Avsluttet", 0, ""},
+        {"Alle", "Alle", 0, "finnes ikke"},
+    };
+    for (const auto& f : filters) {
+        LeaseFilter filter;
+        filter.type = f.type;
+        filter.status = QString::fromUtf8(f.status);
+        filter.date = f.date;
+        filter.word = f.word;
+        LeaseWindowTotals expected;
+        std::vector<Record> rows;
+        ASSERT_EQ(test::storedRows(layer->file(Tables::Leieavtale), rows), data::Result::Ok);
+        for (const Record& a : rows) {
+            const auto tenant =
+                layer->file(Tables::Leietakere).find(L_T::LEIETAKER_KEY, {a.value(L_A::LEIETAKER_NR)});
+            if (!filter.passes(a, tenant ? &*tenant : nullptr))
+                continue;
+            ++expected.count;
+            expected.area += a.real(L_A::LEIET_AREAL);
+            expected.in += leaseListRent(a).in;
+            expected.out += leaseListRent(a).out;
+        }
+        const auto t = leaseWindowTotals(*layer, filter);
+        ASSERT_TRUE(t.has_value());
+        EXPECT_EQ(t->count, expected.count) << f.type << " " << f.status << " " << f.word;
+        EXPECT_DOUBLE_EQ(t->area, expected.area) << f.type << " " << f.status;
+        EXPECT_EQ(t->in, expected.in) << f.type << " " << f.status;
+        EXPECT_EQ(t->out, expected.out) << f.type << " " << f.status;
+    }
 }

@@ -261,5 +261,38 @@ TEST(WordProcessorTest, TheOlderFormatNeedsLibreOffice)
     EXPECT_EQ(DocxDocument::paragraphsOf(dir.filePath("avtale.docx")), QStringList{QStringLiteral("tekst")});
 }
 
+// LibreOffice stood in for: a "conversion" copies the file under the new extension and is remembered.
+class CopyingConverter : public OfficeConverter {
+public:
+    bool available() override { return true; }
+    QString convert(const QString& source, const QString& format, const QString& directory, QString&) override
+    {
+        const QString made = QDir(directory).filePath(QFileInfo(source).completeBaseName() + "." + format);
+        QFile::remove(made);
+        QFile::copy(source, made);
+        asked << format;
+        return made;
+    }
+    QStringList asked;
+};
+
+TEST(WordProcessorTest, TheOlderFormatGoesThroughLibreOfficeBothWays)
+{
+    CopyingConverter converter;
+    const ScopedOfficeConverter scope(converter);
+    QTemporaryDir dir;
+    ASSERT_TRUE(writeDocxTemplate(dir.filePath("mal.doc"), docxBookmarkParagraph(1, "AVTALE", "Avtale ")));
+    const WordProcessor::Opened opened =
+        docxWordProcessor().open(dir.filePath("mal.doc"), dir.filePath("Leieavtale 2014-7.doc"));
+    ASSERT_TRUE(opened.document) << opened.error.toStdString();
+    opened.document->poke(QStringLiteral("AVTALE"), QStringLiteral("2014 - 7"));
+    ASSERT_TRUE(opened.document->save().ok);
+    EXPECT_EQ(converter.asked, (QStringList{"docx", "doc"}));
+    // What the stand-in gave back is put in place under the document's name, and nothing else is left.
+    EXPECT_EQ(DocxDocument::paragraphsOf(dir.filePath("Leieavtale 2014-7.doc")),
+              QStringList{QStringLiteral("Avtale 2014 - 7")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
 } // namespace
 } // namespace eira::platform

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -147,6 +148,39 @@ TEST(ImportNumberTest, TakesEitherDecimalMark)
         }
     }
     EXPECT_FALSE(importNumber(QStringLiteral("1") + QString(400, QLatin1Char('0'))));
+}
+
+// Every number reads to the same double as the C locale reads it with "." for its mark, to the last bit.
+TEST(ImportNumberTest, ReadsAsTheCLocaleDoes)
+{
+    QStringList texts{"5.",
+                      "+1,5",
+                      "-0",
+                      "0,1",
+                      "0.3",
+                      "+.5",
+                      "-.25",
+                      "2.675",
+                      "9007199254740993",
+                      "123456789012345678901234567890",
+                      "0.000000000000000000000000001",
+                      QString(63, '9'),
+                      QString(64, '9'),
+                      "1" + QString(330, '0'),
+                      "0." + QString(400, '0') + "1"};
+    for (int i = 0; i < 5000; ++i) {
+        const QString n = QString::number(i * 0.37 + i / 7.0, 'f', i % 12);
+        texts << n << QString(n).replace('.', ',') << "-" + n;
+    }
+    for (const QString& text : texts) {
+        bool ok = false;
+        const double c = QLocale::c().toDouble(QString(text).replace(',', '.'), &ok);
+        const std::optional<double> got = importNumber(text);
+        ASSERT_EQ(got.has_value(), ok && std::isfinite(c)) << text.toStdString();
+        if (got) {
+            EXPECT_EQ(*got, c) << text.toStdString();
+        }
+    }
 }
 
 TEST(RoomOfLineTest, MapsFieldsByTheTemplate)
