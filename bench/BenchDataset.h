@@ -1,10 +1,12 @@
 #pragma once
 
 // A dataset of the benchmarks' own: every table in one temporary directory, the messages answered
-// by a script.
+// by a script. One given a name is kept in that directory under EIRA_BENCH_DIR, when it is set, so
+// that a large dataset need be written only once.
 #include "data/DataLayer.h"
 #include "platform/core/ScriptedMessageBox.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -12,13 +14,21 @@
 namespace eira::bench {
 
 struct BenchDataset {
+    explicit BenchDataset(const QString& keptAs = {})
+        : path(keptAs.isEmpty() || !qEnvironmentVariableIsSet("EIRA_BENCH_DIR")
+                   ? dir.path()
+                   : QDir(qEnvironmentVariable("EIRA_BENCH_DIR")).filePath(keptAs))
+    {
+        QDir().mkpath(path);
+        layer->Sett_filnavn({path, path, path, path, path});
+    }
+    QString database() const { return QDir(path).filePath("eiravolding.db"); }
+
     QTemporaryDir dir;
+    QString path;
     platform::ScriptedMessageBox script;
     platform::ScopedMessageBox installed{script};
     std::unique_ptr<data::DataLayer> layer = std::make_unique<data::DataLayer>();
-
-    BenchDataset() { layer->Sett_filnavn({dir.path(), dir.path(), dir.path(), dir.path(), dir.path()}); }
-    QString database() const { return dir.filePath("eiravolding.db"); }
 };
 
 } // namespace eira::bench

@@ -21,15 +21,18 @@ namespace {
 
 using Dataset = eira::bench::BenchDataset;
 
-// A number of buildings (a million unless asked), written in one run, each dataset once. With words,
-// every hundredth building's address holds a rare word and the others a common one.
+// A number of buildings (a million unless asked), written in one run, each dataset once (kept under
+// EIRA_BENCH_DIR when it is set). With words, every hundredth building's address holds a rare word
+// and the others a common one.
 Dataset& manyBuildings(int count = 1000000, bool words = false)
 {
     static std::map<std::pair<int, bool>, std::unique_ptr<Dataset>> made;
     std::unique_ptr<Dataset>& d = made[{count, words}];
     if (!d) {
-        d = std::make_unique<Dataset>();
+        d = std::make_unique<Dataset>(QStringLiteral("buildings-%1%2").arg(count).arg(words ? "-words" : ""));
         FileManager& pa = d->layer->file(Tables::Bygning);
+        if (pa.count(BYG::BYGNING_KEY1) == count)
+            return *d;
         d->layer->beginRun({Tables::Bygning});
         for (int i = 0; i < count; ++i) {
             pa.record().clear();

@@ -119,13 +119,13 @@ template <class Int> bool holdsWhole(sqlite3_int64 v)
 
 } // namespace
 
-QVariant FileManager::storedValue(const FieldDef& f, const sqlite::Statement& row, int column, bool* asStored)
+namespace {
+
+// The values the program itself stores are made straight into the field's type, each in its place;
+// anything else (a text wider than its field, a whole number beyond its size, written by another
+// program) is left to the field's rules. Returns false for such a value, having made nothing.
+template <class Make> bool makeAsStored(const FieldDef& f, sqlite3_value* v, Make&& make)
 {
-    // The values the program itself stores are made straight into the field's type; anything else
-    // (a text wider than its field, a whole number beyond its size, written by another program) passes
-    // the field's rules as an assignment would.
-    // One look-up of the column; the value's own functions then read it without the engine's checks.
-    sqlite3_value* v = sqlite3_column_value(row.handle(), column);
     const int type = sqlite3_value_type(v);
     switch (f.type) {
     case FieldType::String:
@@ -135,10 +135,12 @@ QVariant FileManager::storedValue(const FieldDef& f, const sqlite::Statement& ro
             const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
             const int bytes = sqlite3_value_bytes(v);
             // No more bytes than the field has characters, and no trailing blank: as stored.
-            if (bytes <= f.textWidth() && (bytes == 0 || text[bytes - 1] != ' '))
-                return QString::fromUtf8(text, bytes);
+            if (bytes <= f.textWidth() && (bytes == 0 || text[bytes - 1] != ' ')) {
+                make(QString::fromUtf8(text, bytes));
+                return true;
+            }
         }
-        break;
+        return false;
     case FieldType::Byte:
     case FieldType::Short:
     case FieldType::Long:
@@ -149,28 +151,47 @@ QVariant FileManager::storedValue(const FieldDef& f, const sqlite::Statement& ro
             const bool fits = f.type == FieldType::Byte    ? holdsWhole<quint8>(whole)
                               : f.type == FieldType::Short ? holdsWhole<qint16>(whole)
                                                            : holdsWhole<qint32>(whole);
-            if (fits)
-                return qint64(whole);
+            if (fits) {
+                make(qint64(whole));
+                return true;
+            }
         }
-        break;
+        return false;
     case FieldType::Real:
         if (type == SQLITE_FLOAT) {
             const double d = sqlite3_value_double(v);
-            if (std::isfinite(d))
-                return d;
+            if (std::isfinite(d)) {
+                make(d);
+                return true;
+            }
         }
-        break;
+        return false;
     case FieldType::Decimal:
-        if (type == SQLITE_INTEGER)
-            return QVariant::fromValue(platform::Decimal::fromUnits(sqlite3_value_int64(v), f.places));
-        break;
+        if (type == SQLITE_INTEGER) {
+            make(QVariant::fromValue(platform::Decimal::fromUnits(sqlite3_value_int64(v), f.places)));
+            return true;
+        }
+        return false;
     case FieldType::Picture:
-        if (type == SQLITE_BLOB)
-            return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
-        break;
+        if (type == SQLITE_BLOB) {
+            make(QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+            return true;
+        }
+        return false;
     case FieldType::Group:
         break;
     }
+    return false;
+}
+
+} // namespace
+
+QVariant FileManager::storedValue(const FieldDef& f, const sqlite::Statement& row, int column, bool* asStored)
+{
+    QVariant value;
+    if (makeAsStored(f, sqlite3_column_value(row.handle(), column),
+                     [&value](auto&& made) { value = QVariant(std::forward<decltype(made)>(made)); }))
+        return value;
     if (asStored)
         *asStored = false;
     return Record::fromStorage(f, row.column(column));
@@ -180,19 +201,24 @@ void FileManager::loadRow(Record& record, const sqlite::Statement& row) const
 {
     record.position = row.columnInt(0);
     record.version = row.columnInt(1);
+    record.matchesStored(resolved_.source);
     std::vector<QVariant>& values = record.slots_;
     values.clear();
-    values.resize(slotFields_.size());
-    record.matchesStored(resolved_.source);
-    // Each value is made in its slot: a blank QVariant holds nothing that would need destroying.
+    values.reserve(slotFields_.size());
+    sqlite3_stmt* const handle = row.handle();
+    // Each slot is made once, in its place, from the engine's value: no blank first, no copy after.
+    const auto append = [&values](auto&& made) { values.emplace_back(std::forward<decltype(made)>(made)); };
+    std::vector<size_t> fitted;
     for (size_t slot = 0; slot < slotFields_.size(); ++slot) {
-        bool asStored = true;
-        ::new (static_cast<void*>(&values[slot]))
-            QVariant(storedValue(*slotFields_[slot], row, int(slot) + 2, &asStored));
-        // A value made to fit its field differs from the row's: an update writes it, as it always did.
-        if (!asStored)
-            record.markAssigned(slot);
+        const FieldDef& f = *slotFields_[slot];
+        if (makeAsStored(f, sqlite3_column_value(handle, int(slot) + 2), append))
+            continue;
+        values.push_back(Record::fromStorage(f, row.column(int(slot) + 2)));
+        fitted.push_back(slot);
     }
+    // A value made to fit its field differs from the row's: an update writes it, as it always did.
+    for (const size_t slot : fitted)
+        record.markAssigned(slot);
 }
 
 std::vector<Record> FileManager::readAll(sqlite::Statement& select, const QVariantList& values) const
@@ -606,7 +632,11 @@ bool FileManager::ownSet(const RowSet& rows) const
     for (const Condition& c : rows.where)
         if (!isOwnHandle(table_, c.field) || table_.fields[size_t(c.field.field)].isGroup())
             return false;
-    return true;
+    for (const std::vector<Condition>& clause : rows.anyOf)
+        for (const Condition& c : clause)
+            if (!isOwnHandle(table_, c.field) || table_.fields[size_t(c.field.field)].isGroup())
+                return false;
+    return !rows.holding || ownHeld(*rows.holding);
 }
 
 namespace {
@@ -635,6 +665,13 @@ QStringList FileManager::conditions(const TableSql& sql, const std::vector<Condi
     QStringList out;
     for (const Condition& c : where) {
         const FieldDef& f = table_.fields[size_t(c.field.field)];
+        if (c.exact && f.isText()) {
+            // The column's own (binary) order, which compares characters as they are.
+            out << QStringLiteral("rtrim(%1, ' ')").arg(TableSql::quote(sql.columnNames()[f.slot])) +
+                       QLatin1String(comparison(c.op));
+            binds << Record::clipText(c.value.toString());
+            continue;
+        }
         out << sql.collated(c.field.field, c.caseBlind || caseBlindField(table_, c.field.field)) +
                    QLatin1String(comparison(c.op));
         // Taken as an assignment takes it: a text cut to its field, a DECIMAL in units of its scale.
@@ -665,17 +702,10 @@ QStringList FileManager::conditions(const TableSql& sql, const RowSet& rows, QVa
         // index, and the rows found are tested exactly.
         bool exact = false;
         if (sql.textIndexed()) {
-            QStringList phrases;
-            for (const QString& part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                if (part.toUcs4().size() >= 3)
-                    phrases << QLatin1Char('"') +
-                                   QString(part).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-                                   QLatin1Char('"');
-            if (!phrases.isEmpty()) {
+            if (const QString query = textIndexQuery(text); !query.isEmpty()) {
                 // A page read walks the key's order and stops at the page's end: when nearly every row holds
                 // the text, that is far quicker than fetching every row the index names and sorting them,
                 // and when few do, the walk costs no more than a reading of the key's index.
-                const QString query = phrases.join(QStringLiteral(" AND "));
                 const QString shared = layer_.storage().matchedRows(sql, query);
                 if (!shared.isEmpty()) {
                     where << (inKeyOrder ? QLatin1Char('+') + shared : shared);
@@ -710,6 +740,13 @@ QStringList FileManager::conditions(const TableSql& sql, const RowSet& rows, QVa
         }
     }
     where << conditions(sql, rows.where, binds);
+    for (const std::vector<Condition>& clause : rows.anyOf)
+        where << (clause.empty()
+                      ? QStringLiteral("0")
+                      : QLatin1Char('(') + conditions(sql, clause, binds).join(QStringLiteral(" OR ")) +
+                            QLatin1Char(')'));
+    if (rows.holding && !Record::clipText(rows.holding->text).isEmpty())
+        where << heldCondition(sql, *rows.holding, binds, inKeyOrder);
     return where;
 }
 
@@ -726,7 +763,7 @@ QString whereClause(const QStringList& where)
 // condition leaves the indexes to bound the walk.
 QString scanned(const TableSql& sql, const RowSet& rows)
 {
-    return rows.range.isEmpty() && !rows.among && rows.where.empty()
+    return rows.range.isEmpty() && !rows.among && rows.where.empty() && !rows.holding
                ? sql.qualified() + QStringLiteral(" NOT INDEXED")
                : sql.qualified();
 }
@@ -834,10 +871,15 @@ std::optional<std::vector<Sum>> FileManager::sums(const RowSet& rows, const std:
     std::vector<Sum> sums(totals.size());
     if (!ownSet(rows))
         return sums;
-    for (const Total& t : totals)
-        if (!isOwnHandle(table_, t.field) || (t.flag && !isOwnHandle(table_, *t.flag)) ||
-            !table_.fields[size_t(t.field.field)].isNumber())
+    for (const Total& t : totals) {
+        if (!t.rows && (!isOwnHandle(table_, t.field) || !table_.fields[size_t(t.field.field)].isNumber()))
             return sums;
+        if (t.flag && !isOwnHandle(table_, *t.flag))
+            return sums;
+        for (const Condition& c : t.only)
+            if (!isOwnHandle(table_, c.field) || table_.fields[size_t(c.field.field)].isGroup())
+                return sums;
+    }
     TableSql* s = sql(true);
     if (!s)
         return std::nullopt;
@@ -847,17 +889,25 @@ std::optional<std::vector<Sum>> FileManager::sums(const RowSet& rows, const std:
         return TableSql::quote(s->columnNames()[table_.fields[size_t(f.field)].slot]);
     };
     QStringList terms;
-    for (const Total& t : totals) {
-        // Whole numbers and DECIMALs (stored in units of their scale) are summed exactly.
-        const bool real = table_.fields[size_t(t.field.field)].type == FieldType::Real;
-        const QString summed =
-            t.flag ? QStringLiteral("CASE WHEN coalesce(%1, 0) %2 0 THEN %3 END")
-                         .arg(column(*t.flag), t.flagSet ? QStringLiteral("<>") : QStringLiteral("="),
-                              column(t.field))
-                   : column(t.field);
-        terms << (real ? QStringLiteral("total(%1)") : QStringLiteral("coalesce(sum(%1), 0)")).arg(summed);
-    }
+    // The terms' own conditions come first in the statement, and so are bound first.
     QVariantList binds;
+    for (const Total& t : totals) {
+        QStringList when = conditions(*s, t.only, binds);
+        if (t.flag)
+            when << QStringLiteral("coalesce(%1, 0) %2 0")
+                        .arg(column(*t.flag), t.flagSet ? QStringLiteral("<>") : QStringLiteral("="));
+        const QString value = t.rows ? QStringLiteral("1") : column(t.field);
+        const QString summed =
+            when.isEmpty()
+                ? value
+                : QStringLiteral("CASE WHEN %1 THEN %2 END").arg(when.join(QStringLiteral(" AND ")), value);
+        // Whole numbers and DECIMALs (stored in units of their scale) are summed exactly.
+        const bool real = !t.rows && table_.fields[size_t(t.field.field)].type == FieldType::Real;
+        terms << (t.rows ? QStringLiteral("count(%1)")
+                  : real ? QStringLiteral("total(%1)")
+                         : QStringLiteral("coalesce(sum(%1), 0)"))
+                     .arg(summed);
+    }
     const QStringList where = conditions(*s, rows, binds);
     try {
         sqlite::Statement& st = layer_.storage().prepare(
@@ -866,8 +916,12 @@ std::optional<std::vector<Sum>> FileManager::sums(const RowSet& rows, const std:
         st.bindAll(binds);
         if (st.step()) {
             for (size_t i = 0; i < totals.size(); ++i) {
-                const FieldDef& f = table_.fields[size_t(totals[i].field.field)];
                 const QVariant v = st.column(int(i));
+                if (totals[i].rows) {
+                    sums[i] = {platform::Decimal::fromUnits(v.toLongLong(), 0), v.toDouble()};
+                    continue;
+                }
+                const FieldDef& f = table_.fields[size_t(totals[i].field.field)];
                 if (f.type == FieldType::Real) {
                     sums[i] = {platform::Decimal::invalid(), v.toDouble()};
                 } else {

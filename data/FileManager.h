@@ -195,6 +195,13 @@ private:
                            bool inKeyOrder = false) const;
     QStringList conditions(const TableSql& sql, const std::vector<Condition>& where,
                            QVariantList& binds) const;
+    // The condition that a row holds a text as a list tests it, or that its partner does (HeldText).
+    QString heldCondition(const TableSql& sql, const HeldText& held, QVariantList& binds,
+                          bool inKeyOrder) const;
+    bool ownHeld(const HeldText& held) const;
+    // The query of the stored text index for a text (upper-cased): its parts between blanks that are long
+    // enough for the index, each a phrase; empty when none is.
+    static QString textIndexQuery(const QString& text);
 
     DataLayer& layer_;
     const TableDef& table_;
@@ -220,6 +227,15 @@ private:
     } resolved_;
     // The record a keyed find() puts its values in, to take them as the key's fields take them.
     Record probe_;
+    // The rows that last held a text (heldCondition()), kept in a table of the connection's own while
+    // neither it nor another station changes the files: a filter step's page, counts and sums share them.
+    struct Held {
+        QString signature;
+        qint64 changes = -1;
+        qint64 found = 0;
+        qint64 size = 0;
+    };
+    mutable Held held_;
 
     struct Cursor {
         int key = -1;

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -30,7 +31,13 @@ struct Condition {
     Op op = Equal;
     QVariant value = {};
     bool caseBlind = false;
+    // Compared character for character, letter case included and trailing blanks aside, rather than in the
+    // keys' order (a status or type text that a rule compares exactly); the value is bound as given.
+    bool exact = false;
 };
+
+// A free text held by a row or by its partner in another table: see below.
+struct HeldText;
 
 // A set of one table's rows: those whose leading components of a key equal `range`, that hold the
 // free-text `contains`, whose field is among values, and that meet every condition. The set's order is
@@ -42,6 +49,11 @@ struct RowSet {
     QString contains = {}; // the free-text filter: rows whose text holds it, letter case aside
     std::optional<AmongValues> among = std::nullopt;
     std::vector<Condition> where = {};
+    // Clauses of which each holds: at least one condition of each (an empty clause holds for no row).
+    // For a rule that a plain list of conditions cannot say.
+    std::vector<std::vector<Condition>> anyOf = {};
+    // Rows that hold a free text as a list tests it, or whose partner row in another table does.
+    std::shared_ptr<const HeldText> holding = nullptr;
 };
 
 // A sum over a set: of a field over every row, or only over the rows whose flag field is set (or clear).
@@ -49,6 +61,15 @@ struct Total {
     FieldRef field{-1, -1};
     std::optional<FieldRef> flag = std::nullopt;
     bool flagSet = true;
+    // Summed only over the rows that meet these conditions as well.
+    std::vector<Condition> only = {};
+    // Counts those rows rather than summing a field (`field` unused).
+    bool rows = false;
+
+    static Total count(std::vector<Condition> only = {})
+    {
+        return {{-1, -1}, std::nullopt, true, std::move(only), true};
+    }
 };
 
 // A sum as exact as its field: a DECIMAL's and a whole number's exact, at the field's scale; a REAL's
@@ -88,6 +109,17 @@ struct ChangeOutcome {
     qint64 changed = 0;
     qint64 left = 0;
     std::vector<Record> leftRows; // the first of those left, as many as asked for
+};
+
+// Rows whose texts hold a free text as a list tests it: the text without its trailing blanks, letter case
+// aside, anywhere in the row's text fields end to end, each padded to its width, memos left out. Or rows
+// whose partner holds it so: the row of another table whose key `partner.key` leads with this row's
+// `partner.links` (a lease's tenant), found through this table's key `byLinks`, which leads with those
+// links. A blank text holds for every row.
+struct HeldText {
+    QString text;
+    std::optional<Join> partner = std::nullopt;
+    KeyRef byLinks{-1, -1};
 };
 
 } // namespace eira::data

@@ -3,12 +3,16 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "lease/core/LeaseDates.h"
+#include "lease/core/LeaseDocument.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "lease/core/LeaseTotals.h"
 #include "lease/core/Leases.h"
 #include "platform/DateDialogs.h"
+#include "platform/Desktop.h"
+#include "platform/ProgramLauncher.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/PathMap.h"
 #include "property/core/DocumentFiles.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/ChoiceLists.h"
@@ -28,6 +32,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +42,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -562,6 +568,131 @@ QCoro::Task<> leaseObjectThenSum(std::shared_ptr<ui::Context> context, QPointer<
             list->refresh();
 }
 
+lease::DocumentSettings documentSettings()
+{
+    return {.documentsDir = data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER),
+            .docx = glo().Docx != 0,
+            .landlordVat = glo().Utleier_MVA != 0,
+            .commonCost = glo().Felleskostnader,
+            .today = today()};
+}
+
+// The written document stays open for the user: in the configured word processor (Glo:WordFile) when
+// that program is there, else in the desktop's program for the file.
+void showDocument(const QString& file)
+{
+    const QFileInfo document(file);
+    const QFileInfo program(platform::PathMap::workstation().toLocal(glo().WordFile.text().trimmed()));
+    if (!glo().WordFile.text().trimmed().isEmpty() && program.isFile() && program.isExecutable() &&
+        platform::launcher().start(
+            {program.absoluteFilePath(), {document.absoluteFilePath()}, document.absolutePath()}))
+        return;
+    platform::desktop().open(QUrl::fromLocalFile(document.absoluteFilePath()));
+}
+
+// The lease document's controls: its template and file, opened, generated, renamed and removed. None
+// works on a lease not yet stored, as the document is named after its key.
+void buildDocumentControls(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
+{
+    QPointer<ui::FormWindow> self(&form);
+    LeaseFormState* state = &st;
+    const auto stored = [](ui::FormWindow& f) { return f.storedRecord() != nullptr; };
+    // Both document formats under one description: written as "*.doc|*.docx" the second pattern would be
+    // read as the description of a choice of its own.
+    const QString filter = QStringLiteral("Dokument-Files|*.doc;*.docx|Alle filer|*.*");
+    const auto documents = [] {
+        return platform::PathMap::workstation().toLocal(
+            data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER).trimmed());
+    };
+    // A button that acts on the form's record once what is being typed is taken over.
+    const auto act = [self](std::function<void(ui::FormWindow&)> action) {
+        return [self, action] {
+            if (!self || !self->takeOverEntry())
+                return;
+            action(*self);
+            if (self)
+                self->refreshControls();
+        };
+    };
+
+    QLineEdit* templ = form.addEntry(QStringLiteral("Mal navn:"), L_A::MAL_NAVN, {.page = page});
+    QToolButton* chooseTemplate =
+        form.addPathChooser(templ, L_A::MAL_NAVN,
+                            {.kind = ui::PathChoice::Kind::OpenFile,
+                             .title = QStringLiteral("Velg malfile"),
+                             .filter = filter,
+                             .tip = QStringLiteral("Velg en mal-file for leieavtalen"),
+                             .startIn = documents});
+    form.enableWhile(chooseTemplate, stored);
+    QAbstractButton* openTemplate = form.addButton(
+        templ, {.icon = QStringLiteral("doc"), .tip = QStringLiteral("Åpne mal for redigering")},
+        act([](ui::FormWindow& f) {
+            shell::Aapne_fil_verb(QStringLiteral("Open"), f.record().text(L_A::MAL_NAVN));
+        }));
+    QAbstractButton* standardTemplate = form.addButton(
+        templ, {.icon = QStringLiteral("check"), .tip = QStringLiteral("Sett mal-file lik standard")},
+        act([](ui::FormWindow& f) { f.record().set(L_A::MAL_NAVN, glo().Mal_navn.text()); }));
+    form.enableWhile(standardTemplate, stored);
+    QAbstractButton* datasetTemplate =
+        form.addButton(templ,
+                       {.icon = QStringLiteral("sendto"),
+                        .tip = QStringLiteral("Sett denne mal som standard for datasettet")},
+                       act([](ui::FormWindow& f) {
+                           glo().Mal_navn = f.record().text(L_A::MAL_NAVN).left(200);
+                           platform::messages().ask(QStringLiteral("Malen for datasettet er endret!"));
+                       }));
+    form.enableWhile(datasetTemplate, stored);
+
+    QLineEdit* file = form.addEntry(QStringLiteral("Fil navn:"), L_A::FIL_NAVN, {.page = page});
+    QToolButton* chooseFile = form.addPathChooser(file, L_A::FIL_NAVN,
+                                                  {.kind = ui::PathChoice::Kind::SaveFile,
+                                                   .title = QStringLiteral("Velg File-navn"),
+                                                   .filter = filter,
+                                                   .defaultSuffix = QStringLiteral("docx"),
+                                                   .tip = QStringLiteral("Filnavn for leieavtaledokument"),
+                                                   .startIn = documents});
+    form.enableWhile(chooseFile, stored);
+    QAbstractButton* openDocument = form.addButton(
+        file, {.icon = QStringLiteral("doc"), .tip = QStringLiteral("Åpne leieavtale for editering")},
+        act([](ui::FormWindow& f) {
+            shell::Aapne_fil_verb(QStringLiteral("Open"), f.record().text(L_A::FIL_NAVN));
+        }));
+    QAbstractButton* rename = form.addButton(
+        file,
+        {.icon = QStringLiteral("oppdater"),
+         .tip = QStringLiteral("Oppdater navnet til funksjon av avtalenummer.")},
+        act([state](ui::FormWindow& f) {
+            lease::renameLeaseDocument(f.record(), state->snapshot.text(L_A::FIL_NAVN),
+                                       data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER));
+        }));
+    form.enableWhile(rename, stored);
+    QAbstractButton* remove = form.addButton(
+        file,
+        {.icon = QStringLiteral("slettimage"),
+         .tip = QStringLiteral("Slett avtaledokumentet fra harddisken")},
+        act([](ui::FormWindow& f) { lease::deleteLeaseDocument(f.context().data(), f.record()); }));
+    form.enableWhile(remove, stored);
+    QAbstractButton* generate =
+        form.addButton(file,
+                       {.icon = QStringLiteral("doc"),
+                        .text = QStringLiteral("Generer leieavtale"),
+                        .tip = QStringLiteral("Generer leieavtale"),
+                        .name = QStringLiteral("generer"),
+                        .push = true},
+                       act([](ui::FormWindow& f) {
+                           const lease::GeneratedDocument written =
+                               lease::Generer_leieavtale(f.context().data(), f.record(), documentSettings());
+                           f.refreshControls();
+                           if (written.written)
+                               showDocument(written.fileName);
+                       }));
+    form.enableWhile(generate, stored);
+    // Opening a file writes nothing: it works in a form that only shows the lease too, once it is stored.
+    for (QAbstractButton* b : {openTemplate, openDocument})
+        QObject::connect(&form, &ui::FormWindow::refreshed, b,
+                         [self, b] { b->setEnabled(self && self->storedRecord() != nullptr); });
+}
+
 void buildCosts(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
 {
     QPointer<ui::FormWindow> self(&form);
@@ -650,14 +781,7 @@ void buildCosts(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
         form.addMemo(QStringLiteral("Særlige bestemmelser (som skal inn i avtaledokument):"),
                      L_A::SAERLIGE_BESTEMMELSER, page);
     terms->setMaximumHeight(70);
-    // The lease document's controls come with the lease document.
-    for (const auto& [prompt, field] :
-         {std::pair{"Mal navn:", L_A::MAL_NAVN}, std::pair{"Fil navn:", L_A::FIL_NAVN}}) {
-        QLineEdit* e = form.addEntry(QString::fromUtf8(prompt), field,
-                                     {.picture = QStringLiteral("@s60"), .page = page});
-        e->setEnabled(false);
-    }
-    (void)st;
+    buildDocumentControls(form, st, page);
 }
 
 void buildLists(ui::FormWindow& form, LeaseFormState& st)

@@ -2,6 +2,7 @@
 
 #include "lease/ContractParties.h"
 #include "lease/Customers.h"
+#include "lease/Husleier.h"
 #include "lease/Indexes.h"
 #include "lease/InvoiceTexts.h"
 #include "lease/LeaseForm.h"
@@ -28,6 +29,7 @@ void registerLeaseProcedures()
     ui::registerProcedure(lease::ids::FormLeieavtale_rom, FormLeieavtale_rom);
     ui::registerProcedure(lease::ids::FormLeieavtale, FormLeieavtale);
     ui::registerProcedure(lease::ids::FormLeieObjekt, FormLeieObjekt);
+    ui::registerProcedure(lease::ids::BrowHusleier, BrowHusleier);
 }
 
 } // namespace eira::lease

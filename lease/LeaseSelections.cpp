@@ -1,6 +1,7 @@
 #include "data/Fields.h"
 #include "lease/Tenants.h"
 #include "lease/core/LeaseComputations.h"
+#include "lease/core/LeaseFilter.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "lease/core/Leases.h"
 #include "lease/core/Tenants.h"
@@ -19,7 +20,6 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSet>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -64,9 +64,16 @@ QCoro::Task<> SelectLeieavtaler(std::shared_ptr<ui::Context> context)
     if (context->Foresporsel() != ui::Select)
         shell::Sett_filnavn(context->data());
     data::DataLayer* layer = &context->data();
-    // The tenants whose own record holds the filter text, worked out once a refresh.
-    auto tenantsHolding = std::make_shared<QSet<QString>>();
-    auto filterFor = std::make_shared<QString>();
+    // The leases the shared filters let through, told to the storage: a page and the totals are each one
+    // read, whatever the number of leases.
+    const auto leasesShown = [] {
+        LeaseFilter f;
+        f.type = glo().Avtaletype.text();
+        f.status = glo().Avtale_status.text();
+        f.date = glo().Avtaledato_filter;
+        f.word = glo().Filter.text();
+        return f;
+    };
     const auto tenantName = [layer](const Record& a) -> QVariant {
         const auto t = layer->file(Tables::Leietakere).find(L_T::LEIETAKER_KEY, {a.value(L_A::LEIETAKER_NR)});
         return t ? t->value(L_T::NAVN) : QVariant();
@@ -98,65 +105,7 @@ QCoro::Task<> SelectLeieavtaler(std::shared_ptr<ui::Context> context)
                         .withLook(red),
                     ui::shown(L_A::SLUTTDATO, QStringLiteral("Sluttdato"), pictures::date).withLook(red)};
     desc.filterEntry = false;
-    const auto passes = [tenantsHolding, filterFor](const Record& a) {
-        const QString type = glo().Avtaletype.text().trimmed();
-        if (!type.isEmpty() && type != u"Alle" && a.text(L_A::AVTALETYPE).trimmed() != type)
-            return false;
-        if (!Avtale_status_filter(a, glo().Avtaledato_filter, glo().Avtale_status.text()))
-            return false;
-        if (filterFor->isEmpty())
-            return true;
-        return holdsListText(a, *filterFor) || tenantsHolding->contains(a.text(L_A::LEIETAKER_NR).toUpper());
-    };
-    desc.rule = passes;
-    // With a word, the leases that may hold it (by their own text or their tenant's), by their keys: few, so
-    // the totals read them one by one rather than walking every lease.
-    auto candidates = std::make_shared<std::optional<std::vector<QVariantList>>>();
-    // The storage narrows the leases first: to those whose number is among the leases that hold the word or
-    // whose tenant does, or else to the type chosen; the rule then tests each row exactly.
-    desc.among = [filterFor, tenantsHolding, candidates](ui::Context& c) -> std::optional<data::AmongValues> {
-        candidates->reset();
-        if (!filterFor->isEmpty()) {
-            QSet<qint64> numbers;
-            QSet<QString> seen;
-            std::vector<QVariantList> keys;
-            const auto note = [&](const QVariant& aar, const QVariant& nr) {
-                numbers.insert(nr.toLongLong());
-                if (!seen.contains(aar.toString() + QLatin1Char('/') + nr.toString())) {
-                    seen.insert(aar.toString() + QLatin1Char('/') + nr.toString());
-                    keys.push_back({aar, nr});
-                }
-            };
-            data::RowSet holding;
-            holding.key = L_A::LEIEAVTALE_KEY;
-            holding.contains = *filterFor;
-            for (const QVariantList& a :
-                 c.data().file(Tables::Leieavtale).rows(holding, {L_A::AAR, L_A::AVTALE_NR}))
-                note(a[0], a[1]);
-            if (!tenantsHolding->isEmpty()) {
-                // The leases of the tenants that hold the word, in one read.
-                data::RowSet tenants;
-                tenants.key = L_T::LEIETAKER_KEY;
-                tenants.contains = *filterFor;
-                for (const QVariantList& pair :
-                     c.data()
-                         .file(Tables::Leietakere)
-                         .joined(tenants, {L_T::LEIETAKER_NR}, {L_A::LEIEAVTALE_KEY1, {L_T::LEIETAKER_NR}},
-                                 {L_A::AAR, L_A::AVTALE_NR}))
-                    if (tenantsHolding->contains(pair[0].toString().toUpper()))
-                        note(pair[1], pair[2]);
-            }
-            *candidates = std::move(keys);
-            QVariantList values;
-            for (const qint64 n : numbers)
-                values << n;
-            return data::AmongValues{L_A::AVTALE_NR, values};
-        }
-        const QString type = glo().Avtaletype.text().trimmed();
-        if (!type.isEmpty() && type != u"Alle")
-            return data::AmongValues{L_A::AVTALETYPE, {type}};
-        return std::nullopt;
-    };
+    desc.narrow = [leasesShown](ui::Context&) { return leasesShown().rows(L_A::LEIEAVTALE_KEY); };
     desc.form = ids::FormLeieavtale;
     desc.primeRow = [](Record& a) { a.set(L_A::AAR, QString::number(QDate::currentDate().year())); };
     desc.loadOnOpen = false;
@@ -181,20 +130,8 @@ QCoro::Task<> SelectLeieavtaler(std::shared_ptr<ui::Context> context)
     sums->setObjectName(QStringLiteral("Sum:"));
     list->addBelow(sums);
 
-    const auto refresh = [list, layer, tenantsHolding, filterFor, bar] {
+    const auto refresh = [list, bar] {
         bar->showValues();
-        *filterFor = Record::clipText(glo().Filter.text()).toUpper();
-        tenantsHolding->clear();
-        if (!filterFor->isEmpty()) {
-            data::RowSet holding;
-            holding.key = L_T::LEIETAKER_KEY;
-            holding.contains = glo().Filter.text();
-            layer->file(Tables::Leietakere).each(holding, [&](const Record& t) {
-                if (holdsListText(t, *filterFor))
-                    tenantsHolding->insert(t.text(L_T::LEIETAKER_NR).toUpper());
-                return true;
-            });
-        }
         list->refresh();
     };
     QObject::connect(bar, &ui::FilterBar::changed, list, refresh);
@@ -203,20 +140,8 @@ QCoro::Task<> SelectLeieavtaler(std::shared_ptr<ui::Context> context)
         refresh();
         filter->setFocus();
     });
-    QObject::connect(list, &ui::BrowseWindow::refreshed, list, [list, sums, layer, candidates, passes] {
-        LeaseRentTotals t;
-        if (*candidates) {
-            // Read as one: the file's lock taken once, not once a lease.
-            const bool asOne = layer->beginRead({Tables::Leieavtale});
-            for (const QVariantList& key : **candidates)
-                if (const auto a = layer->file(Tables::Leieavtale).find(L_A::LEIEAVTALE_KEY, key);
-                    a && passes(*a))
-                    t.add(*a);
-            if (asOne)
-                layer->endRun(true);
-        } else {
-            list->forEachRow([&](const Record& a) { t.add(a); });
-        }
+    QObject::connect(list, &ui::BrowseWindow::refreshed, list, [sums, layer, leasesShown] {
+        const LeaseListTotals t = leaseListTotals(*layer, leasesShown()).value_or(LeaseListTotals());
         const ui::Picture money(pictures::amountTotal);
         sums->setText(QStringLiteral("Sum:  ") + money.format(t.in).trimmed() + QStringLiteral("   ") +
                       money.format(t.out).trimmed());

@@ -643,6 +643,8 @@ void BuildingsWindow::buildFdvObjects()
     s.rowColour = [](const Record& r) {
         return fdv::serviceAgreementColour(r, platform::todayDayNumber(), warningDays());
     };
+    // A new agreement is of this year, which numbers it.
+    s.primeRow = [](Record& r) { r.set(SER::AAR, QString::number(QDate::currentDate().year())); };
     addFdvTab(QStringLiteral("Serviceavtaler"), std::move(s), QStringLiteral("Sum serviceavtaler:"),
               SER::KOSTNAD, true);
 }

@@ -334,12 +334,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
     QLineEdit* building = entry("Bygning nr:", LOG::BYGNING_NR, "Bygning nr");
     form.justifyRight(building, shell::buildingNumberParts());
     form.addLookup(building, LOG::BYGNING_NR,
-                   {.table = Tables::Bygning,
-                    .key = BYG::BYGNING_KEY1,
-                    .keyField = BYG::BYGNING_NR,
-                    .list = property::ids::SelectBygninger,
-                    .nameField = BYG::BYGGNAVN,
-                    .tip = QStringLiteral("Tabell bygninger")});
+                   shell::buildingNumberFormLookup(QStringLiteral("Tabell bygninger")));
 
     QLineEdit* room = entry("Rom nr:", LOG::ROM_NR, "Rom nr");
     const ui::Pick rooms = ui::keyedPick(

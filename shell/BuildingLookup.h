@@ -3,6 +3,7 @@
 #include "data/Fields.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "ui/FilterBar.h"
+#include "ui/Lookup.h"
 #include "ui/RightJustified.h"
 
 namespace eira::shell {
@@ -31,6 +32,18 @@ inline ui::FilterBar::LookupOptions buildingNumberLookup(int widthChars, const Q
             .code = BYG::BYGNING_NR,
             .name = BYG::BYGGNAVN,
             .justified = buildingNumberParts()};
+}
+
+// A building number of a form's record checked against the buildings when it is accepted, chosen from the
+// buildings selection ("..." with `tip`) when not found, its name beside it.
+inline ui::Lookup buildingNumberFormLookup(const QString& tip)
+{
+    return {.table = Tables::Bygning,
+            .key = BYG::BYGNING_KEY1,
+            .keyField = BYG::BYGNING_NR,
+            .list = property::ids::SelectBygninger,
+            .nameField = BYG::BYGGNAVN,
+            .tip = tip};
 }
 
 } // namespace eira::shell

@@ -8,6 +8,7 @@
 #include "platform/Desktop.h"
 #include "platform/core/MessageBox.h"
 #include "ui/ChoiceDelegate.h"
+#include "ui/ColumnLinesDelegate.h"
 #include "ui/EnterAccepts.h"
 #include "ui/Entries.h"
 #include "ui/FilterBar.h"
@@ -15,7 +16,6 @@
 #include "ui/Icons.h"
 #include "ui/OwnerPictures.h"
 #include "ui/RowLook.h"
-#include "ui/TwoLineDelegate.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -232,6 +232,10 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         if (c.hasLower() && c.lowerPicture.isEmpty())
             c.lowerPicture =
                 c.lower.table >= 0 ? data::fieldPictureText(file.table(), c.lower.field) : c.picture;
+        for (ColumnLine& line : c.further)
+            if (line.picture.isEmpty())
+                line.picture = line.field.table >= 0 ? data::fieldPictureText(file.table(), line.field.field)
+                                                     : c.picture;
     }
     model_ = new KeyListModel(file, desc_.columns, this);
     model_->setIcons(Icons::list(desc_.icons));
@@ -306,10 +310,11 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         table_->setPalette(palette);
         table_->setAlternatingRowColors(true);
     }
-    const bool twoLines =
-        std::any_of(desc_.columns.begin(), desc_.columns.end(), [](const Column& c) { return c.hasLower(); });
+    int lines = 1;
+    for (const Column& c : desc_.columns)
+        lines = std::max(lines, c.lineCount());
     const QFontMetrics metrics = table_->fontMetrics();
-    table_->verticalHeader()->setDefaultSectionSize((twoLines ? 2 : 1) * metrics.height() + 6);
+    table_->verticalHeader()->setDefaultSectionSize(lines * metrics.height() + 6);
     // Columns as wide as their pictures (a long path is cut and shown whole in its tip), and the
     // window as wide as its columns.
     int columnsWidth = 0;
@@ -319,6 +324,8 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         int chars = picture.width();
         if (column.hasLower())
             chars = std::max(chars, Picture(column.lowerPicture).width());
+        for (const ColumnLine& line : column.further)
+            chars = std::max(chars, Picture(line.picture).width());
         // Dates and numbers in digits, the widest of their characters; an icon beside the value takes room
         // of its own.
         const int each =
@@ -336,7 +343,7 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         if (!column.choices.empty())
             table_->setItemDelegateForColumn(int(c), new ChoiceDelegate(column.choices, table_));
         else if (column.hasLower())
-            table_->setItemDelegateForColumn(int(c), new TwoLineDelegate(table_));
+            table_->setItemDelegateForColumn(int(c), new ColumnLinesDelegate(table_));
     }
     table_->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(table_, 1);
@@ -556,6 +563,12 @@ void BrowseWindow::refresh()
         model_->setRange(desc_.range ? desc_.range(context()) : QVariantList());
     model_->setContains(filter_ ? filter_->text() : QString());
     model_->setAmong(desc_.among ? desc_.among(context()) : std::nullopt);
+    data::RowSet narrowing = desc_.narrow ? desc_.narrow(context()) : data::RowSet();
+    if (desc_.where) {
+        const std::vector<data::Condition> where = desc_.where(context());
+        narrowing.where.insert(narrowing.where.end(), where.begin(), where.end());
+    }
+    model_->setNarrowing(std::move(narrowing));
     model_->setFilter(desc_.rule);
     model_->reload();
     loaded_ = true;
@@ -574,6 +587,7 @@ data::RowSet BrowseWindow::rowsRead() const
     read.range = model_->range();
     read.contains = model_->contains();
     read.among = model_->among();
+    model_->narrow(read);
     return read;
 }
 
@@ -600,6 +614,7 @@ void BrowseWindow::computeTotals()
             rows.range = model_->range();
             rows.contains = model_->contains();
             rows.among = model_->among();
+            model_->narrow(rows);
             sum = file.sums(rows, {{t.field}}).value_or(std::vector<data::Sum>(1)).front().value;
         } else {
             // A rule of the program's own: rows pass through it a page at a time, none is kept.
@@ -608,6 +623,7 @@ void BrowseWindow::computeTotals()
             read.range = model_->range();
             read.contains = model_->contains();
             read.among = model_->among();
+            model_->narrow(read);
             read.limit = 500;
             for (;;) {
                 const std::vector<data::Record> page = file.read(read);

@@ -62,6 +62,13 @@ struct BrowseSpec {
     // A set of values a field of each row must hold, worked out at each refresh and applied by the storage
     // (rows and totals alike): for a condition that would otherwise read every row through `rule`.
     std::function<std::optional<data::AmongValues>(Context&)> among;
+    // Conditions on each row's own fields, worked out at each refresh and applied by the storage (rows and
+    // totals alike): the filters of a register expressed to the storage rather than through `rule`.
+    std::function<std::vector<data::Condition>(Context&)> where;
+    // A rule of the program's own told to the storage as conditions (a lease filter's type, status and
+    // word), worked out at each refresh and applied to rows and totals alike, so that neither the list nor
+    // its totals test the rows one by one. Only the set's `where`, `anyOf` and `holding` count.
+    std::function<data::RowSet(Context&)> narrow;
     // The records of other tables that the columns, rule and look read for a row (its lease, that lease's
     // tenant): read by the list with its rows, never by the window.
     std::vector<RowJoin> joins;

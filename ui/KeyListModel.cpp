@@ -13,12 +13,31 @@ Column& Column::withColour(std::function<platform::RowColour(const data::Record&
     });
 }
 
+Column& Column::withLine(ColumnLine line)
+{
+    Q_ASSERT_X(lineCount() < KeyListModel::kMaxLines, "Column::withLine", "a column group holds four lines");
+    if (lineCount() >= KeyListModel::kMaxLines)
+        return *this;
+    if (!hasLower()) {
+        lower = line.field;
+        lowerCompute = std::move(line.compute);
+        lowerPicture = std::move(line.picture);
+    } else {
+        further.push_back(std::move(line));
+    }
+    return *this;
+}
+
 KeyListModel::KeyListModel(data::FileManager& file, std::vector<Column> columns, QObject* parent)
     : QAbstractTableModel(parent), file_(file), columns_(std::move(columns))
 {
     for (const Column& c : columns_) {
         pictures_.emplace_back(c.picture);
         lowerPictures_.emplace_back(c.hasLower() ? c.lowerPicture : c.picture);
+        std::vector<Picture> further;
+        for (const ColumnLine& line : c.further)
+            further.emplace_back(line.picture.isEmpty() ? c.picture : line.picture);
+        furtherPictures_.push_back(std::move(further));
     }
 }
 
@@ -44,6 +63,7 @@ std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Recor
     read.limit = kPage;
     read.contains = contains_;
     read.among = among_;
+    narrow(read);
     read.order = order_;
     if (edge) {
         read.from = fullKey(*edge);
@@ -227,14 +247,18 @@ QVariant KeyListModel::data(const QModelIndex& index, int role) const
     case LowerLineRole:
         if (!c.hasLower())
             return QVariant();
-        return lowerPictures_[size_t(index.column())]
-            .format(c.lowerCompute ? resolved(index.row()).lowers[size_t(index.column())] : r.value(c.lower))
-            .trimmed();
+        return lineText(r, index.row(), index.column(), 1);
+    case LinesRole: {
+        QStringList lines;
+        for (int line = 1; line < c.lineCount(); ++line)
+            lines.push_back(lineText(r, index.row(), index.column(), line));
+        return lines;
+    }
     case Qt::ToolTipRole: {
         // The whole text, for the list to show where the column cuts it.
         QString tip = data(index, Qt::DisplayRole).toString();
-        if (c.hasLower())
-            tip += QLatin1Char('\n') + data(index, LowerLineRole).toString();
+        for (int line = 1; line < c.lineCount(); ++line)
+            tip += QLatin1Char('\n') + lineText(r, index.row(), index.column(), line);
         return tip;
     }
     case Qt::TextAlignmentRole:
@@ -252,6 +276,20 @@ QVariant KeyListModel::data(const QModelIndex& index, int role) const
     default:
         return styled(r, c, index.column(), role);
     }
+}
+
+QString KeyListModel::lineText(const data::Record& r, int row, int column, int line) const
+{
+    const Column& c = columns_[size_t(column)];
+    if (line == 1)
+        return lowerPictures_[size_t(column)]
+            .format(c.lowerCompute ? resolved(row).lowers[size_t(column)] : r.value(c.lower))
+            .trimmed();
+    const size_t n = size_t(line - 2);
+    const ColumnLine& l = c.further[n];
+    return furtherPictures_[size_t(column)][n]
+        .format(l.compute ? resolved(row).further[size_t(column)][n] : r.value(l.field))
+        .trimmed();
 }
 
 QVariant KeyListModel::styled(const data::Record& r, const Column& c, int column, int role) const
@@ -273,7 +311,10 @@ const KeyListModel::Resolved& KeyListModel::resolved(int row) const
     out.values.resize(columns_.size());
     out.icons.resize(columns_.size());
     out.lowers.resize(columns_.size());
+    out.further.resize(columns_.size());
     for (size_t c = 0; c < columns_.size(); ++c) {
+        for (const ColumnLine& line : columns_[c].further)
+            out.further[c].push_back(line.compute ? line.compute(r) : QVariant());
         if (columns_[c].lowerCompute)
             out.lowers[c] = columns_[c].lowerCompute(r);
         if (columns_[c].compute)

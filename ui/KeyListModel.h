@@ -19,6 +19,13 @@ struct Choice {
     QVariant value;
 };
 
+// A further line of a column group: a field of the list's table, or a value worked out from the row.
+struct ColumnLine {
+    data::FieldRef field = {-1, -1};
+    QString picture = {};
+    std::function<QVariant(const data::Record&)> compute = {};
+};
+
 struct Column {
     data::FieldRef field;
     QString header;
@@ -44,7 +51,13 @@ struct Column {
     // when it gives an invalid value. A column's own look needs no column number.
     std::function<QVariant(const data::Record&, int role)> look = {};
 
+    // The third and fourth lines of a column group of up to four fields, one under the other; drawn in grey
+    // like the second.
+    std::vector<ColumnLine> further = {};
+
     bool hasLower() const { return lower.table >= 0 || bool(lowerCompute); }
+    // How many lines the column shows, one under the other (1 to 4).
+    int lineCount() const { return 1 + (hasLower() ? 1 : 0) + int(further.size()); }
 
     // Named options, so that a declaration reads as what it sets. A picture left blank is the catalogue's.
     Column& withPicture(QString p)
@@ -64,6 +77,14 @@ struct Column {
         lowerPicture = std::move(p);
         return *this;
     }
+    // The next line under those the column has: the second, then the third and fourth. A column group holds
+    // at most four lines; a fifth is refused (fatal in a build with assertions, left off otherwise).
+    Column& withLine(data::FieldRef f, QString p = {}) { return withLine(ColumnLine{f, std::move(p), {}}); }
+    Column& withLine(std::function<QVariant(const data::Record&)> f, QString p = {})
+    {
+        return withLine(ColumnLine{{-1, -1}, std::move(p), std::move(f)});
+    }
+    Column& withLine(ColumnLine line);
     Column& computed(std::function<QVariant(const data::Record&)> f)
     {
         compute = std::move(f);
@@ -116,6 +137,9 @@ public:
     static constexpr int kHeld = 6 * kPage;
     // The text of a column's second line.
     static constexpr int LowerLineRole = Qt::UserRole + 1;
+    // Every line of a column under its first (the second to the fourth), as a QStringList.
+    static constexpr int LinesRole = Qt::UserRole + 2;
+    static constexpr int kMaxLines = 4;
 
     KeyListModel(data::FileManager& file, std::vector<Column> columns, QObject* parent = nullptr);
 
@@ -130,6 +154,16 @@ public:
     // A set of values that a field of every row must hold, applied by the storage too; none when unset.
     void setAmong(std::optional<data::AmongValues> among) { among_ = std::move(among); }
     const std::optional<data::AmongValues>& among() const { return among_; }
+    // Conditions of the program's own that the storage applies as well (BrowseSpec::narrow): the set's
+    // `where`, `anyOf` and `holding`; its key and range are the list's.
+    void setNarrowing(data::RowSet narrowing) { narrowing_ = std::move(narrowing); }
+    // Puts those conditions into a read of the list's rows.
+    void narrow(data::RowSet& rows) const
+    {
+        rows.where.insert(rows.where.end(), narrowing_.where.begin(), narrowing_.where.end());
+        rows.anyOf.insert(rows.anyOf.end(), narrowing_.anyOf.begin(), narrowing_.anyOf.end());
+        rows.holding = narrowing_.holding;
+    }
     const QVariantList& range() const { return range_; }
     const QString& contains() const { return contains_; }
     const std::function<bool(const data::Record&)>& filter() const { return filter_; }
@@ -196,6 +230,7 @@ private:
     std::function<bool(const data::Record&)> filter_;
     QString contains_;
     std::optional<data::AmongValues> among_;
+    data::RowSet narrowing_;
     std::optional<data::FieldOrder> order_;
     Style style_;
     std::function<void()> beforeRead_;
@@ -214,12 +249,15 @@ private:
         std::vector<QVariant> values;
         std::vector<int> icons;
         std::vector<QVariant> lowers;
+        std::vector<std::vector<QVariant>> further; // by column, then by line
     };
+    QString lineText(const data::Record& r, int row, int column, int line) const;
     const Resolved& resolved(int row) const;
     QVariant styled(const data::Record& r, const Column& c, int column, int role) const;
     mutable std::unordered_map<qint64, Resolved> resolved_;
     mutable Resolved resolving_; // for a row being edited, which is not kept
     std::vector<Picture> lowerPictures_;
+    std::vector<std::vector<Picture>> furtherPictures_;
 };
 
 } // namespace eira::ui

@@ -34,6 +34,7 @@ inline constexpr ProcedureId BrowRisko_HMS{"BrowRisko_HMS"};
 inline constexpr ProcedureId BrowStandardtekster{"BrowStandardtekster"};
 inline constexpr ProcedureId BrowPaaleggstyper{"BrowPaaleggstyper"};
 inline constexpr ProcedureId BrowProsjekt{"BrowProsjekt"};
+inline constexpr ProcedureId FormPaaleggtype{"FormPaaleggtype"};
 inline constexpr ProcedureId Avskrivning{"Avskrivning"};
 
 // clang-format off
@@ -62,19 +63,15 @@ inline constexpr std::array kProcedures{
     BrowStandardtekster,
     BrowPaaleggstyper,
     BrowProsjekt,
+    FormPaaleggtype,
     Avskrivning,
 };
 
 // The ids above whose windows are not built yet: whatever starts them is
 // disabled. An id leaves this list in the change that registers it.
 inline constexpr std::array kNotYetBuilt{
-    BrowServiceavtaler,
-    FormServiceavtale,
     BrowTilstand,
     BrowTiltak,
-    BrowPaalegg,
-    FormPaalegg,
-    BrowPaaleggstyper,
 };
 // clang-format on
 

@@ -1,5 +1,6 @@
 #include "fdv/core/Orders.h"
 
+#include "data/DataLayer.h"
 #include "data/Fields.h"
 
 namespace eira::fdv {
@@ -33,6 +34,83 @@ int orderIcon(const data::Record& paalegg, qint32 today, int varselfrist)
 {
     return orderIcon(today, qint32(paalegg.number(P_L::FRIST_DATO)),
                      qint32(paalegg.number(P_L::UTBEDRET_DATO)), varselfrist);
+}
+
+RowColour orderDeadlineColour(qint32 today, qint32 frist, qint32 utbedret, int varselfrist)
+{
+    if (frist == 0 || utbedret != 0)
+        return RowColour::Default;
+    if (frist < today)
+        return RowColour::Red;
+    if (frist < today + varselfrist)
+        return RowColour::Yellow;
+    return RowColour::Default;
+}
+
+int orderDeadlineIcon(qint32 today, qint32 frist, qint32 utbedret, int varselfrist)
+{
+    if (utbedret != 0)
+        return 1;
+    if (frist != 0 && frist <= today + varselfrist)
+        return 2;
+    return 0;
+}
+
+platform::RowLook orderRowLook(const data::Record& paalegg, qint32 today, int varselfrist)
+{
+    const qint32 frist = qint32(paalegg.number(P_L::FRIST_DATO));
+    const qint32 utbedret = qint32(paalegg.number(P_L::UTBEDRET_DATO));
+    return {orderDeadlineColour(today, frist, utbedret, varselfrist),
+            {orderDeadlineIcon(today, frist, utbedret, varselfrist)}};
+}
+
+ListRead orderListRead(OrderTab tab, const OrderFilters& filters)
+{
+    const bool building = !data::Record::clipText(filters.bygningNr).isEmpty();
+    ListRead read;
+    bool byBuilding = building;
+    switch (tab) {
+    case OrderTab::Received:
+        read.key = P_L::PAALEGG_KEY6;
+        break;
+    case OrderTab::Building:
+        read.key = P_L::PAALEGG_KEY2;
+        if (building)
+            read.range = {filters.bygningNr};
+        byBuilding = false;
+        break;
+    case OrderTab::Type:
+        read.key = P_L::PAALEGG_KEY7;
+        if (!data::Record::clipText(filters.paaleggtype).isEmpty())
+            read.range = {filters.paaleggtype};
+        break;
+    case OrderTab::Deadline:
+        read.key = P_L::PAALEGG_KEY5;
+        break;
+    case OrderTab::Own:
+        read.key = P_L::PAALEGG_KEY5;
+        byBuilding = false;
+        read.among = data::AmongValues{P_L::ANSVARLIG, {filters.ident}};
+        break;
+    }
+    if (byBuilding)
+        read.among = data::AmongValues{P_L::BYGNING_NR, {filters.bygningNr}};
+    if (filters.kunIkkeUtbedret)
+        read.unset = P_L::UTBEDRET_DATO;
+    return read;
+}
+
+CascadeCounts orderCascade(data::DataLayer& layer, const data::Record& paalegg)
+{
+    CascadeCounts counts;
+    if (paalegg.number(P_L::PAALEGG_NR) == 0)
+        return counts;
+    data::RowSet own;
+    own.key = P_L::PAALEGG_KEY1;
+    own.range = {paalegg.value(P_L::PAALEGG_NR)};
+    addDocumentsAndLog(layer, Tables::Paalegg, own, {DOK::DOKUMENT_KEY11, {P_L::PAALEGG_NR}},
+                       {LOG::LOG_KEY11, {P_L::PAALEGG_NR}}, counts);
+    return counts;
 }
 
 } // namespace eira::fdv

@@ -53,7 +53,6 @@ inline constexpr std::array kProcedures{
 // disabled. An id leaves this list in the change that registers it.
 inline constexpr std::array kNotYetBuilt{
     BrowLeieavtaler,
-    BrowHusleier,
 };
 // clang-format on
 

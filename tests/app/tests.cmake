@@ -3,5 +3,6 @@ eira_test(program
     LayoutTest.cpp
     ProceduresTest.cpp
     LeaseObjectWithBuildingsTest.cpp
+    FdvWithPropertyTest.cpp
     InvestmentsWithBuildingsTest.cpp
   DEPS eira::program)

@@ -1,1 +1,1 @@
-eira_test(fdv SOURCES CodeTablesTest.cpp StandardTextsTest.cpp SuppliersTest.cpp DocumentsTabTest.cpp FdvObjectsTest.cpp ConditionFormTest.cpp MeasureFormTest.cpp BudgetWindowsTest.cpp InvestmentWindowsTest.cpp ProjectListTest.cpp DEPS eira::fdv)
+eira_test(fdv SOURCES CodeTablesTest.cpp StandardTextsTest.cpp SuppliersTest.cpp DocumentsTabTest.cpp FdvObjectsTest.cpp ConditionFormTest.cpp MeasureFormTest.cpp AgreementsOrdersTest.cpp BudgetWindowsTest.cpp InvestmentWindowsTest.cpp ProjectListTest.cpp DEPS eira::fdv)

@@ -4,6 +4,7 @@ eira_test(fdv_core
     FdvRowsTest.cpp
     AssessmentTest.cpp
     GeneratedMeasuresTest.cpp
+    AgreementsOrdersTest.cpp
     InvestmentsTest.cpp
     BudgetsProjectsTest.cpp
   DEPS eira::fdv_core)

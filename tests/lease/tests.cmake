@@ -8,4 +8,6 @@ eira_test(lease
     TenantsTest.cpp
     LeasedRoomFormTest.cpp
     LeaseObjectFormTest.cpp
+    LeaseDocumentFormTest.cpp
+    HusleierTest.cpp
   DEPS eira::lease)

@@ -9,4 +9,7 @@ eira_test(lease_core
     LeaseTotalsTest.cpp
     LeaseObjectRulesTest.cpp
     LeaseRoomsTest.cpp
+    LeaseDocumentTest.cpp
+    HusleieTest.cpp
+    LeaseFilterTest.cpp
   DEPS eira::lease_core)

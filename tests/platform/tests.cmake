@@ -11,4 +11,5 @@ eira_test(platform
     StoredPathTest.cpp
     TempFilesTest.cpp
     WorkbookSessionTest.cpp
+    DocxDocumentTest.cpp
   DEPS eira::platform)

@@ -12,6 +12,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 using namespace eira;
@@ -183,4 +184,56 @@ TEST_F(ListKitTest, AListShowsTheIconItNames)
     EXPECT_EQ(unnamed->windowIcon().pixmap(16).toImage(), Icons::program().pixmap(16).toImage());
     named->close();
     unnamed->close();
+}
+
+TEST_F(ListKitTest, AColumnGroupShowsUpToFourFieldsOneUnderTheOtherInRowsAsHigh)
+{
+    addBuildings(3);
+    BrowseSpec desc = buildings();
+    desc.columns[0]
+        .withLine(BYG::PNR)
+        .withLine(
+            [](const data::Record& r) { return QVariant(r.text(BYG::PNR) == "0150" ? "OSLO" : "BERGEN"); },
+            QStringLiteral("@s20"))
+        .withLine(BYG::ADRESSE1, QStringLiteral("@s40"));
+    desc.columns.push_back(shown(BYG::PNR, "Postnr"));
+    EXPECT_EQ(desc.columns[0].lineCount(), 4);
+    EXPECT_EQ(desc.columns[1].lineCount(), 1);
+    // A fifth line is more than a group holds: left off (refused outright where assertions are on).
+#ifdef QT_NO_DEBUG
+    Column five = desc.columns[0];
+    five.withLine(BYG::ADRESSE2);
+    EXPECT_EQ(five.lineCount(), 4);
+#endif
+    auto* list = new BrowseWindow(context, desc);
+    KeyListModel& model = list->model();
+    ASSERT_EQ(model.rowCount(), 3);
+    const QModelIndex first = model.index(0, 0);
+    EXPECT_EQ(first.data(Qt::DisplayRole).toString(), "1000");
+    EXPECT_EQ(first.data(KeyListModel::LowerLineRole).toString(), "0150") << "the second line as before";
+    EXPECT_EQ(first.data(KeyListModel::LinesRole).toStringList(),
+              (QStringList{"0150", "OSLO", "drift0@eiendom.no"}));
+    EXPECT_EQ(model.index(1, 0).data(KeyListModel::LinesRole).toStringList(),
+              (QStringList{"5003", "BERGEN", ""}))
+        << "a blank field keeps its line";
+    EXPECT_EQ(first.data(Qt::ToolTipRole).toString(), "1000\n0150\nOSLO\ndrift0@eiendom.no");
+    EXPECT_TRUE(model.index(0, 1).data(KeyListModel::LinesRole).toStringList().isEmpty());
+
+    const int height = list->table()->fontMetrics().height();
+    EXPECT_GE(list->table()->rowHeight(0), 4 * height) << "every row as high as the tallest group";
+    EXPECT_LT(list->table()->rowHeight(0), 5 * height);
+    EXPECT_GE(list->table()->columnWidth(0), list->table()->fontMetrics().averageCharWidth() * 36)
+        << "as wide as the widest of its lines";
+    // Painted, the fourth line stands in the lowest quarter of the row.
+    list->resize(700, 300);
+    list->show();
+    list->table()->clearSelection();
+    settle();
+    const QImage shot = list->table()->viewport()->grab().toImage();
+    const QRect cell = list->table()->visualRect(first);
+    QSet<QRgb> inks;
+    for (int y = cell.top() + cell.height() * 3 / 4; y < cell.bottom(); ++y)
+        for (int x = cell.left() + 2; x < cell.right() - 2; ++x)
+            inks.insert(shot.pixel(x, y));
+    EXPECT_GT(inks.size(), 1) << "text drawn in the fourth line";
 }

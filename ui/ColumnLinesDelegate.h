@@ -4,10 +4,9 @@
 
 namespace eira::ui {
 
-// A list cell of two lines: the field's text over the column's second line
-// in grey (KeyListModel::LowerLineRole), each cut with "…" where the column
-// is narrower than its text.
-class TwoLineDelegate : public QStyledItemDelegate {
+// A list cell of a column group: the field's text over the column's further lines (up to three,
+// KeyListModel::LinesRole) in grey, each cut with "…" where the column is narrower than its text.
+class ColumnLinesDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

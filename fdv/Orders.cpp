@@ -1,0 +1,344 @@
+#include "fdv/Orders.h"
+
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/FileManager.h"
+#include "fdv/AssessmentForm.h"
+#include "fdv/DocumentsTab.h"
+#include "fdv/Lists.h"
+#include "fdv/core/FdvProcedureIds.h"
+#include "fdv/core/OrderTypes.h"
+#include "fdv/core/Orders.h"
+#include "lease/core/Leases.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/MessageBox.h"
+#include "property/core/PropertyProcedureIds.h"
+#include "shell/BuildingLookup.h"
+#include "shell/FileNames.h"
+#include "shell/Globals.h"
+#include "ui/BrowseWindow.h"
+#include "ui/FilterBar.h"
+#include "ui/FormWindow.h"
+#include "ui/NamedPictures.h"
+#include "ui/RowJoin.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
+
+#include <memory>
+
+namespace eira::fdv {
+
+namespace {
+
+using data::Record;
+using shell::glo;
+
+const DocumentLinks kOrderDocuments{DOK::DOKUMENT_KEY11,
+                                    [](const Record& o) { return QVariantList{o.value(P_L::PAALEGG_NR)}; }};
+
+bool orderHasBuilding(ui::FormWindow& form)
+{
+    return !Record::clipText(form.record().text(P_L::BYGNING_NR)).trimmed().isEmpty();
+}
+
+// The room and the installed object of the order's building: neither is entered without a building.
+void addOrderPlace(ui::FormWindow& form)
+{
+    QLineEdit* room = form.addEntry(QStringLiteral("Rom nr:"), P_L::ROM_NR);
+    const ui::Pick rooms = ui::keyedPick(
+        property::ids::BrowRom, Tables::Rom, ROM::ROM_KEY1,
+        {{P_L::BYGNING_NR, ROM::BYGNING_NR}, {P_L::ROM_NR, ROM::ROM_NR}},
+        [](const Record& o) { return Record::clipText(o.text(P_L::ROM_NR)).trimmed().isEmpty(); },
+        QStringLiteral("Tabell rom"));
+    QToolButton* roomButton = form.addPick(room, rooms);
+    form.addShown(room, ui::pickedText(rooms, ROM::ROMNAVN))->setObjectName(QStringLiteral("romnavn"));
+
+    // The object is one installed in the building (and room), where the list chooses it from; the choice
+    // brings its room along, so that the order stays with the object.
+    QLineEdit* object = form.addEntry(QStringLiteral("Objekt ID:"), P_L::SERIENUMMER);
+    const ui::Pick objects = ui::keyedPick(
+        ids::BrowFDV_ObjektBygning, Tables::Bygning_FDV_objekt, B_F::FDV_OBJEKT_KEY1,
+        {{P_L::BYGNING_NR, B_F::BYGNING_NR},
+         {P_L::ROM_NR, B_F::ROM_NR},
+         {P_L::SERIENUMMER, B_F::SERIENUMMER}},
+        [](const Record& o) { return Record::clipText(o.text(P_L::SERIENUMMER)).trimmed().isEmpty(); },
+        QStringLiteral("Tabell FDV-objekter"), 1);
+    QToolButton* objectButton = form.addPick(object, objects);
+    form.addShown(object, ui::pickedText(objects, B_F::BETEGNELSE))
+        ->setObjectName(QStringLiteral("betegnelse"));
+    for (QWidget* w : {static_cast<QWidget*>(room), static_cast<QWidget*>(roomButton),
+                       static_cast<QWidget*>(object), static_cast<QWidget*>(objectButton)})
+        form.enableWhile(w, orderHasBuilding);
+}
+
+void buildOrderForm(ui::FormWindow& form)
+{
+    QPointer<ui::FormWindow> self(&form);
+    QLineEdit* number =
+        form.addEntry(QStringLiteral("Pålegg nr:"), P_L::PAALEGG_NR, {.picture = QStringLiteral("@n_9B")});
+    number->setReadOnly(true);
+    number->setFocusPolicy(Qt::NoFocus);
+
+    QLineEdit* building = form.addEntry(QStringLiteral("Bygning nr:"), P_L::BYGNING_NR);
+    form.justifyRight(building, shell::buildingNumberParts());
+    form.addLookup(building, P_L::BYGNING_NR,
+                   shell::buildingNumberFormLookup(QStringLiteral("Tabell bygninger")));
+    // The room and the object follow the building as soon as it is accepted.
+    QObject::connect(building, &QLineEdit::editingFinished, &form, [self] {
+        if (self)
+            self->refreshControls();
+    });
+    addOrderPlace(form);
+
+    QLineEdit* issuer = form.addEntry(QStringLiteral("Utsteder:"), P_L::UTSTEDER,
+                                      {.tip = QStringLiteral("Hvem har utstedt pålegget")});
+    form.addPick(issuer, {.list = ids::BrowForbindelser,
+                          .table = Tables::Forbindelser,
+                          .tip = QStringLiteral("Tabell over forbindelser"),
+                          .prime = {{P_L::UTSTEDER, FRB::NAVN}},
+                          .take = {{P_L::UTSTEDER, FRB::NAVN}}});
+    form.addLookup(form.addEntry(QStringLiteral("Påleggstype:"), P_L::PAALEGGTYPE,
+                                 {.tip = QStringLiteral("Kategori pålegg")}),
+                   P_L::PAALEGGTYPE,
+                   {.table = Tables::Paaleggtype,
+                    .key = P_T::PAALEGGTYPE_KEY,
+                    .keyField = P_T::PAALEGGTYPE,
+                    .list = ids::BrowPaaleggstyper,
+                    .nameField = P_T::BETEGNELSE,
+                    .tip = QStringLiteral("Tabell påleggtyper")});
+    QLineEdit* received =
+        form.addEntry(QStringLiteral("Mottatt dato:"), P_L::MOTTATT_DATO, {.picture = ui::pictures::date});
+    addSetter(form, received, QStringLiteral("Sett til dagens dato"), QStringLiteral("Check"),
+              [](Record& r) { r.set(P_L::MOTTATT_DATO, platform::todayDayNumber()); });
+    QPlainTextEdit* description = form.addMemo(QStringLiteral("Beskrivelse:"), P_L::BESKRIVELSE);
+    description->setMaximumHeight(description->fontMetrics().lineSpacing() * 6);
+    QLineEdit* deadline =
+        form.addEntry(QStringLiteral("Frist dato:"), P_L::FRIST_DATO,
+                      {.picture = ui::pictures::date, .tip = QStringLiteral("Frist for utbedring")});
+    addSetter(form, deadline,
+              QStringLiteral("Sett frist til dagens dato + frist angitt i Skjema innstillinger"),
+              QStringLiteral("Check"), [](Record& r) {
+                  r.set(P_L::FRIST_DATO,
+                        platform::todayDayNumber() +
+                            qint32(data::DataLayer::currentDataset().number(DAT::BEHANDLINGSFRIST)));
+              });
+    QLineEdit* responsible = addStaffEntry(form, QStringLiteral("Ansvarlig:"), P_L::ANSVARLIG, nullptr);
+    addSetter(form, responsible, QStringLiteral("Sett ansvarlig til pålogget ident"), QStringLiteral("Check"),
+              [](Record& r) { r.set(P_L::ANSVARLIG, glo().Ident.text()); });
+    QLineEdit* remedied =
+        form.addEntry(QStringLiteral("Utbedret dato:"), P_L::UTBEDRET_DATO, {.picture = ui::pictures::date});
+    addSetter(form, remedied, QStringLiteral("Sett dato til dagens dato"), QStringLiteral("Check"),
+              [](Record& r) { r.set(P_L::UTBEDRET_DATO, platform::todayDayNumber()); });
+    QLineEdit* signer = addStaffEntry(form, QStringLiteral("Utbedret sign.:"), P_L::UTBEDRET_SIGN, nullptr);
+    addSetter(form, signer, QStringLiteral("Sett Utbedret sign. til pålogget ident"), QStringLiteral("Check"),
+              [](Record& r) { r.set(P_L::UTBEDRET_SIGN, glo().Ident.text()); });
+
+    QWidget* documents = form.addPage(QStringLiteral("Dokumenter"));
+    addDocumentsTab(form, documents, kOrderDocuments);
+    form.enableAfterFirstSave(documents);
+    form.addRegistration();
+}
+
+// Asked before a delete: what goes with it. `what` names the record.
+bool mayDeleteWith(const QString& what, const CascadeCounts& counts)
+{
+    const QString question = cascadeQuestion(what, counts);
+    return question.isEmpty() ||
+           platform::messages().ask(question, QStringLiteral("Advarsel!"), platform::MessageIcon::Exclamation,
+                                    platform::Buttons::YesNo, 2) == 1;
+}
+
+void buildOrderTypeForm(ui::FormWindow& form)
+{
+    form.addEntry(QStringLiteral("Paaleggtype:"), P_T::PAALEGGTYPE);
+    form.addEntry(QStringLiteral("Betegnelse:"), P_T::BETEGNELSE,
+                  {.tip = QStringLiteral("Betegnelse på påleggstype")});
+    QLineEdit* body = form.addEntry(QStringLiteral("Tilsynsorgan"), P_T::TILSYNSORGAN);
+    form.addPick(body, {.list = ids::BrowForbindelser,
+                        .table = Tables::Forbindelser,
+                        .tip = QStringLiteral("Tabell forbindelser"),
+                        .prime = {{P_T::TILSYNSORGAN, FRB::NAVN}},
+                        .take = {{P_T::TILSYNSORGAN, FRB::NAVN}}});
+}
+
+// A lookup of a list that is called to choose: it opens at the value its caller typed.
+void locateStart(ui::BrowseWindow* list, const QString& start)
+{
+    if (list->mode() == ui::Select && !Record::clipText(start).trimmed().isEmpty())
+        list->locate(Record::clipText(start));
+}
+
+} // namespace
+
+QCoro::Task<> FormPaalegg(std::shared_ptr<ui::Context> context)
+{
+    ui::FormSpec desc;
+    desc.procedure = QStringLiteral("FormPaalegg");
+    desc.title = QStringLiteral("Pålegg");
+    desc.table = Tables::Paalegg;
+    desc.rightsName = QStringLiteral("Paalegg");
+    desc.viewText = QStringLiteral("SE på posten");
+    desc.keepPriming = true;
+    desc.beforeSave = [](ui::FormWindow& form) {
+        return form.request() != ui::Delete ||
+               mayDeleteWith(QStringLiteral("Pålegget"), orderCascade(form.context().data(), form.record()));
+    };
+    desc.build = buildOrderForm;
+    co_await ui::FormWindow::run(std::move(context), std::move(desc));
+}
+
+QCoro::Task<> FormPaaleggtype(std::shared_ptr<ui::Context> context)
+{
+    ui::FormSpec desc;
+    desc.procedure = QStringLiteral("FormPaaleggtype");
+    desc.title = QStringLiteral("Skjema påleggstype");
+    desc.table = Tables::Paaleggtype;
+    desc.rightsName = QStringLiteral("Paaleggtype");
+    desc.saveButton = false;
+    desc.registrationStamp = false;
+    desc.beforeSave = [](ui::FormWindow& form) {
+        if (form.request() != ui::Delete)
+            return true;
+        const QString type = Record::clipText(form.record().text(P_T::PAALEGGTYPE));
+        return mayDeleteWith(QStringLiteral("Påleggstypen \"%1\"").arg(type),
+                             orderTypeCascade(form.context().data(), type));
+    };
+    desc.build = buildOrderTypeForm;
+    co_await ui::FormWindow::run(std::move(context), std::move(desc));
+}
+
+QCoro::Task<> BrowPaaleggstyper(std::shared_ptr<ui::Context> context)
+{
+    shell::Sett_filnavn(context->data());
+    const QString start = context->record(Tables::Paaleggtype).text(P_T::PAALEGGTYPE);
+    ui::BrowseSpec desc =
+        registerList(QStringLiteral("BrowPaaleggstyper"), QStringLiteral("Tabell påleggstyper"),
+                     Tables::Paaleggtype, P_T::PAALEGGTYPE_KEY);
+    desc.filterEntry = false;
+    desc.columns = {ui::shown(P_T::PAALEGGTYPE, QStringLiteral("Påleggtype")),
+                    ui::shown(P_T::BETEGNELSE, QStringLiteral("Betegnelse"))};
+    desc.form = ids::FormPaaleggtype;
+    auto* list = new ui::BrowseWindow(context, std::move(desc));
+    locateStart(list, start);
+    co_await list->runModal();
+}
+
+ui::BrowseWindow* newOrdersWindow(std::shared_ptr<ui::Context> context)
+{
+    shell::Sett_filnavn(context->data());
+    // The window's own filters beside the shared building and free text.
+    struct Filters {
+        QPointer<ui::BrowseWindow> list;
+        QString paaleggtype;
+        bool kunIkkeUtbedret = false;
+    };
+    auto filters = std::make_shared<Filters>();
+    const auto read = [filters] {
+        const int tab = filters->list && filters->list->tabs() ? filters->list->tabs()->currentIndex() : 0;
+        return orderListRead(OrderTab(std::max(tab, 0)), {.bygningNr = glo().Bygning_nr.text(),
+                                                          .paaleggtype = filters->paaleggtype,
+                                                          .kunIkkeUtbedret = filters->kunIkkeUtbedret,
+                                                          .ident = glo().Ident.text()});
+    };
+    ui::BrowseSpec desc = registerList(QStringLiteral("BrowPaalegg"), QStringLiteral("Pålegg"),
+                                       Tables::Paalegg, P_L::PAALEGG_KEY6);
+    desc.deleteText = QStringLiteral("&Slette");
+    desc.orders = {{QString::fromUtf8("Sortert på mottatt"), P_L::PAALEGG_KEY6},
+                   {QString::fromUtf8("Sortert på bygning"), P_L::PAALEGG_KEY2},
+                   {QString::fromUtf8("Sortert på påleggstype"), P_L::PAALEGG_KEY7},
+                   {QString::fromUtf8("Sortert på frist"), P_L::PAALEGG_KEY5},
+                   {QString::fromUtf8("Egne pålegg"), P_L::PAALEGG_KEY5}};
+    desc.range = [read](ui::Context&) { return read().range; };
+    desc.among = [read](ui::Context&) { return read().among; };
+    desc.rule = [read](const Record& r) { return read().passes(r); };
+    desc.filterText = shell::sharedFilter();
+    const ui::RowJoin building(Tables::Bygning, BYG::BYGNING_KEY1, {P_L::BYGNING_NR});
+    const ui::RowJoin room(Tables::Rom, ROM::ROM_KEY1, {P_L::BYGNING_NR, P_L::ROM_NR});
+    const ui::RowJoin object(Tables::Bygning_FDV_objekt, B_F::FDV_OBJEKT_KEY1,
+                             {P_L::BYGNING_NR, P_L::ROM_NR, P_L::SERIENUMMER});
+    desc.joins = {building, room, object};
+    desc.icons = kOrderListIcons;
+    const auto memoLine = [](const Record& r) {
+        return QVariant(r.text(P_L::BESKRIVELSE).left(255).simplified());
+    };
+    desc.columns = {
+        ui::shown(P_L::PAALEGG_NR, QStringLiteral("Pålegg nr"), QStringLiteral("@n_9B"))
+            .withIcon([](const Record& r) {
+                return orderDeadlineIcon(platform::todayDayNumber(), qint32(r.number(P_L::FRIST_DATO)),
+                                         qint32(r.number(P_L::UTBEDRET_DATO)), lease::warningDays());
+            }),
+        ui::shown(P_L::BYGNING_NR, QStringLiteral("Bygning nr\nRom nr")).withLower(P_L::ROM_NR),
+        building.column(BYG::BYGGNAVN, QStringLiteral("Byggnavn\nRomnavn"))
+            .withLower(room.field(ROM::ROMNAVN), QStringLiteral("@s50")),
+        ui::shown(P_L::UTSTEDER, QStringLiteral("Utsteder\nBeskrivelse"))
+            .withLower(memoLine, QStringLiteral("@s50")),
+        ui::shown(P_L::MOTTATT_DATO, QStringLiteral("Mottatt dato\nFrist dato"), ui::pictures::date)
+            .withLower(P_L::FRIST_DATO, ui::pictures::date)};
+    desc.rowColour = [](const Record& r) {
+        return orderDeadlineColour(platform::todayDayNumber(), qint32(r.number(P_L::FRIST_DATO)),
+                                   qint32(r.number(P_L::UTBEDRET_DATO)), lease::warningDays());
+    };
+    desc.primeRow = [](Record& r) {
+        r.clear();
+        if (!Record::clipText(glo().Bygning_nr.text()).trimmed().isEmpty())
+            r.set(P_L::BYGNING_NR, glo().Bygning_nr.text());
+    };
+    desc.form = ids::FormPaalegg;
+    desc.loadOnOpen = false;
+    auto* list = new ui::BrowseWindow(context, std::move(desc));
+    filters->list = list;
+
+    ui::FilterBar* bar = list->addFilterBar();
+    ui::FilterBar::LookupOptions buildings = shell::buildingNumberLookup(12, QStringLiteral("bygningNr"));
+    buildings.unknownOpensList = true;
+    buildings.onLeaving = true;
+    bar->addLookup(QStringLiteral("Bygning nr:"), ui::boundText(glo().Bygning_nr), buildings);
+    bar->addLookup(QStringLiteral("Påleggtype:"),
+                   {[filters] { return filters->paaleggtype; },
+                    [filters](const QString& t) { filters->paaleggtype = t; }},
+                   {.maxLength = 20,
+                    .widthChars = 12,
+                    .tip = QStringLiteral("Påleggstype"),
+                    .entryName = QStringLiteral("paaleggtype"),
+                    .nameName = QStringLiteral("betegnelse"),
+                    .list = ids::BrowPaaleggstyper,
+                    .listTip = QStringLiteral("Tabell påleggtyper"),
+                    .table = Tables::Paaleggtype,
+                    .key = P_T::PAALEGGTYPE_KEY,
+                    .code = P_T::PAALEGGTYPE,
+                    .name = P_T::BETEGNELSE,
+                    .onLeaving = true,
+                    .unknownOpensList = true});
+    bar->addCheck(QStringLiteral("Kun ikke utbedret"),
+                  {[filters] { return filters->kunIkkeUtbedret; },
+                   [filters](const bool& on) { filters->kunIkkeUtbedret = on; }},
+                  {.tip = QStringLiteral("Vis kun ikke utbedret")});
+    bar->addStretch();
+    list->refresh();
+    if (list->mode() == ui::Select) {
+        const qint64 nr = context->record(Tables::Paalegg).number(P_L::PAALEGG_NR);
+        if (const std::optional<Record> found =
+                nr != 0 ? context->data().file(Tables::Paalegg).find(P_L::PAALEGG_KEY1, {nr})
+                        : std::nullopt) {
+            list->model().reloadAt(*found);
+            if (const int row = list->model().rowOf(found->position); row >= 0)
+                list->setCurrentRow(row);
+        }
+    }
+    return list;
+}
+
+QCoro::Task<> BrowPaalegg(std::shared_ptr<ui::Context> context)
+{
+    ui::BrowseWindow* window = newOrdersWindow(std::move(context));
+    co_await window->runModal();
+}
+
+} // namespace eira::fdv

@@ -1,0 +1,497 @@
+#include "lease/Husleier.h"
+
+#include "data/Fields.h"
+#include "lease/core/LeaseProcedureIds.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/MessageBox.h"
+#include "shell/FileNames.h"
+#include "shell/Globals.h"
+#include "shell/SharedFilters.h"
+#include "ui/BrowseWindow.h"
+#include "ui/Choose.h"
+#include "ui/FilterBar.h"
+#include "ui/FormEnvironment.h"
+#include "ui/Icons.h"
+#include "ui/NamedPictures.h"
+#include "ui/PictureDelegate.h"
+#include "ui/ProcedureRegistry.h"
+#include "ui/RowAction.h"
+#include "ui/TypedValue.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace eira::lease {
+
+namespace {
+
+using data::Record;
+using shell::glo;
+namespace pictures = ui::pictures;
+
+const QString kIndexPicture = QStringLiteral("@n7.1B");
+// An instalment's amount: thirteen positions with thousands grouped, blank when 0.
+const QString kRentAmount = QStringLiteral("@n-13.B");
+
+bool rentLeaseChosen()
+{
+    return !glo().Avtale_aar.text().trimmed().isEmpty() && glo().Avtale_nr != 0;
+}
+
+// The tenant's name beside the chosen lease: blank without a lease, a note when the lease is gone.
+QString chosenLeaseTenantName(data::DataLayer& layer)
+{
+    if (!rentLeaseChosen())
+        return QString();
+    const std::optional<Record> lease =
+        layer.file(Tables::Leieavtale).find(L_A::LEIEAVTALE_KEY, {glo().Avtale_aar.text(), glo().Avtale_nr});
+    if (!lease)
+        return QStringLiteral("(finner ikke leieavtalen)");
+    const std::optional<Record> tenant =
+        layer.file(Tables::Leietakere).find(L_T::LEIETAKER_KEY, {lease->value(L_A::LEIETAKER_NR)});
+    return tenant ? tenant->text(L_T::NAVN) : QString();
+}
+
+QString indexChoiceText(const IndexChoice& c)
+{
+    const QDate d = platform::dateOfDayNumber(c.date);
+    return (d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString()) + QStringLiteral("   ") +
+           ui::Picture(kIndexPicture).format(c.value).trimmed() + QStringLiteral("   (") +
+           data::Record::clipText(c.type) + QLatin1Char(')');
+}
+
+// The panel under the list: the tenant and the lease text of the highlighted row.
+struct RentPanel {
+    QLabel* tenantNumber = nullptr;
+    QLabel* tenantName = nullptr;
+    QLabel* leaseText = nullptr;
+};
+
+QCoro::Task<> chooseRentLease(QPointer<ui::BrowseWindow> list, QPointer<ui::FilterBar> bar)
+{
+    if (!list)
+        co_return;
+    const std::shared_ptr<ui::Context> context = list->contextPointer();
+    Record prime = context->data().record(Tables::Leieavtale);
+    prime.clear();
+    prime.set(L_A::AAR, glo().Avtale_aar.text());
+    prime.set(L_A::AVTALE_NR, glo().Avtale_nr);
+    const ui::Callee leases = ids::SelectLeieavtaler;
+    const std::optional<Record> chosen = co_await ui::choose(context, leases, prime);
+    if (!list || !chosen)
+        co_return;
+    glo().Avtale_aar = chosen->text(L_A::AAR);
+    glo().Avtale_nr = qint32(chosen->number(L_A::AVTALE_NR));
+    if (bar)
+        bar->showValues();
+    list->refresh();
+}
+
+} // namespace
+
+RentRun runRentGeneration(QWidget* parent, data::DataLayer& layer, const RentRequest& request,
+                          const WriteGate& gate)
+{
+    QProgressDialog dialog(QStringLiteral("Beregner husleier …"), QStringLiteral("Avbryt"), 0, 1, parent);
+    dialog.setWindowTitle(QStringLiteral("Beregn husleie"));
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(400);
+    dialog.setAutoReset(false);
+    dialog.setAutoClose(false);
+    QElapsedTimer shown;
+    shown.start();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const RentProgress progress = [&](qint64 done, qint64 total, const QString& lease) {
+        // The window answers a few times a second: every lease would cost the run more than its writes.
+        if (done != 0 && done < total && shown.elapsed() < 50)
+            return !dialog.wasCanceled();
+        shown.restart();
+        dialog.setMaximum(int(std::clamp<qint64>(total, 1, 1 << 30)));
+        if (!lease.isEmpty())
+            dialog.setLabelText(QStringLiteral("Beregner husleie for leieavtale %1 (%2 av %3)")
+                                    .arg(lease)
+                                    .arg(done + 1)
+                                    .arg(total));
+        dialog.setValue(int(std::min<qint64>(done, 1 << 30)));
+        QCoreApplication::processEvents();
+        return !dialog.wasCanceled();
+    };
+    const RentRun run = Beregn_husleie(layer, request, gate, progress);
+    QApplication::restoreOverrideCursor();
+    dialog.reset();
+    const QString report = rentRunReport(run);
+    if (!report.isEmpty())
+        platform::messages().ask(report, QStringLiteral("Beregn husleie"),
+                                 run.ok() ? platform::MessageIcon::Information
+                                          : platform::MessageIcon::Exclamation);
+    return run;
+}
+
+RentRun generateLeaseRent(QWidget* parent, data::DataLayer& layer, const data::Record& lease,
+                          qint32 indexDate, const WriteGate& gate)
+{
+    const QString year = glo().Aar.text();
+    const std::optional<double> index =
+        indexDate == 0 ? std::nullopt : indexValueAt(layer, lease.text(L_A::INDEKS_TYPE), indexDate);
+    if (year.trimmed().isEmpty() || !index || *index == 0) {
+        platform::messages().ask(QStringLiteral("Årstall og indeks må angis!"));
+        RentRun refused;
+        refused.status = RentRun::Refused;
+        refused.message = QStringLiteral("Årstall og indeks må angis!");
+        return refused;
+    }
+    const RentRequest request{.indexDate = indexDate,
+                              .leaseYear = lease.text(L_A::AAR),
+                              .year = year,
+                              .leaseNumber = lease.number(L_A::AVTALE_NR),
+                              .index = *index,
+                              .indexType = lease.text(L_A::INDEKS_TYPE)};
+    return runRentGeneration(parent, layer, request, gate);
+}
+
+QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
+{
+    if (context->Foresporsel() != ui::Select)
+        shell::Sett_filnavn(context->data());
+    data::DataLayer* layer = &context->data();
+
+    ui::BrowseSpec desc;
+    desc.procedure = QStringLiteral("BrowHusleier");
+    desc.title = QStringLiteral("Tabell husleier");
+    desc.table = Tables::Husleie;
+    desc.orders = {{QString(), H_L::HUSLEIE_KEY}, {QString(), H_L::HUSLEIE_KEY2}};
+    // A chosen lease shows its instalments (of the year, when one is given); else the year's of every lease.
+    desc.orderRule = [](ui::Context&) { return rentLeaseChosen() ? 0 : 1; };
+    desc.range = [](ui::Context&) {
+        const QString year = glo().Aar.text();
+        if (!rentLeaseChosen())
+            return QVariantList{year};
+        QVariantList range{glo().Avtale_aar.text(), glo().Avtale_nr};
+        if (!year.trimmed().isEmpty())
+            range << year;
+        return range;
+    };
+    // The tenant filter that other windows leave behind, applied by the storage; shown above the list.
+    desc.among = [](ui::Context&) -> std::optional<data::AmongValues> {
+        const QString tenant = glo().Fra_leietaker.text();
+        if (tenant.trimmed().isEmpty())
+            return std::nullopt;
+        return data::AmongValues{H_L::LEIETAKER_NR, {tenant}};
+    };
+    desc.rule = [](const Record& r) {
+        const qint32 paid = qint32(r.number(H_L::BETALINGSDATO));
+        const qint32 from = glo().Fra_dato;
+        const qint32 to = glo().Til_dato;
+        return (from == 0 || paid >= from) && (to == 0 || paid <= to);
+    };
+    desc.filterText = shell::sharedFilter();
+    desc.filterClearTip = QStringLiteral("Tøm filteret");
+    desc.inPlace = true;
+    desc.rightsName = kRentRights;
+    desc.primeRow = [](Record& r) {
+        if (rentLeaseChosen()) {
+            r.set(H_L::AAR, glo().Avtale_aar.text());
+            r.set(H_L::AVTALE_NR, glo().Avtale_nr);
+        }
+        r.set(H_L::BETALINGSAAR, glo().Aar.text());
+    };
+    // Every column of a row is typed into in place.
+    const auto typedIn = [](data::FieldRef field, QString header, QString picture) {
+        ui::Column c = ui::shown(field, std::move(header), std::move(picture));
+        c.editable = true;
+        return c;
+    };
+    desc.columns = {
+        typedIn(H_L::BETALINGSAAR, QStringLiteral("Bet.år"), QStringLiteral("@s4")),
+        typedIn(H_L::BETALINGSDATO, QStringLiteral("Bet.dato"), pictures::date),
+        typedIn(H_L::AAR, QStringLiteral("Avtale"), QStringLiteral("@s4")),
+        typedIn(H_L::AVTALE_NR, QStringLiteral("nr"), QStringLiteral("@n9B")),
+        typedIn(H_L::LEIETAKER_NR, QStringLiteral("Leietaker nr"), QStringLiteral("@s10")),
+        typedIn(H_L::PERIODE, QStringLiteral("Periode"), QStringLiteral("@s30")),
+        typedIn(H_L::INDEKS, QStringLiteral("Indeks"), kIndexPicture),
+        typedIn(H_L::INDEKS_DATO, QStringLiteral("Ind. dato"), pictures::date),
+        typedIn(H_L::KAPITALKOSTNAD, QStringLiteral("Kapitalkostnad"), kRentAmount),
+        typedIn(H_L::EIERS_FDV_KOSTNADER, QStringLiteral("Eiers FDV"), kRentAmount),
+        typedIn(H_L::LEIETAKERS_FDV_KOSTNADER, QStringLiteral("Leietaker FDV"), kRentAmount),
+        typedIn(H_L::BETALT_DATO, QStringLiteral("Bet. dato"), pictures::date),
+        typedIn(H_L::FAKTURAAAR, QStringLiteral("Faktura"), QStringLiteral("@s4")),
+        typedIn(H_L::FAKTURANR, QStringLiteral("nr"), QStringLiteral("@s15")),
+    };
+    desc.loadOnOpen = false;
+    auto* list = new ui::BrowseWindow(context, std::move(desc));
+    // Dates, the index and the amounts are typed as they are shown.
+    const auto typedAs = [list](int column, const QString& picture,
+                                std::optional<ui::EntryValidator::Range> range = std::nullopt) {
+        list->table()->setItemDelegateForColumn(
+            column, new ui::PictureDelegate(ui::Picture(picture), range, list->table()));
+    };
+    typedAs(1, pictures::date);
+    typedAs(3, QStringLiteral("@n9B"), ui::EntryValidator::Range{0, 999999999});
+    typedAs(6, kIndexPicture, ui::EntryValidator::Range{0, 99999.9});
+    typedAs(7, pictures::date);
+    for (int c : {8, 9, 10})
+        typedAs(c, kRentAmount, ui::EntryValidator::Range{-2147483647.0, 2147483647.0});
+    typedAs(11, pictures::date);
+
+    const bool viewing = list->mode() == ui::View;
+    if (viewing)
+        for (QPushButton* b : {list->insertButton(), list->changeButton(), list->deleteButton()})
+            if (b)
+                b->hide();
+
+    // The year, the chosen lease and its tenant.
+    auto* choice = new ui::FilterBar(context, list);
+    const ui::Binding<QString> year{[] { return QString(glo().Aar.text()); },
+                                    [](const QString& y) {
+                                        if (y.trimmed() == glo().Aar.text().trimmed())
+                                            return;
+                                        glo().Aar = y;
+                                        // A new year shows the whole of it, however the range was narrowed.
+                                        const int n = y.trimmed().toInt();
+                                        glo().Fra_dato = n > 0 ? platform::dayNumber(QDate(n, 1, 1)) : 0;
+                                        glo().Til_dato = n > 0 ? platform::dayNumber(QDate(n, 12, 31)) : 0;
+                                    }};
+    QLineEdit* yearEntry = choice->addText(QStringLiteral("År:"), year,
+                                           {.maxLength = 4,
+                                            .widthChars = 5,
+                                            .tip = QStringLiteral("Betalingsår"),
+                                            .name = QStringLiteral("aar"),
+                                            .pattern = QStringLiteral("\\d{0,4}"),
+                                            .onLeaving = true});
+    Q_UNUSED(yearEntry);
+    choice->addText(QStringLiteral("Leieavtale:"), ui::boundText(glo().Avtale_aar),
+                    {.maxLength = 4,
+                     .widthChars = 5,
+                     .tip = QStringLiteral("Leieavtalens år"),
+                     .name = QStringLiteral("avtaleAar"),
+                     .pattern = QStringLiteral("\\d{0,4}"),
+                     .onLeaving = true});
+    const ui::Binding<QString> number{
+        [] { return glo().Avtale_nr == 0 ? QString() : QString::number(glo().Avtale_nr); },
+        [](const QString& n) { glo().Avtale_nr = n.trimmed().toInt(); }};
+    choice->addText(QString(), number,
+                    {.maxLength = 9,
+                     .widthChars = 9,
+                     .tip = QStringLiteral("Leieavtalens nummer"),
+                     .name = QStringLiteral("avtaleNr"),
+                     .pattern = QStringLiteral("\\d{0,9}"),
+                     .onLeaving = true});
+    auto* pick = new QToolButton(choice);
+    pick->setText(QStringLiteral("..."));
+    pick->setToolTip(QStringLiteral("Velg leieavtale"));
+    pick->setObjectName(QStringLiteral("velgLeieavtale"));
+    pick->setEnabled(ui::isRegistered(ids::SelectLeieavtaler));
+    choice->addWidget(pick);
+    QLabel* leaseTenant = choice->addLabel(QString());
+    leaseTenant->setObjectName(QStringLiteral("leietakerNavn"));
+    choice->addStretch();
+    list->addAbove(choice);
+
+    // The payment-date range and the tenant filter, which other windows may have left set.
+    auto* range = new ui::FilterBar(context, list);
+    range->addDate(
+        QStringLiteral("Fra dato:"), ui::boundNumber<qint32>(glo().Fra_dato),
+        {.calendarTip = QStringLiteral("Velg fra dato"), .clearTip = QStringLiteral("Ingen fra dato")});
+    range->addDate(
+        QStringLiteral("Til dato:"), ui::boundNumber<qint32>(glo().Til_dato),
+        {.calendarTip = QStringLiteral("Velg til dato"), .clearTip = QStringLiteral("Ingen til dato")});
+    QLineEdit* tenantFilter =
+        shell::addTenantFilter(*range, ids::SelectLeietakere, QStringLiteral("Velg leietaker"),
+                               QStringLiteral("Viser bare husleiene til denne leietakeren"), 12);
+    auto* clearTenant = new QToolButton(range);
+    clearTenant->setIcon(ui::Icons::get(u"RedCross"));
+    clearTenant->setToolTip(QStringLiteral("Vis husleier for alle leietakere"));
+    clearTenant->setObjectName(QStringLiteral("alleLeietakere"));
+    range->addWidget(clearTenant);
+    range->addStretch();
+    list->addAbove(range);
+
+    // The highlighted row's tenant and lease text, the dataset's common cost and the invoice options.
+    auto* below = new QWidget(list);
+    auto* belowRow = new QHBoxLayout(below);
+    belowRow->setContentsMargins(0, 0, 0, 0);
+    auto* panelBox = new QGroupBox(below);
+    auto* panelForm = new QFormLayout(panelBox);
+    RentPanel panel;
+    panel.tenantNumber = new QLabel(panelBox);
+    panel.tenantNumber->setObjectName(QStringLiteral("panelLeietakerNr"));
+    panel.tenantName = new QLabel(panelBox);
+    panel.tenantName->setObjectName(QStringLiteral("panelLeietakerNavn"));
+    panel.leaseText = new QLabel(panelBox);
+    panel.leaseText->setObjectName(QStringLiteral("panelAvtaletekst"));
+    auto* tenantRow = new QHBoxLayout;
+    tenantRow->addWidget(panel.tenantNumber);
+    tenantRow->addWidget(panel.tenantName, 1);
+    panelForm->addRow(QStringLiteral("Leietaker:"), tenantRow);
+    panelForm->addRow(QStringLiteral("Avtaletekst:"), panel.leaseText);
+    const ui::Binding<QVariant> commonCost{
+        [] { return QVariant(qint64(glo().Felleskostnader)); },
+        [](const QVariant& v) { glo().Felleskostnader = qint32(v.toLongLong()); }};
+    auto* cost = new ui::PictureEntry(QStringLiteral("@n8."), commonCost, panelBox,
+                                      ui::EntryValidator::Range{0, 999999});
+    cost->setObjectName(QStringLiteral("felleskostnader"));
+    cost->setToolTip(QStringLiteral("Gjeldende felleskostnader for datasettet"));
+    auto* costRow = new QHBoxLayout;
+    costRow->addWidget(cost);
+    costRow->addStretch();
+    panelForm->addRow(QStringLiteral("Gjeldende beløp for felleskostnader:"), costRow);
+    auto* specify = new QCheckBox(QStringLiteral("Spesifiser kapitalandel"), panelBox);
+    specify->setToolTip(QStringLiteral("Spesifiser kapitalandel og FDV-andel"));
+    specify->setChecked(glo().SpesifiserKapitalandel != 0);
+    QObject::connect(specify, &QCheckBox::toggled, list,
+                     [](bool on) { glo().SpesifiserKapitalandel = on ? 1 : 0; });
+    auto* onAccount = new QCheckBox(QStringLiteral("Medta akonto felleskostnader i faktura"), panelBox);
+    onAccount->setChecked(glo().Felleskostader_faktura != 0);
+    QObject::connect(onAccount, &QCheckBox::toggled, list,
+                     [](bool on) { glo().Felleskostader_faktura = on ? 1 : 0; });
+    panelForm->addRow(QString(), specify);
+    panelForm->addRow(QString(), onAccount);
+    belowRow->addWidget(panelBox, 1);
+
+    auto* generation = new QGroupBox(QStringLiteral("Beregn husleier"), below);
+    auto* generationRows = new QVBoxLayout(generation);
+    auto* indexRow = new QHBoxLayout;
+    auto* indexLabel = new QLabel(QStringLiteral("Indeks:"), generation);
+    auto* index = new QComboBox(generation);
+    index->setObjectName(QStringLiteral("indeks"));
+    index->setToolTip(QStringLiteral("Gjeldende indeks og indeksdato"));
+    indexLabel->setBuddy(index);
+    indexRow->addWidget(indexLabel);
+    indexRow->addWidget(index, 1);
+    generationRows->addLayout(indexRow);
+    auto* generate = new QPushButton(QStringLiteral("Beregn husleie for ALLE aktive avtaler"), generation);
+    generate->setObjectName(QStringLiteral("beregnAlle"));
+    generationRows->addWidget(generate);
+    belowRow->addWidget(generation);
+    list->addBelow(below);
+
+    // The invoice buttons come with the invoice production.
+    for (const auto& [text, tip] : {std::pair{QStringLiteral("Eksporter faktura"),
+                                              QStringLiteral("Eksporter fakturaer til ascii-file")},
+                                    std::pair{QStringLiteral("Eksporter faktura til MS Excel"),
+                                              QStringLiteral("Eksporter fakturaer til ascii-file")},
+                                    std::pair{QStringLiteral("Produser faktura"),
+                                              QStringLiteral("Produser fakturaer til fakturafunksjon")}})
+        list->addButton(text, tip)->setEnabled(false);
+
+    // The index values of every type; the type of the one chosen goes with it to the run.
+    auto chosenType = std::make_shared<QString>();
+    const std::vector<IndexChoice> choices = indexChoices(*layer);
+    int current = -1;
+    for (size_t i = 0; i < choices.size(); ++i) {
+        index->addItem(indexChoiceText(choices[i]), int(i));
+        if (choices[i].date == glo().Indeks_dato && choices[i].value == glo().Indeks && current < 0)
+            current = int(i);
+    }
+    if (current >= 0) {
+        index->setCurrentIndex(current);
+        *chosenType = choices[size_t(current)].type;
+    } else if (glo().Indeks != 0 || glo().Indeks_dato != 0) {
+        // A value set elsewhere that no type holds now: shown as it is, its type unknown.
+        index->insertItem(0, indexChoiceText({QString(), glo().Indeks_dato, glo().Indeks}), -1);
+        index->setCurrentIndex(0);
+    } else {
+        index->setCurrentIndex(-1);
+    }
+    QObject::connect(index, &QComboBox::activated, list, [index, choices, chosenType](int at) {
+        const int i = index->itemData(at).toInt();
+        if (i < 0 || i >= int(choices.size()))
+            return;
+        glo().Indeks_dato = choices[size_t(i)].date;
+        glo().Indeks = choices[size_t(i)].value;
+        *chosenType = choices[size_t(i)].type;
+    });
+
+    const auto gate = [list] {
+        return WriteGate{.viewMode = list->mode() == ui::View, .rights = ui::formEnvironment().rights};
+    };
+    // The common cost is a dataset setting: it is changed under the same rights as the instalments.
+    const bool writable = ui::mayWrite(*list, kRentRights);
+    generate->setEnabled(writable);
+    cost->setReadOnly(!writable);
+
+    QPointer<ui::FilterBar> choiceBar(choice);
+    const auto showChosen = [layer, leaseTenant] {
+        glo().Leietaker_navn = chosenLeaseTenantName(*layer);
+        leaseTenant->setText(glo().Leietaker_navn.text());
+    };
+    QObject::connect(choice, &ui::FilterBar::changed, list, [list, range] {
+        range->showValues();
+        list->refresh();
+    });
+    QObject::connect(range, &ui::FilterBar::changed, list, [list] { list->refresh(); });
+    QObject::connect(pick, &QToolButton::clicked, list, [list, choiceBar] {
+        list->commitEdit();
+        chooseRentLease(list, choiceBar);
+    });
+    QObject::connect(clearTenant, &QToolButton::clicked, list, [list, range, tenantFilter] {
+        glo().Fra_leietaker = QString();
+        range->showValues();
+        list->refresh();
+        tenantFilter->setFocus();
+    });
+    QObject::connect(list, &ui::BrowseWindow::refreshed, list, [showChosen, clearTenant] {
+        showChosen();
+        clearTenant->setEnabled(!glo().Fra_leietaker.text().trimmed().isEmpty());
+    });
+    // The panel shows one row: its lease and tenant are looked up by key, not joined to every row the list
+    // covers (a year of a large portfolio).
+    QObject::connect(list, &ui::BrowseWindow::rowChanged, list, [list, layer, panel] {
+        const Record* row = list->currentRecord();
+        const std::optional<Record> l =
+            row ? layer->file(Tables::Leieavtale)
+                      .find(L_A::LEIEAVTALE_KEY, {row->value(H_L::AAR), row->value(H_L::AVTALE_NR)})
+                : std::nullopt;
+        const std::optional<Record> t =
+            l ? layer->file(Tables::Leietakere).find(L_T::LEIETAKER_KEY, {l->value(L_A::LEIETAKER_NR)})
+              : std::nullopt;
+        panel.tenantNumber->setText(t ? t->text(L_T::LEIETAKER_NR) : QString());
+        panel.tenantName->setText(t ? t->text(L_T::NAVN) : QString());
+        panel.leaseText->setText(l ? l->text(L_A::AVTALETEKST) : QString());
+    });
+    QObject::connect(generate, &QPushButton::clicked, list, [list, layer, gate, chosenType] {
+        if (!list->commitEdit())
+            return;
+        // The highlighted row, its lease and its tenant are the context's current records while the run goes.
+        if (const Record* row = list->currentRecord()) {
+            layer->record(Tables::Husleie) = *row;
+            if (const auto l =
+                    layer->file(Tables::Leieavtale)
+                        .find(L_A::LEIEAVTALE_KEY, {row->value(H_L::AAR), row->value(H_L::AVTALE_NR)})) {
+                layer->record(Tables::Leieavtale) = *l;
+                if (const auto t = layer->file(Tables::Leietakere)
+                                       .find(L_T::LEIETAKER_KEY, {l->value(L_A::LEIETAKER_NR)}))
+                    layer->record(Tables::Leietakere) = *t;
+            }
+        }
+        const RentRequest request{.indexDate = glo().Indeks_dato,
+                                  .leaseYear = {},
+                                  .year = glo().Aar.text(),
+                                  .leaseNumber = 0,
+                                  .index = glo().Indeks,
+                                  .indexType = *chosenType};
+        runRentGeneration(list, *layer, request, gate());
+        list->refresh();
+    });
+
+    list->resize(std::max(list->width(), 1100), std::max(list->height(), 600));
+    list->refresh();
+    co_await list->runModal();
+}
+
+} // namespace eira::lease

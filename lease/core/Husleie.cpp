@@ -1,0 +1,495 @@
+#include "lease/core/Husleie.h"
+
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/Record.h"
+#include "lease/core/LeaseComputations.h"
+#include "platform/core/DayNumber.h"
+
+#include <QDate>
+#include <QHash>
+
+#include <cmath>
+#include <limits>
+
+namespace eira::lease {
+
+namespace {
+
+const QString kUtleie = QStringLiteral("Utleie");
+
+// Day d of month m of year y, a day past the month's end running on into the next month. No date (0)
+// for a month outside the year or a day before the first.
+qint32 rentDate(int d, int m, int y)
+{
+    if (m < 1 || m > 12 || d < 1)
+        return 0;
+    const qint32 first = platform::dayNumber(QDate(y, m, 1));
+    return first == 0 ? 0 : first + d - 1;
+}
+
+struct DayMonth {
+    int day = 0;
+    int month = 0;
+};
+
+// "dd.mm" as the lease keeps its term dates and regulation day.
+DayMonth dayMonthOf(const QString& text)
+{
+    return {text.left(2).trimmed().toInt(), text.mid(3, 2).trimmed().toInt()};
+}
+
+QString shortDate(qint32 day)
+{
+    const QDate d = platform::dateOfDayNumber(day);
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yy")) : QString();
+}
+
+const QString& monthName(int month)
+{
+    static const QString names[12] = {
+        QStringLiteral("Januar"),  QStringLiteral("Februar"),  QStringLiteral("Mars"),
+        QStringLiteral("April"),   QStringLiteral("Mai"),      QStringLiteral("Juni"),
+        QStringLiteral("Juli"),    QStringLiteral("August"),   QStringLiteral("September"),
+        QStringLiteral("Oktober"), QStringLiteral("November"), QStringLiteral("Desember")};
+    return names[month - 1];
+}
+
+// A payment date of the schedule before its amounts are worked out.
+struct PaymentDate {
+    qint32 date = 0;
+    QString periode;
+    int payYear = 0; // the year the row is kept under
+};
+
+std::vector<PaymentDate> monthlyDates(const data::Record& lease, int year)
+{
+    std::vector<PaymentDate> out;
+    const int d = lease.text(L_A::BETALINGSDATO).trimmed().toInt();
+    const QString regulated = lease.text(L_A::REGULERT_DATO);
+    const int m0 = regulated.trimmed().isEmpty() ? 0 : dayMonthOf(regulated).month;
+    const qint32 first = qint32(lease.number(L_A::BETALING_FIRST));
+    const qint32 end = qint32(lease.number(L_A::SLUTTDATO));
+    for (int k = m0; k <= m0 + 12; ++k) {
+        const int month = k <= 12 ? k : k - 12;
+        const int payYear = k <= 12 ? year : year + 1;
+        const qint32 t = rentDate(d, month, payYear);
+        if (t == 0 || t < first || t > end)
+            continue;
+        out.push_back({t, monthName(month) + QLatin1Char(' ') + QString::number(payYear), payYear});
+    }
+    return out;
+}
+
+std::vector<PaymentDate> termDates(const data::Record& lease, int year)
+{
+    std::vector<PaymentDate> out;
+    std::vector<DayMonth> terms;
+    for (int i = 1; i <= 6; ++i) {
+        const QString t = lease.text(L_A::BETALINGSDATO_ARRAY, i);
+        if (t.trimmed().isEmpty())
+            break;
+        terms.push_back(dayMonthOf(t));
+    }
+    const int n = int(terms.size());
+    if (n == 0)
+        return out;
+    const auto dated = [&terms](int k, int y) {
+        return rentDate(terms[size_t(k - 1)].day, terms[size_t(k - 1)].month, y);
+    };
+    int k0 = 1;
+    const QString regulated = lease.text(L_A::REGULERT_DATO);
+    if (!regulated.trimmed().isEmpty()) {
+        const DayMonth r = dayMonthOf(regulated);
+        const qint32 regulationDay = rentDate(r.day, r.month, year);
+        k0 = n + 1;
+        for (int k = 1; k <= n; ++k)
+            if (dated(k, year) >= regulationDay && dated(k, year) != 0) {
+                k0 = k;
+                break;
+            }
+    }
+    const qint32 end = qint32(lease.number(L_A::SLUTTDATO));
+    const qint32 start = qint32(lease.number(L_A::AVTALEDATO));
+    const auto add = [&](int k, int y) {
+        const qint32 t = dated(k, y);
+        if (t == 0 || t > end)
+            return;
+        const qint32 next = k < n ? dated(k + 1, y) : dated(1, y + 1);
+        const qint32 last = next == 0 ? 0 : next - 1;
+        // A term that is over before the lease begins is no rent of it.
+        if (last != 0 && last < start)
+            return;
+        // Every term of the rent year is kept under it, also those paid the next year.
+        out.push_back({t, shortDate(t) + QStringLiteral(" - ") + shortDate(last), year});
+    };
+    for (int k = k0; k <= n; ++k)
+        add(k, year);
+    for (int k = 1; k < k0; ++k)
+        add(k, year + 1);
+    return out;
+}
+
+constexpr double kLargestAmount = double(std::numeric_limits<qint32>::max());
+
+// A yearly amount regulated (or not) and divided into its instalment, toward zero; nothing when it
+// outgrows a whole-krone field.
+std::optional<qint64> instalmentAmount(double yearly, int divisor)
+{
+    if (!std::isfinite(yearly) || std::fabs(yearly) > 1e15)
+        return std::nullopt;
+    const qint64 amount = qint64(std::trunc(yearly)) / divisor;
+    if (std::fabs(double(amount)) > kLargestAmount)
+        return std::nullopt;
+    return amount;
+}
+
+} // namespace
+
+RentSchedule rentSchedule(const data::Record& lease, int year, const std::optional<RentIndex>& index)
+{
+    RentSchedule schedule;
+    const bool monthly = !lease.text(L_A::BETALINGSDATO).trimmed().isEmpty();
+    const std::vector<PaymentDate> dates = monthly ? monthlyDates(lease, year) : termDates(lease, year);
+    if (dates.empty())
+        return schedule;
+    int divisor = 12;
+    if (!monthly) {
+        divisor = 0;
+        while (divisor < 6 && !lease.text(L_A::BETALINGSDATO_ARRAY, divisor + 1).trimmed().isEmpty())
+            ++divisor;
+    }
+    const qint32 regulatedFrom = qint32(lease.number(L_A::REGULERING_FIRST));
+    const double baseIndex = lease.real(L_A::INDEKS);
+    struct Part {
+        data::FieldRef amount;
+        data::FieldRef share;
+    };
+    const Part parts[3] = {{L_A::KAPITALKOSTNAD, L_A::REGULERT_ANDEL_KAPITAL},
+                           {L_A::EIERS_FDV_KOSTNADER, L_A::REGULERT_ANDEL_EIERS_FDV},
+                           {L_A::LEIETAKERS_FDV_KOSTNADER, L_A::REGULERT_ANDEL_LEIETAKERS_FDV}};
+    for (const PaymentDate& p : dates) {
+        RentInstalment row;
+        row.betalingsaar = QString::number(p.payYear);
+        row.betalingsdato = p.date;
+        row.periode = p.periode;
+        const bool regulated = regulatedFrom == 0 || p.date >= regulatedFrom;
+        if (regulated && !index) {
+            schedule.lacksIndex = true;
+            schedule.instalments.clear();
+            return schedule;
+        }
+        row.indeks = regulated ? index->value : baseIndex;
+        row.indeksDato = regulated ? index->date : qint32(lease.number(L_A::INDEKS_DATO));
+        qint64* amounts[3] = {&row.kapitalkostnad, &row.eiersFdv, &row.leietakersFdv};
+        for (int i = 0; i < 3; ++i) {
+            const double yearly = double(lease.number(parts[i].amount));
+            const double value = regulated ? Beregn_regulering(int(lease.number(parts[i].share)),
+                                                               index->value, baseIndex, yearly)
+                                           : yearly;
+            const std::optional<qint64> amount = instalmentAmount(value, divisor);
+            if (!amount) {
+                schedule.tooLarge = true;
+                schedule.instalments.clear();
+                return schedule;
+            }
+            *amounts[i] = *amount;
+        }
+        schedule.instalments.push_back(std::move(row));
+    }
+    return schedule;
+}
+
+QString rentLeaseName(const QString& aar, qint64 avtaleNr)
+{
+    return data::Record::clipText(aar) + QLatin1Char('-') + QString::number(avtaleNr);
+}
+
+namespace {
+
+// One run's state: the tables, what it has learnt of tenants and index types, and its outcome.
+class RentWriter {
+public:
+    RentWriter(data::DataLayer& layer, const RentRequest& request, RentRun& run)
+        : layer_(layer), request_(request), run_(run),
+          rents_(layer.file(Tables::Husleie)), given_{request.index, request.indexDate}
+    {}
+
+    // Writes one lease's instalments; false when a write failed (the run is then over).
+    bool generate(const data::Record& lease, int year, bool ownIndexType)
+    {
+        const QString name = rentLeaseName(lease.text(L_A::AAR), lease.number(L_A::AVTALE_NR));
+        if (lease.number(L_A::SLUTTDATO) == 0) {
+            run_.withoutEndDate << name;
+            return true;
+        }
+        const std::optional<RentIndex> index =
+            ownIndexType ? indexFor(lease) : std::optional<RentIndex>(given_);
+        const RentSchedule schedule = rentSchedule(lease, year, index);
+        if (schedule.lacksIndex) {
+            run_.withoutIndex << name + QStringLiteral(" (") +
+                                     data::Record::clipText(lease.text(L_A::INDEKS_TYPE)) + QLatin1Char(')');
+            return true;
+        }
+        if (schedule.tooLarge) {
+            run_.tooLarge << name;
+            return true;
+        }
+        if (schedule.instalments.empty())
+            return true;
+        existing_.clear();
+        const QVariantList own{lease.value(L_A::AAR), lease.value(L_A::AVTALE_NR)};
+        if (rents_.forEach(H_L::HUSLEIE_KEY, own, [this](const data::Record& r) {
+                existing_.push_back(r);
+                return true;
+            }) != data::Result::Ok)
+            return fail(name);
+        for (const RentInstalment& i : schedule.instalments) {
+            data::Record* found = nullptr;
+            for (data::Record& r : existing_)
+                if (r.number(H_L::BETALINGSDATO) == i.betalingsdato &&
+                    r.text(H_L::BETALINGSAAR).trimmed() == i.betalingsaar) {
+                    found = &r;
+                    break;
+                }
+            if (found) {
+                data::Record row = *found;
+                fill(row, i);
+                if (row == *found)
+                    continue;
+                if (rents_.writeUpdate(row, true) != data::Result::Ok)
+                    return fail(name);
+                ++run_.changed;
+            } else {
+                data::Record row(rents_.table());
+                row.set(H_L::AAR, lease.value(L_A::AAR));
+                row.set(H_L::AVTALE_NR, lease.value(L_A::AVTALE_NR));
+                row.set(H_L::BETALINGSAAR, i.betalingsaar);
+                row.set(H_L::BETALINGSDATO, i.betalingsdato);
+                row.set(H_L::LEIETAKER_NR, lease.value(L_A::LEIETAKER_NR));
+                row.set(H_L::MVAPLIKTIG, vatLiable(lease.text(L_A::LEIETAKER_NR)));
+                fill(row, i);
+                if (rents_.writeInsert(row, true) != data::Result::Ok)
+                    return fail(name);
+                ++run_.added;
+            }
+        }
+        ++run_.leases;
+        return true;
+    }
+
+private:
+    static void fill(data::Record& row, const RentInstalment& i)
+    {
+        row.set(H_L::PERIODE, i.periode);
+        row.set(H_L::INDEKS, i.indeks);
+        row.set(H_L::INDEKS_DATO, i.indeksDato);
+        row.set(H_L::KAPITALKOSTNAD, i.kapitalkostnad);
+        row.set(H_L::EIERS_FDV_KOSTNADER, i.eiersFdv);
+        row.set(H_L::LEIETAKERS_FDV_KOSTNADER, i.leietakersFdv);
+    }
+
+    bool fail(const QString& name)
+    {
+        const data::FileProblem& problem = rents_.lastError();
+        run_.status = RentRun::Failed;
+        run_.failedLease = name;
+        const QString why = problem.reason.isEmpty() ? problem.technical : problem.reason;
+        run_.message = QStringLiteral("Husleiene for leieavtale %1 kunne ikke lagres: %2").arg(name, why);
+        return false;
+    }
+
+    int vatLiable(const QString& tenant)
+    {
+        const auto cached = vat_.constFind(tenant);
+        if (cached != vat_.constEnd())
+            return *cached;
+        const std::optional<data::Record> t =
+            layer_.file(Tables::Leietakere).find(L_T::LEIETAKER_KEY, {tenant});
+        const int flag = t ? int(t->number(L_T::MVAPLIKTIG)) : 0;
+        vat_.insert(tenant, flag);
+        return flag;
+    }
+
+    // The index a lease of the all-leases run is regulated by: the one given for its own type (or a
+    // lease without a type), else its type's value at the index date, none when the type has none.
+    std::optional<RentIndex> indexFor(const data::Record& lease)
+    {
+        const QString type = lease.text(L_A::INDEKS_TYPE).trimmed();
+        if (type.isEmpty() || type.compare(request_.indexType.trimmed(), Qt::CaseInsensitive) == 0)
+            return given_;
+        const QString key = type.toUpper();
+        const auto cached = types_.constFind(key);
+        if (cached != types_.constEnd())
+            return *cached;
+        std::optional<RentIndex> value;
+        if (const std::optional<double> v = indexValueAt(layer_, type, request_.indexDate))
+            value = RentIndex{*v, request_.indexDate};
+        types_.insert(key, value);
+        return value;
+    }
+
+    data::DataLayer& layer_;
+    const RentRequest& request_;
+    RentRun& run_;
+    data::FileManager& rents_;
+    RentIndex given_;
+    std::vector<data::Record> existing_;
+    QHash<QString, int> vat_;
+    QHash<QString, std::optional<RentIndex>> types_;
+};
+
+RentRun refusedRun(const QString& message)
+{
+    RentRun run;
+    run.status = RentRun::Refused;
+    run.message = message;
+    return run;
+}
+
+bool fourDigitYear(const QString& year)
+{
+    if (year.size() != 4)
+        return false;
+    for (QChar c : year)
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
+} // namespace
+
+RentRun Beregn_husleie(data::DataLayer& layer, const RentRequest& request, const WriteGate& gate,
+                       const RentProgress& progress)
+{
+    if (!gate.allows(kRentRights))
+        return refusedRun(QStringLiteral("Kun lesetilgang! Husleiene er ikke beregnet."));
+    const QString year = request.year.trimmed();
+    if (request.index == 0 || !std::isfinite(request.index) || request.indexDate == 0 || !fourDigitYear(year))
+        return refusedRun(QStringLiteral("Det må angis gjeldende indeks, indeks dato og år!"));
+    const int y = year.toInt();
+    const bool oneLease = !request.leaseYear.trimmed().isEmpty() && request.leaseNumber != 0;
+
+    data::FileManager& leases = layer.file(Tables::Leieavtale);
+    std::optional<data::Record> chosen;
+    if (oneLease) {
+        chosen = leases.find(L_A::LEIEAVTALE_KEY, {request.leaseYear, request.leaseNumber});
+        if (!chosen)
+            return refusedRun(QStringLiteral("Finner ikke leieavtale: ") +
+                              rentLeaseName(request.leaseYear, request.leaseNumber));
+    }
+
+    RentRun run;
+    // The letting leases of the year and on, by end date; those without one are only named.
+    data::RowSet letting;
+    letting.key = L_A::LEIEAVTALE_KEY2;
+    letting.where = {{L_A::SLUTTDATO, data::Condition::GreaterOrEqual, platform::dayNumber(QDate(y, 1, 1))},
+                     {L_A::AVTALETYPE, data::Condition::Equal, kUtleie}};
+    qint64 total = 1;
+    if (!oneLease) {
+        data::RowSet open;
+        open.where = {{L_A::SLUTTDATO, data::Condition::Equal, 0},
+                      {L_A::AVTALETYPE, data::Condition::Equal, kUtleie}};
+        for (const QVariantList& l : leases.rows(open, {L_A::AAR, L_A::AVTALE_NR}))
+            run.withoutEndDate << rentLeaseName(l.value(0).toString(), l.value(1).toLongLong());
+        total = leases.count(letting);
+    }
+
+    if (!layer.beginRun({Tables::Husleie, Tables::Leieavtale, Tables::Leietakere, Tables::Indeks})) {
+        run.status = RentRun::Failed;
+        run.message = QStringLiteral("Husleietabellen kunne ikke låses for oppdatering.");
+        return run;
+    }
+    RentWriter writer(layer, request, run);
+    qint64 done = 0;
+    const auto visit = [&](const data::Record& lease) {
+        if (progress &&
+            !progress(done, total, rentLeaseName(lease.text(L_A::AAR), lease.number(L_A::AVTALE_NR)))) {
+            run.status = RentRun::Cancelled;
+            return false;
+        }
+        if (!writer.generate(lease, y, !oneLease))
+            return false;
+        ++done;
+        return true;
+    };
+    bool read = true;
+    if (oneLease)
+        visit(*chosen);
+    else
+        read = leases.each(letting, visit) == data::Result::Ok;
+    if (!read && run.status == RentRun::Done) {
+        run.status = RentRun::Failed;
+        run.message = QStringLiteral("Leieavtalene kunne ikke leses.");
+    }
+    const bool keep = run.status == RentRun::Done;
+    if (!layer.endRun(keep) && keep) {
+        run.status = RentRun::Failed;
+        run.message = QStringLiteral("Husleiene kunne ikke lagres.");
+    }
+    if (progress && run.status == RentRun::Done)
+        progress(done, total, QString());
+    if (run.status != RentRun::Done) {
+        run.leases = 0;
+        run.added = 0;
+        run.changed = 0;
+    }
+    return run;
+}
+
+namespace {
+
+// A list of leases in a message: the first twenty, then how many more.
+QString leaseNames(const QStringList& names)
+{
+    constexpr int kShown = 20;
+    QString text = names.mid(0, kShown).join(QStringLiteral(", "));
+    if (names.size() > kShown)
+        text += QStringLiteral(" og %1 til").arg(names.size() - kShown);
+    return text;
+}
+
+} // namespace
+
+QString rentRunReport(const RentRun& run)
+{
+    switch (run.status) {
+    case RentRun::Refused:
+        return run.message;
+    case RentRun::Cancelled:
+        return QStringLiteral("Beregningen ble avbrutt. Ingen husleier er lagret.");
+    case RentRun::Failed:
+        return run.message + QStringLiteral("|Ingen husleier er lagret.");
+    case RentRun::Done:
+        break;
+    }
+    QStringList parts;
+    if (!run.withoutEndDate.isEmpty())
+        parts << QStringLiteral("Uten sluttdato, ingen husleie beregnet: ") + leaseNames(run.withoutEndDate);
+    if (!run.withoutIndex.isEmpty())
+        parts << QStringLiteral("Ingen indeks for avtalens indekstype på indeksdatoen, ikke beregnet: ") +
+                     leaseNames(run.withoutIndex);
+    if (!run.tooLarge.isEmpty())
+        parts << QStringLiteral("Regulert beløp er for stort, ikke beregnet: ") + leaseNames(run.tooLarge);
+    return parts.join(QLatin1Char('|'));
+}
+
+std::optional<double> indexValueAt(data::DataLayer& layer, const QString& type, qint32 date)
+{
+    if (const std::optional<data::Record> v = layer.file(Tables::Indeks).find(IND::INDEKS_KEY, {type, date}))
+        return v->real(IND::INDEKS);
+    return std::nullopt;
+}
+
+std::vector<IndexChoice> indexChoices(data::DataLayer& layer)
+{
+    std::vector<IndexChoice> out;
+    data::RowSet all;
+    all.key = IND::INDEKS_KEY;
+    for (const QVariantList& v :
+         layer.file(Tables::Indeks).rows(all, {IND::INDEKS_TYPE, IND::DATO, IND::INDEKS}))
+        out.push_back({v.value(0).toString(), qint32(v.value(1).toLongLong()), v.value(2).toDouble()});
+    return out;
+}
+
+} // namespace eira::lease

@@ -1,0 +1,115 @@
+#include "fdv/FdvProcedures.h"
+#include "fdv/core/FdvProcedureIds.h"
+#include "property/BuildingsList.h"
+#include "property/core/PropertyProcedureIds.h"
+#include "tests/property/PropertyFixture.h"
+#include "ui/BrowseWindow.h"
+#include "ui/Call.h"
+#include "ui/FormWindow.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <QTabWidget>
+
+// The service agreements and orders as the property windows reach them: the case log's agreement lookup and
+// the buildings list's tabs.
+
+using namespace eira;
+using data::Record;
+using test::settleUntil;
+using test::windowOf;
+
+namespace {
+
+class FdvWithPropertyTest : public test::PropertyWindowFixture {
+protected:
+    FdvWithPropertyTest()
+    {
+        shell::glo().Ident = ident;
+        fdv::registerFdvProcedures();
+    }
+
+    template <class W> static W* waitFor(const QString& procedure)
+    {
+        W* w = nullptr;
+        settleUntil([&] { return (w = windowOf<W>(procedure)) != nullptr; });
+        return w;
+    }
+};
+
+QCoro::Task<> openLogEntry(std::shared_ptr<ui::Context> context, Record entry)
+{
+    context->record(Tables::Log) = entry;
+    co_await ui::call(context, property::ids::FormLog, ui::Change);
+}
+
+} // namespace
+
+TEST_F(FdvWithPropertyTest, TheCaseLogChoosesItsServiceAgreementFromTheAgreementList)
+{
+    addRow(Tables::Serviceavtaler,
+           {{SER::AAR, "2024"}, {SER::AVTALE_NR, 3}, {SER::AVTALETEKST, "Heisservice"}});
+    addRow(Tables::Serviceavtaler,
+           {{SER::AAR, "2024"}, {SER::AVTALE_NR, 4}, {SER::AVTALETEKST, "Ventilasjon"}});
+    addRow(Tables::Log, {{LOG::AAR, "2024"}, {LOG::LOG_NR, 1}, {LOG::AVTALE_AAR, "2024"}});
+    const Record entry = storedRows(Tables::Log, LOG::LOG_KEY1).front();
+    shell::glo().Aar = QStringLiteral("2024");
+    const ui::Context::Procedure open = [entry](std::shared_ptr<ui::Context> c) {
+        return openLogEntry(c, entry);
+    };
+    auto* form = openWindow<ui::FormWindow>(open, "FormLog");
+    ASSERT_NE(form, nullptr);
+    QAbstractButton* pick = test::buttonOf(form, QStringLiteral("Velg serviceavtale"));
+    ASSERT_NE(pick, nullptr);
+    ASSERT_TRUE(pick->isEnabled()); // the agreement list is there now
+    pick->click();
+    auto* list = waitFor<ui::BrowseWindow>(QStringLiteral("BrowServiceavtaler"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->mode(), ui::Select);
+    list->setCurrentRow(1);
+    list->selectButton()->click();
+    settleUntil([&] { return form->record().number(LOG::AVTALE_NR_SERVICE) == 4; }, 2000);
+    EXPECT_EQ(form->record().text(LOG::AVTALE_AAR), QStringLiteral("2024"));
+    EXPECT_EQ(form->record().number(LOG::AVTALE_NR_SERVICE), 4);
+    bool named = false;
+    for (QLabel* l : form->findChildren<QLabel*>())
+        named = named || l->text() == QStringLiteral("Ventilasjon");
+    EXPECT_TRUE(named);
+    form->cancel();
+}
+
+TEST_F(FdvWithPropertyTest, TheBuildingsTabsPrimeANewAgreementAndANewOrderWithTheBuilding)
+{
+    const QString b = QStringLiteral("      100");
+    addRow(Tables::Bygning, {{BYG::BYGNING_NR, b}, {BYG::BYGGNAVN, "Rådhuset"}});
+    addRow(Tables::Serviceavtaler,
+           {{SER::AAR, QString::number(QDate::currentDate().year())}, {SER::AVTALE_NR, 6}});
+    auto* buildings = openWindow<property::BuildingsWindow>(property::BrowBygninger, "BrowBygninger");
+    ASSERT_NE(buildings, nullptr);
+
+    pickTab(buildings, QStringLiteral("Serviceavtaler"));
+    ui::BrowseWindow* agreements = buildings->list(QStringLiteral("Serviceavtaler"));
+    ASSERT_NE(agreements, nullptr);
+    ASSERT_TRUE(agreements->insertButton()->isEnabled());
+    agreements->insertButton()->click();
+    auto* agreement = waitFor<ui::FormWindow>(QStringLiteral("FormServiceavtale"));
+    ASSERT_NE(agreement, nullptr);
+    EXPECT_EQ(agreement->record().text(SER::AAR), QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(agreement->record().number(SER::AVTALE_NR), 7); // the next of the year
+    EXPECT_EQ(agreement->record().text(SER::BYGNING_NR), b);
+    agreement->okButton()->click();
+    settleUntil([&] { return agreements->model().rowCount() == 1; }, 2000);
+    EXPECT_EQ(agreements->model().rowCount(), 1);
+
+    pickTab(buildings, QString::fromUtf8("Pålegg"));
+    ui::BrowseWindow* orders = buildings->list(QString::fromUtf8("Pålegg"));
+    ASSERT_NE(orders, nullptr);
+    orders->insertButton()->click();
+    auto* order = waitFor<ui::FormWindow>(QStringLiteral("FormPaalegg"));
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->record().text(P_L::BYGNING_NR), b);
+    EXPECT_TRUE(order->control(P_L::ROM_NR)->isEnabled()); // the building is there: so is its room
+    order->okButton()->click();
+    settleUntil([&] { return orders->model().rowCount() == 1; }, 2000);
+    EXPECT_EQ(orders->model().rowCount(), 1);
+}

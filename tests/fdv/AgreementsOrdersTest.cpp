@@ -1,0 +1,423 @@
+#include "tests/fdv/FdvFixture.h"
+
+#include "fdv/Orders.h"
+#include "fdv/ServiceAgreements.h"
+#include "fdv/core/FdvProcedureIds.h"
+#include "fdv/core/Orders.h"
+#include "platform/DateDialogs.h"
+#include "platform/core/DayNumber.h"
+#include "property/core/PropertyProcedureIds.h"
+#include "ui/Choose.h"
+#include "ui/ProcedureRegistry.h"
+#include "ui/RowLook.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+namespace eira::test {
+
+namespace {
+
+using data::Record;
+using platform::RowColour;
+
+class AgreementsOrdersTest : public FdvWindowFixture {
+protected:
+    AgreementsOrdersTest() { data::DataLayer::currentDataset().set(DAT::VARSELFRIST, 14); }
+
+    static void type(QLineEdit* entry, const QString& text)
+    {
+        entry->setFocus();
+        entry->selectAll();
+        QTest::keyClick(entry, Qt::Key_Delete);
+        QTest::keyClicks(entry, text);
+        emit entry->editingFinished();
+    }
+
+    Record stored(data::TableRef table, data::KeyRef key, int row = 0)
+    {
+        const std::vector<Record> rows = storedRows(table, key);
+        return row < int(rows.size()) ? rows[size_t(row)] : Record();
+    }
+
+    ui::FormWindow* agreementForm(quint8 request = ui::Change)
+    {
+        return callForm(fdv::ids::FormServiceavtale, QStringLiteral("FormServiceavtale"), request,
+                        stored(Tables::Serviceavtaler, SER::SERVICEAVTALE_KEY));
+    }
+
+    ui::FormWindow* orderForm(const Record& order, quint8 request = ui::Change)
+    {
+        return callForm(fdv::ids::FormPaalegg, QStringLiteral("FormPaalegg"), request, order);
+    }
+
+    // The list's first column, as shown, row by row.
+    static QStringList firstColumn(ui::BrowseWindow* list) { return column(list, 0); }
+    static QVariant background(ui::BrowseWindow* list, int row)
+    {
+        return list->model().index(row, 0).data(Qt::BackgroundRole);
+    }
+
+    platform::ScriptedDateDialogs dates;
+    platform::ScopedDateDialogs datesInstalled{dates};
+};
+
+qint32 day(int y, int m, int d)
+{
+    return platform::dayNumber(QDate(y, m, d));
+}
+
+} // namespace
+
+TEST_F(AgreementsOrdersTest, ATypedNoticeDateProposesTheEndDateAndACalendarDateDoesNot)
+{
+    addRow(Tables::Serviceavtaler, {{SER::AAR, "2024"},
+                                    {SER::AVTALE_NR, 1},
+                                    {SER::OPPSIGELSEFRIST, 3},
+                                    {SER::TIL_DATO, day(2025, 12, 31)}});
+    ui::FormWindow* form = agreementForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->actionMessage()->text(), QStringLiteral("Posten vil blii endret"));
+    auto* notice = form->control<QLineEdit>(SER::OPPSAGT_DATO);
+    Record& r = form->record();
+
+    messages.answer(2); // "&Nei"
+    type(notice, QStringLiteral("15.11.22"));
+    ASSERT_EQ(messages.asked().size(), 1);
+    EXPECT_EQ(messages.last().text, QString::fromUtf8("Skal \"Til dato\" justeres til: 28.02.23"));
+    EXPECT_EQ(messages.last().title, QStringLiteral("Til dato?"));
+    EXPECT_EQ(messages.last().buttons, QStringLiteral("&Ja|&Nei"));
+    EXPECT_EQ(r.number(SER::TIL_DATO), day(2025, 12, 31));
+
+    messages.answer(1); // "&Ja"
+    type(notice, QStringLiteral("01.03.24"));
+    EXPECT_EQ(r.number(SER::TIL_DATO), day(2024, 5, 31));
+    EXPECT_EQ(form->control<QLineEdit>(SER::TIL_DATO)->text(), QStringLiteral("31.05.24"));
+
+    // A date typed wrong is refused and proposes nothing; a cleared date and one chosen in the calendar ask
+    // nothing.
+    const qsizetype asked = messages.asked().size();
+    type(notice, QStringLiteral("31.02.24"));
+    EXPECT_EQ(notice->text(), QStringLiteral("31.02.24"));
+    EXPECT_EQ(r.number(SER::TIL_DATO), day(2024, 5, 31));
+    const qsizetype refusedTold = messages.asked().size();
+    EXPECT_GT(refusedTold, asked);
+    for (const auto& m : messages.asked().mid(asked))
+        EXPECT_NE(m.title, QStringLiteral("Til dato?"));
+    type(notice, QString());
+    dates.answers = {QDate(2024, 6, 15)};
+    QList<QAbstractButton*> calendars;
+    for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+        if (b->toolTip() == QStringLiteral("Select a Date") ||
+            b->toolTip() == QStringLiteral("Velg dato fra kalender"))
+            calendars << b;
+    ASSERT_EQ(calendars.size(), 4);
+    calendars[2]->click(); // "Oppsagt dato"
+    EXPECT_EQ(r.number(SER::OPPSAGT_DATO), day(2024, 6, 15));
+    for (const auto& m : messages.asked().mid(asked))
+        EXPECT_NE(m.title, QStringLiteral("Til dato?"));
+    calendars[3]->click();
+    ASSERT_EQ(dates.asked.size(), 2);
+    EXPECT_EQ(dates.asked[0].title, QStringLiteral("Select a Date"));
+    EXPECT_EQ(dates.asked[1].title, QStringLiteral("Velg dato fra kalender"));
+}
+
+TEST_F(AgreementsOrdersTest, TheAgreementFormAsksItsRightsAndOpensDocumentsOnlyOnceStored)
+{
+    addRow(Tables::Serviceavtaler, {{SER::AAR, "2024"}, {SER::AVTALE_NR, 1}});
+    expectRights(fdv::ids::FormServiceavtale, QStringLiteral("FormServiceavtale"),
+                 QStringLiteral("Serviceavtaler"), stored(Tables::Serviceavtaler, SER::SERVICEAVTALE_KEY),
+                 {{1, ui::Change, "Kun lesetilgang!", false},
+                  {2, ui::Change, "Posten vil blii endret", true},
+                  {2, ui::Delete, "Ikke slettetilgang!", false},
+                  {3, ui::Delete, "Tast Ok for å slette", true},
+                  {1, ui::View, "Se på posten", true}});
+}
+
+TEST_F(AgreementsOrdersTest, TheAgreementListOpensOnTheYearAndFiltersRunningAgreementsAndWords)
+{
+    const qint32 today = platform::todayDayNumber();
+    const QString thisYear = QString::number(QDate::currentDate().year());
+    addRow(Tables::Lever, {{LEV::LEVER_NR, "L1"}, {LEV::NAVN, "Heis AS"}});
+    addRow(Tables::Serviceavtaler, {{SER::AAR, thisYear},
+                                    {SER::AVTALE_NR, 1},
+                                    {SER::LEVER_NR, "L1"},
+                                    {SER::TIL_DATO, today + 5},
+                                    {SER::KOMMENTAR, "Nøkkel i resepsjonen"}});
+    addRow(Tables::Serviceavtaler, {{SER::AAR, thisYear},
+                                    {SER::AVTALE_NR, 2},
+                                    {SER::TIL_DATO, today + 400},
+                                    {SER::AVSLUTTET_DATO, today + 30}});
+    addRow(Tables::Serviceavtaler, {{SER::AAR, "2001"}, {SER::AVTALE_NR, 1}});
+    ui::BrowseWindow* list = callList(fdv::ids::BrowServiceavtaler, QStringLiteral("BrowServiceavtaler"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("Serviceavtaler"));
+    EXPECT_EQ(shell::glo().Aar.text(), thisYear); // a blank year takes the current one
+    EXPECT_EQ(firstColumn(list), (QStringList{"1", "2"}));
+    EXPECT_EQ(list->model().index(0, 2).data(ui::KeyListModel::LowerLineRole).toString().trimmed(),
+              QStringLiteral("Heis AS"));
+    EXPECT_EQ(background(list, 0), ui::rowBackground(RowColour::Red));
+    EXPECT_EQ(background(list, 1), ui::rowBackground(RowColour::Default));
+    EXPECT_TRUE(list->insertButton()->isEnabled());
+
+    auto* running = list->findChild<QCheckBox*>();
+    ASSERT_NE(running, nullptr);
+    running->click();
+    EXPECT_EQ(firstColumn(list), QStringList{"1"}); // an end set in the future hides the agreement too
+    running->click();
+
+    auto* year = list->findChild<QLineEdit*>(QStringLiteral("aar"));
+    ASSERT_NE(year, nullptr);
+    type(year, QString());
+    EXPECT_EQ(list->model().rowCount(), 3);          // a blank year shows every year ...
+    EXPECT_FALSE(list->insertButton()->isEnabled()); // ... and numbers no new agreement
+    type(list->filterEdit(), QStringLiteral("resepsjon"));
+    emit list->filterEdit()->returnPressed();
+    EXPECT_EQ(firstColumn(list), QStringList{"1"}); // the comment is searched
+    EXPECT_EQ(shell::glo().Filter.text().trimmed(), QStringLiteral("resepsjon"));
+}
+
+TEST_F(AgreementsOrdersTest, ANewAgreementIsPrimedWithTheYearTheBuildingAndTheNextNumber)
+{
+    addRow(Tables::Serviceavtaler, {{SER::AAR, "2024"}, {SER::AVTALE_NR, 4}});
+    addRow(Tables::Serviceavtaler, {{SER::AAR, "2023"}, {SER::AVTALE_NR, 9}});
+    shell::glo().Aar = QStringLiteral("2024");
+    shell::glo().Bygning_nr = QStringLiteral("      100");
+    ui::BrowseWindow* list = callList(fdv::ids::BrowServiceavtaler, QStringLiteral("BrowServiceavtaler"));
+    ASSERT_NE(list, nullptr);
+    pickTab(list, QString::fromUtf8("Sortert  på bygning"));
+    EXPECT_EQ(list->model().rowCount(), 0); // ranged by the building
+    list->insertButton()->click();
+    ui::FormWindow* form = nullptr;
+    settleUntil(
+        [&] { return (form = windowOf<ui::FormWindow>(QStringLiteral("FormServiceavtale"))) != nullptr; });
+    ASSERT_NE(form, nullptr);
+    const Record& r = form->record();
+    EXPECT_EQ(r.text(SER::AAR), QStringLiteral("2024"));
+    EXPECT_EQ(r.number(SER::AVTALE_NR), 5);
+    EXPECT_EQ(r.text(SER::BYGNING_NR), QStringLiteral("      100"));
+    EXPECT_EQ(r.text(SER::AVTALETYPE), QString::fromUtf8("Inngående"));
+    EXPECT_EQ(r.number(SER::REGULERT_ANDEL), 100);
+    QTabWidget* tabs = form->tabs();
+    int documents = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == QStringLiteral("Dokumenter"))
+            documents = i;
+    ASSERT_GE(documents, 0);
+    EXPECT_FALSE(tabs->isTabEnabled(documents)); // documents belong to a stored agreement
+    form->saveButton()->click();
+    EXPECT_TRUE(tabs->isTabEnabled(documents));
+    EXPECT_EQ(form->actionMessage()->text(), QStringLiteral("Posten vil bli endret"));
+    form->okButton()->click();
+    settleUntil([&] { return list->model().rowCount() == 1; }, 2000);
+    EXPECT_EQ(firstColumn(list), QStringList{"5"});
+}
+
+TEST_F(AgreementsOrdersTest, DeletingAnAgreementTellsWhatGoesAndTakesIt)
+{
+    addRow(Tables::Serviceavtaler, {{SER::AAR, "2024"}, {SER::AVTALE_NR, 1}});
+    addRow(Tables::Dokumenter, {{DOK::AAR, "2024"}, {DOK::REL_AAR, "2024"}, {DOK::AVTALE_NR_SERVICE, 1}});
+    addRow(Tables::Log, {{LOG::AAR, "2024"}, {LOG::AVTALE_AAR, "2024"}, {LOG::AVTALE_NR_SERVICE, 1}});
+    ui::FormWindow* form = agreementForm(ui::Delete);
+    ASSERT_NE(form, nullptr);
+    messages.answer(2);
+    form->okButton()->click();
+    ASSERT_FALSE(messages.asked().isEmpty());
+    EXPECT_EQ(
+        messages.last().text,
+        QString::fromUtf8("Serviceavtalen slettes sammen med 1 dokument og 1 loggpost.|Vil du slette?"));
+    EXPECT_EQ(storedRows(Tables::Serviceavtaler, SER::SERVICEAVTALE_KEY).size(), 1u);
+    messages.answer(1);
+    form->okButton()->click();
+    settleUntil([] { return !windowOf<ui::FormWindow>(QStringLiteral("FormServiceavtale")); }, 2000);
+    EXPECT_TRUE(storedRows(Tables::Serviceavtaler, SER::SERVICEAVTALE_KEY).empty());
+    EXPECT_TRUE(storedRows(Tables::Dokumenter, DOK::DOKUMENT_KEY1).empty());
+    EXPECT_TRUE(storedRows(Tables::Log, LOG::LOG_KEY1).empty());
+}
+
+TEST_F(AgreementsOrdersTest, AnOrdersRoomAndObjectWaitForItsBuildingAndTheObjectIsOneInstalledThere)
+{
+    addRow(Tables::Bygning, {{BYG::BYGNING_NR, "      100"}, {BYG::BYGGNAVN, "Rådhuset"}});
+    addRow(Tables::Rom, {{ROM::BYGNING_NR, "      100"}, {ROM::ROM_NR, "101"}, {ROM::ROMNAVN, "Kontor"}});
+    // Installed in the building, though missing from the register of objects.
+    addRow(Tables::Bygning_FDV_objekt, {{B_F::BYGNING_NR, "      100"},
+                                        {B_F::ROM_NR, "101"},
+                                        {B_F::SERIENUMMER, "PUMPE-7"},
+                                        {B_F::BETEGNELSE, "Sirkulasjonspumpe"}});
+    addRow(Tables::Paalegg, {{P_L::PAALEGG_NR, 1}});
+    ui::FormWindow* form = orderForm(stored(Tables::Paalegg, P_L::PAALEGG_KEY1));
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->control(P_L::ROM_NR)->isEnabled());
+    EXPECT_FALSE(form->control(P_L::SERIENUMMER)->isEnabled());
+    type(form->control<QLineEdit>(P_L::BYGNING_NR), QStringLiteral("100"));
+    EXPECT_EQ(form->record().text(P_L::BYGNING_NR), QStringLiteral("      100"));
+    EXPECT_TRUE(form->control(P_L::ROM_NR)->isEnabled());
+    EXPECT_TRUE(form->control(P_L::SERIENUMMER)->isEnabled());
+    type(form->control<QLineEdit>(P_L::ROM_NR), QStringLiteral("101"));
+    // Found among the building's objects: no list opens, and its designation stands beside it.
+    int listsOpened = 0;
+    const ui::Context::Procedure counting = [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+        ++listsOpened;
+        c->answer(ui::Cancelled);
+        co_return;
+    };
+    ui::registerProcedure(fdv::ids::BrowFDV_ObjektBygning, counting);
+    type(form->control<QLineEdit>(P_L::SERIENUMMER), QStringLiteral("PUMPE-7"));
+    settleUntil([] { return false; }, 100);
+    EXPECT_EQ(listsOpened, 0);
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("betegnelse"))->text(),
+              QStringLiteral("Sirkulasjonspumpe"));
+    type(form->control<QLineEdit>(P_L::SERIENUMMER), QStringLiteral("FINNES-IKKE"));
+    settleUntil([&] { return listsOpened == 1; }, 2000);
+    EXPECT_EQ(listsOpened, 1);
+}
+
+TEST_F(AgreementsOrdersTest, TheOrderFormSetsItsDatesAndIdentsAndAsksItsRights)
+{
+    data::DataLayer::currentDataset().set(DAT::BEHANDLINGSFRIST, 21);
+    addRow(Tables::Paalegg, {{P_L::PAALEGG_NR, 1}});
+    const Record order = stored(Tables::Paalegg, P_L::PAALEGG_KEY1);
+    ui::FormWindow* form = orderForm(order);
+    ASSERT_NE(form, nullptr);
+    const qint32 today = platform::todayDayNumber();
+    buttonOf(form, QStringLiteral("Sett frist til dagens dato + frist angitt i Skjema innstillinger"))
+        ->click();
+    EXPECT_EQ(form->record().number(P_L::FRIST_DATO), today + 21);
+    buttonOf(form, QStringLiteral("Sett til dagens dato"))->click();
+    EXPECT_EQ(form->record().number(P_L::MOTTATT_DATO), today);
+    buttonOf(form, QStringLiteral("Sett ansvarlig til pålogget ident"))->click();
+    EXPECT_EQ(form->record().text(P_L::ANSVARLIG), ident);
+    closeWindows();
+    expectRights(fdv::ids::FormPaalegg, QStringLiteral("FormPaalegg"), QStringLiteral("Paalegg"), order,
+                 {{1, ui::Change, "Kun lesetilgang!", false},
+                  {2, ui::Change, "Posten vil bli endret", true},
+                  {2, ui::Delete, "Ikke slettetilgang!", false},
+                  {1, ui::View, "SE på posten", true}});
+}
+
+TEST_F(AgreementsOrdersTest, TheOrderListColoursWarnsAndShowsTheUsersOwn)
+{
+    const qint32 today = platform::todayDayNumber();
+    const QString a = QStringLiteral("      100");
+    addRow(Tables::Bygning, {{BYG::BYGNING_NR, a}, {BYG::BYGGNAVN, "Rådhuset"}});
+    addRow(Tables::Paalegg, {{P_L::PAALEGG_NR, 1},
+                             {P_L::BYGNING_NR, a},
+                             {P_L::FRIST_DATO, today + 14},
+                             {P_L::MOTTATT_DATO, today - 4},
+                             {P_L::ANSVARLIG, ident}});
+    addRow(Tables::Paalegg,
+           {{P_L::PAALEGG_NR, 2}, {P_L::FRIST_DATO, today + 13}, {P_L::MOTTATT_DATO, today - 3}});
+    addRow(Tables::Paalegg,
+           {{P_L::PAALEGG_NR, 3}, {P_L::FRIST_DATO, today - 1}, {P_L::MOTTATT_DATO, today - 2}});
+    addRow(Tables::Paalegg, {{P_L::PAALEGG_NR, 4},
+                             {P_L::FRIST_DATO, today - 1},
+                             {P_L::MOTTATT_DATO, today - 1},
+                             {P_L::UTBEDRET_DATO, today},
+                             {P_L::ANSVARLIG, ident}});
+    ui::BrowseWindow* list = callList(fdv::ids::BrowPaalegg, QStringLiteral("BrowPaalegg"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), QString::fromUtf8("Pålegg"));
+    EXPECT_EQ(firstColumn(list), (QStringList{"1", "2", "3", "4"}));
+    const RowColour colours[] = {RowColour::Default, RowColour::Yellow, RowColour::Red, RowColour::Default};
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(background(list, row), ui::rowBackground(colours[row])) << row;
+    // The warning on every open order at most the warning period ahead, the green point on the remedied.
+    const int icons[] = {2, 2, 2, 1};
+    for (int row = 0; row < 4; ++row) {
+        const QIcon icon = list->model().index(row, 0).data(Qt::DecorationRole).value<QIcon>();
+        EXPECT_EQ(icon.cacheKey() != 0 && !icon.isNull(), icons[row] != 0) << row;
+    }
+    EXPECT_EQ(list->model().index(0, 2).data().toString().trimmed(), QString::fromUtf8("Rådhuset"));
+
+    shell::glo().Bygning_nr = QStringLiteral("      200");
+    pickTab(list, QString::fromUtf8("Egne pålegg"));
+    EXPECT_EQ(firstColumn(list), (QStringList{"4", "1"})); // the user's own, whatever the building
+    auto* open = list->findChild<QCheckBox*>();
+    open->click();
+    EXPECT_EQ(firstColumn(list), QStringList{"1"});
+    pickTab(list, QString::fromUtf8("Sortert på frist"));
+    EXPECT_TRUE(firstColumn(list).isEmpty()); // no open order in building 200
+}
+
+TEST_F(AgreementsOrdersTest, DeletingAnOrderTypeInItsListTellsHowManyOrdersGo)
+{
+    addRow(Tables::Paaleggtype, {{P_T::PAALEGGTYPE, "BRANN"}, {P_T::BETEGNELSE, "Brannvern"}});
+    addRow(Tables::Paalegg, {{P_L::PAALEGG_NR, 1}, {P_L::PAALEGGTYPE, "BRANN"}});
+    addRow(Tables::Paalegg, {{P_L::PAALEGG_NR, 2}, {P_L::PAALEGGTYPE, "BRANN"}});
+    addRow(Tables::Paalegg, {{P_L::PAALEGG_NR, 3}, {P_L::PAALEGGTYPE, "EL"}});
+    addRow(Tables::Dokumenter, {{DOK::AAR, "2024"}, {DOK::PAALEGG_NR, 2}});
+    ui::BrowseWindow* list = callList(fdv::ids::BrowPaaleggstyper, QStringLiteral("BrowPaaleggstyper"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), QString::fromUtf8("Tabell påleggstyper"));
+    list->deleteButton()->click();
+    ui::FormWindow* form = nullptr;
+    settleUntil(
+        [&] { return (form = windowOf<ui::FormWindow>(QStringLiteral("FormPaaleggtype"))) != nullptr; });
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Skjema påleggstype"));
+    messages.answer(1);
+    form->okButton()->click();
+    settleUntil([] { return !windowOf<ui::FormWindow>(QStringLiteral("FormPaaleggtype")); }, 2000);
+    ASSERT_FALSE(messages.asked().isEmpty());
+    EXPECT_EQ(messages.last().text,
+              QString::fromUtf8("Påleggstypen \"BRANN\" slettes sammen med 2 pålegg og 1 "
+                                "dokument.|Vil du slette?"));
+    const std::vector<Record> left = storedRows(Tables::Paalegg, P_L::PAALEGG_KEY1);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].number(P_L::PAALEGG_NR), 3);
+    EXPECT_TRUE(storedRows(Tables::Dokumenter, DOK::DOKUMENT_KEY1).empty());
+    EXPECT_TRUE(storedRows(Tables::Paaleggtype, P_T::PAALEGGTYPE_KEY).empty());
+}
+
+TEST_F(AgreementsOrdersTest, TheSupervisoryBodyAndTheConditionsOrderAreChosenFromTheirLists)
+{
+    addRow(Tables::Forbindelser, {{FRB::NAVN, "Brannvesenet"}});
+    addRow(Tables::Paaleggtype, {{P_T::PAALEGGTYPE, "BRANN"}});
+    ui::FormWindow* form = callForm(fdv::ids::FormPaaleggtype, QStringLiteral("FormPaaleggtype"), ui::Change,
+                                    stored(Tables::Paaleggtype, P_T::PAALEGGTYPE_KEY));
+    ASSERT_NE(form, nullptr);
+    buttonOf(form, QStringLiteral("Tabell forbindelser"))->click();
+    ui::BrowseWindow* contacts = nullptr;
+    settleUntil([&] {
+        return (contacts = windowOf<ui::BrowseWindow>(QStringLiteral("BrowForbindelser"))) != nullptr;
+    });
+    ASSERT_NE(contacts, nullptr);
+    contacts->selectButton()->click();
+    settleUntil(
+        [&] { return form->record().text(P_T::TILSYNSORGAN).trimmed() == QStringLiteral("Brannvesenet"); },
+        2000);
+    EXPECT_EQ(form->record().text(P_T::TILSYNSORGAN).trimmed(), QStringLiteral("Brannvesenet"));
+    form->okButton()->click();
+    settleUntil([] { return !windowOf<ui::FormWindow>(QStringLiteral("FormPaaleggtype")); }, 2000);
+
+    // The order list, called to choose from a condition's order lookup, gives back the order chosen.
+    addRow(Tables::Paalegg, {{P_L::PAALEGG_NR, 1}});
+    addRow(Tables::Paalegg, {{P_L::PAALEGG_NR, 2}, {P_L::MOTTATT_DATO, 90000}});
+    caller = newContext();
+    Record primed(caller->data().file(Tables::Paalegg).table());
+    primed.set(P_L::PAALEGG_NR, 2);
+    std::optional<Record> chosen;
+    bool done = false;
+    const ui::Callee orders(fdv::ids::BrowPaalegg);
+    [](std::shared_ptr<ui::Context> c, ui::Callee list, Record p, std::optional<Record>& out,
+       bool& finished) -> QCoro::Task<> {
+        out = co_await ui::choose(c, list, p);
+        finished = true;
+    }(caller, orders, primed, chosen, done);
+    ui::BrowseWindow* list = nullptr;
+    settleUntil(
+        [&] { return (list = windowOf<ui::BrowseWindow>(QStringLiteral("BrowPaalegg"))) != nullptr; });
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->currentRecord(), nullptr);
+    EXPECT_EQ(list->currentRecord()->number(P_L::PAALEGG_NR), 2); // opened at the order named
+    list->selectButton()->click();
+    settleUntil([&] { return done; }, 2000);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->number(P_L::PAALEGG_NR), 2);
+}
+
+} // namespace eira::test

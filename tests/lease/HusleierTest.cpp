@@ -1,0 +1,290 @@
+#include "lease/Husleier.h"
+
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "lease/core/LeaseProcedureIds.h"
+#include "platform/core/DayNumber.h"
+#include "shell/Globals.h"
+#include "tests/lease/LeaseFixture.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/Windows.h"
+#include "ui/BrowseWindow.h"
+#include "ui/ProcedureRegistry.h"
+#include "ui/TypedValue.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace eira;
+using data::Record;
+using eira::test::settle;
+using shell::glo;
+
+namespace {
+
+qint32 day(int d, int m, int y)
+{
+    return platform::dayNumber(QDate(y, m, d));
+}
+
+class HusleierTest : public test::LeaseWindowFixture {
+protected:
+    HusleierTest()
+    {
+        add(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T1"}, {L_T::NAVN, "Bergen Bakeri AS"}});
+        add(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T2"}, {L_T::NAVN, "Fjord Regnskap"}});
+        add(Tables::Leieavtale, {{L_A::AAR, "2024"},
+                                 {L_A::AVTALE_NR, 1},
+                                 {L_A::LEIETAKER_NR, "T1"},
+                                 {L_A::AVTALETEKST, "Butikklokale"}});
+        add(Tables::Leieavtale, {{L_A::AAR, "2024"}, {L_A::AVTALE_NR, 2}, {L_A::LEIETAKER_NR, "T2"}});
+        // Lease 1 over two payment years, lease 2 in 2024.
+        rent(1, "2023", day(1, 10, 2023), "T1", "Oktober 2023");
+        rent(1, "2024", day(1, 1, 2024), "T1", "Januar 2024");
+        rent(1, "2024", day(1, 4, 2024), "T1", "April 2024");
+        rent(2, "2024", day(1, 2, 2024), "T2", "50% rabatt");
+        rent(2, "2024", day(1, 6, 2024), "T2", "500 rabatt");
+        glo().Aar = QStringLiteral("2024");
+    }
+    void rent(qint64 nr, const char* payYear, qint32 date, const char* tenant, const char* period)
+    {
+        add(Tables::Husleie, {{H_L::AAR, "2024"},
+                              {H_L::AVTALE_NR, nr},
+                              {H_L::BETALINGSAAR, payYear},
+                              {H_L::BETALINGSDATO, date},
+                              {H_L::LEIETAKER_NR, tenant},
+                              {H_L::PERIODE, period},
+                              {H_L::KAPITALKOSTNAD, 1000}});
+    }
+    ui::BrowseWindow* open() { return openWindow<ui::BrowseWindow>(lease::BrowHusleier, "BrowHusleier"); }
+    // What the list shows: lease number and period of each row.
+    static QStringList shown(ui::BrowseWindow* list)
+    {
+        QStringList out;
+        for (int r = 0; r < list->model().rowCount(); ++r) {
+            const Record& h = list->model().recordAt(r);
+            out << QString::number(h.number(H_L::AVTALE_NR)) + QLatin1Char(' ') + h.text(H_L::PERIODE);
+        }
+        return out;
+    }
+    static QLineEdit* entry(QWidget* w, const char* name) { return w->findChild<QLineEdit*>(name); }
+    // Types into an entry of a filter bar and accepts it as Enter does (which also finishes the editing).
+    static void accept(QLineEdit* e, const QString& text)
+    {
+        ASSERT_NE(e, nullptr);
+        e->setText(text);
+        emit e->returnPressed();
+        emit e->editingFinished();
+        settle();
+    }
+};
+
+} // namespace
+
+TEST_F(HusleierTest, ANewYearShowsTheWholeYearAndALeaseIsShownWithOrWithoutAYear)
+{
+    glo().Fra_dato = day(1, 3, 2024);
+    glo().Til_dato = day(31, 5, 2024);
+    ui::BrowseWindow* list = open();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(shown(list), QStringList({"1 April 2024"}))
+        << "the range the user narrowed stays until the year changes";
+
+    accept(entry(list, "aar"), "2023");
+    EXPECT_EQ(glo().Fra_dato, day(1, 1, 2023));
+    EXPECT_EQ(glo().Til_dato, day(31, 12, 2023));
+    EXPECT_EQ(shown(list), QStringList({"1 Oktober 2023"}));
+    accept(entry(list, "aar"), "2024");
+    EXPECT_EQ(shown(list), QStringList({"1 Januar 2024", "1 April 2024", "2 50% rabatt", "2 500 rabatt"}));
+
+    // A lease chosen: its rows of the year, or of every year when none is given.
+    accept(entry(list, "avtaleAar"), "2024");
+    accept(entry(list, "avtaleNr"), "1");
+    EXPECT_EQ(shown(list), QStringList({"1 Januar 2024", "1 April 2024"}));
+    EXPECT_EQ(list->findChild<QLabel*>("leietakerNavn")->text(), "Bergen Bakeri AS");
+    glo().Fra_dato = 0;
+    glo().Til_dato = 0;
+    accept(entry(list, "aar"), "");
+    EXPECT_EQ(shown(list), QStringList({"1 Oktober 2023", "1 Januar 2024", "1 April 2024"}));
+    accept(entry(list, "avtaleNr"), "99");
+    EXPECT_TRUE(shown(list).isEmpty());
+    EXPECT_EQ(list->findChild<QLabel*>("leietakerNavn")->text(), "(finner ikke leieavtalen)");
+
+    // The panel shows the highlighted row's tenant and lease text.
+    accept(entry(list, "avtaleNr"), "");
+    accept(entry(list, "aar"), "2024");
+    list->setCurrentRow(0);
+    settle();
+    EXPECT_EQ(list->findChild<QLabel*>("panelLeietakerNavn")->text(), "Bergen Bakeri AS");
+    EXPECT_EQ(list->findChild<QLabel*>("panelAvtaletekst")->text(), "Butikklokale");
+}
+
+// Another window may leave the tenant filter set: the list shows it, and it is cleared with one button.
+TEST_F(HusleierTest, TheTenantFilterLeftByAnotherWindowIsShownAndCleared)
+{
+    glo().Fra_leietaker = QStringLiteral("T2");
+    ui::BrowseWindow* list = open();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(shown(list), QStringList({"2 50% rabatt", "2 500 rabatt"}));
+    EXPECT_EQ(entry(list, "leietaker")->text(), "T2");
+    EXPECT_EQ(list->findChild<QLabel*>("navn")->text(), "Fjord Regnskap");
+    auto* clear = list->findChild<QToolButton*>("alleLeietakere");
+    ASSERT_TRUE(clear && clear->isEnabled());
+    clear->click();
+    settle();
+    EXPECT_EQ(glo().Fra_leietaker.text(), "");
+    EXPECT_EQ(entry(list, "leietaker")->text(), "");
+    EXPECT_EQ(shown(list).size(), 4);
+    EXPECT_FALSE(clear->isEnabled());
+}
+
+// The free-text filter takes a typed wildcard as itself.
+TEST_F(HusleierTest, AFilterWordMatchesItsOwnCharacters)
+{
+    ui::BrowseWindow* list = open();
+    ASSERT_NE(list, nullptr);
+    accept(list->filterEdit(), "0%");
+    EXPECT_EQ(shown(list), QStringList({"2 50% rabatt"}));
+    accept(list->filterEdit(), "_");
+    EXPECT_TRUE(shown(list).isEmpty());
+    accept(list->filterEdit(), "");
+}
+
+TEST_F(HusleierTest, EditsTheGenerationAndTheCommonCostFollowRightsAndViewMode)
+{
+    struct Case {
+        const char* name;
+        int rights;
+        quint8 request;
+        bool edits, generates, updateButtonsShown;
+    };
+    const Case cases[] = {
+        {"all rights", 4, ui::NoRequest, true, true, true},
+        {"read only", 1, ui::NoRequest, false, false, true},
+        {"view mode", 4, ui::View, false, false, false},
+        {"select mode", 4, ui::Select, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setRights(lease::kRentRights, c.rights);
+        auto ctx = newContext();
+        const ui::Callee rents = lease::BrowHusleier;
+        ui::call(ctx, rents, c.request);
+        settle();
+        auto* w = test::shownWindow<ui::BrowseWindow>("BrowHusleier");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->insertButton()->isVisible(), c.updateButtonsShown);
+        EXPECT_EQ(w->selectButton() != nullptr, c.request == ui::Select) << "\"&Velg\" when called to choose";
+        w->setCurrentRow(0);
+        w->insertButton()->click();
+        settle();
+        EXPECT_EQ(w->model().editRow() >= 0, c.edits);
+        EXPECT_EQ(w->table()->viewport()->findChild<QLineEdit*>() != nullptr, c.edits)
+            << "the row editor is open";
+        w->cancelEdit();
+        EXPECT_EQ(w->findChild<QPushButton*>("beregnAlle")->isEnabled(), c.generates);
+        EXPECT_EQ(w->findChild<ui::PictureEntry*>("felleskostnader")->isReadOnly(), !c.generates);
+        for (const char* invoice :
+             {"Eksporter faktura", "Eksporter faktura til MS Excel", "Produser faktura"}) {
+            QAbstractButton* b = test::buttonOf(w, invoice);
+            ASSERT_NE(b, nullptr) << invoice;
+            EXPECT_FALSE(b->isEnabled()) << invoice;
+        }
+        messages.clear();
+        closeWindows();
+    }
+}
+
+// The year's run from the list: the index chosen from every type's values, the list read again, and the
+// letting lease without an end date named.
+TEST_F(HusleierTest, TheRunForAllLeasesUsesTheChosenIndexAndTellsWhatItLeftOut)
+{
+    add(Tables::Indeks, {{IND::INDEKS_TYPE, "KPI"}, {IND::DATO, day(15, 11, 2023)}, {IND::INDEKS, 110.0}});
+    add(Tables::Indeks, {{IND::INDEKS_TYPE, "KPI"}, {IND::DATO, day(15, 11, 2022)}, {IND::INDEKS, 100.0}});
+    add(Tables::Leieavtale, {{L_A::AAR, "2024"},
+                             {L_A::AVTALE_NR, 3},
+                             {L_A::LEIETAKER_NR, "T2"},
+                             {L_A::AVTALETYPE, "Utleie"},
+                             {L_A::SLUTTDATO, day(31, 12, 2030)},
+                             {L_A::INDEKS_TYPE, "KPI"},
+                             {L_A::INDEKS, 100.0},
+                             {L_A::REGULERT_ANDEL_KAPITAL, 100},
+                             {L_A::KAPITALKOSTNAD, 120000},
+                             {L_A::BETALINGSDATO_ARRAY, "01.01"}});
+    add(Tables::Leieavtale, {{L_A::AAR, "2024"}, {L_A::AVTALE_NR, 4}, {L_A::AVTALETYPE, "Utleie"}});
+    ui::BrowseWindow* list = open();
+    ASSERT_NE(list, nullptr);
+    auto* index = list->findChild<QComboBox*>("indeks");
+    ASSERT_EQ(index->count(), 2);
+    EXPECT_EQ(index->itemText(0), "15.11.2022   100,0   (KPI)");
+    index->setCurrentIndex(1);
+    emit index->activated(1);
+    EXPECT_EQ(glo().Indeks, 110.0);
+    EXPECT_EQ(glo().Indeks_dato, day(15, 11, 2023));
+
+    messages.answer({1});
+    press(list, "Beregn husleie for ALLE aktive avtaler");
+    ASSERT_EQ(messages.asked().size(), 1u);
+    EXPECT_EQ(messages.asked().front().text, "Uten sluttdato, ingen husleie beregnet: 2024-4");
+    EXPECT_TRUE(shown(list).contains("3 01.01.24 - 31.12.24"));
+    const std::optional<Record> row =
+        layer->file(Tables::Husleie).find(H_L::HUSLEIE_KEY, {"2024", 3, "2024", day(1, 1, 2024)});
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->number(H_L::KAPITALKOSTNAD), 132000);
+    EXPECT_EQ(row->real(H_L::INDEKS), 110.0);
+
+    // Without an index the run says what it needs.
+    messages.clear();
+    glo().Indeks = 0;
+    messages.answer({1});
+    press(list, "Beregn husleie for ALLE aktive avtaler");
+    ASSERT_EQ(messages.asked().size(), 1u);
+    EXPECT_EQ(messages.asked().front().text, "Det må angis gjeldende indeks, indeks dato og år!");
+}
+
+TEST_F(HusleierTest, TheListIsRegisteredAndReachedFromTheMenu)
+{
+    EXPECT_TRUE(ui::isRegistered(lease::ids::BrowHusleier));
+    ui::BrowseWindow* list = open();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), "Tabell husleier");
+}
+
+// The lease list's "Beregn husleie": one lease at the value its own index type has at the chosen date.
+TEST_F(HusleierTest, OneLeaseIsGeneratedAtItsOwnIndexTypesValueOrRefusedWithoutOne)
+{
+    add(Tables::Indeks, {{IND::INDEKS_TYPE, "BKI"}, {IND::DATO, day(15, 11, 2023)}, {IND::INDEKS, 120.0}});
+    add(Tables::Indeks, {{IND::INDEKS_TYPE, "KPI"}, {IND::DATO, day(15, 11, 2023)}, {IND::INDEKS, 110.0}});
+    add(Tables::Leieavtale, {{L_A::AAR, "2024"},
+                             {L_A::AVTALE_NR, 5},
+                             {L_A::LEIETAKER_NR, "T1"},
+                             {L_A::AVTALETYPE, "Innleie"},
+                             {L_A::SLUTTDATO, day(31, 12, 2030)},
+                             {L_A::INDEKS_TYPE, "BKI"},
+                             {L_A::INDEKS, 100.0},
+                             {L_A::REGULERT_ANDEL_KAPITAL, 100},
+                             {L_A::KAPITALKOSTNAD, 120000},
+                             {L_A::BETALINGSDATO_ARRAY, "01.01"}});
+    const Record lease = *layer->file(Tables::Leieavtale).find(L_A::LEIEAVTALE_KEY, {"2024", 5});
+    auto* parent = new QWidget;
+    messages.answer({1});
+    EXPECT_EQ(lease::generateLeaseRent(parent, *layer, lease, day(16, 11, 2023), {}).status,
+              lease::RentRun::Refused);
+    EXPECT_EQ(messages.last().text, "Årstall og indeks må angis!");
+    EXPECT_FALSE(layer->file(Tables::Husleie).find(H_L::HUSLEIE_KEY, {"2024", 5, "2024", day(1, 1, 2024)}));
+
+    const lease::RentRun run = lease::generateLeaseRent(parent, *layer, lease, day(15, 11, 2023), {});
+    EXPECT_TRUE(run.ok());
+    const std::optional<Record> row =
+        layer->file(Tables::Husleie).find(H_L::HUSLEIE_KEY, {"2024", 5, "2024", day(1, 1, 2024)});
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->number(H_L::KAPITALKOSTNAD), 144000);
+    EXPECT_EQ(row->real(H_L::INDEKS), 120.0);
+    delete parent;
+}
