@@ -11,6 +11,7 @@ eira_test(lease_core
     LeaseRoomsTest.cpp
     LeaseDocumentTest.cpp
     HusleieTest.cpp
+    FakturaTest.cpp
     LeaseFilterTest.cpp
     LeaseListRulesTest.cpp
   DEPS eira::lease_core)
