@@ -4,6 +4,7 @@
 #include "data/Fields.h"
 #include "data/Record.h"
 #include "lease/core/Husleie.h"
+#include "lease/core/HusleieExport.h"
 #include "platform/core/DayNumber.h"
 
 #include <QDate>
@@ -365,18 +366,8 @@ InvoiceRun Produser_faktura(data::DataLayer& layer, const InvoiceRequest& reques
         return {};
 
     data::FileManager& rents = layer.file(Tables::Husleie);
-    data::RowSet chosen;
-    chosen.key = H_L::HUSLEIE_KEY2;
-    chosen.range = {year};
-    if (!request.leaseYear.trimmed().isEmpty()) {
-        chosen.range << request.leaseYear;
-        if (request.leaseNumber != 0)
-            chosen.range << request.leaseNumber;
-    }
-    if (settings.fromDate != 0)
-        chosen.where.push_back({H_L::BETALINGSDATO, data::Condition::GreaterOrEqual, settings.fromDate});
-    if (settings.toDate != 0)
-        chosen.where.push_back({H_L::BETALINGSDATO, data::Condition::LessOrEqual, settings.toDate});
+    const data::RowSet chosen =
+        instalmentsOfYear(year, request.leaseYear, request.leaseNumber, settings.fromDate, settings.toDate);
 
     InvoiceRun run;
     if (!layer.beginRun({Tables::Faktura, Tables::Faktura_linje, Tables::Husleie, Tables::Leieavtale,

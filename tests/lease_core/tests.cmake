@@ -12,6 +12,7 @@ eira_test(lease_core
     LeaseDocumentTest.cpp
     HusleieTest.cpp
     FakturaTest.cpp
+    HusleieExportTest.cpp
     LeaseFilterTest.cpp
     LeaseListRulesTest.cpp
   DEPS eira::lease_core)
