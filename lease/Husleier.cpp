@@ -143,27 +143,16 @@ RentRun runRentGeneration(QWidget* parent, data::DataLayer& layer, const RentReq
     return run;
 }
 
-RentRun generateLeaseRent(QWidget* parent, data::DataLayer& layer, const data::Record& lease,
-                          qint32 indexDate, const WriteGate& gate)
+bool calculateLeaseRent(ui::ProcedureWindow& window, const data::Record& lease, const RentCalculation& run)
 {
-    const QString year = glo().Aar.text();
-    // No value at the date counts as none given.
-    const double index =
-        indexDate == 0 ? 0.0 : indexValueAt(layer, lease.text(L_A::INDEKS_TYPE), indexDate).value_or(0.0);
-    if (year.trimmed().isEmpty() || index == 0) {
-        platform::messages().ask(QStringLiteral("Årstall og indeks må angis!"));
-        RentRun refused;
-        refused.status = RentRun::Refused;
-        refused.message = QStringLiteral("Årstall og indeks må angis!");
-        return refused;
-    }
-    const RentRequest request{.indexDate = indexDate,
+    const RentRequest request{.indexDate = run.indeksdato,
                               .leaseYear = lease.text(L_A::AAR),
-                              .year = year,
+                              .year = run.aar,
                               .leaseNumber = lease.number(L_A::AVTALE_NR),
-                              .index = index,
+                              .index = run.indeks,
                               .indexType = lease.text(L_A::INDEKS_TYPE)};
-    return runRentGeneration(parent, layer, request, gate);
+    const WriteGate gate{.viewMode = false, .rights = ui::formEnvironment().rights};
+    return runRentGeneration(&window, window.context().data(), request, gate).ok();
 }
 
 QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lease/LeaseList.h"
 #include "lease/core/Husleie.h"
 #include "ui/Context.h"
 
@@ -17,10 +18,9 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context);
 RentRun runRentGeneration(QWidget* parent, data::DataLayer& layer, const RentRequest& request,
                           const WriteGate& gate);
 
-// "Beregn husleie" of one lease (`Leieavtale` record) for the year Glo:Aar, at the value its own index type
-// has at `indexDate`: without a year or such a value the user is told "Årstall og indeks må angis!" and
-// nothing is generated; else as runRentGeneration.
-RentRun generateLeaseRent(QWidget* parent, data::DataLayer& layer, const data::Record& lease,
-                          qint32 indexDate, const WriteGate& gate);
+// The lease list's "Beregn husleie": the highlighted lease's instalments of the year at the index its rent
+// tab found for the lease's own index type, under a progress window over that window. True when the run was
+// kept (the tab reads its instalments again).
+bool calculateLeaseRent(ui::ProcedureWindow& window, const data::Record& lease, const RentCalculation& run);
 
 } // namespace eira::lease

@@ -10,6 +10,7 @@
 #include "reports/ImportForms.h"
 #include "reports/core/RoomImport.h"
 #include "shell/BuildingLookup.h"
+#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
@@ -428,6 +429,8 @@ void ImportWindow::runImport()
 
 QCoro::Task<> Import(std::shared_ptr<ui::Context> context)
 {
+    // Started on its own from the menu: the current dataset's files, before the window reads its building.
+    shell::Sett_filnavn(context->data());
     auto* window = new ImportWindow(std::move(context));
     co_await window->run();
 }

@@ -324,7 +324,8 @@ private:
         if (cached != types_.constEnd())
             return *cached;
         std::optional<RentIndex> value;
-        if (const std::optional<double> v = indexValueAt(layer_, type, request_.indexDate))
+        // A type whose value at the date is missing (or 0) leaves its leases out rather than regulating by 0.
+        if (const std::optional<double> v = indexValueAt(layer_, type, request_.indexDate); v && *v != 0)
             value = RentIndex{*v, request_.indexDate};
         types_.insert(key, value);
         return value;

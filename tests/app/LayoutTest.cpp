@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QSet>
 #include <QStyle>
 #include <QTabWidget>
 
@@ -88,7 +89,7 @@ QList<ui::ProcedureWindow*> openWindows(QWidget* frame)
 } // namespace
 
 // Every window the program registers, opened as a user opens it in the frame's workspace, each of its tabs
-// looked at: no button text is cut, and no entry is narrower than its value.
+// looked at: it opens its files, no button text is cut, and no entry is narrower than its value.
 TEST(LayoutTest, EveryRegisteredWindowShowsItsButtonsAndEntriesWhole)
 {
     test::TempDataset dataset;
@@ -115,13 +116,24 @@ TEST(LayoutTest, EveryRegisteredWindowShowsItsButtonsAndEntriesWhole)
         shell::MainWindow frame;
         frame.resize(1600, 1000);
         frame.show();
+        QSet<ui::ProcedureId> fromFrame;
+        for (const auto& start : frame.starts())
+            fromFrame.insert(start.first);
         for (ui::ProcedureId id : ids) {
             const QString name = ui::procedureName(id);
             SCOPED_TRACE(name.toStdString());
             for (int i = 0; i < 50; ++i)
                 dialogs.cancelNext();
+            boxes.clear();
             ui::start(id);
             test::settle();
+            // Started as the toolbar and the menus start it, in a context of its own, a window finds its
+            // files.
+            if (fromFrame.contains(id)) {
+                for (const platform::MessageRequest& m : boxes.asked())
+                    EXPECT_NE(m.title, QStringLiteral("Filfeil"))
+                        << name.toStdString() << ": " << m.text.toStdString();
+            }
             for (ui::ProcedureWindow* window : openWindows(&frame)) {
                 const QString title = window->windowTitle();
                 ++looked;

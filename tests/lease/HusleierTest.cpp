@@ -4,21 +4,26 @@
 #include "data/Fields.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/DayNumber.h"
+#include "platform/core/ProfileFile.h"
 #include "shell/Globals.h"
+#include "shell/WorkstationSettings.h"
 #include "tests/lease/LeaseFixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
 #include "ui/ProcedureRegistry.h"
+#include "ui/SheetWindow.h"
 #include "ui/TypedValue.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 using namespace eira;
@@ -256,35 +261,50 @@ TEST_F(HusleierTest, TheListIsRegisteredAndReachedFromTheMenu)
     EXPECT_EQ(list->windowTitle(), "Tabell husleier");
 }
 
-// The lease list's "Beregn husleie": one lease at the value its own index type has at the chosen date.
-TEST_F(HusleierTest, OneLeaseIsGeneratedAtItsOwnIndexTypesValueOrRefusedWithoutOne)
+// The lease list's "Beregn husleie": the highlighted lease, whatever its type, at the value its own index
+// type has at the tab's index date.
+TEST_F(HusleierTest, TheLeaseListsRentTabGeneratesItsLeaseAtItsOwnIndexType)
 {
+    QTemporaryDir config;
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QDir().mkpath(shell::WorkstationSettings::defaultDirectory());
     add(Tables::Indeks, {{IND::INDEKS_TYPE, "BKI"}, {IND::DATO, day(15, 11, 2023)}, {IND::INDEKS, 120.0}});
     add(Tables::Indeks, {{IND::INDEKS_TYPE, "KPI"}, {IND::DATO, day(15, 11, 2023)}, {IND::INDEKS, 110.0}});
     add(Tables::Leieavtale, {{L_A::AAR, "2024"},
                              {L_A::AVTALE_NR, 5},
                              {L_A::LEIETAKER_NR, "T1"},
                              {L_A::AVTALETYPE, "Innleie"},
+                             {L_A::AVTALEDATO, day(1, 1, 2020)},
                              {L_A::SLUTTDATO, day(31, 12, 2030)},
                              {L_A::INDEKS_TYPE, "BKI"},
                              {L_A::INDEKS, 100.0},
                              {L_A::REGULERT_ANDEL_KAPITAL, 100},
                              {L_A::KAPITALKOSTNAD, 120000},
                              {L_A::BETALINGSDATO_ARRAY, "01.01"}});
-    const Record lease = *layer->file(Tables::Leieavtale).find(L_A::LEIEAVTALE_KEY, {"2024", 5});
-    auto* parent = new QWidget;
-    messages.answer({1});
-    EXPECT_EQ(lease::generateLeaseRent(parent, *layer, lease, day(16, 11, 2023), {}).status,
-              lease::RentRun::Refused);
-    EXPECT_EQ(messages.last().text, "Årstall og indeks må angis!");
-    EXPECT_FALSE(layer->file(Tables::Husleie).find(H_L::HUSLEIE_KEY, {"2024", 5, "2024", day(1, 1, 2024)}));
-
-    const lease::RentRun run = lease::generateLeaseRent(parent, *layer, lease, day(15, 11, 2023), {});
-    EXPECT_TRUE(run.ok());
+    ASSERT_TRUE(platform::ProfileFile::put(shell::WorkstationSettings().eiravoldingIni(),
+                                           QStringLiteral("Leieavtaler"), QStringLiteral("Indeksdato"),
+                                           QString::number(day(15, 11, 2023))));
+    glo().Avtaledato_filter = 0;
+    glo().Avtale_status = QStringLiteral("Alle");
+    auto* w = openWindow<ui::SheetWindow>(lease::BrowLeieavtaler, QStringLiteral("BrowLeieavtaler"));
+    ASSERT_NE(w, nullptr);
+    w->master()->locate(QStringLiteral("2024"));
+    for (int r = 0; r < w->master()->model().rowCount(); ++r)
+        if (w->master()->model().recordAt(r).number(L_A::AVTALE_NR) == 5)
+            w->master()->setCurrentRow(r);
+    pickTab(w, QStringLiteral("Husleie"));
+    settle();
+    press(w, QStringLiteral("Beregn husleie"));
     const std::optional<Record> row =
         layer->file(Tables::Husleie).find(H_L::HUSLEIE_KEY, {"2024", 5, "2024", day(1, 1, 2024)});
-    ASSERT_TRUE(row);
+    ASSERT_TRUE(row) << messages.asked().size();
     EXPECT_EQ(row->number(H_L::KAPITALKOSTNAD), 144000);
     EXPECT_EQ(row->real(H_L::INDEKS), 120.0);
-    delete parent;
+    EXPECT_EQ(w->list(QStringLiteral("Husleie"))->model().rowCount(), 1) << "the tab reads its rows again";
+    closeWindows();
+    if (savedConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfig);
 }
