@@ -1,6 +1,7 @@
 #include "lease/Husleier.h"
 
 #include "data/Fields.h"
+#include "lease/RentInvoices.h"
 #include "lease/core/Indexes.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/DayNumber.h"
@@ -371,14 +372,42 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
     belowRow->addWidget(generation);
     list->addBelow(below);
 
-    // The invoice buttons come with the invoice production.
-    for (const auto& [text, tip] : {std::pair{QStringLiteral("Eksporter faktura"),
-                                              QStringLiteral("Eksporter fakturaer til ascii-file")},
-                                    std::pair{QStringLiteral("Eksporter faktura til MS Excel"),
-                                              QStringLiteral("Eksporter fakturaer til ascii-file")},
-                                    std::pair{QStringLiteral("Produser faktura"),
-                                              QStringLiteral("Produser fakturaer til fakturafunksjon")}})
-        list->addButton(text, tip)->setEnabled(false);
+    // The invoices and the exports, of the chosen lease or of all, with the shared free text.
+    QPointer<ui::BrowseWindow> invoicing(list);
+    const auto chosenLease = [] {
+        return rentLeaseChosen() ? std::pair{QString(glo().Avtale_aar.text()), qint64(glo().Avtale_nr)}
+                                 : std::pair{QString(), qint64(0)};
+    };
+    QObject::connect(list->addButton(QStringLiteral("Eksporter faktura"),
+                                     QStringLiteral("Eksporter fakturaer til ascii-file")),
+                     &QPushButton::clicked, list, [invoicing, layer, chosenLease] {
+                         const auto [aar, nr] = chosenLease();
+                         exportRentText(invoicing, *layer, aar, nr, glo().Filter.text());
+                         if (invoicing)
+                             invoicing->refresh();
+                     });
+    QObject::connect(list->addButton(QStringLiteral("Eksporter faktura til MS Excel"),
+                                     QStringLiteral("Eksporter fakturaer til ascii-file")),
+                     &QPushButton::clicked, list, [invoicing, layer, chosenLease] {
+                         const auto [aar, nr] = chosenLease();
+                         exportRentWorkbook(invoicing, *layer, aar, nr, glo().Filter.text());
+                         if (invoicing)
+                             invoicing->refresh();
+                     });
+    QPushButton* produce = list->addButton(QStringLiteral("Produser faktura"),
+                                           QStringLiteral("Produser fakturaer til fakturafunksjon"));
+    produce->setEnabled(!viewing);
+    QObject::connect(produce, &QPushButton::clicked, list, [invoicing, layer, chosenLease] {
+        if (!invoicing)
+            return;
+        const auto [aar, nr] = chosenLease();
+        const std::optional<Record> current =
+            invoicing->currentRecord() ? std::optional<Record>(*invoicing->currentRecord()) : std::nullopt;
+        produceRentInvoices(invoicing, *layer, aar, nr, current ? &*current : nullptr,
+                            invoicing->mode() == ui::View);
+        if (invoicing)
+            invoicing->refresh();
+    });
 
     // The index values of every type; the type of the one chosen goes with it to the run.
     auto chosenType = std::make_shared<QString>();

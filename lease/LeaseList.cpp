@@ -7,6 +7,7 @@
 #include "fdv/core/FdvProcedureIds.h"
 #include "lease/LeaseForm.h"
 #include "lease/LeaseReports.h"
+#include "lease/RentInvoices.h"
 #include "lease/core/Husleie.h"
 #include "lease/core/Indexes.h"
 #include "lease/core/LeaseComputations.h"
@@ -903,10 +904,10 @@ void LeasesWindow::buildRent()
                                 : QString());
         const bool writes = mode() != ui::View;
         calculate_->setEnabled(writes && a && bool(rentCalculator()));
-        // Invoices come with their own work; until then, and for any lease not let out, none are made here.
+        // Invoices and their export are for leases let out only.
         const bool letOut = a && a->text(L_A::AVTALETYPE).trimmed() == u"Utleie";
-        produce_->setEnabled(false);
-        exportButton_->setEnabled(false);
+        produce_->setEnabled(writes && letOut);
+        exportButton_->setEnabled(letOut);
         produce_->setToolTip(letOut ? QString() : QStringLiteral("Kun for utleieavtaler"));
     });
     connect(calculate_, &QPushButton::clicked, this, [this] {
@@ -919,6 +920,24 @@ void LeasesWindow::buildRent()
         }
         if (rentCalculator()(*this, *a, {glo().Aar.text(), indexDate_, index_}))
             rent_->refresh();
+    });
+    connect(produce_, &QPushButton::clicked, this, [this] {
+        const Record* a = lease();
+        if (!a)
+            return;
+        const std::optional<Record> row =
+            rent_->currentRecord() ? std::optional<Record>(*rent_->currentRecord()) : std::nullopt;
+        const QString aar = row ? row->text(H_L::AAR) : a->text(L_A::AAR);
+        const qint64 nr = row ? row->number(H_L::AVTALE_NR) : a->number(L_A::AVTALE_NR);
+        produceRentInvoices(this, context().data(), aar, nr, row ? &*row : nullptr, mode() == ui::View);
+        rent_->refresh();
+    });
+    connect(exportButton_, &QPushButton::clicked, this, [this] {
+        const Record* a = lease();
+        if (!a)
+            return;
+        exportRentText(this, context().data(), a->text(L_A::AAR), a->number(L_A::AVTALE_NR), QString());
+        rent_->refresh();
     });
     connect(pickIndex, &QToolButton::clicked, this, [this] {
         const Record* a = lease();

@@ -195,11 +195,13 @@ TEST_F(HusleierTest, EditsTheGenerationAndTheCommonCostFollowRightsAndViewMode)
         w->cancelEdit();
         EXPECT_EQ(w->findChild<QPushButton*>("beregnAlle")->isEnabled(), c.generates);
         EXPECT_EQ(w->findChild<ui::PictureEntry*>("felleskostnader")->isReadOnly(), !c.generates);
+        // The exports only read; invoices are produced in any mode but view (rights are asked at the run).
         for (const char* invoice :
              {"Eksporter faktura", "Eksporter faktura til MS Excel", "Produser faktura"}) {
             QAbstractButton* b = test::buttonOf(w, invoice);
             ASSERT_NE(b, nullptr) << invoice;
-            EXPECT_FALSE(b->isEnabled()) << invoice;
+            EXPECT_EQ(b->isEnabled(), QString(invoice) != "Produser faktura" || c.request != ui::View)
+                << invoice;
         }
         messages.clear();
         closeWindows();

@@ -10,5 +10,6 @@ eira_test(lease
     LeaseObjectFormTest.cpp
     LeaseDocumentFormTest.cpp
     HusleierTest.cpp
+    RentInvoicesTest.cpp
     LeaseListTest.cpp
   DEPS eira::lease)

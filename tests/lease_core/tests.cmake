@@ -11,6 +11,8 @@ eira_test(lease_core
     LeaseRoomsTest.cpp
     LeaseDocumentTest.cpp
     HusleieTest.cpp
+    FakturaTest.cpp
+    HusleieExportTest.cpp
     LeaseFilterTest.cpp
     LeaseListRulesTest.cpp
   DEPS eira::lease_core)

@@ -1,0 +1,196 @@
+#include "lease/RentInvoices.h"
+
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/Record.h"
+#include "lease/core/Faktura.h"
+#include "lease/core/HusleieExport.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/ProfileFile.h"
+#include "shell/Globals.h"
+#include "shell/Regneark.h"
+#include "shell/WorkstationSettings.h"
+#include "ui/FormEnvironment.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+
+#include <algorithm>
+
+namespace eira::lease {
+
+namespace {
+
+using shell::glo;
+
+const QString kProduceTitle = QStringLiteral("Produser faktura");
+
+// The days from an invoice's date to its due date, read from the workstation at each run.
+int paymentDeadline()
+{
+    const QString text =
+        platform::ProfileFile::get(shell::WorkstationSettings().fakturaIni(), QStringLiteral("Frister"),
+                                   QStringLiteral("Betalingsfrist"))
+            .trimmed();
+    bool ok = false;
+    const int days = text.toInt(&ok);
+    return ok ? days : 15;
+}
+
+RentExportSelection exportSelection(const QString& leaseYear, qint64 leaseNumber, const QString& filter)
+{
+    RentExportSelection s;
+    s.payYear = glo().Aar.text().trimmed();
+    s.leaseYear = leaseYear;
+    s.leaseNumber = leaseNumber;
+    s.filter = filter;
+    s.fromDate = glo().Fra_dato;
+    s.toDate = glo().Til_dato;
+    s.vatRate = glo().Sats_MVA;
+    return s;
+}
+
+QString documentsDirectory()
+{
+    return data::Record::clipText(data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER));
+}
+
+void tellExport(const RentExportRun& run, const QString& title)
+{
+    const QString report = rentExportReport(run);
+    if (!report.isEmpty())
+        platform::messages().ask(
+            report, title, run.ok ? platform::MessageIcon::Information : platform::MessageIcon::Exclamation);
+}
+
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+} // namespace
+
+qint64 produceRentInvoices(QWidget* parent, data::DataLayer& layer, const QString& leaseYear,
+                           qint64 leaseNumber, const data::Record* current, bool viewMode)
+{
+    if (platform::messages().ask(QStringLiteral("Det vil bli produsert nye fakturaer.|Vil du fortsette?"),
+                                 kProduceTitle, platform::MessageIcon::Question, platform::Buttons::YesNo,
+                                 2) != 1)
+        return 0;
+    InvoiceRequest request;
+    request.invoiceYear = glo().Aar.text().trimmed();
+    request.leaseYear = leaseYear;
+    request.leaseNumber = leaseNumber;
+    request.all =
+        platform::messages().ask(QStringLiteral("Skal det produsere en faktura eller alle?"), kProduceTitle,
+                                 platform::MessageIcon::Question, QStringLiteral("En|Alle"), 2) != 1;
+    if (!request.all) {
+        if (!current)
+            return 0;
+        request.instalment = {current->value(H_L::AAR), current->value(H_L::AVTALE_NR),
+                              current->value(H_L::BETALINGSAAR), current->value(H_L::BETALINGSDATO)};
+    }
+    InvoiceSettings settings;
+    settings.specifyCapital = glo().SpesifiserKapitalandel != 0;
+    settings.commonCostLine = glo().Felleskostader_faktura != 0;
+    settings.commonCost = glo().Felleskostnader;
+    settings.vatRate = glo().Sats_MVA;
+    settings.textType = glo().Type.text().trimmed();
+    settings.textNumber = glo().Nr;
+    settings.fromDate = glo().Fra_dato;
+    settings.toDate = glo().Til_dato;
+    settings.ident = glo().Ident.text().trimmed();
+    settings.today = platform::dayNumber(QDate::currentDate());
+    settings.paymentDeadline = paymentDeadline();
+    const WriteGate gate{.viewMode = viewMode, .rights = ui::formEnvironment().rights};
+
+    QProgressDialog dialog(QStringLiteral("Produserer fakturaer …"), QStringLiteral("Avbryt"), 0, 1, parent);
+    dialog.setWindowTitle(kProduceTitle);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(400);
+    dialog.setAutoReset(false);
+    dialog.setAutoClose(false);
+    QElapsedTimer shown;
+    shown.start();
+    const InvoiceProgress progress = [&](qint64 done, qint64 total) {
+        // A few answers a second: every instalment would cost the run more than its writes.
+        if (done != 0 && done < total && shown.elapsed() < 50)
+            return !dialog.wasCanceled();
+        shown.restart();
+        dialog.setMaximum(int(std::clamp<qint64>(total, 1, 1 << 30)));
+        dialog.setValue(int(std::min<qint64>(done, 1 << 30)));
+        QCoreApplication::processEvents();
+        return !dialog.wasCanceled();
+    };
+    InvoiceRun run;
+    {
+        const BusyCursor busy;
+        run = Produser_faktura(layer, request, settings, gate, progress);
+    }
+    dialog.reset();
+    if (!run.skipped.isEmpty())
+        platform::messages().ask(run.skipped.join(QLatin1Char('|')), kProduceTitle,
+                                 platform::MessageIcon::Exclamation);
+    platform::messages().ask(invoiceRunReport(run), kProduceTitle,
+                             run.ok() ? platform::MessageIcon::Information
+                                      : platform::MessageIcon::Exclamation);
+    return run.invoices;
+}
+
+qint64 exportRentText(QWidget*, data::DataLayer& layer, const QString& leaseYear, qint64 leaseNumber,
+                      const QString& filter)
+{
+    const QString ini = shell::WorkstationSettings().eiravoldingIni();
+    const QString section = QStringLiteral("Leieavtaler");
+    const QString key = QStringLiteral("AsciiFile");
+    QString name = platform::ProfileFile::get(ini, section, key).trimmed();
+    if (name.isEmpty())
+        name = rentExportProposedName(documentsDirectory(), glo().Aar.text(), QStringLiteral(".txt"));
+    if (!shell::Velg_fil(QStringLiteral("Tekstfiler|*.txt|Alle filer|*.*"), name))
+        return 0;
+    platform::ProfileFile::put(ini, section, key, name);
+    RentExportRun run;
+    {
+        const BusyCursor busy;
+        run = Eksporter_faktura_tekst(layer, exportSelection(leaseYear, leaseNumber, filter), name);
+    }
+    tellExport(run, QStringLiteral("Eksporter faktura"));
+    return run.ok ? run.rows : 0;
+}
+
+qint64 exportRentWorkbook(QWidget*, data::DataLayer& layer, const QString& leaseYear, qint64 leaseNumber,
+                          const QString& filter)
+{
+    const QString ini = shell::WorkstationSettings().eiravoldingIni();
+    const QString section = QStringLiteral("Regneark");
+    const QString key = QStringLiteral("Fakturaer");
+    QString name = platform::ProfileFile::get(ini, section, key).trimmed();
+    if (name.isEmpty())
+        name = rentExportProposedName(documentsDirectory(), glo().Aar.text(),
+                                      glo().Xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".xls"));
+    const std::unique_ptr<shell::Regneark> book = shell::Regneark_aapne(glo().RegnearkFile.text(), name);
+    if (!book)
+        return 0;
+    platform::ProfileFile::put(ini, section, key, name);
+    RentExportRun run;
+    {
+        const BusyCursor busy;
+        run = Eksporter_faktura_regneark(layer, exportSelection(leaseYear, leaseNumber, filter), *book);
+    }
+    if (!run.ok) {
+        tellExport(run, QStringLiteral("Eksporter faktura til MS Excel"));
+        return 0;
+    }
+    if (!shell::Regneark_lukk(*book, false))
+        return 0;
+    tellExport(run, QStringLiteral("Eksporter faktura til MS Excel"));
+    return run.rows;
+}
+
+} // namespace eira::lease

@@ -1,0 +1,434 @@
+#include "lease/core/Faktura.h"
+
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/Record.h"
+#include "lease/core/Husleie.h"
+#include "lease/core/HusleieExport.h"
+#include "platform/core/DayNumber.h"
+
+#include <QDate>
+#include <QHash>
+
+#include <optional>
+#include <vector>
+
+namespace eira::lease {
+
+using platform::Decimal;
+
+namespace {
+
+const QString kLettingType = QStringLiteral("Utleie");
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString invoiceShortDate(qint32 day)
+{
+    const QDate d = platform::dateOfDayNumber(day);
+    return day != 0 && d.isValid() ? d.toString(QStringLiteral("dd.MM.yy")) : QString();
+}
+
+// An index as the texts show it: one decimal, a decimal comma, right-aligned in five.
+QString invoiceIndexText(double value)
+{
+    return QString::number(value, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')).rightJustified(5);
+}
+
+QString shareText(qint64 share)
+{
+    return QString::number(share).rightJustified(3);
+}
+
+// The instalments a lease is paid in a year: monthly with a payment day, else its filled term dates.
+int instalmentsPerYear(const data::Record& lease)
+{
+    if (!lease.text(L_A::BETALINGSDATO).trimmed().isEmpty())
+        return 12;
+    int n = 0;
+    while (n < 6 && !lease.text(L_A::BETALINGSDATO_ARRAY, n + 1).trimmed().isEmpty())
+        ++n;
+    return n;
+}
+
+Decimal yearlyShare(qint64 yearly, int n)
+{
+    return Decimal::fromUnits(yearly).divided(Decimal::fromUnits(n), 2);
+}
+
+bool isRegulated(const data::Record& instalment, const data::Record& lease)
+{
+    return instalment.real(H_L::INDEKS) != 0 &&
+           instalment.number(H_L::BETALINGSDATO) >= lease.number(L_A::REGULERING_FIRST);
+}
+
+QString regulationTail(const data::Record& instalment, const data::Record& lease)
+{
+    return QStringLiteral("Basisindeks: ") + invoiceIndexText(lease.real(L_A::INDEKS)) +
+           QStringLiteral(" Indeks per: ") + invoiceShortDate(qint32(instalment.number(H_L::INDEKS_DATO))) +
+           QStringLiteral(": ") + invoiceIndexText(instalment.real(H_L::INDEKS));
+}
+
+struct PlannedLine {
+    InvoiceLine kind;
+    Decimal amount;
+};
+
+} // namespace
+
+QString invoiceAmountText(const Decimal& amount)
+{
+    const Decimal a = amount.rounded(2);
+    QString digits = a.abs().toText(QLatin1Char(','));
+    int comma = int(digits.indexOf(QLatin1Char(',')));
+    if (comma < 0) {
+        digits += QStringLiteral(",00");
+        comma = int(digits.size()) - 3;
+    }
+    while (digits.size() - comma < 3)
+        digits += QLatin1Char('0');
+    for (int i = comma - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char('.'));
+    return a.isNegative() ? QLatin1Char('-') + digits : digits;
+}
+
+QString invoiceLineText(InvoiceLine kind, const data::Record& instalment, const data::Record& lease, int n,
+                        qint32 commonCost)
+{
+    const QString p = data::Record::clipText(instalment.text(H_L::PERIODE));
+    const bool regulated = isRegulated(instalment, lease) && n > 0;
+    const QString husleie = QStringLiteral("Husleie ");
+    const QString byShare = QStringLiteral("Regulert for prisstigning i hht avtale med ");
+    const auto sharePart = [&](data::FieldRef share) {
+        return kCrLf + byShare + shareText(lease.number(share)) + QStringLiteral("% ") + kCrLf +
+               regulationTail(instalment, lease);
+    };
+    switch (kind) {
+    case InvoiceLine::Capital:
+        if (!regulated)
+            return husleie + p + QStringLiteral(", kapitalkostnad");
+        return husleie + p + QStringLiteral(", kapitalkostnad kr ") +
+               invoiceAmountText(yearlyShare(lease.number(L_A::KAPITALKOSTNAD), n)) +
+               sharePart(L_A::REGULERT_ANDEL_KAPITAL);
+    case InvoiceLine::OwnerFdv:
+        if (!regulated)
+            return husleie + p + QStringLiteral(", eiers FDV-kostnader");
+        return husleie + p + QStringLiteral(", eiers FDV-kostnader kr ") +
+               invoiceAmountText(yearlyShare(lease.number(L_A::EIERS_FDV_KOSTNADER), n)) +
+               sharePart(L_A::REGULERT_ANDEL_EIERS_FDV);
+    case InvoiceLine::CombinedRent:
+        if (!regulated)
+            return husleie + p;
+        return husleie + p + QStringLiteral(" kr ") +
+               invoiceAmountText(yearlyShare(
+                   lease.number(L_A::KAPITALKOSTNAD) + lease.number(L_A::EIERS_FDV_KOSTNADER), n)) +
+               kCrLf + QStringLiteral("Regulert for prisstigning i hht avtale. ") + kCrLf +
+               regulationTail(instalment, lease);
+    case InvoiceLine::TenantFdv:
+        if (!regulated)
+            return QStringLiteral("Husleie, leietakers FDV-kostnader");
+        return QStringLiteral("Husleie, leietakers FDV-kostnader kr ") +
+               invoiceAmountText(yearlyShare(lease.number(L_A::LEIETAKERS_FDV_KOSTNADER), n)) +
+               sharePart(L_A::REGULERT_ANDEL_LEIETAKERS_FDV);
+    case InvoiceLine::CommonCost:
+        return QStringLiteral("À-konto felleskostnader. ") +
+               writtenDecimal(lease.real(L_A::LEIET_AREAL)).rounded(0).toText() + QStringLiteral("m2 x kr ") +
+               QString::number(commonCost).rightJustified(3) + QStringLiteral(",-");
+    }
+    return {};
+}
+
+namespace {
+
+// One run's state: the tables, the year's last number, the tenants met, and the outcome.
+class InvoiceWriter {
+public:
+    InvoiceWriter(data::DataLayer& layer, const InvoiceRequest& request, const InvoiceSettings& settings,
+                  InvoiceRun& run)
+        : request_(request), settings_(settings), run_(run), year_(request.invoiceYear.trimmed()),
+          rents_(layer.file(Tables::Husleie)), leases_(layer.file(Tables::Leieavtale)),
+          tenants_(layer.file(Tables::Leietakere)), invoices_(layer.file(Tables::Faktura)),
+          lines_(layer.file(Tables::Faktura_linje))
+    {}
+
+    // The year's highest number, read inside the run so that no other station draws it meanwhile.
+    bool readLastNumber()
+    {
+        data::KeyRead last;
+        last.key = FAK::FAKTURA_KEY;
+        last.range = {year_};
+        last.forward = false;
+        last.limit = 1;
+        const std::vector<data::Record> rows = invoices_.read(last);
+        lastNumber_ = rows.empty() ? 0 : rows.front().number(FAK::FAKTURANR);
+        return true;
+    }
+
+    // Produces one instalment; false when a write failed (the run is then over).
+    bool produce(data::Record instalment)
+    {
+        const QString leaseName = rentLeaseName(instalment.text(H_L::AAR), instalment.number(H_L::AVTALE_NR));
+        const std::optional<data::Record> lease =
+            leases_.find(L_A::LEIEAVTALE_KEY, {instalment.value(H_L::AAR), instalment.value(H_L::AVTALE_NR)});
+        if (!lease) {
+            run_.skipped << QStringLiteral("Leieavtale: ") +
+                                QString::number(instalment.number(H_L::AVTALE_NR)).rightJustified(4) +
+                                QStringLiteral(" eksisterer ikke!| Hopper over denne fakturaen");
+            return true;
+        }
+        if (lease->text(L_A::AVTALETYPE).trimmed() != kLettingType)
+            return true;
+        const std::optional<data::Record> tenant =
+            tenants_.find(L_T::LEIETAKER_KEY, {lease->value(L_A::LEIETAKER_NR)});
+        if (!tenant) {
+            run_.skipped << QStringLiteral("Leietaker: ") +
+                                data::Record::clipText(instalment.text(H_L::LEIETAKER_NR)) +
+                                QStringLiteral(" eksisterer ikke!| Hopper over denne fakturaen");
+            return true;
+        }
+        const int n = instalmentsPerYear(*lease);
+        if (n == 0) {
+            run_.skipped << QStringLiteral("Leieavtale: ") + leaseName +
+                                QStringLiteral(" har ingen betalingsterminer!| Hopper over denne fakturaen");
+            return true;
+        }
+        const qint32 due = qint32(instalment.number(H_L::BETALINGSDATO));
+        const QString dueText = leaseName + QLatin1Char(' ') + invoiceShortDate(due);
+        if (instalment.number(H_L::BETALT_DATO) != 0) {
+            run_.paid << dueText;
+            return true;
+        }
+
+        // Its own invoice of this year keeps its number; any other gets the next one.
+        std::optional<data::Record> invoice;
+        const QString ownNumber = instalment.text(H_L::FAKTURANR).trimmed();
+        if (!ownNumber.isEmpty() && instalment.text(H_L::FAKTURAAAR).trimmed() == year_) {
+            bool isNumber = false;
+            const qint64 nr = ownNumber.toLongLong(&isNumber);
+            if (isNumber)
+                invoice = invoices_.find(FAK::FAKTURA_KEY, {year_, nr});
+            if (invoice && (invoice->text(FAK::NR).trimmed() != lease->text(L_A::LEIETAKER_NR).trimmed() ||
+                            invoice->number(FAK::FORFALLSDATO) != due))
+                invoice.reset();
+        }
+        if (invoice && invoice->number(FAK::BETALT_DATO) != 0) {
+            run_.paid << dueText;
+            return true;
+        }
+        const bool rewrite = invoice.has_value();
+        const qint64 number = rewrite ? invoice->number(FAK::FAKTURANR) : lastNumber_ + 1;
+        if (!rewrite)
+            invoice.emplace(invoices_.table());
+
+        std::vector<PlannedLine> planned;
+        const qint64 capital = instalment.number(H_L::KAPITALKOSTNAD);
+        const qint64 owner = instalment.number(H_L::EIERS_FDV_KOSTNADER);
+        const qint64 tenantFdv = instalment.number(H_L::LEIETAKERS_FDV_KOSTNADER);
+        if (settings_.specifyCapital) {
+            if (capital != 0)
+                planned.push_back({InvoiceLine::Capital, Decimal::fromUnits(capital)});
+            if (owner != 0)
+                planned.push_back({InvoiceLine::OwnerFdv, Decimal::fromUnits(owner)});
+        } else {
+            planned.push_back({InvoiceLine::CombinedRent, Decimal::fromUnits(capital + owner)});
+        }
+        if (tenantFdv != 0)
+            planned.push_back({InvoiceLine::TenantFdv, Decimal::fromUnits(tenantFdv)});
+        if (settings_.commonCostLine)
+            planned.push_back(
+                {InvoiceLine::CommonCost,
+                 productOver(Decimal::fromUnits(settings_.commonCost),
+                             writtenDecimal(lease->real(L_A::LEIET_AREAL)), Decimal::fromUnits(n), 2)});
+
+        // A rewritten invoice keeps no line of an earlier production.
+        if (rewrite) {
+            std::vector<data::Record> old;
+            if (lines_.forEach(F_L::FAKTURA_LINJE_KEY, {year_, number}, [&old](const data::Record& r) {
+                    old.push_back(r);
+                    return true;
+                }) != data::Result::Ok)
+                return failWrite(lines_, leaseName);
+            for (const data::Record& r : old)
+                if (lines_.writeDelete(r, true) != data::Result::Ok)
+                    return failWrite(lines_, leaseName);
+        }
+
+        const bool liable = tenant->number(L_T::MVAPLIKTIG) != 0;
+        Decimal sum = Decimal::fromUnits(0, 2);
+        int post = 0;
+        for (const PlannedLine& l : planned) {
+            const bool vat = liable || l.kind == InvoiceLine::CommonCost;
+            const Decimal amount = l.amount.rounded(2);
+            const Decimal rate = vat ? settings_.vatRate : Decimal::fromUnits(0, 1);
+            const Decimal tax = amount.multiplied(rate, 4).divided(Decimal::fromUnits(100), 2);
+            data::Record line(lines_.table());
+            line.set(F_L::AAR, year_);
+            line.set(F_L::FAKTURANR, number);
+            line.set(F_L::POST, QString::number(++post));
+            line.set(F_L::ENHET, QStringLiteral("Periode"));
+            line.set(F_L::RABATT, 0);
+            line.set(F_L::ENHETSPRIS, amount.toDouble());
+            line.set(F_L::BELOP, amount.toDouble());
+            line.set(F_L::MVA_SATS, rate.toDouble());
+            line.set(F_L::MVA, tax.toDouble());
+            line.set(F_L::TEKST, invoiceLineText(l.kind, instalment, *lease, n, settings_.commonCost));
+            if (lines_.writeInsert(line, true) != data::Result::Ok)
+                return failWrite(lines_, leaseName);
+            sum = sum + amount + tax;
+        }
+
+        const bool own = tenant->number(L_T::FAKTURAADRESSE) != 0;
+        data::Record& h = *invoice;
+        h.set(FAK::AAR, year_);
+        h.set(FAK::FAKTURANR, number);
+        h.set(FAK::TEKST, QStringLiteral("Husleie for perioden: ") +
+                              data::Record::clipText(instalment.text(H_L::PERIODE)));
+        h.set(FAK::NR, tenant->value(L_T::LEIETAKER_NR));
+        h.set(FAK::NAVN, tenant->value(own ? L_T::FAK_NAVN : L_T::NAVN));
+        h.set(FAK::AVDELING, tenant->value(own ? L_T::FAK_AVDELING : L_T::AVDELING));
+        h.set(FAK::KONTAKTPERSON, tenant->value(own ? L_T::FAK_KONTAKTPERSON : L_T::KONTAKTPERSON));
+        h.set(FAK::ADRESSE1, tenant->value(own ? L_T::FAK_ADRESSE1 : L_T::ADRESSE1));
+        h.set(FAK::ADRESSE2, tenant->value(own ? L_T::FAK_ADRESSE2 : L_T::ADRESSE2));
+        h.set(FAK::PNR, tenant->value(own ? L_T::FAK_POSTNR : L_T::POSTNR));
+        h.set(FAK::FORFALLSDATO, due);
+        h.set(FAK::FAKTURADATO, due == 0 ? 0 : due - settings_.paymentDeadline);
+        h.set(FAK::BETALT_DATO, 0);
+        h.set(FAK::TYPE, settings_.textType);
+        h.set(FAK::TYPE_NR, settings_.textNumber);
+        const QDate dueDate = platform::dateOfDayNumber(due);
+        h.set(FAK::PERIODE, due != 0 && dueDate.isValid() ? dueDate.month() : 0);
+        h.set(FAK::INDEKS_DATO, instalment.value(H_L::INDEKS_DATO));
+        h.set(FAK::INDEKS, instalment.value(H_L::INDEKS));
+        h.set(FAK::SUM, sum.toDouble());
+        h.set(FAK::REG_DATO, settings_.today);
+        h.set(FAK::REG_IDENT, settings_.ident);
+        if ((rewrite ? invoices_.writeUpdate(h, true) : invoices_.writeInsert(h, true)) != data::Result::Ok)
+            return failWrite(invoices_, leaseName);
+        if (!rewrite)
+            lastNumber_ = number;
+
+        instalment.set(H_L::FAKTURAAAR, year_);
+        instalment.set(H_L::FAKTURANR, QString::number(number));
+        if (rents_.writeUpdate(instalment, true) != data::Result::Ok)
+            return failWrite(rents_, leaseName);
+        ++run_.invoices;
+        return true;
+    }
+
+    bool fail(const QString& message)
+    {
+        run_.status = InvoiceRun::Failed;
+        run_.message = message;
+        return false;
+    }
+
+private:
+    bool failWrite(data::FileManager& file, const QString& leaseName)
+    {
+        const data::FileProblem& problem = file.lastError();
+        const QString why = problem.reason.isEmpty() ? problem.technical : problem.reason;
+        return fail(QStringLiteral("Fakturaen for leieavtale %1 kunne ikke lagres: %2").arg(leaseName, why));
+    }
+
+    const InvoiceRequest& request_;
+    const InvoiceSettings& settings_;
+    InvoiceRun& run_;
+    QString year_;
+    data::FileManager& rents_;
+    data::FileManager& leases_;
+    data::FileManager& tenants_;
+    data::FileManager& invoices_;
+    data::FileManager& lines_;
+    qint64 lastNumber_ = 0;
+};
+
+InvoiceRun invoiceRunWith(InvoiceRun::Status status, const QString& message)
+{
+    InvoiceRun run;
+    run.status = status;
+    run.message = message;
+    return run;
+}
+
+} // namespace
+
+InvoiceRun Produser_faktura(data::DataLayer& layer, const InvoiceRequest& request,
+                            const InvoiceSettings& settings, const WriteGate& gate,
+                            const InvoiceProgress& progress)
+{
+    if (!gate.allows(kInvoiceRights))
+        return invoiceRunWith(InvoiceRun::Refused,
+                              QStringLiteral("Kun lesetilgang! Fakturaene er ikke produsert."));
+    const QString year = request.invoiceYear.trimmed();
+    if (year.isEmpty())
+        return invoiceRunWith(InvoiceRun::Refused, QStringLiteral("Det må angis et fakturaår!"));
+    // "En" with no instalment chosen does nothing.
+    if (!request.all && request.instalment.size() < 4)
+        return {};
+
+    data::FileManager& rents = layer.file(Tables::Husleie);
+    const data::RowSet chosen =
+        instalmentsOfYear(year, request.leaseYear, request.leaseNumber, settings.fromDate, settings.toDate);
+
+    InvoiceRun run;
+    if (!layer.beginRun({Tables::Faktura, Tables::Faktura_linje, Tables::Husleie, Tables::Leieavtale,
+                         Tables::Leietakere}))
+        return invoiceRunWith(InvoiceRun::Failed,
+                              QStringLiteral("Fakturatabellen kunne ikke låses for oppdatering."));
+    InvoiceWriter writer(layer, request, settings, run);
+    if (writer.readLastNumber()) {
+        std::vector<data::Record> rows;
+        if (request.all) {
+            if (rents.each(chosen, [&rows](const data::Record& r) {
+                    rows.push_back(r);
+                    return true;
+                }) != data::Result::Ok)
+                writer.fail(QStringLiteral("Husleiene kunne ikke leses."));
+        } else if (std::optional<data::Record> one = rents.find(H_L::HUSLEIE_KEY, request.instalment)) {
+            rows.push_back(std::move(*one));
+        }
+        const qint64 total = qint64(rows.size());
+        for (qint64 i = 0; i < total && run.status == InvoiceRun::Done; ++i) {
+            if (request.all && progress && !progress(i, total)) {
+                run.status = InvoiceRun::Cancelled;
+                break;
+            }
+            if (!writer.produce(std::move(rows[size_t(i)])))
+                break;
+        }
+        if (request.all && progress && run.status == InvoiceRun::Done)
+            progress(total, total);
+    }
+    const bool keep = run.status == InvoiceRun::Done;
+    if (!layer.endRun(keep) && keep) {
+        run.status = InvoiceRun::Failed;
+        run.message = QStringLiteral("Fakturaene kunne ikke lagres.");
+    }
+    if (run.status != InvoiceRun::Done)
+        run.invoices = 0;
+    return run;
+}
+
+QString invoiceRunReport(const InvoiceRun& run)
+{
+    switch (run.status) {
+    case InvoiceRun::Refused:
+        return run.message;
+    case InvoiceRun::Cancelled:
+        return QStringLiteral("Produksjonen ble avbrutt. Ingen fakturaer er lagret.");
+    case InvoiceRun::Failed:
+        return run.message + QStringLiteral("|Ingen fakturaer er lagret.");
+    case InvoiceRun::Done:
+        break;
+    }
+    QStringList parts{QString::number(run.invoices) + QStringLiteral(" fakturaer er produsert!")};
+    if (!run.paid.isEmpty()) {
+        constexpr int kShown = 20;
+        QString names = run.paid.mid(0, kShown).join(QStringLiteral(", "));
+        if (run.paid.size() > kShown)
+            names += QStringLiteral(" og %1 til").arg(run.paid.size() - kShown);
+        parts << QStringLiteral("Betalt, ikke produsert på nytt: ") + names;
+    }
+    return parts.join(QLatin1Char('|'));
+}
+
+} // namespace eira::lease

@@ -1,0 +1,344 @@
+#include "lease/core/HusleieExport.h"
+
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/Record.h"
+#include "platform/core/CellEntry.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/TextDecoding.h"
+#include "platform/core/WorkbookSession.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSaveFile>
+
+#include <functional>
+#include <optional>
+
+namespace eira::lease {
+
+namespace {
+
+const QString kExportLettingType = QStringLiteral("Utleie");
+
+QString exportDate(qint64 day)
+{
+    const QDate d = platform::dateOfDayNumber(qint32(day));
+    return day != 0 && d.isValid() ? d.toString(QStringLiteral("dd.MM.yy")) : QString();
+}
+
+QString wholeOrEmpty(qint64 amount)
+{
+    return amount == 0 ? QString() : QString::number(amount);
+}
+
+// The instalment's record as the file keeps it, one text of 125 characters: texts padded to their sizes,
+// the binary numbers as characters no typed filter holds, so that a filter finds what the user sees.
+QString rentRecordText(const data::Record& r)
+{
+    const auto text = [&r](data::FieldRef f, int size) {
+        return r.text(f).leftJustified(size, QLatin1Char(' '), true);
+    };
+    const auto binary = [](int size) { return QString(size, QChar(0)); };
+    return text(H_L::AAR, 4) + binary(4) + text(H_L::LEIETAKER_NR, 15) + binary(1) +
+           text(H_L::BETALINGSAAR, 4) + binary(4) + text(H_L::PERIODE, 30) + binary(8 + 4 * 6) +
+           text(H_L::FAKTURAAAR, 20) + text(H_L::FAKTURANR, 15);
+}
+
+struct ExportRow {
+    const data::Record* instalment = nullptr;
+    QString tenantName;
+    bool vatLiable = false;
+};
+
+// Visits the selected instalments in the order of payment year, lease and payment date.
+bool eachExportRow(data::DataLayer& layer, const RentExportSelection& s, RentExportRun& run,
+                   const std::function<bool(const ExportRow&)>& visit)
+{
+    const data::RowSet chosen =
+        instalmentsOfYear(s.payYear, s.leaseYear, s.leaseNumber, s.fromDate, s.toDate);
+    const QString filter = data::Record::clipText(s.filter).toUpper();
+
+    struct Tenant {
+        QString name;
+        bool vat = false;
+    };
+    QHash<QString, std::optional<Tenant>> tenants;
+    QHash<QString, bool> letting;
+    data::FileManager& tenantFile = layer.file(Tables::Leietakere);
+    data::FileManager& leaseFile = layer.file(Tables::Leieavtale);
+    bool going = true;
+    const data::Result read = layer.file(Tables::Husleie).each(chosen, [&](const data::Record& r) {
+        if (!filter.isEmpty() && !rentRecordText(r).toUpper().contains(filter))
+            return true;
+        const QString tenantNr = r.text(H_L::LEIETAKER_NR).trimmed();
+        auto t = tenants.constFind(tenantNr);
+        if (t == tenants.constEnd()) {
+            std::optional<Tenant> found;
+            if (const std::optional<data::Record> rec = tenantFile.find(L_T::LEIETAKER_KEY, {tenantNr}))
+                found =
+                    Tenant{data::Record::clipText(rec->text(L_T::NAVN)), rec->number(L_T::MVAPLIKTIG) != 0};
+            t = tenants.insert(tenantNr, found);
+        }
+        if (!*t) {
+            run.skipped << QStringLiteral("Leietaker: ") + tenantNr +
+                               QStringLiteral(" eksisterer ikke!| Hopper over denne fakturaen");
+            return true;
+        }
+        const QString leaseKey =
+            r.text(H_L::AAR).trimmed() + QLatin1Char('-') + QString::number(r.number(H_L::AVTALE_NR));
+        auto l = letting.constFind(leaseKey);
+        if (l == letting.constEnd()) {
+            const std::optional<data::Record> lease = leaseFile.find(
+                L_A::LEIEAVTALE_KEY, {r.value(H_L::AAR), r.value(H_L::AVTALE_NR)}, {L_A::AVTALETYPE});
+            l = letting.insert(leaseKey,
+                               lease && lease->text(L_A::AVTALETYPE).trimmed() == kExportLettingType);
+        }
+        if (!*l)
+            return true;
+        going = visit({&r, (*t)->name, (*t)->vat});
+        return going;
+    });
+    if (read != data::Result::Ok && going) {
+        run.ok = false;
+        run.message = QStringLiteral("Husleiene kunne ikke leses.");
+    }
+    return run.ok;
+}
+
+// Windows-1252 for the characters it has, "?" (counted) for any other.
+class Windows1252Writer {
+public:
+    Windows1252Writer()
+    {
+        QByteArray all(256, '\0');
+        for (int i = 0; i < 256; ++i)
+            all[i] = char(i);
+        const QString chars = platform::fromWindows1252(all);
+        for (int i = 0; i < 256; ++i)
+            table_.insert(chars[i].unicode(), char(i));
+    }
+    void add(const QString& text, QByteArray& out, qint64& replaced) const
+    {
+        for (QChar c : text) {
+            const auto found = table_.constFind(c.unicode());
+            if (found == table_.constEnd()) {
+                out += '?';
+                ++replaced;
+            } else {
+                out += *found;
+            }
+        }
+    }
+
+private:
+    QHash<char16_t, char> table_;
+};
+
+// A field of the text file: trailing blanks off, a line break a blank, quotes doubled, at most 100
+// characters of the value, in double quotes.
+QString quotedField(QString value)
+{
+    value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    value = data::Record::clipText(value).left(100);
+    value.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + value + QLatin1Char('"');
+}
+
+QString vatRateText(const platform::Decimal& rate)
+{
+    QString t = rate.toText();
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+    }
+    return t;
+}
+
+const QStringList& textHeader()
+{
+    static const QStringList header = {QStringLiteral("Avtale nr"),
+                                       QStringLiteral("Leietaker nr"),
+                                       QStringLiteral("Navn"),
+                                       QStringLiteral("MVA-Pliktig"),
+                                       QStringLiteral("Sats_MVA"),
+                                       QStringLiteral("Betalingsår"),
+                                       QStringLiteral("Betalingsdato"),
+                                       QStringLiteral("Periode"),
+                                       QStringLiteral("Indeks"),
+                                       QStringLiteral("Indeksdato"),
+                                       QStringLiteral("Kapitalkostnad"),
+                                       QStringLiteral("Eiers FDV-kostnader"),
+                                       QStringLiteral("Leietakers FDV-kostnader"),
+                                       QStringLiteral("Betalt dato"),
+                                       QStringLiteral("Fakturaår"),
+                                       QStringLiteral("Fakturanr")};
+    return header;
+}
+
+QString leaseNumberText(const data::Record& r)
+{
+    return data::Record::clipText(r.text(H_L::AAR)) + QLatin1Char('-') +
+           QString::number(r.number(H_L::AVTALE_NR));
+}
+
+} // namespace
+
+data::RowSet instalmentsOfYear(const QString& payYear, const QString& leaseYear, qint64 leaseNumber,
+                               qint32 fromDate, qint32 toDate)
+{
+    data::RowSet chosen;
+    chosen.key = H_L::HUSLEIE_KEY2;
+    chosen.range = {payYear};
+    if (!leaseYear.trimmed().isEmpty()) {
+        chosen.range << leaseYear;
+        if (leaseNumber != 0)
+            chosen.range << leaseNumber;
+    }
+    if (fromDate != 0)
+        chosen.where.push_back({H_L::BETALINGSDATO, data::Condition::GreaterOrEqual, fromDate});
+    if (toDate != 0)
+        chosen.where.push_back({H_L::BETALINGSDATO, data::Condition::LessOrEqual, toDate});
+    return chosen;
+}
+
+QString rentExportProposedName(const QString& documentsDirectory, const QString& payYear,
+                               const QString& extension)
+{
+    return data::Record::clipText(documentsDirectory) + QStringLiteral("\\Husleie-") + payYear.trimmed() +
+           extension;
+}
+
+RentExportRun Eksporter_faktura_tekst(data::DataLayer& layer, const RentExportSelection& selection,
+                                      const QString& fileName)
+{
+    RentExportRun run;
+    static const Windows1252Writer encoder;
+    QByteArray bytes;
+    const auto addLine = [&](const QStringList& fields) {
+        QStringList quoted;
+        quoted.reserve(fields.size());
+        for (const QString& f : fields)
+            quoted << quotedField(f);
+        encoder.add(quoted.join(QLatin1Char(',')), bytes, run.replaced);
+        bytes += "\r\n";
+    };
+    addLine(textHeader());
+    const QString rate = vatRateText(selection.vatRate);
+    eachExportRow(layer, selection, run, [&](const ExportRow& e) {
+        const data::Record& r = *e.instalment;
+        addLine({leaseNumberText(r), r.text(H_L::LEIETAKER_NR), e.tenantName, e.vatLiable ? "1" : "0", rate,
+                 r.text(H_L::BETALINGSAAR), exportDate(r.number(H_L::BETALINGSDATO)), r.text(H_L::PERIODE),
+                 QString::number(r.real(H_L::INDEKS), 'f', 1).rightJustified(5),
+                 exportDate(r.number(H_L::INDEKS_DATO)), wholeOrEmpty(r.number(H_L::KAPITALKOSTNAD)),
+                 wholeOrEmpty(r.number(H_L::EIERS_FDV_KOSTNADER)),
+                 wholeOrEmpty(r.number(H_L::LEIETAKERS_FDV_KOSTNADER)),
+                 exportDate(r.number(H_L::BETALT_DATO)), r.text(H_L::FAKTURAAAR), r.text(H_L::FAKTURANR)});
+        ++run.rows;
+        return true;
+    });
+    if (!run.ok) {
+        run.rows = 0;
+        return run;
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        run.ok = false;
+        run.message = QStringLiteral("Filen %1 kunne ikke skrives: %2").arg(fileName, file.errorString());
+        run.rows = 0;
+    }
+    return run;
+}
+
+RentExportRun Eksporter_faktura_regneark(data::DataLayer& layer, const RentExportSelection& selection,
+                                         platform::WorkbookSession& book)
+{
+    static const QStringList titles = {QStringLiteral("Avtalenr"),
+                                       QStringLiteral("Leietaker nr"),
+                                       QStringLiteral("Navn"),
+                                       QStringLiteral("MVA-pliktig"),
+                                       QStringLiteral("Sats MVA"),
+                                       QStringLiteral("Betalingsår"),
+                                       QStringLiteral("Betalingsdato"),
+                                       QStringLiteral("Periode"),
+                                       QStringLiteral("Indeks"),
+                                       QStringLiteral("Indeks dato"),
+                                       QStringLiteral("Kapitalkostnad"),
+                                       QStringLiteral("Eiers FDV-kostnader"),
+                                       QStringLiteral("Leietakers FDV-kostnader"),
+                                       QStringLiteral("Betalt dato"),
+                                       QStringLiteral("Fakturaår&"),
+                                       QStringLiteral("Fakturanr")};
+    RentExportRun run;
+    const auto textCell = [&book](int row, int column, const QString& value) {
+        platform::CellEntry entry;
+        const QString v = data::Record::clipText(value);
+        if (v.isEmpty())
+            return;
+        entry.kind = platform::CellEntry::Kind::Text;
+        entry.text = v;
+        book.enter({row, column}, entry);
+    };
+    const auto poked = [&book](int row, int column, const QString& value) {
+        book.poke(platform::CellRef{row, column}, value);
+    };
+    for (int c = 0; c < titles.size(); ++c)
+        textCell(1, c + 1, titles[c]);
+    const QString liableRate = selection.vatRate.rounded(2).toText(QLatin1Char(','));
+    const QString amountWidth = QStringLiteral("%1");
+    int row = 1;
+    eachExportRow(layer, selection, run, [&](const ExportRow& e) {
+        const data::Record& r = *e.instalment;
+        ++row;
+        const auto amount = [&](data::FieldRef f) {
+            return r.number(f) == 0 ? QString() : amountWidth.arg(r.number(f), 13);
+        };
+        textCell(row, 1, leaseNumberText(r));
+        textCell(row, 2, r.text(H_L::LEIETAKER_NR));
+        poked(row, 3, e.tenantName);
+        poked(row, 4, e.vatLiable ? QStringLiteral("1") : QStringLiteral("0"));
+        poked(row, 5, e.vatLiable ? liableRate : QStringLiteral("0,00"));
+        textCell(row, 6, r.text(H_L::BETALINGSAAR));
+        poked(row, 7, exportDate(r.number(H_L::BETALINGSDATO)));
+        poked(row, 8, data::Record::clipText(r.text(H_L::PERIODE)));
+        poked(row, 9,
+              QString::number(r.real(H_L::INDEKS), 'f', 1)
+                  .replace(QLatin1Char('.'), QLatin1Char(','))
+                  .rightJustified(5));
+        poked(row, 10, exportDate(r.number(H_L::INDEKS_DATO)));
+        poked(row, 11, amount(H_L::KAPITALKOSTNAD));
+        poked(row, 12, amount(H_L::EIERS_FDV_KOSTNADER));
+        poked(row, 13, amount(H_L::LEIETAKERS_FDV_KOSTNADER));
+        poked(row, 14, exportDate(r.number(H_L::BETALT_DATO)));
+        textCell(row, 15, r.text(H_L::FAKTURAAAR));
+        textCell(row, 16, r.text(H_L::FAKTURANR));
+        ++run.rows;
+        return true;
+    });
+    if (!run.ok)
+        run.rows = 0;
+    return run;
+}
+
+QString rentExportReport(const RentExportRun& run)
+{
+    if (!run.ok)
+        return run.message;
+    QStringList parts;
+    if (run.rows != 0)
+        parts << QString::number(run.rows) + QStringLiteral(" fakturaer er eksportert!");
+    for (const QString& s : run.skipped.mid(0, 10))
+        parts << s.section(QLatin1Char('|'), 0, 0);
+    if (run.skipped.size() > 10)
+        parts << QStringLiteral("og %1 til hoppet over").arg(run.skipped.size() - 10);
+    if (run.replaced != 0)
+        parts << QStringLiteral("%1 tegn som ikke finnes i Windows-1252 er skrevet som \"?\"")
+                     .arg(run.replaced);
+    return parts.join(QLatin1Char('|'));
+}
+
+} // namespace eira::lease

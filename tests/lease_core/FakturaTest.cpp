@@ -1,0 +1,367 @@
+#include "lease/core/Faktura.h"
+
+#include "platform/core/DayNumber.h"
+#include "tests/data/DataFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace eira;
+using namespace eira::lease;
+using data::Record;
+using platform::Decimal;
+
+namespace {
+
+qint32 fday(int d, int m, int y)
+{
+    return platform::dayNumber(QDate(y, m, d));
+}
+
+} // namespace
+
+class FakturaTest : public test::DataFixture {
+protected:
+    Record leaseRecord(qint64 nr = 1, const QString& tenantNr = QStringLiteral("T1"))
+    {
+        Record a(layer->file(Tables::Leieavtale).table());
+        a.set(L_A::AAR, "2024");
+        a.set(L_A::AVTALE_NR, nr);
+        a.set(L_A::LEIETAKER_NR, tenantNr);
+        a.set(L_A::AVTALETYPE, "Utleie");
+        a.set(L_A::BETALINGSDATO, "15");
+        a.set(L_A::INDEKS, 98.5);
+        a.set(L_A::REGULERING_FIRST, fday(1, 1, 2024));
+        a.set(L_A::LEIET_AREAL, 250.0);
+        a.set(L_A::KAPITALKOSTNAD, 100000);
+        a.set(L_A::EIERS_FDV_KOSTNADER, 20000);
+        a.set(L_A::LEIETAKERS_FDV_KOSTNADER, 6000);
+        a.set(L_A::REGULERT_ANDEL_KAPITAL, 100);
+        a.set(L_A::REGULERT_ANDEL_EIERS_FDV, 50);
+        a.set(L_A::REGULERT_ANDEL_LEIETAKERS_FDV, 75);
+        return a;
+    }
+    Record instalmentRecord(qint64 nr, qint32 due, const QString& period)
+    {
+        Record h(layer->file(Tables::Husleie).table());
+        h.set(H_L::AAR, "2024");
+        h.set(H_L::AVTALE_NR, nr);
+        h.set(H_L::LEIETAKER_NR, "T1");
+        h.set(H_L::BETALINGSAAR, "2024");
+        h.set(H_L::BETALINGSDATO, due);
+        h.set(H_L::PERIODE, period);
+        h.set(H_L::INDEKS, 110.0);
+        h.set(H_L::INDEKS_DATO, fday(15, 11, 2023));
+        h.set(H_L::KAPITALKOSTNAD, 9315);
+        h.set(H_L::EIERS_FDV_KOSTNADER, 1764);
+        h.set(H_L::LEIETAKERS_FDV_KOSTNADER, 0);
+        return h;
+    }
+    void write(data::TableRef table, Record r)
+    {
+        ASSERT_EQ(layer->file(table).writeInsert(r, false), data::Result::Ok) << messagesText().toStdString();
+    }
+    // A tenant T1 (VAT as given), lease 1 of 2024 and its instalments of March and April.
+    void standard(int vat = 1)
+    {
+        add(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T1"},
+                                 {L_T::NAVN, "Bedrift AS"},
+                                 {L_T::ADRESSE1, "Gate 1"},
+                                 {L_T::POSTNR, "0150"},
+                                 {L_T::MVAPLIKTIG, vat}});
+        write(Tables::Leieavtale, leaseRecord());
+        write(Tables::Husleie, instalmentRecord(1, fday(15, 3, 2024), "Mars 2024"));
+        write(Tables::Husleie, instalmentRecord(1, fday(15, 4, 2024), "April 2024"));
+    }
+    InvoiceSettings settings() const
+    {
+        InvoiceSettings s;
+        s.vatRate = Decimal::fromUnits(250, 1);
+        s.textType = "Faktura";
+        s.textNumber = 1;
+        s.ident = "KARI";
+        s.today = fday(1, 3, 2024);
+        return s;
+    }
+    static InvoiceRequest all(const QString& year = QStringLiteral("2024"))
+    {
+        InvoiceRequest r;
+        r.invoiceYear = year;
+        r.all = true;
+        return r;
+    }
+    static InvoiceRequest one(qint32 due, const QString& year = QStringLiteral("2024"))
+    {
+        InvoiceRequest r;
+        r.invoiceYear = year;
+        r.instalment = {"2024", 1, "2024", due};
+        return r;
+    }
+    Record invoice(const QString& year, qint64 nr)
+    {
+        std::optional<Record> r = layer->file(Tables::Faktura).find(FAK::FAKTURA_KEY, {year, nr});
+        return r ? *r : Record(layer->file(Tables::Faktura).table());
+    }
+    // The lines of an invoice: "post amount vat rate | text".
+    QStringList invoiceLines(const QString& year, qint64 nr)
+    {
+        QStringList out;
+        layer->file(Tables::Faktura_linje).forEach(F_L::FAKTURA_LINJE_KEY, {year, nr}, [&](const Record& l) {
+            out << QStringLiteral("%1 %2 %3 %4 | %5")
+                       .arg(l.text(F_L::POST).trimmed(), QString::number(l.real(F_L::BELOP), 'f', 2),
+                            QString::number(l.real(F_L::MVA), 'f', 2),
+                            QString::number(l.real(F_L::MVA_SATS), 'f', 1),
+                            l.text(F_L::TEKST).section(QStringLiteral("\r\n"), 0, 0));
+            return true;
+        });
+        return out;
+    }
+    Record instalment(qint32 due)
+    {
+        return *layer->file(Tables::Husleie).find(H_L::HUSLEIE_KEY, {"2024", 1, "2024", due});
+    }
+};
+
+TEST(FakturaTexts, AmountsAreWrittenWithPointsBetweenThousandsAndADecimalComma)
+{
+    EXPECT_EQ(invoiceAmountText(Decimal::fromUnits(833333, 2)), "8.333,33");
+    EXPECT_EQ(invoiceAmountText(Decimal::fromUnits(1234567)), "1.234.567,00");
+    EXPECT_EQ(invoiceAmountText(Decimal::fromUnits(5, 1)), "0,50");
+    EXPECT_EQ(invoiceAmountText(Decimal::fromUnits(-100000, 2)), "-1.000,00");
+}
+
+// Every kind of line, regulated or not, monthly (n = 12) and on four terms (n = 4).
+TEST_F(FakturaTest, LineTextsFollowTheKindTheRegulationAndTheInstalmentsPerYear)
+{
+    Record monthly = leaseRecord();
+    Record terms = leaseRecord();
+    terms.set(L_A::BETALINGSDATO, "");
+    const QString tail = QStringLiteral("\r\nBasisindeks:  98,5 Indeks per: 15.11.23: 110,0");
+    Record regulated = instalmentRecord(1, fday(15, 3, 2024), "Mars 2024 ");
+    Record before = regulated;
+    before.set(H_L::BETALINGSDATO, fday(15, 12, 2023));
+    Record noIndex = regulated;
+    noIndex.set(H_L::INDEKS, 0.0);
+    struct Case {
+        const char* what;
+        InvoiceLine kind;
+        const Record* row;
+        const Record* lease;
+        int n;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"capital, regulated, monthly", InvoiceLine::Capital, &regulated, &monthly, 12,
+         "Husleie Mars 2024, kapitalkostnad kr 8.333,33\r\nRegulert for prisstigning i hht avtale med 100% " +
+             tail},
+        {"capital, regulated, four terms", InvoiceLine::Capital, &regulated, &terms, 4,
+         "Husleie Mars 2024, kapitalkostnad kr 25.000,00\r\nRegulert for prisstigning i hht avtale med "
+         "100% " +
+             tail},
+        {"capital before the regulation", InvoiceLine::Capital, &before, &monthly, 12,
+         "Husleie Mars 2024, kapitalkostnad"},
+        {"capital without an index", InvoiceLine::Capital, &noIndex, &monthly, 12,
+         "Husleie Mars 2024, kapitalkostnad"},
+        {"owner FDV, regulated", InvoiceLine::OwnerFdv, &regulated, &monthly, 12,
+         "Husleie Mars 2024, eiers FDV-kostnader kr 1.666,67\r\nRegulert for prisstigning i hht avtale med  "
+         "50% " +
+             tail},
+        {"owner FDV, not regulated", InvoiceLine::OwnerFdv, &noIndex, &monthly, 12,
+         "Husleie Mars 2024, eiers FDV-kostnader"},
+        {"combined, regulated", InvoiceLine::CombinedRent, &regulated, &monthly, 12,
+         "Husleie Mars 2024 kr 10.000,00\r\nRegulert for prisstigning i hht avtale. " + tail},
+        {"combined, not regulated", InvoiceLine::CombinedRent, &before, &terms, 4, "Husleie Mars 2024"},
+        {"tenant FDV, regulated, four terms", InvoiceLine::TenantFdv, &regulated, &terms, 4,
+         "Husleie, leietakers FDV-kostnader kr 1.500,00\r\nRegulert for prisstigning i hht avtale med  75% " +
+             tail},
+        {"tenant FDV, not regulated", InvoiceLine::TenantFdv, &noIndex, &monthly, 12,
+         "Husleie, leietakers FDV-kostnader"},
+        {"common costs", InvoiceLine::CommonCost, &regulated, &monthly, 12,
+         "À-konto felleskostnader. 250m2 x kr  85,-"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(invoiceLineText(c.kind, *c.row, *c.lease, c.n, 85), c.expected) << c.what;
+}
+
+TEST_F(FakturaTest, AllNumbersTheYearsFirstInvoicesAndMarksTheInstalments)
+{
+    standard();
+    const InvoiceRun run = Produser_faktura(*layer, all(), settings());
+    ASSERT_TRUE(run.ok()) << run.message.toStdString();
+    EXPECT_EQ(run.invoices, 2);
+    EXPECT_EQ(invoiceRunReport(run), "2 fakturaer er produsert!");
+    const Record h = invoice("2024", 1);
+    EXPECT_EQ(h.text(FAK::TEKST).trimmed(), "Husleie for perioden: Mars 2024");
+    EXPECT_EQ(h.text(FAK::NR).trimmed(), "T1");
+    EXPECT_EQ(h.text(FAK::NAVN).trimmed(), "Bedrift AS");
+    EXPECT_EQ(h.text(FAK::ADRESSE1).trimmed(), "Gate 1");
+    EXPECT_EQ(h.number(FAK::FORFALLSDATO), fday(15, 3, 2024));
+    EXPECT_EQ(h.number(FAK::FAKTURADATO), fday(29, 2, 2024)); // 15 days before, in a leap year
+    EXPECT_EQ(h.number(FAK::PERIODE), 3);
+    EXPECT_EQ(h.text(FAK::TYPE).trimmed(), "Faktura");
+    EXPECT_EQ(h.number(FAK::TYPE_NR), 1);
+    EXPECT_EQ(h.text(FAK::REG_IDENT).trimmed(), "KARI");
+    EXPECT_DOUBLE_EQ(h.real(FAK::SUM), 13848.75); // 11079 + 25 % VAT
+    EXPECT_EQ(invoiceLines("2024", 1),
+              QStringList{"1 11079.00 2769.75 25.0 | Husleie Mars 2024 kr 10.000,00"});
+    EXPECT_EQ(invoice("2024", 2).number(FAK::FORFALLSDATO), fday(15, 4, 2024));
+    const Record marked = instalment(fday(15, 4, 2024));
+    EXPECT_EQ(marked.text(H_L::FAKTURAAAR).trimmed(), "2024");
+    EXPECT_EQ(marked.text(H_L::FAKTURANR).trimmed(), "2");
+}
+
+TEST_F(FakturaTest, SpecifiedLinesCommonCostsAndATenantNotLiable)
+{
+    standard(0);
+    Record h = instalmentRecord(1, fday(15, 5, 2024), "Mai 2024");
+    h.set(H_L::EIERS_FDV_KOSTNADER, 0);
+    h.set(H_L::LEIETAKERS_FDV_KOSTNADER, 500);
+    write(Tables::Husleie, h);
+    InvoiceSettings s = settings();
+    s.specifyCapital = true;
+    s.commonCostLine = true;
+    s.commonCost = 85;
+    s.paymentDeadline = 10;
+    const InvoiceRun run = Produser_faktura(*layer, one(fday(15, 5, 2024)), s);
+    ASSERT_EQ(run.invoices, 1);
+    // 85 × 250 / 12 = 1770.8333… to øre; only the common costs carry VAT for a tenant not liable.
+    EXPECT_EQ(invoiceLines("2024", 1),
+              (QStringList{"1 9315.00 0.00 0.0 | Husleie Mai 2024, kapitalkostnad kr 8.333,33",
+                           "2 500.00 0.00 0.0 | Husleie, leietakers FDV-kostnader kr 500,00",
+                           "3 1770.83 442.71 25.0 | À-konto felleskostnader. 250m2 x kr  85,-"}));
+    EXPECT_DOUBLE_EQ(invoice("2024", 1).real(FAK::SUM), 9315 + 500 + 1770.83 + 442.71);
+    EXPECT_EQ(invoice("2024", 1).number(FAK::FAKTURADATO), fday(5, 5, 2024));
+}
+
+TEST_F(FakturaTest, TermLeaseCommonCostIsAQuarterAndTheInvoiceAddressIsUsed)
+{
+    add(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T1"},
+                             {L_T::NAVN, "Bedrift AS"},
+                             {L_T::FAKTURAADRESSE, 1},
+                             {L_T::FAK_NAVN, "Regnskap"},
+                             {L_T::FAK_POSTNR, "5003"}});
+    Record a = leaseRecord();
+    a.set(L_A::BETALINGSDATO, "");
+    for (int i = 1; i <= 4; ++i)
+        a.set(L_A::BETALINGSDATO_ARRAY, QStringLiteral("01.%1").arg(i * 3 - 2, 2, 10, QLatin1Char('0')), i);
+    write(Tables::Leieavtale, a);
+    write(Tables::Husleie, instalmentRecord(1, fday(1, 4, 2024), "01.04.24 - 30.06.24"));
+    InvoiceSettings s = settings();
+    s.commonCostLine = true;
+    s.commonCost = 85;
+    ASSERT_EQ(Produser_faktura(*layer, one(fday(1, 4, 2024)), s).invoices, 1);
+    EXPECT_EQ(invoiceLines("2024", 1).value(1),
+              "2 5312.50 1328.13 25.0 | À-konto felleskostnader. 250m2 x kr  85,-");
+    EXPECT_EQ(invoice("2024", 1).text(FAK::NAVN).trimmed(), "Regnskap");
+    EXPECT_EQ(invoice("2024", 1).text(FAK::PNR).trimmed(), "5003");
+}
+
+TEST_F(FakturaTest, ReproducingRewritesItsOwnInvoiceAndDropsSurplusLines)
+{
+    standard();
+    InvoiceSettings s = settings();
+    s.specifyCapital = true;
+    s.commonCostLine = true;
+    ASSERT_EQ(Produser_faktura(*layer, all(), s).invoices, 2);
+    ASSERT_EQ(invoiceLines("2024", 1).size(), 3);
+    s.specifyCapital = false;
+    s.commonCostLine = false;
+    const InvoiceRun again = Produser_faktura(*layer, one(fday(15, 3, 2024)), s);
+    ASSERT_EQ(again.invoices, 1);
+    EXPECT_EQ(invoiceLines("2024", 1).size(), 1);
+    EXPECT_DOUBLE_EQ(invoice("2024", 1).real(FAK::SUM), 13848.75);
+    EXPECT_EQ(rows(Tables::Faktura), 2);
+}
+
+TEST_F(FakturaTest, AnotherYearsOrAnotherTenantsNumberGivesANewOne)
+{
+    standard();
+    // Invoice 1 of 2024 belongs to someone else; the instalment of April holds a number of 2023.
+    add(Tables::Faktura,
+        {{FAK::AAR, "2024"}, {FAK::FAKTURANR, 1}, {FAK::NR, "T9"}, {FAK::FORFALLSDATO, fday(15, 3, 2024)}});
+    Record march = instalment(fday(15, 3, 2024));
+    march.set(H_L::FAKTURAAAR, "2024");
+    march.set(H_L::FAKTURANR, "1");
+    ASSERT_EQ(layer->file(Tables::Husleie).writeUpdate(march, false), data::Result::Ok);
+    Record april = instalment(fday(15, 4, 2024));
+    april.set(H_L::FAKTURAAAR, "2023");
+    april.set(H_L::FAKTURANR, "1");
+    ASSERT_EQ(layer->file(Tables::Husleie).writeUpdate(april, false), data::Result::Ok);
+    ASSERT_EQ(Produser_faktura(*layer, all(), settings()).invoices, 2);
+    EXPECT_EQ(invoice("2024", 1).text(FAK::NR).trimmed(), "T9");
+    EXPECT_EQ(instalment(fday(15, 3, 2024)).text(H_L::FAKTURANR).trimmed(), "2");
+    EXPECT_EQ(instalment(fday(15, 4, 2024)).text(H_L::FAKTURANR).trimmed(), "3");
+}
+
+TEST_F(FakturaTest, PaidInvoicesArePassedOverAndListed)
+{
+    standard();
+    ASSERT_EQ(Produser_faktura(*layer, all(), settings()).invoices, 2);
+    Record paid = invoice("2024", 1);
+    paid.set(FAK::BETALT_DATO, fday(20, 3, 2024));
+    ASSERT_EQ(layer->file(Tables::Faktura).writeUpdate(paid, false), data::Result::Ok);
+    Record april = instalment(fday(15, 4, 2024));
+    april.set(H_L::BETALT_DATO, fday(16, 4, 2024));
+    ASSERT_EQ(layer->file(Tables::Husleie).writeUpdate(april, false), data::Result::Ok);
+    const InvoiceRun run = Produser_faktura(*layer, all(), settings());
+    EXPECT_EQ(run.invoices, 0);
+    EXPECT_EQ(invoiceRunReport(run),
+              "0 fakturaer er produsert!|Betalt, ikke produsert på nytt: 2024-1 15.03.24, 2024-1 15.04.24");
+    EXPECT_EQ(invoice("2024", 1).number(FAK::BETALT_DATO), fday(20, 3, 2024));
+}
+
+TEST_F(FakturaTest, AllKeepsToTheYearTheLeaseAndTheDateRangeAndGathersSkips)
+{
+    standard();
+    write(Tables::Husleie, instalmentRecord(1, fday(15, 6, 2024), "Juni 2024"));
+    write(Tables::Husleie, instalmentRecord(7, fday(15, 5, 2024), "Mai 2024")); // no such lease
+    Record innleie = leaseRecord(8);
+    innleie.set(L_A::AVTALETYPE, "Innleie");
+    write(Tables::Leieavtale, innleie);
+    write(Tables::Husleie, instalmentRecord(8, fday(15, 3, 2024), "Mars 2024")); // not a letting
+    write(Tables::Leieavtale, leaseRecord(9, "T404"));
+    write(Tables::Husleie, instalmentRecord(9, fday(15, 3, 2024), "Mars 2024")); // no such tenant
+    Record next = instalmentRecord(1, fday(15, 1, 2025), "Januar 2025");
+    next.set(H_L::BETALINGSAAR, "2025");
+    write(Tables::Husleie, next);
+    InvoiceSettings s = settings();
+    s.fromDate = fday(1, 4, 2024);
+    const InvoiceRun run = Produser_faktura(*layer, all(), s);
+    EXPECT_EQ(run.invoices, 2); // April and June of lease 1
+    EXPECT_EQ(run.skipped, (QStringList{"Leieavtale:    7 eksisterer ikke!| Hopper over denne fakturaen"}));
+    s.fromDate = 0;
+    InvoiceRequest lease1 = all();
+    lease1.leaseYear = "2024";
+    lease1.leaseNumber = 9;
+    const InvoiceRun other = Produser_faktura(*layer, lease1, s);
+    EXPECT_EQ(other.invoices, 0);
+    EXPECT_EQ(other.skipped, (QStringList{"Leietaker: T1 eksisterer ikke!| Hopper over denne fakturaen"}));
+    EXPECT_EQ(invoiceRunReport(other), "0 fakturaer er produsert!");
+}
+
+TEST_F(FakturaTest, CancelKeepsNothingAndASecondStationNumbersOn)
+{
+    standard();
+    const InvoiceRun cancelled =
+        Produser_faktura(*layer, all(), settings(), {}, [](qint64 done, qint64) { return done < 1; });
+    EXPECT_EQ(cancelled.status, InvoiceRun::Cancelled);
+    EXPECT_EQ(rows(Tables::Faktura), 0);
+    EXPECT_TRUE(instalment(fday(15, 3, 2024)).text(H_L::FAKTURANR).trimmed().isEmpty());
+
+    ASSERT_EQ(Produser_faktura(*layer, one(fday(15, 3, 2024)), settings()).invoices, 1);
+    auto station = makeLayer();
+    ASSERT_EQ(Produser_faktura(*station, one(fday(15, 4, 2024)), settings()).invoices, 1);
+    EXPECT_EQ(instalment(fday(15, 4, 2024)).text(H_L::FAKTURANR).trimmed(), "2");
+    test::expectNoTransaction(*station);
+}
+
+TEST_F(FakturaTest, OneWithoutAChosenInstalmentOrWithoutRightsDoesNothing)
+{
+    standard();
+    InvoiceRequest none;
+    none.invoiceYear = "2024";
+    EXPECT_EQ(Produser_faktura(*layer, none, settings()).invoices, 0);
+    const WriteGate readOnly{false, [](const QString&) { return 1; }};
+    const InvoiceRun refused = Produser_faktura(*layer, all(), settings(), readOnly);
+    EXPECT_EQ(refused.status, InvoiceRun::Refused);
+    EXPECT_EQ(rows(Tables::Faktura), 0);
+}
