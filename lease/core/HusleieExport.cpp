@@ -68,7 +68,7 @@ bool eachExportRow(data::DataLayer& layer, const RentExportSelection& s, RentExp
     data::FileManager& tenantFile = layer.file(Tables::Leietakere);
     data::FileManager& leaseFile = layer.file(Tables::Leieavtale);
     bool going = true;
-    const data::Result read = layer.file(Tables::Husleie).each(chosen, [&](const data::Record& r) {
+    const auto visitOne = [&](const data::Record& r) {
         if (!filter.isEmpty() && !rentRecordText(r).toUpper().contains(filter))
             return true;
         const QString tenantNr = r.text(H_L::LEIETAKER_NR).trimmed();
@@ -98,10 +98,30 @@ bool eachExportRow(data::DataLayer& layer, const RentExportSelection& s, RentExp
             return true;
         going = visit({&r, (*t)->name, (*t)->vat});
         return going;
-    });
-    if (read != data::Result::Ok && going) {
-        run.ok = false;
-        run.message = QStringLiteral("Husleiene kunne ikke leses.");
+    };
+    // One statement for the whole set: reading it page by page costs more the further it goes.
+    data::FileManager& rentFile = layer.file(Tables::Husleie);
+    const std::vector<data::FieldRef> fields = {H_L::AAR,
+                                                H_L::AVTALE_NR,
+                                                H_L::LEIETAKER_NR,
+                                                H_L::MVAPLIKTIG,
+                                                H_L::BETALINGSAAR,
+                                                H_L::BETALINGSDATO,
+                                                H_L::PERIODE,
+                                                H_L::INDEKS,
+                                                H_L::INDEKS_DATO,
+                                                H_L::KAPITALKOSTNAD,
+                                                H_L::EIERS_FDV_KOSTNADER,
+                                                H_L::LEIETAKERS_FDV_KOSTNADER,
+                                                H_L::BETALT_DATO,
+                                                H_L::FAKTURAAAR,
+                                                H_L::FAKTURANR};
+    data::Record r(rentFile.table());
+    for (const QVariantList& values : rentFile.rows(chosen, fields)) {
+        for (size_t i = 0; i < fields.size(); ++i)
+            r.set(fields[i], values.value(qsizetype(i)));
+        if (!visitOne(r) || !going)
+            break;
     }
     return run.ok;
 }
