@@ -24,10 +24,10 @@
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/NamedPictures.h"
+#include "ui/RunProgress.h"
 #include "ui/Sheet.h"
 #include "ui/TypedValue.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -38,7 +38,6 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -258,20 +257,8 @@ bool mayRunJob(ui::FormWindow& form, int rightsNeeded)
 MeasureRun underProgress(ui::FormWindow& form, const QString& title,
                          const std::function<MeasureRun(const MeasureProgress&)>& job)
 {
-    QProgressDialog dialog(title, QStringLiteral("Avbryt"), 0, 100, &form);
-    dialog.setWindowTitle(QStringLiteral("FDV-objekt, bygning"));
-    dialog.setWindowModality(Qt::WindowModal);
-    dialog.setMinimumDuration(400);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const MeasureRun run = job([&dialog](qint64 done, qint64 total) {
-        dialog.setMaximum(int(std::min<qint64>(total, 1 << 30)));
-        dialog.setValue(int(std::min<qint64>(done, 1 << 30)));
-        QCoreApplication::processEvents();
-        return !dialog.wasCanceled();
-    });
-    QApplication::restoreOverrideCursor();
-    dialog.reset();
-    return run;
+    ui::RunProgress progress(&form, QStringLiteral("FDV-objekt, bygning"), title);
+    return job([&progress](qint64 done, qint64 total) { return progress.tell(done, total); });
 }
 
 void tellRun(const MeasureRun& run, const QString& done, const QString& what)

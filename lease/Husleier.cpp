@@ -18,20 +18,18 @@
 #include "ui/PictureDelegate.h"
 #include "ui/ProcedureRegistry.h"
 #include "ui/RowAction.h"
+#include "ui/RunProgress.h"
 #include "ui/TypedValue.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -109,33 +107,17 @@ QCoro::Task<> chooseRentLease(QPointer<ui::BrowseWindow> list, QPointer<ui::Filt
 RentRun runRentGeneration(QWidget* parent, data::DataLayer& layer, const RentRequest& request,
                           const WriteGate& gate)
 {
-    QProgressDialog dialog(QStringLiteral("Beregner husleier …"), QStringLiteral("Avbryt"), 0, 1, parent);
-    dialog.setWindowTitle(QStringLiteral("Beregn husleie"));
-    dialog.setWindowModality(Qt::WindowModal);
-    dialog.setMinimumDuration(400);
-    dialog.setAutoReset(false);
-    dialog.setAutoClose(false);
-    QElapsedTimer shown;
-    shown.start();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const RentProgress progress = [&](qint64 done, qint64 total, const QString& lease) {
-        // The window answers a few times a second: every lease would cost the run more than its writes.
-        if (done != 0 && done < total && shown.elapsed() < 50)
-            return !dialog.wasCanceled();
-        shown.restart();
-        dialog.setMaximum(int(std::clamp<qint64>(total, 1, 1 << 30)));
-        if (!lease.isEmpty())
-            dialog.setLabelText(QStringLiteral("Beregner husleie for leieavtale %1 (%2 av %3)")
-                                    .arg(lease)
-                                    .arg(done + 1)
-                                    .arg(total));
-        dialog.setValue(int(std::min<qint64>(done, 1 << 30)));
-        QCoreApplication::processEvents();
-        return !dialog.wasCanceled();
+    ui::RunProgress shown(parent, QStringLiteral("Beregn husleie"), QStringLiteral("Beregner husleier …"));
+    const RentProgress progress = [&shown](qint64 done, qint64 total, const QString& lease) {
+        return shown.tell(done, total,
+                          lease.isEmpty() ? QString()
+                                          : QStringLiteral("Beregner husleie for leieavtale %1 (%2 av %3)")
+                                                .arg(lease)
+                                                .arg(done + 1)
+                                                .arg(total));
     };
     const RentRun run = Beregn_husleie(layer, request, gate, progress);
-    QApplication::restoreOverrideCursor();
-    dialog.reset();
+    shown.finish();
     const QString report = rentRunReport(run);
     if (!report.isEmpty())
         platform::messages().ask(report, QStringLiteral("Beregn husleie"),

@@ -43,6 +43,7 @@
 #include "ui/OwnerPictures.h"
 #include "ui/ProcedureRegistry.h"
 #include "ui/RowJoin.h"
+#include "ui/RunProgress.h"
 #include "ui/Sheet.h"
 #include "ui/SheetWindow.h"
 #include "ui/TypedValue.h"
@@ -56,7 +57,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QSet>
 #include <QToolButton>
@@ -386,18 +386,12 @@ void LeasesWindow::reconcile()
             QStringLiteral("Advarsel!"), platform::MessageIcon::Exclamation, platform::Buttons::YesNo,
             2) != 1)
         return;
-    QProgressDialog dialog(QStringLiteral("Avstemmer leieavtaler …"), QStringLiteral("Avbryt"), 0, 100, this);
-    dialog.setWindowTitle(QStringLiteral("Avstem leieavtaler"));
-    dialog.setMinimumDuration(500);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ui::RunProgress progress(this, QStringLiteral("Avstem leieavtaler"),
+                             QStringLiteral("Avstemmer leieavtaler …"));
     const ReconcileOutcome o =
         Avstem_leieavtaler(context().data(), {mode() == ui::View, ui::formEnvironment().rights},
-                           [&dialog](qint64 done, qint64 total) {
-                               dialog.setValue(total > 0 ? int(done * 100 / total) : 100);
-                               return !dialog.wasCanceled();
-                           });
-    QApplication::restoreOverrideCursor();
-    dialog.reset();
+                           [&progress](qint64 done, qint64 total) { return progress.tell(done, total); });
+    progress.finish();
     platform::messages().ask(o.message, QStringLiteral("Avstem leieavtaler"),
                              o.status == ReconcileOutcome::Done ? platform::MessageIcon::Information
                                                                 : platform::MessageIcon::Exclamation);
