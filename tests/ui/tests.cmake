@@ -17,4 +17,5 @@ eira_test(ui
     PictureDelegateTest.cpp
     RowJoinTest.cpp
     SheetTest.cpp
+    RunProgressTest.cpp
   DEPS eira::ui)
