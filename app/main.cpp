@@ -1,3 +1,4 @@
+#include "app/DeadlineChecks.h"
 #include "app/Registration.h"
 #include "platform/QtMessageBox.h"
 #include "shell/Program.h"
@@ -39,6 +40,7 @@ int main(int argc, char* argv[])
 
     eira::app::registerAllProcedures();
     eira::shell::Program program(QApplication::arguments());
+    eira::app::installDeadlineChecks(program);
     QTimer::singleShot(0, [&program] { run(program); });
     return QApplication::exec();
 }

@@ -123,6 +123,12 @@ void RentListFilterWord(benchmark::State& state)
         benchmark::DoNotOptimize(list->model().rowCount());
     }
     state.counters["rows shown"] = list->model().rowCount();
+    int holding = 0;
+    for (int r = 0; r < list->model().rowCount(); ++r)
+        holding +=
+            list->model().recordAt(r).text(H_L::PERIODE).contains(QLatin1String(kWord), Qt::CaseInsensitive);
+    if (holding != list->model().rowCount())
+        state.SkipWithError("a row shown does not hold the word");
     test::closeWindowsLeftOpen();
 }
 BENCHMARK(RentListFilterWord)->Unit(benchmark::kMillisecond);

@@ -132,7 +132,7 @@ QCoro::Task<bool> Program::startUp()
 void Program::opened()
 {
     if (deadlineChecks)
-        deadlineChecks(*this);
+        deadlineChecks(*this, ChecksAfter::Opening);
     if (viewSwitch())
         closeStep();
 }
@@ -153,7 +153,7 @@ QCoro::Task<> Program::changeDataset()
     window_->refresh();
     Sett_filnavn(context_->data());
     if (deadlineChecks)
-        deadlineChecks(*this);
+        deadlineChecks(*this, ChecksAfter::DatasetChange);
     if (viewSwitch())
         closeStep();
 }

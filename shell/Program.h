@@ -34,8 +34,11 @@ public:
     bool closedOnce() const { return closed_; }
     bool viewSwitch() const;
 
-    // The start-up deadline checks, installed by the subsystems that own the lists they start.
-    std::function<void(Program&)> deadlineChecks;
+    // The start-up deadline checks, installed by the subsystems that own the lists they start: after the
+    // open step the lists they start open on the first overdue item's values, after a change of dataset
+    // with the values as they stand.
+    enum class ChecksAfter { Opening, DatasetChange };
+    std::function<void(Program&, ChecksAfter)> deadlineChecks;
 
 private:
     bool datasetDirectoriesBlank() const;

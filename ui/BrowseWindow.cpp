@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -748,6 +749,17 @@ void BrowseWindow::selectRecord()
     answer(Completed);
     answered_ = true;
     close();
+}
+
+void BrowseWindow::keyPressEvent(QKeyEvent* event)
+{
+    // A list opened to choose from is left with Esc, as a dialog is: nothing is chosen.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && mode_ == Select && close_ &&
+        close_->isEnabled()) {
+        close_->click();
+        return;
+    }
+    ProcedureWindow::keyPressEvent(event);
 }
 
 void BrowseWindow::closeEvent(QCloseEvent* event)

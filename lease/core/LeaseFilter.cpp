@@ -181,10 +181,9 @@ bool LeaseFilter::passes(const data::Record& lease, const data::Record* tenant) 
     return holdsListText(lease, word) || (tenant && holdsListText(*tenant, word));
 }
 
-std::optional<LeaseListTotals> leaseListTotals(data::DataLayer& layer, const LeaseFilter& filter)
+std::optional<LeaseListTotals> leaseTotals(data::DataLayer& layer, const LeaseFilter& filter,
+                                           const Condition& in, const Condition& out)
 {
-    const Condition in = text(L_A::AVTALETYPE, Condition::Equal, QStringLiteral("Utleie"));
-    const Condition out = text(L_A::AVTALETYPE, Condition::Equal, QStringLiteral("Innleie"));
     std::vector<data::Total> totals{data::Total::count(), {L_A::LEIET_AREAL}};
     for (const Condition& type : {in, out})
         for (const data::FieldRef amount :
@@ -200,6 +199,12 @@ std::optional<LeaseListTotals> leaseListTotals(data::DataLayer& layer, const Lea
     t.in = s[2].exact.units() + s[3].exact.units() + s[4].exact.units();
     t.out = s[5].exact.units() + s[6].exact.units() + s[7].exact.units();
     return t;
+}
+
+std::optional<LeaseListTotals> leaseListTotals(data::DataLayer& layer, const LeaseFilter& filter)
+{
+    return leaseTotals(layer, filter, text(L_A::AVTALETYPE, Condition::Equal, QStringLiteral("Utleie")),
+                       text(L_A::AVTALETYPE, Condition::Equal, QStringLiteral("Innleie")));
 }
 
 } // namespace eira::lease

@@ -187,21 +187,7 @@ std::optional<LeaseWindowTotals> leaseWindowTotals(data::DataLayer& layer, const
         c.exact = true;
         return c;
     };
-    std::vector<data::Total> totals{data::Total::count(), {L_A::LEIET_AREAL}};
-    for (const data::Condition& of : {type(data::Condition::Equal), type(data::Condition::NotEqual)})
-        for (const data::FieldRef amount :
-             {L_A::KAPITALKOSTNAD, L_A::EIERS_FDV_KOSTNADER, L_A::LEIETAKERS_FDV_KOSTNADER})
-            totals.push_back({amount, std::nullopt, true, {of}});
-    const auto sums = layer.file(Tables::Leieavtale).sums(filter.rows(L_A::LEIEAVTALE_KEY), totals);
-    if (!sums)
-        return std::nullopt;
-    const std::vector<data::Sum>& s = *sums;
-    LeaseWindowTotals t;
-    t.count = s[0].exact.units();
-    t.area = s[1].value;
-    t.in = s[2].exact.units() + s[3].exact.units() + s[4].exact.units();
-    t.out = s[5].exact.units() + s[6].exact.units() + s[7].exact.units();
-    return t;
+    return leaseTotals(layer, filter, type(data::Condition::Equal), type(data::Condition::NotEqual));
 }
 
 void GroupMail::add(const data::Record& tenant)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lease/core/LeaseFilter.h"
 #include "lease/core/LeaseTotals.h"
 #include "platform/core/RowLook.h"
 
@@ -18,8 +19,6 @@ class FileManager;
 } // namespace eira::data
 
 namespace eira::lease {
-
-struct LeaseFilter;
 
 // The colour of a lease's status (L_A:AVTALE_STATUS) where a list shows it:
 // yellow "Tilbud", red "Avsluttet", light red "Oppsigelse", green "Løpende".
@@ -106,12 +105,7 @@ LeaseListRent leaseListRent(const data::Record& lease);
 // The totals under the lease window's list: how many leases the filter lets through, their leased area and
 // the two rent columns (leaseListRent) summed, in one read of the storage; nothing when it refuses the read
 // (it has said why).
-struct LeaseWindowTotals {
-    qint64 count = 0;
-    double area = 0;
-    qint64 in = 0;
-    qint64 out = 0;
-};
+using LeaseWindowTotals = LeaseListTotals;
 std::optional<LeaseWindowTotals> leaseWindowTotals(data::DataLayer& layer, const LeaseFilter& filter);
 
 // The tenants' e-mail addresses of the leases listed, for the clipboard: in the order given, joined with

@@ -5,4 +5,5 @@ eira_test(program
     LeaseObjectWithBuildingsTest.cpp
     FdvWithPropertyTest.cpp
     InvestmentsWithBuildingsTest.cpp
+    DeadlineQuestionsTest.cpp
   DEPS eira::program)

@@ -8,4 +8,5 @@ eira_test(fdv_core
     AgreementsOrdersTest.cpp
     InvestmentsTest.cpp
     BudgetsProjectsTest.cpp
+    DeadlineChecksTest.cpp
   DEPS eira::fdv_core)

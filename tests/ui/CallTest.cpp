@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 using namespace eira;
@@ -195,6 +196,40 @@ TEST_F(CallTest, AChildListKeepsItsOwnModeAndLeavesTheAnswerToItsWindow)
     settle();
     EXPECT_EQ(answer, Completed);
     EXPECT_EQ(context->record(Tables::Bygning).text(BYG::BYGNING_NR), "2");
+}
+
+// Esc leaves a list opened to choose from, choosing nothing, wherever the focus is in it; a list opened to
+// work in stays.
+TEST_F(CallTest, EscLeavesAListOpenedToChooseFrom)
+{
+    data::FileManager& byg = context->data().file(Tables::Bygning);
+    byg.prime();
+    byg.record().set(BYG::BYGNING_NR, "1");
+    ASSERT_EQ(byg.insert(), data::Result::Ok);
+    for (const quint8 request : {quint8(Select), quint8(NoRequest)}) {
+        SCOPED_TRACE(int(request));
+        QPointer<BrowseWindow> list;
+        const Context::Procedure open = [&](std::shared_ptr<Context> c) -> QCoro::Task<> {
+            list = new BrowseWindow(c, buildings());
+            co_await list->runModal();
+        };
+        quint8 answer = 0;
+        callInto(context, open, request, &answer);
+        settle();
+        ASSERT_FALSE(list.isNull());
+        list->setCurrentRow(0);
+        QTest::keyClick(list->table(), Qt::Key_Escape);
+        settle();
+        if (request == Select) {
+            EXPECT_TRUE(list.isNull() || !list->isVisible());
+            EXPECT_EQ(answer, Cancelled);
+        } else {
+            ASSERT_FALSE(list.isNull());
+            EXPECT_TRUE(list->isVisible());
+            list->close();
+            settle();
+        }
+    }
 }
 
 TEST_F(CallTest, UpdatesAndLookupsWhoseProcedureIsNotRegisteredAreDisabled)
