@@ -12,11 +12,10 @@
 #include "shell/Regneark.h"
 #include "shell/WorkstationSettings.h"
 #include "ui/FormEnvironment.h"
+#include "ui/RunProgress.h"
 
 #include <QApplication>
 #include <QDate>
-#include <QElapsedTimer>
-#include <QProgressDialog>
 
 #include <algorithm>
 
@@ -110,30 +109,11 @@ qint64 produceRentInvoices(QWidget* parent, data::DataLayer& layer, const QStrin
     settings.paymentDeadline = paymentDeadline();
     const WriteGate gate{.viewMode = viewMode, .rights = ui::formEnvironment().rights};
 
-    QProgressDialog dialog(QStringLiteral("Produserer fakturaer …"), QStringLiteral("Avbryt"), 0, 1, parent);
-    dialog.setWindowTitle(kProduceTitle);
-    dialog.setWindowModality(Qt::WindowModal);
-    dialog.setMinimumDuration(400);
-    dialog.setAutoReset(false);
-    dialog.setAutoClose(false);
-    QElapsedTimer shown;
-    shown.start();
-    const InvoiceProgress progress = [&](qint64 done, qint64 total) {
-        // A few answers a second: every instalment would cost the run more than its writes.
-        if (done != 0 && done < total && shown.elapsed() < 50)
-            return !dialog.wasCanceled();
-        shown.restart();
-        dialog.setMaximum(int(std::clamp<qint64>(total, 1, 1 << 30)));
-        dialog.setValue(int(std::min<qint64>(done, 1 << 30)));
-        QCoreApplication::processEvents();
-        return !dialog.wasCanceled();
-    };
-    InvoiceRun run;
-    {
-        const BusyCursor busy;
-        run = Produser_faktura(layer, request, settings, gate, progress);
-    }
-    dialog.reset();
+    ui::RunProgress shown(parent, kProduceTitle, QStringLiteral("Produserer fakturaer …"));
+    const InvoiceRun run =
+        Produser_faktura(layer, request, settings, gate,
+                         [&shown](qint64 done, qint64 total) { return shown.tell(done, total); });
+    shown.finish();
     if (!run.skipped.isEmpty())
         platform::messages().ask(run.skipped.join(QLatin1Char('|')), kProduceTitle,
                                  platform::MessageIcon::Exclamation);
