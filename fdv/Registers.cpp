@@ -21,6 +21,7 @@
 #include "ui/NamedPictures.h"
 #include "ui/Picture.h"
 #include "ui/RowJoin.h"
+#include "ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -591,9 +592,10 @@ ui::BrowseWindow* measureRegister(std::shared_ptr<ui::Context> context)
         self->refresh();
     });
     QObject::connect(list, &ui::BrowseWindow::refreshed, list, [self, sum, available, warning] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const qint64 total = estimateSum(self, TIT::OVERSLAG_KOSTNADER);
-        QApplication::restoreOverrideCursor();
+        const qint64 total = [&] {
+            const ui::WaitCursor wait;
+            return estimateSum(self, TIT::OVERSLAG_KOSTNADER);
+        }();
         const std::optional<Record> account =
             self->context()
                 .data()

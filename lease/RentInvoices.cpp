@@ -13,6 +13,7 @@
 #include "shell/WorkstationSettings.h"
 #include "ui/FormEnvironment.h"
 #include "ui/RunProgress.h"
+#include "ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QDate>
@@ -64,14 +65,6 @@ void tellExport(const RentExportRun& run, const QString& title)
         platform::messages().ask(
             report, title, run.ok ? platform::MessageIcon::Information : platform::MessageIcon::Exclamation);
 }
-
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 } // namespace
 
@@ -137,7 +130,7 @@ qint64 exportRentText(QWidget*, data::DataLayer& layer, const QString& leaseYear
     platform::ProfileFile::put(ini, section, key, name);
     RentExportRun run;
     {
-        const BusyCursor busy;
+        const ui::WaitCursor busy;
         run = Eksporter_faktura_tekst(layer, exportSelection(leaseYear, leaseNumber, filter), name);
     }
     tellExport(run, QStringLiteral("Eksporter faktura"));
@@ -160,7 +153,7 @@ qint64 exportRentWorkbook(QWidget*, data::DataLayer& layer, const QString& lease
     platform::ProfileFile::put(ini, section, key, name);
     RentExportRun run;
     {
-        const BusyCursor busy;
+        const ui::WaitCursor busy;
         run = Eksporter_faktura_regneark(layer, exportSelection(leaseYear, leaseNumber, filter), *book);
     }
     if (!run.ok) {

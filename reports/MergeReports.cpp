@@ -14,6 +14,7 @@
 #include "shell/WorkstationSettings.h"
 #include "ui/Call.h"
 #include "ui/ProcedureWindow.h"
+#include "ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -52,15 +53,6 @@ MergeSelection mergeSelection()
     s.toTenant = glo().Til_leietaker.text();
     return s;
 }
-
-// The wait cursor while a report writes, put back however it ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // A failed write, told in the words the user knows from creating the file.
 void reportFailure(const MergeFileOutcome& out, const QString& name)
@@ -135,7 +127,7 @@ QCoro::Task<> Rapport08(std::shared_ptr<ui::Context> context)
     glo().Filnavn = name;
     MergeFileOutcome out;
     {
-        const WaitCursor wait;
+        const ui::WaitCursor wait;
         out = writeTenantMergeFile(context->data(), mergeSelection(),
                                    platform::PathMap::workstation().toLocal(name));
     }
@@ -161,7 +153,7 @@ QCoro::Task<> Rapport10(std::shared_ptr<ui::Context> context)
     co_await ui::call(context, reportDate, ui::NoRequest);
     MergeFileOutcome out;
     {
-        const WaitCursor wait;
+        const ui::WaitCursor wait;
         out = writeAddressFile(context->data(), mergeSelection(), choice->separator, choice->delimiter, name);
     }
     if (!out.ok()) {
@@ -210,7 +202,7 @@ QCoro::Task<> Rapport09(std::shared_ptr<ui::Context> context)
     s.heading2 = data::DataLayer::currentDataset().text(DAT::DATASETT_HEADING2);
     std::vector<BuildingRentRow> rows;
     {
-        const WaitCursor wait;
+        const ui::WaitCursor wait;
         rows = buildingRentRows(context->data(), s);
         fillBuildingRentSheet(*book, s, rows);
     }

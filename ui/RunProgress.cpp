@@ -26,7 +26,7 @@ RunProgress::RunProgress(QWidget* parent, const QString& title, const QString& l
     dialog_.setAutoReset(false);
     dialog_.setAutoClose(false);
     running_.start();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    wait_.emplace();
 }
 
 RunProgress::~RunProgress()
@@ -58,7 +58,7 @@ void RunProgress::finish()
     if (finished_)
         return;
     finished_ = true;
-    QApplication::restoreOverrideCursor();
+    wait_.reset();
     dialog_.reset();
     dialog_.hide();
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "ui/WaitCursor.h"
+
 #include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -30,6 +34,7 @@ private:
     QElapsedTimer running_;
     qint64 toldAt_ = -1;
     bool finished_ = false;
+    std::optional<WaitCursor> wait_;
 };
 
 } // namespace eira::ui
