@@ -66,6 +66,24 @@ void tellExport(const RentExportRun& run, const QString& title)
             report, title, run.ok ? platform::MessageIcon::Information : platform::MessageIcon::Exclamation);
 }
 
+// Where an export writes, kept on the workstation under its own key once the user has chosen it.
+struct ExportFile {
+    QString section;
+    QString key;
+    // The file last chosen, else a name proposed in the documents directory.
+    QString lastName(const QString& extension) const
+    {
+        const QString last =
+            platform::ProfileFile::get(shell::WorkstationSettings().eiravoldingIni(), section, key).trimmed();
+        return last.isEmpty() ? rentExportProposedName(documentsDirectory(), glo().Aar.text(), extension)
+                              : last;
+    }
+    void remember(const QString& name) const
+    {
+        platform::ProfileFile::put(shell::WorkstationSettings().eiravoldingIni(), section, key, name);
+    }
+};
+
 } // namespace
 
 qint64 produceRentInvoices(QWidget* parent, data::DataLayer& layer, const QString& leaseYear,
@@ -119,15 +137,11 @@ qint64 produceRentInvoices(QWidget* parent, data::DataLayer& layer, const QStrin
 qint64 exportRentText(QWidget*, data::DataLayer& layer, const QString& leaseYear, qint64 leaseNumber,
                       const QString& filter)
 {
-    const QString ini = shell::WorkstationSettings().eiravoldingIni();
-    const QString section = QStringLiteral("Leieavtaler");
-    const QString key = QStringLiteral("AsciiFile");
-    QString name = platform::ProfileFile::get(ini, section, key).trimmed();
-    if (name.isEmpty())
-        name = rentExportProposedName(documentsDirectory(), glo().Aar.text(), QStringLiteral(".txt"));
+    const ExportFile file{QStringLiteral("Leieavtaler"), QStringLiteral("AsciiFile")};
+    QString name = file.lastName(QStringLiteral(".txt"));
     if (!shell::Velg_fil(QStringLiteral("Tekstfiler|*.txt|Alle filer|*.*"), name))
         return 0;
-    platform::ProfileFile::put(ini, section, key, name);
+    file.remember(name);
     RentExportRun run;
     {
         const ui::WaitCursor busy;
@@ -140,17 +154,12 @@ qint64 exportRentText(QWidget*, data::DataLayer& layer, const QString& leaseYear
 qint64 exportRentWorkbook(QWidget*, data::DataLayer& layer, const QString& leaseYear, qint64 leaseNumber,
                           const QString& filter)
 {
-    const QString ini = shell::WorkstationSettings().eiravoldingIni();
-    const QString section = QStringLiteral("Regneark");
-    const QString key = QStringLiteral("Fakturaer");
-    QString name = platform::ProfileFile::get(ini, section, key).trimmed();
-    if (name.isEmpty())
-        name = rentExportProposedName(documentsDirectory(), glo().Aar.text(),
-                                      glo().Xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".xls"));
+    const ExportFile file{QStringLiteral("Regneark"), QStringLiteral("Fakturaer")};
+    QString name = file.lastName(glo().Xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".xls"));
     const std::unique_ptr<shell::Regneark> book = shell::Regneark_aapne(glo().RegnearkFile.text(), name);
     if (!book)
         return 0;
-    platform::ProfileFile::put(ini, section, key, name);
+    file.remember(name);
     RentExportRun run;
     {
         const ui::WaitCursor busy;
