@@ -29,6 +29,7 @@ void registerReportProcedures()
     ui::registerProcedure(ids::Rapport01, Rapport01);
     ui::registerProcedure(ids::Rapport02, Rapport02);
     ui::registerProcedure(ids::Rapport03, Rapport03);
+    ui::registerProcedure(ids::Rapport06, Rapport06);
 }
 
 } // namespace eira::reports

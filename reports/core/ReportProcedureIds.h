@@ -61,7 +61,6 @@ inline constexpr std::array kProcedures{
 // disabled. An id leaves this list in the change that registers it.
 inline constexpr std::array kNotYetBuilt{
     Rapport05,
-    Rapport06,
     Rapport07,
 };
 // clang-format on
