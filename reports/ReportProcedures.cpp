@@ -31,6 +31,7 @@ void registerReportProcedures()
     ui::registerProcedure(ids::Rapport02, Rapport02);
     ui::registerProcedure(ids::Rapport03, Rapport03);
     ui::registerProcedure(ids::Rapport05, Rapport05);
+    ui::registerProcedure(ids::Rapport06, Rapport06);
 }
 
 } // namespace eira::reports

@@ -1,6 +1,7 @@
 eira_test(reports
   SOURCES
     BandLayoutTest.cpp
+    CostDistributionReportTest.cpp
     GabImportWindowTest.cpp
     ImportWindowTest.cpp
     MergeReportsTest.cpp

@@ -1,6 +1,7 @@
 eira_test(reports_core
   SOURCES
     BuildingRentTest.cpp
+    CostDistributionTest.cpp
     GabImportTest.cpp
     GabRulesTest.cpp
     GabSourceTest.cpp
@@ -10,6 +11,7 @@ eira_test(reports_core
     PropertyOverviewTest.cpp
     ReportRunTest.cpp
     ReportsTest.cpp
+    ReportPeriodTest.cpp
     RoomImportTest.cpp
     RunFileTest.cpp
     TenantBuildingsTest.cpp
