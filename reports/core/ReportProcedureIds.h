@@ -62,7 +62,6 @@ inline constexpr std::array kProcedures{
 inline constexpr std::array kNotYetBuilt{
     Rapport05,
     Rapport06,
-    Rapport07,
 };
 // clang-format on
 
