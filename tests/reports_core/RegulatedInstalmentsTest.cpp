@@ -327,3 +327,22 @@ TEST_F(RegulatedInstalmentsTest, TheChosenLeaseTheTenantRangeAndTheStatusAtTheDa
         EXPECT_EQ(chosenLeases(), c.leases) << c.name;
     }
 }
+
+TEST_F(RegulatedInstalmentsTest, LeasesBeyondOneReadAreAllTakenOnceInTheirOrder)
+{
+    ASSERT_TRUE(layer->beginRun({Tables::Leieavtale}));
+    for (int nr = 2500; nr >= 1; --nr) {
+        data::Record& a = layer->record(Tables::Leieavtale);
+        a.clear();
+        a.set(L_A::AAR, QStringLiteral("2026"));
+        a.set(L_A::AVTALE_NR, nr);
+        a.set(L_A::LEIETAKER_NR, nr % 2 ? QStringLiteral("100") : QStringLiteral("200"));
+        layer->file(Tables::Leieavtale).writeInsert(a, true);
+    }
+    layer->endRun(true);
+    selection.fromTenant = QStringLiteral("200");
+    const QStringList leases = chosenLeases();
+    ASSERT_EQ(leases.size(), 1250);
+    for (int i = 0; i < leases.size(); ++i)
+        ASSERT_EQ(leases[i], QStringLiteral("2026-%1").arg(2 * (i + 1))) << i;
+}
