@@ -246,8 +246,11 @@ void fillRegulatedInstalmentsSheet(platform::WorkbookSession& book, const Regula
                             QStringLiteral("Leietakers FDV-kostnader (regulert)"),
                             QStringLiteral("Terminbeløp husleie (regulert)"),
                             QStringLiteral("Terminbeløp Leietakers FDV (regulert)")};
-    for (int c = 0; c < heads.size(); ++c)
+    for (int c = 0; c < heads.size(); ++c) {
         book.poke(CellRef{kHeadRow, c + 1}, heads[c]);
+        // Wide enough for its head, which is wider than what stands below it but the tenant's name.
+        book.setColumnWidth(c + 1, c + 1, c == 2 ? 32 : heads[c].size() + 2);
+    }
 
     const QString current = oneDecimal(s.indeks);
     const CellEntry indexDate = dateEntry(s.indeksDato);

@@ -267,6 +267,8 @@ TEST_F(RegulatedInstalmentsTest, TheSheetHoldsEachLeaseItsRegulatedCostsInstalme
         EXPECT_EQ(formula(book, QString::fromLatin1(c) + "9"),
                   QStringLiteral("SUM(%1%2:%1%3)").arg(c).arg(6).arg(8))
             << c;
+    EXPECT_EQ(value(book, "Q9"), "263000") << "the sums' results kept in the file";
+    EXPECT_EQ(value(book, "T9"), "44533");
     for (const char* c : {"B", "G", "I", "K", "M", "N", "O", "P"})
         EXPECT_EQ(value(book, QString::fromLatin1(c) + "9"), "<tom>") << c;
 }
