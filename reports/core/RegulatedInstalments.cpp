@@ -19,6 +19,7 @@
 #include <QVariant>
 
 #include <cmath>
+#include <functional>
 
 namespace eira::reports {
 
@@ -61,6 +62,27 @@ data::RowSet leaseSet(const RegulatedInstalmentsSelection& s, qint32 today)
     const auto status = lease::leaseStatusClauses(s.date, s.status, s.year, s.avtaleNr, today);
     set.anyOf.insert(set.anyOf.end(), status.begin(), status.end());
     return set;
+}
+
+// Visits the whole records of a set (the payment dates are a field of six, which a read of a few
+// fields does not give), a thousand to a read: the report only reads, so it need not stop between
+// pages as small as a visit that writes wants them.
+void eachWholeRecord(data::FileManager& file, const data::RowSet& set,
+                     const std::function<void(const Record&)>& visit)
+{
+    data::KeyRead read;
+    static_cast<data::RowSet&>(read) = set;
+    read.limit = 1000;
+    for (;;) {
+        const std::vector<Record> page = file.read(read);
+        for (const Record& r : page)
+            visit(r);
+        if (qsizetype(page.size()) < read.limit)
+            return;
+        read.from = file.keyValues(set.key, page.back());
+        read.fromRow = page.back().position;
+        read.inclusive = false;
+    }
 }
 
 struct Tenant {
@@ -154,10 +176,9 @@ std::vector<RegulatedInstalmentsRow> regulatedInstalmentsRows(data::DataLayer& l
     const qint32 today = s.today != 0 ? s.today : platform::todayDayNumber();
     std::vector<RegulatedInstalmentsRow> rows;
     QSet<QString> tenantNumbers;
-    // Whole records, for the payment dates are a field of six.
-    layer.file(Tables::Leieavtale).each(leaseSet(s, today), [&](const Record& a) {
+    eachWholeRecord(layer.file(Tables::Leieavtale), leaseSet(s, today), [&](const Record& a) {
         if (!lease::Avtale_status_filter(a, s.date, s.status, s.year, s.avtaleNr, today))
-            return true;
+            return;
         RegulatedInstalmentsRow row;
         row.year = Record::clipText(a.text(L_A::AAR));
         row.number = a.number(L_A::AVTALE_NR);
@@ -185,7 +206,6 @@ std::vector<RegulatedInstalmentsRow> regulatedInstalmentsRows(data::DataLayer& l
         }
         tenantNumbers.insert(row.tenantNr);
         rows.push_back(std::move(row));
-        return true;
     });
     const QHash<QString, Tenant> tenants = tenantsOf(layer, tenantNumbers);
     for (RegulatedInstalmentsRow& row : rows)
@@ -226,8 +246,11 @@ void fillRegulatedInstalmentsSheet(platform::WorkbookSession& book, const Regula
                             QStringLiteral("Leietakers FDV-kostnader (regulert)"),
                             QStringLiteral("Terminbeløp husleie (regulert)"),
                             QStringLiteral("Terminbeløp Leietakers FDV (regulert)")};
-    for (int c = 0; c < heads.size(); ++c)
+    for (int c = 0; c < heads.size(); ++c) {
         book.poke(CellRef{kHeadRow, c + 1}, heads[c]);
+        // Wide enough for its head, which is wider than what stands below it but the tenant's name.
+        book.setColumnWidth(c + 1, c + 1, c == 2 ? 32 : heads[c].size() + 2);
+    }
 
     const QString current = oneDecimal(s.indeks);
     const CellEntry indexDate = dateEntry(s.indeksDato);

@@ -267,6 +267,8 @@ TEST_F(RegulatedInstalmentsTest, TheSheetHoldsEachLeaseItsRegulatedCostsInstalme
         EXPECT_EQ(formula(book, QString::fromLatin1(c) + "9"),
                   QStringLiteral("SUM(%1%2:%1%3)").arg(c).arg(6).arg(8))
             << c;
+    EXPECT_EQ(value(book, "Q9"), "263000") << "the sums' results kept in the file";
+    EXPECT_EQ(value(book, "T9"), "44533");
     for (const char* c : {"B", "G", "I", "K", "M", "N", "O", "P"})
         EXPECT_EQ(value(book, QString::fromLatin1(c) + "9"), "<tom>") << c;
 }
@@ -326,4 +328,23 @@ TEST_F(RegulatedInstalmentsTest, TheChosenLeaseTheTenantRangeAndTheStatusAtTheDa
         selection.date = c.date;
         EXPECT_EQ(chosenLeases(), c.leases) << c.name;
     }
+}
+
+TEST_F(RegulatedInstalmentsTest, LeasesBeyondOneReadAreAllTakenOnceInTheirOrder)
+{
+    ASSERT_TRUE(layer->beginRun({Tables::Leieavtale}));
+    for (int nr = 2500; nr >= 1; --nr) {
+        data::Record& a = layer->record(Tables::Leieavtale);
+        a.clear();
+        a.set(L_A::AAR, QStringLiteral("2026"));
+        a.set(L_A::AVTALE_NR, nr);
+        a.set(L_A::LEIETAKER_NR, nr % 2 ? QStringLiteral("100") : QStringLiteral("200"));
+        layer->file(Tables::Leieavtale).writeInsert(a, true);
+    }
+    layer->endRun(true);
+    selection.fromTenant = QStringLiteral("200");
+    const QStringList leases = chosenLeases();
+    ASSERT_EQ(leases.size(), 1250);
+    for (int i = 0; i < leases.size(); ++i)
+        ASSERT_EQ(leases[i], QStringLiteral("2026-%1").arg(2 * (i + 1))) << i;
 }
