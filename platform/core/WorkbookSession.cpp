@@ -649,7 +649,9 @@ WorkbookSession::WriteResult WorkbookSession::write() const
                 result = worksheet_write_string(worksheet, lxw_row_t(r), cell.column, cell.text, f);
                 break;
             case Kind::Formula:
-                result = worksheet_write_formula(worksheet, lxw_row_t(r), cell.column, cell.text, f);
+                // Without a stored result: a spreadsheet program that trusts stored results rather than
+                // calculating on opening (LibreOffice) would show 0 in every formula cell.
+                result = worksheet_write_formula_str(worksheet, lxw_row_t(r), cell.column, cell.text, f, "");
                 break;
             }
             // The cell's name is built only for a failure: a million names cost more than the cells.
