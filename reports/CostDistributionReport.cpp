@@ -52,14 +52,14 @@ public:
         CostDistributionInputs& in = choice_->inputs;
         const ui::Binding<QVariant> costs{[&in] { return QVariant(qint64(in.costs)); },
                                           [&in](const QVariant& v) { in.costs = qint32(v.toLongLong()); }};
-        costs_ = new ui::PictureEntry(QStringLiteral("@n-14."), costs, group,
+        costs_ = new ui::PictureEntry(QStringLiteral("@n-13."), costs, group,
                                       ui::EntryValidator::Range{double(std::numeric_limits<qint32>::min()),
                                                                 double(std::numeric_limits<qint32>::max())});
         costs_->setObjectName(QStringLiteral("Kostnader_til_fordeling"));
         form->addRow(QStringLiteral("&Kostnader til fordeling:"), costs_);
         const ui::Binding<QVariant> aKonto{[&in] { return QVariant(qint64(in.aKonto)); },
                                            [&in](const QVariant& v) { in.aKonto = qint16(v.toLongLong()); }};
-        aKonto_ = new ui::PictureEntry(QStringLiteral("@n-7"), aKonto, group,
+        aKonto_ = new ui::PictureEntry(QStringLiteral("@n-6"), aKonto, group,
                                        ui::EntryValidator::Range{double(std::numeric_limits<qint16>::min()),
                                                                  double(std::numeric_limits<qint16>::max())});
         aKonto_->setObjectName(QStringLiteral("a_konto"));

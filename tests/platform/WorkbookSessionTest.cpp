@@ -219,6 +219,8 @@ TEST(WorkbookSessionTest, AWrittenWorkbookHoldsWhatTheExportSent)
     const auto o6 = book.cell("O6");
     ASSERT_TRUE(o6);
     EXPECT_EQ(o6->formula, "SUM(K6:N6)");
+    // No stored result, so that a program that trusts stored results calculates it on opening.
+    EXPECT_EQ(o6->value, "");
     EXPECT_EQ(book.definedName("KapKost"), "Ark1!$O$6");
     EXPECT_EQ(book.definedName("Sats"), "0.25");
 }

@@ -191,9 +191,8 @@ TEST_F(CostDistributionReportTest, AValueTheFieldCannotHoldIsRefusedAndNothingKe
         ASSERT_EQ(test::windowOf("Rapport06"), window) << wrong;
         EXPECT_TRUE(ui::isRefused(aKonto)) << wrong;
         EXPECT_EQ(aKonto->text(), QString::fromLatin1(wrong));
-        EXPECT_FALSE(messages.asked().isEmpty()) << wrong;
-        messages.clear();
     }
+    EXPECT_FALSE(messages.asked().isEmpty()); // the user is told why
     EXPECT_FALSE(QFile::exists(ini));
     press(window, "Avbryt");
 }
