@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -176,6 +177,10 @@ TEST_F(LeaseListTest, ColumnsNamesRentsAndTotals)
     EXPECT_EQ(w->shown(QStringLiteral("Sum innleie:")), QStringLiteral("510"));
     EXPECT_EQ(w->shown(QStringLiteral("Sum utleie:")), QStringLiteral("1027"));
     EXPECT_EQ(w->shown(QStringLiteral("Sum areal:")), QStringLiteral("122,0"));
+    // It opens wide enough for every column: where the screen has room nothing scrolls sideways.
+    w->show();
+    test::settle();
+    EXPECT_EQ(list->table()->horizontalScrollBar()->maximum(), 0) << w->width();
 }
 
 TEST_F(LeaseListTest, FilterTypeAndStatusCombinations)
