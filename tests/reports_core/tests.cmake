@@ -15,6 +15,8 @@ eira_test(reports_core
     RoomImportTest.cpp
     RunFileTest.cpp
     TenantBuildingsTest.cpp
+    RegulatedInstalmentsTest.cpp
+    QuarterlyBasisTest.cpp
   DEPS eira::reports_core SQLite::SQLite3)
 # The SQLite ODBC driver the real-ODBC tests connect through; they say so and skip when it is missing.
 find_file(EIRA_SQLITE_ODBC_DRIVER libsqlite3odbc.so
