@@ -19,12 +19,12 @@ using test::sheet::value;
 
 namespace {
 
-qint32 day(int y, int m, int d)
+qint32 onDay(int y, int m, int d)
 {
     return platform::dayNumber(QDate(y, m, d));
 }
 
-using Quarters = std::array<qint64, 4>;
+using QuarterAmounts = std::array<qint64, 4>;
 
 } // namespace
 
@@ -37,66 +37,67 @@ TEST(QuarterAmountsTest, WholeQuartersTakeAFourthAndPartOnesTheirWholeMonths)
         qint32 regulationFirst;
         qint64 base;
         qint64 regulated;
-        Quarters expected;
+        QuarterAmounts expected;
     };
     const Case cases[] = {
         {"the whole year, regulated from 1 July",
-         day(2023, 5, 1),
-         day(2026, 1, 1),
-         day(2024, 7, 1),
+         onDay(2023, 5, 1),
+         onDay(2026, 1, 1),
+         onDay(2024, 7, 1),
          100000,
          108000,
          {25000, 25000, 27000, 27000}},
         {"regulated from 2 July: the third quarter starts before it",
-         day(2024, 1, 1),
-         day(2024, 12, 31),
-         day(2024, 7, 2),
+         onDay(2024, 1, 1),
+         onDay(2024, 12, 31),
+         onDay(2024, 7, 2),
          100000,
          108000,
          {25000, 25000, 25000, 27000}},
         {"a start on 15 February: March alone in the first quarter",
-         day(2024, 2, 15),
+         onDay(2024, 2, 15),
          0x7fffffff,
          0,
          10001,
          10001,
          {833, 2500, 2500, 2500}},
         {"begun before the year, ending 31 March",
-         day(2020, 1, 1),
-         day(2024, 3, 31),
+         onDay(2020, 1, 1),
+         onDay(2024, 3, 31),
          0,
          10000,
          10000,
          {2500, 0, 0, 0}},
         {"ending 30 March: January and February, the sum truncated month by month",
-         day(2020, 1, 1),
-         day(2024, 3, 30),
+         onDay(2020, 1, 1),
+         onDay(2024, 3, 30),
          0,
          1100,
          1100,
          {182, 0, 0, 0}},
         {"months on either side of the regulation",
-         day(2024, 2, 15),
-         day(2024, 8, 31),
-         day(2024, 3, 1),
+         onDay(2024, 2, 15),
+         onDay(2024, 8, 31),
+         onDay(2024, 3, 1),
          1200,
          2400,
          {200, 600, 400, 0}},
         {"a quarter's yearly amount truncated to a fourth",
-         day(2024, 1, 1),
-         day(2024, 12, 31),
+         onDay(2024, 1, 1),
+         onDay(2024, 12, 31),
          0,
          10003,
          10003,
          {2500, 2500, 2500, 2500}},
-        {"a period outside the year", day(2022, 1, 1), day(2023, 12, 31), 0, 12000, 12000, {0, 0, 0, 0}},
+        {"a period outside the year", onDay(2022, 1, 1), onDay(2023, 12, 31), 0, 12000, 12000, {0, 0, 0, 0}},
         {"no period at all", 0, 0, 0, 12000, 12000, {0, 0, 0, 0}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(reports::quarterAmounts(c.from, c.to, 2024, c.regulationFirst, c.base, c.regulated),
                   c.expected)
             << c.what;
-    EXPECT_EQ(reports::quarterAmounts(day(2024, 1, 1), day(2024, 12, 31), 0, 0, 1200, 1200), Quarters{})
+    EXPECT_EQ(reports::quarterAmounts(onDay(2024, 1, 1), onDay(2024, 12, 31), 0, 0, 1200, 1200),
+              QuarterAmounts{})
         << "no year";
 }
 
@@ -108,8 +109,8 @@ protected:
     {
         selection.year = QStringLiteral("2024");
         selection.indeks = 110;
-        selection.indeksDato = day(2024, 1, 15);
-        selection.today = day(2024, 6, 3);
+        selection.indeksDato = onDay(2024, 1, 15);
+        selection.today = onDay(2024, 6, 3);
         selection.heading1 = QStringLiteral("Eiendom AS");
         selection.heading2 = QStringLiteral("Utleie");
     }
@@ -123,8 +124,8 @@ protected:
         int nr = 1;
         QString tenant = QStringLiteral("100");
         qint32 start = 0;
-        qint32 end = 0;                       // L_A:SLUTTDATO
-        qint32 agreedEnd = day(2030, 12, 31); // L_A:SLUTTDATO_AVTALE, which lets the status test take it
+        qint32 end = 0;                         // L_A:SLUTTDATO
+        qint32 agreedEnd = onDay(2030, 12, 31); // L_A:SLUTTDATO_AVTALE, which lets the status test take it
         QString status = QStringLiteral("Løpende");
         qint64 capital = 0;
         qint64 ownersFdv = 0;
@@ -197,12 +198,12 @@ TEST_F(QuarterlyBasisTest, ARowHoldsTheLeaseItsAreaAndItsRegulatedQuarters)
 {
     addTenant("100", "Nord AS", false);
     addLease({.nr = 7,
-              .start = day(2021, 3, 1),
-              .end = day(2026, 2, 28),
+              .start = onDay(2021, 3, 1),
+              .end = onDay(2026, 2, 28),
               .capital = 100000,
               .ownersFdv = 12000,
               .tenantsFdv = 0,
-              .regulationFirst = day(2024, 7, 1)});
+              .regulationFirst = onDay(2024, 7, 1)});
     addObject(7, "1", 120.5);
     addObject(7, "2", 30);
     addObject(7, "3", 999, "1201-1-2"); // an object with a property number is no leased floor area
@@ -248,16 +249,17 @@ TEST_F(QuarterlyBasisTest, ARowHoldsTheLeaseItsAreaAndItsRegulatedQuarters)
 TEST_F(QuarterlyBasisTest, TheYearShareWeighsTheAreaWithAndWithoutTheWholeYear)
 {
     addTenant("100", "Nord AS", false);
-    addLease({.nr = 1, .start = day(2024, 3, 10), .end = 0}); // runs on, from March
-    addLease({.nr = 2, .start = day(2020, 1, 1), .end = day(2024, 6, 30), .status = "Avsluttet"}); // ended
-    addLease({.nr = 3, .start = day(2024, 3, 10), .end = day(2024, 9, 30), .status = "Oppsigelse"});
+    addLease({.nr = 1, .start = onDay(2024, 3, 10), .end = 0}); // runs on, from March
+    addLease(
+        {.nr = 2, .start = onDay(2020, 1, 1), .end = onDay(2024, 6, 30), .status = "Avsluttet"}); // ended
+    addLease({.nr = 3, .start = onDay(2024, 3, 10), .end = onDay(2024, 9, 30), .status = "Oppsigelse"});
     // Ends, but has neither ended nor been given notice.
-    addLease({.nr = 4, .start = day(2024, 3, 10), .end = day(2024, 9, 30)});
+    addLease({.nr = 4, .start = onDay(2024, 3, 10), .end = onDay(2024, 9, 30)});
     // Given notice, with no end date yet.
-    addLease({.nr = 5, .start = day(2024, 3, 10), .end = 0, .status = "Oppsigelse"});
+    addLease({.nr = 5, .start = onDay(2024, 3, 10), .end = 0, .status = "Oppsigelse"});
     for (int nr = 1; nr <= 5; ++nr)
         addObject(nr, "1", 100);
-    selection.date = day(2024, 4, 1); // every one runs then
+    selection.date = onDay(2024, 4, 1); // every one runs then
     struct Case {
         bool wholeYear;
         int nr;
@@ -265,12 +267,12 @@ TEST_F(QuarterlyBasisTest, TheYearShareWeighsTheAreaWithAndWithoutTheWholeYear)
         const char* area;
     };
     const Case cases[] = {
-        {false, 1, day(2024, 3, 10), "83"}, // March to December: 0.83
-        {false, 2, day(2020, 1, 1), "50"},  {false, 3, day(2024, 3, 10), "58"},
-        {false, 4, day(2024, 3, 10), "58"}, {true, 1, day(2024, 1, 1), "100"},
-        {true, 2, day(2024, 1, 1), "50"},   {true, 3, day(2024, 1, 1), "75"},
-        {true, 4, day(2024, 1, 1), "100"},  {false, 5, day(2024, 3, 10), "83"},
-        {true, 5, day(2024, 1, 1), "100"}, // no end date: to the end of the year
+        {false, 1, onDay(2024, 3, 10), "83"}, // March to December: 0.83
+        {false, 2, onDay(2020, 1, 1), "50"},  {false, 3, onDay(2024, 3, 10), "58"},
+        {false, 4, onDay(2024, 3, 10), "58"}, {true, 1, onDay(2024, 1, 1), "100"},
+        {true, 2, onDay(2024, 1, 1), "50"},   {true, 3, onDay(2024, 1, 1), "75"},
+        {true, 4, onDay(2024, 1, 1), "100"},  {false, 5, onDay(2024, 3, 10), "83"},
+        {true, 5, onDay(2024, 1, 1), "100"}, // no end date: to the end of the year
     };
     for (const bool wholeYear : {false, true}) {
         selection.wholeYear = wholeYear;
@@ -291,11 +293,11 @@ TEST_F(QuarterlyBasisTest, TheYearShareWeighsTheAreaWithAndWithoutTheWholeYear)
 TEST_F(QuarterlyBasisTest, TheWholeYearFlagCountsEveryQuarterOfARunningLease)
 {
     addTenant("100", "Nord AS", false);
-    addLease({.start = day(2024, 2, 15), .capital = 12000, .index = 110});
+    addLease({.start = onDay(2024, 2, 15), .capital = 12000, .index = 110});
     selection.wholeYear = false;
-    EXPECT_EQ(rows().at(0).costs[0].quarters, (Quarters{1000, 3000, 3000, 3000}));
+    EXPECT_EQ(rows().at(0).costs[0].quarters, (QuarterAmounts{1000, 3000, 3000, 3000}));
     selection.wholeYear = true;
-    EXPECT_EQ(rows().at(0).costs[0].quarters, (Quarters{3000, 3000, 3000, 3000}));
+    EXPECT_EQ(rows().at(0).costs[0].quarters, (QuarterAmounts{3000, 3000, 3000, 3000}));
 }
 
 TEST_F(QuarterlyBasisTest, TenantsNotLiableForVatComeFirstAndEachGroupIsSummedAndNamed)
@@ -303,11 +305,11 @@ TEST_F(QuarterlyBasisTest, TenantsNotLiableForVatComeFirstAndEachGroupIsSummedAn
     addTenant("100", "Nord AS", true);
     addTenant("200", "Kommunen", false);
     addTenant("300", "Sør AS", true);
-    addLease({.year = "2023", .nr = 5, .tenant = "300", .start = day(2023, 1, 1), .capital = 4000});
-    addLease({.nr = 1, .tenant = "100", .start = day(2024, 1, 1), .capital = 8000});
-    addLease({.nr = 2, .tenant = "200", .start = day(2024, 1, 1), .capital = 400});
-    addLease({.nr = 3, .tenant = "100", .start = day(2024, 1, 1), .capital = 800});
-    addLease({.nr = 4, .tenant = "200", .start = day(2024, 1, 1), .capital = 40});
+    addLease({.year = "2023", .nr = 5, .tenant = "300", .start = onDay(2023, 1, 1), .capital = 4000});
+    addLease({.nr = 1, .tenant = "100", .start = onDay(2024, 1, 1), .capital = 8000});
+    addLease({.nr = 2, .tenant = "200", .start = onDay(2024, 1, 1), .capital = 400});
+    addLease({.nr = 3, .tenant = "100", .start = onDay(2024, 1, 1), .capital = 800});
+    addLease({.nr = 4, .tenant = "200", .start = onDay(2024, 1, 1), .capital = 40});
 
     reports::QuarterlySheet sheet;
     const test::XlsxBook book = written(&sheet);
@@ -354,8 +356,8 @@ TEST_F(QuarterlyBasisTest, OneKindOfTenantGivesOneSumRowAndNoTotal)
     };
     for (const Case& c : cases) {
         addTenant(c.liable ? "100" : "200", "Leietaker", c.liable);
-        addLease({.nr = c.liable ? 1 : 2, .tenant = c.liable ? "100" : "200", .start = day(2024, 1, 1)});
-        addLease({.nr = c.liable ? 3 : 4, .tenant = c.liable ? "100" : "200", .start = day(2024, 1, 1)});
+        addLease({.nr = c.liable ? 1 : 2, .tenant = c.liable ? "100" : "200", .start = onDay(2024, 1, 1)});
+        addLease({.nr = c.liable ? 3 : 4, .tenant = c.liable ? "100" : "200", .start = onDay(2024, 1, 1)});
         selection.fromTenant = selection.toTenant = c.liable ? "100" : "200";
         const test::XlsxBook book = written();
         EXPECT_EQ(value(book, "A8"), c.label);
@@ -373,14 +375,14 @@ TEST_F(QuarterlyBasisTest, TheSelectionTakesTheChosenLeaseOrTheTenantRangeAndThe
     addTenant("100", "A", false);
     addTenant("200", "B", false);
     addTenant("300", "C", false);
-    addLease({.nr = 1, .tenant = "100", .start = day(2024, 1, 1)});
-    addLease({.nr = 2, .tenant = "200", .start = day(2024, 1, 1)});
-    addLease({.nr = 3, .tenant = "300", .start = day(2024, 1, 1)});
-    addLease({.nr = 70000, .tenant = "200", .start = day(2024, 1, 1)}); // beyond a 16-bit number
-    addLease({.nr = 5, .tenant = "999", .start = day(2024, 1, 1)});     // no such tenant
-    addLease({.nr = 6, .tenant = "200", .start = day(2025, 1, 1)});     // after the year
-    addLease({.nr = 7, .tenant = "200", .start = day(2024, 1, 1), .status = "Tilbud"});
-    addLease({.year = "2023", .nr = 8, .tenant = "200", .start = day(2023, 1, 1)});
+    addLease({.nr = 1, .tenant = "100", .start = onDay(2024, 1, 1)});
+    addLease({.nr = 2, .tenant = "200", .start = onDay(2024, 1, 1)});
+    addLease({.nr = 3, .tenant = "300", .start = onDay(2024, 1, 1)});
+    addLease({.nr = 70000, .tenant = "200", .start = onDay(2024, 1, 1)}); // beyond a 16-bit number
+    addLease({.nr = 5, .tenant = "999", .start = onDay(2024, 1, 1)});     // no such tenant
+    addLease({.nr = 6, .tenant = "200", .start = onDay(2025, 1, 1)});     // after the year
+    addLease({.nr = 7, .tenant = "200", .start = onDay(2024, 1, 1), .status = "Tilbud"});
+    addLease({.year = "2023", .nr = 8, .tenant = "200", .start = onDay(2023, 1, 1)});
     struct Case {
         const char* what;
         const char* avtaleAar;
