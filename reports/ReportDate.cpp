@@ -1,5 +1,6 @@
 #include "reports/ReportWindows.h"
 #include "shell/Globals.h"
+#include "ui/EnterAccepts.h"
 #include "ui/FilterBar.h"
 #include "ui/Icons.h"
 #include "ui/ProcedureWindow.h"
@@ -38,6 +39,8 @@ public:
                                 .name = QStringLiteral("aar"),
                                 .pattern = QStringLiteral("[0-9]{0,4}"),
                                 .onLeaving = true});
+        // A question rather than a list's filter: Enter takes the year and answers, as "&OK" does.
+        year_->setProperty(ui::kEnterAcceptsEntry, false);
         years->addStretch();
         layout->addWidget(years);
         auto* note = new QLabel(this);

@@ -113,6 +113,9 @@ QString WorkstationSettings::readDatasetName()
 
 void WorkstationSettings::read(Globals& glo)
 {
+    // The directory is the program's own: made on the first start, so that what windows keep at once (the
+    // name of a chosen file, a report's inputs) can be written before the program first ends.
+    platform::Permissions::makePath(directory_);
     if (!eiravolding_) {
         eiravolding_.emplace(eiravoldingIni());
         eiravoldingReadable_ = eiravolding_->load();

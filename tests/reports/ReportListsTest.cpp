@@ -431,6 +431,24 @@ TEST_F(ReportListsTest, TheReportDateDisablesTheYearWhileADateIsSet)
     EXPECT_TRUE(!guarded || !guarded->isVisible());
 }
 
+// The window is a question, not a list: Enter in the year takes the year and answers, as OK does.
+TEST_F(ReportListsTest, EnterInTheReportYearTakesItAndAnswers)
+{
+    const ui::Context::Procedure p = reports::Velg_Rapport_dato;
+    glo().Rapportdato = 0;
+    ui::ProcedureWindow* w = openWindow(p, "Velg_Rapport_dato");
+    ASSERT_NE(w, nullptr);
+    auto* year = w->findChild<QLineEdit*>("aar");
+    ASSERT_NE(year, nullptr);
+    year->setFocus();
+    year->setText("2031");
+    const QPointer<ui::ProcedureWindow> guarded(w);
+    QTest::keyClick(year, Qt::Key_Return);
+    test::settle();
+    EXPECT_EQ(glo().Aar.text(), "2031");
+    EXPECT_TRUE(!guarded || !guarded->isVisible());
+}
+
 TEST_F(ReportListsTest, ATabPassingEverySecondReportReadsOnPastAFullPage)
 {
     // Rows read a page at a time and passed by the tab's rule: the read goes on from the

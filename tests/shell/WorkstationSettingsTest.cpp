@@ -122,6 +122,10 @@ TEST_F(WorkstationSettingsTest, AFirstRunWithoutFilesGivesTheDefaults)
     EXPECT_EQ(g, expected);
     EXPECT_TRUE(g.Aar.isBlank() && g.Bygning_nr.isBlank() && g.Budsjettkonto.isBlank());
     EXPECT_TRUE(boxes_.asked().isEmpty());
+    // What a window keeps at once during the first run (a chosen file's name) can be written.
+    EXPECT_TRUE(ProfileFile::put(s.eiravoldingIni(), QStringLiteral("Regneark"), QStringLiteral("Fakturaer"),
+                                 QStringLiteral("/tmp/Husleie-2026.xlsx")));
+    EXPECT_TRUE(boxes_.asked().isEmpty());
 }
 
 TEST_F(WorkstationSettingsTest, WithoutAPrinterThePrinterStaysBlank)
