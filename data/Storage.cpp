@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace eira::data {
@@ -208,41 +210,105 @@ void Storage::openTextIndex(TableSql& sql, const QString& schema, bool readOnly)
     }
 }
 
+// The name under which a connection of the program tests a row id against the rows a search found.
+const char* const kMatched = "eira_treff";
+
+void Storage::Matched::keep(std::vector<qint64>& found)
+{
+    bits.clear();
+    ids.clear();
+    if (!std::is_sorted(found.begin(), found.end()))
+        std::sort(found.begin(), found.end());
+    if (found.empty())
+        return;
+    first = found.front();
+    // A bit for each id spanned costs no more than the ids themselves while they are at most 64 apart on
+    // the average, as a register's row ids nearly always are; the bits answer at once, in any order.
+    const quint64 span = quint64(found.back()) - quint64(first);
+    if (span / 64 < found.size()) {
+        bits.assign(size_t(span / 64 + 1), 0);
+        for (qint64 id : found) {
+            const quint64 at = quint64(id) - quint64(first);
+            bits[size_t(at / 64)] |= quint64(1) << (at % 64);
+        }
+    } else {
+        ids = std::move(found);
+    }
+}
+
+bool Storage::Matched::holds(qint64 id) const
+{
+    if (!bits.empty()) {
+        const quint64 at = quint64(id) - quint64(first);
+        return id >= first && at / 64 < bits.size() && (bits[size_t(at / 64)] >> (at % 64) & 1) != 0;
+    }
+    return std::binary_search(ids.begin(), ids.end(), id);
+}
+
+void Storage::matchedFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    const auto* storage = static_cast<const Storage*>(sqlite3_user_data(context));
+    const qint64 at = argc == 2 ? sqlite3_value_int64(argv[0]) : -1;
+    if (at < 0 || size_t(at) >= storage->matched_.size()) {
+        sqlite3_result_error(context, "eira_treff: no such search", -1);
+        return;
+    }
+    sqlite3_result_int(context, storage->matched_[size_t(at)].holds(sqlite3_value_int64(argv[1])) ? 1 : 0);
+}
+
 QString Storage::matchedRows(const TableSql& sql, const QString& query)
 {
     if (matchedFailed_ || depth_ != 0 || connection_->inTransaction())
         return {};
-    const QString name =
-        TableSql::quote(QStringLiteral("treff_%1_%2").arg(sql.schema(), sql.table().storageName()));
-    const QString condition = QStringLiteral("_rid IN (SELECT id FROM temp.%1)").arg(name);
     try {
+        auto slot = matchedAt_.find(sql.qualified());
+        if (slot == matchedAt_.end()) {
+            // Made once a connection: the function reads this storage's searches, and lives as long.
+            if (matched_.empty() &&
+                sqlite3_create_function_v2(connection_->handle(), kMatched, 2, SQLITE_UTF8, this,
+                                           matchedFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
+                throw sqlite::SqliteError(sqlite3_extended_errcode(connection_->handle()),
+                                          QString::fromUtf8(sqlite3_errmsg(connection_->handle())));
+            slot = matchedAt_.emplace(sql.qualified(), matched_.size()).first;
+            matched_.emplace_back();
+        }
+        const QString condition =
+            QStringLiteral("%1(%2, _rid)").arg(QLatin1String(kMatched)).arg(slot->second);
         // Another station's commit changes the file's version; this connection's own writes its count of
-        // changes, which the filling below changes too, and so is read after it.
+        // changes.
         sqlite::Statement& version =
             prepare(QStringLiteral("PRAGMA %1.data_version").arg(TableSql::quote(sql.schema())));
         const qint64 fileVersion = version.step() ? version.columnInt(0) : -1;
         version.reset();
-        Matched& kept = matched_[sql.qualified()];
-        if (kept.query == query && kept.fileVersion == fileVersion &&
-            kept.changes == sqlite3_total_changes64(connection_->handle()))
+        Matched& kept = matched_[slot->second];
+        const qint64 changes = sqlite3_total_changes64(connection_->handle());
+        if (kept.query == query && kept.fileVersion == fileVersion && kept.changes == changes)
             return condition;
         kept = Matched();
-        connection_->exec(
-            QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (id INTEGER PRIMARY KEY)").arg(name));
-        // Written outside any transaction of the files: the table is the connection's own, and the fill
-        // only reads them, so no other station waits for it.
-        connection_->exec(QStringLiteral("DELETE FROM temp.%1").arg(name));
-        sqlite::Statement& fill =
-            prepare(QStringLiteral("INSERT INTO temp.%1 (id) SELECT rowid FROM %2.%3 WHERE %3 MATCH ?")
-                        .arg(name, TableSql::quote(sql.schema()), TableSql::quote(sql.textIndexName())));
-        fill.bind(1, query);
-        fill.execute();
-        kept = Matched{query, fileVersion, sqlite3_total_changes64(connection_->handle())};
+        // The index gives its rows in row id order, which the kept ids want.
+        sqlite::Statement& search =
+            prepare(QStringLiteral("SELECT rowid FROM %1.%2 WHERE %2 MATCH ? ORDER BY rowid")
+                        .arg(TableSql::quote(sql.schema()), TableSql::quote(sql.textIndexName())));
+        search.bind(1, query);
+        std::vector<qint64> found;
+        try {
+            while (search.step())
+                found.push_back(search.columnInt(0));
+        } catch (...) {
+            search.reset();
+            throw;
+        }
+        search.reset();
+        kept.keep(found);
+        kept.query = query;
+        kept.fileVersion = fileVersion;
+        kept.changes = changes;
         return condition;
     } catch (const sqlite::SqliteError&) {
         // A connection that cannot keep the rows searches the index in each statement, as before.
         matchedFailed_ = true;
         matched_.clear();
+        matchedAt_.clear();
         return {};
     }
 }

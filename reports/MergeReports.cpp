@@ -5,6 +5,8 @@
 #include "data/Record.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/PathMap.h"
+#include "platform/core/ProfileFile.h"
+#include "reports/OkCancelRow.h"
 #include "reports/ReportWorkbook.h"
 #include "reports/core/BuildingRent.h"
 #include "reports/core/MergeFiles.h"
@@ -77,14 +79,7 @@ public:
         form->addRow(QStringLiteral("&Skilletegn mellom felt:"), separator_);
         form->addRow(QStringLiteral("&Tekstskilletegn:"), delimiter_);
         layout->addLayout(form);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-        ok->setDefault(true);
-        auto* cancel = new QPushButton(QStringLiteral("&Avbryt"), this);
-        buttons->addWidget(ok);
-        buttons->addWidget(cancel);
-        layout->addLayout(buttons);
+        QPushButton* ok = addOkCancelRow(layout, this);
         connect(ok, &QPushButton::clicked, this, [this] {
             choice_->accepted = true;
             // An emptied entry stands for a blank, as a one-character field would hold it.
@@ -92,7 +87,6 @@ public:
             choice_->delimiter = delimiter_->text().isEmpty() ? QChar(u' ') : delimiter_->text().front();
             close();
         });
-        connect(cancel, &QPushButton::clicked, this, &QWidget::close);
     }
 
 private:

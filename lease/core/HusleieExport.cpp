@@ -11,9 +11,13 @@
 #include <QDate>
 #include <QHash>
 #include <QSaveFile>
+#include <QVarLengthArray>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace eira::lease {
 
@@ -101,21 +105,7 @@ bool eachExportRow(data::DataLayer& layer, const RentExportSelection& s, RentExp
     };
     // One statement for the whole set: reading it page by page costs more the further it goes.
     data::FileManager& rentFile = layer.file(Tables::Husleie);
-    const std::vector<data::FieldRef> fields = {H_L::AAR,
-                                                H_L::AVTALE_NR,
-                                                H_L::LEIETAKER_NR,
-                                                H_L::MVAPLIKTIG,
-                                                H_L::BETALINGSAAR,
-                                                H_L::BETALINGSDATO,
-                                                H_L::PERIODE,
-                                                H_L::INDEKS,
-                                                H_L::INDEKS_DATO,
-                                                H_L::KAPITALKOSTNAD,
-                                                H_L::EIERS_FDV_KOSTNADER,
-                                                H_L::LEIETAKERS_FDV_KOSTNADER,
-                                                H_L::BETALT_DATO,
-                                                H_L::FAKTURAAAR,
-                                                H_L::FAKTURANR};
+    const std::vector<data::FieldRef>& fields = rentFieldsInvoiced();
     data::Record r(rentFile.table());
     for (const QVariantList& values : rentFile.rows(chosen, fields)) {
         for (size_t i = 0; i < fields.size(); ++i)
@@ -126,46 +116,60 @@ bool eachExportRow(data::DataLayer& layer, const RentExportSelection& s, RentExp
     return run.ok;
 }
 
-// Windows-1252 for the characters it has, "?" (counted) for any other.
+// Windows-1252 for the characters it has, "?" (counted) for any other; one look-up a character, for the
+// export writes a hundred thousand lines.
 class Windows1252Writer {
 public:
-    Windows1252Writer()
+    Windows1252Writer() : table_(0x10000, -1)
     {
         QByteArray all(256, '\0');
         for (int i = 0; i < 256; ++i)
             all[i] = char(i);
         const QString chars = platform::fromWindows1252(all);
         for (int i = 0; i < 256; ++i)
-            table_.insert(chars[i].unicode(), char(i));
+            table_[chars[i].unicode()] = qint16(i);
     }
-    void add(const QString& text, QByteArray& out, qint64& replaced) const
+    // A field of the text file: a line break a blank, trailing blanks off, at most 100 characters of the
+    // value, quotes doubled, in double quotes.
+    void addField(QStringView value, QByteArray& out, qint64& replaced) const
     {
-        for (QChar c : text) {
-            const auto found = table_.constFind(c.unicode());
-            if (found == table_.constEnd()) {
-                out += '?';
-                ++replaced;
-            } else {
-                out += *found;
+        QVarLengthArray<QChar, 128> flat;
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            QChar c = value[i];
+            if (c == u'\r' || c == u'\n') {
+                if (c == u'\r' && i + 1 < value.size() && value[i + 1] == u'\n')
+                    ++i;
+                c = u' ';
             }
+            flat.append(c);
         }
+        qsizetype end = flat.size();
+        while (end > 0 && flat[end - 1] == u' ')
+            --end;
+        end = std::min<qsizetype>(end, 100);
+        out += '"';
+        for (qsizetype i = 0; i < end; ++i) {
+            if (flat[i] == u'"')
+                out += '"';
+            addOne(flat[i], out, replaced);
+        }
+        out += '"';
     }
 
 private:
-    QHash<char16_t, char> table_;
-};
+    void addOne(QChar c, QByteArray& out, qint64& replaced) const
+    {
+        const qint16 byte = table_[c.unicode()];
+        if (byte < 0) {
+            out += '?';
+            ++replaced;
+        } else {
+            out += char(byte);
+        }
+    }
 
-// A field of the text file: trailing blanks off, a line break a blank, quotes doubled, at most 100
-// characters of the value, in double quotes.
-QString quotedField(QString value)
-{
-    value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    value = data::Record::clipText(value).left(100);
-    value.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + value + QLatin1Char('"');
-}
+    std::vector<qint16> table_;
+};
 
 QString vatRateText(const platform::Decimal& rate)
 {
@@ -208,6 +212,26 @@ QString leaseNumberText(const data::Record& r)
 
 } // namespace
 
+const std::vector<data::FieldRef>& rentFieldsInvoiced()
+{
+    static const std::vector<data::FieldRef> fields = {H_L::AAR,
+                                                       H_L::AVTALE_NR,
+                                                       H_L::LEIETAKER_NR,
+                                                       H_L::MVAPLIKTIG,
+                                                       H_L::BETALINGSAAR,
+                                                       H_L::BETALINGSDATO,
+                                                       H_L::PERIODE,
+                                                       H_L::INDEKS,
+                                                       H_L::INDEKS_DATO,
+                                                       H_L::KAPITALKOSTNAD,
+                                                       H_L::EIERS_FDV_KOSTNADER,
+                                                       H_L::LEIETAKERS_FDV_KOSTNADER,
+                                                       H_L::BETALT_DATO,
+                                                       H_L::FAKTURAAAR,
+                                                       H_L::FAKTURANR};
+    return fields;
+}
+
 data::RowSet instalmentsOfYear(const QString& payYear, const QString& leaseYear, qint64 leaseNumber,
                                qint32 fromDate, qint32 toDate)
 {
@@ -239,25 +263,28 @@ RentExportRun Eksporter_faktura_tekst(data::DataLayer& layer, const RentExportSe
     RentExportRun run;
     static const Windows1252Writer encoder;
     QByteArray bytes;
-    const auto addLine = [&](const QStringList& fields) {
-        QStringList quoted;
-        quoted.reserve(fields.size());
-        for (const QString& f : fields)
-            quoted << quotedField(f);
-        encoder.add(quoted.join(QLatin1Char(',')), bytes, run.replaced);
+    const auto addLine = [&](const auto& fields) {
+        bool first = true;
+        for (QStringView f : fields) {
+            if (!first)
+                bytes += ',';
+            first = false;
+            encoder.addField(f, bytes, run.replaced);
+        }
         bytes += "\r\n";
     };
     addLine(textHeader());
     const QString rate = vatRateText(selection.vatRate);
     eachExportRow(layer, selection, run, [&](const ExportRow& e) {
         const data::Record& r = *e.instalment;
-        addLine({leaseNumberText(r), r.text(H_L::LEIETAKER_NR), e.tenantName, e.vatLiable ? "1" : "0", rate,
-                 r.text(H_L::BETALINGSAAR), exportDate(r.number(H_L::BETALINGSDATO)), r.text(H_L::PERIODE),
-                 QString::number(r.real(H_L::INDEKS), 'f', 1).rightJustified(5),
-                 exportDate(r.number(H_L::INDEKS_DATO)), wholeOrEmpty(r.number(H_L::KAPITALKOSTNAD)),
-                 wholeOrEmpty(r.number(H_L::EIERS_FDV_KOSTNADER)),
-                 wholeOrEmpty(r.number(H_L::LEIETAKERS_FDV_KOSTNADER)),
-                 exportDate(r.number(H_L::BETALT_DATO)), r.text(H_L::FAKTURAAAR), r.text(H_L::FAKTURANR)});
+        addLine(std::array<QStringView, 16>{
+            leaseNumberText(r), r.text(H_L::LEIETAKER_NR), e.tenantName, e.vatLiable ? u"1" : u"0", rate,
+            r.text(H_L::BETALINGSAAR), exportDate(r.number(H_L::BETALINGSDATO)), r.text(H_L::PERIODE),
+            QString::number(r.real(H_L::INDEKS), 'f', 1).rightJustified(5),
+            exportDate(r.number(H_L::INDEKS_DATO)), wholeOrEmpty(r.number(H_L::KAPITALKOSTNAD)),
+            wholeOrEmpty(r.number(H_L::EIERS_FDV_KOSTNADER)),
+            wholeOrEmpty(r.number(H_L::LEIETAKERS_FDV_KOSTNADER)), exportDate(r.number(H_L::BETALT_DATO)),
+            r.text(H_L::FAKTURAAAR), r.text(H_L::FAKTURANR)});
         ++run.rows;
         return true;
     });

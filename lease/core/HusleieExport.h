@@ -7,6 +7,8 @@
 
 #include "data/RowSet.h"
 
+#include <vector>
+
 namespace eira::data {
 class DataLayer;
 } // namespace eira::data
@@ -34,6 +36,9 @@ struct RentExportSelection {
 // when its year (and number) are given, with a payment date in the range (a 0 bound is open).
 data::RowSet instalmentsOfYear(const QString& payYear, const QString& leaseYear, qint64 leaseNumber,
                                qint32 fromDate, qint32 toDate);
+
+// The fields of an instalment that invoice production and the exports read: all they use of it.
+const std::vector<data::FieldRef>& rentFieldsInvoiced();
 
 struct RentExportRun {
     bool ok = true;
