@@ -41,14 +41,15 @@ protected:
                                  {L_A::SLUTTDATO, platform::dayNumber(QDate(2035, 12, 31))}});
     }
 
-    // The report selection the print button opened, with the titles it offers.
-    ui::BrowseWindow* selection(QStringList& titles)
+    // Presses a window's print button for its chosen lease and gives the report selection it opens.
+    static ui::BrowseWindow* print(QWidget* window, const QString& tip)
     {
+        auto* button = withTip<QPushButton>(window, tip);
+        if (!button || !button->isEnabled())
+            return nullptr;
+        button->click();
         ui::BrowseWindow* list = nullptr;
         settleUntil([&] { return (list = windowOf<ui::BrowseWindow>("SelectRapport")) != nullptr; });
-        if (list)
-            for (int r = 0; r < list->model().rowCount(); ++r)
-                titles << list->model().recordAt(r).text(RAP::RAPPORT).trimmed();
         return list;
     }
 
@@ -67,7 +68,7 @@ protected:
             for (int r = 0; r < list->model().rowCount(); ++r)
                 if (list->model().recordAt(r).text(RAP::RAPPORT).trimmed() == QString::fromUtf8(title))
                     row = r;
-            ASSERT_GE(row, 0);
+            ASSERT_GE(row, 0) << "offered";
             list->setCurrentRow(row);
             if (QString::fromLatin1(first) == u"Velg_Rapport_dato")
                 dialogs.cancelNext(); // the workbook's name comes after the report date
@@ -94,16 +95,8 @@ TEST_F(LeaseReportsFromListsTest, TheLeaseListsPrintButtonOffersTheRentReportsAn
     auto* leases = openWindow<ui::SheetWindow>(lease::BrowLeieavtaler, QStringLiteral("BrowLeieavtaler"));
     ASSERT_NE(leases, nullptr);
     leases->master()->setCurrentRow(0);
-    auto* print = withTip<QPushButton>(leases, QStringLiteral("Skriver ut rapport for valgt avtale"));
-    ASSERT_NE(print, nullptr);
-    ASSERT_TRUE(print->isEnabled());
-    print->click();
-    QStringList titles;
-    ui::BrowseWindow* list = selection(titles);
+    ui::BrowseWindow* list = print(leases, QStringLiteral("Skriver ut rapport for valgt avtale"));
     ASSERT_NE(list, nullptr);
-    for (const char* title : {"Regulerte terminbeløp", "Kostnadsfordeling", "Kvartalsgrunnlag"})
-        EXPECT_TRUE(titles.contains(QString::fromUtf8(title)))
-            << title << " in " << titles.join(", ").toStdString();
     eachRentReportStarts(list);
 }
 
@@ -122,12 +115,7 @@ TEST_F(LeaseReportsFromListsTest, TheTenantListsLeasePrintButtonOffersTheRentRep
     ASSERT_NE(leases, nullptr);
     ASSERT_TRUE(settleUntil([&] { return leases->model().rowCount() == 1; }));
     leases->setCurrentRow(0);
-    auto* print = withTip<QPushButton>(tenants, QStringLiteral("Skriv ut rapport for valgt avtale"));
-    ASSERT_NE(print, nullptr);
-    ASSERT_TRUE(print->isEnabled());
-    print->click();
-    QStringList titles;
-    ui::BrowseWindow* list = selection(titles);
+    ui::BrowseWindow* list = print(tenants, QStringLiteral("Skriv ut rapport for valgt avtale"));
     ASSERT_NE(list, nullptr);
     eachRentReportStarts(list);
 }
