@@ -30,7 +30,7 @@ using data::Record;
 using platform::CellEntry;
 using platform::CellRef;
 
-// The rows of the first lease, the column heads above them.
+// The row of the column heads, and of the first lease under them.
 constexpr int kHeadRow = 5;
 constexpr int kFirstRow = 6;
 
@@ -108,12 +108,12 @@ QHash<QString, Tenant> tenantsOf(data::DataLayer& layer, const QSet<QString>& nu
     return out;
 }
 
-QString whole(qint64 n)
+QString wholeOrBlank(qint64 n)
 {
     return n == 0 ? QString() : QString::number(n);
 }
 
-QString oneDecimal(double x)
+QString oneDecimalText(double x)
 {
     const platform::Decimal d = platform::Decimal::fromDouble(x, 1);
     return d.isValid() ? d.toText(u',') : QString();
@@ -252,7 +252,7 @@ void fillRegulatedInstalmentsSheet(platform::WorkbookSession& book, const Regula
         book.setColumnWidth(c + 1, c + 1, c == 2 ? 32 : heads[c].size() + 2);
     }
 
-    const QString current = oneDecimal(s.indeks);
+    const QString current = oneDecimalText(s.indeks);
     const CellEntry indexDate = dateEntry(s.indeksDato);
     int r = kFirstRow;
     for (const RegulatedInstalmentsRow& a : rows) {
@@ -263,18 +263,19 @@ void fillRegulatedInstalmentsSheet(platform::WorkbookSession& book, const Regula
         book.enter({r, 4}, dateEntry(a.avtaledato));
         book.enter({r, 5}, dateEntry(a.sluttdato));
         const QString cells[] = {
-            oneDecimal(a.area),  a.vatLiable ? QStringLiteral("Ja") : QStringLiteral("Nei"),
-            whole(a.capital),    whole(a.capitalShare),
-            whole(a.ownerFdv),   whole(a.ownerFdvShare),
-            whole(a.tenantFdv),  whole(a.tenantFdvShare),
-            oneDecimal(a.index), current};
+            oneDecimalText(a.area),    a.vatLiable ? QStringLiteral("Ja") : QStringLiteral("Nei"),
+            wholeOrBlank(a.capital),   wholeOrBlank(a.capitalShare),
+            wholeOrBlank(a.ownerFdv),  wholeOrBlank(a.ownerFdvShare),
+            wholeOrBlank(a.tenantFdv), wholeOrBlank(a.tenantFdvShare),
+            oneDecimalText(a.index),   current};
         for (int c = 0; c < 10; ++c)
             if (!cells[c].isEmpty())
                 book.poke(CellRef{r, 6 + c}, cells[c]);
         book.enter({r, 16}, indexDate);
-        const QString regulated[] = {whole(a.capitalRegulated), whole(a.ownerFdvRegulated),
-                                     whole(a.tenantFdvRegulated), whole(a.rentInstalment.value_or(0)),
-                                     whole(a.fdvInstalment.value_or(0))};
+        const QString regulated[] = {wholeOrBlank(a.capitalRegulated), wholeOrBlank(a.ownerFdvRegulated),
+                                     wholeOrBlank(a.tenantFdvRegulated),
+                                     wholeOrBlank(a.rentInstalment.value_or(0)),
+                                     wholeOrBlank(a.fdvInstalment.value_or(0))};
         for (int c = 0; c < 5; ++c)
             if (!regulated[c].isEmpty())
                 book.poke(CellRef{r, 17 + c}, regulated[c]);

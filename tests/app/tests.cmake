@@ -6,4 +6,5 @@ eira_test(program
     FdvWithPropertyTest.cpp
     InvestmentsWithBuildingsTest.cpp
     DeadlineQuestionsTest.cpp
+    LeaseReportsFromListsTest.cpp
   DEPS eira::program)

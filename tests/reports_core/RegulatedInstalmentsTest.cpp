@@ -4,6 +4,7 @@
 #include "platform/core/DayNumber.h"
 #include "platform/core/WorkbookSession.h"
 #include "tests/data/DataFixture.h"
+#include "tests/reports_core/SheetCells.h"
 #include "tests/support/XlsxBook.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +14,18 @@
 
 using namespace eira;
 using reports::RegulatedInstalmentsRow;
+using test::sheet::formula;
+using test::sheet::value;
 
 namespace {
 
-qint32 day(int y, int m, int d)
+qint32 leaseDay(int y, int m, int d)
 {
     return platform::dayNumber(QDate(y, m, d));
 }
 
 // The workbook's own day count of a date.
-QString serial(int y, int m, int d)
+QString workbookDay(int y, int m, int d)
 {
     return QString::number(QDate(1899, 12, 30).daysTo(QDate(y, m, d)));
 }
@@ -51,8 +54,8 @@ protected:
     void SetUp() override
     {
         selection.indeks = 110;
-        selection.indeksDato = day(2026, 9, 15);
-        selection.today = day(2026, 12, 15);
+        selection.indeksDato = leaseDay(2026, 9, 15);
+        selection.today = leaseDay(2026, 12, 15);
         selection.heading1 = QStringLiteral("Eiendom AS");
         selection.heading2 = QStringLiteral("Avdeling nord");
     }
@@ -102,16 +105,6 @@ protected:
         test::XlsxBook read;
         EXPECT_TRUE(read.load(path));
         return read;
-    }
-    static QString value(const test::XlsxBook& book, const QString& a1)
-    {
-        const auto c = book.cell(a1);
-        return c ? c->value : QStringLiteral("<tom>");
-    }
-    static QString formula(const test::XlsxBook& book, const QString& a1)
-    {
-        const auto c = book.cell(a1);
-        return c ? c->formula : QStringLiteral("<tom>");
     }
     static bool isText(const test::XlsxBook& book, const QString& a1)
     {
@@ -176,8 +169,8 @@ TEST_F(RegulatedInstalmentsTest, TheSheetHoldsEachLeaseItsRegulatedCostsInstalme
     // Monthly: 108000 + 26400 over 12, and 12600 over 12.
     addLease({.nr = 1,
               .tenant = "100",
-              .start = day(2026, 1, 1),
-              .end = day(2045, 12, 31), // far ahead: not read back into the last century
+              .start = leaseDay(2026, 1, 1),
+              .end = leaseDay(2045, 12, 31), // far ahead: not read back into the last century
               .area = 123.45,
               .capital = 100000,
               .capitalShare = 80,
@@ -190,7 +183,7 @@ TEST_F(RegulatedInstalmentsTest, TheSheetHoldsEachLeaseItsRegulatedCostsInstalme
     // Its tenant is gone; no base index; dates in the first and third place: three payments.
     addLease({.nr = 2,
               .tenant = "200",
-              .start = day(2025, 3, 1),
+              .start = leaseDay(2025, 3, 1),
               .capital = 100000,
               .capitalShare = 80,
               .dates = {"01.01", "", "01.07"}});
@@ -216,14 +209,14 @@ TEST_F(RegulatedInstalmentsTest, TheSheetHoldsEachLeaseItsRegulatedCostsInstalme
         int row;
         QStringList cells; // A to U
     };
-    const QString indexDate = serial(2026, 9, 15);
+    const QString indexDate = workbookDay(2026, 9, 15);
     const Row rows[] = {
         {6,
          {"2026-1",
           "100",
           "Nord AS",
-          serial(2026, 1, 1),
-          serial(2045, 12, 31),
+          workbookDay(2026, 1, 1),
+          workbookDay(2045, 12, 31),
           "123.5",
           "Ja",
           "100000",
@@ -240,7 +233,7 @@ TEST_F(RegulatedInstalmentsTest, TheSheetHoldsEachLeaseItsRegulatedCostsInstalme
           "12600",
           "11200",
           "1050"}},
-        {7, {"2026-2", "200",   "<tom>", serial(2025, 3, 1),
+        {7, {"2026-2", "200",   "<tom>", workbookDay(2025, 3, 1),
              "<tom>",  "0",     "Nei",   "100000",
              "80",     "<tom>", "<tom>", "<tom>",
              "<tom>",  "0",     "110",   indexDate,
@@ -288,13 +281,16 @@ TEST_F(RegulatedInstalmentsTest, AnEmptySelectionGivesTheHeadAndZeroSums)
 
 TEST_F(RegulatedInstalmentsTest, TheChosenLeaseTheTenantRangeAndTheStatusAtTheDateSelect)
 {
-    const qint32 later = day(2030, 12, 31);
-    addLease({.year = "2025", .nr = 7, .tenant = "100", .start = day(2025, 1, 1), .end = later});
-    addLease({.nr = 1, .tenant = "100", .start = day(2026, 1, 1), .end = day(2026, 6, 30)});
-    addLease({.nr = 2, .tenant = "200", .start = day(2026, 1, 1), .end = later});
-    addLease({.nr = 70000, .tenant = "300", .start = day(2026, 1, 1), .end = later}); // beyond 16 bits
-    addLease(
-        {.nr = 4, .tenant = "300", .status = "Avsluttet", .start = day(2026, 1, 1), .end = day(2026, 3, 31)});
+    const qint32 later = leaseDay(2030, 12, 31);
+    addLease({.year = "2025", .nr = 7, .tenant = "100", .start = leaseDay(2025, 1, 1), .end = later});
+    addLease({.nr = 1, .tenant = "100", .start = leaseDay(2026, 1, 1), .end = leaseDay(2026, 6, 30)});
+    addLease({.nr = 2, .tenant = "200", .start = leaseDay(2026, 1, 1), .end = later});
+    addLease({.nr = 70000, .tenant = "300", .start = leaseDay(2026, 1, 1), .end = later}); // beyond 16 bits
+    addLease({.nr = 4,
+              .tenant = "300",
+              .status = "Avsluttet",
+              .start = leaseDay(2026, 1, 1),
+              .end = leaseDay(2026, 3, 31)});
     struct Case {
         const char* name;
         const char* avtaleAar;
@@ -313,10 +309,10 @@ TEST_F(RegulatedInstalmentsTest, TheChosenLeaseTheTenantRangeAndTheStatusAtTheDa
         {"the tenant range, inclusive", "", 0, "200", "300", "Alle", 0, {"2026-2", "2026-4", "2026-70000"}},
         {"an open end of the range", "", 0, "", "100", "Alle", 0, {"2025-7", "2026-1"}},
         {"from the chosen year on", "2026", 0, "", "", "Alle", 0, {"2026-1", "2026-2", "2026-4", "2026-70000"}},
-        {"running at the date", "", 0, "", "", "Alle", day(2026, 7, 1), {"2025-7", "2026-2", "2026-70000"}},
-        {"the end date itself counts", "", 0, "", "", "Alle", day(2026, 6, 30), {"2025-7", "2026-1", "2026-2", "2026-70000"}},
-        {"active at the date", "", 0, "", "", "Aktive", day(2026, 2, 1), {"2025-7", "2026-1", "2026-2", "2026-70000"}},
-        {"ended by the date", "", 0, "", "", "Avsluttet", day(2026, 4, 1), {"2026-4"}},
+        {"running at the date", "", 0, "", "", "Alle", leaseDay(2026, 7, 1), {"2025-7", "2026-2", "2026-70000"}},
+        {"the end date itself counts", "", 0, "", "", "Alle", leaseDay(2026, 6, 30), {"2025-7", "2026-1", "2026-2", "2026-70000"}},
+        {"active at the date", "", 0, "", "", "Aktive", leaseDay(2026, 2, 1), {"2025-7", "2026-1", "2026-2", "2026-70000"}},
+        {"ended by the date", "", 0, "", "", "Avsluttet", leaseDay(2026, 4, 1), {"2026-4"}},
     };
     // clang-format on
     for (const Case& c : cases) {
