@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <limits>
 
 namespace eira::reports {
@@ -222,8 +223,12 @@ void fillCostDistributionSheet(platform::WorkbookSession& book, const CostDistri
                             QStringLiteral("Leiefaktor"),     QStringLiteral("Korrigert leieareal"),
                             QStringLiteral("Betalt à konto"), QStringLiteral("Andel av årskostnad"),
                             QStringLiteral("Avregning")};
-    for (int c = 0; c < heads.size(); ++c)
+    for (int c = 0; c < heads.size(); ++c) {
         text(9, c + 1, heads[c]);
+        // Wide enough for its head and the amounts below it; the names and the period wider.
+        const int width = c == 2 ? 32 : c == 4 ? 28 : c == 7 ? 20 : std::max<int>(heads[c].size(), 10) + 2;
+        book.setColumnWidth(c + 1, c + 1, width);
+    }
 
     const platform::Picture date(platform::pictures::date);
     const QString aKonto = QString::number(inputs.aKonto);

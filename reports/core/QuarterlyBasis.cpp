@@ -227,8 +227,11 @@ QuarterlySheet fillQuarterlySheet(platform::WorkbookSession& book, const Quarter
         heads << QStringLiteral("1. kvartal") << QStringLiteral("2. kvartal") << QStringLiteral("3. kvartal")
               << QStringLiteral("4. kvartal") << QStringLiteral("Sum");
     heads << QStringLiteral("Sum");
-    for (int c = 0; c < heads.size(); ++c)
+    for (int c = 0; c < heads.size(); ++c) {
         book.enter(CellRef{5, c + 1}, quarterlyText(heads[c]));
+        // Wide enough for its head and the amounts below it; the tenant's name wider.
+        book.setColumnWidth(c + 1, c + 1, c == 2 ? 32 : std::max<int>(heads[c].size(), 10) + 2);
+    }
 
     QuarterlySheet sheet;
     const QString indexNow = quarterlyOneDecimal(Decimal::fromDouble(s.indeks, 1));
