@@ -69,9 +69,8 @@ void Connection::prepareFile(const QString& schema)
     exec(QStringLiteral("PRAGMA \"%1\".synchronous=%2")
              .arg(schema, syncedWrites() ? QStringLiteral("FULL") : QStringLiteral("OFF")));
     // A register of a million rows fills a file of a few hundred megabytes: the engine's default cache of
-    // two megabytes would read the same pages again at every filter step, which reads the whole table and
-    // the text index's texts. The cache holds both for a million buildings; it grows only as far as the
-    // pages read.
+    // two megabytes would read the same pages of its indexes again at every filter step. The cache grows
+    // only as far as the pages read.
     exec(QStringLiteral("PRAGMA \"%1\".cache_size=-%2").arg(schema).arg(kCacheKilobytes));
     // Reading the schema tells a damaged or foreign file at once rather than mid-work.
     exec(QStringLiteral("SELECT count(*) FROM \"%1\".sqlite_schema").arg(schema));

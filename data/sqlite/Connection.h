@@ -37,7 +37,7 @@ public:
     // How long a statement waits for another station's lock before it gives up.
     static constexpr int kBusyWait = 2000;
     // The most each attached file keeps of its pages in memory.
-    static constexpr int kCacheKilobytes = 262144;
+    static constexpr int kCacheKilobytes = 32768;
 
     // For test programs: the files of the datasets they make are thrown away
     // after the run, so forcing every commit to the disk buys nothing there.
