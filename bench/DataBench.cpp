@@ -103,6 +103,16 @@ void FilterStep(benchmark::State& state)
 }
 BENCHMARK(FilterStep)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// The same with a word in one building of a hundred, two forms of it in turn.
+void FilterStepRareWord(benchmark::State& state)
+{
+    FileManager& pa = manyBuildings(int(state.range(0)), true).layer->file(Tables::Bygning);
+    int n = 0;
+    for (auto _ : state)
+        filterStep(pa, n++ % 2 ? QStringLiteral("fjellveien") : QStringLiteral("fjellveie"));
+}
+BENCHMARK(FilterStepRareWord)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 // The yardstick: the same page and totals as two plain statements over the same file and its text
 // index, built from the table's own SQL (its columns, its key's order and condition), on a connection of
 // the same set-up with the key collations the order needs: the page walks the key's order and tests each

@@ -8,6 +8,7 @@
 #include "platform/core/DayNumber.h"
 #include "platform/core/WorkbookSession.h"
 #include "reports/core/QuarterlyBasis.h"
+#include "reports/core/ReportPeriod.h"
 
 #include <benchmark/benchmark.h>
 

@@ -212,37 +212,38 @@ void Storage::openTextIndex(TableSql& sql, const QString& schema, bool readOnly)
 
 // The name under which a connection of the program tests a row id against the rows a search found.
 const char* const kMatched = "eira_treff";
+// A text found in fewer than one row in this many is rare: see Matched::keep().
+constexpr qint64 kFewShare = 8;
+// The rows of the index's texts looked at to tell a common text, and the share of them (three in four)
+// that must hold it.
+constexpr qint64 kSampleRows = 256;
+constexpr qint64 kCommonShare = 4;
 
-void Storage::Matched::keep(std::vector<qint64>& found)
+bool Storage::Matched::keep(const std::vector<qint64>& found, qint64 rows)
 {
     bits.clear();
-    ids.clear();
-    if (!std::is_sorted(found.begin(), found.end()))
-        std::sort(found.begin(), found.end());
-    if (found.empty())
-        return;
-    first = found.front();
-    // A bit for each id spanned costs no more than the ids themselves while they are at most 64 apart on
-    // the average, as a register's row ids nearly always are; the bits answer at once, in any order.
-    const quint64 span = quint64(found.back()) - quint64(first);
-    if (span / 64 < found.size()) {
-        bits.assign(size_t(span / 64 + 1), 0);
-        for (qint64 id : found) {
-            const quint64 at = quint64(id) - quint64(first);
-            bits[size_t(at / 64)] |= quint64(1) << (at % 64);
-        }
-    } else {
-        ids = std::move(found);
+    // A test of every row costs a reading of the whole table; the rows of a rare text are fetched by their
+    // ids far quicker, and so each statement searches the index itself for them, which for so few rows
+    // costs little. The bits of the others cost no more than the ids would.
+    if (found.empty() || qint64(found.size()) * kFewShare < rows)
+        return false;
+    const auto [low, high] = std::minmax_element(found.begin(), found.end());
+    const quint64 span = quint64(*high) - quint64(*low);
+    if (span / 64 >= found.size())
+        return false;
+    first = *low;
+    bits.assign(size_t(span / 64 + 1), 0);
+    for (qint64 id : found) {
+        const quint64 at = quint64(id) - quint64(first);
+        bits[size_t(at / 64)] |= quint64(1) << (at % 64);
     }
+    return true;
 }
 
 bool Storage::Matched::holds(qint64 id) const
 {
-    if (!bits.empty()) {
-        const quint64 at = quint64(id) - quint64(first);
-        return id >= first && at / 64 < bits.size() && (bits[size_t(at / 64)] >> (at % 64) & 1) != 0;
-    }
-    return std::binary_search(ids.begin(), ids.end(), id);
+    const quint64 at = quint64(id) - quint64(first);
+    return id >= first && at / 64 < bits.size() && (bits[size_t(at / 64)] >> (at % 64) & 1) != 0;
 }
 
 void Storage::matchedFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
@@ -256,7 +257,7 @@ void Storage::matchedFunction(sqlite3_context* context, int argc, sqlite3_value*
     sqlite3_result_int(context, storage->matched_[size_t(at)].holds(sqlite3_value_int64(argv[1])) ? 1 : 0);
 }
 
-QString Storage::matchedRows(const TableSql& sql, const QString& query)
+QString Storage::matchedRows(const TableSql& sql, const QString& query, const QStringList& phrases)
 {
     if (matchedFailed_ || depth_ != 0 || connection_->inTransaction())
         return {};
@@ -283,13 +284,37 @@ QString Storage::matchedRows(const TableSql& sql, const QString& query)
         Matched& kept = matched_[slot->second];
         const qint64 changes = sqlite3_total_changes64(connection_->handle());
         if (kept.query == query && kept.fileVersion == fileVersion && kept.changes == changes)
-            return condition;
+            return kept.few ? QString() : condition;
         kept = Matched();
-        // The index gives its rows in row id order, which the kept ids want.
+        // The index's search compares the places of every part of the text in every row that holds them
+        // all: for a text in most rows a reading of the index's own texts, which it keeps in a table of
+        // its own, finds the same rows in half the time. A look at its first rows tells which it is.
+        const QString texts = QStringLiteral("%1.%2").arg(TableSql::quote(sql.schema()),
+                                                          TableSql::quote(sql.textIndexName() + "_content"));
+        QStringList holds;
+        for (qsizetype i = 1; i <= phrases.size(); ++i)
+            holds << QStringLiteral("instr(c0, ?%1) > 0").arg(i);
+        const QString holdsAll = holds.join(QStringLiteral(" AND "));
+        sqlite::Statement& sample =
+            prepare(QStringLiteral("SELECT count(*), coalesce(sum(%1), 0) FROM (SELECT c0 FROM %2 LIMIT %3)")
+                        .arg(holdsAll, texts)
+                        .arg(kSampleRows));
+        for (qsizetype i = 0; i < phrases.size(); ++i)
+            sample.bind(int(i) + 1, phrases[i]);
+        const bool sampled = sample.step();
+        const bool common = sampled && sample.columnInt(0) == kSampleRows &&
+                            sample.columnInt(1) * kCommonShare >= (kCommonShare - 1) * kSampleRows;
+        sample.reset();
         sqlite::Statement& search =
-            prepare(QStringLiteral("SELECT rowid FROM %1.%2 WHERE %2 MATCH ? ORDER BY rowid")
-                        .arg(TableSql::quote(sql.schema()), TableSql::quote(sql.textIndexName())));
-        search.bind(1, query);
+            common ? prepare(QStringLiteral("SELECT id FROM %1 WHERE %2").arg(texts, holdsAll))
+                   : prepare(QStringLiteral("SELECT rowid FROM %1.%2 WHERE %2 MATCH ?")
+                                 .arg(TableSql::quote(sql.schema()), TableSql::quote(sql.textIndexName())));
+        if (common) {
+            for (qsizetype i = 0; i < phrases.size(); ++i)
+                search.bind(int(i) + 1, phrases[i]);
+        } else {
+            search.bind(1, query);
+        }
         std::vector<qint64> found;
         try {
             while (search.step())
@@ -299,11 +324,14 @@ QString Storage::matchedRows(const TableSql& sql, const QString& query)
             throw;
         }
         search.reset();
-        kept.keep(found);
+        sqlite::Statement& last = prepare(QStringLiteral("SELECT max(_rid) FROM %1").arg(sql.qualified()));
+        const qint64 rows = last.step() ? last.columnInt(0) : 0;
+        last.reset();
+        kept.few = !kept.keep(found, rows);
         kept.query = query;
         kept.fileVersion = fileVersion;
         kept.changes = changes;
-        return condition;
+        return kept.few ? QString() : condition;
     } catch (const sqlite::SqliteError&) {
         // A connection that cannot keep the rows searches the index in each statement, as before.
         matchedFailed_ = true;

@@ -83,7 +83,8 @@ public:
     // file: the page, the counts and the sums of one filter step share one search of the index. Empty
     // inside a transaction, whose rollback could bring back rows that the search did not find, and
     // where the connection cannot keep them: the caller then searches the index itself.
-    QString matchedRows(const TableSql& sql, const QString& query);
+    // The phrases are the query's, as they stand in the texts.
+    QString matchedRows(const TableSql& sql, const QString& query, const QStringList& phrases);
 
     // Statements of each relation, by relation number, for this connection.
     std::unordered_map<int, LinkSql>& links() { return links_; }
@@ -109,18 +110,20 @@ private:
     std::map<std::pair<QString, int>, std::unique_ptr<Table>> tables_;
     QHash<QString, std::shared_ptr<sqlite::Statement>> statements_;
     std::unordered_map<int, LinkSql> links_;
-    // The rows one search of a table's text index found, kept in memory and tested by row id through a
-    // function of this connection's own: a table of the connection's would cost more to fill, for a
-    // common word, than the search itself.
+    // The rows one search of a table's text index found, kept in memory as a bit for each row id from the
+    // first found on, and tested by row id through a function of this connection's own: a table of the
+    // connection's would cost more to fill, for a common word, than the search itself.
     struct Matched {
         QString query;
         qint64 fileVersion = -1;
         qint64 changes = -1;
+        // Found in so few of the table's rows that each statement searches the index for them itself.
+        bool few = false;
         qint64 first = 0;
-        // A bit for each row id from the first found on when the ids lie close, else the ids in order.
         std::vector<quint64> bits;
-        std::vector<qint64> ids;
-        void keep(std::vector<qint64>& found);
+        // Keeps the rows found unless they are few among the table's rows (its highest
+        // row id): false then.
+        bool keep(const std::vector<qint64>& found, qint64 rows);
         bool holds(qint64 id) const;
     };
     static void matchedFunction(sqlite3_context* context, int argc, sqlite3_value** argv);

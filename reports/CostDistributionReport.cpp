@@ -1,14 +1,11 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
-#include "data/Record.h"
-#include "platform/core/MessageBox.h"
-#include "platform/core/ProfileFile.h"
 #include "reports/OkCancelRow.h"
 #include "reports/ReportWindows.h"
+#include "reports/ReportWorkbook.h"
 #include "reports/core/CostDistribution.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "shell/Globals.h"
-#include "shell/Regneark.h"
 #include "shell/WorkstationSettings.h"
 #include "ui/Call.h"
 #include "ui/EntryValidator.h"
@@ -16,7 +13,6 @@
 #include "ui/Icons.h"
 #include "ui/ProcedureWindow.h"
 #include "ui/TypedValue.h"
-#include "ui/WaitCursor.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -26,7 +22,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <limits>
+#include <memory>
 
 namespace eira::reports {
 
@@ -52,14 +50,14 @@ public:
         CostDistributionInputs& in = choice_->inputs;
         const ui::Binding<QVariant> costs{[&in] { return QVariant(qint64(in.costs)); },
                                           [&in](const QVariant& v) { in.costs = qint32(v.toLongLong()); }};
-        costs_ = new ui::PictureEntry(QStringLiteral("@n-14."), costs, group,
+        costs_ = new ui::PictureEntry(QStringLiteral("@n-13."), costs, group,
                                       ui::EntryValidator::Range{double(std::numeric_limits<qint32>::min()),
                                                                 double(std::numeric_limits<qint32>::max())});
         costs_->setObjectName(QStringLiteral("Kostnader_til_fordeling"));
         form->addRow(QStringLiteral("&Kostnader til fordeling:"), costs_);
         const ui::Binding<QVariant> aKonto{[&in] { return QVariant(qint64(in.aKonto)); },
                                            [&in](const QVariant& v) { in.aKonto = qint16(v.toLongLong()); }};
-        aKonto_ = new ui::PictureEntry(QStringLiteral("@n-7"), aKonto, group,
+        aKonto_ = new ui::PictureEntry(QStringLiteral("@n-6"), aKonto, group,
                                        ui::EntryValidator::Range{double(std::numeric_limits<qint16>::min()),
                                                                  double(std::numeric_limits<qint16>::max())});
         aKonto_->setObjectName(QStringLiteral("a_konto"));
@@ -109,14 +107,9 @@ private:
 CostDistributionSelection costSelection()
 {
     CostDistributionSelection s;
+    static_cast<LeaseReportSelection&>(s) = chosenLeaseReportSelection();
     s.fromBuilding = glo().Fra_bygning_nr.text();
     s.toBuilding = glo().Til_bygning_nr.text();
-    s.fromTenant = glo().Fra_leietaker.text();
-    s.toTenant = glo().Til_leietaker.text();
-    s.date = glo().Rapportdato;
-    s.status = glo().Avtale_status.text();
-    s.year = glo().Aar.text();
-    s.avtaleNr = glo().Avtale_nr;
     s.heading1 = data::DataLayer::currentDataset().text(DAT::DATASETT_HEADING1);
     s.heading2 = data::DataLayer::currentDataset().text(DAT::DATASETT_HEADING2);
     return s;
@@ -139,29 +132,18 @@ QCoro::Task<> Rapport06(std::shared_ptr<ui::Context> context)
     const ui::Callee reportDate(ids::Velg_Rapport_dato);
     co_await ui::call(context, reportDate, ui::NoRequest);
 
-    const QString section = QStringLiteral("Regneark");
-    const QString key = QStringLiteral("Leieobjekter");
-    QString name = platform::ProfileFile::get(ini, section, key).trimmed();
-    if (name.isEmpty())
-        name = data::Record::clipText(data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER)) +
-               (glo().Xlsx ? QStringLiteral("\\Leieobjekter.xlsx") : QStringLiteral("\\Leieobjekter.xls"));
-    const std::unique_ptr<shell::Regneark> book = shell::Regneark_aapne(glo().RegnearkFile.text(), name);
+    const std::unique_ptr<shell::Regneark> book =
+        openReportWorkbook(QStringLiteral("Leieobjekter"), QStringLiteral("Leieobjekter"));
     if (!book)
         co_return;
-    platform::ProfileFile::put(ini, section, key, name);
-
     const CostDistributionSelection s = costSelection();
-    size_t written = 0;
-    {
-        const ui::WaitCursor wait;
-        const CostDistribution distribution = costDistribution(context->data(), s, choice->inputs.wholeYear);
-        fillCostDistributionSheet(*book, s, choice->inputs, distribution);
-        written = distribution.rows.size();
-    }
-    if (!shell::Regneark_lukk(*book, false))
-        co_return;
-    if (written > 0)
-        platform::messages().ask(QStringLiteral("%1 Leieobjekter er skrevet").arg(written, 3));
+    const CostDistributionInputs inputs = choice->inputs;
+    const std::function<qsizetype()> fill = [&context, &book, &s, &inputs] {
+        const CostDistribution distribution = costDistribution(context->data(), s, inputs.wholeYear);
+        fillCostDistributionSheet(*book, s, inputs, distribution);
+        return qsizetype(distribution.rows.size());
+    };
+    finishReportWorkbook(*book, fill, QStringLiteral(" Leieobjekter er skrevet"));
 }
 
 } // namespace eira::reports

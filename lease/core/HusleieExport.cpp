@@ -25,10 +25,21 @@ namespace {
 
 const QString kExportLettingType = QStringLiteral("Utleie");
 
+// dd.mm.yy, written by hand: a date format is read anew at each call, and the exports write many.
 QString exportDate(qint64 day)
 {
     const QDate d = platform::dateOfDayNumber(qint32(day));
-    return day != 0 && d.isValid() ? d.toString(QStringLiteral("dd.MM.yy")) : QString();
+    if (day == 0 || !d.isValid())
+        return {};
+    const auto two = [](int n, QChar* at) {
+        at[0] = QChar(u'0' + n / 10 % 10);
+        at[1] = QChar(u'0' + n % 10);
+    };
+    QString text(8, QLatin1Char('.'));
+    two(d.day(), text.data());
+    two(d.month(), text.data() + 3);
+    two(d.year() % 100, text.data() + 6);
+    return text;
 }
 
 QString wholeOrEmpty(qint64 amount)
@@ -38,7 +49,39 @@ QString wholeOrEmpty(qint64 amount)
 
 // The instalment's record as the file keeps it, one text of 125 characters: texts padded to their sizes,
 // the binary numbers as characters no typed filter holds, so that a filter finds what the user sees.
-QString rentRecordText(const data::Record& r)
+// An instalment as the exports read it: the values of rentFieldsInvoiced(), taken by their fields as a
+// record gives them, without making a record of each row (which checks every value it is given again).
+class RentRow {
+public:
+    explicit RentRow(const QVariantList& values) : values_(values) {}
+    QString text(data::FieldRef f) const { return at(f).toString(); }
+    qint64 number(data::FieldRef f) const { return at(f).toLongLong(); }
+    double real(data::FieldRef f) const { return at(f).toDouble(); }
+    const QVariant& value(data::FieldRef f) const { return at(f); }
+
+private:
+    const QVariant& at(data::FieldRef f) const
+    {
+        static const std::vector<int> places = [] {
+            std::vector<int> p;
+            const std::vector<data::FieldRef>& fields = rentFieldsInvoiced();
+            for (size_t i = 0; i < fields.size(); ++i) {
+                if (p.size() <= size_t(fields[i].field))
+                    p.resize(size_t(fields[i].field) + 1, -1);
+                p[size_t(fields[i].field)] = int(i);
+            }
+            return p;
+        }();
+        static const QVariant none;
+        const int place = f.field >= 0 && size_t(f.field) < places.size() ? places[size_t(f.field)] : -1;
+        Q_ASSERT(place >= 0);
+        return place >= 0 && place < values_.size() ? values_[place] : none;
+    }
+
+    const QVariantList& values_;
+};
+
+QString rentRecordText(const RentRow& r)
 {
     const auto text = [&r](data::FieldRef f, int size) {
         return r.text(f).leftJustified(size, QLatin1Char(' '), true);
@@ -50,7 +93,7 @@ QString rentRecordText(const data::Record& r)
 }
 
 struct ExportRow {
-    const data::Record* instalment = nullptr;
+    const RentRow* instalment = nullptr;
     QString tenantName;
     bool vatLiable = false;
 };
@@ -72,7 +115,7 @@ bool eachExportRow(data::DataLayer& layer, const RentExportSelection& s, RentExp
     data::FileManager& tenantFile = layer.file(Tables::Leietakere);
     data::FileManager& leaseFile = layer.file(Tables::Leieavtale);
     bool going = true;
-    const auto visitOne = [&](const data::Record& r) {
+    const auto visitOne = [&](const RentRow& r) {
         if (!filter.isEmpty() && !rentRecordText(r).toUpper().contains(filter))
             return true;
         const QString tenantNr = r.text(H_L::LEIETAKER_NR).trimmed();
@@ -106,13 +149,9 @@ bool eachExportRow(data::DataLayer& layer, const RentExportSelection& s, RentExp
     // One statement for the whole set: reading it page by page costs more the further it goes.
     data::FileManager& rentFile = layer.file(Tables::Husleie);
     const std::vector<data::FieldRef>& fields = rentFieldsInvoiced();
-    data::Record r(rentFile.table());
-    for (const QVariantList& values : rentFile.rows(chosen, fields)) {
-        for (size_t i = 0; i < fields.size(); ++i)
-            r.set(fields[i], values.value(qsizetype(i)));
-        if (!visitOne(r) || !going)
+    for (const QVariantList& values : rentFile.rows(chosen, fields))
+        if (!visitOne(RentRow(values)) || !going)
             break;
-    }
     return run.ok;
 }
 
@@ -204,7 +243,7 @@ const QStringList& textHeader()
     return header;
 }
 
-QString leaseNumberText(const data::Record& r)
+QString leaseNumberText(const RentRow& r)
 {
     return data::Record::clipText(r.text(H_L::AAR)) + QLatin1Char('-') +
            QString::number(r.number(H_L::AVTALE_NR));
@@ -253,8 +292,11 @@ data::RowSet instalmentsOfYear(const QString& payYear, const QString& leaseYear,
 QString rentExportProposedName(const QString& documentsDirectory, const QString& payYear,
                                const QString& extension)
 {
-    return data::Record::clipText(documentsDirectory) + QStringLiteral("\\Husleie-") + payYear.trimmed() +
-           extension;
+    const QString name = QStringLiteral("Husleie-") + payYear.trimmed() + extension;
+    // Without a documents directory the name alone: the file dialog then opens where it starts, not at the
+    // root of the disk, where a user may not write.
+    const QString directory = data::Record::clipText(documentsDirectory);
+    return directory.isEmpty() ? name : directory + QLatin1Char('\\') + name;
 }
 
 RentExportRun Eksporter_faktura_tekst(data::DataLayer& layer, const RentExportSelection& selection,
@@ -276,7 +318,7 @@ RentExportRun Eksporter_faktura_tekst(data::DataLayer& layer, const RentExportSe
     addLine(textHeader());
     const QString rate = vatRateText(selection.vatRate);
     eachExportRow(layer, selection, run, [&](const ExportRow& e) {
-        const data::Record& r = *e.instalment;
+        const RentRow& r = *e.instalment;
         addLine(std::array<QStringView, 16>{
             leaseNumberText(r), r.text(H_L::LEIETAKER_NR), e.tenantName, e.vatLiable ? u"1" : u"0", rate,
             r.text(H_L::BETALINGSAAR), exportDate(r.number(H_L::BETALINGSDATO)), r.text(H_L::PERIODE),
@@ -339,7 +381,7 @@ RentExportRun Eksporter_faktura_regneark(data::DataLayer& layer, const RentExpor
     const QString amountWidth = QStringLiteral("%1");
     int row = 1;
     eachExportRow(layer, selection, run, [&](const ExportRow& e) {
-        const data::Record& r = *e.instalment;
+        const RentRow& r = *e.instalment;
         ++row;
         const auto amount = [&](data::FieldRef f) {
             return r.number(f) == 0 ? QString() : amountWidth.arg(r.number(f), 13);
@@ -366,8 +408,22 @@ RentExportRun Eksporter_faktura_regneark(data::DataLayer& layer, const RentExpor
         ++run.rows;
         return true;
     });
-    if (!run.ok)
+    if (!run.ok) {
         run.rows = 0;
+        return run;
+    }
+    // Wide enough for the titles and what is typed under them, and the rate and the index with the
+    // decimals their texts had.
+    static const int widths[] = {10, 13, 30, 12, 10, 12, 14, 16, 8, 12, 15, 20, 25, 12, 11, 10};
+    for (int c = 0; c < int(std::size(widths)); ++c)
+        book.setColumnWidth(c + 1, c + 1, widths[c]);
+    if (row > 1) {
+        platform::WorkbookSession::StyleChange rate, index;
+        rate.numberFormat = QStringLiteral("0.00");
+        index.numberFormat = QStringLiteral("0.0");
+        book.format({{2, 5}, {row, 5}}, rate);
+        book.format({{2, 9}, {row, 9}}, index);
+    }
     return run;
 }
 

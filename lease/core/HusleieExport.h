@@ -63,7 +63,8 @@ RentExportRun Eksporter_faktura_regneark(data::DataLayer& layer, const RentExpor
 // the characters replaced, lines separated by "|"; blank when there is nothing to tell.
 QString rentExportReport(const RentExportRun& run);
 
-// The file an export proposes when none was chosen before: "<documents>\Husleie-<year><extension>".
+// The file an export proposes when none was chosen before: "<documents>\Husleie-<year><extension>", the
+// name alone when the dataset has no documents directory.
 QString rentExportProposedName(const QString& documentsDirectory, const QString& payYear,
                                const QString& extension);
 

@@ -686,11 +686,15 @@ WorkbookSession::WriteResult WorkbookSession::write() const
                 result = worksheet_write_string(worksheet, lxw_row_t(r), cell.column, cell.text, f);
                 break;
             case Kind::Formula:
+                // A plain sum over numbers keeps its result; any other formula goes without a stored result:
+                // a spreadsheet program that trusts stored results rather than calculating on opening
+                // (LibreOffice) would show 0 in it.
                 if (const std::optional<double> known = knownResult(cell.text))
                     result = worksheet_write_formula_num(worksheet, lxw_row_t(r), cell.column, cell.text, f,
                                                          *known);
                 else
-                    result = worksheet_write_formula(worksheet, lxw_row_t(r), cell.column, cell.text, f);
+                    result =
+                        worksheet_write_formula_str(worksheet, lxw_row_t(r), cell.column, cell.text, f, "");
                 break;
             }
             // The cell's name is built only for a failure: a million names cost more than the cells.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Decimal.h"
+#include "reports/core/LeaseReportSelection.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -29,19 +30,13 @@ struct CostDistributionInputs {
     bool keep(const QString& ini) const;
 };
 
-// The buildings, tenants and leases the cost distribution takes: the ranges of the report list, the
-// report date window's date and year, the status filter and a chosen lease.
-struct CostDistributionSelection {
+// The buildings, tenants and leases the cost distribution takes: the report list's ranges and chosen
+// lease, the report date window's date and year, the status filter. A chosen lease is taken by its
+// number in every year (the lease year is not compared).
+struct CostDistributionSelection : LeaseReportSelection {
     QString fromBuilding; // Glo:Fra_bygning_nr .. Glo:Til_bygning_nr: the heated area only
     QString toBuilding;
-    QString fromTenant; // Glo:Fra_leietaker .. Glo:Til_leietaker
-    QString toTenant;
-    qint32 date = 0;                         // Glo:Rapportdato
-    QString status = QStringLiteral("Alle"); // Glo:Avtale_status
-    QString year;                            // Glo:Aar
-    qint64 avtaleNr = 0;                     // Glo:Avtale_nr
-    qint32 today = 0;                        // stands for today in the status test (0: the real today)
-    QString heading1;                        // the dataset's two headings
+    QString heading1; // the dataset's two headings
     QString heading2;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/core/DayNumber.h"
 #include "platform/core/SheetReference.h"
 #include "platform/core/WorkbookSession.h"
+#include "reports/core/ReportPeriod.h"
 
 #include <QDate>
 #include <QHash>
@@ -32,20 +33,6 @@ QPair<QString, qint64> quarterlyLeaseKey(const QVariant& year, const QVariant& n
 {
     QString y = data::Record::clipText(year.toString());
     return {y.isUpper() ? y : y.toUpper(), number.toLongLong()};
-}
-
-// The period a lease counts in the year: the whole year with the flag (a lease
-// that ended or was given notice still ends at its end date), else from its
-// start to its end, and to the year's end when it has no end date.
-std::pair<qint32, qint32> quarterlyPeriod(const lease::LeaseTerms& terms, bool wholeYear, int year)
-{
-    const qint32 yearEnd = platform::dayNumber(QDate(year, 12, 31));
-    if (wholeYear) {
-        const QString status = data::Record::clipText(terms.status);
-        const bool ends = status == QLatin1String("Avsluttet") || status == QLatin1String("Oppsigelse");
-        return {platform::dayNumber(QDate(year, 1, 1)), ends ? terms.sluttdato : yearEnd};
-    }
-    return {terms.avtaledato, terms.sluttdato != 0 ? terms.sluttdato : yearEnd};
 }
 
 // A date the sheet takes as the very date, shown as the report shows it (a
@@ -197,18 +184,17 @@ std::vector<QuarterlyRow> quarterlyRows(data::DataLayer& layer, const QuarterlyS
         row.tenantName = data::Record::clipText(r[15].toString());
         row.vatLiable = r[16].toInt() != 0;
         row.leaseIndex = r[7].toDouble();
-        const auto [from, to] = quarterlyPeriod(terms, s.wholeYear, year);
-        row.periodStart = from;
+        const ReportPeriod period = reportPeriod(terms, s.year, s.wholeYear);
+        row.periodStart = period.from;
         row.sluttdato = terms.sluttdato;
-        const Decimal share = lease::Andel_av_aar(from, to, s.year);
-        row.weightedArea = (areas.value(quarterlyLeaseKey(r[0], r[1])) * share).rounded(1);
+        row.weightedArea = (areas.value(quarterlyLeaseKey(r[0], r[1])) * period.share).rounded(1);
         const qint32 regulationFirst = r[8].toInt();
         for (size_t k = 0; k < 3; ++k) {
             QuarterCosts& c = row.costs[k];
             c.base = r[9 + int(k)].toLongLong();
             c.regulated = qint64(
                 lease::Beregn_regulering(r[12 + int(k)].toInt(), s.indeks, row.leaseIndex, double(c.base)));
-            c.quarters = quarterAmounts(from, to, year, regulationFirst, c.base, c.regulated);
+            c.quarters = quarterAmounts(period.from, period.to, year, regulationFirst, c.base, c.regulated);
         }
         out.push_back(std::move(row));
     }

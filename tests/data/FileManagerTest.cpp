@@ -514,9 +514,10 @@ TEST_F(FileManagerTest, FreeTextFilterAndSetOfValuesNarrowReadsCountsAndTotals)
     EXPECT_EQ(values(byg.sums(rows, {{BYG::BRUTTOAREAL}})), std::vector<double>{0.0});
 }
 
-// One search of the text index serves a filter step's page, count and totals, whether the rows it finds
-// lie close together in the file or far apart, and a word found nowhere leaves them all empty.
-TEST_F(FileManagerTest, AFilterStepFindsTheSameRowsHoweverTheyLieInTheFile)
+// A filter step's page, count and totals find the same rows whether its word is rare (each statement
+// searches the text index) or common (one search serves them all), and a word found nowhere leaves
+// them all empty.
+TEST_F(FileManagerTest, AFilterStepFindsTheSameRowsForARareWordAndACommonOne)
 {
     FileManager& byg = layer->file(Tables::Bygning);
     layer->beginRun({Tables::Bygning});
@@ -535,7 +536,7 @@ TEST_F(FileManagerTest, AFilterStepFindsTheSameRowsHoweverTheyLieInTheFile)
         qint64 rows;
         double total;
     } steps[] = {
-        {"fjellveien", "100", {"107", "207"}, 3, 321.0},                        // a few rows far apart
+        {"fjellveien", "100", {"107", "207"}, 3, 321.0},                        // a few rows
         {"storgata", "105", {"105", "106", "108", "109", "110"}, 297, 44529.0}, // nearly every row
         {"fjellveien", "000", {"007", "107", "207"}, 3, 321.0},                 // the first word again
         {"tollbu", "000", {}, 0, 0.0},                                          // no row at all

@@ -219,6 +219,8 @@ TEST(WorkbookSessionTest, AWrittenWorkbookHoldsWhatTheExportSent)
     const auto o6 = book.cell("O6");
     ASSERT_TRUE(o6);
     EXPECT_EQ(o6->formula, "SUM(K6:N6)");
+    // A plain sum over numbers keeps its result, so that a program that trusts stored results shows it.
+    EXPECT_EQ(o6->value, "5000");
     EXPECT_EQ(book.definedName("KapKost"), "Ark1!$O$6");
     EXPECT_EQ(book.definedName("Sats"), "0.25");
 }
@@ -258,9 +260,8 @@ TEST(WorkbookSessionTest, ASumOfNumbersKeepsItsResultForProgramsThatDoNotCalcula
         EXPECT_FALSE(cell->formula.isEmpty()) << c.formula;
         if (*c.kept)
             EXPECT_EQ(cell->value, c.kept) << c.formula;
-        else
-            EXPECT_TRUE(cell->value.isEmpty() || cell->value == "0")
-                << c.formula << ": " << cell->value.toStdString();
+        else // no stored result, so that a program that trusts stored results calculates it on opening
+            EXPECT_TRUE(cell->value.isEmpty()) << c.formula << ": " << cell->value.toStdString();
     }
 }
 

@@ -4,9 +4,11 @@
 #include "data/Fields.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/ProfileFile.h"
+#include "platform/core/WriteProbe.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "shell/Globals.h"
 #include "tests/reports/ReportsFixture.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/XlsxBook.h"
 #include "ui/ProcedureRegistry.h"
 
@@ -172,4 +174,23 @@ TEST_F(QuarterlyBasisReportTest, TheReportIsRegisteredAndBuilt)
     EXPECT_TRUE(ui::isRegistered(reports::ids::Rapport07));
     for (const auto id : reports::ids::kNotYetBuilt)
         EXPECT_NE(id, reports::ids::Rapport07);
+}
+
+TEST_F(QuarterlyBasisReportTest, AWorkbookOpenElsewhereIsToldAndTheEarlierFileStays)
+{
+    const QString chosen = QDir(documents).filePath("Kvartal.xlsx");
+    ASSERT_TRUE(test::writeFileBytes(chosen, "tidligere"));
+    ASSERT_TRUE(test::writeFileBytes(platform::WriteProbe::lockFileOf(chosen), "ola"));
+    ui::ProcedureWindow* w = openReport();
+    ASSERT_NE(w, nullptr);
+    dialogs.answer(chosen);
+    press(w, "OK");
+    confirmReportDate();
+    ASSERT_TRUE(test::settleUntil([&] { return !messages.asked().isEmpty(); }));
+    EXPECT_TRUE(messages.last().text.startsWith("Ingen tilgang til " + chosen))
+        << messages.last().text.toStdString();
+    EXPECT_EQ(messages.asked().size(), 1);
+    EXPECT_EQ(test::fileBytes(chosen), "tidligere");
+    EXPECT_EQ(kept("Regneark", "Leieavtaler_kvartal"), "<ingen>");
+    EXPECT_EQ(kept("Local", "Hele_aaret"), "0");
 }

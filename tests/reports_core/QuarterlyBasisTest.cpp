@@ -4,6 +4,7 @@
 #include "platform/core/DayNumber.h"
 #include "platform/core/WorkbookSession.h"
 #include "tests/data/DataFixture.h"
+#include "tests/reports_core/SheetCells.h"
 #include "tests/support/XlsxBook.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 
 using namespace eira;
 using reports::QuarterlySelection;
+using test::sheet::formula;
+using test::sheet::value;
 
 namespace {
 
@@ -177,16 +180,6 @@ protected:
         EXPECT_TRUE(read.load(path));
         return read;
     }
-    static QString value(const test::XlsxBook& book, const QString& a1)
-    {
-        const auto c = book.cell(a1);
-        return c ? c->value : QStringLiteral("<tom>");
-    }
-    static QString formula(const test::XlsxBook& book, const QString& a1)
-    {
-        const auto c = book.cell(a1);
-        return c ? c->formula : QStringLiteral("<tom>");
-    }
     static QStringList rowValues(const test::XlsxBook& book, int row, char from, char to)
     {
         QStringList out;
@@ -258,10 +251,11 @@ TEST_F(QuarterlyBasisTest, TheYearShareWeighsTheAreaWithAndWithoutTheWholeYear)
     addLease({.nr = 1, .start = day(2024, 3, 10), .end = 0}); // runs on, from March
     addLease({.nr = 2, .start = day(2020, 1, 1), .end = day(2024, 6, 30), .status = "Avsluttet"}); // ended
     addLease({.nr = 3, .start = day(2024, 3, 10), .end = day(2024, 9, 30), .status = "Oppsigelse"});
-    addLease({.nr = 4,
-              .start = day(2024, 3, 10),
-              .end = day(2024, 9, 30)}); // ends, but neither ended nor given notice
-    for (int nr = 1; nr <= 4; ++nr)
+    // Ends, but has neither ended nor been given notice.
+    addLease({.nr = 4, .start = day(2024, 3, 10), .end = day(2024, 9, 30)});
+    // Given notice, with no end date yet.
+    addLease({.nr = 5, .start = day(2024, 3, 10), .end = 0, .status = "Oppsigelse"});
+    for (int nr = 1; nr <= 5; ++nr)
         addObject(nr, "1", 100);
     selection.date = day(2024, 4, 1); // every one runs then
     struct Case {
@@ -275,7 +269,8 @@ TEST_F(QuarterlyBasisTest, TheYearShareWeighsTheAreaWithAndWithoutTheWholeYear)
         {false, 2, day(2020, 1, 1), "50"},  {false, 3, day(2024, 3, 10), "58"},
         {false, 4, day(2024, 3, 10), "58"}, {true, 1, day(2024, 1, 1), "100"},
         {true, 2, day(2024, 1, 1), "50"},   {true, 3, day(2024, 1, 1), "75"},
-        {true, 4, day(2024, 1, 1), "100"},
+        {true, 4, day(2024, 1, 1), "100"},  {false, 5, day(2024, 3, 10), "83"},
+        {true, 5, day(2024, 1, 1), "100"}, // no end date: to the end of the year
     };
     for (const bool wholeYear : {false, true}) {
         selection.wholeYear = wholeYear;
