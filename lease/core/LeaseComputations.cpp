@@ -58,13 +58,16 @@ bool Avtale_status_filter(const LeaseTerms& lease, qint32 date, QStringView filt
     if (avtaleNr != 0 && avtaleNr != lease.avtaleNr)
         return false;
     const qint32 end = lease.effectiveEnd();
+    // A lease with neither an end date nor an agreed term runs until further notice: its period has no end,
+    // and it has not expired.
+    const bool openEnd = end == 0;
     const QStringView y = year.trimmed();
     bool inPeriod = true;
     if (date != 0) {
-        inPeriod = lease.avtaledato <= date && date <= end;
+        inPeriod = lease.avtaledato <= date && (openEnd || date <= end);
     } else if (!y.isEmpty()) {
         const int wanted = y.toInt();
-        inPeriod = yearOf(lease.avtaledato) <= wanted && wanted <= yearOf(end);
+        inPeriod = yearOf(lease.avtaledato) <= wanted && (openEnd || wanted <= yearOf(end));
     }
 
     filter = clipped(filter);
@@ -81,7 +84,7 @@ bool Avtale_status_filter(const LeaseTerms& lease, qint32 date, QStringView filt
         if (offerOrFinished)
             return false;
         const qint32 at = date != 0 ? date : (today != 0 ? today : platform::todayDayNumber());
-        return end <= at;
+        return !openEnd && end <= at;
     }
     if (filter == kAktive)
         return !offerOrFinished && inPeriod;

@@ -50,13 +50,23 @@ qint32 lastDay()
     return platform::dayNumber(QDate(9999, 12, 31));
 }
 
+// E ≥ day, or no effective end at all: a lease with neither an end date nor an agreed term runs on.
+void addEndFrom(Clauses& out, qint32 day)
+{
+    out.push_back({is(L_A::SLUTTDATO, Condition::NotEqual, 0),
+                   is(L_A::SLUTTDATO_AVTALE, Condition::GreaterOrEqual, day),
+                   is(L_A::SLUTTDATO_AVTALE, Condition::Equal, 0)});
+    out.push_back(
+        {is(L_A::SLUTTDATO, Condition::Equal, 0), is(L_A::SLUTTDATO, Condition::GreaterOrEqual, day)});
+}
+
 // The period test P: the lease runs at the date, or (without one) in the year; always without either.
 Clauses period(qint32 date, QStringView year)
 {
     Clauses out;
     if (date != 0) {
         out.push_back({is(L_A::AVTALEDATO, Condition::LessOrEqual, date)});
-        addEnd(out, Condition::GreaterOrEqual, date);
+        addEndFrom(out, date);
         return out;
     }
     if (year.isEmpty())
@@ -72,12 +82,13 @@ Clauses period(qint32 date, QStringView year)
         out.push_back({is(L_A::AVTALEDATO, Condition::LessOrEqual, upTo),
                        is(L_A::AVTALEDATO, Condition::Greater, lastDay())});
     }
-    // The year at most that of the effective end: with a year above 0, an end that has a year.
+    // The year at most that of the effective end: with a year above 0, an end that has a year, or none.
     if (wanted > 9999) {
-        out.push_back(kNever);
+        // No end has such a year: only a lease that runs until further notice.
+        out.push_back({is(L_A::SLUTTDATO, Condition::Equal, 0)});
+        out.push_back({is(L_A::SLUTTDATO_AVTALE, Condition::Equal, 0)});
     } else if (wanted > 0) {
-        addEnd(out, Condition::GreaterOrEqual,
-               wanted <= 1801 ? firstDay() : platform::dayNumber(QDate(wanted, 1, 1)));
+        addEndFrom(out, wanted <= 1801 ? firstDay() : platform::dayNumber(QDate(wanted, 1, 1)));
         addEnd(out, Condition::LessOrEqual, lastDay());
     }
     return out;
@@ -147,6 +158,9 @@ Clauses leaseStatusClauses(qint32 date, QStringView filter, QStringView year, qi
         const qint32 at = date != 0 ? date : (today != 0 ? today : platform::todayDayNumber());
         Clauses ended;
         addEnd(ended, Condition::LessOrEqual, at);
+        // A lease that runs until further notice has not expired.
+        ended.push_back(
+            {is(L_A::SLUTTDATO, Condition::NotEqual, 0), is(L_A::SLUTTDATO_AVTALE, Condition::NotEqual, 0)});
         append(out, unless(own, ended));
     } else {
         out.push_back({own});

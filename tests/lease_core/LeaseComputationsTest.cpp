@@ -68,13 +68,15 @@ TEST(AvtaleStatusFilterTest, EachFilterAgainstLeasesOfEachKind)
         {"year of the start", lease("Løpende", from, to), 0, "2020", "Aktive", 0, true},
         {"year after", lease("Løpende", from, to), 0, "2023", "Alle", 0, false},
         {"Utløpt does not look at the year", lease("Løpende", from, to), 0, "2021", "Utløpt", 0, true},
-        // No end at all (E = 0).
-        {"no end: a date fails the period", lease("Løpende", from, 0), day(2021, 1, 1), "", "Alle", 0, false},
-        {"no end: a year fails the period", lease("Løpende", from, 0), 0, "2021", "Aktive", 0, false},
+        // No end at all (E = 0): the lease runs until further notice.
+        {"no end: runs at a later date", lease("Løpende", from, 0), day(2041, 1, 1), "", "Alle", 0, true},
+        {"no end: runs in a later year", lease("Løpende", from, 0), 0, "2041", "Aktive", 0, true},
+        {"no end: not before its start", lease("Løpende", from, 0), from - 1, "", "Aktive", 0, false},
+        {"no end: not in a year before its start", lease("Løpende", from, 0), 0, "2019", "Alle", 0, false},
         {"no end: Avsluttet passes at any date", lease("Avsluttet", from, 0), day(2021, 1, 1), "",
          "Avsluttet", 0, true},
-        {"no end: Utløpt passes at any date", lease("Løpende", from, 0), day(2021, 1, 1), "", "Utløpt", 0,
-         true},
+        {"no end: never Utløpt", lease("Løpende", from, 0), day(2041, 1, 1), "", "Utløpt", 0, false},
+        {"no end: never Utløpt by today", lease("Løpende", from, 0), 0, "", "Utløpt", 0, false},
         // Utløpt: a lease with that very status only within its period.
         {"status Utløpt after its period", lease("Utløpt", from, to), day(2023, 6, 1), "", "Utløpt", 0,
          false},
