@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "bench/BenchDataset.h"
+#include "data/StorageAccess.h"
 #include "data/sqlite/Connection.h"
 
 #include <sqlite3.h>
@@ -76,23 +77,94 @@ BENCHMARK(PageOf50ByKey)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 
-// A filter step as a list makes it: the first page in key order of the buildings whose texts hold the
-// word, and three totals over all of them; two common words in turn, so that no step reuses the last.
+// One filter step as a list makes it: the first page in key order of the buildings whose texts hold
+// the word, and three totals over all of them.
+void filterStep(FileManager& pa, const QString& word)
+{
+    KeyRead read;
+    read.key = BYG::BYGNING_KEY1;
+    read.contains = word;
+    benchmark::DoNotOptimize(pa.read(read));
+    benchmark::DoNotOptimize(pa.sums(read, {{BYG::BRUTTOAREAL}, {BYG::BRK_AREAL}, {BYG::OPPVARMET_AREAL}}));
+}
+
+// Two common words in turn, so that no step reuses the search of the step before it. The turn is kept
+// for each dataset across repetitions: a repetition of one iteration would otherwise always begin with
+// the word the last one of the same dataset ended on.
+QString nextWord(int count)
+{
+    static std::map<int, int> turns;
+    return turns[count]++ % 2 ? QStringLiteral("storgata") : QStringLiteral("storgat");
+}
+
 void FilterStep(benchmark::State& state)
 {
-    Dataset& d = manyBuildings(int(state.range(0)), true);
-    FileManager& pa = d.layer->file(Tables::Bygning);
-    int n = 0;
-    for (auto _ : state) {
-        KeyRead read;
-        read.key = BYG::BYGNING_KEY1;
-        read.contains = n++ % 2 ? QStringLiteral("storgata") : QStringLiteral("storgat");
-        benchmark::DoNotOptimize(pa.read(read));
-        benchmark::DoNotOptimize(
-            pa.sums(read, {{BYG::BRUTTOAREAL}, {BYG::BRK_AREAL}, {BYG::OPPVARMET_AREAL}}));
-    }
+    const int count = int(state.range(0));
+    FileManager& pa = manyBuildings(count, true).layer->file(Tables::Bygning);
+    for (auto _ : state)
+        filterStep(pa, nextWord(count));
 }
 BENCHMARK(FilterStep)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The same with a word in one building of a hundred, two forms of it in turn.
+void FilterStepRareWord(benchmark::State& state)
+{
+    FileManager& pa = manyBuildings(int(state.range(0)), true).layer->file(Tables::Bygning);
+    int n = 0;
+    for (auto _ : state)
+        filterStep(pa, n++ % 2 ? QStringLiteral("fjellveien") : QStringLiteral("fjellveie"));
+}
+BENCHMARK(FilterStepRareWord)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The yardstick: the same page and totals as two plain statements over the same file and its text
+// index, built from the table's own SQL (its columns, its key's order and condition), on a connection of
+// the same set-up with the key collations the order needs: the page walks the key's order and tests each
+// row against the index's search, and the totals join the index's rows to the table's. Two words in turn.
+void PlainFilterStep(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    Dataset& d = manyBuildings(count, true);
+    const TableSql& sql = *StorageAccess::sql(d.layer->file(Tables::Bygning));
+    const TableSql::KeySql& key = sql.key(BYG::BYGNING_KEY1.key);
+    const QString index = TableSql::quote(sql.textIndexName());
+    const QString found = QStringLiteral("%1.%2").arg(TableSql::quote(sql.schema()), index);
+    const QByteArray page =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND +_rid IN (SELECT rowid FROM %4 "
+                       "WHERE %5 MATCH ?1) ORDER BY %6 LIMIT 50")
+            .arg(sql.selectList(), sql.qualified(), key.filter, found, index, key.orderAsc)
+            .toUtf8();
+    const QByteArray totals =
+        QStringLiteral("SELECT total(BRUTTOAREAL), total(BRK_AREAL), total(OPPVARMET_AREAL) FROM %1 JOIN %2 "
+                       "ON _rid = %1.rowid WHERE %3 MATCH ?1 AND %4")
+            .arg(found, sql.qualified(), index, key.filter)
+            .toUtf8();
+    sqlite::Connection db(d.database(), false, false);
+    sqlite3_stmt* rows = nullptr;
+    sqlite3_stmt* sums = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), page.constData(), -1, &rows, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db.handle(), totals.constData(), -1, &sums, nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(db.handle()));
+        return;
+    }
+    const QByteArray words[2] = {"\"STORGAT\"", "\"STORGATA\""};
+    int n = 0;
+    for (auto _ : state) {
+        const QByteArray& word = words[n++ % 2];
+        sqlite3_bind_text(rows, 1, word.constData(), -1, SQLITE_STATIC);
+        qint64 seen = 0;
+        while (sqlite3_step(rows) == SQLITE_ROW)
+            seen += sqlite3_column_bytes(rows, 3);
+        sqlite3_reset(rows);
+        sqlite3_bind_text(sums, 1, word.constData(), -1, SQLITE_STATIC);
+        if (sqlite3_step(sums) == SQLITE_ROW)
+            benchmark::DoNotOptimize(sqlite3_column_double(sums, 0));
+        sqlite3_reset(sums);
+        benchmark::DoNotOptimize(seen);
+    }
+    sqlite3_finalize(rows);
+    sqlite3_finalize(sums);
+}
+BENCHMARK(PlainFilterStep)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void PositionByKey(benchmark::State& state)
 {

@@ -817,7 +817,7 @@ QStringList FileManager::conditions(const TableSql& sql, const RowSet& rows, QVa
                 // A page read walks the key's order and stops at the page's end: when nearly every row holds
                 // the text, that is far quicker than fetching every row the index names and sorting them,
                 // and when few do, the walk costs no more than a reading of the key's index.
-                const QString shared = layer_.storage().matchedRows(sql, query);
+                const QString shared = layer_.storage().matchedRows(sql, query, textIndexPhrases(text));
                 if (!shared.isEmpty()) {
                     where << (inKeyOrder ? QLatin1Char('+') + shared : shared);
                 } else {

@@ -230,8 +230,9 @@ private:
     QString heldCondition(const TableSql& sql, const HeldText& held, QVariantList& binds,
                           bool inKeyOrder) const;
     bool ownHeld(const HeldText& held) const;
-    // The query of the stored text index for a text (upper-cased): its parts between blanks that are long
-    // enough for the index, each a phrase; empty when none is.
+    // The parts between blanks of a text (upper-cased) that are long enough for the stored text index,
+    // and the index's query for them, each a phrase; empty when none is.
+    static QStringList textIndexPhrases(const QString& text);
     static QString textIndexQuery(const QString& text);
 
     DataLayer& layer_;

@@ -53,13 +53,21 @@ QString holdingRows(const TableSql& sql, const QString& text, const QString& que
 
 } // namespace
 
-QString FileManager::textIndexQuery(const QString& text)
+QStringList FileManager::textIndexPhrases(const QString& text)
 {
     QStringList phrases;
     for (const QString& part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         if (part.toUcs4().size() >= 3)
-            phrases << QLatin1Char('"') + QString(part).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-                           QLatin1Char('"');
+            phrases << part;
+    return phrases;
+}
+
+QString FileManager::textIndexQuery(const QString& text)
+{
+    QStringList phrases = textIndexPhrases(text);
+    for (QString& phrase : phrases)
+        phrase =
+            QLatin1Char('"') + phrase.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
     return phrases.join(QStringLiteral(" AND "));
 }
 

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace eira::data {
@@ -208,41 +210,133 @@ void Storage::openTextIndex(TableSql& sql, const QString& schema, bool readOnly)
     }
 }
 
-QString Storage::matchedRows(const TableSql& sql, const QString& query)
+// The name under which a connection of the program tests a row id against the rows a search found.
+const char* const kMatched = "eira_treff";
+// A text found in fewer than one row in this many is rare: see Matched::keep().
+constexpr qint64 kFewShare = 8;
+// The rows of the index's texts looked at to tell a common text, and the share of them (three in four)
+// that must hold it.
+constexpr qint64 kSampleRows = 256;
+constexpr qint64 kCommonShare = 4;
+
+bool Storage::Matched::keep(const std::vector<qint64>& found, qint64 rows)
+{
+    bits.clear();
+    // A test of every row costs a reading of the whole table; the rows of a rare text are fetched by their
+    // ids far quicker, and so each statement searches the index itself for them, which for so few rows
+    // costs little. The bits of the others cost no more than the ids would.
+    if (found.empty() || qint64(found.size()) * kFewShare < rows)
+        return false;
+    const auto [low, high] = std::minmax_element(found.begin(), found.end());
+    const quint64 span = quint64(*high) - quint64(*low);
+    if (span / 64 >= found.size())
+        return false;
+    first = *low;
+    bits.assign(size_t(span / 64 + 1), 0);
+    for (qint64 id : found) {
+        const quint64 at = quint64(id) - quint64(first);
+        bits[size_t(at / 64)] |= quint64(1) << (at % 64);
+    }
+    return true;
+}
+
+bool Storage::Matched::holds(qint64 id) const
+{
+    const quint64 at = quint64(id) - quint64(first);
+    return id >= first && at / 64 < bits.size() && (bits[size_t(at / 64)] >> (at % 64) & 1) != 0;
+}
+
+void Storage::matchedFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    const auto* storage = static_cast<const Storage*>(sqlite3_user_data(context));
+    const qint64 at = argc == 2 ? sqlite3_value_int64(argv[0]) : -1;
+    if (at < 0 || size_t(at) >= storage->matched_.size()) {
+        sqlite3_result_error(context, "eira_treff: no such search", -1);
+        return;
+    }
+    sqlite3_result_int(context, storage->matched_[size_t(at)].holds(sqlite3_value_int64(argv[1])) ? 1 : 0);
+}
+
+QString Storage::matchedRows(const TableSql& sql, const QString& query, const QStringList& phrases)
 {
     if (matchedFailed_ || depth_ != 0 || connection_->inTransaction())
         return {};
-    const QString name =
-        TableSql::quote(QStringLiteral("treff_%1_%2").arg(sql.schema(), sql.table().storageName()));
-    const QString condition = QStringLiteral("_rid IN (SELECT id FROM temp.%1)").arg(name);
     try {
+        auto slot = matchedAt_.find(sql.qualified());
+        if (slot == matchedAt_.end()) {
+            // Made once a connection: the function reads this storage's searches, and lives as long.
+            if (matched_.empty() &&
+                sqlite3_create_function_v2(connection_->handle(), kMatched, 2, SQLITE_UTF8, this,
+                                           matchedFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
+                throw sqlite::SqliteError(sqlite3_extended_errcode(connection_->handle()),
+                                          QString::fromUtf8(sqlite3_errmsg(connection_->handle())));
+            slot = matchedAt_.emplace(sql.qualified(), matched_.size()).first;
+            matched_.emplace_back();
+        }
+        const QString condition =
+            QStringLiteral("%1(%2, _rid)").arg(QLatin1String(kMatched)).arg(slot->second);
         // Another station's commit changes the file's version; this connection's own writes its count of
-        // changes, which the filling below changes too, and so is read after it.
+        // changes.
         sqlite::Statement& version =
             prepare(QStringLiteral("PRAGMA %1.data_version").arg(TableSql::quote(sql.schema())));
         const qint64 fileVersion = version.step() ? version.columnInt(0) : -1;
         version.reset();
-        Matched& kept = matched_[sql.qualified()];
-        if (kept.query == query && kept.fileVersion == fileVersion &&
-            kept.changes == sqlite3_total_changes64(connection_->handle()))
-            return condition;
+        Matched& kept = matched_[slot->second];
+        const qint64 changes = sqlite3_total_changes64(connection_->handle());
+        if (kept.query == query && kept.fileVersion == fileVersion && kept.changes == changes)
+            return kept.few ? QString() : condition;
         kept = Matched();
-        connection_->exec(
-            QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (id INTEGER PRIMARY KEY)").arg(name));
-        // Written outside any transaction of the files: the table is the connection's own, and the fill
-        // only reads them, so no other station waits for it.
-        connection_->exec(QStringLiteral("DELETE FROM temp.%1").arg(name));
-        sqlite::Statement& fill =
-            prepare(QStringLiteral("INSERT INTO temp.%1 (id) SELECT rowid FROM %2.%3 WHERE %3 MATCH ?")
-                        .arg(name, TableSql::quote(sql.schema()), TableSql::quote(sql.textIndexName())));
-        fill.bind(1, query);
-        fill.execute();
-        kept = Matched{query, fileVersion, sqlite3_total_changes64(connection_->handle())};
-        return condition;
+        // The index's search compares the places of every part of the text in every row that holds them
+        // all: for a text in most rows a reading of the index's own texts, which it keeps in a table of
+        // its own, finds the same rows in half the time. A look at its first rows tells which it is.
+        const QString texts = QStringLiteral("%1.%2").arg(TableSql::quote(sql.schema()),
+                                                          TableSql::quote(sql.textIndexName() + "_content"));
+        QStringList holds;
+        for (qsizetype i = 1; i <= phrases.size(); ++i)
+            holds << QStringLiteral("instr(c0, ?%1) > 0").arg(i);
+        const QString holdsAll = holds.join(QStringLiteral(" AND "));
+        sqlite::Statement& sample =
+            prepare(QStringLiteral("SELECT count(*), coalesce(sum(%1), 0) FROM (SELECT c0 FROM %2 LIMIT %3)")
+                        .arg(holdsAll, texts)
+                        .arg(kSampleRows));
+        for (qsizetype i = 0; i < phrases.size(); ++i)
+            sample.bind(int(i) + 1, phrases[i]);
+        const bool sampled = sample.step();
+        const bool common = sampled && sample.columnInt(0) == kSampleRows &&
+                            sample.columnInt(1) * kCommonShare >= (kCommonShare - 1) * kSampleRows;
+        sample.reset();
+        sqlite::Statement& search =
+            common ? prepare(QStringLiteral("SELECT id FROM %1 WHERE %2").arg(texts, holdsAll))
+                   : prepare(QStringLiteral("SELECT rowid FROM %1.%2 WHERE %2 MATCH ?")
+                                 .arg(TableSql::quote(sql.schema()), TableSql::quote(sql.textIndexName())));
+        if (common) {
+            for (qsizetype i = 0; i < phrases.size(); ++i)
+                search.bind(int(i) + 1, phrases[i]);
+        } else {
+            search.bind(1, query);
+        }
+        std::vector<qint64> found;
+        try {
+            while (search.step())
+                found.push_back(search.columnInt(0));
+        } catch (...) {
+            search.reset();
+            throw;
+        }
+        search.reset();
+        sqlite::Statement& last = prepare(QStringLiteral("SELECT max(_rid) FROM %1").arg(sql.qualified()));
+        const qint64 rows = last.step() ? last.columnInt(0) : 0;
+        last.reset();
+        kept.few = !kept.keep(found, rows);
+        kept.query = query;
+        kept.fileVersion = fileVersion;
+        kept.changes = changes;
+        return kept.few ? QString() : condition;
     } catch (const sqlite::SqliteError&) {
         // A connection that cannot keep the rows searches the index in each statement, as before.
         matchedFailed_ = true;
         matched_.clear();
+        matchedAt_.clear();
         return {};
     }
 }

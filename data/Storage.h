@@ -11,6 +11,10 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <vector>
+
+struct sqlite3_context;
+struct sqlite3_value;
 
 namespace eira::data {
 
@@ -75,11 +79,12 @@ public:
     bool holdsTransaction() const;
 
     // The condition that picks the rows whose texts the table's text index finds for a query, read
-    // from a table of this connection's own that holds them while neither this connection nor another
-    // station changes the file: the page, the counts and the sums of one filter step share one search of
-    // the index. Empty inside a transaction, whose rollback would take that table back, and where the
-    // connection cannot keep it: the caller then searches the index itself.
-    QString matchedRows(const TableSql& sql, const QString& query);
+    // from the rows found kept by this connection while neither it nor another station changes the
+    // file: the page, the counts and the sums of one filter step share one search of the index. Empty
+    // inside a transaction, whose rollback could bring back rows that the search did not find, and
+    // where the connection cannot keep them: the caller then searches the index itself.
+    // The phrases are the query's, as they stand in the texts.
+    QString matchedRows(const TableSql& sql, const QString& query, const QStringList& phrases);
 
     // Statements of each relation, by relation number, for this connection.
     std::unordered_map<int, LinkSql>& links() { return links_; }
@@ -105,12 +110,25 @@ private:
     std::map<std::pair<QString, int>, std::unique_ptr<Table>> tables_;
     QHash<QString, std::shared_ptr<sqlite::Statement>> statements_;
     std::unordered_map<int, LinkSql> links_;
+    // The rows one search of a table's text index found, kept in memory as a bit for each row id from the
+    // first found on, and tested by row id through a function of this connection's own: a table of the
+    // connection's would cost more to fill, for a common word, than the search itself.
     struct Matched {
         QString query;
         qint64 fileVersion = -1;
         qint64 changes = -1;
+        // Found in so few of the table's rows that each statement searches the index for them itself.
+        bool few = false;
+        qint64 first = 0;
+        std::vector<quint64> bits;
+        // Keeps the rows found unless they are few among the table's rows (its highest
+        // row id): false then.
+        bool keep(const std::vector<qint64>& found, qint64 rows);
+        bool holds(qint64 id) const;
     };
-    std::map<QString, Matched> matched_; // by the table's qualified name
+    static void matchedFunction(sqlite3_context* context, int argc, sqlite3_value** argv);
+    std::vector<Matched> matched_;
+    std::map<QString, size_t> matchedAt_; // by the table's qualified name, into matched_
     bool matchedFailed_ = false;
     int depth_ = 0;
     long long epoch_ = 0;

@@ -184,7 +184,7 @@ LeasesWindow::LeasesWindow(std::shared_ptr<ui::Context> ctx)
     buildRent();
     buildDocuments();
     reload();
-    resize(1200, 680);
+    openAtLeast({1200, 680});
 }
 
 void LeasesWindow::closeEvent(QCloseEvent* event)

@@ -192,7 +192,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
     reload();
     if (!glo().Bygning_nr.text().trimmed().isEmpty())
         buildings()->locate(glo().Bygning_nr.text());
-    resize(1100, 640);
+    openAtLeast({1100, 640});
 }
 
 void BuildingsWindow::buildBuildings()

@@ -6,12 +6,13 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/PathMap.h"
 #include "platform/core/ProfileFile.h"
+#include "reports/OkCancelRow.h"
+#include "reports/ReportWorkbook.h"
 #include "reports/core/BuildingRent.h"
 #include "reports/core/MergeFiles.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "shell/Globals.h"
 #include "shell/Regneark.h"
-#include "shell/WorkstationSettings.h"
 #include "ui/Call.h"
 #include "ui/ProcedureWindow.h"
 #include "ui/WaitCursor.h"
@@ -43,15 +44,7 @@ QString mergeFileName()
 
 MergeSelection mergeSelection()
 {
-    MergeSelection s;
-    s.date = glo().Rapportdato;
-    s.status = glo().Avtale_status.text();
-    s.year = glo().Aar.text();
-    s.avtaleAar = glo().Avtale_aar.text();
-    s.avtaleNr = glo().Avtale_nr;
-    s.fromTenant = glo().Fra_leietaker.text();
-    s.toTenant = glo().Til_leietaker.text();
-    return s;
+    return chosenLeaseReportSelection();
 }
 
 // A failed write, told in the words the user knows from creating the file.
@@ -86,14 +79,7 @@ public:
         form->addRow(QStringLiteral("&Skilletegn mellom felt:"), separator_);
         form->addRow(QStringLiteral("&Tekstskilletegn:"), delimiter_);
         layout->addLayout(form);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-        ok->setDefault(true);
-        auto* cancel = new QPushButton(QStringLiteral("&Avbryt"), this);
-        buttons->addWidget(ok);
-        buttons->addWidget(cancel);
-        layout->addLayout(buttons);
+        QPushButton* ok = addOkCancelRow(layout, this);
         connect(ok, &QPushButton::clicked, this, [this] {
             choice_->accepted = true;
             // An emptied entry stands for a blank, as a one-character field would hold it.
@@ -101,7 +87,6 @@ public:
             choice_->delimiter = delimiter_->text().isEmpty() ? QChar(u' ') : delimiter_->text().front();
             close();
         });
-        connect(cancel, &QPushButton::clicked, this, &QWidget::close);
     }
 
 private:
@@ -178,17 +163,10 @@ QCoro::Task<> Rapport09(std::shared_ptr<ui::Context> context)
     const ui::Callee reportDate(ids::Velg_Rapport_dato);
     co_await ui::call(context, reportDate, ui::NoRequest);
 
-    const QString ini = shell::WorkstationSettings().eiravoldingIni();
-    const QString section = QStringLiteral("Regneark");
-    const QString key = QStringLiteral("Bygninger");
-    QString name = platform::ProfileFile::get(ini, section, key).trimmed();
-    if (name.isEmpty())
-        name = storedDocuments() +
-               (glo().Xlsx ? QStringLiteral("\\Bygninger.xlsx") : QStringLiteral("\\Bygninger.xls"));
-    const std::unique_ptr<shell::Regneark> book = shell::Regneark_aapne(glo().RegnearkFile.text(), name);
+    const std::unique_ptr<shell::Regneark> book =
+        openReportWorkbook(QStringLiteral("Bygninger"), QStringLiteral("Bygninger"));
     if (!book)
         co_return;
-    platform::ProfileFile::put(ini, section, key, name);
 
     BuildingRentSelection s;
     s.fromBuilding = glo().Fra_bygning_nr.text();
@@ -200,16 +178,14 @@ QCoro::Task<> Rapport09(std::shared_ptr<ui::Context> context)
     s.indeks = glo().Indeks;
     s.heading1 = data::DataLayer::currentDataset().text(DAT::DATASETT_HEADING1);
     s.heading2 = data::DataLayer::currentDataset().text(DAT::DATASETT_HEADING2);
-    std::vector<BuildingRentRow> rows;
-    {
-        const ui::WaitCursor wait;
-        rows = buildingRentRows(context->data(), s);
-        fillBuildingRentSheet(*book, s, rows);
-    }
-    if (!shell::Regneark_lukk(*book, false))
-        co_return;
-    if (!rows.empty())
-        platform::messages().ask(QStringLiteral("%1 bygninger er skrevet").arg(rows.size(), 3));
+    finishReportWorkbook(
+        *book,
+        [&] {
+            const std::vector<BuildingRentRow> rows = buildingRentRows(context->data(), s);
+            fillBuildingRentSheet(*book, s, rows);
+            return qsizetype(rows.size());
+        },
+        QStringLiteral(" bygninger er skrevet"));
 }
 
 } // namespace eira::reports

@@ -4,6 +4,8 @@
 #include "reports/Import.h"
 #include "reports/ImportForms.h"
 #include "reports/MergeReports.h"
+#include "reports/QuarterlyBasisReport.h"
+#include "reports/RegulatedInstalmentsReport.h"
 #include "reports/ReportRunner.h"
 #include "reports/ReportWindows.h"
 #include "reports/core/ReportProcedureIds.h"
@@ -29,6 +31,9 @@ void registerReportProcedures()
     ui::registerProcedure(ids::Rapport01, Rapport01);
     ui::registerProcedure(ids::Rapport02, Rapport02);
     ui::registerProcedure(ids::Rapport03, Rapport03);
+    ui::registerProcedure(ids::Rapport05, Rapport05);
+    ui::registerProcedure(ids::Rapport06, Rapport06);
+    ui::registerProcedure(ids::Rapport07, Rapport07);
 }
 
 } // namespace eira::reports

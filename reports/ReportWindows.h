@@ -22,5 +22,7 @@ QCoro::Task<> Rapport01(std::shared_ptr<ui::Context> context);
 QCoro::Task<> Rapport02(std::shared_ptr<ui::Context> context);
 // "Leietakere med bygninger": each tenant's leases with their buildings, costs, grades and conditions.
 QCoro::Task<> Rapport03(std::shared_ptr<ui::Context> context);
+// The year's energy and common costs spread over the lease objects that share in them, as a live workbook.
+QCoro::Task<> Rapport06(std::shared_ptr<ui::Context> context);
 
 } // namespace eira::reports

@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QStyle>
 #include <QToolBar>
 
@@ -70,6 +71,27 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), workspace_(new QM
 MainWindow::~MainWindow()
 {
     ui::setWindowHost({});
+}
+
+void MainWindow::placeOnScreen(const QString& saved)
+{
+    // Qt brings a place saved on a screen that is gone back onto one that is there.
+    if (!saved.isEmpty() && restoreGeometry(QByteArray::fromBase64(saved.toLatin1())))
+        return;
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    // The lease list and the buildings list want about 1,600 pixels; the frame's own edge (not known before
+    // it is shown) needs a margin.
+    const QRect room = screen->availableGeometry();
+    const QSize size = QSize(1600, 1000).boundedTo(room.size() - QSize(40, 60));
+    resize(size);
+    move(room.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+}
+
+QString MainWindow::geometryText() const
+{
+    return QString::fromLatin1(saveGeometry().toBase64());
 }
 
 QAction* MainWindow::action(const QString& name) const

@@ -26,6 +26,11 @@ public:
     // Every menu entry and toolbar button that starts a procedure, with its id.
     QList<std::pair<ui::ProcedureId, QAction*>> starts() const { return starts_; }
 
+    // Where the frame stood when the program last ended (geometryText()), or on a first run as large as the
+    // screen allows up to what the widest lists need, in the middle of the screen.
+    void placeOnScreen(const QString& saved);
+    QString geometryText() const;
+
     // Title and the invoice button follow the current dataset and settings.
     void refresh();
     // Holds every command of the menus and the toolbar while the dataset list

@@ -119,11 +119,12 @@ QCoro::Task<bool> Program::startUp()
     window_ = std::make_unique<MainWindow>();
     window_->onClose = [this] { closeStep(); };
     window_->onDatasetCommand = [this] { changeDataset(); };
-    window_->show();
     Sett_filnavn(context_->data());
     settings_.read(glo());
     platform::TempFiles::instance().setBase(glo().TempPath.text());
     datasetSettings().Les_innstillinger(settingsDirectories(data::DataLayer::currentDataset()), glo());
+    window_->placeOnScreen(settings_.frameGeometry());
+    window_->show();
     window_->refresh();
     QTimer::singleShot(0, window_.get(), [this] { opened(); });
     co_return true;
@@ -164,6 +165,8 @@ void Program::closeStep()
         return;
     closed_ = true;
     if (filesOpen_) {
+        if (window_)
+            settings_.setFrameGeometry(window_->geometryText());
         settings_.write(glo(), data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN));
         datasetSettings().Lagre_innstillinger(settingsDirectories(data::DataLayer::currentDataset()), glo());
         context_->data().relation(Tables::Datasett).close();

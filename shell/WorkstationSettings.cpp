@@ -19,6 +19,8 @@ const QString eiravoldingName = QStringLiteral("Eiravolding.ini");
 const QString fakturaName = QStringLiteral("Faktura.ini");
 const QString datasettSection = QStringLiteral("Datasett");
 const QString datasettNavnKey = QStringLiteral("Datasett_navn");
+const QString vinduSection = QStringLiteral("Vindu");
+const QString rammeKey = QStringLiteral("Ramme");
 
 // In the order they are written; Indeks_type is written and never read, as
 // the index type belongs to the dataset.
@@ -120,6 +122,7 @@ void WorkstationSettings::read(Globals& glo)
 
     readKeys(workstationKeys(platform::todayDayNumber()), *eiravolding_, faktura, glo);
     readPathMap(*eiravolding_, platform::PathMap::workstation());
+    frameGeometry_ = eiravolding_->value(vinduSection, rammeKey, {});
     if (glo.PrinterDevice.isBlank())
         glo.PrinterDevice = currentPrinter_();
     if (glo.TempPath.isBlank())
@@ -151,6 +154,8 @@ bool WorkstationSettings::write(const Globals& glo, const QString& datasetName)
             faktura.reset();
     }
     putKeys(workstationKeys(0), eiravolding ? &*eiravolding : nullptr, faktura ? &*faktura : nullptr, glo);
+    if (eiravolding && !frameGeometry_.isEmpty())
+        eiravolding->setValue(vinduSection, rammeKey, frameGeometry_);
 
     const bool eiravoldingSaved = eiravolding && eiravolding->save();
     const bool fakturaSaved = faktura && faktura->save();

@@ -451,7 +451,8 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     if (desc_.loadOnOpen)
         refresh();
     const int frame = 2 * table_->frameWidth() + table_->verticalScrollBar()->sizeHint().width() + 24;
-    resize(std::max({360, columnsWidth + frame, buttons->minimumSize().width() + 24}), 420);
+    wantedWidth_ = columnsWidth + frame;
+    resize(std::max({360, wantedWidth_, buttons->minimumSize().width() + 24}), 420);
 }
 
 void BrowseWindow::addAbove(QWidget* widget)

@@ -204,6 +204,8 @@ public:
                                std::function<void(quint8 answer)> then);
     quint8 mode() const { return mode_; }
     bool isChildList() const { return child_; }
+    // As wide as every column at its own width, with the list's frame and scroll bar.
+    int wantedWidth() const { return wantedWidth_; }
     const BrowseSpec& desc() const { return desc_; }
 
     void refresh();
@@ -286,6 +288,7 @@ private:
     std::vector<double> totalValues_;
     std::vector<Picture> totalPictures_;
     std::function<QVariantList(const data::Record&)> followRange_;
+    int wantedWidth_ = 0;
 };
 
 // The procedure of a browse: shows the list and returns when it closes.

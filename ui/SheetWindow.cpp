@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace eira::ui {
 
 SheetWindow::SheetWindow(std::shared_ptr<Context> context, const QString& procedure, const QString& title)
@@ -29,6 +31,13 @@ SheetPage* SheetWindow::setMaster(const QString& caption, BrowseSpec desc)
         close();
     });
     return page;
+}
+
+void SheetWindow::openAtLeast(QSize least)
+{
+    // The window's and the tab page's margins around the list.
+    constexpr int margins = 56;
+    resize(std::max(least.width(), master()->wantedWidth() + margins), least.height());
 }
 
 QPushButton* SheetWindow::addButton(const QString& text, const QString& tip)

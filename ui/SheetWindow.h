@@ -37,6 +37,9 @@ public:
 protected:
     // The master list on the first tab; its choice in select mode is the window's answer.
     SheetPage* setMaster(const QString& caption, BrowseSpec desc);
+    // Opens at least at `least`, and wider where the master list's columns want more: the frame keeps the
+    // window within reach, and a list that shows every column needs no sideways scrolling.
+    void openAtLeast(QSize least);
     // A button of the window's own in the row under the sheet, left of "Lukk".
     QPushButton* addButton(const QString& text, const QString& tip = {});
     // For a call the window does not wait for (callFrom): everything read again when it completed.

@@ -167,8 +167,8 @@ public:
     bool produce(data::Record instalment)
     {
         const QString leaseName = rentLeaseName(instalment.text(H_L::AAR), instalment.number(H_L::AVTALE_NR));
-        const std::optional<data::Record> lease =
-            leases_.find(L_A::LEIEAVTALE_KEY, {instalment.value(H_L::AAR), instalment.value(H_L::AVTALE_NR)});
+        const std::optional<data::Record>& lease =
+            leaseOf(instalment.text(H_L::AAR), instalment.number(H_L::AVTALE_NR));
         if (!lease) {
             run_.skipped << QStringLiteral("Leieavtale: ") +
                                 QString::number(instalment.number(H_L::AVTALE_NR)).rightJustified(4) +
@@ -177,8 +177,7 @@ public:
         }
         if (lease->text(L_A::AVTALETYPE).trimmed() != kLettingType)
             return true;
-        const std::optional<data::Record> tenant =
-            tenants_.find(L_T::LEIETAKER_KEY, {lease->value(L_A::LEIETAKER_NR)});
+        const std::optional<data::Record>& tenant = tenantOf(lease->text(L_A::LEIETAKER_NR));
         if (!tenant) {
             run_.skipped << QStringLiteral("Leietaker: ") +
                                 data::Record::clipText(instalment.text(H_L::LEIETAKER_NR)) +
@@ -241,14 +240,14 @@ public:
 
         // A rewritten invoice keeps no line of an earlier production.
         if (rewrite) {
-            std::vector<data::Record> old;
-            if (lines_.forEach(F_L::FAKTURA_LINJE_KEY, {year_, number}, [&old](const data::Record& r) {
-                    old.push_back(r);
-                    return true;
-                }) != data::Result::Ok)
-                return failWrite(lines_, leaseName);
-            for (const data::Record& r : old)
-                if (lines_.writeDelete(r, true) != data::Result::Ok)
+            data::RowSet oldLines;
+            oldLines.key = F_L::FAKTURA_LINJE_KEY;
+            oldLines.range = {year_, number};
+            std::vector<data::RowPlace> places;
+            const std::vector<QVariantList> old = lines_.rows(oldLines, {F_L::POST}, places);
+            for (size_t i = 0; i < old.size(); ++i)
+                if (lines_.writeDelete(lines_.partOf(places[i], {F_L::POST}, old[i]), true) !=
+                    data::Result::Ok)
                     return failWrite(lines_, leaseName);
         }
 
@@ -322,6 +321,24 @@ public:
     }
 
 private:
+    // A run visits each lease's instalments one after another: its lease and tenant are read once.
+    const std::optional<data::Record>& leaseOf(const QString& year, qint64 number)
+    {
+        const QString key = year.trimmed() + QLatin1Char('-') + QString::number(number);
+        auto found = leasesRead_.constFind(key);
+        if (found == leasesRead_.constEnd())
+            found = leasesRead_.insert(key, leases_.find(L_A::LEIEAVTALE_KEY, {year, number}));
+        return *found;
+    }
+    const std::optional<data::Record>& tenantOf(const QString& number)
+    {
+        const QString key = number.trimmed();
+        auto found = tenantsRead_.constFind(key);
+        if (found == tenantsRead_.constEnd())
+            found = tenantsRead_.insert(key, tenants_.find(L_T::LEIETAKER_KEY, {number}));
+        return *found;
+    }
+
     bool failWrite(data::FileManager& file, const QString& leaseName)
     {
         const data::FileProblem& problem = file.lastError();
@@ -339,6 +356,8 @@ private:
     data::FileManager& invoices_;
     data::FileManager& lines_;
     qint64 lastNumber_ = 0;
+    QHash<QString, std::optional<data::Record>> leasesRead_;
+    QHash<QString, std::optional<data::Record>> tenantsRead_;
 };
 
 InvoiceRun invoiceRunWith(InvoiceRun::Status status, const QString& message)
@@ -376,23 +395,28 @@ InvoiceRun Produser_faktura(data::DataLayer& layer, const InvoiceRequest& reques
                               QStringLiteral("Fakturatabellen kunne ikke låses for oppdatering."));
     InvoiceWriter writer(layer, request, settings, run);
     if (writer.readLastNumber()) {
-        std::vector<data::Record> rows;
+        // The year's instalments in one statement, only the fields production reads; each is marked
+        // through its place, which writes back only the invoice's year and number.
+        std::vector<QVariantList> rows;
+        std::vector<data::RowPlace> places;
         if (request.all) {
-            if (rents.each(chosen, [&rows](const data::Record& r) {
-                    rows.push_back(r);
-                    return true;
-                }) != data::Result::Ok)
+            rows = rents.rows(chosen, rentFieldsInvoiced(), places);
+            // The data layer has told the user of a refused read; it leaves no rows and its problem.
+            if (rows.empty() && rents.lastError().kind == data::FileError::ReadFailed)
                 writer.fail(QStringLiteral("Husleiene kunne ikke leses."));
-        } else if (std::optional<data::Record> one = rents.find(H_L::HUSLEIE_KEY, request.instalment)) {
-            rows.push_back(std::move(*one));
         }
-        const qint64 total = qint64(rows.size());
+        std::optional<data::Record> one;
+        if (!request.all)
+            one = rents.find(H_L::HUSLEIE_KEY, request.instalment);
+        const qint64 total = request.all ? qint64(rows.size()) : (one ? 1 : 0);
         for (qint64 i = 0; i < total && run.status == InvoiceRun::Done; ++i) {
             if (request.all && progress && !progress(i, total)) {
                 run.status = InvoiceRun::Cancelled;
                 break;
             }
-            if (!writer.produce(std::move(rows[size_t(i)])))
+            data::Record instalment =
+                request.all ? rents.partOf(places[size_t(i)], rentFieldsInvoiced(), rows[size_t(i)]) : *one;
+            if (!writer.produce(std::move(instalment)))
                 break;
         }
         if (request.all && progress && run.status == InvoiceRun::Done)

@@ -11,9 +11,13 @@
 #include <QDate>
 #include <QHash>
 #include <QSaveFile>
+#include <QVarLengthArray>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace eira::lease {
 
@@ -21,10 +25,21 @@ namespace {
 
 const QString kExportLettingType = QStringLiteral("Utleie");
 
+// dd.mm.yy, written by hand: a date format is read anew at each call, and the exports write many.
 QString exportDate(qint64 day)
 {
     const QDate d = platform::dateOfDayNumber(qint32(day));
-    return day != 0 && d.isValid() ? d.toString(QStringLiteral("dd.MM.yy")) : QString();
+    if (day == 0 || !d.isValid())
+        return {};
+    const auto two = [](int n, QChar* at) {
+        at[0] = QChar(u'0' + n / 10 % 10);
+        at[1] = QChar(u'0' + n % 10);
+    };
+    QString text(8, QLatin1Char('.'));
+    two(d.day(), text.data());
+    two(d.month(), text.data() + 3);
+    two(d.year() % 100, text.data() + 6);
+    return text;
 }
 
 QString wholeOrEmpty(qint64 amount)
@@ -34,7 +49,39 @@ QString wholeOrEmpty(qint64 amount)
 
 // The instalment's record as the file keeps it, one text of 125 characters: texts padded to their sizes,
 // the binary numbers as characters no typed filter holds, so that a filter finds what the user sees.
-QString rentRecordText(const data::Record& r)
+// An instalment as the exports read it: the values of rentFieldsInvoiced(), taken by their fields as a
+// record gives them, without making a record of each row (which checks every value it is given again).
+class RentRow {
+public:
+    explicit RentRow(const QVariantList& values) : values_(values) {}
+    QString text(data::FieldRef f) const { return at(f).toString(); }
+    qint64 number(data::FieldRef f) const { return at(f).toLongLong(); }
+    double real(data::FieldRef f) const { return at(f).toDouble(); }
+    const QVariant& value(data::FieldRef f) const { return at(f); }
+
+private:
+    const QVariant& at(data::FieldRef f) const
+    {
+        static const std::vector<int> places = [] {
+            std::vector<int> p;
+            const std::vector<data::FieldRef>& fields = rentFieldsInvoiced();
+            for (size_t i = 0; i < fields.size(); ++i) {
+                if (p.size() <= size_t(fields[i].field))
+                    p.resize(size_t(fields[i].field) + 1, -1);
+                p[size_t(fields[i].field)] = int(i);
+            }
+            return p;
+        }();
+        static const QVariant none;
+        const int place = f.field >= 0 && size_t(f.field) < places.size() ? places[size_t(f.field)] : -1;
+        Q_ASSERT(place >= 0);
+        return place >= 0 && place < values_.size() ? values_[place] : none;
+    }
+
+    const QVariantList& values_;
+};
+
+QString rentRecordText(const RentRow& r)
 {
     const auto text = [&r](data::FieldRef f, int size) {
         return r.text(f).leftJustified(size, QLatin1Char(' '), true);
@@ -46,7 +93,7 @@ QString rentRecordText(const data::Record& r)
 }
 
 struct ExportRow {
-    const data::Record* instalment = nullptr;
+    const RentRow* instalment = nullptr;
     QString tenantName;
     bool vatLiable = false;
 };
@@ -68,7 +115,7 @@ bool eachExportRow(data::DataLayer& layer, const RentExportSelection& s, RentExp
     data::FileManager& tenantFile = layer.file(Tables::Leietakere);
     data::FileManager& leaseFile = layer.file(Tables::Leieavtale);
     bool going = true;
-    const auto visitOne = [&](const data::Record& r) {
+    const auto visitOne = [&](const RentRow& r) {
         if (!filter.isEmpty() && !rentRecordText(r).toUpper().contains(filter))
             return true;
         const QString tenantNr = r.text(H_L::LEIETAKER_NR).trimmed();
@@ -101,71 +148,67 @@ bool eachExportRow(data::DataLayer& layer, const RentExportSelection& s, RentExp
     };
     // One statement for the whole set: reading it page by page costs more the further it goes.
     data::FileManager& rentFile = layer.file(Tables::Husleie);
-    const std::vector<data::FieldRef> fields = {H_L::AAR,
-                                                H_L::AVTALE_NR,
-                                                H_L::LEIETAKER_NR,
-                                                H_L::MVAPLIKTIG,
-                                                H_L::BETALINGSAAR,
-                                                H_L::BETALINGSDATO,
-                                                H_L::PERIODE,
-                                                H_L::INDEKS,
-                                                H_L::INDEKS_DATO,
-                                                H_L::KAPITALKOSTNAD,
-                                                H_L::EIERS_FDV_KOSTNADER,
-                                                H_L::LEIETAKERS_FDV_KOSTNADER,
-                                                H_L::BETALT_DATO,
-                                                H_L::FAKTURAAAR,
-                                                H_L::FAKTURANR};
-    data::Record r(rentFile.table());
-    for (const QVariantList& values : rentFile.rows(chosen, fields)) {
-        for (size_t i = 0; i < fields.size(); ++i)
-            r.set(fields[i], values.value(qsizetype(i)));
-        if (!visitOne(r) || !going)
+    const std::vector<data::FieldRef>& fields = rentFieldsInvoiced();
+    for (const QVariantList& values : rentFile.rows(chosen, fields))
+        if (!visitOne(RentRow(values)) || !going)
             break;
-    }
     return run.ok;
 }
 
-// Windows-1252 for the characters it has, "?" (counted) for any other.
+// Windows-1252 for the characters it has, "?" (counted) for any other; one look-up a character, for the
+// export writes a hundred thousand lines.
 class Windows1252Writer {
 public:
-    Windows1252Writer()
+    Windows1252Writer() : table_(0x10000, -1)
     {
         QByteArray all(256, '\0');
         for (int i = 0; i < 256; ++i)
             all[i] = char(i);
         const QString chars = platform::fromWindows1252(all);
         for (int i = 0; i < 256; ++i)
-            table_.insert(chars[i].unicode(), char(i));
+            table_[chars[i].unicode()] = qint16(i);
     }
-    void add(const QString& text, QByteArray& out, qint64& replaced) const
+    // A field of the text file: a line break a blank, trailing blanks off, at most 100 characters of the
+    // value, quotes doubled, in double quotes.
+    void addField(QStringView value, QByteArray& out, qint64& replaced) const
     {
-        for (QChar c : text) {
-            const auto found = table_.constFind(c.unicode());
-            if (found == table_.constEnd()) {
-                out += '?';
-                ++replaced;
-            } else {
-                out += *found;
+        QVarLengthArray<QChar, 128> flat;
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            QChar c = value[i];
+            if (c == u'\r' || c == u'\n') {
+                if (c == u'\r' && i + 1 < value.size() && value[i + 1] == u'\n')
+                    ++i;
+                c = u' ';
             }
+            flat.append(c);
         }
+        qsizetype end = flat.size();
+        while (end > 0 && flat[end - 1] == u' ')
+            --end;
+        end = std::min<qsizetype>(end, 100);
+        out += '"';
+        for (qsizetype i = 0; i < end; ++i) {
+            if (flat[i] == u'"')
+                out += '"';
+            addOne(flat[i], out, replaced);
+        }
+        out += '"';
     }
 
 private:
-    QHash<char16_t, char> table_;
-};
+    void addOne(QChar c, QByteArray& out, qint64& replaced) const
+    {
+        const qint16 byte = table_[c.unicode()];
+        if (byte < 0) {
+            out += '?';
+            ++replaced;
+        } else {
+            out += char(byte);
+        }
+    }
 
-// A field of the text file: trailing blanks off, a line break a blank, quotes doubled, at most 100
-// characters of the value, in double quotes.
-QString quotedField(QString value)
-{
-    value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    value = data::Record::clipText(value).left(100);
-    value.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + value + QLatin1Char('"');
-}
+    std::vector<qint16> table_;
+};
 
 QString vatRateText(const platform::Decimal& rate)
 {
@@ -200,13 +243,33 @@ const QStringList& textHeader()
     return header;
 }
 
-QString leaseNumberText(const data::Record& r)
+QString leaseNumberText(const RentRow& r)
 {
     return data::Record::clipText(r.text(H_L::AAR)) + QLatin1Char('-') +
            QString::number(r.number(H_L::AVTALE_NR));
 }
 
 } // namespace
+
+const std::vector<data::FieldRef>& rentFieldsInvoiced()
+{
+    static const std::vector<data::FieldRef> fields = {H_L::AAR,
+                                                       H_L::AVTALE_NR,
+                                                       H_L::LEIETAKER_NR,
+                                                       H_L::MVAPLIKTIG,
+                                                       H_L::BETALINGSAAR,
+                                                       H_L::BETALINGSDATO,
+                                                       H_L::PERIODE,
+                                                       H_L::INDEKS,
+                                                       H_L::INDEKS_DATO,
+                                                       H_L::KAPITALKOSTNAD,
+                                                       H_L::EIERS_FDV_KOSTNADER,
+                                                       H_L::LEIETAKERS_FDV_KOSTNADER,
+                                                       H_L::BETALT_DATO,
+                                                       H_L::FAKTURAAAR,
+                                                       H_L::FAKTURANR};
+    return fields;
+}
 
 data::RowSet instalmentsOfYear(const QString& payYear, const QString& leaseYear, qint64 leaseNumber,
                                qint32 fromDate, qint32 toDate)
@@ -229,8 +292,11 @@ data::RowSet instalmentsOfYear(const QString& payYear, const QString& leaseYear,
 QString rentExportProposedName(const QString& documentsDirectory, const QString& payYear,
                                const QString& extension)
 {
-    return data::Record::clipText(documentsDirectory) + QStringLiteral("\\Husleie-") + payYear.trimmed() +
-           extension;
+    const QString name = QStringLiteral("Husleie-") + payYear.trimmed() + extension;
+    // Without a documents directory the name alone: the file dialog then opens where it starts, not at the
+    // root of the disk, where a user may not write.
+    const QString directory = data::Record::clipText(documentsDirectory);
+    return directory.isEmpty() ? name : directory + QLatin1Char('\\') + name;
 }
 
 RentExportRun Eksporter_faktura_tekst(data::DataLayer& layer, const RentExportSelection& selection,
@@ -239,25 +305,28 @@ RentExportRun Eksporter_faktura_tekst(data::DataLayer& layer, const RentExportSe
     RentExportRun run;
     static const Windows1252Writer encoder;
     QByteArray bytes;
-    const auto addLine = [&](const QStringList& fields) {
-        QStringList quoted;
-        quoted.reserve(fields.size());
-        for (const QString& f : fields)
-            quoted << quotedField(f);
-        encoder.add(quoted.join(QLatin1Char(',')), bytes, run.replaced);
+    const auto addLine = [&](const auto& fields) {
+        bool first = true;
+        for (QStringView f : fields) {
+            if (!first)
+                bytes += ',';
+            first = false;
+            encoder.addField(f, bytes, run.replaced);
+        }
         bytes += "\r\n";
     };
     addLine(textHeader());
     const QString rate = vatRateText(selection.vatRate);
     eachExportRow(layer, selection, run, [&](const ExportRow& e) {
-        const data::Record& r = *e.instalment;
-        addLine({leaseNumberText(r), r.text(H_L::LEIETAKER_NR), e.tenantName, e.vatLiable ? "1" : "0", rate,
-                 r.text(H_L::BETALINGSAAR), exportDate(r.number(H_L::BETALINGSDATO)), r.text(H_L::PERIODE),
-                 QString::number(r.real(H_L::INDEKS), 'f', 1).rightJustified(5),
-                 exportDate(r.number(H_L::INDEKS_DATO)), wholeOrEmpty(r.number(H_L::KAPITALKOSTNAD)),
-                 wholeOrEmpty(r.number(H_L::EIERS_FDV_KOSTNADER)),
-                 wholeOrEmpty(r.number(H_L::LEIETAKERS_FDV_KOSTNADER)),
-                 exportDate(r.number(H_L::BETALT_DATO)), r.text(H_L::FAKTURAAAR), r.text(H_L::FAKTURANR)});
+        const RentRow& r = *e.instalment;
+        addLine(std::array<QStringView, 16>{
+            leaseNumberText(r), r.text(H_L::LEIETAKER_NR), e.tenantName, e.vatLiable ? u"1" : u"0", rate,
+            r.text(H_L::BETALINGSAAR), exportDate(r.number(H_L::BETALINGSDATO)), r.text(H_L::PERIODE),
+            QString::number(r.real(H_L::INDEKS), 'f', 1).rightJustified(5),
+            exportDate(r.number(H_L::INDEKS_DATO)), wholeOrEmpty(r.number(H_L::KAPITALKOSTNAD)),
+            wholeOrEmpty(r.number(H_L::EIERS_FDV_KOSTNADER)),
+            wholeOrEmpty(r.number(H_L::LEIETAKERS_FDV_KOSTNADER)), exportDate(r.number(H_L::BETALT_DATO)),
+            r.text(H_L::FAKTURAAAR), r.text(H_L::FAKTURANR)});
         ++run.rows;
         return true;
     });
@@ -312,7 +381,7 @@ RentExportRun Eksporter_faktura_regneark(data::DataLayer& layer, const RentExpor
     const QString amountWidth = QStringLiteral("%1");
     int row = 1;
     eachExportRow(layer, selection, run, [&](const ExportRow& e) {
-        const data::Record& r = *e.instalment;
+        const RentRow& r = *e.instalment;
         ++row;
         const auto amount = [&](data::FieldRef f) {
             return r.number(f) == 0 ? QString() : amountWidth.arg(r.number(f), 13);
@@ -339,8 +408,22 @@ RentExportRun Eksporter_faktura_regneark(data::DataLayer& layer, const RentExpor
         ++run.rows;
         return true;
     });
-    if (!run.ok)
+    if (!run.ok) {
         run.rows = 0;
+        return run;
+    }
+    // Wide enough for the titles and what is typed under them, and the rate and the index with the
+    // decimals their texts had.
+    static const int widths[] = {10, 13, 30, 12, 10, 12, 14, 16, 8, 12, 15, 20, 25, 12, 11, 10};
+    for (int c = 0; c < int(std::size(widths)); ++c)
+        book.setColumnWidth(c + 1, c + 1, widths[c]);
+    if (row > 1) {
+        platform::WorkbookSession::StyleChange rate, index;
+        rate.numberFormat = QStringLiteral("0.00");
+        index.numberFormat = QStringLiteral("0.0");
+        book.format({{2, 5}, {row, 5}}, rate);
+        book.format({{2, 9}, {row, 9}}, index);
+    }
     return run;
 }
 

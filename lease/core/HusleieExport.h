@@ -7,6 +7,8 @@
 
 #include "data/RowSet.h"
 
+#include <vector>
+
 namespace eira::data {
 class DataLayer;
 } // namespace eira::data
@@ -35,6 +37,9 @@ struct RentExportSelection {
 data::RowSet instalmentsOfYear(const QString& payYear, const QString& leaseYear, qint64 leaseNumber,
                                qint32 fromDate, qint32 toDate);
 
+// The fields of an instalment that invoice production and the exports read: all they use of it.
+const std::vector<data::FieldRef>& rentFieldsInvoiced();
+
 struct RentExportRun {
     bool ok = true;
     QString message;     // why the file was not written
@@ -58,7 +63,8 @@ RentExportRun Eksporter_faktura_regneark(data::DataLayer& layer, const RentExpor
 // the characters replaced, lines separated by "|"; blank when there is nothing to tell.
 QString rentExportReport(const RentExportRun& run);
 
-// The file an export proposes when none was chosen before: "<documents>\Husleie-<year><extension>".
+// The file an export proposes when none was chosen before: "<documents>\Husleie-<year><extension>", the
+// name alone when the dataset has no documents directory.
 QString rentExportProposedName(const QString& documentsDirectory, const QString& payYear,
                                const QString& extension);
 

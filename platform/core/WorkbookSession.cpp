@@ -24,6 +24,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -523,6 +524,42 @@ bool WorkbookSession::run(const SheetCommand& command)
     return problem(QStringLiteral("Ukjent regnearkkommando %1").arg(command.name));
 }
 
+// The result of a sum of a range of numbers, kept in the file beside its formula: a spreadsheet program
+// that does not calculate a workbook as it opens it (LibreOffice as it comes) shows that result rather
+// than 0. Nothing for any other formula, or a range that holds a formula, which the program must work out.
+std::optional<double> WorkbookSession::knownResult(const char* formula) const
+{
+    static const QRegularExpression sum(
+        QStringLiteral(R"(^SUM\(\$?([A-Z]{1,3})\$?(\d{1,7}):\$?([A-Z]{1,3})\$?(\d{1,7})\)$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = sum.match(QString::fromUtf8(formula));
+    if (!m.hasMatch())
+        return std::nullopt;
+    const auto column = [](const QString& letters) {
+        int c = 0;
+        for (const QChar l : letters)
+            c = c * 26 + (l.toUpper().unicode() - u'A' + 1);
+        return c;
+    };
+    const int firstColumn = std::min(column(m.captured(1)), column(m.captured(3)));
+    const int lastColumn = std::max(column(m.captured(1)), column(m.captured(3)));
+    const int firstRow = std::min(m.captured(2).toInt(), m.captured(4).toInt());
+    const int lastRow = std::max(m.captured(2).toInt(), m.captured(4).toInt());
+    double total = 0;
+    for (int row = std::max(firstRow, 1); row <= lastRow && size_t(row) <= rows_.size(); ++row) {
+        const std::vector<Cell>& cells = rows_[size_t(row - 1)];
+        auto it = std::lower_bound(cells.begin(), cells.end(), firstColumn - 1,
+                                   [](const Cell& c, int col) { return c.column < col; });
+        for (; it != cells.end() && it->column <= lastColumn - 1; ++it) {
+            if (it->kind == Kind::Formula)
+                return std::nullopt;
+            if (it->kind == Kind::Number || it->kind == Kind::Date)
+                total += it->number;
+        }
+    }
+    return total;
+}
+
 WorkbookSession::WriteResult WorkbookSession::write() const
 {
     // A link is written through to the file it names, and stays a link.
@@ -649,7 +686,15 @@ WorkbookSession::WriteResult WorkbookSession::write() const
                 result = worksheet_write_string(worksheet, lxw_row_t(r), cell.column, cell.text, f);
                 break;
             case Kind::Formula:
-                result = worksheet_write_formula(worksheet, lxw_row_t(r), cell.column, cell.text, f);
+                // A plain sum over numbers keeps its result; any other formula goes without a stored result:
+                // a spreadsheet program that trusts stored results rather than calculating on opening
+                // (LibreOffice) would show 0 in it.
+                if (const std::optional<double> known = knownResult(cell.text))
+                    result = worksheet_write_formula_num(worksheet, lxw_row_t(r), cell.column, cell.text, f,
+                                                         *known);
+                else
+                    result =
+                        worksheet_write_formula_str(worksheet, lxw_row_t(r), cell.column, cell.text, f, "");
                 break;
             }
             // The cell's name is built only for a failure: a million names cost more than the cells.

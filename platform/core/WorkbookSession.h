@@ -94,6 +94,7 @@ private:
     bool run(const SheetCommand& command);
     Cell& cellAt(CellRef cell);
     bool problem(const QString& text);
+    std::optional<double> knownResult(const char* formula) const;
 
     QString fileName_;
     std::vector<std::vector<Cell>> rows_; // index row - 1, cells by column

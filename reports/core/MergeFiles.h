@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/core/LeaseReportSelection.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -11,18 +13,8 @@ class DataLayer;
 
 namespace eira::reports {
 
-// Which leases the merge files take: the report date, status and year of the
-// report date window, the lease chosen in the report list and the tenant range.
-struct MergeSelection {
-    qint32 date = 0;                         // Glo:Rapportdato (0: none)
-    QString status = QStringLiteral("Alle"); // Glo:Avtale_status
-    QString year;                            // Glo:Aar
-    QString avtaleAar;                       // Glo:Avtale_aar
-    qint64 avtaleNr = 0;                     // Glo:Avtale_nr
-    QString fromTenant;                      // Glo:Fra_leietaker (blank: from the first)
-    QString toTenant;                        // Glo:Til_leietaker (blank: to the last)
-    qint32 today = 0;                        // stands for today in the status test (0: the real today)
-};
+// Which leases the merge files take.
+using MergeSelection = LeaseReportSelection;
 
 struct MergeFileOutcome {
     enum Failure { None, CannotCreate, CannotWrite };

@@ -59,11 +59,7 @@ inline constexpr std::array kProcedures{
 
 // The ids above whose windows are not built yet: whatever starts them is
 // disabled. An id leaves this list in the change that registers it.
-inline constexpr std::array kNotYetBuilt{
-    Rapport05,
-    Rapport06,
-    Rapport07,
-};
+inline constexpr std::array<ProcedureId, 0> kNotYetBuilt{};
 // clang-format on
 
 } // namespace eira::reports::ids

@@ -563,6 +563,49 @@ TEST_F(FileManagerTest, FreeTextFilterAndSetOfValuesNarrowReadsCountsAndTotals)
     EXPECT_EQ(values(byg.sums(rows, {{BYG::BRUTTOAREAL}})), std::vector<double>{0.0});
 }
 
+// A filter step's page, count and totals find the same rows whether its word is rare (each statement
+// searches the text index) or common (one search serves them all), and a word found nowhere leaves
+// them all empty.
+TEST_F(FileManagerTest, AFilterStepFindsTheSameRowsForARareWordAndACommonOne)
+{
+    FileManager& byg = layer->file(Tables::Bygning);
+    layer->beginRun({Tables::Bygning});
+    for (int i = 0; i < 300; ++i) {
+        byg.record().clear();
+        byg.record().set(BYG::BYGNING_NR, QString::number(i).rightJustified(3, '0'));
+        byg.record().set(BYG::BYGGNAVN, i % 100 == 7 ? "Fjellveien" : "Storgata");
+        byg.record().set(BYG::BRUTTOAREAL, double(i));
+        ASSERT_EQ(byg.writeInsert(byg.record(), true), Result::Ok);
+    }
+    layer->endRun(true);
+    const struct {
+        const char* word;
+        const char* from;
+        QStringList page;
+        qint64 rows;
+        double total;
+    } steps[] = {
+        {"fjellveien", "100", {"107", "207"}, 3, 321.0},                        // a few rows
+        {"storgata", "105", {"105", "106", "108", "109", "110"}, 297, 44529.0}, // nearly every row
+        {"fjellveien", "000", {"007", "107", "207"}, 3, 321.0},                 // the first word again
+        {"tollbu", "000", {}, 0, 0.0},                                          // no row at all
+    };
+    for (const auto& step : steps) {
+        KeyRead read;
+        read.key = BYG::BYGNING_KEY1;
+        read.contains = QString::fromUtf8(step.word);
+        read.from = QVariantList{QString::fromUtf8(step.from)};
+        read.limit = 5;
+        QStringList page;
+        for (const Record& r : byg.read(read))
+            page << r.text(BYG::BYGNING_NR);
+        EXPECT_EQ(page, step.page) << step.word;
+        read.from.reset();
+        EXPECT_EQ(byg.count(read), step.rows) << step.word;
+        EXPECT_EQ(values(byg.sums(read, {{BYG::BRUTTOAREAL}})), std::vector<double>{step.total}) << step.word;
+    }
+}
+
 // The rows' texts that the free-text filter reads from the stored index follow every insert, change and
 // delete, whichever connection makes them, and an older file without the index gets one filled from its
 // rows; the filter finds the same rows as a reading of every row does.

@@ -2,6 +2,7 @@
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "lease/core/Faktura.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/ProfileFile.h"
@@ -23,9 +24,11 @@
 #include <QClipboard>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -174,6 +177,10 @@ TEST_F(LeaseListTest, ColumnsNamesRentsAndTotals)
     EXPECT_EQ(w->shown(QStringLiteral("Sum innleie:")), QStringLiteral("510"));
     EXPECT_EQ(w->shown(QStringLiteral("Sum utleie:")), QStringLiteral("1027"));
     EXPECT_EQ(w->shown(QStringLiteral("Sum areal:")), QStringLiteral("122,0"));
+    // It opens wide enough for every column: where the screen has room nothing scrolls sideways.
+    w->show();
+    test::settle();
+    EXPECT_EQ(list->table()->horizontalScrollBar()->maximum(), 0) << w->width();
 }
 
 TEST_F(LeaseListTest, FilterTypeAndStatusCombinations)
@@ -417,4 +424,117 @@ TEST_F(LeaseListTest, RentTabAsksForYearAndIndexAndKeepsInvoicesDisabled)
                                          QStringLiteral("Indeksdato"))
                   .toInt(),
               day(2025, 10, 15));
+}
+
+// The rent tab's "Produser faktura" and "Eksporter faktura": offered for a lease let out, production not in
+// view mode; each runs for the lease highlighted above and the instalment highlighted in the tab, and
+// production without rights on the invoices is refused at the run.
+TEST_F(LeaseListTest, RentTabInvoicesFollowTheLeaseAndTheModeAndRunForTheHighlightedLease)
+{
+    lease(1, "T1", "Utleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 1200, 10,
+          {{L_A::BETALINGSDATO, "1"}});
+    lease(2, "T2", "Utleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 2400, 10,
+          {{L_A::BETALINGSDATO, "1"}});
+    lease(3, "T3", "Innleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 600, 10,
+          {{L_A::BETALINGSDATO, "1"}});
+    const std::pair<qint64, int> instalments[] = {{1, 3}, {1, 4}, {2, 3}, {3, 3}};
+    for (const auto& [nr, month] : instalments)
+        add(Tables::Husleie, {{H_L::AAR, "2026"},
+                              {H_L::AVTALE_NR, nr},
+                              {H_L::LEIETAKER_NR, nr == 1   ? "T1"
+                                                  : nr == 2 ? "T2"
+                                                            : "T3"},
+                              {H_L::BETALINGSAAR, "2026"},
+                              {H_L::BETALINGSDATO, day(2026, month, 1)},
+                              {H_L::PERIODE, month == 3 ? "Mars 2026" : "April 2026"},
+                              {H_L::KAPITALKOSTNAD, 100}});
+    glo().Aar = QStringLiteral("2026");
+    glo().Fra_dato = 0;
+    glo().Til_dato = 0;
+    const auto rentTabOf = [&](ui::SheetWindow* w, qint64 nr) {
+        w->master()->setCurrentRow(int(nr - 1));
+        test::settle();
+        EXPECT_EQ(w->master()->currentRecord()->number(L_A::AVTALE_NR), nr);
+        pickTab(w, QStringLiteral("Husleie"));
+        test::settle();
+        return w->list(QStringLiteral("Husleie"));
+    };
+
+    struct Case {
+        const char* name;
+        quint8 request;
+        qint64 lease;
+        bool produces, exports;
+    };
+    const Case cases[] = {
+        {"a lease let out", ui::NoRequest, 1, true, true},
+        {"a lease rented in", ui::NoRequest, 3, false, false},
+        {"view mode", ui::View, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<quint8> answer;
+        qint64 chosen = 0;
+        ui::SheetWindow* w = openWindow<ui::SheetWindow>(
+            [&](std::shared_ptr<ui::Context> ctx) {
+                return callList(std::move(ctx), c.request, &answer, &chosen);
+            },
+            QStringLiteral("BrowLeieavtaler"));
+        ASSERT_NE(w, nullptr);
+        rentTabOf(w, c.lease);
+        EXPECT_EQ(buttonOf(w, QStringLiteral("Produser faktura"))->isEnabled(), c.produces);
+        EXPECT_EQ(buttonOf(w, QStringLiteral("Eksporter faktura"))->isEnabled(), c.exports);
+        w->close();
+        test::settleUntil([&] { return answer.has_value(); });
+    }
+
+    const auto invoiceOf = [&](qint64 nr, int month) {
+        return layer->file(Tables::Husleie)
+            .find(H_L::HUSLEIE_KEY, {"2026", nr, "2026", day(2026, month, 1)})
+            ->text(H_L::FAKTURANR)
+            .trimmed();
+    };
+    ui::SheetWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    // "Alle" of the second lease: its one instalment, not the first lease's.
+    rentTabOf(w, 2);
+    messages.clear();
+    messages.answer({1, 2, 1}); // yes, "Alle", OK
+    press(w, QStringLiteral("Produser faktura"));
+    EXPECT_EQ(messages.last().text, QStringLiteral("1 fakturaer er produsert!"));
+    EXPECT_EQ(invoiceOf(2, 3), QStringLiteral("1"));
+    EXPECT_EQ(invoiceOf(1, 3), QString());
+
+    // "En" of the first lease: the instalment highlighted in the tab.
+    ui::BrowseWindow* rent = rentTabOf(w, 1);
+    ASSERT_EQ(rent->model().rowCount(), 2);
+    rent->setCurrentRow(1);
+    messages.clear();
+    messages.answer({1, 1, 1}); // yes, "En", OK
+    press(w, QStringLiteral("Produser faktura"));
+    EXPECT_EQ(messages.last().text, QStringLiteral("1 fakturaer er produsert!"));
+    EXPECT_EQ(invoiceOf(1, 4), QStringLiteral("2"));
+    EXPECT_EQ(invoiceOf(1, 3), QString());
+
+    // The export of the first lease: its two instalments under the header.
+    const QString file = QDir(config_.path()).filePath(QStringLiteral("Husleie-2026.txt"));
+    dialogs.answer(file);
+    messages.clear();
+    messages.answer({1});
+    press(w, QStringLiteral("Eksporter faktura"));
+    EXPECT_EQ(messages.last().text, QStringLiteral("2 fakturaer er eksportert!"));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = written.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 4) << "a header, two lines and the end";
+    EXPECT_TRUE(lines[1].startsWith("\"2026-1\",\"T1\"")) << lines[1].constData();
+    EXPECT_TRUE(lines[2].startsWith("\"2026-1\",\"T1\"")) << lines[2].constData();
+
+    // Without rights on the invoices production is refused when it runs, and writes nothing.
+    setRights(lease::kInvoiceRights, 1);
+    messages.clear();
+    messages.answer({1, 2, 1});
+    press(w, QStringLiteral("Produser faktura"));
+    EXPECT_EQ(messages.last().text, QStringLiteral("Kun lesetilgang! Fakturaene er ikke produsert."));
+    EXPECT_EQ(invoiceOf(1, 3), QString());
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace eira;
 using namespace eira::lease;
 using data::Record;
@@ -364,4 +366,80 @@ TEST_F(FakturaTest, OneWithoutAChosenInstalmentOrWithoutRightsDoesNothing)
     const InvoiceRun refused = Produser_faktura(*layer, all(), settings(), readOnly);
     EXPECT_EQ(refused.status, InvoiceRun::Refused);
     EXPECT_EQ(rows(Tables::Faktura), 0);
+}
+
+// A write the files refuse in the middle of "Alle" (a line number another production left behind) or at its
+// end (the invoice file held by another station's read, so the run cannot be committed): nothing is kept,
+// no instalment is marked, and the user is told.
+TEST_F(FakturaTest, AFailedWriteKeepsNothingAndSaysSo)
+{
+    standard();
+    ASSERT_EQ(rows(Tables::Faktura), 0) << "the invoice file is made";
+    enum class Fault { FileHeldByAnotherStation, LineLeftBehind };
+    qint64 linesBefore = 0;
+    for (const Fault fault : {Fault::FileHeldByAnotherStation, Fault::LineLeftBehind}) {
+        SCOPED_TRACE(fault == Fault::LineLeftBehind ? "a line left behind" : "the file held by a reader");
+        std::optional<test::Station> reader;
+        if (fault == Fault::LineLeftBehind) {
+            // Invoice 2's first line, without its invoice: the second instalment's line cannot be written.
+            add(Tables::Faktura_linje, {{F_L::AAR, "2024"}, {F_L::FAKTURANR, 2}, {F_L::POST, "1"}});
+            linesBefore = 1;
+        } else {
+            reader.emplace(dataset.invoiceDir(), test::Station::Lock::Read);
+        }
+        script.clear();
+        const InvoiceRun run = Produser_faktura(*layer, all(), settings());
+        reader.reset();
+        EXPECT_EQ(run.status, InvoiceRun::Failed);
+        EXPECT_EQ(run.invoices, 0);
+        EXPECT_TRUE(invoiceRunReport(run).endsWith("|Ingen fakturaer er lagret."))
+            << invoiceRunReport(run).toStdString();
+        EXPECT_EQ(rows(Tables::Faktura), 0);
+        EXPECT_EQ(rows(Tables::Faktura_linje), linesBefore);
+        for (int month : {3, 4})
+            EXPECT_TRUE(instalment(fday(15, month, 2024)).text(H_L::FAKTURANR).trimmed().isEmpty()) << month;
+        test::expectNoTransaction(*layer);
+    }
+}
+
+// Two stations producing at once: the second begins while the first is between its invoices. It never
+// draws the number the first will give next; it waits for the first, or, when that takes longer than the
+// files wait, keeps nothing and says so, and the next try numbers on after the first station's invoices.
+TEST_F(FakturaTest, TwoStationsProducingAtOnceNeverDrawTheSameNumber)
+{
+    standard();
+    write(Tables::Leieavtale, leaseRecord(2));
+    write(Tables::Husleie, instalmentRecord(2, fday(15, 3, 2024), "Mars 2024"));
+    auto station = makeLayer();
+    InvoiceRequest lease2 = all();
+    lease2.leaseYear = "2024";
+    lease2.leaseNumber = 2;
+    InvoiceRequest lease1 = lease2;
+    lease1.leaseNumber = 1;
+
+    std::optional<InvoiceRun> meanwhile;
+    const InvoiceRun first = Produser_faktura(*layer, lease1, settings(), {}, [&](qint64 done, qint64) {
+        if (done == 1 && !meanwhile)
+            meanwhile = Produser_faktura(*station, lease2, settings());
+        return true;
+    });
+    ASSERT_TRUE(meanwhile);
+    EXPECT_EQ(first.status, InvoiceRun::Done);
+    EXPECT_EQ(first.invoices, 2);
+    EXPECT_EQ(meanwhile->status, InvoiceRun::Failed);
+    EXPECT_EQ(meanwhile->invoices, 0);
+    EXPECT_TRUE(invoiceRunReport(*meanwhile).endsWith("|Ingen fakturaer er lagret."));
+    test::expectNoTransaction(*station);
+
+    const InvoiceRun again = Produser_faktura(*station, lease2, settings());
+    EXPECT_EQ(again.invoices, 1);
+    QStringList numbers;
+    for (qint32 due : {fday(15, 3, 2024), fday(15, 4, 2024)})
+        numbers << instalment(due).text(H_L::FAKTURANR).trimmed();
+    numbers << layer->file(Tables::Husleie)
+                   .find(H_L::HUSLEIE_KEY, {"2024", 2, "2024", fday(15, 3, 2024)})
+                   ->text(H_L::FAKTURANR)
+                   .trimmed();
+    EXPECT_EQ(numbers, (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(rows(Tables::Faktura), 3);
 }

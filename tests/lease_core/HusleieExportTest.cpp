@@ -205,4 +205,25 @@ TEST_F(HusleieExportTest, TheWorkbookIsReadBackWithTextsNumbersAndDates)
     EXPECT_EQ(cell("O2"), "<tom>");
     EXPECT_EQ(cell("O3"), "t:2024");
     EXPECT_EQ(cell("P3"), "t:12");
+    // The rate and the index show the decimals their texts had; no title is cut.
+    EXPECT_EQ(read.numberFormat(read.cell("E3")->style), "0.00");
+    EXPECT_EQ(read.numberFormat(read.cell("I2")->style), "0.0");
+    EXPECT_GE(read.columnWidth(13).value_or(0), QStringLiteral("Leietakers FDV-kostnader").size());
+}
+
+TEST(HusleieExportNames, TheProposedNameTakesTheYearPassedAndTheDocumentsDirectory)
+{
+    struct Case {
+        const char* directory;
+        const char* year;
+        const char* extension;
+        const char* proposed;
+    };
+    const Case cases[] = {
+        {"C:\\Dokumenter  ", "2024", ".txt", "C:\\Dokumenter\\Husleie-2024.txt"},
+        {"/srv/dok", "", ".txt", "/srv/dok\\Husleie-.txt"}, // an empty list has no year
+        {"", "2024", ".xlsx", "Husleie-2024.xlsx"},         // no documents directory: not the disk's root
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rentExportProposedName(c.directory, c.year, c.extension), c.proposed) << c.directory;
 }

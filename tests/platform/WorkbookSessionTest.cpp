@@ -219,8 +219,51 @@ TEST(WorkbookSessionTest, AWrittenWorkbookHoldsWhatTheExportSent)
     const auto o6 = book.cell("O6");
     ASSERT_TRUE(o6);
     EXPECT_EQ(o6->formula, "SUM(K6:N6)");
+    // No stored result, so that a program that trusts stored results calculates it on opening.
+    EXPECT_EQ(o6->value, "");
     EXPECT_EQ(book.definedName("KapKost"), "Ark1!$O$6");
     EXPECT_EQ(book.definedName("Sats"), "0.25");
+}
+
+TEST(WorkbookSessionTest, ASumOfNumbersKeepsItsResultForProgramsThatDoNotCalculateOnOpening)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Summer.xlsx");
+    WorkbookSession session(path);
+    session.poke(CellRef{1, 1}, "1000");
+    session.poke(CellRef{2, 1}, "250,5");
+    session.poke(CellRef{3, 1}, "tekst");
+    session.poke(CellRef{1, 2}, "01.01.00"); // a date is a number of days
+    struct Case {
+        CellRef cell;
+        const char* formula;
+        const char* kept; // the result the file holds beside the formula; blank: none
+    };
+    const Case cases[] = {
+        {{4, 1}, "=SUMMER(A1:A3)", "1250.5"}, // text adds nothing
+        {{4, 2}, "=SUMMER(B1:B3)", "36526"},
+        {{4, 3}, "=SUMMER(C1:C3)", "0"},      // nothing to add
+        {{5, 1}, "=SUMMER(A3:A1)", "1250.5"}, // corners either way
+        {{5, 2}, "=SUMMER($A$1:$B$2)", "37776.5"},
+        {{5, 3}, "=SUMMER(A1:A4)", ""}, // a sum that takes in a formula is the program's to work out
+        {{6, 1}, "=A1*2", ""},
+    };
+    for (const Case& c : cases)
+        session.pokeFormula(c.cell, QString::fromLatin1(c.formula));
+    ASSERT_TRUE(session.write().ok);
+    XlsxBook book;
+    ASSERT_TRUE(book.load(path));
+    for (const Case& c : cases) {
+        const QString a1 = columnLetters(c.cell.column) + QString::number(c.cell.row);
+        const auto cell = book.cell(a1);
+        ASSERT_TRUE(cell) << c.formula;
+        EXPECT_FALSE(cell->formula.isEmpty()) << c.formula;
+        if (*c.kept)
+            EXPECT_EQ(cell->value, c.kept) << c.formula;
+        else
+            EXPECT_TRUE(cell->value.isEmpty() || cell->value == "0")
+                << c.formula << ": " << cell->value.toStdString();
+    }
 }
 
 TEST(WorkbookSessionTest, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind)

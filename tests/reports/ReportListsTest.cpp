@@ -10,6 +10,7 @@
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
+#include "ui/ProcedureRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -385,6 +386,7 @@ TEST_F(ReportListsTest, TheSelectionOffersOneCategoryAndOpensOnTheReportPrintedL
     list->close();
     settle();
 
+    ui::registerProcedure(reports::ids::Rapport05, {}); // a built-in report this version lacks
     list = openSelection("L");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(titles(list), (QStringList{"Husleie regneark", "Leieavtaler"}));

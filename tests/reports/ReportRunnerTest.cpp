@@ -144,6 +144,7 @@ TEST_F(ReportRunnerTest, BuiltInReportsRunByNameAndNeverWriteTheRunFile)
     EXPECT_EQ(QDir::currentPath(), QDir(dataset.programDir()).canonicalPath());
     EXPECT_TRUE(messages.asked().isEmpty());
 
+    ui::registerProcedure(reports::ids::Rapport05, {}); // a built-in report this version lacks
     const std::pair<const char*, const char*> refused[] = {
         {"RAPPORT04", "er ikke en av programmets innebygde rapporter"},
         {" RAPPORT01", "er ikke en av programmets innebygde rapporter"},

@@ -1,6 +1,7 @@
 eira_test(reports
   SOURCES
     BandLayoutTest.cpp
+    CostDistributionReportTest.cpp
     GabImportWindowTest.cpp
     ImportWindowTest.cpp
     MergeReportsTest.cpp
@@ -10,6 +11,8 @@ eira_test(reports
     ReportRunnerTest.cpp
     PropertyOverviewPagesTest.cpp
     TenantBuildingsReportTest.cpp
+    RegulatedInstalmentsReportTest.cpp
+    QuarterlyBasisReportTest.cpp
   DEPS eira::reports SQLite::SQLite3)
 if(EIRA_SQLITE_ODBC_DRIVER)
   target_compile_definitions(reports_tests PRIVATE EIRA_SQLITE_ODBC_DRIVER="${EIRA_SQLITE_ODBC_DRIVER}")

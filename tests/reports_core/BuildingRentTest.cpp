@@ -3,6 +3,7 @@
 #include "data/Fields.h"
 #include "platform/core/WorkbookSession.h"
 #include "tests/data/DataFixture.h"
+#include "tests/reports_core/SheetCells.h"
 #include "tests/support/XlsxBook.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QDir>
 
 using namespace eira;
+using namespace eira::test::sheet;
 using platform::Decimal;
 using reports::BuildingRentSelection;
 
@@ -65,16 +67,6 @@ protected:
         test::XlsxBook read;
         EXPECT_TRUE(read.load(path));
         return read;
-    }
-    static QString value(const test::XlsxBook& book, const QString& a1)
-    {
-        const auto c = book.cell(a1);
-        return c ? c->value : QStringLiteral("<tom>");
-    }
-    static QString formula(const test::XlsxBook& book, const QString& a1)
-    {
-        const auto c = book.cell(a1);
-        return c ? c->formula : QStringLiteral("<tom>");
     }
 
     BuildingRentSelection selection;

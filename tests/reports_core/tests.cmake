@@ -1,6 +1,7 @@
 eira_test(reports_core
   SOURCES
     BuildingRentTest.cpp
+    CostDistributionTest.cpp
     GabImportTest.cpp
     GabRulesTest.cpp
     GabSourceTest.cpp
@@ -10,9 +11,12 @@ eira_test(reports_core
     PropertyOverviewTest.cpp
     ReportRunTest.cpp
     ReportsTest.cpp
+    ReportPeriodTest.cpp
     RoomImportTest.cpp
     RunFileTest.cpp
     TenantBuildingsTest.cpp
+    RegulatedInstalmentsTest.cpp
+    QuarterlyBasisTest.cpp
   DEPS eira::reports_core SQLite::SQLite3)
 # The SQLite ODBC driver the real-ODBC tests connect through; they say so and skip when it is missing.
 find_file(EIRA_SQLITE_ODBC_DRIVER libsqlite3odbc.so

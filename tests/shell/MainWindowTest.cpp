@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
+
+#include <algorithm>
 
 TEST(MainWindowTest, OpensWithItsResourceTitleAndTakesTheDatasetNameOnRefresh)
 {
@@ -43,6 +46,32 @@ TEST(MainWindowTest, TheProgramAndItsSubWindowsShowTheProgramsIcon)
     ASSERT_EQ(subs.size(), 2);
     EXPECT_EQ(image(subs[0]->windowIcon()), image(eira::ui::Icons::get(u"Posten")));
     EXPECT_EQ(image(subs[1]->windowIcon()), image(eira::ui::Icons::program()));
+}
+
+// The first start fills what the screen has room for, whole on it; a later start takes the place the frame
+// was left at, and a saved text that is no place at all is taken as a first start.
+TEST(MainWindowTest, TheFrameOpensWithinTheScreenAndWhereItWasLeft)
+{
+    eira::shell::MainWindow first;
+    first.placeOnScreen({});
+    first.show();
+    const QRect room = first.screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(first.frameGeometry())) << first.frameGeometry().width();
+    EXPECT_GE(first.width(), std::min(1100, room.width() - 40));
+    const QSize firstSize = first.size();
+
+    first.setGeometry(40, 50, 700, 500);
+    eira::test::settle();
+    const QString left = first.geometryText();
+    eira::shell::MainWindow again;
+    again.placeOnScreen(left);
+    again.show();
+    eira::test::settle();
+    EXPECT_EQ(again.size(), QSize(700, 500));
+
+    eira::shell::MainWindow garbled;
+    garbled.placeOnScreen(QStringLiteral("ikke en plass"));
+    EXPECT_EQ(garbled.size(), firstSize);
 }
 
 // A window opens at the size it chose for itself, not at the least its contents need, and lies whole

@@ -173,6 +173,25 @@ TEST_F(WorkstationSettingsTest, AWriteThenAReadGivesEveryValueBack)
     EXPECT_TRUE(boxes_.asked().isEmpty());
 }
 
+// The frame's place comes back on the next start; a run that never had a frame (or a first run) writes no
+// section for it.
+TEST_F(WorkstationSettingsTest, TheFramesPlaceIsKeptBetweenRuns)
+{
+    WorkstationSettings first = settings();
+    Globals glo;
+    first.read(glo);
+    EXPECT_TRUE(first.frameGeometry().isEmpty());
+    ASSERT_TRUE(first.write(glo, QStringLiteral("Datasett nr 1")));
+    EXPECT_FALSE(
+        QString::fromUtf8(readFile(QStringLiteral("Eiravolding.ini"))).contains(QStringLiteral("[Vindu]")));
+
+    first.setFrameGeometry(QStringLiteral("AdnQywADAAAAAAAy"));
+    ASSERT_TRUE(first.write(glo, QStringLiteral("Datasett nr 1")));
+    WorkstationSettings second = settings();
+    second.read(glo);
+    EXPECT_EQ(second.frameGeometry(), QStringLiteral("AdnQywADAAAAAAAy"));
+}
+
 struct ReadCase {
     const char* line; // in section Global
     std::function<bool(const Globals&)> holds;

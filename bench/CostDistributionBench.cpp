@@ -1,0 +1,229 @@
+// The cost distribution over 20,000 lease objects of 10,000 leases and 5,000 tenants, to a written
+// workbook, against the same reads as plain statements followed by the same workbook writes.
+#include "bench/BenchDataset.h"
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/FileManager.h"
+#include "lease/core/LeaseComputations.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/WorkbookSession.h"
+#include "reports/core/CostDistribution.h"
+#include "reports/core/ReportPeriod.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDate>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+using namespace eira;
+using namespace eira::data;
+using namespace eira::reports;
+
+namespace {
+
+constexpr int kTenants = 5000;
+constexpr int kLeases = 10000;
+constexpr int kObjectsPerLease = 2;
+constexpr int kBuildings = 2000;
+
+QString tenantNr(int i)
+{
+    return QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+}
+QString buildingNr(int i)
+{
+    return QStringLiteral("%1").arg(i, 9, 10, QLatin1Char(' '));
+}
+qint32 day(int y, int m, int d)
+{
+    return platform::dayNumber(QDate(y, m, d));
+}
+
+struct Dataset : bench::BenchDataset {
+    Dataset() : BenchDataset(QStringLiteral("cost-distribution"))
+    {
+        if (layer->file(Tables::Leieavtale_bygning).count(L_B::LEIEAVTALE_BYGNING_KEY) ==
+            kLeases * kObjectsPerLease)
+            return;
+        layer->beginRun(
+            {Tables::Leietakere, Tables::Leieavtale, Tables::Bygning, Tables::Leieavtale_bygning});
+        for (int i = 0; i < kTenants; ++i) {
+            Record& t = layer->record(Tables::Leietakere);
+            t.clear();
+            t.set(L_T::LEIETAKER_NR, tenantNr(i));
+            t.set(L_T::NAVN, QStringLiteral("Leietaker %1").arg(i));
+            layer->file(Tables::Leietakere).writeInsert(t, true);
+        }
+        for (int i = 0; i < kBuildings; ++i) {
+            Record& b = layer->record(Tables::Bygning);
+            b.clear();
+            b.set(BYG::BYGNING_NR, buildingNr(i));
+            b.set(BYG::BYGGNAVN, QStringLiteral("Bygg %1").arg(i));
+            b.set(BYG::OPPVARMET_AREAL, 1500.5);
+            b.set(BYG::FELLESKOSTNAD, i % 2);
+            layer->file(Tables::Bygning).writeInsert(b, true);
+        }
+        for (int i = 0; i < kLeases; ++i) {
+            Record& a = layer->record(Tables::Leieavtale);
+            a.clear();
+            a.set(L_A::AAR, QStringLiteral("2024"));
+            a.set(L_A::AVTALE_NR, i + 1);
+            a.set(L_A::LEIETAKER_NR, tenantNr((i * 7) % kTenants));
+            a.set(L_A::AVTALE_STATUS, i % 10 == 0 ? QStringLiteral("Oppsigelse") : QStringLiteral("Løpende"));
+            a.set(L_A::AVTALEDATO, day(2020 + i % 5, 1 + i % 12, 1));
+            a.set(L_A::SLUTTDATO, i % 3 == 0 ? day(2025, 6, 30) : 0);
+            a.set(L_A::SLUTTDATO_AVTALE, day(2030, 12, 31));
+            layer->file(Tables::Leieavtale).writeInsert(a, true);
+            for (int part = 0; part < kObjectsPerLease; ++part) {
+                Record& o = layer->record(Tables::Leieavtale_bygning);
+                o.clear();
+                o.set(L_B::AAR, QStringLiteral("2024"));
+                o.set(L_B::AVTALE_NR, i + 1);
+                o.set(L_B::BYGNING_NR, buildingNr((i * kObjectsPerLease + part) % kBuildings));
+                o.set(L_B::DEL, QStringLiteral("%1").arg(part + 1, 2, 10, QLatin1Char('0')));
+                o.set(L_B::FELLESKOSTNAD, 1);
+                o.set(L_B::LEIET_AREAL, 120.5 + part);
+                layer->file(Tables::Leieavtale_bygning).writeInsert(o, true);
+            }
+        }
+        layer->endRun(true);
+    }
+    QTemporaryDir out;
+};
+
+Dataset& dataset()
+{
+    static Dataset d;
+    return d;
+}
+
+CostDistributionSelection selection()
+{
+    CostDistributionSelection s;
+    s.year = QStringLiteral("2024");
+    s.today = day(2024, 6, 1);
+    s.heading1 = QStringLiteral("Eiendom AS");
+    return s;
+}
+
+const CostDistributionInputs kInputs{1250000, 25, false};
+
+void check(benchmark::State& state, const platform::WorkbookSession& book, size_t rows)
+{
+    if (rows != size_t(kLeases * kObjectsPerLease))
+        state.SkipWithError("not every lease object was read");
+    if (!book.write().ok)
+        state.SkipWithError("the workbook was not written");
+}
+
+// The report as it runs: its reads through the data layer, the sheet filled, the workbook written.
+void CostDistributionWorkbook(benchmark::State& state)
+{
+    Dataset& d = dataset();
+    const CostDistributionSelection s = selection();
+    for (auto _ : state) {
+        platform::WorkbookSession book(d.out.filePath("Leieobjekter.xlsx"));
+        const CostDistribution distribution = costDistribution(*d.layer, s, kInputs.wholeYear);
+        fillCostDistributionSheet(book, s, kInputs, distribution);
+        check(state, book, distribution.rows.size());
+    }
+}
+BENCHMARK(CostDistributionWorkbook)->Unit(benchmark::kMillisecond);
+
+// The yardstick: the same reads as plain statements on the same file, the same rules on their rows, and
+// the same sheet and write.
+struct Plain {
+    sqlite3* db = nullptr;
+    explicit Plain(const QString& file)
+    {
+        sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    }
+    ~Plain() { sqlite3_close(db); }
+    sqlite3_stmt* prepare(const char* sql)
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+            qFatal("%s", sqlite3_errmsg(db));
+        return st;
+    }
+    static QString text(sqlite3_stmt* st, int column)
+    {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)),
+                                 sqlite3_column_bytes(st, column));
+    }
+
+    CostDistribution read(const CostDistributionSelection& s, bool wholeYear)
+    {
+        CostDistribution out;
+        sqlite3_stmt* heated = prepare("SELECT total(OPPVARMET_AREAL) FROM Bygning WHERE FELLESKOSTNAD <> 0");
+        if (sqlite3_step(heated) == SQLITE_ROW)
+            out.heatedArea = sqlite3_column_double(heated, 0);
+        sqlite3_finalize(heated);
+
+        QHash<QString, QString> buildings;
+        sqlite3_stmt* names = prepare("SELECT BYGNING_NR, BYGGNAVN FROM Bygning");
+        while (sqlite3_step(names) == SQLITE_ROW)
+            buildings.insert(text(names, 0), text(names, 1));
+        sqlite3_finalize(names);
+
+        QHash<QString, QString> tenants;
+        sqlite3_stmt* tenantRows = prepare("SELECT LEIETAKER_NR, NAVN FROM Leietakere");
+        while (sqlite3_step(tenantRows) == SQLITE_ROW)
+            tenants.insert(text(tenantRows, 0), text(tenantRows, 1));
+        sqlite3_finalize(tenantRows);
+
+        sqlite3_stmt* rows =
+            prepare("SELECT a.LEIETAKER_NR, a.AVTALE_NR, a.AVTALE_STATUS, a.AVTALEDATO, a.SLUTTDATO, "
+                    "a.SLUTTDATO_AVTALE, "
+                    "b.AAR, b.BYGNING_NR, b.DEL, b.LEIET_AREAL FROM Leieavtale a JOIN Leieavtale_bygning b "
+                    "ON b.AAR = "
+                    "a.AAR AND b.AVTALE_NR = a.AVTALE_NR AND b.FELLESKOSTNAD <> 0 JOIN Leietakere t ON "
+                    "t.LEIETAKER_NR = "
+                    "a.LEIETAKER_NR ORDER BY a.LEIETAKER_NR, a.AAR, a.AVTALE_NR, b.BYGNING_NR, b.DEL");
+        const qint32 today = s.today;
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            lease::LeaseTerms terms;
+            terms.avtaleNr = sqlite3_column_int64(rows, 1);
+            terms.status = text(rows, 2);
+            terms.avtaledato = sqlite3_column_int(rows, 3);
+            terms.sluttdato = sqlite3_column_int(rows, 4);
+            terms.sluttdatoAvtale = sqlite3_column_int(rows, 5);
+            if (!lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.avtaleNr, today))
+                continue;
+            const ReportPeriod period = reportPeriod(terms, s.year, wholeYear);
+            CostDistributionRow row;
+            row.tenantNr = text(rows, 0);
+            row.tenantName = tenants.value(row.tenantNr);
+            row.lease = text(rows, 6) + u'-' + QString::number(terms.avtaleNr);
+            row.buildingNr = text(rows, 7);
+            row.buildingName = buildings.value(row.buildingNr);
+            row.part = text(rows, 8);
+            row.area = sqlite3_column_double(rows, 9);
+            row.from = period.from;
+            row.to = period.to;
+            row.share = period.share;
+            out.rows.push_back(std::move(row));
+        }
+        sqlite3_finalize(rows);
+        return out;
+    }
+};
+
+void PlainCostDistributionWorkbook(benchmark::State& state)
+{
+    Dataset& d = dataset();
+    const CostDistributionSelection s = selection();
+    Plain plain(d.database());
+    for (auto _ : state) {
+        platform::WorkbookSession book(d.out.filePath("Leieobjekter-plain.xlsx"));
+        const CostDistribution distribution = plain.read(s, kInputs.wholeYear);
+        fillCostDistributionSheet(book, s, kInputs, distribution);
+        check(state, book, distribution.rows.size());
+    }
+}
+BENCHMARK(PlainCostDistributionWorkbook)->Unit(benchmark::kMillisecond);
+
+} // namespace

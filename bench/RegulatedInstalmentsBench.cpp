@@ -1,0 +1,192 @@
+// "Husleier med regulerte terminbeløp" over 10,000 leases of 2,500 tenants to a written workbook, against
+// the same reads as plain SQL over the same file followed by the same sheet and the same workbook write.
+#include "bench/BenchDataset.h"
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/FileManager.h"
+#include "data/sqlite/Connection.h"
+#include "data/sqlite/SqliteError.h"
+#include "data/sqlite/Statement.h"
+#include "lease/core/LeaseComputations.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/WorkbookSession.h"
+#include "reports/core/RegulatedInstalments.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDate>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <vector>
+
+using namespace eira;
+using data::Record;
+using reports::RegulatedInstalmentsRow;
+using reports::RegulatedInstalmentsSelection;
+
+namespace {
+
+constexpr int kLeases = 10000;
+constexpr int kTenants = 2500;
+
+QString tenantNr(int i)
+{
+    return QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+}
+
+struct Dataset : bench::BenchDataset {
+    Dataset()
+    {
+        layer->beginRun({Tables::Leietakere, Tables::Leieavtale});
+        for (int i = 0; i < kTenants; ++i) {
+            Record& t = layer->record(Tables::Leietakere);
+            t.clear();
+            t.set(L_T::LEIETAKER_NR, tenantNr(i));
+            t.set(L_T::NAVN, QStringLiteral("Leietaker %1 AS").arg(i));
+            t.set(L_T::MVAPLIKTIG, i % 2);
+            layer->file(Tables::Leietakere).writeInsert(t, true);
+        }
+        const qint32 start = platform::dayNumber(QDate(2020, 1, 1));
+        const qint32 end = platform::dayNumber(QDate(2035, 12, 31));
+        for (int i = 0; i < kLeases; ++i) {
+            Record& a = layer->record(Tables::Leieavtale);
+            a.clear();
+            a.set(L_A::AAR, QStringLiteral("2026"));
+            a.set(L_A::AVTALE_NR, i + 1);
+            a.set(L_A::LEIETAKER_NR, tenantNr((i * 7) % kTenants));
+            a.set(L_A::AVTALE_STATUS, QStringLiteral("Løpende"));
+            a.set(L_A::AVTALEDATO, start + i % 1000);
+            a.set(L_A::SLUTTDATO, end);
+            a.set(L_A::LEIET_AREAL, 100.5 + i % 50);
+            a.set(L_A::KAPITALKOSTNAD, 100000 + i);
+            a.set(L_A::REGULERT_ANDEL_KAPITAL, 80);
+            a.set(L_A::EIERS_FDV_KOSTNADER, 20000);
+            a.set(L_A::REGULERT_ANDEL_EIERS_FDV, 100);
+            a.set(L_A::LEIETAKERS_FDV_KOSTNADER, 12000);
+            a.set(L_A::REGULERT_ANDEL_LEIETAKERS_FDV, 50);
+            a.set(L_A::INDEKS, 100.0);
+            if (i % 2 == 0) { // half pay monthly, half quarterly
+                a.set(L_A::BETALINGSDATO, QStringLiteral("1"));
+            } else {
+                const char* quarters[] = {"01.01", "01.04", "01.07", "01.10"};
+                for (int q = 0; q < 4; ++q)
+                    a.set(L_A::BETALINGSDATO_ARRAY, QString::fromLatin1(quarters[q]), q + 1);
+            }
+            layer->file(Tables::Leieavtale).writeInsert(a, true);
+        }
+        layer->endRun(true);
+        selection.date = platform::dayNumber(QDate(2026, 6, 1));
+        selection.indeks = 110;
+        selection.indeksDato = platform::dayNumber(QDate(2026, 5, 15));
+        selection.heading1 = QStringLiteral("Eiendom AS");
+    }
+    RegulatedInstalmentsSelection selection;
+    QTemporaryDir out;
+};
+
+Dataset& dataset()
+{
+    static Dataset d;
+    return d;
+}
+
+void write(benchmark::State& state, const RegulatedInstalmentsSelection& s,
+           const std::vector<RegulatedInstalmentsRow>& rows, const QString& path)
+{
+    if (rows.size() != size_t(kLeases))
+        state.SkipWithError("not every lease was read");
+    platform::WorkbookSession book(path);
+    reports::fillRegulatedInstalmentsSheet(book, s, rows);
+    if (!book.write().ok)
+        state.SkipWithError("the workbook was not written");
+}
+
+void Rapport05Workbook(benchmark::State& state)
+{
+    Dataset& d = dataset();
+    for (auto _ : state)
+        write(state, d.selection, reports::regulatedInstalmentsRows(*d.layer, d.selection),
+              d.out.filePath("Leieavtaler.xlsx"));
+    state.counters["leases"] = kLeases;
+}
+BENCHMARK(Rapport05Workbook)->Unit(benchmark::kMillisecond);
+
+// The yardstick: the leases and their tenants read by two plain statements over the same file, the
+// status test and the regulation as the report does them, then the same sheet and workbook.
+void PlainSqlWorkbook(benchmark::State& state)
+{
+    Dataset& d = dataset();
+    const RegulatedInstalmentsSelection& s = d.selection;
+    data::sqlite::Connection db(d.database(), true, false);
+    for (auto _ : state) {
+        std::vector<RegulatedInstalmentsRow> rows;
+        try {
+            QHash<QString, std::pair<QString, bool>> tenants;
+            data::sqlite::Statement t(
+                db, QStringLiteral("SELECT LEIETAKER_NR, NAVN, MVAPLIKTIG FROM Leietakere"));
+            while (t.step())
+                tenants.insert(t.column(0).toString(), {t.column(1).toString(), t.columnInt(2) != 0});
+            data::sqlite::Statement a(
+                db, QStringLiteral(
+                        "SELECT AAR, AVTALE_NR, LEIETAKER_NR, AVTALE_STATUS, AVTALEDATO, SLUTTDATO, "
+                        "SLUTTDATO_AVTALE, "
+                        "LEIET_AREAL, KAPITALKOSTNAD, REGULERT_ANDEL_KAPITAL, EIERS_FDV_KOSTNADER, "
+                        "REGULERT_ANDEL_EIERS_FDV, LEIETAKERS_FDV_KOSTNADER, REGULERT_ANDEL_LEIETAKERS_FDV, "
+                        "INDEKS, "
+                        "BETALINGSDATO, BETALINGSDATO_ARRAY_1, BETALINGSDATO_ARRAY_2, BETALINGSDATO_ARRAY_3, "
+                        "BETALINGSDATO_ARRAY_4, BETALINGSDATO_ARRAY_5, BETALINGSDATO_ARRAY_6 FROM Leieavtale "
+                        "ORDER BY AAR, AVTALE_NR"));
+            while (a.step()) {
+                lease::LeaseTerms terms;
+                terms.avtaleNr = a.columnInt(1);
+                terms.status = a.column(3).toString();
+                terms.avtaledato = qint32(a.columnInt(4));
+                terms.sluttdato = qint32(a.columnInt(5));
+                terms.sluttdatoAvtale = qint32(a.columnInt(6));
+                if (!lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.avtaleNr, 1))
+                    continue;
+                RegulatedInstalmentsRow r;
+                r.year = a.column(0).toString();
+                r.number = terms.avtaleNr;
+                r.tenantNr = a.column(2).toString();
+                r.avtaledato = terms.avtaledato;
+                r.sluttdato = terms.sluttdato;
+                r.area = a.column(7).toDouble();
+                r.capital = a.columnInt(8);
+                r.capitalShare = int(a.columnInt(9));
+                r.ownerFdv = a.columnInt(10);
+                r.ownerFdvShare = int(a.columnInt(11));
+                r.tenantFdv = a.columnInt(12);
+                r.tenantFdvShare = int(a.columnInt(13));
+                r.index = a.column(14).toDouble();
+                r.capitalRegulated =
+                    reports::regulatedYearlyAmount(r.capital, r.index, s.indeks, r.capitalShare);
+                r.ownerFdvRegulated =
+                    reports::regulatedYearlyAmount(r.ownerFdv, r.index, s.indeks, r.ownerFdvShare);
+                r.tenantFdvRegulated =
+                    reports::regulatedYearlyAmount(r.tenantFdv, r.index, s.indeks, r.tenantFdvShare);
+                QStringList dates;
+                for (int i = 16; i < 22; ++i)
+                    dates << a.column(i).toString();
+                if (const int m = reports::paymentsPerYear(a.column(15).toString(), dates); m != 0) {
+                    r.rentInstalment = (r.capitalRegulated + r.ownerFdvRegulated) / m;
+                    r.fdvInstalment = r.tenantFdvRegulated / m;
+                }
+                if (const auto found = tenants.constFind(r.tenantNr); found != tenants.cend()) {
+                    r.tenantName = found->first;
+                    r.vatLiable = found->second;
+                }
+                rows.push_back(std::move(r));
+            }
+        } catch (const data::sqlite::SqliteError& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+        write(state, s, rows, d.out.filePath("Plain.xlsx"));
+    }
+    state.counters["leases"] = kLeases;
+}
+BENCHMARK(PlainSqlWorkbook)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,167 @@
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/Record.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/ProfileFile.h"
+#include "reports/OkCancelRow.h"
+#include "reports/ReportWindows.h"
+#include "reports/core/CostDistribution.h"
+#include "reports/core/ReportProcedureIds.h"
+#include "shell/Globals.h"
+#include "shell/Regneark.h"
+#include "shell/WorkstationSettings.h"
+#include "ui/Call.h"
+#include "ui/EntryValidator.h"
+#include "ui/FilterBinding.h"
+#include "ui/Icons.h"
+#include "ui/ProcedureWindow.h"
+#include "ui/TypedValue.h"
+#include "ui/WaitCursor.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace eira::reports {
+
+namespace {
+
+using shell::glo;
+
+// "Energiforbruk:": the costs to distribute, the a-konto rate and the whole-year flag, OK and Avbryt.
+class CostInputsWindow : public ui::ProcedureWindow {
+public:
+    struct Choice {
+        CostDistributionInputs inputs;
+        bool accepted = false;
+    };
+
+    CostInputsWindow(std::shared_ptr<ui::Context> context, std::shared_ptr<Choice> choice)
+        : ProcedureWindow(std::move(context), QStringLiteral("Rapport06")), choice_(std::move(choice))
+    {
+        setWindowTitle(QStringLiteral("Energiforbruk:"));
+        auto* layout = new QVBoxLayout(this);
+        auto* group = new QGroupBox(QStringLiteral("Kostnader"), this);
+        auto* form = new QFormLayout(group);
+        CostDistributionInputs& in = choice_->inputs;
+        const ui::Binding<QVariant> costs{[&in] { return QVariant(qint64(in.costs)); },
+                                          [&in](const QVariant& v) { in.costs = qint32(v.toLongLong()); }};
+        costs_ = new ui::PictureEntry(QStringLiteral("@n-13."), costs, group,
+                                      ui::EntryValidator::Range{double(std::numeric_limits<qint32>::min()),
+                                                                double(std::numeric_limits<qint32>::max())});
+        costs_->setObjectName(QStringLiteral("Kostnader_til_fordeling"));
+        form->addRow(QStringLiteral("&Kostnader til fordeling:"), costs_);
+        const ui::Binding<QVariant> aKonto{[&in] { return QVariant(qint64(in.aKonto)); },
+                                           [&in](const QVariant& v) { in.aKonto = qint16(v.toLongLong()); }};
+        aKonto_ = new ui::PictureEntry(QStringLiteral("@n-6"), aKonto, group,
+                                       ui::EntryValidator::Range{double(std::numeric_limits<qint16>::min()),
+                                                                 double(std::numeric_limits<qint16>::max())});
+        aKonto_->setObjectName(QStringLiteral("a_konto"));
+        form->addRow(QStringLiteral("&Innbetalt à konto per m2:"), aKonto_);
+        wholeYear_ =
+            new QCheckBox(QStringLiteral("&Beregn ut fra at inngåtte avtaler løper ut hele året"), group);
+        wholeYear_->setObjectName(QStringLiteral("Hele_aaret"));
+        wholeYear_->setChecked(in.wholeYear);
+        form->addRow(wholeYear_);
+        layout->addWidget(group);
+
+        auto* info = new QLabel(this);
+        info->setPixmap(ui::Icons::get(u"info").pixmap(16, 16));
+        auto* note =
+            new QLabel(QStringLiteral("Rapporten skirver data knyttet til reel leietid til regneark. Om det "
+                                      "ønskes data for hele året, for ikke oppsagte leieavtaler, sjekk av i "
+                                      "boksen nedenfor."),
+                       this);
+        note->setObjectName(QStringLiteral("informasjon"));
+        note->setWordWrap(true);
+        auto* noteRow = new QHBoxLayout;
+        noteRow->addWidget(info, 0, Qt::AlignTop);
+        noteRow->addWidget(note, 1);
+        layout->insertLayout(0, noteRow);
+
+        QPushButton* ok = addOkCancelRow(layout, this);
+        connect(ok, &QPushButton::clicked, this, [this] { accept(); });
+    }
+
+private:
+    void accept()
+    {
+        // A value the fields cannot hold stays on screen to be mended; nothing is kept or run.
+        if (!costs_->takeOver() || !aKonto_->takeOver())
+            return;
+        choice_->inputs.wholeYear = wholeYear_->isChecked();
+        choice_->accepted = true;
+        close();
+    }
+
+    std::shared_ptr<Choice> choice_;
+    ui::PictureEntry* costs_;
+    ui::PictureEntry* aKonto_;
+    QCheckBox* wholeYear_;
+};
+
+CostDistributionSelection costSelection()
+{
+    CostDistributionSelection s;
+    s.fromBuilding = glo().Fra_bygning_nr.text();
+    s.toBuilding = glo().Til_bygning_nr.text();
+    s.fromTenant = glo().Fra_leietaker.text();
+    s.toTenant = glo().Til_leietaker.text();
+    s.date = glo().Rapportdato;
+    s.status = glo().Avtale_status.text();
+    s.year = glo().Aar.text();
+    s.avtaleNr = glo().Avtale_nr;
+    s.heading1 = data::DataLayer::currentDataset().text(DAT::DATASETT_HEADING1);
+    s.heading2 = data::DataLayer::currentDataset().text(DAT::DATASETT_HEADING2);
+    return s;
+}
+
+} // namespace
+
+QCoro::Task<> Rapport06(std::shared_ptr<ui::Context> context)
+{
+    const QString ini = shell::WorkstationSettings().eiravoldingIni();
+    auto choice = std::make_shared<CostInputsWindow::Choice>();
+    choice->inputs = CostDistributionInputs::read(ini);
+    auto* window = new CostInputsWindow(context, choice);
+    co_await window->runModal();
+    if (!choice->accepted)
+        co_return;
+    // Kept at once, so that the next run offers them even when this one goes no further.
+    choice->inputs.keep(ini);
+
+    const ui::Callee reportDate(ids::Velg_Rapport_dato);
+    co_await ui::call(context, reportDate, ui::NoRequest);
+
+    const QString section = QStringLiteral("Regneark");
+    const QString key = QStringLiteral("Leieobjekter");
+    QString name = platform::ProfileFile::get(ini, section, key).trimmed();
+    if (name.isEmpty())
+        name = data::Record::clipText(data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER)) +
+               (glo().Xlsx ? QStringLiteral("\\Leieobjekter.xlsx") : QStringLiteral("\\Leieobjekter.xls"));
+    const std::unique_ptr<shell::Regneark> book = shell::Regneark_aapne(glo().RegnearkFile.text(), name);
+    if (!book)
+        co_return;
+    platform::ProfileFile::put(ini, section, key, name);
+
+    const CostDistributionSelection s = costSelection();
+    size_t written = 0;
+    {
+        const ui::WaitCursor wait;
+        const CostDistribution distribution = costDistribution(context->data(), s, choice->inputs.wholeYear);
+        fillCostDistributionSheet(*book, s, choice->inputs, distribution);
+        written = distribution.rows.size();
+    }
+    if (!shell::Regneark_lukk(*book, false))
+        co_return;
+    if (written > 0)
+        platform::messages().ask(QStringLiteral("%1 Leieobjekter er skrevet").arg(written, 3));
+}
+
+} // namespace eira::reports

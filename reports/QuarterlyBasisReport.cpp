@@ -1,0 +1,140 @@
+#include "reports/QuarterlyBasisReport.h"
+
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/Record.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/ProfileFile.h"
+#include "reports/core/QuarterlyBasis.h"
+#include "reports/core/ReportProcedureIds.h"
+#include "shell/Globals.h"
+#include "shell/Regneark.h"
+#include "shell/WorkstationSettings.h"
+#include "ui/Call.h"
+#include "ui/Icons.h"
+#include "ui/ProcedureWindow.h"
+#include "ui/WaitCursor.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace eira::reports {
+
+namespace {
+
+using shell::glo;
+
+const QString kLocal = QStringLiteral("Local");
+const QString kWholeYear = QStringLiteral("Hele_aaret");
+
+// "Grunnlag": whether agreed leases count for the whole year. The choice is
+// the caller's once OK is pressed; Avbryt leaves it as it was.
+class QuarterlyBasisWindow : public ui::ProcedureWindow {
+public:
+    struct Choice {
+        bool accepted = false;
+        bool wholeYear = false;
+    };
+
+    QuarterlyBasisWindow(std::shared_ptr<ui::Context> context, std::shared_ptr<Choice> choice)
+        : ProcedureWindow(std::move(context), QStringLiteral("Rapport07")), choice_(std::move(choice))
+    {
+        setWindowTitle(QStringLiteral("Grunnlag"));
+        auto* layout = new QVBoxLayout(this);
+        auto* infoRow = new QHBoxLayout;
+        auto* icon = new QLabel(this);
+        icon->setPixmap(ui::Icons::get(u"info").pixmap(32, 32));
+        icon->setAlignment(Qt::AlignTop);
+        auto* text = new QLabel(
+            QStringLiteral("Rapporten skirver data knyttet til reel leietid til regneark. Om det ønskes data "
+                           "for hele året, for ikke oppsagte leieavtaler, sjekk av i boksen nedenfor."),
+            this);
+        text->setObjectName(QStringLiteral("info"));
+        text->setWordWrap(true);
+        text->setMinimumWidth(text->fontMetrics().averageCharWidth() * 48);
+        infoRow->addWidget(icon);
+        infoRow->addWidget(text, 1);
+        layout->addLayout(infoRow);
+        wholeYear_ =
+            new QCheckBox(QStringLiteral("Beregn ut fra at inngåtte avtaler løper ut hele året"), this);
+        wholeYear_->setObjectName(kWholeYear);
+        wholeYear_->setChecked(choice_->wholeYear);
+        layout->addWidget(wholeYear_);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+        ok->setDefault(true);
+        auto* cancel = new QPushButton(QStringLiteral("&Avbryt"), this);
+        buttons->addWidget(ok);
+        buttons->addWidget(cancel);
+        layout->addLayout(buttons);
+        connect(ok, &QPushButton::clicked, this, [this] {
+            choice_->accepted = true;
+            choice_->wholeYear = wholeYear_->isChecked();
+            close();
+        });
+        connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    }
+
+private:
+    std::shared_ptr<Choice> choice_;
+    QCheckBox* wholeYear_;
+};
+
+} // namespace
+
+QCoro::Task<> Rapport07(std::shared_ptr<ui::Context> context)
+{
+    const QString ini = shell::WorkstationSettings().eiravoldingIni();
+    auto choice = std::make_shared<QuarterlyBasisWindow::Choice>();
+    choice->wholeYear = platform::ProfileFile::get(ini, kLocal, kWholeYear).trimmed().toInt() != 0;
+    auto* window = new QuarterlyBasisWindow(context, choice);
+    co_await window->runModal();
+    if (!choice->accepted)
+        co_return;
+    platform::ProfileFile::put(ini, kLocal, kWholeYear,
+                               choice->wholeYear ? QStringLiteral("1") : QStringLiteral("0"));
+
+    const ui::Callee reportDate(ids::Velg_Rapport_dato);
+    co_await ui::call(context, reportDate, ui::NoRequest);
+
+    const QString section = QStringLiteral("Regneark");
+    const QString key = QStringLiteral("Leieavtaler_kvartal");
+    QString name = platform::ProfileFile::get(ini, section, key).trimmed();
+    if (name.isEmpty())
+        name = data::Record::clipText(data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER)) +
+               (glo().Xlsx ? QStringLiteral("\\Leieavtaler_kvartal.xlsx")
+                           : QStringLiteral("\\Leieavtaler_kvartal.xls"));
+    const std::unique_ptr<shell::Regneark> book = shell::Regneark_aapne(glo().RegnearkFile.text(), name);
+    if (!book)
+        co_return;
+    platform::ProfileFile::put(ini, section, key, name);
+
+    QuarterlySelection s;
+    s.wholeYear = choice->wholeYear;
+    s.date = glo().Rapportdato;
+    s.status = glo().Avtale_status.text();
+    s.year = glo().Aar.text();
+    s.avtaleAar = glo().Avtale_aar.text();
+    s.avtaleNr = glo().Avtale_nr;
+    s.fromTenant = glo().Fra_leietaker.text();
+    s.toTenant = glo().Til_leietaker.text();
+    s.indeks = glo().Indeks;
+    s.indeksDato = glo().Indeks_dato;
+    s.heading1 = data::DataLayer::currentDataset().text(DAT::DATASETT_HEADING1);
+    s.heading2 = data::DataLayer::currentDataset().text(DAT::DATASETT_HEADING2);
+    QuarterlySheet sheet;
+    {
+        const ui::WaitCursor wait;
+        sheet = fillQuarterlySheet(*book, s, quarterlyRows(context->data(), s));
+    }
+    if (!shell::Regneark_lukk(*book, false))
+        co_return;
+    if (sheet.leases > 0)
+        platform::messages().ask(QStringLiteral("%1 Leieobjekter er skrevet").arg(sheet.leases, 3));
+}
+
+} // namespace eira::reports

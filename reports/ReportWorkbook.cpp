@@ -1,0 +1,53 @@
+#include "reports/ReportWorkbook.h"
+
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/Record.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/ProfileFile.h"
+#include "shell/Globals.h"
+#include "shell/WorkstationSettings.h"
+#include "ui/WaitCursor.h"
+
+namespace eira::reports {
+
+LeaseReportSelection chosenLeaseReportSelection()
+{
+    const shell::Globals& g = shell::glo();
+    LeaseReportSelection s;
+    s.date = g.Rapportdato;
+    s.status = g.Avtale_status.text();
+    s.year = g.Aar.text();
+    s.avtaleAar = g.Avtale_aar.text();
+    s.avtaleNr = g.Avtale_nr;
+    s.fromTenant = g.Fra_leietaker.text();
+    s.toTenant = g.Til_leietaker.text();
+    return s;
+}
+
+std::unique_ptr<shell::Regneark> openReportWorkbook(const QString& key, const QString& baseName)
+{
+    const QString ini = shell::WorkstationSettings().eiravoldingIni();
+    const QString section = QStringLiteral("Regneark");
+    QString name = platform::ProfileFile::get(ini, section, key).trimmed();
+    if (name.isEmpty())
+        name = data::Record::clipText(data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER)) + u'\\' +
+               baseName + (shell::glo().Xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".xls"));
+    std::unique_ptr<shell::Regneark> book = shell::Regneark_aapne(shell::glo().RegnearkFile.text(), name);
+    if (book)
+        platform::ProfileFile::put(ini, section, key, name);
+    return book;
+}
+
+void finishReportWorkbook(shell::Regneark& book, const std::function<qsizetype()>& fill, const QString& told)
+{
+    qsizetype rows = 0;
+    {
+        const ui::WaitCursor wait;
+        rows = fill();
+    }
+    if (shell::Regneark_lukk(book, false) && rows > 0)
+        platform::messages().ask(QStringLiteral("%1").arg(rows, 3) + told);
+}
+
+} // namespace eira::reports
