@@ -15,6 +15,9 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <variant>
+#include <vector>
 
 using namespace eira::data;
 
@@ -177,10 +180,10 @@ void PositionByKey(benchmark::State& state)
 }
 BENCHMARK(PositionByKey)->Unit(benchmark::kMillisecond);
 
-// The same page read in plain SQLite: one prepared statement, no collation.
-void PlainPageOf50(benchmark::State& state)
+// The same page read in plain SQLite: one prepared statement, no collation. `take` takes each row read.
+template <class Take> void plainPageOf50(benchmark::State& state, int count, Take&& take)
 {
-    Dataset& d = manyBuildings();
+    Dataset& d = manyBuildings(count);
     sqlite3* db = nullptr;
     sqlite3_open_v2(d.database().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_exec(db, "CREATE INDEX IF NOT EXISTS plain_nr ON Bygning(BYGNING_NR)", nullptr, nullptr, nullptr);
@@ -191,17 +194,78 @@ void PlainPageOf50(benchmark::State& state)
     for (auto _ : state) {
         const QByteArray from = QString::number(start).rightJustified(7, '0').toUtf8();
         sqlite3_bind_text(st, 1, from.constData(), int(from.size()), SQLITE_TRANSIENT);
-        int n = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            n += sqlite3_column_bytes(st, 3);
+        take(st);
         sqlite3_reset(st);
-        benchmark::DoNotOptimize(n);
-        start = (start + 7919) % 999000;
+        start = (start + 7919) % (count - 1000);
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
 }
+
+// Steps the rows and touches one column of each.
+void plainTouchingOne(benchmark::State& state, int count)
+{
+    plainPageOf50(state, count, [](sqlite3_stmt* st) {
+        int n = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            n += sqlite3_column_bytes(st, 3);
+        benchmark::DoNotOptimize(n);
+    });
+}
+void PlainPageOf50(benchmark::State& state)
+{
+    plainTouchingOne(state, 1000000);
+}
 BENCHMARK(PlainPageOf50)->Unit(benchmark::kMillisecond);
+void PlainPageOf50Scaling(benchmark::State& state)
+{
+    plainTouchingOne(state, int(state.range(0)));
+}
+BENCHMARK(PlainPageOf50Scaling)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Copies every column of each row into plain values, as a plain program that loads records does.
+void plainCopyingAll(benchmark::State& state, int count)
+{
+    using Value = std::variant<std::monostate, sqlite3_int64, double, std::string>;
+    plainPageOf50(state, count, [](sqlite3_stmt* st) {
+        std::vector<std::vector<Value>> page;
+        page.reserve(50);
+        const int columns = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            std::vector<Value>& row = page.emplace_back();
+            row.reserve(size_t(columns));
+            for (int c = 0; c < columns; ++c) {
+                sqlite3_value* v = sqlite3_column_value(st, c);
+                switch (sqlite3_value_type(v)) {
+                case SQLITE_INTEGER:
+                    row.emplace_back(sqlite3_value_int64(v));
+                    break;
+                case SQLITE_FLOAT:
+                    row.emplace_back(sqlite3_value_double(v));
+                    break;
+                case SQLITE_NULL:
+                    row.emplace_back();
+                    break;
+                default:
+                    row.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                                 size_t(sqlite3_value_bytes(v))));
+                    break;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(page);
+    });
+}
+void PlainPageOf50AllColumns(benchmark::State& state)
+{
+    plainCopyingAll(state, 1000000);
+}
+BENCHMARK(PlainPageOf50AllColumns)->Unit(benchmark::kMillisecond);
+void PlainPageOf50AllColumnsScaling(benchmark::State& state)
+{
+    plainCopyingAll(state, int(state.range(0)));
+}
+BENCHMARK(PlainPageOf50AllColumnsScaling)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A building with 10,000 rooms (or as many as asked), each room with a log entry, and a tenth as many
 // rows in every other child table of the building.

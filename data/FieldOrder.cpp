@@ -88,7 +88,7 @@ Result FileManager::readInOrder(const KeyRead& request, std::vector<Record>& row
                  sorted.join(QStringLiteral(", ")))
             .arg(request.limit);
     try {
-        rows = readAll(layer_.storage().prepare(sqlText), binds);
+        rows = readAll(layer_.storage().prepare(sqlText), binds, request.limit);
         return Result::Ok;
     } catch (const sqlite::SqliteError& e) {
         return failRead(e, quiet);

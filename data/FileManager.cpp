@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace eira::data {
@@ -124,6 +125,16 @@ template <class Int> bool holdsWhole(sqlite3_int64 v)
 
 namespace {
 
+// A text of a row as the engine holds it, UTF-8; and a DECIMAL's whole units at its field's scale.
+struct StoredText {
+    const char* bytes;
+    int size;
+};
+struct StoredUnits {
+    qint64 units;
+    int scale;
+};
+
 // The values the program itself stores are made straight into the field's type, each in its place;
 // anything else (a text wider than its field, a whole number beyond its size, written by another
 // program) is left to the field's rules. Returns false for such a value, having made nothing.
@@ -139,7 +150,7 @@ template <class Make> bool makeAsStored(const FieldDef& f, sqlite3_value* v, Mak
             const int bytes = sqlite3_value_bytes(v);
             // No more bytes than the field has characters, and no trailing blank: as stored.
             if (bytes <= f.textWidth() && (bytes == 0 || text[bytes - 1] != ' ')) {
-                make(QString::fromUtf8(text, bytes));
+                make(StoredText{text, bytes});
                 return true;
             }
         }
@@ -171,7 +182,7 @@ template <class Make> bool makeAsStored(const FieldDef& f, sqlite3_value* v, Mak
         return false;
     case FieldType::Decimal:
         if (type == SQLITE_INTEGER) {
-            make(QVariant::fromValue(platform::Decimal::fromUnits(sqlite3_value_int64(v), f.places)));
+            make(StoredUnits{sqlite3_value_int64(v), f.places});
             return true;
         }
         return false;
@@ -192,8 +203,16 @@ template <class Make> bool makeAsStored(const FieldDef& f, sqlite3_value* v, Mak
 QVariant FileManager::storedValue(const FieldDef& f, const sqlite::Statement& row, int column, bool* asStored)
 {
     QVariant value;
-    if (makeAsStored(f, sqlite3_column_value(row.handle(), column),
-                     [&value](auto&& made) { value = QVariant(std::forward<decltype(made)>(made)); }))
+    const auto make = [&value](auto&& made) {
+        using Made = std::decay_t<decltype(made)>;
+        if constexpr (std::is_same_v<Made, StoredText>)
+            value = QString::fromUtf8(made.bytes, made.size);
+        else if constexpr (std::is_same_v<Made, StoredUnits>)
+            value = QVariant::fromValue(platform::Decimal::fromUnits(made.units, made.scale));
+        else
+            value = QVariant(std::forward<decltype(made)>(made));
+    };
+    if (makeAsStored(f, sqlite3_column_value(row.handle(), column), make))
         return value;
     if (asStored)
         *asStored = false;
@@ -206,28 +225,56 @@ void FileManager::loadRow(Record& record, const sqlite::Statement& row) const
     record.version = row.columnInt(1);
     record.matchesStored(resolved_.source);
     record.partial_ = false;
-    std::vector<QVariant>& values = record.slots_;
+    std::vector<RecordSlot>& values = record.slots_;
     values.clear();
     values.reserve(slotFields_.size());
+    // The row's texts are copied as the engine gives them, into one buffer of the record; a text becomes
+    // a QString only when it is asked for, and most reads ask for a few fields of each record. The buffer
+    // starts as large as the last row's took.
+    QByteArray& texts = record.row_;
+    texts.clear();
+    texts.reserve(rowTextBytes_);
     sqlite3_stmt* const handle = row.handle();
-    // Each slot is made once, in its place, from the engine's value: no blank first, no copy after.
-    const auto append = [&values](auto&& made) { values.emplace_back(std::forward<decltype(made)>(made)); };
     std::vector<size_t> fitted;
     for (size_t slot = 0; slot < slotFields_.size(); ++slot) {
         const FieldDef& f = *slotFields_[slot];
-        if (makeAsStored(f, sqlite3_column_value(handle, int(slot) + 2), append))
+        RecordSlot& value = values.emplace_back();
+        // Each slot is made once, in its place, from the engine's value: no blank first, no copy after.
+        const auto make = [&value, &texts](auto&& made) {
+            using Made = std::decay_t<decltype(made)>;
+            if constexpr (std::is_same_v<Made, StoredText>) {
+                const qsizetype at = texts.size();
+                value.setRowText(quint32(at), quint32(made.size));
+                if (made.size > 0) {
+                    texts.resize(at + made.size);
+                    std::memcpy(texts.data() + at, made.bytes, size_t(made.size));
+                }
+            } else if constexpr (std::is_same_v<Made, StoredUnits>) {
+                value.setDecimal(made.units, made.scale);
+            } else if constexpr (std::is_same_v<Made, qint64>) {
+                value.setWhole(made);
+            } else if constexpr (std::is_same_v<Made, double>) {
+                value.setReal(made);
+            } else {
+                value = QVariant(std::forward<decltype(made)>(made));
+            }
+        };
+        if (makeAsStored(f, sqlite3_column_value(handle, int(slot) + 2), make))
             continue;
-        values.push_back(Record::fromStorage(f, row.column(int(slot) + 2)));
+        value = Record::fromStorage(f, row.column(int(slot) + 2));
         fitted.push_back(slot);
     }
+    rowTextBytes_ = texts.size();
     // A value made to fit its field differs from the row's: an update writes it, as it always did.
     for (const size_t slot : fitted)
         record.markAssigned(slot);
 }
 
-std::vector<Record> FileManager::readAll(sqlite::Statement& select, const QVariantList& values) const
+std::vector<Record> FileManager::readAll(sqlite::Statement& select, const QVariantList& values,
+                                         int expected) const
 {
     std::vector<Record> rows;
+    rows.reserve(size_t(std::clamp(expected, 0, 1000)));
     select.bindAll(values);
     while (select.step()) {
         rows.push_back(Record(table_, Record::Unfilled{}));
@@ -896,7 +943,7 @@ Result FileManager::readRows(const KeyRead& request, std::vector<Record>& rows, 
             .arg(s->selectList(), s->qualified(), whereClause(where), orderOf(*s, request, request.forward))
             .arg(request.limit);
     try {
-        rows = readAll(layer_.storage().prepare(sqlText), binds);
+        rows = readAll(layer_.storage().prepare(sqlText), binds, request.limit);
         return Result::Ok;
     } catch (const sqlite::SqliteError& e) {
         return failRead(e, quiet);

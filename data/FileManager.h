@@ -177,8 +177,10 @@ private:
                                 bool* asStored = nullptr);
     // Fills every slot of a record from a row selected with TableSql::selectList().
     void loadRow(Record& record, const sqlite::Statement& row) const;
-    // Every row that a statement selecting TableSql::selectList() gives for the values.
-    std::vector<Record> readAll(sqlite::Statement& select, const QVariantList& values) const;
+    // Every row that a statement selecting TableSql::selectList() gives for the values (room is made for
+    // `expected` rows).
+    std::vector<Record> readAll(sqlite::Statement& select, const QVariantList& values,
+                                int expected = 1) const;
 
     // Writes only the named slots into the record's row, by its position and version, quietly: the
     // statement binds their values, then the position and the version.
@@ -236,6 +238,7 @@ private:
     DataLayer& layer_;
     const TableDef& table_;
     std::vector<const FieldDef*> slotFields_; // the field of each storage slot
+    mutable qsizetype rowTextBytes_ = 0;      // the bytes of text of the last row read
     Record own_;
     Record* buffer_;
     int opens_ = 0;

@@ -235,12 +235,12 @@ namespace {
 
 // Every slot of a table blank, worked out once per table and thread: a record is cleared far more
 // often than its table's layout is read.
-const std::vector<QVariant>& blankSlots(const TableDef& table)
+const std::vector<RecordSlot>& blankSlots(const TableDef& table)
 {
-    thread_local std::unordered_map<const TableDef*, std::vector<QVariant>> blanks;
+    thread_local std::unordered_map<const TableDef*, std::vector<RecordSlot>> blanks;
     auto it = blanks.find(&table);
     if (it == blanks.end()) {
-        std::vector<QVariant> slotList(size_t(table.slotCount));
+        std::vector<RecordSlot> slotList(size_t(table.slotCount));
         for (const FieldDef& f : table.fields) {
             if (f.isGroup())
                 continue;
@@ -261,6 +261,7 @@ Record::Record(const TableDef& table, Unfilled) : table_(&table) {}
 void Record::clear()
 {
     slots_ = blankSlots(*table_);
+    row_ = QByteArray();
     position = 0;
     version = 0;
     source_ = 0;
@@ -276,7 +277,7 @@ void Record::blankField(int field)
             blankField(part);
         return;
     }
-    const std::vector<QVariant>& blank = blankSlots(*table_);
+    const std::vector<RecordSlot>& blank = blankSlots(*table_);
     for (int e = 0; e < f.dim; ++e) {
         slots_[size_t(f.slot + e)] = blank[size_t(f.slot + e)];
         markAssigned(size_t(f.slot + e));
@@ -330,8 +331,31 @@ QVariant Record::value(int field, int element) const
     if (f.isGroup())
         return clipText(paddedText(field));
     const int e = qBound(1, element, f.dim) - 1;
-    const QVariant& v = slots_[size_t(f.slot + e)];
-    return f.type == FieldType::Decimal ? QVariant(v.value<Decimal>().toDouble()) : v;
+    const RecordSlot& v = slots_[size_t(f.slot + e)];
+    return f.type == FieldType::Decimal ? QVariant(decimalIn(v).toDouble()) : v.toVariant(row_.constData());
+}
+
+Decimal Record::decimalIn(const RecordSlot& slot) const
+{
+    return slot.kind() == RecordSlot::Kind::Decimal ? slot.decimal()
+                                                    : slot.toVariant(row_.constData()).value<Decimal>();
+}
+
+QString Record::textIn(const RecordSlot& slot) const
+{
+    if (slot.kind() == RecordSlot::Kind::Text || slot.kind() == RecordSlot::Kind::RowText)
+        return slot.text(row_.constData());
+    return slot.toVariant(row_.constData()).toString();
+}
+
+bool Record::operator==(const Record& other) const
+{
+    if (slots_.size() != other.slots_.size())
+        return false;
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].toVariant(row_.constData()) != other.slots_[i].toVariant(other.row_.constData()))
+            return false;
+    return true;
 }
 
 Decimal Record::decimal(FieldRef field, int element) const
@@ -341,14 +365,16 @@ Decimal Record::decimal(FieldRef field, int element) const
     const FieldDef& f = def(field.field);
     if (f.isGroup() || !f.isNumber())
         return Decimal::invalid();
-    const QVariant& v = slots_[size_t(f.slot + qBound(1, element, f.dim) - 1)];
+    const RecordSlot& v = slots_[size_t(f.slot + qBound(1, element, f.dim) - 1)];
     switch (f.type) {
     case FieldType::Decimal:
-        return v.value<Decimal>();
+        return decimalIn(v);
     case FieldType::Real:
-        return Decimal::fromDouble(v.toDouble());
+        return Decimal::fromDouble(
+            v.kind() == RecordSlot::Kind::Real ? v.real() : v.toVariant(row_.constData()).toDouble());
     default:
-        return Decimal::fromUnits(v.toLongLong());
+        return Decimal::fromUnits(
+            v.kind() == RecordSlot::Kind::Whole ? v.whole() : v.toVariant(row_.constData()).toLongLong());
     }
 }
 
@@ -356,7 +382,7 @@ QByteArray Record::picture(FieldRef field) const
 {
     if (!isValid() || !isOwnHandle(*table_, field))
         return {};
-    return slots_[size_t(def(field.field).slot)].toByteArray();
+    return slot(def(field.field).slot).toByteArray();
 }
 
 void Record::set(FieldRef field, const QVariant& v, int element)
@@ -396,7 +422,7 @@ Assignment Record::assign(int field, const QVariant& v, int element, bool checke
     Assignment outcome;
     if (f.isGroup()) {
         // A refused part leaves the whole group as it was.
-        const std::vector<QVariant> before = slots_;
+        const std::vector<RecordSlot> before = slots_;
         if (!setGroup(f, v.toString(), checked, outcome))
             slots_ = before;
         return outcome;
@@ -448,16 +474,17 @@ QString Record::paddedText(int field) const
             s += paddedText(part);
         return s;
     }
-    const QVariant& v = slots_[size_t(f.slot)];
+    const RecordSlot& v = slots_[size_t(f.slot)];
     if (f.isText())
-        return platform::padCharacters(v.toString(), f.textWidth());
+        return platform::padCharacters(textIn(v), f.textWidth());
     if (f.type == FieldType::Picture)
         return {};
-    if (f.type == FieldType::Real)
-        return QString::number(v.toDouble(), 'g', 15);
     if (f.type == FieldType::Decimal)
-        return QString::number(v.value<Decimal>().toDouble(), 'g', 15);
-    return QString::number(v.toLongLong());
+        return QString::number(decimalIn(v).toDouble(), 'g', 15);
+    const QVariant value = v.toVariant(row_.constData());
+    if (f.type == FieldType::Real)
+        return QString::number(value.toDouble(), 'g', 15);
+    return QString::number(value.toLongLong());
 }
 
 bool Record::keyIsBlank(const KeyDef& key) const
@@ -468,12 +495,12 @@ bool Record::keyIsBlank(const KeyDef& key) const
             if (!paddedText(c).trimmed().isEmpty())
                 return false;
         } else if (f.isText()) {
-            if (!slots_[size_t(f.slot)].toString().isEmpty())
+            if (!textIn(slots_[size_t(f.slot)]).isEmpty())
                 return false;
         } else if (f.type == FieldType::Decimal) {
-            if (!slots_[size_t(f.slot)].value<Decimal>().isZero())
+            if (!decimalIn(slots_[size_t(f.slot)]).isZero())
                 return false;
-        } else if (slots_[size_t(f.slot)].toDouble() != 0.0) {
+        } else if (slot(f.slot).toDouble() != 0.0) {
             return false;
         }
     }
@@ -487,9 +514,9 @@ QString Record::textImage() const
         if (f.isGroup() || f.type == FieldType::Picture)
             continue;
         for (int e = 0; e < f.dim; ++e) {
-            const QVariant& v = slots_[size_t(f.slot + e)];
             if (f.isText())
-                image += platform::padCharacters(v.toString(), f.type == FieldType::Memo ? 0 : f.textWidth());
+                image += platform::padCharacters(textIn(slots_[size_t(f.slot + e)]),
+                                                 f.type == FieldType::Memo ? 0 : f.textWidth());
         }
     }
     return image;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/RecordSlot.h"
 #include "data/catalogue/Definitions.h"
 #include "data/catalogue/Handles.h"
 #include "platform/core/Decimal.h"
@@ -80,7 +81,7 @@ public:
 
     // Storage slots: one per element of each stored field, memos and pictures
     // included. A DECIMAL slot holds a platform::Decimal at the field's scale.
-    const QVariant& slot(int index) const { return slots_[size_t(index)]; }
+    QVariant slot(int index) const { return slots_[size_t(index)].toVariant(row_.constData()); }
     void setSlot(int index, const QVariant& v);
     int slotCount() const { return int(slots_.size()); }
 
@@ -91,7 +92,7 @@ public:
     // The text image used by free-text filters: text fields padded, in layout order.
     QString textImage() const;
 
-    bool operator==(const Record& other) const { return slots_ == other.slots_; }
+    bool operator==(const Record& other) const;
 
     // A value as a field holds it after set() (a DECIMAL as a platform::Decimal);
     // an invalid QVariant for a value that set() refuses.
@@ -113,6 +114,9 @@ private:
     Record(const TableDef& table, Unfilled);
 
     QVariant value(int field, int element = 1) const;
+    // A slot's DECIMAL, and a text slot's text, without a QVariant between where the slot allows.
+    platform::Decimal decimalIn(const RecordSlot& slot) const;
+    QString textIn(const RecordSlot& slot) const;
     void set(int field, const QVariant& v, int element = 1);
     // Blanks a field (a group: its parts), as a new record holds it.
     void blankField(int field);
@@ -152,7 +156,9 @@ private:
     bool setGroup(const FieldDef& group, const QString& text, bool checked, Assignment& outcome);
 
     const TableDef* table_ = nullptr;
-    std::vector<QVariant> slots_;
+    std::vector<RecordSlot> slots_;
+    // The texts of the row read, as the engine gave them, which RecordSlot::RowText slots point into.
+    QByteArray row_;
     quint64 source_ = 0;
     qint64 sourcePosition_ = 0;
     qint64 sourceVersion_ = 0;

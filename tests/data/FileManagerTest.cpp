@@ -390,6 +390,55 @@ TEST_F(FileManagerTest, DecimalsComeBackExactlyAndTotalWithoutBinaryNoise)
     EXPECT_EQ(byg.sums(RowSet{BYG::BYGNING_KEY1}, {{BYG::BRUTTO_NETTO}})->front().value, 0.3);
 }
 
+// A record read keeps its texts as the row's bytes until they are asked for: its copies, its changes and
+// comparisons with it see the values that were written, and a change to a copy leaves the original.
+TEST_F(FileManagerTest, ARecordReadGivesBackWhatWasWrittenThroughCopiesAndChanges)
+{
+    FileManager& byg = layer->file(Tables::Bygning);
+    const QString fullWidth(50, QLatin1Char('x'));
+    byg.record().clear();
+    byg.record().set(BYG::BYGNING_NR, "B1");
+    byg.record().set(BYG::BYGGNAVN, QStringLiteral("Ærlig Ødegård Å \U0001F600"));
+    byg.record().set(BYG::ADRESSE1, fullWidth);
+    byg.record().set(BYG::ADRESSE2, " innrykk");
+    byg.record().set(BYG::FELLESKOSTNAD, 200);
+    byg.record().set(BYG::BRUTTOAREAL, 12.5);
+    byg.record().set(BYG::BRUTTO_NETTO, QVariant::fromValue(dec("1.25")));
+    byg.record().set(BYG::INDEKS_DATO, 80000);
+    byg.record().set(BYG::KOMMENTAR, QStringLiteral("Første linje\nandre linje"));
+    const Record written = byg.record();
+    ASSERT_EQ(byg.insert(), Result::Ok) << messagesText().toStdString();
+
+    KeyRead page;
+    page.key = BYG::BYGNING_KEY1;
+    std::vector<Record> rows = byg.read(page);
+    ASSERT_EQ(rows.size(), 1u);
+    const Record read = rows.front();
+    rows.clear();
+    EXPECT_TRUE(read == written);
+    for (const FieldRef f : {BYG::BYGGNAVN, BYG::ADRESSE1, BYG::ADRESSE2, BYG::KOMMENTAR, BYG::GAB_NR})
+        EXPECT_EQ(read.text(f), written.text(f)) << Record::fieldName(read.table(), f.field).toStdString();
+    EXPECT_EQ(read.number(BYG::FELLESKOSTNAD), 200);
+    EXPECT_EQ(read.number(BYG::INDEKS_DATO), 80000);
+    EXPECT_EQ(read.real(BYG::BRUTTOAREAL), 12.5);
+    EXPECT_EQ(read.decimal(BYG::BRUTTO_NETTO), dec("1.25"));
+    EXPECT_EQ(read.textImage(), written.textImage());
+
+    Record changed = read;
+    changed.set(BYG::BYGGNAVN, "Nytt navn");
+    EXPECT_EQ(changed.text(BYG::BYGGNAVN), QStringLiteral("Nytt navn"));
+    EXPECT_EQ(changed.text(BYG::ADRESSE1), fullWidth);
+    EXPECT_EQ(read.text(BYG::BYGGNAVN), written.text(BYG::BYGGNAVN));
+    EXPECT_FALSE(changed == read);
+
+    byg.record() = changed;
+    ASSERT_EQ(byg.update(), Result::Ok) << messagesText().toStdString();
+    const std::optional<Record> again = byg.find(BYG::BYGNING_KEY1, {"B1"});
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(*again == changed);
+    EXPECT_EQ(again->text(BYG::KOMMENTAR), written.text(BYG::KOMMENTAR));
+}
+
 // A NaN in a REAL or DECIMAL field made the record impossible to save ("NOT NULL constraint failed").
 TEST_F(FileManagerTest, ANaNNeverMakesARecordImpossibleToSave)
 {
