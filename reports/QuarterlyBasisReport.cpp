@@ -3,8 +3,9 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/Record.h"
-#include "platform/core/MessageBox.h"
 #include "platform/core/ProfileFile.h"
+#include "reports/OkCancelRow.h"
+#include "reports/ReportWorkbook.h"
 #include "reports/core/QuarterlyBasis.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "shell/Globals.h"
@@ -13,7 +14,6 @@
 #include "ui/Call.h"
 #include "ui/Icons.h"
 #include "ui/ProcedureWindow.h"
-#include "ui/WaitCursor.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -63,20 +63,12 @@ public:
         wholeYear_->setObjectName(kWholeYear);
         wholeYear_->setChecked(choice_->wholeYear);
         layout->addWidget(wholeYear_);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-        ok->setDefault(true);
-        auto* cancel = new QPushButton(QStringLiteral("&Avbryt"), this);
-        buttons->addWidget(ok);
-        buttons->addWidget(cancel);
-        layout->addLayout(buttons);
+        QPushButton* ok = addOkCancelRow(layout, this);
         connect(ok, &QPushButton::clicked, this, [this] {
             choice_->accepted = true;
             choice_->wholeYear = wholeYear_->isChecked();
             close();
         });
-        connect(cancel, &QPushButton::clicked, this, &QWidget::close);
     }
 
 private:
@@ -101,40 +93,21 @@ QCoro::Task<> Rapport07(std::shared_ptr<ui::Context> context)
     const ui::Callee reportDate(ids::Velg_Rapport_dato);
     co_await ui::call(context, reportDate, ui::NoRequest);
 
-    const QString section = QStringLiteral("Regneark");
-    const QString key = QStringLiteral("Leieavtaler_kvartal");
-    QString name = platform::ProfileFile::get(ini, section, key).trimmed();
-    if (name.isEmpty())
-        name = data::Record::clipText(data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER)) +
-               (glo().Xlsx ? QStringLiteral("\\Leieavtaler_kvartal.xlsx")
-                           : QStringLiteral("\\Leieavtaler_kvartal.xls"));
-    const std::unique_ptr<shell::Regneark> book = shell::Regneark_aapne(glo().RegnearkFile.text(), name);
+    const std::unique_ptr<shell::Regneark> book =
+        openReportWorkbook(QStringLiteral("Leieavtaler_kvartal"), QStringLiteral("Leieavtaler_kvartal"));
     if (!book)
         co_return;
-    platform::ProfileFile::put(ini, section, key, name);
 
     QuarterlySelection s;
+    static_cast<LeaseReportSelection&>(s) = chosenLeaseReportSelection();
     s.wholeYear = choice->wholeYear;
-    s.date = glo().Rapportdato;
-    s.status = glo().Avtale_status.text();
-    s.year = glo().Aar.text();
-    s.avtaleAar = glo().Avtale_aar.text();
-    s.avtaleNr = glo().Avtale_nr;
-    s.fromTenant = glo().Fra_leietaker.text();
-    s.toTenant = glo().Til_leietaker.text();
     s.indeks = glo().Indeks;
     s.indeksDato = glo().Indeks_dato;
     s.heading1 = data::DataLayer::currentDataset().text(DAT::DATASETT_HEADING1);
     s.heading2 = data::DataLayer::currentDataset().text(DAT::DATASETT_HEADING2);
-    QuarterlySheet sheet;
-    {
-        const ui::WaitCursor wait;
-        sheet = fillQuarterlySheet(*book, s, quarterlyRows(context->data(), s));
-    }
-    if (!shell::Regneark_lukk(*book, false))
-        co_return;
-    if (sheet.leases > 0)
-        platform::messages().ask(QStringLiteral("%1 Leieobjekter er skrevet").arg(sheet.leases, 3));
+    finishReportWorkbook(
+        *book, [&] { return fillQuarterlySheet(*book, s, quarterlyRows(context->data(), s)).leases; },
+        QStringLiteral(" Leieobjekter er skrevet"));
 }
 
 } // namespace eira::reports

@@ -91,15 +91,27 @@ bool readDate(QStringView text, double& serial, QString& format)
     if (yearDigits == 2)
         year += year < 30 ? 2000 : 1900; // the spreadsheet's own century rule
     const QDate date(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
-    // The workbook counts days from 1900, with its 29 February 1900 that never was.
-    if (!date.isValid() || date < QDate(1900, 3, 1))
+    const CellEntry entry = CellEntry::date(date);
+    if (entry.kind != CellEntry::Kind::Date)
         return false;
-    serial = double(QDate(1899, 12, 30).daysTo(date));
+    serial = entry.number;
     format = yearDigits == 2 ? QStringLiteral("dd.mm.yy") : QStringLiteral("dd.mm.yyyy");
     return true;
 }
 
 } // namespace
+
+CellEntry CellEntry::date(const QDate& date, const QString& format)
+{
+    CellEntry entry;
+    // The workbook counts days from 1900, with its 29 February 1900 that never was.
+    if (!date.isValid() || date < QDate(1900, 3, 1))
+        return entry;
+    entry.kind = Kind::Date;
+    entry.number = double(QDate(1899, 12, 30).daysTo(date));
+    entry.dateFormat = format;
+    return entry;
+}
 
 CellEntry CellEntry::typed(const QString& entry, Source source)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace eira::platform {
@@ -20,6 +21,10 @@ struct CellEntry {
     QString dateFormat; // "dd.mm.yy" or "dd.mm.yyyy", as the date was typed
 
     static CellEntry typed(const QString& entry, Source source);
+    // The date itself in a date cell shown as `format`; blank for a date the workbook's days do not hold
+    // (an invalid one, or one before 1 March 1900). Entered as the date, not typed as text: two digits of the
+    // year would be read into the wrong century for dates far ahead.
+    static CellEntry date(const QDate& date, const QString& format = QStringLiteral("dd.mm.yy"));
 };
 
 } // namespace eira::platform

@@ -39,14 +39,7 @@ QPair<QString, qint64> quarterlyLeaseKey(const QVariant& year, const QVariant& n
 // two-digit year typed in would be read in the spreadsheet's own century).
 CellEntry quarterlyDate(qint32 day)
 {
-    CellEntry entry;
-    const QDate date = platform::dateOfDayNumber(day);
-    if (!date.isValid() || date < QDate(1900, 3, 1))
-        return entry;
-    entry.kind = CellEntry::Kind::Date;
-    entry.number = double(QDate(1899, 12, 30).daysTo(date));
-    entry.dateFormat = QStringLiteral("dd.mm.yy");
-    return entry;
+    return CellEntry::date(platform::dateOfDayNumber(day));
 }
 
 CellEntry quarterlyText(const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Decimal.h"
+#include "reports/core/LeaseReportSelection.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -20,19 +21,11 @@ namespace eira::reports {
 // What the quarterly basis of a year's rent takes: the whole-year flag of its
 // own window, the report date window's date, status and year, the lease or
 // the tenant range chosen in the report list, and the current index.
-struct QuarterlySelection {
-    bool wholeYear = false;                  // "Hele_aaret": agreed leases run the whole year
-    qint32 date = 0;                         // Glo:Rapportdato
-    QString status = QStringLiteral("Alle"); // Glo:Avtale_status
-    QString year;                            // Glo:Aar
-    QString avtaleAar;                       // Glo:Avtale_aar
-    qint64 avtaleNr = 0;                     // Glo:Avtale_nr: with the year, that lease alone
-    QString fromTenant;                      // Glo:Fra_leietaker (blank: from the first)
-    QString toTenant;                        // Glo:Til_leietaker (blank: to the last)
-    double indeks = 0;                       // Glo:Indeks, the current index
-    qint32 indeksDato = 0;                   // Glo:Indeks_dato
-    qint32 today = 0;                        // stands for today (0: the real today)
-    QString heading1;                        // the dataset's two headings
+struct QuarterlySelection : LeaseReportSelection {
+    bool wholeYear = false; // "Hele_aaret": agreed leases run the whole year
+    double indeks = 0;      // Glo:Indeks, the current index
+    qint32 indeksDato = 0;  // Glo:Indeks_dato
+    QString heading1;       // the dataset's two headings
     QString heading2;
 };
 

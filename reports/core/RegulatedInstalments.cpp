@@ -130,10 +130,7 @@ CellEntry dateEntry(qint32 day)
     if (date < QDate(1900, 3, 1)) // before the workbook's own days begin
         return CellEntry::typed(QLatin1Char('\'') + date.toString(QStringLiteral("dd.MM.yy")),
                                 CellEntry::Source::Data);
-    entry.kind = CellEntry::Kind::Date;
-    entry.number = double(QDate(1899, 12, 30).daysTo(date));
-    entry.dateFormat = QStringLiteral("dd.mm.yy");
-    return entry;
+    return CellEntry::date(date);
 }
 
 CellEntry textEntry(const QString& text)
