@@ -6,6 +6,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/PathMap.h"
 #include "platform/core/ProfileFile.h"
+#include "platform/core/StoredPath.h"
 #include "reports/OkCancelRow.h"
 #include "reports/ReportWorkbook.h"
 #include "reports/core/BuildingRent.h"
@@ -39,7 +40,7 @@ QString storedDocuments()
 
 QString mergeFileName()
 {
-    return storedDocuments() + QStringLiteral("\\Flettefile.txt");
+    return platform::proposedPath(storedDocuments(), QStringLiteral("Flettefile.txt"));
 }
 
 MergeSelection mergeSelection()

@@ -5,6 +5,7 @@
 #include "data/Record.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/ProfileFile.h"
+#include "platform/core/StoredPath.h"
 #include "shell/Globals.h"
 #include "shell/WorkstationSettings.h"
 #include "ui/WaitCursor.h"
@@ -31,8 +32,9 @@ std::unique_ptr<shell::Regneark> openReportWorkbook(const QString& key, const QS
     const QString section = QStringLiteral("Regneark");
     QString name = platform::ProfileFile::get(ini, section, key).trimmed();
     if (name.isEmpty())
-        name = data::Record::clipText(data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER)) + u'\\' +
-               baseName + (shell::glo().Xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".xls"));
+        name = platform::proposedPath(
+            data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER),
+            baseName + (shell::glo().Xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".xls")));
     std::unique_ptr<shell::Regneark> book = shell::Regneark_aapne(shell::glo().RegnearkFile.text(), name);
     if (book)
         platform::ProfileFile::put(ini, section, key, name);

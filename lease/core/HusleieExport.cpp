@@ -5,6 +5,7 @@
 #include "data/Record.h"
 #include "platform/core/CellEntry.h"
 #include "platform/core/DayNumber.h"
+#include "platform/core/StoredPath.h"
 #include "platform/core/TextDecoding.h"
 #include "platform/core/WorkbookSession.h"
 
@@ -292,11 +293,8 @@ data::RowSet instalmentsOfYear(const QString& payYear, const QString& leaseYear,
 QString rentExportProposedName(const QString& documentsDirectory, const QString& payYear,
                                const QString& extension)
 {
-    const QString name = QStringLiteral("Husleie-") + payYear.trimmed() + extension;
-    // Without a documents directory the name alone: the file dialog then opens where it starts, not at the
-    // root of the disk, where a user may not write.
-    const QString directory = data::Record::clipText(documentsDirectory);
-    return directory.isEmpty() ? name : directory + QLatin1Char('\\') + name;
+    return platform::proposedPath(documentsDirectory,
+                                  QStringLiteral("Husleie-") + payYear.trimmed() + extension);
 }
 
 RentExportRun Eksporter_faktura_tekst(data::DataLayer& layer, const RentExportSelection& selection,

@@ -20,4 +20,16 @@ QString Filtype(const QString& fileName)
     return fileName.mid(start, length - start).toUpper().leftJustified(3, u' ');
 }
 
+QString proposedPath(const QString& directory, const QString& name)
+{
+    QString d = directory;
+    while (!d.isEmpty() && d.back().isSpace())
+        d.chop(1);
+    if (d.isEmpty())
+        return name;
+    // A directory stored with its separator does not get a second one.
+    return d.endsWith(QLatin1Char('\\')) || d.endsWith(QLatin1Char('/')) ? d + name
+                                                                         : d + QLatin1Char('\\') + name;
+}
+
 } // namespace eira::platform

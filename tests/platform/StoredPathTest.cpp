@@ -81,3 +81,23 @@ TEST(StoredPathTest, ABarePrefixKeepsItsSeparatorAndAMappedPathNeverLeavesItsDir
     for (const auto& c : cases)
         EXPECT_EQ(map.toLocal(QString::fromUtf8(c.stored)), QString::fromUtf8(c.local)) << c.stored;
 }
+
+TEST(StoredPathTest, AProposedNameStandsInTheDirectoryOrAloneWithoutOne)
+{
+    using eira::platform::proposedPath;
+    const struct {
+        const char* directory;
+        const char* expected;
+    } cases[] = {
+        {"D:\\Dok", "D:\\Dok\\Husleie-2024.txt"},
+        {"D:\\Dok\\", "D:\\Dok\\Husleie-2024.txt"}, // never a doubled separator
+        {"/srv/dok/", "/srv/dok/Husleie-2024.txt"},
+        {"D:\\Dok   ", "D:\\Dok\\Husleie-2024.txt"}, // as a fixed-width field stores it
+        {"", "Husleie-2024.txt"},                    // not the root of the disk
+        {"   ", "Husleie-2024.txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(proposedPath(QString::fromLatin1(c.directory), QStringLiteral("Husleie-2024.txt")),
+                  QString::fromLatin1(c.expected))
+            << c.directory;
+}
