@@ -86,7 +86,8 @@ struct RegisterJoins {
                                       {bygning, rom, serienummer})),
           room(ui::RowJoin::eachRow(Tables::Rom, ROM::ROM_KEY1, {bygning, rom})),
           building(ui::RowJoin::eachRow(Tables::Bygning, BYG::BYGNING_KEY1, {bygning})),
-          property(ui::RowJoin::eachRow(Tables::Eiendom, EIE::EIENDOM_KEY, {gab}))
+          property(ui::RowJoin::eachRow(Tables::Eiendom, EIE::EIENDOM_KEY, {gab})), leietaker_(leietaker),
+          bygning_(bygning), rom_(rom), serienummer_(serienummer), gab_(gab)
     {}
     std::vector<ui::RowJoin> all() const { return {tenant, order, object, room, building, property}; }
     // "Leietaker": the tenant's name, else the property's.
@@ -107,6 +108,29 @@ struct RegisterJoins {
         const Record* o = order.of(r);
         return o ? qint32(o->number(field)) : 0;
     }
+    // Where the row stands: its GAB number, building, room and FDV object, one under the other.
+    ui::Column placeColumn() const
+    {
+        return ui::shown(gab_, QStringLiteral("GAB nr\nBygning nr\nRom nr\nFDV-objekt ID"),
+                         QStringLiteral("@s20"))
+            .withLine(bygning_, QStringLiteral("@s11"))
+            .withLine(rom_, QStringLiteral("@s20"))
+            .withLine(serienummer_, QStringLiteral("@s30"));
+    }
+    // Whose it is and the names of where it stands: the tenant's (else the property's) name, the building's,
+    // the room's and the FDV object's.
+    ui::Column nameColumn() const
+    {
+        return ui::shown(leietaker_, QStringLiteral("Leietaker\nByggnavn\nRomnavn\nBetegnelse FDV-objekt"),
+                         QStringLiteral("@s30"))
+            .computed([j = *this](const Record& r) { return j.tenantOrProperty(r); })
+            .withLine(building.field(BYG::BYGGNAVN), QStringLiteral("@s30"))
+            .withLine(room.field(ROM::ROMNAVN), QStringLiteral("@s30"))
+            .withLine(object.field(B_F::BETEGNELSE), QStringLiteral("@s30"));
+    }
+
+private:
+    data::FieldRef leietaker_, bygning_, rom_, serienummer_, gab_;
 };
 
 // The text of the one-digit priority filter; blank for every priority.
@@ -335,17 +359,8 @@ ui::BrowseWindow* conditionRegister(std::shared_ptr<ui::Context> context)
                     today, lease::warningDays());
             },
             QStringLiteral("Frist dato")),
-        ui::shown(TIS::GAB_NR, QStringLiteral("GAB nr\nBygning nr\nRom nr\nFDV-objekt ID"),
-                  QStringLiteral("@s20"))
-            .withLine(TIS::BYGNING_NR, QStringLiteral("@s11"))
-            .withLine(TIS::ROM_NR, QStringLiteral("@s20"))
-            .withLine(TIS::SERIENUMMER, QStringLiteral("@s30")),
-        ui::shown(TIS::LEIETAKER_NR, QStringLiteral("Leietaker\nByggnavn\nRomnavn\nBetegnelse FDV-objekt"),
-                  QStringLiteral("@s30"))
-            .computed([j](const Record& r) { return j.tenantOrProperty(r); })
-            .withLine(j.building.field(BYG::BYGGNAVN), QStringLiteral("@s30"))
-            .withLine(j.room.field(ROM::ROMNAVN), QStringLiteral("@s30"))
-            .withLine(j.object.field(B_F::BETEGNELSE), QStringLiteral("@s30")),
+        j.placeColumn(),
+        j.nameColumn(),
         ui::shown(TIS::TILSTAND_INNMELDT_DATO,
                   QStringLiteral("Innmeldt dato\nTilbud dato\nBestilt dato\nUtført dato"), pictures::date)
             .withLine(TIS::TILBUD_DATO, pictures::date)
@@ -491,17 +506,8 @@ ui::BrowseWindow* measureRegister(std::shared_ptr<ui::Context> context)
                     today, lease::warningDays());
             },
             QStringLiteral("Frist")),
-        ui::shown(TIT::GAB_NR, QStringLiteral("GAB nr\nBygning nr\nRom nr\nFDV-objekt ID"),
-                  QStringLiteral("@s20"))
-            .withLine(TIT::BYGNING_NR, QStringLiteral("@s11"))
-            .withLine(TIT::ROM_NR, QStringLiteral("@s20"))
-            .withLine(TIT::SERIENUMMER, QStringLiteral("@s30")),
-        ui::shown(TIT::LEIETAKER_NR, QStringLiteral("Leietaker\nByggnavn\nRomnavn\nBetegnelse FDV-objekt"),
-                  QStringLiteral("@s30"))
-            .computed([j](const Record& r) { return j.tenantOrProperty(r); })
-            .withLine(j.building.field(BYG::BYGGNAVN), QStringLiteral("@s30"))
-            .withLine(j.room.field(ROM::ROMNAVN), QStringLiteral("@s30"))
-            .withLine(j.object.field(B_F::BETEGNELSE), QStringLiteral("@s30")),
+        j.placeColumn(),
+        j.nameColumn(),
         ui::shown(TIT::TILSTAND_INNMELDT_DATO,
                   QStringLiteral("Innmeldt dato\nKons.grad\nTiltak bestilt dato\nUtført dato"),
                   pictures::date)

@@ -7,6 +7,7 @@
 #include "reports/OkCancelRow.h"
 #include "reports/ReportWorkbook.h"
 #include "reports/core/QuarterlyBasis.h"
+#include "reports/core/ReportPeriod.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "shell/Globals.h"
 #include "shell/Regneark.h"
@@ -26,9 +27,6 @@ namespace eira::reports {
 namespace {
 
 using shell::glo;
-
-const QString kLocal = QStringLiteral("Local");
-const QString kWholeYear = QStringLiteral("Hele_aaret");
 
 // "Grunnlag": whether agreed leases count for the whole year. The choice is
 // the caller's once OK is pressed; Avbryt leaves it as it was.
@@ -60,7 +58,7 @@ public:
         layout->addLayout(infoRow);
         wholeYear_ =
             new QCheckBox(QStringLiteral("Beregn ut fra at inngåtte avtaler løper ut hele året"), this);
-        wholeYear_->setObjectName(kWholeYear);
+        wholeYear_->setObjectName(wholeYearKey());
         wholeYear_->setChecked(choice_->wholeYear);
         layout->addWidget(wholeYear_);
         QPushButton* ok = addOkCancelRow(layout, this);
@@ -82,12 +80,12 @@ QCoro::Task<> Rapport07(std::shared_ptr<ui::Context> context)
 {
     const QString ini = shell::WorkstationSettings().eiravoldingIni();
     auto choice = std::make_shared<QuarterlyBasisWindow::Choice>();
-    choice->wholeYear = platform::ProfileFile::get(ini, kLocal, kWholeYear).trimmed().toInt() != 0;
+    choice->wholeYear = keptWholeYear(ini);
     auto* window = new QuarterlyBasisWindow(context, choice);
     co_await window->runModal();
     if (!choice->accepted)
         co_return;
-    platform::ProfileFile::put(ini, kLocal, kWholeYear,
+    platform::ProfileFile::put(ini, wholeYearSection(), wholeYearKey(),
                                choice->wholeYear ? QStringLiteral("1") : QStringLiteral("0"));
 
     const ui::Callee reportDate(ids::Velg_Rapport_dato);

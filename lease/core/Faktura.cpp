@@ -445,13 +445,8 @@ QString invoiceRunReport(const InvoiceRun& run)
         break;
     }
     QStringList parts{QString::number(run.invoices) + QStringLiteral(" fakturaer er produsert!")};
-    if (!run.paid.isEmpty()) {
-        constexpr int kShown = 20;
-        QString names = run.paid.mid(0, kShown).join(QStringLiteral(", "));
-        if (run.paid.size() > kShown)
-            names += QStringLiteral(" og %1 til").arg(run.paid.size() - kShown);
-        parts << QStringLiteral("Betalt, ikke produsert på nytt: ") + names;
-    }
+    if (!run.paid.isEmpty())
+        parts << QStringLiteral("Betalt, ikke produsert på nytt: ") + leaseNames(run.paid);
     return parts.join(QLatin1Char('|'));
 }
 

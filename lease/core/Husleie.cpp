@@ -439,9 +439,6 @@ RentRun Beregn_husleie(data::DataLayer& layer, const RentRequest& request, const
     return run;
 }
 
-namespace {
-
-// A list of leases in a message: the first twenty, then how many more.
 QString leaseNames(const QStringList& names)
 {
     constexpr int kShown = 20;
@@ -450,8 +447,6 @@ QString leaseNames(const QStringList& names)
         text += QStringLiteral(" og %1 til").arg(names.size() - kShown);
     return text;
 }
-
-} // namespace
 
 QString rentRunReport(const RentRun& run)
 {

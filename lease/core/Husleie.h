@@ -101,6 +101,9 @@ RentRun Beregn_husleie(data::DataLayer& layer, const RentRequest& request, const
 // What the user is told after a run; blank when there is nothing to tell.
 QString rentRunReport(const RentRun& run);
 
+// A list of leases in a run's message: the first twenty, then how many more.
+QString leaseNames(const QStringList& names);
+
 // A lease as messages name it: "2024-17", the number whole.
 QString rentLeaseName(const QString& aar, qint64 avtaleNr);
 

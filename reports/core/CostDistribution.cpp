@@ -35,7 +35,6 @@ using platform::Decimal;
 const QString kLocal = QStringLiteral("Local");
 const QString kCostsKey = QStringLiteral("Kostnader_til_fordeling");
 const QString kAKontoKey = QStringLiteral("a_konto");
-const QString kWholeYearKey = QStringLiteral("Hele_aaret");
 
 // A kept whole number as its field holds it; anything else is 0, as a blank is.
 template <class Whole> Whole keptWhole(const QString& ini, const QString& key)
@@ -75,7 +74,7 @@ CostDistributionInputs CostDistributionInputs::read(const QString& ini)
     CostDistributionInputs in;
     in.costs = keptWhole<qint32>(ini, kCostsKey);
     in.aKonto = keptWhole<qint16>(ini, kAKontoKey);
-    in.wholeYear = keptWhole<quint8>(ini, kWholeYearKey) != 0;
+    in.wholeYear = keptWholeYear(ini);
     return in;
 }
 
@@ -86,7 +85,7 @@ bool CostDistributionInputs::keep(const QString& ini) const
         return false;
     file.setValue(kLocal, kCostsKey, QString::number(costs));
     file.setValue(kLocal, kAKontoKey, QString::number(aKonto));
-    file.setValue(kLocal, kWholeYearKey, QString::number(wholeYear ? 1 : 0));
+    file.setValue(wholeYearSection(), wholeYearKey(), QString::number(wholeYear ? 1 : 0));
     return file.save();
 }
 

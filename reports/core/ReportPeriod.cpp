@@ -3,6 +3,7 @@
 #include "data/Record.h"
 #include "lease/core/LeaseComputations.h"
 #include "platform/core/DayNumber.h"
+#include "platform/core/ProfileFile.h"
 
 #include <QDate>
 
@@ -26,6 +27,24 @@ ReportPeriod reportPeriod(const lease::LeaseTerms& lease, QStringView year, bool
         p.to = yearEnd;
     p.share = lease::Andel_av_aar(p.from, p.to, year);
     return p;
+}
+
+QString wholeYearSection()
+{
+    return QStringLiteral("Local");
+}
+
+QString wholeYearKey()
+{
+    return QStringLiteral("Hele_aaret");
+}
+
+bool keptWholeYear(const QString& ini)
+{
+    bool ok = false;
+    const qint64 n =
+        platform::ProfileFile::get(ini, wholeYearSection(), wholeYearKey()).trimmed().toLongLong(&ok);
+    return ok && n > 0 && n <= 255;
 }
 
 } // namespace eira::reports

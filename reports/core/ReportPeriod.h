@@ -2,6 +2,7 @@
 
 #include "platform/core/Decimal.h"
 
+#include <QString>
 #include <QStringView>
 #include <QtGlobal>
 
@@ -25,5 +26,12 @@ struct ReportPeriod {
 // date. A lease without an end date runs to 31 December of the year either
 // way, so that a running lease gets the months it runs rather than none.
 ReportPeriod reportPeriod(const lease::LeaseTerms& lease, QStringView year, bool wholeYear);
+
+// Where the workstation keeps the whole-year flag ([Local] "Hele_aaret"): one flag for both cost reports,
+// so that either offers what the other was last run with.
+QString wholeYearSection();
+QString wholeYearKey();
+// The kept flag; anything but a small whole number other than 0 reads as not set, as a blank does.
+bool keptWholeYear(const QString& ini);
 
 } // namespace eira::reports
