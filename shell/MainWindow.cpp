@@ -41,6 +41,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), workspace_(new QM
     // A form taller than the frame (the building form on a small screen) keeps its buttons within reach.
     workspace_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     workspace_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A window opened over a maximized list (Ctrl+H, a report's choice) is a window of its own, with its
+    // title bar: the workspace would maximize it in the list's place, and the size it then chose would leave
+    // it in the corner without a frame to move it by.
+    workspace_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     resize(1100, 760);
     buildMenus();
     buildToolbar();
@@ -81,12 +85,16 @@ void MainWindow::placeOnScreen(const QString& saved)
     const QScreen* screen = this->screen();
     if (!screen)
         return;
+    const QRect room = screen->availableGeometry();
+    resize(firstSize(room.size()));
+    move(room.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+}
+
+QSize MainWindow::firstSize(QSize room)
+{
     // The lease list and the buildings list want about 1,600 pixels; the frame's own edge (not known before
     // it is shown) needs a margin.
-    const QRect room = screen->availableGeometry();
-    const QSize size = QSize(1600, 1000).boundedTo(room.size() - QSize(40, 60));
-    resize(size);
-    move(room.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    return QSize(1600, 1000).boundedTo(room - QSize(40, 60));
 }
 
 QString MainWindow::geometryText() const

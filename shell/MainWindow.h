@@ -29,6 +29,8 @@ public:
     // Where the frame stood when the program last ended (geometryText()), or on a first run as large as the
     // screen allows up to what the widest lists need, in the middle of the screen.
     void placeOnScreen(const QString& saved);
+    // The frame's size on a first run on a screen whose available area is `room`.
+    static QSize firstSize(QSize room);
     QString geometryText() const;
 
     // Title and the invoice button follow the current dataset and settings.

@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -118,4 +119,37 @@ TEST(MainWindowTest, AWindowTallerThanTheFrameKeepsTheRoomItsRowsNeed)
     const QList<QLineEdit*> entries = form->findChildren<QLineEdit*>();
     for (qsizetype i = 1; i < entries.size(); ++i)
         EXPECT_GE(entries[i]->y(), entries[i - 1]->y() + entries[i - 1]->height()) << i;
+}
+
+// A window opened while another is maximized (Ctrl+H over a maximized list, a report's choice) opens as a
+// window of its own: not maximized, with its title bar, whole within the frame, the list left as it was.
+TEST(MainWindowTest, AWindowOpenedOverAMaximizedOneHasItsTitleBarAndCanBeMoved)
+{
+    eira::shell::MainWindow window;
+    window.resize(1000, 700);
+    window.show();
+    eira::test::settle();
+    auto* list = new QLabel(QStringLiteral("Leieavtaler"));
+    eira::ui::showWindow(list);
+    eira::test::settle();
+    QMdiSubWindow* listSub = window.workspace()->subWindowList().last();
+    listSub->showMaximized();
+    eira::test::settle();
+
+    auto* rents = new QLabel(QStringLiteral("Tabell husleier"));
+    rents->resize(500, 300);
+    eira::ui::showWindow(rents);
+    eira::test::settle();
+    auto* sub = qobject_cast<QMdiSubWindow*>(rents->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(window.workspace()->activeSubWindow(), sub);
+    EXPECT_FALSE(sub->isMaximized());
+    EXPECT_FALSE(sub->windowFlags() & Qt::FramelessWindowHint);
+    // The title bar above the window's own contents.
+    EXPECT_GE(rents->y(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) - 4);
+    EXPECT_TRUE(QRect(QPoint(0, 0), window.workspace()->viewport()->size()).contains(sub->geometry()));
+    EXPECT_EQ(rents->size(), QSize(500, 300));
+    const QPoint before = sub->pos();
+    sub->move(before + QPoint(20, 10));
+    EXPECT_EQ(sub->pos(), before + QPoint(20, 10));
 }
