@@ -13,6 +13,7 @@
 #include "ui/Entries.h"
 #include "ui/FormEnvironment.h"
 #include "ui/ProcedureRegistry.h"
+#include "ui/WindowBody.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -238,6 +239,11 @@ InnstillingerWindow::InnstillingerWindow(std::shared_ptr<ui::Context> context)
     setWindowTitle(QStringLiteral("Innstillinger"));
     Globals& g = glo();
     auto* layout = new QVBoxLayout(this);
+    // The settings scroll on a small screen; the message and "Ok" stay below them.
+    auto* body = new ui::WindowBody(this);
+    auto* groups = new QVBoxLayout(body->rows());
+    groups->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(body, 1);
 
     auto* station = new QGroupBox(QStringLiteral("Innstillinger arbeidsstasjon"), this);
     auto* sf = new QFormLayout(station);
@@ -262,7 +268,7 @@ InnstillingerWindow::InnstillingerWindow(std::shared_ptr<ui::Context> context)
     addPath(sf, QStringLiteral("Katalog for midlertidige filer:"), QStringLiteral("TempPath"),
             {textOf(g.TempPath), setText(g.TempPath)}, QString(),
             QStringLiteral("Velg katalog for temporære filer"), QString(), true);
-    layout->addWidget(station);
+    groups->addWidget(station);
 
     dataset_ = new QGroupBox(QStringLiteral("Innstillinger datasett"), this);
     auto* df = new QFormLayout(dataset_);
@@ -384,7 +390,7 @@ InnstillingerWindow::InnstillingerWindow(std::shared_ptr<ui::Context> context)
             {textOf(g.Programfile_faktura), setText(g.Programfile_faktura)},
             QStringLiteral("Velg programfile for fakturaprogram"), QStringLiteral("Programfiler"),
             kProgramFilter, false);
-    layout->addWidget(dataset_);
+    groups->addWidget(dataset_);
     // Only the system user changes the dataset's settings; the others the workstation's.
     dataset_->setEnabled(ui::formEnvironment().rights(QStringLiteral("FormInnstillinger")) >= 4);
 

@@ -1,5 +1,7 @@
 #include "ui/Context.h"
 
+#include "ui/WindowRoom.h"
+
 #include <QLayout>
 #include <QTimer>
 
@@ -84,10 +86,21 @@ void showWindow(QWidget* window)
         const QSize least = layout->totalMinimumSize();
         window->resize(window->size().expandedTo(least));
     }
-    if (host())
+    if (host()) {
         host()(window);
-    else
-        window->show();
+        return;
+    }
+    // On its own it opens as large as it wants within its screen (the toolkit would stop at two thirds of
+    // it); what it holds beyond that, a form's rows, scrolls.
+    const bool fit = !window->testAttribute(Qt::WA_Resized) && window->isWindow();
+    if (fit) {
+        if (const QRect room = roomOf(window); !room.isEmpty())
+            window->resize(window->sizeHint().boundedTo(room.size()).expandedTo(window->minimumSizeHint()));
+    }
+    window->show();
+    // Its frame, known once it shows, within the screen as well.
+    if (fit)
+        fitInRoom(window, window->size());
 }
 
 } // namespace eira::ui

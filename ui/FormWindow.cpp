@@ -15,6 +15,7 @@
 #include "ui/FormEnvironment.h"
 #include "ui/Icons.h"
 #include "ui/TypedValue.h"
+#include "ui/WindowBody.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,8 +48,11 @@ FormWindow::FormWindow(std::shared_ptr<Context> context, FormSpec desc, QWidget*
         spec_.rightsName = this->context().data().catalogue().table(spec_.table.id).label;
 
     auto* layout = new QVBoxLayout(this);
-    main_ = new QFormLayout;
-    layout->addLayout(main_, 1);
+    // The rows and pages scroll where the window has too little room; the buttons and message stay below.
+    auto* body = new WindowBody(this);
+    main_ = new QFormLayout(body->rows());
+    main_->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(body, 1);
     message_ = new QLabel(this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(message_, 1);

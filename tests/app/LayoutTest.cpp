@@ -18,13 +18,18 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QSet>
 #include <QStyle>
 #include <QTabWidget>
 
 #include <algorithm>
+#include <ostream>
+#include <string>
 
 using namespace eira;
 
@@ -73,6 +78,63 @@ QStringList cutControls(QWidget* window)
     return cut;
 }
 
+// Whether a control lies in a part of its window of the kind given (a list, a part that scrolls).
+template <class Part> bool liesIn(const QWidget* control, const QWidget* window)
+{
+    for (const QWidget* p = control->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<const Part*>(p))
+            return true;
+    return false;
+}
+
+// What a user could not reach or read in a window as it opens in the frame's workspace: a button or a
+// text of the window's own (its OK, Avbryt and message line) beyond the work area or the window's edge, and
+// an entry, drop list or button squeezed below its own height. Whatever lies in a part that scrolls is
+// reached by scrolling it.
+QStringList outOfReach(QWidget* window, const QRect& area)
+{
+    QStringList out;
+    const QRect reach = area.intersected(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
+    const auto name = [](const QWidget* w) {
+        if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().isEmpty())
+            return QStringLiteral("\"%1\"").arg(QString(b->text()).remove(QLatin1Char('&')));
+        if (const auto* l = qobject_cast<const QLabel*>(w); l && !l->text().isEmpty())
+            return QStringLiteral("\"%1\"").arg(l->text());
+        if (!w->toolTip().isEmpty())
+            return QStringLiteral("\"%1\"").arg(w->toolTip());
+        return QStringLiteral("%1 %2").arg(QString::fromLatin1(w->metaObject()->className()),
+                                           w->objectName());
+    };
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || liesIn<QAbstractScrollArea>(w, window))
+            continue;
+        if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLabel*>(w))
+            continue;
+        const QRect at(w->mapToGlobal(QPoint(0, 0)), w->size());
+        if (!reach.contains(at))
+            out << QStringLiteral("%1 at %2,%3 beyond %4,%5")
+                       .arg(name(w))
+                       .arg(at.bottom() - area.top())
+                       .arg(at.right() - area.left())
+                       .arg(reach.bottom() - area.top())
+                       .arg(reach.right() - area.left());
+    }
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->sizePolicy().verticalPolicy() == QSizePolicy::Ignored)
+            continue;
+        if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w) &&
+            !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QAbstractSpinBox*>(w))
+            continue;
+        if (qobject_cast<QComboBox*>(w->parentWidget()) ||
+            qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || liesIn<QAbstractItemView>(w, window))
+            continue;
+        const int least = w->minimumHeight() > 0 ? w->minimumHeight() : w->minimumSizeHint().height();
+        if (w->height() < least)
+            out << QStringLiteral("%1 squeezed to %2 of %3 px").arg(name(w)).arg(w->height()).arg(least);
+    }
+    return out;
+}
+
 QList<ui::ProcedureWindow*> openWindows(QWidget* frame)
 {
     QList<ui::ProcedureWindow*> out;
@@ -86,11 +148,22 @@ QList<ui::ProcedureWindow*> openWindows(QWidget* frame)
     return out;
 }
 
+// A user's screen: the smallest common laptop screen and a common desktop one.
+struct Screen {
+    QSize size;
+    std::string name() const { return std::to_string(size.width()) + "x" + std::to_string(size.height()); }
+    friend void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.name(); }
+};
+
+class LayoutTest : public testing::TestWithParam<Screen> {};
+
 } // namespace
 
-// Every window the program registers, opened as a user opens it in the frame's workspace, each of its tabs
-// looked at: it opens its files, no button text is cut, and no entry is narrower than its value.
-TEST(LayoutTest, EveryRegisteredWindowShowsItsButtonsAndEntriesWhole)
+// Every window the program registers, opened as a user opens it in the frame's workspace, the frame as the
+// program first places it on the screen, each of its tabs looked at: it opens its files, no button text is
+// cut, no entry is narrower than its value, its buttons and message line lie within the work area and no
+// entry is squeezed below its height.
+TEST_P(LayoutTest, EveryRegisteredWindowShowsItsButtonsAndEntriesWhole)
 {
     test::TempDataset dataset;
     test::makeCurrent(dataset);
@@ -114,8 +187,11 @@ TEST(LayoutTest, EveryRegisteredWindowShowsItsButtonsAndEntriesWhole)
     {
         int looked = 0;
         shell::MainWindow frame;
-        frame.resize(1600, 1000);
+        frame.resize(shell::MainWindow::firstSize(GetParam().size));
         frame.show();
+        test::settle();
+        const QWidget* workspace = frame.workspace()->viewport();
+        const QRect area(workspace->mapToGlobal(QPoint(0, 0)), workspace->size());
         QSet<ui::ProcedureId> fromFrame;
         for (const auto& start : frame.starts())
             fromFrame.insert(start.first);
@@ -140,14 +216,17 @@ TEST(LayoutTest, EveryRegisteredWindowShowsItsButtonsAndEntriesWhole)
                 if (qEnvironmentVariableIsSet("EIRA_LAYOUT_TRACE"))
                     qInfo("%s \"%s\" %dx%d", qPrintable(name), qPrintable(title), window->width(),
                           window->height());
-                QStringList cut = cutControls(window);
+                const QRect room = qobject_cast<QMdiSubWindow*>(window->parentWidget())
+                                       ? area
+                                       : window->screen()->availableGeometry();
+                QStringList cut = cutControls(window) + outOfReach(window, room);
                 for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
                     if (!tabs->isVisible())
                         continue;
                     for (int t = 0; t < tabs->count(); ++t) {
                         tabs->setCurrentIndex(t);
                         test::settle();
-                        for (const QString& c : cutControls(window))
+                        for (const QString& c : cutControls(window) + outOfReach(window, room))
                             if (!cut.contains(c))
                                 cut << QStringLiteral("%1 on \"%2\"").arg(c, tabs->tabText(t));
                     }
@@ -168,3 +247,6 @@ TEST(LayoutTest, EveryRegisteredWindowShowsItsButtonsAndEntriesWhole)
         ui::registerProcedure(id, {});
     ui::formEnvironment() = kept;
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest, testing::Values(Screen{{1366, 768}}, Screen{{1600, 1000}}),
+                         [](const testing::TestParamInfo<Screen>& screen) { return screen.param.name(); });

@@ -5,12 +5,15 @@
 #include "platform/core/ProfileFile.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "reports/core/RunFile.h"
+#include "shell/MainWindow.h"
+#include "tests/support/EventLoop.h"
 #include "ui/ProcedureRegistry.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
@@ -131,6 +134,49 @@ TEST_F(ConditionFormTest, RefreshWorksOutEstimateRisksAndPriority)
     EXPECT_EQ(r.text(TIS::FORSLAG_ANSVAR), QStringLiteral("Investering"));
     EXPECT_EQ(r.number(TIS::KONSEKVENS_KAPITAL), 12950);
     EXPECT_FALSE(investment->isHidden());
+}
+
+// "Investering" brings up the investment costs under the estimate in a form open in the frame's workspace:
+// the window grows as far as the work area allows and its rows scroll beyond that, so that no entry of the
+// estimate or the investment is squeezed and OK stays within reach.
+TEST_F(ConditionFormTest, AnInvestmentsCostsGrowTheFormAndSqueezeNoEntry)
+{
+    for (const QSize screen : {QSize(1600, 1000), QSize(1366, 768)}) {
+        SCOPED_TRACE(screen.height());
+        shell::MainWindow frame;
+        frame.resize(shell::MainWindow::firstSize(screen));
+        frame.show();
+        settle();
+        ui::FormWindow* form = open();
+        ASSERT_NE(form, nullptr);
+        pickTab(form, QStringLiteral("Årskostnader"));
+        settle();
+        auto* investment = form->findChild<QGroupBox*>(QStringLiteral("investeringskostnader"));
+        ASSERT_NE(investment, nullptr);
+        ASSERT_TRUE(investment->isHidden());
+        const int before = form->height();
+
+        pickTab(form, QStringLiteral("Risikovurdering"));
+        for (QRadioButton* b : form->findChildren<QRadioButton*>())
+            if (b->text() == QStringLiteral("Investering"))
+                b->click();
+        pickTab(form, QStringLiteral("Årskostnader"));
+        settle();
+        ASSERT_TRUE(investment->isVisible());
+        const QWidget* workspace = frame.workspace()->viewport();
+        const QRect area(workspace->mapToGlobal(QPoint(0, 0)), workspace->size());
+        EXPECT_GE(form->height(), before);
+        EXPECT_TRUE(area.contains(QRect(form->mapToGlobal(QPoint(0, 0)), form->size())));
+        for (QPushButton* b : {form->okButton(), form->cancelButton()})
+            EXPECT_TRUE(area.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())))
+                << b->text().toStdString() << " " << b->mapTo(workspace, QPoint(0, b->height())).y();
+        for (const char* group : {"overslag", "investeringskostnader"})
+            for (QLineEdit* e : form->findChild<QGroupBox*>(QLatin1String(group))->findChildren<QLineEdit*>())
+                EXPECT_GE(e->height(), e->minimumSizeHint().height())
+                    << group << " " << e->text().toStdString();
+        form->cancelButton()->click();
+        settle();
+    }
 }
 
 TEST_F(ConditionFormTest, TypedFieldsFollowTheirRules)

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -287,4 +289,65 @@ TEST_F(FormRowsTest, AComputeButtonWritesNothingInAFormThatOnlyShows)
     ASSERT_TRUE(show->isEnabled()) << "showing writes nothing";
     show->click();
     EXPECT_EQ(shownTimes, 1);
+}
+
+namespace {
+
+using FormRoomTest = test::FormKitFixture;
+
+// Where a form's own rows, buttons and message lie on the screen, and which rows are squeezed below their
+// height.
+struct Reach {
+    explicit Reach(FormWindow* form) : room(form->screen()->availableGeometry())
+    {
+        const auto whole = [this](QWidget* w) {
+            return room.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+        };
+        onScreen = whole(form) && whole(form->okButton()) && whole(form->cancelButton()) &&
+                   whole(form->actionMessage());
+        for (QLineEdit* e : form->findChildren<QLineEdit*>())
+            if (e->isVisible() && e->height() < e->minimumSizeHint().height())
+                ++squeezed;
+    }
+    QRect room;
+    bool onScreen = false;
+    int squeezed = 0;
+};
+
+} // namespace
+
+// A form with more rows than its screen has room for opens within the screen's available area, its rows
+// scrolling at their own heights below the buttons and message line; rows shown later (a group a choice
+// brings up) grow the window as far as the screen allows, and scroll beyond it.
+TEST_F(FormRoomTest, RowsScrollWhereTheScreenHasNoRoomAndTheButtonsStayOnIt)
+{
+    for (const int rows : {8, 60}) {
+        SCOPED_TRACE(rows);
+        QWidget* group = nullptr;
+        FormWindow* form = open(Change, [&](FormWindow& f) {
+            for (int i = 0; i < rows; ++i)
+                f.addRow(QStringLiteral("Rad %1:").arg(i), new QLineEdit(&f));
+            group = new QWidget(&f);
+            auto* more = new QFormLayout(group);
+            for (int i = 0; i < 12; ++i)
+                more->addRow(QStringLiteral("Mer %1:").arg(i), new QLineEdit(group));
+            f.addRow(group);
+            group->hide();
+        });
+        ASSERT_NE(form, nullptr);
+        const Reach opened(form);
+        EXPECT_TRUE(opened.onScreen);
+        EXPECT_EQ(opened.squeezed, 0);
+        const int before = form->height();
+
+        group->show();
+        settle();
+        const Reach grown(form);
+        EXPECT_TRUE(grown.onScreen);
+        EXPECT_EQ(grown.squeezed, 0);
+        if (rows == 8)
+            EXPECT_GT(form->height(), before);
+        form->cancelButton()->click();
+        settle();
+    }
 }
