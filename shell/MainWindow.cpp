@@ -38,7 +38,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), workspace_(new QM
     setWindowTitle(QStringLiteral("Kyv Eiravolding"));
     setWindowIcon(ui::Icons::program());
     setCentralWidget(workspace_);
-    // A form taller than the frame (the building form on a small screen) keeps its buttons within reach.
+    // A window that cannot be made as small as the frame (rows that do not scroll) is reached by scrolling.
     workspace_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     workspace_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // A window opened over a maximized list (Ctrl+H, a report's choice) is a window of its own, with its

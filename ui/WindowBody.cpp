@@ -33,8 +33,8 @@ QSize WindowBody::sizeHint() const
 
 QSize WindowBody::minimumSizeHint() const
 {
-    // As wide as the rows need beside the scroll bar, so that only a window narrower than its screen scrolls
-    // sideways; a few rows high, the rest reached by scrolling.
+    // As wide as the rows need beside the scroll bar, so that they scroll sideways only in a room narrower
+    // than that; a few rows high, the rest reached by scrolling.
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     const QSize least = widget()->minimumSizeHint();
     return {least.width() + bar, std::min(least.height(), fontMetrics().height() * 4)};
