@@ -584,13 +584,7 @@ void BrowseWindow::refresh()
 
 data::RowSet BrowseWindow::rowsRead() const
 {
-    data::RowSet read;
-    read.key = model_->key();
-    read.range = model_->range();
-    read.contains = model_->contains();
-    read.among = model_->among();
-    model_->narrow(read);
-    return read;
+    return model_->rows();
 }
 
 void BrowseWindow::forEachRow(const std::function<void(const data::Record&)>& visit)
@@ -611,21 +605,11 @@ void BrowseWindow::computeTotals()
         const Total& t = desc_.totals[i];
         double sum = 0;
         if (!model_->filter()) {
-            data::RowSet rows;
-            rows.key = model_->key();
-            rows.range = model_->range();
-            rows.contains = model_->contains();
-            rows.among = model_->among();
-            model_->narrow(rows);
-            sum = file.sums(rows, {{t.field}}).value_or(std::vector<data::Sum>(1)).front().value;
+            sum = file.sums(rowsRead(), {{t.field}}).value_or(std::vector<data::Sum>(1)).front().value;
         } else {
             // A rule of the program's own: rows pass through it a page at a time, none is kept.
             data::KeyRead read;
-            read.key = model_->key();
-            read.range = model_->range();
-            read.contains = model_->contains();
-            read.among = model_->among();
-            model_->narrow(read);
+            static_cast<data::RowSet&>(read) = rowsRead();
             read.limit = 500;
             for (;;) {
                 const std::vector<data::Record> page = file.read(read);

@@ -46,24 +46,30 @@ QVariantList KeyListModel::fullKey(const data::Record& record) const
     return order_ ? file_.orderValues(*order_, record) : file_.keyValues(key_, record);
 }
 
+data::RowSet KeyListModel::rows() const
+{
+    data::RowSet rows = narrowing_;
+    rows.key = key_;
+    rows.range = range_;
+    rows.contains = contains_;
+    rows.among = among_;
+    return rows;
+}
+
 std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Record* edge,
                                                  const QVariantList* from, bool inclusive)
 {
     std::vector<data::Record> out;
-    // An empty set of values passes no row: nothing is read, so a list over a table that may be missing
-    // (another program's directory) can show no rows without opening it.
-    if (among_ && among_->values.isEmpty()) {
+    data::KeyRead read;
+    static_cast<data::RowSet&>(read) = rows();
+    // A set that passes no row is not read, so a list over a table that may be missing (another program's
+    // directory) can show no rows without opening it.
+    if (data::passesNoRow(read)) {
         atStart_ = atEnd_ = true;
         return out;
     }
-    data::KeyRead read;
-    read.key = key_;
-    read.range = range_;
     read.forward = forward;
     read.limit = kPage;
-    read.contains = contains_;
-    read.among = among_;
-    narrow(read);
     read.order = order_;
     if (edge) {
         read.from = fullKey(*edge);
