@@ -115,7 +115,12 @@ void BrowseTable::fillView()
 {
     KeyListModel* m = list();
     const QModelIndex current = currentIndex();
-    if (!m || !current.isValid() || m->rowCount() - current.row() >= rowsPerPage())
+    if (!m || !current.isValid())
+        return;
+    // The row heads the view, as a located one does; the rows read above it are a scroll away.
+    layOut();
+    scrollTo(current, PositionAtTop);
+    if (m->rowCount() - current.row() >= rowsPerPage())
         return;
     if (loadAbove() > 0) {
         layOut();
@@ -867,8 +872,9 @@ QCoro::Task<> BrowseWindow::deleteRecord()
                 desc_.deleted(gone);
             const int next = row < model_->rowCount() - 1 ? row + 1 : row - 1;
             if (next >= 0) {
-                model_->reloadAt(model_->recordAt(next));
-                placeAt(0);
+                const data::Record after = model_->recordAt(next);
+                model_->reloadAt(after);
+                placeAt(std::max(0, model_->rowOf(after.position)));
             } else {
                 refresh();
             }

@@ -179,7 +179,8 @@ public:
 
     // Rows from the start of the order, or from the first at or after `from` (key values after the range).
     void reload(const QVariantList& from = {});
-    // Rows from the given record's place in the order, the record first when it passes.
+    // Rows from the given record's place in the order (the record among them when it passes), with the
+    // page before it.
     void reloadAt(const data::Record& record);
     // The last rows of the order.
     void reloadAtEnd();
@@ -221,6 +222,8 @@ private:
     std::vector<data::Record> readPage(bool forward, const data::Record* edge, const QVariantList* from,
                                        bool inclusive);
     QVariantList fullKey(const data::Record& record) const;
+    // Forgets the rows held as the rows are read afresh (within a reset of the model, ended by the caller).
+    void beginReadAfresh(bool atStart, bool atEnd);
 
     data::FileManager& file_;
     std::vector<Column> columns_;
