@@ -62,6 +62,14 @@ struct RowSet {
     std::shared_ptr<const HeldText> holding = nullptr;
 };
 
+// Whether a set passes no row whatever its table holds, so that a read of it need not open the table: a
+// set of values that is empty, unless the free text may stand in for it.
+inline bool passesNoRow(const RowSet& rows)
+{
+    return rows.among && rows.among->values.isEmpty() &&
+           !(rows.among->orContains && !Record::clipText(rows.contains).isEmpty());
+}
+
 // A sum over a set: of a field over every row, or only over the rows whose flag field is set (or clear).
 struct Total {
     FieldRef field{-1, -1};

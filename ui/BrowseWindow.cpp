@@ -115,7 +115,12 @@ void BrowseTable::fillView()
 {
     KeyListModel* m = list();
     const QModelIndex current = currentIndex();
-    if (!m || !current.isValid() || m->rowCount() - current.row() >= rowsPerPage())
+    if (!m || !current.isValid())
+        return;
+    // The row heads the view, as a located one does; the rows read above it are a scroll away.
+    layOut();
+    scrollTo(current, PositionAtTop);
+    if (m->rowCount() - current.row() >= rowsPerPage())
         return;
     if (loadAbove() > 0) {
         layOut();
@@ -584,13 +589,7 @@ void BrowseWindow::refresh()
 
 data::RowSet BrowseWindow::rowsRead() const
 {
-    data::RowSet read;
-    read.key = model_->key();
-    read.range = model_->range();
-    read.contains = model_->contains();
-    read.among = model_->among();
-    model_->narrow(read);
-    return read;
+    return model_->rows();
 }
 
 void BrowseWindow::forEachRow(const std::function<void(const data::Record&)>& visit)
@@ -611,21 +610,11 @@ void BrowseWindow::computeTotals()
         const Total& t = desc_.totals[i];
         double sum = 0;
         if (!model_->filter()) {
-            data::RowSet rows;
-            rows.key = model_->key();
-            rows.range = model_->range();
-            rows.contains = model_->contains();
-            rows.among = model_->among();
-            model_->narrow(rows);
-            sum = file.sums(rows, {{t.field}}).value_or(std::vector<data::Sum>(1)).front().value;
+            sum = file.sums(rowsRead(), {{t.field}}).value_or(std::vector<data::Sum>(1)).front().value;
         } else {
             // A rule of the program's own: rows pass through it a page at a time, none is kept.
             data::KeyRead read;
-            read.key = model_->key();
-            read.range = model_->range();
-            read.contains = model_->contains();
-            read.among = model_->among();
-            model_->narrow(read);
+            static_cast<data::RowSet&>(read) = rowsRead();
             read.limit = 500;
             for (;;) {
                 const std::vector<data::Record> page = file.read(read);
@@ -883,8 +872,9 @@ QCoro::Task<> BrowseWindow::deleteRecord()
                 desc_.deleted(gone);
             const int next = row < model_->rowCount() - 1 ? row + 1 : row - 1;
             if (next >= 0) {
-                model_->reloadAt(model_->recordAt(next));
-                placeAt(0);
+                const data::Record after = model_->recordAt(next);
+                model_->reloadAt(after);
+                placeAt(std::max(0, model_->rowOf(after.position)));
             } else {
                 refresh();
             }

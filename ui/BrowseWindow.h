@@ -131,8 +131,8 @@ public:
     void keyboardSearch(const QString& search) override;
     // Reads the page above the rows held, keeping the rows in view where they are.
     int loadAbove();
-    // After the list was placed at its current row: near the end of the order
-    // the rows above fill the view, so that it shows a full page.
+    // After the list was placed at its current row: the row heads the view, and
+    // near the end of the order the rows above fill it, so that it shows a full page.
     void fillView();
     // Releases the rows far from view, keeping the rows shown in their place.
     void releaseFarRows();

@@ -46,24 +46,30 @@ QVariantList KeyListModel::fullKey(const data::Record& record) const
     return order_ ? file_.orderValues(*order_, record) : file_.keyValues(key_, record);
 }
 
+data::RowSet KeyListModel::rows() const
+{
+    data::RowSet rows = narrowing_;
+    rows.key = key_;
+    rows.range = range_;
+    rows.contains = contains_;
+    rows.among = among_;
+    return rows;
+}
+
 std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Record* edge,
                                                  const QVariantList* from, bool inclusive)
 {
     std::vector<data::Record> out;
-    // An empty set of values passes no row: nothing is read, so a list over a table that may be missing
-    // (another program's directory) can show no rows without opening it.
-    if (among_ && among_->values.isEmpty()) {
+    data::KeyRead read;
+    static_cast<data::RowSet&>(read) = rows();
+    // A set that passes no row is not read, so a list over a table that may be missing (another program's
+    // directory) can show no rows without opening it.
+    if (data::passesNoRow(read)) {
         atStart_ = atEnd_ = true;
         return out;
     }
-    data::KeyRead read;
-    read.key = key_;
-    read.range = range_;
     read.forward = forward;
     read.limit = kPage;
-    read.contains = contains_;
-    read.among = among_;
-    narrow(read);
     read.order = order_;
     if (edge) {
         read.from = fullKey(*edge);
@@ -97,7 +103,7 @@ std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Recor
     return out;
 }
 
-void KeyListModel::reload(const QVariantList& from)
+void KeyListModel::beginReadAfresh(bool atStart, bool atEnd)
 {
     beginResetModel();
     if (beforeRead_)
@@ -105,8 +111,13 @@ void KeyListModel::reload(const QVariantList& from)
     rows_.clear();
     resolved_.clear();
     editRow_ = -1;
-    atStart_ = from.isEmpty();
-    atEnd_ = false;
+    atStart_ = atStart;
+    atEnd_ = atEnd;
+}
+
+void KeyListModel::reload(const QVariantList& from)
+{
+    beginReadAfresh(from.isEmpty(), false);
     for (data::Record& r : readPage(true, nullptr, from.isEmpty() ? nullptr : &from, true))
         rows_.push_back(std::move(r));
     endResetModel();
@@ -114,33 +125,33 @@ void KeyListModel::reload(const QVariantList& from)
 
 void KeyListModel::reloadAt(const data::Record& record)
 {
+    // The record may be one of the rows held, which go now.
+    const data::Record at = record;
+    beginReadAfresh(false, false);
+    std::vector<data::Record> page;
     if (order_) {
         // In an order of the user's choosing the row's values need not be unique: it is placed by its own.
-        beginResetModel();
-        rows_.clear();
-        resolved_.clear();
-        editRow_ = -1;
-        atStart_ = false;
-        atEnd_ = false;
-        for (data::Record& r : readPage(true, &record, nullptr, true))
-            rows_.push_back(std::move(r));
-        endResetModel();
-        return;
+        page = readPage(true, &at, nullptr, true);
+    } else {
+        const QVariantList from = fullKey(at).mid(range_.size());
+        atStart_ = from.isEmpty();
+        page = readPage(true, nullptr, from.isEmpty() ? nullptr : &from, true);
     }
-    QVariantList values = fullKey(record);
-    reload(values.mid(range_.size()));
+    for (data::Record& r : page)
+        rows_.push_back(std::move(r));
+    // And the page before it: a list that stays at its row still shows the rows above it, and knows
+    // whether there are more, also when they all fit in view and nothing would scroll to fetch them.
+    if (!atStart_) {
+        const data::Record edge = rows_.empty() ? at : rows_.front();
+        for (data::Record& r : readPage(false, &edge, nullptr, false))
+            rows_.push_front(std::move(r));
+    }
+    endResetModel();
 }
 
 void KeyListModel::reloadAtEnd()
 {
-    beginResetModel();
-    if (beforeRead_)
-        beforeRead_();
-    rows_.clear();
-    resolved_.clear();
-    editRow_ = -1;
-    atStart_ = false;
-    atEnd_ = true;
+    beginReadAfresh(false, true);
     for (data::Record& r : readPage(false, nullptr, nullptr, true))
         rows_.push_front(std::move(r));
     endResetModel();

@@ -157,13 +157,10 @@ public:
     // Conditions of the program's own that the storage applies as well (BrowseSpec::narrow): the set's
     // `where`, `anyOf` and `holding`; its key and range are the list's.
     void setNarrowing(data::RowSet narrowing) { narrowing_ = std::move(narrowing); }
-    // Puts those conditions into a read of the list's rows.
-    void narrow(data::RowSet& rows) const
-    {
-        rows.where.insert(rows.where.end(), narrowing_.where.begin(), narrowing_.where.end());
-        rows.anyOf.insert(rows.anyOf.end(), narrowing_.anyOf.begin(), narrowing_.anyOf.end());
-        rows.holding = narrowing_.holding;
-    }
+    // The set of rows the list shows: its key and range, the free text, the set of values and the
+    // narrowing conditions. Its pages, counts, sums and visits all read this one set, so that a total never
+    // counts a row the list leaves out.
+    data::RowSet rows() const;
     const QVariantList& range() const { return range_; }
     const QString& contains() const { return contains_; }
     const std::function<bool(const data::Record&)>& filter() const { return filter_; }
@@ -182,7 +179,8 @@ public:
 
     // Rows from the start of the order, or from the first at or after `from` (key values after the range).
     void reload(const QVariantList& from = {});
-    // Rows from the given record's place in the order, the record first when it passes.
+    // Rows from the given record's place in the order (the record among them when it passes), with the
+    // page before it.
     void reloadAt(const data::Record& record);
     // The last rows of the order.
     void reloadAtEnd();
@@ -224,6 +222,8 @@ private:
     std::vector<data::Record> readPage(bool forward, const data::Record* edge, const QVariantList* from,
                                        bool inclusive);
     QVariantList fullKey(const data::Record& record) const;
+    // Forgets the rows held as the rows are read afresh (within a reset of the model, ended by the caller).
+    void beginReadAfresh(bool atStart, bool atEnd);
 
     data::FileManager& file_;
     std::vector<Column> columns_;

@@ -299,6 +299,7 @@ void Sheet::reload()
         if (row < 0)
             master_->model().reload();
         master_->setCurrentRow(std::max(row, 0));
+        master_->table()->fillView();
     }
     reloading_ = false;
 }

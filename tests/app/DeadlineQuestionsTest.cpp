@@ -14,6 +14,8 @@
 #include "tests/support/CurrentDataset.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
+#include "tests/support/Windows.h"
+#include "ui/BrowseWindow.h"
 #include "ui/ProcedureRegistry.h"
 
 #include <gtest/gtest.h>
@@ -246,4 +248,20 @@ TEST_F(DeadlineQuestionsTest, NoToEveryQuestionAnUnregisteredListAndViewSwitchSt
     check(After::Opening, "/v");
     EXPECT_EQ(questions().size(), 5) << "with /V the questions are asked";
     EXPECT_TRUE(opened.isEmpty()) << "and nothing is started, as the program is ending";
+}
+
+// Yes to the conditions: the condition list opens on the overdue condition's year, building and description,
+// and shows it, although no building's own texts hold the description.
+TEST_F(DeadlineQuestionsTest, TheConditionListOpensShowingTheOverdueCondition)
+{
+    app::registerAllProcedures();
+    script.answer({2, 2, 1, 2, 2, 2});
+    check();
+    settle();
+    ui::BrowseWindow* list = test::shownWindow<ui::BrowseWindow>("BrowTilstand");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->model().rowCount(), 1);
+    EXPECT_EQ(list->model().recordAt(0).text(TIS::KORT_BESKRIVELSE), "Lekkasje");
+    list->close();
+    settle();
 }

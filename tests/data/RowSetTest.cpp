@@ -1,5 +1,9 @@
 #include "DataFixture.h"
 
+#include "data/KeyText.h"
+
+#include <algorithm>
+
 using namespace eira::data;
 using eira::platform::Decimal;
 using eira::test::DataFixture;
@@ -293,4 +297,203 @@ TEST_F(RowSetTest, AReplacementIsLeftOnlyWhereItsTextWouldBeCut)
             expected = Record::clipText(expected.replace(expected.indexOf(c.from), c.from.size(), c.to));
         EXPECT_EQ(byg.find(BYG::BYGNING_KEY1, {c.nr})->text(BYG::BYGGNAVN), expected);
     }
+}
+
+namespace {
+
+// A set's rule written out plainly over records, as the five reads of a set are to apply it.
+struct PlainRule {
+    const RowSet& set;
+
+    static bool blank(const QString& text) { return Record::clipText(text).isEmpty(); }
+    static bool sameText(const QVariant& a, const QVariant& b)
+    {
+        return compareNorwegian(a.toString(), b.toString(), true) == 0;
+    }
+    bool holdsText(const Record& r) const
+    {
+        const QString text = Record::clipText(set.contains).toUpper();
+        return text.isEmpty() || r.textImage().toUpper().contains(text);
+    }
+    // The conditions the table below uses: a text, a whole number or a DECIMAL compared with a value.
+    static bool meets(const Record& r, const Condition& c)
+    {
+        if (c.field.field == BYG::BYGGNAVN.field)
+            // No key holds the name: letter case counts.
+            return c.op == Condition::Equal &&
+                   compareNorwegian(r.text(c.field), c.value.toString(), false) == 0;
+        const Decimal value = c.field.field == BYG::BRUTTO_NETTO.field
+                                  ? r.decimal(c.field)
+                                  : Decimal::fromUnits(r.number(c.field));
+        const Decimal bound = *Decimal::fromText(c.value.toString());
+        switch (c.op) {
+        case Condition::Equal:
+            return value == bound;
+        case Condition::Less:
+            return value < bound;
+        case Condition::GreaterOrEqual:
+            return value >= bound;
+        default:
+            ADD_FAILURE() << "not written out here: " << c.op;
+            return false;
+        }
+    }
+    bool passes(const Record& r) const
+    {
+        // BYGNING_KEY3 is optional: a row whose key is wholly blank is not in its order.
+        if (set.key.key >= 0 && blank(r.text(BYG::EIERFORHOLD)) && blank(r.text(BYG::BYGNING_NR)))
+            return false;
+        if (!set.range.isEmpty() && !sameText(r.value(BYG::EIERFORHOLD), set.range[0]))
+            return false;
+        const bool text = holdsText(r);
+        if (set.among) {
+            bool among = false;
+            for (const QVariant& v : set.among->values)
+                among = among || sameText(r.value(set.among->field), v);
+            // Set to let the free text through, the row passes by either; else by both.
+            const bool either = set.among->orContains && !blank(set.contains);
+            if (either ? !(among || text) : !(among && text))
+                return false;
+        } else if (!text) {
+            return false;
+        }
+        for (const Condition& c : set.where)
+            if (!meets(r, c))
+                return false;
+        for (const std::vector<Condition>& clause : set.anyOf)
+            if (std::none_of(clause.begin(), clause.end(), [&](const Condition& c) { return meets(r, c); }))
+                return false;
+        return true;
+    }
+    // In the key's order: the owner, the number, then the order the rows were added; without a key, the
+    // order the rows were added.
+    bool before(const Record& a, const Record& b) const
+    {
+        for (FieldRef f : {BYG::EIERFORHOLD, BYG::BYGNING_NR})
+            if (const int c = compareNorwegian(a.text(f), b.text(f), true); set.key.key >= 0 && c != 0)
+                return c < 0;
+        return a.position < b.position;
+    }
+};
+
+} // namespace
+
+// One set is one set of rows: a page read walked either way, a visit of each row, the count, the sum and
+// the fields of each row all find the rows a plain reading of the set's rule finds, over every
+// combination of a range, the free text (through the stored text index, with a blank, and short), a set
+// of values (also one the free text may stand for), a condition and alternatives, on texts with blanks,
+// letter case and æøå, blank keys and equal keys.
+TEST_F(RowSetTest, EveryReadOfASetFindsTheSameRows)
+{
+    building("1", "Storgata 5", 1, "0,10", 1, "Kommune");
+    building("2", "Ærlig", 1, "0,20", 0);
+    building("3", "Østre gate", 1, "0,30", 1, "KOMMUNE");
+    building("4", "Åsen", 1, "0,40", 0, "kommune");
+    building("", "Uten nummer", 1, "1,25", 1, "Kommune"); // equal keys, these two
+    building("", "gata uten nummer", 1, "2,50", 0, "kommune");
+    building("7", "Lekkasje i tak over trapp", 1, "7,00", 0, "Privat");
+    building("8", "", 1, "0", 0, "Privat");
+    building("9", "ØSTRE GATA", 1, "9,99", 1, "Privat");
+    building(" 10", "Zulu", 1, "0,05", 0, "Kommune ");
+    building("11", "storgata 5", 1, "-1,50", 1);
+    building("", "", 1, "3", 1); // not in an optional key's order
+    FileManager& byg = layer->file(Tables::Bygning);
+    std::vector<Record> table;
+    ASSERT_EQ(byg.each({}, [&](const Record& r) { return table.push_back(r), true; }), Result::Ok);
+    ASSERT_EQ(table.size(), 12u);
+
+    const struct {
+        KeyRef key;
+        QVariantList range;
+    } orders[] = {{{-1, -1}, {}}, {BYG::BYGNING_KEY3, {}}, {BYG::BYGNING_KEY3, {"kommune"}}};
+    const QStringList texts{QString(), QStringLiteral("gata"), QStringLiteral("østre g"), QStringLiteral("å"),
+                            QStringLiteral("lekkasje")};
+    const QVariantList values{"3", "", "7", "10", "9 "};
+    const std::vector<std::optional<AmongValues>> amongs{std::nullopt, AmongValues{BYG::BYGNING_NR, values},
+                                                         AmongValues{BYG::BYGNING_NR, values, true},
+                                                         AmongValues{BYG::BYGNING_NR, {}, true}};
+    const std::vector<std::vector<Condition>> wheres{
+        {}, {{BYG::BRUTTO_NETTO, Condition::GreaterOrEqual, "0,30"}}};
+    const std::vector<std::vector<std::vector<Condition>>> anyOfs{
+        {},
+        {{{BYG::FELLESKOSTNAD, Condition::Equal, 1}, {BYG::BYGGNAVN, Condition::Equal, "zulu"}},
+         {{BYG::BRUTTO_NETTO, Condition::Less, "5"}}}};
+
+    for (const auto& [key, range] : orders)
+        for (const QString& text : texts)
+            for (const std::optional<AmongValues>& among : amongs)
+                for (const std::vector<Condition>& where : wheres)
+                    for (const std::vector<std::vector<Condition>>& anyOf : anyOfs) {
+                        RowSet set;
+                        set.key = key;
+                        set.range = range;
+                        set.contains = text;
+                        set.among = among;
+                        set.where = where;
+                        set.anyOf = anyOf;
+                        SCOPED_TRACE(QStringLiteral("%1, text \"%2\", among %3, where %4, anyOf %5")
+                                         .arg(key.key < 0       ? "no key"
+                                              : range.isEmpty() ? "the key"
+                                                                : "a range",
+                                              text)
+                                         .arg(!among ? QStringLiteral("-")
+                                              : among->orContains
+                                                  ? QStringLiteral("%1 or the text").arg(among->values.size())
+                                                  : QString::number(among->values.size()))
+                                         .arg(where.size())
+                                         .arg(anyOf.size())
+                                         .toStdString());
+                        const PlainRule rule{set};
+                        std::vector<Record> passing;
+                        for (const Record& r : table)
+                            if (rule.passes(r))
+                                passing.push_back(r);
+                        std::sort(passing.begin(), passing.end(),
+                                  [&](const Record& a, const Record& b) { return rule.before(a, b); });
+                        std::vector<qint64> expected;
+                        Decimal sum = Decimal::fromUnits(0, 2);
+                        for (const Record& r : passing) {
+                            expected.push_back(r.position);
+                            sum = sum + r.decimal(BYG::BRUTTO_NETTO);
+                        }
+
+                        for (const bool forward : {true, false}) {
+                            KeyRead read;
+                            static_cast<RowSet&>(read) = set;
+                            read.forward = forward;
+                            read.limit = 2;
+                            std::vector<qint64> pages;
+                            for (;;) {
+                                const std::vector<Record> page = byg.read(read);
+                                for (const Record& r : page)
+                                    pages.push_back(r.position);
+                                if (qsizetype(page.size()) < read.limit)
+                                    break;
+                                if (set.key.key >= 0)
+                                    read.from = byg.keyValues(set.key, page.back());
+                                read.fromRow = page.back().position;
+                                read.inclusive = false;
+                            }
+                            if (!forward)
+                                std::reverse(pages.begin(), pages.end());
+                            EXPECT_EQ(pages, expected) << (forward ? "read forward" : "read backward");
+                        }
+                        std::vector<qint64> visited;
+                        EXPECT_EQ(
+                            byg.each(set,
+                                     [&](const Record& r) { return visited.push_back(r.position), true; }),
+                            Result::Ok);
+                        EXPECT_EQ(visited, expected) << "each";
+                        EXPECT_EQ(byg.count(set), qint64(expected.size())) << "count";
+                        const auto sums = byg.sums(set, {{BYG::BRUTTO_NETTO}});
+                        ASSERT_TRUE(sums);
+                        EXPECT_EQ(sums->front().exact, sum) << "sums";
+                        std::vector<RowPlace> places;
+                        byg.rows(set, {BYG::BYGNING_NR}, places);
+                        std::vector<qint64> fields;
+                        for (const RowPlace& p : places)
+                            fields.push_back(p.position);
+                        EXPECT_EQ(fields, expected) << "rows";
+                    }
+    EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
 }

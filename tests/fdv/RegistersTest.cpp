@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include <optional>
+#include <string_view>
 
 namespace eira::test {
 
@@ -242,6 +243,61 @@ TEST_F(RegistersTest, DisponibeltIsTheApprovedAmountLessTheListedEstimates)
     EXPECT_EQ(available->text(), "Disponibelt: 0");
     EXPECT_TRUE(list->findChild<QLabel*>(QStringLiteral("fare"))->isHidden());
     EXPECT_FALSE(available->styleSheet().contains("red"));
+}
+
+// The free text lists every row it lets through, also one in a building whose own texts and tenants do not
+// hold it, and the sum under the list is the sum of the rows listed.
+TEST_F(RegistersTest, TheFreeTextListsTheRowsItsSumCounts)
+{
+    addRow(Tables::Tiltak, {{TIT::AAR, QStringLiteral("2024")},
+                            {TIT::NUMMER, 2},
+                            {TIT::BYGNING_NR, QStringLiteral(" 100")},
+                            {TIT::KONTO, QStringLiteral("6000")},
+                            {TIT::KORT_BESKRIVELSE, QStringLiteral("Lekkasje i tak over trapp")},
+                            {TIT::OVERSLAG_KOSTNADER, 40000}});
+    shell::glo().Budsjettkonto = QStringLiteral("6000");
+    const struct {
+        const char* list;
+        ui::ProcedureId id;
+        data::FieldRef nummer, estimate;
+        QStringList listed;
+        const char* sum;
+    } cases[] = {
+        {"BrowTilstand",
+         fdv::ids::BrowTilstand,
+         TIS::NUMMER,
+         TIS::OVERSLAG_KOSTNADER,
+         {"1"},
+         "Sum kostnadsoverslag: 1.500.000.000"},
+        {"BrowTiltak",
+         fdv::ids::BrowTiltak,
+         TIT::NUMMER,
+         TIT::OVERSLAG_KOSTNADER,
+         {"2"},
+         "Sum kostnadsoverslag: 40.000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        ui::BrowseWindow* list = callList(c.id, QString::fromLatin1(c.list));
+        ASSERT_NE(list, nullptr);
+        QLineEdit* filter = nullptr;
+        for (QLabel* label : list->findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("Filter:"))
+                filter = qobject_cast<QLineEdit*>(label->buddy());
+        ASSERT_NE(filter, nullptr);
+        filter->setText(QStringLiteral("Lekkasje"));
+        QTest::keyClick(filter, Qt::Key_Return);
+        settleUntil([] { return true; });
+        QStringList listed;
+        for (int row = 0; row < list->model().rowCount(); ++row)
+            listed << QString::number(list->model().recordAt(row).number(c.nummer));
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(labelText(list, "sumKostnadsoverslag"), c.sum);
+        if (std::string_view(c.list) == "BrowTiltak")
+            EXPECT_EQ(labelText(list, "disponibelt"), "Disponibelt: -39.000");
+        list->close();
+        settleUntil([] { return true; });
+    }
 }
 
 } // namespace eira::test

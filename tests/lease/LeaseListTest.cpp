@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -181,6 +182,52 @@ TEST_F(LeaseListTest, ColumnsNamesRentsAndTotals)
     w->show();
     test::settle();
     EXPECT_EQ(list->table()->horizontalScrollBar()->maximum(), 0) << w->width();
+}
+
+// Back from the lease form, the list stands on the lease worked on and shows every row, those above it
+// as well, also when they all fit in view and nothing scrolls.
+TEST_F(LeaseListTest, BackFromTheFormTheListShowsEveryRowAndStandsOnTheLease)
+{
+    const struct {
+        const char* what;
+        int leases;
+        bool insert;
+    } cases[] = {{"a new lease", 1, true}, {"the second lease changed", 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int nr = 1; nr <= c.leases; ++nr)
+            lease(nr, "T1", "Utleie", "Tilbud", day(2020, 1, 1), day(2035, 12, 31), 100 * nr);
+        ui::SheetWindow* w = open();
+        ASSERT_NE(w, nullptr);
+        w->show();
+        test::settle();
+        ui::BrowseWindow* list = w->master();
+        list->setCurrentRow(c.leases - 1);
+        (c.insert ? list->insertButton() : list->changeButton())->click();
+        test::settle();
+        ui::FormWindow* form = test::shownWindow<ui::FormWindow>("FormLeieavtale");
+        ASSERT_NE(form, nullptr);
+        form->okButton()->click();
+        test::settle();
+        ASSERT_EQ(test::shownWindow<ui::FormWindow>("FormLeieavtale"), nullptr)
+            << messages.last().text.toStdString();
+        // The user comes back to the list.
+        w->activateWindow();
+        test::settle();
+        EXPECT_EQ(w->shown(QStringLiteral("Antall:")), QStringLiteral("2"));
+        ASSERT_EQ(list->model().rowCount(), 2);
+        EXPECT_EQ(list->currentRow(), 1);
+        EXPECT_EQ(list->model().recordAt(1).number(L_A::AVTALE_NR), 2);
+        QTableView* table = list->table();
+        for (int row = 0; row < 2; ++row)
+            EXPECT_TRUE(table->viewport()->rect().intersects(table->visualRect(list->model().index(row, 0))))
+                << "row " << row << " in view";
+        w->close();
+        test::settle();
+        data::FileManager& leases = layer->file(Tables::Leieavtale);
+        for (const Record& r : leases.read(data::KeyRead{}))
+            ASSERT_EQ(leases.writeDelete(r, false), data::Result::Ok);
+    }
 }
 
 TEST_F(LeaseListTest, FilterTypeAndStatusCombinations)

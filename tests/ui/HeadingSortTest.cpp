@@ -135,12 +135,14 @@ TEST_F(HeadingSortTest, TheStorageSortsAndTheListStillReadsAPageAtATimeBothWays)
             const QStringList forward = readForward();
             EXPECT_EQ(forward, want) << c.what << (descending ? " descending" : "");
             EXPECT_EQ(readBackward(), want) << c.what << (descending ? " descending" : "");
-            // Placed at a row (after a change, say), the list reads on from that row.
+            // Placed at a row (after a change, say), the list reads on from that row and holds the page
+            // before it too.
             const Record at = model().recordAt(model().rowCount() / 2);
             model().reloadAt(at);
-            ASSERT_GT(model().rowCount(), 0);
-            EXPECT_EQ(model().recordAt(0).position, at.position) << c.what;
-            EXPECT_EQ(numbers().mid(0, 5), want.mid(want.indexOf(at.text(LEV::LEVER_NR)), 5)) << c.what;
+            const int row = model().rowOf(at.position);
+            const qsizetype from = want.indexOf(at.text(LEV::LEVER_NR));
+            EXPECT_EQ(row, std::min<qsizetype>(from, KeyListModel::kPage)) << c.what;
+            EXPECT_EQ(numbers(), want.mid(from - row, model().rowCount())) << c.what;
         }
     }
     model().setOrder(std::nullopt);
