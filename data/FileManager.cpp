@@ -387,6 +387,7 @@ Result FileManager::writeUpdate(Record& record, bool quiet)
                 record = fresh;
             return Result::Failed;
         }
+        layer_.storage().wrote(s, record.position, record.version);
         ++record.version;
         record.matchesStored(resolved_.source);
         return Result::Ok;
@@ -415,6 +416,7 @@ Result FileManager::writeSlots(Record& record, const std::vector<int>& slotList,
         update.execute();
         if (layer_.storage().connection().changes() == 0)
             return fail(FileProblem{FileError::ChangedByOther, {}, {}, {}}, true);
+        layer_.storage().wrote(s, record.position, record.version);
         ++record.version;
         return Result::Ok;
     } catch (const sqlite::SqliteError& e) {
@@ -1562,6 +1564,41 @@ Result FileManager::forEach(KeyRef key, const QVariantList& range,
 Result FileManager::fetchPosition(qint64 position)
 {
     return loadPosition(position, *buffer_, false);
+}
+
+quint64 FileManager::follow(const Record& record)
+{
+    TableSql* s = record.position != 0 ? sql(false) : nullptr;
+    return s ? layer_.storage().follow(s, record.position, record.version) : 0;
+}
+
+void FileManager::unfollow(quint64 follow)
+{
+    if (follow != 0 && layer_.storage_)
+        layer_.storage().unfollow(follow);
+}
+
+bool FileManager::catchUp(quint64 follow, Record& record, Record& asRead)
+{
+    // A record older than `asRead` (a copy put back into the buffer) would take its old values for typed
+    // ones.
+    if (follow == 0 || record.position == 0 || record.position != asRead.position ||
+        record.version < asRead.version)
+        return false;
+    const std::optional<qint64> own = layer_.storage().ownVersion(follow);
+    if (!own || *own <= record.version)
+        return false;
+    Record stored(table_);
+    // A row changed by another station after this context's own change is no row to go on from.
+    if (!readPosition(record.position, stored) || stored.version != *own)
+        return false;
+    Record merged = stored;
+    for (int i = 0; i < record.slotCount(); ++i)
+        if (record.slot(i) != asRead.slot(i))
+            merged.setSlot(i, record.slot(i));
+    record = std::move(merged);
+    asRead = std::move(stored);
+    return true;
 }
 
 bool FileManager::readPosition(qint64 position, Record& into)

@@ -90,6 +90,16 @@ public:
     Result fetch(KeyRef key);
     bool tryFetch(KeyRef key);
     Result fetchPosition(qint64 position);
+    // Follows the row a stored record stands for, so that this context's own later writes of it are told
+    // from another station's (see catchUp()); 0 for a record not stored. Every follow is ended by unfollow().
+    quint64 follow(const Record& record);
+    void unfollow(quint64 follow);
+    // When the followed row has been written since `asRead` was read from it, and only by this context (a
+    // window the record's form called, or a computation it ran), `record` goes on from the row as stored:
+    // its version, and every value of the row but those `record` holds otherwise than `asRead` (what the
+    // user typed), which stay; `asRead` becomes the row as stored. False when there is nothing to take up,
+    // or when another station wrote the row: the next update of `record` then fails as another's change.
+    bool catchUp(quint64 follow, Record& record, Record& asRead);
     // Reads the record at a position into `into`, without a message; false when it is gone.
     bool readPosition(qint64 position, Record& into);
 

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -379,6 +380,13 @@ void Storage::commit()
         throw;
     }
     --depth_;
+    if (depth_ == 0) {
+        for (const OwnWrite& w : std::exchange(pending_, {}))
+            keep(w);
+    } else {
+        for (OwnWrite& w : pending_)
+            w.depth = std::min(w.depth, depth_);
+    }
 }
 
 void Storage::rollback() noexcept
@@ -392,6 +400,7 @@ void Storage::rollback() noexcept
     try {
         connection_->exec(QStringLiteral("ROLLBACK TO level%1").arg(depth_ - 1));
         connection_->exec(QStringLiteral("RELEASE level%1").arg(depth_ - 1));
+        std::erase_if(pending_, [this](const OwnWrite& w) { return w.depth >= depth_; });
         --depth_;
     } catch (const sqlite::SqliteError&) {
         abandon();
@@ -401,6 +410,7 @@ void Storage::rollback() noexcept
 void Storage::abandon() noexcept
 {
     depth_ = 0;
+    pending_.clear();
     if (!connection_ || !connection_->inTransaction())
         return;
     try {
@@ -408,6 +418,48 @@ void Storage::abandon() noexcept
     } catch (const sqlite::SqliteError&) {
         // A rollback fails only while a statement still runs; none does here.
     }
+}
+
+quint64 Storage::follow(const TableSql* table, qint64 position, qint64 version)
+{
+    // Unique across connections, so that a follow of an older connection is never taken for a newer one's.
+    static quint64 last = 0;
+    followed_.push_back({++last, table, position, version});
+    return last;
+}
+
+void Storage::unfollow(quint64 id)
+{
+    std::erase_if(followed_, [id](const Followed& f) { return f.id == id; });
+}
+
+std::optional<qint64> Storage::ownVersion(quint64 id) const
+{
+    for (const Followed& f : followed_)
+        if (f.id == id)
+            return f.own;
+    return std::nullopt;
+}
+
+void Storage::wrote(const TableSql* table, qint64 position, qint64 from)
+{
+    // Only followed rows are remembered: a run over thousands of rows leaves nothing behind.
+    if (std::none_of(followed_.begin(), followed_.end(),
+                     [&](const Followed& f) { return f.table == table && f.position == position; }))
+        return;
+    const OwnWrite write{depth_, table, position, from};
+    if (depth_ == 0)
+        keep(write);
+    else
+        pending_.push_back(write);
+}
+
+void Storage::keep(const OwnWrite& write)
+{
+    // A change of another station in between breaks the chain: the versions after it are not all own.
+    for (Followed& f : followed_)
+        if (f.table == write.table && f.position == write.position && f.own == write.from)
+            f.own = write.from + 1;
 }
 
 bool Storage::holdsTransaction() const

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -86,6 +87,18 @@ public:
     // The phrases are the query's, as they stand in the texts.
     QString matchedRows(const TableSql& sql, const QString& query, const QStringList& phrases);
 
+    // Rows followed by a window that holds one of them (a form's record), and which of their versions this
+    // connection wrote itself: a window told from them that a change since it read its row was its own (made
+    // by a window or a computation it called) goes on from that version, and one made by another station in
+    // between is still caught. follow() starts at the version the window holds; only kept writes count.
+    quint64 follow(const TableSql* table, qint64 position, qint64 version);
+    void unfollow(quint64 id);
+    // The version of a followed row up to which every change since it was followed was this connection's
+    // own; none for a follow this connection does not know (a connection made since, for new file names).
+    std::optional<qint64> ownVersion(quint64 id) const;
+    // This connection changed a row from version `from` to the next, kept when its transaction commits.
+    void wrote(const TableSql* table, qint64 position, qint64 from);
+
     // Statements of each relation, by relation number, for this connection.
     std::unordered_map<int, LinkSql>& links() { return links_; }
 
@@ -132,6 +145,23 @@ private:
     bool matchedFailed_ = false;
     int depth_ = 0;
     long long epoch_ = 0;
+    struct Followed {
+        quint64 id;
+        const TableSql* table;
+        qint64 position;
+        qint64 own; // every change up to this version was this connection's
+    };
+    std::vector<Followed> followed_;
+    // Writes of followed rows inside the transaction, with the depth they were made at: a savepoint
+    // rolled back takes its own away, and the outermost commit makes them count.
+    struct OwnWrite {
+        int depth;
+        const TableSql* table;
+        qint64 position;
+        qint64 from;
+    };
+    std::vector<OwnWrite> pending_;
+    void keep(const OwnWrite& write);
 };
 
 } // namespace eira::data

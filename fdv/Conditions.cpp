@@ -95,38 +95,6 @@ QCoro::Task<> createConditionMeasure(QPointer<ui::FormWindow> form, QPointer<ui:
     form->refreshControls();
 }
 
-// The dates a measure may have carried back into the condition while its form was open: taken over from the
-// stored condition, with its row version, so that this form's own save neither undoes them nor is refused.
-// Only when nothing else of the stored condition changed: another station's change still refuses the save.
-// True when the form's record changed.
-bool takeCarriedBack(ui::FormWindow& form)
-{
-    static const data::FieldRef carried[] = {TIS::TILBUD_DATO,         TIS::TILBUD_IDENT,
-                                             TIS::TILTAK_BESTILT_DATO, TIS::UTFORT_DATO,
-                                             TIS::TILTAK_VURDERT_DATO, TIS::TILTAK_VURDERT_AV_IDENT};
-    Record& r = form.record();
-    const Record* known = form.storedRecord();
-    if (!known)
-        return false;
-    const std::optional<Record> stored =
-        form.context()
-            .data()
-            .file(Tables::Tilstand)
-            .find(TIS::TILSTAND_KEY1, {known->value(TIS::AAR), known->value(TIS::NUMMER)});
-    if (!stored || stored->version == r.version)
-        return false;
-    Record rest = *stored;
-    for (const data::FieldRef field : carried)
-        rest.set(field, known->value(field));
-    if (!(rest == *known))
-        return false;
-    for (const data::FieldRef field : carried)
-        r.set(field, stored->value(field));
-    r.version = stored->version;
-    r.position = stored->position;
-    return true;
-}
-
 void buildConditionHeading(ui::FormWindow& form)
 {
     const FormFields& f = conditionFormFields();
@@ -325,11 +293,6 @@ void buildConditionMeasuresTab(ui::FormWindow& form, QWidget* page)
     });
     QObject::connect(create, &QPushButton::clicked, &form,
                      [self, measures] { createConditionMeasure(self, measures); });
-    // A measure saved from the list may have carried dates back into the condition.
-    QObject::connect(list, &ui::BrowseWindow::refreshed, &form, [self] {
-        if (self && !self->readOnly() && takeCarriedBack(*self))
-            self->refreshControls();
-    });
 
     QLineEdit* ordered = form.addEntry(QStringLiteral("Bestilt dato:"), TIS::TILTAK_BESTILT_DATO,
                                        {.picture = ui::pictures::date, .page = page});

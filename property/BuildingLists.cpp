@@ -727,7 +727,7 @@ namespace {
 
 // Inside a run: the rooms summed into the form's buffer as the summation puts
 // them, and the same areas into the building as stored, leaving its other
-// fields as they are there; the buffer then counts as that stored row.
+// fields as they are there.
 bool storeSummedAreas(ui::FormWindow& form)
 {
     data::DataLayer& layer = form.context().data();
@@ -756,12 +756,9 @@ bool storeSummedAreas(ui::FormWindow& form)
         stored.set(f, summed.value(f));
     building = stored;
     const bool ok = data::ok(layer.file(Tables::Bygning).update());
-    const Record written = building;
+    // The form goes on from the row written when it saves (FormWindow tells this write from another
+    // station's), not by taking its version here, which would take another station's change with it.
     building = ok ? summed : before;
-    if (ok) {
-        building.version = written.version;
-        building.position = written.position;
-    }
     return ok;
 }
 

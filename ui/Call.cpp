@@ -2,6 +2,9 @@
 
 #include "ui/Caller.h"
 #include "ui/ProcedureRegistry.h"
+#include "ui/ProcedureWindow.h"
+
+#include <QTimer>
 
 #include <utility>
 
@@ -52,6 +55,14 @@ QCoro::Task<quint8> call(std::shared_ptr<Context> context, Callee callee, quint8
     }
     const CallScope scope(*context, request, callee.id() ? procedureName(*callee.id()) : QString());
     co_await procedure(context);
+    // Once the caller has gone on from the answer (a call that keeps a buffer puts it back first), the
+    // context's windows look at what the callee stored.
+    QTimer::singleShot(0, [weak = std::weak_ptr<Context>(context)] {
+        if (const std::shared_ptr<Context> c = weak.lock())
+            for (QWidget* w : c->windows())
+                if (auto* window = qobject_cast<ProcedureWindow*>(w))
+                    window->callReturned();
+    });
     co_return context->Svar();
 }
 

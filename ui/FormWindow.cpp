@@ -90,6 +90,7 @@ FormWindow::FormWindow(std::shared_ptr<Context> context, FormSpec desc, QWidget*
         stored_ = file.record();
     readOnly_ = request_ == Delete || request_ == View;
     setRequestText();
+    followStored();
     if (!spec_.historyKey.isEmpty()) {
         auto* history = new QShortcut(spec_.historyKey, this);
         connect(history, &QShortcut::activated, this, &FormWindow::restoreFromHistory);
@@ -98,6 +99,29 @@ FormWindow::FormWindow(std::shared_ptr<Context> context, FormSpec desc, QWidget*
                 this->context().lastSaved.insert(spec_.procedure, record());
         });
     }
+}
+
+FormWindow::~FormWindow()
+{
+    context().data().file(spec_.table).unfollow(follow_);
+}
+
+void FormWindow::followStored()
+{
+    if (follow_ == 0 && request_ == Change && !readOnly_ && stored_)
+        follow_ = context().data().file(spec_.table).follow(*stored_);
+}
+
+bool FormWindow::catchUp()
+{
+    return request_ == Change && !readOnly_ && stored_ &&
+           context().data().file(spec_.table).catchUp(follow_, record(), *stored_);
+}
+
+void FormWindow::callReturned()
+{
+    if (!hasClosed() && catchUp())
+        refreshControls();
 }
 
 data::Record& FormWindow::record()
@@ -701,6 +725,9 @@ bool FormWindow::save(bool close)
     // save, so that nothing is stored but what the user sees.
     if (!takeOverEntry())
         return false;
+    // What a window this one called has stored in its row since is taken up, with what the user typed kept.
+    if (catchUp())
+        refreshControls();
     saveCloses_ = close;
     if ((request_ != Delete || spec_.validateDelete) && spec_.validate && !spec_.validate(*this))
         return false;
@@ -757,6 +784,7 @@ bool FormWindow::save(bool close)
     original_ = record();
     if (request_ != Delete)
         stored_ = record();
+    followStored();
     refreshControls();
     emit saved();
     return true;

@@ -116,6 +116,7 @@ class FormWindow : public ProcedureWindow {
     Q_OBJECT
 public:
     FormWindow(std::shared_ptr<Context> context, FormSpec desc, QWidget* parent = nullptr);
+    ~FormWindow() override;
 
     // The procedure of a form: opens with the request of its call unless mayOpen
     // refuses, is built by the description's own hook, and returns when it closes.
@@ -231,6 +232,9 @@ public:
     // Gives a control the focus, showing the tab it lies on: where a refused save sends the user.
     void focusOn(QWidget* control);
 
+    // What a window this one called has stored in the form's row is taken up (see catchUp()).
+    void callReturned() override;
+
     // OK: save and close; the save button: save and stay (an insert goes on as a change).
     bool save(bool close);
     // Whether the save under way closes the form ("OK") or keeps it open (the save button).
@@ -286,6 +290,13 @@ private:
     bool lookingUp_ = false; // a lookup's list is open
     QList<QWidget*> afterFirstSave_;
     std::optional<data::Record> stored_;
+    // The stored row followed while the form may change it, so that what a window it called stored there
+    // is taken up rather than refused as another station's change (see data::FileManager::catchUp()).
+    quint64 follow_ = 0;
+    void followStored();
+    // Takes up the row as stored when only this context has written it since the form read it: its version
+    // and what it holds, but for what was typed since. True when the record changed.
+    bool catchUp();
 };
 
 } // namespace eira::ui

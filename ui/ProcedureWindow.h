@@ -56,6 +56,10 @@ public:
     // while it is not blocked.
     ProcedureWindow* blocker() const;
 
+    // A call made on this window's context has returned (and what its caller did next has run): the
+    // window called may have stored what this one shows.
+    virtual void callReturned() {}
+
 signals:
     void finished();
 

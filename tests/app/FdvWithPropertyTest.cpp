@@ -3,6 +3,7 @@
 #include "property/BuildingsList.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "tests/property/PropertyFixture.h"
+#include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Call.h"
 #include "ui/FormWindow.h"
@@ -115,4 +116,51 @@ TEST_F(FdvWithPropertyTest, TheBuildingsTabsPrimeANewAgreementAndANewOrderWithTh
     order->okButton()->click();
     settleUntil([&] { return orders->model().rowCount() == 1; }, 2000);
     EXPECT_EQ(orders->model().rowCount(), 1);
+}
+
+TEST_F(FdvWithPropertyTest, ALogEntryMarkedHandledByItsMeasureIsSavedWithWhatWasTyped)
+{
+    addRow(Tables::Log,
+           {{LOG::AAR, "2024"}, {LOG::LOG_NR, 1}, {LOG::HANDLING, 1}, {LOG::HENDELSE, "Lekkasje"}});
+    addRow(Tables::Tiltak, {{TIT::AAR, "2024"},
+                            {TIT::NUMMER, 1},
+                            {TIT::LOG_AAR, "2024"},
+                            {TIT::LOG_NR, 1},
+                            {TIT::FORSLAG_ANSVAR, "Eiers FDV"},
+                            {TIT::KORT_BESKRIVELSE, "Tett taket"}});
+    const Record entry = storedRows(Tables::Log, LOG::LOG_KEY1).front();
+    const ui::Context::Procedure open = [entry](std::shared_ptr<ui::Context> c) {
+        return openLogEntry(c, entry);
+    };
+    auto* form = openWindow<ui::FormWindow>(open, "FormLog");
+    ASSERT_NE(form, nullptr);
+    pickTab(form, QStringLiteral("Tiltak"));
+    ui::BrowseWindow* measures = nullptr;
+    for (ui::BrowseWindow* list : form->findChildren<ui::BrowseWindow*>())
+        if (list->desc().table.id == Tables::Tiltak.id)
+            measures = list;
+    ASSERT_NE(measures, nullptr);
+    settleUntil([&] { return measures->model().rowCount() == 1; });
+    measures->setCurrentRow(0);
+    ASSERT_TRUE(measures->changeButton()->isEnabled());
+    measures->changeButton()->click();
+    auto* measure = waitFor<ui::FormWindow>(QStringLiteral("FormTiltak"));
+    ASSERT_NE(measure, nullptr);
+    measure->record().set(TIT::UTFORT_DATO, 80000);
+    messages.answer({1, 1, 1}); // "Skal log også merkes som behandlet?" Ja
+    measure->okButton()->click();
+    settleUntil([] { return !windowOf<ui::FormWindow>(QStringLiteral("FormTiltak")); });
+    ASSERT_EQ(storedRows(Tables::Log, LOG::LOG_KEY1).front().number(LOG::BEHANDLET_DATO), 80000);
+
+    test::typeInto(form->control<QLineEdit>(LOG::HENDELSE), QStringLiteral("Lekkasje i taket"));
+    form->okButton()->click();
+    settleUntil([] { return !windowOf<ui::FormWindow>(QStringLiteral("FormLog")); });
+
+    for (const auto& m : messages.asked())
+        EXPECT_FALSE(m.text.startsWith(QStringLiteral("Posten er endret eller slettet")))
+            << m.text.toStdString();
+    EXPECT_EQ(windowOf<ui::FormWindow>(QStringLiteral("FormLog")), nullptr);
+    const Record stored = storedRows(Tables::Log, LOG::LOG_KEY1).front();
+    EXPECT_EQ(stored.text(LOG::HENDELSE), QStringLiteral("Lekkasje i taket"));
+    EXPECT_EQ(stored.number(LOG::BEHANDLET_DATO), 80000) << "what the measure marked";
 }

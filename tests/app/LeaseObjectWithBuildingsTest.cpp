@@ -1,3 +1,4 @@
+#include "property/Buildings.h"
 #include "property/BuildingsList.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "tests/lease/LeaseObjectFormFixture.h"
@@ -128,4 +129,44 @@ TEST_F(LeaseObjectWithBuildingsTest, ABuildingAndAPartChosenThroughTheWindowBrin
     const Record stored = storedRows(Tables::Leieavtale_bygning, L_B::LEIEAVTALE_BYGNING_KEY).front();
     EXPECT_EQ(stored.text(L_B::DEL), "01");
     EXPECT_EQ(stored.number(L_B::KAPITALKOSTNAD_M2), 405);
+}
+
+TEST_F(LeaseObjectWithBuildingsTest, ABuildingWhoseRatesItsLeaseObjectSentIsSavedWithWhatWasTyped)
+{
+    object(7, {{L_B::BRUTTO_AREAL, 200.0}, {L_B::LEIET_AREAL, 200.0}, {L_B::KAPITALKOSTNAD_M2, 700}});
+    shell::glo().Avtale_status = QStringLiteral("Alle");
+    auto buildingContext = newContext();
+    Record& b = buildingContext->record(Tables::Bygning);
+    b.set(BYG::BYGNING_NR, kB);
+    ASSERT_TRUE(buildingContext->data().file(Tables::Bygning).tryFetch(BYG::BYGNING_KEY1));
+    ui::call(buildingContext, property::FormBygning, ui::Change);
+    ui::FormWindow* building = nullptr;
+    settleUntil([&] { return (building = windowOf<ui::FormWindow>("FormBygning")) != nullptr; });
+    ASSERT_NE(building, nullptr);
+    test::typeInto(building->control<QLineEdit>(BYG::BYGGNAVN), QStringLiteral("Rådhuset nord"));
+
+    auto* objects = building->findChild<ui::BrowseWindow*>("leieobjekter");
+    ASSERT_NE(objects, nullptr);
+    settleUntil([&] { return objects->model().rowCount() == 1; });
+    objects->setCurrentRow(0);
+    objects->changeButton()->click();
+    ui::FormWindow* form = nullptr;
+    settleUntil([&] { return (form = windowOf<ui::FormWindow>("FormLeieObjekt")) != nullptr; });
+    ASSERT_NE(form, nullptr);
+    messages.answer({1, 1, 1});
+    form->findChild<QPushButton*>("tilBygning")->click();
+    settleUntil([] { return true; });
+    ASSERT_EQ(storedRows(Tables::Bygning, BYG::BYGNING_KEY1).front().number(BYG::KAPITALKOSTNAD_M2), 700);
+    press(form, "OK");
+    closed();
+
+    building->okButton()->click();
+    settleUntil([] { return !windowOf<ui::FormWindow>("FormBygning"); });
+    for (const auto& m : messages.asked())
+        EXPECT_FALSE(m.text.startsWith(QStringLiteral("Posten er endret eller slettet")))
+            << m.text.toStdString();
+    EXPECT_EQ(windowOf<ui::FormWindow>("FormBygning"), nullptr);
+    const Record stored = storedRows(Tables::Bygning, BYG::BYGNING_KEY1).front();
+    EXPECT_EQ(stored.text(BYG::BYGGNAVN), QStringLiteral("Rådhuset nord"));
+    EXPECT_EQ(stored.number(BYG::KAPITALKOSTNAD_M2), 700) << "what the lease object sent";
 }

@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -559,4 +560,86 @@ TEST_F(ContentionTest, AChangeIsUndoneUnlessCommittedAndAnInnerOneIsASavepoint)
     while (byg.next() == Result::Ok)
         numbers << byg.record().text(BYG::BYGNING_NR);
     EXPECT_EQ(numbers, (QStringList{"B1", "B3"}));
+}
+
+// A record a window holds follows its row: the context's own kept writes of the row since it was read are
+// taken up, with what was changed in the record kept; an undone write and another station's are not.
+TEST_F(ContentionTest, OnlyTheContextsOwnKeptWritesOfAFollowedRowAreTakenUp)
+{
+    QString number;
+    const auto ownWrite = [&] {
+        std::optional<Record> b = layer->file(Tables::Bygning).find(BYG::BYGNING_KEY1, {number});
+        ASSERT_TRUE(b.has_value());
+        b->set(BYG::NETTOAREAL, 50.0);
+        ASSERT_EQ(layer->file(Tables::Bygning).writeUpdate(*b, false), Result::Ok);
+    };
+    const auto otherStation = [&] {
+        auto other = makeLayer();
+        ASSERT_TRUE(fetchBuilding(*other, number));
+        other->record(Tables::Bygning).set(BYG::ADRESSE1, "Storgata 1");
+        ASSERT_EQ(other->file(Tables::Bygning).update(), Result::Ok);
+    };
+    const auto inRun = [&](int depth, bool keepInner) {
+        for (int i = 0; i < depth; ++i)
+            ASSERT_TRUE(layer->beginRun({Tables::Bygning}));
+        ownWrite();
+        ASSERT_TRUE(layer->endRun(keepInner));
+        for (int i = 1; i < depth; ++i)
+            ASSERT_TRUE(layer->endRun(true));
+    };
+    const struct {
+        const char* name;
+        std::function<void()> between;
+        bool takenUp;
+    } cases[] = {
+        {"an own write", ownWrite, true},
+        {"an own write in a run kept", [&] { inRun(1, true); }, true},
+        {"an own write in an inner run kept", [&] { inRun(2, true); }, true},
+        {"an own write undone", [&] { inRun(1, false); }, false},
+        {"an own write in an inner run undone", [&] { inRun(2, false); }, false},
+        {"an own write undone, then another station's",
+         [&] {
+             inRun(1, false);
+             otherStation();
+         },
+         false},
+        {"another station's write before the own one",
+         [&] {
+             otherStation();
+             ownWrite();
+         },
+         false},
+        {"another station's write after the own one",
+         [&] {
+             ownWrite();
+             otherStation();
+         },
+         false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        number = QStringLiteral("B%1").arg(++n);
+        add(Tables::Bygning, {{BYG::BYGNING_NR, number}, {BYG::BYGGNAVN, "Skole"}});
+        FileManager& byg = layer->file(Tables::Bygning);
+        ASSERT_TRUE(fetchBuilding(*layer, number));
+        Record asRead = byg.record();
+        const quint64 follow = byg.follow(asRead);
+        ASSERT_NE(follow, 0u);
+        byg.record().set(BYG::BYGGNAVN, "Skole B");
+        c.between();
+        script.clear();
+        const qint64 held = byg.record().version;
+        EXPECT_EQ(byg.catchUp(follow, byg.record(), asRead), c.takenUp);
+        if (c.takenUp) {
+            EXPECT_EQ(byg.record().text(BYG::BYGGNAVN), "Skole B") << "what was changed stays";
+            EXPECT_DOUBLE_EQ(byg.record().real(BYG::NETTOAREAL), 50) << "what the own write stored";
+            EXPECT_EQ(byg.update(), Result::Ok);
+            EXPECT_EQ(boxes(), 0) << messagesText().toStdString();
+        } else {
+            EXPECT_EQ(byg.record().version, held);
+            EXPECT_EQ(byg.record().text(BYG::BYGGNAVN), "Skole B");
+        }
+        byg.unfollow(follow);
+    }
 }

@@ -12,4 +12,5 @@ eira_test(lease
     HusleierTest.cpp
     RentInvoicesTest.cpp
     LeaseListTest.cpp
+    LeaseAfterItsObjectTest.cpp
   DEPS eira::lease)

@@ -1,4 +1,5 @@
 #include "property/Buildings.h"
+#include "property/Rooms.h"
 
 #include "data/FileManager.h"
 #include "platform/core/DayNumber.h"
@@ -6,6 +7,7 @@
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
 #include "tests/support/WindowFixture.h"
+#include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Call.h"
 #include "ui/FormWindow.h"
@@ -13,6 +15,7 @@
 
 #include <QDate>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -110,6 +113,35 @@ protected:
             if (r.text(BYG::BYGNING_NR) == number)
                 return r;
         return {};
+    }
+    static void type(ui::FormWindow* form, data::FieldRef field, const QString& text)
+    {
+        auto* entry = form->control<QLineEdit>(field);
+        ASSERT_NE(entry, nullptr);
+        test::typeInto(entry, text);
+        settleUntil([] { return true; });
+    }
+    // Room 101 changed in the room form the building's room tab opens: a net area of 50, and OK.
+    void changeRoomFromTheTab(ui::FormWindow* building)
+    {
+        ui::BrowseWindow* rooms = list(building, "rom");
+        ASSERT_NE(rooms, nullptr);
+        rooms->setCurrentRow(0);
+        rooms->changeButton()->click();
+        ui::FormWindow* room = nullptr;
+        settleUntil([&] { return (room = test::windowOf<ui::FormWindow>("FormRom")) != nullptr; });
+        ASSERT_NE(room, nullptr);
+        type(room, ROM::NETTO_AREAL, "50");
+        room->okButton()->click();
+        settleUntil([] { return !test::windowOf<ui::FormWindow>("FormRom"); });
+        ASSERT_EQ(test::windowOf<ui::FormWindow>("FormRom"), nullptr);
+    }
+    QStringList askedTexts() const
+    {
+        QStringList out;
+        for (const auto& m : messages.asked())
+            out << m.text;
+        return out;
     }
     Record storedRoom(const QString& nr)
     {
@@ -332,4 +364,69 @@ TEST_F(BuildingListsTest, TheDrawingAndDocumentListsWaitForTheFirstSave)
          {"tegninger", "dokumenter", "rom", "leieobjekter", "investeringer", "bygningsdeler"})
         EXPECT_FALSE(list(form, name)->insertButton()->isEnabled()) << name;
     form->cancel();
+}
+
+TEST_F(BuildingListsTest, ABuildingWhoseRoomStoredItsAreasIsSavedWithWhatWasTyped)
+{
+    ui::registerProcedure(property::ids::FormRom, property::FormRom);
+    addRoom("101", 100, 80);
+    shell::glo().Kalkuler_rom = 1;
+    const struct {
+        const char* what;
+        bool sumAll;
+    } cases[] = {{"OK after the room", false}, {"\"Summer allt\" after the room, then OK", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        messages.answer({2, 2, 2, 2, 2, 2}); // the rental-factor questions: No
+        ui::FormWindow* form = openBuilding(ui::Change);
+        ASSERT_NE(form, nullptr);
+        type(form, BYG::BYGGNAVN, c.what);
+        changeRoomFromTheTab(form);
+        EXPECT_DOUBLE_EQ(storedBuilding("       12").real(BYG::NETTOAREAL), 50) << "stored with the room";
+        if (c.sumAll)
+            form->findChild<QToolButton*>("summerAllt")->click();
+        type(form, BYG::ADRESSE1, "Storgata 1");
+        form->okButton()->click();
+        settleUntil([] { return !test::windowOf<ui::FormWindow>("FormBygning"); });
+
+        EXPECT_EQ(test::windowOf<ui::FormWindow>("FormBygning"), nullptr);
+        for (const QString& text : askedTexts())
+            EXPECT_FALSE(text.startsWith("Posten er endret eller slettet")) << text.toStdString();
+        const Record b = storedBuilding("       12");
+        EXPECT_EQ(b.text(BYG::BYGGNAVN), c.what);
+        EXPECT_EQ(b.text(BYG::ADRESSE1), "Storgata 1");
+        EXPECT_DOUBLE_EQ(b.real(BYG::NETTOAREAL), 50) << "the room's sum";
+        closeWindows();
+    }
+}
+
+TEST_F(BuildingListsTest, AnotherStationsChangeOfTheBuildingIsNotTakenWithItsRoomsAreas)
+{
+    ui::registerProcedure(property::ids::FormRom, property::FormRom);
+    addRoom("101", 100, 80);
+    shell::glo().Kalkuler_rom = 1;
+    messages.answer({2, 2, 2, 2, 2, 2, 1});
+    ui::FormWindow* form = openBuilding(ui::Change);
+    ASSERT_NE(form, nullptr);
+    type(form, BYG::BYGGNAVN, "Hall B");
+    // Another station's change after the form read the building.
+    auto other = newContext();
+    data::FileManager& buildings = other->data().file(Tables::Bygning);
+    buildings.record().set(BYG::BYGNING_NR, "       12");
+    ASSERT_TRUE(buildings.tryFetch(BYG::BYGNING_KEY1));
+    buildings.record().set(BYG::ADRESSE1, "Fra en annen stasjon");
+    ASSERT_EQ(buildings.update(), data::Result::Ok);
+    changeRoomFromTheTab(form);
+    form->okButton()->click();
+    settleUntil([] { return true; });
+
+    ASSERT_FALSE(messages.asked().isEmpty());
+    EXPECT_TRUE(messages.last().text.startsWith("Posten er endret eller slettet på en annen stasjon"))
+        << messages.last().text.toStdString();
+    EXPECT_TRUE(form->isVisible());
+    const Record b = storedBuilding("       12");
+    EXPECT_EQ(b.text(BYG::ADRESSE1), "Fra en annen stasjon") << "the other station's change stands";
+    EXPECT_DOUBLE_EQ(b.real(BYG::NETTOAREAL), 50) << "the room's sum stored with the room";
+    EXPECT_EQ(b.text(BYG::BYGGNAVN), "Hall");
 }
