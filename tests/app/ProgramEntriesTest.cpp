@@ -18,6 +18,7 @@
 #include "shell/Program.h"
 #include "tests/reports_core/GabSourceFile.h"
 #include "tests/reports_core/GabWorld.h"
+#include "tests/support/StoredRows.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
@@ -44,6 +45,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -132,7 +136,7 @@ const std::vector<Entry>& entries()
         {"Tabeller → Leieavtaler", Does::List, "BrowLeieavtaler"},
         {"Tabeller → Husleier", Does::List, "BrowHusleier", {{"År:", "%year"}}},
         {"Tabeller → FDV-objekter", Does::List, "BrowFDV_Objekt"},
-        {"Tabeller → Tegninger", Does::List, "BrowTegninger"},
+        {"Tabeller → Tegninger", Does::List, "BrowTegninger", {{"Bygning nr:", "100"}}},
         {"Tabeller → Budsjettkonti", Does::List, "BrowBudsjett"},
         {"Tabeller → Avtaleparter", Does::List, "BrowAvtalepart"},
         {"Window → Tile", Does::Command},
@@ -153,7 +157,7 @@ const std::vector<Entry>& entries()
         {"Verktøy → Tilstand", Does::List, "BrowTilstand"},
         {"Verktøy → Tiltak", Does::List, "BrowTiltak"},
         {"Verktøy → Pålegg", Does::List, "BrowPaalegg"},
-        {"Verktøy → Tegninger", Does::List, "BrowTegninger"},
+        {"Verktøy → Tegninger", Does::List, "BrowTegninger", {{"Bygning nr:", "100"}}},
         // The invoice program is a setting of its own, empty in a fresh dataset.
         {"Verktøy → Faktura", Does::Disabled},
         {"Verktøy → Rapporter", Does::List, "BrowRapport"},
@@ -201,6 +205,74 @@ QString asked(const platform::ScriptedMessageBox& boxes)
     for (const platform::MessageRequest& m : boxes.asked())
         out << QStringLiteral("«%1: %2»").arg(m.title, m.text);
     return out.join(QStringLiteral(", "));
+}
+
+// What the user types into a form that "Ny" opens before its OK stores it: a text typed into the entry
+// after the prompt, a choice of its drop list, or the option of that name ("%n" a number of its own for
+// each new record). A form the walk meets that is not here fails it.
+struct Typed {
+    const char* prompt;
+    const char* value;
+};
+
+struct FormCase {
+    const char* form;
+    std::vector<Typed> typed = {};
+};
+
+const std::vector<FormCase>& forms()
+{
+    static const std::vector<FormCase> table = {
+        {"FormDatasett"},
+        {"FormKunde"},
+        {"FormMedarbeidere"},
+        {"FormSaksbeh", {{"Ident:", "KARI%n"}}},
+        {"FormForbindelse"},
+        {"FormLeverand"},
+        {"FormNS3457"},
+        {"FormStandardtekst"},
+        {"FormPaaleggtype"},
+        {"Form_Import"},
+        {"FormLeieavtale"},
+        {"FormLeieObjekt", {{"Bygning nr:", "100"}, {"Del:", "%n"}}},
+        {"FormTilstand"},
+        {"FormTiltak", {{"Forslag ansvar:", "Eiers FDV"}}},
+        {"FormDokument"},
+        {"FormFDV_objekt"},
+        {"FormTegning"},
+        {"FormBudsjett"},
+        {"FormAvtalepart"},
+        {"FormEiendom"},
+        {"FormBygning"},
+        {"FormMedarbeidere_Eiendom"},
+        {"FormLog"},
+        {"FormBygning_FDV_objekt", {{"Bygning nr:", "100"}, {"Objekt ID:", "S%n"}}},
+        {"FormServiceavtale"},
+        {"FormRom"},
+        {"FormPaalegg"},
+        {"FormInvestering", {{"Investeringsår:", "%n"}}},
+        {"FormLeietakere"},
+        {"FormRapport"},
+        {"FormLeieavtale_rom"},
+    };
+    return table;
+}
+
+const FormCase* formCaseOf(const QString& form)
+{
+    for (const FormCase& f : forms())
+        if (QString::fromUtf8(f.form) == form)
+            return &f;
+    return nullptr;
+}
+
+// Every row of a table, read by a context of its own; -1 when the read fails.
+qint64 storedCount(data::TableRef table)
+{
+    auto c = ui::Context::create();
+    shell::Sett_filnavn(c->data());
+    std::vector<data::Record> rows;
+    return test::storedRows(c->data().file(table), rows) == data::Result::Ok ? qint64(rows.size()) : -1;
 }
 
 // A run of the program as a user starts it for the first time: a fresh program directory as the current
@@ -342,8 +414,11 @@ protected:
                           {LOG::GAB_NR, gab}});
         add(Tables::Tilstand,
             {{TIS::AAR, year}, {TIS::NUMMER, 1}, {TIS::BYGNING_NR, building}, {TIS::GAB_NR, gab}});
-        add(Tables::Tiltak,
-            {{TIT::AAR, year}, {TIT::NUMMER, 1}, {TIT::BYGNING_NR, building}, {TIT::GAB_NR, gab}});
+        add(Tables::Tiltak, {{TIT::AAR, year},
+                             {TIT::NUMMER, 1},
+                             {TIT::BYGNING_NR, building},
+                             {TIT::FORSLAG_ANSVAR, "Eiers FDV"},
+                             {TIT::GAB_NR, gab}});
         add(Tables::Paalegg,
             {{P_L::PAALEGG_NR, 1}, {P_L::BYGNING_NR, building}, {P_L::PAALEGGTYPE, "Brann"}});
         add(Tables::Dokumenter,
@@ -370,19 +445,36 @@ protected:
     // list shows the seeded row, and closes the window as the user does.
     void openAndClose(const Entry& entry, QAction* action)
     {
-        const QString name = QString::fromUtf8(entry.name);
-        ASSERT_TRUE(action->isEnabled()) << entry.name;
+        ui::ProcedureWindow* window = open(entry, action);
+        if (!window)
+            return;
+        if (entry.does == Does::List) {
+            ui::BrowseWindow* list = registerList(window);
+            ASSERT_NE(list, nullptr) << entry.name;
+            EXPECT_TRUE(settleUntil([&] { return list->model().rowCount() > 0; }, 2000))
+                << entry.name << ": the list shows no row of " << list->desc().procedure.toStdString();
+        }
+        closeAsUser(window, entry.name);
+    }
+
+    // Starts an entry and waits for its window; its filters set as the table says.
+    ui::ProcedureWindow* open(const Entry& entry, QAction* action)
+    {
+        EXPECT_TRUE(action->isEnabled()) << entry.name;
         action->trigger();
         ui::ProcedureWindow* window = nullptr;
-        ASSERT_TRUE(settleUntil([&] { return (window = test::windowOf(QString::fromUtf8(entry.window))); }))
-            << entry.name << " opened no window " << entry.window << "; asked " << asked(boxes).toStdString();
+        if (!settleUntil([&] { return (window = test::windowOf(QString::fromUtf8(entry.window))); })) {
+            ADD_FAILURE() << entry.name << " opened no window " << entry.window << "; asked "
+                          << asked(boxes).toStdString();
+            return nullptr;
+        }
         for (const Filter& f : entry.filters) {
             QString value = QString::fromUtf8(f.value);
             value.replace(QStringLiteral("%year"), QString::number(QDate::currentDate().year()));
             QWidget* control = filterControl(window, QString::fromUtf8(f.prompt));
             if (auto* choice = qobject_cast<QComboBox*>(control)) {
                 const int i = choice->findText(value, Qt::MatchStartsWith);
-                ASSERT_GE(i, 0) << entry.name << ": no " << f.value << " in " << f.prompt;
+                EXPECT_GE(i, 0) << entry.name << ": no " << f.value << " in " << f.prompt;
                 choice->setCurrentIndex(i);
                 emit choice->activated(i);
             } else if (auto* typed = qobject_cast<QLineEdit*>(control)) {
@@ -391,23 +483,23 @@ protected:
                 QTest::keyClicks(typed, value);
                 QTest::keyClick(typed, Qt::Key_Return);
             } else {
-                FAIL() << entry.name << ": no filter " << f.prompt;
+                ADD_FAILURE() << entry.name << ": no filter " << f.prompt;
             }
             settleUntil([] { return false; }, 20);
         }
-        if (entry.does == Does::List) {
-            ui::BrowseWindow* list = registerList(window);
-            ASSERT_NE(list, nullptr) << entry.name;
-            EXPECT_TRUE(settleUntil([&] { return list->model().rowCount() > 0; }, 2000))
-                << entry.name << ": the list shows no row of " << list->desc().procedure.toStdString();
-        }
+        return window;
+    }
+
+    // Closes a window as the user does: its "Lukk" where it has one.
+    static void closeAsUser(ui::ProcedureWindow* window, const char* name)
+    {
         QPointer<ui::ProcedureWindow> open(window);
         if (QAbstractButton* close = test::buttonOf(window, QStringLiteral("Lukk"));
             close && close->isVisible())
             close->click();
         else
             window->close();
-        EXPECT_TRUE(settleUntil([&] { return !open || !open->isVisible(); })) << entry.name << " stays open";
+        EXPECT_TRUE(settleUntil([&] { return !open || !open->isVisible(); })) << name << " stays open";
         settleUntil([] { return false; }, 20);
     }
 
@@ -476,6 +568,115 @@ protected:
         EXPECT_TRUE(shown) << "no printer dialog";
     }
 
+    // "Ny" and "Endre" of one list, each through the list's form: a new record typed and stored, the
+    // highlighted one stored again, each counted by another context.
+    void walkList(const QString& where, ui::BrowseWindow* list)
+    {
+        // Rows edited in the list itself open no form.
+        if (list->desc().inPlace)
+            return;
+        for (QPushButton* button : {list->insertButton(), list->changeButton()}) {
+            if (!button || !button->isVisible())
+                continue;
+            const bool insert = button == list->insertButton();
+            const QString what = where + QStringLiteral(" → ") + button->text().remove(QLatin1Char('&'));
+            SCOPED_TRACE(what.toStdString());
+            if (!insert) {
+                ASSERT_TRUE(settleUntil([list] { return list->model().rowCount() > 0; }, 1000))
+                    << what.toStdString() << ": the list shows no row to change";
+                list->table()->setCurrentIndex(list->model().index(0, 0));
+            }
+            EXPECT_TRUE(button->isEnabled()) << what.toStdString();
+            if (!button->isEnabled())
+                continue;
+            boxes.clear();
+            const qint64 before = storedCount(list->desc().table);
+            const QList<ui::ProcedureWindow*> open = shownWindows(program_->window());
+            button->click();
+            ui::FormWindow* form = nullptr;
+            const bool opened = settleUntil([&] {
+                for (ui::ProcedureWindow* w : shownWindows(program_->window()))
+                    if (!open.contains(w))
+                        form = qobject_cast<ui::FormWindow*>(w);
+                return form != nullptr;
+            });
+            if (!opened) {
+                ADD_FAILURE() << what.toStdString() << " opened no form; asked "
+                              << asked(boxes).toStdString();
+                continue;
+            }
+            const FormCase* known = formCaseOf(form->procedure());
+            if (!known) {
+                ADD_FAILURE() << what.toStdString() << " opened " << form->procedure().toStdString()
+                              << ", a form the walk does not know; tell its table what to type";
+            } else if (insert) {
+                for (const Typed& t : known->typed)
+                    type(form, t);
+            }
+            QPointer<ui::FormWindow> shown(form);
+            form->okButton()->click();
+            EXPECT_TRUE(settleUntil([&] { return !shown || !shown->isVisible(); }, 2000))
+                << what.toStdString() << ": OK left " << form->procedure().toStdString() << " open; asked "
+                << asked(boxes).toStdString();
+            EXPECT_TRUE(boxes.asked().isEmpty())
+                << what.toStdString() << " asked " << asked(boxes).toStdString();
+            EXPECT_EQ(storedCount(list->desc().table), before + (insert ? 1 : 0))
+                << what.toStdString() << ": "
+                << (insert ? "no new record stored" : "the record count changed");
+            for (ui::ProcedureWindow* w : shownWindows(program_->window()))
+                if (!open.contains(w))
+                    w->close();
+            settleUntil([] { return false; }, 20);
+        }
+    }
+
+    // Types a value into a form as the user does: into the entry after its prompt, as the choice of its
+    // drop list, or by clicking the option of that name.
+    void type(ui::FormWindow* form, const Typed& t)
+    {
+        const QString value =
+            QString::fromUtf8(t.value).replace(QStringLiteral("%n"), QString::number(++typedNumber_));
+        QWidget* control = test::formControl<QWidget>(form, QString::fromUtf8(t.prompt));
+        ASSERT_NE(control, nullptr) << form->procedure().toStdString() << ": no " << t.prompt;
+        // A row may hold more than its entry: a "..." button, a name looked up, a drop list of parts.
+        auto* entry = qobject_cast<QLineEdit*>(control);
+        auto* choice = qobject_cast<QComboBox*>(control);
+        QAbstractButton* option = test::buttonOf(control, value);
+        if (!entry && !choice && !option)
+            entry = control->findChild<QLineEdit*>();
+        if (entry) {
+            entry->setFocus();
+            entry->selectAll();
+            QTest::keyClicks(entry, value);
+            QTest::keyClick(entry, Qt::Key_Tab);
+        } else if (choice) {
+            const int i = choice->findText(value, Qt::MatchStartsWith);
+            ASSERT_GE(i, 0) << form->procedure().toStdString() << ": no " << t.value << " in " << t.prompt;
+            choice->setCurrentIndex(i);
+            emit choice->activated(i);
+        } else if (option) {
+            option->click();
+        } else {
+            ADD_FAILURE() << form->procedure().toStdString() << ": cannot type into " << t.prompt;
+        }
+    }
+
+    // Every menu entry and toolbar button of the frame, by the name the user reads.
+    static QList<std::pair<QString, QAction*>> commands(shell::MainWindow* frame)
+    {
+        QList<std::pair<QString, QAction*>> out;
+        for (QAction* m : frame->menuBar()->actions())
+            if (m->menu())
+                for (QAction* a : m->menu()->actions())
+                    if (!a->isSeparator())
+                        out.append({entryName(m->text().remove(QLatin1Char('&')), a), a});
+        for (QToolBar* bar : frame->findChildren<QToolBar*>())
+            for (QAction* a : bar->actions())
+                if (!a->isSeparator())
+                    out.append({entryName(bar->windowTitle(), a), a});
+        return out;
+    }
+
     // A context of another station's or another window's, on the dataset the program chose.
     static std::shared_ptr<ui::Context> otherContext()
     {
@@ -492,13 +693,15 @@ protected:
     platform::RecordingLauncher launched;
 
     QTemporaryDir config_;
+    std::unique_ptr<shell::Program> program_;
 
 private:
     QTemporaryDir home_;
     QString previousDir_;
     QByteArray previousConfig_;
     shell::Passwords::Cost programCost_;
-    std::unique_ptr<shell::Program> program_;
+    // Numbers typed into new records, of four digits (a year, too).
+    int typedNumber_ = 1000;
     platform::ScopedMessageBox boxesInstalled_;
     platform::ScopedFileDialogs dialogsInstalled_;
     platform::ScopedDateDialogs datesInstalled_;
@@ -516,19 +719,9 @@ TEST_F(ProgramEntriesTest, EveryMenuEntryAndToolbarButtonDoesItsWorkWithoutAnErr
     shell::MainWindow* frame = start();
     ASSERT_NE(frame, nullptr);
     seed();
-    QList<std::pair<QString, QAction*>> walked;
-    for (QAction* m : frame->menuBar()->actions())
-        if (m->menu())
-            for (QAction* a : m->menu()->actions())
-                if (!a->isSeparator())
-                    walked.append({entryName(m->text().remove(QLatin1Char('&')), a), a});
-    for (QToolBar* bar : frame->findChildren<QToolBar*>())
-        for (QAction* a : bar->actions())
-            if (!a->isSeparator())
-                walked.append({entryName(bar->windowTitle(), a), a});
     QStringList found;
     QList<std::pair<QString, QAction*>> exits;
-    for (const auto& [name, action] : walked) {
+    for (const auto& [name, action] : commands(frame)) {
         found << name;
         const Entry* entry = entryOf(name);
         if (!entry) {
@@ -578,6 +771,43 @@ TEST_F(ProgramEntriesTest, EveryMenuEntryAndToolbarButtonDoesItsWorkWithoutAnErr
         EXPECT_TRUE(boxes.asked().isEmpty()) << name.toStdString() << " asked " << asked(boxes).toStdString();
     }
     EXPECT_TRUE(QFile::exists(config_.filePath(QStringLiteral("Eiravolding/Eiravolding.ini"))));
+}
+
+// Every list the menus and the toolbar open, and the lists on the tabs of their windows: "Ny" opens the
+// list's form, which stores a new record as the table types it, and "Endre" opens it on the seeded row,
+// which it stores again; each read back by another context, and no box shown.
+TEST_F(ProgramEntriesTest, EveryListsNewAndChangeButtonsStoreThroughTheirForms)
+{
+    shell::MainWindow* frame = start();
+    ASSERT_NE(frame, nullptr);
+    seed();
+    for (const auto& [name, action] : commands(frame)) {
+        const Entry* entry = entryOf(name);
+        if (!entry || entry->does != Does::List)
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        boxes.clear();
+        ui::ProcedureWindow* window = open(*entry, action);
+        if (!window)
+            continue;
+        // The register's own list, then the lists on each tab as the tab shows them.
+        QList<ui::BrowseWindow*> done;
+        const auto walkShown = [&](const QString& tab) {
+            for (ui::BrowseWindow* list : window->findChildren<ui::BrowseWindow*>())
+                if (list->isVisible() && !done.contains(list)) {
+                    done << list;
+                    walkList(name + (tab.isEmpty() ? QString() : QStringLiteral(" / ") + tab), list);
+                }
+        };
+        walkShown(QString());
+        for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
+            for (int i = 0; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                settleUntil([] { return false; }, 20);
+                walkShown(tabs->tabText(i).remove(QLatin1Char('&')));
+            }
+        closeAsUser(window, entry->name);
+    }
 }
 
 } // namespace
