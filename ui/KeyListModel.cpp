@@ -109,11 +109,6 @@ void KeyListModel::reload(const QVariantList& from)
     atEnd_ = false;
     for (data::Record& r : readPage(true, nullptr, from.isEmpty() ? nullptr : &from, true))
         rows_.push_back(std::move(r));
-    // Nothing passes at or after the place (a row just stored that the filters leave out, after every row
-    // they pass): the list shows the rows before it, not an empty list that cannot scroll back to them.
-    if (rows_.empty() && !from.isEmpty())
-        for (data::Record& r : readPage(false, nullptr, &from, false))
-            rows_.push_front(std::move(r));
     endResetModel();
 }
 
