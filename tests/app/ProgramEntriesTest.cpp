@@ -38,6 +38,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -104,6 +105,8 @@ struct Entry {
     Does does;
     const char* window = nullptr; // the procedure of the window it opens
     std::vector<Filter> filters = {};
+    // Each row of its list is a report, printed through "Skriv ut" to its preview.
+    bool printsEach = false;
 };
 
 const std::vector<Entry>& entries()
@@ -160,7 +163,7 @@ const std::vector<Entry>& entries()
         {"Verktøy → Tegninger", Does::List, "BrowTegninger", {{"Bygning nr:", "100"}}},
         // The invoice program is a setting of its own, empty in a fresh dataset.
         {"Verktøy → Faktura", Does::Disabled},
-        {"Verktøy → Rapporter", Does::List, "BrowRapport"},
+        {"Verktøy → Rapporter", Does::List, "BrowRapport", {}, true},
     };
     return table;
 }
@@ -453,6 +456,8 @@ protected:
             ASSERT_NE(list, nullptr) << entry.name;
             EXPECT_TRUE(settleUntil([&] { return list->model().rowCount() > 0; }, 2000))
                 << entry.name << ": the list shows no row of " << list->desc().procedure.toStdString();
+            if (entry.printsEach)
+                printEachReport(list);
         }
         closeAsUser(window, entry.name);
     }
@@ -501,6 +506,41 @@ protected:
             window->close();
         EXPECT_TRUE(settleUntil([&] { return !open || !open->isVisible(); })) << name << " stays open";
         settleUntil([] { return false; }, 20);
+    }
+
+    // Every report of the report list printed as the user prints it: "Skriv ut" on its row and OK to the
+    // choices and the date the report asks, until its preview shows its pages.
+    void printEachReport(ui::BrowseWindow* list)
+    {
+        for (int row = 0; row < list->model().rowCount(); ++row) {
+            list->table()->setCurrentIndex(list->model().index(row, 0));
+            const QString report = list->currentRecord()->text(RAP::RAPPORTNAVN).trimmed();
+            SCOPED_TRACE(report.toStdString());
+            QList<ui::ProcedureWindow*> seen = shownWindows(program_->window());
+            list->selectButton()->click();
+            ui::ProcedureWindow* preview = nullptr;
+            for (int step = 0; step < 6 && !preview; ++step) {
+                ui::ProcedureWindow* asks = nullptr;
+                if (!settleUntil(
+                        [&] {
+                            for (ui::ProcedureWindow* w : shownWindows(program_->window()))
+                                if (!seen.contains(w))
+                                    asks = w;
+                            return asks != nullptr;
+                        },
+                        3000))
+                    break;
+                seen << asks;
+                if (asks->procedure() == QStringLiteral("Forhandsvisning"))
+                    preview = asks;
+                // A window without OK is the run's progress, which closes by itself.
+                else if (QAbstractButton* ok = test::buttonOf(asks, QStringLiteral("OK")))
+                    ok->click();
+            }
+            ASSERT_NE(preview, nullptr)
+                << report.toStdString() << " showed no preview; asked " << asked(boxes).toStdString();
+            closeAsUser(preview, "the preview");
+        }
     }
 
     // The GAB register as the data source of the workstation holds it: a property of its own with two
