@@ -489,7 +489,17 @@ protected:
             if (entry.printsEach)
                 printEachReport(list);
         }
-        closeAsUser(window, entry.name);
+        // A window of its own (the settings, the about box) is left by its OK, which keeps what it shows.
+        QAbstractButton* ok =
+            entry.does == Does::Window ? test::buttonOf(window, QStringLiteral("OK")) : nullptr;
+        if (ok) {
+            QPointer<ui::ProcedureWindow> open(window);
+            ok->click();
+            EXPECT_TRUE(settleUntil([&] { return !open || !open->isVisible(); }))
+                << entry.name << ": OK left it open";
+        } else {
+            closeAsUser(window, entry.name);
+        }
     }
 
     // Starts an entry and waits for its window; its filters set as the table says.
