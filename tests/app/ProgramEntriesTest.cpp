@@ -10,7 +10,6 @@
 #include "platform/core/DayNumber.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "reports/GabImport.h"
-#include "shell/ChoiceLists.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/Login.h"
@@ -38,7 +37,6 @@
 #include <QDate>
 #include <QDialog>
 #include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -47,7 +45,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QSet>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -93,9 +90,10 @@ enum class Does {
     Special,  // checked by the walk on its own (the printer set-up, the GAB import, the exit)
 };
 
-// A filter the user sets in a list before it shows the seeded row: the value typed into the entry, or
-// chosen in the drop list, after the prompt.
-struct Filter {
+// A value the user gives a window before it shows the seeded row (a list's filter) or stores a new
+// record (a form): typed into the entry after the prompt, chosen in its drop list, or the option of that
+// name clicked. "%year" is this year, "%n" a number of four digits of its own for each new record.
+struct Typed {
     const char* prompt;
     const char* value;
 };
@@ -104,7 +102,7 @@ struct Entry {
     const char* name; // the menu and the entry, or the toolbar and the button, as the user reads them
     Does does;
     const char* window = nullptr; // the procedure of the window it opens
-    std::vector<Filter> filters = {};
+    std::vector<Typed> filters = {};
     // Each row of its list is a report, printed through "Skriv ut" to its preview.
     bool printsEach = false;
 };
@@ -210,14 +208,8 @@ QString asked(const platform::ScriptedMessageBox& boxes)
     return out.join(QStringLiteral(", "));
 }
 
-// What the user types into a form that "Ny" opens before its OK stores it: a text typed into the entry
-// after the prompt, a choice of its drop list, or the option of that name ("%n" a number of its own for
-// each new record). A form the walk meets that is not here fails it.
-struct Typed {
-    const char* prompt;
-    const char* value;
-};
-
+// What the user types into a form that "Ny" opens before its OK stores it. A form the walk meets that is
+// not here fails it.
 struct FormCase {
     const char* form;
     std::vector<Typed> typed = {};
@@ -513,23 +505,8 @@ protected:
                           << asked(boxes).toStdString();
             return nullptr;
         }
-        for (const Filter& f : entry.filters) {
-            QString value = QString::fromUtf8(f.value);
-            value.replace(QStringLiteral("%year"), QString::number(QDate::currentDate().year()));
-            QWidget* control = filterControl(window, QString::fromUtf8(f.prompt));
-            if (auto* choice = qobject_cast<QComboBox*>(control)) {
-                const int i = choice->findText(value, Qt::MatchStartsWith);
-                EXPECT_GE(i, 0) << entry.name << ": no " << f.value << " in " << f.prompt;
-                choice->setCurrentIndex(i);
-                emit choice->activated(i);
-            } else if (auto* typed = qobject_cast<QLineEdit*>(control)) {
-                typed->setFocus();
-                typed->selectAll();
-                QTest::keyClicks(typed, value);
-                QTest::keyClick(typed, Qt::Key_Return);
-            } else {
-                ADD_FAILURE() << entry.name << ": no filter " << f.prompt;
-            }
+        for (const Typed& f : entry.filters) {
+            typeInto(filterControl(window, QString::fromUtf8(f.prompt)), f, Qt::Key_Return, entry.name);
             settleUntil([] { return false; }, 20);
         }
         return window;
@@ -698,7 +675,8 @@ protected:
                               << ", a form the walk does not know; tell its table what to type";
             } else if (insert) {
                 for (const Typed& t : known->typed)
-                    type(form, t);
+                    typeInto(test::formControl<QWidget>(form, QString::fromUtf8(t.prompt)), t, Qt::Key_Tab,
+                             known->form);
             }
             // The lists on the tabs of a stored record's form, each with its own forms, before the form's
             // own OK stores it again.
@@ -758,15 +736,16 @@ protected:
             }
     }
 
-    // Types a value into a form as the user does: into the entry after its prompt, as the choice of its
-    // drop list, or by clicking the option of that name.
-    void type(ui::FormWindow* form, const Typed& t)
+    // Gives a control its value as the user does: typed into an entry and left with `leave`, chosen in a
+    // drop list, or the option of that name clicked. A form's row may hold more than its entry (a "..."
+    // button, a name looked up, a drop list of parts).
+    void typeInto(QWidget* control, const Typed& t, Qt::Key leave, const char* where)
     {
+        ASSERT_NE(control, nullptr) << where << ": no " << t.prompt;
         const QString value =
-            QString::fromUtf8(t.value).replace(QStringLiteral("%n"), QString::number(++typedNumber_));
-        QWidget* control = test::formControl<QWidget>(form, QString::fromUtf8(t.prompt));
-        ASSERT_NE(control, nullptr) << form->procedure().toStdString() << ": no " << t.prompt;
-        // A row may hold more than its entry: a "..." button, a name looked up, a drop list of parts.
+            QString::fromUtf8(t.value)
+                .replace(QStringLiteral("%year"), QString::number(QDate::currentDate().year()))
+                .replace(QStringLiteral("%n"), QString::number(++typedNumber_));
         auto* entry = qobject_cast<QLineEdit*>(control);
         auto* choice = qobject_cast<QComboBox*>(control);
         QAbstractButton* option = test::buttonOf(control, value);
@@ -776,16 +755,16 @@ protected:
             entry->setFocus();
             entry->selectAll();
             QTest::keyClicks(entry, value);
-            QTest::keyClick(entry, Qt::Key_Tab);
+            QTest::keyClick(entry, leave);
         } else if (choice) {
             const int i = choice->findText(value, Qt::MatchStartsWith);
-            ASSERT_GE(i, 0) << form->procedure().toStdString() << ": no " << t.value << " in " << t.prompt;
+            ASSERT_GE(i, 0) << where << ": no " << t.value << " in " << t.prompt;
             choice->setCurrentIndex(i);
             emit choice->activated(i);
         } else if (option) {
             option->click();
         } else {
-            ADD_FAILURE() << form->procedure().toStdString() << ": cannot type into " << t.prompt;
+            ADD_FAILURE() << where << ": cannot type into " << t.prompt;
         }
     }
 
