@@ -4,7 +4,6 @@
 #include "fdv/Lists.h"
 #include "fdv/core/Budgets.h"
 #include "platform/core/MessageBox.h"
-#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Caller.h"
@@ -22,7 +21,6 @@ using shell::glo;
 
 QCoro::Task<> BrowBudsjett(std::shared_ptr<ui::Context> context)
 {
-    shell::Sett_filnavn(context->data());
     // A blank year becomes this year, and stays so for the other lists that show the budget year.
     glo().Aar2 = budgetYear(glo().Aar2.text(), QDate::currentDate().year());
     const bool yearLocked = budgetYearLocked(ui::callerOf(*context));

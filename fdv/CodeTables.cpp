@@ -6,7 +6,6 @@
 #include "fdv/core/Grades.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/MessageBox.h"
-#include "shell/FileNames.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FilterBar.h"
 #include "ui/FormWindow.h"
@@ -50,7 +49,6 @@ ui::BrowseSpec inPlaceList(const QString& procedure, const QString& title, data:
 
 QCoro::Task<> accountList(std::shared_ptr<ui::Context> context, ui::BrowseSpec desc)
 {
-    shell::Sett_filnavn(context->data());
     desc.filterWidth = 50;
     co_await ui::browse(std::move(context), std::move(desc));
 }
@@ -60,7 +58,6 @@ QCoro::Task<> accountList(std::shared_ptr<ui::Context> context, ui::BrowseSpec d
 QCoro::Task<> gradeList(std::shared_ptr<ui::Context> context, ui::BrowseSpec desc, data::FieldRef typeField,
                         QStringList typeNames, QString startType)
 {
-    shell::Sett_filnavn(context->data());
     auto type = std::make_shared<QString>(std::move(startType));
     desc.filterEntry = false;
     desc.range = [type](ui::Context&) { return QVariantList{gradeTypeOf(*type)}; };
@@ -141,7 +138,6 @@ QCoro::Task<> BrowRisko_HMS(std::shared_ptr<ui::Context> context)
 
 QCoro::Task<> BrowNS3457(std::shared_ptr<ui::Context> context)
 {
-    shell::Sett_filnavn(context->data());
     ui::BrowseSpec desc =
         registerList(QStringLiteral("BrowNS3457"), QStringLiteral("NS3457"), Tables::NS3457, NS3::NS3457_KEY);
     desc.columns = {

@@ -4,7 +4,6 @@
 #include "fdv/Lists.h"
 #include "fdv/core/Forbindelser.h"
 #include "shell/CodeTables.h"
-#include "shell/FileNames.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
 #include "ui/HeadingSort.h"
@@ -16,7 +15,6 @@ namespace eira::fdv {
 
 QCoro::Task<> BrowForbindelser(std::shared_ptr<ui::Context> context)
 {
-    shell::Sett_filnavn(context->data());
     ui::BrowseSpec desc;
     desc.procedure = QStringLiteral("BrowForbindelser");
     desc.title = QStringLiteral("Forbindelser");

@@ -7,7 +7,6 @@
 #include "ui/FormWindow.h"
 
 #include "platform/Desktop.h"
-#include "shell/FileNames.h"
 #include "ui/Icons.h"
 #include "ui/Sheet.h"
 
@@ -83,7 +82,6 @@ SheetListWindow::SheetListWindow(std::shared_ptr<ui::Context> context, const QSt
     : ProcedureWindow(context, procedure), mode_(context->Foresporsel())
 {
     setWindowTitle(title);
-    shell::Sett_filnavn(this->context().data());
     layout_ = new QVBoxLayout(this);
     sheet_ = new ui::Sheet(this, mode_);
     layout_->addWidget(sheet_, 1);

@@ -14,7 +14,6 @@
 #include "platform/core/MessageBox.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/BuildingLookup.h"
-#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FilterBar.h"
@@ -216,7 +215,6 @@ QCoro::Task<> FormPaaleggtype(std::shared_ptr<ui::Context> context)
 
 QCoro::Task<> BrowPaaleggstyper(std::shared_ptr<ui::Context> context)
 {
-    shell::Sett_filnavn(context->data());
     const QString start = context->record(Tables::Paaleggtype).text(P_T::PAALEGGTYPE);
     ui::BrowseSpec desc =
         registerList(QStringLiteral("BrowPaaleggstyper"), QStringLiteral("Tabell påleggstyper"),
@@ -232,7 +230,6 @@ QCoro::Task<> BrowPaaleggstyper(std::shared_ptr<ui::Context> context)
 
 ui::BrowseWindow* newOrdersWindow(std::shared_ptr<ui::Context> context)
 {
-    shell::Sett_filnavn(context->data());
     // The window's own filters beside the shared building and free text.
     struct Filters {
         QPointer<ui::BrowseWindow> list;

@@ -2,7 +2,6 @@
 
 #include "data/Fields.h"
 #include "fdv/core/Projects.h"
-#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FilterBar.h"
@@ -14,7 +13,6 @@ using shell::glo;
 
 QCoro::Task<> BrowProsjekt(std::shared_ptr<ui::Context> context)
 {
-    shell::Sett_filnavn(context->data());
     const QString start = context->record(Tables::Prosjekt).text(PRO::OPPDRAG_NR);
 
     ui::BrowseSpec desc;

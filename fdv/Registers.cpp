@@ -9,7 +9,6 @@
 #include "lease/core/Leases.h"
 #include "platform/core/DayNumber.h"
 #include "shell/BuildingLookup.h"
-#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/SharedFilters.h"
 #include "ui/BrowseWindow.h"
@@ -645,18 +644,12 @@ ui::BrowseWindow* measureRegister(std::shared_ptr<ui::Context> context)
 
 QCoro::Task<> BrowTilstand(std::shared_ptr<ui::Context> context)
 {
-    // As a lookup it keeps its caller's files; started on its own, the current dataset's.
-    if (context->Foresporsel() != ui::Select)
-        shell::Sett_filnavn(context->data());
     ui::BrowseWindow* list = conditionRegister(std::move(context));
     co_await list->runModal();
 }
 
 QCoro::Task<> BrowTiltak(std::shared_ptr<ui::Context> context)
 {
-    // As a lookup it keeps its caller's files; started on its own, the current dataset's.
-    if (context->Foresporsel() != ui::Select)
-        shell::Sett_filnavn(context->data());
     ui::BrowseWindow* list = measureRegister(std::move(context));
     co_await list->runModal();
 }

@@ -14,7 +14,6 @@
 #include "platform/core/MessageBox.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/BuildingLookup.h"
-#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FilterBar.h"
@@ -192,7 +191,6 @@ QCoro::Task<> FormServiceavtale(std::shared_ptr<ui::Context> context)
 
 ui::BrowseWindow* newServiceAgreementsWindow(std::shared_ptr<ui::Context> context)
 {
-    shell::Sett_filnavn(context->data());
     if (glo().Aar.text().trimmed().isEmpty())
         glo().Aar = QString::number(QDate::currentDate().year());
     const Record start = context->record(Tables::Serviceavtaler);

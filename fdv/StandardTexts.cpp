@@ -3,7 +3,6 @@
 #include "data/Fields.h"
 #include "fdv/Lists.h"
 #include "fdv/core/Standardtekst.h"
-#include "shell/FileNames.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
 
@@ -17,7 +16,6 @@ QCoro::Task<> BrowStandardtekster(std::shared_ptr<ui::Context> context)
     // The category is the caller's, taken once as the list opens; blank lists every category.
     const QString category =
         data::Record::clipText(context->record(Tables::Standardtekst).text(STT::KATEGORI));
-    shell::Sett_filnavn(context->data());
     ui::BrowseSpec desc = registerList(QStringLiteral("BrowStandardtekster"), standardTextsTitle(category),
                                        Tables::Standardtekst, STT::STANDARDTEKST_KEY);
     desc.orders = {{QString(), STT::STANDARDTEKST_KEY}, {QString(), STT::STANDARDTEKST_KEY}};

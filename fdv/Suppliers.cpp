@@ -7,7 +7,6 @@
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
 #include "shell/CodeTables.h"
-#include "shell/FileNames.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormEnvironment.h"
@@ -122,7 +121,6 @@ bool mayDeleteSupplier(ui::Context& context)
 
 QCoro::Task<> BrowLeverand(std::shared_ptr<ui::Context> context)
 {
-    shell::Sett_filnavn(context->data());
     data::DataLayer* layer = &context->data();
     ui::BrowseSpec desc;
     desc.procedure = QStringLiteral("BrowLeverand");

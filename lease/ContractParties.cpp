@@ -5,7 +5,6 @@
 #include "lease/core/ContractParties.h"
 #include "platform/core/DayNumber.h"
 #include "shell/CodeTables.h"
-#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
@@ -72,7 +71,6 @@ void buildPartyForm(ui::FormWindow& form)
 
 QCoro::Task<> BrowAvtalepart(std::shared_ptr<ui::Context> context)
 {
-    shell::Sett_filnavn(context->data());
     ui::BrowseSpec desc;
     desc.procedure = QStringLiteral("BrowAvtalepart");
     desc.title = QStringLiteral("Tabell avtaleparter");

@@ -5,7 +5,6 @@
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
 #include "shell/CodeTables.h"
-#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
 #include "shell/ShellProcedureIds.h"
@@ -139,7 +138,6 @@ void buildCustomerForm(ui::FormWindow& form)
 
 QCoro::Task<> BrowKunde(std::shared_ptr<ui::Context> context)
 {
-    shell::Sett_filnavn(context->data());
     co_await customerList(std::move(context), true);
 }
 

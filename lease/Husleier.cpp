@@ -6,7 +6,6 @@
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
-#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/SharedFilters.h"
 #include "ui/BrowseWindow.h"
@@ -140,8 +139,6 @@ bool calculateLeaseRent(ui::ProcedureWindow& window, const data::Record& lease, 
 
 QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
 {
-    if (context->Foresporsel() != ui::Select)
-        shell::Sett_filnavn(context->data());
     data::DataLayer* layer = &context->data();
 
     ui::BrowseSpec desc;

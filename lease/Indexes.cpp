@@ -3,7 +3,6 @@
 #include "data/Fields.h"
 #include "lease/core/Indexes.h"
 #include "platform/core/MessageBox.h"
-#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
@@ -76,10 +75,6 @@ QCoro::Task<> BrowIndeks_type(std::shared_ptr<ui::Context> context)
 QCoro::Task<> BrowIndeks(std::shared_ptr<ui::Context> context)
 {
     const bool lookup = context->Foresporsel() == ui::Select;
-    // Started on its own it works on the current dataset; as a lookup on its caller's files, so that a form
-    // opened before a change of dataset goes on saving where it read.
-    if (!lookup)
-        shell::Sett_filnavn(context->data());
     const QString foundType = glo().Indeks_type.text();
     // The type shown: the dataset's own when started on its own, the window's while it is a lookup.
     auto own = std::make_shared<QString>(foundType);

@@ -2,7 +2,6 @@
 
 #include "data/Fields.h"
 #include "lease/core/InvoiceTexts.h"
-#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FilterBar.h"
@@ -33,7 +32,6 @@ QPlainTextEdit* shownMemo(QWidget* parent, const QString& name, const QString& t
 
 QCoro::Task<> BrowFaktura_tekster(std::shared_ptr<ui::Context> context)
 {
-    shell::Sett_filnavn(context->data());
     const bool choosing = context->Foresporsel() == ui::Select;
     const Record primed = context->record(Tables::Faktura_tekster);
     QString start = choosing ? primed.text(FAT::TYPE) : shell::glo().Type.text();

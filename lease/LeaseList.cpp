@@ -26,7 +26,6 @@
 #include "reports/core/ReportProcedureIds.h"
 #include "shell/BuildingLookup.h"
 #include "shell/ChoiceLists.h"
-#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/SharedFilters.h"
 #include "shell/WorkstationSettings.h"
@@ -165,7 +164,6 @@ private:
 LeasesWindow::LeasesWindow(std::shared_ptr<ui::Context> ctx)
     : SheetWindow(ctx, QStringLiteral("BrowLeieavtaler"), QStringLiteral("Leieavtaler"))
 {
-    shell::Sett_filnavn(context().data());
     indexDate_ = platform::ProfileFile::get(shell::WorkstationSettings().eiravoldingIni(), kIndexDateSection,
                                             kIndexDateKey)
                      .trimmed()

@@ -9,7 +9,6 @@
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/BuildingLookup.h"
 #include "shell/ChoiceLists.h"
-#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FilterBar.h"
@@ -60,9 +59,6 @@ QCoro::Task<> SelectLeietakere(std::shared_ptr<ui::Context> context)
 
 QCoro::Task<> SelectLeieavtaler(std::shared_ptr<ui::Context> context)
 {
-    // As a lookup it keeps its caller's files: a form opened before a change of dataset reads its leases.
-    if (context->Foresporsel() != ui::Select)
-        shell::Sett_filnavn(context->data());
     data::DataLayer* layer = &context->data();
     // The leases the shared filters let through, told to the storage: a page and the totals are each one
     // read, whatever the number of leases.

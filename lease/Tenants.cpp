@@ -12,7 +12,6 @@
 #include "reports/core/ReportProcedureIds.h"
 #include "shell/ChoiceLists.h"
 #include "shell/CodeTables.h"
-#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
@@ -200,7 +199,6 @@ TenantsWindow::TenantsWindow(std::shared_ptr<ui::Context> ctx)
     : ProcedureWindow(ctx, QStringLiteral("BrowLeietakere")), mode_(ctx->Foresporsel())
 {
     setWindowTitle(QStringLiteral("Leietakere"));
-    shell::Sett_filnavn(context().data());
     auto* layout = new QVBoxLayout(this);
     sheet_ = new ui::Sheet(this, mode_);
     layout->addWidget(sheet_, 1);

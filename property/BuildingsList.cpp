@@ -26,7 +26,6 @@
 #include "property/core/RoomFlags.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "shell/ChoiceLists.h"
-#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/SharedFilters.h"
 #include "ui/BrowseWindow.h"
@@ -170,7 +169,6 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
     : SheetWindow(ctx, QStringLiteral("BrowBygninger"), QStringLiteral("Bygninger")),
       d_(std::make_unique<Impl>())
 {
-    shell::Sett_filnavn(context().data());
     context().Kaller = QStringLiteral("BrowBygninger");
     sheet()->setMasterCaption(QStringLiteral("Bygning:"), [](const Record& b) {
         return b.text(BYG::BYGNING_NR) + QStringLiteral("  ") + b.text(BYG::BYGGNAVN);

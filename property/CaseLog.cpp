@@ -21,7 +21,6 @@
 #include "property/core/PropertyProcedureIds.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "shell/BuildingLookup.h"
-#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
@@ -175,8 +174,6 @@ void openAttachments(ui::Context& context, const Record& entry)
 
 QCoro::Task<> logList(std::shared_ptr<ui::Context> context, bool browse)
 {
-    if (browse)
-        shell::Sett_filnavn(context->data());
     auto* window = new ui::BrowseWindow(context, logListSpec(browse, context));
     QPointer<ui::BrowseWindow> self(window);
 

@@ -9,7 +9,6 @@
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/BuildingLookup.h"
 #include "shell/ChoiceLists.h"
-#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
@@ -241,7 +240,6 @@ QCoro::Task<> addDroppedDrawings(QPointer<ui::BrowseWindow> list, QStringList fi
 
 QCoro::Task<> BrowTegninger(std::shared_ptr<ui::Context> context)
 {
-    shell::Sett_filnavn(context->data());
     ui::BrowseSpec desc;
     desc.procedure = QStringLiteral("BrowTegninger");
     desc.title = QStringLiteral("Tegninger");

@@ -12,7 +12,6 @@
 #include "property/core/PropertyFilter.h"
 #include "shell/ChoiceLists.h"
 #include "shell/CodeTables.h"
-#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Entries.h"
@@ -363,7 +362,6 @@ QWidget* municipalityFilter(ui::BrowseWindow* list, QWidget* parent)
 
 QCoro::Task<> SelectEiendom(std::shared_ptr<ui::Context> context)
 {
-    shell::Sett_filnavn(context->data());
     auto filter = std::make_shared<FilterState>();
     ui::BrowseSpec desc = propertyListSpec();
     desc.procedure = QStringLiteral("SelectEiendom");

@@ -15,7 +15,6 @@
 #include "property/core/PropertyFilter.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/ChoiceLists.h"
-#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
 #include "shell/ShellProcedureIds.h"
@@ -382,7 +381,6 @@ ui::BrowseSpec propertyListSpec()
 
 QCoro::Task<> BrowEiendommer(std::shared_ptr<ui::Context> context)
 {
-    shell::Sett_filnavn(context->data());
     const quint8 mode = context->Foresporsel();
     const quint8 listMode = mode == ui::View ? ui::View : ui::NoRequest;
     data::DataLayer& layer = context->data();

@@ -10,7 +10,6 @@
 #include "reports/ImportForms.h"
 #include "reports/core/RoomImport.h"
 #include "shell/BuildingLookup.h"
-#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
@@ -429,8 +428,6 @@ void ImportWindow::runImport()
 
 QCoro::Task<> Import(std::shared_ptr<ui::Context> context)
 {
-    // Started on its own from the menu: the current dataset's files, before the window reads its building.
-    shell::Sett_filnavn(context->data());
     auto* window = new ImportWindow(std::move(context));
     co_await window->run();
 }

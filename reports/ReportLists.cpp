@@ -12,7 +12,6 @@
 #include "reports/core/ReportProcedureIds.h"
 #include "reports/core/Reports.h"
 #include "shell/ChoiceLists.h"
-#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Choose.h"
@@ -715,7 +714,6 @@ QCoro::Task<> selectionList(std::shared_ptr<ui::Context> context)
 
 QCoro::Task<> BrowRapport(std::shared_ptr<ui::Context> context)
 {
-    shell::Sett_filnavn(context->data());
     seedBuiltInReports(context->data());
     if (glo().Aar.text().trimmed().isEmpty())
         glo().Aar = QString::number(QDate::currentDate().year());
@@ -726,7 +724,6 @@ QCoro::Task<> BrowRapport(std::shared_ptr<ui::Context> context)
 
 QCoro::Task<> SelectRapport(std::shared_ptr<ui::Context> context)
 {
-    shell::Sett_filnavn(context->data());
     seedBuiltInReports(context->data());
     const ui::Context::Procedure list = selectionList;
     co_await ui::call(context, list, ui::Select);

@@ -1,7 +1,6 @@
 #include "shell/CodeTables.h"
 
 #include "data/Fields.h"
-#include "shell/FileNames.h"
 #include "shell/ShellProcedureIds.h"
 #include "ui/BrowseWindow.h"
 
@@ -9,8 +8,6 @@ namespace eira::shell {
 
 QCoro::Task<> BrowPostadresser(std::shared_ptr<ui::Context> context)
 {
-    // It also runs in a context of its own, so it takes the current dataset's files.
-    Sett_filnavn(context->data());
     ui::BrowseSpec desc;
     desc.procedure = QStringLiteral("BrowPostadresser");
     desc.title = QStringLiteral("Tabell postadresser");

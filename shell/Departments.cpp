@@ -2,7 +2,6 @@
 
 #include "data/Fields.h"
 #include "platform/core/MessageBox.h"
-#include "shell/FileNames.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
 
@@ -105,7 +104,6 @@ QCoro::Task<> BrowAvdeling(std::shared_ptr<ui::Context> context)
 
 QCoro::Task<> BrowSeksjon(std::shared_ptr<ui::Context> context)
 {
-    Sett_filnavn(context->data());
     // The department the staff form looked up last, as its record buffer holds it.
     auto department = std::make_shared<QString>(
         data::Record::clipText(context->record(Tables::Avdeling).text(AVD::AVDELINGSNAVN)));

@@ -6,7 +6,6 @@
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
 #include "property/core/BuildingCosts.h"
-#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
 #include "ui/Choose.h"
@@ -68,7 +67,6 @@ QCheckBox* flag(const QString& text, quint8& value, QWidget* parent)
 
 QCoro::Task<> FormInnstillinger(std::shared_ptr<ui::Context> context)
 {
-    Sett_filnavn(context->data());
     auto* window = new InnstillingerWindow(std::move(context));
     co_await window->run();
 }

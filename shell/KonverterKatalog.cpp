@@ -4,7 +4,6 @@
 #include "platform/FileDialogs.h"
 #include "platform/core/MessageBox.h"
 #include "property/core/PathConversion.h"
-#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Entries.h"
@@ -72,7 +71,6 @@ ui::BrowseSpec listOf(int tab)
 
 QCoro::Task<> Konverter_Katalog(std::shared_ptr<ui::Context> context)
 {
-    Sett_filnavn(context->data());
     glo().Konverter_alle = 0;
     auto* window = new KonverterKatalogWindow(std::move(context));
     co_await window->run();

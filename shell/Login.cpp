@@ -4,7 +4,6 @@
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
 #include "shell/Administrator.h"
-#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/Passwords.h"
 #include "ui/Entries.h"
@@ -112,9 +111,6 @@ LoginWindow::LoginWindow(std::shared_ptr<ui::Context> context, const QString& of
     connect(password_, &QLineEdit::returnPressed, this, &LoginWindow::accept);
     connect(repeat_, &QLineEdit::returnPressed, this, &LoginWindow::accept);
 
-    // In the order of the start: the procedure is named (above), then the
-    // files are those of the current dataset, then the users are read.
-    Sett_filnavn(this->context().data());
     glo().Ident = QString();
     openUsers();
     ident_->setText(data::Record::clipText(offered).toUpper());

@@ -1,6 +1,5 @@
 #include "shell/OmProgrammet.h"
 
-#include "shell/FileNames.h"
 #include "shell/LinkLabel.h"
 #include "shell/ProductInfo.h"
 #include "shell/ShellOpen.h"
@@ -39,7 +38,6 @@ QString OmProgrammetWindow::supportAddress()
 
 QCoro::Task<> OmProgrammet(std::shared_ptr<ui::Context> context)
 {
-    Sett_filnavn(context->data());
     auto* window = new OmProgrammetWindow(std::move(context));
     co_await window->run();
 }

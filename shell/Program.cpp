@@ -39,6 +39,7 @@ Program::Program(QStringList arguments, WorkstationSettings settings)
 Program::~Program()
 {
     closeStep();
+    ui::setFileNaming({});
 }
 
 bool Program::viewSwitch() const
@@ -71,6 +72,9 @@ QCoro::Task<> Program::chooseDataset()
 QCoro::Task<bool> Program::startUp()
 {
     data::ErrorManager::instance().registerProcedure(QStringLiteral("Main"));
+    // Every context made from now on is named after the dataset current when it is made; the program's own
+    // context, made before a dataset is chosen, is named below whenever one is chosen.
+    ui::setFileNaming(Sett_filnavn);
 
     QStringList fileNames;
     for (const data::FileNameEntry& e : context_->data().catalogue().fileNames())
@@ -102,6 +106,8 @@ QCoro::Task<bool> Program::startUp()
         co_return false;
     }
 
+    // The login reads the user table of the chosen dataset.
+    Sett_filnavn(context_->data());
     const quint8 login = co_await ui::call(context_, shell::ids::Login, ui::NoRequest);
     // "Avbryt" has said "Påmelding avbrutt!" and ends the program; any other way out without an ident
     // (the window closed by the window manager, say) is asked about.
@@ -119,7 +125,6 @@ QCoro::Task<bool> Program::startUp()
     window_ = std::make_unique<MainWindow>();
     window_->onClose = [this] { closeStep(); };
     window_->onDatasetCommand = [this] { changeDataset(); };
-    Sett_filnavn(context_->data());
     settings_.read(glo());
     platform::TempFiles::instance().setBase(glo().TempPath.text());
     datasetSettings().Les_innstillinger(settingsDirectories(data::DataLayer::currentDataset()), glo());

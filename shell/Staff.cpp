@@ -5,7 +5,6 @@
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/CodeTables.h"
 #include "shell/Departments.h"
-#include "shell/FileNames.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FileDrop.h"
@@ -286,7 +285,6 @@ bool dropStaffPhoto(ui::BrowseWindow& list, const QStringList& files)
 
 QCoro::Task<> BrowMedarbeidere(std::shared_ptr<ui::Context> context)
 {
-    Sett_filnavn(context->data());
     auto* list = new ui::BrowseWindow(context, staffSpec());
     const quint8 childMode = list->mode() == ui::View ? ui::View : ui::NoRequest;
 

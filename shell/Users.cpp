@@ -3,7 +3,6 @@
 #include "data/Fields.h"
 #include "platform/core/MessageBox.h"
 #include "shell/ChoiceLists.h"
-#include "shell/FileNames.h"
 #include "shell/Passwords.h"
 #include "shell/Rights.h"
 #include "shell/Staff.h"
@@ -374,7 +373,6 @@ QCoro::Task<> FormSaksbeh(std::shared_ptr<ui::Context> context)
 
 QCoro::Task<> BrowSaksbehandlere(std::shared_ptr<ui::Context> context)
 {
-    Sett_filnavn(context->data());
     data::DataLayer* layer = &context->data();
     ui::BrowseSpec desc;
     desc.procedure = QStringLiteral("BrowSaksbehandlere");

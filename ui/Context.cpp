@@ -21,11 +21,21 @@ WindowHost& host()
     return h;
 }
 
+FileNaming& naming()
+{
+    static FileNaming n;
+    return n;
+}
+
 } // namespace
 
 Context::Context() : data_(std::make_unique<data::DataLayer>())
 {
     ++aliveCount();
+    // The files of the dataset current now, for as long as the context lives: a window already open keeps
+    // the files it opened when the user changes dataset.
+    if (naming())
+        naming()(*data_);
 }
 
 Context::~Context()
@@ -74,6 +84,11 @@ void Context::start(Procedure procedure)
 void setWindowHost(WindowHost h)
 {
     host() = std::move(h);
+}
+
+void setFileNaming(FileNaming n)
+{
+    naming() = std::move(n);
 }
 
 void showWindow(QWidget* window)

@@ -82,4 +82,10 @@ using WindowHost = std::function<void(QWidget*)>;
 void setWindowHost(WindowHost host);
 void showWindow(QWidget* window);
 
+// How every new context's files are named after the current dataset: the program installs its naming at
+// start-up, so that no window names files itself. Without one a new context's files stay unnamed until
+// something names them.
+using FileNaming = std::function<void(data::DataLayer&)>;
+void setFileNaming(FileNaming naming);
+
 } // namespace eira::ui

@@ -1,10 +1,12 @@
 #include "shell/Procedures.h"
 #include "app/Registration.h"
+#include "fdv/FdvProcedures.h"
 #include "fdv/core/FdvProcedureIds.h"
 #include "lease/LeaseProcedures.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "property/PropertyProcedures.h"
 #include "property/core/PropertyProcedureIds.h"
+#include "reports/ReportProcedures.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellProcedureIds.h"
@@ -25,9 +27,8 @@ using ui::ProcedureId;
 namespace {
 
 // Every library that declares procedure ids: the ids it declares, those of them
-// whose windows are not built yet, and how it registers the others (none while
-// it has no windows). A library's window comes off its own not-yet-built list
-// in the change that registers it; nothing here changes with it.
+// whose windows are not built yet, and how it registers the others. A library's window comes off its own
+// not-yet-built list in the change that registers it; nothing here changes with it.
 struct Library {
     const char* name;
     std::span<const ProcedureId> ids;
@@ -39,8 +40,8 @@ const Library kLibraries[] = {
     {"property", property::ids::kProcedures, property::ids::kNotYetBuilt,
      property::registerPropertyProcedures},
     {"lease", lease::ids::kProcedures, lease::ids::kNotYetBuilt, lease::registerLeaseProcedures},
-    {"fdv", fdv::ids::kProcedures, fdv::ids::kNotYetBuilt, nullptr},
-    {"reports", reports::ids::kProcedures, reports::ids::kNotYetBuilt, nullptr},
+    {"fdv", fdv::ids::kProcedures, fdv::ids::kNotYetBuilt, fdv::registerFdvProcedures},
+    {"reports", reports::ids::kProcedures, reports::ids::kNotYetBuilt, reports::registerReportProcedures},
 };
 
 bool contains(std::span<const ProcedureId> ids, ProcedureId id)
@@ -60,8 +61,6 @@ TEST(ProceduresTest, EveryIdIsRegisteredByItsLibraryOrListedAsNotYetBuilt)
 {
     // Each library registers only ids it declares itself.
     for (const Library& library : kLibraries) {
-        if (!library.registerProcedures)
-            continue;
         unregisterAll();
         library.registerProcedures();
         for (ProcedureId id : ui::registeredProcedures())

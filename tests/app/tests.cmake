@@ -6,5 +6,10 @@ eira_test(program
     FdvWithPropertyTest.cpp
     InvestmentsWithBuildingsTest.cpp
     DeadlineQuestionsTest.cpp
+    ProgramEntriesTest.cpp
     LeaseReportsFromListsTest.cpp
-  DEPS eira::program)
+  DEPS eira::program SQLite::SQLite3)
+# The GAB import of the whole program reads the test data source through the SQLite ODBC driver.
+if(EIRA_SQLITE_ODBC_DRIVER)
+  target_compile_definitions(program_tests PRIVATE EIRA_SQLITE_ODBC_DRIVER="${EIRA_SQLITE_ODBC_DRIVER}")
+endif()

@@ -512,17 +512,16 @@ TEST_F(TenantsTest, TheLeaseSelectionAsALookupKeepsItsCallersFiles)
     shell::glo().Avtale_status = QStringLiteral("Alle");
     shell::glo().Avtaletype = QStringLiteral("Alle");
     shell::glo().Avtaledato_filter = 0;
-    for (const auto& [request, numbers] :
-         {std::pair{ui::Select, QStringList{"5"}},
-          std::pair{ui::NoRequest, QStringList{"70000", "70001", "70002"}}}) {
-        ui::call(caller, lease::SelectLeieavtaler, request);
-        settle();
-        auto* list = test::shownWindow<ui::BrowseWindow>("SelectLeieavtaler");
-        ASSERT_NE(list, nullptr);
-        EXPECT_EQ(column(list, L_A::AVTALE_NR), numbers)
-            << (request == ui::Select ? "a lookup reads its caller's dataset" : "started, the current one");
-        closeWindows();
-    }
+    ui::call(caller, lease::SelectLeieavtaler, ui::Select);
+    settle();
+    auto* list = test::shownWindow<ui::BrowseWindow>("SelectLeieavtaler");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(column(list, L_A::AVTALE_NR), QStringList{"5"}) << "a lookup reads its caller's dataset";
+    closeWindows();
+    // Started in a context of its own, it reads the current one.
+    list = openWindow<ui::BrowseWindow>(lease::SelectLeieavtaler, "SelectLeieavtaler");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(column(list, L_A::AVTALE_NR), (QStringList{"70000", "70001", "70002"}));
 }
 
 TEST_F(TenantsTest, EnterInAFilterFiltersAndChoosesNothing)

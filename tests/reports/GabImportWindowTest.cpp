@@ -8,6 +8,7 @@
 #include "tests/reports_core/GabWorld.h"
 #include "tests/support/WindowFixture.h"
 #include "ui/Call.h"
+#include "ui/ProcedureRegistry.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -162,6 +163,35 @@ TEST_F(GabImportWindowTest, ListsOwnersAndBuildingsAndImportsThem)
     EXPECT_EQ(storedRows(Tables::Eiendom, EIE::EIENDOM_KEY).size(), 1u);
     press(w, QStringLiteral("Lukk"));
     EXPECT_TRUE(settleUntil([] { return test::windowOf(QStringLiteral("GABImport")) == nullptr; }));
+}
+
+// Started from the menu, the import works in a context that only the kit has named: what it imports
+// lands in the current dataset.
+TEST_F(GabImportWindowTest, StartedFromTheMenuImportsIntoTheCurrentDataset)
+{
+    if (!GabDataSource::instance().isValid())
+        GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
+    {
+        GabSourceFile file(GabDataSource::instance().databasePath());
+        file.write(source());
+    }
+    ASSERT_TRUE(ui::start(ids::GABImport));
+    GabImportWindow* w = nullptr;
+    ASSERT_TRUE(settleUntil([&] {
+        w = test::windowOf<GabImportWindow>(QStringLiteral("GABImport"));
+        return w && w->snapshot().rowCount() > 0 && !w->running();
+    }));
+    w->filterEntry()->setText(QString());
+    emit w->filterEntry()->returnPressed();
+    box(w, QStringLiteral("Importer Bygninger"))->setChecked(true);
+
+    press(w, QStringLiteral("Start GAB-import"));
+    ASSERT_TRUE(settleUntil([w] { return !w->running(); }));
+    EXPECT_TRUE(messages.asked().isEmpty()) << messages.last().text.toStdString();
+    EXPECT_EQ(w->line(0)->text(), QStringLiteral("Importert:     2 eiendommer"));
+    EXPECT_EQ(w->line(1)->text(), QStringLiteral("Importert: 2 bygninger"));
+    EXPECT_EQ(storedRows(Tables::Eiendom, EIE::EIENDOM_KEY).size(), 2u);
+    EXPECT_EQ(storedRows(Tables::Bygning, BYG::BYGNING_KEY1).size(), 2u);
 }
 
 // A run leaves the window working: while it runs, "Lukk" and "Start" wait and the window stays;

@@ -37,14 +37,7 @@ protected:
     ~MergeReportsTest() override { data::DataLayer::currentDataset().set(DAT::DOKUMENTFILER, QString()); }
 
     // Starts a report as the runner does, in a context of its own on the dataset.
-    void start(const ui::Context::Procedure& procedure)
-    {
-        ui::Context::start([this, procedure](std::shared_ptr<ui::Context> c) {
-            c->data().Sett_filnavn({dataset.dataDir(), dataset.commonDir(), dataset.invoiceDir(),
-                                    dataset.assignmentDir(), dataset.programDir()});
-            return procedure(std::move(c));
-        });
-    }
+    static void start(const ui::Context::Procedure& procedure) { ui::Context::start(procedure); }
     // Closes the report date window when it comes, as the user would with OK.
     void confirmReportDate()
     {

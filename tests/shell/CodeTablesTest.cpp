@@ -43,7 +43,6 @@ protected:
     ui::BrowseWindow* open(ui::Context::Procedure procedure, quint8 request = 0)
     {
         auto context = ui::Context::create();
-        shell::Sett_filnavn(context->data());
         lastContext = context;
         ui::call(context, procedure, request);
         settle();

@@ -3,7 +3,6 @@
 #include "data/Fields.h"
 #include "platform/ScriptedFileDialogs.h"
 #include "platform/core/ScriptedMessageBox.h"
-#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "tests/support/CurrentDataset.h"
 #include "tests/support/EventLoop.h"
@@ -44,7 +43,6 @@ protected:
     {
         ui::formEnvironment().rights = [rights](const QString&) { return rights; };
         auto context = ui::Context::create();
-        shell::Sett_filnavn(context->data());
         window = new shell::InnstillingerWindow(context);
         window->show();
         return window;
@@ -175,7 +173,6 @@ TEST_F(InnstillingerTest, TheIndexTypeIsChosenFromTheIndexTypes)
 {
     {
         auto context = ui::Context::create();
-        shell::Sett_filnavn(context->data());
         data::FileManager& types = context->data().file(Tables::I_Type);
         for (const auto& [type, name] :
              {std::pair{"KPI", "Konsumprisindeks"}, {"BKI", "Byggekostnadsindeks"}}) {

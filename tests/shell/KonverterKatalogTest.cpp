@@ -2,7 +2,6 @@
 
 #include "data/Fields.h"
 #include "platform/core/ScriptedMessageBox.h"
-#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "tests/support/CurrentDataset.h"
 #include "tests/support/EventLoop.h"
@@ -30,7 +29,6 @@ protected:
         test::makeCurrent(dataset);
         savedEnvironment = ui::formEnvironment();
         context = ui::Context::create();
-        shell::Sett_filnavn(context->data());
         addDocument(1, QStringLiteral(R"(D:\Dok\Dok\a.doc)"));
         addDocument(2, QStringLiteral(R"(d:\dok\b.doc)"));
     }

@@ -2,7 +2,6 @@
 #include "data/Fields.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/core/ScriptedMessageBox.h"
-#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/Login.h"
 #include "shell/Procedures.h"
@@ -176,7 +175,6 @@ TEST_F(ProgramTest, RegisterCommandsStartContextsOnTheDatasetCurrentAtThatMoment
     datasetsToGive = {dataset.invoiceDir()};
     QList<std::shared_ptr<ui::Context>> started;
     const ui::Context::Procedure list = [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
-        shell::Sett_filnavn(c->data());
         started << c;
         co_return;
     };

@@ -37,7 +37,6 @@ protected:
     ui::FormWindow* openForm(quint8 request, const QString& ident = {})
     {
         context = ui::Context::create();
-        shell::Sett_filnavn(context->data());
         data::FileManager& users = context->data().file(Tables::Saksbehandlere);
         users.record().clear();
         if (!ident.isEmpty()) {

@@ -105,6 +105,13 @@ protected:
         dat.set(DAT::FELLESFILER, dataset.commonDir());
         dat.set(DAT::FAKTURAKATALOG, dataset.invoiceDir());
         dat.set(DAT::OPPDRAGFILER, dataset.assignmentDir());
+        // The program's naming: every context is named after the dataset current when it first works with
+        // data, and the program directory.
+        ui::setFileNaming([program = dataset.programDir()](data::DataLayer& layer) {
+            const data::Record& current = data::DataLayer::currentDataset();
+            layer.Sett_filnavn({current.text(DAT::DATAKATALOG), current.text(DAT::FELLESFILER),
+                                current.text(DAT::FAKTURAKATALOG), current.text(DAT::OPPDRAGFILER), program});
+        });
         ui::formEnvironment().rights = [this](const QString& name) {
             rightsAsked << name;
             return rights_.value(name, allRights_);
@@ -118,14 +125,8 @@ protected:
         resetKit();
     }
 
-    // A procedure context on the dataset, as a started list gets one.
-    std::shared_ptr<ui::Context> newContext()
-    {
-        auto c = ui::Context::create();
-        c->data().Sett_filnavn({dataset.dataDir(), dataset.commonDir(), dataset.invoiceDir(),
-                                dataset.assignmentDir(), dataset.programDir()});
-        return c;
-    }
+    // A procedure context on the current dataset, as a started list gets one.
+    static std::shared_ptr<ui::Context> newContext() { return ui::Context::create(); }
 
     // The rights class every name gets, and a class for one name.
     void setRights(int level) { allRights_ = level; }
@@ -168,13 +169,7 @@ protected:
     template <class W = ui::ProcedureWindow>
     W* openWindow(const ui::Context::Procedure& procedure, const QString& name)
     {
-        // The context is on the dataset before the procedure runs, as the program's own procedures put
-        // theirs.
-        ui::Context::start([this, procedure](std::shared_ptr<ui::Context> c) {
-            c->data().Sett_filnavn({dataset.dataDir(), dataset.commonDir(), dataset.invoiceDir(),
-                                    dataset.assignmentDir(), dataset.programDir()});
-            return procedure(std::move(c));
-        });
+        ui::Context::start(procedure);
         W* window = nullptr;
         settleUntil([&] { return (window = windowOf<W>(name)) != nullptr; });
         return window;
@@ -226,6 +221,7 @@ private:
         data::DataLayer::currentDataset().clear();
         ui::formEnvironment() = ui::FormEnvironment();
         ui::setWindowHost({});
+        ui::setFileNaming({});
         // A subsystem's fixture registers its library's procedures, and a test its stand-ins for others.
         for (ui::ProcedureId id : ui::registeredProcedures())
             ui::registerProcedure(id, {});

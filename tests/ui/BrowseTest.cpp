@@ -338,3 +338,29 @@ TEST_F(BrowseTest, AListPlacesItsOwnButtonsAmongItsUpdateButtons)
     list->close();
     settle();
 }
+
+// A row stored through the form that the list's filter leaves out, after every row it passes: the list
+// goes on showing the rows it passes rather than none.
+TEST_F(BrowseTest, ANewRowTheFilterLeavesOutAfterTheLastLeavesTheRowsBeforeItShown)
+{
+    addBuildings(*newContext(), 3);
+    auto c = newContext();
+    BrowseSpec desc = buildings();
+    desc.rule = [](const data::Record& r) { return r.text(BYG::BYGNING_NR).trimmed() != "9999"; };
+    auto* list = new BrowseWindow(c, desc);
+    list->show();
+    ASSERT_EQ(list->model().rowCount(), 3);
+    list->insertButton()->click();
+    settle();
+    ASSERT_EQ(forms.size(), 1);
+    data::FileManager& byg = c->data().file(Tables::Bygning);
+    byg.prime();
+    byg.record().set(BYG::BYGNING_NR, QStringLiteral("9999"));
+    ASSERT_EQ(byg.insert(), data::Result::Ok);
+    forms[0]->answer(Completed);
+    settle();
+    EXPECT_EQ(list->model().rowCount(), 3);
+    EXPECT_EQ(list->model().recordAt(2).text(BYG::BYGNING_NR), "1002");
+    list->close();
+    settle();
+}

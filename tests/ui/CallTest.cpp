@@ -157,6 +157,35 @@ TEST_F(CallTest, AnIdNobodyRegisteredAnswersCancelledAndStartsNothing)
     EXPECT_EQ(answer, Completed);
 }
 
+// The kit names a context after the dataset current when it is made: a started list after the dataset
+// it starts on, and it keeps those files when the user changes dataset before it reads.
+TEST_F(CallTest, AStartedContextHasTheFilesOfTheDatasetCurrentWhenItStarts)
+{
+    const test::TempDataset other;
+    const test::TempDataset* current = &dataset;
+    struct Uninstalled {
+        ~Uninstalled() { setFileNaming({}); }
+    } uninstalled;
+    setFileNaming([&current](data::DataLayer& layer) {
+        layer.Sett_filnavn({current->dataDir(), current->commonDir(), current->invoiceDir(),
+                            current->assignmentDir(), current->programDir()});
+    });
+    QList<std::shared_ptr<Context>> started;
+    const Context::Procedure list = [&started](std::shared_ptr<Context> c) -> QCoro::Task<> {
+        started << std::move(c);
+        co_return;
+    };
+    Context::start(list);
+    settle();
+    current = &other;
+    Context::start(list);
+    settle();
+    ASSERT_EQ(started.size(), 2);
+    EXPECT_EQ(started[0]->data().fileName(Tables::Bygning.id), dataset.dataDir() + "/Bygning.tps");
+    EXPECT_EQ(started[0]->data().fileName(Tables::Rapport.id), dataset.programDir() + "/Rapport.tps");
+    EXPECT_EQ(started[1]->data().fileName(Tables::Bygning.id), other.dataDir() + "/Bygning.tps");
+}
+
 TEST_F(CallTest, AChildListKeepsItsOwnModeAndLeavesTheAnswerToItsWindow)
 {
     data::FileManager& byg = context->data().file(Tables::Bygning);

@@ -1,0 +1,906 @@
+#include "app/DeadlineChecks.h"
+#include "app/Registration.h"
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "platform/DateDialogs.h"
+#include "platform/Desktop.h"
+#include "platform/PrinterDialogs.h"
+#include "platform/ProgramLauncher.h"
+#include "platform/ScriptedFileDialogs.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/ScriptedMessageBox.h"
+#include "reports/GabImport.h"
+#include "shell/FileNames.h"
+#include "shell/Globals.h"
+#include "shell/Login.h"
+#include "shell/Passwords.h"
+#include "shell/Program.h"
+#include "tests/reports_core/GabSourceFile.h"
+#include "tests/reports_core/GabWorld.h"
+#include "tests/support/StoredRows.h"
+#include "tests/support/WindowFixture.h"
+#include "tests/support/Windows.h"
+#include "ui/BrowseWindow.h"
+#include "ui/FilterBar.h"
+#include "ui/FormEnvironment.h"
+#include "ui/FormWindow.h"
+#include "ui/ProcedureRegistry.h"
+#include "ui/ProcedureWindow.h"
+#include "ui/Sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+using namespace eira;
+using test::settleUntil;
+
+namespace {
+
+// What a user reads on a menu entry or toolbar button.
+QString entryName(const QString& where, const QAction* a)
+{
+    QString text = a->text().section(QLatin1Char('\t'), 0, 0);
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\n'), QString());
+    if (text.isEmpty())
+        text = a->toolTip();
+    return where + QStringLiteral(" → ") + text;
+}
+
+// The windows the program shows now: those in the frame's workspace and those on their own.
+QList<ui::ProcedureWindow*> shownWindows(shell::MainWindow* frame)
+{
+    QList<ui::ProcedureWindow*> out;
+    for (QMdiSubWindow* sub : frame->workspace()->subWindowList())
+        if (auto* w = qobject_cast<ui::ProcedureWindow*>(sub->widget()); w && w->isVisible())
+            out << w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<ui::ProcedureWindow*>(w); p && p->isVisible())
+            out << p;
+    return out;
+}
+
+// What a menu entry or toolbar button is for, as the walk checks it.
+enum class Does {
+    List,     // opens its window, whose list shows the seeded row
+    Window,   // opens its window, which has no list of the seeded rows (settings, about)
+    Command,  // works on the frame or the entry in focus, and opens nothing
+    Disabled, // stays disabled in a fresh dataset
+    Special,  // checked by the walk on its own (the printer set-up, the GAB import, the exit)
+};
+
+// A value the user gives a window before it shows the seeded row (a list's filter) or stores a new
+// record (a form): typed into the entry after the prompt, chosen in its drop list, or the option of that
+// name clicked. "%year" is this year, "%n" a number of four digits of its own for each new record.
+struct Typed {
+    const char* prompt;
+    const char* value;
+};
+
+struct Entry {
+    const char* name; // the menu and the entry, or the toolbar and the button, as the user reads them
+    Does does;
+    const char* window = nullptr; // the procedure of the window it opens
+    std::vector<Typed> filters = {};
+    // Each row of its list is a report, printed through "Skriv ut" to its preview.
+    bool printsEach = false;
+};
+
+const std::vector<Entry>& entries()
+{
+    static const std::vector<Entry> table = {
+        {"File → Print Setup...", Does::Special},
+        {"File → Datasett", Does::List, "BrowDatasett"},
+        {"File → Kunder", Does::List, "BrowKunde"},
+        {"File → Medarbeidere", Does::List, "BrowMedarbeidere"},
+        {"File → Saksbehandlere", Does::List, "BrowSaksbehandlere"},
+        {"File → Forbindelser", Does::List, "BrowForbindelser"},
+        {"File → Leverandører", Does::List, "BrowLeverand"},
+        {"File → Postadresser", Does::List, "BrowPostadresser"},
+        {"File → NS3453 - Bygningsdeltabell (kontoplan)", Does::List, "BrowNS3453"},
+        {"File → NS3454 - Livsykluskostnader (kontoplan)", Does::List, "BrowNS3454"},
+        {"File → NS3457 - Bygningstyper", Does::List, "BrowNS3457"},
+        {"File → NS 3424 - Tilstandsklasser", Does::List, "BrowNS3424", {{"Type:", "Tilstandsgrad"}}},
+        {"File → Risiko HMS", Does::List, "BrowRisko_HMS"},
+        {"File → Standardtekster", Does::List, "BrowStandardtekster"},
+        {"File → Påleggstyper", Does::List, "BrowPaaleggstyper"},
+        {"File → Indekser", Does::List, "BrowIndeks", {{"Indeks type:", "KPI"}}},
+        {"File → Konverter kataloger", Does::List, "Konverter_Katalog"},
+        {"File → Import", Does::List, "Import", {{"Bygning nr:", "100"}}},
+        {"File → GAB-Import", Does::Special},
+        {"File → Innstillinger", Does::Window, "FormInnstillinger"},
+        {"File → Exit", Does::Special},
+        {"Edit → Cut", Does::Command},
+        {"Edit → Copy", Does::Command},
+        {"Edit → Paste", Does::Command},
+        {"Tabeller → Leieavtaler", Does::List, "BrowLeieavtaler"},
+        {"Tabeller → Husleier", Does::List, "BrowHusleier", {{"År:", "%year"}}},
+        {"Tabeller → FDV-objekter", Does::List, "BrowFDV_Objekt"},
+        {"Tabeller → Tegninger", Does::List, "BrowTegninger", {{"Bygning nr:", "100"}}},
+        {"Tabeller → Budsjettkonti", Does::List, "BrowBudsjett"},
+        {"Tabeller → Avtaleparter", Does::List, "BrowAvtalepart"},
+        {"Window → Tile", Does::Command},
+        {"Window → Cascade", Does::Command},
+        {"Window → Arrange Icons", Does::Command},
+        {"Help → Contents", Does::Disabled},
+        {"Help → Search for Help On...", Does::Disabled},
+        {"Help → How to Use Help", Does::Disabled},
+        {"Help → Om Kyv-Eiravolding", Does::Window, "OmProgrammet"},
+        {"Verktøy → Avslutt", Does::Special},
+        {"Verktøy → Eien-dommer", Does::List, "BrowEiendommer"},
+        {"Verktøy → Bygninger", Does::List, "BrowBygninger"},
+        {"Verktøy → Leie-takere", Does::List, "BrowLeietakere"},
+        {"Verktøy → Leie-avtaler", Does::List, "BrowLeieavtaler"},
+        {"Verktøy → Service-avtaler", Does::List, "BrowServiceavtaler"},
+        {"Verktøy → FDV-objekter", Does::List, "BrowFDV_ObjektBygning"},
+        {"Verktøy → Log", Does::List, "BrowLog"},
+        {"Verktøy → Tilstand", Does::List, "BrowTilstand"},
+        {"Verktøy → Tiltak", Does::List, "BrowTiltak"},
+        {"Verktøy → Pålegg", Does::List, "BrowPaalegg"},
+        {"Verktøy → Tegninger", Does::List, "BrowTegninger", {{"Bygning nr:", "100"}}},
+        // The invoice program is a setting of its own, empty in a fresh dataset.
+        {"Verktøy → Faktura", Does::Disabled},
+        {"Verktøy → Rapporter", Does::List, "BrowRapport", {}, true},
+    };
+    return table;
+}
+
+const Entry* entryOf(const QString& name)
+{
+    for (const Entry& e : entries())
+        if (QString::fromUtf8(e.name) == name)
+            return &e;
+    return nullptr;
+}
+
+// The control after a prompt in a list's filter bars.
+QWidget* filterControl(QWidget* window, const QString& prompt)
+{
+    for (ui::FilterBar* bar : window->findChildren<ui::FilterBar*>()) {
+        QLayout* row = bar->layout();
+        for (int i = 0; row && i + 1 < row->count(); ++i) {
+            auto* label = qobject_cast<QLabel*>(row->itemAt(i)->widget());
+            if (label && label->text() == prompt)
+                return row->itemAt(i + 1)->widget();
+        }
+    }
+    return nullptr;
+}
+
+// The list of a window that shows its register: the window itself, a sheet's master, or the first list
+// in it.
+ui::BrowseWindow* registerList(ui::ProcedureWindow* window)
+{
+    if (auto* list = qobject_cast<ui::BrowseWindow*>(window))
+        return list;
+    if (auto* sheet = window->findChild<ui::Sheet*>())
+        return sheet->master();
+    const QList<ui::BrowseWindow*> lists = window->findChildren<ui::BrowseWindow*>();
+    return lists.isEmpty() ? nullptr : lists.first();
+}
+
+QString asked(const platform::ScriptedMessageBox& boxes)
+{
+    QStringList out;
+    for (const platform::MessageRequest& m : boxes.asked())
+        out << QStringLiteral("«%1: %2»").arg(m.title, m.text);
+    return out.join(QStringLiteral(", "));
+}
+
+// What the user types into a form that "Ny" opens before its OK stores it. A form the walk meets that is
+// not here fails it.
+struct FormCase {
+    const char* form;
+    std::vector<Typed> typed = {};
+};
+
+const std::vector<FormCase>& forms()
+{
+    static const std::vector<FormCase> table = {
+        {"FormDatasett"},
+        {"FormKunde"},
+        {"FormMedarbeidere"},
+        {"FormSaksbeh", {{"Ident:", "KARI%n"}}},
+        {"FormForbindelse"},
+        {"FormLeverand"},
+        {"FormNS3457"},
+        {"FormStandardtekst"},
+        {"FormPaaleggtype"},
+        {"Form_Import"},
+        {"FormLeieavtale"},
+        {"FormLeieObjekt", {{"Bygning nr:", "100"}, {"Del:", "%n"}}},
+        {"FormTilstand"},
+        {"FormTiltak", {{"Forslag ansvar:", "Eiers FDV"}}},
+        {"FormDokument"},
+        {"FormFDV_objekt"},
+        {"FormTegning"},
+        {"FormBudsjett"},
+        {"FormAvtalepart"},
+        {"FormEiendom"},
+        {"FormBygning"},
+        {"FormMedarbeidere_Eiendom"},
+        {"FormLog"},
+        {"FormBygning_FDV_objekt", {{"Bygning nr:", "100"}, {"Objekt ID:", "S%n"}}},
+        {"FormServiceavtale"},
+        {"FormRom"},
+        {"FormPaalegg"},
+        {"FormInvestering", {{"Investeringsår:", "%n"}}},
+        {"FormLeietakere"},
+        {"FormRapport"},
+        {"FormLeieavtale_rom"},
+        {"FormBygning_del", {{"Del:", "%n"}}},
+    };
+    return table;
+}
+
+const FormCase* formCaseOf(const QString& form)
+{
+    for (const FormCase& f : forms())
+        if (QString::fromUtf8(f.form) == form)
+            return &f;
+    return nullptr;
+}
+
+// Steps of the walk that fail today for a fault another change mends, by the step's name, with why. A marked
+// step that works fails the walk, so that its mark is lifted.
+struct KnownFault {
+    const char* step;
+    const char* why;
+};
+
+const std::vector<KnownFault>& knownFaults()
+{
+    static const std::vector<KnownFault> table = {
+        {"Tabeller → Leieavtaler [Leieavtale] → Endre",
+         "the lease form, after its objects are stored, says another station changed it"},
+        {"Verktøy → Leie-takere / Avtaler [Leieavtale] → Endre",
+         "the lease form, after its objects are stored, says another station changed it"},
+        {"Verktøy → Leie-avtaler [Leieavtale] → Endre",
+         "the lease form, after its objects are stored, says another station changed it"},
+    };
+    return table;
+}
+
+const KnownFault* knownFaultOf(const QString& step)
+{
+    for (const KnownFault& k : knownFaults())
+        if (step == QString::fromUtf8(k.step))
+            return &k;
+    return nullptr;
+}
+
+// Every row of a table, read by a context of its own; -1 when the read fails.
+qint64 storedCount(data::TableRef table)
+{
+    auto c = ui::Context::create();
+    shell::Sett_filnavn(c->data());
+    std::vector<data::Record> rows;
+    return test::storedRows(c->data().file(table), rows) == data::Result::Ok ? qint64(rows.size()) : -1;
+}
+
+// A run of the program as a user starts it for the first time: a fresh program directory as the current
+// directory, fresh workstation settings, every procedure registered, and only the edge of the machine
+// scripted (message boxes, file, date and printer dialogs, the desktop, launched programs).
+class ProgramEntriesTest : public ::testing::Test {
+protected:
+    ProgramEntriesTest()
+        : boxesInstalled_(boxes), dialogsInstalled_(dialogs), datesInstalled_(dates),
+          printersInstalled_(printers), desktopInstalled_(desktop), launcherInstalled_(launched)
+    {
+        previousDir_ = QDir::currentPath();
+        previousConfig_ = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+        QDir::setCurrent(home_.path());
+        programCost_ = shell::Passwords::cost();
+        shell::Passwords::setCost(shell::Passwords::kLeast);
+        data::DataLayer::currentDataset().clear();
+        shell::glo() = shell::Globals();
+        app::registerAllProcedures();
+    }
+
+    ~ProgramEntriesTest() override
+    {
+        test::closeWindowsLeftOpen();
+        program_.reset();
+        test::closeWindowsLeftOpen();
+        for (ui::ProcedureId id : ui::registeredProcedures())
+            ui::registerProcedure(id, {});
+        ui::formEnvironment() = ui::FormEnvironment();
+        ui::setWindowHost({});
+        data::DataLayer::currentDataset().clear();
+        shell::glo() = shell::Globals();
+        shell::Passwords::setCost(programCost_);
+        QDir::setCurrent(previousDir_);
+        if (previousConfig_.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", previousConfig_);
+    }
+
+    // The start-up as main() runs it: the dataset list of a fresh program directory, where the user
+    // chooses the dataset it made, and the login, where the administrator chooses his password.
+    shell::MainWindow* start()
+    {
+        program_ = std::make_unique<shell::Program>(QStringList{QStringLiteral("eiravolding")});
+        app::installDeadlineChecks(*program_);
+        bool done = false;
+        bool started = false;
+        auto run = [&]() -> QCoro::Task<> {
+            started = co_await program_->startUp();
+            done = true;
+        };
+        run();
+        ui::BrowseWindow* datasets = nullptr;
+        if (!settleUntil([&] { return (datasets = test::windowOf<ui::BrowseWindow>("BrowDatasett")); })) {
+            ADD_FAILURE() << "no dataset list";
+            return nullptr;
+        }
+        settleUntil([&] { return datasets->model().rowCount() > 0; });
+        datasets->selectButton()->click();
+        shell::LoginWindow* login = nullptr;
+        if (!settleUntil([&] { return (login = test::shownWindow<shell::LoginWindow>("Login")); })) {
+            ADD_FAILURE() << "no login";
+            return nullptr;
+        }
+        login->identEntry()->clear();
+        QTest::keyClicks(login->identEntry(), QStringLiteral("vakter"));
+        QTest::keyClick(login->identEntry(), Qt::Key_Return);
+        QTest::keyClicks(login->passwordEntry(), QStringLiteral("hemmelig1"));
+        login->okButton()->click();
+        QTest::keyClicks(login->repeatEntry(), QStringLiteral("hemmelig1"));
+        login->okButton()->click();
+        if (!settleUntil([&] { return done; }) || !started) {
+            ADD_FAILURE() << "the program did not start";
+            return nullptr;
+        }
+        settleUntil([] { return false; }, 50);
+        return program_->window();
+    }
+
+    // One row in every register a list of the program shows, each written by a context of its own as
+    // another window or station would have left it; the lists open on them.
+    void seed()
+    {
+        const QString year = QString::number(QDate::currentDate().year());
+        const qint32 today = platform::todayDayNumber();
+        // A main number right-justified in nine characters, as the building form stores it.
+        const QString building = QStringLiteral("      100");
+        // The property's GAB number as its parts make it: municipality, farm and holding number.
+        const QString gab = QStringLiteral("0301   12   1");
+        add(Tables::Postadresser, {{P_A::POSTNUMMER, "5003"}, {P_A::POSTSTED, "BERGEN"}});
+        add(Tables::Kunder, {{KUN::KUNDE_NR, "K1"}, {KUN::NAVN, "Kunde AS"}});
+        add(Tables::Medarbeidere, {{MED::IDENT, "OLA"}, {MED::ETTERNAVN, "Nordmann"}, {MED::FORNAVN, "Ola"}});
+        add(Tables::Forbindelser, {{FRB::NAVN, "Kari Forbindelse"}, {FRB::FIRMA, "Firma AS"}});
+        add(Tables::Lever, {{LEV::LEVER_NR, "L1"}, {LEV::NAVN, "Leverandør AS"}});
+        add(Tables::NS3453, {{N53::KONTO, "21"}});
+        add(Tables::NS3454, {{N54::KONTO, "11"}});
+        add(Tables::NS3457, {{NS3::BYGNINGSTYPE, "111"}});
+        add(Tables::NS3424, {{NS24::TYPE, "T"}, {NS24::GRAD, "1"}});
+        add(Tables::Risiko_HMS, {{R_H::TYPE, "S"}, {R_H::GRAD, "1"}});
+        add(Tables::Standardtekst, {{STT::KATEGORI, "Tilstand"}, {STT::KODE, "T1"}});
+        add(Tables::Paaleggtype, {{P_T::PAALEGGTYPE, "Brann"}});
+        add(Tables::I_Type, {{I_T::INDEKS_TYPE, "KPI"}, {I_T::BETEGNELSE, "Konsumprisindeks"}});
+        add(Tables::Indeks, {{IND::INDEKS_TYPE, "KPI"}, {IND::DATO, today}});
+        add(Tables::Kommuner, {{KOM::FYLKESNUMMER, "03"}, {KOM::KOMM_NR, "01"}, {KOM::KOMMUNENAVN, "Oslo"}});
+        add(Tables::Eiendom, {{EIE::GAB_KNR, "0301"}, {EIE::GAB_GNR, "   12"}, {EIE::GAB_BNR, "   1"}});
+        add(Tables::Medarbeidere_Eiendom, {{M_E_::IDENT, "OLA"}, {M_E_::GAB_NR, gab}});
+        add(Tables::Bygning, {{BYG::BYGNING_NR, building}, {BYG::BYGGNAVN, "Rådhuset"}, {BYG::GAB_NR, gab}});
+        add(Tables::Rom, {{ROM::BYGNING_NR, building}, {ROM::ROM_NR, "101"}});
+        add(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T1"}, {L_T::NAVN, "Leietaker AS"}});
+        add(Tables::Leieavtale, {{L_A::AAR, year},
+                                 {L_A::AVTALE_NR, 1},
+                                 {L_A::LEIETAKER_NR, "T1"},
+                                 {L_A::AVTALEDATO, today - 30},
+                                 {L_A::SLUTTDATO, today + 365}});
+        add(Tables::Leieavtale_bygning,
+            {{L_B::AAR, year}, {L_B::AVTALE_NR, 1}, {L_B::BYGNING_NR, building}, {L_B::GAB_NR, gab}});
+        add(Tables::Leieavtale_rom,
+            {{L_R::AAR, year}, {L_R::AVTALE_NR, 1}, {L_R::BYGNING_NR, building}, {L_R::ROM_NR, "101"}});
+        add(Tables::Husleie, {{H_L::AAR, year},
+                              {H_L::AVTALE_NR, 1},
+                              {H_L::LEIETAKER_NR, "T1"},
+                              {H_L::BETALINGSAAR, year},
+                              {H_L::BETALINGSDATO, today}});
+        add(Tables::FDV_objekt, {{FDV::SERIENUMMER, "S1"}});
+        add(Tables::Bygning_FDV_objekt,
+            {{B_F::BYGNING_NR, building}, {B_F::ROM_NR, "101"}, {B_F::SERIENUMMER, "S1"}});
+        add(Tables::Tegninger,
+            {{TEG::TEGNING_NR, 1}, {TEG::BYGNING_NR, building}, {TEG::TEGNING_KATEGORI, "Plan"}});
+        add(Tables::Budsjett_aar, {{BUA::AAR, year}, {BUA::KONTO, "21"}});
+        add(Tables::Avtalepart, {{A_P::AVTALEPARTNUMMER, "A1"}, {A_P::NAVN, "Avtalepart AS"}});
+        add(Tables::Serviceavtaler,
+            {{SER::AAR, year}, {SER::AVTALE_NR, 1}, {SER::BYGNING_NR, building}, {SER::LEVER_NR, "L1"}});
+        add(Tables::Log, {{LOG::AAR, year},
+                          {LOG::LOG_NR, 1},
+                          {LOG::BYGNING_NR, building},
+                          {LOG::IDENT, "VAKTER"},
+                          {LOG::DATO, today},
+                          {LOG::GAB_NR, gab}});
+        add(Tables::Tilstand,
+            {{TIS::AAR, year}, {TIS::NUMMER, 1}, {TIS::BYGNING_NR, building}, {TIS::GAB_NR, gab}});
+        add(Tables::Tiltak, {{TIT::AAR, year},
+                             {TIT::NUMMER, 1},
+                             {TIT::BYGNING_NR, building},
+                             {TIT::FORSLAG_ANSVAR, "Eiers FDV"},
+                             {TIT::GAB_NR, gab}});
+        add(Tables::Paalegg,
+            {{P_L::PAALEGG_NR, 1}, {P_L::BYGNING_NR, building}, {P_L::PAALEGGTYPE, "Brann"}});
+        add(Tables::Dokumenter,
+            {{DOK::AAR, year}, {DOK::DOKUMENT_NR, 1}, {DOK::BYGNING_NR, building}, {DOK::GAB_NR, gab}});
+        add(Tables::Investeringer, {{INV::BYGNING_NR, building}, {INV::AAR, year}});
+        add(Tables::Import, {{IMP::BYGNING_NR, building}, {IMP::TYPEFILE, "Rom"}, {IMP::FILNAVN, "rom.csv"}});
+    }
+
+    // Stores a row in a context of its own.
+    static void add(data::TableRef table, std::initializer_list<std::pair<data::FieldRef, QVariant>> values,
+                    const std::function<void(data::Record&)>& more = {})
+    {
+        auto c = otherContext();
+        data::FileManager& file = c->data().file(table);
+        file.prime();
+        for (const auto& [field, value] : values)
+            file.record().set(field, value);
+        if (more)
+            more(file.record());
+        ASSERT_EQ(file.insert(), data::Result::Ok) << file.messageName().toStdString();
+    }
+
+    // Starts an entry, waits for its window, sets the list's filters as the table says, checks that the
+    // list shows the seeded row, and closes the window as the user does.
+    void openAndClose(const Entry& entry, QAction* action)
+    {
+        ui::ProcedureWindow* window = open(entry, action);
+        if (!window)
+            return;
+        if (entry.does == Does::List) {
+            ui::BrowseWindow* list = registerList(window);
+            ASSERT_NE(list, nullptr) << entry.name;
+            EXPECT_TRUE(settleUntil([&] { return list->model().rowCount() > 0; }, 2000))
+                << entry.name << ": the list shows no row of " << list->desc().procedure.toStdString();
+            if (entry.printsEach)
+                printEachReport(list);
+        }
+        // A window of its own (the settings, the about box) is left by its OK, which keeps what it shows.
+        QAbstractButton* ok =
+            entry.does == Does::Window ? test::buttonOf(window, QStringLiteral("OK")) : nullptr;
+        if (ok) {
+            QPointer<ui::ProcedureWindow> open(window);
+            ok->click();
+            EXPECT_TRUE(settleUntil([&] { return !open || !open->isVisible(); }))
+                << entry.name << ": OK left it open";
+        } else {
+            closeAsUser(window, entry.name);
+        }
+    }
+
+    // Starts an entry and waits for its window; its filters set as the table says.
+    ui::ProcedureWindow* open(const Entry& entry, QAction* action)
+    {
+        EXPECT_TRUE(action->isEnabled()) << entry.name;
+        action->trigger();
+        ui::ProcedureWindow* window = nullptr;
+        if (!settleUntil([&] { return (window = test::windowOf(QString::fromUtf8(entry.window))); })) {
+            ADD_FAILURE() << entry.name << " opened no window " << entry.window << "; asked "
+                          << asked(boxes).toStdString();
+            return nullptr;
+        }
+        for (const Typed& f : entry.filters) {
+            typeInto(filterControl(window, QString::fromUtf8(f.prompt)), f, Qt::Key_Return, entry.name);
+            settleUntil([] { return false; }, 20);
+        }
+        return window;
+    }
+
+    // Closes a window as the user does: its "Lukk" where it has one.
+    static void closeAsUser(ui::ProcedureWindow* window, const char* name)
+    {
+        QPointer<ui::ProcedureWindow> open(window);
+        if (QAbstractButton* close = test::buttonOf(window, QStringLiteral("Lukk"));
+            close && close->isVisible())
+            close->click();
+        else
+            window->close();
+        EXPECT_TRUE(settleUntil([&] { return !open || !open->isVisible(); })) << name << " stays open";
+        settleUntil([] { return false; }, 20);
+    }
+
+    // Every report of the report list printed as the user prints it: "Skriv ut" on its row and OK to the
+    // choices and the date the report asks, until its preview shows its pages.
+    void printEachReport(ui::BrowseWindow* list)
+    {
+        for (int row = 0; row < list->model().rowCount(); ++row) {
+            list->table()->setCurrentIndex(list->model().index(row, 0));
+            const QString report = list->currentRecord()->text(RAP::RAPPORTNAVN).trimmed();
+            SCOPED_TRACE(report.toStdString());
+            QList<ui::ProcedureWindow*> seen = shownWindows(program_->window());
+            list->selectButton()->click();
+            ui::ProcedureWindow* preview = nullptr;
+            for (int step = 0; step < 6 && !preview; ++step) {
+                ui::ProcedureWindow* asks = nullptr;
+                if (!settleUntil(
+                        [&] {
+                            for (ui::ProcedureWindow* w : shownWindows(program_->window()))
+                                if (!seen.contains(w))
+                                    asks = w;
+                            return asks != nullptr;
+                        },
+                        3000))
+                    break;
+                seen << asks;
+                if (asks->procedure() == QStringLiteral("Forhandsvisning"))
+                    preview = asks;
+                // A window without OK is the run's progress, which closes by itself.
+                else if (QAbstractButton* ok = test::buttonOf(asks, QStringLiteral("OK")))
+                    ok->click();
+            }
+            ASSERT_NE(preview, nullptr)
+                << report.toStdString() << " showed no preview; asked " << asked(boxes).toStdString();
+            closeAsUser(preview, "the preview");
+        }
+    }
+
+    // The GAB register as the data source of the workstation holds it: a property of its own with two
+    // buildings, beside the seeded one.
+    static void writeGabRegister()
+    {
+        if (!test::GabDataSource::instance().isValid())
+            return;
+        test::GabSourceFile file(test::GabDataSource::instance().databasePath());
+        file.write(test::GabBuilder()
+                       .owner(QStringLiteral("20"), QStringLiteral("OLSEN PER"))
+                       .share(2, QStringLiteral("20"))
+                       .property(2, 13, 4, 0, QStringLiteral("ØVRE GARD"))
+                       .address(7, QStringLiteral("STORGATA"), 12)
+                       .building(2, 17, 0, 100, 7)
+                       .building(2, 18, 0, 40)
+                       .done());
+    }
+
+    // File → GAB-Import: the owners of the register listed, all of them imported with their buildings,
+    // and the rows read back by another context.
+    void importGab(QAction* action)
+    {
+        if (!test::GabDataSource::instance().isValid()) {
+            ADD_FAILURE() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
+            return;
+        }
+        ASSERT_TRUE(action->isEnabled());
+        action->trigger();
+        reports::GabImportWindow* w = nullptr;
+        ASSERT_TRUE(settleUntil([&] { return (w = test::windowOf<reports::GabImportWindow>("GABImport")); }))
+            << "asked " << asked(boxes).toStdString();
+        ASSERT_TRUE(settleUntil([w] { return w->snapshot().rowCount() > 0 && !w->running(); }));
+        w->filterEntry()->setFocus();
+        w->filterEntry()->selectAll();
+        QTest::keyClick(w->filterEntry(), Qt::Key_Delete);
+        QTest::keyClick(w->filterEntry(), Qt::Key_Return);
+        ASSERT_EQ(w->ownerList()->model()->rowCount(), 1);
+        test::buttonOf(w, QStringLiteral("Importer Bygninger"))->click();
+        test::buttonOf(w, QStringLiteral("Start GAB-import"))->click();
+        ASSERT_TRUE(settleUntil([w] { return !w->running(); }));
+        EXPECT_EQ(w->line(0)->text().toStdString(), "Importert:     1 eiendommer")
+            << asked(boxes).toStdString();
+        EXPECT_EQ(w->line(1)->text().toStdString(), "Importert: 2 bygninger");
+        auto c = otherContext();
+        EXPECT_TRUE(c->data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {QStringLiteral("       17")}));
+        EXPECT_TRUE(c->data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {QStringLiteral("       18")}));
+        EXPECT_EQ(c->data().file(Tables::Eiendom).count(EIE::EIENDOM_KEY), 2);
+        QPointer<QWidget> open(w);
+        test::buttonOf(w, QStringLiteral("Lukk"))->click();
+        EXPECT_TRUE(settleUntil([&] { return !open || !open->isVisible(); }));
+    }
+
+    // File → Print Setup...: the platform's printer dialog, cancelled.
+    static void setUpPrinter(QAction* action)
+    {
+        bool shown = false;
+        QTimer::singleShot(0, [&shown] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                shown = true;
+                dialog->reject();
+            }
+        });
+        action->trigger();
+        EXPECT_TRUE(shown) << "no printer dialog";
+    }
+
+    // "Ny" and "Endre" of one list, each through the list's form: a new record typed and stored, the
+    // highlighted one stored again, each counted by another context.
+    void walkList(const QString& where, ui::BrowseWindow* list, int depth = 0)
+    {
+        // Rows edited in the list itself open no form.
+        if (list->desc().inPlace)
+            return;
+        for (QPushButton* button : {list->insertButton(), list->changeButton()}) {
+            if (!button || !button->isVisible())
+                continue;
+            const bool insert = button == list->insertButton();
+            // The list by its register as well: a tab may hold two lists.
+            const QString what =
+                QStringLiteral("%1 [%2] → %3")
+                    .arg(where, list->context().data().catalogue().table(list->desc().table.id).label,
+                         button->text().remove(QLatin1Char('&')));
+            SCOPED_TRACE(what.toStdString());
+            if (!insert) {
+                ASSERT_TRUE(settleUntil([list] { return list->model().rowCount() > 0; }, 1000))
+                    << what.toStdString() << ": the list shows no row to change";
+                list->table()->setCurrentIndex(list->model().index(0, 0));
+            }
+            // A list inside a form may be there to be looked at only.
+            EXPECT_TRUE(button->isEnabled() || depth > 0) << what.toStdString();
+            if (!button->isEnabled())
+                continue;
+            boxes.clear();
+            const qint64 before = storedCount(list->desc().table);
+            const QList<ui::ProcedureWindow*> open = shownWindows(program_->window());
+            button->click();
+            ui::FormWindow* form = nullptr;
+            const bool opened = settleUntil([&] {
+                for (ui::ProcedureWindow* w : shownWindows(program_->window()))
+                    if (!open.contains(w))
+                        form = qobject_cast<ui::FormWindow*>(w);
+                return form != nullptr;
+            });
+            if (!opened) {
+                ADD_FAILURE() << what.toStdString() << " opened no form; asked "
+                              << asked(boxes).toStdString();
+                continue;
+            }
+            EXPECT_TRUE(boxes.asked().isEmpty())
+                << what.toStdString() << " asked " << asked(boxes).toStdString();
+            const FormCase* known = formCaseOf(form->procedure());
+            if (!known) {
+                ADD_FAILURE() << what.toStdString() << " opened " << form->procedure().toStdString()
+                              << ", a form the walk does not know; tell its table what to type";
+            } else if (insert) {
+                for (const Typed& t : known->typed)
+                    typeInto(test::formControl<QWidget>(form, QString::fromUtf8(t.prompt)), t, Qt::Key_Tab,
+                             known->form);
+            }
+            // The lists on the tabs of a stored record's form, each with its own forms, before the form's
+            // own OK stores it again.
+            QPointer<ui::FormWindow> shown(form);
+            if (!insert && depth == 0)
+                walkTabs(what, form, 1);
+            if (!shown) {
+                ADD_FAILURE() << what.toStdString() << ": the form closed while its lists were walked";
+                continue;
+            }
+            boxes.clear();
+            form->okButton()->click();
+            const bool closed = settleUntil([&] { return !shown || !shown->isVisible(); }, 2000);
+            const qint64 after = storedCount(list->desc().table);
+            const bool stored = after == before + (insert ? 1 : 0);
+            if (const KnownFault* fault = knownFaultOf(what)) {
+                EXPECT_FALSE(closed && stored && boxes.asked().isEmpty())
+                    << what.toStdString() << " works now: lift its mark as a known fault (" << fault->why
+                    << ")";
+                qInfo("%s: known fault, %s; asked %s", qPrintable(what), fault->why,
+                      qPrintable(asked(boxes)));
+            } else {
+                EXPECT_TRUE(closed) << what.toStdString() << ": OK left " << form->procedure().toStdString()
+                                    << " open; asked " << asked(boxes).toStdString()
+                                    << (shown ? shown->actionMessage()->text().toStdString() : std::string());
+                EXPECT_TRUE(boxes.asked().isEmpty())
+                    << what.toStdString() << " asked " << asked(boxes).toStdString();
+                EXPECT_TRUE(stored) << what.toStdString() << ": "
+                                    << (insert ? "no new record stored" : "the record count changed");
+            }
+            for (ui::ProcedureWindow* w : shownWindows(program_->window()))
+                if (!open.contains(w))
+                    w->close();
+            settleUntil([] { return false; }, 20);
+        }
+    }
+
+    // "Ny" and "Endre" of every list a window shows, on each of its tabs in turn.
+    void walkTabs(const QString& where, QWidget* window, int depth)
+    {
+        QList<ui::BrowseWindow*> done;
+        const auto walkShown = [&](const QString& tab) {
+            for (ui::BrowseWindow* list : window->findChildren<ui::BrowseWindow*>())
+                if (list->isVisible() && !done.contains(list)) {
+                    done << list;
+                    walkList(where + (tab.isEmpty() ? QString() : QStringLiteral(" / ") + tab), list, depth);
+                }
+        };
+        walkShown(QString());
+        for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (!tabs->isTabEnabled(i))
+                    continue;
+                tabs->setCurrentIndex(i);
+                settleUntil([] { return false; }, 20);
+                walkShown(tabs->tabText(i).remove(QLatin1Char('&')));
+            }
+    }
+
+    // Gives a control its value as the user does: typed into an entry and left with `leave`, chosen in a
+    // drop list, or the option of that name clicked. A form's row may hold more than its entry (a "..."
+    // button, a name looked up, a drop list of parts).
+    void typeInto(QWidget* control, const Typed& t, Qt::Key leave, const char* where)
+    {
+        ASSERT_NE(control, nullptr) << where << ": no " << t.prompt;
+        const QString value =
+            QString::fromUtf8(t.value)
+                .replace(QStringLiteral("%year"), QString::number(QDate::currentDate().year()))
+                .replace(QStringLiteral("%n"), QString::number(++typedNumber_));
+        auto* entry = qobject_cast<QLineEdit*>(control);
+        auto* choice = qobject_cast<QComboBox*>(control);
+        QAbstractButton* option = test::buttonOf(control, value);
+        if (!entry && !choice && !option)
+            entry = control->findChild<QLineEdit*>();
+        if (entry) {
+            entry->setFocus();
+            entry->selectAll();
+            QTest::keyClicks(entry, value);
+            QTest::keyClick(entry, leave);
+        } else if (choice) {
+            const int i = choice->findText(value, Qt::MatchStartsWith);
+            ASSERT_GE(i, 0) << where << ": no " << t.value << " in " << t.prompt;
+            choice->setCurrentIndex(i);
+            emit choice->activated(i);
+        } else if (option) {
+            option->click();
+        } else {
+            ADD_FAILURE() << where << ": cannot type into " << t.prompt;
+        }
+    }
+
+    // Every menu entry and toolbar button of the frame, by the name the user reads.
+    static QList<std::pair<QString, QAction*>> commands(shell::MainWindow* frame)
+    {
+        QList<std::pair<QString, QAction*>> out;
+        for (QAction* m : frame->menuBar()->actions())
+            if (m->menu())
+                for (QAction* a : m->menu()->actions())
+                    if (!a->isSeparator())
+                        out.append({entryName(m->text().remove(QLatin1Char('&')), a), a});
+        for (QToolBar* bar : frame->findChildren<QToolBar*>())
+            for (QAction* a : bar->actions())
+                if (!a->isSeparator())
+                    out.append({entryName(bar->windowTitle(), a), a});
+        return out;
+    }
+
+    // A context of another station's or another window's, on the dataset the program chose.
+    static std::shared_ptr<ui::Context> otherContext()
+    {
+        auto c = ui::Context::create();
+        shell::Sett_filnavn(c->data());
+        return c;
+    }
+
+    platform::ScriptedMessageBox boxes;
+    platform::ScriptedFileDialogs dialogs;
+    platform::ScriptedDateDialogs dates;
+    platform::ScriptedPrinterDialogs printers;
+    platform::RecordingDesktop desktop;
+    platform::RecordingLauncher launched;
+
+    QTemporaryDir config_;
+    std::unique_ptr<shell::Program> program_;
+
+private:
+    QTemporaryDir home_;
+    QString previousDir_;
+    QByteArray previousConfig_;
+    shell::Passwords::Cost programCost_;
+    // Numbers typed into new records, of four digits (a year, too).
+    int typedNumber_ = 1000;
+    platform::ScopedMessageBox boxesInstalled_;
+    platform::ScopedFileDialogs dialogsInstalled_;
+    platform::ScopedDateDialogs datesInstalled_;
+    platform::ScopedPrinterDialogs printersInstalled_;
+    platform::ScopedDesktop desktopInstalled_;
+    platform::ScopedLauncher launcherInstalled_;
+};
+
+// Every menu entry and toolbar button of the main window, found in the window and done as the user does
+// it, after a start-up as main() runs it: a list shows the row another context wrote, a window opens and
+// closes, and no entry shows a message box.
+TEST_F(ProgramEntriesTest, EveryMenuEntryAndToolbarButtonDoesItsWorkWithoutAnError)
+{
+    writeGabRegister();
+    shell::MainWindow* frame = start();
+    ASSERT_NE(frame, nullptr);
+    seed();
+    QStringList found;
+    QList<std::pair<QString, QAction*>> exits;
+    for (const auto& [name, action] : commands(frame)) {
+        found << name;
+        const Entry* entry = entryOf(name);
+        if (!entry) {
+            ADD_FAILURE() << name.toStdString()
+                          << ": an entry the walk does not know; tell its table what it does";
+            continue;
+        }
+        SCOPED_TRACE(name.toStdString());
+        boxes.clear();
+        switch (entry->does) {
+        case Does::Disabled:
+            EXPECT_FALSE(action->isEnabled()) << name.toStdString();
+            continue;
+        case Does::Command:
+            ASSERT_TRUE(action->isEnabled()) << name.toStdString();
+            action->trigger();
+            settleUntil([] { return false; }, 20);
+            EXPECT_TRUE(shownWindows(frame).isEmpty()) << name.toStdString();
+            break;
+        case Does::List:
+        case Does::Window:
+            openAndClose(*entry, action);
+            break;
+        case Does::Special:
+            if (name.endsWith(QStringLiteral("Exit")) || name.endsWith(QStringLiteral("Avslutt")))
+                exits.append({name, action}); // last: they end the run
+            else if (name.contains(QStringLiteral("GAB")))
+                importGab(action);
+            else
+                setUpPrinter(action);
+            break;
+        }
+        EXPECT_TRUE(boxes.asked().isEmpty()) << name.toStdString() << " asked " << asked(boxes).toStdString();
+    }
+    for (const Entry& e : entries())
+        EXPECT_TRUE(found.contains(QString::fromUtf8(e.name))) << e.name << ": no longer in the main window";
+
+    // Each way out ends the run: the main window closes and the settings are written back.
+    ASSERT_EQ(exits.size(), 2);
+    for (const auto& [name, action] : exits) {
+        SCOPED_TRACE(name.toStdString());
+        frame->show();
+        boxes.clear();
+        action->trigger();
+        settleUntil([] { return false; }, 20);
+        EXPECT_FALSE(frame->isVisible()) << name.toStdString();
+        EXPECT_TRUE(boxes.asked().isEmpty()) << name.toStdString() << " asked " << asked(boxes).toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(config_.filePath(QStringLiteral("Eiravolding/Eiravolding.ini"))));
+}
+
+// Every list the menus and the toolbar open, and the lists on the tabs of their windows: "Ny" opens the
+// list's form, which stores a new record as the table types it, and "Endre" opens it on the seeded row,
+// which it stores again; each read back by another context, and no box shown.
+TEST_F(ProgramEntriesTest, EveryListsNewAndChangeButtonsStoreThroughTheirForms)
+{
+    shell::MainWindow* frame = start();
+    ASSERT_NE(frame, nullptr);
+    seed();
+    for (const auto& [name, action] : commands(frame)) {
+        const Entry* entry = entryOf(name);
+        if (!entry || entry->does != Does::List)
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        boxes.clear();
+        ui::ProcedureWindow* window = open(*entry, action);
+        if (!window)
+            continue;
+        // The register's own list, then the lists on each tab as the tab shows them.
+        walkTabs(name, window, 0);
+        closeAsUser(window, entry->name);
+    }
+}
+
+} // namespace
