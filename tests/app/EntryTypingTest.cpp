@@ -33,10 +33,14 @@ QString nameOf(QLineEdit* entry, QWidget* window)
     return name.isEmpty() ? entry->toolTip() : name;
 }
 
-// Types `keys` over the whole text of the entry; what the user then sees, and the note beside it.
-std::pair<QString, QString> typedOver(QLineEdit* entry, const QString& keys)
+// Types `keys` over the whole text of the entry, or after it; what the user then sees, and the note beside
+// it.
+std::pair<QString, QString> typedOver(QLineEdit* entry, const QString& keys, bool after = false)
 {
-    entry->selectAll();
+    if (after)
+        entry->end(false);
+    else
+        entry->selectAll();
     const QString note = test::typeKeys(entry, keys);
     return {entry->text(), note};
 }
@@ -48,8 +52,9 @@ QStringList wrongKeys(QLineEdit* entry)
     QStringList wrong;
     const QString shown = entry->text();
     entry->setFocus();
-    const auto refused = [&](const QString& keys, const QString& before, const char* what) {
-        const auto [text, note] = typedOver(entry, keys);
+    const auto refused = [&](const QString& keys, const QString& before, const char* what,
+                             bool after = false) {
+        const auto [text, note] = typedOver(entry, keys, after);
         if (text != before)
             wrong << QStringLiteral("%1 lands (\"%2\")").arg(QString::fromLatin1(what), text);
         else if (note.isEmpty())
@@ -67,7 +72,7 @@ QStringList wrongKeys(QLineEdit* entry)
         if (kit->picture().places() == 0) {
             const auto [whole, note] = typedOver(entry, QStringLiteral("1"));
             if (whole == QStringLiteral("1"))
-                refused(QStringLiteral(","), whole, "a decimal comma");
+                refused(QStringLiteral(","), whole, "a decimal comma", true);
         }
     }
     // What the user may have left typed is no change of his.
