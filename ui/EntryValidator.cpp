@@ -72,14 +72,17 @@ QValidator::State EntryValidator::validate(QString& input, int&) const
     if (!number)
         return Acceptable;
 
-    // More decimals than the picture shows would be rounded away: the value kept would not be the one typed.
+    // A decimal more than the picture shows would be rounded away: the value kept would not be the one typed.
     qsizetype decimalSign = input.indexOf(QLatin1Char(','));
     if (decimalSign < 0 && picture_.places() > 0 && input.count(QLatin1Char('.')) == 1)
         decimalSign = input.indexOf(QLatin1Char('.'));
     if (decimalSign >= 0) {
         int decimals = 0;
-        for (QChar c : QStringView(input).mid(decimalSign + 1))
-            decimals += c.isDigit();
+        for (QChar c : QStringView(input).mid(decimalSign + 1)) {
+            if (!c.isDigit())
+                break;
+            ++decimals;
+        }
         if (decimals > picture_.places())
             return refuse(QStringLiteral("Feltet tar bare %1 desimal%2.")
                               .arg(picture_.places())

@@ -84,9 +84,9 @@ std::optional<QString> ungrouped(QStringView text)
     return digits;
 }
 
-// A number typed with a comma or a point as its decimal sign, with no more decimals than `places`. A comma
-// always is one; without one, a single point is the decimal sign where the picture has decimals (the point of
-// the numeric keypad), and points are thousands marks otherwise.
+// A number typed with a comma or a point as its decimal sign; none where the picture has no decimals
+// (`places` 0). A comma always is one; without one, a single point is the decimal sign where the picture has
+// decimals (the point of the numeric keypad), and points are thousands marks otherwise.
 std::optional<double> typedNumber(QStringView text, bool pointMayBeDecimalSign, int places)
 {
     const bool negative = text.startsWith(QLatin1Char('-'));
@@ -98,7 +98,7 @@ std::optional<double> typedNumber(QStringView text, bool pointMayBeDecimalSign, 
     const QStringView fraction = decimalSign < 0 ? QStringView() : text.mid(decimalSign + 1);
     const std::optional<QString> whole = ungrouped(decimalSign < 0 ? text : text.left(decimalSign));
     if (!whole || !allDigits(fraction) || (whole->isEmpty() && fraction.isEmpty()) ||
-        (decimalSign >= 0 && places == 0) || fraction.size() > places)
+        (decimalSign >= 0 && places == 0))
         return std::nullopt;
     const double value = (*whole + QLatin1Char('.') + fraction.toString()).toDouble();
     return negative ? -value : value;
@@ -404,9 +404,10 @@ std::optional<QString> Picture::numberText(qint64 units) const
     return text;
 }
 
-// A number with more decimals than the picture shows, or too wide for it, is refused: rounded, it would be
-// another value than the one typed. A minus is taken only by a signed picture: the unsigned ones stand for
-// counts, years and amounts that cannot be negative, some of them held in unsigned fields.
+// Decimals beyond those of the picture are rounded away, as the picture could not show them; a whole number
+// takes none, as "12,5" rounded would be another number than the one typed. A number too wide for the picture
+// is refused. A minus is taken only by a signed picture: the unsigned ones stand for counts, years and
+// amounts that cannot be negative, some of them held in unsigned fields.
 std::optional<QVariant> Picture::parseNumber(QStringView text) const
 {
     double value = 0;

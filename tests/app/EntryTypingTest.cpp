@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSet>
-#include <QTabWidget>
 
 using namespace eira;
 
@@ -142,15 +141,7 @@ TEST(EntryTypingTest, EveryNumberEntryOfEveryWindowRefusesWhatItsPictureCannotHo
             }
         };
         tryShown({});
-        for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
-            if (!tabs->isVisible())
-                continue;
-            for (int t = 0; t < tabs->count(); ++t) {
-                tabs->setCurrentIndex(t);
-                test::settle();
-                tryShown(tabs->tabText(t));
-            }
-        }
+        test::RegisteredWindows::eachTab(window, tryShown);
         if (auto* form = qobject_cast<ui::FormWindow*>(window))
             wrong << numberFieldsAsText(form);
     });

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QSet>
 #include <QStyle>
-#include <QTabWidget>
 
 #include <algorithm>
 
@@ -88,17 +87,11 @@ TEST(LayoutTest, EveryRegisteredWindowShowsItsButtonsAndEntriesWhole)
                 qInfo("%s \"%s\" %dx%d", qPrintable(name), qPrintable(title), window->width(),
                       window->height());
             QStringList cut = cutControls(window);
-            for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
-                if (!tabs->isVisible())
-                    continue;
-                for (int t = 0; t < tabs->count(); ++t) {
-                    tabs->setCurrentIndex(t);
-                    test::settle();
-                    for (const QString& c : cutControls(window))
-                        if (!cut.contains(c))
-                            cut << QStringLiteral("%1 on \"%2\"").arg(c, tabs->tabText(t));
-                }
-            }
+            test::RegisteredWindows::eachTab(window, [&](const QString& tab) {
+                for (const QString& c : cutControls(window))
+                    if (!cut.contains(c))
+                        cut << QStringLiteral("%1 on \"%2\"").arg(c, tab);
+            });
             EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << " \"" << title.toStdString()
                                        << "\": " << cut.join(QStringLiteral("; ")).toStdString();
         });

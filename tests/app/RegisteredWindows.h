@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <functional>
@@ -85,6 +86,20 @@ public:
             }
         }
         return looked;
+    }
+
+    // Shows each tab of the window's tab widgets in turn and tells `look` its title.
+    static void eachTab(QWidget* window, const std::function<void(const QString& tab)>& look)
+    {
+        for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+            if (!tabs->isVisible())
+                continue;
+            for (int t = 0; t < tabs->count(); ++t) {
+                tabs->setCurrentIndex(t);
+                settle();
+                look(tabs->tabText(t));
+            }
+        }
     }
 
     // The windows themselves, in the workspace's sub-windows or on their own: not the lists inside them.

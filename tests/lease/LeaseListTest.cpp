@@ -124,6 +124,18 @@ protected:
         lease(2, "T2", "Innleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 500, 20);
         lease(3, "T3", "Utleie", "Tilbud", day(2030, 1, 1), 0, 7, 1.5);
     }
+    // Lease 1, regulated by KPI, and its instalment of 2026.
+    void indexedLeaseWithRentOf2026()
+    {
+        lease(1, "T1", "Innleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 1, 0,
+              {{L_A::INDEKS_TYPE, "KPI"}, {L_A::REGULERT_DATO, "01.07"}});
+        add(Tables::Husleie, {{H_L::AAR, "2026"},
+                              {H_L::AVTALE_NR, 1},
+                              {H_L::BETALINGSAAR, "2026"},
+                              {H_L::BETALINGSDATO, day(2026, 3, 1)},
+                              {H_L::KAPITALKOSTNAD, 100},
+                              {H_L::EIERS_FDV_KOSTNADER, 20}});
+    }
     ui::SheetWindow* open()
     {
         return openWindow<ui::SheetWindow>(lease::BrowLeieavtaler, QStringLiteral("BrowLeieavtaler"));
@@ -371,14 +383,7 @@ TEST_F(LeaseListTest, LeaseObjectsShowGroundAndDerivedRoomAreas)
 
 TEST_F(LeaseListTest, RentTabAsksForYearAndIndexAndKeepsInvoicesDisabled)
 {
-    lease(1, "T1", "Innleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 1, 0,
-          {{L_A::INDEKS_TYPE, "KPI"}, {L_A::REGULERT_DATO, "01.07"}});
-    add(Tables::Husleie, {{H_L::AAR, "2026"},
-                          {H_L::AVTALE_NR, 1},
-                          {H_L::BETALINGSAAR, "2026"},
-                          {H_L::BETALINGSDATO, day(2026, 3, 1)},
-                          {H_L::KAPITALKOSTNAD, 100},
-                          {H_L::EIERS_FDV_KOSTNADER, 20}});
+    indexedLeaseWithRentOf2026();
     add(Tables::Husleie, {{H_L::AAR, "2026"},
                           {H_L::AVTALE_NR, 1},
                           {H_L::BETALINGSAAR, "2027"},
@@ -430,13 +435,7 @@ TEST_F(LeaseListTest, RentTabAsksForYearAndIndexAndKeepsInvoicesDisabled)
 // the focus), and stays through the index date's change: the calculation runs for the year the entry shows.
 TEST_F(LeaseListTest, RentTabYearIsTakenWhenItIsLeft)
 {
-    lease(1, "T1", "Innleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 1, 0,
-          {{L_A::INDEKS_TYPE, "KPI"}, {L_A::REGULERT_DATO, "01.07"}});
-    add(Tables::Husleie, {{H_L::AAR, "2026"},
-                          {H_L::AVTALE_NR, 1},
-                          {H_L::BETALINGSAAR, "2026"},
-                          {H_L::BETALINGSDATO, day(2026, 3, 1)},
-                          {H_L::KAPITALKOSTNAD, 100}});
+    indexedLeaseWithRentOf2026();
     add(Tables::Indeks, {{IND::INDEKS_TYPE, "KPI"}, {IND::DATO, day(2025, 10, 15)}, {IND::INDEKS, 123.4}});
     glo().Aar = QStringLiteral("2025");
     QStringList years;

@@ -106,13 +106,12 @@ TEST(PictureTest, TypedNumbersAreReadWithCommaOrPoint)
         {"@n9.B", "12,0", std::nullopt},
         {"@n9.B", "1.5", std::nullopt}, // a point in a whole number marks thousands, and this is no group
         {"@n9.B", "1.2345", std::nullopt},
-        {"@n5.1B", "12.3", 12.3},          // with decimals a lone point is the decimal sign
-        {"@n5.1B", "12.34", std::nullopt}, // more decimals than the picture shows
-        {"@n5.1B", "12,35", std::nullopt},
+        {"@n5.1B", "12.34", 12.3}, // with decimals a lone point is the decimal sign
+        {"@n5.1B", "12,35", 12.4},
         {"@n5.1B", ",5", 0.5},
         {"@n10.`2", "1.234,5", 1234.5},
         {"@n-9.B", "-1.250", qint64(-1250)},
-        {"@n-5.1", "- 0,2", -0.2},
+        {"@n-5.1", "- 0,25", -0.3},
         {"@n9.B", "-5", std::nullopt},  // an unsigned picture takes no minus
         {"@n3B", "1000", std::nullopt}, // does not fit
         {"@n5.1B", "1234", std::nullopt},
