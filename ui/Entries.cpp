@@ -71,7 +71,7 @@ void tellRefusedKeys(QLineEdit* entry, const QString& why)
         QString note;
         if (const auto* validator = qobject_cast<const EntryValidator*>(entry->validator()))
             note = validator->refusal();
-        if (note.isEmpty() && entry->text().size() >= entry->maxLength())
+        if (note.isEmpty() && entry->text().size() >= entry->maxLength() && !entry->hasSelectedText())
             note = QStringLiteral("Feltet har ikke plass til flere tegn.");
         if (note.isEmpty())
             note = entry->property("eiraRefusedKeyText").toString();

@@ -141,9 +141,18 @@ QLineEdit* FilterBar::addEntry(const QString& label, const TextOptions& options)
     narrow(entry, options.maxLength, options.widthChars);
     entry->setToolTip(options.tip);
     entry->setObjectName(options.name);
-    if (!options.pattern.isEmpty())
-        entry->setValidator(new QRegularExpressionValidator(QRegularExpression(options.pattern), entry));
-    tellRefusedKeys(entry);
+    QString refusedKey;
+    if (!options.pattern.isEmpty()) {
+        auto* validator = new QRegularExpressionValidator(QRegularExpression(options.pattern), entry);
+        entry->setValidator(validator);
+        // Most patterns are a number's digits: the note says so.
+        QString letter = QStringLiteral("x"), digit = QStringLiteral("1");
+        int at = 0;
+        if (validator->validate(letter, at) == QValidator::Invalid &&
+            validator->validate(digit, at) != QValidator::Invalid)
+            refusedKey = QStringLiteral("Feltet tar bare sifre.");
+    }
+    tellRefusedKeys(entry, refusedKey);
     leaveBeforeOtherControls(entry);
     row_->addWidget(entry);
     entry->setProperty(kEnterAcceptsEntry, true);

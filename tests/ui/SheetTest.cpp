@@ -6,6 +6,7 @@
 #include "tests/support/DatasetContext.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
+#include "tests/support/TypedKeys.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FilterBar.h"
@@ -348,6 +349,14 @@ TEST_F(SheetTest, EveryFilterEntryTakesWhatWasTypedWhenItIsLeft)
                 << "the button acts on the typed value";
     }
     EXPECT_EQ(bar->findChild<QLabel*>("navn")->text(), "Leietaker En");
+
+    // A key its pattern refuses does not land, and the note beside the entry says why.
+    yearEntry->setFocus();
+    yearEntry->selectAll();
+    EXPECT_EQ(test::typeKeys(yearEntry, "x"), "Feltet tar bare sifre.");
+    EXPECT_EQ(yearEntry->text(), "2028");
+    yearEntry->end(false);
+    EXPECT_EQ(test::typeKeys(yearEntry, "1"), "Feltet har ikke plass til flere tegn.");
 }
 
 QCoro::Task<> chooseSecondTenant(std::shared_ptr<Context> c)
