@@ -300,7 +300,6 @@ ui::BrowseWindow* newOrdersWindow(std::shared_ptr<ui::Context> context)
     ui::FilterBar* bar = list->addFilterBar();
     ui::FilterBar::LookupOptions buildings = shell::buildingNumberLookup(12, QStringLiteral("bygningNr"));
     buildings.unknownOpensList = true;
-    buildings.onLeaving = true;
     bar->addLookup(QStringLiteral("Bygning nr:"), ui::boundText(glo().Bygning_nr), buildings);
     bar->addLookup(QStringLiteral("Påleggtype:"),
                    {[filters] { return filters->paaleggtype; },
@@ -316,7 +315,6 @@ ui::BrowseWindow* newOrdersWindow(std::shared_ptr<ui::Context> context)
                     .key = P_T::PAALEGGTYPE_KEY,
                     .code = P_T::PAALEGGTYPE,
                     .name = P_T::BETEGNELSE,
-                    .onLeaving = true,
                     .unknownOpensList = true});
     bar->addCheck(QStringLiteral("Kun ikke utbedret"),
                   {[filters] { return filters->kunIkkeUtbedret; },

@@ -242,12 +242,10 @@ ui::BrowseWindow* newServiceAgreementsWindow(std::shared_ptr<ui::Context> contex
                   .widthChars = 6,
                   .tip = QStringLiteral("Avtaleår"),
                   .name = QStringLiteral("aar"),
-                  .pattern = QStringLiteral("[0-9]{0,4}"),
-                  .onLeaving = true});
+                  .pattern = QStringLiteral("[0-9]{0,4}")});
     bar->addLookup(QStringLiteral("Bygning nr:"), ui::boundText(glo().Bygning_nr), [] {
         ui::FilterBar::LookupOptions o = shell::buildingNumberLookup(12, QStringLiteral("bygningNr"));
         o.listTip = QStringLiteral("Tabell over bygninger");
-        o.onLeaving = true;
         return o;
     }());
     bar->addCheck(QString::fromUtf8("Kun løpende avtaler"), ui::boundNumber<bool>(glo().Kun_lopende), {});

@@ -242,16 +242,14 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
                                             .widthChars = 5,
                                             .tip = QStringLiteral("Betalingsår"),
                                             .name = QStringLiteral("aar"),
-                                            .pattern = QStringLiteral("\\d{0,4}"),
-                                            .onLeaving = true});
+                                            .pattern = QStringLiteral("\\d{0,4}")});
     Q_UNUSED(yearEntry);
     choice->addText(QStringLiteral("Leieavtale:"), ui::boundText(glo().Avtale_aar),
                     {.maxLength = 4,
                      .widthChars = 5,
                      .tip = QStringLiteral("Leieavtalens år"),
                      .name = QStringLiteral("avtaleAar"),
-                     .pattern = QStringLiteral("\\d{0,4}"),
-                     .onLeaving = true});
+                     .pattern = QStringLiteral("\\d{0,4}")});
     const ui::Binding<QString> number{
         [] { return glo().Avtale_nr == 0 ? QString() : QString::number(glo().Avtale_nr); },
         [](const QString& n) { glo().Avtale_nr = n.trimmed().toInt(); }};
@@ -260,8 +258,7 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
                      .widthChars = 9,
                      .tip = QStringLiteral("Leieavtalens nummer"),
                      .name = QStringLiteral("avtaleNr"),
-                     .pattern = QStringLiteral("\\d{0,9}"),
-                     .onLeaving = true});
+                     .pattern = QStringLiteral("\\d{0,9}")});
     auto* pick = new QToolButton(choice);
     pick->setText(QStringLiteral("..."));
     pick->setToolTip(QStringLiteral("Velg leieavtale"));

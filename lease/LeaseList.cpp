@@ -789,7 +789,10 @@ void LeasesWindow::buildRent()
                           glo().Til_dato = platform::dayNumber(QDate(year, 12, 31));
                       }
                   }},
-                 {.maxLength = 4, .widthChars = 6, .pattern = QStringLiteral("[0-9]{0,4}")});
+                 {.maxLength = 4,
+                  .widthChars = 6,
+                  .name = QStringLiteral("husleieAar"),
+                  .pattern = QStringLiteral("[0-9]{0,4}")});
     bar->addDate(QStringLiteral("Fra dato:"), ui::boundNumber<qint32>(glo().Fra_dato), {});
     bar->addDate(QStringLiteral("Til dato:"), ui::boundNumber<qint32>(glo().Til_dato), {});
     bar->addStretch();

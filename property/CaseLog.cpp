@@ -187,8 +187,7 @@ QCoro::Task<> logList(std::shared_ptr<ui::Context> context, bool browse)
                     {.widthChars = 8,
                      .tip = QStringLiteral("Årstall"),
                      .name = QStringLiteral("aar"),
-                     .pattern = QStringLiteral("[0-9]{0,4}"),
-                     .onLeaving = true});
+                     .pattern = QStringLiteral("[0-9]{0,4}")});
     window->addAbove(header);
     QObject::connect(header, &ui::FilterBar::changed, window, &ui::BrowseWindow::refresh);
 

@@ -283,7 +283,6 @@ QCoro::Task<> BrowTegninger(std::shared_ptr<ui::Context> context)
     // The building and the category above the list; a number no building has opens the buildings on it.
     auto* header = new ui::FilterBar(context, list);
     ui::FilterBar::LookupOptions building = shell::buildingNumberLookup(12, QStringLiteral("bygning"));
-    building.onLeaving = true;
     building.unknownOpensList = true;
     header->addLookup(QStringLiteral("Bygning nr:"), ui::boundText(shell::glo().Bygning_nr), building);
     header->addChoice(QStringLiteral("Tegn.kategori:"), shell::choiceLists().drawingCategories,

@@ -353,8 +353,7 @@ QWidget* municipalityFilter(ui::BrowseWindow* list, QWidget* parent)
                     .table = Tables::Kommuner,
                     .key = KOM::KOMMUNE_KEY1,
                     .code = KOM::KOMMUNENUMMER,
-                    .name = KOM::KOMMUNENAVN,
-                    .onLeaving = true});
+                    .name = KOM::KOMMUNENAVN});
     QObject::connect(bar, &ui::FilterBar::changed, list, &ui::BrowseWindow::refresh);
     QObject::connect(list, &ui::BrowseWindow::rowChanged, bar, &ui::FilterBar::showValues);
     return bar;

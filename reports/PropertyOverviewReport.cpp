@@ -10,6 +10,7 @@
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
 #include "ui/Call.h"
+#include "ui/Entries.h"
 #include "ui/ProcedureWindow.h"
 
 #include <QCheckBox>
@@ -47,7 +48,7 @@ public:
         priorityLabel_ = new QLabel(QStringLiteral("Til og med prioritet"), this);
         priority_ = new QLineEdit(this);
         priority_->setMaxLength(1);
-        priority_->setInputMask(QStringLiteral("9"));
+        ui::acceptDigitsOnly(priority_);
         priorityLabel_->setBuddy(priority_);
         priorityRow->addWidget(priorityLabel_);
         priorityRow->addWidget(priority_);

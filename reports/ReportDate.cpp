@@ -37,8 +37,7 @@ public:
                                {.maxLength = 4,
                                 .widthChars = 6,
                                 .name = QStringLiteral("aar"),
-                                .pattern = QStringLiteral("[0-9]{0,4}"),
-                                .onLeaving = true});
+                                .pattern = QStringLiteral("[0-9]{0,4}")});
         // A question rather than a list's filter: Enter takes the year and answers, as "&OK" does.
         year_->setProperty(ui::kEnterAcceptsEntry, false);
         years->addStretch();

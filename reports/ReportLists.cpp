@@ -197,9 +197,8 @@ std::function<void()> addChecked(ui::FilterBar* bar, std::shared_ptr<ui::Context
 {
     // Named by its prompt, for the tests that look for it.
     const QString name = QString(label).remove(QLatin1Char(':'));
-    QLineEdit* entry = bar->addText(
-        label, value,
-        {.maxLength = width, .widthChars = std::min(width, 20), .name = name, .onLeaving = true});
+    QLineEdit* entry =
+        bar->addText(label, value, {.maxLength = width, .widthChars = std::min(width, 20), .name = name});
     auto* more = new QToolButton(bar);
     more->setText(QStringLiteral("..."));
     more->setToolTip(tip);
@@ -318,17 +317,11 @@ private:
         case ReportTab::Leases: {
             ui::FilterBar* bar = newBar();
             bar->addText(QStringLiteral("Leieavtale:"), ui::boundText(glo().Avtale_aar),
-                         {.maxLength = 4,
-                          .widthChars = 6,
-                          .pattern = QStringLiteral("[0-9]{0,4}"),
-                          .onLeaving = true});
+                         {.maxLength = 4, .widthChars = 6, .pattern = QStringLiteral("[0-9]{0,4}")});
             bar->addText(QString(),
                          ui::Binding<QString>{[] { return QString::number(glo().Avtale_nr); },
                                               [](const QString& t) { glo().Avtale_nr = qint16(t.toInt()); }},
-                         {.maxLength = 5,
-                          .widthChars = 6,
-                          .pattern = QStringLiteral("[0-9]{0,4}"),
-                          .onLeaving = true});
+                         {.maxLength = 5, .widthChars = 6, .pattern = QStringLiteral("[0-9]{0,4}")});
             auto* pickLease = new QToolButton(bar);
             pickLease->setText(QStringLiteral("..."));
             pickLease->setToolTip(QStringLiteral("Tabell over avtaler"));
@@ -345,7 +338,7 @@ private:
                                                       const double v = QLocale().toDouble(t, &ok);
                                                       glo().Indeks = ok ? v : 0;
                                                   }},
-                             {.maxLength = 16, .widthChars = 8, .onLeaving = true});
+                             {.maxLength = 16, .widthChars = 8});
             auto* pickIndex = new QToolButton(bar);
             pickIndex->setText(QStringLiteral("..."));
             pickIndex->setToolTip(QStringLiteral("Velg indeks"));
@@ -385,7 +378,7 @@ private:
         case ReportTab::FdvObjects: {
             ui::FilterBar* bar = newBar();
             bar->addText(QStringLiteral("Objekt ID::"), ui::boundText(glo().Serienummer),
-                         {.maxLength = 50, .widthChars = 20, .onLeaving = true});
+                         {.maxLength = 50, .widthChars = 20});
             bar->addStretch();
             rows->addWidget(bar);
             break;
@@ -446,8 +439,7 @@ private:
                       {.maxLength = 4,
                        .widthChars = 6,
                        .name = QStringLiteral("aar"),
-                       .pattern = QStringLiteral("[0-9]{0,4}"),
-                       .onLeaving = true});
+                       .pattern = QStringLiteral("[0-9]{0,4}")});
         fields_[int(ReportField::Year)] = year;
         ui::FilterBar* status = newBar();
         status->addChoice(QStringLiteral("Avtalestatus:"), shell::choiceLists().leaseStatuses,
@@ -485,8 +477,7 @@ private:
                         {.maxLength = 4,
                          .widthChars = 6,
                          .name = QStringLiteral("aar2"),
-                         .pattern = QStringLiteral("[0-9]{0,4}"),
-                         .onLeaving = true});
+                         .pattern = QStringLiteral("[0-9]{0,4}")});
         second->addStretch();
         fields_[int(ReportField::SecondYear)] = second;
         rows->addWidget(second);

@@ -1,11 +1,16 @@
 #include "ui/Entries.h"
 
+#include "ui/EntryValidator.h"
+
+#include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -53,6 +58,72 @@ void acceptDigitsOnly(QLineEdit* entry)
 {
     static const QRegularExpression digits(QStringLiteral(" *[0-9]* *"));
     entry->setValidator(new QRegularExpressionValidator(digits, entry));
+    tellRefusedKeys(entry, QStringLiteral("Feltet tar bare sifre."));
+}
+
+void tellRefusedKeys(QLineEdit* entry, const QString& why)
+{
+    entry->setProperty("eiraRefusedKeyText", why);
+    if (entry->property("eiraTellsRefusedKeys").toBool())
+        return;
+    entry->setProperty("eiraTellsRefusedKeys", true);
+    QObject::connect(entry, &QLineEdit::inputRejected, entry, [entry] {
+        QString note;
+        if (const auto* validator = qobject_cast<const EntryValidator*>(entry->validator()))
+            note = validator->refusal();
+        if (note.isEmpty() && entry->text().size() >= entry->maxLength() && !entry->hasSelectedText())
+            note = QStringLiteral("Feltet har ikke plass til flere tegn.");
+        if (note.isEmpty())
+            note = entry->property("eiraRefusedKeyText").toString();
+        if (note.isEmpty())
+            note = QStringLiteral("Tegnet passer ikke i feltet.");
+        QToolTip::showText(entry->mapToGlobal(QPoint(0, entry->height())), note, entry, QRect(), 4000);
+    });
+}
+
+void tellRefusedKeys(QLineEdit* entry)
+{
+    tellRefusedKeys(entry, QString());
+}
+
+namespace {
+
+// Sees every press of the program before the control pressed does, and leaves the entry that has the focus
+// first when it takes its value on leaving and the press is elsewhere.
+class LeaveBeforePress : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::Shortcut)
+            return false;
+        auto* entry = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!entry || watched == entry || !entry->isModified() ||
+            !entry->property("eiraLeaveBeforePress").toBool())
+            return false;
+        // A press inside the entry (its own menu, its clear button) does not leave it.
+        for (auto* w = qobject_cast<QWidget*>(watched); w; w = w->parentWidget())
+            if (w == entry)
+                return false;
+        emit entry->editingFinished();
+        return false;
+    }
+};
+
+} // namespace
+
+void leaveBeforeOtherControls(QLineEdit* entry)
+{
+    static LeaveBeforePress* watch = [] {
+        auto* w = new LeaveBeforePress(qApp);
+        qApp->installEventFilter(w);
+        return w;
+    }();
+    (void)watch;
+    entry->setProperty("eiraLeaveBeforePress", true);
 }
 
 } // namespace eira::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 class QLineEdit;
+class QString;
 
 namespace eira::ui {
 
@@ -25,5 +26,16 @@ void showAsReadOnly(QLineEdit* entry);
 // A text entry that takes digits only, blanks around them aside (the parts of a number kept as text): a
 // letter is refused as it is typed, as a number entry refuses it.
 void acceptDigitsOnly(QLineEdit* entry);
+
+// A key the entry refuses (its validator, its length) is never refused in silence: the entry stays as it
+// was, and a note beside it says why, so that the user sees the key did not land. The why comes from the
+// entry's EntryValidator, else from `why`; a full entry says it is full.
+void tellRefusedKeys(QLineEdit* entry, const QString& why);
+void tellRefusedKeys(QLineEdit* entry);
+
+// An entry that takes its value when it is left: a press on a control that takes no focus (a tool button,
+// a toolbar's action, a shortcut's button) leaves it first, as a click on one that takes the focus does,
+// so that the control acts on the value the entry shows.
+void leaveBeforeOtherControls(QLineEdit* entry);
 
 } // namespace eira::ui

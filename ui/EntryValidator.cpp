@@ -1,12 +1,19 @@
 #include "ui/EntryValidator.h"
 
+#include "ui/Entries.h"
+
+#include <QLineEdit>
+
 #include <cmath>
 
 namespace eira::ui {
 
 EntryValidator::EntryValidator(Picture picture, std::optional<Range> range, QObject* parent)
     : QValidator(parent), picture_(std::move(picture)), range_(range)
-{}
+{
+    if (auto* entry = qobject_cast<QLineEdit*>(parent))
+        tellRefusedKeys(entry);
+}
 
 std::optional<EntryValidator::Range> EntryValidator::rangeOf(const data::FieldDef& field)
 {
@@ -34,10 +41,19 @@ bool EntryValidator::holds(double value) const
     return !range_ || (value >= range_->lowest && value <= range_->highest);
 }
 
+QValidator::State EntryValidator::refuse(const QString& why) const
+{
+    refusal_ = why;
+    return Invalid;
+}
+
 QValidator::State EntryValidator::validate(QString& input, int&) const
 {
-    if (picture_.kind() == Picture::Kind::Text)
+    refusal_.clear();
+    const Picture::Kind kind = picture_.kind();
+    if (kind == Picture::Kind::Text)
         return Acceptable;
+    const bool number = kind == Picture::Kind::Number;
     const QString marks = picture_.typedMarks();
     bool seenDigit = false;
     for (QChar c : input) {
@@ -48,32 +64,69 @@ QValidator::State EntryValidator::validate(QString& input, int&) const
         if (c == QLatin1Char(' '))
             continue;
         if (!marks.contains(c))
-            return Invalid;
+            return refuse(refusedMark(c));
         // A minus only leads a number.
-        if (c == QLatin1Char('-') && picture_.kind() == Picture::Kind::Number &&
-            (seenDigit || input.count(QLatin1Char('-')) > 1))
-            return Invalid;
+        if (c == QLatin1Char('-') && number && (seenDigit || input.count(QLatin1Char('-')) > 1))
+            return refuse(QStringLiteral("Minus kan bare stå foran tallet."));
     }
-    if (picture_.kind() != Picture::Kind::Number)
+    if (!number)
         return Acceptable;
 
+    // A decimal more than the picture shows would be rounded away: the value kept would not be the one typed.
+    qsizetype decimalSign = input.indexOf(QLatin1Char(','));
+    if (decimalSign < 0 && picture_.places() > 0 && input.count(QLatin1Char('.')) == 1)
+        decimalSign = input.indexOf(QLatin1Char('.'));
+    if (decimalSign >= 0) {
+        int decimals = 0;
+        for (QChar c : QStringView(input).mid(decimalSign + 1)) {
+            if (!c.isDigit())
+                break;
+            ++decimals;
+        }
+        if (decimals > picture_.places())
+            return refuse(QStringLiteral("Feltet tar bare %1 desimal%2.")
+                              .arg(picture_.places())
+                              .arg(picture_.places() == 1 ? QString() : QStringLiteral("er")));
+    }
+    const QString tooLarge = QStringLiteral("Tallet er for stort for feltet.");
     if (const std::optional<QVariant> value = picture_.parse(input)) {
         const double v = value->toDouble();
         // A positive number below the range may still grow into it; one above it or a negative one below
         // cannot.
-        if (range_ && (v > range_->highest || (v < range_->lowest && v < 0)))
-            return Invalid;
+        if (range_ && v > range_->highest)
+            return refuse(tooLarge);
+        if (range_ && v < range_->lowest && v < 0)
+            return refuse(QStringLiteral("Tallet er for lite for feltet."));
         return Acceptable;
     }
     // Not a number yet ("1,", "-"): refused only once its whole part has more digits than the picture shows.
-    qsizetype decimalSign = input.indexOf(QLatin1Char(','));
-    if (decimalSign < 0 && picture_.places() > 0 && input.count(QLatin1Char('.')) == 1)
-        decimalSign = input.indexOf(QLatin1Char('.'));
     const QString whole = decimalSign < 0 ? input : input.left(decimalSign);
     int digits = 0;
     for (QChar c : whole)
         digits += c.isDigit();
-    return digits > picture_.wholeDigits() ? Invalid : Acceptable;
+    return digits > picture_.wholeDigits() ? refuse(tooLarge) : Acceptable;
+}
+
+QString EntryValidator::refusedMark(QChar c) const
+{
+    switch (picture_.kind()) {
+    case Picture::Kind::Number:
+        if (c == QLatin1Char('-'))
+            return QStringLiteral("Feltet tar ikke negative tall.");
+        if (c == QLatin1Char(',') && picture_.places() == 0)
+            return QStringLiteral("Feltet tar bare hele tall.");
+        return QStringLiteral("Feltet tar bare tall.");
+    case Picture::Kind::Date:
+        return QStringLiteral("Feltet tar en dato, som %1.")
+            .arg(picture_.width() == 10 ? QStringLiteral("dd.mm.åååå") : QStringLiteral("dd.mm.åå"));
+    case Picture::Kind::Time:
+        return QStringLiteral("Feltet tar et klokkeslett, som tt:mm.");
+    case Picture::Kind::Pattern:
+        return QStringLiteral("Feltet tar bare sifre.");
+    case Picture::Kind::Text:
+        break;
+    }
+    return {};
 }
 
 } // namespace eira::ui

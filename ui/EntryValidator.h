@@ -12,7 +12,9 @@ namespace eira::ui {
 // to a value of the picture, and numbers that the field cannot hold or the
 // picture cannot show, are refused as they are typed, so a wrong value never
 // stands in the entry. What is well formed only once it is complete ("1,",
-// "12.1" in a date) is let through and judged when the entry is left.
+// "12.1" in a date) is let through and judged when the entry is left. A key
+// refused is never refused in silence: the entry it is made for says why
+// beside it (see tellRefusedKeys).
 class EntryValidator : public QValidator {
     Q_OBJECT
 public:
@@ -33,10 +35,16 @@ public:
     bool holds(double value) const;
 
     State validate(QString& input, int& pos) const override;
+    // Why the last text was refused, as the user reads it; blank when it was not.
+    const QString& refusal() const { return refusal_; }
 
 private:
+    State refuse(const QString& why) const;
+    QString refusedMark(QChar c) const;
+
     Picture picture_;
     std::optional<Range> range_;
+    mutable QString refusal_;
 };
 
 } // namespace eira::ui

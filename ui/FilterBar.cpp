@@ -141,8 +141,19 @@ QLineEdit* FilterBar::addEntry(const QString& label, const TextOptions& options)
     narrow(entry, options.maxLength, options.widthChars);
     entry->setToolTip(options.tip);
     entry->setObjectName(options.name);
-    if (!options.pattern.isEmpty())
-        entry->setValidator(new QRegularExpressionValidator(QRegularExpression(options.pattern), entry));
+    QString refusedKey;
+    if (!options.pattern.isEmpty()) {
+        auto* validator = new QRegularExpressionValidator(QRegularExpression(options.pattern), entry);
+        entry->setValidator(validator);
+        // Most patterns are a number's digits: the note says so.
+        QString letter = QStringLiteral("x"), digit = QStringLiteral("1");
+        int at = 0;
+        if (validator->validate(letter, at) == QValidator::Invalid &&
+            validator->validate(digit, at) != QValidator::Invalid)
+            refusedKey = QStringLiteral("Feltet tar bare sifre.");
+    }
+    tellRefusedKeys(entry, refusedKey);
+    leaveBeforeOtherControls(entry);
     row_->addWidget(entry);
     entry->setProperty(kEnterAcceptsEntry, true);
     return entry;
@@ -152,18 +163,17 @@ QLineEdit* FilterBar::addText(const QString& label, Binding<QString> value, Text
 {
     QLineEdit* entry = addEntry(label, options);
     entry->setText(value.load());
-    if (options.onLeaving)
-        connect(entry, &QLineEdit::editingFinished, this, [this, entry, value] {
-            if (value.load() == entry->text())
-                return;
-            value.store(entry->text());
-            accepted();
-        });
-    else
-        connect(entry, &QLineEdit::returnPressed, this, [this, entry, value] {
-            value.store(entry->text());
-            accepted();
-        });
+    // Enter reads the lists again even when the text is the same; leaving changes nothing it did not change.
+    connect(entry, &QLineEdit::returnPressed, this, [this, entry, value] {
+        value.store(entry->text());
+        accepted();
+    });
+    connect(entry, &QLineEdit::editingFinished, this, [this, entry, value] {
+        if (value.load() == entry->text())
+            return;
+        value.store(entry->text());
+        accepted();
+    });
     shows_.push_back([entry, value] { entry->setText(value.load()); });
     return entry;
 }
@@ -275,6 +285,9 @@ QLineEdit* FilterBar::addLookup(const QString& label, Binding<QString> value, Lo
 
     const auto take = [this, entry, value, options](bool leaving) {
         const QString typed = entry->text();
+        // Its list, opened on a code that no record has, decides; Enter has left the entry as well.
+        if (entry->property("eiraChoosing").toBool())
+            return;
         if (leaving && typed == shownCode(options, value.load()))
             return;
         if (const std::optional<data::Record> found = findCode(*context_, options, typed)) {
@@ -284,9 +297,12 @@ QLineEdit* FilterBar::addLookup(const QString& label, Binding<QString> value, Lo
         } else {
             [](QPointer<FilterBar> bar, QPointer<QLineEdit> entry, std::shared_ptr<Context> context,
                Binding<QString> value, LookupOptions options, QString code) -> QCoro::Task<> {
+                entry->setProperty("eiraChoosing", true);
                 const bool chosen = co_await chooseCode(bar, context, value, options, code);
                 if (!bar)
                     co_return;
+                if (entry)
+                    entry->setProperty("eiraChoosing", false);
                 if (chosen)
                     bar->accepted();
                 else if (entry)
@@ -296,11 +312,21 @@ QLineEdit* FilterBar::addLookup(const QString& label, Binding<QString> value, Lo
         }
         accepted();
     };
-    if (options.onLeaving)
-        connect(entry, &QLineEdit::editingFinished, this, [take] { take(true); });
-    else
-        connect(entry, &QLineEdit::returnPressed, this, [take] { take(false); });
-    connect(more, &QToolButton::clicked, this, [this, value, options] {
+    // Enter leaves the entry as well: what it took is not taken again (a code no record has would open its
+    // list a second time).
+    connect(entry, &QLineEdit::returnPressed, this, [take, entry] {
+        entry->setProperty("eiraTakenByEnter", entry->text());
+        take(false);
+    });
+    connect(entry, &QLineEdit::editingFinished, this, [take, entry] {
+        const QVariant byEnter = entry->property("eiraTakenByEnter");
+        entry->setProperty("eiraTakenByEnter", QVariant());
+        if (!byEnter.isValid() || byEnter.toString() != entry->text())
+            take(true);
+    });
+    connect(more, &QToolButton::clicked, this, [this, entry, value, options] {
+        if (entry->property("eiraChoosing").toBool())
+            return;
         [](QPointer<FilterBar> bar, std::shared_ptr<Context> context, Binding<QString> value,
            LookupOptions options) -> QCoro::Task<> {
             const QString code = value.load();

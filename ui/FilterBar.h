@@ -39,12 +39,12 @@ public:
         int widthChars = 0; // the entry at most this wide, in average characters; as wide as it gets when 0
         QString tip = {};
         QString name = {}; // the entry's object name, for the tests that look for it
-        // What may be typed (a regular expression the whole text must match); anything when blank.
+        // What may be typed (a regular expression the whole text must match); anything when blank. A key
+        // that does not match is refused with a note that says so.
         QString pattern = {};
-        // Accepted when the user leaves the entry as well as with Enter, and only when it was changed.
-        bool onLeaving = false;
     };
-    // A text accepted with Enter (or on leaving the entry).
+    // A text accepted with Enter, and when the user leaves the entry changed (Tab, a click elsewhere, a
+    // button pressed: see leaveBeforeOtherControls), so that what the entry shows is always the filter.
     QLineEdit* addText(const QString& label, Binding<QString> value, TextOptions options);
 
     struct ChoiceOptions {
@@ -82,7 +82,6 @@ public:
         data::KeyRef key{-1, -1};
         data::FieldRef code{-1, -1};
         data::FieldRef name{-1, -1};
-        bool onLeaving = false; // accepted on leaving the entry as well (see TextOptions)
         // The code as its records keep it, right-justified in fixed widths (a building number): the entry
         // shows it without the blanks, and a code typed short is found as it is kept, or else as typed.
         std::optional<RightJustified> justified = std::nullopt;
@@ -90,7 +89,8 @@ public:
         // without a choice the value stays as it was and the entry keeps the focus. Taken as typed otherwise.
         bool unknownOpensList = false;
     };
-    // A code with "..." that chooses it from its list, and the looked-up name beside it.
+    // A code with "..." that chooses it from its list, and the looked-up name beside it; accepted as a text
+    // is (see addText).
     QLineEdit* addLookup(const QString& label, Binding<QString> value, LookupOptions options);
 
     // A tool button that writes the highlighted row of a list as one row action (see bindRowAction).

@@ -3,6 +3,9 @@
 #include "platform/core/MessageBox.h"
 #include "ui/TypedValue.h"
 
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace eira::ui {
@@ -18,6 +21,7 @@ QWidget* PictureDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
     editor->setMaxLength(picture_.width());
     editor->setAlignment(picture_.alignment());
     editor->setValidator(new EntryValidator(picture_, range_, editor));
+    watchLeaving(editor);
     return editor;
 }
 
@@ -35,6 +39,30 @@ void PictureDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, c
         return;
     }
     model->setData(index, *typed.value, Qt::EditRole);
+}
+
+bool PictureDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    auto* editor = qobject_cast<QLineEdit*>(object);
+    bool leaving = false;
+    if (editor && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        leaving =
+            key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter;
+    } else if (editor && event->type() == QEvent::FocusOut) {
+        leaving = static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
+    }
+    if (leaving) {
+        const TypedValue typed = TypedValue::read(picture_, range_, editor->text());
+        if (!typed.value) {
+            // The box the user is told in takes the focus: that leaves nothing.
+            if (event->type() != QEvent::FocusOut || !refusalTold(editor))
+                refuseTyped(editor, typed.refusal);
+            return true; // the editor stays, with what was typed
+        }
+        clearRefused(editor);
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 } // namespace eira::ui

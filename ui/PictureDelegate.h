@@ -10,9 +10,9 @@ namespace eira::ui {
 
 // The in-place editor of a column shown by a picture (a date, a number with a decimal comma): the user types
 // the value as the column shows it, what the picture cannot hold is refused as it is typed, and a value that
-// is not whole when the editor closes (a 31st of February) is refused as an entry refuses it, the row keeping
-// the value it had. Without it a date edits as its day number and a real number within a spin box's narrow
-// range.
+// is not whole when the user leaves the editor (a 31st of February) is refused as an entry refuses it: the
+// user is told, the editor stays open with the text for correction, and the row keeps the value it had.
+// Without it a date edits as its day number and a real number within a spin box's narrow range.
 class PictureDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -22,6 +22,9 @@ public:
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     Picture picture_;

@@ -62,12 +62,14 @@ TypedValue TypedValue::read(const Picture& picture, const std::optional<EntryVal
     case Picture::Kind::Number:
         if (!value)
             return {std::nullopt,
-                    QStringLiteral(
-                        "%1 er intet gyldig tall her.|Feltet tar tall med inntil %2 sifre før komma%3.")
-                        .arg(shown)
-                        .arg(picture.wholeDigits())
-                        .arg(picture.places() > 0 ? QStringLiteral(" og %1 etter").arg(picture.places())
-                                                  : QString())};
+                    QStringLiteral("%1 er intet gyldig tall her.|Feltet tar %2%3.")
+                        .arg(shown,
+                             picture.places() > 0
+                                 ? QStringLiteral("tall med inntil %1 sifre før komma og %2 etter")
+                                       .arg(picture.wholeDigits())
+                                       .arg(picture.places())
+                                 : QStringLiteral("hele tall med inntil %1 sifre").arg(picture.wholeDigits()),
+                             picture.isSigned() ? QString() : QStringLiteral(", ikke negative tall"))};
         if (range && (value->toDouble() < range->lowest || value->toDouble() > range->highest))
             return {
                 std::nullopt,
@@ -134,6 +136,7 @@ PictureEntry::PictureEntry(const QString& picture, Binding<QVariant> value, QWid
     if (validator_)
         setValidator(validator_);
     watchLeaving(this);
+    leaveBeforeOtherControls(this);
     connect(this, &QLineEdit::editingFinished, this, [this] { takeOver(); });
     showValue();
 }

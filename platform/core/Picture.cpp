@@ -84,10 +84,10 @@ std::optional<QString> ungrouped(QStringView text)
     return digits;
 }
 
-// A number typed with a comma or a point as its decimal sign. A comma always is one; without one, a single
-// point is the decimal sign where the picture has decimals (the point of the numeric keypad), and points
-// are thousands marks otherwise.
-std::optional<double> typedNumber(QStringView text, bool pointMayBeDecimalSign)
+// A number typed with a comma or a point as its decimal sign; none where the picture has no decimals
+// (`places` 0). A comma always is one; without one, a single point is the decimal sign where the picture has
+// decimals (the point of the numeric keypad), and points are thousands marks otherwise.
+std::optional<double> typedNumber(QStringView text, bool pointMayBeDecimalSign, int places)
 {
     const bool negative = text.startsWith(QLatin1Char('-'));
     if (negative)
@@ -97,7 +97,8 @@ std::optional<double> typedNumber(QStringView text, bool pointMayBeDecimalSign)
         decimalSign = text.indexOf(QLatin1Char('.'));
     const QStringView fraction = decimalSign < 0 ? QStringView() : text.mid(decimalSign + 1);
     const std::optional<QString> whole = ungrouped(decimalSign < 0 ? text : text.left(decimalSign));
-    if (!whole || !allDigits(fraction) || (whole->isEmpty() && fraction.isEmpty()))
+    if (!whole || !allDigits(fraction) || (whole->isEmpty() && fraction.isEmpty()) ||
+        (decimalSign >= 0 && places == 0))
         return std::nullopt;
     const double value = (*whole + QLatin1Char('.') + fraction.toString()).toDouble();
     return negative ? -value : value;
@@ -247,9 +248,14 @@ int Picture::wholeDigits() const
 QString Picture::typedMarks() const
 {
     switch (kind_) {
-    case Kind::Number:
-        // Points and blanks group thousands or mark decimals as people type them; see parse().
-        return signed_ ? QStringLiteral(",.-") : QStringLiteral(",.");
+    case Kind::Number: {
+        // Points and blanks group thousands or mark decimals as people type them; see parse(). A whole
+        // number takes no decimal comma.
+        QString marks = places_ > 0 ? QStringLiteral(",.") : QStringLiteral(".");
+        if (signed_)
+            marks += QLatin1Char('-');
+        return marks;
+    }
     case Kind::Date:
         return QStringLiteral("./-");
     case Kind::Time:
@@ -398,14 +404,15 @@ std::optional<QString> Picture::numberText(qint64 units) const
     return text;
 }
 
-// Decimals beyond those of the picture are rounded away, as the picture could not show them; a number
-// too wide for the picture is refused. A minus is taken only by a signed picture: the unsigned ones
-// stand for counts, years and amounts that cannot be negative, some of them held in unsigned fields.
+// Decimals beyond those of the picture are rounded away, as the picture could not show them; a whole number
+// takes none, as "12,5" rounded would be another number than the one typed. A number too wide for the picture
+// is refused. A minus is taken only by a signed picture: the unsigned ones stand for counts, years and
+// amounts that cannot be negative, some of them held in unsigned fields.
 std::optional<QVariant> Picture::parseNumber(QStringView text) const
 {
     double value = 0;
     if (!text.isEmpty()) {
-        const std::optional<double> typed = typedNumber(text, places_ > 0);
+        const std::optional<double> typed = typedNumber(text, places_ > 0, places_);
         if (!typed || (*typed < 0 && !signed_))
             return std::nullopt;
         value = *typed;

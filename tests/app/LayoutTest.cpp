@@ -1,22 +1,11 @@
-#include "app/Registration.h"
-#include "platform/DateDialogs.h"
-#include "platform/Desktop.h"
-#include "platform/ScriptedFileDialogs.h"
-#include "platform/core/ScriptedMessageBox.h"
-#include "shell/MainWindow.h"
-#include "tests/support/CurrentDataset.h"
-#include "tests/support/EventLoop.h"
+#include "tests/app/RegisteredWindows.h"
 #include "ui/Entries.h"
-#include "ui/FormEnvironment.h"
-#include "ui/ProcedureRegistry.h"
-#include "ui/ProcedureWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +14,6 @@
 #include <QScreen>
 #include <QSet>
 #include <QStyle>
-#include <QTabWidget>
 
 #include <algorithm>
 #include <ostream>
@@ -135,19 +123,6 @@ QStringList outOfReach(QWidget* window, const QRect& area)
     return out;
 }
 
-QList<ui::ProcedureWindow*> openWindows(QWidget* frame)
-{
-    QList<ui::ProcedureWindow*> out;
-    // The windows themselves, in the workspace's sub-windows or on their own: not the lists inside them.
-    for (ui::ProcedureWindow* w : frame->findChildren<ui::ProcedureWindow*>())
-        if (w->isVisible() && qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-            out << w;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<ui::ProcedureWindow*>(w); p && p->isVisible())
-            out << p;
-    return out;
-}
-
 // A user's screen: the smallest common laptop screen and a common desktop one.
 struct Screen {
     QSize size;
@@ -165,44 +140,15 @@ class LayoutTest : public testing::TestWithParam<Screen> {};
 // entry is squeezed below its height.
 TEST_P(LayoutTest, EveryRegisteredWindowShowsItsButtonsAndEntriesWhole)
 {
-    test::TempDataset dataset;
-    test::makeCurrent(dataset);
-    platform::ScriptedMessageBox boxes;
-    const platform::ScopedMessageBox installedBoxes(boxes);
-    platform::ScriptedFileDialogs dialogs;
-    const platform::ScopedFileDialogs installedDialogs(dialogs);
-    platform::ScriptedDateDialogs dates;
-    const platform::ScopedDateDialogs installedDates(dates);
-    platform::RecordingDesktop desktop;
-    const platform::ScopedDesktop installedDesktop(desktop);
-    const ui::FormEnvironment kept = ui::formEnvironment();
-    ui::formEnvironment().ident = [] { return QStringLiteral("SYSTEM"); };
-    ui::formEnvironment().rights = [](const QString&) { return 4; };
-
-    app::registerAllProcedures();
-    QList<ui::ProcedureId> ids = ui::registeredProcedures();
-    std::sort(ids.begin(), ids.end(), [](ui::ProcedureId a, ui::ProcedureId b) {
-        return ui::procedureName(a) < ui::procedureName(b);
-    });
-    {
-        int looked = 0;
-        shell::MainWindow frame;
-        frame.resize(shell::MainWindow::firstSize(GetParam().size));
-        frame.show();
-        test::settle();
-        const QWidget* workspace = frame.workspace()->viewport();
-        const QRect area(workspace->mapToGlobal(QPoint(0, 0)), workspace->size());
-        QSet<ui::ProcedureId> fromFrame;
-        for (const auto& start : frame.starts())
-            fromFrame.insert(start.first);
-        for (ui::ProcedureId id : ids) {
-            const QString name = ui::procedureName(id);
-            SCOPED_TRACE(name.toStdString());
-            for (int i = 0; i < 50; ++i)
-                dialogs.cancelNext();
-            boxes.clear();
-            ui::start(id);
-            test::settle();
+    test::RegisteredWindows windows(GetParam().size);
+    const QWidget* workspace = windows.frame().workspace()->viewport();
+    const QRect area(workspace->mapToGlobal(QPoint(0, 0)), workspace->size());
+    platform::ScriptedMessageBox& boxes = windows.boxes;
+    QSet<ui::ProcedureId> fromFrame;
+    for (const auto& start : windows.frame().starts())
+        fromFrame.insert(start.first);
+    const int looked = windows.each(
+        [&](ui::ProcedureId id, const QString& name) {
             // Started as the toolbar and the menus start it, in a context of its own, a window finds its
             // files.
             if (fromFrame.contains(id)) {
@@ -210,42 +156,25 @@ TEST_P(LayoutTest, EveryRegisteredWindowShowsItsButtonsAndEntriesWhole)
                     EXPECT_NE(m.title, QStringLiteral("Filfeil"))
                         << name.toStdString() << ": " << m.text.toStdString();
             }
-            for (ui::ProcedureWindow* window : openWindows(&frame)) {
-                const QString title = window->windowTitle();
-                ++looked;
-                if (qEnvironmentVariableIsSet("EIRA_LAYOUT_TRACE"))
-                    qInfo("%s \"%s\" %dx%d", qPrintable(name), qPrintable(title), window->width(),
-                          window->height());
-                const QRect room = qobject_cast<QMdiSubWindow*>(window->parentWidget())
-                                       ? area
-                                       : window->screen()->availableGeometry();
-                QStringList cut = cutControls(window) + outOfReach(window, room);
-                for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
-                    if (!tabs->isVisible())
-                        continue;
-                    for (int t = 0; t < tabs->count(); ++t) {
-                        tabs->setCurrentIndex(t);
-                        test::settle();
-                        for (const QString& c : cutControls(window) + outOfReach(window, room))
-                            if (!cut.contains(c))
-                                cut << QStringLiteral("%1 on \"%2\"").arg(c, tabs->tabText(t));
-                    }
-                }
-                EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << " \"" << title.toStdString()
-                                           << "\": " << cut.join(QStringLiteral("; ")).toStdString();
-            }
-            for (int round = 0; round < 3; ++round) {
-                for (ui::ProcedureWindow* window : openWindows(&frame))
-                    window->close();
-                test::settle();
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            }
-        }
-        EXPECT_GE(looked, ids.size() / 2) << "most registered procedures open a window of their own";
-    }
-    for (ui::ProcedureId id : ui::registeredProcedures())
-        ui::registerProcedure(id, {});
-    ui::formEnvironment() = kept;
+        },
+        [&](const QString& name, ui::ProcedureWindow* window) {
+            const QString title = window->windowTitle();
+            if (qEnvironmentVariableIsSet("EIRA_LAYOUT_TRACE"))
+                qInfo("%s \"%s\" %dx%d", qPrintable(name), qPrintable(title), window->width(),
+                      window->height());
+            const QRect room = qobject_cast<QMdiSubWindow*>(window->parentWidget())
+                                   ? area
+                                   : window->screen()->availableGeometry();
+            QStringList cut = cutControls(window) + outOfReach(window, room);
+            test::RegisteredWindows::eachTab(window, [&](const QString& tab) {
+                for (const QString& c : cutControls(window) + outOfReach(window, room))
+                    if (!cut.contains(c))
+                        cut << QStringLiteral("%1 on \"%2\"").arg(c, tab);
+            });
+            EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << " \"" << title.toStdString()
+                                       << "\": " << cut.join(QStringLiteral("; ")).toStdString();
+        });
+    EXPECT_GE(looked, windows.ids().size() / 2) << "most registered procedures open a window of their own";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest, testing::Values(Screen{{1366, 768}}, Screen{{1600, 1000}}),

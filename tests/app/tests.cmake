@@ -1,6 +1,7 @@
 eira_test(program
   SOURCES
     LayoutTest.cpp
+    EntryTypingTest.cpp
     ProceduresTest.cpp
     LeaseObjectWithBuildingsTest.cpp
     FdvWithPropertyTest.cpp

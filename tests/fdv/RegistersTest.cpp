@@ -5,6 +5,7 @@
 #include "ui/ListDrops.h"
 #include "ui/ProcedureRegistry.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QLabel>
 #include <QLineEdit>
@@ -298,6 +299,65 @@ TEST_F(RegistersTest, TheFreeTextListsTheRowsItsSumCounts)
         list->close();
         settleUntil([] { return true; });
     }
+}
+
+// The measures' year and account are taken when the user leaves them (Tab, or a button pressed while the
+// entry still has the focus), not only with Enter: the list, the account's text and "Disponibelt" follow
+// what the entries show, and "&Ny" starts a measure of the year typed.
+TEST_F(RegistersTest, TheMeasuresYearAndAccountAreTakenWhenTheyAreLeft)
+{
+    shell::glo().Aar2 = QStringLiteral("2024");
+    shell::glo().Budsjettkonto = QString();
+    ui::BrowseWindow* list = measures();
+    ASSERT_NE(list, nullptr);
+    QApplication::setActiveWindow(list->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list->window()));
+    QLineEdit* year = list->findChild<QLineEdit*>(QStringLiteral("aar"));
+    QLineEdit* account = list->findChild<QLineEdit*>(QStringLiteral("konto"));
+    ASSERT_NE(year, nullptr);
+    ASSERT_NE(account, nullptr);
+    QLabel* available = list->findChild<QLabel*>(QStringLiteral("disponibelt"));
+    const auto type = [](QLineEdit* entry, const QString& text) {
+        entry->setFocus();
+        entry->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(entry, Qt::Key_Delete);
+        else
+            QTest::keyClicks(entry, text);
+    };
+
+    type(year, QStringLiteral("2025"));
+    QTest::keyClick(year, Qt::Key_Tab);
+    settleUntil([] { return true; });
+    EXPECT_EQ(shell::glo().Aar2.text().trimmed(), "2025");
+    EXPECT_TRUE(column(list, 0).isEmpty()) << "the 2024 measure is not listed under 2025";
+
+    type(year, QStringLiteral("2024"));
+    QTest::keyClick(year, Qt::Key_Tab);
+    settleUntil([] { return true; });
+    type(account, QStringLiteral("6000"));
+    QTest::keyClick(account, Qt::Key_Tab);
+    settleUntil([] { return true; });
+    EXPECT_EQ(shell::glo().Budsjettkonto.text().trimmed(), "6000");
+    EXPECT_TRUE(labelText(list, "godkjent").contains("Vedlikehold"));
+    EXPECT_EQ(available->text(), "Disponibelt: -500");
+
+    type(account, QString());
+    QTest::keyClick(account, Qt::Key_Tab);
+    settleUntil([] { return true; });
+    EXPECT_EQ(shell::glo().Budsjettkonto.text().trimmed(), "");
+    EXPECT_EQ(labelText(list, "godkjent"), "Godkjent:");
+    EXPECT_EQ(available->text(), "Disponibelt: -1.500");
+
+    // "&Ny" clicked while the typed year still has the focus.
+    type(year, QStringLiteral("2026"));
+    QPushButton* insert = list->insertButton();
+    ASSERT_NE(insert, nullptr);
+    QTest::mouseClick(insert, Qt::LeftButton);
+    settleUntil([this] { return !formRecords.isEmpty(); });
+    ASSERT_EQ(formRecords.size(), 1);
+    EXPECT_EQ(formRecords.front().text(TIT::AAR), "2026");
+    EXPECT_EQ(shell::glo().Aar2.text().trimmed(), "2026");
 }
 
 } // namespace eira::test

@@ -125,6 +125,18 @@ protected:
         lease(2, "T2", "Innleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 500, 20);
         lease(3, "T3", "Utleie", "Tilbud", day(2030, 1, 1), 0, 7, 1.5);
     }
+    // Lease 1, regulated by KPI, and its instalment of 2026.
+    void indexedLeaseWithRentOf2026()
+    {
+        lease(1, "T1", "Innleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 1, 0,
+              {{L_A::INDEKS_TYPE, "KPI"}, {L_A::REGULERT_DATO, "01.07"}});
+        add(Tables::Husleie, {{H_L::AAR, "2026"},
+                              {H_L::AVTALE_NR, 1},
+                              {H_L::BETALINGSAAR, "2026"},
+                              {H_L::BETALINGSDATO, day(2026, 3, 1)},
+                              {H_L::KAPITALKOSTNAD, 100},
+                              {H_L::EIERS_FDV_KOSTNADER, 20}});
+    }
     ui::SheetWindow* open()
     {
         return openWindow<ui::SheetWindow>(lease::BrowLeieavtaler, QStringLiteral("BrowLeieavtaler"));
@@ -418,14 +430,7 @@ TEST_F(LeaseListTest, LeaseObjectsShowGroundAndDerivedRoomAreas)
 
 TEST_F(LeaseListTest, RentTabAsksForYearAndIndexAndKeepsInvoicesDisabled)
 {
-    lease(1, "T1", "Innleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 1, 0,
-          {{L_A::INDEKS_TYPE, "KPI"}, {L_A::REGULERT_DATO, "01.07"}});
-    add(Tables::Husleie, {{H_L::AAR, "2026"},
-                          {H_L::AVTALE_NR, 1},
-                          {H_L::BETALINGSAAR, "2026"},
-                          {H_L::BETALINGSDATO, day(2026, 3, 1)},
-                          {H_L::KAPITALKOSTNAD, 100},
-                          {H_L::EIERS_FDV_KOSTNADER, 20}});
+    indexedLeaseWithRentOf2026();
     add(Tables::Husleie, {{H_L::AAR, "2026"},
                           {H_L::AVTALE_NR, 1},
                           {H_L::BETALINGSAAR, "2027"},
@@ -471,6 +476,57 @@ TEST_F(LeaseListTest, RentTabAsksForYearAndIndexAndKeepsInvoicesDisabled)
                                          QStringLiteral("Indeksdato"))
                   .toInt(),
               day(2025, 10, 15));
+}
+
+// The rent tab's year is taken when the user leaves it (Tab, or "Beregn husleie" clicked while it still has
+// the focus), and stays through the index date's change: the calculation runs for the year the entry shows.
+TEST_F(LeaseListTest, RentTabYearIsTakenWhenItIsLeft)
+{
+    indexedLeaseWithRentOf2026();
+    add(Tables::Indeks, {{IND::INDEKS_TYPE, "KPI"}, {IND::DATO, day(2025, 10, 15)}, {IND::INDEKS, 123.4}});
+    glo().Aar = QStringLiteral("2025");
+    QStringList years;
+    lease::setRentCalculator([&](ui::ProcedureWindow&, const Record&, const lease::RentCalculation& run) {
+        years << run.aar;
+        return false;
+    });
+    ui::SheetWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    pickTab(w, QStringLiteral("Husleie"));
+    QApplication::setActiveWindow(w->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
+    test::settle();
+    ui::BrowseWindow* rent = w->list(QStringLiteral("Husleie"));
+    auto* year = w->findChild<QLineEdit*>(QStringLiteral("husleieAar"));
+    auto* date = w->findChild<QLineEdit*>(QStringLiteral("indeksdato"));
+    ASSERT_NE(year, nullptr);
+    ASSERT_NE(date, nullptr);
+    const auto type = [](QLineEdit* entry, const QString& text) {
+        entry->setFocus();
+        entry->selectAll();
+        QTest::keyClicks(entry, text);
+    };
+    EXPECT_EQ(rent->model().rowCount(), 0);
+
+    type(year, QStringLiteral("2026"));
+    QTest::keyClick(year, Qt::Key_Tab);
+    test::settle();
+    EXPECT_EQ(glo().Aar.text().trimmed(), QStringLiteral("2026"));
+    EXPECT_EQ(rent->model().rowCount(), 1) << "the year's instalments";
+    type(date, QStringLiteral("15.10.2025"));
+    QTest::keyClick(date, Qt::Key_Tab);
+    test::settle();
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("indeks"))->text(), QStringLiteral("123,4"));
+    EXPECT_EQ(year->text(), QStringLiteral("2026")) << "the year typed stays after the index date";
+    QTest::mouseClick(buttonOf(w, QStringLiteral("Beregn husleie")), Qt::LeftButton);
+    test::settle();
+
+    type(year, QStringLiteral("2027"));
+    QTest::mouseClick(buttonOf(w, QStringLiteral("Beregn husleie")), Qt::LeftButton);
+    test::settle();
+    EXPECT_EQ(years, QStringList({QStringLiteral("2026"), QStringLiteral("2027")}));
+    for (const platform::MessageRequest& m : messages.asked())
+        EXPECT_NE(m.text, QStringLiteral("Årstall og indeks må angis!"));
 }
 
 // The rent tab's "Produser faktura" and "Eksporter faktura": offered for a lease let out, production not in

@@ -102,7 +102,8 @@ TEST(PictureTest, TypedNumbersAreReadWithCommaOrPoint)
         {"@n9.B", " 1.234 ", qint64(1234)},
         {"@n9.B", "1 234", qint64(1234)},
         {"@n9.B", "1234", qint64(1234)},
-        {"@n9.B", "12,5", qint64(13)},
+        {"@n9.B", "12,5", std::nullopt}, // a whole number takes no decimals, rounded or not
+        {"@n9.B", "12,0", std::nullopt},
         {"@n9.B", "1.5", std::nullopt}, // a point in a whole number marks thousands, and this is no group
         {"@n9.B", "1.2345", std::nullopt},
         {"@n5.1B", "12.34", 12.3}, // with decimals a lone point is the decimal sign

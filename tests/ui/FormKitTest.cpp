@@ -6,6 +6,7 @@
 #include "tests/support/DatasetContext.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
+#include "tests/support/TypedKeys.h"
 #include "tests/support/Windows.h"
 #include "tests/ui/FormKitFixture.h"
 #include "ui/BrowseWindow.h"
@@ -92,6 +93,7 @@ TEST_F(FormKitTest, AnEntryKeepsTheWidthOfItsPictureInAWideWindow)
     EXPECT_LT(place->mapTo(form, QPoint()).x() - code->mapTo(form, QPoint(code->width(), 0)).x(), digit * 8);
 }
 
+// A key the entry cannot take never lands, and never in silence: the note beside the entry says why.
 TEST_F(FormKitTest, NumberEntriesRefuseWhatTheirFieldsCannotHold)
 {
     const struct {
@@ -99,16 +101,24 @@ TEST_F(FormKitTest, NumberEntriesRefuseWhatTheirFieldsCannotHold)
         const char* picture;
         const char* typed;
         const char* stays;
-        QVariant stored; // after the entry is left
+        QVariant stored;  // after the entry is left
+        const char* note; // the last refused key's
     } cases[] = {
-        {BYG::LEVERT_ENERGI_M2, "", "12a3", "123", 123},         // letters never enter a number
-        {BYG::LEVERT_ENERGI_M2, "", "-40000", "-4000", -4000},   // a short holds -32768 to 32767
-        {BYG::FELLESKOSTNAD, "", "300", "30", 30},               // a byte up to 255
-        {BYG::FELLESKOSTNAD, "", "-5", "5", 5},                  // and no minus
-        {BYG::BRUTTO_NETTO, "", "1234,5", "123,5", 123.5},       // a decimal 5,2 below 1000
-        {BYG::TEKNISK_VERDI, "@n6.", "1234567", "12345", 12345}, // what the picture can show
-        {BYG::INDEKS_DATO, "@d6", "1x2.0y5.2024", "12.05.2024", platform::dayNumber(QDate(2024, 5, 12))},
-        {BYG::BYGGNAVN, "", "Skole 12a", "Skole 12a", "Skole 12a"}, // texts take anything
+        {BYG::LEVERT_ENERGI_M2, "", "12a3", "123", 123,
+         "Feltet tar bare tall."}, // letters never enter a number
+        {BYG::LEVERT_ENERGI_M2, "", "-40000", "-4000", -4000,
+         "Tallet er for lite for feltet."},                                           // a short from -32768
+        {BYG::FELLESKOSTNAD, "", "300", "30", 30, "Tallet er for stort for feltet."}, // a byte up to 255
+        {BYG::FELLESKOSTNAD, "", "-5", "5", 5, "Feltet tar ikke negative tall."},     // and no minus
+        {BYG::BRUTTO_NETTO, "", "1234,5", "123,5", 123.5,
+         "Tallet er for stort for feltet."},                                            // 5,2 below 1000
+        {BYG::BRUTTO_NETTO, "", "1,255", "1,25", 1.25, "Feltet tar bare 2 desimaler."}, // never rounded
+        {BYG::TEKNISK_VERDI, "@n6.", "1234567", "12345", 12345,
+         "Tallet er for stort for feltet."}, // what the picture can show
+        {BYG::TEKNISK_VERDI, "@n13B", "12,5", "125", 125, "Feltet tar bare hele tall."}, // nor rounded to 13
+        {BYG::INDEKS_DATO, "@d6", "1x2.0y5.2024", "12.05.2024", platform::dayNumber(QDate(2024, 5, 12)),
+         "Feltet tar en dato, som dd.mm.åååå."},
+        {BYG::BYGGNAVN, "", "Skole 12a", "Skole 12a", "Skole 12a", ""}, // texts take anything
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -119,7 +129,7 @@ TEST_F(FormKitTest, NumberEntriesRefuseWhatTheirFieldsCannotHold)
         form->show();
         entry->setFocus();
         entry->selectAll(); // the typed text replaces the zero shown
-        QTest::keyClicks(entry, QString::fromUtf8(c.typed));
+        EXPECT_EQ(test::typeKeys(entry, QString::fromUtf8(c.typed)), QString::fromUtf8(c.note));
         EXPECT_EQ(entry->text(), QString::fromUtf8(c.stays));
         emit entry->editingFinished();
         EXPECT_EQ(form->record().value(c.field), c.stored);

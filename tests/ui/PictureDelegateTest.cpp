@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QStyleOptionViewItem>
+#include <QTableView>
+#include <QTest>
 
 using namespace eira;
 
@@ -62,4 +65,40 @@ TEST_F(PictureDelegateTest, ANumberTakesItsDecimalCommaAndItsRange)
         EXPECT_DOUBLE_EQ(typeInto(numbers, 7.0, c.typed).toDouble(), c.stored) << c.typed;
         EXPECT_EQ(!script.asked().isEmpty(), c.refused) << c.typed;
     }
+}
+
+// A value refused when the user leaves the cell's editor (Enter, Tab) is told, and the editor stays open with
+// what was typed, for correction; the cell keeps its value until a text that reads is accepted.
+TEST_F(PictureDelegateTest, ATextRefusedOnLeavingStaysInTheOpenEditor)
+{
+    const qint32 may = platform::dayNumber(QDate(2026, 5, 17));
+    QStandardItemModel model(1, 1);
+    model.setData(model.index(0, 0), may, Qt::EditRole);
+    QTableView view;
+    view.setModel(&model);
+    view.setItemDelegate(new ui::PictureDelegate(ui::Picture(u"@d6B"), std::nullopt, &view));
+    view.show();
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    view.edit(model.index(0, 0));
+    auto* editor = view.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "31.02.2026");
+    for (const Qt::Key leave : {Qt::Key_Return, Qt::Key_Tab}) {
+        script.clear();
+        QTest::keyClick(editor, leave);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(script.asked().size(), 1);
+        EXPECT_TRUE(script.last().text.startsWith("31.02.2026 er ingen gyldig dato"));
+        EXPECT_TRUE(editor->isVisible()) << "the editor stays open";
+        EXPECT_EQ(editor->text(), "31.02.2026");
+        EXPECT_EQ(model.data(model.index(0, 0), Qt::EditRole).toLongLong(), may);
+    }
+    editor->selectAll();
+    QTest::keyClicks(editor, "28.02.2026");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::EditRole).toLongLong(),
+              platform::dayNumber(QDate(2026, 2, 28)));
 }

@@ -6,6 +6,7 @@
 #include "tests/support/DatasetContext.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
+#include "tests/support/TypedKeys.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FilterBar.h"
@@ -14,13 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace eira;
 using namespace eira::ui;
@@ -212,7 +216,7 @@ TEST_F(SheetTest, TextDateAndCheckEntriesStoreWhatTheUserAccepts)
     qint32 day = 0;
     bool on = false;
     QLineEdit* yearEntry = bar->addText("År:", {[&] { return year; }, [&](const QString& v) { year = v; }},
-                                        {.pattern = "[0-9]{0,4}", .onLeaving = true});
+                                        {.pattern = "[0-9]{0,4}"});
     QLineEdit* wordEntry =
         bar->addText("Ord:", {[&] { return word; }, [&](const QString& v) { word = v; }}, {});
     QLabel* date = bar->addDate("Dato:", {[&] { return day; }, [&](const qint32& v) { day = v; }},
@@ -258,6 +262,101 @@ TEST_F(SheetTest, TextDateAndCheckEntriesStoreWhatTheUserAccepts)
     bar->showValues();
     EXPECT_FALSE(check->isChecked());
     EXPECT_EQ(changed.count(), 6);
+}
+
+// Every filter entry, a text as well as a lookup's code, takes what the user typed when he leaves it: by Tab,
+// by a click on a button (one that takes the focus, or a tool button that takes none), as well as with
+// Enter; and the button acts on the value typed, never on the one before.
+TEST_F(SheetTest, EveryFilterEntryTakesWhatWasTypedWhenItIsLeft)
+{
+    data::FileManager& tenants = context->data().file(Tables::Leietakere);
+    ASSERT_EQ(tenants.prime(), data::Result::Ok);
+    tenants.record().set(L_T::LEIETAKER_NR, "T1");
+    tenants.record().set(L_T::NAVN, "Leietaker En");
+    ASSERT_EQ(tenants.insert(), data::Result::Ok);
+    // Bound to values that outlive the window: its entry is left as the window goes.
+    QString year = "2024", tenant;
+    QStringList seen;
+    QWidget window;
+    auto* rows = new QVBoxLayout(&window);
+    auto* bar = new FilterBar(context, &window);
+    rows->addWidget(bar);
+    QSignalSpy changed(bar, &FilterBar::changed);
+    QLineEdit* yearEntry = bar->addText("År:", {[&] { return year; }, [&](const QString& v) { year = v; }},
+                                        {.maxLength = 4, .pattern = "[0-9]{0,4}"});
+    QLineEdit* tenantEntry =
+        bar->addLookup("Leietaker:", {[&] { return tenant; }, [&](const QString& v) { tenant = v; }},
+                       {.nameName = "navn",
+                        .table = Tables::Leietakere,
+                        .key = L_T::LEIETAKER_KEY,
+                        .code = L_T::LEIETAKER_NR,
+                        .name = L_T::NAVN});
+    auto* push = new QPushButton("&Ny", &window);
+    auto* tool = new QToolButton(&window);
+    tool->setText("Beregn");
+    tool->setFocusPolicy(Qt::NoFocus);
+    rows->addWidget(push);
+    rows->addWidget(tool);
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{push, tool})
+        QObject::connect(b, &QAbstractButton::clicked, [&] { seen << year + "/" + tenant; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    enum class Leave { Tab, Click, ToolButton, Enter };
+    const struct {
+        QLineEdit* entry;
+        const char* typed;
+        Leave leave;
+        const char* stored; // year/tenant
+    } cases[] = {
+        {yearEntry, "2025", Leave::Tab, "2025/"},        {yearEntry, "2026", Leave::Click, "2026/"},
+        {yearEntry, "2027", Leave::ToolButton, "2027/"}, {yearEntry, "2028", Leave::Enter, "2028/"},
+        {tenantEntry, "T1", Leave::Tab, "2028/T1"},      {tenantEntry, "", Leave::ToolButton, "2028/"},
+        {tenantEntry, "T1", Leave::Click, "2028/T1"},
+    };
+    int accepted = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        seen.clear();
+        c.entry->setFocus();
+        settle();
+        c.entry->selectAll();
+        if (*c.typed)
+            QTest::keyClicks(c.entry, c.typed);
+        else
+            QTest::keyClick(c.entry, Qt::Key_Delete);
+        switch (c.leave) {
+        case Leave::Tab:
+            QTest::keyClick(c.entry, Qt::Key_Tab);
+            break;
+        case Leave::Click:
+            QTest::mouseClick(push, Qt::LeftButton);
+            break;
+        case Leave::ToolButton:
+            QTest::mouseClick(tool, Qt::LeftButton);
+            EXPECT_TRUE(c.entry->hasFocus()) << "the tool button takes no focus";
+            break;
+        case Leave::Enter:
+            QTest::keyClick(c.entry, Qt::Key_Return);
+            break;
+        }
+        settle();
+        EXPECT_EQ(year + "/" + tenant, QString::fromLatin1(c.stored));
+        EXPECT_EQ(changed.count(), ++accepted) << "the lists read again once";
+        if (c.leave == Leave::Click || c.leave == Leave::ToolButton)
+            EXPECT_EQ(seen, QStringList{QString::fromLatin1(c.stored)})
+                << "the button acts on the typed value";
+    }
+    EXPECT_EQ(bar->findChild<QLabel*>("navn")->text(), "Leietaker En");
+
+    // A key its pattern refuses does not land, and the note beside the entry says why.
+    yearEntry->setFocus();
+    yearEntry->selectAll();
+    EXPECT_EQ(test::typeKeys(yearEntry, "x"), "Feltet tar bare sifre.");
+    EXPECT_EQ(yearEntry->text(), "2028");
+    yearEntry->end(false);
+    EXPECT_EQ(test::typeKeys(yearEntry, "1"), "Feltet har ikke plass til flere tegn.");
 }
 
 QCoro::Task<> chooseSecondTenant(std::shared_ptr<Context> c)
@@ -323,11 +422,12 @@ TEST_F(SheetTest, ALookupFindsARightJustifiedCodeTypedShortAndNamesIt)
         c->answer(choose ? Completed : Cancelled);
         co_return;
     };
+    // Bound to a value that outlives the window: its entry is left as the window goes.
+    QString building = "       12";
     auto* window = new QWidget;
     std::unique_ptr<QWidget> owner(window);
     auto* bar = new FilterBar(context, window);
     QSignalSpy changed(bar, &FilterBar::changed);
-    QString building = "       12";
     bar->addLookup("Bygning nr:", {[&] { return building; }, [&](const QString& v) { building = v; }},
                    {.entryName = "nummer",
                     .nameName = "navn",
@@ -356,8 +456,8 @@ TEST_F(SheetTest, ALookupFindsARightJustifiedCodeTypedShortAndNamesIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        test::typeInto(entry, QString::fromUtf8(c.typed));
-        emit entry->returnPressed();
+        entry->setText(QString::fromUtf8(c.typed));
+        QTest::keyClick(entry, Qt::Key_Return);
         settle();
         EXPECT_EQ(building, QString::fromUtf8(c.kept));
         EXPECT_EQ(name->text(), QString::fromUtf8(c.named));
@@ -370,8 +470,8 @@ TEST_F(SheetTest, ALookupFindsARightJustifiedCodeTypedShortAndNamesIt)
         SCOPED_TRACE(chosen ? "chosen" : "closed");
         choose = chosen;
         primed.clear();
-        test::typeInto(entry, "99");
-        emit entry->returnPressed();
+        entry->setText("99");
+        QTest::keyClick(entry, Qt::Key_Return);
         for (int i = 0; i < 100 && primed.isEmpty(); ++i)
             settle();
         settle();

@@ -1,0 +1,151 @@
+#include "tests/app/RegisteredWindows.h"
+#include "tests/support/TypedKeys.h"
+#include "ui/EntryValidator.h"
+#include "ui/FormWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractSpinBox>
+#include <QDoubleValidator>
+#include <QFormLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSet>
+
+using namespace eira;
+
+namespace {
+
+QString nameOf(QLineEdit* entry, QWidget* window)
+{
+    QString name = entry->objectName();
+    for (QWidget* p = entry->parentWidget(); name.isEmpty() && p && p != window; p = p->parentWidget())
+        name = p->objectName();
+    for (QWidget* w = entry; w && w != window; w = w->parentWidget())
+        if (auto* rows =
+                w->parentWidget() ? qobject_cast<QFormLayout*>(w->parentWidget()->layout()) : nullptr)
+            if (auto* label = qobject_cast<QLabel*>(rows->labelForField(w))) {
+                name += QStringLiteral(" \"%1\"").arg(label->text());
+                break;
+            }
+    return name.isEmpty() ? entry->toolTip() : name;
+}
+
+// Types `keys` over the whole text of the entry, or after it; what the user then sees, and the note beside
+// it.
+std::pair<QString, QString> typedOver(QLineEdit* entry, const QString& keys, bool after = false)
+{
+    if (after)
+        entry->end(false);
+    else
+        entry->selectAll();
+    const QString note = test::typeKeys(entry, keys);
+    return {entry->text(), note};
+}
+
+// What goes wrong when a user types into the entry what it cannot hold, key by key: a key that lands, or
+// one refused in silence. Blank when nothing does.
+QStringList wrongKeys(QLineEdit* entry)
+{
+    QStringList wrong;
+    const QString shown = entry->text();
+    entry->setFocus();
+    const auto refused = [&](const QString& keys, const QString& before, const char* what,
+                             bool after = false) {
+        const auto [text, note] = typedOver(entry, keys, after);
+        if (text != before)
+            wrong << QStringLiteral("%1 lands (\"%2\")").arg(QString::fromLatin1(what), text);
+        else if (note.isEmpty())
+            wrong << QStringLiteral("%1 refused without a word").arg(QString::fromLatin1(what));
+    };
+    const auto* kit = qobject_cast<const ui::EntryValidator*>(entry->validator());
+    if (!entry->inputMask().isEmpty() || qobject_cast<const QIntValidator*>(entry->validator()) ||
+        qobject_cast<const QDoubleValidator*>(entry->validator()))
+        wrong << QStringLiteral("takes numbers outside the kit");
+    else
+        refused(QStringLiteral("x"), shown, "a letter");
+    if (kit && kit->picture().kind() == ui::Picture::Kind::Number) {
+        if (!kit->picture().isSigned())
+            refused(QStringLiteral("-"), shown, "a minus");
+        if (kit->picture().places() == 0) {
+            const auto [whole, note] = typedOver(entry, QStringLiteral("1"));
+            if (whole == QStringLiteral("1"))
+                refused(QStringLiteral(","), whole, "a decimal comma", true);
+        }
+    }
+    // What the user may have left typed is no change of his.
+    entry->setText(shown);
+    entry->setModified(false);
+    return wrong;
+}
+
+// Whether the entry takes numbers only (or dates, times, digits): one of the kit's pictures other than a
+// text, or a validator that refuses a letter.
+bool takesNumbers(const QLineEdit* entry)
+{
+    if (const auto* kit = qobject_cast<const ui::EntryValidator*>(entry->validator()))
+        return kit->picture().kind() != ui::Picture::Kind::Text;
+    if (!entry->inputMask().isEmpty())
+        return true;
+    if (const QValidator* validator = entry->validator()) {
+        QString letter = QStringLiteral("x");
+        int at = 0;
+        return validator->validate(letter, at) == QValidator::Invalid;
+    }
+    return false;
+}
+
+// A form's entry of a number field that reads no number: its text goes into the field as whatever of it is
+// a number.
+QStringList numberFieldsAsText(ui::FormWindow* form)
+{
+    QStringList wrong;
+    const data::TableDef& table = form->record().table();
+    for (int f = 0; f < int(table.fields.size()); ++f) {
+        if (!table.fields[size_t(f)].isNumber())
+            continue;
+        auto* entry = qobject_cast<QLineEdit*>(form->control({table.id, f}));
+        if (entry && !entry->isReadOnly() && !takesNumbers(entry))
+            wrong << QStringLiteral("%1 (%2) reads the number field %3 as a text")
+                         .arg(nameOf(entry, form), form->windowTitle(), table.fields[size_t(f)].name);
+    }
+    return wrong;
+}
+
+} // namespace
+
+// Every entry of every registered window that takes numbers, dates or digits, on each of its tabs, typed into
+// key by key as a user types: a letter never lands, nor a minus where the picture takes no negative number,
+// nor a decimal comma where it takes whole numbers only; and each refused key is told beside the entry.
+TEST(EntryTypingTest, EveryNumberEntryOfEveryWindowRefusesWhatItsPictureCannotHoldAsItIsTyped)
+{
+    test::RegisteredWindows windows;
+    QStringList wrong;
+    int tried = 0;
+    windows.each({}, [&](const QString& name, ui::ProcedureWindow* window) {
+        QSet<QLineEdit*> done;
+        const auto tryShown = [&](const QString& tab) {
+            for (QLineEdit* e : window->findChildren<QLineEdit*>()) {
+                // A spin box steps through the values it holds and shows no other.
+                if (done.contains(e) || !e->isVisible() || !e->isEnabled() || e->isReadOnly() ||
+                    !takesNumbers(e) || qobject_cast<QAbstractSpinBox*>(e->parentWidget()))
+                    continue;
+                done.insert(e);
+                ++tried;
+                for (const QString& w : wrongKeys(e))
+                    wrong << QStringLiteral("%1 \"%2\"%3, %4: %5")
+                                 .arg(name, window->windowTitle(),
+                                      tab.isEmpty() ? QString() : QStringLiteral(" on \"%1\"").arg(tab),
+                                      nameOf(e, window), w);
+            }
+        };
+        tryShown({});
+        test::RegisteredWindows::eachTab(window, tryShown);
+        if (auto* form = qobject_cast<ui::FormWindow*>(window))
+            wrong << numberFieldsAsText(form);
+    });
+    EXPECT_GT(tried, 100) << "the windows' number entries were found";
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " entries:\n"
+                                 << wrong.join(QLatin1Char('\n')).toStdString();
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "app/Registration.h"
+#include "platform/DateDialogs.h"
+#include "platform/Desktop.h"
+#include "platform/ScriptedFileDialogs.h"
+#include "platform/core/ScriptedMessageBox.h"
+#include "shell/MainWindow.h"
+#include "tests/support/CurrentDataset.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/TempDataset.h"
+#include "ui/FormEnvironment.h"
+#include "ui/ProcedureRegistry.h"
+#include "ui/ProcedureWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QSize>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace eira::test {
+
+// Every window the program registers, opened one after the other as a user opens it in the frame's workspace,
+// over a dataset on disk with the machine's edge scripted, so that a test can look at each of them.
+class RegisteredWindows {
+public:
+    // The frame as the program first places it on a screen of the size given.
+    explicit RegisteredWindows(QSize screen = QSize(1600, 1000))
+        : boxesInstalled_(boxes), dialogsInstalled_(dialogs), datesInstalled_(dates),
+          desktopInstalled_(desktop), kept_(ui::formEnvironment())
+    {
+        makeCurrent(dataset_);
+        ui::formEnvironment().ident = [] { return QStringLiteral("SYSTEM"); };
+        ui::formEnvironment().rights = [](const QString&) { return 4; };
+        app::registerAllProcedures();
+        ids_ = ui::registeredProcedures();
+        std::sort(ids_.begin(), ids_.end(), [](ui::ProcedureId a, ui::ProcedureId b) {
+            return ui::procedureName(a) < ui::procedureName(b);
+        });
+        frame_ = std::make_unique<shell::MainWindow>();
+        frame_->resize(shell::MainWindow::firstSize(screen));
+        frame_->show();
+    }
+    ~RegisteredWindows()
+    {
+        frame_.reset();
+        for (ui::ProcedureId id : ui::registeredProcedures())
+            ui::registerProcedure(id, {});
+        ui::formEnvironment() = kept_;
+    }
+    RegisteredWindows(const RegisteredWindows&) = delete;
+    RegisteredWindows& operator=(const RegisteredWindows&) = delete;
+
+    shell::MainWindow& frame() { return *frame_; }
+    const QList<ui::ProcedureId>& ids() const { return ids_; }
+
+    // Starts each registered procedure in turn as the toolbar and the menus start it, tells `started`, hands
+    // each window it opened to `look` and closes them again. How many windows were looked at.
+    int each(const std::function<void(ui::ProcedureId, const QString& name)>& started,
+             const std::function<void(const QString& name, ui::ProcedureWindow*)>& look)
+    {
+        int looked = 0;
+        for (ui::ProcedureId id : ids_) {
+            const QString name = ui::procedureName(id);
+            SCOPED_TRACE(name.toStdString());
+            for (int i = 0; i < 50; ++i)
+                dialogs.cancelNext();
+            boxes.clear();
+            ui::start(id);
+            settle();
+            if (started)
+                started(id, name);
+            for (ui::ProcedureWindow* window : openWindows()) {
+                ++looked;
+                look(name, window);
+            }
+            for (int round = 0; round < 3; ++round) {
+                for (ui::ProcedureWindow* window : openWindows())
+                    window->close();
+                settle();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        }
+        return looked;
+    }
+
+    // Shows each tab of the window's tab widgets in turn and tells `look` its title.
+    static void eachTab(QWidget* window, const std::function<void(const QString& tab)>& look)
+    {
+        for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+            if (!tabs->isVisible())
+                continue;
+            for (int t = 0; t < tabs->count(); ++t) {
+                tabs->setCurrentIndex(t);
+                settle();
+                look(tabs->tabText(t));
+            }
+        }
+    }
+
+    // The windows themselves, in the workspace's sub-windows or on their own: not the lists inside them.
+    QList<ui::ProcedureWindow*> openWindows() const
+    {
+        QList<ui::ProcedureWindow*> out;
+        for (ui::ProcedureWindow* w : frame_->findChildren<ui::ProcedureWindow*>())
+            if (w->isVisible() && qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+                out << w;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<ui::ProcedureWindow*>(w); p && p->isVisible())
+                out << p;
+        return out;
+    }
+
+    platform::ScriptedMessageBox boxes;
+    platform::ScriptedFileDialogs dialogs;
+    platform::ScriptedDateDialogs dates;
+    platform::RecordingDesktop desktop;
+
+private:
+    TempDataset dataset_;
+    const platform::ScopedMessageBox boxesInstalled_;
+    const platform::ScopedFileDialogs dialogsInstalled_;
+    const platform::ScopedDateDialogs datesInstalled_;
+    const platform::ScopedDesktop desktopInstalled_;
+    const ui::FormEnvironment kept_;
+    QList<ui::ProcedureId> ids_;
+    std::unique_ptr<shell::MainWindow> frame_;
+};
+
+} // namespace eira::test
