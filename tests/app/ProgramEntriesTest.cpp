@@ -262,34 +262,6 @@ const FormCase* formCaseOf(const QString& form)
     return nullptr;
 }
 
-// Steps of the walk that fail today for a fault another change mends, by the step's name, with why. A marked
-// step that works fails the walk, so that its mark is lifted.
-struct KnownFault {
-    const char* step;
-    const char* why;
-};
-
-const std::vector<KnownFault>& knownFaults()
-{
-    static const std::vector<KnownFault> table = {
-        {"Tabeller → Leieavtaler [Leieavtale] → Endre",
-         "the lease form, after its objects are stored, says another station changed it"},
-        {"Verktøy → Leie-takere / Avtaler [Leieavtale] → Endre",
-         "the lease form, after its objects are stored, says another station changed it"},
-        {"Verktøy → Leie-avtaler [Leieavtale] → Endre",
-         "the lease form, after its objects are stored, says another station changed it"},
-    };
-    return table;
-}
-
-const KnownFault* knownFaultOf(const QString& step)
-{
-    for (const KnownFault& k : knownFaults())
-        if (step == QString::fromUtf8(k.step))
-            return &k;
-    return nullptr;
-}
-
 // Every row of a table, read by a context of its own; -1 when the read fails.
 qint64 storedCount(data::TableRef table)
 {
@@ -692,21 +664,13 @@ protected:
             const bool closed = settleUntil([&] { return !shown || !shown->isVisible(); }, 2000);
             const qint64 after = storedCount(list->desc().table);
             const bool stored = after == before + (insert ? 1 : 0);
-            if (const KnownFault* fault = knownFaultOf(what)) {
-                EXPECT_FALSE(closed && stored && boxes.asked().isEmpty())
-                    << what.toStdString() << " works now: lift its mark as a known fault (" << fault->why
-                    << ")";
-                qInfo("%s: known fault, %s; asked %s", qPrintable(what), fault->why,
-                      qPrintable(asked(boxes)));
-            } else {
-                EXPECT_TRUE(closed) << what.toStdString() << ": OK left " << form->procedure().toStdString()
-                                    << " open; asked " << asked(boxes).toStdString()
-                                    << (shown ? shown->actionMessage()->text().toStdString() : std::string());
-                EXPECT_TRUE(boxes.asked().isEmpty())
-                    << what.toStdString() << " asked " << asked(boxes).toStdString();
-                EXPECT_TRUE(stored) << what.toStdString() << ": "
-                                    << (insert ? "no new record stored" : "the record count changed");
-            }
+            EXPECT_TRUE(closed) << what.toStdString() << ": OK left " << form->procedure().toStdString()
+                                << " open; asked " << asked(boxes).toStdString()
+                                << (shown ? shown->actionMessage()->text().toStdString() : std::string());
+            EXPECT_TRUE(boxes.asked().isEmpty())
+                << what.toStdString() << " asked " << asked(boxes).toStdString();
+            EXPECT_TRUE(stored) << what.toStdString() << ": "
+                                << (insert ? "no new record stored" : "the record count changed");
             for (ui::ProcedureWindow* w : shownWindows(program_->window()))
                 if (!open.contains(w))
                     w->close();
