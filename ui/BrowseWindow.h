@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QPersistentModelIndex>
 #include <QTableView>
 
 class QHBoxLayout;
@@ -138,6 +139,9 @@ public:
     void releaseFarRows();
     // How many rows one page of the view shows.
     int rowsPerPage() const;
+    // Takes the text of the open in-place editor into the row; false when it is refused (the user has been
+    // told, and the editor stays on it).
+    bool takeOpenEditor();
 signals:
     void locate(const QString& text);
     // An in-place editor closed on a column; sent before the view moves on.
@@ -152,6 +156,7 @@ protected:
 private:
     KeyListModel* list() const;
     void layOut();
+    void editAgain(const QPersistentModelIndex& at, const QString& refused);
 
     QString typed_;
     QElapsedTimer sinceLast_;
@@ -257,7 +262,10 @@ private:
     QCoro::Task<> callForm(quint8 request);
     // Makes a row current after the list was read afresh at it.
     void placeAt(int row);
-    void editInPlace(int row);
+    // Opens the row's editor on the column, or on its first editable column.
+    void editInPlace(int row, int column = -1);
+    // The first value the row is not stored without that it lacks; its column, or -1.
+    int missingValue(const data::Record& row) const;
     bool refuseInView();
     // Whether the user's rights allow an in-place edit of this kind; tells him when not.
     bool mayEditInPlace(quint8 request);

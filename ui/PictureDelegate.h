@@ -10,9 +10,14 @@ namespace eira::ui {
 
 // The in-place editor of a column shown by a picture (a date, a number with a decimal comma): the user types
 // the value as the column shows it, what the picture cannot hold is refused as it is typed, and a value that
-// is not whole when the editor closes (a 31st of February) is refused as an entry refuses it, the row keeping
-// the value it had. Without it a date edits as its day number and a real number within a spin box's narrow
-// range.
+// is not whole when the editor closes (a 31st of February) is refused as an entry refuses it: the row keeps
+// the value it had and the editor opens again on the text typed. Without it a date edits as its day number
+// and a real number within a spin box's narrow range. An in-place editor whose text was refused carries it
+// under this property until the list has opened the editor again on it (see BrowseTable), so that the row is
+// neither left nor stored without the value. Its cell (column, row) is under kRefusedCell.
+inline constexpr char kRefusedEdit[] = "eiraRefusedEdit";
+inline constexpr char kRefusedCell[] = "eiraRefusedCell";
+
 class PictureDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
