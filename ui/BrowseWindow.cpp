@@ -393,9 +393,8 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     layout->addWidget(table_, 1);
     if (!desc_.totals.empty()) {
         auto* row = new QHBoxLayout;
-        for (const Total& t : desc_.totals) {
+        for (size_t i = 0; i < desc_.totals.size(); ++i) {
             totalLabels_.push_back(new QLabel(this));
-            totalPictures_.emplace_back(t.picture);
             row->addWidget(totalLabels_.back());
         }
         row->addStretch(1);
@@ -683,8 +682,21 @@ void BrowseWindow::computeTotals()
             }
         }
         totalValues_[i] = sum;
-        totalLabels_[i]->setText(t.label + QLatin1Char(' ') + totalPictures_[i].format(sum).trimmed());
+        totalLabels_[i]->setText(t.label + QLatin1Char(' ') + sumText(t.field, sum, t.picture));
     }
+}
+
+QString BrowseWindow::sumText(data::FieldRef field, const QVariant& sum, const QString& otherwise) const
+{
+    // Room for a thousand rows' worth of digits.
+    constexpr int kSumDigits = 3;
+    for (const Column& c : desc_.columns)
+        if (c.field.table == field.table && c.field.field == field.field && !c.compute)
+            return Picture(c.picture).widened(kSumDigits).format(sum).trimmed();
+    const Picture own = otherwise.isEmpty()
+                            ? data::fieldPicture(data::Catalogue::instance().table(field.table), field.field)
+                            : Picture(otherwise);
+    return own.widened(kSumDigits).format(sum).trimmed();
 }
 
 const data::Record* BrowseWindow::currentRecord() const

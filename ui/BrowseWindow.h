@@ -22,10 +22,12 @@ namespace eira::ui {
 
 class FilterBar;
 
+// A sum under the list, shown in the form of the column that shows its field, with room for the digits a
+// sum adds; `picture` gives the form of a field that no column shows.
 struct Total {
     data::FieldRef field;
     QString label;
-    QString picture;
+    QString picture = {};
 };
 
 struct SortOrder {
@@ -228,6 +230,9 @@ public:
     void forEachRow(const std::function<void(const data::Record&)>& visit);
     double totalValue(int index) const { return totalValues_[size_t(index)]; }
     QLabel* totalLabel(int index) const { return totalLabels_[size_t(index)]; }
+    // A sum of the rows' values of a field (or an amount of its kind) as the list's column of that field
+    // shows it, with room for more digits: a number never shows one way in the list and another under it.
+    QString sumText(data::FieldRef field, const QVariant& sum, const QString& otherwise = {}) const;
 
 signals:
     void rowChanged();
@@ -294,7 +299,6 @@ private:
     bool answered_ = false;
     std::vector<QLabel*> totalLabels_;
     std::vector<double> totalValues_;
-    std::vector<Picture> totalPictures_;
     std::function<QVariantList(const data::Record&)> followRange_;
     int wantedWidth_ = 0;
 };
