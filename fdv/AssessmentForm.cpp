@@ -20,9 +20,11 @@
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/KeyListModel.h"
 #include "ui/NamedPictures.h"
 #include "ui/ProcedureRegistry.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDate>
@@ -107,6 +109,12 @@ void showRisk(QLineEdit* value, QLabel* text, const Risk& risk)
     text->setText(risk.text);
 }
 
+// An entry of a grade list: the grade and what it means.
+QString gradeChoiceText(const QString& grade, const QString& description)
+{
+    return grade.trimmed() + QStringLiteral(" - ") + Record::clipText(description);
+}
+
 // A grade chosen from the code table's rows of one type, its description beside it.
 QComboBox* addGrade(ui::FormWindow& form, const QString& prompt, data::FieldRef field, data::TableRef codes,
                     data::KeyRef key, data::FieldRef grade, data::FieldRef description, const QString& type,
@@ -115,10 +123,14 @@ QComboBox* addGrade(ui::FormWindow& form, const QString& prompt, data::FieldRef 
     data::RowSet ofType;
     ofType.key = key;
     ofType.range = {type};
-    QStringList choices{QString()};
-    for (const QVariantList& row : form.context().data().file(codes).rows(ofType, {grade}))
-        choices << row.value(0).toString();
-    QComboBox* combo = form.addDropList(prompt, field, choices, page);
+    std::vector<ui::Choice> choices{{QString(), QString()}};
+    for (const QVariantList& row : form.context().data().file(codes).rows(ofType, {grade, description}))
+        choices.push_back({gradeChoiceText(row.value(0).toString(), row.value(1).toString()), row.value(0)});
+    QComboBox* combo = form.addChoiceList(prompt, field, choices, page);
+    // Narrow in its row, where the description stands beside it; the open list shows each entry whole.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(12);
+    combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) + 24);
     form.addShown(combo, [=](ui::FormWindow& f) {
         const QString g = f.record().text(field);
         if (g.trimmed().isEmpty())

@@ -145,13 +145,6 @@ qint64 estimateSum(ui::BrowseWindow* list, data::FieldRef field)
     return registerSum(list->context().data().file(list->desc().table), list->rowsRead(), field);
 }
 
-// An amount below the list: signed, grouped in thousands, "0" for none.
-QString amountText(qint64 value)
-{
-    static const ui::Picture amount(QStringLiteral("@n-16."));
-    return amount.format(QVariant(value)).trimmed();
-}
-
 // The heading of the name column follows the highlighted row: the tenant's name, or else the property's.
 void followNameHeading(ui::BrowseWindow* list, const RegisterJoins& j, int column)
 {
@@ -423,7 +416,7 @@ ui::BrowseWindow* conditionRegister(std::shared_ptr<ui::Context> context)
     });
     QObject::connect(list, &ui::BrowseWindow::refreshed, list, [self, sum] {
         sum->setText(QStringLiteral("Sum kostnadsoverslag: ") +
-                     amountText(estimateSum(self, TIS::OVERSLAG_KOSTNADER)));
+                     self->sumText(TIS::OVERSLAG_KOSTNADER, estimateSum(self, TIS::OVERSLAG_KOSTNADER)));
     });
 
     // "&Ny" does nothing while the year is blank.
@@ -541,10 +534,10 @@ ui::BrowseWindow* measureRegister(std::shared_ptr<ui::Context> context)
                 .find(BUA::BUDSJETT_AAR_KEY, {glo().Aar2.text(), glo().Budsjettkonto.text()});
         if (!account)
             glo().Budsjettkonto = QString();
-        godkjent->setText(account
-                              ? Record::clipText(account->text(BUA::TEKST)) +
-                                    QStringLiteral("   Godkjent: ") + amountText(account->number(BUA::BELOP))
-                              : QStringLiteral("Godkjent:"));
+        godkjent->setText(account ? Record::clipText(account->text(BUA::TEKST)) +
+                                        QStringLiteral("   Godkjent: ") +
+                                        self->sumText(TIT::OVERSLAG_KOSTNADER, account->number(BUA::BELOP))
+                                  : QStringLiteral("Godkjent:"));
         bars->reset(state->tabs->currentIndex() == kMeasureTenantTab);
     };
 
@@ -607,8 +600,9 @@ ui::BrowseWindow* measureRegister(std::shared_ptr<ui::Context> context)
                 .file(Tables::Budsjett_aar)
                 .find(BUA::BUDSJETT_AAR_KEY, {glo().Aar2.text(), glo().Budsjettkonto.text()});
         const Disponibelt d = disponibelt(account ? account->number(BUA::BELOP) : 0, total);
-        sum->setText(QStringLiteral("Sum kostnadsoverslag: ") + amountText(total));
-        available->setText(QStringLiteral("Disponibelt: ") + amountText(d.value));
+        sum->setText(QStringLiteral("Sum kostnadsoverslag: ") +
+                     self->sumText(TIT::OVERSLAG_KOSTNADER, total));
+        available->setText(QStringLiteral("Disponibelt: ") + self->sumText(TIT::OVERSLAG_KOSTNADER, d.value));
         available->setStyleSheet(d.look == Disponibelt::Look::Red    ? QStringLiteral("color: red;")
                                  : d.look == Disponibelt::Look::Blue ? QStringLiteral("color: blue;")
                                                                      : QString());

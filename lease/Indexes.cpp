@@ -92,10 +92,11 @@ QCoro::Task<> BrowIndeks(std::shared_ptr<ui::Context> context)
     desc.orders = {{QString(), IND::INDEKS_KEY}};
     desc.range = [type](ui::Context&) { return QVariantList{type.load()}; };
     auto name = std::make_shared<QString>();
-    desc.columns = {{IND::DATO, QStringLiteral("Dato"), QStringLiteral("@d6B"), 80},
-                    ui::shown(IND::INDEKS_TYPE, QStringLiteral("Betegnelse"), QStringLiteral("@s30"))
-                        .computed([name](const Record&) { return QVariant(*name); }),
-                    {IND::INDEKS, QStringLiteral("Indeks"), QStringLiteral("@n9.1B"), 70}};
+    desc.columns = {
+        ui::Column{IND::DATO, QStringLiteral("Dato"), QStringLiteral("@d6B"), 80}.asRequired(),
+        ui::shown(IND::INDEKS_TYPE, QStringLiteral("Betegnelse"), QStringLiteral("@s30"))
+            .computed([name](const Record&) { return QVariant(*name); }),
+        ui::Column{IND::INDEKS, QStringLiteral("Indeks"), QStringLiteral("@n9.1B"), 70}.asRequired()};
     desc.filterEntry = false;
     desc.inPlace = true;
     desc.rightsName = QStringLiteral("Indeks");

@@ -209,8 +209,13 @@ void buildLeasedRoomForm(ui::FormWindow& form, const QString& droppedRoom)
     form.addMemo(QStringLiteral("Kommentar:"), L_R::KOMMENTAR, comment);
     form.addRegistration();
 
-    if (form.request() == ui::Insert)
+    if (form.request() == ui::Insert) {
+        // The key draws a number for a new leased room; it names a room only when the building has one so
+        // numbered, and the user chooses the room otherwise.
+        if (!state->room)
+            form.record().set(L_R::ROM_NR, QString());
         leasedRoomAreaFromShare(form.record(), state->gross.area);
+    }
 
     onEntered(form, share, L_R::LEIETAKERS_ANDEL, [self, state] {
         leasedRoomAreaFromShare(self->record(), state->gross.area);
@@ -220,17 +225,18 @@ void buildLeasedRoomForm(ui::FormWindow& form, const QString& droppedRoom)
         leasedRoomShareFromArea(self->record(), state->gross.area);
         self->refreshControls();
     });
-    onEntered(form, room, L_R::ROM_NR, [self, state] {
-        state->read(self->context().data(), self->record());
-        self->refreshControls();
-    });
-    QObject::connect(choice, &QComboBox::activated, &form, [self, choice, state](int index) {
-        if (!self || index < 0)
-            return;
-        self->record().set(L_R::ROM_NR, choice->itemText(index));
+    // A room typed or chosen from the list is one choice: its areas are read and the share taken of them.
+    const auto takeRoom = [self, state] {
         state->read(self->context().data(), self->record());
         leasedRoomAreaFromShare(self->record(), state->gross.area);
         self->refreshControls();
+    };
+    onEntered(form, room, L_R::ROM_NR, takeRoom);
+    QObject::connect(choice, &QComboBox::activated, &form, [self, choice, takeRoom](int index) {
+        if (!self || index < 0)
+            return;
+        self->record().set(L_R::ROM_NR, choice->itemText(index));
+        takeRoom();
     });
     QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, state, gross, comment, sun, ice] {
         if (auto* prompt = qobject_cast<QLabel*>(self->promptOf(gross)))

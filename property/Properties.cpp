@@ -255,7 +255,7 @@ void buildPropertyForm(ui::FormWindow& form, std::shared_ptr<PropertyState> stat
         {BYG::BRUTTOAREAL, QStringLiteral("Bruttoareal"), QStringLiteral("@n8`1B"), 40, false}};
     buildings.filterEntry = false;
     buildings.form = FormBygning;
-    buildings.totals = {{BYG::BRUTTOAREAL, QStringLiteral("Sum bruttoareal:"), QStringLiteral("@n8`1B")}};
+    buildings.totals = {{BYG::BRUTTOAREAL, QStringLiteral("Sum bruttoareal:")}};
     buildings.deleteText = QStringLiteral("&Slette");
     ui::BrowseWindow* list = form.addChildList(buildingsPage, std::move(buildings), buildingsOf);
     list->setObjectName(QStringLiteral("bygninger"));

@@ -87,7 +87,7 @@ ui::BrowseSpec buildingsSpec()
     desc.columns[1].lowerPicture = QStringLiteral("@s50");
     desc.filterEntry = false;
     desc.form = property::ids::FormBygning;
-    desc.totals = {{BYG::BRUTTOAREAL, QStringLiteral("Sum bruttoareal:"), QStringLiteral("@n9`1B")}};
+    desc.totals = {{BYG::BRUTTOAREAL, QStringLiteral("Sum bruttoareal:")}};
     desc.insertTip = QStringLiteral("Ny bygning");
     desc.changeTip = QStringLiteral("Endre bygning");
     desc.deleteTip = QStringLiteral("Slett bygning");
@@ -137,7 +137,7 @@ ui::BrowseSpec leasesSpec(data::DataLayer& layer)
     };
     desc.filterEntry = false;
     desc.form = lease::ids::FormLeieavtale;
-    desc.totals = {{L_B::LEIET_AREAL, QStringLiteral("Sum leid areal:"), QStringLiteral("@n12`1B")}};
+    desc.totals = {{L_B::LEIET_AREAL, QStringLiteral("Sum leid areal:")}};
     desc.insertTip = QStringLiteral("Ny leieavtale");
     desc.changeTip = QStringLiteral("Endre leieavtalen");
     desc.deleteTip = QStringLiteral("Slett leieavtalen");

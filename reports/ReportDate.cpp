@@ -4,6 +4,7 @@
 #include "ui/FilterBar.h"
 #include "ui/Icons.h"
 #include "ui/ProcedureWindow.h"
+#include "ui/TypedValue.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -25,10 +26,10 @@ public:
         setWindowTitle(QStringLiteral("Velg rapportdato"));
         auto* layout = new QVBoxLayout(this);
         auto* dates = new ui::FilterBar(context, this);
-        date_ = dates->addDate(QStringLiteral("Angi ev. dato for utvalget:"),
-                               ui::boundNumber<qint32>(glo().Rapportdato),
-                               {.calendarTip = QStringLiteral("slå opp i kalender"),
-                                .clearTip = QStringLiteral("Ingen dato: året gjelder")});
+        date_ = dates->addDateEntry(QStringLiteral("Angi ev. dato for utvalget:"),
+                                    ui::boundNumber<qint32>(glo().Rapportdato),
+                                    {.calendarTip = QStringLiteral("slå opp i kalender"),
+                                     .clearTip = QStringLiteral("Ingen dato: året gjelder")});
         date_->setToolTip(QStringLiteral("Dato som grunnlag for rapport"));
         dates->addStretch();
         layout->addWidget(dates);
@@ -66,7 +67,7 @@ private:
     // The year counts only while no date is set.
     void reset() { year_->setEnabled(glo().Rapportdato == 0); }
 
-    QLabel* date_;
+    ui::PictureEntry* date_;
     QLineEdit* year_;
     QPushButton* ok_;
 };

@@ -15,6 +15,7 @@
 #include "ui/FormEnvironment.h"
 #include "ui/Icons.h"
 #include "ui/OwnerPictures.h"
+#include "ui/PictureDelegate.h"
 #include "ui/RowLook.h"
 
 #include <QApplication>
@@ -24,6 +25,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPersistentModelIndex>
+#include <QPoint>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -79,8 +82,48 @@ void BrowseTable::keyboardSearch(const QString& search)
 void BrowseTable::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     const int column = currentIndex().column();
+    const QString refused = editor ? editor->property(kRefusedEdit).toString() : QString();
+    if (editor && editor->property(kRefusedEdit).isValid() &&
+        hint != QAbstractItemDelegate::RevertModelCache) {
+        // The text was not taken: the editor opens again on it, and the row neither moves on nor is stored.
+        const QPoint cell = editor->property(kRefusedCell).toPoint();
+        editor->setProperty(kRefusedEdit, QVariant());
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        const QPersistentModelIndex at(model()->index(cell.y(), cell.x()));
+        QMetaObject::invokeMethod(
+            this, [this, at, refused] { editAgain(at, refused); }, Qt::QueuedConnection);
+        return;
+    }
     QTableView::closeEditor(editor, hint);
     emit editorClosed(column, hint);
+}
+
+void BrowseTable::editAgain(const QPersistentModelIndex& at, const QString& refused)
+{
+    if (!at.isValid() || !(at.flags() & Qt::ItemIsEditable))
+        return;
+    setCurrentIndex(at);
+    edit(at);
+    if (auto* entry = qobject_cast<QLineEdit*>(indexWidget(at))) {
+        entry->setText(refused);
+        // Told already: taking the row over as it stands refuses it without telling again.
+        entry->setProperty(kRefusedEdit, refused);
+        entry->setProperty(kRefusedCell, QPoint(at.column(), at.row()));
+    }
+}
+
+bool BrowseTable::takeOpenEditor()
+{
+    auto* entry = qobject_cast<QLineEdit*>(indexWidget(currentIndex()));
+    if (!entry)
+        return true;
+    if (entry->property(kRefusedEdit).isValid() && entry->property(kRefusedEdit).toString() == entry->text())
+        return false;
+    // Only what the user typed: the editor's own showing of the row's value is no value of his.
+    if (!entry->isModified())
+        return true;
+    commitData(entry);
+    return !entry->property(kRefusedEdit).isValid();
 }
 
 int BrowseTable::rowsPerPage() const
@@ -355,9 +398,8 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     layout->addWidget(table_, 1);
     if (!desc_.totals.empty()) {
         auto* row = new QHBoxLayout;
-        for (const Total& t : desc_.totals) {
+        for (size_t i = 0; i < desc_.totals.size(); ++i) {
             totalLabels_.push_back(new QLabel(this));
-            totalPictures_.emplace_back(t.picture);
             row->addWidget(totalLabels_.back());
         }
         row->addStretch(1);
@@ -629,8 +671,21 @@ void BrowseWindow::computeTotals()
             }
         }
         totalValues_[i] = sum;
-        totalLabels_[i]->setText(t.label + QLatin1Char(' ') + totalPictures_[i].format(sum).trimmed());
+        totalLabels_[i]->setText(t.label + QLatin1Char(' ') + sumText(t.field, sum, t.picture));
     }
+}
+
+QString BrowseWindow::sumText(data::FieldRef field, const QVariant& sum, const QString& otherwise) const
+{
+    // Room for a thousand rows' worth of digits.
+    constexpr int kSumDigits = 3;
+    for (const Column& c : desc_.columns)
+        if (c.field.table == field.table && c.field.field == field.field && !c.compute)
+            return Picture(c.picture).widened(kSumDigits).format(sum).trimmed();
+    const Picture own = otherwise.isEmpty()
+                            ? data::fieldPicture(data::Catalogue::instance().table(field.table), field.field)
+                            : Picture(otherwise);
+    return own.widened(kSumDigits).format(sum).trimmed();
 }
 
 const data::Record* BrowseWindow::currentRecord() const
@@ -799,10 +854,10 @@ QCoro::Task<> BrowseWindow::callForm(quint8 request)
     }
 }
 
-void BrowseWindow::editInPlace(int row)
+void BrowseWindow::editInPlace(int row, int column)
 {
     setCurrentRow(row);
-    for (size_t c = 0; c < desc_.columns.size(); ++c) {
+    for (size_t c = column >= 0 ? size_t(column) : 0; c < desc_.columns.size(); ++c) {
         if (desc_.columns[c].editable && !desc_.columns[c].compute) {
             const QModelIndex index = model_->index(row, int(c));
             table_->setCurrentIndex(index);
@@ -889,10 +944,35 @@ QCoro::Task<> BrowseWindow::deleteRecord()
     co_await callForm(Delete);
 }
 
+int BrowseWindow::missingValue(const data::Record& row) const
+{
+    for (size_t c = 0; c < desc_.columns.size(); ++c) {
+        const Column& column = desc_.columns[c];
+        if (!column.required)
+            continue;
+        const QVariant value = row.value(column.field);
+        if (value.metaType().id() == QMetaType::QString ? value.toString().trimmed().isEmpty()
+                                                        : value.toDouble() == 0)
+            return int(c);
+    }
+    return -1;
+}
+
 bool BrowseWindow::commitEdit()
 {
     if (model_->editRow() < 0)
         return true;
+    // A text the open editor holds is the row's before it is stored; one refused keeps the row in edit.
+    if (!table_->takeOpenEditor())
+        return false;
+    if (const int missing = missingValue(model_->editRecord()); missing >= 0) {
+        const Column& column = desc_.columns[size_t(missing)];
+        platform::messages().ask(
+            QStringLiteral("%1 må være angitt.")
+                .arg(QString(column.header).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        editInPlace(model_->editRow(), missing);
+        return false;
+    }
     data::DataLayer& layer = context().data();
     data::FileManager& file = layer.file(desc_.table);
     data::Record pending = model_->editRecord();

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QPersistentModelIndex>
 #include <QTableView>
 
 class QHBoxLayout;
@@ -21,10 +22,12 @@ namespace eira::ui {
 
 class FilterBar;
 
+// A sum under the list, shown in the form of the column that shows its field, with room for the digits a
+// sum adds; `picture` gives the form of a field that no column shows.
 struct Total {
     data::FieldRef field;
     QString label;
-    QString picture;
+    QString picture = {};
 };
 
 struct SortOrder {
@@ -138,6 +141,9 @@ public:
     void releaseFarRows();
     // How many rows one page of the view shows.
     int rowsPerPage() const;
+    // Takes the text of the open in-place editor into the row; false when it is refused (the user has been
+    // told, and the editor stays on it).
+    bool takeOpenEditor();
 signals:
     void locate(const QString& text);
     // An in-place editor closed on a column; sent before the view moves on.
@@ -152,6 +158,7 @@ protected:
 private:
     KeyListModel* list() const;
     void layOut();
+    void editAgain(const QPersistentModelIndex& at, const QString& refused);
 
     QString typed_;
     QElapsedTimer sinceLast_;
@@ -223,6 +230,9 @@ public:
     void forEachRow(const std::function<void(const data::Record&)>& visit);
     double totalValue(int index) const { return totalValues_[size_t(index)]; }
     QLabel* totalLabel(int index) const { return totalLabels_[size_t(index)]; }
+    // A sum of the rows' values of a field (or an amount of its kind) as the list's column of that field
+    // shows it, with room for more digits: a number never shows one way in the list and another under it.
+    QString sumText(data::FieldRef field, const QVariant& sum, const QString& otherwise = {}) const;
 
 signals:
     void rowChanged();
@@ -257,7 +267,10 @@ private:
     QCoro::Task<> callForm(quint8 request);
     // Makes a row current after the list was read afresh at it.
     void placeAt(int row);
-    void editInPlace(int row);
+    // Opens the row's editor on the column, or on its first editable column.
+    void editInPlace(int row, int column = -1);
+    // The first value the row is not stored without that it lacks; its column, or -1.
+    int missingValue(const data::Record& row) const;
     bool refuseInView();
     // Whether the user's rights allow an in-place edit of this kind; tells him when not.
     bool mayEditInPlace(quint8 request);
@@ -286,7 +299,6 @@ private:
     bool answered_ = false;
     std::vector<QLabel*> totalLabels_;
     std::vector<double> totalValues_;
-    std::vector<Picture> totalPictures_;
     std::function<QVariantList(const data::Record&)> followRange_;
     int wantedWidth_ = 0;
 };

@@ -12,6 +12,7 @@
 #include "ui/Icons.h"
 #include "ui/NamedPictures.h"
 #include "ui/Picture.h"
+#include "ui/TypedValue.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -210,6 +211,34 @@ QLabel* FilterBar::addDate(const QString& label, Binding<qint32> value, DateOpti
         addLabel(label);
     auto* date = new QLabel(this);
     row_->addWidget(date);
+    addDateButtons(value, options);
+    const auto show = [date, value] {
+        date->setText(Picture(pictures::date).format(value.load()).trimmed());
+    };
+    show();
+    shows_.push_back(show);
+    return date;
+}
+
+PictureEntry* FilterBar::addDateEntry(const QString& label, Binding<qint32> value, DateOptions options)
+{
+    if (!label.isEmpty())
+        addLabel(label);
+    auto* date = new PictureEntry(pictures::longDate,
+                                  {[value] { return QVariant(value.load()); },
+                                   [this, value](const QVariant& typed) {
+                                       value.store(qint32(typed.toLongLong()));
+                                       accepted();
+                                   }},
+                                  this);
+    row_->addWidget(date);
+    addDateButtons(value, options);
+    shows_.push_back([date] { date->showValue(); });
+    return date;
+}
+
+void FilterBar::addDateButtons(const Binding<qint32>& value, const DateOptions& options)
+{
     QToolButton* today = toolButton(QString(), QStringLiteral("Sett til dagens dato"));
     today->setIcon(Icons::get(u"IVARE.ICO"));
     QToolButton* calendar = toolButton(QStringLiteral("..."), options.calendarTip);
@@ -234,12 +263,6 @@ QLabel* FilterBar::addDate(const QString& label, Binding<qint32> value, DateOpti
             accepted();
         });
     }
-    const auto show = [date, value] {
-        date->setText(Picture(pictures::date).format(value.load()).trimmed());
-    };
-    show();
-    shows_.push_back(show);
-    return date;
 }
 
 QCheckBox* FilterBar::addCheck(const QString& text, Binding<bool> value, CheckOptions options)

@@ -24,6 +24,7 @@ namespace eira::ui {
 
 class BrowseWindow;
 class Context;
+class PictureEntry;
 
 // A row of typed filter entries above (or below) a list. Each entry is bound to where its value lives (a
 // shared value through a Binding, or the window's own): the user's accepted value is stored there and the
@@ -63,6 +64,8 @@ public:
     };
     // A date shown as text, with "today" and the calendar ("...") beside it; 0 is no date.
     QLabel* addDate(const QString& label, Binding<qint32> value, DateOptions options);
+    // The same date typed into an entry of the date picture, taken when it is left.
+    PictureEntry* addDateEntry(const QString& label, Binding<qint32> value, DateOptions options);
 
     struct CheckOptions {
         QString tip = {};
@@ -110,6 +113,7 @@ signals:
 private:
     QToolButton* toolButton(const QString& text, const QString& tip);
     QLineEdit* addEntry(const QString& label, const TextOptions& options);
+    void addDateButtons(const Binding<qint32>& value, const DateOptions& options);
     void accepted();
 
     std::shared_ptr<Context> context_;

@@ -340,14 +340,30 @@ QPlainTextEdit* FormWindow::addMemo(const QString& prompt, data::FieldRef field,
 QComboBox* FormWindow::addDropList(const QString& prompt, data::FieldRef field, const QStringList& choices,
                                    QWidget* page)
 {
+    std::vector<Choice> same;
+    for (const QString& c : choices)
+        same.push_back({c, c});
+    return addChoiceList(prompt, field, same, page);
+}
+
+QComboBox* FormWindow::addChoiceList(const QString& prompt, data::FieldRef field,
+                                     const std::vector<Choice>& choices, QWidget* page)
+{
     auto* combo = new QComboBox(this);
-    combo->setProperty("eiraChoices", choices);
-    combo->addItems(choices);
+    QStringList texts, values;
+    for (const Choice& c : choices) {
+        texts << c.text;
+        values << c.value.toString();
+    }
+    combo->setProperty("eiraChoices", texts);
+    combo->setProperty("eiraValues", values);
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        combo->addItem(texts[i], values[i]);
     combo->setEnabled(!readOnly_);
     layoutOf(page)->addRow(prompt, combo);
     bindings_.push_back({combo, field, std::nullopt});
     connect(combo, &QComboBox::activated, this,
-            [this, combo, field](int index) { record().set(field, combo->itemText(index)); });
+            [this, combo, field](int index) { record().set(field, combo->itemData(index).toString()); });
     return combo;
 }
 
@@ -635,13 +651,17 @@ void FormWindow::refreshControls()
         else if (auto* memo = qobject_cast<QPlainTextEdit*>(b.control))
             memo->setPlainText(r.value(b.field).toString());
         else if (auto* combo = qobject_cast<QComboBox*>(b.control)) {
-            QStringList items = combo->property("eiraChoices").toStringList();
+            QStringList texts = combo->property("eiraChoices").toStringList();
+            QStringList values = combo->property("eiraValues").toStringList();
             const QString value = r.value(b.field).toString();
-            if (!value.isEmpty() && !items.contains(value))
-                items.prepend(value);
+            if (!value.isEmpty() && !values.contains(value)) {
+                texts.prepend(value);
+                values.prepend(value);
+            }
             combo->clear();
-            combo->addItems(items);
-            combo->setCurrentIndex(int(items.indexOf(value)));
+            for (qsizetype i = 0; i < texts.size(); ++i)
+                combo->addItem(texts[i], values[i]);
+            combo->setCurrentIndex(int(values.indexOf(value)));
         }
     }
     emit refreshed();

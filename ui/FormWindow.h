@@ -2,6 +2,7 @@
 
 #include "ui/Call.h"
 #include "ui/FormButtons.h"
+#include "ui/KeyListModel.h"
 #include "ui/Lookup.h"
 #include "ui/Picture.h"
 #include "ui/ProcedureWindow.h"
@@ -167,6 +168,9 @@ public:
     // is kept rather than replaced by the first choice.
     QComboBox* addDropList(const QString& prompt, data::FieldRef field, const QStringList& choices,
                            QWidget* page = nullptr);
+    // A drop-down list whose entries show their own text (a grade and what it means) and store their value.
+    QComboBox* addChoiceList(const QString& prompt, data::FieldRef field, const std::vector<Choice>& choices,
+                             QWidget* page = nullptr);
     // Puts a widget (a "..." button, a unit, a looked-up name) beside a control in its row.
     void addBeside(QWidget* control, QWidget* extra);
     // A row of the form (or of a page) holding a widget of the window's own: a panel, a note, a group.

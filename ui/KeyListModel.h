@@ -55,6 +55,10 @@ struct Column {
     // like the second.
     std::vector<ColumnLine> further = {};
 
+    // A value a row edited in place is not stored without: left at 0 (or blank), the row is refused with
+    // a word and stays in edit on this column.
+    bool required = false;
+
     bool hasLower() const { return lower.table >= 0 || bool(lowerCompute); }
     // How many lines the column shows, one under the other (1 to 4).
     int lineCount() const { return 1 + (hasLower() ? 1 : 0) + int(further.size()); }
@@ -88,6 +92,11 @@ struct Column {
     Column& computed(std::function<QVariant(const data::Record&)> f)
     {
         compute = std::move(f);
+        return *this;
+    }
+    Column& asRequired()
+    {
+        required = true;
         return *this;
     }
     Column& withIcon(std::function<int(const data::Record&)> f)

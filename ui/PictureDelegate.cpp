@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPoint>
 
 namespace eira::ui {
 
@@ -33,11 +34,16 @@ void PictureDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
 void PictureDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     // Read and refused as an entry of the same picture reads and refuses what is typed into it.
-    const TypedValue typed = TypedValue::read(picture_, range_, static_cast<QLineEdit*>(editor)->text());
+    const QString text = static_cast<QLineEdit*>(editor)->text();
+    const TypedValue typed = TypedValue::read(picture_, range_, text);
     if (!typed.value) {
+        // Marked before the user is told: the message takes the focus, which closes the editor.
+        editor->setProperty(kRefusedEdit, text);
+        editor->setProperty(kRefusedCell, QPoint(index.column(), index.row()));
         platform::messages().ask(typed.refusal);
         return;
     }
+    editor->setProperty(kRefusedEdit, QVariant());
     model->setData(index, *typed.value, Qt::EditRole);
 }
 

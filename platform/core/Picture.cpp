@@ -234,6 +234,13 @@ Picture::Picture(QStringView text)
         unreadable(text);
 }
 
+Picture Picture::widened(int digits) const
+{
+    Picture wider(*this);
+    wider.width_ += digits + (grouped_ ? (digits + 2) / 3 : 0);
+    return wider;
+}
+
 int Picture::wholeDigits() const
 {
     if (kind_ != Kind::Number)

@@ -46,6 +46,9 @@ public:
     // Exactly width() characters. A number that does not fit shows as '#' throughout, so that a cut
     // number is never taken for the real one.
     QString format(const QVariant& value) const;
+    // The same form with room for `digits` more whole digits (and their thousands marks where it groups):
+    // a sum of a column, shown as the column shows its values.
+    Picture widened(int digits) const;
 
     // The value the user means by the text typed into an entry of this picture, as the record holds it
     // (a whole number as qint64, a number with decimals as double, a date or time as qint64, a text as

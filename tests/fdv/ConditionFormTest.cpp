@@ -113,7 +113,7 @@ TEST_F(ConditionFormTest, RefreshWorksOutEstimateRisksAndPriority)
     auto* grade = form->control<QComboBox>(TIS::GRAD_TILSTAND);
     ASSERT_NE(grade, nullptr);
     EXPECT_EQ(grade->count(), 3); // blank, 1, 3
-    grade->setCurrentIndex(grade->findText(QStringLiteral("1")));
+    grade->setCurrentIndex(grade->findText(QStringLiteral("1 - Svake symptomer")));
     emit grade->activated(grade->currentIndex());
     EXPECT_EQ(r.number(TIS::RISIKO), 1);
     EXPECT_EQ(r.number(TIS::PRIORITET), 3);

@@ -7,6 +7,7 @@
 #include "reports/core/RunFile.h"
 #include "ui/ProcedureRegistry.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -300,6 +301,59 @@ TEST_F(MeasureFormTest, Rights)
                   {2, ui::Change, "Posten vil bli endret", true},
                   {2, ui::Delete, "Ikke slettetilgang!", false},
                   {3, ui::Delete, "Tast Ok for å slette", true}});
+}
+
+// The grade lists of the condition and the measure form offer each grade with what it means, and store the
+// grade alone.
+TEST_F(MeasureFormTest, TheGradeListsOfBothFormsShowEachGradeWithItsDescription)
+{
+    for (const auto& [type, grade, text] : {std::tuple{"T", "1", "Svake symptomer"},
+                                            {"T", "3", "Kraftige symptomer"},
+                                            {"K", "2", "Middels konsekvens"}})
+        addRow(Tables::NS3424, {{NS24::TYPE, QString::fromLatin1(type)},
+                                {NS24::GRAD, QString::fromLatin1(grade)},
+                                {NS24::BESKRIVELSE, QString::fromUtf8(text)}});
+    for (const auto& [type, grade, text] : {std::tuple{"S", "4", "Svært sannsynlig"}, {"K", "1", "Ufarlig"}})
+        addRow(Tables::Risiko_HMS, {{R_H::TYPE, QString::fromLatin1(type)},
+                                    {R_H::GRAD, QString::fromLatin1(grade)},
+                                    {R_H::BESKRIVELSE, QString::fromUtf8(text)}});
+    struct Case {
+        const char* form;
+        data::FieldRef condition, consequence, probability, hmsConsequence;
+    };
+    const Case cases[] = {
+        {"FormTilstand", TIS::GRAD_TILSTAND, TIS::GRAD_KONSEKVENS, TIS::GRAD_SANNSYNLIGHET_HMS,
+         TIS::GRAD_KONSEKVENS_HMS},
+        {"FormTiltak", TIT::GRAD_TILSTAND, TIT::GRAD_KONSEKVENS, TIT::GRAD_SANNSYNLIGHET_HMS,
+         TIT::GRAD_KONSEKVENS_HMS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        ui::FormWindow* form =
+            QString::fromLatin1(c.form) == u"FormTilstand"
+                ? callForm(fdv::ids::FormTilstand, QStringLiteral("FormTilstand"), ui::Change, condition())
+                : open(ui::Insert, linkedMeasure());
+        ASSERT_NE(form, nullptr);
+        const auto items = [&](data::FieldRef field) {
+            QStringList out;
+            auto* box = form->control<QComboBox>(field);
+            for (int i = 0; box && i < box->count(); ++i)
+                out << box->itemText(i);
+            return out;
+        };
+        EXPECT_EQ(items(c.condition), (QStringList{"", "1 - Svake symptomer", "3 - Kraftige symptomer"}));
+        EXPECT_EQ(items(c.consequence), (QStringList{"", "2 - Middels konsekvens"}));
+        EXPECT_EQ(items(c.probability), (QStringList{"", "4 - Svært sannsynlig"}));
+        EXPECT_EQ(items(c.hmsConsequence), (QStringList{"", "1 - Ufarlig"}));
+        auto* grade = form->control<QComboBox>(c.condition);
+        ASSERT_NE(grade, nullptr);
+        grade->setCurrentIndex(2);
+        emit grade->activated(2);
+        EXPECT_EQ(form->record().text(c.condition), "3") << "the grade alone is stored";
+        EXPECT_EQ(grade->currentText(), "3 - Kraftige symptomer");
+        form->cancel();
+        settleUntil([&] { return !windowOf<ui::FormWindow>(QString::fromLatin1(c.form)); });
+    }
 }
 
 } // namespace

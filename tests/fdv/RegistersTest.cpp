@@ -102,7 +102,17 @@ TEST_F(RegistersTest, TheConditionsOfTheYearWithTheirSumColoursAndTabs)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->windowTitle(), "Tilstander");
     EXPECT_EQ(column(list), (QStringList{"1", "2"}));
-    EXPECT_EQ(labelText(list, "sumKostnadsoverslag"), "Sum kostnadsoverslag: 3.000.000.000") << "in 64 bits";
+    EXPECT_EQ(labelText(list, "sumKostnadsoverslag"), "Sum kostnadsoverslag: 3000000000") << "in 64 bits";
+    // The sum is written as its column writes each estimate.
+    int estimates = -1;
+    for (int c = 0; c < list->model().columnCount(); ++c)
+        if (list->model()
+                .headerData(c, Qt::Horizontal, Qt::DisplayRole)
+                .toString()
+                .startsWith("Kostnadsoverslag"))
+            estimates = c;
+    ASSERT_GE(estimates, 0);
+    EXPECT_EQ(list->model().index(0, estimates).data(Qt::DisplayRole).toString().trimmed(), "1500000000");
     const QModelIndex first = list->model().index(0, 0);
     EXPECT_EQ(first.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 128, 128));
     EXPECT_EQ(list->model().index(1, 3).data(Qt::BackgroundRole).value<QBrush>().color(),
@@ -223,13 +233,13 @@ TEST_F(RegistersTest, DisponibeltIsTheApprovedAmountLessTheListedEstimates)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->windowTitle(), "Tiltak");
     EXPECT_EQ(column(list, 0), QStringList{"6000"});
-    EXPECT_EQ(labelText(list, "sumKostnadsoverslag"), "Sum kostnadsoverslag: 1.500");
+    EXPECT_EQ(labelText(list, "sumKostnadsoverslag"), "Sum kostnadsoverslag: 1500");
     QLabel* available = list->findChild<QLabel*>(QStringLiteral("disponibelt"));
     ASSERT_NE(available, nullptr);
     EXPECT_EQ(available->text(), "Disponibelt: -500");
     EXPECT_TRUE(available->styleSheet().contains("red"));
     EXPECT_FALSE(list->findChild<QLabel*>(QStringLiteral("fare"))->isHidden());
-    EXPECT_TRUE(labelText(list, "godkjent").contains("Godkjent: 1.000"));
+    EXPECT_TRUE(labelText(list, "godkjent").contains("Godkjent: 1000"));
     EXPECT_EQ(list->context().Kaller, "BrowTiltak");
 
     // An account the year lacks is dropped at the reset; nothing approved shows no warning.
@@ -241,7 +251,7 @@ TEST_F(RegistersTest, DisponibeltIsTheApprovedAmountLessTheListedEstimates)
     settleUntil([] { return true; });
     EXPECT_EQ(shell::glo().Budsjettkonto.text().trimmed(), "");
     EXPECT_TRUE(column(list, 0).isEmpty());
-    EXPECT_EQ(available->text(), "Disponibelt: 0");
+    EXPECT_EQ(available->text().trimmed(), "Disponibelt:") << "0, as the estimates' column shows it";
     EXPECT_TRUE(list->findChild<QLabel*>(QStringLiteral("fare"))->isHidden());
     EXPECT_FALSE(available->styleSheet().contains("red"));
 }

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -308,4 +309,78 @@ TEST_F(IndexesTest, AValueIsTypedAsItIsShownAndTabPassesTheName)
     EXPECT_EQ(messages.last().text, "31.02.2026 er ingen gyldig dato.|Skriv datoen som dd.mm.åååå.");
     list->cancelEdit();
     EXPECT_EQ(storedRows(Tables::Indeks, IND::INDEKS_KEY).size(), 5u);
+}
+
+// Tab through a new row as a user does: the value typed into the last column is taken before the row is
+// stored, and a value the row needs, left at 0, is refused with a word while the row stays in edit.
+TEST_F(IndexesTest, TabThroughANewRowStoresWhatWasTypedAndRefusesAMissingValue)
+{
+    shell::glo().Indeks_type = QStringLiteral("BKI");
+    ui::BrowseWindow* list = openValues();
+    ASSERT_NE(list, nullptr);
+    list->show();
+    QApplication::setActiveWindow(list);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+    settle();
+    const auto typeRow = [&](const char* date, const char* index) {
+        list->insertButton()->click();
+        settle();
+        ASSERT_GE(list->model().editRow(), 0);
+        QTest::keyClicks(QApplication::focusWidget(), date);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        QTest::keyClicks(QApplication::focusWidget(), index);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+    };
+    typeRow("01.06.2026", "322,4");
+    EXPECT_EQ(list->model().editRow(), -1);
+    typeRow("01.07.2026", "323,1");
+    EXPECT_EQ(list->model().editRow(), -1);
+    EXPECT_TRUE(messages.asked().isEmpty());
+    for (const auto& [date, value] : {std::pair{day(2026, 6, 1), 322.4}, std::pair{day(2026, 7, 1), 323.1}}) {
+        const auto stored = layer->file(Tables::Indeks).find(IND::INDEKS_KEY, {"BKI", date});
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_DOUBLE_EQ(stored->real(IND::INDEKS), value);
+    }
+
+    typeRow("01.08.2026", "");
+    ASSERT_EQ(messages.asked().size(), 1);
+    EXPECT_EQ(messages.last().text, "Indeks må være angitt.");
+    EXPECT_GE(list->model().editRow(), 0) << "the row stays in edit for the value";
+    EXPECT_FALSE(layer->file(Tables::Indeks).find(IND::INDEKS_KEY, {"BKI", day(2026, 8, 1)}).has_value());
+    QTest::keyClicks(QApplication::focusWidget(), "324");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(list->model().editRow(), -1);
+    const auto mended = layer->file(Tables::Indeks).find(IND::INDEKS_KEY, {"BKI", day(2026, 8, 1)});
+    ASSERT_TRUE(mended.has_value());
+    EXPECT_DOUBLE_EQ(mended->real(IND::INDEKS), 324.0);
+
+    // A date that is no date is not taken: the row stays on it, with the text typed, until it is mended.
+    messages.clear();
+    list->insertButton()->click();
+    settle();
+    QTest::keyClicks(QApplication::focusWidget(), "31.02.2026");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+    ASSERT_EQ(messages.asked().size(), 1);
+    EXPECT_EQ(messages.last().text, "31.02.2026 er ingen gyldig dato.|Skriv datoen som dd.mm.åååå.");
+    ASSERT_GE(list->model().editRow(), 0);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(list->table()->currentIndex().column(), 0);
+    EXPECT_EQ(editor->text().left(10), "31.02.2026");
+    EXPECT_EQ(storedRows(Tables::Indeks, IND::INDEKS_KEY).size(), 7u) << "nothing stored of the row";
+    editor->selectAll();
+    QTest::keyClicks(editor, "01.09.2026");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    settle();
+    QTest::keyClicks(QApplication::focusWidget(), "330");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(list->model().editRow(), -1);
+    const auto september = layer->file(Tables::Indeks).find(IND::INDEKS_KEY, {"BKI", day(2026, 9, 1)});
+    ASSERT_TRUE(september.has_value());
+    EXPECT_DOUBLE_EQ(september->real(IND::INDEKS), 330.0);
 }

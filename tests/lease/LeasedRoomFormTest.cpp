@@ -2,14 +2,17 @@
 #include "lease/core/LeaseProcedureIds.h"
 
 #include "tests/lease/LeaseFixture.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/Windows.h"
 #include "ui/FormWindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace eira;
 using data::Record;
@@ -181,4 +184,35 @@ TEST_F(LeasedRoomFormTest, RightsOfLeasedRooms)
         settleUntil([] { return !windowOf<ui::FormWindow>("FormLeieavtale_rom"); });
     }
     EXPECT_TRUE(rightsAsked.contains("Leieavtale_rom"));
+}
+
+// The first leased room of a lease object opens on no room, however the key numbered it; a room number
+// typed and left with Tab brings the room's area as a room chosen from the list does.
+TEST_F(LeasedRoomFormTest, ANewLeasedRoomOpensOnNoRoomAndATypedRoomBringsItsArea)
+{
+    ui::FormWindow* form = open(ui::Insert, QString());
+    ASSERT_NE(form, nullptr);
+    auto* room = form->control<QLineEdit>(L_R::ROM_NR);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->text(), "") << "a drawn number names no room of the building";
+    EXPECT_EQ(form->record().text(L_R::ROM_NR).trimmed(), "");
+    EXPECT_DOUBLE_EQ(area(form), 0);
+
+    form->show();
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    room->setFocus();
+    QTest::keyClicks(room, "101");
+    QTest::keyClick(room, Qt::Key_Tab);
+    test::settle();
+    EXPECT_EQ(form->record().text(L_R::ROM_NR), "101");
+    EXPECT_EQ(shown(form, "bruttoareal"), "40,0");
+    EXPECT_DOUBLE_EQ(area(form), 40.0) << "the whole room, as when it is chosen from the list";
+    EXPECT_EQ(form->control<QLineEdit>(L_R::LEIET_AREAL)->text(), "40,0");
+
+    press(form, "OK");
+    const std::vector<Record> rows = storedRows(Tables::Leieavtale_rom, L_R::LEIEAVTALE_ROM_KEY);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text(L_R::ROM_NR), "101");
+    EXPECT_DOUBLE_EQ(rows[0].real(L_R::LEIET_AREAL), 40.0);
 }

@@ -1,4 +1,5 @@
 #include "lease/core/LeaseProcedureIds.h"
+#include "platform/core/DayNumber.h"
 #include "platform/core/ProfileFile.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "reports/ReportWindows.h"
@@ -430,6 +431,49 @@ TEST_F(ReportListsTest, TheReportDateDisablesTheYearWhileADateIsSet)
     const QPointer<ui::ProcedureWindow> guarded(w);
     press(w, "&OK");
     EXPECT_TRUE(!guarded || !guarded->isVisible());
+}
+
+// The report date is typed as well as set by its buttons: a date typed and left is the report date, one
+// that is no date is refused with a word, and a date cleared leaves the year to count.
+TEST_F(ReportListsTest, TheReportDateIsTypedIntoADateEntry)
+{
+    const ui::Context::Procedure p = reports::Velg_Rapport_dato;
+    glo().Rapportdato = 0;
+    ui::ProcedureWindow* w = openWindow(p, "Velg_Rapport_dato");
+    ASSERT_NE(w, nullptr);
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QLineEdit* date = nullptr;
+    for (QLineEdit* e : w->findChildren<QLineEdit*>())
+        if (e->toolTip() == "Dato som grunnlag for rapport")
+            date = e;
+    ASSERT_NE(date, nullptr) << "a date entry, not a date shown";
+    auto* year = w->findChild<QLineEdit*>("aar");
+    ASSERT_NE(year, nullptr);
+    const auto typeDate = [&](const char* text) {
+        date->setFocus();
+        date->selectAll();
+        QTest::keyClick(date, Qt::Key_Delete);
+        QTest::keyClicks(date, text);
+        QTest::keyClick(date, Qt::Key_Tab);
+        test::settle();
+    };
+    typeDate("15.03.2026");
+    EXPECT_EQ(glo().Rapportdato, platform::dayNumber(QDate(2026, 3, 15)));
+    EXPECT_EQ(date->text(), "15.03.2026");
+    EXPECT_FALSE(year->isEnabled());
+
+    typeDate("31.02.2026");
+    ASSERT_FALSE(messages.asked().isEmpty());
+    EXPECT_EQ(messages.last().text, "31.02.2026 er ingen gyldig dato.|Skriv datoen som dd.mm.åååå.");
+    EXPECT_EQ(glo().Rapportdato, platform::dayNumber(QDate(2026, 3, 15))) << "a refused date changes nothing";
+
+    typeDate("");
+    EXPECT_EQ(glo().Rapportdato, 0);
+    EXPECT_TRUE(year->isEnabled());
+    press(w, "Sett til dagens dato");
+    EXPECT_EQ(date->text(), QDate::currentDate().toString("dd.MM.yyyy")) << "the buttons show in the entry";
 }
 
 // The window is a question, not a list: Enter in the year takes the year and answers, as OK does.

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -222,6 +223,41 @@ TEST_F(BrowseTest, AStartedProcedureRunsAfterItsStarterReturnsAndItsContextEndsW
     window->close();
     settle();
     EXPECT_EQ(Context::alive(), before);
+}
+
+// A sum under a list is written as the column of its field writes each value, whatever form the list's
+// description would give it, a sum of nothing too.
+TEST_F(BrowseTest, ASumIsWrittenAsItsColumnWritesItsValues)
+{
+    auto c = newContext();
+    data::FileManager& byg = c->data().file(Tables::Bygning);
+    struct Case {
+        const char* columnPicture;
+        const char* totalPicture;
+        const char* one;
+        const char* sum;
+        const char* none;
+    };
+    const Case cases[] = {{"@n10B", "@n12.B", "1500", "Sum areal: 4500", ""},
+                          {"@n10.B", "@n12B", "1.500", "Sum areal: 4.500", ""},
+                          {"@n9.1", "@n12B", "1500,0", "Sum areal: 4500,0", "0,0"}};
+    for (const qint64 area : {1500, 3000}) {
+        byg.prime();
+        byg.record().set(BYG::BYGNING_NR, QString::number(area));
+        byg.record().set(BYG::BRUTTOAREAL, area);
+        ASSERT_EQ(byg.insert(), data::Result::Ok);
+    }
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.columnPicture);
+        BrowseSpec desc = buildings();
+        desc.columns.push_back({BYG::BRUTTOAREAL, "Areal", k.columnPicture, 60});
+        desc.totals = {{BYG::BRUTTOAREAL, "Sum areal:", k.totalPicture}};
+        auto* list = new BrowseWindow(c, desc);
+        EXPECT_EQ(list->model().index(0, 2).data(Qt::DisplayRole).toString().trimmed(), k.one);
+        EXPECT_EQ(list->totalLabel(0)->text(), k.sum);
+        EXPECT_EQ(list->sumText(BYG::BRUTTOAREAL, 0), k.none);
+        list->close();
+    }
 }
 
 TEST_F(BrowseTest, TotalsCoverEveryRowThatPassesNotOnlyThoseShown)
