@@ -248,7 +248,7 @@ const std::vector<FormCase>& forms()
         {"FormInvestering", {{"Investeringsår:", "%n"}}},
         {"FormLeietakere"},
         {"FormRapport"},
-        {"FormLeieavtale_rom"},
+        {"FormLeieavtale_rom", {{"Rom nr:", "%n"}}},
         {"FormBygning_del", {{"Del:", "%n"}}},
     };
     return table;

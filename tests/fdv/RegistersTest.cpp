@@ -279,13 +279,13 @@ TEST_F(RegistersTest, TheFreeTextListsTheRowsItsSumCounts)
          TIS::NUMMER,
          TIS::OVERSLAG_KOSTNADER,
          {"1"},
-         "Sum kostnadsoverslag: 1.500.000.000"},
+         "Sum kostnadsoverslag: 1500000000"},
         {"BrowTiltak",
          fdv::ids::BrowTiltak,
          TIT::NUMMER,
          TIT::OVERSLAG_KOSTNADER,
          {"2"},
-         "Sum kostnadsoverslag: 40.000"},
+         "Sum kostnadsoverslag: 40000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.list);
@@ -305,7 +305,7 @@ TEST_F(RegistersTest, TheFreeTextListsTheRowsItsSumCounts)
         EXPECT_EQ(listed, c.listed);
         EXPECT_EQ(labelText(list, "sumKostnadsoverslag"), c.sum);
         if (std::string_view(c.list) == "BrowTiltak")
-            EXPECT_EQ(labelText(list, "disponibelt"), "Disponibelt: -39.000");
+            EXPECT_EQ(labelText(list, "disponibelt"), "Disponibelt: -39000");
         list->close();
         settleUntil([] { return true; });
     }
@@ -357,7 +357,7 @@ TEST_F(RegistersTest, TheMeasuresYearAndAccountAreTakenWhenTheyAreLeft)
     settleUntil([] { return true; });
     EXPECT_EQ(shell::glo().Budsjettkonto.text().trimmed(), "");
     EXPECT_EQ(labelText(list, "godkjent"), "Godkjent:");
-    EXPECT_EQ(available->text(), "Disponibelt: -1.500");
+    EXPECT_EQ(available->text(), "Disponibelt: -1500");
 
     // "&Ny" clicked while the typed year still has the focus.
     type(year, QStringLiteral("2026"));
