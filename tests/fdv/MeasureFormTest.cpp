@@ -5,6 +5,7 @@
 #include "platform/core/DayNumber.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "reports/core/RunFile.h"
+#include "tests/support/Windows.h"
 #include "ui/ProcedureRegistry.h"
 
 #include <QComboBox>
@@ -334,13 +335,7 @@ TEST_F(MeasureFormTest, TheGradeListsOfBothFormsShowEachGradeWithItsDescription)
                 ? callForm(fdv::ids::FormTilstand, QStringLiteral("FormTilstand"), ui::Change, condition())
                 : open(ui::Insert, linkedMeasure());
         ASSERT_NE(form, nullptr);
-        const auto items = [&](data::FieldRef field) {
-            QStringList out;
-            auto* box = form->control<QComboBox>(field);
-            for (int i = 0; box && i < box->count(); ++i)
-                out << box->itemText(i);
-            return out;
-        };
+        const auto items = [&](data::FieldRef field) { return itemsOf(form->control<QComboBox>(field)); };
         EXPECT_EQ(items(c.condition), (QStringList{"", "1 - Svake symptomer", "3 - Kraftige symptomer"}));
         EXPECT_EQ(items(c.consequence), (QStringList{"", "2 - Middels konsekvens"}));
         EXPECT_EQ(items(c.probability), (QStringList{"", "4 - Svært sannsynlig"}));

@@ -50,6 +50,16 @@ protected:
         return openWindow<ui::BrowseWindow>(lease::BrowIndeks, QStringLiteral("BrowIndeks"));
     }
 
+    // The list shown and active, as the user types into it.
+    bool activate(ui::BrowseWindow* list)
+    {
+        list->show();
+        QApplication::setActiveWindow(list);
+        const bool active = QTest::qWaitForWindowActive(list);
+        settle();
+        return active;
+    }
+
     static QStringList dates(ui::BrowseWindow* list)
     {
         QStringList out;
@@ -281,10 +291,7 @@ TEST_F(IndexesTest, AValueIsTypedAsItIsShownAndTabPassesTheName)
     shell::glo().Indeks_type = QStringLiteral("BKI");
     ui::BrowseWindow* list = openValues();
     ASSERT_NE(list, nullptr);
-    list->show();
-    QApplication::setActiveWindow(list);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(list));
-    settle();
+    ASSERT_TRUE(activate(list));
     list->insertButton()->click();
     settle();
     ASSERT_GE(list->model().editRow(), 0);
@@ -318,10 +325,7 @@ TEST_F(IndexesTest, TabThroughANewRowStoresWhatWasTypedAndRefusesAMissingValue)
     shell::glo().Indeks_type = QStringLiteral("BKI");
     ui::BrowseWindow* list = openValues();
     ASSERT_NE(list, nullptr);
-    list->show();
-    QApplication::setActiveWindow(list);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(list));
-    settle();
+    ASSERT_TRUE(activate(list));
     const auto typeRow = [&](const char* date, const char* index) {
         list->insertButton()->click();
         settle();

@@ -503,13 +503,7 @@ TEST_F(DatasetsTest, DialogsFillTheDirectoriesAndProgramsAndReportListsFollowThe
     EXPECT_EQ(dialogs.last().filter, "Programfiler|*.exe|Alle Filer|*.*");
     EXPECT_TRUE(invoiceProgram->text().isEmpty()) << "a cancelled dialog changes nothing";
 
-    const auto items = [&](data::FieldRef field) {
-        QStringList out;
-        auto* box = form->control<QComboBox>(field);
-        for (int i = 0; box && i < box->count(); ++i)
-            out << box->itemText(i);
-        return out;
-    };
+    const auto items = [&](data::FieldRef field) { return test::itemsOf(form->control<QComboBox>(field)); };
     EXPECT_EQ(items(DAT::RAPPORT_HUSLEIE), (QStringList{"Husleiefaktura", "Leieavtale"}));
     EXPECT_EQ(items(DAT::RAPPORT_TILSTAND),
               (QStringList{"Bekreftelse på innmeldt tilstand", "Arbeidsordre", "Tilbud på tiltak"}))

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStringList>
 
 namespace eira::test {
 
@@ -34,6 +36,15 @@ template <class C = QLineEdit> C* formControl(QWidget* within, const QString& pr
         }
     }
     return nullptr;
+}
+
+// The entries of a drop list as the user reads them; none without a list.
+inline QStringList itemsOf(const QComboBox* box)
+{
+    QStringList out;
+    for (int i = 0; box && i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
 }
 
 // Closes the windows a test left on screen and lets everything that waits on them end, so that the
