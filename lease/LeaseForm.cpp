@@ -164,31 +164,6 @@ QAbstractButton* addCalendar(ui::FormWindow& form, QLineEdit* entry, data::Field
     return b;
 }
 
-// A day-and-month entry ("01.04"): a text that is no such date is refused and kept for correction; a
-// date typed short is written with two digits each.
-void checkDayMonth(ui::FormWindow& form, QLineEdit* entry, data::FieldRef field, int element)
-{
-    QObject::connect(entry, &QLineEdit::editingFinished, &form, [&form, entry, field, element] {
-        const QString typed = entry->text().trimmed();
-        if (typed.isEmpty()) {
-            form.record().set(field, QString(), element);
-            return;
-        }
-        const std::optional<DayMonth> dm = readDayMonth(typed);
-        if (!dm) {
-            ui::refuseTyped(entry, QStringLiteral("%1 er ingen dag og måned. Skriv dag og måned som DD.MM "
-                                                  "(01.04).")
-                                       .arg(typed));
-            return;
-        }
-        ui::clearRefused(entry);
-        form.record().set(field, dayMonthText(dm->day, dm->month), element);
-        const QSignalBlocker quiet(entry);
-        entry->setText(dayMonthText(dm->day, dm->month));
-        entry->setProperty("eiraShown", entry->text());
-    });
-}
-
 QString amountText(qint64 value)
 {
     return ui::Picture(pictures::amountTotal).format(value).trimmed();
@@ -409,28 +384,20 @@ void buildDates(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
 
     QLineEdit* previous = nullptr;
     for (int i = 1; i <= 6; ++i) {
-        auto* e = new QLineEdit(&form);
+        const ui::EntryOptions dayMonth{.picture = pictures::dayMonth,
+                                        .tip =
+                                            QStringLiteral("Betalingsdato %1 (dag og måned, DD.MM)").arg(i),
+                                        .page = page,
+                                        .element = i};
+        QLineEdit* e =
+            previous ? form.addEntryBeside(previous, QString(), L_A::BETALINGSDATO_ARRAY, dayMonth)
+                     : form.addEntry(QStringLiteral("Betalingsdatoer:"), L_A::BETALINGSDATO_ARRAY, dayMonth);
         e->setObjectName(QStringLiteral("betalingsdato%1").arg(i));
-        e->setMaxLength(5);
-        ui::fitToCharacters(e, 5);
-        e->setToolTip(QStringLiteral("Betalingsdato %1 (dag og måned, DD.MM)").arg(i));
-        if (!previous)
-            form.addRow(QStringLiteral("Betalingsdatoer:"), e, page);
-        else
-            form.addBeside(previous, e);
         previous = e;
-        checkDayMonth(form, e, L_A::BETALINGSDATO_ARRAY, i);
-        QObject::connect(&form, &ui::FormWindow::refreshed, e, [self, e, i] {
-            const Record& r = self->record();
-            const bool monthlyDay = !r.text(L_A::BETALINGSDATO).trimmed().isEmpty();
-            if (!ui::isRefused(e)) {
-                e->setText(r.text(L_A::BETALINGSDATO_ARRAY, i).trimmed());
-                e->setProperty("eiraShown", e->text());
-            }
-            e->setEnabled(!self->readOnly() && !monthlyDay);
-        });
-        QObject::connect(e, &QLineEdit::editingFinished, &form, [self] {
-            if (self)
+        form.enableWhile(
+            e, [](ui::FormWindow& f) { return f.record().text(L_A::BETALINGSDATO).trimmed().isEmpty(); });
+        QObject::connect(e, &QLineEdit::editingFinished, &form, [self, e] {
+            if (self && !ui::isRefused(e))
                 self->refreshControls();
         });
     }
@@ -517,8 +484,7 @@ void buildRegulation(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
         form.enableWhile(b, [](ui::FormWindow&) { return true; });
 
     QLineEdit* regulation = form.addEntry(QStringLiteral("Reguleres dato:"), L_A::REGULERT_DATO,
-                                          {.picture = QStringLiteral("@s5"), .page = page});
-    checkDayMonth(form, regulation, L_A::REGULERT_DATO, 1);
+                                          {.picture = pictures::dayMonth, .page = page});
     onEntered(form, st, regulation, L_A::REGULERT_DATO, [self] { setFirstRegulation(self->record()); });
     QAbstractButton* calendar = form.addButton(
         regulation, {.icon = QStringLiteral("Kalender"), .tip = QStringLiteral("Valg fra kalender")}, [self] {

@@ -20,6 +20,7 @@
 #include "shell/ShellProcedureIds.h"
 #include "ui/BrowseWindow.h"
 #include "ui/DragIds.h"
+#include "ui/Entries.h"
 #include "ui/Icons.h"
 #include "ui/ListDrops.h"
 #include "ui/Lookup.h"
@@ -566,6 +567,7 @@ QCoro::Task<> BrowEiendommer(std::shared_ptr<ui::Context> context)
     auto* year = new QLineEdit(logPage);
     year->setObjectName(QStringLiteral("aar"));
     year->setMaxLength(4);
+    ui::acceptDigitsOnly(year);
     year->setMaximumWidth(year->fontMetrics().averageCharWidth() * 8);
     year->setText(shell::glo().Aar.text());
     yearLabel->setBuddy(year);

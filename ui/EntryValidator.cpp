@@ -119,6 +119,8 @@ QString EntryValidator::refusedMark(QChar c) const
     case Picture::Kind::Date:
         return QStringLiteral("Feltet tar en dato, som %1.")
             .arg(picture_.width() == 10 ? QStringLiteral("dd.mm.åååå") : QStringLiteral("dd.mm.åå"));
+    case Picture::Kind::DayMonth:
+        return QStringLiteral("Feltet tar dag og måned, som dd.mm.");
     case Picture::Kind::Time:
         return QStringLiteral("Feltet tar et klokkeslett, som tt:mm.");
     case Picture::Kind::Pattern:

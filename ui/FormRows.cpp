@@ -6,11 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace eira::ui {
 
 QLineEdit* FormWindow::addEntry(const QString& prompt, data::FieldRef field, const EntryOptions& options)
 {
-    QLineEdit* entry = addEntry(prompt, field, options.picture, options.page);
+    QLineEdit* entry = newEntry(field, options.picture, options.element);
+    layoutOf(options.page)->addRow(prompt, entry);
     if (!options.tip.isEmpty())
         entry->setToolTip(options.tip);
     return entry;
@@ -19,7 +22,7 @@ QLineEdit* FormWindow::addEntry(const QString& prompt, data::FieldRef field, con
 QLineEdit* FormWindow::addEntryBeside(QWidget* control, const QString& prompt, data::FieldRef field,
                                       const EntryOptions& options)
 {
-    QLineEdit* entry = newEntry(field, options.picture);
+    QLineEdit* entry = newEntry(field, options.picture, options.element);
     if (!options.tip.isEmpty())
         entry->setToolTip(options.tip);
     if (!prompt.isEmpty())
@@ -34,6 +37,12 @@ QWidget* FormWindow::control(data::FieldRef field) const
         if (b.field.table == field.table && b.field.field == field.field)
             return b.control;
     return nullptr;
+}
+
+bool FormWindow::binds(const QWidget* control) const
+{
+    return std::any_of(bindings_.begin(), bindings_.end(),
+                       [control](const Binding& b) { return b.control == control; });
 }
 
 void FormWindow::addRow(const QString& prompt, QWidget* widget, QWidget* page)

@@ -217,7 +217,7 @@ QLineEdit* FormWindow::addEntry(const QString& prompt, data::FieldRef field, con
     return entry;
 }
 
-QLineEdit* FormWindow::newEntry(data::FieldRef field, const QString& picture)
+QLineEdit* FormWindow::newEntry(data::FieldRef field, const QString& picture, int element)
 {
     auto* entry = new QLineEdit(this);
     const data::TableDef& table = context().data().catalogue().table(field.table);
@@ -236,8 +236,8 @@ QLineEdit* FormWindow::newEntry(data::FieldRef field, const QString& picture)
     }
     entry->setReadOnly(readOnly_);
     watchLeaving(entry);
-    bindings_.push_back({entry, field, pic});
-    connect(entry, &QLineEdit::editingFinished, this, [this, entry, field, pic, validator, text] {
+    bindings_.push_back({entry, field, pic, std::nullopt, element});
+    connect(entry, &QLineEdit::editingFinished, this, [this, entry, field, element, pic, validator, text] {
         // Leaving an entry as it was shown writes nothing: its shown form may
         // lack what the value holds (the leading blanks of a right-justified key).
         if (entry->text() == entry->property("eiraShown").toString()) {
@@ -265,7 +265,7 @@ QLineEdit* FormWindow::newEntry(data::FieldRef field, const QString& picture)
             return;
         }
         clearRefused(entry);
-        record().set(field, *typed.value);
+        record().set(field, *typed.value, element);
         // A date, time or number typed in any form the picture reads is shown in the picture's own.
         if (!text && b) {
             const QSignalBlocker quiet(entry);
@@ -286,7 +286,7 @@ FormWindow::Binding* FormWindow::bindingOf(const QWidget* control)
 
 QString FormWindow::shownText(const Binding& b)
 {
-    const QVariant value = record().value(b.field);
+    const QVariant value = record().value(b.field, b.element);
     if (b.justified)
         return b.justified->shown(value.toString());
     return b.picture->format(value).trimmed();
@@ -712,7 +712,7 @@ void FormWindow::restoreFromHistory()
     QWidget* focused = QApplication::focusWidget();
     for (const Binding& b : bindings_) {
         if (b.control == focused) {
-            record().set(b.field, last->value(b.field));
+            record().set(b.field, last->value(b.field, b.element), b.element);
             refreshControls();
             return;
         }

@@ -111,6 +111,7 @@ struct EntryOptions {
     QString picture = {}; // the field's own (data::fieldPicture) when blank
     QString tip = {};
     QWidget* page = nullptr; // the form's own rows when none
+    int element = 1;         // which of an array field's values the entry shows
 };
 
 class FormWindow : public ProcedureWindow {
@@ -151,6 +152,9 @@ public:
     // twice); none when no control shows it. What tests find a control by.
     QWidget* control(data::FieldRef field) const;
     template <class W> W* control(data::FieldRef field) const { return qobject_cast<W*>(control(field)); }
+    // Whether the control shows a field of the record through the form: what tests tell an entry made by
+    // hand by.
+    bool binds(const QWidget* control) const;
     // Other limits for a number entry than those of its field.
     void setEntryRange(QLineEdit* entry, double lowest, double highest);
     // Keeps the value of a text entry right-justified in its widths (the
@@ -262,12 +266,13 @@ private:
         data::FieldRef field;
         std::optional<Picture> picture;
         std::optional<RightJustified> justified = {};
+        int element = 1;
     };
     Binding* bindingOf(const QWidget* control);
     // What an entry shows for its field's value.
     QString shownText(const Binding& b);
     QFormLayout* layoutOf(QWidget* page);
-    QLineEdit* newEntry(data::FieldRef field, const QString& picture);
+    QLineEdit* newEntry(data::FieldRef field, const QString& picture, int element = 1);
     QAbstractButton* newButton(const ButtonLook& look);
     QCoro::Task<> runPick(std::shared_ptr<const Pick> pick, QPointer<QWidget> entry, bool always);
     void restoreFromHistory();

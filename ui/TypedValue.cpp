@@ -54,6 +54,12 @@ TypedValue TypedValue::read(const Picture& picture, const std::optional<EntryVal
                                       .arg(shown, picture.width() == 10 ? QStringLiteral("dd.mm.åååå")
                                                                         : QStringLiteral("dd.mm.åå"))};
         break;
+    case Picture::Kind::DayMonth:
+        if (!value)
+            return {
+                std::nullopt,
+                QStringLiteral("%1 er ingen dag og måned.|Skriv dag og måned som dd.mm (01.04).").arg(shown)};
+        break;
     case Picture::Kind::Time:
         if (!value)
             return {std::nullopt,

@@ -132,28 +132,6 @@ void setFirstRegulation(Record& lease)
         lease.set(L_A::REGULERING_FIRST, first);
 }
 
-std::optional<DayMonth> readDayMonth(QStringView text)
-{
-    const QStringView t = text.trimmed();
-    const qsizetype point = t.indexOf(u'.');
-    if (point < 1 || point > 2 || t.size() - point - 1 < 1 || t.size() - point - 1 > 2)
-        return std::nullopt;
-    bool dayOk = false, monthOk = false;
-    const int day = t.left(point).toInt(&dayOk);
-    const int month = t.mid(point + 1).toInt(&monthOk);
-    if (!dayOk || !monthOk || month < 1 || month > 12 || day < 1)
-        return std::nullopt;
-    // The longest the month ever is: 29 February stands, as in a leap year.
-    if (day > QDate(2000, month, 1).daysInMonth())
-        return std::nullopt;
-    return DayMonth{day, month};
-}
-
-QString dayMonthText(int day, int month)
-{
-    return QStringLiteral("%1.%2").arg(day, 2, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
-}
-
 std::optional<QString> monthlyPaymentDay(QStringView typed)
 {
     bool ok = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/DayNumber.h"
+
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
@@ -61,14 +63,9 @@ void applyTerm(data::Record& lease, quint8 oppsigelsefrist);
 // date, leaves it as it is.
 void setFirstRegulation(data::Record& lease);
 
-// A day and month written "DD.MM"; none when the text is no such date (a
-// blank, letters, 0, a month above 12, a day beyond the month's longest).
-struct DayMonth {
-    int day = 0;
-    int month = 0;
-};
-std::optional<DayMonth> readDayMonth(QStringView text);
-QString dayMonthText(int day, int month);
+using platform::DayMonth;
+using platform::dayMonthText;
+using platform::readDayMonth;
 
 // A monthly payment day as stored: two digits with a leading zero, blank
 // for 0 or anything that is no day of a month; none when it is a number

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QDate>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
 
 namespace eira::platform {
 
@@ -15,5 +19,14 @@ qint32 dayNumber(const QDate& date);
 QDate dateOfDayNumber(qint32 day);
 
 qint32 todayDayNumber();
+
+// A day and month written "DD.MM" (a yearly date: a payment or regulation day); none when the text is no
+// such date (a blank, letters, 0, a month above 12, a day beyond the month's longest).
+struct DayMonth {
+    int day = 0;
+    int month = 0;
+};
+std::optional<DayMonth> readDayMonth(QStringView text);
+QString dayMonthText(int day, int month);
 
 } // namespace eira::platform

@@ -11,6 +11,8 @@ namespace eira::platform::pictures {
 inline const QString date = QStringLiteral("@d5B");
 // A date as dd.mm.yyyy, blank when there is none.
 inline const QString longDate = QStringLiteral("@d6B");
+// A day and month without a year ("01.04"), held as that text: a yearly payment or regulation day.
+inline const QString dayMonth = QStringLiteral("@d2");
 // Areas in square metres with one decimal: a room's or a lease's, a building's, and a total of many.
 inline const QString area = QStringLiteral("@n9.1B");
 inline const QString buildingArea = QStringLiteral("@n8.1B");

@@ -199,6 +199,12 @@ Picture::Picture(QStringView text)
         }
         break;
     case 'd':
+        if (rest.startsWith(QLatin1Char('2'))) {
+            rest = rest.mid(1);
+            kind_ = Kind::DayMonth;
+            width_ = 5;
+            break;
+        }
         kind_ = Kind::Date;
         longYear_ = longStyle(5, 6);
         width_ = longYear_ ? 10 : 8;
@@ -265,6 +271,8 @@ QString Picture::typedMarks() const
     }
     case Kind::Date:
         return QStringLiteral("./-");
+    case Kind::DayMonth:
+        return QStringLiteral(".");
     case Kind::Time:
         return QStringLiteral(":.");
     case Kind::Pattern: {
@@ -307,6 +315,9 @@ QString Picture::format(const QVariant& value) const
         return date.toString(QStringLiteral("dd") + separator + QStringLiteral("MM") + separator +
                              (longYear_ ? QStringLiteral("yyyy") : QStringLiteral("yy")));
     }
+    case Kind::DayMonth:
+        // As it is held: a day and month written otherwise once is shown as it stands, not taken for another.
+        return value.toString().trimmed().left(width_).leftJustified(width_, QLatin1Char(' '));
     case Kind::Time: {
         const qint64 time = value.toLongLong();
         if (time < 1 || time > hundredthsPerDay)
@@ -363,6 +374,12 @@ std::optional<QVariant> Picture::parse(const QString& text, const QDate& today) 
     case Kind::Date:
         if (const std::optional<qint64> day = typedDay(trimmed, today.year()))
             return QVariant(*day);
+        return std::nullopt;
+    case Kind::DayMonth:
+        if (trimmed.isEmpty())
+            return QVariant(QString());
+        if (const std::optional<DayMonth> dm = readDayMonth(trimmed))
+            return QVariant(dayMonthText(dm->day, dm->month));
         return std::nullopt;
     case Kind::Time:
         if (const std::optional<qint64> time = typedTime(trimmed))

@@ -17,6 +17,8 @@ namespace eira::platform {
 //                           after W groups thousands with points; '-' lets the entry take negative
 //                           numbers; B shows zero as blanks
 //   @d5[sep][B], @d6[sep][B]  day number as dd.mm.yy or dd.mm.yyyy; sep is '.', '-' or '/' ('.' if none)
+//   @d2                     day and month as dd.mm, without a year (a yearly payment or regulation day),
+//                           held as that text ("01.04"); blank when there is none
 //   @t1[B], @t4[B]          time of day as hh:mm or hh:mm:ss
 //   @p<pattern>p[B]         a whole number into a pattern: '#' a digit, '<' a digit left blank while it
 //                           is a leading zero, anything else shown as it stands ("@p<#:##p")
@@ -28,7 +30,7 @@ namespace eira::platform {
 // programming error: the constructor throws std::invalid_argument.
 class Picture {
 public:
-    enum class Kind { Text, Number, Date, Time, Pattern };
+    enum class Kind { Text, Number, Date, DayMonth, Time, Pattern };
 
     explicit Picture(QStringView text);
 
@@ -51,8 +53,9 @@ public:
     Picture widened(int digits) const;
 
     // The value the user means by the text typed into an entry of this picture, as the record holds it
-    // (a whole number as qint64, a number with decimals as double, a date or time as qint64, a text as
-    // QString); blank gives 0 for everything but texts. std::nullopt when the text is no such value.
+    // (a whole number as qint64, a number with decimals as double, a date or time as qint64, a text or a
+    // day and month as QString); blank gives 0 for everything but those. std::nullopt when the text is no
+    // such value.
     std::optional<QVariant> parse(const QString& text) const;
     // The same, with two-digit years placed around the year of today.
     std::optional<QVariant> parse(const QString& text, const QDate& today) const;

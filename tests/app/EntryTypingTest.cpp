@@ -113,11 +113,36 @@ QStringList numberFieldsAsText(ui::FormWindow* form)
     return wrong;
 }
 
+// An entry of a form made by hand rather than by the kit (bound to no field, no validator) whose window
+// refuses a letter when it is left: it holds no text, yet it takes a letter as it is typed, where an entry of
+// the kit's picture for its value would refuse the key. Blank when the entry is not such.
+QString letterRefusedOnlyWhenLeft(ui::FormWindow* form, QLineEdit* entry,
+                                  const platform::ScriptedMessageBox& boxes)
+{
+    if (form->binds(entry) || entry->validator() || !entry->inputMask().isEmpty())
+        return {};
+    const QString shown = entry->text();
+    const qsizetype asked = boxes.asked().size();
+    entry->setFocus();
+    typedOver(entry, QStringLiteral("x"));
+    emit entry->editingFinished();
+    test::settle();
+    const bool refused = boxes.asked().size() > asked;
+    entry->setText(shown);
+    entry->setModified(false);
+    return refused
+               ? QStringLiteral("takes numbers outside the kit: a letter lands as it is typed and is refused "
+                                "only when the entry is left")
+               : QString();
+}
+
 } // namespace
 
 // Every entry of every registered window that takes numbers, dates or digits, on each of its tabs, typed into
 // key by key as a user types: a letter never lands, nor a minus where the picture takes no negative number,
-// nor a decimal comma where it takes whole numbers only; and each refused key is told beside the entry.
+// nor a decimal comma where it takes whole numbers only; and each refused key is told beside the entry. A
+// form's entry made by hand, which takes a letter as it is typed only to refuse it when it is left, is named
+// as well.
 TEST(EntryTypingTest, EveryNumberEntryOfEveryWindowRefusesWhatItsPictureCannotHoldAsItIsTyped)
 {
     test::RegisteredWindows windows;
@@ -129,11 +154,18 @@ TEST(EntryTypingTest, EveryNumberEntryOfEveryWindowRefusesWhatItsPictureCannotHo
             for (QLineEdit* e : window->findChildren<QLineEdit*>()) {
                 // A spin box steps through the values it holds and shows no other.
                 if (done.contains(e) || !e->isVisible() || !e->isEnabled() || e->isReadOnly() ||
-                    !takesNumbers(e) || qobject_cast<QAbstractSpinBox*>(e->parentWidget()))
+                    qobject_cast<QAbstractSpinBox*>(e->parentWidget()))
                     continue;
                 done.insert(e);
-                ++tried;
-                for (const QString& w : wrongKeys(e))
+                QStringList found;
+                if (takesNumbers(e)) {
+                    ++tried;
+                    found = wrongKeys(e);
+                } else if (auto* form = qobject_cast<ui::FormWindow*>(window)) {
+                    found << letterRefusedOnlyWhenLeft(form, e, windows.boxes);
+                    found.removeAll(QString());
+                }
+                for (const QString& w : found)
                     wrong << QStringLiteral("%1 \"%2\"%3, %4: %5")
                                  .arg(name, window->windowTitle(),
                                       tab.isEmpty() ? QString() : QStringLiteral(" on \"%1\"").arg(tab),

@@ -7,6 +7,7 @@
 #include "shell/Globals.h"
 #include "tests/lease/LeaseFixture.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TypedKeys.h"
 #include "tests/support/Windows.h"
 #include "ui/Call.h"
 #include "ui/Choose.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -390,6 +392,64 @@ TEST_F(LeaseFormTest, AMonthlyDayClearsAndClosesTheSixDatesAndABlankDayOpensThem
     QLineEdit* years = form->control<QLineEdit>(L_A::ANTALL_AAR);
     type(form, years, "ab");
     EXPECT_EQ(form->record().number(L_A::ANTALL_AAR), 0);
+}
+
+// A payment date and the regulation day take a day and month only, typed key by key as the user types: a
+// letter, a minus or a sixth character is refused as it is typed and told beside the entry; a day the month
+// never has is refused with a message when the entry is left (Tab or Enter) and stays there for correction.
+TEST_F(LeaseFormTest, ADayAndMonthEntryRefusesWhatIsNoDayAndMonthAsItIsTypedOrWhenLeft)
+{
+    lease("2026", 11, {{L_A::AVTALEDATO, day(2026, 3, 10)}});
+    ui::FormWindow* form = openStored(ui::Change, "2026", 11);
+    ASSERT_NE(form, nullptr);
+    const QString dayAndMonth = QStringLiteral("Feltet tar dag og måned, som dd.mm.");
+    struct Step {
+        const char* keys;
+        Qt::Key leave;
+        QString note;
+        const char* shown;  // after leaving
+        const char* stored; // the value the record holds then
+        const char* asked;  // the message on leaving; none when null
+    } const steps[] = {
+        {"1x5.03", Qt::Key_Tab, dayAndMonth, "15.03", "15.03", nullptr},
+        {"-3.1", Qt::Key_Tab, dayAndMonth, "03.01", "03.01", nullptr},
+        {"01.041", Qt::Key_Tab, QStringLiteral("Feltet har ikke plass til flere tegn."), "01.04", "01.04",
+         nullptr},
+        {"31.02", Qt::Key_Tab, QString(), "31.02", "01.04", "31.02 er ingen dag og måned"},
+        {"30.02", Qt::Key_Return, QString(), "30.02", "01.04", "30.02 er ingen dag og måned"},
+        {"29.02", Qt::Key_Tab, QString(), "29.02", "29.02", nullptr},
+    };
+    const std::pair<QLineEdit*, data::FieldRef> entries[] = {
+        {form->findChild<QLineEdit*>("betalingsdato1"), L_A::BETALINGSDATO_ARRAY},
+        {form->control<QLineEdit>(L_A::REGULERT_DATO), L_A::REGULERT_DATO}};
+    for (const auto& [entry, field] : entries) {
+        ASSERT_NE(entry, nullptr);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.keys);
+            const qsizetype asked = askedTexts().size();
+            form->focusOn(entry);
+            entry->selectAll();
+            EXPECT_EQ(test::typeKeys(entry, QString::fromLatin1(step.keys)), step.note);
+            QTest::keyClick(entry, step.leave);
+            settle();
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_EQ(entry->text(), step.shown);
+            EXPECT_EQ(form->record().text(field), step.stored);
+            if (step.asked) {
+                ASSERT_EQ(askedTexts().size(), asked + 1);
+                EXPECT_TRUE(askedTexts().last().startsWith(step.asked)) << askedTexts().last().toStdString();
+                EXPECT_EQ(QApplication::focusWidget(), entry) << "kept for correction";
+            } else {
+                EXPECT_EQ(askedTexts().size(), asked);
+            }
+        }
+    }
+    form->okButton()->click();
+    settle();
+    const auto r = stored("2026", 11);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->text(L_A::BETALINGSDATO_ARRAY, 1), "29.02");
+    EXPECT_EQ(r->text(L_A::REGULERT_DATO), "29.02");
 }
 
 TEST_F(LeaseFormTest, ThePaymentDatesAreClosedUpOnSave)

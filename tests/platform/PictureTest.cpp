@@ -153,6 +153,26 @@ TEST(PictureTest, TypedDatesAreReadInTheUsualShortForms)
     });
 }
 
+TEST(PictureTest, ADayAndMonthIsHeldAsItsTextAndReadOnlyWhenSomeYearHasIt)
+{
+    expectFormats({
+        {"@d2", QStringLiteral("01.04"), "01.04"},
+        {"@d2", QString(), "     "},
+    });
+    expectParses({
+        {"@d2", "", QString()},
+        {"@d2", " 1.4 ", QStringLiteral("01.04")},
+        {"@d2", "29.02", QStringLiteral("29.02")}, // as in a leap year
+        {"@d2", "31.12", QStringLiteral("31.12")},
+        {"@d2", "31.02", std::nullopt},
+        {"@d2", "00.04", std::nullopt},
+        {"@d2", "01.13", std::nullopt},
+        {"@d2", "0104", std::nullopt},
+        {"@d2", "1x.04", std::nullopt},
+        {"@d2", "01.04.25", std::nullopt},
+    });
+}
+
 TEST(PictureTest, TwoDigitYearsFallFromEightyYearsBeforeToNineteenAfterTheCurrentYear)
 {
     expectParses({{"@d5.", "31.12.44", day(2044, 12, 31)}, {"@d5.", "01.01.45", day(1945, 1, 1)}},

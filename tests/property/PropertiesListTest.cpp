@@ -6,6 +6,7 @@
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/ShellProcedureIds.h"
 #include "tests/property/PropertyFixture.h"
+#include "tests/support/TypedKeys.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
 
@@ -324,7 +325,12 @@ TEST_F(PropertiesListTest, LogRowsOfTheChosenYearColouredByTheirDeadline)
     EXPECT_FALSE(log->model().data(log->model().index(2, 3), Qt::BackgroundRole).isValid());
     EXPECT_FALSE(log->model().data(log->model().index(0, 2), Qt::DecorationRole).isNull()) << "exclamation";
 
-    accept(window->findChild<QLineEdit*>("aar"), "2025");
+    // The year takes digits only: a letter is refused as it is typed, and told.
+    auto* year = window->findChild<QLineEdit*>("aar");
+    year->selectAll();
+    EXPECT_EQ(test::typeKeys(year, "20x"), "Feltet tar bare sifre.");
+    EXPECT_EQ(year->text(), "20");
+    accept(year, "2025");
     EXPECT_EQ(shell::glo().Aar.text(), "2025");
     EXPECT_EQ(log->model().rowCount(), 1);
 }
