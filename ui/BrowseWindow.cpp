@@ -842,10 +842,6 @@ QCoro::Task<> BrowseWindow::callForm(quint8 request)
         co_return;
     if (response == Completed && request != Delete) {
         model_->reloadAt(ctx.record(desc_.table));
-        // A row stored that the filters leave out, after every row they pass: the list shows its last rows,
-        // not an empty list that cannot scroll back to them.
-        if (model_->rowCount() == 0)
-            model_->reloadAtEnd();
         placeAt(model_->rowOf(ctx.record(desc_.table).position));
         computeTotals();
         emit refreshed();

@@ -140,7 +140,9 @@ void KeyListModel::reloadAt(const data::Record& record)
     for (data::Record& r : page)
         rows_.push_back(std::move(r));
     // And the page before it: a list that stays at its row still shows the rows above it, and knows
-    // whether there are more, also when they all fit in view and nothing would scroll to fetch them.
+    // whether there are more, also when they all fit in view and nothing would scroll to fetch them. A row
+    // the filters leave out, after every row they pass (one just stored), thus shows the list's last rows,
+    // not an empty list that cannot scroll back to them.
     if (!atStart_) {
         const data::Record edge = rows_.empty() ? at : rows_.front();
         for (data::Record& r : readPage(false, &edge, nullptr, false))
