@@ -84,21 +84,21 @@ std::optional<QString> ungrouped(QStringView text)
     return digits;
 }
 
-// A number typed with a comma or a point as its decimal sign; none where the picture has no decimals
-// (`places` 0). A comma always is one; without one, a single point is the decimal sign where the picture has
-// decimals (the point of the numeric keypad), and points are thousands marks otherwise.
-std::optional<double> typedNumber(QStringView text, bool pointMayBeDecimalSign, int places)
+// A number typed with a comma or a point as its decimal sign; none where the picture has no decimals. A comma
+// always is one; without one, a single point is the decimal sign where the picture has decimals (the point of
+// the numeric keypad), and points are thousands marks otherwise.
+std::optional<double> typedNumber(QStringView text, bool hasDecimals)
 {
     const bool negative = text.startsWith(QLatin1Char('-'));
     if (negative)
         text = text.mid(1).trimmed();
     qsizetype decimalSign = text.indexOf(QLatin1Char(','));
-    if (decimalSign < 0 && pointMayBeDecimalSign && text.count(QLatin1Char('.')) == 1)
+    if (decimalSign < 0 && hasDecimals && text.count(QLatin1Char('.')) == 1)
         decimalSign = text.indexOf(QLatin1Char('.'));
     const QStringView fraction = decimalSign < 0 ? QStringView() : text.mid(decimalSign + 1);
     const std::optional<QString> whole = ungrouped(decimalSign < 0 ? text : text.left(decimalSign));
     if (!whole || !allDigits(fraction) || (whole->isEmpty() && fraction.isEmpty()) ||
-        (decimalSign >= 0 && places == 0))
+        (decimalSign >= 0 && !hasDecimals))
         return std::nullopt;
     const double value = (*whole + QLatin1Char('.') + fraction.toString()).toDouble();
     return negative ? -value : value;
@@ -436,7 +436,7 @@ std::optional<QVariant> Picture::parseNumber(QStringView text) const
 {
     double value = 0;
     if (!text.isEmpty()) {
-        const std::optional<double> typed = typedNumber(text, places_ > 0, places_);
+        const std::optional<double> typed = typedNumber(text, places_ > 0);
         if (!typed || (*typed < 0 && !signed_))
             return std::nullopt;
         value = *typed;
