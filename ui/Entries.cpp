@@ -81,11 +81,6 @@ void tellRefusedKeys(QLineEdit* entry, const QString& why)
     });
 }
 
-void tellRefusedKeys(QLineEdit* entry)
-{
-    tellRefusedKeys(entry, QString());
-}
-
 namespace {
 
 // Sees every press of the program before the control pressed does, and leaves the entry that has the focus

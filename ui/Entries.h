@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QString>
+
 class QLineEdit;
-class QString;
 
 namespace eira::ui {
 
@@ -30,8 +31,7 @@ void acceptDigitsOnly(QLineEdit* entry);
 // A key the entry refuses (its validator, its length) is never refused in silence: the entry stays as it
 // was, and a note beside it says why, so that the user sees the key did not land. The why comes from the
 // entry's EntryValidator, else from `why`; a full entry says it is full.
-void tellRefusedKeys(QLineEdit* entry, const QString& why);
-void tellRefusedKeys(QLineEdit* entry);
+void tellRefusedKeys(QLineEdit* entry, const QString& why = {});
 
 // An entry that takes its value when it is left: a press on a control that takes no focus (a tool button,
 // a toolbar's action, a shortcut's button) leaves it first, as a click on one that takes the focus does,
