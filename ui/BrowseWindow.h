@@ -222,8 +222,8 @@ public:
     // when the other list has been read.
     void follow(BrowseWindow* parent, std::function<QVariantList(const data::Record&)> range);
     const data::Record* currentRecord() const;
-    // What the list shows, as a read of its whole range: its order, range, free-text filter and set of values
-    // (the row rule aside), for sums in SQL over the same rows.
+    // What the list shows, as a read of its whole range (KeyListModel::rows(), the row rule aside), for sums
+    // in SQL over the same rows.
     data::RowSet rowsRead() const;
     // Every row the list shows, not only the page held: the rows of its range that pass its filters and rule,
     // in its order, read a page at a time. For a panel's sums that a core function counts.
