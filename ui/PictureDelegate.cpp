@@ -34,13 +34,18 @@ void PictureDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
 void PictureDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     // Read and refused as an entry of the same picture reads and refuses what is typed into it.
-    const QString text = static_cast<QLineEdit*>(editor)->text();
+    auto* entry = static_cast<QLineEdit*>(editor);
+    const QString text = entry->text();
     const TypedValue typed = TypedValue::read(picture_, range_, text);
     if (!typed.value) {
-        // Marked before the user is told: the message takes the focus, which closes the editor.
+        // Marked before the user is told: the message takes the focus, which closes the editor. A text told
+        // already when the editor was left is not told a second time when the list takes it.
+        const bool told = refusalTold(entry);
         editor->setProperty(kRefusedEdit, text);
         editor->setProperty(kRefusedCell, QPoint(index.column(), index.row()));
-        platform::messages().ask(typed.refusal);
+        if (!told)
+            platform::messages().ask(typed.refusal, QStringLiteral("Ugyldig verdi"),
+                                     platform::MessageIcon::Exclamation);
         return;
     }
     editor->setProperty(kRefusedEdit, QVariant());

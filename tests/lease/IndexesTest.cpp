@@ -387,4 +387,15 @@ TEST_F(IndexesTest, TabThroughANewRowStoresWhatWasTypedAndRefusesAMissingValue)
     const auto september = layer->file(Tables::Indeks).find(IND::INDEKS_KEY, {"BKI", day(2026, 9, 1)});
     ASSERT_TRUE(september.has_value());
     EXPECT_DOUBLE_EQ(september->real(IND::INDEKS), 330.0);
+
+    // Left by a click on one of the list's buttons instead, such a date is told once: not a second time when
+    // the list takes the open editor's text before it starts another row.
+    messages.clear();
+    list->insertButton()->click();
+    settle();
+    QTest::keyClicks(QApplication::focusWidget(), "30.02.2026");
+    QTest::mouseClick(list->insertButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(messages.asked().size(), 1);
+    EXPECT_EQ(storedRows(Tables::Indeks, IND::INDEKS_KEY).size(), 8u) << "nothing stored of the row";
 }
