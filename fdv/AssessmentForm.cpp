@@ -5,6 +5,7 @@
 #include "data/FileManager.h"
 #include "data/RelationManager.h"
 #include "fdv/core/FdvProcedureIds.h"
+#include "fdv/core/Grades.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "lease/core/Leases.h"
 #include "platform/DateDialogs.h"
@@ -17,6 +18,7 @@
 #include "shell/Globals.h"
 #include "shell/ShellProcedureIds.h"
 #include "ui/Choose.h"
+#include "ui/Entries.h"
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
@@ -24,7 +26,6 @@
 #include "ui/NamedPictures.h"
 #include "ui/ProcedureRegistry.h"
 
-#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDate>
@@ -109,12 +110,6 @@ void showRisk(QLineEdit* value, QLabel* text, const Risk& risk)
     text->setText(risk.text);
 }
 
-// An entry of a grade list: the grade and what it means.
-QString gradeChoiceText(const QString& grade, const QString& description)
-{
-    return grade.trimmed() + QStringLiteral(" - ") + Record::clipText(description);
-}
-
 // A grade chosen from the code table's rows of one type, its description beside it.
 QComboBox* addGrade(ui::FormWindow& form, const QString& prompt, data::FieldRef field, data::TableRef codes,
                     data::KeyRef key, data::FieldRef grade, data::FieldRef description, const QString& type,
@@ -127,10 +122,7 @@ QComboBox* addGrade(ui::FormWindow& form, const QString& prompt, data::FieldRef 
     for (const QVariantList& row : form.context().data().file(codes).rows(ofType, {grade, description}))
         choices.push_back({gradeChoiceText(row.value(0).toString(), row.value(1).toString()), row.value(0)});
     QComboBox* combo = form.addChoiceList(prompt, field, choices, page);
-    // Narrow in its row, where the description stands beside it; the open list shows each entry whole.
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(12);
-    combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) + 24);
+    ui::narrowWithWholeEntries(combo, 12);
     form.addShown(combo, [=](ui::FormWindow& f) {
         const QString g = f.record().text(field);
         if (g.trimmed().isEmpty())

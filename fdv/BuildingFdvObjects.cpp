@@ -8,6 +8,7 @@
 #include "fdv/core/FdvObjects.h"
 #include "fdv/core/FdvProcedureIds.h"
 #include "fdv/core/GeneratedMeasures.h"
+#include "fdv/core/Grades.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "lease/core/Leases.h"
 #include "platform/core/DayNumber.h"
@@ -219,22 +220,6 @@ struct ObjectForm {
     ui::BrowseWindow* measures = nullptr;
 };
 
-QMap<QString, QString> conditionGrades(data::DataLayer& layer, QStringList& grades)
-{
-    data::KeyRead read;
-    read.key = NS24::NS3424_KEY;
-    read.range = {QStringLiteral("T")};
-    read.limit = 100;
-    grades = QStringList{QString()};
-    QMap<QString, QString> meaning;
-    if (layer.file(Tables::NS3424).available())
-        for (const Record& r : layer.file(Tables::NS3424).read(read)) {
-            grades << r.text(NS24::GRAD);
-            meaning.insert(r.text(NS24::GRAD), r.text(NS24::BESKRIVELSE));
-        }
-    return meaning;
-}
-
 // Whether a generation or a deletion may run: a stored object, a form that writes, and the rights on the
 // measures. Tells the user why not.
 bool mayRunJob(ui::FormWindow& form, int rightsNeeded)
@@ -441,12 +426,19 @@ void buildGeneral(ui::FormWindow& form, QWidget* page)
     data::DataLayer& layer = form.context().data();
     addCodeEntry(form, ObjectCode::BuildingPart, B_F::NS3453, page);
     addCodeEntry(form, ObjectCode::CostAccount, B_F::NS3454_KONTO, page);
-    QStringList grades;
-    const QMap<QString, QString> meaning = conditionGrades(layer, grades);
+    // The grades of condition in key order, each offered with what it means, which stands beside the list.
+    std::vector<ui::Choice> grades{{QString(), QString()}};
+    QMap<QString, QString> meaning;
+    for (const Grade& g : conditionGrades(layer)) {
+        grades.push_back({gradeChoiceText(g.grade, g.description), g.grade});
+        meaning.insert(g.grade, g.description);
+    }
     for (const auto& [prompt, field] : {std::pair{"Funksjonell tilstand:", B_F::TILSTANDSGRAD_FUNKSJON},
                                         std::pair{"Teknisk tilstand:", B_F::TILSTANDSGRAD_TEKNISK}}) {
         const data::FieldRef grade = field;
-        form.addShown(form.addDropList(QString::fromUtf8(prompt), grade, grades, page),
+        QComboBox* list = form.addChoiceList(QString::fromUtf8(prompt), grade, grades, page);
+        ui::narrowWithWholeEntries(list, 12);
+        form.addShown(list,
                       [meaning, grade](ui::FormWindow& f) { return meaning.value(f.record().text(grade)); });
     }
     form.addMemo(QStringLiteral("Beskrivelse:"), B_F::BESKRIVELSE, page);

@@ -1,5 +1,6 @@
 #include "property/Buildings.h"
 #include "fdv/core/FdvProcedureIds.h"
+#include "fdv/core/Grades.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "property/FormParts.h"
 
@@ -15,6 +16,7 @@
 #include "shell/ChoiceLists.h"
 #include "shell/CodeTables.h"
 #include "shell/Globals.h"
+#include "ui/Entries.h"
 #include "ui/FormWindow.h"
 #include "ui/NamedPictures.h"
 #include "ui/OwnerPictures.h"
@@ -297,18 +299,13 @@ void buildTechnical(ui::FormWindow& form, QWidget* page, std::shared_ptr<Buildin
 
 void buildCondition(ui::FormWindow& form, QWidget* page)
 {
-    // The grades of condition ("T") in key order, with what each means.
-    data::KeyRead read;
-    read.key = NS24::NS3424_KEY;
-    read.range = {QStringLiteral("T")};
-    read.limit = 100;
-    QStringList grades{QString()};
+    // The grades of condition in key order, each offered with what it means, which stands beside the list.
+    std::vector<ui::Choice> grades{{QString(), QString()}};
     QMap<QString, QString> meaning;
-    if (form.context().data().file(Tables::NS3424).available())
-        for (const Record& r : form.context().data().file(Tables::NS3424).read(read)) {
-            grades << r.text(NS24::GRAD);
-            meaning.insert(r.text(NS24::GRAD), r.text(NS24::BESKRIVELSE));
-        }
+    for (const fdv::Grade& g : fdv::conditionGrades(form.context().data())) {
+        grades.push_back({fdv::gradeChoiceText(g.grade, g.description), g.grade});
+        meaning.insert(g.grade, g.description);
+    }
     const struct {
         const char* memoPrompt;
         data::FieldRef memo;
@@ -327,7 +324,9 @@ void buildCondition(ui::FormWindow& form, QWidget* page)
         form.addMemo(QString::fromUtf8(row.memoPrompt), row.memo, page)
             ->setToolTip(QString::fromUtf8(row.memoTip));
         const data::FieldRef grade = row.grade;
-        form.addShown(form.addDropList(QString::fromUtf8(row.gradePrompt), grade, grades, page),
+        QComboBox* list = form.addChoiceList(QString::fromUtf8(row.gradePrompt), grade, grades, page);
+        ui::narrowWithWholeEntries(list, 12);
+        form.addShown(list,
                       [meaning, grade](ui::FormWindow& f) { return meaning.value(f.record().text(grade)); });
     }
 }

@@ -2,7 +2,9 @@
 
 #include "ui/EntryValidator.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPalette>
@@ -119,6 +121,13 @@ void leaveBeforeOtherControls(QLineEdit* entry)
     }();
     (void)watch;
     entry->setProperty("eiraLeaveBeforePress", true);
+}
+
+void narrowWithWholeEntries(QComboBox* box, int characters)
+{
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(characters);
+    box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 24);
 }
 
 } // namespace eira::ui

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QComboBox;
 class QLineEdit;
 
 namespace eira::ui {
@@ -37,5 +38,9 @@ void tellRefusedKeys(QLineEdit* entry, const QString& why = {});
 // a toolbar's action, a shortcut's button) leaves it first, as a click on one that takes the focus does,
 // so that the control acts on the value the entry shows.
 void leaveBeforeOtherControls(QLineEdit* entry);
+
+// A drop list whose entries are long (a grade and what it means) and whose row shows the chosen entry's
+// meaning beside it: narrow in its row, so many characters wide, while the open list shows each entry whole.
+void narrowWithWholeEntries(QComboBox* box, int characters);
 
 } // namespace eira::ui

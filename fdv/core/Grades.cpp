@@ -1,5 +1,8 @@
 #include "fdv/core/Grades.h"
 
+#include "data/Fields.h"
+#include "data/Record.h"
+
 namespace eira::fdv {
 
 QStringList conditionGradeTypes()
@@ -16,6 +19,24 @@ QString gradeTypeOf(const QString& typeName)
 {
     const QString name = typeName.trimmed();
     return name.isEmpty() ? QString() : name.left(1).toUpper();
+}
+
+QString gradeChoiceText(const QString& grade, const QString& description)
+{
+    return grade.trimmed() + QStringLiteral(" - ") + data::Record::clipText(description);
+}
+
+std::vector<Grade> conditionGrades(data::DataLayer& layer)
+{
+    data::KeyRead read;
+    read.key = NS24::NS3424_KEY;
+    read.range = {QStringLiteral("T")};
+    read.limit = 100;
+    std::vector<Grade> out;
+    if (layer.file(Tables::NS3424).available())
+        for (const data::Record& r : layer.file(Tables::NS3424).read(read))
+            out.push_back({r.text(NS24::GRAD), r.text(NS24::BESKRIVELSE)});
+    return out;
 }
 
 } // namespace eira::fdv

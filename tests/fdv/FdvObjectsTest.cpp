@@ -9,6 +9,7 @@
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/Globals.h"
 #include "tests/fdv/FdvFixture.h"
+#include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FileDrop.h"
 #include "ui/FilterBar.h"
@@ -395,6 +396,25 @@ TEST_F(FdvObjectsTest, ANewObjectWithoutABuildingIsNotStored)
     EXPECT_FALSE(form->save(false));
     EXPECT_EQ(lastAsked(messages), "Bygning nr må være angitt.");
     EXPECT_TRUE(storedRows(Tables::Bygning_FDV_objekt, B_F::FDV_OBJEKT_KEY1).empty());
+}
+
+// The object's two condition grades offer each grade with what it means, and store the grade alone.
+TEST_F(FdvObjectsTest, TheConditionGradesShowEachGradeWithItsDescription)
+{
+    addRow(Tables::NS3424,
+           {{NS24::TYPE, "T"}, {NS24::GRAD, "2"}, {NS24::BESKRIVELSE, "Vesentlige symptomer"}});
+    addRow(Tables::NS3424, {{NS24::TYPE, "K"}, {NS24::GRAD, "1"}, {NS24::BESKRIVELSE, "Små konsekvenser"}});
+    Record blank(data::Catalogue::instance().table(Tables::Bygning_FDV_objekt.id));
+    ui::FormWindow* form = callForm(fdv::FormBygning_FDV_objekt, "FormBygning_FDV_objekt", ui::Insert, blank);
+    ASSERT_NE(form, nullptr);
+    for (const data::FieldRef grade : {B_F::TILSTANDSGRAD_FUNKSJON, B_F::TILSTANDSGRAD_TEKNISK}) {
+        auto* box = form->control<QComboBox>(grade);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(test::itemsOf(box), (QStringList{"", "2 - Vesentlige symptomer"}));
+        box->setCurrentIndex(1);
+        emit box->activated(1);
+        EXPECT_EQ(form->record().text(grade), "2");
+    }
 }
 
 } // namespace

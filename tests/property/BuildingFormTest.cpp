@@ -179,6 +179,25 @@ TEST_F(BuildingFormTest, ANewBuildingGetsTheDefaultsItsTitleAndRightJustifiedNum
     EXPECT_EQ(main->validator()->validate(tooLong, pos), QValidator::Invalid);
 }
 
+// The building's three condition grades offer each grade with what it means, and store the grade alone.
+TEST_F(BuildingFormTest, TheConditionGradesShowEachGradeWithItsDescription)
+{
+    addRow(Tables::NS3424,
+           {{NS24::TYPE, "T"}, {NS24::GRAD, "2"}, {NS24::BESKRIVELSE, "Vesentlige symptomer"}});
+    addRow(Tables::NS3424, {{NS24::TYPE, "K"}, {NS24::GRAD, "1"}, {NS24::BESKRIVELSE, "Små konsekvenser"}});
+    ui::FormWindow* form = open(ui::Insert);
+    ASSERT_NE(form, nullptr);
+    for (const data::FieldRef grade :
+         {BYG::TILSTANDSGRAD_FUNKSJON, BYG::TILSTANDSGRAD_TEKNISK, BYG::TILSTANDSGRAD_INNEMILJO}) {
+        auto* box = form->control<QComboBox>(grade);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(test::itemsOf(box), (QStringList{"", "2 - Vesentlige symptomer"}));
+        box->setCurrentIndex(1);
+        emit box->activated(1);
+        EXPECT_EQ(form->record().text(grade), "2");
+    }
+}
+
 TEST_F(BuildingFormTest, RightsDecideWhatTheFormMayWrite)
 {
     addBuilding("        1", "Hall");
