@@ -60,7 +60,7 @@ void acceptDigitsOnly(QLineEdit* entry)
 {
     static const QRegularExpression digits(QStringLiteral(" *[0-9]* *"));
     entry->setValidator(new QRegularExpressionValidator(digits, entry));
-    tellRefusedKeys(entry, QStringLiteral("Feltet tar bare sifre."));
+    tellRefusedKeys(entry, QString::fromUtf8(kDigitsOnlyNote));
 }
 
 void tellRefusedKeys(QLineEdit* entry, const QString& why)

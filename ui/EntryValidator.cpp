@@ -124,7 +124,7 @@ QString EntryValidator::refusedMark(QChar c) const
     case Picture::Kind::Time:
         return QStringLiteral("Feltet tar et klokkeslett, som tt:mm.");
     case Picture::Kind::Pattern:
-        return QStringLiteral("Feltet tar bare sifre.");
+        return QString::fromUtf8(kDigitsOnlyNote);
     case Picture::Kind::Text:
         break;
     }

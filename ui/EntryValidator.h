@@ -8,6 +8,9 @@
 
 namespace eira::ui {
 
+// What a key refused by an entry of digits only is told with, whatever makes the entry take digits only.
+inline constexpr char kDigitsOnlyNote[] = "Feltet tar bare sifre.";
+
 // What an entry of a picture lets the user type. Characters that cannot belong
 // to a value of the picture, and numbers that the field cannot hold or the
 // picture cannot show, are refused as they are typed, so a wrong value never

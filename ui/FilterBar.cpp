@@ -9,6 +9,7 @@
 #include "platform/core/DayNumber.h"
 #include "ui/Context.h"
 #include "ui/Entries.h"
+#include "ui/EntryValidator.h"
 #include "ui/Icons.h"
 #include "ui/NamedPictures.h"
 #include "ui/Picture.h"
@@ -151,7 +152,7 @@ QLineEdit* FilterBar::addEntry(const QString& label, const TextOptions& options)
         int at = 0;
         if (validator->validate(letter, at) == QValidator::Invalid &&
             validator->validate(digit, at) != QValidator::Invalid)
-            refusedKey = QStringLiteral("Feltet tar bare sifre.");
+            refusedKey = QString::fromUtf8(kDigitsOnlyNote);
     }
     tellRefusedKeys(entry, refusedKey);
     leaveBeforeOtherControls(entry);

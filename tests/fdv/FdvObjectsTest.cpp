@@ -411,8 +411,7 @@ TEST_F(FdvObjectsTest, TheConditionGradesShowEachGradeWithItsDescription)
         auto* box = form->control<QComboBox>(grade);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(test::itemsOf(box), (QStringList{"", "2 - Vesentlige symptomer"}));
-        box->setCurrentIndex(1);
-        emit box->activated(1);
+        test::pick(box, 1);
         EXPECT_EQ(form->record().text(grade), "2");
     }
 }

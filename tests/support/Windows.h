@@ -47,6 +47,13 @@ inline QStringList itemsOf(const QComboBox* box)
     return out;
 }
 
+// Picks an entry of a drop list as the user does: it is shown, then taken as chosen.
+inline void pick(QComboBox* box, int index)
+{
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
 // Closes the windows a test left on screen and lets everything that waits on them end, so that the
 // next test starts with none and no procedure is left waiting when the program ends: a closed
 // window's procedure resumes from a call posted to the application, the window is deleted later,
