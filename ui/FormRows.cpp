@@ -1,6 +1,7 @@
 #include "ui/FormWindow.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,7 +80,12 @@ QLabel* FormWindow::addShown(QWidget* beside, std::function<QString(FormWindow&)
 {
     auto* label = new QLabel(this);
     addBeside(beside, label);
-    connect(this, &FormWindow::refreshed, label, [this, label, text] { label->setText(text(*this)); });
+    const auto show = [this, label, text] { label->setText(text(*this)); };
+    connect(this, &FormWindow::refreshed, label, show);
+    // Beside a drop list it says what the chosen entry means, so it follows the choice at once, after the
+    // list has put the choice into the record.
+    if (auto* box = qobject_cast<QComboBox*>(beside))
+        connect(box, &QComboBox::activated, label, show);
     return label;
 }
 

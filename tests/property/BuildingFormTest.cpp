@@ -194,6 +194,10 @@ TEST_F(BuildingFormTest, TheConditionGradesShowEachGradeWithItsDescription)
         EXPECT_EQ(test::itemsOf(box), (QStringList{"", "2 - Vesentlige symptomer"}));
         test::pick(box, 1);
         EXPECT_EQ(form->record().text(grade), "2");
+        QLabel* meaning = box->parentWidget()->findChild<QLabel*>();
+        ASSERT_NE(meaning, nullptr);
+        EXPECT_EQ(meaning->text(), "Vesentlige symptomer")
+            << "what the chosen grade means, beside it at once";
     }
 }
 
