@@ -15,5 +15,5 @@ esac
 
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 # The build talks on stderr: the last line of stdout names the build directory for the caller.
-cmake --build "$dir" --parallel "$(nproc)" >&2
+cmake --build "$dir" --parallel "${EIRA_JOBS:-$(nproc)}" >&2
 echo "$dir"

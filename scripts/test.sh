@@ -14,4 +14,4 @@ if [ "$kind" = sanitize ]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi
 cd "$dir"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600 ${EIRA_CTEST_EXCLUDE:+-E "$EIRA_CTEST_EXCLUDE"}
+ctest --output-on-failure --parallel "${EIRA_JOBS:-$(nproc)}" --timeout 600 ${EIRA_CTEST_EXCLUDE:+-E "$EIRA_CTEST_EXCLUDE"}
