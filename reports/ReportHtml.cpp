@@ -1,13 +1,15 @@
 #include "reports/ReportHtml.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/core/OutputFile.h"
 #include "reports/BandLayout.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -45,12 +47,9 @@ QString alignText(Align align)
 
 bool writeHtmlFile(const QString& path, const QString& text, QString& error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    const platform::OutputFile::Written written = platform::OutputFile::write(path, text.toUtf8());
+    error = written.error;
+    return written.ok;
 }
 
 QString pageFile(const QString& base, int index)
@@ -175,8 +174,16 @@ QString writeHtml(const BandLayout& layout, const QString& path, const HtmlTexts
                         if (image.isNull())
                             break;
                         const QString name = kImages + QStringLiteral("/bilde%1.png").arg(++pictures);
-                        if (!image.save(dir.filePath(name), "PNG")) {
+                        QByteArray png;
+                        QBuffer encoded(&png);
+                        if (!encoded.open(QBuffer::WriteOnly) || !image.save(&encoded, "PNG")) {
                             reportHtmlNotWritten(target, QStringLiteral("Et bilde kunne ikke lagres."));
+                            return {};
+                        }
+                        if (const platform::OutputFile::Written written =
+                                platform::OutputFile::write(dir.filePath(name), png);
+                            !written.ok) {
+                            reportHtmlNotWritten(target, written.error);
                             return {};
                         }
                         // Kept to its proportions, in the middle of its box.

@@ -1,6 +1,7 @@
 #include "reports/ReportOutput.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/core/OutputFile.h"
 #include "reports/BandLayout.h"
 #include "reports/PagePainter.h"
 
@@ -10,7 +11,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace eira::reports {
 
@@ -42,9 +42,9 @@ void reportNotWritten(const QString& path, const QString& reason)
 
 bool writePdf(const BandLayout& layout, const QString& path, const std::function<bool(int)>& progress)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        reportNotWritten(path, file.errorString());
+    platform::OutputFile file(path);
+    if (!file.begin()) {
+        reportNotWritten(path, file.error());
         return false;
     }
     {
@@ -55,7 +55,7 @@ bool writePdf(const BandLayout& layout, const QString& path, const std::function
         writer.setPageLayout(sheetOf(layout));
         QPainter painter;
         if (!painter.begin(&writer)) {
-            file.cancelWriting();
+            file.discard();
             reportNotWritten(path, QStringLiteral("PDF-filen kunne ikke startes."));
             return false;
         }
@@ -67,14 +67,14 @@ bool writePdf(const BandLayout& layout, const QString& path, const std::function
             pages.paint(painter, i, dotsPerMm);
             if (progress && !progress(i + 1)) {
                 painter.end();
-                file.cancelWriting();
+                file.discard();
                 return false;
             }
         }
         painter.end();
     }
     if (!file.commit()) {
-        reportNotWritten(path, file.errorString());
+        reportNotWritten(path, file.error());
         return false;
     }
     return true;

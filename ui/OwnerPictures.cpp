@@ -5,6 +5,7 @@
 #include "platform/Desktop.h"
 #include "platform/FileDialogs.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/OutputFile.h"
 #include "platform/core/RegularFile.h"
 #include "platform/core/TempFiles.h"
 #include "ui/Entries.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QToolButton>
 #include <QUrl>
@@ -39,9 +39,10 @@ void tell(const QString& text)
     platform::messages().ask(text);
 }
 
-void saveFailed()
+void saveFailed(const QString& reason = {})
 {
-    tell(QStringLiteral("Lagringen slo feil!"));
+    tell(reason.isEmpty() ? QStringLiteral("Lagringen slo feil!")
+                          : QStringLiteral("Lagringen slo feil!|%1").arg(reason));
 }
 
 bool writeAll(QFileDevice& file, const QByteArray& data)
@@ -235,10 +236,10 @@ bool OwnerPictures::saveToFile(int n, const QString& directory)
     const std::optional<QString> chosen = platform::fileDialogs().choose(request);
     if (!chosen)
         return false;
-    QSaveFile file(*chosen);
-    if (!file.open(QIODevice::WriteOnly) || !writeAll(file, record_.picture(fields_.picture[i])) ||
-        !file.commit()) {
-        saveFailed();
+    const platform::OutputFile::Written written =
+        platform::OutputFile::write(*chosen, record_.picture(fields_.picture[i]));
+    if (!written.ok) {
+        saveFailed(written.error);
         return false;
     }
     return true;

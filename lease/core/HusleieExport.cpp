@@ -5,13 +5,13 @@
 #include "data/Record.h"
 #include "platform/core/CellEntry.h"
 #include "platform/core/DayNumber.h"
+#include "platform/core/OutputFile.h"
 #include "platform/core/StoredPath.h"
 #include "platform/core/TextDecoding.h"
 #include "platform/core/WorkbookSession.h"
 
 #include <QDate>
 #include <QHash>
-#include <QSaveFile>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -332,10 +332,10 @@ RentExportRun Eksporter_faktura_tekst(data::DataLayer& layer, const RentExportSe
         run.rows = 0;
         return run;
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (const platform::OutputFile::Written written = platform::OutputFile::write(fileName, bytes);
+        !written.ok) {
         run.ok = false;
-        run.message = QStringLiteral("Filen %1 kunne ikke skrives: %2").arg(fileName, file.errorString());
+        run.message = QStringLiteral("Filen %1 kunne ikke skrives: %2").arg(fileName, written.error);
         run.rows = 0;
     }
     return run;

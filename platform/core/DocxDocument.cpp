@@ -1,16 +1,16 @@
 #include "platform/core/DocxDocument.h"
 
-#include "platform/core/WriteProbe.h"
+#include "platform/core/OutputFile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -473,84 +473,92 @@ void DocxDocument::newLine()
 bool DocxDocument::saveAs(const QString& name, QString& error)
 {
     s_->flush();
-    // A link is written through to the file it names, and stays a link.
-    QString path = name;
-    if (const QFileInfo given(name); given.isSymLink()) {
-        path = given.canonicalFilePath();
-        if (path.isEmpty()) {
-            error = QStringLiteral("%1 er en lenke til en fil som ikke finnes")
-                        .arg(QDir::toNativeSeparators(name));
-            return false;
-        }
-    }
-    const QFileInfo target(path);
-    if (!target.dir().exists()) {
-        error = QStringLiteral("Katalogen %1 finnes ikke").arg(QDir::toNativeSeparators(target.path()));
+    OutputFile file(name);
+    if (!file.beginForLibrary()) {
+        error = file.error();
         return false;
     }
-    if (target.exists() && !target.isFile()) {
-        error = QStringLiteral("%1 er ikke en vanlig fil").arg(QDir::toNativeSeparators(path));
-        return false;
-    }
-    if (QFileInfo::exists(WriteProbe::lockFileOf(name)) || QFileInfo::exists(WriteProbe::lockFileOf(path))) {
-        error = QStringLiteral("Fila er åpen i et annet program. Lukk den der og prøv igjen");
-        return false;
-    }
-    const QString temporary =
-        target.dir().filePath(QStringLiteral(".~%1.%2-%3.tmp")
-                                  .arg(target.fileName(), QString::number(QCoreApplication::applicationPid()),
-                                       QString::number(QRandomGenerator::global()->generate64(), 36)));
-    const auto fail = [&](const QString& why) {
-        QFile::remove(temporary);
-        error = why;
+    const auto fail = [&](const QString& why, int errorNumber = 0) {
+        file.fail(errorNumber, why);
+        file.discard();
+        error = file.error();
         return false;
     };
     const QString unfinished = QStringLiteral("Dokumentet ble ikke skrevet ferdig (disken kan være full)");
-    if (!QFile::copy(s_->source, temporary))
-        return fail(
-            QStringLiteral("Kan ikke skrive i katalogen %1").arg(QDir::toNativeSeparators(target.path())));
-    QFile::setPermissions(temporary,
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
 
     StringWriter out;
     s_->body.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    const QByteArray temporaryName = QFile::encodeName(temporary);
+    const QByteArray temporaryName = QFile::encodeName(file.temporaryPath());
+    // The template's members go over as they are, the body as it is now.
     int openError = 0;
-    zip_t* archive = zip_open(temporaryName.constData(), 0, &openError);
-    if (!archive)
-        return fail(unfinished);
-    zip_source_t* source = zip_source_buffer(archive, out.bytes.data(), out.bytes.size(), 0);
-    if (!source || zip_file_add(archive, kBodyMember, source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
-        if (source)
-            zip_source_free(source);
-        zip_discard(archive);
+    zip_t* templateArchive = zip_open(QFile::encodeName(s_->source).constData(), ZIP_RDONLY, &openError);
+    if (!templateArchive)
+        return fail(QStringLiteral("Malen %1 kan ikke leses").arg(QDir::toNativeSeparators(s_->source)));
+    zip_t* archive = zip_open(temporaryName.constData(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
+    if (!archive) {
+        zip_discard(templateArchive);
         return fail(unfinished);
     }
-    if (zip_close(archive) != 0) {
-        zip_discard(archive);
-        return fail(unfinished);
+    bool added = true;
+    bool bodyAdded = false;
+    const zip_int64_t members = zip_get_num_entries(templateArchive, 0);
+    for (zip_int64_t i = 0; i < members && added; ++i) {
+        const char* member = zip_get_name(templateArchive, zip_uint64_t(i), 0);
+        if (!member) {
+            added = false;
+            break;
+        }
+        const std::size_t length = std::strlen(member);
+        if (length > 0 && member[length - 1] == '/') {
+            added = zip_dir_add(archive, member, ZIP_FL_ENC_UTF_8) >= 0;
+            continue;
+        }
+        const bool body = std::strcmp(member, kBodyMember) == 0;
+        zip_source_t* source = body ? zip_source_buffer(archive, out.bytes.data(), out.bytes.size(), 0)
+                                    : zip_source_zip(archive, templateArchive, zip_uint64_t(i), 0, 0, -1);
+        if (!source || zip_file_add(archive, member, source, ZIP_FL_ENC_UTF_8) < 0) {
+            if (source)
+                zip_source_free(source);
+            added = false;
+        }
+        bodyAdded = bodyAdded || body;
     }
+    if (added && !bodyAdded) {
+        zip_source_t* source = zip_source_buffer(archive, out.bytes.data(), out.bytes.size(), 0);
+        if (!source || zip_file_add(archive, kBodyMember, source, ZIP_FL_ENC_UTF_8) < 0) {
+            if (source)
+                zip_source_free(source);
+            added = false;
+        }
+    }
+    if (!added || zip_close(archive) != 0) {
+        const int closeErrno = errno;
+        zip_discard(archive);
+        zip_discard(templateArchive);
+        return fail(unfinished, closeErrno);
+    }
+    zip_discard(templateArchive);
     // Read back: every member whole, the body as it was sent.
     archive = zip_open(temporaryName.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &openError);
     if (!archive)
         return fail(unfinished);
-    bool whole = true;
+    bool whole = zip_get_num_entries(archive, 0) == std::max<zip_int64_t>(members, 0) + (bodyAdded ? 0 : 1);
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count && whole; ++i) {
-        const char* name = zip_get_name(archive, zip_uint64_t(i), 0);
-        const std::optional<QByteArray> member = name ? readMember(archive, name) : std::nullopt;
-        whole = member.has_value() &&
-                (std::strcmp(name, kBodyMember) != 0 ||
-                 (size_t(member->size()) == out.bytes.size() &&
-                  std::memcmp(member->constData(), out.bytes.data(), out.bytes.size()) == 0));
+        const char* member = zip_get_name(archive, zip_uint64_t(i), 0);
+        const std::optional<QByteArray> content = member ? readMember(archive, member) : std::nullopt;
+        whole = content.has_value() &&
+                (std::strcmp(member, kBodyMember) != 0 ||
+                 (size_t(content->size()) == out.bytes.size() &&
+                  std::memcmp(content->constData(), out.bytes.data(), out.bytes.size()) == 0));
     }
     zip_discard(archive);
     if (!whole)
         return fail(unfinished);
-    if (target.exists())
-        QFile::setPermissions(temporary, QFile(path).permissions());
-    if (std::rename(temporaryName.constData(), QFile::encodeName(path).constData()) != 0)
-        return fail(QStringLiteral("%1 kan ikke erstattes").arg(QDir::toNativeSeparators(path)));
+    if (!file.commit()) {
+        error = file.error();
+        return false;
+    }
     return true;
 }
 

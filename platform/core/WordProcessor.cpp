@@ -2,13 +2,13 @@
 
 #include "platform/core/DocxDocument.h"
 #include "platform/core/OfficeConverter.h"
+#include "platform/core/OutputFile.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/TempFiles.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -78,15 +78,16 @@ public:
             officeConverter().convert(written, QStringLiteral("doc"), scratch_->path(), saved.error);
         if (made.isEmpty())
             return saved;
-        const QFileInfo target(target_);
-        const QString beside = target.dir().filePath(
-            QStringLiteral(".~%1.%2-%3.tmp")
-                .arg(target.fileName(), QString::number(QCoreApplication::applicationPid()),
-                     QString::number(QRandomGenerator::global()->generate64(), 36)));
-        if (!QFile::copy(made, beside) ||
-            std::rename(QFile::encodeName(beside).constData(), QFile::encodeName(target_).constData()) != 0) {
-            QFile::remove(beside);
-            saved.error = QStringLiteral("%1 kan ikke erstattes").arg(QDir::toNativeSeparators(target_));
+        // A converted document is of the size of the one written; the limit only keeps a runaway
+        // conversion from being taken into memory.
+        const RegularFile::Bytes converted = RegularFile::read(made, qint64(1) << 30);
+        if (!converted.error.isEmpty() || converted.tooLarge) {
+            saved.error = QStringLiteral("Det konverterte dokumentet %1 kan ikke leses")
+                              .arg(QDir::toNativeSeparators(made));
+            return saved;
+        }
+        if (const OutputFile::Written written = OutputFile::write(target_, converted.data); !written.ok) {
+            saved.error = written.error;
             return saved;
         }
         saved.ok = true;

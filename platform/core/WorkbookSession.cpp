@@ -1,18 +1,15 @@
 #include "platform/core/WorkbookSession.h"
 
+#include "platform/core/OutputFile.h"
 #include "platform/core/SheetCommand.h"
 #include "platform/core/SheetFormula.h"
 #include "platform/core/TempFiles.h"
-#include "platform/core/WriteProbe.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSysInfo>
 
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -201,35 +198,6 @@ QString verifyWorkbook(const QByteArray& path, int lastRow)
     if (!whole || !sheetSeen)
         return QStringLiteral("Fila ble ikke skrevet ferdig (disken kan være full)");
     return {};
-}
-
-QString systemReason(int error)
-{
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("disken er full");
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return QStringLiteral("ingen tilgang");
-    case EBUSY:
-    case ETXTBSY:
-        return QStringLiteral("fila er i bruk");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
-    }
-}
-
-// The new file's bytes on the disk before it takes the old one's place.
-bool synced(const QByteArray& path)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 } // namespace
@@ -562,43 +530,12 @@ std::optional<double> WorkbookSession::knownResult(const char* formula) const
 
 WorkbookSession::WriteResult WorkbookSession::write() const
 {
-    // A link is written through to the file it names, and stays a link.
-    QString path = fileName_;
-    const QFileInfo given(fileName_);
-    if (given.isSymLink()) {
-        path = given.canonicalFilePath();
-        if (path.isEmpty())
-            return {false, QStringLiteral("%1 er en lenke til en fil som ikke finnes")
-                               .arg(QDir::toNativeSeparators(fileName_))};
-    }
-    const QFileInfo target(path);
-    if (!target.dir().exists())
-        return {false,
-                QStringLiteral("Katalogen %1 finnes ikke").arg(QDir::toNativeSeparators(target.path()))};
-    if (target.exists() && !target.isFile())
-        return {false, QStringLiteral("%1 er ikke en vanlig fil").arg(QDir::toNativeSeparators(path))};
-    // The file may have been opened in an office program since it was chosen.
-    for (const QString& name : {fileName_, path})
-        if (QFileInfo::exists(WriteProbe::lockFileOf(name)))
-            return {false, QStringLiteral("Fila er åpen i et annet program. Lukk den der og prøv igjen")};
-    // The new file gets the old one's permissions.
-    struct stat old {};
-    const bool replacing = ::stat(QFile::encodeName(path).constData(), &old) == 0;
-    // The temporary file's name holds the machine and the process, so that
-    // what a killed export left beside its file goes with the next export to
-    // that directory from the same machine (another station's may be in work).
-    static const QString machine =
-        QSysInfo::machineHostName().isEmpty()
-            ? QStringLiteral("maskin")
-            : QSysInfo::machineHostName().replace(QLatin1Char('/'), QLatin1Char('_'));
-    static const QRegularExpression leftBehind(
-        QStringLiteral("^\\.~.+\\.%1\\.([0-9]+)-[0-9a-z]+\\.tmp$").arg(QRegularExpression::escape(machine)));
-    TempFiles::removeStale(target.absolutePath(), leftBehind);
-    const QString temporary = target.dir().filePath(
-        QStringLiteral(".~%1.%2.%3-%4.tmp")
-            .arg(target.fileName(), machine, QString::number(QCoreApplication::applicationPid()),
-                 QString::number(QRandomGenerator::global()->generate64(), 36)));
-    const QByteArray temporaryName = QFile::encodeName(temporary);
+    // The library writes the new file by its name; the writer checks the target first and puts the
+    // file in place once it is read back whole.
+    OutputFile file(fileName_);
+    if (!file.beginForLibrary())
+        return {false, file.error()};
+    const QByteArray temporaryName = QFile::encodeName(file.temporaryPath());
     QByteArray scratch = QFile::encodeName(TempFiles::instance().directory());
 
     // Cells go out row by row in order, so the library never holds more than one row.
@@ -709,6 +646,7 @@ WorkbookSession::WriteResult WorkbookSession::write() const
               QStringLiteral("Navnet %1").arg(name));
 
     const lxw_error closed = workbook_close(book);
+    const int closeErrno = errno;
     if (error.isEmpty())
         check(closed, QStringLiteral("Arbeidsboka"));
     if (error.isEmpty()) {
@@ -717,16 +655,11 @@ WorkbookSession::WriteResult WorkbookSession::write() const
             --lastRow;
         error = verifyWorkbook(temporaryName, lastRow);
     }
-    if (error.isEmpty() && replacing && ::chmod(temporaryName.constData(), old.st_mode & 07777) != 0)
-        error = QStringLiteral("Kan ikke gi fila den gamle filas rettigheter: %1").arg(systemReason(errno));
-    if (error.isEmpty() && !synced(temporaryName))
-        error = QStringLiteral("Fila ble ikke skrevet ferdig (disken kan være full)");
-    if (error.isEmpty() && std::rename(temporaryName.constData(), QFile::encodeName(path).constData()) != 0)
-        error = QStringLiteral("Kan ikke erstatte fila: %1").arg(systemReason(errno));
-    if (!error.isEmpty()) {
-        QFile::remove(temporary);
-        qCWarning(lcWorkbook).noquote() << fileName_ << error;
-        return {false, error};
+    if (!error.isEmpty())
+        file.fail(closed != LXW_NO_ERROR ? closeErrno : 0, error);
+    if (!file.commit()) {
+        qCWarning(lcWorkbook).noquote() << fileName_ << file.error();
+        return {false, file.error()};
     }
     return {true, {}};
 }

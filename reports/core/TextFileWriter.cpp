@@ -1,11 +1,8 @@
 #include "reports/core/TextFileWriter.h"
 
-#include "platform/core/Permissions.h"
+#include "platform/core/OutputFile.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace eira::reports {
 
@@ -19,23 +16,12 @@ TextFileWriter::~TextFileWriter()
 bool TextFileWriter::open()
 {
     error_.clear();
-    const QFileInfo target(path_);
-    if (target.exists() && !target.isFile()) {
-        error_ = QStringLiteral("Ikke en vanlig fil");
-        return false;
-    }
-    file_ = std::make_unique<QSaveFile>(path_);
-    if (!file_->open(QIODevice::WriteOnly)) {
-        error_ = file_->errorString();
+    file_ = std::make_unique<platform::OutputFile>(path_);
+    if (!file_->begin()) {
+        error_ = file_->error();
         file_.reset();
         return false;
     }
-    const QFile::Permissions mode =
-        target.exists() ? target.permissions()
-                        : QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                             QFile::WriteUser | QFile::ReadGroup | QFile::WriteGroup);
-    static_assert(platform::Permissions::file == 0660);
-    file_->setPermissions(mode);
     return true;
 }
 
@@ -49,7 +35,7 @@ void TextFileWriter::writeLine(QStringView line)
     QByteArray bytes = line.first(end).toUtf8();
     bytes.append("\r\n", 2);
     if (file_->write(bytes) != bytes.size() && error_.isEmpty())
-        error_ = file_->errorString();
+        error_ = file_->error();
 }
 
 bool TextFileWriter::commit()
@@ -58,15 +44,13 @@ bool TextFileWriter::commit()
         return false;
     const bool ok = error_.isEmpty() && file_->commit();
     if (!ok && error_.isEmpty())
-        error_ = file_->errorString();
+        error_ = file_->error();
     file_.reset();
     return ok;
 }
 
 void TextFileWriter::cancel()
 {
-    if (file_)
-        file_->cancelWriting();
     file_.reset();
 }
 

@@ -5,16 +5,17 @@
 
 #include <memory>
 
-class QSaveFile;
+namespace eira::platform {
+class OutputFile;
+}
 
 namespace eira::reports {
 
 // A text file written whole lines at a time for another program to read
 // (a word processor's mail merge): UTF-8 without a byte-order mark, CR LF
-// line ends, trailing blanks of each line dropped. The lines go to a
-// temporary file beside the target, which replaces the old file only once
-// every line is written, so a failure keeps any earlier file as it was. A
-// replaced file keeps its permissions; a new one gets the program's own.
+// line ends, trailing blanks of each line dropped. Written through the
+// program's one output writer (platform::OutputFile): the old file is replaced
+// only once every line is on the disk, so a failure keeps it as it was.
 class TextFileWriter {
 public:
     explicit TextFileWriter(const QString& path);
@@ -37,7 +38,7 @@ public:
 private:
     QString path_;
     QString error_;
-    std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<platform::OutputFile> file_;
 };
 
 } // namespace eira::reports

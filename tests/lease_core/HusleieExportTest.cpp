@@ -3,6 +3,8 @@
 #include "platform/core/DayNumber.h"
 #include "platform/core/WorkbookSession.h"
 #include "tests/data/DataFixture.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/OutputFaults.h"
 #include "tests/support/XlsxBook.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +173,31 @@ TEST_F(HusleieExportTest, AMissingTenantIsPassedOverAndAFailedWriteKeepsTheOldFi
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(failed.rows, 0);
     EXPECT_TRUE(rentExportReport(failed).startsWith("Filen ")) << rentExportReport(failed).toStdString();
+}
+
+TEST_F(HusleieExportTest, AFullDiskIsToldAndNewFilesAreForTheOwnerAndGroupOnly)
+{
+    const QString name = path("Husleie.txt");
+    ASSERT_TRUE(test::writeFileBytes(name, "gammel"));
+    for (const qint64 room : {qint64(0), qint64(100)}) {
+        SCOPED_TRACE(room);
+        const test::DiskFullAfter full(room);
+        const RentExportRun run = Eksporter_faktura_tekst(*layer, selection, name);
+        EXPECT_FALSE(run.ok);
+        EXPECT_EQ(run.rows, 0);
+        EXPECT_EQ(rentExportReport(run), "Filen " + name + " kunne ikke skrives: Disken er full");
+        EXPECT_EQ(fileBytes(name), "gammel");
+        EXPECT_TRUE(test::leftBehind(dataset.root()).isEmpty());
+    }
+
+    // Tenants' rents are nobody else's business, whatever the umask.
+    const test::ScopedUmask umask(022);
+    ASSERT_TRUE(Eksporter_faktura_tekst(*layer, selection, path("Ny.txt")).ok);
+    EXPECT_EQ(test::fileMode(path("Ny.txt")), 0660u);
+    platform::WorkbookSession book(path("Ny.xlsx"));
+    Eksporter_faktura_regneark(*layer, selection, book);
+    ASSERT_TRUE(book.write().ok);
+    EXPECT_EQ(test::fileMode(path("Ny.xlsx")), 0660u);
 }
 
 TEST_F(HusleieExportTest, TheWorkbookIsReadBackWithTextsNumbersAndDates)

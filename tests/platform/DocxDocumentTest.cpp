@@ -3,6 +3,8 @@
 #include "platform/core/WordProcessor.h"
 #include "platform/core/WriteProbe.h"
 #include "tests/support/DocxTemplate.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/OutputFaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -200,6 +202,36 @@ TEST_F(DocxDocumentTest, TheDocumentIsReplacedOnlyWhenWrittenWhole)
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     // Nothing of the write is left beside the document.
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // template and document
+}
+
+TEST_F(DocxDocumentTest, AFullDiskKeepsTheEarlierDocumentAndANewOneIsForTheOwnerAndGroupOnly)
+{
+    load(docxBookmarkParagraph(1, "AVTALE"));
+    const QString target = path("avtale.docx");
+    ASSERT_TRUE(test::writeFileBytes(target, "tidligere dokument"));
+    // A body larger than the room left, of text that does not pack away.
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += QString::number(i * 7919 % 100003, 36);
+    doc_.poke(QStringLiteral("AVTALE"), text);
+    for (const rlim_t limit : {rlim_t(0), rlim_t(4 * 1024)}) {
+        SCOPED_TRACE(limit);
+        QString error;
+        {
+            const test::FileSizeLimit full(limit);
+            EXPECT_FALSE(doc_.saveAs(target, error));
+        }
+        EXPECT_TRUE(error.contains(QStringLiteral("ikke skrevet ferdig"))) << error.toStdString();
+        EXPECT_EQ(test::fileBytes(target), "tidligere dokument");
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{QStringLiteral("avtale.docx"), QStringLiteral("mal.docx")}));
+    }
+
+    const test::ScopedUmask umask(022);
+    QString error;
+    ASSERT_TRUE(doc_.saveAs(path("ny.docx"), error)) << error.toStdString();
+    EXPECT_EQ(test::fileMode(path("ny.docx")), 0660u);
+    EXPECT_EQ(DocxDocument::paragraphsOf(path("ny.docx")), QStringList{text});
 }
 
 TEST_F(DocxDocumentTest, ALinkIsWrittenThroughAndStaysALink)

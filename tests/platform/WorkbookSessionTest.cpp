@@ -5,6 +5,7 @@
 #include "platform/core/SheetReference.h"
 #include "platform/core/WriteProbe.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/OutputFaults.h"
 #include "tests/support/XlsxBook.h"
 
 #include <gtest/gtest.h>
@@ -284,31 +285,7 @@ TEST(WorkbookSessionTest, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind)
     EXPECT_FALSE(nowhere.write().ok);
 }
 
-// A full disk for this process: files stop growing at `bytes`, and a write
-// past that fails (as on a full temporary directory) instead of ending the
-// process. Restored at the end of the scope.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = old_;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldSignal_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldSignal_)(int) = SIG_DFL;
-};
+using eira::test::FileSizeLimit;
 
 TEST(WorkbookSessionTest, AWorkbookCutShortByAFullDiskNeverReplacesTheOldFile)
 {

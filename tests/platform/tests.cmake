@@ -12,4 +12,5 @@ eira_test(platform
     TempFilesTest.cpp
     WorkbookSessionTest.cpp
     DocxDocumentTest.cpp
+    OutputFileTest.cpp
   DEPS eira::platform)

@@ -4,17 +4,22 @@
 #include "reports/ReportHtml.h"
 #include "reports/ReportOutput.h"
 #include "tests/reports_core/TestReport.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/OutputFaults.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using namespace eira;
 
@@ -159,6 +164,58 @@ TEST(ReportOutputTest, AFailedWriteKeepsTheOldFileAndSaysSo)
     EXPECT_FALSE(reports::writePdf(layout, dir.filePath(QStringLiteral("mangler/rom.pdf"))));
     ASSERT_EQ(script.asked().size(), 1);
     EXPECT_TRUE(script.asked().front().text.startsWith("Kunne ikke lagre rapporten som PDF:"));
+}
+
+TEST(ReportOutputTest, AFullDiskIsToldAndKeepsTheOldPdfAndTheEarlierHtmlFolder)
+{
+    platform::ScriptedMessageBox script;
+    platform::ScopedMessageBox installed(script);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rom.pdf"));
+    ASSERT_TRUE(test::writeFileBytes(path, "gammel"));
+    const reports::BandLayout layout(streamOf(nineRooms()));
+    const QString folder = dir.filePath(QStringLiteral("Romliste"));
+    ASSERT_FALSE(reports::writeHtml(layout, folder + QStringLiteral(".htm")).isEmpty());
+    const QByteArray page = test::fileBytes(folder + QStringLiteral("/Romliste.htm"));
+    // Nothing fits, or the disk fills after a page of it.
+    for (const qint64 room : {qint64(0), qint64(4096)}) {
+        SCOPED_TRACE(room);
+        script.clear();
+        const test::DiskFullAfter full(room);
+        EXPECT_FALSE(reports::writePdf(layout, path));
+        EXPECT_TRUE(reports::writeHtml(layout, folder + QStringLiteral(".htm")).isEmpty());
+        ASSERT_EQ(script.asked().size(), 2);
+        EXPECT_EQ(script.asked()[0].text, "Kunne ikke lagre rapporten som PDF:|" + path + "|Disken er full");
+        EXPECT_EQ(script.asked()[1].text,
+                  "Kunne ikke lagre rapporten som HTML:|" + folder + "|Disken er full");
+        EXPECT_EQ(test::fileBytes(path), "gammel");
+        EXPECT_EQ(test::fileBytes(folder + QStringLiteral("/Romliste.htm")), page);
+        EXPECT_EQ(QDir(dir.path())
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                 QDir::Name | QDir::IgnoreCase),
+                  (QStringList{QStringLiteral("rom.pdf"), QStringLiteral("Romliste")}));
+    }
+}
+
+TEST(ReportOutputTest, ANewPdfIsForTheOwnerAndGroupOnlyAndAPipeIsNeverWritten)
+{
+    platform::ScriptedMessageBox script;
+    platform::ScopedMessageBox installed(script);
+    QTemporaryDir dir;
+    const reports::BandLayout layout(streamOf(nineRooms()));
+    const test::ScopedUmask umask(022);
+    const QString path = dir.filePath(QStringLiteral("ny.pdf"));
+    ASSERT_TRUE(reports::writePdf(layout, path));
+    EXPECT_EQ(test::fileMode(path), 0660u);
+    EXPECT_TRUE(pdfText(path).contains("Side 2 av 2"));
+
+    const QString pipe = dir.filePath(QStringLiteral("rør.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_FALSE(reports::writePdf(layout, pipe));
+    ASSERT_EQ(script.asked().size(), 1);
+    EXPECT_EQ(script.asked()[0].text,
+              "Kunne ikke lagre rapporten som PDF:|" + pipe + "|" + pipe + " er ikke en vanlig fil");
+    EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
 }
 
 TEST(ReportOutputTest, APrintOnAPdfPrinterGivesThePages)

@@ -4,6 +4,7 @@
 #include "platform/core/DayNumber.h"
 #include "tests/data/DataFixture.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/OutputFaults.h"
 #include "tests/support/Unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -286,6 +287,39 @@ TEST_F(MergeFilesTest, AFailedWriteKeepsTheOldFileAndSaysWhy)
     EXPECT_FALSE(tenants.ok());
     EXPECT_FALSE(addresses.ok());
     EXPECT_EQ(test::fileBytes(kept), "forrige");
+}
+
+TEST_F(MergeFilesTest, AFullDiskIsToldAndKeepsTheOldFile)
+{
+    addPostalCode("5003", "BERGEN");
+    for (int i = 1; i <= 40; ++i) {
+        Tenant t;
+        t.nr = QString::number(100 + i);
+        addTenant(t);
+        addLease(t.nr, i);
+    }
+    const QString kept = path("Flettefile.txt");
+    const std::function<MergeFileOutcome()> writers[] = {
+        [&] { return reports::writeTenantMergeFile(*layer, selection, kept); },
+        [&] { return reports::writeAddressFile(*layer, selection, u';', u'"', kept); },
+    };
+    for (const auto& write : writers) {
+        // Full at once, and full after a part of the file.
+        for (const qint64 room : {qint64(0), qint64(1024)}) {
+            SCOPED_TRACE(room);
+            ASSERT_TRUE(test::writeFileBytes(kept, "forrige"));
+            const test::DiskFullAfter full(room);
+            const MergeFileOutcome out = write();
+            EXPECT_FALSE(out.ok());
+            EXPECT_EQ(out.failure, MergeFileOutcome::CannotWrite);
+            EXPECT_EQ(out.reason, "Disken er full");
+            EXPECT_EQ(test::fileBytes(kept), "forrige");
+            EXPECT_TRUE(test::leftBehind(dataset.root()).isEmpty());
+        }
+    }
+    const test::ScopedUmask umask(022);
+    ASSERT_TRUE(reports::writeAddressFile(*layer, selection, u';', u'"', path("Adresser.txt")).ok());
+    EXPECT_EQ(test::fileMode(path("Adresser.txt")), 0660u);
 }
 
 TEST_F(MergeFilesTest, AReplacedFileKeepsItsPermissions)

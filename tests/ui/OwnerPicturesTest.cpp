@@ -258,7 +258,8 @@ TEST_F(OwnerPicturesTest, SaveToFileProposesCaptionAndTypeAndReportsAFailedWrite
     dialogs.answer(files.filePath("finnes/ikke/her.png"));
     EXPECT_FALSE(pictures->saveToFile(2, files.path()));
     ASSERT_FALSE(script.asked().isEmpty());
-    EXPECT_EQ(script.last().text, "Lagringen slo feil!");
+    EXPECT_EQ(script.last().text,
+              "Lagringen slo feil!|Katalogen " + files.filePath("finnes/ikke") + " finnes ikke");
 }
 
 TEST_F(OwnerPicturesTest, StoreInsertsUpdatesAndDeletesWhenBothAreBlank)
