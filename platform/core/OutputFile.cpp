@@ -92,6 +92,20 @@ bool writeAll(int fd, const char* data, qint64 size, int& errorNumber)
     return true;
 }
 
+// Gives the file the name only while no file has it, in one step.
+bool placeNew(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without that: a second name for the file fails as well where one is taken.
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
+    return true;
+}
+
 int closeFd(int fd)
 {
     // Linux closes the descriptor even when close() reports EINTR: never retried.
@@ -372,8 +386,15 @@ bool OutputFile::commit()
     const QByteArray name = QFile::encodeName(path_);
     if (failure_ == Failure::None && ::lstat(name.constData(), &now) == 0 && !S_ISREG(now.st_mode))
         failWith(Failure::NotRegular, QStringLiteral("%1 er ikke en vanlig fil").arg(native(path_)));
-    if (failure_ == Failure::None && std::rename(temporaryName.constData(), name.constData()) != 0)
+    if (failure_ == Failure::None && replacing_ &&
+        std::rename(temporaryName.constData(), name.constData()) != 0)
         failWithErrno(errno, path_);
+    if (failure_ == Failure::None && !replacing_ && !placeNew(temporaryName, name)) {
+        if (errno == EEXIST)
+            failWith(Failure::Exists, QStringLiteral("%1 finnes allerede").arg(native(path_)));
+        else
+            failWithErrno(errno, path_);
+    }
     if (failure_ != Failure::None) {
         discard();
         return false;

@@ -33,6 +33,7 @@ public:
         DiskFull,   // no space left, or the quota used
         NoAccess,   // no right to write the directory or the file
         NotRegular, // the target is a pipe, a device, a directory, …
+        Exists,     // a file came at the target where none was to be replaced
         NoDirectory,
         InUse,      // an office program has the file open
         Incomplete, // less on the disk than was written
@@ -51,6 +52,10 @@ public:
     // A library's own failure to write temporaryPath(): `errorNumber` is the
     // errno it left (0 when unknown), `reason` what the library said.
     void fail(int errorNumber, const QString& reason);
+    // Whether commit() may replace a file that stands at the target by then
+    // (the default). When not, a file that came meanwhile is kept and the
+    // output fails.
+    void setReplacing(bool replacing) { replacing_ = replacing; }
     // Puts the file in place. False (and the old file kept) on any failure.
     bool commit();
     // Drops the new file; the old one stays.
@@ -109,6 +114,7 @@ private:
     qint64 written_ = 0;
     bool started_ = false;
     bool library_ = false;
+    bool replacing_ = true;
     Failure failure_ = Failure::None;
     QString error_;
 };

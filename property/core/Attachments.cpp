@@ -5,6 +5,7 @@
 #include "data/FileManager.h"
 #include "data/Record.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/OutputFile.h"
 #include "platform/core/PathMap.h"
 #include "platform/core/RegularFile.h"
 
@@ -278,16 +279,16 @@ bool moveInto(const QString& from, const QString& to, bool replace, int& error)
     return false;
 }
 
-// A copy of the source beside the target, under a name of its own, then put
-// in the target's place.
+// A copy of the source, put in the target's place once it is whole on the disk.
 bool copyInto(const QString& from, const QString& to, bool replace)
 {
     // Only a regular file is copied: a pipe would wait for a writer, a device never ends.
     QFile in;
     if (!platform::RegularFile::open(in, from).isEmpty())
         return false;
-    QTemporaryFile out(QFileInfo(to).absolutePath() + QStringLiteral("/.eiravolding-kopi-XXXXXX"));
-    if (!out.open())
+    platform::OutputFile out(to);
+    out.setReplacing(replace);
+    if (!out.begin())
         return false;
     char buffer[64 * 1024];
     for (;;) {
@@ -299,14 +300,7 @@ bool copyInto(const QString& from, const QString& to, bool replace)
         if (out.write(buffer, n) != n)
             return false;
     }
-    if (!out.flush() || ::fsync(out.handle()) != 0)
-        return false;
-    out.setPermissions(QFile::permissions(from));
-    int error = 0;
-    if (!moveInto(out.fileName(), to, replace, error))
-        return false;
-    out.setAutoRemove(false);
-    return true;
+    return out.commit();
 }
 
 } // namespace

@@ -252,6 +252,30 @@ TEST(OutputFileTest, LessOnTheDiskThanWasWrittenIsNotPutInPlace)
     EXPECT_TRUE(leftBehind(dir.path()).isEmpty());
 }
 
+TEST(OutputFileTest, AFileThatCameMeanwhileIsKeptWhenNoneWasToBeReplaced)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Logg.pdf");
+    OutputFile file(path);
+    file.setReplacing(false);
+    ASSERT_TRUE(file.begin());
+    file.write("kopi");
+    ASSERT_TRUE(writeFileBytes(path, "en annens"));
+    EXPECT_FALSE(file.commit());
+    EXPECT_EQ(file.failure(), OutputFile::Failure::Exists);
+    EXPECT_EQ(file.error(), path + " finnes allerede");
+    EXPECT_EQ(fileBytes(path), "en annens");
+    EXPECT_TRUE(leftBehind(dir.path()).isEmpty());
+
+    OutputFile fresh(dir.filePath("Ny.pdf"));
+    fresh.setReplacing(false);
+    ASSERT_TRUE(fresh.begin());
+    fresh.write("kopi");
+    ASSERT_TRUE(fresh.commit()) << fresh.error().toStdString();
+    EXPECT_EQ(fileBytes(dir.filePath("Ny.pdf")), "kopi");
+    EXPECT_EQ(fileMode(dir.filePath("Ny.pdf")), 0660u);
+}
+
 TEST(OutputFileTest, AnOutputNotCommittedLeavesNothingBehind)
 {
     QTemporaryDir dir;

@@ -3,6 +3,7 @@
 #include "property/core/LogRows.h"
 
 #include "tests/property_core/PropertyFixture.h"
+#include "tests/support/OutputFaults.h"
 #include "tests/support/Unprivileged.h"
 
 #include <QDir>
@@ -396,6 +397,30 @@ TEST_F(AttachmentFilesTest, CopyAndRenameWithTheirQuestions)
             << leftovers().join(",").toStdString();
     }
     EXPECT_EQ(script.asked()[1].buttons, "&Ja|&Nei");
+}
+
+TEST_F(AttachmentFilesTest, ACopyOnAFullDiskKeepsTheOldDocumentAndANewCopyIsForTheOwnerAndGroup)
+{
+    const QString t = docs + "/Logg: 2024-1-1.pdf";
+    const QString a = file("inn/a.pdf", QByteArray(100 * 1024, 'x'));
+    file("dok/Logg: 2024-1-1.pdf", "gammel");
+    {
+        const test::DiskFullAfter full(4096);
+        script.answer({1, 1}); // copy, and over the old one
+        EXPECT_EQ(property::Kopier_eller_endre_fil(a, t), a);
+    }
+    EXPECT_EQ(texts().last(), "Kan ikke kopiere dokumentet!");
+    EXPECT_EQ(content(t), "gammel");
+    EXPECT_EQ(leftovers(), QStringList{"Logg: 2024-1-1.pdf"});
+
+    QFile::remove(t);
+    ::chmod(QFile::encodeName(a).constData(), 0644);
+    const test::ScopedUmask umask(022);
+    script.clear();
+    script.answer(1);
+    EXPECT_EQ(property::Kopier_eller_endre_fil(a, t), t);
+    EXPECT_EQ(content(t), content(a));
+    EXPECT_EQ(test::fileMode(t), 0660u);
 }
 
 TEST_F(AttachmentFilesTest, MissingFilesAndFoldersAreToldWithTheirNames)
