@@ -8,6 +8,8 @@
 #include "platform/core/ScriptedMessageBox.h"
 #include "platform/core/TempFiles.h"
 
+#include "tests/support/FileBytes.h"
+#include "tests/support/OutputFaults.h"
 #include "tests/support/TempDataset.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +262,21 @@ TEST_F(OwnerPicturesTest, SaveToFileProposesCaptionAndTypeAndReportsAFailedWrite
     ASSERT_FALSE(script.asked().isEmpty());
     EXPECT_EQ(script.last().text,
               "Lagringen slo feil!|Katalogen " + files.filePath("finnes/ikke") + " finnes ikke");
+
+    // A full disk keeps the picture saved before; a new picture file is for the owner and group only.
+    const QByteArray saved = test::fileBytes(target);
+    dialogs.answer(target);
+    {
+        const test::DiskFullAfter full(0);
+        EXPECT_FALSE(pictures->saveToFile(2, files.path()));
+    }
+    EXPECT_EQ(script.last().text, "Lagringen slo feil!|Disken er full");
+    EXPECT_EQ(test::fileBytes(target), saved);
+    EXPECT_TRUE(test::leftBehind(files.path()).isEmpty());
+    const test::ScopedUmask umask(022);
+    dialogs.answer(files.filePath("ny.png"));
+    ASSERT_TRUE(pictures->saveToFile(2, files.path()));
+    EXPECT_EQ(test::fileMode(files.filePath("ny.png")), 0660u);
 }
 
 TEST_F(OwnerPicturesTest, StoreInsertsUpdatesAndDeletesWhenBothAreBlank)
