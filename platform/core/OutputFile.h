@@ -56,7 +56,9 @@ public:
     // (the default). When not, a file that came meanwhile is kept and the
     // output fails.
     void setReplacing(bool replacing) { replacing_ = replacing; }
-    // Puts the file in place. False (and the old file kept) on any failure.
+    // Puts the file in place. False (and the old file kept) on any failure;
+    // only a directory that cannot be synced after the rename leaves the new
+    // file in place, and that is told too, as the name may not last.
     bool commit();
     // Drops the new file; the old one stays.
     void discard();
