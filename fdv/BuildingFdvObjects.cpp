@@ -105,6 +105,7 @@ public:
     explicit BuildingObjectsWindow(std::shared_ptr<ui::Context> ctx)
         : SheetWindow(ctx, QStringLiteral("BrowFDV_ObjektBygning"), QStringLiteral("FDV-objekter"))
     {
+        openOnFirstEntry();
         data::DataLayer& layer = context().data();
         sheet()->setMasterCaption(QStringLiteral("FDV objekt:"), [&layer](const Record& o) {
             const std::optional<Record> b =

@@ -50,6 +50,7 @@ public:
     explicit RegisterWindow(std::shared_ptr<ui::Context> ctx)
         : SheetWindow(ctx, QStringLiteral("BrowFDV_Objekt"), QStringLiteral("FDV-objekter"))
     {
+        openOnFirstEntry();
         sheet()->setMasterCaption(QStringLiteral("FDV-objekt:"), [](const Record& o) {
             return Record::clipText(o.text(FDV::SERIENUMMER)) + QStringLiteral("  ") +
                    o.text(FDV::BETEGNELSE);

@@ -187,6 +187,7 @@ private:
 TenantsWindow::TenantsWindow(std::shared_ptr<ui::Context> ctx)
     : SheetWindow(ctx, QStringLiteral("BrowLeietakere"), QStringLiteral("Leietakere"))
 {
+    openOnFirstEntry();
     sheet()->setMasterCaption(QStringLiteral("Leietaker:"), [](const Record& t) {
         return t.text(L_T::LEIETAKER_NR) + QStringLiteral("  ") + t.text(L_T::NAVN);
     });
