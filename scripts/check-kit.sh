@@ -19,6 +19,9 @@ LAYOUT_REACH = re.compile(r"(->|\.)layout\(\)\s*->")
 KIT_PROPERTY = re.compile(r"\b(setProperty|property)\(\s*\"eira")
 HAND_MADE = re.compile(r"\b(\w+)\s*=\s*new\s+Q(LineEdit|CheckBox)\s*\(")
 SHARED_OR_RECORD = re.compile(r"\bglo\(\)\s*\.|\brecord\(")
+# What the user changes in a control, and a change stored into a shared value or a record's field.
+EDITED = r"(toggled|stateChanged|clicked|textEdited|textChanged|editingFinished|returnPressed)"
+STORES = re.compile(r"\bglo\(\)\s*\.\s*\w+\s*=[^=]|\brecord\(\)\s*\.\s*set\(")
 
 
 def window_sources():
@@ -46,15 +49,33 @@ def check(path, lines):
         m = HAND_MADE.search(code)
         if m:
             made[m.group(1)] = m.group(2)
-    # A hand-made entry or check box that shows a shared value or a record's: where its value is set.
+    # A hand-made entry or check box bound to a shared value or a record's field: set from it, or storing
+    # into it when the user changes it.
     for number, line in enumerate(lines, 1):
         code = code_of(line)
         for name, kind in made.items():
-            if re.search(r"\b" + re.escape(name) + r"\s*->\s*set(Checked|Text)\(", code) and \
-                    SHARED_OR_RECORD.search(code):
-                control = "ui::BoundCheck" if kind == "CheckBox" else "a form entry or ui::BoundText"
+            control = "ui::BoundCheck" if kind == "CheckBox" else "a form entry or ui::BoundText"
+            shows = re.search(r"\b" + re.escape(name) + r"\s*->\s*set(Checked|Text)\(", code) and \
+                SHARED_OR_RECORD.search(code)
+            stores = re.search(r"connect\(\s*" + re.escape(name) + r"\s*,\s*&Q\w+::" + EDITED, code) and \
+                STORES.search(statement_at(lines, number - 1))
+            if shows or stores:
                 found.append((number, f"a hand-made Q{kind} bound to a shared value or a record; use {control}"))
     return found
+
+
+def statement_at(lines, index):
+    """The statement that begins on the line: up to the semicolon that closes it, comments left out."""
+    text, depth = "", 0
+    for line in lines[index:]:
+        for c in code_of(line):
+            text += c
+            depth += c in "({["
+            depth -= c in ")}]"
+            if c == ";" and depth <= 0:
+                return text
+        text += "\n"
+    return text
 
 
 failed = False
