@@ -357,14 +357,9 @@ void addAccounts(ui::FormWindow& form, const FormFields& f, QWidget* page)
     };
     form.addPick(a54, accounts);
     form.addShown(a54, ui::pickedText(accounts, N54::KONTOTEKST));
-    QPointer<ui::FormWindow> self(&form);
-    QObject::connect(a54, &QLineEdit::textEdited, &form, [a54] { a54->setProperty("eiraTyped", true); });
-    QObject::connect(a54, &QLineEdit::editingFinished, &form, [self, a54, f] {
-        if (!self || !a54->property("eiraTyped").toBool())
-            return;
-        a54->setProperty("eiraTyped", false);
-        self->record().set(f.assessment.ansvar, responsibilityFor(self->record().text(f.kontoNs3454)));
-        self->refreshControls();
+    form.afterTyping(a54, [f](ui::FormWindow& self) {
+        self.record().set(f.assessment.ansvar, responsibilityFor(self.record().text(f.kontoNs3454)));
+        self.refreshControls();
     });
 }
 

@@ -27,6 +27,7 @@
 #include "ui/NamedPictures.h"
 #include "ui/RunProgress.h"
 #include "ui/Sheet.h"
+#include "ui/SheetWindow.h"
 #include "ui/TypedValue.h"
 
 #include <QCheckBox>
@@ -99,11 +100,12 @@ ui::BrowseSpec logSpec(data::DataLayer& layer)
     return s;
 }
 
-class BuildingObjectsWindow : public SheetListWindow {
+class BuildingObjectsWindow : public ui::SheetWindow {
 public:
     explicit BuildingObjectsWindow(std::shared_ptr<ui::Context> ctx)
-        : SheetListWindow(ctx, QStringLiteral("BrowFDV_ObjektBygning"), QStringLiteral("FDV-objekter"))
+        : SheetWindow(ctx, QStringLiteral("BrowFDV_ObjektBygning"), QStringLiteral("FDV-objekter"))
     {
+        openOnFirstEntry();
         data::DataLayer& layer = context().data();
         sheet()->setMasterCaption(QStringLiteral("FDV objekt:"), [&layer](const Record& o) {
             const std::optional<Record> b =
@@ -139,7 +141,7 @@ public:
         desc.form = ids::FormBygning_FDV_objekt;
         desc.primeRow = [](Record& o) { o.set(B_F::BYGNING_NR, glo().Bygning_nr.text()); };
         desc.deleteText = QStringLiteral("&Slette");
-        ui::SheetPage* master = sheet()->setMaster(QStringLiteral("FDV-objekter"), std::move(desc));
+        ui::SheetPage* master = setMaster(QStringLiteral("FDV-objekter"), std::move(desc));
         ui::BrowseWindow* list = master->list();
         list->setObjectName(QStringLiteral("objekter"));
         ui::FilterBar* bar = master->addFilterBar();
@@ -175,7 +177,8 @@ public:
             return QVariantList{o.value(B_F::SERIENUMMER), o.value(B_F::BYGNING_NR), o.value(B_F::ROM_NR)};
         });
         sheet()->list(QStringLiteral("Log"))->setObjectName(QStringLiteral("log"));
-        finish(QSize(860, 600));
+        reload();
+        resize(QSize(860, 600));
     }
 
 private:

@@ -150,16 +150,10 @@ void buildConditionTab(ui::FormWindow& form, QWidget* page)
     QLineEdit* reported = form.addEntryBeside(reporter, QStringLiteral("Dato:"), TIS::TILSTAND_INNMELDT_DATO,
                                               {.picture = ui::pictures::date});
     // A typed report date moves the assessment deadline; one chosen from the calendar does not.
-    QPointer<ui::FormWindow> self(&form);
-    QObject::connect(reported, &QLineEdit::textEdited, &form,
-                     [reported] { reported->setProperty("eiraTyped", true); });
-    QObject::connect(reported, &QLineEdit::editingFinished, &form, [self, reported] {
-        if (!self || !reported->property("eiraTyped").toBool() || ui::isRefused(reported))
-            return;
-        reported->setProperty("eiraTyped", false);
-        Record& r = self->record();
+    form.afterTyping(reported, [](ui::FormWindow& self) {
+        Record& r = self.record();
         r.set(TIS::VURDERES_FRIST, assessmentDeadline(qint32(r.number(TIS::TILSTAND_INNMELDT_DATO))));
-        self->refreshControls();
+        self.refreshControls();
     });
     addCalendar(form, reported, TIS::TILSTAND_INNMELDT_DATO);
     QLineEdit* assessor =
@@ -225,14 +219,13 @@ ui::BrowseSpec conditionMeasuresList(QPointer<ui::FormWindow> form)
     desc.form = FormTiltak;
     desc.deleteText = QStringLiteral("&Slett");
     desc.columns = {
-        ui::Column{TIT::AAR, QStringLiteral("År"), QStringLiteral("@s4"), 40, false},
-        ui::Column{TIT::NUMMER, QStringLiteral("Nummer"), ui::pictures::number, 55, false},
-        ui::Column{TIT::KORT_BESKRIVELSE, QStringLiteral("Kort beskrivelse"), QStringLiteral("@s50"), 160,
-                   false},
-        ui::Column{TIT::OVERSLAG_KOSTNADER, QStringLiteral("Kostnad"), QStringLiteral("@n10B"), 70, false},
-        ui::Column{TIT::TILBUD_DATO, QStringLiteral("Tilbud"), ui::pictures::date, 70, false},
-        ui::Column{TIT::TILTAK_BESTILT_DATO, QStringLiteral("Bestilt"), ui::pictures::date, 70, false},
-        ui::Column{TIT::UTFORT_DATO, QStringLiteral("Utført"), ui::pictures::date, 70, false}};
+        ui::shown(TIT::AAR, QStringLiteral("År"), QStringLiteral("@s4")),
+        ui::shown(TIT::NUMMER, QStringLiteral("Nummer"), ui::pictures::number),
+        ui::shown(TIT::KORT_BESKRIVELSE, QStringLiteral("Kort beskrivelse"), QStringLiteral("@s50")),
+        ui::shown(TIT::OVERSLAG_KOSTNADER, QStringLiteral("Kostnad"), QStringLiteral("@n10B")),
+        ui::shown(TIT::TILBUD_DATO, QStringLiteral("Tilbud"), ui::pictures::date),
+        ui::shown(TIT::TILTAK_BESTILT_DATO, QStringLiteral("Bestilt"), ui::pictures::date),
+        ui::shown(TIT::UTFORT_DATO, QStringLiteral("Utført"), ui::pictures::date)};
     desc.primeRow = [form](Record& measure) {
         if (!form)
             return;

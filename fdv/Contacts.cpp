@@ -38,7 +38,8 @@ QCoro::Task<> BrowForbindelser(std::shared_ptr<ui::Context> context)
     if (list->mode() == ui::Select && !start.isEmpty())
         list->locate(start);
     // A contact without an address still gets a new message, to be addressed by hand.
-    addMailButton(list, QStringLiteral("Send E-mail til forbindelse"), contactMailAddress);
+    list->addMailButton(contactMailAddress, QStringLiteral("Send E-mail til forbindelse"),
+                        [](const data::Record&) { return true; });
     co_await list->runModal();
 }
 

@@ -4,6 +4,7 @@
 #include "data/Fields.h"
 #include "property/core/DocumentFiles.h"
 #include "property/core/PropertyProcedureIds.h"
+#include "shell/SharedLists.h"
 #include "shell/ShellOpen.h"
 #include "ui/Choose.h"
 #include "ui/FileDrop.h"
@@ -92,17 +93,7 @@ void primeDocument(Record& document, const DocumentLinks& of, const Record& owne
 
 ui::BrowseSpec documentsList(const DocumentLinks& of)
 {
-    ui::BrowseSpec desc;
-    desc.table = Tables::Dokumenter;
-    desc.orders = {{QString(), of.key}};
-    desc.filterEntry = false;
-    desc.icons = property::documentIcons();
-    desc.columns = {
-        ui::shown(DOK::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s50"))
-            .withIcon([](const Record& r) { return property::documentIcon(r.text(DOK::FILNAVN)); })};
-    desc.columns[0].width = 240;
-    desc.columns[0].editable = false;
-    desc.form = property::ids::FormDokument;
+    ui::BrowseSpec desc = shell::documentsList(of.key);
     // The list fills the links in from its range; the year is the document's own.
     desc.primeRow = [](Record& r) { r.set(DOK::AAR, QString::number(QDate::currentDate().year())); };
     desc.insertTip = QStringLiteral("Nytt dokument");

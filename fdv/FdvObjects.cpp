@@ -13,6 +13,7 @@
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
 #include "ui/Sheet.h"
+#include "ui/SheetWindow.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -44,11 +45,12 @@ QStringList buildingParts(data::DataLayer& layer)
     return out;
 }
 
-class RegisterWindow : public SheetListWindow {
+class RegisterWindow : public ui::SheetWindow {
 public:
     explicit RegisterWindow(std::shared_ptr<ui::Context> ctx)
-        : SheetListWindow(ctx, QStringLiteral("BrowFDV_Objekt"), QStringLiteral("FDV-objekter"))
+        : SheetWindow(ctx, QStringLiteral("BrowFDV_Objekt"), QStringLiteral("FDV-objekter"))
     {
+        openOnFirstEntry();
         sheet()->setMasterCaption(QStringLiteral("FDV-objekt:"), [](const Record& o) {
             return Record::clipText(o.text(FDV::SERIENUMMER)) + QStringLiteral("  ") +
                    o.text(FDV::BETEGNELSE);
@@ -65,7 +67,7 @@ public:
         desc.range = [this](ui::Context&) { return part_.isEmpty() ? QVariantList{} : QVariantList{part_}; };
         desc.filterText = {[this] { return filter_; }, [this](const QString& t) { filter_ = t; }};
         desc.form = ui::Callee(FormFDV_objekt);
-        ui::SheetPage* master = sheet()->setMaster(QStringLiteral("FDV-Objekter"), std::move(desc));
+        ui::SheetPage* master = setMaster(QStringLiteral("FDV-Objekter"), std::move(desc));
         ui::FilterBar* bar = master->addFilterBar();
         bar->addChoice(
             QStringLiteral("Bd:"), buildingParts(context().data()),
@@ -80,7 +82,8 @@ public:
         bar->addStretch();
         addDocumentsTab(*sheet(), kRegisterDocuments);
         const QString start = context().record(Tables::FDV_objekt).text(FDV::SERIENUMMER);
-        finish(QSize(720, 560));
+        reload();
+        resize(QSize(720, 560));
         if (mode() == ui::Select && !start.trimmed().isEmpty())
             placeAt(start);
     }

@@ -6,15 +6,6 @@
 #include "platform/core/MessageBox.h"
 #include "ui/FormWindow.h"
 
-#include "platform/Desktop.h"
-#include "ui/Icons.h"
-#include "ui/Sheet.h"
-
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QUrl>
-#include <QVBoxLayout>
-
 namespace eira::fdv {
 
 ui::BrowseSpec registerList(const QString& procedure, const QString& title, data::TableRef table,
@@ -32,28 +23,6 @@ ui::BrowseSpec registerList(const QString& procedure, const QString& title, data
     desc.deleteTip = QStringLiteral("Slett post");
     desc.closeTip = QStringLiteral("Lukk dette vinduet");
     return desc;
-}
-
-QPushButton* addMailButton(ui::BrowseWindow* list, const QString& tip,
-                           std::function<QString(const data::Record&)> address,
-                           std::function<bool(const data::Record&)> enabled)
-{
-    QPushButton* mail = list->addButton(QString(), tip);
-    mail->setIcon(ui::Icons::get(u"mail"));
-    const auto follow = [list, mail, enabled] {
-        const data::Record* row = list->currentRecord();
-        mail->setEnabled(row && (!enabled || enabled(*row)));
-    };
-    QObject::connect(list, &ui::BrowseWindow::rowChanged, mail, follow);
-    QObject::connect(mail, &QPushButton::clicked, list, [list, address] {
-        const data::Record* row = list->currentRecord();
-        if (!row)
-            return;
-        const QUrl url = platform::mailtoUrl(address(*row));
-        platform::desktop().open(url.isValid() ? url : QUrl(QStringLiteral("mailto:")));
-    });
-    follow();
-    return mail;
 }
 
 ui::Lookup indexTypeLookup()
@@ -75,40 +44,6 @@ bool requireFourDigitYear(ui::FormWindow& form, data::FieldRef field, const QStr
     if (QWidget* entry = form.control(field))
         form.focusOn(entry);
     return false;
-}
-
-SheetListWindow::SheetListWindow(std::shared_ptr<ui::Context> context, const QString& procedure,
-                                 const QString& title)
-    : ProcedureWindow(context, procedure), mode_(context->Foresporsel())
-{
-    setWindowTitle(title);
-    layout_ = new QVBoxLayout(this);
-    sheet_ = new ui::Sheet(this, mode_);
-    layout_->addWidget(sheet_, 1);
-}
-
-void SheetListWindow::finish(QSize size)
-{
-    connect(sheet_->master(), &ui::BrowseWindow::chosen, this, [this] {
-        context().answer(ui::Completed);
-        answered_ = true;
-        close();
-    });
-    auto* closeButton = new QPushButton(QStringLiteral("Lukk"), this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(closeButton);
-    layout_->addLayout(bottom);
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    sheet_->reload();
-    resize(size);
-}
-
-void SheetListWindow::closeEvent(QCloseEvent* event)
-{
-    if (!answered_)
-        context().answer(mode_ == ui::Select ? ui::Cancelled : ui::Completed);
-    ui::ProcedureWindow::closeEvent(event);
 }
 
 } // namespace eira::fdv

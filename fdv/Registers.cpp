@@ -477,7 +477,7 @@ ui::BrowseWindow* measureRegister(std::shared_ptr<ui::Context> context)
         ui::shown(TIT::KONTO, QStringLiteral("Konto\nNummer\nFrist\nPrioritet"), QStringLiteral("@s12"))
             .withLine(TIT::NUMMER, QStringLiteral("@n7B"))
             .withLine([j](const Record& r) { return QVariant(j.orderDate(r, P_L::FRIST_DATO)); },
-                      QStringLiteral("@d6B"))
+                      ui::pictures::longDate)
             .withLine(TIT::PRIORITET, QStringLiteral("@n1B")),
         ui::iconOnly(
             TIT::NUMMER,

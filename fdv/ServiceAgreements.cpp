@@ -62,14 +62,10 @@ QAbstractButton* addAgreementCalendar(ui::FormWindow& form, QLineEdit* entry, da
 // nothing.
 void proposeEndFromNotice(ui::FormWindow& form, QLineEdit* notice)
 {
-    QPointer<ui::FormWindow> self(&form);
-    QObject::connect(notice, &QLineEdit::textEdited, &form,
-                     [notice] { notice->setProperty("eiraTyped", true); });
-    QObject::connect(notice, &QLineEdit::editingFinished, &form, [self, notice] {
-        if (!self || !notice->property("eiraTyped").toBool() || ui::isRefused(notice) || self->readOnly())
+    form.afterTyping(notice, [](ui::FormWindow& self) {
+        if (self.readOnly())
             return;
-        notice->setProperty("eiraTyped", false);
-        Record& r = self->record();
+        Record& r = self.record();
         const std::optional<qint32> proposal =
             noticeEndDate(qint32(r.number(SER::OPPSAGT_DATO)), int(r.number(SER::OPPSIGELSEFRIST)));
         if (!proposal)
@@ -78,7 +74,7 @@ void proposeEndFromNotice(ui::FormWindow& form, QLineEdit* notice)
                                      platform::MessageIcon::Question, QStringLiteral("&Ja|&Nei"), 1) != 1)
             return;
         r.set(SER::TIL_DATO, *proposal);
-        self->refreshControls();
+        self.refreshControls();
     });
 }
 

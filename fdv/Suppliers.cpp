@@ -154,8 +154,8 @@ QCoro::Task<> BrowLeverand(std::shared_ptr<ui::Context> context)
     ui::sortByHeadings(list, {{0, {{LEV::LEVER_NR}}}, {1, {{LEV::NAVN}, {LEV::LEVER_NR}}}});
     if (list->mode() == ui::Select && !start.isEmpty())
         list->locate(start);
-    addMailButton(list, QStringLiteral("Send E-mail til leveradør"), supplierMailAddress,
-                  supplierMayBeMailed);
+    list->addMailButton(supplierMailAddress, QStringLiteral("Send E-mail til leveradør"),
+                        supplierMayBeMailed);
     co_await list->runModal();
 }
 

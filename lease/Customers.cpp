@@ -32,19 +32,18 @@ QCoro::Task<> customerList(std::shared_ptr<ui::Context> context, bool updates)
     if (updates) {
         desc.procedure = QStringLiteral("BrowKunde");
         desc.title = QStringLiteral("Kunder");
-        desc.columns = {{KUN::KUNDE_NR, QStringLiteral("Kunde nr."), QStringLiteral("@s15"), 60, false},
-                        {KUN::NAVN, QStringLiteral("Kunde/Avdeling"), QStringLiteral("@s50"), 120, false}};
         // The department is the grey lower line of the customer's row.
-        desc.columns[1].lower = KUN::AVDELING;
-        desc.columns[1].lowerPicture = QStringLiteral("@s50");
+        desc.columns = {ui::shown(KUN::KUNDE_NR, QStringLiteral("Kunde nr."), QStringLiteral("@s15")),
+                        ui::shown(KUN::NAVN, QStringLiteral("Kunde/Avdeling"), QStringLiteral("@s50"))
+                            .withLower(KUN::AVDELING, QStringLiteral("@s50"))};
         desc.form = FormKunde;
         // The filter is the one all lists share: the list opens with the text last typed into any of them.
         desc.filterText = shell::sharedFilter();
     } else {
         desc.procedure = QStringLiteral("SelectKunde");
         desc.title = QStringLiteral("Velg kunde");
-        desc.columns = {{KUN::KUNDE_NR, QStringLiteral("Kunde nr"), QStringLiteral("@s15"), 60, false},
-                        {KUN::NAVN, QStringLiteral("Navn"), QStringLiteral("@s50"), 120, false}};
+        desc.columns = {ui::shown(KUN::KUNDE_NR, QStringLiteral("Kunde nr"), QStringLiteral("@s15")),
+                        ui::shown(KUN::NAVN, QStringLiteral("Navn"), QStringLiteral("@s50"))};
         desc.filterEntry = false;
     }
     const QString start = context->record(Tables::Kunder).text(KUN::KUNDE_NR);

@@ -2,6 +2,7 @@
 
 #include "data/Fields.h"
 #include "lease/RentInvoices.h"
+#include "lease/RentRunSwitches.h"
 #include "lease/core/Indexes.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/DayNumber.h"
@@ -318,17 +319,8 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
     costRow->addWidget(cost);
     costRow->addStretch();
     panelForm->addRow(QStringLiteral("Gjeldende beløp for felleskostnader:"), costRow);
-    auto* specify = new QCheckBox(QStringLiteral("Spesifiser kapitalandel"), panelBox);
-    specify->setToolTip(QStringLiteral("Spesifiser kapitalandel og FDV-andel"));
-    specify->setChecked(glo().SpesifiserKapitalandel != 0);
-    QObject::connect(specify, &QCheckBox::toggled, list,
-                     [](bool on) { glo().SpesifiserKapitalandel = on ? 1 : 0; });
-    auto* onAccount = new QCheckBox(QStringLiteral("Medta akonto felleskostnader i faktura"), panelBox);
-    onAccount->setChecked(glo().Felleskostader_faktura != 0);
-    QObject::connect(onAccount, &QCheckBox::toggled, list,
-                     [](bool on) { glo().Felleskostader_faktura = on ? 1 : 0; });
-    panelForm->addRow(QString(), specify);
-    panelForm->addRow(QString(), onAccount);
+    panelForm->addRow(QString(), specifyCapitalShareCheck(panelBox));
+    panelForm->addRow(QString(), commonCostsOnAccountCheck(panelBox));
     belowRow->addWidget(panelBox, 1);
 
     auto* generation = new QGroupBox(QStringLiteral("Beregn husleier"), below);

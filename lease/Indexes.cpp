@@ -8,6 +8,7 @@
 #include "ui/BrowseWindow.h"
 #include "ui/FilterBar.h"
 #include "ui/Icons.h"
+#include "ui/NamedPictures.h"
 #include "ui/PictureDelegate.h"
 
 #include <QComboBox>
@@ -56,8 +57,8 @@ QCoro::Task<> BrowIndeks_type(std::shared_ptr<ui::Context> context)
     desc.title = QStringLiteral("Indeks-typer");
     desc.table = Tables::I_Type;
     desc.orders = {{QString(), I_T::I_TYPE}};
-    desc.columns = {{I_T::INDEKS_TYPE, QStringLiteral("Type"), QStringLiteral("@s4"), 50},
-                    {I_T::BETEGNELSE, QStringLiteral("Betegnelse"), QStringLiteral("@s30"), 200}};
+    desc.columns = {ui::edited(I_T::INDEKS_TYPE, QStringLiteral("Type"), QStringLiteral("@s4")),
+                    ui::edited(I_T::BETEGNELSE, QStringLiteral("Betegnelse"), QStringLiteral("@s30"))};
     desc.filterEntry = false;
     desc.inPlace = true;
     desc.rightsName = QStringLiteral("Ind_type");
@@ -92,11 +93,10 @@ QCoro::Task<> BrowIndeks(std::shared_ptr<ui::Context> context)
     desc.orders = {{QString(), IND::INDEKS_KEY}};
     desc.range = [type](ui::Context&) { return QVariantList{type.load()}; };
     auto name = std::make_shared<QString>();
-    desc.columns = {
-        ui::Column{IND::DATO, QStringLiteral("Dato"), QStringLiteral("@d6B"), 80}.asRequired(),
-        ui::shown(IND::INDEKS_TYPE, QStringLiteral("Betegnelse"), QStringLiteral("@s30"))
-            .computed([name](const Record&) { return QVariant(*name); }),
-        ui::Column{IND::INDEKS, QStringLiteral("Indeks"), QStringLiteral("@n9.1B"), 70}.asRequired()};
+    desc.columns = {ui::edited(IND::DATO, QStringLiteral("Dato"), ui::pictures::longDate).asRequired(),
+                    ui::shown(IND::INDEKS_TYPE, QStringLiteral("Betegnelse"), QStringLiteral("@s30"))
+                        .computed([name](const Record&) { return QVariant(*name); }),
+                    ui::edited(IND::INDEKS, QStringLiteral("Indeks"), QStringLiteral("@n9.1B")).asRequired()};
     desc.filterEntry = false;
     desc.inPlace = true;
     desc.rightsName = QStringLiteral("Indeks");

@@ -17,7 +17,9 @@
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
+#include "shell/SharedLists.h"
 #include "shell/ShellOpen.h"
+#include "ui/BoundControls.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Choose.h"
 #include "ui/Entries.h"
@@ -198,15 +200,8 @@ ui::BrowseSpec leaseObjectsSpec(data::DataLayer& layer)
 
 ui::BrowseSpec leaseDocumentsSpec()
 {
-    ui::BrowseSpec s;
+    ui::BrowseSpec s = shell::documentsList(DOK::DOKUMENT_KEY4);
     s.procedure = QStringLiteral("FormLeieavtale");
-    s.table = Tables::Dokumenter;
-    s.orders = {{QString(), DOK::DOKUMENT_KEY4}};
-    s.filterEntry = false;
-    s.icons = property::documentIcons();
-    s.columns = {ui::shown(DOK::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s50"))
-                     .withIcon([](const Record& d) { return property::documentIcon(d.text(DOK::FILNAVN)); })};
-    s.form = property::ids::FormDokument;
     return s;
 }
 
@@ -382,23 +377,18 @@ void buildDates(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
                      .name = QStringLiteral("firstPayment")},
                     [](Record& r) { r.set(L_A::BETALING_FIRST, r.value(L_A::AVTALEDATO)); });
 
-    QLineEdit* previous = nullptr;
-    for (int i = 1; i <= 6; ++i) {
-        const ui::EntryOptions dayMonth{.picture = pictures::dayMonth,
-                                        .tip =
-                                            QStringLiteral("Betalingsdato %1 (dag og måned, DD.MM)").arg(i),
-                                        .page = page,
-                                        .element = i};
-        QLineEdit* e =
-            previous ? form.addEntryBeside(previous, QString(), L_A::BETALINGSDATO_ARRAY, dayMonth)
-                     : form.addEntry(QStringLiteral("Betalingsdatoer:"), L_A::BETALINGSDATO_ARRAY, dayMonth);
-        e->setObjectName(QStringLiteral("betalingsdato%1").arg(i));
-        previous = e;
-        form.enableWhile(
-            e, [](ui::FormWindow& f) { return f.record().text(L_A::BETALINGSDATO).trimmed().isEmpty(); });
-        QObject::connect(e, &QLineEdit::editingFinished, &form, [self, e] {
-            if (self && !ui::isRefused(e))
-                self->refreshControls();
+    const std::vector<QLineEdit*> dates =
+        form.addArrayEntries({.prompt = QStringLiteral("Betalingsdatoer:"),
+                              .field = L_A::BETALINGSDATO_ARRAY,
+                              .count = 6,
+                              .each = {.picture = pictures::dayMonth,
+                                       .tip = QStringLiteral("Betalingsdato %1 (dag og måned, DD.MM)"),
+                                       .page = page},
+                              .refreshesForm = true});
+    for (size_t i = 0; i < dates.size(); ++i) {
+        dates[i]->setObjectName(QStringLiteral("betalingsdato%1").arg(i + 1));
+        form.enableWhile(dates[i], [](ui::FormWindow& f) {
+            return f.record().text(L_A::BETALINGSDATO).trimmed().isEmpty();
         });
     }
 }
@@ -438,8 +428,7 @@ void buildRegulation(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
             state->indexListOpen = false;
         }
     });
-    form.addEntryBeside(indexDate, QStringLiteral("Indeks:"), L_A::INDEKS,
-                        {.picture = QStringLiteral("@n9.1B")});
+    form.addEntryBeside(indexDate, QStringLiteral("Indeks:"), L_A::INDEKS, {.picture = ui::pictures::area});
     form.addButton(
         indexDate,
         {.text = QStringLiteral("SSB Web"),
@@ -662,7 +651,7 @@ void buildDocumentControls(ui::FormWindow& form, LeaseFormState& st, QWidget* pa
 void buildCosts(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
 {
     QPointer<ui::FormWindow> self(&form);
-    const ui::EntryOptions money{.picture = QStringLiteral("@n13B"), .page = page};
+    const ui::EntryOptions money{.picture = ui::pictures::amount, .page = page};
     QLineEdit* area = form.addEntry(QStringLiteral("Leid areal:"), L_A::LEIET_AREAL,
                                     {.picture = pictures::area, .page = page});
     QAbstractButton* calculate =
@@ -729,18 +718,19 @@ void buildCosts(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
                   })
         ->setObjectName(QStringLiteral("terminbelop"));
 
-    auto* mva = new QCheckBox(QStringLiteral("Utleier er frivillig registrert for MVA"), &form);
+    // A form that only shows leaves the dataset's setting as it is.
+    const ui::Binding<bool> landlordMva{[] { return glo().Utleier_MVA != 0; },
+                                        [self](const bool& on) {
+                                            if (self && !self->readOnly())
+                                                glo().Utleier_MVA = on ? 1 : 0;
+                                        }};
+    auto* mva = new ui::BoundCheck(QStringLiteral("Utleier er frivillig registrert for MVA"), landlordMva,
+                                   &form, QStringLiteral("Er uteleier frivillig registrert for MVA"));
     mva->setObjectName(QStringLiteral("utleierMva"));
-    mva->setToolTip(QStringLiteral("Er uteleier frivillig registrert for MVA"));
     form.addRow(mva, page);
     QObject::connect(&form, &ui::FormWindow::refreshed, mva, [self, mva] {
-        const QSignalBlocker quiet(mva);
-        mva->setChecked(glo().Utleier_MVA != 0);
+        mva->showValue();
         mva->setEnabled(!self->readOnly());
-    });
-    QObject::connect(mva, &QCheckBox::toggled, &form, [self](bool on) {
-        if (self && !self->readOnly())
-            glo().Utleier_MVA = on ? 1 : 0;
     });
 
     QPlainTextEdit* terms =

@@ -8,6 +8,7 @@
 #include "lease/LeaseForm.h"
 #include "lease/LeaseReports.h"
 #include "lease/RentInvoices.h"
+#include "lease/RentRunSwitches.h"
 #include "lease/core/Husleie.h"
 #include "lease/core/Indexes.h"
 #include "lease/core/LeaseComputations.h"
@@ -28,6 +29,7 @@
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
 #include "shell/SharedFilters.h"
+#include "shell/SharedLists.h"
 #include "shell/WorkstationSettings.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Choose.h"
@@ -845,11 +847,7 @@ void LeasesWindow::buildRent()
     indexRow->addWidget(indexValue_);
     indexRow->addStretch();
     form->addRow(QStringLiteral("Indeks dato:"), indexRow);
-    auto* withCommon = new QCheckBox(QStringLiteral("Medta akonto felleskostnader i faktura"), group);
-    withCommon->setChecked(glo().Felleskostader_faktura != 0);
-    connect(withCommon, &QCheckBox::toggled, this,
-            [](bool on) { glo().Felleskostader_faktura = on ? 1 : 0; });
-    form->addRow(withCommon);
+    form->addRow(commonCostsOnAccountCheck(group));
     auto* typeRow = new QHBoxLayout;
     invoiceText_ = new QLabel(group);
     invoiceText_->setToolTip(QStringLiteral("Type tekst"));
@@ -861,11 +859,7 @@ void LeasesWindow::buildRent()
     typeRow->addWidget(pickType);
     typeRow->addStretch();
     form->addRow(QStringLiteral("Fakturatype:"), typeRow);
-    auto* specify = new QCheckBox(QStringLiteral("Spesifiser kapitalandel"), group);
-    specify->setToolTip(QStringLiteral("Spesifiser kapitalandel og FDV-andel"));
-    specify->setChecked(glo().SpesifiserKapitalandel != 0);
-    connect(specify, &QCheckBox::toggled, this, [](bool on) { glo().SpesifiserKapitalandel = on ? 1 : 0; });
-    form->addRow(specify);
+    form->addRow(specifyCapitalShareCheck(group));
     auto* commands = new QHBoxLayout;
     calculate_ = new QPushButton(QStringLiteral("Beregn husleie"), group);
     calculate_->setToolTip(QStringLiteral("Generer husleie"));
@@ -973,11 +967,8 @@ QCoro::Task<> LeasesWindow::chooseThen(QPointer<LeasesWindow> self, ui::Procedur
 
 void LeasesWindow::buildDocuments()
 {
-    ui::BrowseSpec s = ui::tabList(Tables::Dokumenter, DOK::DOKUMENT_KEY4, property::ids::FormDokument);
+    ui::BrowseSpec s = shell::documentsList(DOK::DOKUMENT_KEY4, {.picture = QStringLiteral("@s60")});
     s.deleteText = QStringLiteral("&Slett");
-    s.icons = property::documentIcons();
-    s.columns = {ui::shown(DOK::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s60"))
-                     .withIcon([](const Record& d) { return property::documentIcon(d.text(DOK::FILNAVN)); })};
     s.alternateRows = kLeaseListRows;
     const auto prime = [this](Record& d) {
         d.clear();

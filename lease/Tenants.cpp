@@ -23,6 +23,7 @@
 #include "ui/NamedPictures.h"
 #include "ui/ProcedureRegistry.h"
 #include "ui/Sheet.h"
+#include "ui/SheetWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,7 +32,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace eira::lease {
 
@@ -173,36 +173,22 @@ ui::BrowseSpec leaseObjectsSpec(data::DataLayer& layer)
     return s;
 }
 
-class TenantsWindow : public ui::ProcedureWindow {
+class TenantsWindow : public ui::SheetWindow {
 public:
     explicit TenantsWindow(std::shared_ptr<ui::Context> context);
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        if (!answered_)
-            context().answer(mode_ == ui::Select ? ui::Cancelled : ui::Completed);
-        ui::ProcedureWindow::closeEvent(event);
-    }
 
 private:
     void buildLeases();
     void dropBuilding(const QString& bygningNr);
 
-    quint8 mode_;
-    bool answered_ = false;
     QString filter_;
-    ui::Sheet* sheet_;
 };
 
 TenantsWindow::TenantsWindow(std::shared_ptr<ui::Context> ctx)
-    : ProcedureWindow(ctx, QStringLiteral("BrowLeietakere")), mode_(ctx->Foresporsel())
+    : SheetWindow(ctx, QStringLiteral("BrowLeietakere"), QStringLiteral("Leietakere"))
 {
-    setWindowTitle(QStringLiteral("Leietakere"));
-    auto* layout = new QVBoxLayout(this);
-    sheet_ = new ui::Sheet(this, mode_);
-    layout->addWidget(sheet_, 1);
-    sheet_->setMasterCaption(QStringLiteral("Leietaker:"), [](const Record& t) {
+    openOnFirstEntry();
+    sheet()->setMasterCaption(QStringLiteral("Leietaker:"), [](const Record& t) {
         return t.text(L_T::LEIETAKER_NR) + QStringLiteral("  ") + t.text(L_T::NAVN);
     });
 
@@ -212,26 +198,14 @@ TenantsWindow::TenantsWindow(std::shared_ptr<ui::Context> ctx)
     tenants.filterWidth = 200;
     // The storage finds the text in the comment too, which the tenant list leaves out.
     tenants.rule = [this](const Record& t) { return holdsListText(t, filter_); };
-    ui::SheetPage* master = sheet_->setMaster(QStringLiteral("Leietakere"), std::move(tenants));
+    ui::SheetPage* master = setMaster(QStringLiteral("Leietakere"), std::move(tenants));
     ui::BrowseWindow* list = master->list();
     list->addMailButton(L_T::EMAIL, QStringLiteral("Send E-mail til leietaker"));
-    connect(list, &ui::BrowseWindow::chosen, this, [this] {
-        context().answer(ui::Completed);
-        answered_ = true;
-        close();
-    });
     buildLeases();
 
-    auto* close = new QPushButton(QStringLiteral("Lukk"), this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(close);
-    layout->addLayout(bottom);
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
-
     const QString start = context().record(Tables::Leietakere).text(L_T::LEIETAKER_NR);
-    sheet_->reload();
-    if (mode_ == ui::Select && !start.trimmed().isEmpty())
+    reload();
+    if (mode() == ui::Select && !start.trimmed().isEmpty())
         list->locate(start);
     resize(1150, 640);
 }
@@ -239,7 +213,7 @@ TenantsWindow::TenantsWindow(std::shared_ptr<ui::Context> ctx)
 void TenantsWindow::buildLeases()
 {
     data::DataLayer& layer = context().data();
-    ui::SheetPage* page = sheet_->addTab(QStringLiteral("Avtaler"), leasesSpec(), [](const Record& t) {
+    ui::SheetPage* page = sheet()->addTab(QStringLiteral("Avtaler"), leasesSpec(), [](const Record& t) {
         return QVariantList{t.value(L_T::LEIETAKER_NR)};
     });
     ui::BrowseWindow* leases = page->list();
@@ -320,7 +294,7 @@ void TenantsWindow::buildLeases()
         const auto b =
             context().data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {o->value(L_B::BYGNING_NR)});
         if (b)
-            callOn(this, sheet_, property::ids::FormBygning, Tables::Bygning, *b, ui::Change);
+            callOn(this, sheet(), property::ids::FormBygning, Tables::Bygning, *b, ui::Change);
     });
     // The shared building number follows the lease object the user is at.
     const auto followBuilding = [objects] {
@@ -341,9 +315,9 @@ void TenantsWindow::buildLeases()
 
 void TenantsWindow::dropBuilding(const QString& bygningNr)
 {
-    ui::BrowseWindow* leases = sheet_->list(QStringLiteral("Avtaler"));
+    ui::BrowseWindow* leases = sheet()->list(QStringLiteral("Avtaler"));
     const Record* lease = leases ? leases->currentRecord() : nullptr;
-    if (!lease || mode_ == ui::View || bygningNr.trimmed().isEmpty())
+    if (!lease || mode() == ui::View || bygningNr.trimmed().isEmpty())
         return;
     data::DataLayer& layer = context().data();
     Record o = layer.record(Tables::Leieavtale_bygning);
@@ -352,7 +326,7 @@ void TenantsWindow::dropBuilding(const QString& bygningNr)
     o.set(L_B::AVTALE_NR, lease->value(L_A::AVTALE_NR));
     primeDroppedBuilding(o, bygningNr, layer.file(Tables::Bygning).find(BYG::BYGNING_KEY1, {bygningNr}),
                          data::DataLayer::currentDataset().real(DAT::KAPITALISERINGSRENTE));
-    callOn(this, sheet_, leaseObjectForm(), Tables::Leieavtale_bygning, o, ui::Insert);
+    callOn(this, sheet(), leaseObjectForm(), Tables::Leieavtale_bygning, o, ui::Insert);
 }
 
 } // namespace

@@ -19,18 +19,20 @@
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
+#include "shell/SharedLists.h"
 #include "shell/ShellOpen.h"
+#include "ui/BoundControls.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FileDrop.h"
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/NamedPictures.h"
 #include "ui/RowJoin.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -58,11 +60,6 @@ ui::BrowseSpec childSpec(data::TableRef table, data::KeyRef key)
     desc.orders = {{QString(), key}};
     desc.filterEntry = false;
     return desc;
-}
-
-QFormLayout* layoutOf(QWidget* page)
-{
-    return static_cast<QFormLayout*>(page->layout());
 }
 
 // A call of a form of another window from one of the lists: the building's
@@ -174,7 +171,7 @@ struct LeaseFilterGroups {
     std::vector<std::function<void()>> shows;
     std::function<void()> changed;
 
-    void add(QWidget* page)
+    void add(ui::FormWindow& form, QWidget* page)
     {
         auto* row = new QHBoxLayout;
         auto* status = new QComboBox(page);
@@ -191,7 +188,7 @@ struct LeaseFilterGroups {
         row->addWidget(date);
         row->addWidget(today);
         row->addStretch(1);
-        layoutOf(page)->addRow(row);
+        form.addRow(row, page);
         shows.push_back([status, date] {
             const QSignalBlocker a(status), b(date);
             status->setCurrentText(shell::glo().Avtale_status.text());
@@ -259,17 +256,17 @@ void addParts(std::shared_ptr<Lists> lists, QWidget* page)
 {
     ui::BrowseSpec desc = childSpec(Tables::Bygning_del, B_D::BYGNING_DEL_KEY);
     desc.columns = {
-        {B_D::DEL, QStringLiteral("Del"), QStringLiteral("@s10"), 40, false},
-        {B_D::DEL_BETEGNELSE, QStringLiteral("Betegnelse"), QStringLiteral("@s20"), 100, false},
-        {B_D::UTLEIBART_AREAL_BRUTTO, QStringLiteral("Bruttoareal"), QStringLiteral("@n8.1"), 40, false},
-        {B_D::KAPITALKOSTNAD_M2, QStringLiteral("Kap.kostn. /m2"), QStringLiteral("@n7"), 35, false},
-        {B_D::EIERS_FDV_KOSTNAD_M2, QStringLiteral("Eiers FDV /m2"), QStringLiteral("@n7"), 35, false},
-        {B_D::LEIETAKERS_FDV_KOSTNAD_M2, QStringLiteral("Leiet. FDV /m2"), QStringLiteral("@n7"), 35, false},
-        {B_D::DEL, QStringLiteral("Husleie del"), QStringLiteral("@n11"), 50, false},
-    };
-    desc.columns[6].compute = [](const Record& r) -> QVariant {
-        const PartRent rent = partRent(r);
-        return rent.total ? QVariant(*rent.total) : QVariant();
+        ui::shown(B_D::DEL, QStringLiteral("Del"), QStringLiteral("@s10")),
+        ui::shown(B_D::DEL_BETEGNELSE, QStringLiteral("Betegnelse"), QStringLiteral("@s20")),
+        ui::shown(B_D::UTLEIBART_AREAL_BRUTTO, QStringLiteral("Bruttoareal"), QStringLiteral("@n8.1")),
+        ui::shown(B_D::KAPITALKOSTNAD_M2, QStringLiteral("Kap.kostn. /m2"), QStringLiteral("@n7")),
+        ui::shown(B_D::EIERS_FDV_KOSTNAD_M2, QStringLiteral("Eiers FDV /m2"), QStringLiteral("@n7")),
+        ui::shown(B_D::LEIETAKERS_FDV_KOSTNAD_M2, QStringLiteral("Leiet. FDV /m2"), QStringLiteral("@n7")),
+        ui::shown(B_D::DEL, QStringLiteral("Husleie del"), QStringLiteral("@n11"))
+            .computed([](const Record& r) -> QVariant {
+                const PartRent rent = partRent(r);
+                return rent.total ? QVariant(*rent.total) : QVariant();
+            }),
     };
     desc.form = keepingBuilding(property::ids::FormBygning_del);
     ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "bygningsdeler");
@@ -277,7 +274,7 @@ void addParts(std::shared_ptr<Lists> lists, QWidget* page)
     lists->parts = list;
     auto* sum = new QLabel(page);
     sum->setObjectName(QStringLiteral("sumDeler"));
-    layoutOf(page)->addRow(QStringLiteral("Sum deler:"), sum);
+    lists->form->addRow(QStringLiteral("Sum deler:"), sum, page);
     const auto compute = [lists, sum] {
         BuildingListTotals& t = *lists->totals;
         t.partCount = 0;
@@ -306,12 +303,12 @@ void addInvestments(std::shared_ptr<Lists> lists, QWidget* page)
 {
     ui::BrowseSpec desc = childSpec(Tables::Investeringer, INV::INVESTERINGER_KEY);
     desc.columns = {
-        {INV::AAR, QStringLiteral("År"), QStringLiteral("@s4"), 20, false},
-        {INV::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s40"), 150, false},
-        {INV::AKTIVERT_BELOP, QStringLiteral("Aktivert beløp"), QStringLiteral("@n14"), 60, false},
-        {INV::NEDSKRIVINGSTID, QStringLiteral("Nedskrivinger\nTid"), QStringLiteral("@n3"), 30, false},
-        {INV::NEDSKREVET_AAR, QStringLiteral("Nedskrivinger\nTil år"), QStringLiteral("@s4"), 30, false},
-        {INV::BOKFORT_BELOP, QStringLiteral("Bokført beløp"), QStringLiteral("@n14"), 60, false},
+        ui::shown(INV::AAR, QStringLiteral("År"), QStringLiteral("@s4")),
+        ui::shown(INV::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s40")),
+        ui::shown(INV::AKTIVERT_BELOP, QStringLiteral("Aktivert beløp"), QStringLiteral("@n14")),
+        ui::shown(INV::NEDSKRIVINGSTID, QStringLiteral("Nedskrivinger\nTid"), QStringLiteral("@n3")),
+        ui::shown(INV::NEDSKREVET_AAR, QStringLiteral("Nedskrivinger\nTil år"), QStringLiteral("@s4")),
+        ui::shown(INV::BOKFORT_BELOP, QStringLiteral("Bokført beløp"), QStringLiteral("@n14")),
     };
     desc.form = keepingBuilding(fdv::ids::FormInvestering);
     ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "investeringer");
@@ -321,7 +318,7 @@ void addInvestments(std::shared_ptr<Lists> lists, QWidget* page)
     auto* row = new QHBoxLayout;
     row->addWidget(activated);
     row->addWidget(booked);
-    layoutOf(page)->addRow(QStringLiteral("Sum:"), row);
+    lists->form->addRow(QStringLiteral("Sum:"), row, page);
     // The sums go into the building and are stored with it.
     const auto compute = [lists, activated, booked] {
         fdv::CostTotal a, b;
@@ -343,7 +340,7 @@ void addInvestments(std::shared_ptr<Lists> lists, QWidget* page)
 void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
 {
     ui::FormWindow& form = *lists->form;
-    lists->filters.add(page);
+    lists->filters.add(*lists->form, page);
     ui::BrowseSpec desc = childSpec(Tables::Leieavtale_bygning, L_B::LEIEAVTALE_BYGNING_KEY1);
     desc.icons = {QStringLiteral("~CHECK.ICO")};
     // The lease of each row and that lease's tenant, read with the rows.
@@ -352,44 +349,44 @@ void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
     desc.joins = {leaseJoin, tenantJoin};
     QPointer<ui::FormWindow> self = lists->form;
     desc.columns = {
-        {L_B::AAR, QStringLiteral("Avtale Nr"), QStringLiteral("@s4"), 20, false},
-        {L_B::AVTALE_NR, QString(), QStringLiteral("@n9"), 35, false},
-        {L_B::DEL, QStringLiteral("Del\nAvtale status"), QStringLiteral("@s10"), 50, false},
-        {L_B::DEL, QStringLiteral("Avtaledato\nSluttdato"), QStringLiteral("@s21"), 45, false},
-        {L_B::DEL, QStringLiteral("Leietaker\nAvtaletekst"), QStringLiteral("@s30"), 130, false},
-        {L_B::DEL, QStringLiteral("Mva"), QStringLiteral("@s1"), 16, false},
-        {L_B::KAPITALKOSTNAD, QStringLiteral("Kapitalkostnad"), QStringLiteral("@n13"), 55, false},
-        {L_B::EIERS_FDV_KOSTNADER, QStringLiteral("Eiers FDV"), QStringLiteral("@n13"), 55, false},
-        {L_B::LEIETAKERS_FDV_KOSTNADER, QStringLiteral("Leietaker FDV"), QStringLiteral("@n13"), 55, false},
-    };
-    // The lease's own values stand beside the object's: its status under the part, its dates, its tenant.
-    desc.columns[2].compute = [leaseJoin](const Record& r) -> QVariant {
-        const Record* lease = leaseJoin.of(r);
-        return Record::clipText(r.text(L_B::DEL)).trimmed() + QStringLiteral(" / ") +
-               (lease ? Record::clipText(lease->text(L_A::AVTALE_STATUS)).trimmed() : QString());
-    };
-    // The lease's date and the end that counts (its end date, else the end of its agreed term).
-    desc.columns[3].compute = [leaseJoin](const Record& r) -> QVariant {
-        const Record* lease = leaseJoin.of(r);
-        if (!lease)
-            return {};
-        const auto date = [](qint32 day) {
-            return day == 0 ? QString() : platform::dateOfDayNumber(day).toString(QStringLiteral("dd.MM.yy"));
-        };
-        return date(qint32(lease->number(L_A::AVTALEDATO))) + QStringLiteral(" – ") +
-               date(lease::LeaseTerms::of(*lease).effectiveEnd());
-    };
-    desc.columns[4].compute = [leaseJoin, tenantJoin](const Record& r) -> QVariant {
-        const Record* lease = leaseJoin.of(r);
-        if (!lease)
-            return {};
-        const Record* tenant = tenantJoin.of(r);
-        return (tenant ? Record::clipText(tenant->text(L_T::NAVN)).trimmed() : QString()) +
-               QStringLiteral(" – ") + Record::clipText(lease->text(L_A::AVTALETEKST)).trimmed();
-    };
-    desc.columns[5].compute = [](const Record&) { return QVariant(); };
-    desc.columns[5].icon = [tenantJoin](const Record& r) {
-        return tenantJoin.flagged(r, L_T::MVAPLIKTIG) ? 1 : 0;
+        ui::shown(L_B::AAR, QStringLiteral("Avtale Nr"), QStringLiteral("@s4")),
+        ui::shown(L_B::AVTALE_NR, QString(), QStringLiteral("@n9")),
+        // The lease's own values stand beside the object's: its status under the part, its dates, its tenant.
+        ui::shown(L_B::DEL, QStringLiteral("Del\nAvtale status"), QStringLiteral("@s10"))
+            .computed([leaseJoin](const Record& r) -> QVariant {
+                const Record* lease = leaseJoin.of(r);
+                return Record::clipText(r.text(L_B::DEL)).trimmed() + QStringLiteral(" / ") +
+                       (lease ? Record::clipText(lease->text(L_A::AVTALE_STATUS)).trimmed() : QString());
+            }),
+        // The lease's date and the end that counts (its end date, else the end of its agreed term).
+        ui::shown(L_B::DEL, QStringLiteral("Avtaledato\nSluttdato"), QStringLiteral("@s21"))
+            .computed([leaseJoin](const Record& r) -> QVariant {
+                const Record* lease = leaseJoin.of(r);
+                if (!lease)
+                    return {};
+                const auto date = [](qint32 day) {
+                    return day == 0 ? QString()
+                                    : platform::dateOfDayNumber(day).toString(QStringLiteral("dd.MM.yy"));
+                };
+                return date(qint32(lease->number(L_A::AVTALEDATO))) + QStringLiteral(" – ") +
+                       date(lease::LeaseTerms::of(*lease).effectiveEnd());
+            }),
+        ui::shown(L_B::DEL, QStringLiteral("Leietaker\nAvtaletekst"), QStringLiteral("@s30"))
+            .computed([leaseJoin, tenantJoin](const Record& r) -> QVariant {
+                const Record* lease = leaseJoin.of(r);
+                if (!lease)
+                    return {};
+                const Record* tenant = tenantJoin.of(r);
+                return (tenant ? Record::clipText(tenant->text(L_T::NAVN)).trimmed() : QString()) +
+                       QStringLiteral(" – ") + Record::clipText(lease->text(L_A::AVTALETEKST)).trimmed();
+            }),
+        ui::shown(L_B::DEL, QStringLiteral("Mva"), QStringLiteral("@s1"))
+            .computed([](const Record&) { return QVariant(); })
+            .withIcon(
+                [tenantJoin](const Record& r) { return tenantJoin.flagged(r, L_T::MVAPLIKTIG) ? 1 : 0; }),
+        ui::shown(L_B::KAPITALKOSTNAD, QStringLiteral("Kapitalkostnad"), QStringLiteral("@n13")),
+        ui::shown(L_B::EIERS_FDV_KOSTNADER, QStringLiteral("Eiers FDV"), QStringLiteral("@n13")),
+        ui::shown(L_B::LEIETAKERS_FDV_KOSTNADER, QStringLiteral("Leietaker FDV"), QStringLiteral("@n13")),
     };
     desc.rule = [leaseJoin](const Record& r) {
         const Record* lease = leaseJoin.of(r);
@@ -432,7 +429,7 @@ void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
         income->addWidget(l2);
     income->addWidget(new QLabel(QStringLiteral("Sum:"), page));
     income->addWidget(all);
-    layoutOf(page)->addRow(QStringLiteral("Leieinntekter:"), income);
+    lists->form->addRow(QStringLiteral("Leieinntekter:"), income, page);
     const auto compute = [lists, capital, owner, tenant, all, tenantJoin] {
         BuildingListTotals& t = *lists->totals;
         lease::LeaseObjectTotals sum;
@@ -455,7 +452,7 @@ void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
 void addRooms(std::shared_ptr<Lists> lists, QWidget* page)
 {
     ui::FormWindow& form = *lists->form;
-    lists->filters.add(page);
+    lists->filters.add(*lists->form, page);
     QPointer<ui::FormWindow> self = lists->form;
     ui::BrowseSpec desc = childSpec(Tables::Rom, ROM::ROM_KEY1);
     desc.icons = roomIconNames(OutsideNetArea::BlackPoint);
@@ -465,25 +462,20 @@ void addRooms(std::shared_ptr<Lists> lists, QWidget* page)
         return l && l->shares ? l->shares->of(r.text(ROM::ROM_NR)) : lease::LetShare();
     };
     desc.columns = {
-        {ROM::ROM_NR, QStringLiteral("Rom nr"), QStringLiteral("@s10"), 40, false},
-        {ROM::ROMNAVN, QStringLiteral("Romnavn"), QStringLiteral("@s30"), 120, false},
-        {ROM::BRUTTO_AREAL, QStringLiteral("Brutto areal"), QStringLiteral("@n9.1"), 40, false},
-        {ROM::NETTO_AREAL, QStringLiteral("Netto areal"), QStringLiteral("@n9.1"), 40, false},
-        {ROM::NETTO_AREAL, QStringLiteral("Nto leieareal"), QStringLiteral("@n9.1"), 40, false},
-        {ROM::NETTO_AREAL, QStringLiteral("Utleid %"), QStringLiteral("@n6.2"), 30, false},
-        {ROM::ROM_NR, QString(), QStringLiteral("@s1"), 16, false},
-        {ROM::ROM_NR, QString(), QStringLiteral("@s1"), 16, false},
-        {ROM::ROM_NR, QString(), QStringLiteral("@s1"), 16, false},
+        ui::shown(ROM::ROM_NR, QStringLiteral("Rom nr"), QStringLiteral("@s10")),
+        ui::shown(ROM::ROMNAVN, QStringLiteral("Romnavn"), QStringLiteral("@s30")),
+        ui::shown(ROM::BRUTTO_AREAL, QStringLiteral("Brutto areal"), QStringLiteral("@n9.1")),
+        ui::shown(ROM::NETTO_AREAL, QStringLiteral("Netto areal"), QStringLiteral("@n9.1")),
+        ui::shown(ROM::NETTO_AREAL, QStringLiteral("Nto leieareal"), QStringLiteral("@n9.1"))
+            .computed([](const Record& r) -> QVariant {
+                return roomRentableNet(roomFlags(r), r.real(ROM::NETTO_AREAL));
+            }),
+        ui::shown(ROM::NETTO_AREAL, QStringLiteral("Utleid %"), QStringLiteral("@n6.2"))
+            .computed([share](const Record& r) -> QVariant { return share(r).toDouble(); }),
+        ui::iconOnly(ROM::ROM_NR, [share](const Record& r) { return roomLetIcon(roomFlags(r), share(r)); }),
+        ui::iconOnly(ROM::ROM_NR, [](const Record& r) { return roomKindIcon(roomFlags(r)); }),
+        ui::iconOnly(ROM::ROM_NR, [](const Record& r) { return roomHeatingIcon(roomFlags(r)); }),
     };
-    desc.columns[4].compute = [](const Record& r) -> QVariant {
-        return roomRentableNet(roomFlags(r), r.real(ROM::NETTO_AREAL));
-    };
-    desc.columns[5].compute = [share](const Record& r) -> QVariant { return share(r).toDouble(); };
-    for (int i = 6; i < 9; ++i)
-        desc.columns[size_t(i)].compute = [](const Record&) { return QVariant(); };
-    desc.columns[6].icon = [share](const Record& r) { return roomLetIcon(roomFlags(r), share(r)); };
-    desc.columns[7].icon = [](const Record& r) { return roomKindIcon(roomFlags(r)); };
-    desc.columns[8].icon = [](const Record& r) { return roomHeatingIcon(roomFlags(r)); };
     desc.rule = [share](const Record& r) {
         return shell::glo().Kun_ledige_rom == 0 || roomIsFree(roomFlags(r), share(r));
     };
@@ -499,13 +491,10 @@ void addRooms(std::shared_ptr<Lists> lists, QWidget* page)
     lists->rooms = list;
 
     auto* tools = new QHBoxLayout;
-    auto* onlyFree = new QCheckBox(QStringLiteral("Kun ledige rom"), page);
-    onlyFree->setChecked(shell::glo().Kun_ledige_rom != 0);
+    auto* onlyFree = new ui::BoundCheck(QStringLiteral("Kun ledige rom"),
+                                        ui::boundNumber<bool>(shell::glo().Kun_ledige_rom), page);
     tools->addWidget(onlyFree);
-    QObject::connect(onlyFree, &QCheckBox::toggled, list, [lists](bool on) {
-        shell::glo().Kun_ledige_rom = on ? 1 : 0;
-        lists->rooms->refresh();
-    });
+    QObject::connect(onlyFree, &ui::BoundCheck::accepted, list, [lists] { lists->rooms->refresh(); });
     const struct {
         const char16_t* icon;
         const char* tip;
@@ -537,7 +526,7 @@ void addRooms(std::shared_ptr<Lists> lists, QWidget* page)
         });
     }
     tools->addStretch(1);
-    layoutOf(page)->addRow(tools);
+    lists->form->addRow(tools, page);
 
     auto* sums = new QHBoxLayout;
     auto* gross = totalLabel(page);
@@ -546,7 +535,7 @@ void addRooms(std::shared_ptr<Lists> lists, QWidget* page)
     sums->addWidget(gross);
     sums->addWidget(net);
     sums->addWidget(rentNet);
-    layoutOf(page)->addRow(QStringLiteral("Sum:"), sums);
+    lists->form->addRow(QStringLiteral("Sum:"), sums, page);
     const auto compute = [lists, gross, net, rentNet] {
         BuildingListTotals& t = *lists->totals;
         RoomTotals sum;
@@ -634,18 +623,16 @@ void addDrawingsList(std::shared_ptr<Lists> lists, QWidget* page)
     top->addWidget(category);
     top->addStretch(1);
     addInfo(page, QStringLiteral("Dra og slipp tegningsfiler fra Windows utforsker"), top);
-    layoutOf(page)->addRow(top);
+    lists->form->addRow(top, page);
     ui::BrowseSpec desc = childSpec(Tables::Tegninger, TEG::TEGNING_KEY2);
     desc.columns = {
-        {TEG::TEGNINGENS_NR, QStringLiteral("Tegningens nr\nTegning betegnelse"), QStringLiteral("@s50"), 200,
-         false},
-        {TEG::MAALESTOKK, QStringLiteral("Målestokk\nRev. nr"), QStringLiteral("@s20"), 80, false},
-        {TEG::REVIDERT_DATO, QStringLiteral("Rev. dato"), QStringLiteral("@d6B"), 45, false},
+        ui::shown(TEG::TEGNINGENS_NR, QStringLiteral("Tegningens nr\nTegning betegnelse"),
+                  QStringLiteral("@s50"))
+            .withLower(TEG::TEGNING_BETEGNELSE, QStringLiteral("@s50")),
+        ui::shown(TEG::MAALESTOKK, QStringLiteral("Målestokk\nRev. nr"), QStringLiteral("@s20"))
+            .withLower(TEG::REVIDERT_NR, ui::pictures::smallCount),
+        ui::shown(TEG::REVIDERT_DATO, QStringLiteral("Rev. dato"), ui::pictures::longDate),
     };
-    desc.columns[0].lower = TEG::TEGNING_BETEGNELSE;
-    desc.columns[0].lowerPicture = QStringLiteral("@s50");
-    desc.columns[1].lower = TEG::REVIDERT_NR;
-    desc.columns[1].lowerPicture = QStringLiteral("@n3B");
     desc.rule = [](const Record& r) {
         const QString c = shell::glo().Tegning_kategori.text().trimmed();
         return c.isEmpty() || c.compare(QLatin1String("Alle"), Qt::CaseInsensitive) == 0 ||
@@ -680,11 +667,8 @@ void addDocumentsList(std::shared_ptr<Lists> lists, QWidget* page)
     auto* top = new QHBoxLayout;
     addInfo(page, QStringLiteral("Dra og slipp dokumenter fra Windows utforsker"), top);
     top->addStretch(1);
-    layoutOf(page)->addRow(top);
-    ui::BrowseSpec desc = childSpec(Tables::Dokumenter, DOK::DOKUMENT_KEY3);
-    desc.icons = documentIcons();
-    desc.columns = {{DOK::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s50"), 200, false}};
-    desc.columns[0].icon = [](const Record& r) { return documentIcon(r.text(DOK::FILNAVN)); };
+    lists->form->addRow(top, page);
+    ui::BrowseSpec desc = shell::documentsList(DOK::DOKUMENT_KEY3);
     desc.form = keepingBuilding(property::ids::FormDokument);
     ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "dokumenter");
     lists->documents = list;
@@ -705,7 +689,7 @@ void addDocumentsList(std::shared_ptr<Lists> lists, QWidget* page)
     comment->setReadOnly(true);
     comment->setMaximumHeight(comment->fontMetrics().height() * 4 + 12);
     comment->setToolTip(QStringLiteral("Eventuell kommentar"));
-    layoutOf(page)->addRow(QStringLiteral("Kommentar:"), comment);
+    lists->form->addRow(QStringLiteral("Kommentar:"), comment, page);
     const auto show = [l, comment] {
         const Record* r = l ? l->currentRecord() : nullptr;
         // The rows of a list carry no memo: the comment is read with the whole record.

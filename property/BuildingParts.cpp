@@ -64,7 +64,7 @@ QComboBox* addRoomList(ui::FormWindow& form, QLineEdit* beside, const QString& b
     auto* model = new QStandardItemModel(0, 3, rooms);
     model->setHorizontalHeaderLabels(
         {QStringLiteral("Rom nr"), QStringLiteral("Romnavn"), QStringLiteral("Brutto areal")});
-    const ui::Picture area(QStringLiteral("@n9.1B"));
+    const ui::Picture area(ui::pictures::area);
     std::vector<Record> chosen;
     form.context().data().file(Tables::Rom).forEach(ROM::ROM_KEY1, {bygningNr}, [&](const Record& r) {
         if (r.real(ROM::BRUTTO_AREAL) == 0)
@@ -119,7 +119,7 @@ void buildPartForm(ui::FormWindow& form, std::shared_ptr<PartHandover> handover)
             return found.text(BYG::BYGNING_NR) == held ? heldName : found.text(BYG::BYGGNAVN);
         });
     QLineEdit* buildingArea =
-        buildingValue(form, building, BYG::UTLEIBART_AREAL_BRUTTO, QStringLiteral("@n11.1B"));
+        buildingValue(form, building, BYG::UTLEIBART_AREAL_BRUTTO, ui::pictures::wideArea);
     buildingArea->setObjectName(QStringLiteral("bygningensAreal"));
     form.addBeside(number, new QLabel(QStringLiteral("Utleibart areal:"), &form));
     form.addBeside(number, buildingArea);
@@ -152,7 +152,7 @@ void buildPartForm(ui::FormWindow& form, std::shared_ptr<PartHandover> handover)
         self->record().set(B_D::UTLEIBART_AREAL_BRUTTO, remainingPartArea(handover->building, others));
         self->refreshControls();
     });
-    form.addEntry(QStringLiteral("Leiefaktor:"), B_D::BRUTTO_NETTO, QStringLiteral("@n-6.2B"), general)
+    form.addEntry(QStringLiteral("Leiefaktor:"), B_D::BRUTTO_NETTO, ui::pictures::factor, general)
         ->setToolTip(QStringLiteral("Butto/nettofaktor"));
     form.addCheck(QStringLiteral("Felleskostnad"), B_D::FELLESKOSTNAD, general)
         ->setToolTip(QStringLiteral("Skal denne del belastes for felleskostnader"));
@@ -189,14 +189,7 @@ void buildPartForm(ui::FormWindow& form, std::shared_ptr<PartHandover> handover)
 
     // A comment is seen at once: its tab is yellow while the memo holds one.
     const auto mark = [self, comment] {
-        const bool blank = self->record().text(B_D::KOMMENTAR).trimmed().isEmpty();
-        comment->setProperty("eiraMarked", !blank);
-        comment->setAutoFillBackground(!blank);
-        QPalette p = comment->palette();
-        p.setColor(QPalette::Window, blank ? self->palette().color(QPalette::Window) : QColor(Qt::yellow));
-        comment->setPalette(p);
-        QTabWidget* tabs = self->tabs();
-        tabs->setTabIcon(tabs->indexOf(comment), blank ? QIcon() : ui::Icons::get(u"pointyellow"));
+        self->markPage(comment, !self->record().text(B_D::KOMMENTAR).trimmed().isEmpty());
     };
     QObject::connect(&form, &ui::FormWindow::refreshed, comment, mark);
     QObject::connect(memo, &QPlainTextEdit::textChanged, comment, mark);

@@ -16,6 +16,7 @@
 #include "shell/ChoiceLists.h"
 #include "shell/CodeTables.h"
 #include "shell/Globals.h"
+#include "ui/BoundControls.h"
 #include "ui/Entries.h"
 #include "ui/FormWindow.h"
 #include "ui/NamedPictures.h"
@@ -47,7 +48,7 @@ namespace pictures = ui::pictures;
 // The form's own: a count of a building's windows or doors, a building's values, and its costs per square
 // metre.
 const QString kCount = QStringLiteral("@n4B");
-const QString kValue = QStringLiteral("@n14B");
+const QString kValue = ui::pictures::amountTotal;
 
 // What the form keeps besides the record: the pictures in a buffer of their
 // own and the areas asked of the next summation.
@@ -246,12 +247,10 @@ void buildTechnical(ui::FormWindow& form, QWidget* page, std::shared_ptr<Buildin
     sum("Antall vinduer:", BYG::ANTALL_VINDUER, kCount, "Summer antall vinduer fra rom",
         AreaRequest::Windows);
     sum("Antall dører:", BYG::ANTALL_DORER, kCount, "Summer antall dører fra rom", AreaRequest::Doors);
-    auto* calculate = new QCheckBox(QStringLiteral("Kalkuler rom til bygning når rom er endret"), &form);
-    calculate->setToolTip(QStringLiteral("Summerer rom til bygningspost når rom er endret"));
-    calculate->setChecked(shell::glo().Kalkuler_rom != 0);
-    QObject::connect(calculate, &QCheckBox::toggled, &form,
-                     [](bool on) { shell::glo().Kalkuler_rom = on ? 1 : 0; });
-    form.addRow(calculate, page);
+    form.addRow(new ui::BoundCheck(QStringLiteral("Kalkuler rom til bygning når rom er endret"),
+                                   ui::boundNumber<bool>(shell::glo().Kalkuler_rom), &form,
+                                   QStringLiteral("Summerer rom til bygningspost når rom er endret")),
+                page);
 
     // A control that depends on a box: enabled while the box is set, cleared (or blanked) when it is cleared.
     const auto dependent = [&](QCheckBox* box, data::FieldRef field, QWidget* control, data::FieldRef value,

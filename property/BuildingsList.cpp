@@ -28,6 +28,7 @@
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
 #include "shell/SharedFilters.h"
+#include "shell/SharedLists.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Caller.h"
 #include "ui/Choose.h"
@@ -392,8 +393,9 @@ void BuildingsWindow::buildFiles()
             {.storedIn = field, .prime = primeFor, .formMissing = missing, .then = reloadAfter()});
     };
     {
-        ui::BrowseSpec s = ui::tabList(Tables::Dokumenter, DOK::DOKUMENT_KEY3, property::ids::FormDokument);
-        s.columns = {ui::shown(DOK::BESKRIVELSE, QStringLiteral("Beskrivelse"))};
+        // The description as the catalogue shows it.
+        ui::BrowseSpec s =
+            shell::documentsList(DOK::DOKUMENT_KEY3, {.picture = QString(), .kindIcons = false});
         ui::SheetPage* p = sheet()->addTab(QStringLiteral("Dokumenter"), std::move(s), byBuilding);
         ui::BrowseWindow* list = p->list();
         takeFiles(list, DOK::FILNAVN, primeDroppedDocument,

@@ -22,6 +22,7 @@
 #include "reports/core/ReportProcedureIds.h"
 #include "shell/BuildingLookup.h"
 #include "shell/Globals.h"
+#include "shell/SharedLists.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FileDrop.h"
@@ -496,17 +497,14 @@ void buildDocuments(ui::FormWindow& form, QWidget* page)
 {
     QPointer<ui::FormWindow> self(&form);
     const bool mayEdit = ui::formEnvironment().rights(QStringLiteral("Dokumenter")) >= 2;
-    ui::BrowseSpec desc;
-    desc.table = Tables::Dokumenter;
-    desc.orders = {{QString(), DOK::DOKUMENT_KEY12}};
-    desc.filterEntry = false;
+    // Edited in place rather than through the documents' form: an entry's attachments are typed here.
+    ui::BrowseSpec desc = shell::documentsList(DOK::DOKUMENT_KEY12);
+    desc.form = {};
     desc.inPlace = true;
     desc.deleteText = QStringLiteral("&Slett");
-    desc.icons = documentIcons();
-    ui::Column description{DOK::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s50"), 240};
-    description.icon = [](const Record& r) { return documentIcon(r.text(DOK::FILNAVN)); };
-    ui::Column fileName{DOK::FILNAVN, QStringLiteral("Filnavn"), QStringLiteral("@s200"), 360};
-    desc.columns = {description, fileName};
+    desc.columns = {ui::edited(DOK::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s50"))
+                        .withIcon([](const Record& r) { return documentIcon(r.text(DOK::FILNAVN)); }),
+                    ui::edited(DOK::FILNAVN, QStringLiteral("Filnavn"), QStringLiteral("@s200"))};
     desc.primeRow = [self](Record& document) {
         if (const Record* log = self ? self->storedRecord() : nullptr)
             primeDocument(document, *log);
@@ -653,9 +651,9 @@ void buildFollowUps(ui::FormWindow& form, QWidget* page, data::TableRef table, d
     desc.filterEntry = false;
     desc.form = procedure;
     desc.deleteText = QStringLiteral("&Slett");
-    desc.columns = {ui::Column{field("KORT_BESKRIVELSE"), QStringLiteral("Kort beskrivelse"),
-                               QStringLiteral("@s50"), 320, false},
-                    ui::Column{field(dateField), dateHeader, ui::pictures::date, 90, false}};
+    desc.columns = {
+        ui::shown(field("KORT_BESKRIVELSE"), QStringLiteral("Kort beskrivelse"), QStringLiteral("@s50")),
+        ui::shown(field(dateField), dateHeader, ui::pictures::date)};
     desc.primeRow = [self, field](Record& r) {
         if (!self)
             return;

@@ -18,6 +18,7 @@
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
 #include "ui/Lookup.h"
+#include "ui/NamedPictures.h"
 
 #include <QBrush>
 #include <QColor>
@@ -129,9 +130,9 @@ void buildDrawingForm(ui::FormWindow& form)
         ->setToolTip(QStringLiteral("Tegning betegnelse"));
     form.addEntry(QStringLiteral("Målestokk:"), TEG::MAALESTOKK, QStringLiteral("@s20"))
         ->setToolTip(QStringLiteral("Målestokk"));
-    form.addEntry(QStringLiteral("Revidert nr:"), TEG::REVIDERT_NR, QStringLiteral("@n3B"))
+    form.addEntry(QStringLiteral("Revidert nr:"), TEG::REVIDERT_NR, ui::pictures::smallCount)
         ->setToolTip(QStringLiteral("Revisjonsnummer"));
-    form.addEntry(QStringLiteral("Revidert dato:"), TEG::REVIDERT_DATO, QStringLiteral("@d6B"))
+    form.addEntry(QStringLiteral("Revidert dato:"), TEG::REVIDERT_DATO, ui::pictures::longDate)
         ->setToolTip(QStringLiteral("Sist revidert"));
     QLineEdit* file = form.addEntry(QStringLiteral("Filnavn:"), TEG::FILNAVN, QStringLiteral("@s200"));
     file->setToolTip(QStringLiteral("Filnavn"));
@@ -139,7 +140,7 @@ void buildDrawingForm(ui::FormWindow& form)
     form.addPathChooser(file, TEG::FILNAVN,
                         fileChoice(QStringLiteral("Velg tegningsfile"), QStringLiteral("Velg tegningsfile"),
                                    drawingDirectory));
-    form.addRegistration(nullptr, QStringLiteral("@d6B"));
+    form.addRegistration(nullptr, ui::pictures::longDate);
     // The category confirmed last is what the next new drawing starts with.
     QObject::connect(&form, &ui::FormWindow::saved, &form, [self] {
         if (self->request() != ui::Delete)
@@ -249,14 +250,13 @@ QCoro::Task<> BrowTegninger(std::shared_ptr<ui::Context> context)
     desc.filterEntry = false;
     desc.columns = {
         // The whole number: the first eight characters of a right-justified number would show a wrong one.
-        {TEG::BYGNING_NR, QStringLiteral("Bygn. nr"), QStringLiteral("@s11"), 32, false},
-        {TEG::OPPDRAG_NR, QStringLiteral("Oppdrag nr"), QStringLiteral("@s10"), 43, false},
-        {TEG::TEGNINGENS_NR, QStringLiteral("Tegningens nr\nTegning betegnelse"), QStringLiteral("@s50"), 200,
-         false},
-        {TEG::MAALESTOKK, QStringLiteral("Målestokk"), QStringLiteral("@s20"), 80, false},
+        ui::shown(TEG::BYGNING_NR, QStringLiteral("Bygn. nr"), QStringLiteral("@s11")),
+        ui::shown(TEG::OPPDRAG_NR, QStringLiteral("Oppdrag nr"), QStringLiteral("@s10")),
+        ui::shown(TEG::TEGNINGENS_NR, QStringLiteral("Tegningens nr\nTegning betegnelse"),
+                  QStringLiteral("@s50"))
+            .withLower(TEG::TEGNING_BETEGNELSE, QStringLiteral("@s50")),
+        ui::shown(TEG::MAALESTOKK, QStringLiteral("Målestokk"), QStringLiteral("@s20")),
     };
-    desc.columns[2].lower = TEG::TEGNING_BETEGNELSE;
-    desc.columns[2].lowerPicture = QStringLiteral("@s50");
     desc.form = FormTegning;
     desc.range = [](ui::Context&) {
         const QString building = shell::glo().Bygning_nr.text();

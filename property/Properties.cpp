@@ -19,6 +19,8 @@
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
+#include "ui/NamedPictures.h"
 #include "ui/OwnerPictures.h"
 
 #include <QComboBox>
@@ -168,7 +170,7 @@ void buildPropertyPage(ui::FormWindow& form, QWidget* page, std::shared_ptr<Prop
                      shell::choiceLists().ownershipKindsOnly(), page);
     entry("Eiendomstype:", EIE::EIENDOMSTYPE, "");
     entry("Hjemmelshaver:", EIE::HJEMMELSINNEHAVER, "Hjemmelsinnehaver");
-    entry("Tinglyst dato::", EIE::TINGLYST_DATO, "Tinglyst dato", QStringLiteral("@d6B"));
+    entry("Tinglyst dato::", EIE::TINGLYST_DATO, "Tinglyst dato", ui::pictures::longDate);
     entry("Avhendet år:", EIE::AVHENDET, "Årstall for avhendet");
     unit(entry("Areal:", EIE::EIENDOMSAREAL, "Eiendomsareal", QStringLiteral("@n10`2B")), "dekar");
     unit(entry("Parkeringsplasser:", EIE::PARKERINGSPLASS_ANTALL, "Antall parkeringsplasser",
@@ -177,8 +179,8 @@ void buildPropertyPage(ui::FormWindow& form, QWidget* page, std::shared_ptr<Prop
     unit(entry("Plenareal:", EIE::PLEN_AREAL, "Plen areal", QStringLiteral("@n7B")), "m2");
     unit(entry("Brøytet areal:", EIE::BROYTET_AREAL, "Brøytet areal", QStringLiteral("@n7B")), "m2");
     unit(entry("Tomteverdi:", EIE::TOMTEVERDI, "", QStringLiteral("@n11B")), "kr");
-    entry("Indeks:", EIE::INDEKS, "Indeks", QStringLiteral("@n5.1B"));
-    entry("Dato:", EIE::INDEKS_DATO, "Indeksens dato", QStringLiteral("@d6B"));
+    entry("Indeks:", EIE::INDEKS, "Indeks", ui::pictures::index);
+    entry("Dato:", EIE::INDEKS_DATO, "Indeksens dato", ui::pictures::longDate);
     QLineEdit* indexType = entry("Indeks type:", EIE::INDEKS_TYPE, "Indeksens type");
     form.addLookup(indexType, EIE::INDEKS_TYPE, indexTypeLookup(QStringLiteral("Tabell indeks-typer")));
 }
@@ -250,9 +252,9 @@ void buildPropertyForm(ui::FormWindow& form, std::shared_ptr<PropertyState> stat
     buildings.table = Tables::Bygning;
     buildings.orders = {{QString(), BYG::BYGNING_KEY2}};
     buildings.columns = {
-        {BYG::BYGNING_NR, QStringLiteral("Bygning nr"), QStringLiteral("@s11"), 40, false},
-        {BYG::BYGGNAVN, QStringLiteral("Byggnavn"), QStringLiteral("@s50"), 160, false},
-        {BYG::BRUTTOAREAL, QStringLiteral("Bruttoareal"), QStringLiteral("@n8`1B"), 40, false}};
+        ui::shown(BYG::BYGNING_NR, QStringLiteral("Bygning nr"), QStringLiteral("@s11")),
+        ui::shown(BYG::BYGGNAVN, QStringLiteral("Byggnavn"), QStringLiteral("@s50")),
+        ui::shown(BYG::BRUTTOAREAL, QStringLiteral("Bruttoareal"), QStringLiteral("@n8`1B"))};
     buildings.filterEntry = false;
     buildings.form = FormBygning;
     buildings.totals = {{BYG::BRUTTOAREAL, QStringLiteral("Sum bruttoareal:")}};
@@ -261,7 +263,7 @@ void buildPropertyForm(ui::FormWindow& form, std::shared_ptr<PropertyState> stat
     list->setObjectName(QStringLiteral("bygninger"));
     form.enableAfterFirstSave(buildingsPage);
 
-    form.addRegistration(nullptr, QStringLiteral("@d5B"));
+    form.addRegistration(nullptr, ui::pictures::date);
     showSaveAsIcon(form);
 
     QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, panel, gabString] {
@@ -372,23 +374,16 @@ QCoro::Task<> SelectEiendom(std::shared_ptr<ui::Context> context)
     };
     auto* list = new ui::BrowseWindow(context, std::move(desc));
     filter->list = list;
-    auto* top = new QWidget(list);
-    auto* v = new QVBoxLayout(top);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(municipalityFilter(list, top));
-    auto* ownershipRow = new QHBoxLayout;
-    auto* ownershipLabel = new QLabel(QStringLiteral("Eierforhold:"), top);
-    auto* ownership = new QComboBox(top);
+    auto* ownershipLabel = new QLabel(QStringLiteral("Eierforhold:"), list);
+    auto* ownership = new QComboBox(list);
     ownership->setObjectName(QStringLiteral("eierforhold"));
     // The selection's own ownership filter, blank at every opening.
     ownership->addItems({QString(), QStringLiteral("Alle"), QStringLiteral("Eid"), QStringLiteral("Leid"),
                          QStringLiteral("Driftet"), QStringLiteral("Festet")});
     ownershipLabel->setBuddy(ownership);
-    ownershipRow->addWidget(ownershipLabel);
-    ownershipRow->addWidget(ownership);
-    ownershipRow->addStretch(1);
-    v->addLayout(ownershipRow);
-    static_cast<QVBoxLayout*>(list->layout())->insertWidget(0, top);
+    list->addAbove(ui::holder(
+        ui::column({municipalityFilter(list, list), ui::row({ownershipLabel, ownership, ui::stretch()})}),
+        list));
     QPointer<ui::BrowseWindow> self(list);
     QObject::connect(ownership, &QComboBox::currentTextChanged, list, [self, filter](const QString& text) {
         filter->ownership = text;

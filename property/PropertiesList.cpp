@@ -16,14 +16,18 @@
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
+#include "shell/SharedLists.h"
 #include "shell/ShellOpen.h"
 #include "shell/ShellProcedureIds.h"
+#include "ui/BoundControls.h"
 #include "ui/BrowseWindow.h"
 #include "ui/DragIds.h"
 #include "ui/Entries.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/ListDrops.h"
 #include "ui/Lookup.h"
+#include "ui/NamedPictures.h"
 #include "ui/OwnerPicture.h"
 #include "ui/RowLook.h"
 
@@ -31,7 +35,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -42,7 +45,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
-#include <QVBoxLayout>
 
 namespace eira::property {
 
@@ -78,14 +80,12 @@ ui::BrowseSpec buildingsSpec()
     desc.alternateRows = kLightGreen;
     desc.table = Tables::Bygning;
     desc.orders = {{QString(), BYG::BYGNING_KEY2}};
-    desc.columns = {
-        {BYG::BYGNING_NR, QStringLiteral("Bygning nr"), QStringLiteral("@s11"), 50, false},
-        {BYG::BYGGNAVN, QStringLiteral("Byggnavn\nAdresse 1"), QStringLiteral("@s50"), 160, false},
-        {BYG::ADRESSE2, QStringLiteral("Adresse 2"), QStringLiteral("@s50"), 120, false},
-        {BYG::BRUTTOAREAL, QStringLiteral("Bruttoareal"), QStringLiteral("@n8`1B"), 40, false},
-        {BYG::EIERFORHOLD, QStringLiteral("Eierforhold"), QStringLiteral("@s10"), 40, false}};
-    desc.columns[1].lower = BYG::ADRESSE1;
-    desc.columns[1].lowerPicture = QStringLiteral("@s50");
+    desc.columns = {ui::shown(BYG::BYGNING_NR, QStringLiteral("Bygning nr"), QStringLiteral("@s11")),
+                    ui::shown(BYG::BYGGNAVN, QStringLiteral("Byggnavn\nAdresse 1"), QStringLiteral("@s50"))
+                        .withLower(BYG::ADRESSE1, QStringLiteral("@s50")),
+                    ui::shown(BYG::ADRESSE2, QStringLiteral("Adresse 2"), QStringLiteral("@s50")),
+                    ui::shown(BYG::BRUTTOAREAL, QStringLiteral("Bruttoareal"), QStringLiteral("@n8`1B")),
+                    ui::shown(BYG::EIERFORHOLD, QStringLiteral("Eierforhold"), QStringLiteral("@s10"))};
     desc.filterEntry = false;
     desc.form = property::ids::FormBygning;
     desc.totals = {{BYG::BRUTTOAREAL, QStringLiteral("Sum bruttoareal:")}};
@@ -116,25 +116,15 @@ ui::BrowseSpec leasesSpec(data::DataLayer& layer)
                       {r.value(L_B::AAR), r.value(L_B::AVTALE_NR)}, L_A::LEIETAKER_NR);
     };
     desc.columns = {
-        {L_B::AAR, QStringLiteral("År"), QStringLiteral("@s4"), 24, false},
-        {L_B::AVTALE_NR, QStringLiteral("Avtale Nr"), QStringLiteral("@n7B"), 36, false},
-        {L_A::LEIETAKER_NR,
-         QStringLiteral("forvalt_nr"),
-         QStringLiteral("@s15"),
-         60,
-         false,
-         {},
-         tenantNumber},
-        {L_T::NAVN,
-         QStringLiteral("Navn"),
-         QStringLiteral("@s50"),
-         160,
-         false,
-         {},
-         [l, tenantNumber](const Record& r) {
-             return joined(*l, Tables::Leietakere, L_T::LEIETAKER_KEY, {tenantNumber(r)}, L_T::NAVN);
-         }},
-        {L_B::LEIET_AREAL, QStringLiteral("Leid areal"), QStringLiteral("@n9`1B"), 40, false},
+        ui::shown(L_B::AAR, QStringLiteral("År"), QStringLiteral("@s4")),
+        ui::shown(L_B::AVTALE_NR, QStringLiteral("Avtale Nr"), QStringLiteral("@n7B")),
+        ui::shown(L_A::LEIETAKER_NR, QStringLiteral("forvalt_nr"), QStringLiteral("@s15"))
+            .computed(tenantNumber),
+        ui::shown(L_T::NAVN, QStringLiteral("Navn"), QStringLiteral("@s50"))
+            .computed([l, tenantNumber](const Record& r) {
+                return joined(*l, Tables::Leietakere, L_T::LEIETAKER_KEY, {tenantNumber(r)}, L_T::NAVN);
+            }),
+        ui::shown(L_B::LEIET_AREAL, QStringLiteral("Leid areal"), QStringLiteral("@n9`1B")),
     };
     desc.filterEntry = false;
     desc.form = lease::ids::FormLeieavtale;
@@ -159,37 +149,18 @@ ui::BrowseSpec staffSpec(data::DataLayer& layer)
         };
     };
     desc.columns = {
-        {M_E_::IDENT, QStringLiteral("Ident"), QStringLiteral("@s10"), 40, false},
-        {MED::ETTERNAVN,
-         QStringLiteral("Navn"),
-         QStringLiteral("@s50"),
-         120,
-         false,
-         {},
-         staff(MED::ETTERNAVN)},
-        {MED::STILLING,
-         QStringLiteral("Stilling"),
-         QStringLiteral("@s50"),
-         100,
-         false,
-         {},
-         staff(MED::STILLING)},
-        {MED::TELEFON, QStringLiteral("Telefon"), QStringLiteral("@s20"), 60, false, {}, staff(MED::TELEFON)},
-        {MED::LOKAL_EMAIL,
-         QStringLiteral("Lokal Email"),
-         QStringLiteral("@s50"),
-         100,
-         false,
-         {},
-         staff(MED::LOKAL_EMAIL)},
-        {MED::MOBILTELEFON,
-         QStringLiteral("Mobiltelefon"),
-         QStringLiteral("@s20"),
-         60,
-         false,
-         {},
-         staff(MED::MOBILTELEFON)},
-        {MED::EMAIL, QStringLiteral("Email"), QStringLiteral("@s50"), 100, false, {}, staff(MED::EMAIL)},
+        ui::shown(M_E_::IDENT, QStringLiteral("Ident"), QStringLiteral("@s10")),
+        ui::shown(MED::ETTERNAVN, QStringLiteral("Navn"), QStringLiteral("@s50"))
+            .computed(staff(MED::ETTERNAVN)),
+        ui::shown(MED::STILLING, QStringLiteral("Stilling"), QStringLiteral("@s50"))
+            .computed(staff(MED::STILLING)),
+        ui::shown(MED::TELEFON, QStringLiteral("Telefon"), QStringLiteral("@s20"))
+            .computed(staff(MED::TELEFON)),
+        ui::shown(MED::LOKAL_EMAIL, QStringLiteral("Lokal Email"), QStringLiteral("@s50"))
+            .computed(staff(MED::LOKAL_EMAIL)),
+        ui::shown(MED::MOBILTELEFON, QStringLiteral("Mobiltelefon"), QStringLiteral("@s20"))
+            .computed(staff(MED::MOBILTELEFON)),
+        ui::shown(MED::EMAIL, QStringLiteral("Email"), QStringLiteral("@s50")).computed(staff(MED::EMAIL)),
     };
     desc.filterEntry = false;
     desc.form = shell::ids::FormMedarbeidere_Eiendom;
@@ -199,13 +170,8 @@ ui::BrowseSpec staffSpec(data::DataLayer& layer)
 
 ui::BrowseSpec documentsSpec()
 {
-    ui::BrowseSpec desc;
+    ui::BrowseSpec desc = shell::documentsList(DOK::DOKUMENT_KEY2, {.kindIcons = false});
     desc.procedure = QStringLiteral("BrowEiendommer");
-    desc.table = Tables::Dokumenter;
-    desc.orders = {{QString(), DOK::DOKUMENT_KEY2}};
-    desc.columns = {{DOK::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s50"), 200, false}};
-    desc.filterEntry = false;
-    desc.form = property::ids::FormDokument;
     desc.deleteText = QStringLiteral("&Slette");
     return desc;
 }
@@ -218,16 +184,17 @@ ui::BrowseSpec logSpec()
     desc.orders = {{QString(), LOG::LOG_KEY2}};
     desc.icons = kLogIcons;
     desc.columns = {
-        {LOG::AAR, QStringLiteral("År"), QStringLiteral("@s4"), 24, false},
-        {LOG::DATO, QStringLiteral("Dato"), QStringLiteral("@d5B"), 50, false},
-        {LOG::FRIST_HANDLING, QStringLiteral("Frist"), QStringLiteral("@d5B"), 50, false},
-        {LOG::HENDELSE, QStringLiteral("Hendelse"), QStringLiteral("@s50"), 200, false},
-        {LOG::BEHANDLET_DATO, QStringLiteral("Behandlet"), QStringLiteral("@d5B"), 50, false},
-    };
-    // The attachments of an entry are counted by the case log's own files, which come with its list; until
-    // then no entry shows one.
-    desc.columns[2].icon = [](const Record& r) {
-        return logDeadlineIcon(qint32(r.number(LOG::FRIST_HANDLING)), qint32(r.number(LOG::BEHANDLET_DATO)));
+        ui::shown(LOG::AAR, QStringLiteral("År"), QStringLiteral("@s4")),
+        ui::shown(LOG::DATO, QStringLiteral("Dato"), ui::pictures::date),
+        // The attachments of an entry are counted by the case log's own files, which come with its list;
+        // until then no entry shows one.
+        ui::shown(LOG::FRIST_HANDLING, QStringLiteral("Frist"), ui::pictures::date)
+            .withIcon([](const Record& r) {
+                return logDeadlineIcon(qint32(r.number(LOG::FRIST_HANDLING)),
+                                       qint32(r.number(LOG::BEHANDLET_DATO)));
+            }),
+        ui::shown(LOG::HENDELSE, QStringLiteral("Hendelse"), QStringLiteral("@s50")),
+        ui::shown(LOG::BEHANDLET_DATO, QStringLiteral("Behandlet"), ui::pictures::date),
     };
     desc.style = [](const Record& r, int, int role) -> QVariant {
         if (role != Qt::BackgroundRole)
@@ -257,7 +224,6 @@ QLabel* propertyHeading(ui::BrowseWindow* properties, QWidget* parent)
 QWidget* pageWith(QTabWidget* sheet, const QString& title)
 {
     auto* page = new QWidget(sheet);
-    new QVBoxLayout(page);
     sheet->addTab(page, title);
     return page;
 }
@@ -269,7 +235,6 @@ ui::BrowseWindow* childList(std::shared_ptr<ui::Context> context, ui::BrowseSpec
 {
     auto* list = new ui::BrowseWindow(std::move(context), std::move(desc), page, mode);
     list->closeButton()->hide();
-    page->layout()->addWidget(list);
     list->follow(parent, std::move(range));
     return list;
 }
@@ -364,19 +329,18 @@ ui::BrowseSpec propertyListSpec()
     desc.table = Tables::Eiendom;
     desc.orders = {{QString(), EIE::EIENDOM_KEY}};
     desc.columns = {
-        {EIE::GAB_KNR, QStringLiteral("Knr"), QStringLiteral("@s4"), 20, false},
-        {EIE::GAB_GNR, QStringLiteral("GNR"), QStringLiteral("@s5"), 25, false},
-        {EIE::GAB_BNR, QStringLiteral("BNR"), QStringLiteral("@s4"), 25, false},
-        {EIE::GAB_FNR, QStringLiteral("FNR"), QStringLiteral("@s4"), 25, false},
-        {EIE::GAB_SNR, QStringLiteral("SNR"), QStringLiteral("@s3"), 25, false},
-        {EIE::EIENDOMMENS_NAVN, QStringLiteral("Navn"), QStringLiteral("@s50"), 209, false},
-        {EIE::ADRESSE1, QStringLiteral("Adresse"), QStringLiteral("@s50"), 200, false},
-        {EIE::EIERFORHOLD, QStringLiteral("Eierforhold"), QStringLiteral("@s10"), 40, false},
-        {EIE::HJEMMELSINNEHAVER, QStringLiteral("Hjemmels-\ninnehaver"), QStringLiteral("@s50"), 184, false},
-        {EIE::EIENDOMSAREAL, QStringLiteral("Eiendoms-\nareal"), QStringLiteral("@n9`1B"), 40, false},
+        ui::shown(EIE::GAB_KNR, QStringLiteral("Knr"), QStringLiteral("@s4")),
+        ui::shown(EIE::GAB_GNR, QStringLiteral("GNR"), QStringLiteral("@s5")),
+        ui::shown(EIE::GAB_BNR, QStringLiteral("BNR"), QStringLiteral("@s4")),
+        ui::shown(EIE::GAB_FNR, QStringLiteral("FNR"), QStringLiteral("@s4")),
+        ui::shown(EIE::GAB_SNR, QStringLiteral("SNR"), QStringLiteral("@s3")),
+        ui::shown(EIE::EIENDOMMENS_NAVN, QStringLiteral("Navn"), QStringLiteral("@s50")),
+        ui::shown(EIE::ADRESSE1, QStringLiteral("Adresse"), QStringLiteral("@s50"))
+            .withLower(EIE::ADRESSE2, QStringLiteral("@s50")),
+        ui::shown(EIE::EIERFORHOLD, QStringLiteral("Eierforhold"), QStringLiteral("@s10")),
+        ui::shown(EIE::HJEMMELSINNEHAVER, QStringLiteral("Hjemmels-\ninnehaver"), QStringLiteral("@s50")),
+        ui::shown(EIE::EIENDOMSAREAL, QStringLiteral("Eiendoms-\nareal"), QStringLiteral("@n9`1B")),
     };
-    desc.columns[6].lower = EIE::ADRESSE2;
-    desc.columns[6].lowerPicture = QStringLiteral("@s50");
     return desc;
 }
 
@@ -388,10 +352,8 @@ QCoro::Task<> BrowEiendommer(std::shared_ptr<ui::Context> context)
 
     auto* window = new ui::ProcedureWindow(context, QStringLiteral("BrowEiendommer"));
     window->setWindowTitle(QStringLiteral("Eiendommer"));
-    auto* outer = new QVBoxLayout(window);
     auto* sheet = new QTabWidget(window);
     sheet->setObjectName(QStringLiteral("ark"));
-    outer->addWidget(sheet, 1);
 
     // Eiendommer: the properties with their filters and the property's picture.
     QWidget* propertiesPage = pageWith(sheet, QStringLiteral("Eiendommer"));
@@ -406,74 +368,59 @@ QCoro::Task<> BrowEiendommer(std::shared_ptr<ui::Context> context)
     properties->setObjectName(QStringLiteral("eiendommer"));
     properties->closeButton()->hide();
     *filterEdit = properties->filterEdit();
-    auto* filters = new QHBoxLayout;
-    filters->addWidget(municipalityFilter(properties, propertiesPage), 1);
     auto* ownershipLabel = new QLabel(QStringLiteral("Eierforhold:"), propertiesPage);
-    auto* ownershipBox = new QComboBox(propertiesPage);
+    auto* ownershipBox =
+        new ui::BoundChoice(shell::choiceLists().ownershipKinds, ui::boundText(shell::glo().Eierforhold),
+                            propertiesPage, {.offersUnlisted = true, .everyChange = true});
     ownershipBox->setObjectName(QStringLiteral("eierforhold"));
-    ownershipBox->addItems(shell::choiceLists().ownershipKinds);
-    if (ownershipBox->findText(shell::glo().Eierforhold.text()) < 0)
-        ownershipBox->addItem(shell::glo().Eierforhold.text());
-    ownershipBox->setCurrentText(shell::glo().Eierforhold.text());
     ownershipLabel->setBuddy(ownershipBox);
-    filters->addWidget(ownershipLabel);
-    filters->addWidget(ownershipBox);
-    auto* showPictures = new QCheckBox(QStringLiteral("Vis bilder"), propertiesPage);
+    const QString picturesTip = QStringLiteral("Om bilder skal vises, påvirker hurtigheten til tabellen");
+    auto* showPictures =
+        new ui::BoundCheck(QStringLiteral("Vis bilder"), ui::boundNumber<bool>(shell::glo().Vis_bilder),
+                           propertiesPage, picturesTip);
     showPictures->setObjectName(QStringLiteral("visBilder"));
-    showPictures->setToolTip(QStringLiteral("Om bilder skal vises, påvirker hurtigheten til tabellen"));
-    showPictures->setChecked(shell::glo().Vis_bilder != 0);
-    filters->addWidget(showPictures);
-    auto* propertiesRow = new QHBoxLayout;
-    propertiesRow->addWidget(properties, 1);
     auto* propertyPicture =
         new ui::OwnerPicture(layer, propertyPictureFields(), QSize(200, 150), propertiesPage);
     propertyPicture->setObjectName(QStringLiteral("eiendomsbilde"));
-    propertiesRow->addWidget(propertyPicture, 0, Qt::AlignTop);
-    auto* propertiesLayout = static_cast<QVBoxLayout*>(propertiesPage->layout());
-    propertiesLayout->addLayout(filters);
-    propertiesLayout->addLayout(propertiesRow, 1);
+    ui::layOut(propertiesPage,
+               ui::column({ui::row({{municipalityFilter(properties, propertiesPage), 1},
+                                    ownershipLabel,
+                                    ownershipBox,
+                                    showPictures}),
+                           {ui::row({{properties, 1}, {propertyPicture, 0, Qt::AlignTop}}), 1}}));
 
     const auto byProperty = [](const Record& p) { return QVariantList{propertyKey(p)}; };
 
     // Bygninger: the buildings with their picture, and the leases of the highlighted building.
     QWidget* buildingsPage = pageWith(sheet, QStringLiteral("Bygninger"));
-    buildingsPage->layout()->addWidget(propertyHeading(properties, buildingsPage));
     auto* inner = new QTabWidget(buildingsPage);
     inner->setObjectName(QStringLiteral("bygningsark"));
-    buildingsPage->layout()->addWidget(inner);
+    ui::layOut(buildingsPage, ui::column({propertyHeading(properties, buildingsPage), inner}));
     QWidget* general = pageWith(inner, QStringLiteral("Generelt"));
-    auto* buildingsRow = new QHBoxLayout;
-    static_cast<QVBoxLayout*>(general->layout())->addLayout(buildingsRow, 1);
-    auto* buildingsHolder = new QWidget(general);
-    new QVBoxLayout(buildingsHolder);
-    buildingsHolder->layout()->setContentsMargins(0, 0, 0, 0);
     ui::BrowseWindow* buildings =
-        childList(context, buildingsSpec(), buildingsHolder, listMode, properties, byProperty);
+        childList(context, buildingsSpec(), general, listMode, properties, byProperty);
     buildings->setObjectName(QStringLiteral("bygninger"));
-    buildingsRow->addWidget(buildingsHolder, 1);
-    auto* buildingSide = new QVBoxLayout;
-    auto* buildingPictures = new QCheckBox(QStringLiteral("Vis bilder"), general);
-    buildingPictures->setToolTip(showPictures->toolTip());
-    buildingPictures->setChecked(showPictures->isChecked());
-    buildingSide->addWidget(buildingPictures);
+    auto* buildingPictures = new ui::BoundCheck(
+        QStringLiteral("Vis bilder"), ui::boundNumber<bool>(shell::glo().Vis_bilder), general, picturesTip);
     auto* buildingPicture = new ui::OwnerPicture(layer, buildingPictureFields(), QSize(200, 150), general);
     buildingPicture->setObjectName(QStringLiteral("bygningsbilde"));
-    buildingSide->addWidget(buildingPicture);
     auto* dragInfo = new QLabel(general);
     dragInfo->setPixmap(ui::Icons::get(u"info").pixmap(16, 16));
     dragInfo->setToolTip(
         QStringLiteral("Dra og slipp bygninger fra Tabell bygninger eller Tabell leieavtaler"));
-    buildingSide->addWidget(dragInfo);
-    buildingSide->addStretch(1);
-    buildingsRow->addLayout(buildingSide);
+    ui::layOut(
+        general,
+        ui::column({{ui::row({{buildings, 1},
+                              ui::column({buildingPictures, buildingPicture, dragInfo, ui::stretch()})}),
+                     1}}));
 
     QWidget* leasesPage = pageWith(inner, QStringLiteral("Leieavtaler"));
     auto* buildingHeading = new QLabel(leasesPage);
-    leasesPage->layout()->addWidget(buildingHeading);
     ui::BrowseWindow* leases =
         childList(context, leasesSpec(layer), leasesPage, listMode, buildings,
                   [](const Record& b) { return QVariantList{b.text(BYG::BYGNING_NR)}; });
     leases->setObjectName(QStringLiteral("leieavtaler"));
+    ui::layOut(leasesPage, ui::column({buildingHeading, leases}));
     QPointer<ui::BrowseWindow> b(buildings);
     QObject::connect(buildings, &ui::BrowseWindow::rowChanged, window, [b, buildingHeading, buildingPicture] {
         const Record* r = b ? b->currentRecord() : nullptr;
@@ -504,10 +451,10 @@ QCoro::Task<> BrowEiendommer(std::shared_ptr<ui::Context> context)
 
     // Driftspersonell: the staff linked to the property.
     QWidget* staffPage = pageWith(sheet, QStringLiteral("Driftspersonell"));
-    staffPage->layout()->addWidget(propertyHeading(properties, staffPage));
     ui::BrowseWindow* staff =
         childList(context, staffSpec(layer), staffPage, listMode, properties, byProperty);
     staff->setObjectName(QStringLiteral("driftspersonell"));
+    ui::layOut(staffPage, ui::column({propertyHeading(properties, staffPage), staff}));
     QPushButton* member = staff->addButton(QStringLiteral("Medarbeider"));
     member->setEnabled(ui::Callee(shell::ids::FormMedarbeidere).available() && listMode != ui::View);
     QPointer<ui::BrowseWindow> s(staff);
@@ -552,7 +499,7 @@ QCoro::Task<> BrowEiendommer(std::shared_ptr<ui::Context> context)
     auto* documentsInfo = new QLabel(documentsPage);
     documentsInfo->setPixmap(ui::Icons::get(u"info").pixmap(16, 16));
     documentsInfo->setToolTip(QStringLiteral("Legg til dokumenter fra windows utforsker mede dra/slipp"));
-    documentsPage->layout()->addWidget(documentsInfo);
+    ui::layOut(documentsPage, ui::column({documents, documentsInfo}));
     QObject::connect(documents, &ui::BrowseWindow::rowChanged, sheet, [sheet, documentsPage, d] {
         const bool any = d && d->model().rowCount() > 0;
         sheet->setTabText(sheet->indexOf(documentsPage),
@@ -561,28 +508,19 @@ QCoro::Task<> BrowEiendommer(std::shared_ptr<ui::Context> context)
 
     // Log: the property's case-log entries of one year.
     QWidget* logPage = pageWith(sheet, QStringLiteral("Log"));
-    auto* logTop = new QHBoxLayout;
-    logTop->addWidget(propertyHeading(properties, logPage), 1);
     auto* yearLabel = new QLabel(QStringLiteral("År:"), logPage);
-    auto* year = new QLineEdit(logPage);
+    auto* year = new ui::BoundText(ui::boundText(shell::glo().Aar), logPage,
+                                   {.maxLength = 4, .widthChars = 8, .digitsOnly = true});
     year->setObjectName(QStringLiteral("aar"));
-    year->setMaxLength(4);
-    ui::acceptDigitsOnly(year);
-    year->setMaximumWidth(year->fontMetrics().averageCharWidth() * 8);
-    year->setText(shell::glo().Aar.text());
     yearLabel->setBuddy(year);
-    logTop->addWidget(yearLabel);
-    logTop->addWidget(year);
-    static_cast<QVBoxLayout*>(logPage->layout())->addLayout(logTop);
     ui::BrowseWindow* log = childList(context, logSpec(), logPage, listMode, properties, [](const Record& p) {
         return QVariantList{propertyKey(p), shell::glo().Aar.text()};
     });
     log->setObjectName(QStringLiteral("log"));
+    ui::layOut(logPage,
+               ui::column({ui::row({{propertyHeading(properties, logPage), 1}, yearLabel, year}), log}));
     QPointer<ui::BrowseWindow> lg(log);
-    QObject::connect(year, &QLineEdit::editingFinished, log, [year, pl, lg] {
-        if (shell::glo().Aar == year->text())
-            return;
-        shell::glo().Aar = year->text();
+    QObject::connect(year, &ui::BoundText::accepted, log, [pl, lg] {
         // The log follows the property with the year now chosen.
         if (pl && lg)
             emit pl->rowChanged();
@@ -597,27 +535,21 @@ QCoro::Task<> BrowEiendommer(std::shared_ptr<ui::Context> context)
         if (pl)
             pl->refresh();
     };
-    QObject::connect(ownershipBox, &QComboBox::currentTextChanged, window, [reloadAll](const QString& text) {
-        shell::glo().Eierforhold = text;
-        reloadAll();
-    });
-    for (QCheckBox* box : {showPictures, buildingPictures})
-        QObject::connect(box, &QCheckBox::toggled, window,
-                         [showPictures, buildingPictures, reloadAll](bool on) {
-                             shell::glo().Vis_bilder = on ? 1 : 0;
-                             const QSignalBlocker a(showPictures), c(buildingPictures);
-                             showPictures->setChecked(on);
-                             buildingPictures->setChecked(on);
-                             reloadAll();
-                         });
+    QObject::connect(ownershipBox, &ui::BoundChoice::accepted, window, reloadAll);
+    for (ui::BoundCheck* box : {showPictures, buildingPictures})
+        QObject::connect(box, &ui::BoundCheck::accepted, window, [showPictures, buildingPictures, reloadAll] {
+            showPictures->showValue();
+            buildingPictures->showValue();
+            reloadAll();
+        });
 
     // Below the sheet: "&Velg" in select mode, and "Lukk".
-    auto* bottom = new QHBoxLayout;
+    std::vector<ui::Place> bottom;
     auto chosen = std::make_shared<bool>(false);
     if (mode == ui::Select) {
         auto* choose = new QPushButton(QStringLiteral("&Velg"), window);
         choose->setDefault(true);
-        bottom->addWidget(choose);
+        bottom.emplace_back(choose);
         QPointer<ui::ProcedureWindow> w(window);
         QObject::connect(choose, &QPushButton::clicked, window, [w, pl, chosen] {
             if (!w || !pl || !pl->currentRecord())
@@ -627,13 +559,13 @@ QCoro::Task<> BrowEiendommer(std::shared_ptr<ui::Context> context)
             w->close();
         });
     }
-    bottom->addStretch(1);
+    bottom.push_back(ui::stretch());
     auto* close = new QPushButton(QStringLiteral("Lukk"), window);
     close->setObjectName(QStringLiteral("lukk"));
     close->setToolTip(QStringLiteral("Lukk dette vinduet"));
     QObject::connect(close, &QPushButton::clicked, window, &QWidget::close);
-    bottom->addWidget(close);
-    outer->addLayout(bottom);
+    bottom.emplace_back(close);
+    ui::layOut(window, ui::column({{sheet, 1}, ui::row(std::move(bottom))}));
     emit properties->rowChanged();
     window->resize(1100, 640);
 

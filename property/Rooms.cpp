@@ -9,7 +9,9 @@
 #include "property/core/PropertyProcedureIds.h"
 #include "property/core/Rooms.h"
 #include "shell/Globals.h"
+#include "shell/SharedLists.h"
 #include "shell/ShellOpen.h"
+#include "ui/BoundControls.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
@@ -92,12 +94,7 @@ LeaseOfRoom leaseOf(data::DataLayer& layer, const Record& leaseRoom)
 
 void buildRoomDocuments(ui::FormWindow& form, QWidget* page)
 {
-    ui::BrowseSpec desc;
-    desc.table = Tables::Dokumenter;
-    desc.orders = {{QString(), DOK::DOKUMENT_KEY7}};
-    desc.columns = {{DOK::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s50"), 200, false}};
-    desc.filterEntry = false;
-    desc.form = property::ids::FormDokument;
+    ui::BrowseSpec desc = shell::documentsList(DOK::DOKUMENT_KEY7, {.kindIcons = false});
     ui::BrowseWindow* list = form.addChildList(page, std::move(desc), [](const Record& room) {
         return QVariantList{room.value(ROM::BYGNING_NR), room.value(ROM::ROM_NR)};
     });
@@ -137,9 +134,9 @@ QCoro::Task<> openFromLease(std::shared_ptr<ui::Context> context, QPointer<ui::B
 void buildLeases(ui::FormWindow& form, QWidget* page)
 {
     QPointer<ui::FormWindow> self(&form);
-    auto* hide = new QCheckBox(QStringLiteral("Skjul tilbud og avsluttet"), &form);
+    auto* hide = new ui::BoundCheck(QStringLiteral("Skjul tilbud og avsluttet"),
+                                    ui::boundNumber<bool>(shell::glo().Skjul_avsluttet), &form);
     hide->setObjectName(QStringLiteral("skjulAvsluttet"));
-    hide->setChecked(shell::glo().Skjul_avsluttet != 0);
     form.addRow(hide, page);
 
     const auto lease = [self](const Record& r) { return leaseOf(self->context().data(), r); };
@@ -149,7 +146,7 @@ void buildLeases(ui::FormWindow& form, QWidget* page)
     desc.filterEntry = false;
     desc.icons = {QStringLiteral("~Innleie.ico"), QStringLiteral("~Utleie.ico"),
                   QStringLiteral("~Utleie_intern.ico")};
-    ui::Column year{L_R::AAR, QStringLiteral("År"), QStringLiteral("@s4"), 50, false};
+    ui::Column year = ui::shown(L_R::AAR, QStringLiteral("År"), QStringLiteral("@s4"));
     year.icon = [lease](const Record& r) {
         const LeaseOfRoom l = lease(r);
         const QString type = l.lease ? l.lease->text(L_A::AVTALETYPE) : QString();
@@ -157,21 +154,19 @@ void buildLeases(ui::FormWindow& form, QWidget* page)
             return 1;
         return type == QLatin1String("Utleie Internt") ? 3 : 2;
     };
-    ui::Column name{L_R::AVTALE_NR, QStringLiteral("Navn"), QStringLiteral("@s30"), 160, false};
+    ui::Column name = ui::shown(L_R::AVTALE_NR, QStringLiteral("Navn"), QStringLiteral("@s30"));
     name.compute = [lease](const Record& r) {
         const LeaseOfRoom l = lease(r);
         return QVariant(l.tenant ? l.tenant->text(L_T::NAVN) : QString());
     };
-    ui::Column status{L_R::AVTALE_NR, QStringLiteral("Avtale status"), QStringLiteral("@s20"), 100, false};
+    ui::Column status = ui::shown(L_R::AVTALE_NR, QStringLiteral("Avtale status"), QStringLiteral("@s20"));
     status.compute = [lease](const Record& r) {
         const LeaseOfRoom l = lease(r);
         return QVariant(l.lease ? l.lease->text(L_A::AVTALE_STATUS) : QString());
     };
-    desc.columns = {year,
-                    {L_R::AVTALE_NR, QStringLiteral("Avtale nr"), QStringLiteral("@n7B"), 60, false},
-                    name,
-                    status,
-                    {L_R::LEIETAKERS_ANDEL, QStringLiteral("Andel %"), QStringLiteral("@n5.1B"), 50, false}};
+    desc.columns = {year, ui::shown(L_R::AVTALE_NR, QStringLiteral("Avtale nr"), QStringLiteral("@n7B")),
+                    name, status,
+                    ui::shown(L_R::LEIETAKERS_ANDEL, QStringLiteral("Andel %"), ui::pictures::index)};
     // Offers and finished leases are left out while the process-wide option says so.
     desc.rule = [lease](const Record& r) {
         if (shell::glo().Skjul_avsluttet == 0)
@@ -193,10 +188,7 @@ void buildLeases(ui::FormWindow& form, QWidget* page)
         columns += list->table()->columnWidth(c);
     list->table()->setMinimumWidth(columns + 2 * list->table()->frameWidth() +
                                    list->table()->verticalScrollBar()->sizeHint().width());
-    QObject::connect(hide, &QCheckBox::toggled, list, [list](bool on) {
-        shell::glo().Skjul_avsluttet = on ? 1 : 0;
-        list->refresh();
-    });
+    QObject::connect(hide, &ui::BoundCheck::accepted, list, [list] { list->refresh(); });
 
     struct Opens {
         const char* text;
@@ -272,12 +264,10 @@ void buildRoomForm(ui::FormWindow& form)
     form.addCheck(QStringLiteral("Brannvarsling"), ROM::BRANN_VARSLING, general);
     form.addCheck(QStringLiteral("Kjøling"), ROM::KJOLING, general);
     form.addCheck(QStringLiteral("Ventilasjon"), ROM::VENTILASJON, general);
-    auto* calculate = new QCheckBox(QStringLiteral("Kalkuler rom til bygning"), &form);
+    auto* calculate = new ui::BoundCheck(QStringLiteral("Kalkuler rom til bygning"),
+                                         ui::boundNumber<bool>(shell::glo().Kalkuler_rom), &form,
+                                         QStringLiteral("Summerer rom til bygningspost"));
     calculate->setObjectName(QStringLiteral("kalkulerRom"));
-    calculate->setToolTip(QStringLiteral("Summerer rom til bygningspost"));
-    calculate->setChecked(shell::glo().Kalkuler_rom != 0);
-    QObject::connect(calculate, &QCheckBox::toggled, &form,
-                     [](bool on) { shell::glo().Kalkuler_rom = on ? 1 : 0; });
     form.addRow(calculate, general);
 
     QWidget* comment = form.addPage(QStringLiteral("Kommentar"));
@@ -351,9 +341,9 @@ QCoro::Task<> BrowRom(std::shared_ptr<ui::Context> context)
     desc.title = QStringLiteral("Rom");
     desc.table = Tables::Rom;
     desc.orders = {{QString(), ROM::ROM_KEY1}};
-    desc.columns = {{ROM::ROM_NR, QStringLiteral("Rom nr"), QStringLiteral("@s20"), 80, false},
-                    {ROM::ROMNAVN, QStringLiteral("Romnavn"), QStringLiteral("@s50"), 200, false},
-                    {ROM::NETTO_AREAL, QStringLiteral("Netto areal"), ui::pictures::area, 70, false}};
+    desc.columns = {ui::shown(ROM::ROM_NR, QStringLiteral("Rom nr"), QStringLiteral("@s20")),
+                    ui::shown(ROM::ROMNAVN, QStringLiteral("Romnavn"), QStringLiteral("@s50")),
+                    ui::shown(ROM::NETTO_AREAL, QStringLiteral("Netto areal"), ui::pictures::area)};
     desc.filterEntry = false;
     desc.form = FormRom;
     desc.range = [buildingNr](ui::Context&) { return QVariantList{buildingNr}; };

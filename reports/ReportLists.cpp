@@ -13,6 +13,7 @@
 #include "reports/core/Reports.h"
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
+#include "ui/BoundControls.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Choose.h"
 #include "ui/FilterBar.h"
@@ -117,13 +118,11 @@ QPlainTextEdit* addComment(ui::BrowseWindow* list)
 std::vector<ui::Column> reportColumns(bool withFile)
 {
     std::vector<ui::Column> columns = {
-        {RAP::RAPPORT, QStringLiteral("Rapport"), QStringLiteral("@s80"), 320, false},
-        {RAP::RAPPORTNAVN, QStringLiteral("Rapportnavn"), QStringLiteral("@s50"), withFile ? 206 : 200,
-         false}};
+        ui::shown(RAP::RAPPORT, QStringLiteral("Rapport"), QStringLiteral("@s80"))
+            .withIcon([](const Record& r) { return int(reportIcon(r)) + 1; }),
+        ui::shown(RAP::RAPPORTNAVN, QStringLiteral("Rapportnavn"), QStringLiteral("@s50"))};
     if (withFile)
-        columns.push_back(
-            {RAP::RAPPFILE, QStringLiteral("Rapport File"), QStringLiteral("@s200"), 800, false});
-    columns[0].icon = [](const Record& r) { return int(reportIcon(r)) + 1; };
+        columns.push_back(ui::shown(RAP::RAPPFILE, QStringLiteral("Rapport File"), QStringLiteral("@s200")));
     return columns;
 }
 
@@ -553,14 +552,10 @@ private:
                 QStringLiteral("Velg rapportfile"), libraries);
         pathRow(QStringLiteral("Programfile regneark:"), glo().RegnearkFile,
                 QStringLiteral("Velg en programfile"), programs);
-        auto* docx = new QCheckBox(QStringLiteral("Docx-format"), panel);
-        docx->setChecked(glo().Docx != 0);
-        QObject::connect(docx, &QCheckBox::toggled, panel, [](bool on) { glo().Docx = on ? 1 : 0; });
-        auto* xlsx = new QCheckBox(QStringLiteral("Xlsx-format"), panel);
-        xlsx->setChecked(glo().Xlsx != 0);
-        QObject::connect(xlsx, &QCheckBox::toggled, panel, [](bool on) { glo().Xlsx = on ? 1 : 0; });
-        form->addRow(docx);
-        form->addRow(xlsx);
+        form->addRow(
+            new ui::BoundCheck(QStringLiteral("Docx-format"), ui::boundNumber<bool>(glo().Docx), panel));
+        form->addRow(
+            new ui::BoundCheck(QStringLiteral("Xlsx-format"), ui::boundNumber<bool>(glo().Xlsx), panel));
         designer_ = new QToolButton(panel);
         designer_->setObjectName(QStringLiteral("rapportgenerator"));
         designer_->setIcon(ui::Icons::get(u"rwriter"));

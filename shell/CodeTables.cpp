@@ -15,8 +15,8 @@ QCoro::Task<> BrowPostadresser(std::shared_ptr<ui::Context> context)
     desc.table = Tables::Postadresser;
     desc.orders = {{QStringLiteral("Sortert på nummer"), P_A::POSTADRESSE_KEY1},
                    {QStringLiteral("Sortert på navn"), P_A::POSTADRESSE_KEY2}};
-    desc.columns = {{P_A::POSTNUMMER, QStringLiteral("Postnummer"), QStringLiteral("@s4"), 44},
-                    {P_A::POSTSTED, QStringLiteral("Poststed"), QStringLiteral("@s30"), 80}};
+    desc.columns = {ui::edited(P_A::POSTNUMMER, QStringLiteral("Postnummer"), QStringLiteral("@s4")),
+                    ui::edited(P_A::POSTSTED, QStringLiteral("Poststed"), QStringLiteral("@s30"))};
     desc.filterWidth = 100;
     desc.inPlace = true;
     desc.selectTip = QStringLiteral("Velg");
@@ -34,8 +34,8 @@ QCoro::Task<> BrowKommuner(std::shared_ptr<ui::Context> context)
     desc.title = QStringLiteral("Tabell kommuner");
     desc.table = Tables::Kommuner;
     desc.orders = {{QString(), KOM::KOMMUNE_KEY1}};
-    desc.columns = {{KOM::KOMMUNENUMMER, QStringLiteral("Komm.\nnr."), QStringLiteral("@s4"), 26},
-                    {KOM::KOMMUNENAVN, QStringLiteral("Kommunenavn"), QStringLiteral("@s30"), 120}};
+    desc.columns = {ui::edited(KOM::KOMMUNENUMMER, QStringLiteral("Komm.\nnr."), QStringLiteral("@s4")),
+                    ui::edited(KOM::KOMMUNENAVN, QStringLiteral("Kommunenavn"), QStringLiteral("@s30"))};
     desc.filterWidth = 50;
     desc.filterLive = true;
     desc.inPlace = true;

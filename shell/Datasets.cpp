@@ -393,14 +393,12 @@ QCoro::Task<> BrowDatasett(std::shared_ptr<ui::Context> caller)
     desc.table = Tables::Datasett;
     desc.orders = {{QString(), DAT::DATASETT_KEY}};
     // Each row has two lines: a group's second field is the grey line under its first.
-    desc.columns = {{DAT::DATASETT_NAVN, QStringLiteral("Datasett navn\nKatalog datafiler"),
-                     QStringLiteral("@s50"), 100, false},
-                    {DAT::FELLESFILER, QStringLiteral("Katalog fellesfiler\nOppdragfiler"),
-                     QStringLiteral("@s200"), 120, false}};
-    desc.columns[0].lower = DAT::DATAKATALOG;
-    desc.columns[0].lowerPicture = QStringLiteral("@s200");
-    desc.columns[1].lower = DAT::OPPDRAGFILER;
-    desc.columns[1].lowerPicture = QStringLiteral("@s200");
+    desc.columns = {ui::shown(DAT::DATASETT_NAVN, QStringLiteral("Datasett navn\nKatalog datafiler"),
+                              QStringLiteral("@s50"))
+                        .withLower(DAT::DATAKATALOG, QStringLiteral("@s200")),
+                    ui::shown(DAT::FELLESFILER, QStringLiteral("Katalog fellesfiler\nOppdragfiler"),
+                              QStringLiteral("@s200"))
+                        .withLower(DAT::OPPDRAGFILER, QStringLiteral("@s200"))};
     desc.filterEntry = false;
     desc.form = FormDatasett;
     // Called on its own context to choose, whatever the caller asked for.

@@ -4,6 +4,7 @@
 #include "platform/core/MessageBox.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
+#include "ui/Layout.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -80,7 +81,7 @@ QCoro::Task<> BrowAvdeling(std::shared_ptr<ui::Context> context)
     desc.title = QStringLiteral("Avdelinger");
     desc.table = Tables::Avdeling;
     desc.orders = {{QString(), AVD::AVDELING_KEY}};
-    desc.columns = {{AVD::AVDELINGSNAVN, QStringLiteral("Avdelingsnavn"), QStringLiteral("@s60"), 240}};
+    desc.columns = {ui::edited(AVD::AVDELINGSNAVN, QStringLiteral("Avdelingsnavn"), QStringLiteral("@s60"))};
     desc.filterEntry = false;
     desc.inPlace = true;
     // Edits in the list write as a form would: they need the user's rights on the departments.
@@ -112,13 +113,12 @@ QCoro::Task<> BrowSeksjon(std::shared_ptr<ui::Context> context)
     desc.title = QStringLiteral("Seksjoner");
     desc.table = Tables::Seksjon;
     desc.orders = {{QString(), SEK::KEYSEKSJONSNAVN}};
-    desc.columns = {{SEK::SEKSJONSNAVN, QStringLiteral("Seksjonsnavn"), QStringLiteral("@s60"), 240}};
+    desc.columns = {ui::edited(SEK::SEKSJONSNAVN, QStringLiteral("Seksjonsnavn"), QStringLiteral("@s60"))};
     desc.filterEntry = false;
     desc.range = [department](ui::Context&) { return QVariantList{*department}; };
     desc.form = FormSeksjon;
     auto* list = new ui::BrowseWindow(context, std::move(desc));
 
-    auto* row = new QHBoxLayout;
     auto* label = new QLabel(QStringLiteral("Avdelingsnavn:"), list);
     auto* choice = new QComboBox(list);
     choice->setObjectName(QStringLiteral("avdeling"));
@@ -127,9 +127,7 @@ QCoro::Task<> BrowSeksjon(std::shared_ptr<ui::Context> context)
         choice->addItem(*department);
     choice->setCurrentText(*department);
     label->setBuddy(choice);
-    row->addWidget(label);
-    row->addWidget(choice, 1);
-    static_cast<QVBoxLayout*>(list->layout())->insertLayout(0, row);
+    list->addAbove(ui::holder(ui::row({label, {choice, 1}}), list));
     QPointer<ui::BrowseWindow> self(list);
     QObject::connect(choice, &QComboBox::currentTextChanged, list, [self, department](const QString& text) {
         *department = text;

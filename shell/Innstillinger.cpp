@@ -74,17 +74,14 @@ QCoro::Task<> FormInnstillinger(std::shared_ptr<ui::Context> context)
 QLineEdit* InnstillingerWindow::addEntry(QFormLayout* form, const QString& prompt, const QString& name,
                                          Value value)
 {
-    auto* entry = new QLineEdit(this);
+    // Every change is the shared value at once, as the other windows read it.
+    auto* entry = new ui::BoundText(std::move(value), this, {.storeWhileTyping = true});
     entry->setObjectName(name);
     entries_.insert(name, entry);
-    // Every change is the shared value at once, as the other windows read it.
-    connect(entry, &QLineEdit::textEdited, this, [set = value.set](const QString& text) { set(text); });
     connect(entry, &QLineEdit::editingFinished, this, [this] { showValues(); });
-    values_.append({entry, std::move(value)});
-    auto* row = new QWidget(this);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(entry, 1);
+    texts_.append(entry);
+    auto* row = new ui::ControlRow(this, {{entry, 1}}, false);
+    rows_.insert(entry, row);
     form->addRow(prompt, row);
     return entry;
 }
@@ -93,13 +90,13 @@ QLineEdit* InnstillingerWindow::addPath(QFormLayout* form, const QString& prompt
                                         Value value, const QString& tip, const QString& title,
                                         const QString& filter, bool folder, std::function<QString()> start)
 {
-    const auto set = value.set;
-    const auto get = value.get;
+    const auto set = value.store;
+    const auto get = value.load;
     QLineEdit* entry = addEntry(form, prompt, name, std::move(value));
     auto* dots = new QToolButton(this);
     dots->setText(QStringLiteral("..."));
     dots->setToolTip(tip);
-    entry->parentWidget()->layout()->addWidget(dots);
+    addBeside(entry, dots);
     choosers_.insert(name, dots);
     connect(dots, &QToolButton::clicked, this, [this, set, get, title, filter, folder, start] {
         const QString from = start ? start() : get();
@@ -124,21 +121,15 @@ ui::PictureEntry* InnstillingerWindow::addNumber(QFormLayout* form, const QStrin
     entry->storeWhileTyping();
     entries_.insert(name, entry);
     numbers_.append(entry);
-    auto* row = new QWidget(this);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(entry);
-    h->addStretch(1);
+    auto* row = new ui::ControlRow(this, {entry});
+    rows_.insert(entry, row);
     form->addRow(prompt, row);
     return entry;
 }
 
 void InnstillingerWindow::addBeside(QLineEdit* entry, QWidget* extra)
 {
-    auto* h = static_cast<QHBoxLayout*>(entry->parentWidget()->layout());
-    // Before the stretch that keeps a short entry short.
-    const bool stretched = h->count() > 0 && h->itemAt(h->count() - 1)->spacerItem();
-    h->insertWidget(stretched ? h->count() - 1 : h->count(), extra);
+    rows_.value(entry)->add(extra);
 }
 
 QToolButton* InnstillingerWindow::addChooser(QLineEdit* entry, const QString& name, const QString& tip,
@@ -169,9 +160,8 @@ QCoro::Task<> InnstillingerWindow::chooseFrom(ui::ProcedureId id, data::Record p
 
 void InnstillingerWindow::showValues()
 {
-    for (const auto& [entry, value] : values_)
-        if (entry->text() != value.get())
-            entry->setText(value.get());
+    for (ui::BoundText* entry : texts_)
+        entry->showValue();
     for (ui::PictureEntry* entry : numbers_)
         if (!ui::isRefused(entry) && !entry->hasFocus())
             entry->showValue();
@@ -299,7 +289,7 @@ InnstillingerWindow::InnstillingerWindow(std::shared_ptr<ui::Context> context)
     templ->setToolTip(QStringLiteral("Filnavn for leieavtaledokumentet"));
     auto* open = new QPushButton(QStringLiteral("Åpne"), this);
     open->setToolTip(QStringLiteral("Åpne mal-file for editering"));
-    templ->parentWidget()->layout()->addWidget(open);
+    addBeside(templ, open);
     connect(open, &QPushButton::clicked, this,
             [] { Aapne_fil_verb(QStringLiteral("Open"), glo().Mal_navn.text()); });
     QLineEdit* type = addEntry(df, QStringLiteral("Standard fakturatype:"), QStringLiteral("Type"),

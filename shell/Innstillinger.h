@@ -1,10 +1,13 @@
 #pragma once
 
 #include "data/Record.h"
+#include "ui/BoundControls.h"
+#include "ui/Layout.h"
 #include "ui/ProcedureId.h"
 #include "ui/ProcedureWindow.h"
 #include "ui/TypedValue.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 
@@ -42,10 +45,7 @@ public:
     void Oppdater_byggkostnader(const QString& mode);
 
 private:
-    struct Value {
-        std::function<QString()> get;
-        std::function<void(const QString&)> set;
-    };
+    using Value = ui::Binding<QString>;
     QLineEdit* addEntry(QFormLayout* form, const QString& prompt, const QString& name, Value value);
     QLineEdit* addPath(QFormLayout* form, const QString& prompt, const QString& name, Value value,
                        const QString& tip, const QString& title, const QString& filter, bool folder,
@@ -62,8 +62,10 @@ private:
                              std::function<void(const data::Record&)> take);
     void showValues();
 
-    QList<std::pair<QLineEdit*, Value>> values_;
+    QList<ui::BoundText*> texts_;
     QList<ui::PictureEntry*> numbers_;
+    // The row each entry stands in, where what goes beside it joins it.
+    QHash<QWidget*, ui::ControlRow*> rows_;
     QComboBox* indexType_ = nullptr;
     QLabel* indexTypeName_ = nullptr;
     QLabel* landlordName_ = nullptr;

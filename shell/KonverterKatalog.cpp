@@ -5,6 +5,7 @@
 #include "platform/core/MessageBox.h"
 #include "property/core/PathConversion.h"
 #include "shell/Globals.h"
+#include "ui/BoundControls.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Entries.h"
 #include "ui/FormEnvironment.h"
@@ -43,25 +44,25 @@ ui::BrowseSpec listOf(int tab)
     case 0:
         desc.table = Tables::Dokumenter;
         desc.orders = {{QString(), DOK::DOKUMENT_KEY1}};
-        desc.columns = {{DOK::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s50"), 120},
-                        {DOK::FILNAVN, QStringLiteral("Filnavn"), QStringLiteral("@s200"), 300}};
+        desc.columns = {ui::edited(DOK::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s50")),
+                        ui::edited(DOK::FILNAVN, QStringLiteral("Filnavn"), QStringLiteral("@s200"))};
         break;
     case 1:
         desc.table = Tables::Tegninger;
         desc.orders = {{QString(), TEG::TEGNING_KEY1}};
         desc.columns = {
-            {TEG::BYGNING_NR, QStringLiteral("Bygning nr"), QStringLiteral("@s11"), 50},
-            {TEG::TEGNING_NR, QStringLiteral("Tegning nr"), QStringLiteral("@n14"), 50},
-            {TEG::TEGNING_BETEGNELSE, QStringLiteral("Tegning betegnelse"), QStringLiteral("@s50"), 120},
-            {TEG::FILNAVN, QStringLiteral("Filnavn"), QStringLiteral("@s200"), 300}};
+            ui::edited(TEG::BYGNING_NR, QStringLiteral("Bygning nr"), QStringLiteral("@s11")),
+            ui::edited(TEG::TEGNING_NR, QStringLiteral("Tegning nr"), QStringLiteral("@n14")),
+            ui::edited(TEG::TEGNING_BETEGNELSE, QStringLiteral("Tegning betegnelse"), QStringLiteral("@s50")),
+            ui::edited(TEG::FILNAVN, QStringLiteral("Filnavn"), QStringLiteral("@s200"))};
         break;
     default:
         desc.table = Tables::Leieavtale;
         desc.orders = {{QString(), L_A::LEIEAVTALE_KEY}};
-        desc.columns = {{L_A::AAR, QStringLiteral("År"), QStringLiteral("@s4"), 24},
-                        {L_A::AVTALE_NR, QStringLiteral("Avtale nr"), QStringLiteral("@n7.B"), 40},
-                        {L_A::FIL_NAVN, QStringLiteral("Fil navn"), QStringLiteral("@s255"), 250},
-                        {L_A::MAL_NAVN, QStringLiteral("Mal navn"), QStringLiteral("@s255"), 250}};
+        desc.columns = {ui::edited(L_A::AAR, QStringLiteral("År"), QStringLiteral("@s4")),
+                        ui::edited(L_A::AVTALE_NR, QStringLiteral("Avtale nr"), QStringLiteral("@n7.B")),
+                        ui::edited(L_A::FIL_NAVN, QStringLiteral("Fil navn"), QStringLiteral("@s255")),
+                        ui::edited(L_A::MAL_NAVN, QStringLiteral("Mal navn"), QStringLiteral("@s255"))};
         break;
     }
     return desc;
@@ -103,8 +104,8 @@ KorrigerFilreferanse::KorrigerFilreferanse(std::shared_ptr<ui::Context> context,
     row->addWidget(dots_);
     form->addRow(QStringLiteral("Ny referanse"), row);
     layout->addLayout(form);
-    all_ = new QCheckBox(QStringLiteral("Konverter alle"), this);
-    all_->setChecked(glo().Konverter_alle != 0);
+    all_ = new ui::BoundCheck(QStringLiteral("Konverter alle"), ui::boundNumber<bool>(glo().Konverter_alle),
+                              this);
     layout->addWidget(all_);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     ok_->setDefault(true);
@@ -114,7 +115,6 @@ KorrigerFilreferanse::KorrigerFilreferanse(std::shared_ptr<ui::Context> context,
     buttons->addWidget(ok_);
     buttons->addWidget(cancel_);
     layout->addLayout(buttons);
-    connect(all_, &QCheckBox::toggled, this, [](bool on) { glo().Konverter_alle = on ? 1 : 0; });
     connect(dots_, &QToolButton::clicked, this, [this] {
         // A cancelled choice keeps the text.
         if (const auto folder =

@@ -12,6 +12,7 @@
 #include "shell/ShellProcedureIds.h"
 #include "ui/Context.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/ProcedureRegistry.h"
 
 #include <QAction>
@@ -62,9 +63,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), workspace_(new QM
         const QSize room = workspace_->viewport()->size();
         // Within the frame where it fits; never below what its contents need, or its rows would lie over
         // one another: the workspace scrolls to what lies beyond the frame.
-        QSize least = window->minimumSizeHint();
-        if (window->layout())
-            least = least.expandedTo(window->layout()->totalMinimumSize());
+        const QSize least = window->minimumSizeHint().expandedTo(ui::laidOutMinimum(window));
         sub->resize((wanted + frame).boundedTo(room).expandedTo(least + frame));
         // Placed where it lies whole within the frame, as near to where the workspace put it as it fits.
         sub->move(std::max(0, std::min(sub->x(), room.width() - sub->width())),

@@ -76,26 +76,17 @@ ui::BrowseSpec staffSpec()
     desc.table = Tables::Medarbeidere;
     desc.orders = {{QString(), MED::MEDARBEIDERE_KEY}};
     desc.columns = {
-        {MED::IDENT, QStringLiteral("Ident"), QStringLiteral("@s10"), 45, false},
-        {MED::FORNAVN,
-         QStringLiteral("Navn\nStilling"),
-         QStringLiteral("@s50"),
-         200,
-         false,
-         {},
-         [](const Record& r) { return QVariant(staffName(r)); }},
-        {MED::TELEFON, QStringLiteral("Telefon\nKortnummer"), QStringLiteral("@s20"), 75, false},
-        {MED::MOBILTELEFON, QStringLiteral("Mobiltelefon\nLokal Email"), QStringLiteral("@s20"), 80, false},
-        {MED::AVDELING, QStringLiteral("Avdeling\nSeksjon"), QStringLiteral("@s60"), 240, false},
+        ui::shown(MED::IDENT, QStringLiteral("Ident"), QStringLiteral("@s10")),
+        ui::shown(MED::FORNAVN, QStringLiteral("Navn\nStilling"), QStringLiteral("@s50"))
+            .computed([](const Record& r) { return QVariant(staffName(r)); })
+            .withLower(MED::STILLING, QStringLiteral("@s50")),
+        ui::shown(MED::TELEFON, QStringLiteral("Telefon\nKortnummer"), QStringLiteral("@s20"))
+            .withLower(MED::TELEFON_VIP, QStringLiteral("@s10")),
+        ui::shown(MED::MOBILTELEFON, QStringLiteral("Mobiltelefon\nLokal Email"), QStringLiteral("@s20"))
+            .withLower(MED::LOKAL_EMAIL, QStringLiteral("@s50")),
+        ui::shown(MED::AVDELING, QStringLiteral("Avdeling\nSeksjon"), QStringLiteral("@s60"))
+            .withLower(MED::SEKSJON, QStringLiteral("@s60")),
     };
-    const std::pair<data::FieldRef, const char*> lowers[] = {{MED::STILLING, "@s50"},
-                                                             {MED::TELEFON_VIP, "@s10"},
-                                                             {MED::LOKAL_EMAIL, "@s50"},
-                                                             {MED::SEKSJON, "@s60"}};
-    for (size_t i = 0; i < std::size(lowers); ++i) {
-        desc.columns[i + 1].lower = lowers[i].first;
-        desc.columns[i + 1].lowerPicture = QString::fromLatin1(lowers[i].second);
-    }
     desc.filterWidth = 50;
     desc.filterClearTip = QStringLiteral("Slettfilter");
     desc.alternateRows = kEvenRows;
@@ -113,18 +104,13 @@ ui::BrowseSpec linksSpec(data::DataLayer& layer)
     desc.orders = {{QString(), M_E_::MEDARBEIDER_EIENDOM_KEY2}};
     data::DataLayer* l = &layer;
     desc.columns = {
-        {M_E_::GAB_NR, QStringLiteral("GAB Nr"), QStringLiteral("@s20"), 80, false},
-        {EIE::EIENDOMMENS_NAVN,
-         QStringLiteral("Eiendomsnavn"),
-         QStringLiteral("@s50"),
-         200,
-         false,
-         {},
-         [l](const Record& r) {
-             const std::optional<Record> p =
-                 l->file(Tables::Eiendom).find(EIE::EIENDOM_KEY, {r.value(M_E_::GAB_NR)});
-             return p ? p->value(EIE::EIENDOMMENS_NAVN) : QVariant();
-         }},
+        ui::shown(M_E_::GAB_NR, QStringLiteral("GAB Nr"), QStringLiteral("@s20")),
+        ui::shown(EIE::EIENDOMMENS_NAVN, QStringLiteral("Eiendomsnavn"), QStringLiteral("@s50"))
+            .computed([l](const Record& r) {
+                const std::optional<Record> p =
+                    l->file(Tables::Eiendom).find(EIE::EIENDOM_KEY, {r.value(M_E_::GAB_NR)});
+                return p ? p->value(EIE::EIENDOMMENS_NAVN) : QVariant();
+            }),
     };
     desc.filterEntry = false;
     desc.form = FormMedarbeidere_Eiendom;

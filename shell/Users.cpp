@@ -157,10 +157,11 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
 
     void buildRightsTab(QWidget* page)
     {
-        rights = embeddedList(
-            page, Tables::Rettighet, RET::RETTIGHET_KEY,
-            {{RET::TABELL, QStringLiteral("Tabell"), QStringLiteral("@s50"), 206, true, objectChoices()},
-             {RET::KLASSE, QStringLiteral("KL"), QStringLiteral("@n1B"), 12, true, levelChoices()}});
+        rights = embeddedList(page, Tables::Rettighet, RET::RETTIGHET_KEY,
+                              {ui::edited(RET::TABELL, QStringLiteral("Tabell"), QStringLiteral("@s50"))
+                                   .withChoices(objectChoices()),
+                               ui::edited(RET::KLASSE, QStringLiteral("KL"), QStringLiteral("@n1B"))
+                                   .withChoices(levelChoices())});
         rights->setObjectName(QStringLiteral("Rettighet"));
 
         auto* row = new QHBoxLayout;
@@ -180,10 +181,10 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
 
     void buildBudgetTab(QWidget* page)
     {
-        budget = embeddedList(
-            page, Tables::Rettighet_budsjett, R_B::RETTIGHET_BUDSJETT_KEY1,
-            {{R_B::KONTO, QStringLiteral("Konto"), QStringLiteral("@s20"), 87},
-             {R_B::KLASSE, QStringLiteral("Klasse"), QStringLiteral("@n1B"), 4, true, levelChoices()}});
+        budget = embeddedList(page, Tables::Rettighet_budsjett, R_B::RETTIGHET_BUDSJETT_KEY1,
+                              {ui::edited(R_B::KONTO, QStringLiteral("Konto"), QStringLiteral("@s20")),
+                               ui::edited(R_B::KLASSE, QStringLiteral("Klasse"), QStringLiteral("@n1B"))
+                                   .withChoices(levelChoices())});
         budget->deleteButton()->setText(QStringLiteral("&Slett"));
         budget->setObjectName(QStringLiteral("Rettighet_budsjett"));
     }
@@ -379,16 +380,11 @@ QCoro::Task<> BrowSaksbehandlere(std::shared_ptr<ui::Context> context)
     desc.title = QStringLiteral("Saksbehandlere");
     desc.table = Tables::Saksbehandlere;
     desc.orders = {{QString(), SBH::SAKSBEHANDLER_KEY}};
-    desc.columns = {{SBH::IDENT, QStringLiteral("Ident"), QStringLiteral("@s10"), 40},
-                    {SBH::IDENT,
-                     QStringLiteral("Navn"),
-                     QStringLiteral("@s50"),
-                     200,
-                     false,
-                     {},
-                     [layer](const data::Record& r) {
-                         return QVariant(userStaffName(staffMember(*layer, r.text(SBH::IDENT))));
-                     }}};
+    desc.columns = {ui::edited(SBH::IDENT, QStringLiteral("Ident"), QStringLiteral("@s10")),
+                    ui::shown(SBH::IDENT, QStringLiteral("Navn"), QStringLiteral("@s50"))
+                        .computed([layer](const data::Record& r) {
+                            return QVariant(userStaffName(staffMember(*layer, r.text(SBH::IDENT))));
+                        })};
     desc.filterEntry = false;
     desc.form = FormSaksbeh;
     auto* list = new ui::BrowseWindow(context, std::move(desc));

@@ -530,17 +530,28 @@ QPushButton* BrowseWindow::addMailButton(data::FieldRef field, const QString& ti
 
 QPushButton* BrowseWindow::addMailButton(std::function<QVariant(const data::Record&)> of, const QString& tip)
 {
-    QPushButton* b = addButton(QString(), tip, u"mail");
-    const auto address = [this, of = std::move(of)] {
-        const data::Record* row = currentRecord();
-        return row ? platform::mailtoUrl(of(*row).toString()) : QUrl();
+    const auto hasAddress = [of](const data::Record& r) {
+        return platform::mailtoUrl(of(r).toString()).isValid();
     };
-    const auto follow = [b, address] { b->setEnabled(address().isValid()); };
+    return addMailButton(std::move(of), tip, hasAddress);
+}
+
+QPushButton* BrowseWindow::addMailButton(std::function<QVariant(const data::Record&)> of, const QString& tip,
+                                         std::function<bool(const data::Record&)> enabled)
+{
+    QPushButton* b = addButton(QString(), tip, u"mail");
+    const auto follow = [this, b, enabled] {
+        const data::Record* row = currentRecord();
+        b->setEnabled(row && enabled(*row));
+    };
     connect(this, &BrowseWindow::rowChanged, b, follow);
     follow();
-    connect(b, &QPushButton::clicked, this, [address] {
-        if (const QUrl url = address(); url.isValid())
-            platform::desktop().open(url);
+    connect(b, &QPushButton::clicked, this, [this, of = std::move(of)] {
+        const data::Record* row = currentRecord();
+        if (!row)
+            return;
+        const QUrl url = platform::mailtoUrl(of(*row).toString());
+        platform::desktop().open(url.isValid() ? url : QUrl(QStringLiteral("mailto:")));
     });
     return b;
 }

@@ -195,6 +195,10 @@ public:
     // the mail program; enabled while the row has one.
     QPushButton* addMailButton(data::FieldRef field, const QString& tip);
     QPushButton* addMailButton(std::function<QVariant(const data::Record&)> address, const QString& tip);
+    // The same, enabled while `enabled` holds for the row instead: a row whose address names nobody gives a
+    // new message without a recipient, to be addressed by hand.
+    QPushButton* addMailButton(std::function<QVariant(const data::Record&)> address, const QString& tip,
+                               std::function<bool(const data::Record&)> enabled);
     // A button that opens the local file whose path the highlighted row names (itself or through a joined
     // record), with the desktop's program; enabled while it names one.
     QPushButton* addOpenButton(std::function<QVariant(const data::Record&)> path, const QString& tip,

@@ -1,5 +1,7 @@
 #include "ui/FilterBar.h"
 
+#include "ui/BoundControls.h"
+
 #include "ui/Choose.h"
 #include "ui/EnterAccepts.h"
 
@@ -183,26 +185,18 @@ QLineEdit* FilterBar::addText(const QString& label, Binding<QString> value, Text
 QComboBox* FilterBar::addChoice(const QString& label, QStringList choices, Binding<QString> value,
                                 ChoiceOptions options)
 {
-    const QString all = QStringLiteral("Alle");
     if (!label.isEmpty())
         addLabel(label);
-    auto* box = new QComboBox(this);
-    if (options.allFirst && !choices.contains(all))
-        choices.prepend(all);
-    box->addItems(choices);
-    box->setToolTip(options.tip);
+    auto* box =
+        new BoundChoice(std::move(choices), value, this,
+                        {.allFirst = options.allFirst, .blankIsAll = options.blankIsAll, .tip = options.tip});
+    if (!options.showInitially) {
+        const QSignalBlocker quiet(box);
+        box->setCurrentIndex(0);
+    }
     row_->addWidget(box);
-    const auto show = [box, value, all, blankIsAll = options.blankIsAll] {
-        const QString v = value.load();
-        box->setCurrentText(blankIsAll && v.isEmpty() ? all : v);
-    };
-    if (options.showInitially)
-        show();
-    connect(box, &QComboBox::activated, this, [this, box, value] {
-        value.store(box->currentText());
-        accepted();
-    });
-    shows_.push_back(show);
+    connect(box, &BoundChoice::accepted, this, [this] { accepted(); });
+    shows_.push_back([box] { box->showValue(); });
     return box;
 }
 
@@ -268,20 +262,11 @@ void FilterBar::addDateButtons(const Binding<qint32>& value, const DateOptions& 
 
 QCheckBox* FilterBar::addCheck(const QString& text, Binding<bool> value, CheckOptions options)
 {
-    auto* box = new QCheckBox(text, this);
-    box->setToolTip(options.tip);
-    box->setChecked(value.load());
+    auto* box = new BoundCheck(text, std::move(value), this, options.tip);
     row_->addWidget(box);
-    connect(box, &QCheckBox::toggled, this, [this, value, refreshes = options.refreshes](bool on) {
-        value.store(on);
-        if (refreshes)
-            accepted();
-    });
-    shows_.push_back([box, value] {
-        // Showing the value is no change of the user's.
-        const QSignalBlocker quiet(box);
-        box->setChecked(value.load());
-    });
+    if (options.refreshes)
+        connect(box, &BoundCheck::accepted, this, [this] { accepted(); });
+    shows_.push_back([box] { box->showValue(); });
     return box;
 }
 

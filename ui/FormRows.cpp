@@ -1,13 +1,19 @@
 #include "ui/FormWindow.h"
 
+#include "ui/Icons.h"
+#include "ui/TypedValue.h"
+
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
+#include <QTabWidget>
 
 #include <algorithm>
+#include <memory>
 
 namespace eira::ui {
 
@@ -59,6 +65,11 @@ void FormWindow::addRow(QWidget* widget, QWidget* page)
 void FormWindow::addRow(QLayout* row, QWidget* page)
 {
     layoutOf(page)->addRow(row);
+}
+
+void FormWindow::addRow(const QString& prompt, QLayout* row, QWidget* page)
+{
+    layoutOf(page)->addRow(prompt, row);
 }
 
 void FormWindow::addAbove(QWidget* widget)
@@ -120,6 +131,50 @@ void FormWindow::enableWhile(QWidget* control, std::function<bool(FormWindow&)> 
 {
     connect(this, &FormWindow::refreshed, control,
             [this, control, when] { control->setEnabled(!readOnly_ && when(*this)); });
+}
+
+void FormWindow::afterTyping(QLineEdit* entry, std::function<void(FormWindow&)> then)
+{
+    auto typed = std::make_shared<bool>(false);
+    connect(entry, &QLineEdit::textEdited, this, [typed] { *typed = true; });
+    // A text refused as it was left is no value yet: what it suggests waits until it is mended.
+    connect(entry, &QLineEdit::editingFinished, this, [this, entry, typed, then = std::move(then)] {
+        if (!*typed || isRefused(entry))
+            return;
+        *typed = false;
+        then(*this);
+    });
+}
+
+std::vector<QLineEdit*> FormWindow::addArrayEntries(const ArrayEntries& entries)
+{
+    std::vector<QLineEdit*> made;
+    for (int i = 1; i <= entries.count; ++i) {
+        EntryOptions options = entries.each;
+        options.element = i;
+        if (options.tip.contains(QLatin1String("%1")))
+            options.tip = options.tip.arg(i);
+        QLineEdit* e = made.empty() ? addEntry(entries.prompt, entries.field, options)
+                                    : addEntryBeside(made.back(), QString(), entries.field, options);
+        if (entries.refreshesForm)
+            connect(e, &QLineEdit::editingFinished, this, [this, e] {
+                if (!isRefused(e))
+                    refreshControls();
+            });
+        made.push_back(e);
+    }
+    return made;
+}
+
+void FormWindow::markPage(QWidget* page, bool marked)
+{
+    page->setProperty("eiraMarked", marked);
+    page->setAutoFillBackground(marked);
+    QPalette p = page->palette();
+    p.setColor(QPalette::Window, marked ? QColor(Qt::yellow) : palette().color(QPalette::Window));
+    page->setPalette(p);
+    QTabWidget* t = tabs();
+    t->setTabIcon(t->indexOf(page), marked ? Icons::get(u"pointyellow") : QIcon());
 }
 
 } // namespace eira::ui

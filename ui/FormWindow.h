@@ -114,6 +114,17 @@ struct EntryOptions {
     int element = 1;         // which of an array field's values the entry shows
 };
 
+// The entries of an array field's values, one row of them under one prompt.
+struct ArrayEntries {
+    QString prompt;
+    data::FieldRef field;
+    int count = 1;
+    // Of each entry; `%1` in the tip stands for the value's number (1, 2, …), and the element is each one's.
+    EntryOptions each = {};
+    // A value left (and not refused) shows the whole form afresh: what is enabled follows from it.
+    bool refreshesForm = false;
+};
+
 class FormWindow : public ProcedureWindow {
     Q_OBJECT
 public:
@@ -148,6 +159,8 @@ public:
     // it has one: a value, its index and its date stand in one line.
     QLineEdit* addEntryBeside(QWidget* control, const QString& prompt, data::FieldRef field,
                               const EntryOptions& options = {});
+    // The entries of the values of an array field, in one row.
+    std::vector<QLineEdit*> addArrayEntries(const ArrayEntries& entries);
     // The control bound to a field (the first, when the form shows the field
     // twice); none when no control shows it. What tests find a control by.
     QWidget* control(data::FieldRef field) const;
@@ -181,6 +194,7 @@ public:
     void addRow(const QString& prompt, QWidget* widget, QWidget* page = nullptr);
     void addRow(QWidget* widget, QWidget* page = nullptr);
     void addRow(QLayout* row, QWidget* page = nullptr);
+    void addRow(const QString& prompt, QLayout* row, QWidget* page = nullptr);
     // A widget above the form's rows and pages (a heading naming what the form is about).
     void addAbove(QWidget* widget);
     // The prompt of a control's row (to be enabled with it); none without one.
@@ -204,9 +218,16 @@ public:
     // mail): it takes over the entry being typed in and runs `action`. It
     // writes nothing, so it works in every mode.
     QAbstractButton* addButton(QWidget* beside, const ButtonLook& look, std::function<void()> action);
+    // Runs `then` when an entry is left after the user typed in it, once for each spell of typing (not for a
+    // value chosen in a list or a calendar, nor one the form shows, nor a text refused as it was left): a
+    // typed value that suggests another.
+    void afterTyping(QLineEdit* entry, std::function<void(FormWindow&)> then);
     // Keeps a control enabled only while the form writes and `when` holds, looked at whenever the form
     // shows its record.
     void enableWhile(QWidget* control, std::function<bool(FormWindow&)> when);
+    // Marks a page whose contents the user should see at once (a comment written): its tab shows a yellow
+    // point and the page a yellow ground while `marked`.
+    void markPage(QWidget* page, bool marked);
     // Keeps a page disabled while the form's new record has not been stored:
     // what it shows hangs on the record's key.
     void enableAfterFirstSave(QWidget* page);

@@ -109,6 +109,12 @@ struct Column {
         look = std::move(f);
         return *this;
     }
+    // Edited in place by choosing from these.
+    Column& withChoices(std::vector<Choice> c)
+    {
+        choices = std::move(c);
+        return *this;
+    }
     // This column's cells on a row colour that a rule gives (a lease's status, say).
     Column& withColour(std::function<platform::RowColour(const data::Record&)> colour);
 };
@@ -122,6 +128,14 @@ inline Column shown(data::FieldRef field, QString header, QString picture = {})
     c.header = std::move(header);
     c.picture = std::move(picture);
     c.editable = false;
+    return c;
+}
+
+// A column of a list edited in place (BrowseSpec::inPlace) that the user types into; as shown() otherwise.
+inline Column edited(data::FieldRef field, QString header, QString picture = {})
+{
+    Column c = shown(field, std::move(header), std::move(picture));
+    c.editable = true;
     return c;
 }
 

@@ -66,7 +66,7 @@ std::function<void(quint8)> SheetWindow::reloadAfter()
 
 QWidget* SheetWindow::firstControl() const
 {
-    return master() ? master()->firstControl() : ProcedureWindow::firstControl();
+    return master() && onRows_ ? master()->firstControl() : ProcedureWindow::firstControl();
 }
 
 void SheetWindow::closeEvent(QCloseEvent* event)

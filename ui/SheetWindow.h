@@ -29,7 +29,8 @@ public:
     // The value of a total on any tab by its label, as shown.
     QString shown(const QString& label) const { return sheet_->shown(label); }
     QPushButton* closeButton() const { return close_; }
-    // The window opens on the master's rows, where typing locates.
+    // The window opens on the master's rows, where typing locates; or on its first entry (a filter) when
+    // openOnFirstEntry() said so.
     QWidget* firstControl() const override;
     // Reads everything afresh: the filters' values, the lists and their totals.
     void reload() { sheet_->reload(); }
@@ -40,6 +41,9 @@ protected:
     // Opens at least at `least`, and wider where the master list's columns want more: the frame keeps the
     // window within reach, and a list that shows every column needs no sideways scrolling.
     void openAtLeast(QSize least);
+    // The window opens with the focus on its first entry, a filter above the master's rows, where a register
+    // that is searched rather than browsed starts.
+    void openOnFirstEntry() { onRows_ = false; }
     // A button of the window's own in the row under the sheet, left of "Lukk".
     QPushButton* addButton(const QString& text, const QString& tip = {});
     // For a call the window does not wait for (callFrom): everything read again when it completed.
@@ -54,6 +58,7 @@ private:
     QHBoxLayout* buttons_;
     QPushButton* close_;
     bool answered_ = false;
+    bool onRows_ = true;
 };
 
 } // namespace eira::ui

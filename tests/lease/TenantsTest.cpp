@@ -141,6 +141,15 @@ TEST_F(TenantsTest, TheTenantFilterFindsTextInTheRecordButNotInTheComment)
     EXPECT_EQ(shell::glo().Filter.text(), "") << "the tenant list's filter is its own";
 }
 
+// The tenants are searched by their filter rather than browsed: the window opens in it.
+TEST_F(TenantsTest, TheWindowOpensInTheTenantFilter)
+{
+    ui::ProcedureWindow* w = openTenants();
+    ASSERT_NE(w, nullptr);
+    ui::BrowseWindow* tenants = w->findChild<ui::Sheet*>()->master();
+    EXPECT_EQ(w->firstControl(), tenants->filterEdit());
+}
+
 TEST_F(TenantsTest, TheLeasesOfATenantFollowTypeAndStatusWithTheirTotals)
 {
     struct Case {

@@ -1,9 +1,11 @@
 eira_test(ui
   SOURCES
+    BoundControlsTest.cpp
     BrowseScrollTest.cpp
     BrowseTest.cpp
     CallTest.cpp
     ChoiceColumnTest.cpp
+    FormFollowUpTest.cpp
     FormKitTest.cpp
     FormRowsTest.cpp
     FormPagesTest.cpp
@@ -13,6 +15,7 @@ eira_test(ui
     OwnerPicturesTest.cpp
     ListKitTest.cpp
     KeyboardTest.cpp
+    LayoutExpressionTest.cpp
     NorwegianTextsTest.cpp
     PictureDelegateTest.cpp
     RowJoinTest.cpp

@@ -1,0 +1,23 @@
+#include "shell/SharedLists.h"
+
+#include "data/Fields.h"
+#include "property/core/DocumentFiles.h"
+#include "property/core/PropertyProcedureIds.h"
+#include "ui/Sheet.h"
+
+namespace eira::shell {
+
+ui::BrowseSpec documentsList(data::KeyRef key, const DocumentsListOptions& options)
+{
+    ui::BrowseSpec s = ui::tabList(Tables::Dokumenter, key, property::ids::FormDokument);
+    ui::Column description = ui::shown(DOK::BESKRIVELSE, QStringLiteral("Beskrivelse"), options.picture);
+    if (options.kindIcons) {
+        s.icons = property::documentIcons();
+        description.withIcon(
+            [](const data::Record& d) { return property::documentIcon(d.text(DOK::FILNAVN)); });
+    }
+    s.columns = {description};
+    return s;
+}
+
+} // namespace eira::shell

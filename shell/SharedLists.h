@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ui/BrowseWindow.h"
+
+namespace eira::shell {
+
+// The child lists that windows of several subsystems show alike, declared once.
+
+struct DocumentsListOptions {
+    QString picture = QStringLiteral("@s50"); // of the description
+    bool kindIcons = true;                    // the icon of each file's kind beside its description
+};
+
+// The documents that hang on a record (a property, a building, a room, a lease), in the order of `key`,
+// whose range names that record: each by its description, changed through the documents' form.
+ui::BrowseSpec documentsList(data::KeyRef key, const DocumentsListOptions& options = {});
+
+} // namespace eira::shell

@@ -1,0 +1,136 @@
+#include "ui/BoundControls.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+using namespace eira::ui;
+
+namespace {
+
+// A shared value as the program keeps one, with a count of what the controls stored.
+template <class T> struct Shared {
+    T value{};
+    int stores = 0;
+    Binding<T> binding()
+    {
+        return {[this] { return value; },
+                [this](const T& v) {
+                    value = v;
+                    ++stores;
+                }};
+    }
+};
+
+} // namespace
+
+TEST(BoundControlsTest, ACheckBoxShowsItsValueStoresTheUsersClicksAndShowsAChangeMadeElsewhereQuietly)
+{
+    QWidget window;
+    Shared<bool> shown{true};
+    auto* first = new BoundCheck("Vis bilder", shown.binding(), &window, "Om bilder skal vises");
+    auto* second = new BoundCheck("Vis bilder", shown.binding(), &window);
+    EXPECT_TRUE(first->isChecked());
+    EXPECT_EQ(first->toolTip(), "Om bilder skal vises");
+    QSignalSpy accepted(first, &BoundCheck::accepted);
+
+    first->click();
+    EXPECT_FALSE(shown.value);
+    EXPECT_EQ(accepted.count(), 1);
+    EXPECT_TRUE(second->isChecked()) << "until told to show the value again";
+    second->showValue();
+    EXPECT_FALSE(second->isChecked());
+
+    shown.value = true;
+    first->showValue();
+    EXPECT_TRUE(first->isChecked());
+    EXPECT_EQ(accepted.count(), 1) << "showing a value is no choice of the user's";
+    EXPECT_EQ(shown.stores, 1);
+}
+
+TEST(BoundControlsTest, ADropListOffersAValueNotAmongItsChoicesAndStoresWhatIsChosen)
+{
+    QWidget window;
+    const struct {
+        const char* held;
+        BoundChoice::Options options;
+        QStringList items;
+        const char* current;
+    } cases[] = {
+        {"Festet", {.offersUnlisted = true}, {"Eid", "Leid", "Festet"}, "Festet"},
+        {"Festet", {}, {"Eid", "Leid"}, "Eid"},
+        {"", {.allFirst = true, .blankIsAll = true}, {"Alle", "Eid", "Leid"}, "Alle"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held);
+        Shared<QString> kind{QString::fromUtf8(c.held)};
+        BoundChoice box({"Eid", "Leid"}, kind.binding(), &window, c.options);
+        QStringList items;
+        for (int i = 0; i < box.count(); ++i)
+            items << box.itemText(i);
+        EXPECT_EQ(items, c.items);
+        EXPECT_EQ(box.currentText(), QString::fromUtf8(c.current));
+        EXPECT_EQ(kind.stores, 0) << "showing the value stores nothing";
+    }
+}
+
+TEST(BoundControlsTest, ADropListStoresEveryChangeOnlyWhenAskedTo)
+{
+    QWidget window;
+    Shared<QString> chosen{"Eid"}, everyChange{"Eid"};
+    BoundChoice byUser({"Eid", "Leid"}, chosen.binding(), &window, {});
+    BoundChoice byAny({"Eid", "Leid"}, everyChange.binding(), &window, {.everyChange = true});
+    QSignalSpy accepted(&byAny, &BoundChoice::accepted);
+    byUser.setCurrentText("Leid");
+    byAny.setCurrentText("Leid");
+    EXPECT_EQ(chosen.value, "Eid") << "a text set by the program is no choice";
+    EXPECT_EQ(everyChange.value, "Leid");
+    ASSERT_EQ(accepted.count(), 1);
+    EXPECT_EQ(accepted.first().first().toString(), "Leid");
+    emit byUser.activated(1);
+    EXPECT_EQ(chosen.value, "Leid");
+}
+
+TEST(BoundControlsTest, AShortEntryStoresWhatItIsLeftWithAndSaysSoOnlyWhenTheValueChanged)
+{
+    QWidget window;
+    // The shared value cuts trailing blanks, as the program's fixed-width texts do.
+    QString year = "2026";
+    const Binding<QString> trimmed{
+        [&] { return year; }, [&](const QString& t) { year = QString(t).remove(QRegularExpression(" +$")); }};
+    BoundText entry(trimmed, &window, {.maxLength = 4, .digitsOnly = true});
+    QSignalSpy accepted(&entry, &BoundText::accepted);
+    EXPECT_EQ(entry.text(), "2026");
+    EXPECT_EQ(entry.maxLength(), 4);
+
+    const struct {
+        const char* left;
+        const char* stored;
+        int accepted;
+    } cases[] = {
+        {"2026", "2026", 0}, // as it was
+        {"2025", "2025", 1},
+        {"2025 ", "2025", 1}, // the same value once its blank is cut
+        {"", "", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        entry.setText(QString::fromUtf8(c.left));
+        emit entry.editingFinished();
+        EXPECT_EQ(year, QString::fromUtf8(c.stored));
+        EXPECT_EQ(accepted.count(), c.accepted);
+    }
+
+    entry.setText("19");
+    emit entry.textEdited("19");
+    EXPECT_EQ(year, "") << "typing alone stores nothing";
+    BoundText live(trimmed, &window, {.storeWhileTyping = true});
+    live.setText("1999");
+    emit live.textEdited("1999");
+    EXPECT_EQ(year, "1999");
+    QTest::keyClicks(&entry, "x");
+    EXPECT_EQ(entry.text(), "19") << "digits only";
+}

@@ -1,0 +1,94 @@
+#include "ui/BoundControls.h"
+
+#include "ui/Entries.h"
+
+#include <QSignalBlocker>
+
+namespace eira::ui {
+
+BoundCheck::BoundCheck(const QString& text, Binding<bool> value, QWidget* parent, const QString& tip)
+    : QCheckBox(text, parent), value_(std::move(value))
+{
+    setToolTip(tip);
+    showValue();
+    connect(this, &QCheckBox::toggled, this, [this](bool on) {
+        value_.store(on);
+        emit accepted(on);
+    });
+}
+
+void BoundCheck::showValue()
+{
+    const QSignalBlocker quiet(this);
+    setChecked(value_.load());
+}
+
+namespace {
+
+const QString& all()
+{
+    static const QString text = QStringLiteral("Alle");
+    return text;
+}
+
+} // namespace
+
+BoundChoice::BoundChoice(QStringList choices, Binding<QString> value, QWidget* parent, Options options)
+    : QComboBox(parent), value_(std::move(value)), options_(std::move(options))
+{
+    if (options_.allFirst && !choices.contains(all()))
+        choices.prepend(all());
+    addItems(choices);
+    setToolTip(options_.tip);
+    showValue();
+    if (options_.everyChange)
+        connect(this, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+            value_.store(text);
+            emit accepted(text);
+        });
+    else
+        connect(this, &QComboBox::activated, this, [this] {
+            value_.store(currentText());
+            emit accepted(currentText());
+        });
+}
+
+void BoundChoice::showValue()
+{
+    const QSignalBlocker quiet(this);
+    const QString v = value_.load();
+    const QString shown = options_.blankIsAll && v.isEmpty() ? all() : v;
+    if (options_.offersUnlisted && findText(shown) < 0)
+        addItem(shown);
+    setCurrentText(shown);
+}
+
+BoundText::BoundText(Binding<QString> value, QWidget* parent, Options options)
+    : QLineEdit(parent), value_(std::move(value))
+{
+    if (options.maxLength > 0)
+        setMaxLength(options.maxLength);
+    if (options.digitsOnly)
+        acceptDigitsOnly(this);
+    if (options.widthChars > 0)
+        setMaximumWidth(fontMetrics().averageCharWidth() * options.widthChars);
+    setToolTip(options.tip);
+    showValue();
+    if (options.storeWhileTyping)
+        connect(this, &QLineEdit::textEdited, this, [this](const QString& typed) { value_.store(typed); });
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        // What the value makes of the text (blanks cut, say) decides whether it changed.
+        const QString before = value_.load();
+        value_.store(text());
+        if (value_.load() != before)
+            emit accepted(text());
+    });
+}
+
+void BoundText::showValue()
+{
+    if (const QString v = value_.load(); text() != v)
+        setText(v);
+}
+
+} // namespace eira::ui
