@@ -53,7 +53,8 @@ public:
 
 private:
     void readLease(const QVariantList& lease);
-    void readObject(const std::shared_ptr<const ReportRow>& lease, const data::Record* object);
+    // True when the lease object printed a building line.
+    bool readObject(const std::shared_ptr<const ReportRow>& lease, const data::Record* object);
     QString municipality(const QString& number);
 
     data::DataLayer& layer_;

@@ -187,6 +187,25 @@ TEST_F(TenantBuildingsTest, RangesOwnershipAndLeaseNumberChooseTheLeases)
     }
 }
 
+// A lease without lease objects prints its heading, its end line and its footer, as its record
+// does; with no building line under them its heading shows no column heads and its footer no
+// sums, where empty columns would read as a page cut short.
+TEST_F(TenantBuildingsTest, ALeaseWithoutLeaseObjectsShowsNoEmptyColumns)
+{
+    add(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T3"}, {L_T::NAVN, "Gamma AS"}});
+    add(Tables::Leieavtale, {{L_A::LEIETAKER_NR, "T3"},
+                             {L_A::AAR, "2021"},
+                             {L_A::AVTALE_NR, 9},
+                             {L_A::AVTALETEKST, "Parkering"},
+                             {L_A::AVTALE_STATUS, "Aktiv"}});
+    TenantBuildingsSelection s = selection();
+    s.fromTenant = QStringLiteral("T3");
+    EXPECT_EQ(text(s), "group header: Gamma AS |  |  |  |  | Leietaker: | Parkering |  |  |  | <line>\n"
+                       "byggslutt: <line>\n"
+                       "group footer: Gamma AS | Parkering | Utskrevet: | 15.12.26 | <line> |  |  |  |  | \n"
+                       "report footer: Sum: Testdata | Utskrevet: | 15.12.26 | <line> | Sum: |  |  |  | m2");
+}
+
 // The tenants report tells an assessed condition before a closed one: "Prioritert" and the
 // measure's year, its costs kept; its priority column is headed "Pr.".
 TEST_F(TenantBuildingsTest, ConditionsInTheReportsOwnStatusOrder)
