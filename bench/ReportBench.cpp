@@ -157,18 +157,19 @@ void PdfPeakChild(benchmark::State& state)
     platform::ScopedMessageBox installed(script);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("topp.pdf"));
+    // A page footer without the count of pages, which only a report laid out whole knows.
+    reports::ReportDesign design = syntheticDesign();
+    design.page.footer.items.front().text = QStringLiteral("Side %1");
     for (auto _ : state) {
         bool written = true;
         if (way == WriterAlone) {
             drawAlone(path, pages);
         } else if (way == LaidOutWhole) {
-            const reports::ReportDesign design = syntheticDesign();
             reports::ReportRun run(design);
             auto stream = run.run(syntheticRows(pages));
             const reports::BandLayout layout(std::make_shared<const reports::BandStream>(std::move(*stream)));
             written = reports::writePdf(layout, path);
         } else {
-            const reports::ReportDesign design = syntheticDesign();
             reports::ReportRun run(design);
             written = reports::writeReportPdf(run, syntheticRows(pages), path);
         }
@@ -199,7 +200,7 @@ void PdfPeakMemory(benchmark::State& state)
         env.insert(QStringLiteral("EIRA_PDF_PEAK_WAY"), QString::number(way));
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--benchmark_filter=^PdfPeakChild$")});
+                    {QStringLiteral("--benchmark_filter=^PdfPeakChild/")});
         if (!child.waitForFinished(-1) || child.exitCode() != 0) {
             state.SkipWithError("the measuring process failed");
             break;
