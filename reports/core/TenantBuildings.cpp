@@ -36,9 +36,9 @@ ItemText shownWith(const QString& name, const QString& label)
     return [name, label](const ReportScope& s) { return s.row().text(name).isEmpty() ? QString() : label; };
 }
 
-// A fixed text of a lease's header or footer that belongs to its building lines: a lease without
-// them shows no column heads and no sums, so that its page reads as a lease with no buildings
-// rather than as columns left empty.
+// A fixed text of a lease's footer that belongs to its building lines: a lease without them
+// shows no sums, as it shows no column heads, so that its page reads as a lease with no
+// buildings rather than as columns left empty.
 ReportItem buildingsLabel(double x, double y, double width, const QString& text, Align align = Align::Left)
 {
     return ReportItem::field(x, y, width, shownWith(kLeaseHasBuildings, text), align);
@@ -116,7 +116,12 @@ void TenantBuildingsFeed::readLease(const QVariantList& l)
     auto lease = std::make_shared<ReportRow>();
     // The group is one tenant's lease number: renewals under one number stay together, another
     // tenant's lease with the same number does not join them.
-    lease->set(kLeaseGroup, tenantNr + QChar(0x1f) + l[leaseField::Number].toString());
+    const QString group = tenantNr + QChar(0x1f) + l[leaseField::Number].toString();
+    lease->set(kLeaseGroup, group);
+    if (group != group_) {
+        group_ = group;
+        groupBuildings_ = false;
+    }
     lease->set(QStringLiteral("avtaletekst"), overviewClipped(l[leaseField::Text]));
     if (const std::optional<data::Record> tenant =
             layer_.file(Tables::Leietakere).find(L_T::LEIETAKER_KEY, {tenantNr})) {
@@ -130,6 +135,7 @@ void TenantBuildingsFeed::readLease(const QVariantList& l)
     data::RowSet objects;
     objects.key = L_B::LEIEAVTALE_BYGNING_KEY;
     objects.range = {l[leaseField::Year], l[leaseField::Number]};
+    const size_t first = pending_.size();
     bool any = false;
     bool buildings = false;
     layer_.file(Tables::Leieavtale_bygning).each(objects, [&](const data::Record& o) {
@@ -140,8 +146,17 @@ void TenantBuildingsFeed::readLease(const QVariantList& l)
     // A lease without lease objects comes once, without a building.
     if (!any)
         readObject(shared, nullptr);
-    // Its lines are taken only after the whole lease is read, so the header learns it here.
-    if (buildings)
+    // The lease's lines are taken only after the whole lease is read, so the column heads go
+    // before the group's first building line, and the group's footer learns that it has
+    // buildings, here.
+    if (buildings && !groupBuildings_) {
+        ReportRow heads;
+        heads.setParent(shared);
+        heads.setBand(tenantBand::columns);
+        pending_.insert(pending_.begin() + qsizetype(first), std::move(heads));
+    }
+    groupBuildings_ = groupBuildings_ || buildings;
+    if (groupBuildings_)
         lease->set(kLeaseHasBuildings, QStringLiteral("1"));
 }
 
@@ -268,23 +283,30 @@ ReportDesign tenantBuildingsDesign()
     ReportItem name = text(0, 0, 100, QStringLiteral("leietakerNavn"));
     name.bold = true;
     lease.header = overviewBandOf(
-        28,
+        20,
         {name, text(0, 5, 100, QStringLiteral("adresse1")), text(0, 10, 100, QStringLiteral("adresse2")),
          text(0, 15, 12, QStringLiteral("postnr")), text(13, 15, 80, QStringLiteral("poststed")),
-         variable(105, 0, 25, QStringLiteral("Leietaker")), text(130, 0, 50, QStringLiteral("avtaletekst")),
-         buildingsLabel(kValueX, 20, 30, QStringLiteral("Teknisk verdi"), Align::Right),
-         buildingsLabel(kLetX, 20, 22, QStringLiteral("Leid areal"), Align::Right),
-         buildingsLabel(kGrossX, 20, 22, QStringLiteral("Bruttoareal"), Align::Right), overviewRule(25.5)});
+         // The lease text under the dataset's word for tenants, where a text of any length fits.
+         variable(102, 0, 78, QStringLiteral("Leietaker")), text(102, 5, 78, QStringLiteral("avtaletekst"))});
     lease.header.keepWithNext = true;
+    // The tenant's name has a line of its own: beside the sums a long name would be cut.
     lease.footer = overviewBandOf(
-        12, {text(0, 0, 70, QStringLiteral("leietakerNavn")), text(0, 5, 90, QStringLiteral("avtaletekst")),
-             ReportItem::label(kLetX, 5, 22, QStringLiteral("Utskrevet:"), Align::Right),
-             variable(kGrossX + 2, 5, 27, QStringLiteral("Utskrevet")), overviewRule(10.5)});
-    for (ReportItem& item : sumItems(0, kLeaseGroup, true))
+        17, {text(0, 0, 180, QStringLiteral("leietakerNavn")), text(0, 5, 73, QStringLiteral("avtaletekst")),
+             ReportItem::label(kLetX, 10, 22, QStringLiteral("Utskrevet:"), Align::Right),
+             variable(kGrossX + 2, 10, 27, QStringLiteral("Utskrevet")), overviewRule(15.5)});
+    for (ReportItem& item : sumItems(5, kLeaseGroup, true))
         lease.footer.items.push_back(item);
     design.groups = {lease};
 
     namespace b = tenantBand;
+    // The column heads come with a lease's first building line: a lease without one shows none.
+    ReportBand heads =
+        overviewBandOf(7, {ReportItem::label(kValueX, 0, 30, QStringLiteral("Teknisk verdi"), Align::Right),
+                           ReportItem::label(kLetX, 0, 22, QStringLiteral("Leid areal"), Align::Right),
+                           ReportItem::label(kGrossX, 0, 22, QStringLiteral("Bruttoareal"), Align::Right),
+                           overviewRule(5.5)});
+    heads.keepWithNext = true;
+    design.detailBands.insert(b::columns, heads);
     ReportBand building = overviewBandOf(
         10,
         // The number's box holds all eleven characters a building number may have.
@@ -346,10 +368,10 @@ ReportDesign tenantBuildingsDesign()
     addBuildingSectionBands(design.detailBands, QStringLiteral("Pr."));
 
     design.reportFooter =
-        overviewBandOf(12, {variable(0, 0, 70, QStringLiteral("Forvalter")),
-                            ReportItem::label(kLetX, 5, 22, QStringLiteral("Utskrevet:"), Align::Right),
-                            variable(kGrossX + 2, 5, 27, QStringLiteral("Utskrevet")), overviewRule(10.5)});
-    for (ReportItem& item : sumItems(0, QStringLiteral("alle"), false))
+        overviewBandOf(17, {variable(0, 0, 180, QStringLiteral("Forvalter")),
+                            ReportItem::label(kLetX, 10, 22, QStringLiteral("Utskrevet:"), Align::Right),
+                            variable(kGrossX + 2, 10, 27, QStringLiteral("Utskrevet")), overviewRule(15.5)});
+    for (ReportItem& item : sumItems(5, QStringLiteral("alle"), false))
         design.reportFooter.items.push_back(item);
 
     for (const QString& prefix : {kLeaseGroup, QStringLiteral("alle")})
