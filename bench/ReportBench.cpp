@@ -1,7 +1,9 @@
 // Speed of the report engine: a synthetic report of 2,000 pages of about 150 text
 // items each, run into a band stream, cut into pages and written to PDF, against
-// QPdfWriter drawing the same texts alone; the preview's first page after the stream
-// and its jump to the last page; and the report list opening over 1,000 reports.
+// QPdfWriter drawing the same texts alone; the peak memory of a report written to PDF,
+// laid out whole or written as it runs, at 1,000 and 4,000 pages; the preview's first
+// page after the stream and its jump to the last page; and the report list opening
+// over 1,000 reports.
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "platform/core/ScriptedMessageBox.h"
@@ -19,8 +21,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QScrollArea>
 #include <QTemporaryDir>
 
@@ -59,13 +63,11 @@ reports::ReportDesign syntheticDesign()
     return design;
 }
 
-std::shared_ptr<const reports::BandStream> syntheticStream()
+// The rows of a report of that many pages.
+reports::ReportRun::NextRow syntheticRows(int pages)
 {
-    const reports::ReportDesign design = syntheticDesign();
-    reports::ReportRun run(design);
-    int i = 0;
-    auto stream = run.run([&]() -> std::optional<reports::ReportRow> {
-        if (i >= kRows)
+    return [i = 0, rows = pages * kRowsPerPage]() mutable -> std::optional<reports::ReportRow> {
+        if (i >= rows)
             return std::nullopt;
         ++i;
         reports::ReportRow row;
@@ -73,7 +75,14 @@ std::shared_ptr<const reports::BandStream> syntheticStream()
         row.set(QStringLiteral("navn"), QStringLiteral("Rom nummer %1 i bygning %2").arg(i).arg(i / 97));
         row.set(QStringLiteral("areal"), QStringLiteral("%1,%2").arg(i % 400).arg(i % 10));
         return row;
-    });
+    };
+}
+
+std::shared_ptr<const reports::BandStream> syntheticStream(int pages = kPages)
+{
+    const reports::ReportDesign design = syntheticDesign();
+    reports::ReportRun run(design);
+    auto stream = run.run(syntheticRows(pages));
     return std::make_shared<const reports::BandStream>(std::move(*stream));
 }
 
@@ -102,32 +111,122 @@ void StreamLayoutAndPdf(benchmark::State& state)
 BENCHMARK(StreamLayoutAndPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same texts at the same places drawn by QPdfWriter alone: what the engine adds is the rest.
+void drawAlone(const QString& path, int pages)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(600);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF());
+    QPainter painter(&writer);
+    const double mm = 600 / 25.4;
+    int row = 0;
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        painter.setFont(reports::reportFont(9));
+        for (int r = 0; r < kRowsPerPage; ++r, ++row) {
+            const double y = (22 + r * 5.1) * mm;
+            painter.drawText(QRectF(15 * mm, y, 30 * mm, 5 * mm), Qt::AlignLeft | Qt::AlignVCenter,
+                             QString::number(row).rightJustified(9));
+            painter.drawText(QRectF(47 * mm, y, 100 * mm, 5 * mm), Qt::AlignLeft | Qt::AlignVCenter,
+                             QStringLiteral("Rom nummer %1 i bygning %2").arg(row).arg(row / 97));
+            painter.drawText(QRectF(155 * mm, y, 40 * mm, 5 * mm), Qt::AlignRight | Qt::AlignVCenter,
+                             QStringLiteral("%1,%2").arg(row % 400).arg(row % 10));
+        }
+    }
+    painter.end();
+}
+
+// How a report of `pages` pages goes to PDF in the memory measure.
+enum PdfWay { LaidOutWhole = 0, WrittenAsItRuns = 1, WriterAlone = 2 };
+
+// The process the memory measure starts: it writes one report to PDF the way asked and leaves
+// its peak resident memory in the file named. Run by PdfPeakMemory only.
+void PdfPeakChild(benchmark::State& state)
+{
+    const QString out = qEnvironmentVariable("EIRA_PDF_PEAK_FILE");
+    if (out.isEmpty()) {
+        for (auto _ : state) {
+        }
+        state.SetLabel("started by PdfPeakMemory only");
+        return;
+    }
+    const int pages = qEnvironmentVariableIntValue("EIRA_PDF_PEAK_PAGES");
+    const int way = qEnvironmentVariableIntValue("EIRA_PDF_PEAK_WAY");
+    platform::ScriptedMessageBox script;
+    platform::ScopedMessageBox installed(script);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("topp.pdf"));
+    // A page footer without the count of pages, which only a report laid out whole knows.
+    reports::ReportDesign design = syntheticDesign();
+    design.page.footer.items.front().text = QStringLiteral("Side %1");
+    for (auto _ : state) {
+        bool written = true;
+        if (way == WriterAlone) {
+            drawAlone(path, pages);
+        } else if (way == LaidOutWhole) {
+            reports::ReportRun run(design);
+            auto stream = run.run(syntheticRows(pages));
+            const reports::BandLayout layout(std::make_shared<const reports::BandStream>(std::move(*stream)));
+            written = reports::writePdf(layout, path);
+        } else {
+            reports::ReportRun run(design);
+            written = reports::writeReportPdf(run, syntheticRows(pages), path);
+        }
+        if (!written)
+            state.SkipWithError("the PDF was not written");
+    }
+    QFile file(out);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray::number(peakMegabytes()));
+}
+BENCHMARK(PdfPeakChild)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Peak memory of a report written to PDF, each size and way in a process of its own so that no
+// other run's peak counts: laid out whole first (every page kept), written as it runs (a page
+// at a time), and QPdfWriter drawing the same texts alone.
+void PdfPeakMemory(benchmark::State& state)
+{
+    const auto pages = int(state.range(0));
+    const auto way = int(state.range(1));
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("topp.txt"));
+    double peak = 0;
+    for (auto _ : state) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("EIRA_PDF_PEAK_FILE"), out);
+        env.insert(QStringLiteral("EIRA_PDF_PEAK_PAGES"), QString::number(pages));
+        env.insert(QStringLiteral("EIRA_PDF_PEAK_WAY"), QString::number(way));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--benchmark_filter=^PdfPeakChild/")});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+            state.SkipWithError("the measuring process failed");
+            break;
+        }
+        QFile file(out);
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("the measuring process left no figure");
+            break;
+        }
+        peak = file.readAll().toDouble();
+    }
+    const char* ways[] = {"laid out whole", "written as it runs", "QPdfWriter alone"};
+    state.SetLabel(ways[way]);
+    state.counters["pages"] = pages;
+    state.counters["peak MB"] = peak;
+}
+BENCHMARK(PdfPeakMemory)
+    ->ArgsProduct({{1000, 4000}, {LaidOutWhole, WrittenAsItRuns, WriterAlone}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 void PdfWriterAlone(benchmark::State& state)
 {
     QTemporaryDir dir;
     for (auto _ : state) {
-        QPdfWriter writer(dir.filePath(QStringLiteral("alene.pdf")));
-        writer.setResolution(600);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF());
-        QPainter painter(&writer);
-        const double mm = 600 / 25.4;
-        int row = 0;
-        for (int page = 0; page < kPages; ++page) {
-            if (page > 0)
-                writer.newPage();
-            painter.setFont(reports::reportFont(9));
-            for (int r = 0; r < kRowsPerPage; ++r, ++row) {
-                const double y = (22 + r * 5.1) * mm;
-                painter.drawText(QRectF(15 * mm, y, 30 * mm, 5 * mm), Qt::AlignLeft | Qt::AlignVCenter,
-                                 QString::number(row).rightJustified(9));
-                painter.drawText(QRectF(47 * mm, y, 100 * mm, 5 * mm), Qt::AlignLeft | Qt::AlignVCenter,
-                                 QStringLiteral("Rom nummer %1 i bygning %2").arg(row).arg(row / 97));
-                painter.drawText(QRectF(155 * mm, y, 40 * mm, 5 * mm), Qt::AlignRight | Qt::AlignVCenter,
-                                 QStringLiteral("%1,%2").arg(row % 400).arg(row % 10));
-            }
-        }
-        painter.end();
+        drawAlone(dir.filePath(QStringLiteral("alene.pdf")), kPages);
     }
 }
 BENCHMARK(PdfWriterAlone)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -54,7 +54,7 @@ void PagePainter::paint(QPainter& painter, int page, double dotsPerMm, double or
                 case ItemKind::PageNumber:
                     painter.setFont(reportFont(item.pointSize * zoom, item.bold));
                     painter.drawText(r, int(alignmentOf(item.align)) | Qt::TextDontClip | Qt::TextSingleLine,
-                                     BandStream::itemText(printed, number, last));
+                                     layout_.printedText(printed, number, last));
                     break;
                 case ItemKind::Line:
                     painter.drawLine(r.topLeft(), r.bottomRight());

@@ -67,7 +67,8 @@ const char* const kStyle = "body { background: #808080; font-family: 'DejaVu San
                            ".nav { margin: 4px; }\n"
                            ".nav a, .nav select, .nav button { margin-right: 8px; }\n"
                            ".page { position: relative; background: white; margin: 8px auto; }\n"
-                           ".page div, .page img { position: absolute; white-space: pre; overflow: visible; "
+                           // A browser measures with fonts of its own, so it cuts a text at its box itself.
+                           ".page div, .page img { position: absolute; white-space: pre; overflow: hidden; "
                            "line-height: 1; }\n";
 
 } // namespace

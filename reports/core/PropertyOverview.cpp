@@ -90,8 +90,9 @@ QMap<QString, ReportBand> propertyOverviewBands(bool energy)
     ReportBand building = band(
         12, {ReportItem::label(110, 0, 30, QStringLiteral("Teknisk verdi"), Align::Right),
              ReportItem::label(145, 0, 35, QStringLiteral("Bruttoareal i m2"), Align::Right), ruleAt(5),
-             ReportItem::label(0, 6, 20, QStringLiteral("Bygning:")), text(20, 6, 20, kBuilding),
-             text(40, 6, 70, QStringLiteral("byggnavn")),
+             // The number's box holds all eleven characters a building number may have.
+             ReportItem::label(0, 6, 18, QStringLiteral("Bygning:")), text(18, 6, 24, kBuilding),
+             text(43, 6, 66, QStringLiteral("byggnavn")),
              ReportItem::field(
                  110, 6, 30, [](const ReportScope& s) { return overviewWhole(s.row().decimal(kValue)); },
                  Align::Right),
@@ -389,14 +390,14 @@ ReportDesign propertyOverviewDesign(bool energy)
             55, 0, 15,
             [](const ReportScope& s) { return overviewWhole(s.total(QStringLiteral("eiendomAntall"))); },
             Align::Right),
-        ReportItem::label(75, 0, 25, QStringLiteral("Teknisk verdi")),
+        ReportItem::label(72, 0, 25, QStringLiteral("Teknisk verdi")),
         ReportItem::field(
-            100, 0, 30,
+            97, 0, 30,
             [](const ReportScope& s) { return overviewWhole(s.total(QStringLiteral("eiendomVerdi"))); },
             Align::Right),
-        ReportItem::label(133, 0, 27, QStringLiteral("Bruttoareal m2")),
+        ReportItem::label(130, 0, 26, QStringLiteral("Bruttoareal m2")),
         ReportItem::field(
-            160, 0, 20,
+            156, 0, 24,
             [](const ReportScope& s) { return overviewDecimal(s.total(QStringLiteral("eiendomAreal")), 1); },
             Align::Right),
         endRule};

@@ -53,7 +53,11 @@ StreamBand ReportRun::print(const ReportBand& band, BandKind kind, const ReportR
 void ReportRun::add(BandStream& stream, const ReportBand& band, BandKind kind, const ReportRow& row,
                     const QString* name) const
 {
-    if (!band.isEmpty() || band.height > 0)
+    if (band.isEmpty() && band.height <= 0)
+        return;
+    if (sink)
+        sink(print(band, kind, row, name));
+    else
         stream.bands.push_back(print(band, kind, row, name));
 }
 

@@ -45,6 +45,9 @@ public:
     // Told the number of rows read so far; true from cancelled() ends the run.
     std::function<void(qint64)> progress;
     std::function<bool()> cancelled;
+    // When set, each band goes here as soon as it is printed instead of into the stream, so
+    // that a caller can put it on its page and let it go; the stream then holds no bands.
+    std::function<void(StreamBand&&)> sink;
 
     std::optional<BandStream> run(const NextRow& next);
     std::optional<BandStream> run(const std::vector<ReportRow>& rows);
@@ -55,6 +58,8 @@ public:
     void add(const ReportRow& row);
     BandStream finish();
     qint64 rowsAdded() const { return count_; }
+    // The stream begun: its design, title, sheet and page header and footer.
+    const BandStream& frame() const { return stream_; }
 
 private:
     StreamBand print(const ReportBand& band, BandKind kind, const ReportRow& row,

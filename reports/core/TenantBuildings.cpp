@@ -17,6 +17,8 @@ const QString kLeaseGroup = QStringLiteral("leieavtale");
 const QString kLeasedValue = QStringLiteral("verdi");
 const QString kLeasedArea = QStringLiteral("leid");
 const QString kLeasedGross = QStringLiteral("brutto");
+// Set on a lease that prints at least one building line.
+const QString kLeaseHasBuildings = QStringLiteral("harBygninger");
 
 // The columns of the sums: technical value, let area, gross area.
 constexpr double kValueX = 95;
@@ -34,18 +36,31 @@ ItemText shownWith(const QString& name, const QString& label)
     return [name, label](const ReportScope& s) { return s.row().text(name).isEmpty() ? QString() : label; };
 }
 
-std::vector<ReportItem> sumItems(double y, const QString& prefix)
+// A fixed text of a lease's footer that belongs to its building lines: a lease without them
+// shows no sums, as it shows no column heads, so that its page reads as a lease with no
+// buildings rather than as columns left empty.
+ReportItem buildingsLabel(double x, double y, double width, const QString& text, Align align = Align::Left)
+{
+    return ReportItem::field(x, y, width, shownWith(kLeaseHasBuildings, text), align);
+}
+
+std::vector<ReportItem> sumItems(double y, const QString& prefix, bool perLease)
 {
     const auto sum = [prefix](const QString& name, int places) {
         return [name = prefix + name, places](const ReportScope& s) {
             return overviewDecimal(s.total(name), places);
         };
     };
-    return {ReportItem::label(kValueX - 20, y, 18, QStringLiteral("Sum:")),
-            ReportItem::field(kValueX, y, 30, sum(kLeasedValue, 0), Align::Right),
-            ReportItem::field(kLetX, y, 22, sum(kLeasedArea, 1), Align::Right),
-            ReportItem::field(kGrossX, y, 22, sum(kLeasedGross, 1), Align::Right),
-            ReportItem::label(kGrossX + 23, y, 6, QStringLiteral("m2"))};
+    std::vector<ReportItem> items = {ReportItem::label(kValueX - 20, y, 18, QStringLiteral("Sum:")),
+                                     ReportItem::field(kValueX, y, 30, sum(kLeasedValue, 0), Align::Right),
+                                     ReportItem::field(kLetX, y, 22, sum(kLeasedArea, 1), Align::Right),
+                                     ReportItem::field(kGrossX, y, 22, sum(kLeasedGross, 1), Align::Right),
+                                     ReportItem::label(kGrossX + 23, y, 6, QStringLiteral("m2"))};
+    if (perLease) {
+        items.front() = buildingsLabel(kValueX - 20, y, 18, QStringLiteral("Sum:"));
+        items.back() = buildingsLabel(kGrossX + 23, y, 6, QStringLiteral("m2"));
+    }
+    return items;
 }
 
 } // namespace
@@ -101,7 +116,12 @@ void TenantBuildingsFeed::readLease(const QVariantList& l)
     auto lease = std::make_shared<ReportRow>();
     // The group is one tenant's lease number: renewals under one number stay together, another
     // tenant's lease with the same number does not join them.
-    lease->set(kLeaseGroup, tenantNr + QChar(0x1f) + l[leaseField::Number].toString());
+    const QString group = tenantNr + QChar(0x1f) + l[leaseField::Number].toString();
+    lease->set(kLeaseGroup, group);
+    if (group != group_) {
+        group_ = group;
+        groupBuildings_ = false;
+    }
     lease->set(QStringLiteral("avtaletekst"), overviewClipped(l[leaseField::Text]));
     if (const std::optional<data::Record> tenant =
             layer_.file(Tables::Leietakere).find(L_T::LEIETAKER_KEY, {tenantNr})) {
@@ -115,18 +135,32 @@ void TenantBuildingsFeed::readLease(const QVariantList& l)
     data::RowSet objects;
     objects.key = L_B::LEIEAVTALE_BYGNING_KEY;
     objects.range = {l[leaseField::Year], l[leaseField::Number]};
+    const size_t first = pending_.size();
     bool any = false;
+    bool buildings = false;
     layer_.file(Tables::Leieavtale_bygning).each(objects, [&](const data::Record& o) {
         any = true;
-        readObject(shared, &o);
+        buildings = readObject(shared, &o) || buildings;
         return true;
     });
     // A lease without lease objects comes once, without a building.
     if (!any)
         readObject(shared, nullptr);
+    // The lease's lines are taken only after the whole lease is read, so the column heads go
+    // before the group's first building line, and the group's footer learns that it has
+    // buildings, here.
+    if (buildings && !groupBuildings_) {
+        ReportRow heads;
+        heads.setParent(shared);
+        heads.setBand(tenantBand::columns);
+        pending_.insert(pending_.begin() + qsizetype(first), std::move(heads));
+    }
+    groupBuildings_ = groupBuildings_ || buildings;
+    if (groupBuildings_)
+        lease->set(kLeaseHasBuildings, QStringLiteral("1"));
 }
 
-void TenantBuildingsFeed::readObject(const std::shared_ptr<const ReportRow>& lease, const data::Record* o)
+bool TenantBuildingsFeed::readObject(const std::shared_ptr<const ReportRow>& lease, const data::Record* o)
 {
     std::optional<data::Record> b;
     if (o)
@@ -135,13 +169,13 @@ void TenantBuildingsFeed::readObject(const std::shared_ptr<const ReportRow>& lea
     const QString from = overviewClipped(s_.fromBuilding);
     const QString to = overviewClipped(s_.toBuilding);
     if (!from.isEmpty() && number.compare(from, Qt::CaseInsensitive) < 0)
-        return;
+        return false;
     if (!to.isEmpty() && number.compare(to, Qt::CaseInsensitive) > 0)
-        return;
+        return false;
     // A building of another ownership prints nothing, not even its end line.
     const QString ownership = b ? overviewClipped(b->value(BYG::EIERFORHOLD)) : QString();
     if (!allOwners_ && ownership.compare(overviewClipped(s_.ownership), Qt::CaseInsensitive) != 0)
-        return;
+        return false;
 
     auto building = std::make_shared<ReportRow>();
     building->setParent(lease);
@@ -213,6 +247,7 @@ void TenantBuildingsFeed::readObject(const std::shared_ptr<const ReportRow>& lea
             sections_.conditionSection(shared, number, 0, StatusOrder::Tenants);
     }
     sections_.line(shared, overviewBand::buildingEnd);
+    return !number.isEmpty();
 }
 
 std::vector<ReportRow> tenantBuildingsRows(data::DataLayer& layer, const TenantBuildingsSelection& selection)
@@ -248,28 +283,35 @@ ReportDesign tenantBuildingsDesign()
     ReportItem name = text(0, 0, 100, QStringLiteral("leietakerNavn"));
     name.bold = true;
     lease.header = overviewBandOf(
-        28,
+        20,
         {name, text(0, 5, 100, QStringLiteral("adresse1")), text(0, 10, 100, QStringLiteral("adresse2")),
          text(0, 15, 12, QStringLiteral("postnr")), text(13, 15, 80, QStringLiteral("poststed")),
-         variable(105, 0, 25, QStringLiteral("Leietaker")), text(130, 0, 50, QStringLiteral("avtaletekst")),
-         ReportItem::label(kValueX, 20, 30, QStringLiteral("Teknisk verdi"), Align::Right),
-         ReportItem::label(kLetX, 20, 22, QStringLiteral("Leid areal"), Align::Right),
-         ReportItem::label(kGrossX, 20, 22, QStringLiteral("Bruttoareal"), Align::Right),
-         overviewRule(25.5)});
+         // The lease text under the dataset's word for tenants, where a text of any length fits.
+         variable(102, 0, 78, QStringLiteral("Leietaker")), text(102, 5, 78, QStringLiteral("avtaletekst"))});
     lease.header.keepWithNext = true;
+    // The tenant's name has a line of its own: beside the sums a long name would be cut.
     lease.footer = overviewBandOf(
-        12, {text(0, 0, 70, QStringLiteral("leietakerNavn")), text(0, 5, 90, QStringLiteral("avtaletekst")),
-             ReportItem::label(kLetX, 5, 22, QStringLiteral("Utskrevet:"), Align::Right),
-             variable(kGrossX + 2, 5, 27, QStringLiteral("Utskrevet")), overviewRule(10.5)});
-    for (ReportItem& item : sumItems(0, kLeaseGroup))
+        17, {text(0, 0, 180, QStringLiteral("leietakerNavn")), text(0, 5, 73, QStringLiteral("avtaletekst")),
+             ReportItem::label(kLetX, 10, 22, QStringLiteral("Utskrevet:"), Align::Right),
+             variable(kGrossX + 2, 10, 27, QStringLiteral("Utskrevet")), overviewRule(15.5)});
+    for (ReportItem& item : sumItems(5, kLeaseGroup, true))
         lease.footer.items.push_back(item);
     design.groups = {lease};
 
     namespace b = tenantBand;
+    // The column heads come with a lease's first building line: a lease without one shows none.
+    ReportBand heads =
+        overviewBandOf(7, {ReportItem::label(kValueX, 0, 30, QStringLiteral("Teknisk verdi"), Align::Right),
+                           ReportItem::label(kLetX, 0, 22, QStringLiteral("Leid areal"), Align::Right),
+                           ReportItem::label(kGrossX, 0, 22, QStringLiteral("Bruttoareal"), Align::Right),
+                           overviewRule(5.5)});
+    heads.keepWithNext = true;
+    design.detailBands.insert(b::columns, heads);
     ReportBand building = overviewBandOf(
         10,
-        {ReportItem::label(0, 0, 18, QStringLiteral("Bygning:")), text(18, 0, 20, QStringLiteral("bygning")),
-         text(38, 0, 55, QStringLiteral("byggnavn")),
+        // The number's box holds all eleven characters a building number may have.
+        {ReportItem::label(0, 0, 18, QStringLiteral("Bygning:")), text(18, 0, 24, QStringLiteral("bygning")),
+         text(43, 0, 50, QStringLiteral("byggnavn")),
          ReportItem::field(
              kValueX, 0, 30,
              [](const ReportScope& s) { return overviewWhole(s.row().decimal(kLeasedValue)); }, Align::Right),
@@ -281,8 +323,8 @@ ReportDesign tenantBuildingsDesign()
              kGrossX, 0, 22,
              [](const ReportScope& s) { return overviewDecimal(s.row().decimal(kLeasedGross), 1); },
              Align::Right),
-         ReportItem::label(kGrossX + 23, 0, 6, QStringLiteral("m2")), text(18, 5, 20, QStringLiteral("del")),
-         text(38, 5, 100, QStringLiteral("delBetegnelse"))});
+         ReportItem::label(kGrossX + 23, 0, 6, QStringLiteral("m2")), text(18, 5, 24, QStringLiteral("del")),
+         text(43, 5, 100, QStringLiteral("delBetegnelse"))});
     building.keepWithNext = true;
     design.detailBands.insert(b::building, building);
     design.detailBands.insert(
@@ -326,10 +368,10 @@ ReportDesign tenantBuildingsDesign()
     addBuildingSectionBands(design.detailBands, QStringLiteral("Pr."));
 
     design.reportFooter =
-        overviewBandOf(12, {variable(0, 0, 70, QStringLiteral("Forvalter")),
-                            ReportItem::label(kLetX, 5, 22, QStringLiteral("Utskrevet:"), Align::Right),
-                            variable(kGrossX + 2, 5, 27, QStringLiteral("Utskrevet")), overviewRule(10.5)});
-    for (ReportItem& item : sumItems(0, QStringLiteral("alle")))
+        overviewBandOf(17, {variable(0, 0, 180, QStringLiteral("Forvalter")),
+                            ReportItem::label(kLetX, 10, 22, QStringLiteral("Utskrevet:"), Align::Right),
+                            variable(kGrossX + 2, 10, 27, QStringLiteral("Utskrevet")), overviewRule(15.5)});
+    for (ReportItem& item : sumItems(5, QStringLiteral("alle"), false))
         design.reportFooter.items.push_back(item);
 
     for (const QString& prefix : {kLeaseGroup, QStringLiteral("alle")})

@@ -35,6 +35,7 @@ struct TenantBuildingsSelection {
 // The names of the tenants report's own bands; the building's shared lines are named in
 // overviewBand.
 namespace tenantBand {
+inline const QString columns = QStringLiteral("leiekolonner");
 inline const QString building = QStringLiteral("leid bygning");
 inline const QString owner = QStringLiteral("eier");
 inline const QString groundProperty = QStringLiteral("grunneiendom");
@@ -53,7 +54,8 @@ public:
 
 private:
     void readLease(const QVariantList& lease);
-    void readObject(const std::shared_ptr<const ReportRow>& lease, const data::Record* object);
+    // True when the lease object printed a building line.
+    bool readObject(const std::shared_ptr<const ReportRow>& lease, const data::Record* object);
     QString municipality(const QString& number);
 
     data::DataLayer& layer_;
@@ -64,6 +66,8 @@ private:
     std::deque<ReportRow> pending_;
     BuildingSections sections_;
     QHash<QString, QString> municipalities_;
+    QString group_;               // the lease group being read
+    bool groupBuildings_ = false; // whether it has printed a building line yet
 };
 
 std::vector<ReportRow> tenantBuildingsRows(data::DataLayer& layer, const TenantBuildingsSelection& selection);

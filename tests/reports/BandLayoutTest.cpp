@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -348,4 +349,161 @@ TEST(ReportOutputTest, AFailedHtmlWriteKeepsTheEarlierFolderAndSaysSo)
     EXPECT_TRUE(script.asked().front().text.startsWith("Kunne ikke lagre rapporten som HTML:"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{QStringLiteral("Romliste")}));
+}
+
+// A text never leaves its box: one too long is cut inside its column, a number too wide shows
+// "#" marks rather than other digits; on the page and in the PDF it stops short of its neighbour.
+TEST(BandLayoutTest, ATextIsCutInsideItsBox)
+{
+    using reports::BandLayout;
+    const QString name = QStringLiteral("Bydelsbiblioteket østre avdeling for barn og unge");
+    struct Case {
+        QString text;
+        double width;
+        QString printed; // blank: a start of the text that fits
+    };
+    const Case cases[] = {
+        {QStringLiteral("Kort"), 40, QStringLiteral("Kort")},
+        {name, 200, name},
+        {name, 40, {}},
+        {QStringLiteral("1.234.567.890"), 10, QStringLiteral("###")},
+        {QStringLiteral("-12,5"), 40, QStringLiteral("-12,5")},
+        {name, 0.5, QStringLiteral("")},
+    };
+    for (const Case& c : cases) {
+        const QString printed = BandLayout::fitted(c.text, c.width, 9);
+        EXPECT_LE(BandLayout::textWidth(printed, 9), c.width) << c.text.toStdString();
+        if (!c.printed.isNull()) {
+            if (c.printed.startsWith(u'#'))
+                EXPECT_TRUE(!printed.isEmpty() && printed == QString(printed.size(), u'#'))
+                    << printed.toStdString();
+            else
+                EXPECT_EQ(printed, c.printed) << c.text.toStdString() << " in " << c.width << " mm";
+        } else {
+            EXPECT_TRUE(c.text.startsWith(printed) && printed.size() < c.text.size() && !printed.isEmpty())
+                << printed.toStdString();
+            EXPECT_GT(BandLayout::textWidth(c.text.left(printed.size() + 1), 9), c.width);
+        }
+    }
+
+    // The issue's own page: a long name in 70 mm with "Sum:" beside it, a lease text past the rule.
+    reports::ReportDesign design;
+    design.page.header.height = 0;
+    design.reportHeader.height = 10;
+    design.reportHeader.items = {
+        reports::ReportItem::field(0, 0, 70,
+                                   [](const reports::ReportScope& s) { return s.variable("Navn"); }),
+        reports::ReportItem::label(75, 0, 18, QStringLiteral("Sum:")),
+        reports::ReportItem::field(130, 5, 50,
+                                   [](const reports::ReportScope& s) { return s.variable("Tekst"); })};
+    reports::ReportRun run(design);
+    run.setVariable(QStringLiteral("Navn"), name);
+    run.setVariable(QStringLiteral("Tekst"), QStringLiteral("Leie av lokaler i Rådhuskvartalet"));
+    auto stream = run.run(std::vector<reports::ReportRow>{});
+    ASSERT_TRUE(stream);
+    const BandLayout layout(std::make_shared<const reports::BandStream>(std::move(*stream)));
+    const auto texts = layout.printedTexts(0);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_LE(texts[0].box.right(), 15 + 70.0);
+    EXPECT_LE(texts[2].box.right(), 210 - 15.0);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kutt.pdf"));
+    ASSERT_TRUE(reports::writePdf(layout, path));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed: the PDF's text positions cannot be read";
+    const QString xhtml = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
+    const double points = 72 / 25.4;
+    const double secondLine = (12 + 4) * points; // the lease text's line begins 5 mm under the name's
+    double sumLeft = -1;
+    double nameRight = 0;
+    double textRight = 0;
+    for (const QRegularExpressionMatch& m : word.globalMatch(xhtml)) {
+        const QString w = m.captured(4);
+        const double right = m.captured(3).toDouble();
+        if (w == QStringLiteral("Sum:"))
+            sumLeft = m.captured(1).toDouble();
+        else if (m.captured(2).toDouble() < secondLine)
+            nameRight = std::max(nameRight, right);
+        else
+            textRight = std::max(textRight, right);
+    }
+    ASSERT_GT(sumLeft, 0) << xhtml.toStdString();
+    EXPECT_LT(nameRight, sumLeft) << "the name stops before «Sum:»";
+    EXPECT_LE(textRight, (210 - 15) * points + 0.5) << "the lease text stops at the rule";
+}
+
+// A report written to PDF as it runs gives the same pages as one laid out whole first: group
+// headers kept with their rows, a memo running on across a page end, the pages numbered from
+// the first page number; with "%2" in its page footer it is laid out whole, so the count is right.
+TEST(ReportOutputTest, AReportWrittenAsItRunsGivesThePagesOfOneLaidOutWhole)
+{
+    std::vector<reports::ReportRow> rows = nineRooms();
+    QString note;
+    for (int i = 0; i < 60; ++i)
+        note += QStringLiteral("ord%1 ").arg(i);
+    rows.insert(rows.begin() + 4, test::room("100", "150", "1", note));
+    QTemporaryDir dir;
+    for (const QString& footer : {QStringLiteral("Side %1"), QStringLiteral("Side %1 av %2")}) {
+        reports::ReportDesign design = test::roomsReport();
+        design.page.footer.items.front().text = footer;
+        reports::ReportRun whole(design);
+        whole.setVariable(QStringLiteral("Navn"), QStringLiteral("Kommunen"));
+        auto stream = whole.run(rows);
+        ASSERT_TRUE(stream);
+        const reports::BandLayout layout(std::make_shared<const reports::BandStream>(std::move(*stream)), 7);
+        ASSERT_GE(layout.pageCount(), 3);
+        const QString laidOut = dir.filePath(QStringLiteral("hel.pdf"));
+        ASSERT_TRUE(reports::writePdf(layout, laidOut));
+
+        reports::ReportRun asItRuns(design);
+        asItRuns.setVariable(QStringLiteral("Navn"), QStringLiteral("Kommunen"));
+        size_t at = 0;
+        const reports::ReportRun::NextRow next = [&]() -> std::optional<reports::ReportRow> {
+            if (at >= rows.size())
+                return std::nullopt;
+            return rows[at++];
+        };
+        const QString streamed = dir.filePath(QStringLiteral("strøm.pdf"));
+        std::vector<int> told;
+        ASSERT_TRUE(reports::writeReportPdf(asItRuns, next, streamed, 7, [&told](int page) {
+            told.push_back(page);
+            return true;
+        }));
+        const QString text = pdfText(streamed);
+        EXPECT_EQ(text.toStdString(), pdfText(laidOut).toStdString()) << footer.toStdString();
+        EXPECT_EQ(int(told.size()), layout.pageCount());
+        EXPECT_TRUE(text.contains(QStringLiteral("Side 7"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("ord59")));
+        if (footer.contains(QStringLiteral("%2")))
+            EXPECT_TRUE(text.contains(QStringLiteral("Side 7 av %1").arg(6 + layout.pageCount())));
+    }
+}
+
+// Ending a report written as it runs keeps the old file, as ending any PDF does.
+TEST(ReportOutputTest, AnEndedReportWrittenAsItRunsKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rom.pdf"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("gammel");
+    }
+    reports::ReportDesign design = test::roomsReport();
+    design.page.footer.items.front().text = QStringLiteral("Side %1");
+    reports::ReportRun run(design);
+    const std::vector<reports::ReportRow> rows = nineRooms();
+    size_t at = 0;
+    const reports::ReportRun::NextRow next = [&]() -> std::optional<reports::ReportRow> {
+        return at < rows.size() ? std::optional(rows[at++]) : std::nullopt;
+    };
+    EXPECT_FALSE(reports::writeReportPdf(run, next, path, 1, [](int page) { return page < 1; }));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "gammel");
 }

@@ -9,6 +9,7 @@ eira_test(reports
     PropertyOverviewReportTest.cpp
     ReportPreviewTest.cpp
     ReportRunnerTest.cpp
+    ReportTextBoxesTest.cpp
     PropertyOverviewPagesTest.cpp
     TenantBuildingsReportTest.cpp
     RegulatedInstalmentsReportTest.cpp

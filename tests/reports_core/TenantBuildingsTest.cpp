@@ -98,8 +98,8 @@ protected:
 TEST_F(TenantBuildingsTest, LeasesWithTheirBuildingsOwnersGroundCostsAndSums)
 {
     EXPECT_EQ(text(selection()),
-              "group header: Alfa AS |  |  |  |  | Leietaker: | Kontor | Teknisk verdi | Leid areal | "
-              "Bruttoareal | <line>\n"
+              "group header: Alfa AS |  |  |  |  | Leietaker: | Kontor\n"
+              "leiekolonner: Teknisk verdi | Leid areal | Bruttoareal | <line>\n"
               "leid bygning: Bygning: | 100 | Bygg 100 | 1.000.000 | 100,0 | 500,0 | m2 | A | Del A\n"
               "grunneiendom: Eiendom: | Kommunenr: | 0301 | Oslo | Gnr: | 12 | Bnr | 7 |  |  |  |  |  | "
               "Tomteverdi: | 800.000\n"
@@ -119,8 +119,8 @@ TEST_F(TenantBuildingsTest, LeasesWithTheirBuildingsOwnersGroundCostsAndSums)
               "byggslutt: <line>\n"
               "group footer: Alfa AS | Kontor fornyet | Utskrevet: | 15.12.26 | <line> | Sum: | 3.000.000 | "
               "270,0 | 1.500,0 | m2\n"
-              "group header: Alfa AS |  |  |  |  | Leietaker: | Lager | Teknisk verdi | Leid areal | "
-              "Bruttoareal | <line>\n"
+              "group header: Alfa AS |  |  |  |  | Leietaker: | Lager\n"
+              "leiekolonner: Teknisk verdi | Leid areal | Bruttoareal | <line>\n"
               "leid bygning: Bygning: | 200 | Bygg 200 | 2.000.000 | 300,0 | 800,0 | m2 |  | Del\n"
               "eier: Eierforhold: | Leid | Byggets eier: | Gårdeier AS\n"
               "grunneiendom: Eiendom: | Kommunenr: | 0301 | Oslo | Gnr: | 12 | Bnr | 7 |  |  |  |  |  | "
@@ -129,8 +129,8 @@ TEST_F(TenantBuildingsTest, LeasesWithTheirBuildingsOwnersGroundCostsAndSums)
               "byggslutt: <line>\n"
               "group footer: Alfa AS | Lager | Utskrevet: | 15.12.26 | <line> | Sum: | 2.000.000 | 300,0 | "
               "800,0 | m2\n"
-              "group header: Beta AS |  |  |  |  | Leietaker: | Verksted | Teknisk verdi | Leid areal | "
-              "Bruttoareal | <line>\n"
+              "group header: Beta AS |  |  |  |  | Leietaker: | Verksted\n"
+              "leiekolonner: Teknisk verdi | Leid areal | Bruttoareal | <line>\n"
               "leid bygning: Bygning: | 100 | Bygg 100 | 1.000.000 | 30,0 | 500,0 | m2 | C | Del C\n"
               "grunneiendom: Eiendom: | Kommunenr: | 0301 | Oslo | Gnr: | 12 | Bnr | 7 |  |  |  |  |  | "
               "Tomteverdi: | 800.000\n"
@@ -185,6 +185,25 @@ TEST_F(TenantBuildingsTest, RangesOwnershipAndLeaseNumberChooseTheLeases)
         for (const char* a : c.absent)
             EXPECT_EQ(out.find(a), std::string::npos) << c.name << ": " << a;
     }
+}
+
+// A lease without lease objects prints its heading, its end line and its footer, as its record
+// does; with no building line it gets no column heads and its footer no sums, where empty
+// columns would read as a page cut short.
+TEST_F(TenantBuildingsTest, ALeaseWithoutLeaseObjectsShowsNoEmptyColumns)
+{
+    add(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T3"}, {L_T::NAVN, "Gamma AS"}});
+    add(Tables::Leieavtale, {{L_A::LEIETAKER_NR, "T3"},
+                             {L_A::AAR, "2021"},
+                             {L_A::AVTALE_NR, 9},
+                             {L_A::AVTALETEKST, "Parkering"},
+                             {L_A::AVTALE_STATUS, "Aktiv"}});
+    TenantBuildingsSelection s = selection();
+    s.fromTenant = QStringLiteral("T3");
+    EXPECT_EQ(text(s), "group header: Gamma AS |  |  |  |  | Leietaker: | Parkering\n"
+                       "byggslutt: <line>\n"
+                       "group footer: Gamma AS | Parkering | Utskrevet: | 15.12.26 | <line> |  |  |  |  | \n"
+                       "report footer: Sum: Testdata | Utskrevet: | 15.12.26 | <line> | Sum: |  |  |  | m2");
 }
 
 // The tenants report tells an assessed condition before a closed one: "Prioritert" and the
