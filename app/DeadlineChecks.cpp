@@ -1,12 +1,15 @@
 #include "app/DeadlineChecks.h"
 
+#include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "data/FileManager.h"
 #include "fdv/core/DeadlineChecks.h"
 #include "fdv/core/FdvProcedureIds.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
 #include "property/core/PropertyProcedureIds.h"
+#include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/Rights.h"
 #include "ui/ProcedureRegistry.h"
@@ -99,21 +102,60 @@ QCoro::Task<> openWithValues(ui::Context::Procedure list, OpeningValues values,
     co_await list(std::move(c));
 }
 
+// How long the checks at start wait for another station's lock on the dataset's files.
+constexpr int kLockWaitMs = 300;
+
+const QString kNotChecked =
+    QStringLiteral("Fristene kunne ikke sjekkes: registrene er låst av en annen stasjon.|Prøv igjen senere.");
+
+// Takes the data layer's messages while the files are probed: a lock is told once, in words of its own.
+class QuietBox : public platform::MessageBox {
+public:
+    int show(const platform::MessageRequest& request) override { return request.defaultButton; }
+};
+
 } // namespace
 
 void deadlineChecks(shell::Program& program, shell::Program::ChecksAfter when, qint32 today)
 {
-    data::DataLayer& layer = program.context().data();
     const QString ident = shell::glo().Ident.text();
     fdv::DeadlineQuestion q;
     q.today = today;
     q.varselfrist = int(data::DataLayer::currentDataset().number(DAT::VARSELFRIST));
     q.ident = ident;
-    for (const KindOfDeadline& k : kindsOfDeadline())
-        q.examine[fdv::deadlineIndex(k.kind)] =
-            ui::isRegistered(k.list) && shell::Hent_rettighet(layer, ident, k.rightsObject) > 2;
-    const std::array<std::optional<data::Record>, 6> found = fdv::findOverdue(layer, q);
-
+    std::array<std::optional<data::Record>, 6> found;
+    {
+        // The checks must not hold the start up: another station's lock is waited for a moment only,
+        // and once the files are read they are held for the checks, which then wait for nothing.
+        const data::ShortLockWait briefly(kLockWaitMs);
+        data::DataLayer layer;
+        shell::Sett_filnavn(layer);
+        QuietBox quiet;
+        bool readable = false;
+        {
+            const platform::ScopedMessageBox silenced(quiet);
+            readable = layer.beginRead({Tables::Rettighet, Tables::Serviceavtaler, Tables::Leieavtale,
+                                        Tables::Tilstand, Tables::Tiltak, Tables::Paalegg, Tables::Log});
+            for (data::TableRef t : {Tables::Rettighet, Tables::Serviceavtaler, Tables::Leieavtale,
+                                     Tables::Tilstand, Tables::Tiltak, Tables::Paalegg, Tables::Log})
+                readable = readable && layer.file(t).each(data::RowSet{}, [](const data::Record&) {
+                    return false;
+                }) == data::Result::Ok;
+            if (readable) {
+                for (const KindOfDeadline& k : kindsOfDeadline())
+                    q.examine[fdv::deadlineIndex(k.kind)] =
+                        ui::isRegistered(k.list) && shell::Hent_rettighet(layer, ident, k.rightsObject) > 2;
+                found = fdv::findOverdue(layer, q);
+            }
+            if (layer.transactionOpen())
+                layer.endRun(false);
+        }
+        if (!readable) {
+            platform::messages().ask(kNotChecked, QStringLiteral("Advarsel!"),
+                                     platform::MessageIcon::Exclamation);
+            return;
+        }
+    }
     std::array<bool, 6> handle = {};
     for (const KindOfDeadline& k : kindsOfDeadline()) {
         const std::size_t i = fdv::deadlineIndex(k.kind);

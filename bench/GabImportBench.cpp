@@ -1,7 +1,8 @@
 // The GAB import over a generated register export of 30,000 owners, 50,000 properties, 100,000
 // building rows, 200,000 floor rows and 100,000 dwellings, read through the SQLite ODBC driver:
 // the read of the snapshot (time and memory), the owner list, and the import with floors as
-// rooms against plain INSERTs of the same rows in one transaction.
+// rooms against plain INSERTs of the same rows in one transaction; and one long text value read
+// whole through the driver, whose time should grow with its length, not with its square.
 #include "bench/BenchDataset.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
@@ -142,6 +143,37 @@ void ReadSnapshotThroughOdbc(benchmark::State& state)
     }
 }
 BENCHMARK(ReadSnapshotThroughOdbc)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// One text of the given length read whole through the SQLite ODBC driver.
+void ReadLongTextThroughOdbc(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lang.sqlite"));
+    {
+        data::sqlite::Connection db(path, false, true);
+        db.exec(QStringLiteral("CREATE TABLE L (V TEXT)"));
+        db.exec(QStringLiteral("INSERT INTO L VALUES (printf('%.*c', %1, 'x'))").arg(state.range(0)));
+    }
+    odbc::Environment environment;
+    odbc::Connection c(environment, path);
+    if (!c.open(odbc::Connection::forFile(QStringLiteral(EIRA_SQLITE_ODBC_DRIVER), path,
+                                          QStringLiteral("Database")))) {
+        state.SkipWithError(c.error().text.toUtf8().constData());
+        return;
+    }
+    for (auto _ : state) {
+        odbc::Statement s(c);
+        if (!s.run(QStringLiteral("SELECT V FROM L")) || !s.fetch()) {
+            state.SkipWithError(s.error().text.toUtf8().constData());
+            return;
+        }
+        if (s.text(1).size() != state.range(0)) {
+            state.SkipWithError("the text did not come whole");
+            return;
+        }
+    }
+}
+BENCHMARK(ReadLongTextThroughOdbc)->Unit(benchmark::kMillisecond)->Arg(250000)->Arg(1000000)->Iterations(3);
 
 void OwnerList(benchmark::State& state)
 {

@@ -1,16 +1,23 @@
-// The room import of a 100,000-line drawing export into one building, against plain SQL inserts and
-// updates of the same rooms in one transaction, and the missing-room test over 100,000 stored rooms.
+// The room import of a 100,000-line drawing export into one building, against the same work done by
+// hand over plain SQLite (the import record and its template read, the building's rooms read by its
+// key, the same file read and mapped by the same reader and template, each room added by one prepared
+// INSERT, in one transaction, into the program's own table with its indexes collated as the program's
+// keys), plain SQL updates of the same rooms, and the missing-room test over 100,000 stored rooms.
 #include "bench/BenchDataset.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "data/KeyText.h"
 #include "data/sqlite/Connection.h"
 #include "data/sqlite/SqliteError.h"
 #include "data/sqlite/Statement.h"
+#include "reports/core/ImportFile.h"
+#include "reports/core/ImportTemplates.h"
 #include "reports/core/RoomImport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -103,8 +110,10 @@ void ImportNewRooms(benchmark::State& state)
         auto d = std::make_unique<Dataset>(false);
         state.ResumeTiming();
         const RoomImportRun run = importRooms(*d->layer, Dataset::options(false));
-        if (!run.kept() || run.imported != kLines)
-            state.SkipWithError("not every room was added");
+        if (!run.kept() || run.imported != kLines) {
+            state.SkipWithError(run.failure.isEmpty() ? "not every room was added" : qPrintable(run.failure));
+            break;
+        }
         state.PauseTiming();
         d.reset();
         state.ResumeTiming();
@@ -112,7 +121,10 @@ void ImportNewRooms(benchmark::State& state)
 }
 BENCHMARK(ImportNewRooms)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The yardstick: the same rooms, their values ready, added by one prepared INSERT each in one transaction.
+// The yardstick: what the import must do, by hand. The import record and its template are read, the
+// building's rooms are read by its key into a lookup by number (letter case aside, as the key
+// compares), the file is read and each line mapped by the same reader and template, and each room not
+// yet there is added by one prepared INSERT of the values the import writes, all in one transaction.
 void PlainInsertRooms(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -121,20 +133,70 @@ void PlainInsertRooms(benchmark::State& state)
         d->layer.reset();
         auto db = std::make_unique<Connection>(d->database(), false, false);
         state.ResumeTiming();
+        qint64 added = 0;
         try {
             db->exec(QStringLiteral("BEGIN IMMEDIATE"));
-            Statement insert(
-                *db, QStringLiteral("INSERT INTO Rom (BYGNING_NR, ROM_NR, ROMNAVN, BRUTTO_AREAL, "
-                                    "OPPVARMET_AREAL, REG_DATO, REG_IDENT) VALUES (?, ?, ?, ?, 1, ?, ?)"));
-            for (int i = 0; i < kLines; ++i) {
-                insert.bindAll({kBuilding, roomNumber(i),
-                                QStringLiteral("Kontor %1, plan %2").arg(i).arg(i / 1000),
-                                10 + (i % 400) / 10.0, 80000, QStringLiteral("BENK")});
-                insert.execute();
+            Statement imports(*db, QStringLiteral("SELECT FILNAVN, TYPEFILE, DEFINISJON FROM Import "
+                                                  "WHERE BYGNING_NR = ? AND TYPEFILE = ? COLLATE NO_NOCASE"));
+            imports.bindAll({kBuilding, QStringLiteral("Rom")});
+            while (imports.step()) {
+                Statement templ(*db,
+                                QStringLiteral("SELECT ROMNUMMER, BETEGNELSE, BRUTTOAREAL, NETTOAREAL, "
+                                               "HIMLINGAREAL, RENHOLDTAREAL, INNERVEGGAREAL, "
+                                               "YTTERVEGGAREAL, DOSFILE FROM Import_Mal WHERE TYPEFILE = ? "
+                                               "COLLATE NO_NOCASE AND DEFINISJON = ? COLLATE NO_NOCASE"));
+                templ.bindAll({imports.column(1), imports.column(2)});
+                if (!templ.step())
+                    continue;
+                ImportTemplate t;
+                t.roomNumber = int(templ.columnInt(0));
+                t.name = int(templ.columnInt(1));
+                for (int a = 0; a < kRoomAreas; ++a)
+                    t.areas[size_t(a)] = int(templ.columnInt(2 + a));
+                t.dos = templ.columnInt(8) != 0;
+
+                QHash<QString, qint64> known;
+                Statement stored(*db,
+                                 QStringLiteral("SELECT ROM_NR, ROMNAVN, _rid FROM Rom WHERE BYGNING_NR = ? "
+                                                "ORDER BY BYGNING_NR COLLATE NO_NOCASE, ROM_NR COLLATE "
+                                                "NO_NOCASE"));
+                stored.bind(1, kBuilding);
+                while (stored.step())
+                    known.insert(noCaseKey(stored.column(0).toString()), stored.columnInt(2));
+
+                QFile file(imports.column(0).toString());
+                if (!file.open(QIODevice::ReadOnly))
+                    throw SqliteError(1, QStringLiteral("the export cannot be read"));
+                ImportFileReader reader(file, t.dos ? ImportEncoding::Dos : ImportEncoding::Windows);
+                ImportFileReader::Line line;
+                Statement insert(
+                    *db,
+                    QStringLiteral("INSERT INTO Rom (BYGNING_NR, ROM_NR, ROMNAVN, BRUTTO_AREAL, "
+                                   "OPPVARMET_AREAL, REG_DATO, REG_IDENT) VALUES (?, ?, ?, ?, 1, ?, ?)"));
+                while (reader.next(line)) {
+                    if (line.empty || !line.problem.isEmpty())
+                        continue;
+                    const RoomLine room = roomOfLine(line.fields, t);
+                    if (!room.problem.isEmpty())
+                        continue;
+                    qint64& rid = known[noCaseKey(room.number)];
+                    if (rid != 0)
+                        continue;
+                    insert.bindAll({kBuilding, room.number, room.name.value_or(QString()),
+                                    room.areas[0].value_or(0.0), 80000, QStringLiteral("BENK")});
+                    insert.execute();
+                    rid = -1;
+                    ++added;
+                }
             }
             db->exec(QStringLiteral("COMMIT"));
         } catch (const SqliteError& e) {
             state.SkipWithError(e.what());
+            break;
+        }
+        if (added != kLines) {
+            state.SkipWithError("not every room was added");
+            break;
         }
         state.PauseTiming();
         db.reset();
@@ -149,8 +211,10 @@ void ImportOverwritingRooms(benchmark::State& state)
     Dataset d(true);
     for (auto _ : state) {
         const RoomImportRun run = importRooms(*d.layer, Dataset::options(true));
-        if (!run.kept() || run.imported != kLines)
+        if (!run.kept() || run.imported != kLines) {
             state.SkipWithError("not every room was written");
+            break;
+        }
     }
 }
 BENCHMARK(ImportOverwritingRooms)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -181,6 +245,7 @@ void PlainUpdateRooms(benchmark::State& state)
             db.exec(QStringLiteral("COMMIT"));
         } catch (const SqliteError& e) {
             state.SkipWithError(e.what());
+            break;
         }
     }
 }
@@ -206,8 +271,10 @@ void MissingRoomTest(benchmark::State& state)
     d.layer->endRun(true);
     for (auto _ : state) {
         const RoomImportRun run = importRooms(*d.layer, Dataset::options(false, true));
-        if (!run.kept() || run.missing.size() != size_t(kLines - 1))
+        if (!run.kept() || run.missing.size() != size_t(kLines - 1)) {
             state.SkipWithError("the missing rooms were not all found");
+            break;
+        }
     }
 }
 BENCHMARK(MissingRoomTest)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -3,10 +3,23 @@
 #include "data/Storage.h"
 #include "data/Transaction.h"
 #include "data/catalogue/Reachable.h"
+#include "data/sqlite/Connection.h"
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace eira::data {
+
+ShortLockWait::ShortLockWait(int milliseconds) : saved_(sqlite::Connection::busyWait())
+{
+    sqlite::Connection::setBusyWait(std::min(milliseconds, saved_));
+}
+
+ShortLockWait::~ShortLockWait()
+{
+    sqlite::Connection::setBusyWait(saved_);
+}
 
 namespace {
 

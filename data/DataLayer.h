@@ -28,6 +28,21 @@ struct DatasetDirectories {
     QString program;
 };
 
+// While it lives, the connections opened wait at most this long for another
+// station's lock, before a read or write is refused; the wait as it was comes
+// back when it ends. For a question that must not hold the user up, asked of
+// a data layer made inside it.
+class ShortLockWait {
+public:
+    explicit ShortLockWait(int milliseconds);
+    ~ShortLockWait();
+    ShortLockWait(const ShortLockWait&) = delete;
+    ShortLockWait& operator=(const ShortLockWait&) = delete;
+
+private:
+    int saved_;
+};
+
 // Everything one procedure context owns of the data: its file names, its
 // connection, and a file manager and a relation manager for every table.
 class DataLayer {

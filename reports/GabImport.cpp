@@ -410,10 +410,10 @@ QCoro::Task<bool> GabImportWindow::load(GabSourceChoice source)
     std::unique_ptr<QThread> thread(QThread::create([read, source, sourceName] {
         odbc::Environment environment;
         odbc::Connection connection(environment, sourceName);
-        const QString text = source.file.isEmpty()
-                                 ? odbc::Connection::forDataSource(source.dataSource)
-                                 : odbc::Connection::forFile(QStringLiteral("MDBTools"), source.file);
-        if (!connection.open(text)) {
+        const bool open = source.file.isEmpty()
+                              ? connection.open(odbc::Connection::forDataSource(source.dataSource))
+                              : connection.openFile(QStringLiteral("MDBTools"), source.file);
+        if (!open) {
             read->outcome.failure = connection.error().text;
             return;
         }

@@ -418,10 +418,15 @@ void ImportWindow::runImport()
     showResultTabs(!run.missing.empty(), !run.duplicates.empty());
     status_->setText(importDoneText(run.imported));
     const QString problems = importProblemsText(run);
+    const QString remarks = importRemarksText(run);
+    QStringList told;
     if (!problems.isEmpty())
-        platform::messages().ask(QStringLiteral("Dette ble ikke lest:|") +
-                                     QString(problems).replace(u'\n', u'|'),
-                                 QStringLiteral("Import av rom"), platform::MessageIcon::Exclamation);
+        told << QStringLiteral("Dette ble ikke lest:|") + QString(problems).replace(u'\n', u'|');
+    if (!remarks.isEmpty())
+        told << QStringLiteral("Dette ble lest med merknad:|") + QString(remarks).replace(u'\n', u'|');
+    if (!told.isEmpty())
+        platform::messages().ask(told.join(QStringLiteral("||")), QStringLiteral("Import av rom"),
+                                 platform::MessageIcon::Exclamation);
 }
 
 } // namespace

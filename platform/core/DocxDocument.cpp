@@ -90,12 +90,20 @@ struct StringWriter : pugi::xml_writer {
     void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
 };
 
-std::optional<QByteArray> readMember(zip_t* archive, const char* name)
+// A member is read whole into memory; one that unpacks to more than `limit` bytes (when given) is not
+// read, and `tooLarge` says so.
+std::optional<QByteArray> readMember(zip_t* archive, const char* name, qint64 limit = -1,
+                                     bool* tooLarge = nullptr)
 {
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat(archive, name, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
         return std::nullopt;
+    if (limit >= 0 && stat.size > zip_uint64_t(limit)) {
+        if (tooLarge)
+            *tooLarge = true;
+        return std::nullopt;
+    }
     zip_file_t* file = zip_fopen(archive, name, 0);
     if (!file)
         return std::nullopt;
@@ -107,13 +115,17 @@ std::optional<QByteArray> readMember(zip_t* archive, const char* name)
     return bytes;
 }
 
-std::optional<QByteArray> readBody(const QString& path)
+// A document's text unpacks to a few megabytes at most: a small file whose text unpacks to far more
+// is no document to read into memory (it would take gigabytes once parsed).
+constexpr qint64 kBodyLimit = 50 * 1024 * 1024;
+
+std::optional<QByteArray> readBody(const QString& path, bool* tooLarge = nullptr)
 {
     int error = 0;
     zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
     if (!archive)
         return std::nullopt;
-    std::optional<QByteArray> body = readMember(archive, kBodyMember);
+    std::optional<QByteArray> body = readMember(archive, kBodyMember, kBodyLimit, tooLarge);
     zip_discard(archive);
     return body;
 }
@@ -375,7 +387,13 @@ DocxDocument::~DocxDocument() = default;
 bool DocxDocument::load(const QString& path, QString& error)
 {
     s_ = std::make_unique<State>();
-    const std::optional<QByteArray> body = readBody(path);
+    bool tooLarge = false;
+    const std::optional<QByteArray> body = readBody(path, &tooLarge);
+    if (tooLarge) {
+        error = QStringLiteral("%1 kan ikke leses: teksten i dokumentet er større enn %2 MB utpakket")
+                    .arg(QDir::toNativeSeparators(path), QString::number(kBodyLimit / (1024 * 1024)));
+        return false;
+    }
     if (!body) {
         error = QStringLiteral("%1 er ikke et dokument i formatet .docx").arg(QDir::toNativeSeparators(path));
         return false;

@@ -5,6 +5,8 @@
 
 #include <QDate>
 
+#include <utility>
+
 namespace eira::reports {
 
 namespace {
@@ -105,6 +107,9 @@ bool GabImport::begin()
         return false;
     }
     begun_ = true;
+    // The source rows the import could not use are its refusals too: the user must hear of them.
+    for (const GabSourceProblem& p : source_.problems)
+        refuse(p.table, p.key, p.column + QStringLiteral(": ") + p.reason);
     return true;
 }
 
@@ -280,6 +285,7 @@ void GabImport::importBuildings(const GabPerson& person, const GabProperty& prop
                                 const QString& gabNumber)
 {
     qint64 runningArea = 0;
+    bool unknownArea = false; // a row of the running area could not be read
     const GabRange links = source_.buildingsOf(property.kedmnr);
     Building b;
     qint32 current = -1;
@@ -298,12 +304,14 @@ void GabImport::importBuildings(const GabPerson& person, const GabProperty& prop
         b.address = source_.address(source_.firstAddressOfBuilding(link.kbydnr, link.kbydlnr));
         b.street = b.address ? source_.street(b.address->kkomnr, b.address->kgatanko) : nullptr;
         runningArea += row->kbydbato;
+        unknownArea = unknownArea || row->unreadable;
         if (link.kbydlnr != 0) {
             const std::optional<QString> nine = gabRightAligned(link.kbydnr, 9);
             if (!nine) {
                 refuse(QStringLiteral("Bygning"), QString::number(link.kbydnr),
                        QStringLiteral("bygningsnummeret passer ikke i feltet"));
                 runningArea = 0;
+                unknownArea = false;
                 continue;
             }
             const std::optional<QString> last = lastBuildingStartingWith(*nine);
@@ -313,6 +321,9 @@ void GabImport::importBuildings(const GabPerson& person, const GabProperty& prop
         }
         const qint64 area = runningArea;
         runningArea = 0;
+        // Its area is not known: the row is named among the source's problems, and nothing is written.
+        if (std::exchange(unknownArea, false))
+            continue;
         storeBuilding(person, gabNumber, b, area);
     }
 }
@@ -398,19 +409,22 @@ qint64 GabImport::importFloors(const QString& buildingNumber, qint32 kbydnr, int
 {
     qint64 counted = 0;
     bool pending = false;
+    bool unknownArea = false; // as a building's
     QString type;
     int number = 0;
     qint64 area = 0;
     const auto flush = [&] {
-        if (pending && storeFloor(buildingNumber, type, number, area))
+        if (pending && !unknownArea && storeFloor(buildingNumber, type, number, area))
             ++counted;
         pending = false;
+        unknownArea = false;
     };
     const auto take = [&](const GabFloor& f) {
         // Floors of one type and number come together, in either order; letter case aside in the second.
         if (pending && number == f.ketgnr &&
             (separate ? type == f.ketgtype : QString::compare(type, f.ketgtype, Qt::CaseInsensitive) == 0)) {
             area += f.ketgbato;
+            unknownArea = unknownArea || f.unreadable;
             return;
         }
         flush();
@@ -418,6 +432,7 @@ qint64 GabImport::importFloors(const QString& buildingNumber, qint32 kbydnr, int
         type = f.ketgtype;
         number = f.ketgnr;
         area = f.ketgbato;
+        unknownArea = f.unreadable;
     };
     if (separate) {
         const GabRange range = source_.floorsOf(kbydnr, kbydlnr);

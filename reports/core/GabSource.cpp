@@ -3,7 +3,12 @@
 #include "data/Fields.h"
 #include "data/catalogue/Catalogue.h"
 
+#include <QLocale>
+
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <tuple>
 
 namespace eira::reports {
@@ -16,27 +21,33 @@ using data::FieldRef;
 struct GabTableRead {
     data::TableRef table;
     std::vector<FieldRef> fields;
+    std::vector<int> key; // the columns (from 1) that name a row in messages
 };
 
 const std::vector<GabTableRead>& gabReads()
 {
     static const std::vector<GabTableRead> reads = {
-        {Tables::GAB_TPER, {TPE::KPERITYP, TPE::KPERID, TPE::KPERNAVN, TPE::KPOSNR}},
-        {Tables::GAB_TAND, {TAN::KEDMNR, TAN::KPERID, TAN::KPERITYP}},
+        {Tables::GAB_TPER, {TPE::KPERITYP, TPE::KPERID, TPE::KPERNAVN, TPE::KPOSNR}, {1, 2}},
+        {Tables::GAB_TAND, {TAN::KEDMNR, TAN::KPERID, TAN::KPERITYP}, {3, 2, 1}},
         {Tables::GAB_TEDM,
          {TED::KEDMNR, TED::KKOMNR, TED::KGRDNR, TED::KEDMBNR, TED::KEDMFNR, TED::KEDMSNR, TED::KEDMTYP,
-          TED::KEDMBNVN, TED::KEDMAREA, TED::KEDMTGL, TED::KEDMODAT_DATE}},
-        {Tables::GAB_TEAD, {TEA::KEDMNR, TEA::KADRANR}},
-        {Tables::GAB_TADR, {TAD::KADRANR, TAD::KKOMNR, TAD::KGATANKO, TAD::KADRNR, TAD::KADRUNR}},
-        {Tables::GAB_TGAT, {TGA::KKOMNR, TGA::KGATANKO, TGA::KGATANVN}},
-        {Tables::GAB_TEBY, {TEB::KEDMNR, TEB::KBYDNR, TEB::KBYDLNR}},
+          TED::KEDMBNVN, TED::KEDMAREA, TED::KEDMTGL, TED::KEDMODAT_DATE},
+         {1}},
+        {Tables::GAB_TEAD, {TEA::KEDMNR, TEA::KADRANR}, {1, 2}},
+        {Tables::GAB_TADR, {TAD::KADRANR, TAD::KKOMNR, TAD::KGATANKO, TAD::KADRNR, TAD::KADRUNR}, {1}},
+        {Tables::GAB_TGAT, {TGA::KKOMNR, TGA::KGATANKO, TGA::KGATANVN}, {1, 2}},
+        {Tables::GAB_TEBY, {TEB::KEDMNR, TEB::KBYDNR, TEB::KBYDLNR}, {1, 2, 3}},
         {Tables::GAB_TBYD,
-         {TBY::KBYDNR, TBY::KBYDLNR, TBY::KKOMNR, TBY::KBYDTYPE, TBY::KBYDTIBD_DATE, TBY::KBYDBATO}},
-        {Tables::GAB_TADB, {TAB::KBYDNR, TAB::KBYDLNR, TAB::KADRANR}},
-        {Tables::GAB_TETG, {TET::KBYDNR, TET::KBYDLNR, TET::KETGTYPE, TET::KETGNR, TET::KETGBATO}},
+         {TBY::KBYDNR, TBY::KBYDLNR, TBY::KKOMNR, TBY::KBYDTYPE, TBY::KBYDTIBD_DATE, TBY::KBYDBATO},
+         {3, 1, 2}},
+        {Tables::GAB_TADB, {TAB::KBYDNR, TAB::KBYDLNR, TAB::KADRANR}, {1, 2, 3}},
+        {Tables::GAB_TETG,
+         {TET::KBYDNR, TET::KBYDLNR, TET::KETGTYPE, TET::KETGNR, TET::KETGBATO},
+         {1, 2, 3, 4}},
         {Tables::GAB_TBOL,
          {TBO::KBYDNR, TBO::KBYDLNR, TBO::KETGTYPE, TBO::KETGNR, TBO::KBOLNR, TBO::KBOLBARE, TBO::KBOLANBR,
-          TBO::KBOLKJKO, TBO::KBOLOPPG}},
+          TBO::KBOLKJKO, TBO::KBOLOPPG},
+         {1, 2, 3, 4, 5, 9}},
     };
     return reads;
 }
@@ -52,6 +63,11 @@ QString gabColumn(FieldRef field)
     return f.name;
 }
 
+QString gabLabel(data::TableRef table)
+{
+    return data::Catalogue::instance().table(table.id).label;
+}
+
 QString gabClip(const QString& s)
 {
     qsizetype n = s.size();
@@ -60,10 +76,100 @@ QString gabClip(const QString& s)
     return s.left(n);
 }
 
-// Reads a table's rows with the fixed statement, each row handed to `fill` as an open statement.
+// One row of a table as the fill reads it: every column read as text first, so that a value the
+// source holds in another kind than the column's ("abc" in a number column) is seen, not read as 0.
+class GabRow {
+public:
+    GabRow(odbc::Statement& statement, const GabTableRead& read) : statement_(statement), read_(read)
+    {
+        raw_.resize(read.fields.size());
+        // A text is read no longer than its column's width; a number no longer than any number is.
+        const data::TableDef& t = data::Catalogue::instance().table(read.table.id);
+        for (FieldRef f : read.fields) {
+            const data::FieldDef& d = t.fields[size_t(f.field)];
+            widths_.push_back(d.isText() && d.textWidth() > 0 ? qsizetype(d.textWidth()) : qsizetype(64));
+        }
+    }
+    void start()
+    {
+        for (QString& r : raw_)
+            r.clear();
+        badColumn_ = 0;
+    }
+    QString text(int c) { return gabClip(take(c)); }
+    qint32 whole(int c)
+    {
+        const QString t = take(c).trimmed();
+        if (t.isEmpty()) // NULL, or nothing
+            return 0;
+        bool ok = false;
+        const qint64 v = t.toLongLong(&ok);
+        if (ok && v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max())
+            return qint32(v);
+        // A whole number written as a decimal one ("12.0") is still that number.
+        const double d = QLocale::c().toDouble(t, &ok);
+        if (ok && std::isfinite(d) && d == std::trunc(d) && d >= std::numeric_limits<qint32>::min() &&
+            d <= std::numeric_limits<qint32>::max())
+            return qint32(d);
+        unreadable(c, QStringLiteral("«%1» kan ikke leses som et heltall").arg(t.left(40)));
+        return 0;
+    }
+    double real(int c)
+    {
+        const QString t = take(c).trimmed();
+        if (t.isEmpty())
+            return 0;
+        bool ok = false;
+        const double d = QLocale::c().toDouble(t, &ok);
+        if (ok && std::isfinite(d))
+            return d;
+        unreadable(c, QStringLiteral("«%1» kan ikke leses som et tall").arg(t.left(40)));
+        return 0;
+    }
+    qint32 day(int c) { return statement_.day(c); }
+
+    // Why the row cannot be used, once every column of it has been read; nothing when it can.
+    std::optional<GabSourceProblem> problem() const
+    {
+        if (badColumn_ == 0)
+            return std::nullopt;
+        QStringList key;
+        for (int k : read_.key)
+            key << raw_[size_t(k - 1)].trimmed();
+        return GabSourceProblem{gabLabel(read_.table), key.join(QLatin1Char('/')),
+                                gabColumn(read_.fields[size_t(badColumn_ - 1)]),
+                                why_ + QStringLiteral("; raden er ikke brukt")};
+    }
+
+private:
+    const QString& take(int c)
+    {
+        QString& r = raw_[size_t(c - 1)];
+        r = statement_.text(c, widths_[size_t(c - 1)]);
+        return r;
+    }
+    void unreadable(int c, const QString& why)
+    {
+        if (badColumn_ != 0)
+            return;
+        badColumn_ = c;
+        why_ = why;
+    }
+
+    odbc::Statement& statement_;
+    const GabTableRead& read_;
+    std::vector<QString> raw_;
+    std::vector<qsizetype> widths_;
+    int badColumn_ = 0;
+    QString why_;
+};
+
+// Reads a table's rows with the fixed statement, each row handed to `fill`. The key columns are
+// read before the others, so that a row with an unreadable value can be named by its key.
 template <class Row, class Fill>
 bool readGabTable(odbc::Connection& connection, const GabTableRead& read, std::vector<Row>& out, Fill fill,
-                  const GabReadProgress& progress, GabReadOutcome& outcome)
+                  const GabReadProgress& progress, GabReadOutcome& outcome,
+                  std::vector<GabSourceProblem>& problems)
 {
     const QString name = data::Catalogue::instance().table(read.table.id).fileName;
     odbc::Statement s(connection);
@@ -78,14 +184,31 @@ bool readGabTable(odbc::Connection& connection, const GabTableRead& read, std::v
     if (!s.run(gabSelect(name)))
         return fail();
     qint64 rows = 0;
+    // A long value is read in pieces, and a cancel is heard between them.
+    s.setInterrupt([&] { return progress && !progress(name, rows); });
+    GabRow row(s, read);
     while (s.fetch()) {
-        out.push_back(fill(s));
+        row.start();
+        Row filled = fill(row);
         if (s.error())
             break;
+        if (std::optional<GabSourceProblem> problem = row.problem()) {
+            problems.push_back(std::move(*problem));
+            if constexpr (requires { filled.unreadable; }) {
+                filled.unreadable = true;
+                out.push_back(std::move(filled));
+            }
+        } else {
+            out.push_back(std::move(filled));
+        }
         if (++rows % 5000 == 0 && progress && !progress(name, rows)) {
             outcome.cancelled = true;
             return false;
         }
+    }
+    if (s.interrupted()) {
+        outcome.cancelled = true;
+        return false;
     }
     if (s.error())
         return fail();
@@ -94,6 +217,31 @@ bool readGabTable(odbc::Connection& connection, const GabTableRead& read, std::v
         return false;
     }
     return true;
+}
+
+// Leaves the first of the rows that follow each other with the same key, naming the others: a key
+// that must be unique and stands twice would have its row imported, and counted, twice.
+template <class Row, class Key>
+void dropRepeated(std::vector<Row>& rows, Key key, const QString& table, const QString& columns,
+                  std::vector<GabSourceProblem>& problems)
+{
+    if (rows.empty())
+        return;
+    size_t kept = 0;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        if (key(rows[i]) == key(rows[kept])) {
+            QStringList shown;
+            std::apply([&shown](const auto&... part) { ((shown << QStringLiteral("%1").arg(part)), ...); },
+                       key(rows[i]));
+            problems.push_back(
+                {table, shown.join(QLatin1Char('/')), columns,
+                 QStringLiteral("står flere ganger i registeret; bare den første raden er brukt")});
+            continue;
+        }
+        if (++kept != i)
+            rows[kept] = std::move(rows[i]);
+    }
+    rows.resize(kept + 1);
 }
 
 // Letter case aside, for the second floor order.
@@ -131,24 +279,24 @@ GabReadOutcome readGabSource(odbc::Connection& connection, GabSnapshot& snapshot
     GabReadOutcome outcome;
     GabSnapshot s;
     const auto& reads = gabReads();
-    const auto text = [](odbc::Statement& st, int c) { return gabClip(st.text(c)); };
-    const auto whole = [](odbc::Statement& st, int c) { return qint32(st.integer(c)); };
+    const auto text = [](GabRow& st, int c) { return st.text(c); };
+    const auto whole = [](GabRow& st, int c) { return st.whole(c); };
     const bool ok =
         readGabTable(
             connection, reads[0], s.persons,
-            [&](odbc::Statement& st) {
+            [&](GabRow& st) {
                 return GabPerson{text(st, 1), text(st, 2), text(st, 3), whole(st, 4)};
             },
-            progress, outcome) &&
+            progress, outcome, s.problems) &&
         readGabTable(
             connection, reads[1], s.shares,
-            [&](odbc::Statement& st) {
+            [&](GabRow& st) {
                 return GabShare{whole(st, 1), text(st, 2), text(st, 3)};
             },
-            progress, outcome) &&
+            progress, outcome, s.problems) &&
         readGabTable(
             connection, reads[2], s.properties,
-            [&](odbc::Statement& st) {
+            [&](GabRow& st) {
                 GabProperty p;
                 p.kedmnr = whole(st, 1);
                 p.kkomnr = whole(st, 2);
@@ -163,34 +311,34 @@ GabReadOutcome readGabSource(odbc::Connection& connection, GabSnapshot& snapshot
                 p.kedmodatDate = st.day(11);
                 return p;
             },
-            progress, outcome) &&
+            progress, outcome, s.problems) &&
         readGabTable(
             connection, reads[3], s.propertyAddresses,
-            [&](odbc::Statement& st) {
+            [&](GabRow& st) {
                 return GabPropertyAddress{whole(st, 1), whole(st, 2)};
             },
-            progress, outcome) &&
+            progress, outcome, s.problems) &&
         readGabTable(
             connection, reads[4], s.addresses,
-            [&](odbc::Statement& st) {
+            [&](GabRow& st) {
                 return GabAddress{whole(st, 1), whole(st, 2), whole(st, 3), whole(st, 4), text(st, 5)};
             },
-            progress, outcome) &&
+            progress, outcome, s.problems) &&
         readGabTable(
             connection, reads[5], s.streets,
-            [&](odbc::Statement& st) {
+            [&](GabRow& st) {
                 return GabStreet{whole(st, 1), whole(st, 2), text(st, 3)};
             },
-            progress, outcome) &&
+            progress, outcome, s.problems) &&
         readGabTable(
             connection, reads[6], s.propertyBuildings,
-            [&](odbc::Statement& st) {
+            [&](GabRow& st) {
                 return GabPropertyBuilding{whole(st, 1), whole(st, 2), whole(st, 3)};
             },
-            progress, outcome) &&
+            progress, outcome, s.problems) &&
         readGabTable(
             connection, reads[7], s.buildings,
-            [&](odbc::Statement& st) {
+            [&](GabRow& st) {
                 GabBuilding b;
                 b.kbydnr = whole(st, 1);
                 b.kbydlnr = whole(st, 2);
@@ -200,22 +348,22 @@ GabReadOutcome readGabSource(odbc::Connection& connection, GabSnapshot& snapshot
                 b.kbydbato = whole(st, 6);
                 return b;
             },
-            progress, outcome) &&
+            progress, outcome, s.problems) &&
         readGabTable(
             connection, reads[8], s.buildingAddresses,
-            [&](odbc::Statement& st) {
+            [&](GabRow& st) {
                 return GabBuildingAddress{whole(st, 1), whole(st, 2), whole(st, 3)};
             },
-            progress, outcome) &&
+            progress, outcome, s.problems) &&
         readGabTable(
             connection, reads[9], s.floors,
-            [&](odbc::Statement& st) {
-                return GabFloor{whole(st, 1), whole(st, 2), text(st, 3), whole(st, 4), whole(st, 5)};
+            [&](GabRow& st) {
+                return GabFloor{whole(st, 1), whole(st, 2), text(st, 3), whole(st, 4), whole(st, 5), false};
             },
-            progress, outcome) &&
+            progress, outcome, s.problems) &&
         readGabTable(
             connection, reads[10], s.dwellings,
-            [&](odbc::Statement& st) {
+            [&](GabRow& st) {
                 GabDwelling d;
                 d.kbydnr = whole(st, 1);
                 d.kbydlnr = whole(st, 2);
@@ -228,7 +376,7 @@ GabReadOutcome readGabSource(odbc::Connection& connection, GabSnapshot& snapshot
                 d.kboloppg = whole(st, 9);
                 return d;
             },
-            progress, outcome);
+            progress, outcome, s.problems);
     if (!ok) {
         snapshot = GabSnapshot{};
         return outcome;
@@ -283,6 +431,15 @@ void GabSnapshot::sort()
         return std::tie(a.kbydnr, a.kbydlnr, a.ketgtype, a.ketgnr, a.kbolnr, a.kboloppg) <
                std::tie(b.kbydnr, b.kbydlnr, b.ketgtype, b.ketgnr, b.kbolnr, b.kboloppg);
     });
+    dropRepeated(
+        persons, [](const GabPerson& p) { return std::make_tuple(p.kperityp, p.kperid); },
+        gabLabel(Tables::GAB_TPER), QStringLiteral("KPERITYP/KPERID"), problems);
+    dropRepeated(
+        properties, [](const GabProperty& p) { return std::make_tuple(p.kedmnr); },
+        gabLabel(Tables::GAB_TEDM), QStringLiteral("KEDMNR"), problems);
+    dropRepeated(
+        buildings, [](const GabBuilding& b) { return std::make_tuple(b.kkomnr, b.kbydnr, b.kbydlnr); },
+        gabLabel(Tables::GAB_TBYD), QStringLiteral("KKOMNR/KBYDNR/KBYDLNR"), problems);
     floorsByType.resize(floors.size());
     for (size_t i = 0; i < floors.size(); ++i)
         floorsByType[i] = i;

@@ -56,6 +56,9 @@ struct GabBuilding { // GAB_TBYD, by TBY:XBYD01
     QString kbydtype;
     qint32 kbydtibdDate = 0;
     qint32 kbydbato = 0;
+    // A value of the row could not be read (named in the snapshot's problems): its area is not
+    // known, so no building that its area would go into is written.
+    bool unreadable = false;
 };
 struct GabBuildingAddress { // GAB_TADB, by its key on TAB:KBYDNR + TAB:KBYDLNR
     qint32 kbydnr = 0;
@@ -68,6 +71,7 @@ struct GabFloor { // GAB_TETG, by TET:XETG
     QString ketgtype;
     int ketgnr = 0;
     qint32 ketgbato = 0;
+    bool unreadable = false; // as a building's: no floor its area goes into is written
 };
 struct GabDwelling { // GAB_TBOL, by TBO:PRIMARYKEY
     qint32 kbydnr = 0;
@@ -76,6 +80,16 @@ struct GabDwelling { // GAB_TBOL, by TBO:PRIMARYKEY
     int ketgnr = 0, kbolnr = 0, kbolbare = 0, kbolanbr = 0;
     QString kbolkjko;
     qint32 kboloppg = 0;
+};
+
+// A source row the import does not use: a value it cannot read as what the column holds (a number
+// column holding "abc"), or a key that stands in the table twice. The row's table ("GAB_TEDM"), its
+// key as the source has it, the column and why.
+struct GabSourceProblem {
+    QString table;
+    QString key;
+    QString column;
+    QString reason;
 };
 
 // A half-open range of rows [begin, end) of one table.
@@ -101,9 +115,14 @@ public:
     // The floors in the second order (TET:XETG_INDEX: building number, floor type letter case
     // aside, floor number; the parts in their order within), as indexes into `floors`.
     std::vector<size_t> floorsByType;
+    // The rows left out, by the reader and by sort(): a value read as 0 that was not 0, or a row
+    // taken twice, would write what the register does not say.
+    std::vector<GabSourceProblem> problems;
 
-    // Sorts every table by its key and builds the second floor order; called after the tables
-    // have been filled, by the reader and by whoever builds a snapshot by hand.
+    // Sorts every table by its key, leaves out all but the first row of a key that must be
+    // unique (persons, properties, buildings; named in `problems`) and builds the second floor
+    // order; called after the tables have been filled, by the reader and by whoever builds a
+    // snapshot by hand.
     void sort();
 
     // The shares of a person, in TAN:XAND02 order.
@@ -149,7 +168,9 @@ QString gabSelect(const QString& odbcTable);
 QStringList gabTableNames();
 
 // Reads the eleven tables through an open connection into `snapshot`, sorted. A missing table
-// or column fails the read with the driver's text; the snapshot is then left empty.
+// or column fails the read with the driver's text; the snapshot is then left empty. A row with a
+// value that cannot be read as its column's kind is named in `problems` and left out; a building
+// or floor row stays, marked unreadable, so that no sum it belongs to is written without it.
 GabReadOutcome readGabSource(odbc::Connection& connection, GabSnapshot& snapshot,
                              const GabReadProgress& progress = {});
 

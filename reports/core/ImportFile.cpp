@@ -150,6 +150,9 @@ bool ImportFileReader::next(Line& line)
         bytes.chop(1);
     if (bytes.endsWith('\r'))
         bytes.chop(1);
+    // The end-of-file mark of old DOS programs is no part of the last line.
+    if (device_.atEnd() && bytes.endsWith('\x1a'))
+        bytes.chop(1);
     // A byte order mark is no part of the first field.
     if (line.number == 1 && bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);

@@ -4,6 +4,8 @@
 #include "platform/core/Characters.h"
 #include "reports/core/ImportFile.h"
 
+#include <algorithm>
+
 namespace eira::reports {
 
 namespace {
@@ -72,31 +74,42 @@ RoomLine roomOfLine(const QStringList& fields, const ImportTemplate& t)
         room.problem = QStringLiteral("romnummeret mangler");
         return room;
     }
-    if (platform::characterCount(number) > kNumberWidth) {
-        room.problem = QStringLiteral("romnummeret «%1» er lengre enn %2 tegn").arg(number).arg(kNumberWidth);
-        return room;
-    }
+    // Texts from the file go into messages as values only, never as a pattern.
+    if (platform::characterCount(number) > kNumberWidth)
+        room.remarks << QStringLiteral("romnummeret «%1» er kuttet til %2 tegn")
+                            .arg(number, QString::number(kNumberWidth));
     if (t.name != 0) {
         const QString name = data::Record::clipText(fieldOf(fields, t.name));
-        if (platform::characterCount(name) > kNameWidth) {
-            room.problem = QStringLiteral("romnavnet er lengre enn %1 tegn").arg(kNameWidth);
-            return room;
-        }
-        room.name = name;
+        if (platform::characterCount(name) > kNameWidth)
+            room.remarks << QStringLiteral("romnavnet er kuttet til %1 tegn").arg(kNameWidth);
+        room.name = data::Record::clipText(platform::leftCharacters(name, kNameWidth));
     }
+    // A number beyond the fields of any line is the template's fault, told where it is kept.
+    int highest = 0;
+    const auto reads = [&highest](int number) {
+        if (number <= kImportFields)
+            highest = std::max(highest, number);
+    };
+    reads(t.roomNumber);
+    reads(t.name);
     for (int a = 0; a < kRoomAreas; ++a) {
         if (t.areas[size_t(a)] == 0)
             continue;
+        reads(t.areas[size_t(a)]);
         const QString text = fieldOf(fields, t.areas[size_t(a)]);
         const std::optional<double> value = importNumber(text);
         if (!value) {
             room.problem =
                 QStringLiteral("%1 «%2» er ikke et gyldig tall").arg(roomAreaName(a), text.trimmed());
+            room.remarks.clear();
             return room;
         }
         room.areas[size_t(a)] = *value;
     }
-    room.number = number;
+    if (fields.size() < highest)
+        room.remarks
+            << QStringLiteral("linja har bare %1 felt, malen leser felt %2").arg(fields.size()).arg(highest);
+    room.number = data::Record::clipText(platform::leftCharacters(number, kNumberWidth));
     return room;
 }
 

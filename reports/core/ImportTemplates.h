@@ -39,10 +39,14 @@ struct RoomLine {
     std::optional<QString> name;                           // when the template reads it
     std::array<std::optional<double>, kRoomAreas> areas{}; // each one the template reads
     QString problem; // why the line is refused; nothing else is then set
+    // What the user should know of a line that is read all the same: a text cut to its field, fields
+    // the template names that the line does not hold (a file of another format shows at once).
+    QStringList remarks;
 };
 
-// The room of a line, by the template's field numbers. A blank room number,
-// a text too long for its field and an area that is no number refuse the line.
+// The room of a line, by the template's field numbers. A blank room number and an
+// area that is no number refuse the line; a number or name too long for its field
+// is cut to it, and a field the line does not hold reads blank, each with a remark.
 RoomLine roomOfLine(const QStringList& fields, const ImportTemplate& t);
 
 // How the refusals and messages name an area ("bruttoareal").

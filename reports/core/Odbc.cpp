@@ -1,13 +1,18 @@
 #include "reports/core/Odbc.h"
 
 #include "platform/core/DayNumber.h"
+#include "platform/core/RegularFile.h"
 
 #include <QDate>
+#include <QFile>
 
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace eira::reports::odbc {
 
@@ -151,6 +156,19 @@ bool Connection::open(const QString& connectionText, bool readOnly)
     }
     connected_ = true;
     return true;
+}
+
+bool Connection::openFile(const QString& driver, const QString& file, const QString& fileKey, bool readOnly)
+{
+    close();
+    error_ = {};
+    QFile probe;
+    if (const QString why = platform::RegularFile::open(probe, file); !why.isEmpty()) {
+        error_.text = QStringLiteral("Kan ikke koble til datakilden «%1»: %2.").arg(source_, why);
+        return false;
+    }
+    probe.close();
+    return open(forFile(driver, file, fileKey), readOnly);
 }
 
 QString Connection::braced(const QString& value)
@@ -308,29 +326,54 @@ int Statement::columnCount()
     return n;
 }
 
-QString Statement::text(int column)
+QString Statement::text(int column, qsizetype limit)
 {
-    QString out;
-    SQLWCHAR buffer[256];
+    // Read in as few calls as the driver allows: a driver may convert the whole value again on each
+    // call, so that small pieces of a long value cost the square of its length.
+    std::u16string out;
+    SQLWCHAR first[256];
+    std::vector<SQLWCHAR> more;
+    SQLWCHAR* buffer = first;
+    qsizetype capacity = qsizetype(std::size(first)) - 1; // characters, besides the terminator
     for (;;) {
         SQLLEN indicator = 0;
-        const SQLRETURN rc =
-            SQLGetData(handle_, SQLUSMALLINT(column), SQL_C_WCHAR, buffer, sizeof(buffer), &indicator);
+        const SQLRETURN rc = SQLGetData(handle_, SQLUSMALLINT(column), SQL_C_WCHAR, buffer,
+                                        SQLLEN((capacity + 1) * qsizetype(sizeof(SQLWCHAR))), &indicator);
         if (rc == SQL_NO_DATA || indicator == SQL_NULL_DATA)
             break;
         if (!SQL_SUCCEEDED(rc)) {
             fail(QStringLiteral("Kan ikke lese kolonne %1 etter spørringen «%2»").arg(column).arg(sql_));
             break;
         }
-        const qsizetype capacity = qsizetype(std::size(buffer)) - 1;
-        const qsizetype got = indicator == SQL_NO_TOTAL || indicator / qsizetype(sizeof(SQLWCHAR)) > capacity
-                                  ? capacity
-                                  : qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR)));
-        out += odbcFromWide(buffer, got);
-        if (rc == SQL_SUCCESS)
+        const bool known = indicator != SQL_NO_TOTAL;
+        const qsizetype available = known ? qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR))) : -1;
+        const qsizetype got = !known || available > capacity ? capacity : available;
+        out.append(reinterpret_cast<const char16_t*>(buffer), size_t(got));
+        if (rc == SQL_SUCCESS || (limit >= 0 && qsizetype(out.size()) >= limit))
             break;
+        if (interrupt_ && interrupt_()) {
+            interrupted_ = true;
+            fail(QStringLiteral("Lesingen ble avbrutt i kolonne %1 etter spørringen «%2»")
+                     .arg(column)
+                     .arg(sql_));
+            break;
+        }
+        // The rest at once when its length is told; else pieces that grow with what has come.
+        qsizetype next = known ? available - got : std::max<qsizetype>(qsizetype(out.size()), 4096);
+        if (limit >= 0)
+            next = std::min(next, limit - qsizetype(out.size()));
+        next = std::max<qsizetype>(next, 1);
+        more.resize(size_t(next) + 1);
+        buffer = more.data();
+        capacity = next;
     }
-    return out;
+    if (limit >= 0 && qsizetype(out.size()) > limit) {
+        out.resize(size_t(limit));
+        // Half a character is none.
+        if (!out.empty() && QChar::isHighSurrogate(out.back()))
+            out.pop_back();
+    }
+    return QString::fromUtf16(out.data(), qsizetype(out.size()));
 }
 
 qint64 Statement::integer(int column)

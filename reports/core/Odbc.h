@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,6 +55,10 @@ public:
     // Connects with a connection text ("DSN=…;" or "DRIVER=…;DBQ=…;"), read-only when asked,
     // without prompting. False with error() set when it fails.
     bool open(const QString& connectionText, bool readOnly = true);
+    // Connects to a database file through a driver (forFile). The file must be a regular file: a
+    // pipe or a device would block the driver for ever, so it is refused before the driver sees it.
+    bool openFile(const QString& driver, const QString& file, const QString& fileKey = QStringLiteral("DBQ"),
+                  bool readOnly = true);
     bool isOpen() const { return connected_; }
     void close();
     const QString& source() const { return source_; }
@@ -98,7 +103,14 @@ public:
     // The next row; false at the end and after a failure (error() tells them apart).
     bool fetch();
     // Column values of the current row, numbered from 1; each column is read at most once a row.
-    QString text(int column);
+    // A text is read at most `limit` characters long (the rest of a longer one is passed over); a
+    // long one comes in pieces sized from the length the driver tells, asking between the pieces
+    // whether to stop.
+    static constexpr qsizetype kWholeText = -1;
+    QString text(int column, qsizetype limit = kWholeText);
+    // Asked between the pieces of a long text; true stops the read, which then fails as interrupted.
+    void setInterrupt(std::function<bool()> stop) { interrupt_ = std::move(stop); }
+    bool interrupted() const { return interrupted_; }
     qint64 integer(int column);
     double real(int column);
     qint32 day(int column);
@@ -115,6 +127,8 @@ private:
     void* handle_ = nullptr;
     QString sql_;
     OdbcError error_;
+    std::function<bool()> interrupt_;
+    bool interrupted_ = false;
     // The bound values live as long as their binding.
     struct Bound;
     std::vector<std::unique_ptr<Bound>> bound_;

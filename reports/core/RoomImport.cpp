@@ -24,6 +24,38 @@ QString problemText(const data::FileProblem& problem)
     return problem.reason.isEmpty() ? problem.technical : problem.reason;
 }
 
+// Why a file is no text of any encoding an export is read in: the first control character (NUL among
+// them) that no text line holds, by its line. Tabs, line ends and the end-of-file mark of old DOS
+// programs are text. Empty when the file is text; the file is left at its start.
+QString notTextReason(QFile& file)
+{
+    qint64 lineNumber = 1;
+    QString reason;
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 got = file.read(buffer, sizeof buffer);
+        if (got < 0)
+            return QStringLiteral("fila kunne ikke leses: ") + file.errorString();
+        if (got == 0)
+            break;
+        for (qint64 i = 0; i < got && reason.isEmpty(); ++i) {
+            const auto c = static_cast<unsigned char>(buffer[i]);
+            if (c == '\n')
+                ++lineNumber;
+            else if ((c < 0x20 && c != '\t' && c != '\r' && c != 0x1A) || c == 0x7F)
+                reason =
+                    QStringLiteral(
+                        "fila er ikke en tekstfil (kontrolltegn %1 i linje %2); ingenting er lest fra den")
+                        .arg(QStringLiteral("0x%1").arg(c, 2, 16, QLatin1Char('0')),
+                             QString::number(lineNumber));
+        }
+        if (!reason.isEmpty())
+            break;
+    }
+    file.seek(0);
+    return reason;
+}
+
 // A room of the building as it stood before the run, and where it was read.
 struct StoredRoom {
     QString number;
@@ -138,10 +170,22 @@ bool RoomImporter::readFile(const ImportEntry& entry)
     QString error = platform::RegularFile::open(file, platform::PathMap::workstation().toLocal(entry.file));
     if (error.isEmpty() && file.size() > kImportFileLimit)
         error = QStringLiteral("fila er større enn %1 MB").arg(kImportFileLimit / (1024 * 1024));
+    if (error.isEmpty()) {
+        // A file that is no text (a drawing, a program) would make rooms of its garbage: it is
+        // refused whole, before any of its lines is written.
+        error = notTextReason(file);
+        if (!error.isEmpty()) {
+            run_.skipped.push_back({entry.file, error});
+            return true;
+        }
+    }
     if (!error.isEmpty()) {
         run_.skipped.push_back({entry.file, QStringLiteral("Kan ikke åpne fila: %1").arg(error)});
         return tell([&] { return QStringLiteral("Kan ikke åpne ") + entry.file; }) || stop();
     }
+    // Room for a number a line, as a line of an export takes a score of bytes or more: the numbers
+    // are not hashed again and again as they come.
+    numbers_.reserve(numbers_.size() + qsizetype(file.size() / 20));
     ImportFileReader reader(file, t.dos ? ImportEncoding::Dos : ImportEncoding::Windows);
     ImportFileReader::Line line;
     while (reader.next(line)) {
@@ -161,6 +205,8 @@ bool RoomImporter::readFile(const ImportEntry& entry)
             run_.rejected.push_back({entry.file, line.number, room.problem});
             continue;
         }
+        if (!room.remarks.isEmpty())
+            run_.remarked.push_back({entry.file, line.number, room.remarks.join(QStringLiteral("; "))});
         if (!writeRoom(room, entry.file, line.number))
             return false;
     }
@@ -187,8 +233,7 @@ bool RoomImporter::writeRoom(const RoomLine& line, const QString& file, qint64 l
             rooms_.find(ROM::ROM_KEY1, {options_.building, line.number}, {ROM::ROMNAVN});
         if (!found) {
             run_.failure = QStringLiteral("Rom %1 kunne ikke leses (%2, linje %3).")
-                               .arg(line.number, file)
-                               .arg(lineNumber);
+                               .arg(line.number, file, QString::number(lineNumber));
             return false;
         }
         room = std::move(*found);
@@ -284,19 +329,36 @@ QString importDoneText(qint64 count)
            QStringLiteral(" rom importert!");
 }
 
+namespace {
+
+// "fil, linje 3: grunn" for each line, at most `listed` of them. The file's name is a value, never a pattern.
+void listLines(QStringList& lines, const std::vector<RejectedLine>& list, int listed)
+{
+    int shown = 0;
+    for (const RejectedLine& l : list) {
+        if (shown++ == listed)
+            break;
+        lines << QStringLiteral("%1, linje %2: %3").arg(l.file, QString::number(l.line), l.reason);
+    }
+    if (qsizetype(list.size()) > listed)
+        lines << QStringLiteral("... og %1 linjer til").arg(qsizetype(list.size()) - listed);
+}
+
+} // namespace
+
 QString importProblemsText(const RoomImportRun& run, int listed)
 {
     QStringList lines;
     for (const SkippedFile& f : run.skipped)
         lines << QStringLiteral("%1: %2").arg(f.file, f.reason);
-    int shown = 0;
-    for (const RejectedLine& l : run.rejected) {
-        if (shown++ == listed)
-            break;
-        lines << QStringLiteral("%1, linje %2: %3").arg(l.file).arg(l.line).arg(l.reason);
-    }
-    if (qsizetype(run.rejected.size()) > listed)
-        lines << QStringLiteral("... og %1 linjer til").arg(qsizetype(run.rejected.size()) - listed);
+    listLines(lines, run.rejected, listed);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString importRemarksText(const RoomImportRun& run, int listed)
+{
+    QStringList lines;
+    listLines(lines, run.remarked, listed);
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -46,6 +46,7 @@ struct RoomImportRun {
     std::vector<ImportedRoom> missing;    // rooms of the building that no file holds, in number order
     std::vector<ImportedRoom> duplicates; // numbers read again, in the order found
     std::vector<RejectedLine> rejected;
+    std::vector<RejectedLine> remarked; // lines read all the same, and what was cut or missing in them
     std::vector<SkippedFile> skipped;
     bool cancelled = false;
     QString failure; // why the rooms could not be written; empty when they were
@@ -59,7 +60,8 @@ using RoomImportProgress = std::function<bool(const QString& text)>;
 // failed write leaves the rooms as they were. Rooms are written by the room
 // file itself: no relation carries anything and no insert default applies.
 // A line that cannot be read or mapped is refused and listed, and a file that
-// has no template or cannot be read is named; the run goes on without them.
+// has no template, cannot be read or holds no text is named; the run goes on
+// without them. A line read with a text cut or fields missing is listed too.
 RoomImportRun importRooms(data::DataLayer& layer, const RoomImportOptions& options,
                           const RoomImportProgress& progress = {});
 
@@ -67,5 +69,7 @@ RoomImportRun importRooms(data::DataLayer& layer, const RoomImportOptions& optio
 QString importDoneText(qint64 count);
 // The files and lines the run passed over, one a line, for the user to mend; empty when none.
 QString importProblemsText(const RoomImportRun& run, int listed = 30);
+// The lines read with a remark, one a line; empty when none.
+QString importRemarksText(const RoomImportRun& run, int listed = 30);
 
 } // namespace eira::reports

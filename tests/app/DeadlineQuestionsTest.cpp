@@ -21,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QElapsedTimer>
+
+#include <sqlite3.h>
 
 #include <initializer_list>
 #include <utility>
@@ -264,4 +267,31 @@ TEST_F(DeadlineQuestionsTest, TheConditionListOpensShowingTheOverdueCondition)
     EXPECT_EQ(list->model().recordAt(0).text(TIS::KORT_BESKRIVELSE), "Lekkasje");
     list->close();
     settle();
+}
+
+// Another station holds the data file: the checks wait a moment only, say that they could not be made,
+// and ask nothing.
+TEST_F(DeadlineQuestionsTest, ALockedDataFileIsToldAtOnceNotTakenForNothingOverdue)
+{
+    sqlite3* other = nullptr;
+    ASSERT_EQ(
+        sqlite3_open(QFile::encodeName(data::DataLayer::databasePath(dataset.dataDir())).constData(), &other),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QElapsedTimer waited;
+    waited.start();
+    check();
+    const qint64 ms = waited.elapsed();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_LT(ms, 2000) << "the start waits a moment, not a lock wait for every read";
+    ASSERT_EQ(script.asked().size(), 1);
+    EXPECT_EQ(script.asked()[0].text,
+              "Fristene kunne ikke sjekkes: registrene er låst av en annen stasjon.|Prøv igjen senere.");
+    EXPECT_TRUE(opened.isEmpty());
+
+    // Free again: the checks are made as ever.
+    script.clear();
+    check();
+    EXPECT_EQ(questions(), kAllQuestions);
 }

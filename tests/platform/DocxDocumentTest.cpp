@@ -260,6 +260,21 @@ TEST_F(DocxDocumentTest, AFileThatIsNoDocumentIsRefused)
         << error.toStdString();
 }
 
+// A small file whose text unpacks to far more than any document's is refused before it is unpacked.
+TEST_F(DocxDocumentTest, ATemplateWhoseTextUnpacksPastTheCapIsRefused)
+{
+    const QByteArray paragraph = docxParagraph("Tomt");
+    QByteArray body;
+    body.reserve(51 * 1024 * 1024 + paragraph.size());
+    while (body.size() <= 51 * 1024 * 1024)
+        body += paragraph;
+    ASSERT_TRUE(writeDocxTemplate(path("mal.docx"), body));
+    EXPECT_LT(QFileInfo(path("mal.docx")).size(), 5 * 1024 * 1024);
+    QString error;
+    EXPECT_FALSE(doc_.load(path("mal.docx"), error));
+    EXPECT_TRUE(error.contains(QStringLiteral("er større enn 50 MB utpakket"))) << error.toStdString();
+}
+
 // No LibreOffice: the older format is refused with the reason, before anything is written.
 class NoConverter : public OfficeConverter {
 public:

@@ -34,6 +34,18 @@ GabBuilder sample()
     return g;
 }
 
+// Buildings with their parts summed, their area as net area too, and their floors as rooms.
+GabImportSettings summingFloors()
+{
+    GabImportSettings settings;
+    settings.options.bygninger = true;
+    settings.options.summerDel = true;
+    settings.options.bruksareal = true;
+    settings.options.etasjer = true;
+    settings.ident = QStringLiteral("VAKTER");
+    return settings;
+}
+
 class GabSourceTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -102,13 +114,7 @@ TEST_F(GabSourceTest, ReadsTheElevenTablesThroughTheDataSourceAndImportsThem)
     EXPECT_EQ(s.street(301, 70)->kgatanvn, QStringLiteral("STORGATA"));
 
     eira::test::GabWorld w;
-    GabImportSettings settings;
-    settings.options.bygninger = true;
-    settings.options.summerDel = true;
-    settings.options.bruksareal = true;
-    settings.options.etasjer = true;
-    settings.ident = QStringLiteral("VAKTER");
-    const GabImportOutcome o = importGab(w.layer, s, settings);
+    const GabImportOutcome o = importGab(w.layer, s, summingFloors());
     ASSERT_TRUE(o.kept) << o.failure.toStdString();
     const auto property = w.property(QStringLiteral("0301   12   1     12"));
     ASSERT_TRUE(property);
@@ -149,6 +155,62 @@ TEST_F(GabSourceTest, AMissingTableFailsTheReadWithTheDriversText)
     EXPECT_TRUE(floors.failure.startsWith(QStringLiteral("Kan ikke indeksere etasjefile - ")))
         << floors.failure.toStdString();
     EXPECT_TRUE(floors.failure.contains(QStringLiteral("TETG")));
+}
+
+// A value held in another kind than its column's is named and never read as 0; a key that stands twice
+// is named and its row imported once, so that the counts say what was written.
+TEST_F(GabSourceTest, UnreadableValuesAndRepeatedKeysAreNamedAndNothingIsWrittenFromThem)
+{
+    {
+        GabSourceFile file(GabDataSource::instance().databasePath());
+        GabBuilder g = sample();
+        g.building(1, 18, 0, 70)
+            .floor(18, 0, QStringLiteral("H"), 1, 30)
+            .floor(18, 0, QStringLiteral("H"), 1, 40);
+        file.write(g.s);
+        file.exec(QStringLiteral("UPDATE TEDM SET KGRDNR = 'abc' WHERE KEDMNR = 2"));
+        file.exec(QStringLiteral("UPDATE TBYD SET KBYDBATO = 'x12' WHERE KBYDNR = 17 AND KBYDLNR = 1"));
+        file.exec(QStringLiteral("UPDATE TETG SET KETGBATO = '4O' WHERE KBYDNR = 18 AND KETGBATO = 40"));
+        file.exec(QStringLiteral("INSERT INTO TPER SELECT * FROM TPER WHERE KPERID = '10'"));
+        file.exec(QStringLiteral("INSERT INTO TEDM SELECT * FROM TEDM WHERE KEDMNR = 1"));
+        file.exec(QStringLiteral("INSERT INTO TBYD SELECT * FROM TBYD WHERE KBYDNR = 18"));
+    }
+    odbc::Connection c(environment, kGabDataSource);
+    ASSERT_TRUE(c.open(odbc::Connection::forDataSource(kGabDataSource))) << c.error().text.toStdString();
+    GabSnapshot s;
+    const GabReadOutcome read = readGabSource(c, s);
+    ASSERT_TRUE(read.ok) << read.failure.toStdString();
+    QStringList problems;
+    for (const GabSourceProblem& p : s.problems)
+        problems << QStringLiteral("%1 %2 %3: %4").arg(p.table, p.key, p.column, p.reason);
+    const QString unused = QStringLiteral("; raden er ikke brukt");
+    const QString twice = QStringLiteral("står flere ganger i registeret; bare den første raden er brukt");
+    EXPECT_EQ(problems,
+              (QStringList{"GAB_TEDM 2 KGRDNR: «abc» kan ikke leses som et heltall" + unused,
+                           "GAB_TBYD 301/17/1 KBYDBATO: «x12» kan ikke leses som et heltall" + unused,
+                           "GAB_TETG 18/0/H/1 KETGBATO: «4O» kan ikke leses som et heltall" + unused,
+                           "GAB_TPER F/10 KPERITYP/KPERID: " + twice, "GAB_TEDM 1 KEDMNR: " + twice,
+                           "GAB_TBYD 301/18/0 KKOMNR/KBYDNR/KBYDLNR: " + twice}));
+    EXPECT_EQ(s.persons.size(), 2u);
+    EXPECT_EQ(s.properties.size(), 1u);
+
+    eira::test::GabWorld w;
+    const GabImportOutcome o = importGab(w.layer, s, summingFloors());
+    ASSERT_TRUE(o.kept) << o.failure.toStdString();
+    // Written once each: the property of the owner read twice, and of the two buildings the one whose
+    // area is known; the floor whose area is not known is not written either.
+    EXPECT_EQ(o.counts.properties, 1);
+    EXPECT_EQ(o.counts.buildings, 1);
+    EXPECT_EQ(w.rows(Tables::Eiendom).size(), 1u);
+    EXPECT_EQ(w.buildingNumbers(), QStringList{QStringLiteral("       18")});
+    EXPECT_DOUBLE_EQ(w.building(QStringLiteral("       18"))->real(BYG::BRK_AREAL), 70);
+    EXPECT_EQ(w.roomNumbers(QStringLiteral("       18")), QStringList());
+    EXPECT_EQ(o.counts.floors, 0);
+    ASSERT_EQ(o.refused.size(), 6u);
+    EXPECT_EQ(o.refused[0].table, QStringLiteral("GAB_TEDM"));
+    EXPECT_EQ(o.refused[0].number, QStringLiteral("2"));
+    EXPECT_EQ(o.refused[0].reason, "KGRDNR: «abc» kan ikke leses som et heltall" + unused);
+    EXPECT_EQ(o.lines.melding4, QStringLiteral("Avvist: 6"));
 }
 
 // An export of the real register, when one is at hand: EIRA_GAB_MDB names the .mdb file.

@@ -62,14 +62,14 @@ struct GabBuilder {
     {
         s.propertyBuildings.push_back({kedmnr, kbydnr, part});
         s.buildings.push_back(
-            {kbydnr, part, 301, QStringLiteral("111"), platform::dayNumber(QDate(1965, 6, 1)), area});
+            {kbydnr, part, 301, QStringLiteral("111"), platform::dayNumber(QDate(1965, 6, 1)), area, false});
         if (kadranr)
             s.buildingAddresses.push_back({kbydnr, part, kadranr});
         return *this;
     }
     GabBuilder& floor(qint32 kbydnr, int part, const QString& type, int nr, qint32 area)
     {
-        s.floors.push_back({kbydnr, part, type, nr, area});
+        s.floors.push_back({kbydnr, part, type, nr, area, false});
         return *this;
     }
     GabBuilder& dwelling(qint32 kbydnr, int part, const QString& type, int etg, int nr, int bare,

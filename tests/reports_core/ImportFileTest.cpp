@@ -196,23 +196,48 @@ TEST(RoomOfLineTest, MapsFieldsByTheTemplate)
         QString name;
         double brutto;
         QString problem;
+        QStringList remarks;
     } cases[] = {
-        {{"BLK", "101", "Kontor", "12,5"}, "101", "Kontor", 12.5, {}},
-        {{"BLK", "101"}, "101", "", 0, {}}, // a short line: the name blank, the area 0
-        {{"BLK", "", "Kontor", "1"}, {}, {}, 0, "romnummeret mangler"},
-        {{"BLK", "   ", "Kontor", "1"}, {}, {}, 0, "romnummeret mangler"},
-        {{"BLK", QString(21, 'x'), "Kontor", "1"},
+        {{"BLK", "101", "Kontor", "12,5"}, "101", "Kontor", 12.5, {}, {}},
+        // A short line: the name blank, the area 0, and the line is told of.
+        {{"BLK", "101"}, "101", "", 0, {}, {"linja har bare 2 felt, malen leser felt 4"}},
+        // Another format: semicolons and a decimal comma make two fields of what were five.
+        {{"ROM;201;Kontor;25", "5;23"}, "5;23", "", 0, {}, {"linja har bare 2 felt, malen leser felt 4"}},
+        {{"BLK", "", "Kontor", "1"}, {}, {}, 0, "romnummeret mangler", {}},
+        {{"BLK", "   ", "Kontor", "1"}, {}, {}, 0, "romnummeret mangler", {}},
+        // Too long for the field: cut to it, and told.
+        {{"BLK", QString(19, 'x') + "yz", "Kontor", "1"},
+         QString(19, 'x') + "y",
+         "Kontor",
+         1,
          {},
+         {QStringLiteral("romnummeret «%1» er kuttet til 20 tegn").arg(QString(19, 'x') + "yz")}},
+        {{"BLK", "%1%2" + QString(20, 'x'), "Kontor", "1"},
+         "%1%2" + QString(16, 'x'),
+         "Kontor",
+         1,
          {},
+         {"romnummeret «%1%2" + QString(20, 'x') + "» er kuttet til 20 tegn"}},
+        {{"BLK", QString(20, 'x'), "", "1"}, QString(20, 'x'), "", 1, {}, {}},
+        {{"BLK", "101", QString(49, 'n') + "mo", "1"},
+         "101",
+         QString(49, 'n') + "m",
+         1,
+         {},
+         {"romnavnet er kuttet til 50 tegn"}},
+        {{"BLK", QString(21, 'x'), QString(51, 'n')},
+         QString(20, 'x'),
+         QString(50, 'n'),
          0,
-         QStringLiteral("romnummeret «%1» er lengre enn 20 tegn").arg(QString(21, 'x'))},
-        {{"BLK", QString(20, 'x'), "", "1"}, QString(20, 'x'), "", 1, {}},
-        {{"BLK", "101", QString(51, 'n'), "1"}, {}, {}, 0, "romnavnet er lengre enn 50 tegn"},
-        {{"BLK", "101", "Kontor", "tolv"}, {}, {}, 0, "bruttoareal «tolv» er ikke et gyldig tall"},
+         {},
+         {QStringLiteral("romnummeret «%1» er kuttet til 20 tegn").arg(QString(21, 'x')),
+          "romnavnet er kuttet til 50 tegn", "linja har bare 3 felt, malen leser felt 4"}},
+        {{"BLK", "101", "Kontor", "tolv"}, {}, {}, 0, "bruttoareal «tolv» er ikke et gyldig tall", {}},
     };
     for (const auto& c : cases) {
         const RoomLine room = roomOfLine(c.fields, t);
         EXPECT_EQ(room.problem, c.problem) << c.fields.join(u',').toStdString();
+        EXPECT_EQ(room.remarks, c.remarks) << c.fields.join(u',').toStdString();
         if (!c.problem.isEmpty())
             continue;
         EXPECT_EQ(room.number, c.number);

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
 using namespace eira::reports::odbc;
 using eira::test::GabDataSource;
 using eira::test::GabSourceFile;
@@ -68,6 +72,63 @@ TEST_F(OdbcTest, ReadsLongTextsWhole)
     ASSERT_TRUE(s.run(QStringLiteral("SELECT V FROM L")));
     ASSERT_TRUE(s.fetch());
     EXPECT_EQ(s.text(1), longText);
+}
+
+// A long value is read no further than it is wanted, and its read can be stopped between pieces.
+TEST_F(OdbcTest, ALongTextStopsAtItsWidthAndHearsACancel)
+{
+    file->exec(QStringLiteral("CREATE TABLE L (V TEXT, W TEXT)"));
+    file->exec(QStringLiteral("INSERT INTO L VALUES (printf('%.*c', 2000000, 'x') || 'æøå', 'neste')"));
+    Connection c(environment, QStringLiteral("MS Access-database"));
+    ASSERT_TRUE(c.open(Connection::forDataSource(QStringLiteral("MS Access-database"))));
+    {
+        Statement s(c);
+        ASSERT_TRUE(s.run(QStringLiteral("SELECT V, W FROM L")));
+        ASSERT_TRUE(s.fetch());
+        EXPECT_EQ(s.text(1, 30), QString(30, QLatin1Char('x')));
+        EXPECT_EQ(s.text(2), QStringLiteral("neste")); // the rest of the long one passed over
+        EXPECT_FALSE(s.error());
+    }
+    {
+        Statement s(c);
+        ASSERT_TRUE(s.run(QStringLiteral("SELECT V FROM L")));
+        ASSERT_TRUE(s.fetch());
+        const QString whole = s.text(1);
+        EXPECT_EQ(whole.size(), 2000003);
+        EXPECT_TRUE(whole.endsWith(QStringLiteral("xæøå")));
+    }
+    {
+        Statement s(c);
+        int asked = 0;
+        s.setInterrupt([&asked] { return ++asked > 0; });
+        ASSERT_TRUE(s.run(QStringLiteral("SELECT V FROM L")));
+        ASSERT_TRUE(s.fetch());
+        s.text(1);
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(s.interrupted());
+        EXPECT_TRUE(s.error().text.contains(QStringLiteral("avbrutt"))) << s.error().text.toStdString();
+    }
+}
+
+// A pipe or a directory named as the database file never reaches the driver, which would wait on it.
+TEST_F(OdbcTest, AFileThatIsNotARegularFileIsRefusedBeforeTheDriverOpensIt)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("gab.mdb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, dir.path()}) {
+        Connection c(environment, path);
+        EXPECT_FALSE(c.openFile(eira::test::sqliteOdbcDriver(), path, QStringLiteral("Database")))
+            << path.toStdString();
+        EXPECT_TRUE(c.error().text.contains(QStringLiteral("ikke en vanlig fil")))
+            << c.error().text.toStdString();
+        EXPECT_FALSE(c.isOpen());
+    }
+    const QString real = file->path();
+    file.reset();
+    Connection c(environment, real);
+    EXPECT_TRUE(c.openFile(eira::test::sqliteOdbcDriver(), real, QStringLiteral("Database")))
+        << c.error().text.toStdString();
 }
 
 // What a user typed reaches the driver as a value, never as statement text.

@@ -262,6 +262,60 @@ TEST_F(RoomImportTest, RejectedLinesAreListedAndNotCounted)
                   .arg(path));
 }
 
+// Lines read all the same are listed with what was cut or missing, so that a file of another format
+// shows at once; a file name with a pattern's marks in it is shown as it is.
+TEST_F(RoomImportTest, CutAndShortLinesAreReadAndListed)
+{
+    const QString semicolons = addFile(QStringLiteral("semikolon%1.txt"), "ROM;201;Kontor;25,5;23\n");
+    const QString longer =
+        addFile(QStringLiteral("lang%2.txt"),
+                "BLK,123456789012345678901,Kontor,1\nBLK,102," + QByteArray(51, 'n') + ",2\nBLK,103,Ok,3\n");
+    const RoomImportRun run = importRooms(layer, options);
+    ASSERT_TRUE(run.kept()) << run.failure.toStdString();
+    EXPECT_EQ(run.imported, 4);
+    EXPECT_TRUE(run.rejected.empty());
+    EXPECT_EQ(rooms(), (std::vector<Room>{{"102", QString(50, 'n'), 2},
+                                          {"103", "Ok", 3},
+                                          {"12345678901234567890", "Kontor", 1},
+                                          {"5;23", "", 0}}));
+    // The files in the order of their names.
+    EXPECT_EQ(importRemarksText(run).toStdString(),
+              (longer +
+               QStringLiteral(", linje 1: romnummeret «123456789012345678901» er kuttet til 20 tegn\n") +
+               longer + QStringLiteral(", linje 2: romnavnet er kuttet til 50 tegn\n") + semicolons +
+               QStringLiteral(", linje 1: linja har bare 2 felt, malen leser felt 4"))
+                  .toStdString());
+    EXPECT_EQ(importProblemsText(run), QString());
+}
+
+// A file that is no text is refused whole before anything of it is written; the run goes on.
+TEST_F(RoomImportTest, AFileThatIsNoTextIsRefusedWhole)
+{
+    QByteArray binary = "BLK,101,Kontor,1\nBLK,102,Gang,2\n";
+    binary += QByteArray("\x7f"
+                         "ELF\x02\x01\x01\x00\x00",
+                         9) +
+              "BLK,103,Søppel,3\n";
+    const QString refused = addFile(QStringLiteral("tegning.dwg"), binary);
+    addFile(QStringLiteral("b.txt"), "BLK,104,Lager,4\n\x1a");
+    const RoomImportRun run = importRooms(layer, options);
+    ASSERT_TRUE(run.kept()) << run.failure.toStdString();
+    EXPECT_EQ(rooms(), (std::vector<Room>{{"104", "Lager", 4}}));
+    ASSERT_EQ(run.skipped.size(), 1u);
+    EXPECT_EQ(run.skipped[0].file, refused);
+    EXPECT_EQ(
+        run.skipped[0].reason,
+        QStringLiteral("fila er ikke en tekstfil (kontrolltegn 0x7f i linje 3); ingenting er lest fra den"));
+}
+
+// A file name is shown as it is, whatever marks it holds.
+TEST_F(RoomImportTest, RefusalsShowTheFileNameAsItIs)
+{
+    const QString path = addFile(QStringLiteral("rom%1%2.txt"), "BLK,,Uten nummer,1\n");
+    const RoomImportRun run = importRooms(layer, options);
+    EXPECT_EQ(importProblemsText(run), path + QStringLiteral(", linje 1: romnummeret mangler"));
+}
+
 TEST_F(RoomImportTest, FilesThatCannotBeReadAreNamedAndTheRunGoesOn)
 {
     addFile(QStringLiteral("a.txt"), "BLK,101,Kontor,1\n", QStringLiteral("Finnes ikke"));
