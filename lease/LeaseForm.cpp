@@ -704,9 +704,7 @@ void buildCosts(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
               L_A::EIERS_FDV_KOSTNADER, "Eiers FDV-kostnader ikke registrert!");
     form.addShown(owners,
                   [](ui::FormWindow& f) {
-                      const Record& r = f.record();
-                      return QStringLiteral("Sum husleie per år: ") +
-                             amountText(r.number(L_A::KAPITALKOSTNAD) + r.number(L_A::EIERS_FDV_KOSTNADER));
+                      return QStringLiteral("Sum husleie per år: ") + amountText(leaseYearlyRent(f.record()));
                   })
         ->setObjectName(QStringLiteral("husleie"));
     QLineEdit* tenants = form.addEntry(QStringLiteral("Leietakers FDV kostnader per år:"),
@@ -715,10 +713,7 @@ void buildCosts(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
               L_A::LEIETAKERS_FDV_KOSTNADER, "Leietakers FDV-kostnader ikke registrert!");
     form.addShown(tenants,
                   [](ui::FormWindow& f) {
-                      const Record& r = f.record();
-                      return QStringLiteral("Sum ialt: ") +
-                             amountText(r.number(L_A::KAPITALKOSTNAD) + r.number(L_A::EIERS_FDV_KOSTNADER) +
-                                        r.number(L_A::LEIETAKERS_FDV_KOSTNADER));
+                      return QStringLiteral("Sum ialt: ") + amountText(leaseYearlyTotal(f.record()));
                   })
         ->setObjectName(QStringLiteral("sumIalt"));
     QLineEdit* deposit = form.addEntry(QStringLiteral("Depositum:"), L_A::DEPOSITUM, money);

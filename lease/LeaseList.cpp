@@ -748,17 +748,13 @@ void LeasesWindow::buildRent()
                  editable(H_L::EIERS_FDV_KOSTNADER, "Eiers FDV", pictures::amount),
                  editable(H_L::LEIETAKERS_FDV_KOSTNADER, "Leietaker FDV", pictures::amount),
                  ui::shown(H_L::KAPITALKOSTNAD, QStringLiteral("Husleie i alt"), pictures::amount)
-                     .computed([](const Record& h) {
-                         return QVariant(h.number(H_L::KAPITALKOSTNAD) + h.number(H_L::EIERS_FDV_KOSTNADER) +
-                                         h.number(H_L::LEIETAKERS_FDV_KOSTNADER));
-                     }),
+                     .computed([](const Record& h) { return QVariant(instalmentTotal(h)); }),
                  editable(H_L::BETALT_DATO, "Betalt dato", pictures::date),
                  editable(H_L::FAKTURAAAR, "Faktura år", QStringLiteral("@s4")),
                  editable(H_L::FAKTURANR, "Fakturanr", QStringLiteral("@s15")),
                  editable(H_L::PERIODE, "Periode", QStringLiteral("@s30"))};
     s.rule = [](const Record& h) {
-        const qint64 paid = h.number(H_L::BETALINGSDATO);
-        if ((glo().Fra_dato != 0 && paid < glo().Fra_dato) || (glo().Til_dato != 0 && paid > glo().Til_dato))
+        if (!inPaymentRange(h, glo().Fra_dato, glo().Til_dato))
             return false;
         const QString year = glo().Aar.text().trimmed();
         return year.isEmpty() || h.text(H_L::BETALINGSAAR).trimmed() == year;

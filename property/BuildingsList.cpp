@@ -304,7 +304,7 @@ void BuildingsWindow::buildLeaseObjects()
         ui::shown(L_B::KAPITALKOSTNAD, QStringLiteral("Kapitalkostnad"), pictures::amount),
         ui::shown(L_B::EIERS_FDV_KOSTNADER, QStringLiteral("Eiers FDV kost/ år"), pictures::amount),
         ui::shown(L_B::AAR, QStringLiteral("Husleie per år"), pictures::amount).computed([](const Record& r) {
-            return QVariant(r.number(L_B::KAPITALKOSTNAD) + r.number(L_B::EIERS_FDV_KOSTNADER));
+            return QVariant(lease::leaseObjectRent(r));
         }),
         ui::shown(L_B::LEIETAKERS_FDV_KOSTNADER, QStringLiteral("Leietaker FDV kost/ år"), pictures::amount),
         tenant.column(L_T::TELEFON, QStringLiteral("Telefon")),
