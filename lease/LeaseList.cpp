@@ -5,6 +5,7 @@
 #include "fdv/core/Conditions.h"
 #include "fdv/core/CostTotal.h"
 #include "fdv/core/FdvProcedureIds.h"
+#include "lease/Husleier.h"
 #include "lease/LeaseForm.h"
 #include "lease/LeaseReports.h"
 #include "lease/RentInvoices.h"
@@ -93,12 +94,6 @@ struct LeaseRowJoins {
     ui::RowJoin tenant = ui::RowJoin::eachRow(Tables::Leietakere, L_T::LEIETAKER_KEY, {L_A::LEIETAKER_NR});
     ui::RowJoin landlord = ui::RowJoin::eachRow(Tables::Avtalepart, A_P::AVTALEPART_KEY1, {L_A::UTLEIER_NR});
 };
-
-RentCalculator& rentCalculatorSlot()
-{
-    static RentCalculator calculator;
-    return calculator;
-}
 
 class LeasesWindow : public ui::SheetWindow {
 public:
@@ -894,7 +889,7 @@ void LeasesWindow::buildRent()
                                       date.format(period->to).trimmed()
                                 : QString());
         const bool writes = mode() != ui::View;
-        calculate_->setEnabled(writes && a && bool(rentCalculator()));
+        calculate_->setEnabled(writes && a);
         // Invoices and their export are for leases let out only.
         const bool letOut = a && a->text(L_A::AVTALETYPE).trimmed() == u"Utleie";
         produce_->setEnabled(writes && letOut);
@@ -903,13 +898,13 @@ void LeasesWindow::buildRent()
     });
     connect(calculate_, &QPushButton::clicked, this, [this] {
         const Record* a = lease();
-        if (!a || !rentCalculator())
+        if (!a)
             return;
         if (glo().Aar.text().trimmed().isEmpty() || index_ == 0) {
             platform::messages().ask(QStringLiteral("Årstall og indeks må angis!"));
             return;
         }
-        if (rentCalculator()(*this, *a, {glo().Aar.text(), indexDate_, index_}))
+        if (calculateLeaseRent(*this, *a, {glo().Aar.text(), indexDate_, index_}))
             rent_->refresh();
     });
     connect(produce_, &QPushButton::clicked, this, [this] {
@@ -1019,16 +1014,6 @@ QCoro::Task<> BrowLeieavtaler(std::shared_ptr<ui::Context> context)
 {
     auto* window = new LeasesWindow(context);
     co_await window->runModal();
-}
-
-void setRentCalculator(RentCalculator calculator)
-{
-    rentCalculatorSlot() = std::move(calculator);
-}
-
-const RentCalculator& rentCalculator()
-{
-    return rentCalculatorSlot();
 }
 
 } // namespace eira::lease
