@@ -5,6 +5,7 @@
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/MessageBox.h"
 #include "ui/FormWindow.h"
+#include "ui/ProcedureId.h"
 
 #include "platform/Desktop.h"
 #include "ui/Icons.h"
@@ -17,7 +18,7 @@
 
 namespace eira::fdv {
 
-ui::BrowseSpec registerList(const QString& procedure, const QString& title, data::TableRef table,
+ui::BrowseSpec registerList(ui::ProcedureId procedure, const QString& title, data::TableRef table,
                             data::KeyRef key)
 {
     ui::BrowseSpec desc;
@@ -77,7 +78,7 @@ bool requireFourDigitYear(ui::FormWindow& form, data::FieldRef field, const QStr
     return false;
 }
 
-SheetListWindow::SheetListWindow(std::shared_ptr<ui::Context> context, const QString& procedure,
+SheetListWindow::SheetListWindow(std::shared_ptr<ui::Context> context, ui::ProcedureId procedure,
                                  const QString& title)
     : ProcedureWindow(context, procedure), mode_(context->Foresporsel())
 {

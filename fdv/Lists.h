@@ -3,6 +3,7 @@
 #include "data/Record.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Lookup.h"
+#include "ui/ProcedureId.h"
 #include "ui/ProcedureWindow.h"
 
 #include <QString>
@@ -21,7 +22,7 @@ class Sheet;
 namespace eira::fdv {
 
 // A list of one table in the order of its one key, with the usual buttons and their tips.
-ui::BrowseSpec registerList(const QString& procedure, const QString& title, data::TableRef table,
+ui::BrowseSpec registerList(ui::ProcedureId procedure, const QString& title, data::TableRef table,
                             data::KeyRef key);
 
 // A button of a list that writes a new mail to the highlighted row's address, enabled while `enabled`
@@ -43,7 +44,7 @@ bool requireFourDigitYear(ui::FormWindow& form, data::FieldRef field, const QStr
 // cancelled then and completed otherwise.
 class SheetListWindow : public ui::ProcedureWindow {
 public:
-    SheetListWindow(std::shared_ptr<ui::Context> context, const QString& procedure, const QString& title);
+    SheetListWindow(std::shared_ptr<ui::Context> context, ui::ProcedureId procedure, const QString& title);
 
 protected:
     ui::Sheet* sheet() const { return sheet_; }

@@ -142,7 +142,7 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
     data::DataLayer* layer = &context->data();
 
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowHusleier");
+    desc.procedure = lease::ids::BrowHusleier;
     desc.title = QStringLiteral("Tabell husleier");
     desc.table = Tables::Husleie;
     desc.orders = {{QString(), H_L::HUSLEIE_KEY}, {QString(), H_L::HUSLEIE_KEY2}};

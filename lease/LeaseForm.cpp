@@ -26,6 +26,7 @@
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
 #include "ui/NamedPictures.h"
+#include "ui/ProcedureId.h"
 #include "ui/TypedValue.h"
 
 #include <QCheckBox>
@@ -173,7 +174,7 @@ QString amountText(qint64 value)
 ui::BrowseSpec leaseObjectsSpec(data::DataLayer& layer)
 {
     ui::BrowseSpec s;
-    s.procedure = QStringLiteral("FormLeieavtale");
+    s.procedure = lease::ids::FormLeieavtale;
     s.table = Tables::Leieavtale_bygning;
     s.orders = {{QString(), L_B::LEIEAVTALE_BYGNING_KEY}};
     s.filterEntry = false;
@@ -199,7 +200,7 @@ ui::BrowseSpec leaseObjectsSpec(data::DataLayer& layer)
 ui::BrowseSpec leaseDocumentsSpec()
 {
     ui::BrowseSpec s;
-    s.procedure = QStringLiteral("FormLeieavtale");
+    s.procedure = lease::ids::FormLeieavtale;
     s.table = Tables::Dokumenter;
     s.orders = {{QString(), DOK::DOKUMENT_KEY4}};
     s.filterEntry = false;
@@ -990,7 +991,7 @@ void buildLeaseForm(ui::FormWindow& form, LeaseFormState& st)
                 emit self->refreshed();
         });
 
-    if (form.context().Kaller == u"BrowBygninger") {
+    if (form.context().Kaller == ui::procedureName(property::ids::BrowBygninger)) {
         st.fromBuildings = true;
         // Told over the form, once it stands.
         QTimer::singleShot(0, &form, [] {
@@ -1008,7 +1009,7 @@ QCoro::Task<> runLeaseForm(std::shared_ptr<ui::Context> context,
     st->copyFrom = copyFrom;
     st->copyPending = copyFrom.has_value();
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormLeieavtale");
+    desc.procedure = lease::ids::FormLeieavtale;
     desc.title = QStringLiteral("Leieavtale");
     desc.table = Tables::Leieavtale;
     desc.rightsName = QStringLiteral("Leieavtale");

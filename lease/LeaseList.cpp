@@ -41,6 +41,7 @@
 #include "ui/ListDrops.h"
 #include "ui/NamedPictures.h"
 #include "ui/OwnerPictures.h"
+#include "ui/ProcedureId.h"
 #include "ui/ProcedureRegistry.h"
 #include "ui/RowJoin.h"
 #include "ui/RunProgress.h"
@@ -157,7 +158,7 @@ private:
 };
 
 LeasesWindow::LeasesWindow(std::shared_ptr<ui::Context> ctx)
-    : SheetWindow(ctx, QStringLiteral("BrowLeieavtaler"), QStringLiteral("Leieavtaler"))
+    : SheetWindow(ctx, lease::ids::BrowLeieavtaler, QStringLiteral("Leieavtaler"))
 {
     indexDate_ = platform::ProfileFile::get(shell::WorkstationSettings().eiravoldingIni(), kIndexDateSection,
                                             kIndexDateKey)
@@ -206,7 +207,7 @@ void LeasesWindow::buildLeases()
 {
     const ui::RowJoin tenant = joins_.tenant, landlord = joins_.landlord;
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowLeieavtaler");
+    desc.procedure = lease::ids::BrowLeieavtaler;
     desc.title = QStringLiteral("Leieavtaler");
     desc.table = Tables::Leieavtale;
     desc.orders = {{QString(), L_A::LEIEAVTALE_KEY}};

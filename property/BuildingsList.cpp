@@ -166,10 +166,10 @@ struct BuildingsWindow::Impl {
 };
 
 BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
-    : SheetWindow(ctx, QStringLiteral("BrowBygninger"), QStringLiteral("Bygninger")),
+    : SheetWindow(ctx, property::ids::BrowBygninger, QStringLiteral("Bygninger")),
       d_(std::make_unique<Impl>())
 {
-    context().Kaller = QStringLiteral("BrowBygninger");
+    context().Kaller = procedure();
     sheet()->setMasterCaption(QStringLiteral("Bygning:"), [](const Record& b) {
         return b.text(BYG::BYGNING_NR) + QStringLiteral("  ") + b.text(BYG::BYGGNAVN);
     });
@@ -196,7 +196,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
 void BuildingsWindow::buildBuildings()
 {
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowBygninger");
+    desc.procedure = property::ids::BrowBygninger;
     desc.title = QStringLiteral("Bygninger");
     desc.table = Tables::Bygning;
     ownershipOrders(desc);
@@ -830,7 +830,7 @@ QCoro::Task<> BrowBygninger(std::shared_ptr<ui::Context> context)
 QCoro::Task<> SelectBygninger(std::shared_ptr<ui::Context> context)
 {
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("SelectBygninger");
+    desc.procedure = property::ids::SelectBygninger;
     desc.title = QStringLiteral("Bygninger");
     desc.table = Tables::Bygning;
     ownershipOrders(desc);
