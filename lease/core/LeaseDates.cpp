@@ -47,6 +47,16 @@ qint32 rolledDate(int year, int month, int day)
     return dayNumber(first.addDays(day - 1));
 }
 
+bool paysMonthly(const Record& lease)
+{
+    return !lease.text(L_A::BETALINGSDATO).trimmed().isEmpty();
+}
+
+bool termDateFilled(const Record& lease, int i)
+{
+    return !lease.text(L_A::BETALINGSDATO_ARRAY, i).trimmed().isEmpty();
+}
+
 } // namespace
 
 qint32 dayBeforeFirstOf(int year, int month)
@@ -211,20 +221,6 @@ bool prolongingShown(const Record& lease, qint32 today)
     return lease.number(L_A::OPPSAGT_DATO) == 0 && end != 0 &&
            end - lease.number(L_A::OPPSIGELSEFRIST) * 30 < today;
 }
-
-namespace {
-
-bool paysMonthly(const Record& lease)
-{
-    return !lease.text(L_A::BETALINGSDATO).trimmed().isEmpty();
-}
-
-bool termDateFilled(const Record& lease, int i)
-{
-    return !lease.text(L_A::BETALINGSDATO_ARRAY, i).trimmed().isEmpty();
-}
-
-} // namespace
 
 int instalmentsPerYear(const Record& lease)
 {
