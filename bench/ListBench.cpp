@@ -1,6 +1,7 @@
 // Speed of a list window over a large table: it must read pages, never the table.
 #include "data/Fields.h"
 #include "platform/core/ScriptedMessageBox.h"
+#include "shell/ShellProcedureIds.h"
 #include "tests/support/PostalCodeRows.h"
 #include "ui/BrowseWindow.h"
 
@@ -43,7 +44,7 @@ struct Fixture {
     ui::BrowseSpec desc()
     {
         ui::BrowseSpec s;
-        s.procedure = "BrowPostadresser";
+        s.procedure = shell::ids::BrowPostadresser;
         s.table = Tables::Postadresser;
         s.orders = {{"Nummer", P_A::POSTADRESSE_KEY1}, {"Navn", P_A::POSTADRESSE_KEY2}};
         s.columns = {{P_A::POSTNUMMER, "Postnummer", "@s4", 44}, {P_A::POSTSTED, "Poststed", "@s30", 80}};

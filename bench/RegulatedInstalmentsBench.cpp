@@ -169,7 +169,8 @@ void PlainSqlWorkbook(benchmark::State& state)
                 QStringList dates;
                 for (int i = 16; i < 22; ++i)
                     dates << a.column(i).toString();
-                if (const int m = reports::paymentsPerYear(a.column(15).toString(), dates); m != 0) {
+                if (const int m = reports::paymentsPerYearToLastDate(a.column(15).toString(), dates);
+                    m != 0) {
                     r.rentInstalment = (r.capitalRegulated + r.ownerFdvRegulated) / m;
                     r.fdvInstalment = r.tenantFdvRegulated / m;
                 }

@@ -3,6 +3,7 @@
 // SQLite's ORDER BY … LIMIT of the same page over the same file.
 #include "bench/BenchDataset.h"
 #include "data/Fields.h"
+#include "fdv/core/FdvProcedureIds.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Context.h"
 #include "ui/HeadingSort.h"
@@ -80,7 +81,7 @@ Dataset& dataset()
 ui::BrowseSpec supplierList()
 {
     ui::BrowseSpec s;
-    s.procedure = "BrowLeverand";
+    s.procedure = fdv::ids::BrowLeverand;
     s.table = Tables::Lever;
     s.orders = {{QString(), LEV::LEVER_KEY1}};
     s.columns = {ui::shown(LEV::LEVER_NR, "Lever nr"), ui::shown(LEV::NAVN, "Navn"),
@@ -92,7 +93,7 @@ ui::BrowseSpec supplierList()
 ui::BrowseSpec contactList()
 {
     ui::BrowseSpec s;
-    s.procedure = "BrowForbindelser";
+    s.procedure = fdv::ids::BrowForbindelser;
     s.table = Tables::Forbindelser;
     s.orders = {{QString(), FRB::FORBINDELSESE_KEY}};
     s.columns = {ui::shown(FRB::NAVN, "Navn").withLower(FRB::FUNKSJON),

@@ -3,6 +3,7 @@
 #include "data/Fields.h"
 #include "fdv/Lists.h"
 #include "fdv/core/Budgets.h"
+#include "fdv/core/FdvProcedureIds.h"
 #include "platform/core/MessageBox.h"
 #include "shell/Globals.h"
 #include "ui/BrowseWindow.h"
@@ -10,11 +11,15 @@
 #include "ui/FilterBar.h"
 #include "ui/FormWindow.h"
 #include "ui/NamedPictures.h"
+#include "ui/ProcedureId.h"
 
 #include <QDate>
 #include <QLineEdit>
 
 namespace eira::fdv {
+
+// A window that only this file opens, by its function: its procedure names it to the error manager.
+constexpr ui::ProcedureId kFormBudsjett{"FormBudsjett"};
 
 using data::Record;
 using shell::glo;
@@ -27,7 +32,7 @@ QCoro::Task<> BrowBudsjett(std::shared_ptr<ui::Context> context)
     // A caller opens the list at the account it has.
     const QString start = context->record(Tables::Budsjett_aar).text(BUA::KONTO);
 
-    ui::BrowseSpec desc = registerList(QStringLiteral("BrowBudsjett"), QStringLiteral("Tabell budsjett"),
+    ui::BrowseSpec desc = registerList(fdv::ids::BrowBudsjett, QStringLiteral("Tabell budsjett"),
                                        Tables::Budsjett_aar, BUA::BUDSJETT_AAR_KEY);
     desc.range = [](ui::Context&) { return QVariantList{glo().Aar2.text()}; };
     desc.columns = {ui::shown(BUA::KONTO, QStringLiteral("Konto")),
@@ -73,7 +78,7 @@ bool confirmAccountDelete(ui::FormWindow& form)
 QCoro::Task<> FormBudsjett(std::shared_ptr<ui::Context> context)
 {
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormBudsjett");
+    desc.procedure = kFormBudsjett;
     desc.title = QStringLiteral("Skjema budsjett");
     desc.table = Tables::Budsjett_aar;
     desc.rightsName = QStringLiteral("Budsjett");

@@ -103,7 +103,7 @@ ui::BrowseSpec logSpec(data::DataLayer& layer)
 class BuildingObjectsWindow : public ui::SheetWindow {
 public:
     explicit BuildingObjectsWindow(std::shared_ptr<ui::Context> ctx)
-        : SheetWindow(ctx, QStringLiteral("BrowFDV_ObjektBygning"), QStringLiteral("FDV-objekter"))
+        : SheetWindow(ctx, fdv::ids::BrowFDV_ObjektBygning, QStringLiteral("FDV-objekter"))
     {
         openOnFirstEntry();
         data::DataLayer& layer = context().data();
@@ -117,7 +117,7 @@ public:
         });
 
         ui::BrowseSpec desc;
-        desc.procedure = QStringLiteral("BrowFDV_ObjektBygning");
+        desc.procedure = fdv::ids::BrowFDV_ObjektBygning;
         desc.title = QStringLiteral("FDV-objekter");
         desc.table = Tables::Bygning_FDV_objekt;
         desc.orders = {{QStringLiteral("Sortert på bygning"), B_F::FDV_OBJEKT_KEY1},
@@ -617,7 +617,7 @@ QCoro::Task<> FormBygning_FDV_objekt(std::shared_ptr<ui::Context> context)
     // Set once as the form opens: an untick holds until the form closes.
     parts->adjustPrices = data::DataLayer::currentDataset().real(DAT::PRISSTIGNING) != 0;
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormBygning_FDV_objekt");
+    desc.procedure = fdv::ids::FormBygning_FDV_objekt;
     desc.title = QStringLiteral("FDV-objekt, bygning");
     desc.table = Tables::Bygning_FDV_objekt;
     desc.rightsName = QStringLiteral("Bygning_FDV_objekt");

@@ -3,6 +3,7 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "fdv/Lists.h"
+#include "fdv/core/FdvProcedureIds.h"
 #include "fdv/core/Grades.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/MessageBox.h"
@@ -10,6 +11,7 @@
 #include "ui/FilterBar.h"
 #include "ui/FormWindow.h"
 #include "ui/NamedPictures.h"
+#include "ui/ProcedureId.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -18,6 +20,9 @@
 #include <QPushButton>
 
 namespace eira::fdv {
+
+// A window that only this file opens, by its function: its procedure names it to the error manager.
+constexpr ui::ProcedureId kFormNS3457{"FormNS3457"};
 
 namespace {
 
@@ -38,7 +43,7 @@ ui::Column centred(ui::Column c)
 
 // The lists of every code table edited in place: the rights on its table decide, 2 to add or change and
 // 3 to delete, since every risk and priority is worked out from these codes.
-ui::BrowseSpec inPlaceList(const QString& procedure, const QString& title, data::TableRef table,
+ui::BrowseSpec inPlaceList(ui::ProcedureId procedure, const QString& title, data::TableRef table,
                            data::KeyRef key, const QString& rights)
 {
     ui::BrowseSpec desc = registerList(procedure, title, table, key);
@@ -98,7 +103,7 @@ QCoro::Task<> gradeList(std::shared_ptr<ui::Context> context, ui::BrowseSpec des
 
 QCoro::Task<> BrowNS3453(std::shared_ptr<ui::Context> context)
 {
-    ui::BrowseSpec desc = inPlaceList(QStringLiteral("BrowNS3453"), QStringLiteral("NS3453"), Tables::NS3453,
+    ui::BrowseSpec desc = inPlaceList(fdv::ids::BrowNS3453, QStringLiteral("NS3453"), Tables::NS3453,
                                       N53::NS3453_KEY, QStringLiteral("NS3453"));
     desc.columns = {editedColumn(N53::KONTO, QStringLiteral("Konto"), QStringLiteral("@s4")),
                     editedColumn(N53::KONTOTEKST, QStringLiteral("Kontotekst"), QStringLiteral("@s30"))};
@@ -107,8 +112,8 @@ QCoro::Task<> BrowNS3453(std::shared_ptr<ui::Context> context)
 
 QCoro::Task<> BrowNS3454(std::shared_ptr<ui::Context> context)
 {
-    ui::BrowseSpec desc = inPlaceList(QStringLiteral("BrowNS3454"), QStringLiteral("Tabell NS3454"),
-                                      Tables::NS3454, N54::NS3454_KEY, QStringLiteral("NS3454"));
+    ui::BrowseSpec desc = inPlaceList(fdv::ids::BrowNS3454, QStringLiteral("Tabell NS3454"), Tables::NS3454,
+                                      N54::NS3454_KEY, QStringLiteral("NS3454"));
     desc.columns = {editedColumn(N54::KONTO, QStringLiteral("Konto"), QStringLiteral("@s4")),
                     editedColumn(N54::KONTOTEKST, QStringLiteral("Kontotekst"), QStringLiteral("@s50"))};
     desc.deleteText = QStringLiteral("&Slette");
@@ -118,7 +123,7 @@ QCoro::Task<> BrowNS3454(std::shared_ptr<ui::Context> context)
 QCoro::Task<> BrowNS3424(std::shared_ptr<ui::Context> context)
 {
     ui::BrowseSpec desc =
-        inPlaceList(QStringLiteral("BrowNS3424"), QStringLiteral("NS3424 Tilstands/konsekvensklasser"),
+        inPlaceList(fdv::ids::BrowNS3424, QStringLiteral("NS3424 Tilstands/konsekvensklasser"),
                     Tables::NS3424, NS24::NS3424_KEY, QStringLiteral("NS3424"));
     desc.columns = {centred(editedColumn(NS24::GRAD, QStringLiteral("Grad"), QStringLiteral("@s1"))),
                     editedColumn(NS24::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s50"))};
@@ -127,9 +132,8 @@ QCoro::Task<> BrowNS3424(std::shared_ptr<ui::Context> context)
 
 QCoro::Task<> BrowRisko_HMS(std::shared_ptr<ui::Context> context)
 {
-    ui::BrowseSpec desc =
-        inPlaceList(QStringLiteral("BrowRisko_HMS"), QStringLiteral("Tabell risikoklasser HMS"),
-                    Tables::Risiko_HMS, R_H::RISIKO_HMS_KEY, QStringLiteral("Risiko_HMS"));
+    ui::BrowseSpec desc = inPlaceList(fdv::ids::BrowRisko_HMS, QStringLiteral("Tabell risikoklasser HMS"),
+                                      Tables::Risiko_HMS, R_H::RISIKO_HMS_KEY, QStringLiteral("Risiko_HMS"));
     desc.columns = {centred(editedColumn(R_H::GRAD, QStringLiteral("Grad"), QStringLiteral("@s1"))),
                     editedColumn(R_H::BESKRIVELSE, QStringLiteral("Beskrivelse"), QStringLiteral("@s100"))};
     co_await gradeList(std::move(context), std::move(desc), R_H::TYPE, hmsGradeTypes(),
@@ -139,7 +143,7 @@ QCoro::Task<> BrowRisko_HMS(std::shared_ptr<ui::Context> context)
 QCoro::Task<> BrowNS3457(std::shared_ptr<ui::Context> context)
 {
     ui::BrowseSpec desc =
-        registerList(QStringLiteral("BrowNS3457"), QStringLiteral("NS3457"), Tables::NS3457, NS3::NS3457_KEY);
+        registerList(fdv::ids::BrowNS3457, QStringLiteral("NS3457"), Tables::NS3457, NS3::NS3457_KEY);
     desc.columns = {
         ui::shown(NS3::BYGNINGSTYPE, QStringLiteral("Type")),
         ui::shown(NS3::BESKRIVELSE, QStringLiteral("Beskrivelse")),
@@ -153,7 +157,7 @@ QCoro::Task<> BrowNS3457(std::shared_ptr<ui::Context> context)
 QCoro::Task<> FormNS3457(std::shared_ptr<ui::Context> context)
 {
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormNS3457");
+    desc.procedure = kFormNS3457;
     desc.title = QStringLiteral("NS3457 bygningsfunksjon");
     desc.table = Tables::NS3457;
     desc.rightsName = QStringLiteral("NS3457");

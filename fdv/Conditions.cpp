@@ -360,7 +360,7 @@ void buildConditionForm(ui::FormWindow& form)
 QCoro::Task<> FormTilstand(std::shared_ptr<ui::Context> context)
 {
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormTilstand");
+    desc.procedure = fdv::ids::FormTilstand;
     desc.title = QStringLiteral("Tilstand");
     desc.table = Tables::Tilstand;
     desc.rightsName = QStringLiteral("Tilstand");

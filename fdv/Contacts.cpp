@@ -2,21 +2,26 @@
 
 #include "data/Fields.h"
 #include "fdv/Lists.h"
+#include "fdv/core/FdvProcedureIds.h"
 #include "fdv/core/Forbindelser.h"
 #include "shell/CodeTables.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
 #include "ui/HeadingSort.h"
+#include "ui/ProcedureId.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace eira::fdv {
 
+// A window that only this file opens, by its function: its procedure names it to the error manager.
+constexpr ui::ProcedureId kFormForbindelse{"FormForbindelse"};
+
 QCoro::Task<> BrowForbindelser(std::shared_ptr<ui::Context> context)
 {
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowForbindelser");
+    desc.procedure = fdv::ids::BrowForbindelser;
     desc.title = QStringLiteral("Forbindelser");
     desc.table = Tables::Forbindelser;
     desc.orders = {{QString(), FRB::FORBINDELSESE_KEY}};
@@ -46,7 +51,7 @@ QCoro::Task<> BrowForbindelser(std::shared_ptr<ui::Context> context)
 QCoro::Task<> FormForbindelse(std::shared_ptr<ui::Context> context)
 {
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormForbindelse");
+    desc.procedure = kFormForbindelse;
     desc.title = QStringLiteral("Forbindelse");
     desc.table = Tables::Forbindelser;
     desc.rightsName = QStringLiteral("Forbindelser");

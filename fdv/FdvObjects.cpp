@@ -12,6 +12,7 @@
 #include "ui/FilterBar.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/ProcedureId.h"
 #include "ui/Sheet.h"
 #include "ui/SheetWindow.h"
 
@@ -26,6 +27,9 @@
 #include <QVBoxLayout>
 
 namespace eira::fdv {
+
+// A window that only this file opens, by its function: its procedure names it to the error manager.
+constexpr ui::ProcedureId kFormFDV_objekt{"FormFDV_objekt"};
 
 namespace {
 
@@ -48,14 +52,14 @@ QStringList buildingParts(data::DataLayer& layer)
 class RegisterWindow : public ui::SheetWindow {
 public:
     explicit RegisterWindow(std::shared_ptr<ui::Context> ctx)
-        : SheetWindow(ctx, QStringLiteral("BrowFDV_Objekt"), QStringLiteral("FDV-objekter"))
+        : SheetWindow(ctx, fdv::ids::BrowFDV_Objekt, QStringLiteral("FDV-objekter"))
     {
         openOnFirstEntry();
         sheet()->setMasterCaption(QStringLiteral("FDV-objekt:"), [](const Record& o) {
             return Record::clipText(o.text(FDV::SERIENUMMER)) + QStringLiteral("  ") +
                    o.text(FDV::BETEGNELSE);
         });
-        ui::BrowseSpec desc = registerList(QStringLiteral("BrowFDV_Objekt"), QStringLiteral("FDV-objekter"),
+        ui::BrowseSpec desc = registerList(fdv::ids::BrowFDV_Objekt, QStringLiteral("FDV-objekter"),
                                            Tables::FDV_objekt, FDV::FDV_OBJEKT_KEY2);
         desc.deleteText = QStringLiteral("&Slette");
         desc.filterWidth = 50;
@@ -185,7 +189,7 @@ QCoro::Task<> BrowFDV_Objekt(std::shared_ptr<ui::Context> context)
 QCoro::Task<> FormFDV_objekt(std::shared_ptr<ui::Context> context)
 {
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormFDV_objekt");
+    desc.procedure = kFormFDV_objekt;
     desc.title = QStringLiteral("FDV-objekt");
     desc.table = Tables::FDV_objekt;
     desc.rightsName = QStringLiteral("FDV_objekt");

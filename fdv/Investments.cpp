@@ -2,6 +2,7 @@
 
 #include "data/Fields.h"
 #include "fdv/Lists.h"
+#include "fdv/core/FdvProcedureIds.h"
 #include "fdv/core/Investments.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/MessageBox.h"
@@ -145,7 +146,7 @@ void buildInvestmentForm(ui::FormWindow& form)
 QCoro::Task<> FormInvestering(std::shared_ptr<ui::Context> context)
 {
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormInvestering");
+    desc.procedure = fdv::ids::FormInvestering;
     desc.title = QStringLiteral("Investering");
     desc.table = Tables::Investeringer;
     desc.rightsName = QStringLiteral("Investering");
@@ -168,7 +169,7 @@ QCoro::Task<> FormInvestering(std::shared_ptr<ui::Context> context)
 // --- Avskrivning ---
 
 DepreciationWindow::DepreciationWindow(std::shared_ptr<ui::Context> context)
-    : ProcedureWindow(context, QStringLiteral("Avskrivning")),
+    : ProcedureWindow(context, fdv::ids::Avskrivning),
       building_(this->context().record(Tables::Investeringer).text(INV::BYGNING_NR)),
       toYear_(QString::number(QDate::currentDate().year() - 1))
 {

@@ -5,10 +5,11 @@
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/MessageBox.h"
 #include "ui/FormWindow.h"
+#include "ui/ProcedureId.h"
 
 namespace eira::fdv {
 
-ui::BrowseSpec registerList(const QString& procedure, const QString& title, data::TableRef table,
+ui::BrowseSpec registerList(ui::ProcedureId procedure, const QString& title, data::TableRef table,
                             data::KeyRef key)
 {
     ui::BrowseSpec desc;

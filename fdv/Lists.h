@@ -3,6 +3,7 @@
 #include "data/Record.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Lookup.h"
+#include "ui/ProcedureId.h"
 
 #include <QString>
 
@@ -14,7 +15,7 @@ class FormWindow;
 namespace eira::fdv {
 
 // A list of one table in the order of its one key, with the usual buttons and their tips.
-ui::BrowseSpec registerList(const QString& procedure, const QString& title, data::TableRef table,
+ui::BrowseSpec registerList(ui::ProcedureId procedure, const QString& title, data::TableRef table,
                             data::KeyRef key);
 
 // The lookup of an index type in the index types' list, with the type's designation beside the entry.
@@ -25,4 +26,5 @@ ui::Lookup indexTypeLookup();
 bool requireFourDigitYear(ui::FormWindow& form, data::FieldRef field, const QString& what,
                           bool blankAllowed = false);
 
+#include "ui/ProcedureId.h"
 } // namespace eira::fdv

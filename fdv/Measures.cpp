@@ -631,7 +631,7 @@ QCoro::Task<> FormTiltak(std::shared_ptr<ui::Context> context)
 {
     auto session = std::make_shared<MeasureSession>();
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormTiltak");
+    desc.procedure = fdv::ids::FormTiltak;
     desc.title = QStringLiteral("Tiltak");
     desc.table = Tables::Tiltak;
     desc.rightsName = QStringLiteral("Tiltak");

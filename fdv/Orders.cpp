@@ -179,7 +179,7 @@ void locateStart(ui::BrowseWindow* list, const QString& start)
 QCoro::Task<> FormPaalegg(std::shared_ptr<ui::Context> context)
 {
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormPaalegg");
+    desc.procedure = fdv::ids::FormPaalegg;
     desc.title = QStringLiteral("Pålegg");
     desc.table = Tables::Paalegg;
     desc.rightsName = QStringLiteral("Paalegg");
@@ -196,7 +196,7 @@ QCoro::Task<> FormPaalegg(std::shared_ptr<ui::Context> context)
 QCoro::Task<> FormPaaleggtype(std::shared_ptr<ui::Context> context)
 {
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormPaaleggtype");
+    desc.procedure = fdv::ids::FormPaaleggtype;
     desc.title = QStringLiteral("Skjema påleggstype");
     desc.table = Tables::Paaleggtype;
     desc.rightsName = QStringLiteral("Paaleggtype");
@@ -216,9 +216,8 @@ QCoro::Task<> FormPaaleggtype(std::shared_ptr<ui::Context> context)
 QCoro::Task<> BrowPaaleggstyper(std::shared_ptr<ui::Context> context)
 {
     const QString start = context->record(Tables::Paaleggtype).text(P_T::PAALEGGTYPE);
-    ui::BrowseSpec desc =
-        registerList(QStringLiteral("BrowPaaleggstyper"), QStringLiteral("Tabell påleggstyper"),
-                     Tables::Paaleggtype, P_T::PAALEGGTYPE_KEY);
+    ui::BrowseSpec desc = registerList(fdv::ids::BrowPaaleggstyper, QStringLiteral("Tabell påleggstyper"),
+                                       Tables::Paaleggtype, P_T::PAALEGGTYPE_KEY);
     desc.filterEntry = false;
     desc.columns = {ui::shown(P_T::PAALEGGTYPE, QStringLiteral("Påleggtype")),
                     ui::shown(P_T::BETEGNELSE, QStringLiteral("Betegnelse"))};
@@ -244,8 +243,8 @@ ui::BrowseWindow* newOrdersWindow(std::shared_ptr<ui::Context> context)
                                                           .kunIkkeUtbedret = filters->kunIkkeUtbedret,
                                                           .ident = glo().Ident.text()});
     };
-    ui::BrowseSpec desc = registerList(QStringLiteral("BrowPaalegg"), QStringLiteral("Pålegg"),
-                                       Tables::Paalegg, P_L::PAALEGG_KEY6);
+    ui::BrowseSpec desc =
+        registerList(fdv::ids::BrowPaalegg, QStringLiteral("Pålegg"), Tables::Paalegg, P_L::PAALEGG_KEY6);
     desc.deleteText = QStringLiteral("&Slette");
     desc.orders = {{QString::fromUtf8("Sortert på mottatt"), P_L::PAALEGG_KEY6},
                    {QString::fromUtf8("Sortert på bygning"), P_L::PAALEGG_KEY2},

@@ -1,6 +1,7 @@
 #include "fdv/Projects.h"
 
 #include "data/Fields.h"
+#include "fdv/core/FdvProcedureIds.h"
 #include "fdv/core/Projects.h"
 #include "shell/Globals.h"
 #include "ui/BrowseWindow.h"
@@ -16,7 +17,7 @@ QCoro::Task<> BrowProsjekt(std::shared_ptr<ui::Context> context)
     const QString start = context->record(Tables::Prosjekt).text(PRO::OPPDRAG_NR);
 
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowProsjekt");
+    desc.procedure = fdv::ids::BrowProsjekt;
     desc.title = QStringLiteral("Prosjekter");
     desc.table = Tables::Prosjekt;
     desc.orders = {{QString(), PRO::PROSJEKT_KEY}};

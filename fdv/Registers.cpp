@@ -19,6 +19,7 @@
 #include "ui/ListDrops.h"
 #include "ui/NamedPictures.h"
 #include "ui/Picture.h"
+#include "ui/ProcedureId.h"
 #include "ui/RowJoin.h"
 #include "ui/WaitCursor.h"
 
@@ -323,7 +324,7 @@ ui::BrowseWindow* conditionRegister(std::shared_ptr<ui::Context> context)
                       TIS::TILSTAND_KEY9, TIS::TILSTAND_KEY6, TIS::TILSTAND_KEY6, TIS::TILSTAND_KEY7,
                       TIS::TILSTAND_KEY7, TIS::TILSTAND_KEY8, TIS::TILSTAND_KEY1},
                      TIS::PRIORITET);
-    desc.procedure = QStringLiteral("BrowTilstand");
+    desc.procedure = fdv::ids::BrowTilstand;
     desc.title = QStringLiteral("Tilstander");
     desc.table = Tables::Tilstand;
     desc.joins = j.all();
@@ -454,14 +455,14 @@ ui::BrowseWindow* measureRegister(std::shared_ptr<ui::Context> context)
     };
     const RegisterJoins j(TIT::LEIETAKER_NR, TIT::PAALEGG_NR, TIT::BYGNING_NR, TIT::ROM_NR, TIT::SERIENUMMER,
                           TIT::GAB_NR);
-    context->Kaller = QStringLiteral("BrowTiltak");
+    context->Kaller = ui::procedureName(fdv::ids::BrowTiltak);
 
     ui::BrowseSpec desc =
         registerSpec(state, filters, measureOrder, measureRead,
                      {TIT::TILTAK_KEY1, TIT::TILTAK_KEY3, TIT::TILTAK_KEY3, TIT::TILTAK_KEY10,
                       TIT::TILTAK_KEY10, TIT::TILTAK_KEY8, TIT::TILTAK_KEY1},
                      TIT::PRIORITET);
-    desc.procedure = QStringLiteral("BrowTiltak");
+    desc.procedure = fdv::ids::BrowTiltak;
     desc.title = QStringLiteral("Tiltak");
     desc.table = Tables::Tiltak;
     desc.joins = j.all();

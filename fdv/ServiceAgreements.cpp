@@ -173,7 +173,7 @@ bool mayDeleteAgreement(ui::FormWindow& form)
 QCoro::Task<> FormServiceavtale(std::shared_ptr<ui::Context> context)
 {
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormServiceavtale");
+    desc.procedure = fdv::ids::FormServiceavtale;
     desc.title = QStringLiteral("Serviceavtale");
     desc.table = Tables::Serviceavtaler;
     desc.rightsName = QStringLiteral("Serviceavtaler");
@@ -198,7 +198,7 @@ ui::BrowseWindow* newServiceAgreementsWindow(std::shared_ptr<ui::Context> contex
         return serviceAgreementListRead(AgreementTab(std::max(tab, 0)), glo().Aar.text(),
                                         glo().Bygning_nr.text(), glo().Kun_lopende != 0);
     };
-    ui::BrowseSpec desc = registerList(QStringLiteral("BrowServiceavtaler"), QStringLiteral("Serviceavtaler"),
+    ui::BrowseSpec desc = registerList(fdv::ids::BrowServiceavtaler, QStringLiteral("Serviceavtaler"),
                                        Tables::Serviceavtaler, SER::SERVICEAVTALE_KEY);
     desc.deleteText = QStringLiteral("&Slette");
     desc.orders = {{QString::fromUtf8("Sortert på avtalenummer"), SER::SERVICEAVTALE_KEY},

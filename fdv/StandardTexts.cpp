@@ -2,21 +2,26 @@
 
 #include "data/Fields.h"
 #include "fdv/Lists.h"
+#include "fdv/core/FdvProcedureIds.h"
 #include "fdv/core/Standardtekst.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
+#include "ui/ProcedureId.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 namespace eira::fdv {
 
+// A window that only this file opens, by its function: its procedure names it to the error manager.
+constexpr ui::ProcedureId kFormStandardtekst{"FormStandardtekst"};
+
 QCoro::Task<> BrowStandardtekster(std::shared_ptr<ui::Context> context)
 {
     // The category is the caller's, taken once as the list opens; blank lists every category.
     const QString category =
         data::Record::clipText(context->record(Tables::Standardtekst).text(STT::KATEGORI));
-    ui::BrowseSpec desc = registerList(QStringLiteral("BrowStandardtekster"), standardTextsTitle(category),
+    ui::BrowseSpec desc = registerList(fdv::ids::BrowStandardtekster, standardTextsTitle(category),
                                        Tables::Standardtekst, STT::STANDARDTEKST_KEY);
     desc.orders = {{QString(), STT::STANDARDTEKST_KEY}, {QString(), STT::STANDARDTEKST_KEY}};
     desc.orderRule = [category](ui::Context&) { return category.isEmpty() ? 1 : 0; };
@@ -35,7 +40,7 @@ QCoro::Task<> BrowStandardtekster(std::shared_ptr<ui::Context> context)
 QCoro::Task<> FormStandardtekst(std::shared_ptr<ui::Context> context)
 {
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormStandardtekst");
+    desc.procedure = kFormStandardtekst;
     desc.title = QStringLiteral("Skjema standardtekst");
     desc.table = Tables::Standardtekst;
     desc.rightsName = QStringLiteral("Standardtekst");

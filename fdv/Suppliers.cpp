@@ -3,6 +3,7 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "fdv/Lists.h"
+#include "fdv/core/FdvProcedureIds.h"
 #include "fdv/core/Lever.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
@@ -12,6 +13,7 @@
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/HeadingSort.h"
+#include "ui/ProcedureId.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -22,6 +24,9 @@
 #include <QTabWidget>
 
 namespace eira::fdv {
+
+// A window that only this file opens, by its function: its procedure names it to the error manager.
+constexpr ui::ProcedureId kFormLeverand{"FormLeverand"};
 
 namespace {
 
@@ -123,7 +128,7 @@ QCoro::Task<> BrowLeverand(std::shared_ptr<ui::Context> context)
 {
     data::DataLayer* layer = &context->data();
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowLeverand");
+    desc.procedure = fdv::ids::BrowLeverand;
     desc.title = QStringLiteral("Leverandører");
     desc.table = Tables::Lever;
     desc.orders = {{QString(), LEV::LEVER_KEY1}};
@@ -162,7 +167,7 @@ QCoro::Task<> BrowLeverand(std::shared_ptr<ui::Context> context)
 QCoro::Task<> FormLeverand(std::shared_ptr<ui::Context> context)
 {
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormLeverand");
+    desc.procedure = kFormLeverand;
     desc.title = QStringLiteral("Skjema leverandør");
     desc.table = Tables::Lever;
     desc.rightsName = QStringLiteral("Leverand");

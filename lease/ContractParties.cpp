@@ -3,6 +3,7 @@
 #include "data/Fields.h"
 #include "fdv/core/FdvProcedureIds.h"
 #include "lease/core/ContractParties.h"
+#include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/DayNumber.h"
 #include "shell/CodeTables.h"
 #include "shell/Globals.h"
@@ -10,6 +11,7 @@
 #include "ui/BrowseWindow.h"
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
+#include "ui/ProcedureId.h"
 
 #include <QColor>
 #include <QLineEdit>
@@ -17,6 +19,9 @@
 #include <QRegularExpressionValidator>
 
 namespace eira::lease {
+
+// A window that only this file opens, by its function: its procedure names it to the error manager.
+constexpr ui::ProcedureId kFormAvtalepart{"FormAvtalepart"};
 
 namespace {
 
@@ -72,7 +77,7 @@ void buildPartyForm(ui::FormWindow& form)
 QCoro::Task<> BrowAvtalepart(std::shared_ptr<ui::Context> context)
 {
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowAvtalepart");
+    desc.procedure = lease::ids::BrowAvtalepart;
     desc.title = QStringLiteral("Tabell avtaleparter");
     desc.table = Tables::Avtalepart;
     desc.orders = {{QString(), A_P::AVTALEPART_KEY1}};
@@ -94,7 +99,7 @@ QCoro::Task<> BrowAvtalepart(std::shared_ptr<ui::Context> context)
 QCoro::Task<> FormAvtalepart(std::shared_ptr<ui::Context> context)
 {
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormAvtalepart");
+    desc.procedure = kFormAvtalepart;
     desc.title = QStringLiteral("Skjema avtalepart");
     desc.table = Tables::Avtalepart;
     desc.viewText = QStringLiteral("Se p posten");

@@ -2,6 +2,7 @@
 
 #include "data/Fields.h"
 #include "lease/core/Customers.h"
+#include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
 #include "shell/CodeTables.h"
@@ -11,6 +12,7 @@
 #include "ui/BrowseWindow.h"
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
+#include "ui/ProcedureId.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -19,6 +21,9 @@
 #include <QTabWidget>
 
 namespace eira::lease {
+
+// A window that only this file opens, by its function: its procedure names it to the error manager.
+constexpr ui::ProcedureId kFormKunde{"FormKunde"};
 
 namespace {
 
@@ -30,7 +35,7 @@ QCoro::Task<> customerList(std::shared_ptr<ui::Context> context, bool updates)
     desc.table = Tables::Kunder;
     desc.orders = {{QString(), KUN::KUNDER_KEY}};
     if (updates) {
-        desc.procedure = QStringLiteral("BrowKunde");
+        desc.procedure = lease::ids::BrowKunde;
         desc.title = QStringLiteral("Kunder");
         // The department is the grey lower line of the customer's row.
         desc.columns = {ui::shown(KUN::KUNDE_NR, QStringLiteral("Kunde nr."), QStringLiteral("@s15")),
@@ -40,7 +45,7 @@ QCoro::Task<> customerList(std::shared_ptr<ui::Context> context, bool updates)
         // The filter is the one all lists share: the list opens with the text last typed into any of them.
         desc.filterText = shell::sharedFilter();
     } else {
-        desc.procedure = QStringLiteral("SelectKunde");
+        desc.procedure = lease::ids::SelectKunde;
         desc.title = QStringLiteral("Velg kunde");
         desc.columns = {ui::shown(KUN::KUNDE_NR, QStringLiteral("Kunde nr"), QStringLiteral("@s15")),
                         ui::shown(KUN::NAVN, QStringLiteral("Navn"), QStringLiteral("@s50"))};
@@ -148,7 +153,7 @@ QCoro::Task<> SelectKunde(std::shared_ptr<ui::Context> context)
 QCoro::Task<> FormKunde(std::shared_ptr<ui::Context> context)
 {
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormKunde");
+    desc.procedure = kFormKunde;
     desc.title = QStringLiteral("Skjema kunder");
     desc.table = Tables::Kunder;
     desc.insertText = QStringLiteral("Ny post vilo bli lagret");

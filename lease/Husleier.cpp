@@ -143,7 +143,7 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
     data::DataLayer* layer = &context->data();
 
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowHusleier");
+    desc.procedure = lease::ids::BrowHusleier;
     desc.title = QStringLiteral("Tabell husleier");
     desc.table = Tables::Husleie;
     desc.orders = {{QString(), H_L::HUSLEIE_KEY}, {QString(), H_L::HUSLEIE_KEY2}};
@@ -165,12 +165,7 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
             return std::nullopt;
         return data::AmongValues{H_L::LEIETAKER_NR, {tenant}};
     };
-    desc.rule = [](const Record& r) {
-        const qint32 paid = qint32(r.number(H_L::BETALINGSDATO));
-        const qint32 from = glo().Fra_dato;
-        const qint32 to = glo().Til_dato;
-        return (from == 0 || paid >= from) && (to == 0 || paid <= to);
-    };
+    desc.rule = [](const Record& r) { return inPaymentRange(r, glo().Fra_dato, glo().Til_dato); };
     desc.filterText = shell::sharedFilter();
     desc.filterClearTip = QStringLiteral("Tøm filteret");
     desc.inPlace = true;

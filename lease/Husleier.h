@@ -1,10 +1,15 @@
 #pragma once
 
-#include "lease/LeaseList.h"
 #include "lease/core/Husleie.h"
 #include "ui/Context.h"
 
+#include <QString>
+
 class QWidget;
+
+namespace eira::ui {
+class ProcedureWindow;
+}
 
 namespace eira::lease {
 
@@ -18,6 +23,12 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context);
 RentRun runRentGeneration(QWidget* parent, data::DataLayer& layer, const RentRequest& request,
                           const WriteGate& gate);
 
+// What the lease list's "Beregn husleie" asks for, once the year and the index are known.
+struct RentCalculation {
+    QString aar;           // Glo:Aar
+    qint32 indeksdato = 0; // the rent tab's index date
+    double indeks = 0;     // the index value at that date, never 0
+};
 // The lease list's "Beregn husleie": the highlighted lease's instalments of the year at the index its rent
 // tab found for the lease's own index type, under a progress window over that window. True when the run was
 // kept (the tab reads its instalments again).

@@ -2,6 +2,7 @@
 
 #include "data/Fields.h"
 #include "lease/core/Indexes.h"
+#include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/MessageBox.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
@@ -53,7 +54,7 @@ QPushButton* addStatisticsButton(ui::BrowseWindow* list, const QString& text, co
 QCoro::Task<> BrowIndeks_type(std::shared_ptr<ui::Context> context)
 {
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowIndeks_type");
+    desc.procedure = lease::ids::BrowIndeks_type;
     desc.title = QStringLiteral("Indeks-typer");
     desc.table = Tables::I_Type;
     desc.orders = {{QString(), I_T::I_TYPE}};
@@ -87,7 +88,7 @@ QCoro::Task<> BrowIndeks(std::shared_ptr<ui::Context> context)
     data::DataLayer* layer = &context->data();
 
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowIndeks");
+    desc.procedure = lease::ids::BrowIndeks;
     desc.title = QStringLiteral("Tabell indekser");
     desc.table = Tables::Indeks;
     desc.orders = {{QString(), IND::INDEKS_KEY}};

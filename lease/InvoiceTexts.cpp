@@ -2,16 +2,21 @@
 
 #include "data/Fields.h"
 #include "lease/core/InvoiceTexts.h"
+#include "lease/core/LeaseProcedureIds.h"
 #include "shell/Globals.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FilterBar.h"
 #include "ui/FormWindow.h"
+#include "ui/ProcedureId.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 namespace eira::lease {
+
+// A window that only this file opens, by its function: its procedure names it to the error manager.
+constexpr ui::ProcedureId kFormFakturaTekst{"FormFakturaTekst"};
 
 namespace {
 
@@ -40,7 +45,7 @@ QCoro::Task<> BrowFaktura_tekster(std::shared_ptr<ui::Context> context)
     auto type = std::make_shared<QString>(start);
 
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowFaktura_tekster");
+    desc.procedure = lease::ids::BrowFaktura_tekster;
     desc.title = QStringLiteral("Tabell faktura-tekster");
     desc.table = Tables::Faktura_tekster;
     desc.orders = {{QString(), FAT::FAKTURA_TEKST_KEY}};
@@ -95,7 +100,7 @@ QCoro::Task<> BrowFaktura_tekster(std::shared_ptr<ui::Context> context)
 QCoro::Task<> FormFakturaTekst(std::shared_ptr<ui::Context> context)
 {
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormFakturaTekst");
+    desc.procedure = kFormFakturaTekst;
     desc.title = QStringLiteral("Tabell purringstekster");
     desc.table = Tables::Faktura_tekster;
     desc.rightsName = QStringLiteral("Faktura_tekster");

@@ -28,6 +28,7 @@
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
 #include "ui/NamedPictures.h"
+#include "ui/ProcedureId.h"
 #include "ui/TypedValue.h"
 
 #include <QCheckBox>
@@ -175,7 +176,7 @@ QString amountText(qint64 value)
 ui::BrowseSpec leaseObjectsSpec(data::DataLayer& layer)
 {
     ui::BrowseSpec s;
-    s.procedure = QStringLiteral("FormLeieavtale");
+    s.procedure = lease::ids::FormLeieavtale;
     s.table = Tables::Leieavtale_bygning;
     s.orders = {{QString(), L_B::LEIEAVTALE_BYGNING_KEY}};
     s.filterEntry = false;
@@ -201,7 +202,7 @@ ui::BrowseSpec leaseObjectsSpec(data::DataLayer& layer)
 ui::BrowseSpec leaseDocumentsSpec()
 {
     ui::BrowseSpec s = shell::documentsList(DOK::DOKUMENT_KEY4);
-    s.procedure = QStringLiteral("FormLeieavtale");
+    s.procedure = lease::ids::FormLeieavtale;
     return s;
 }
 
@@ -693,9 +694,7 @@ void buildCosts(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
               L_A::EIERS_FDV_KOSTNADER, "Eiers FDV-kostnader ikke registrert!");
     form.addShown(owners,
                   [](ui::FormWindow& f) {
-                      const Record& r = f.record();
-                      return QStringLiteral("Sum husleie per år: ") +
-                             amountText(r.number(L_A::KAPITALKOSTNAD) + r.number(L_A::EIERS_FDV_KOSTNADER));
+                      return QStringLiteral("Sum husleie per år: ") + amountText(leaseYearlyRent(f.record()));
                   })
         ->setObjectName(QStringLiteral("husleie"));
     QLineEdit* tenants = form.addEntry(QStringLiteral("Leietakers FDV kostnader per år:"),
@@ -704,10 +703,7 @@ void buildCosts(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
               L_A::LEIETAKERS_FDV_KOSTNADER, "Leietakers FDV-kostnader ikke registrert!");
     form.addShown(tenants,
                   [](ui::FormWindow& f) {
-                      const Record& r = f.record();
-                      return QStringLiteral("Sum ialt: ") +
-                             amountText(r.number(L_A::KAPITALKOSTNAD) + r.number(L_A::EIERS_FDV_KOSTNADER) +
-                                        r.number(L_A::LEIETAKERS_FDV_KOSTNADER));
+                      return QStringLiteral("Sum ialt: ") + amountText(leaseYearlyTotal(f.record()));
                   })
         ->setObjectName(QStringLiteral("sumIalt"));
     QLineEdit* deposit = form.addEntry(QStringLiteral("Depositum:"), L_A::DEPOSITUM, money);
@@ -985,7 +981,7 @@ void buildLeaseForm(ui::FormWindow& form, LeaseFormState& st)
                 emit self->refreshed();
         });
 
-    if (form.context().Kaller == u"BrowBygninger") {
+    if (form.context().Kaller == ui::procedureName(property::ids::BrowBygninger)) {
         st.fromBuildings = true;
         // Told over the form, once it stands.
         QTimer::singleShot(0, &form, [] {
@@ -1003,7 +999,7 @@ QCoro::Task<> runLeaseForm(std::shared_ptr<ui::Context> context,
     st->copyFrom = copyFrom;
     st->copyPending = copyFrom.has_value();
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormLeieavtale");
+    desc.procedure = lease::ids::FormLeieavtale;
     desc.title = QStringLiteral("Leieavtale");
     desc.table = Tables::Leieavtale;
     desc.rightsName = QStringLiteral("Leieavtale");

@@ -5,6 +5,7 @@
 #include "fdv/core/Conditions.h"
 #include "fdv/core/CostTotal.h"
 #include "fdv/core/FdvProcedureIds.h"
+#include "lease/Husleier.h"
 #include "lease/LeaseForm.h"
 #include "lease/LeaseReports.h"
 #include "lease/RentInvoices.h"
@@ -42,6 +43,7 @@
 #include "ui/ListDrops.h"
 #include "ui/NamedPictures.h"
 #include "ui/OwnerPictures.h"
+#include "ui/ProcedureId.h"
 #include "ui/ProcedureRegistry.h"
 #include "ui/RowJoin.h"
 #include "ui/RunProgress.h"
@@ -95,12 +97,6 @@ struct LeaseRowJoins {
     ui::RowJoin tenant = ui::RowJoin::eachRow(Tables::Leietakere, L_T::LEIETAKER_KEY, {L_A::LEIETAKER_NR});
     ui::RowJoin landlord = ui::RowJoin::eachRow(Tables::Avtalepart, A_P::AVTALEPART_KEY1, {L_A::UTLEIER_NR});
 };
-
-RentCalculator& rentCalculatorSlot()
-{
-    static RentCalculator calculator;
-    return calculator;
-}
 
 class LeasesWindow : public ui::SheetWindow {
 public:
@@ -164,7 +160,7 @@ private:
 };
 
 LeasesWindow::LeasesWindow(std::shared_ptr<ui::Context> ctx)
-    : SheetWindow(ctx, QStringLiteral("BrowLeieavtaler"), QStringLiteral("Leieavtaler"))
+    : SheetWindow(ctx, lease::ids::BrowLeieavtaler, QStringLiteral("Leieavtaler"))
 {
     indexDate_ = platform::ProfileFile::get(shell::WorkstationSettings().eiravoldingIni(), kIndexDateSection,
                                             kIndexDateKey)
@@ -213,7 +209,7 @@ void LeasesWindow::buildLeases()
 {
     const ui::RowJoin tenant = joins_.tenant, landlord = joins_.landlord;
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowLeieavtaler");
+    desc.procedure = lease::ids::BrowLeieavtaler;
     desc.title = QStringLiteral("Leieavtaler");
     desc.table = Tables::Leieavtale;
     desc.orders = {{QString(), L_A::LEIEAVTALE_KEY}};
@@ -750,17 +746,13 @@ void LeasesWindow::buildRent()
                  editable(H_L::EIERS_FDV_KOSTNADER, "Eiers FDV", pictures::amount),
                  editable(H_L::LEIETAKERS_FDV_KOSTNADER, "Leietaker FDV", pictures::amount),
                  ui::shown(H_L::KAPITALKOSTNAD, QStringLiteral("Husleie i alt"), pictures::amount)
-                     .computed([](const Record& h) {
-                         return QVariant(h.number(H_L::KAPITALKOSTNAD) + h.number(H_L::EIERS_FDV_KOSTNADER) +
-                                         h.number(H_L::LEIETAKERS_FDV_KOSTNADER));
-                     }),
+                     .computed([](const Record& h) { return QVariant(instalmentTotal(h)); }),
                  editable(H_L::BETALT_DATO, "Betalt dato", pictures::date),
                  editable(H_L::FAKTURAAAR, "Faktura år", QStringLiteral("@s4")),
                  editable(H_L::FAKTURANR, "Fakturanr", QStringLiteral("@s15")),
                  editable(H_L::PERIODE, "Periode", QStringLiteral("@s30"))};
     s.rule = [](const Record& h) {
-        const qint64 paid = h.number(H_L::BETALINGSDATO);
-        if ((glo().Fra_dato != 0 && paid < glo().Fra_dato) || (glo().Til_dato != 0 && paid > glo().Til_dato))
+        if (!inPaymentRange(h, glo().Fra_dato, glo().Til_dato))
             return false;
         const QString year = glo().Aar.text().trimmed();
         return year.isEmpty() || h.text(H_L::BETALINGSAAR).trimmed() == year;
@@ -892,7 +884,7 @@ void LeasesWindow::buildRent()
                                       date.format(period->to).trimmed()
                                 : QString());
         const bool writes = mode() != ui::View;
-        calculate_->setEnabled(writes && a && bool(rentCalculator()));
+        calculate_->setEnabled(writes && a);
         // Invoices and their export are for leases let out only.
         const bool letOut = a && a->text(L_A::AVTALETYPE).trimmed() == u"Utleie";
         produce_->setEnabled(writes && letOut);
@@ -901,13 +893,13 @@ void LeasesWindow::buildRent()
     });
     connect(calculate_, &QPushButton::clicked, this, [this] {
         const Record* a = lease();
-        if (!a || !rentCalculator())
+        if (!a)
             return;
         if (glo().Aar.text().trimmed().isEmpty() || index_ == 0) {
             platform::messages().ask(QStringLiteral("Årstall og indeks må angis!"));
             return;
         }
-        if (rentCalculator()(*this, *a, {glo().Aar.text(), indexDate_, index_}))
+        if (calculateLeaseRent(*this, *a, {glo().Aar.text(), indexDate_, index_}))
             rent_->refresh();
     });
     connect(produce_, &QPushButton::clicked, this, [this] {
@@ -1014,16 +1006,6 @@ QCoro::Task<> BrowLeieavtaler(std::shared_ptr<ui::Context> context)
 {
     auto* window = new LeasesWindow(context);
     co_await window->runModal();
-}
-
-void setRentCalculator(RentCalculator calculator)
-{
-    rentCalculatorSlot() = std::move(calculator);
-}
-
-const RentCalculator& rentCalculator()
-{
-    return rentCalculatorSlot();
 }
 
 } // namespace eira::lease

@@ -25,6 +25,7 @@
 #include "ui/Icons.h"
 #include "ui/ListDrops.h"
 #include "ui/NamedPictures.h"
+#include "ui/ProcedureId.h"
 #include "ui/ProcedureRegistry.h"
 #include "ui/RowAction.h"
 
@@ -424,7 +425,7 @@ ui::BrowseWindow* addRoomsTab(ui::FormWindow& form, std::shared_ptr<ObjectState>
     QPointer<ui::FormWindow> self(&form);
     const ui::RowJoin room(Tables::Rom, ROM::ROM_KEY1, {L_R::BYGNING_NR, L_R::ROM_NR});
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("FormLeieObjekt");
+    desc.procedure = lease::ids::FormLeieObjekt;
     desc.table = Tables::Leieavtale_rom;
     desc.orders = {{QString(), L_R::LEIEAVTALE_ROM_KEY}};
     desc.joins = {room};
@@ -557,7 +558,7 @@ void addDrawingsTab(ui::FormWindow& form, QWidget* page)
     top->addStretch(1);
     form.addRow(top, page);
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("FormLeieObjekt");
+    desc.procedure = lease::ids::FormLeieObjekt;
     desc.table = Tables::Tegninger;
     desc.orders = {{QString(), TEG::TEGNING_KEY2}};
     desc.filterEntry = false;
@@ -1064,7 +1065,7 @@ QCoro::Task<> FormLeieObjekt(std::shared_ptr<ui::Context> context)
 {
     auto state = std::make_shared<ObjectState>();
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormLeieObjekt");
+    desc.procedure = lease::ids::FormLeieObjekt;
     desc.title = kObjectTitle;
     desc.table = Tables::Leieavtale_bygning;
     desc.rightsName = kLeaseObjectRights;

@@ -31,7 +31,6 @@ void registerLeaseProcedures()
     ui::registerProcedure(lease::ids::FormLeieavtale, FormLeieavtale);
     ui::registerProcedure(lease::ids::FormLeieObjekt, FormLeieObjekt);
     ui::registerProcedure(lease::ids::BrowHusleier, BrowHusleier);
-    setRentCalculator(calculateLeaseRent);
     ui::registerProcedure(lease::ids::BrowLeieavtaler, BrowLeieavtaler);
 }
 

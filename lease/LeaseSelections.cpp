@@ -31,7 +31,7 @@ namespace pictures = ui::pictures;
 QCoro::Task<> SelectLeietakere(std::shared_ptr<ui::Context> context)
 {
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("SelectLeietakere");
+    desc.procedure = lease::ids::SelectLeietakere;
     desc.title = QStringLiteral("Leietakere");
     desc.table = Tables::Leietakere;
     desc.orders = {{QString(), L_T::LEIETAKER_KEY}};
@@ -82,7 +82,7 @@ QCoro::Task<> SelectLeieavtaler(std::shared_ptr<ui::Context> context)
     };
 
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("SelectLeieavtaler");
+    desc.procedure = lease::ids::SelectLeieavtaler;
     desc.title = QStringLiteral("Leieavtaler");
     desc.table = Tables::Leieavtale;
     desc.orders = {{QStringLiteral("Sortert på avtalenr."), L_A::LEIEAVTALE_KEY},
@@ -192,7 +192,7 @@ QCoro::Task<> SelectLeietaker_bygning(std::shared_ptr<ui::Context> context)
     };
 
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("SelectLeietaker_bygning");
+    desc.procedure = lease::ids::SelectLeietaker_bygning;
     desc.title = QStringLiteral("Leietakere i bygning");
     desc.table = Tables::Leieavtale_bygning;
     desc.orders = {{QString(), L_B::LEIEAVTALE_BYGNING_KEY1}};

@@ -1,6 +1,7 @@
 #include "lease/LeaseObjects.h"
 
 #include "lease/EnteredValue.h"
+#include "lease/core/LeaseProcedureIds.h"
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
@@ -255,7 +256,7 @@ void buildLeasedRoomForm(ui::FormWindow& form, const QString& droppedRoom)
 QCoro::Task<> FormLeieavtale_rom(std::shared_ptr<ui::Context> context)
 {
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormLeieavtale_rom");
+    desc.procedure = lease::ids::FormLeieavtale_rom;
     desc.title = QStringLiteral("Leieavtale rom");
     desc.table = Tables::Leieavtale_rom;
     desc.rightsName = kLeasedRoomRights;

@@ -106,18 +106,8 @@ qint64 produceRentInvoices(QWidget* parent, data::DataLayer& layer, const QStrin
         request.instalment = {current->value(H_L::AAR), current->value(H_L::AVTALE_NR),
                               current->value(H_L::BETALINGSAAR), current->value(H_L::BETALINGSDATO)};
     }
-    InvoiceSettings settings;
-    settings.specifyCapital = glo().SpesifiserKapitalandel != 0;
-    settings.commonCostLine = glo().Felleskostader_faktura != 0;
-    settings.commonCost = glo().Felleskostnader;
-    settings.vatRate = glo().Sats_MVA;
-    settings.textType = glo().Type.text().trimmed();
-    settings.textNumber = glo().Nr;
-    settings.fromDate = glo().Fra_dato;
-    settings.toDate = glo().Til_dato;
-    settings.ident = glo().Ident.text().trimmed();
-    settings.today = platform::dayNumber(QDate::currentDate());
-    settings.paymentDeadline = paymentDeadline();
+    const InvoiceSettings settings =
+        invoiceSettings(glo(), platform::dayNumber(QDate::currentDate()), paymentDeadline());
     const WriteGate gate{.viewMode = viewMode, .rights = ui::formEnvironment().rights};
 
     ui::RunProgress shown(parent, kProduceTitle, QStringLiteral("Produserer fakturaer …"));

@@ -89,7 +89,7 @@ ui::Callee leaseObjectForm()
 ui::BrowseSpec tenantsSpec()
 {
     ui::BrowseSpec s;
-    s.procedure = QStringLiteral("BrowLeietakere");
+    s.procedure = lease::ids::BrowLeietakere;
     s.title = QStringLiteral("Leietakere");
     s.table = Tables::Leietakere;
     s.orders = {{QString(), L_T::LEIETAKER_KEY}};
@@ -115,7 +115,7 @@ ui::BrowseSpec tenantsSpec()
 ui::BrowseSpec leasesSpec()
 {
     ui::BrowseSpec s;
-    s.procedure = QStringLiteral("BrowLeietakere");
+    s.procedure = lease::ids::BrowLeietakere;
     s.table = Tables::Leieavtale;
     s.orders = {{QString(), L_A::LEIEAVTALE_KEY1}};
     s.filterEntry = false;
@@ -144,7 +144,7 @@ ui::BrowseSpec leasesSpec()
 ui::BrowseSpec leaseObjectsSpec(data::DataLayer& layer)
 {
     ui::BrowseSpec s;
-    s.procedure = QStringLiteral("BrowLeietakere");
+    s.procedure = lease::ids::BrowLeietakere;
     s.table = Tables::Leieavtale_bygning;
     s.orders = {{QString(), L_B::LEIEAVTALE_BYGNING_KEY}};
     s.filterEntry = false;
@@ -185,7 +185,7 @@ private:
 };
 
 TenantsWindow::TenantsWindow(std::shared_ptr<ui::Context> ctx)
-    : SheetWindow(ctx, QStringLiteral("BrowLeietakere"), QStringLiteral("Leietakere"))
+    : SheetWindow(ctx, lease::ids::BrowLeietakere, QStringLiteral("Leietakere"))
 {
     openOnFirstEntry();
     sheet()->setMasterCaption(QStringLiteral("Leietaker:"), [](const Record& t) {
@@ -433,7 +433,7 @@ void buildTenantForm(ui::FormWindow& form)
 QCoro::Task<> FormLeietakere(std::shared_ptr<ui::Context> context)
 {
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormLeietakere");
+    desc.procedure = lease::ids::FormLeietakere;
     desc.title = QStringLiteral("Leietaker");
     desc.table = Tables::Leietakere;
     desc.viewText = QStringLiteral("View Record");

@@ -1,5 +1,6 @@
 #include "property/core/BuildingParts.h"
 #include "property/BuildingParts.h"
+#include "property/core/PropertyProcedureIds.h"
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
@@ -201,7 +202,7 @@ QCoro::Task<> FormBygning_del(std::shared_ptr<ui::Context> context)
 {
     auto handover = std::make_shared<PartHandover>();
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormBygning_del");
+    desc.procedure = property::ids::FormBygning_del;
     desc.title = QStringLiteral("Skjema bygning (del)");
     desc.table = Tables::Bygning_del;
     // A part is a piece of its building: who may not change the building may not change its parts.

@@ -792,7 +792,7 @@ void buildBuildingForm(ui::FormWindow& form)
 QCoro::Task<> FormBygning(std::shared_ptr<ui::Context> context)
 {
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormBygning");
+    desc.procedure = property::ids::FormBygning;
     desc.title = QStringLiteral("Bygning");
     desc.table = Tables::Bygning;
     desc.rightsName = QStringLiteral("Bygning");

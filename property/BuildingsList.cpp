@@ -167,10 +167,10 @@ struct BuildingsWindow::Impl {
 };
 
 BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
-    : SheetWindow(ctx, QStringLiteral("BrowBygninger"), QStringLiteral("Bygninger")),
+    : SheetWindow(ctx, property::ids::BrowBygninger, QStringLiteral("Bygninger")),
       d_(std::make_unique<Impl>())
 {
-    context().Kaller = QStringLiteral("BrowBygninger");
+    context().Kaller = procedure();
     sheet()->setMasterCaption(QStringLiteral("Bygning:"), [](const Record& b) {
         return b.text(BYG::BYGNING_NR) + QStringLiteral("  ") + b.text(BYG::BYGGNAVN);
     });
@@ -197,7 +197,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
 void BuildingsWindow::buildBuildings()
 {
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowBygninger");
+    desc.procedure = property::ids::BrowBygninger;
     desc.title = QStringLiteral("Bygninger");
     desc.table = Tables::Bygning;
     ownershipOrders(desc);
@@ -305,7 +305,7 @@ void BuildingsWindow::buildLeaseObjects()
         ui::shown(L_B::KAPITALKOSTNAD, QStringLiteral("Kapitalkostnad"), pictures::amount),
         ui::shown(L_B::EIERS_FDV_KOSTNADER, QStringLiteral("Eiers FDV kost/ år"), pictures::amount),
         ui::shown(L_B::AAR, QStringLiteral("Husleie per år"), pictures::amount).computed([](const Record& r) {
-            return QVariant(r.number(L_B::KAPITALKOSTNAD) + r.number(L_B::EIERS_FDV_KOSTNADER));
+            return QVariant(lease::leaseObjectRent(r));
         }),
         ui::shown(L_B::LEIETAKERS_FDV_KOSTNADER, QStringLiteral("Leietaker FDV kost/ år"), pictures::amount),
         tenant.column(L_T::TELEFON, QStringLiteral("Telefon")),
@@ -832,7 +832,7 @@ QCoro::Task<> BrowBygninger(std::shared_ptr<ui::Context> context)
 QCoro::Task<> SelectBygninger(std::shared_ptr<ui::Context> context)
 {
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("SelectBygninger");
+    desc.procedure = property::ids::SelectBygninger;
     desc.title = QStringLiteral("Bygninger");
     desc.table = Tables::Bygning;
     ownershipOrders(desc);

@@ -31,6 +31,7 @@
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
 #include "ui/NamedPictures.h"
+#include "ui/ProcedureId.h"
 #include "ui/RowAction.h"
 #include "ui/RowLook.h"
 
@@ -79,7 +80,7 @@ QCoro::Task<> formLog(std::shared_ptr<ui::Context> context, bool answering);
 ui::BrowseSpec logListSpec(bool browse, std::weak_ptr<ui::Context> context)
 {
     ui::BrowseSpec desc;
-    desc.procedure = browse ? QStringLiteral("BrowLog") : QStringLiteral("SelectLog");
+    desc.procedure = browse ? property::ids::BrowLog : property::ids::SelectLog;
     desc.title = QStringLiteral("Tabell log");
     desc.table = Tables::Log;
     desc.orders = {{QString(), LOG::LOG_KEY12}};
@@ -730,7 +731,7 @@ QCoro::Task<> formLog(std::shared_ptr<ui::Context> context, bool answering)
     // What the caller put in the buffer for a new entry (its list's range, an answer) is where it starts.
     const Record primed = context->record(Tables::Log);
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormLog");
+    desc.procedure = property::ids::FormLog;
     desc.title = QStringLiteral("Skjema logg");
     desc.table = Tables::Log;
     desc.rightsName = QStringLiteral("Log");

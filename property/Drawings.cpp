@@ -19,6 +19,7 @@
 #include "ui/Icons.h"
 #include "ui/Lookup.h"
 #include "ui/NamedPictures.h"
+#include "ui/ProcedureId.h"
 
 #include <QBrush>
 #include <QColor>
@@ -166,7 +167,7 @@ void paleGreenRows(QTableView* table)
 namespace {
 
 // The document and drawing forms: called with the record their caller primed.
-ui::FormSpec fileFormSpec(const QString& procedure, const QString& title, data::TableRef table,
+ui::FormSpec fileFormSpec(ui::ProcedureId procedure, const QString& title, data::TableRef table,
                           const QString& rights, std::function<void(ui::FormWindow&)> build)
 {
     ui::FormSpec desc;
@@ -186,15 +187,15 @@ ui::FormSpec fileFormSpec(const QString& procedure, const QString& title, data::
 QCoro::Task<> FormDokument(std::shared_ptr<ui::Context> context)
 {
     co_await ui::FormWindow::run(std::move(context),
-                                 fileFormSpec(QStringLiteral("FormDokument"), QStringLiteral("Dokument"),
+                                 fileFormSpec(property::ids::FormDokument, QStringLiteral("Dokument"),
                                               Tables::Dokumenter, QStringLiteral("Dokumenter"),
                                               buildDocumentForm));
 }
 
 QCoro::Task<> FormTegning(std::shared_ptr<ui::Context> context)
 {
-    ui::FormSpec desc = fileFormSpec(QStringLiteral("FormTegning"), QStringLiteral("Tegning"),
-                                     Tables::Tegninger, QStringLiteral("Tegninger"), buildDrawingForm);
+    ui::FormSpec desc = fileFormSpec(property::ids::FormTegning, QStringLiteral("Tegning"), Tables::Tegninger,
+                                     QStringLiteral("Tegninger"), buildDrawingForm);
     desc.deleteText = QStringLiteral("Tast OK for å slette");
     co_await ui::FormWindow::run(std::move(context), std::move(desc));
 }
@@ -242,7 +243,7 @@ QCoro::Task<> addDroppedDrawings(QPointer<ui::BrowseWindow> list, QStringList fi
 QCoro::Task<> BrowTegninger(std::shared_ptr<ui::Context> context)
 {
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowTegninger");
+    desc.procedure = property::ids::BrowTegninger;
     desc.title = QStringLiteral("Tegninger");
     desc.icon = QStringLiteral("Tegning");
     desc.table = Tables::Tegninger;

@@ -1,6 +1,8 @@
 #include "property/Properties.h"
 #include "property/FormParts.h"
 #include "property/PropertyFilters.h"
+#include "property/core/PropertyProcedureIds.h"
+#include "ui/ProcedureId.h"
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
@@ -38,6 +40,9 @@
 #include <array>
 
 namespace eira::property {
+
+// A window that only this file opens, by its function: its procedure names it to the error manager.
+constexpr ui::ProcedureId kFormEiendom{"FormEiendom"};
 
 namespace {
 
@@ -292,7 +297,7 @@ QCoro::Task<> FormEiendom(std::shared_ptr<ui::Context> context)
 {
     auto state = std::make_shared<PropertyState>(context->data());
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormEiendom");
+    desc.procedure = kFormEiendom;
     desc.title = QStringLiteral("Eiendom");
     desc.table = Tables::Eiendom;
     desc.rightsName = QStringLiteral("Eiendom");
@@ -365,7 +370,7 @@ QCoro::Task<> SelectEiendom(std::shared_ptr<ui::Context> context)
 {
     auto filter = std::make_shared<FilterState>();
     ui::BrowseSpec desc = propertyListSpec();
-    desc.procedure = QStringLiteral("SelectEiendom");
+    desc.procedure = property::ids::SelectEiendom;
     desc.filterText = shell::sharedFilter();
     desc.rule = [filter](const Record& r) {
         const QString text = filter->list && filter->list->filterEdit() ? filter->list->filterEdit()->text()

@@ -64,7 +64,7 @@ QVariant propertyKey(const Record& eiendom)
 ui::BrowseSpec propertiesSpec(std::function<bool(const Record&)> rule)
 {
     ui::BrowseSpec desc = propertyListSpec();
-    desc.procedure = QStringLiteral("BrowEiendommer");
+    desc.procedure = property::ids::BrowEiendommer;
     desc.form = FormEiendom;
     desc.filterText = shell::sharedFilter();
     desc.rule = std::move(rule);
@@ -76,7 +76,7 @@ ui::BrowseSpec propertiesSpec(std::function<bool(const Record&)> rule)
 ui::BrowseSpec buildingsSpec()
 {
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowEiendommer");
+    desc.procedure = property::ids::BrowEiendommer;
     desc.alternateRows = kLightGreen;
     desc.table = Tables::Bygning;
     desc.orders = {{QString(), BYG::BYGNING_KEY2}};
@@ -107,7 +107,7 @@ QVariant joined(data::DataLayer& layer, data::TableRef table, data::KeyRef key, 
 ui::BrowseSpec leasesSpec(data::DataLayer& layer)
 {
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowEiendommer");
+    desc.procedure = property::ids::BrowEiendommer;
     desc.table = Tables::Leieavtale_bygning;
     desc.orders = {{QString(), L_B::LEIEAVTALE_BYGNING_KEY1}};
     data::DataLayer* l = &layer;
@@ -139,7 +139,7 @@ ui::BrowseSpec leasesSpec(data::DataLayer& layer)
 ui::BrowseSpec staffSpec(data::DataLayer& layer)
 {
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowEiendommer");
+    desc.procedure = property::ids::BrowEiendommer;
     desc.table = Tables::Medarbeidere_Eiendom;
     desc.orders = {{QString(), M_E_::MEDARBEIDER_KEY}};
     data::DataLayer* l = &layer;
@@ -171,7 +171,7 @@ ui::BrowseSpec staffSpec(data::DataLayer& layer)
 ui::BrowseSpec documentsSpec()
 {
     ui::BrowseSpec desc = shell::documentsList(DOK::DOKUMENT_KEY2, {.kindIcons = false});
-    desc.procedure = QStringLiteral("BrowEiendommer");
+    desc.procedure = property::ids::BrowEiendommer;
     desc.deleteText = QStringLiteral("&Slette");
     return desc;
 }
@@ -179,7 +179,7 @@ ui::BrowseSpec documentsSpec()
 ui::BrowseSpec logSpec()
 {
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowEiendommer");
+    desc.procedure = property::ids::BrowEiendommer;
     desc.table = Tables::Log;
     desc.orders = {{QString(), LOG::LOG_KEY2}};
     desc.icons = kLogIcons;
@@ -350,7 +350,7 @@ QCoro::Task<> BrowEiendommer(std::shared_ptr<ui::Context> context)
     const quint8 listMode = mode == ui::View ? ui::View : ui::NoRequest;
     data::DataLayer& layer = context->data();
 
-    auto* window = new ui::ProcedureWindow(context, QStringLiteral("BrowEiendommer"));
+    auto* window = new ui::ProcedureWindow(context, property::ids::BrowEiendommer);
     window->setWindowTitle(QStringLiteral("Eiendommer"));
     auto* sheet = new QTabWidget(window);
     sheet->setObjectName(QStringLiteral("ark"));

@@ -16,6 +16,7 @@
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
 #include "ui/NamedPictures.h"
+#include "ui/ProcedureId.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -291,7 +292,7 @@ QCoro::Task<> FormRom(std::shared_ptr<ui::Context> context)
 {
     auto handover = std::make_shared<RoomHandover>();
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormRom");
+    desc.procedure = property::ids::FormRom;
     desc.title = QStringLiteral("Rom");
     desc.table = Tables::Rom;
     desc.rightsName = QStringLiteral("Rom");
@@ -337,7 +338,7 @@ QCoro::Task<> BrowRom(std::shared_ptr<ui::Context> context)
     const Record room = context->record(Tables::Rom);
     const QVariant buildingNr = room.value(ROM::BYGNING_NR);
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowRom");
+    desc.procedure = property::ids::BrowRom;
     desc.title = QStringLiteral("Rom");
     desc.table = Tables::Rom;
     desc.orders = {{QString(), ROM::ROM_KEY1}};

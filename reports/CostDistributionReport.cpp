@@ -41,7 +41,7 @@ public:
     };
 
     CostInputsWindow(std::shared_ptr<ui::Context> context, std::shared_ptr<Choice> choice)
-        : ProcedureWindow(std::move(context), QStringLiteral("Rapport06")), choice_(std::move(choice))
+        : ProcedureWindow(std::move(context), reports::ids::Rapport06), choice_(std::move(choice))
     {
         setWindowTitle(QStringLiteral("Energiforbruk:"));
         auto* layout = new QVBoxLayout(this);

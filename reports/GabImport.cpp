@@ -7,11 +7,13 @@
 #include "platform/core/ProfileFile.h"
 #include "reports/core/GabRules.h"
 #include "reports/core/Odbc.h"
+#include "reports/core/ReportProcedureIds.h"
 #include "shell/Globals.h"
 #include "shell/Rights.h"
 #include "shell/WorkstationSettings.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Call.h"
+#include "ui/ProcedureId.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
@@ -42,7 +44,7 @@ namespace eira::reports {
 
 namespace {
 
-const QString kGabProcedure = QStringLiteral("GABImport");
+constexpr ui::ProcedureId kGabProcedure = reports::ids::GABImport;
 
 QString gabNumberCell(qint64 n)
 {

@@ -8,6 +8,7 @@
 #include "platform/core/MessageBox.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "reports/ImportForms.h"
+#include "reports/core/ReportProcedureIds.h"
 #include "reports/core/RoomImport.h"
 #include "shell/BuildingLookup.h"
 #include "shell/Globals.h"
@@ -102,7 +103,7 @@ private:
 };
 
 ImportWindow::ImportWindow(std::shared_ptr<ui::Context> context)
-    : ProcedureWindow(context, QStringLiteral("Import"))
+    : ProcedureWindow(context, reports::ids::Import)
 {
     setWindowTitle(QStringLiteral("Importfiler"));
     glo().TypeFile = QStringLiteral("Rom");

@@ -82,7 +82,7 @@ QStringList templateNames(data::DataLayer& layer)
 ui::FormSpec templateForm()
 {
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormImport_mal");
+    desc.procedure = reports::ids::FormImport_mal;
     desc.title = QStringLiteral("Skjema importmal");
     desc.table = Tables::Import_Mal;
     desc.rightsName = QStringLiteral("Import_Mal");
@@ -150,7 +150,7 @@ ui::FormSpec templateForm()
 ui::FormSpec importFileForm()
 {
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("Form_Import");
+    desc.procedure = reports::ids::Form_Import;
     desc.title = QStringLiteral("Importfile");
     desc.table = Tables::Import;
     desc.rightsName = QStringLiteral("Import");
@@ -201,7 +201,7 @@ QCoro::Task<> FormImport_mal(std::shared_ptr<ui::Context> context)
 QCoro::Task<> BrowImport_mal(std::shared_ptr<ui::Context> context)
 {
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowImport_mal");
+    desc.procedure = reports::ids::BrowImport_mal;
     desc.title = QStringLiteral("Importmaler");
     desc.table = Tables::Import_Mal;
     desc.orders = {{QString(), I_M::IMPORT_MAL_KEY}}; // typing locates on the type, the key's first part

@@ -70,7 +70,7 @@ public:
     };
 
     MergeAddressesWindow(std::shared_ptr<ui::Context> context, std::shared_ptr<Choice> choice)
-        : ProcedureWindow(std::move(context), QStringLiteral("Rapport10")), choice_(std::move(choice))
+        : ProcedureWindow(std::move(context), reports::ids::Rapport10), choice_(std::move(choice))
     {
         setWindowTitle(QStringLiteral("Flett adresser"));
         auto* layout = new QVBoxLayout(this);

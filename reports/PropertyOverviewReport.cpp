@@ -11,6 +11,7 @@
 #include "shell/ShellOpen.h"
 #include "ui/Call.h"
 #include "ui/Entries.h"
+#include "ui/ProcedureId.h"
 #include "ui/ProcedureWindow.h"
 
 #include <QCheckBox>
@@ -25,6 +26,9 @@
 
 namespace eira::reports {
 
+// A window that only this file opens, by its function: its procedure names it to the error manager.
+constexpr ui::ProcedureId kSelect_an_Output{"Select_an_Output"};
+
 namespace {
 
 using shell::glo;
@@ -32,7 +36,7 @@ using shell::glo;
 // "Rapportvalg": what the property overview prints besides its buildings.
 class OverviewOptionsWindow : public ui::ProcedureWindow {
 public:
-    OverviewOptionsWindow(std::shared_ptr<ui::Context> context, const QString& procedure)
+    OverviewOptionsWindow(std::shared_ptr<ui::Context> context, ui::ProcedureId procedure)
         : ProcedureWindow(context, procedure)
     {
         setWindowTitle(QStringLiteral("Rapportvalg"));
@@ -94,8 +98,7 @@ class OutputChoice : public ui::ProcedureWindow {
 public:
     enum Output { Preview, Html };
 
-    explicit OutputChoice(std::shared_ptr<ui::Context> context)
-        : ProcedureWindow(context, QStringLiteral("Select_an_Output"))
+    explicit OutputChoice(std::shared_ptr<ui::Context> context) : ProcedureWindow(context, kSelect_an_Output)
     {
         setWindowTitle(QStringLiteral("Select an Output"));
         auto* layout = new QVBoxLayout(this);
@@ -116,7 +119,7 @@ private:
     std::optional<Output> chosen_;
 };
 
-QCoro::Task<> propertyOverview(std::shared_ptr<ui::Context> context, QString procedure, bool energy)
+QCoro::Task<> propertyOverview(std::shared_ptr<ui::Context> context, ui::ProcedureId procedure, bool energy)
 {
     QPointer<OverviewOptionsWindow> options = new OverviewOptionsWindow(context, procedure);
     co_await options->runModal();
@@ -184,14 +187,12 @@ QCoro::Task<> propertyOverview(std::shared_ptr<ui::Context> context, QString pro
 
 QCoro::Task<> Rapport01(std::shared_ptr<ui::Context> context)
 {
-    const QString procedure = QStringLiteral("Rapport01");
-    co_await propertyOverview(std::move(context), procedure, false);
+    co_await propertyOverview(std::move(context), reports::ids::Rapport01, false);
 }
 
 QCoro::Task<> Rapport02(std::shared_ptr<ui::Context> context)
 {
-    const QString procedure = QStringLiteral("Rapport02");
-    co_await propertyOverview(std::move(context), procedure, true);
+    co_await propertyOverview(std::move(context), reports::ids::Rapport02, true);
 }
 
 } // namespace eira::reports

@@ -38,7 +38,7 @@ public:
     };
 
     QuarterlyBasisWindow(std::shared_ptr<ui::Context> context, std::shared_ptr<Choice> choice)
-        : ProcedureWindow(std::move(context), QStringLiteral("Rapport07")), choice_(std::move(choice))
+        : ProcedureWindow(std::move(context), reports::ids::Rapport07), choice_(std::move(choice))
     {
         setWindowTitle(QStringLiteral("Grunnlag"));
         auto* layout = new QVBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "reports/ReportWindows.h"
+#include "reports/core/ReportProcedureIds.h"
 #include "shell/Globals.h"
 #include "ui/EnterAccepts.h"
 #include "ui/FilterBar.h"
@@ -21,7 +22,7 @@ using shell::glo;
 class ReportDateWindow : public ui::ProcedureWindow {
 public:
     explicit ReportDateWindow(std::shared_ptr<ui::Context> context)
-        : ProcedureWindow(context, QStringLiteral("Velg_Rapport_dato"))
+        : ProcedureWindow(context, reports::ids::Velg_Rapport_dato)
     {
         setWindowTitle(QStringLiteral("Velg rapportdato"));
         auto* layout = new QVBoxLayout(this);

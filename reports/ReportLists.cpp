@@ -644,7 +644,7 @@ private:
 QCoro::Task<> reportList(std::shared_ptr<ui::Context> context)
 {
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowRapport");
+    desc.procedure = reports::ids::BrowRapport;
     desc.title = QStringLiteral("Rapporter");
     desc.icon = QStringLiteral("print");
     desc.table = Tables::Rapport;
@@ -675,7 +675,7 @@ QCoro::Task<> reportList(std::shared_ptr<ui::Context> context)
 QCoro::Task<> selectionList(std::shared_ptr<ui::Context> context)
 {
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("SelectRapport");
+    desc.procedure = reports::ids::SelectRapport;
     desc.title = QStringLiteral("Velg rapport");
     desc.table = Tables::Rapport;
     desc.orders = {{QString(), RAP::RAPPORTKEY}};
@@ -718,7 +718,7 @@ QCoro::Task<> SelectRapport(std::shared_ptr<ui::Context> context)
 QCoro::Task<> FormRapport(std::shared_ptr<ui::Context> context)
 {
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormRapport");
+    desc.procedure = reports::ids::FormRapport;
     desc.title = QStringLiteral("Rapport");
     desc.table = Tables::Rapport;
     desc.rightsName = QStringLiteral("Rapport");

@@ -7,6 +7,7 @@
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
 #include "ui/Icons.h"
+#include "ui/ProcedureId.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -22,6 +23,9 @@
 #include <QVBoxLayout>
 
 namespace eira::reports {
+
+// A window that only this file opens, by its function: its procedure names it to the error manager.
+constexpr ui::ProcedureId kForhandsvisning{"Forhandsvisning"};
 
 namespace {
 
@@ -85,7 +89,7 @@ void PagesView::paintEvent(QPaintEvent* event)
 
 ReportPreview::ReportPreview(std::shared_ptr<ui::Context> context, std::shared_ptr<const BandLayout> layout,
                              std::optional<HtmlTexts> html)
-    : ProcedureWindow(std::move(context), QStringLiteral("Forhandsvisning")), layout_(std::move(layout)),
+    : ProcedureWindow(std::move(context), kForhandsvisning), layout_(std::move(layout)),
       html_(std::move(html))
 {
     setWindowTitle(

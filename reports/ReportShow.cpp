@@ -6,6 +6,7 @@
 #include "reports/BandLayout.h"
 #include "reports/ReportPreview.h"
 #include "shell/Globals.h"
+#include "ui/ProcedureId.h"
 #include "ui/ProcedureWindow.h"
 
 #include <QCoroTimer>
@@ -22,13 +23,16 @@
 
 namespace eira::reports {
 
+// A window that only this file opens, by its function: its procedure names it to the error manager.
+constexpr ui::ProcedureId kLager_rapport{"Lager_rapport"};
+
 namespace {
 
 // "Lager rapport...": how far the report has come, and "Avbryt".
 class ReportProgress : public ui::ProcedureWindow {
 public:
     explicit ReportProgress(std::shared_ptr<ui::Context> context)
-        : ProcedureWindow(std::move(context), QStringLiteral("Lager_rapport"))
+        : ProcedureWindow(std::move(context), kLager_rapport)
     {
         setWindowTitle(QStringLiteral("Lager rapport..."));
         auto* layout = new QVBoxLayout(this);

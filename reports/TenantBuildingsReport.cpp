@@ -2,6 +2,7 @@
 #include "data/Fields.h"
 #include "reports/ReportShow.h"
 #include "reports/ReportWindows.h"
+#include "reports/core/ReportProcedureIds.h"
 #include "reports/core/TenantBuildings.h"
 #include "shell/Globals.h"
 #include "ui/ProcedureWindow.h"
@@ -19,7 +20,7 @@ namespace {
 class TenantBuildingsOptions : public ui::ProcedureWindow {
 public:
     explicit TenantBuildingsOptions(std::shared_ptr<ui::Context> context)
-        : ProcedureWindow(context, QStringLiteral("Rapport03"))
+        : ProcedureWindow(context, reports::ids::Rapport03)
     {
         setWindowTitle(QStringLiteral("Rapportvalg"));
         auto* layout = new QVBoxLayout(this);

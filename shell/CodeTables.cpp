@@ -3,13 +3,17 @@
 #include "data/Fields.h"
 #include "shell/ShellProcedureIds.h"
 #include "ui/BrowseWindow.h"
+#include "ui/ProcedureId.h"
 
 namespace eira::shell {
+
+// A window that only this file opens, by its function: its procedure names it to the error manager.
+constexpr ui::ProcedureId kBrowKommuner{"BrowKommuner"};
 
 QCoro::Task<> BrowPostadresser(std::shared_ptr<ui::Context> context)
 {
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowPostadresser");
+    desc.procedure = shell::ids::BrowPostadresser;
     desc.title = QStringLiteral("Tabell postadresser");
     desc.icon = QStringLiteral("Posten");
     desc.table = Tables::Postadresser;
@@ -30,7 +34,7 @@ QCoro::Task<> BrowPostadresser(std::shared_ptr<ui::Context> context)
 QCoro::Task<> BrowKommuner(std::shared_ptr<ui::Context> context)
 {
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowKommuner");
+    desc.procedure = kBrowKommuner;
     desc.title = QStringLiteral("Tabell kommuner");
     desc.table = Tables::Kommuner;
     desc.orders = {{QString(), KOM::KOMMUNE_KEY1}};

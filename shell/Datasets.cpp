@@ -10,10 +10,12 @@
 #include "shell/Directories.h"
 #include "shell/Globals.h"
 #include "shell/Rights.h"
+#include "shell/ShellProcedureIds.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Choose.h"
 #include "ui/Entries.h"
 #include "ui/FormWindow.h"
+#include "ui/ProcedureId.h"
 #include "ui/ProcedureRegistry.h"
 
 #include <QApplication>
@@ -29,6 +31,9 @@
 #include <map>
 
 namespace eira::shell {
+
+// A window that only this file opens, by its function: its procedure names it to the error manager.
+constexpr ui::ProcedureId kFormDatasett{"FormDatasett"};
 
 namespace {
 
@@ -388,7 +393,7 @@ QCoro::Task<> BrowDatasett(std::shared_ptr<ui::Context> caller)
         createFirstDataset(datasets);
 
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowDatasett");
+    desc.procedure = shell::ids::BrowDatasett;
     desc.title = QStringLiteral("Datasett");
     desc.table = Tables::Datasett;
     desc.orders = {{QString(), DAT::DATASETT_KEY}};
@@ -429,7 +434,7 @@ QCoro::Task<> FormDatasett(std::shared_ptr<ui::Context> context)
 
     auto form = std::make_shared<DatasetForm>(context);
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormDatasett");
+    desc.procedure = kFormDatasett;
     desc.title = QStringLiteral("Datasett");
     desc.table = Tables::Datasett;
     desc.rightsName = QStringLiteral("Datasett");

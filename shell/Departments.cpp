@@ -5,6 +5,7 @@
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
 #include "ui/Layout.h"
+#include "ui/ProcedureId.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -14,6 +15,11 @@
 #include <QVBoxLayout>
 
 namespace eira::shell {
+
+// Windows that only this file opens, by their function: their procedures name them to the error manager.
+constexpr ui::ProcedureId kBrowAvdeling{"BrowAvdeling"};
+constexpr ui::ProcedureId kBrowSeksjon{"BrowSeksjon"};
+constexpr ui::ProcedureId kFormSeksjon{"FormSeksjon"};
 
 namespace {
 
@@ -77,7 +83,7 @@ QCoro::Task<> BrowAvdeling(std::shared_ptr<ui::Context> context)
 {
     data::DataLayer* layer = &context->data();
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowAvdeling");
+    desc.procedure = kBrowAvdeling;
     desc.title = QStringLiteral("Avdelinger");
     desc.table = Tables::Avdeling;
     desc.orders = {{QString(), AVD::AVDELING_KEY}};
@@ -109,7 +115,7 @@ QCoro::Task<> BrowSeksjon(std::shared_ptr<ui::Context> context)
     auto department = std::make_shared<QString>(
         data::Record::clipText(context->record(Tables::Avdeling).text(AVD::AVDELINGSNAVN)));
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowSeksjon");
+    desc.procedure = kBrowSeksjon;
     desc.title = QStringLiteral("Seksjoner");
     desc.table = Tables::Seksjon;
     desc.orders = {{QString(), SEK::KEYSEKSJONSNAVN}};
@@ -140,7 +146,7 @@ QCoro::Task<> BrowSeksjon(std::shared_ptr<ui::Context> context)
 QCoro::Task<> FormSeksjon(std::shared_ptr<ui::Context> context)
 {
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormSeksjon");
+    desc.procedure = kFormSeksjon;
     desc.title = QStringLiteral("Seksjon");
     desc.table = Tables::Seksjon;
     desc.keepPriming = true;

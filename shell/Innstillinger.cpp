@@ -8,9 +8,11 @@
 #include "property/core/BuildingCosts.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
+#include "shell/ShellProcedureIds.h"
 #include "ui/Choose.h"
 #include "ui/Entries.h"
 #include "ui/FormEnvironment.h"
+#include "ui/ProcedureId.h"
 #include "ui/ProcedureRegistry.h"
 #include "ui/WindowBody.h"
 
@@ -222,7 +224,7 @@ QComboBox* InnstillingerWindow::addIndexTypes(QFormLayout* form)
 }
 
 InnstillingerWindow::InnstillingerWindow(std::shared_ptr<ui::Context> context)
-    : ui::ProcedureWindow(std::move(context), QStringLiteral("FormInnstillinger"))
+    : ui::ProcedureWindow(std::move(context), shell::ids::FormInnstillinger)
 {
     setWindowTitle(QStringLiteral("Innstillinger"));
     Globals& g = glo();

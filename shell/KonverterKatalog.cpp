@@ -6,9 +6,11 @@
 #include "property/core/PathConversion.h"
 #include "shell/Globals.h"
 #include "ui/BoundControls.h"
+#include "shell/ShellProcedureIds.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Entries.h"
 #include "ui/FormEnvironment.h"
+#include "ui/ProcedureId.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -28,7 +30,7 @@ namespace {
 
 using property::PathTable;
 
-const QString kProcedure = QStringLiteral("Konverter_Katalog");
+constexpr ui::ProcedureId kProcedure = shell::ids::Konverter_Katalog;
 
 ui::BrowseSpec listOf(int tab)
 {
@@ -37,7 +39,7 @@ ui::BrowseSpec listOf(int tab)
     desc.filterEntry = false;
     // The paths are edited in place, row by row, by the system user alone.
     desc.inPlace = true;
-    desc.rightsName = kProcedure;
+    desc.rightsName = ui::procedureName(kProcedure);
     desc.editRights = 4;
     desc.deleteText = QStringLiteral("&Slett");
     switch (tab) {
@@ -168,7 +170,7 @@ KonverterKatalogWindow::KonverterKatalogWindow(std::shared_ptr<ui::Context> cont
 
 QCoro::Task<> KonverterKatalogWindow::endreFilnavn()
 {
-    if (ui::formEnvironment().rights(kProcedure) < 4) {
+    if (ui::formEnvironment().rights(ui::procedureName(kProcedure)) < 4) {
         platform::messages().ask(QStringLiteral("Kun tilgang for systembruker!"), QStringLiteral("Advarsel!"),
                                  platform::MessageIcon::Exclamation);
         co_return;

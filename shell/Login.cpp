@@ -6,6 +6,7 @@
 #include "shell/Administrator.h"
 #include "shell/Globals.h"
 #include "shell/Passwords.h"
+#include "shell/ShellProcedureIds.h"
 #include "ui/Entries.h"
 #include "ui/UpperCaseValidator.h"
 
@@ -49,7 +50,7 @@ QCoro::Task<> Login(std::shared_ptr<ui::Context> context, QString offered)
 }
 
 LoginWindow::LoginWindow(std::shared_ptr<ui::Context> context, const QString& offered)
-    : ui::ProcedureWindow(std::move(context), QStringLiteral("Login"))
+    : ui::ProcedureWindow(std::move(context), shell::ids::Login)
 {
     abandoned() = false;
     setWindowTitle(QStringLiteral("Kyv - Eiravolding"));

@@ -3,6 +3,7 @@
 #include "shell/LinkLabel.h"
 #include "shell/ProductInfo.h"
 #include "shell/ShellOpen.h"
+#include "shell/ShellProcedureIds.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -43,7 +44,7 @@ QCoro::Task<> OmProgrammet(std::shared_ptr<ui::Context> context)
 }
 
 OmProgrammetWindow::OmProgrammetWindow(std::shared_ptr<ui::Context> context)
-    : ui::ProcedureWindow(std::move(context), QStringLiteral("OmProgrammet"))
+    : ui::ProcedureWindow(std::move(context), shell::ids::OmProgrammet)
 {
     setWindowTitle(QStringLiteral("Om programmet"));
     auto* layout = new QVBoxLayout(this);

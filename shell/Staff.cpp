@@ -6,6 +6,7 @@
 #include "shell/CodeTables.h"
 #include "shell/Departments.h"
 #include "shell/ShellOpen.h"
+#include "shell/ShellProcedureIds.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FileDrop.h"
 #include "ui/FormEnvironment.h"
@@ -71,7 +72,7 @@ QLabel* infoIcon(QWidget* parent, const QString& text)
 ui::BrowseSpec staffSpec()
 {
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowMedarbeidere");
+    desc.procedure = shell::ids::BrowMedarbeidere;
     desc.title = QStringLiteral("Medarbeidere");
     desc.table = Tables::Medarbeidere;
     desc.orders = {{QString(), MED::MEDARBEIDERE_KEY}};
@@ -99,7 +100,7 @@ ui::BrowseSpec staffSpec()
 ui::BrowseSpec linksSpec(data::DataLayer& layer)
 {
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowMedarbeidere");
+    desc.procedure = shell::ids::BrowMedarbeidere;
     desc.table = Tables::Medarbeidere_Eiendom;
     desc.orders = {{QString(), M_E_::MEDARBEIDER_EIENDOM_KEY2}};
     data::DataLayer* l = &layer;
@@ -330,7 +331,7 @@ QCoro::Task<> FormMedarbeidere(std::shared_ptr<ui::Context> context)
     auto parts = std::make_shared<StaffForm>();
     parts->context = context;
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormMedarbeidere");
+    desc.procedure = shell::ids::FormMedarbeidere;
     desc.title = QStringLiteral("Medarbeider");
     desc.table = Tables::Medarbeidere;
     desc.keepPriming = true;
@@ -366,7 +367,7 @@ QCoro::Task<> FormMedarbeidere(std::shared_ptr<ui::Context> context)
 QCoro::Task<> FormMedarbeidere_Eiendom(std::shared_ptr<ui::Context> context)
 {
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormMedarbeidere_Eiendom");
+    desc.procedure = shell::ids::FormMedarbeidere_Eiendom;
     desc.title = QStringLiteral("Medarbeider_Eiendom");
     desc.table = Tables::Medarbeidere_Eiendom;
     desc.keepPriming = true;

@@ -5,6 +5,7 @@
 #include "shell/ChoiceLists.h"
 #include "shell/Passwords.h"
 #include "shell/Rights.h"
+#include "shell/ShellProcedureIds.h"
 #include "shell/Staff.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormEnvironment.h"
@@ -350,7 +351,7 @@ QCoro::Task<> formSaksbeh(std::shared_ptr<ui::Context> context, QString droppedI
     auto parts = std::make_shared<UserForm>();
     parts->context = context;
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("FormSaksbeh");
+    desc.procedure = shell::ids::FormSaksbeh;
     desc.title = QStringLiteral("Saksbehandler");
     desc.table = Tables::Saksbehandlere;
     desc.rightsName = kRightsName;
@@ -376,7 +377,7 @@ QCoro::Task<> BrowSaksbehandlere(std::shared_ptr<ui::Context> context)
 {
     data::DataLayer* layer = &context->data();
     ui::BrowseSpec desc;
-    desc.procedure = QStringLiteral("BrowSaksbehandlere");
+    desc.procedure = shell::ids::BrowSaksbehandlere;
     desc.title = QStringLiteral("Saksbehandlere");
     desc.table = Tables::Saksbehandlere;
     desc.orders = {{QString(), SBH::SAKSBEHANDLER_KEY}};

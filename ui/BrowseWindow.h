@@ -3,6 +3,7 @@
 #include "ui/Call.h"
 #include "ui/FilterBinding.h"
 #include "ui/KeyListModel.h"
+#include "ui/ProcedureId.h"
 #include "ui/ProcedureWindow.h"
 #include "ui/RowJoin.h"
 
@@ -38,7 +39,9 @@ struct SortOrder {
 // A list window described by data: its table, orders, columns and buttons;
 // either a form procedure for its updates or editing in the list itself.
 struct BrowseSpec {
-    QString procedure;
+    // The window's procedure, as its library declares it (lease::ids::BrowKunde); a list inside a window
+    // leaves it null and takes its window's.
+    ProcedureId procedure;
     QString title;
     QString icon; // the window's icon by its name in the icon registry; the program's when blank
     data::TableRef table{-1};

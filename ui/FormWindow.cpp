@@ -96,7 +96,7 @@ FormWindow::FormWindow(std::shared_ptr<Context> context, FormSpec desc, QWidget*
         connect(history, &QShortcut::activated, this, &FormWindow::restoreFromHistory);
         connect(this, &FormWindow::saved, this, [this] {
             if (request_ != Delete)
-                this->context().lastSaved.insert(spec_.procedure, record());
+                this->context().lastSaved.insert(procedureName(spec_.procedure), record());
         });
     }
 }
@@ -594,7 +594,7 @@ void FormWindow::addRegistration(QWidget* page, const QString& datePicture)
 BrowseWindow* FormWindow::addChildList(QWidget* page, BrowseSpec desc,
                                        std::function<QVariantList(const data::Record&)> range, bool mayEdit)
 {
-    if (desc.procedure.isEmpty())
+    if (desc.procedure.isNull())
         desc.procedure = spec_.procedure;
     desc.range = [this, range](Context&) {
         if (stored_)
@@ -706,7 +706,7 @@ void FormWindow::focusOn(QWidget* control)
 
 void FormWindow::restoreFromHistory()
 {
-    const auto last = context().lastSaved.constFind(spec_.procedure);
+    const auto last = context().lastSaved.constFind(procedureName(spec_.procedure));
     if (last == context().lastSaved.cend() || readOnly_)
         return;
     QWidget* focused = QApplication::focusWidget();

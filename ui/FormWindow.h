@@ -5,6 +5,7 @@
 #include "ui/KeyListModel.h"
 #include "ui/Lookup.h"
 #include "ui/Picture.h"
+#include "ui/ProcedureId.h"
 #include "ui/ProcedureWindow.h"
 #include "ui/RightJustified.h"
 
@@ -38,7 +39,9 @@ struct BrowseSpec;
 // from the others. Everything else (request texts, rights, saving through the
 // managers, the registration stamp, cancel) is the same for every form.
 struct FormSpec {
-    QString procedure;
+    // The window's procedure, as its library declares it (lease::ids::BrowKunde); a list inside a window
+    // leaves it null and takes its window's.
+    ProcedureId procedure;
     QString title;
     QString icon; // the window's icon by its name in the icon registry; the program's when blank
     data::TableRef table{-1};

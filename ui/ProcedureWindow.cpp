@@ -200,8 +200,8 @@ private:
 
 } // namespace
 
-ProcedureWindow::ProcedureWindow(std::shared_ptr<Context> context, const QString& procedure, QWidget* parent)
-    : QWidget(parent), context_(std::move(context)), procedure_(procedure)
+ProcedureWindow::ProcedureWindow(std::shared_ptr<Context> context, ProcedureId procedure, QWidget* parent)
+    : QWidget(parent), context_(std::move(context)), id_(procedure), procedure_(procedureName(procedure))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     // The program's icon until the window names its own; a sub-window of the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Context.h"
+#include "ui/ProcedureId.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -28,11 +29,13 @@ namespace eira::ui {
 class ProcedureWindow : public QWidget {
     Q_OBJECT
 public:
-    ProcedureWindow(std::shared_ptr<Context> context, const QString& procedure, QWidget* parent = nullptr);
+    ProcedureWindow(std::shared_ptr<Context> context, ProcedureId procedure, QWidget* parent = nullptr);
     ~ProcedureWindow() override;
 
     Context& context() { return *context_; }
     std::shared_ptr<Context> contextPointer() const { return context_; }
+    // The window's procedure, and its name as the error manager and the users know it.
+    ProcedureId procedureId() const { return id_; }
     QString procedure() const { return procedure_; }
 
     // Shows the window and waits until it closes.
@@ -78,6 +81,7 @@ private:
     void finish();
 
     std::shared_ptr<Context> context_;
+    ProcedureId id_;
     QString procedure_;
     QList<QPointer<QWidget>> blocked_;
     QPointer<QWidget> focusBefore_;

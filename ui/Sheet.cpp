@@ -209,8 +209,8 @@ BrowseWindow* Sheet::makeList(QWidget* on, const QString& name, BrowseSpec desc,
 {
     // The sheet reads its lists once it is set up, and the followers as their master has been read.
     desc.loadOnOpen = false;
-    if (desc.procedure.isEmpty())
-        desc.procedure = window_->procedure();
+    if (desc.procedure.isNull())
+        desc.procedure = window_->procedureId();
     auto* list = new BrowseWindow(window_->contextPointer(), std::move(desc), on, mode);
     list->closeButton()->hide();
     lists_.insert(name, list);

@@ -9,7 +9,7 @@
 
 namespace eira::ui {
 
-SheetWindow::SheetWindow(std::shared_ptr<Context> context, const QString& procedure, const QString& title)
+SheetWindow::SheetWindow(std::shared_ptr<Context> context, ProcedureId procedure, const QString& title)
     : ProcedureWindow(context, procedure), mode_(context->Foresporsel()), sheet_(new Sheet(this, mode_)),
       buttons_(new QHBoxLayout), close_(new QPushButton(QStringLiteral("Lukk"), this))
 {

@@ -17,7 +17,7 @@ namespace eira::ui {
 class SheetWindow : public ProcedureWindow {
     Q_OBJECT
 public:
-    SheetWindow(std::shared_ptr<Context> context, const QString& procedure, const QString& title);
+    SheetWindow(std::shared_ptr<Context> context, ProcedureId procedure, const QString& title);
 
     // The request the window was called with.
     quint8 mode() const { return mode_; }

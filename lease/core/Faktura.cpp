@@ -5,6 +5,8 @@
 #include "data/Record.h"
 #include "lease/core/Husleie.h"
 #include "lease/core/HusleieExport.h"
+#include "lease/core/LeaseDates.h"
+#include "lease/core/Leases.h"
 #include "platform/core/DayNumber.h"
 
 #include <QDate>
@@ -37,17 +39,6 @@ QString invoiceIndexText(double value)
 QString shareText(qint64 share)
 {
     return QString::number(share).rightJustified(3);
-}
-
-// The instalments a lease is paid in a year: monthly with a payment day, else its filled term dates.
-int instalmentsPerYear(const data::Record& lease)
-{
-    if (!lease.text(L_A::BETALINGSDATO).trimmed().isEmpty())
-        return 12;
-    int n = 0;
-    while (n < 6 && !lease.text(L_A::BETALINGSDATO_ARRAY, n + 1).trimmed().isEmpty())
-        ++n;
-    return n;
 }
 
 Decimal yearlyShare(qint64 yearly, int n)
@@ -119,9 +110,8 @@ QString invoiceLineText(InvoiceLine kind, const data::Record& instalment, const 
         if (!regulated)
             return husleie + p;
         return husleie + p + QStringLiteral(" kr ") +
-               invoiceAmountText(yearlyShare(
-                   lease.number(L_A::KAPITALKOSTNAD) + lease.number(L_A::EIERS_FDV_KOSTNADER), n)) +
-               kCrLf + QStringLiteral("Regulert for prisstigning i hht avtale. ") + kCrLf +
+               invoiceAmountText(yearlyShare(leaseYearlyRent(lease), n)) + kCrLf +
+               QStringLiteral("Regulert for prisstigning i hht avtale. ") + kCrLf +
                regulationTail(instalment, lease);
     case InvoiceLine::TenantFdv:
         if (!regulated)

@@ -33,6 +33,27 @@ struct InvoiceSettings {
     int paymentDeadline = 15; // days from the invoice date to the due date
 };
 
+// An invoice run's settings as the program's shared values hold them (`shell::Globals`, which sits above
+// this library and hands itself in: `invoiceSettings(glo(), …)`), with the day of the run and the
+// workstation's payment deadline.
+template <class SharedValues>
+InvoiceSettings invoiceSettings(const SharedValues& shared, qint32 today, int paymentDeadline)
+{
+    InvoiceSettings s;
+    s.specifyCapital = shared.SpesifiserKapitalandel != 0;
+    s.commonCostLine = shared.Felleskostader_faktura != 0;
+    s.commonCost = shared.Felleskostnader;
+    s.vatRate = shared.Sats_MVA;
+    s.textType = shared.Type.text().trimmed();
+    s.textNumber = shared.Nr;
+    s.fromDate = shared.Fra_dato;
+    s.toDate = shared.Til_dato;
+    s.ident = shared.Ident.text().trimmed();
+    s.today = today;
+    s.paymentDeadline = paymentDeadline;
+    return s;
+}
+
 // One instalment (its key of `Husleie`), or every instalment of the invoice year (of one lease when its
 // year and number are given) with a payment date in the settings' range.
 struct InvoiceRequest {

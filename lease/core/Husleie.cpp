@@ -5,6 +5,7 @@
 #include "data/Record.h"
 #include "lease/core/Indexes.h"
 #include "lease/core/LeaseComputations.h"
+#include "lease/core/LeaseDates.h"
 #include "platform/core/DayNumber.h"
 
 #include <QDate>
@@ -86,13 +87,9 @@ std::vector<PaymentDate> termDates(const data::Record& lease, int year)
 {
     std::vector<PaymentDate> out;
     std::vector<DayMonth> terms;
-    for (int i = 1; i <= 6; ++i) {
-        const QString t = lease.text(L_A::BETALINGSDATO_ARRAY, i);
-        if (t.trimmed().isEmpty())
-            break;
-        terms.push_back(dayMonthOf(t));
-    }
-    const int n = int(terms.size());
+    const int n = instalmentsPerYear(lease);
+    for (int i = 1; i <= n; ++i)
+        terms.push_back(dayMonthOf(lease.text(L_A::BETALINGSDATO_ARRAY, i)));
     if (n == 0)
         return out;
     const auto dated = [&terms](int k, int y) {
@@ -154,12 +151,7 @@ RentSchedule rentSchedule(const data::Record& lease, int year, const std::option
     const std::vector<PaymentDate> dates = monthly ? monthlyDates(lease, year) : termDates(lease, year);
     if (dates.empty())
         return schedule;
-    int divisor = 12;
-    if (!monthly) {
-        divisor = 0;
-        while (divisor < 6 && !lease.text(L_A::BETALINGSDATO_ARRAY, divisor + 1).trimmed().isEmpty())
-            ++divisor;
-    }
+    const int divisor = instalmentsPerYear(lease);
     const qint32 regulatedFrom = qint32(lease.number(L_A::REGULERING_FIRST));
     const double baseIndex = lease.real(L_A::INDEKS);
     struct Part {
@@ -480,6 +472,18 @@ std::vector<IndexChoice> indexChoices(data::DataLayer& layer)
          layer.file(Tables::Indeks).rows(all, {IND::INDEKS_TYPE, IND::DATO, IND::INDEKS}))
         out.push_back({v.value(0).toString(), qint32(v.value(1).toLongLong()), v.value(2).toDouble()});
     return out;
+}
+
+qint64 instalmentTotal(const data::Record& instalment)
+{
+    return instalment.number(H_L::KAPITALKOSTNAD) + instalment.number(H_L::EIERS_FDV_KOSTNADER) +
+           instalment.number(H_L::LEIETAKERS_FDV_KOSTNADER);
+}
+
+bool inPaymentRange(const data::Record& instalment, qint32 from, qint32 to)
+{
+    const qint64 paid = instalment.number(H_L::BETALINGSDATO);
+    return (from == 0 || paid >= from) && (to == 0 || paid <= to);
 }
 
 } // namespace eira::lease

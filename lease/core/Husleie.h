@@ -54,6 +54,13 @@ struct RentSchedule {
 };
 RentSchedule rentSchedule(const data::Record& lease, int year, const std::optional<RentIndex>& index);
 
+// An instalment's (`Husleie`) whole amount: its capital cost, the owner's and the tenant's FDV cost
+// ("Husleie i alt").
+qint64 instalmentTotal(const data::Record& instalment);
+// Whether an instalment's payment date lies between `from` and `to`, both days included; a bound of 0
+// leaves its end open (the shared Glo:Fra_dato and Glo:Til_dato of the rent lists).
+bool inPaymentRange(const data::Record& instalment, qint32 from, qint32 to);
+
 // What the year's generation is asked: one lease (year and number), or every letting lease when the
 // lease year is blank or the number 0. `indexType` is the type the index is a value of (blank when
 // not known): in the all-leases run a lease of another type is regulated by its own type's value at

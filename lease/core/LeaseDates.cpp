@@ -2,6 +2,7 @@
 
 #include "data/Fields.h"
 #include "data/Record.h"
+#include "lease/core/Leases.h"
 #include "platform/core/DayNumber.h"
 
 #include <QDate>
@@ -44,6 +45,16 @@ qint32 rolledDate(int year, int month, int day)
     if (!first.isValid())
         return 0;
     return dayNumber(first.addDays(day - 1));
+}
+
+bool paysMonthly(const Record& lease)
+{
+    return !lease.text(L_A::BETALINGSDATO).trimmed().isEmpty();
+}
+
+bool termDateFilled(const Record& lease, int i)
+{
+    return !lease.text(L_A::BETALINGSDATO_ARRAY, i).trimmed().isEmpty();
 }
 
 } // namespace
@@ -211,24 +222,33 @@ bool prolongingShown(const Record& lease, qint32 today)
            end - lease.number(L_A::OPPSIGELSEFRIST) * 30 < today;
 }
 
-int paymentsPerYear(const Record& lease)
+int instalmentsPerYear(const Record& lease)
 {
-    if (!lease.text(L_A::BETALINGSDATO).trimmed().isEmpty())
+    if (paysMonthly(lease))
+        return 12;
+    int count = 0;
+    while (count < kPaymentDates && termDateFilled(lease, count + 1))
+        ++count;
+    return count;
+}
+
+int filledPaymentsPerYear(const Record& lease)
+{
+    if (paysMonthly(lease))
         return 12;
     int count = 0;
     for (int i = 1; i <= kPaymentDates; ++i)
-        if (!lease.text(L_A::BETALINGSDATO_ARRAY, i).trimmed().isEmpty())
+        if (termDateFilled(lease, i))
             ++count;
     return count;
 }
 
 std::optional<qint64> rentPerPayment(const Record& lease)
 {
-    const int payments = paymentsPerYear(lease);
+    const int payments = filledPaymentsPerYear(lease);
     if (payments == 0)
         return std::nullopt;
-    const qint64 rent = lease.number(L_A::KAPITALKOSTNAD) + lease.number(L_A::EIERS_FDV_KOSTNADER);
-    return rent / payments; // whole kroner toward zero
+    return leaseYearlyRent(lease) / payments; // whole kroner toward zero
 }
 
 void closeUpPaymentDates(Record& lease)

@@ -95,9 +95,18 @@ qint32 prolongedEnd(const data::Record& lease);
 // notice deadline (the end date less 30 days a month of notice) passed.
 bool prolongingShown(const data::Record& lease, qint32 today);
 
-// Payments a year: 12 with a monthly day, else the filled payment dates wherever they stand.
-int paymentsPerYear(const data::Record& lease);
-// The rent per payment in whole kroner, the fraction dropped; none without payments.
+// How often a lease pays a year. Each rule below gives 12 for a monthly payment day (L_A:BETALINGSDATO
+// filled); they differ in how they count the six term dates (L_A:BETALINGSDATO_ARRAY), and each caller
+// keeps its own:
+// - the instalments that the rent generation writes, the invoices divide by and the lease document
+//   lists: the filled term dates before the first blank one;
+int instalmentsPerYear(const data::Record& lease);
+// - the payments that the lease form's rent per payment divides by: every filled term date, wherever
+//   it stands.
+int filledPaymentsPerYear(const data::Record& lease);
+
+// The rent per payment (leaseYearlyRent over filledPaymentsPerYear) in whole kroner, the fraction
+// dropped; none without payments.
 std::optional<qint64> rentPerPayment(const data::Record& lease);
 
 // Closes up the six payment dates before a save: the filled entries in their

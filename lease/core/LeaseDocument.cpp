@@ -4,6 +4,8 @@
 #include "data/Fields.h"
 #include "data/FileManager.h"
 #include "data/RowSet.h"
+#include "lease/core/LeaseDates.h"
+#include "lease/core/Leases.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/Decimal.h"
 #include "platform/core/MessageBox.h"
@@ -418,18 +420,14 @@ GeneratedDocument Generer_leieavtale(data::DataLayer& layer, Record& lease, cons
 
     // 7. The payments.
     w.goTo(QStringLiteral("BETALINGSDATO"));
-    int payments = 0;
+    const int payments = instalmentsPerYear(lease);
     const QString monthly = clip(lease.text(L_A::BETALINGSDATO));
     if (!monthly.isEmpty()) {
         w.insert(QStringLiteral("den ") + monthly + QStringLiteral(". i hver måned"));
-        payments = 12;
     } else {
-        for (int i = 1; i <= 6; ++i) {
+        for (int i = 1; i <= payments; ++i) {
             const QString date = clip(lease.text(L_A::BETALINGSDATO_ARRAY, i));
-            if (date.isEmpty())
-                break;
-            w.insert(payments == 0 ? date : QStringLiteral(", ") + date);
-            ++payments;
+            w.insert(i == 1 ? date : QStringLiteral(", ") + date);
         }
     }
 
@@ -437,7 +435,7 @@ GeneratedDocument Generer_leieavtale(data::DataLayer& layer, Record& lease, cons
     poke("LEIERS_FDV_KOSTNADER", wholeText(lease.number(L_A::LEIETAKERS_FDV_KOSTNADER)));
     const QString regulated = clip(lease.text(L_A::REGULERT_DATO));
     poke("REGULERT_DATO", regulated == QLatin1String("01.01") ? QStringLiteral("1. januar") : regulated);
-    const qint64 rent = lease.number(L_A::KAPITALKOSTNAD) + lease.number(L_A::EIERS_FDV_KOSTNADER);
+    const qint64 rent = leaseYearlyRent(lease);
     poke("HUSLEIE", wholeText(rent));
     // With no payments there is no rent per payment to tell.
     poke("HUSLEIE_MND",

@@ -170,10 +170,19 @@ QString leaseCounterpartName(const data::Record& lease, const data::Record* tena
     return tenant ? tenant->text(L_T::NAVN) : QString();
 }
 
+qint64 leaseYearlyRent(const data::Record& lease)
+{
+    return lease.number(L_A::KAPITALKOSTNAD) + lease.number(L_A::EIERS_FDV_KOSTNADER);
+}
+
+qint64 leaseYearlyTotal(const data::Record& lease)
+{
+    return leaseYearlyRent(lease) + lease.number(L_A::LEIETAKERS_FDV_KOSTNADER);
+}
+
 LeaseListRent leaseListRent(const data::Record& lease)
 {
-    const qint64 rent = lease.number(L_A::KAPITALKOSTNAD) + lease.number(L_A::EIERS_FDV_KOSTNADER) +
-                        lease.number(L_A::LEIETAKERS_FDV_KOSTNADER);
+    const qint64 rent = leaseYearlyTotal(lease);
     if (lease.text(L_A::AVTALETYPE).trimmed() == u"Innleie")
         return {rent, 0};
     return {0, rent};

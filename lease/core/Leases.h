@@ -94,7 +94,13 @@ int leaseStateIcon(const data::Record& lease, qint32 today);
 QString leaseCounterpartName(const data::Record& lease, const data::Record* tenant,
                              const data::Record* landlord);
 
-// The lease's yearly rent (capital + owner's FDV + tenant's FDV) as the lease list shows it: in the
+// A lease's yearly rent, what the tenant pays the owner: the capital cost and the owner's FDV cost
+// ("Sum husleie per år").
+qint64 leaseYearlyRent(const data::Record& lease);
+// A lease's yearly total: its rent and the tenant's FDV cost ("Sum ialt").
+qint64 leaseYearlyTotal(const data::Record& lease);
+
+// The lease's yearly total (leaseYearlyTotal) as the lease list shows it: in the
 // "Innleie beløp" column for an "Innleie" lease, in "Utleie beløp" for every other type.
 struct LeaseListRent {
     qint64 in = 0;

@@ -2,6 +2,7 @@
 
 #include "data/Fields.h"
 #include "lease/core/LeaseComputations.h"
+#include "lease/core/Leases.h"
 #include "platform/core/Decimal.h"
 
 #include <utility>
@@ -160,8 +161,7 @@ bool tenantLeaseObjectListed(const Record& leaseObject)
 
 LeaseRent leaseRent(const Record& lease)
 {
-    const qint64 r = lease.number(L_A::KAPITALKOSTNAD) + lease.number(L_A::EIERS_FDV_KOSTNADER) +
-                     lease.number(L_A::LEIETAKERS_FDV_KOSTNADER);
+    const qint64 r = leaseYearlyTotal(lease);
     const QString type = lease.text(L_A::AVTALETYPE).trimmed();
     if (type == u"Utleie")
         return {r, 0};

@@ -51,7 +51,8 @@ bool tenantLeaseListed(const data::Record& lease, const QString& status, const Q
 // Whether a lease object is a building or a part of one (not a piece of ground named by its property).
 bool tenantLeaseObjectListed(const data::Record& leaseObject);
 
-// A lease's rent: let out ("Utleie") or rented in ("Innleie"); other types neither.
+// A lease's yearly total (leaseYearlyTotal) as the tenant list shows it: let out ("Utleie") or rented in
+// ("Innleie"); other types neither.
 struct LeaseRent {
     qint64 in = 0;  // "Leiesum inn"
     qint64 out = 0; // "Leiesum ut"

@@ -16,14 +16,17 @@ namespace eira::platform {
 // kit's registry (ui/ProcedureRegistry.h) gives an id its procedure.
 class ProcedureId {
 public:
+    // No procedure: a list inside a window takes its window's.
+    constexpr ProcedureId() = default;
     constexpr explicit ProcedureId(const char* name) : name_(name) {}
 
     constexpr std::string_view name() const { return name_; }
+    constexpr bool isNull() const { return name().empty(); }
 
     friend constexpr bool operator==(ProcedureId a, ProcedureId b) { return a.name() == b.name(); }
 
 private:
-    const char* name_;
+    const char* name_ = "";
 };
 
 inline size_t qHash(ProcedureId id, size_t seed = 0) noexcept

@@ -157,7 +157,7 @@ qint64 regulatedYearlyAmount(qint64 amount, double baseIndex, double currentInde
     return qint64(regulated);
 }
 
-int paymentsPerYear(const QString& monthlyDay, const QStringList& paymentDates)
+int paymentsPerYearToLastDate(const QString& monthlyDay, const QStringList& paymentDates)
 {
     if (!monthlyDay.trimmed().isEmpty())
         return 12;
@@ -197,7 +197,7 @@ std::vector<RegulatedInstalmentsRow> regulatedInstalmentsRows(data::DataLayer& l
         QStringList dates;
         for (int i = 1; i <= 6; ++i)
             dates << a.text(L_A::BETALINGSDATO_ARRAY, i);
-        if (const int m = paymentsPerYear(a.text(L_A::BETALINGSDATO), dates); m != 0) {
+        if (const int m = paymentsPerYearToLastDate(a.text(L_A::BETALINGSDATO), dates); m != 0) {
             row.rentInstalment = (row.capitalRegulated + row.ownerFdvRegulated) / m;
             row.fdvInstalment = row.tenantFdvRegulated / m;
         }

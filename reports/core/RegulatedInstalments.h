@@ -57,9 +57,10 @@ struct RegulatedInstalmentsRow {
 // a base index (0) there is nothing to regulate from: K.
 qint64 regulatedYearlyAmount(qint64 amount, double baseIndex, double currentIndex, int share);
 
-// The payments a year: 12 with a monthly payment day, else the place (1 to 6) of the last
-// payment date given; 0 when there is none.
-int paymentsPerYear(const QString& monthlyDay, const QStringList& paymentDates);
+// The payments a year this report divides by: 12 with a monthly payment day, else the place (1 to 6) of
+// the last payment date given, blanks before it counted; 0 when there is none. (The rent generation and
+// the lease form count the dates their own ways: lease::instalmentsPerYear, lease::filledPaymentsPerYear.)
+int paymentsPerYearToLastDate(const QString& monthlyDay, const QStringList& paymentDates);
 
 // The leases that pass, in lease number order: the chosen lease alone when both its year and
 // number are set, else those from the chosen year and number on whose tenant lies in the range;

@@ -10,13 +10,16 @@
 #include "reports/core/ReportProcedureIds.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellProcedureIds.h"
+#include "tests/app/RegisteredWindows.h"
 #include "ui/ProcedureId.h"
 #include "ui/ProcedureRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QHash>
 #include <QSet>
+#include <QStringList>
 
 #include <algorithm>
 #include <span>
@@ -90,6 +93,27 @@ TEST(ProceduresTest, EveryIdIsRegisteredByItsLibraryOrListedAsNotYetBuilt)
     for (ProcedureId id : ui::registeredProcedures())
         EXPECT_TRUE(names.contains(ui::procedureName(id)))
             << id.name() << " is registered but no library declares it";
+}
+
+// A window's description names its procedure by an id: the window an id starts names itself by that id (to
+// the error manager and the users), not by another window's.
+TEST(ProceduresTest, TheWindowAnIdStartsNamesItselfByThatId)
+{
+    // Procedures whose first window is that of a procedure they call: the report date's.
+    const QHash<QString, QString> firstCalled = {
+        {ui::procedureName(reports::ids::Rapport05), ui::procedureName(reports::ids::Velg_Rapport_dato)},
+        {ui::procedureName(reports::ids::Rapport09), ui::procedureName(reports::ids::Velg_Rapport_dato)},
+    };
+    test::RegisteredWindows windows;
+    QHash<QString, QSet<QString>> opened;
+    const int looked = windows.each({}, [&](const QString& name, ui::ProcedureWindow* window) {
+        opened[name].insert(window->procedure());
+    });
+    EXPECT_GT(looked, 0);
+    for (auto it = opened.cbegin(); it != opened.cend(); ++it)
+        EXPECT_TRUE(it.value().contains(firstCalled.value(it.key(), it.key())))
+            << it.key().toStdString() << " opened "
+            << QStringList(it.value().values()).join(u' ').toStdString();
 }
 
 TEST(ProceduresTest, MenuEntriesAndToolbarButtonsAreEnabledExactlyForRegisteredProcedures)

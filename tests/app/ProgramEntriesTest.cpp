@@ -449,7 +449,8 @@ protected:
             ui::BrowseWindow* list = registerList(window);
             ASSERT_NE(list, nullptr) << entry.name;
             EXPECT_TRUE(settleUntil([&] { return list->model().rowCount() > 0; }, 2000))
-                << entry.name << ": the list shows no row of " << list->desc().procedure.toStdString();
+                << entry.name << ": the list shows no row of "
+                << ui::procedureName(list->desc().procedure).toStdString();
             if (entry.printsEach)
                 printEachReport(list);
         }

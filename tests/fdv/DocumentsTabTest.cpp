@@ -31,7 +31,7 @@ const fdv::DocumentLinks kRegisterObject{
 QCoro::Task<> documentsForm(std::shared_ptr<ui::Context> context)
 {
     ui::FormSpec desc;
-    desc.procedure = QStringLiteral("Dokumentprove");
+    desc.procedure = ui::ProcedureId{"Dokumentprove"};
     desc.title = QStringLiteral("Dokumentprøve");
     desc.table = Tables::FDV_objekt;
     desc.build = [](ui::FormWindow& form) {

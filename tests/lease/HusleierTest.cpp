@@ -1,4 +1,5 @@
 #include "lease/Husleier.h"
+#include "lease/LeaseList.h"
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"

@@ -84,7 +84,6 @@ protected:
     ~LeaseListTest() override
     {
         closeWindows();
-        lease::setRentCalculator({});
         if (savedConfig_.isNull())
             qunsetenv("XDG_CONFIG_HOME");
         else
@@ -136,6 +135,25 @@ protected:
                               {H_L::BETALINGSDATO, day(2026, 3, 1)},
                               {H_L::KAPITALKOSTNAD, 100},
                               {H_L::EIERS_FDV_KOSTNADER, 20}});
+    }
+    // Lease 1 paid on 1 January and 1 July, regulated on 1 July: its rent year Y begins with the term of
+    // 1 July of Y, which "Beregn husleie" writes with its period.
+    void paidTwiceAYear()
+    {
+        data::FileManager& f = layer->file(Tables::Leieavtale);
+        std::optional<Record> a = f.find(L_A::LEIEAVTALE_KEY, {"2026", 1});
+        ASSERT_TRUE(a);
+        a->set(L_A::BETALINGSDATO_ARRAY, "01.01", 1);
+        a->set(L_A::BETALINGSDATO_ARRAY, "01.07", 2);
+        ASSERT_EQ(f.writeUpdate(*a, false), data::Result::Ok);
+    }
+    // Whether lease 1's rent year has been generated.
+    bool generatedFor(int year)
+    {
+        const std::optional<Record> h =
+            layer->file(Tables::Husleie)
+                .find(H_L::HUSLEIE_KEY, {"2026", 1, QString::number(year), day(year, 7, 1)});
+        return h && !h->text(H_L::PERIODE).trimmed().isEmpty();
     }
     ui::SheetWindow* open()
     {
@@ -439,12 +457,8 @@ TEST_F(LeaseListTest, RentTabAsksForYearAndIndexAndKeepsInvoicesDisabled)
     glo().Aar = QStringLiteral("2026");
     ASSERT_TRUE(platform::ProfileFile::put(workstationIni(), QStringLiteral("Leieavtaler"),
                                            QStringLiteral("Indeksdato"), QString::number(day(2025, 9, 1))));
+    paidTwiceAYear();
     int calculated = 0;
-    lease::setRentCalculator([&](ui::ProcedureWindow&, const Record&, const lease::RentCalculation& run) {
-        ++calculated;
-        EXPECT_EQ(run.aar, QStringLiteral("2026"));
-        return false;
-    });
     ui::SheetWindow* w = open();
     ASSERT_NE(w, nullptr);
     pickTab(w, QStringLiteral("Husleie"));
@@ -456,6 +470,7 @@ TEST_F(LeaseListTest, RentTabAsksForYearAndIndexAndKeepsInvoicesDisabled)
     EXPECT_FALSE(buttonOf(w, QStringLiteral("Eksporter faktura"))->isEnabled());
     press(w, QStringLiteral("Beregn husleie"));
     EXPECT_EQ(messages.last().text, QStringLiteral("Årstall og indeks må angis!"));
+    calculated = int(generatedFor(2026));
     EXPECT_EQ(calculated, 0) << "no index value at the index date";
 
     add(Tables::Indeks, {{IND::INDEKS_TYPE, "KPI"}, {IND::DATO, day(2025, 10, 15)}, {IND::INDEKS, 123.4}});
@@ -469,6 +484,7 @@ TEST_F(LeaseListTest, RentTabAsksForYearAndIndexAndKeepsInvoicesDisabled)
     test::settle();
     EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("indeks"))->text(), QStringLiteral("123,4"));
     press(w, QStringLiteral("Beregn husleie"));
+    calculated = int(generatedFor(2026)) + int(generatedFor(2025)) + int(generatedFor(2027));
     EXPECT_EQ(calculated, 1);
     w->close();
     test::settle();
@@ -485,11 +501,8 @@ TEST_F(LeaseListTest, RentTabYearIsTakenWhenItIsLeft)
     indexedLeaseWithRentOf2026();
     add(Tables::Indeks, {{IND::INDEKS_TYPE, "KPI"}, {IND::DATO, day(2025, 10, 15)}, {IND::INDEKS, 123.4}});
     glo().Aar = QStringLiteral("2025");
+    paidTwiceAYear();
     QStringList years;
-    lease::setRentCalculator([&](ui::ProcedureWindow&, const Record&, const lease::RentCalculation& run) {
-        years << run.aar;
-        return false;
-    });
     ui::SheetWindow* w = open();
     ASSERT_NE(w, nullptr);
     pickTab(w, QStringLiteral("Husleie"));
@@ -524,6 +537,9 @@ TEST_F(LeaseListTest, RentTabYearIsTakenWhenItIsLeft)
     type(year, QStringLiteral("2027"));
     QTest::mouseClick(buttonOf(w, QStringLiteral("Beregn husleie")), Qt::LeftButton);
     test::settle();
+    for (int y : {2025, 2026, 2027})
+        if (generatedFor(y))
+            years << QString::number(y);
     EXPECT_EQ(years, QStringList({QStringLiteral("2026"), QStringLiteral("2027")}));
     for (const platform::MessageRequest& m : messages.asked())
         EXPECT_NE(m.text, QStringLiteral("Årstall og indeks må angis!"));

@@ -2,8 +2,10 @@
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "lease/core/Faktura.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/DayNumber.h"
+#include "platform/core/Decimal.h"
 #include "platform/core/ProfileFile.h"
 #include "shell/Globals.h"
 #include "shell/WorkstationSettings.h"
@@ -97,6 +99,33 @@ TEST_F(RentInvoicesTest, ProduceAsksTwiceAndDatesTheInvoicesByTheWorkstationsDea
     ASSERT_TRUE(first);
     EXPECT_EQ(first->number(FAK::FAKTURADATO), rday(5, 3, 2024));
     EXPECT_EQ(first->text(FAK::REG_IDENT).trimmed(), ident);
+}
+
+// Each setting of the run comes from its own shared value, none from a neighbour's.
+TEST_F(RentInvoicesTest, TheRunsSettingsAreTheSharedValues)
+{
+    shell::Globals shared;
+    shared.SpesifiserKapitalandel = 1;
+    shared.Felleskostader_faktura = 0;
+    shared.Felleskostnader = 85;
+    shared.Sats_MVA = platform::Decimal::fromUnits(125, 1);
+    shared.Type = QStringLiteral("HUS ");
+    shared.Nr = 3;
+    shared.Fra_dato = rday(1, 2, 2024);
+    shared.Til_dato = rday(31, 3, 2024);
+    shared.Ident = QStringLiteral("KARI ");
+    const lease::InvoiceSettings s = lease::invoiceSettings(shared, rday(2, 1, 2024), 20);
+    EXPECT_TRUE(s.specifyCapital);
+    EXPECT_FALSE(s.commonCostLine);
+    EXPECT_EQ(s.commonCost, 85);
+    EXPECT_EQ(s.vatRate, platform::Decimal::fromUnits(125, 1));
+    EXPECT_EQ(s.textType, QStringLiteral("HUS"));
+    EXPECT_EQ(s.textNumber, 3);
+    EXPECT_EQ(s.fromDate, rday(1, 2, 2024));
+    EXPECT_EQ(s.toDate, rday(31, 3, 2024));
+    EXPECT_EQ(s.ident, QStringLiteral("KARI"));
+    EXPECT_EQ(s.today, rday(2, 1, 2024));
+    EXPECT_EQ(s.paymentDeadline, 20);
 }
 
 TEST_F(RentInvoicesTest, TheTextExportKeepsItsKeyWhenCancelledAndTellsTheCount)

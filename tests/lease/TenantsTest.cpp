@@ -291,7 +291,7 @@ TEST_F(TenantsTest, ABuildingDroppedOnTheLeaseObjectsPrimesANewOneOfTheLease)
         return sheet->list(QStringLiteral("Leieobjekter"));
     };
     ui::BrowseSpec selection;
-    selection.procedure = QStringLiteral("SelectBygninger");
+    selection.procedure = ui::ProcedureId{"SelectBygninger"};
     selection.table = Tables::Bygning;
     selection.orders = {{QString(), BYG::BYGNING_KEY1}};
     selection.columns = {ui::shown(BYG::BYGNING_NR, QStringLiteral("Bygning nr."))};

@@ -15,4 +15,5 @@ eira_test(lease_core
     HusleieExportTest.cpp
     LeaseFilterTest.cpp
     LeaseListRulesTest.cpp
+    RentRulesTest.cpp
   DEPS eira::lease_core)

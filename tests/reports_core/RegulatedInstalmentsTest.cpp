@@ -158,7 +158,7 @@ TEST(PaymentsPerYearTest, AMonthlyDayMakesTwelveElseTheLastDateGivenCounts)
         {"", {}, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(reports::paymentsPerYear(QString::fromLatin1(c.monthly), c.dates), c.payments)
+        EXPECT_EQ(reports::paymentsPerYearToLastDate(QString::fromLatin1(c.monthly), c.dates), c.payments)
             << c.dates.join(u'|').toStdString();
 }
 

@@ -272,7 +272,7 @@ TEST_F(ProgramTest, TheDatasetListHoldsTheFramesCommandsWhileItIsOpen)
     int opened = 0;
     registerProcedure(shell::ids::BrowDatasett, [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
         ++opened;
-        auto* list = new ui::ProcedureWindow(c, "BrowDatasett");
+        auto* list = new ui::ProcedureWindow(c, ui::ProcedureId{"BrowDatasett"});
         co_await list->run();
     });
     MainWindow* w = program.window();

@@ -33,7 +33,7 @@ protected:
     BrowseWindow* open()
     {
         BrowseSpec desc;
-        desc.procedure = "BrowPostadresser";
+        desc.procedure = ui::ProcedureId{"BrowPostadresser"};
         desc.title = "Tabell postadresser";
         desc.table = Tables::Postadresser;
         desc.orders = {{"Sortert på nummer", P_A::POSTADRESSE_KEY1}};

@@ -23,7 +23,9 @@ namespace {
 // A form that answers as its test tells it: OK or cancel.
 class StubForm : public ProcedureWindow {
 public:
-    explicit StubForm(std::shared_ptr<Context> context) : ProcedureWindow(std::move(context), "StubForm") {}
+    explicit StubForm(std::shared_ptr<Context> context)
+        : ProcedureWindow(std::move(context), ui::ProcedureId{"StubForm"})
+    {}
     void answer(quint8 svar)
     {
         context().answer(svar);
@@ -46,7 +48,7 @@ protected:
     BrowseSpec buildings()
     {
         BrowseSpec desc;
-        desc.procedure = "BrowTest";
+        desc.procedure = ui::ProcedureId{"BrowTest"};
         desc.title = "Bygninger";
         desc.table = Tables::Bygning;
         desc.orders = {{"Nummer", BYG::BYGNING_KEY1}};
@@ -307,7 +309,7 @@ TEST_F(BrowseTest, AChildListFollowsTheHighlightedRowOfItsParent)
     }
     auto* parent = new BrowseWindow(c, buildings());
     BrowseSpec rooms;
-    rooms.procedure = "Rom";
+    rooms.procedure = ui::ProcedureId{"Rom"};
     rooms.table = Tables::Rom;
     rooms.orders = {{"Rom", ROM::ROM_KEY1}};
     rooms.columns = {{ROM::ROM_NR, "Rom", "@s20", 40}};

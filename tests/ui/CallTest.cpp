@@ -53,7 +53,7 @@ protected:
     BrowseSpec buildings()
     {
         BrowseSpec desc;
-        desc.procedure = "BrowTest";
+        desc.procedure = ui::ProcedureId{"BrowTest"};
         desc.table = Tables::Bygning;
         desc.orders = {{"Nummer", BYG::BYGNING_KEY1}};
         desc.columns = {{BYG::BYGNING_NR, "Nr", "@s11", 40}};
@@ -117,7 +117,7 @@ TEST_F(CallTest, CallsThatEndOutOfOrderLeaveTheRequestOfTheOneStillRunning)
     // Windows that are not modal to each other may close in any order.
     QList<QPointer<ProcedureWindow>> windows;
     const Context::Procedure open = [&windows](std::shared_ptr<Context> c) -> QCoro::Task<> {
-        auto* window = new ProcedureWindow(c, "Vindu");
+        auto* window = new ProcedureWindow(c, ui::ProcedureId{"Vindu"});
         windows << window;
         co_await window->run();
     };
@@ -200,7 +200,7 @@ TEST_F(CallTest, AChildListKeepsItsOwnModeAndLeavesTheAnswerToItsWindow)
     const Context::Procedure select = [&](std::shared_ptr<Context> c) -> QCoro::Task<> {
         parent = new BrowseWindow(c, buildings());
         BrowseSpec inner = buildings();
-        inner.procedure = "BrowTestBarn";
+        inner.procedure = ui::ProcedureId{"BrowTestBarn"};
         inner.form = Context::Procedure([](std::shared_ptr<Context>) -> QCoro::Task<> { co_return; });
         child = new BrowseWindow(c, inner, parent, NoRequest);
         viewChild = new BrowseWindow(c, inner, parent, View);
@@ -283,7 +283,7 @@ TEST_F(CallTest, UpdatesAndLookupsWhoseProcedureIsNotRegisteredAreDisabled)
         list->close();
 
         FormSpec form;
-        form.procedure = "FormBygning";
+        form.procedure = ui::ProcedureId{"FormBygning"};
         form.table = Tables::Bygning;
         QToolButton* dots = nullptr;
         form.build = [&](FormWindow& f) {
@@ -320,7 +320,7 @@ TEST_F(CallTest, AFormBuiltFromItsDescriptionKeepsWhatItsHooksHoldIntactThroughT
     {
         const Context::Procedure procedure = [&opened](std::shared_ptr<Context> c) -> QCoro::Task<> {
             FormSpec desc;
-            desc.procedure = "FormBygning";
+            desc.procedure = ui::ProcedureId{"FormBygning"};
             desc.table = Tables::Bygning;
             desc.build = [held = Held(), &opened](FormWindow& f) { opened = &f; };
             co_await FormWindow::run(std::move(c), std::move(desc));
@@ -340,7 +340,7 @@ namespace {
 
 QCoro::Task<> windowThenNote(std::shared_ptr<Context> c, QPointer<ProcedureWindow>* window, int* after)
 {
-    auto* w = new ProcedureWindow(std::move(c), QStringLiteral("Test"));
+    auto* w = new ProcedureWindow(std::move(c), ui::ProcedureId{"Test"});
     *window = w;
     co_await w->run();
     ++*after;
@@ -367,12 +367,12 @@ TEST_F(CallTest, AProcedureGoesOnWhenItsWindowIsDeletedAsItCloses)
 
 TEST_F(CallTest, AModalWindowDeletedWithoutClosingGivesItsCallerBack)
 {
-    auto* caller = new ProcedureWindow(context, QStringLiteral("Caller"));
+    auto* caller = new ProcedureWindow(context, ui::ProcedureId{"Caller"});
     caller->show();
     QPointer<ProcedureWindow> modal;
     int after = 0;
     const Context::Procedure procedure = [&modal, &after](std::shared_ptr<Context> c) -> QCoro::Task<> {
-        auto* w = new ProcedureWindow(std::move(c), QStringLiteral("Modal"));
+        auto* w = new ProcedureWindow(std::move(c), ui::ProcedureId{"Modal"});
         modal = w;
         co_await w->runModal();
         ++after;

@@ -28,7 +28,7 @@ protected:
     BrowseWindow* open(std::vector<Column> columns)
     {
         BrowseSpec desc;
-        desc.procedure = "BrowTest";
+        desc.procedure = ui::ProcedureId{"BrowTest"};
         desc.table = Tables::Rettighet;
         desc.orders = {{"Tabell", RET::RETTIGHET_KEY}};
         desc.columns = std::move(columns);

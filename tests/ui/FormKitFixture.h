@@ -34,7 +34,7 @@ protected:
     ui::FormWindow* open(quint8 request, const std::function<void(ui::FormWindow&)>& build)
     {
         ui::FormSpec desc;
-        desc.procedure = "FormBygning";
+        desc.procedure = ui::ProcedureId{"FormBygning"};
         desc.title = "Bygning";
         desc.table = Tables::Bygning;
         ui::FormWindow* form = nullptr;

@@ -33,7 +33,7 @@ protected:
     FormWindow* open(quint8 request)
     {
         FormSpec desc;
-        desc.procedure = "FormBygning";
+        desc.procedure = ui::ProcedureId{"FormBygning"};
         desc.table = Tables::Bygning;
         FormWindow* form = nullptr;
         desc.build = [&](FormWindow& f) {
@@ -42,7 +42,7 @@ protected:
             number = f.addEntry("Bygning nr:", BYG::BYGNING_NR, "@s11", general);
             rooms = f.addPage("Rom");
             BrowseSpec list;
-            list.procedure = "FormBygning";
+            list.procedure = ui::ProcedureId{"FormBygning"};
             list.table = Tables::Rom;
             list.orders = {{"Rom", ROM::ROM_KEY1}};
             list.columns = {{ROM::ROM_NR, "Rom", "@s20", 40}};

@@ -41,7 +41,7 @@ protected:
     // Calls the building form with the request and returns it once it is up.
     FormWindow* open(quint8 request, FormSpec desc = {}, std::function<void(FormWindow&)> extra = {})
     {
-        desc.procedure = "FormBygning";
+        desc.procedure = ui::ProcedureId{"FormBygning"};
         desc.title = "Bygning";
         desc.table = Tables::Bygning;
         FormWindow* form = nullptr;
@@ -54,7 +54,7 @@ protected:
                         {Tables::Postadresser, P_A::POSTADRESSE_KEY1, P_A::POSTNUMMER,
                          [this](std::shared_ptr<Context> c) -> QCoro::Task<> {
                              BrowseSpec list;
-                             list.procedure = "BrowPostadresser";
+                             list.procedure = ui::ProcedureId{"BrowPostadresser"};
                              list.table = Tables::Postadresser;
                              list.orders = {{"Nummer", P_A::POSTADRESSE_KEY1}};
                              list.columns = {{P_A::POSTNUMMER, "Postnummer", "@s4", 44}};
@@ -222,7 +222,7 @@ TEST_F(FormTest, ACodeNotFoundOpensItsListToChooseFrom)
 TEST_F(FormTest, CancellingANumberedInsertLeavesNoRecordAndViewSavesNothing)
 {
     FormSpec desc;
-    desc.procedure = "FormTegning";
+    desc.procedure = ui::ProcedureId{"FormTegning"};
     desc.table = Tables::Tegninger;
     FormWindow* form = nullptr;
     desc.build = [&](FormWindow& f) { form = &f; };

@@ -185,7 +185,7 @@ TEST_F(HeadingSortTest, TheFilterAndTheTypedTextWorkInTheOrderChosen)
 TEST_F(HeadingSortTest, AListSortedByItsHeadingsKeepsTheOrderThroughARefresh)
 {
     BrowseSpec desc;
-    desc.procedure = "BrowLeverand";
+    desc.procedure = ui::ProcedureId{"BrowLeverand"};
     desc.table = Tables::Lever;
     desc.orders = {{QString(), LEV::LEVER_KEY1}};
     desc.columns = {

@@ -32,14 +32,14 @@ protected:
     BrowseSpec buildings()
     {
         BrowseSpec desc;
-        desc.procedure = "BrowBygninger";
+        desc.procedure = ui::ProcedureId{"BrowBygninger"};
         desc.title = "Bygninger";
         desc.table = Tables::Bygning;
         desc.orders = {{"Nummer", BYG::BYGNING_KEY1}};
         desc.columns = {{BYG::BYGNING_NR, "Nr", "@s11", 40}, {BYG::BYGGNAVN, "Navn", "@s50", 100}};
         desc.form = [](std::shared_ptr<Context> c) -> QCoro::Task<> {
             FormSpec desc;
-            desc.procedure = "FormBygning";
+            desc.procedure = ui::ProcedureId{"FormBygning"};
             desc.title = "Bygning";
             desc.table = Tables::Bygning;
             desc.build = [](FormWindow& f) {
@@ -191,7 +191,7 @@ struct Frame {
 FormSpec pagedForm()
 {
     FormSpec desc;
-    desc.procedure = "FormBygning";
+    desc.procedure = ui::ProcedureId{"FormBygning"};
     desc.title = "Bygning";
     desc.table = Tables::Bygning;
     desc.build = [](FormWindow& f) {

@@ -49,7 +49,7 @@ protected:
     BrowseSpec buildings()
     {
         BrowseSpec desc;
-        desc.procedure = "BrowTest";
+        desc.procedure = ui::ProcedureId{"BrowTest"};
         desc.title = "Bygninger";
         desc.table = Tables::Bygning;
         desc.orders = {{"Nummer", BYG::BYGNING_KEY1}};

@@ -58,7 +58,7 @@ protected:
     BrowseSpec objects()
     {
         BrowseSpec desc;
-        desc.procedure = "BrowTest";
+        desc.procedure = ui::ProcedureId{"BrowTest"};
         desc.table = Tables::Leieavtale_bygning;
         desc.orders = {{"Bygning", L_B::LEIEAVTALE_BYGNING_KEY1}};
         desc.range = [](Context&) { return QVariantList{"1"}; };
@@ -135,7 +135,7 @@ TEST_F(RowJoinTest, ACodeOfAWholeTableIsLookedUpRowByRow)
 {
     const RowJoin named = RowJoin::eachRow(Tables::Leietakere, L_T::LEIETAKER_KEY, {L_A::LEIETAKER_NR});
     BrowseSpec desc;
-    desc.procedure = "BrowTest";
+    desc.procedure = ui::ProcedureId{"BrowTest"};
     desc.table = Tables::Leieavtale;
     desc.orders = {{"Avtale", L_A::LEIEAVTALE_KEY}};
     desc.joins = {named};

@@ -82,7 +82,7 @@ protected:
     BrowseSpec buildings()
     {
         BrowseSpec desc;
-        desc.procedure = "BrowTest";
+        desc.procedure = ui::ProcedureId{"BrowTest"};
         desc.table = Tables::Bygning;
         desc.orders = {{QString(), BYG::BYGNING_KEY1}};
         desc.filterEntry = false;
@@ -95,7 +95,7 @@ protected:
     BrowseSpec rooms()
     {
         BrowseSpec desc;
-        desc.procedure = "BrowTest";
+        desc.procedure = ui::ProcedureId{"BrowTest"};
         desc.table = Tables::Rom;
         desc.orders = {{QString(), ROM::ROM_KEY1}};
         desc.filterEntry = false;
@@ -121,7 +121,7 @@ private:
 TEST_F(SheetTest, TabsFollowTheMastersRowAndTheirTotalsAreReadWhileTheyAreShown)
 {
     addRows();
-    auto* window = new ProcedureWindow(context, "BrowTest");
+    auto* window = new ProcedureWindow(context, ui::ProcedureId{"BrowTest"});
     auto* sheet = new Sheet(window, NoRequest);
     sheet->setMasterCaption("Bygning:", [](const Record& b) { return b.text(BYG::BYGNING_NR); });
     BrowseWindow* master = sheet->setMaster("Bygninger", buildings())->list();
@@ -170,7 +170,7 @@ TEST_F(SheetTest, TabsFollowTheMastersRowAndTheirTotalsAreReadWhileTheyAreShown)
 TEST_F(SheetTest, AFilterBarValueReloadsTheSheetKeepsItsRowAndShowsOnEveryBarBoundToIt)
 {
     addRows();
-    auto* window = new ProcedureWindow(context, "BrowTest");
+    auto* window = new ProcedureWindow(context, ui::ProcedureId{"BrowTest"});
     auto* sheet = new Sheet(window, NoRequest);
     SheetPage* first = sheet->setMaster("Bygninger", buildings());
     SheetPage* second =
