@@ -112,6 +112,9 @@ TEST_F(BuildingRentTest, EachLeaseAddsItsCostOnceInEachOfItsBuildingsTruncatedAs
     addLeaseObject(2, "2", "B", 10);
     addLeaseObject(1, "b3", "A", 10); // the building's number in other letter case
     addLeaseObject(9, "b3", "B", 5);  // a lease that is gone passes "Alle" as a blank lease, without cost
+    addLeaseObject(2, "0", "A", 40);  // buildings that are not stored, before, between and after the others
+    addLeaseObject(2, "10", "A", 40);
+    addLeaseObject(2, "Z", "A", 40);
 
     const std::vector<reports::BuildingRentRow> rows = reports::buildingRentRows(*layer, selection);
     ASSERT_EQ(rows.size(), 3u);
