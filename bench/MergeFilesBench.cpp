@@ -189,6 +189,34 @@ void BuildingRentRows(benchmark::State& state)
 }
 BENCHMARK(BuildingRentRows)->Apply(sizes);
 
+// No yardstick: the three reads alone, through the program's own data layer, to tell what the rows cost
+// beyond the reads they cannot do without.
+void BuildingRentReadsAlone(benchmark::State& state)
+{
+    RentDataset& d = rentDataset(state);
+    for (auto _ : state) {
+        RowSet buildings;
+        buildings.key = BYG::BYGNING_KEY1;
+        RowSet objects;
+        objects.key = L_B::LEIEAVTALE_BYGNING_KEY1;
+        RowSet leases;
+        leases.key = L_A::LEIEAVTALE_KEY;
+        const auto b = d.layer->file(Tables::Bygning)
+                           .rows(buildings, {BYG::BYGNING_NR, BYG::BYGGNAVN, BYG::BRUTTOAREAL,
+                                             BYG::UTLEIBART_AREAL_BRUTTO, BYG::KAPITALKOSTNAD_M2,
+                                             BYG::KAPITALKOSTNAD_M2_INDEKS, BYG::EIERS_FDV_KOSTNAD_M2,
+                                             BYG::EIERS_FDV_KOSTNAD_M2_INDEKS});
+        const auto o = d.layer->file(Tables::Leieavtale_bygning)
+                           .rows(objects, {L_B::BYGNING_NR, L_B::AAR, L_B::AVTALE_NR, L_B::LEIET_AREAL});
+        const auto a = d.layer->file(Tables::Leieavtale)
+                           .rows(leases, {L_A::AAR, L_A::AVTALE_NR, L_A::AVTALE_STATUS, L_A::AVTALEDATO,
+                                          L_A::SLUTTDATO, L_A::SLUTTDATO_AVTALE, L_A::KAPITALKOSTNAD,
+                                          L_A::EIERS_FDV_KOSTNADER, L_A::INDEKS});
+        benchmark::DoNotOptimize(b.size() + o.size() + a.size());
+    }
+}
+BENCHMARK(BuildingRentReadsAlone)->Apply(sizes);
+
 // The yardstick of the rows: the three sets as plain statements, the rows worked out as plainly.
 struct PlainRent {
     eira::bench::PlainSqlite db;
