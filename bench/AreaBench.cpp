@@ -21,7 +21,6 @@
 
 #include <sqlite3.h>
 
-#include <map>
 #include <memory>
 
 using namespace eira::data;
@@ -110,11 +109,7 @@ struct Dataset : eira::bench::BenchDataset {
 
 Dataset& dataset(const benchmark::State& state)
 {
-    static std::map<int, std::unique_ptr<Dataset>> made;
-    std::unique_ptr<Dataset>& d = made[int(state.range(0))];
-    if (!d)
-        d = std::make_unique<Dataset>(int(state.range(0)));
-    return *d;
+    return eira::bench::datasetOfSize<Dataset>(int(state.range(0)));
 }
 
 void sizes(benchmark::internal::Benchmark* b)

@@ -11,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 
 using namespace eira::data;
@@ -50,11 +49,7 @@ struct Portfolio : eira::bench::BenchDataset {
 
 Portfolio& portfolio(const benchmark::State& state)
 {
-    static std::map<int, std::unique_ptr<Portfolio>> made;
-    std::unique_ptr<Portfolio>& p = made[int(state.range(0))];
-    if (!p)
-        p = std::make_unique<Portfolio>(int(state.range(0)));
-    return *p;
+    return eira::bench::datasetOfSize<Portfolio>(int(state.range(0)));
 }
 
 void sizes(benchmark::internal::Benchmark* b)

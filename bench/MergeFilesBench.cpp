@@ -22,7 +22,6 @@
 
 #include <sqlite3.h>
 
-#include <map>
 #include <memory>
 
 using namespace eira::data;
@@ -157,11 +156,7 @@ struct RentDataset : eira::bench::BenchDataset {
 
 RentDataset& rentDataset(const benchmark::State& state)
 {
-    static std::map<int, std::unique_ptr<RentDataset>> made;
-    std::unique_ptr<RentDataset>& d = made[int(state.range(0))];
-    if (!d)
-        d = std::make_unique<RentDataset>(int(state.range(0)));
-    return *d;
+    return eira::bench::datasetOfSize<RentDataset>(int(state.range(0)));
 }
 
 void sizes(benchmark::internal::Benchmark* b)

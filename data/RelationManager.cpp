@@ -143,23 +143,8 @@ bool RelationManager::deletesReachBack(int table)
     if (const auto known = reachesBack_.find(table); known != reachesBack_.end())
         return known->second;
     // Every table a delete of the table's rows goes on to, restricted ones included.
-    std::vector<int> pending{table};
-    std::vector<bool> seen(layer_.catalogue().tables().size(), false);
-    bool back = false;
-    while (!pending.empty() && !back) {
-        const int at = pending.back();
-        pending.pop_back();
-        for (const RelationEntry& e : layer_.catalogue().table(at).relations) {
-            const RelationDef& rel = layer_.catalogue().relation(e.relation);
-            if (!e.asParent || rel.remove == RelationMode::None)
-                continue;
-            back = back || rel.child == table;
-            if (!seen[size_t(rel.child)]) {
-                seen[size_t(rel.child)] = true;
-                pending.push_back(rel.child);
-            }
-        }
-    }
+    bool restricted = false;
+    const bool back = deleteReach(table, restricted)[size_t(table)];
     reachesBack_.emplace(table, back);
     return back;
 }
