@@ -1,8 +1,13 @@
-// Speed of the building area totals and the let shares of a building's rooms,
-// against the same sums done by one plain SQLite aggregate over the same file.
+// Speed of the building area totals and the let shares of a building's rooms, at 1,000, 10,000 and
+// 100,000 rooms a building, against the same sums by plain SQLite over the same file: the same rows
+// read through the program's own indexes (its key collations loaded, each key's condition on its rows
+// written out), the lease filter ("Aktive" at a date) tested in the statement, and every room's share
+// then taken from a table of the rooms as the program's list takes it. Nothing is added to the file.
 #include "bench/BenchDataset.h"
+#include "bench/PlainSqlite.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "data/KeyText.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "property/core/AreaTotals.h"
@@ -11,16 +16,18 @@
 #include <benchmark/benchmark.h>
 
 #include <QDate>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+
+#include <memory>
 
 using namespace eira::data;
 using namespace eira::property;
 
 namespace {
 
-constexpr int kRooms = 10000;
 const QString kBuilding = QStringLiteral("B1");
 
 qint32 day(int y, int m, int d)
@@ -35,13 +42,13 @@ QString roomNr(int i)
     return QString::number(i).rightJustified(5, QLatin1Char('0'));
 }
 
-// Two buildings of 10,000 rooms each; every room of B1 let through 1 to 3
+// Two buildings of as many rooms each; every room of B1 let through 1 to 3
 // leased-room rows, to 1,500 leases of every status; B2's rooms through one.
 struct Dataset : eira::bench::BenchDataset {
     std::vector<QString> rooms;
     LeaseFilter filter{QStringLiteral("Aktive"), kDate, kDate};
 
-    Dataset()
+    explicit Dataset(int roomsEach)
     {
         DataLayer& l = *layer;
         l.beginRun({Tables::Bygning, Tables::Rom, Tables::Leieavtale, Tables::Leieavtale_rom});
@@ -64,7 +71,7 @@ struct Dataset : eira::bench::BenchDataset {
             byg.record().clear();
             byg.record().set(BYG::BYGNING_NR, b);
             byg.writeInsert(byg.record(), true);
-            for (int i = 1; i <= kRooms; ++i) {
+            for (int i = 1; i <= roomsEach; ++i) {
                 rom.record().clear();
                 rom.record().set(ROM::BYGNING_NR, b);
                 rom.record().set(ROM::ROM_NR, roomNr(i));
@@ -90,7 +97,7 @@ struct Dataset : eira::bench::BenchDataset {
                 }
             }
             if (b == kBuilding)
-                for (int i = 1; i <= kRooms; ++i)
+                for (int i = 1; i <= roomsEach; ++i)
                     rooms.push_back(roomNr(i));
         }
         l.endRun(true);
@@ -100,23 +107,30 @@ struct Dataset : eira::bench::BenchDataset {
     QString database() const { return dir.filePath("eiravolding.db"); }
 };
 
-Dataset& dataset()
+Dataset& dataset(const benchmark::State& state)
 {
-    static Dataset d;
-    return d;
+    return eira::bench::datasetOfSize<Dataset>(int(state.range(0)));
+}
+
+void sizes(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("rooms")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 }
 
 void SumBygningsareal(benchmark::State& state)
 {
-    Dataset& d = dataset();
-    const bool save = state.range(0) != 0;
+    Dataset& d = dataset(state);
+    const bool save = state.range(1) != 0;
     for (auto _ : state) {
         if (Sum_bygningsareal(*d.layer, kBuilding, save) != SumOutcome::Applied)
             state.SkipWithError("not summed");
         d.script.clear();
     }
 }
-BENCHMARK(SumBygningsareal)->ArgName("save")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SumBygningsareal)
+    ->ArgNames({"rooms", "save"})
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 double letSharesOfEveryRoom(Dataset& d)
 {
@@ -130,16 +144,16 @@ double letSharesOfEveryRoom(Dataset& d)
 // The let share of every room: the building's rows read once.
 void UtleidRomarealEveryRoom(benchmark::State& state)
 {
-    Dataset& d = dataset();
+    Dataset& d = dataset(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(letSharesOfEveryRoom(d));
 }
-BENCHMARK(UtleidRomarealEveryRoom)->Unit(benchmark::kMillisecond);
+BENCHMARK(UtleidRomarealEveryRoom)->Apply(sizes);
 
 // The same one room at a time, as a list page of rooms asks for its rows.
 void UtleidRomarealRoomByRoom(benchmark::State& state)
 {
-    Dataset& d = dataset();
+    Dataset& d = dataset(state);
     for (auto _ : state) {
         double total = 0;
         for (const QString& room : d.rooms)
@@ -147,12 +161,24 @@ void UtleidRomarealRoomByRoom(benchmark::State& state)
         benchmark::DoNotOptimize(total);
     }
 }
-BENCHMARK(UtleidRomarealRoomByRoom)->Unit(benchmark::kMillisecond);
+BENCHMARK(UtleidRomarealRoomByRoom)->Apply(sizes);
+
+// One room asked alone, as a room's form asks for its own share; another room each time.
+void UtleidRomarealOneRoom(benchmark::State& state)
+{
+    Dataset& d = dataset(state);
+    size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Utleid_romareal(*d.layer, kBuilding, d.rooms[next], d.filter).toDouble());
+        next = (next + 7919) % d.rooms.size();
+    }
+}
+BENCHMARK(UtleidRomarealOneRoom)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 
 // The whole building: its areas and the let share of every room.
 void WholeBuilding(benchmark::State& state)
 {
-    Dataset& d = dataset();
+    Dataset& d = dataset(state);
     for (auto _ : state) {
         if (Sum_bygningsareal(*d.layer, kBuilding, false) != SumOutcome::Applied)
             state.SkipWithError("not summed");
@@ -160,46 +186,52 @@ void WholeBuilding(benchmark::State& state)
         benchmark::DoNotOptimize(letSharesOfEveryRoom(d));
     }
 }
-BENCHMARK(WholeBuilding)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeBuilding)->Apply(sizes);
 
-// The yardsticks: plain SQLite, one prepared aggregate each, binary
-// collation, the lease filter ("Aktive" at a date) written into the SQL.
+// The yardsticks: plain SQLite, one prepared statement each, comparing as the keys compare and walking
+// the program's indexes; the lease filter ("Aktive" at a date) written into the SQL.
 struct Plain {
-    sqlite3* db = nullptr;
+    eira::bench::PlainSqlite db;
     sqlite3_stmt* rooms = nullptr;
     sqlite3_stmt* shares = nullptr;
+    sqlite3_stmt* roomShare = nullptr;
+    const std::vector<QString>& roomNumbers;
 
-    explicit Plain(const Dataset& d)
+    explicit Plain(const Dataset& d) : db(d.database()), roomNumbers(d.rooms)
     {
-        sqlite3_open_v2(d.database().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec(db,
-                     "CREATE INDEX IF NOT EXISTS plain_rom ON Rom(BYGNING_NR);"
-                     "CREATE INDEX IF NOT EXISTS plain_lr ON Leieavtale_rom(BYGNING_NR, ROM_NR);"
-                     "CREATE INDEX IF NOT EXISTS plain_la ON Leieavtale(AAR, AVTALE_NR);",
-                     nullptr, nullptr, nullptr);
-        sqlite3_prepare_v2(
-            db,
-            "SELECT total(BRUTTO_AREAL), total(NETTO_AREAL), total(YTTERVEGG_AREAL), "
-            "total(ANTALL_DORER), total(CASE WHEN IKKE_UTLEIBART = 0 THEN NETTO_AREAL END), "
-            "total(CASE WHEN IKKE_NETTO_AREAL = 0 THEN NETTO_AREAL END), "
-            "total(CASE WHEN OPPVARMET_AREAL <> 0 THEN NETTO_AREAL END), total(RENHOLDT_AREAL), "
-            "total(ANTALL_VINDUER) FROM Rom WHERE BYGNING_NR = ?1",
-            -1, &rooms, nullptr);
-        sqlite3_prepare_v2(db,
-                           "SELECT r.ROM_NR, total(r.LEIETAKERS_ANDEL) FROM Leieavtale_rom r "
-                           "JOIN Leieavtale a ON a.AAR = r.AAR AND a.AVTALE_NR = r.AVTALE_NR "
-                           "WHERE r.BYGNING_NR = ?1 AND a.AVTALE_STATUS NOT IN ('Tilbud', 'Avsluttet') "
-                           "AND a.AVTALEDATO <= ?2 AND ?2 <= CASE WHEN a.SLUTTDATO <> 0 THEN a.SLUTTDATO "
-                           "ELSE a.SLUTTDATO_AVTALE END GROUP BY r.ROM_NR",
-                           -1, &shares, nullptr);
-        if (!rooms || !shares)
-            qFatal("%s", sqlite3_errmsg(db));
+        rooms = db.prepare(
+            QStringLiteral(
+                "SELECT total(BRUTTO_AREAL), total(NETTO_AREAL), total(YTTERVEGG_AREAL), "
+                "total(ANTALL_DORER), total(CASE WHEN IKKE_UTLEIBART = 0 THEN NETTO_AREAL END), "
+                "total(CASE WHEN IKKE_NETTO_AREAL = 0 THEN NETTO_AREAL END), "
+                "total(CASE WHEN OPPVARMET_AREAL <> 0 THEN NETTO_AREAL END), total(RENHOLDT_AREAL), "
+                "total(ANTALL_VINDUER) FROM Rom WHERE BYGNING_NR COLLATE NO_NOCASE = ?1 AND %1")
+                .arg(db.filterOf("Rom__ROM_KEY1")),
+            {"Rom__ROM_KEY1"});
+        // The leased rooms of the building in their key's order, each joined to its lease by the
+        // lease's key; a room's rows summed where its leases pass.
+        const QString leased =
+            QStringLiteral(
+                "SELECT r.ROM_NR, total(r.LEIETAKERS_ANDEL) FROM Leieavtale_rom r "
+                "JOIN Leieavtale a ON a.AAR COLLATE NO_NOCASE = r.AAR AND a.AVTALE_NR = r.AVTALE_NR "
+                "AND %1 "
+                "WHERE r.BYGNING_NR COLLATE NO_NOCASE = ?1 %3 AND %2 "
+                "AND a.AVTALE_STATUS NOT IN ('Tilbud', 'Avsluttet') "
+                "AND a.AVTALEDATO <= ?2 AND ?2 <= CASE WHEN a.SLUTTDATO <> 0 THEN a.SLUTTDATO "
+                "ELSE a.SLUTTDATO_AVTALE END "
+                "GROUP BY r.BYGNING_NR COLLATE NO_NOCASE, r.ROM_NR COLLATE NO_NOCASE")
+                .arg(db.filterOf("Leieavtale__LEIEAVTALE_KEY", QStringLiteral("a")),
+                     db.filterOf("Leieavtale_rom__LEIEAVTALE_ROM_KEY1", QStringLiteral("r")));
+        shares = db.prepare(leased.arg(QString()),
+                            {"Leieavtale_rom__LEIEAVTALE_ROM_KEY1", "Leieavtale__LEIEAVTALE_KEY"});
+        roomShare = db.prepare(leased.arg(QStringLiteral("AND r.ROM_NR COLLATE NO_NOCASE = ?3")),
+                               {"Leieavtale_rom__LEIEAVTALE_ROM_KEY1", "Leieavtale__LEIEAVTALE_KEY"});
     }
     ~Plain()
     {
         sqlite3_finalize(rooms);
         sqlite3_finalize(shares);
-        sqlite3_close(db);
+        sqlite3_finalize(roomShare);
     }
     double sumRooms()
     {
@@ -211,42 +243,83 @@ struct Plain {
         sqlite3_reset(rooms);
         return total;
     }
+    // Every room's share kept by its number folded as the keys fold it, then each room's taken.
     double sumShares()
     {
         sqlite3_bind_text(shares, 1, "B1", -1, SQLITE_STATIC);
         sqlite3_bind_int(shares, 2, kDate);
-        double total = 0;
-        while (sqlite3_step(shares) == SQLITE_ROW) {
-            benchmark::DoNotOptimize(sqlite3_column_text(shares, 0));
-            total += sqlite3_column_double(shares, 1);
-        }
+        QHash<QString, double> byRoom;
+        while (sqlite3_step(shares) == SQLITE_ROW)
+            byRoom.insert(eira::data::noCaseKey(
+                              QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(shares, 0)),
+                                                sqlite3_column_bytes(shares, 0))),
+                          sqlite3_column_double(shares, 1));
         sqlite3_reset(shares);
+        double total = 0;
+        for (const QString& room : roomNumbers)
+            if (const auto found = byRoom.constFind(eira::data::noCaseKey(room)); found != byRoom.cend())
+                total += *found;
+        return total;
+    }
+    double shareOf(const QString& room)
+    {
+        const QByteArray nr = room.toUtf8();
+        sqlite3_bind_text(roomShare, 1, "B1", -1, SQLITE_STATIC);
+        sqlite3_bind_int(roomShare, 2, kDate);
+        sqlite3_bind_text(roomShare, 3, nr.constData(), int(nr.size()), SQLITE_STATIC);
+        double total = 0;
+        if (sqlite3_step(roomShare) == SQLITE_ROW)
+            total = sqlite3_column_double(roomShare, 1);
+        sqlite3_reset(roomShare);
         return total;
     }
 };
 
 void PlainRoomSums(benchmark::State& state)
 {
-    Plain plain(dataset());
+    Plain plain(dataset(state));
     for (auto _ : state)
         benchmark::DoNotOptimize(plain.sumRooms());
 }
-BENCHMARK(PlainRoomSums)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainRoomSums)->Apply(sizes);
 
 void PlainLetShares(benchmark::State& state)
 {
-    Plain plain(dataset());
+    Plain plain(dataset(state));
     for (auto _ : state)
         benchmark::DoNotOptimize(plain.sumShares());
 }
-BENCHMARK(PlainLetShares)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainLetShares)->Apply(sizes);
+
+void PlainRoomByRoom(benchmark::State& state)
+{
+    Plain plain(dataset(state));
+    for (auto _ : state) {
+        double total = 0;
+        for (const QString& room : plain.roomNumbers)
+            total += plain.shareOf(room);
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(PlainRoomByRoom)->Apply(sizes);
+
+void PlainOneRoom(benchmark::State& state)
+{
+    Plain plain(dataset(state));
+    size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plain.shareOf(plain.roomNumbers[next]));
+        next = (next + 7919) % plain.roomNumbers.size();
+    }
+}
+BENCHMARK(PlainOneRoom)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 
 void PlainWholeBuilding(benchmark::State& state)
 {
-    Plain plain(dataset());
+    Plain plain(dataset(state));
     for (auto _ : state)
         benchmark::DoNotOptimize(plain.sumRooms() + plain.sumShares());
 }
-BENCHMARK(PlainWholeBuilding)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainWholeBuilding)->Apply(sizes);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
 
 namespace eira::bench {
@@ -30,5 +31,15 @@ struct BenchDataset {
     platform::ScopedMessageBox installed{script};
     std::unique_ptr<data::DataLayer> layer = std::make_unique<data::DataLayer>();
 };
+
+// One dataset of each size a benchmark asks for (its first argument), made at its first use.
+template <class Dataset> Dataset& datasetOfSize(int size)
+{
+    static std::map<int, std::unique_ptr<Dataset>> made;
+    std::unique_ptr<Dataset>& d = made[size];
+    if (!d)
+        d = std::make_unique<Dataset>(size);
+    return *d;
+}
 
 } // namespace eira::bench

@@ -5,6 +5,7 @@
 // layer, to tell what the reads cost from what building the form's controls costs.
 #include "bench/FormReads.h"
 #include "bench/KeptDataset.h"
+#include "bench/PlainSqlite.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "fdv/FdvProcedures.h"
@@ -175,31 +176,29 @@ BENCHMARK(ConditionFormReads)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 void PlainConditionReads(benchmark::State& state)
 {
     Dataset& d = dataset();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(d.database().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    // The program's keys compare with a collation of its own, which a plain connection does not have: the
-    // same keys as plain indexes, so that the yardstick reads by key as the program does.
-    for (const char* index :
-         {"CREATE INDEX IF NOT EXISTS plain_tiltak ON Tiltak (AAR_TILSTAND, NUMMER_TILSTAND, NUMMER)",
-          "CREATE INDEX IF NOT EXISTS plain_dokument ON Dokumenter (REL_AAR, NUMMER_TILSTAND, AAR, "
-          "DOKUMENT_NR)",
-          "CREATE INDEX IF NOT EXISTS plain_tilstand ON Tilstand (AAR, NUMMER)"})
-        if (sqlite3_exec(db, index, nullptr, nullptr, nullptr) != SQLITE_OK)
-            qFatal("%s", sqlite3_errmsg(db));
-    const char* const statements[] = {
-        "SELECT * FROM Tilstand WHERE AAR = '2025' AND NUMMER = 1",
-        "SELECT sum(OVERSLAG_KOSTNADER), count(*) FROM Tiltak WHERE AAR_TILSTAND = '2025' AND "
-        "NUMMER_TILSTAND = 1",
-        "SELECT * FROM Tiltak WHERE AAR_TILSTAND = '2025' AND NUMMER_TILSTAND = 1 ORDER BY NUMMER LIMIT 50",
-        "SELECT * FROM Dokumenter WHERE REL_AAR = '2025' AND NUMMER_TILSTAND = 1 ORDER BY AAR, DOKUMENT_NR "
-        "LIMIT 50"};
+    // The program's key collations loaded, so that each statement compares as the key it reads by and
+    // walks that key's own index.
+    eira::bench::PlainSqlite db(d.database());
+    const QString statements[] = {
+        QStringLiteral("SELECT * FROM Tilstand WHERE AAR COLLATE NO_NOCASE = '2025' AND NUMMER = 1 AND %1")
+            .arg(db.filterOf("Tilstand__TILSTAND_KEY1")),
+        QStringLiteral(
+            "SELECT sum(OVERSLAG_KOSTNADER), count(*) FROM Tiltak WHERE AAR_TILSTAND COLLATE NO_NOCASE = "
+            "'2025' AND NUMMER_TILSTAND = 1 AND %1")
+            .arg(db.filterOf("Tiltak__TILTAK_KEY7")),
+        QStringLiteral(
+            "SELECT * FROM Tiltak WHERE AAR_TILSTAND COLLATE NO_NOCASE = '2025' AND NUMMER_TILSTAND = 1 "
+            "AND %1 ORDER BY NUMMER, _rid LIMIT 50")
+            .arg(db.filterOf("Tiltak__TILTAK_KEY7")),
+        QStringLiteral(
+            "SELECT * FROM Dokumenter WHERE REL_AAR COLLATE NO_NOCASE = '2025' AND NUMMER_TILSTAND = 1 "
+            "AND %1 ORDER BY AAR COLLATE NO_NOCASE, DOKUMENT_NR, _rid LIMIT 50")
+            .arg(db.filterOf("Dokumenter__DOKUMENT_KEY8"))};
+    const char* const indexes[] = {"Tilstand__TILSTAND_KEY1", "Tiltak__TILTAK_KEY7", "Tiltak__TILTAK_KEY7",
+                                   "Dokumenter__DOKUMENT_KEY8"};
     std::vector<sqlite3_stmt*> prepared;
-    for (const char* sql : statements) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-            qFatal("%s", sqlite3_errmsg(db));
-        prepared.push_back(st);
-    }
+    for (size_t i = 0; i < std::size(statements); ++i)
+        prepared.push_back(db.prepare(statements[i], {indexes[i]}));
     for (auto _ : state) {
         for (sqlite3_stmt* st : prepared) {
             while (sqlite3_step(st) == SQLITE_ROW)
@@ -209,7 +208,6 @@ void PlainConditionReads(benchmark::State& state)
     }
     for (sqlite3_stmt* st : prepared)
         sqlite3_finalize(st);
-    sqlite3_close(db);
 }
 BENCHMARK(PlainConditionReads)->Unit(benchmark::kMillisecond);
 

@@ -1,4 +1,6 @@
-// Speed of the data layer against the same work in plain SQLite, on files on disk.
+// Speed of the data layer against the same work in plain SQLite, on files on disk: a page of a large
+// table by its key, a list's filter step, and a building renamed or deleted with all its rows. The plain
+// side reads and writes the same rows through the same indexes, comparing texts as the keys do.
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "platform/core/ScriptedMessageBox.h"
@@ -8,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "bench/BenchDataset.h"
+#include "bench/PlainSqlite.h"
 #include "data/StorageAccess.h"
 #include "data/sqlite/Connection.h"
 
@@ -180,16 +183,17 @@ void PositionByKey(benchmark::State& state)
 }
 BENCHMARK(PositionByKey)->Unit(benchmark::kMillisecond);
 
-// The same page read in plain SQLite: one prepared statement, no collation. `take` takes each row read.
+// The same page read in plain SQLite: one prepared statement over the program's own index of the key,
+// compared as the key compares. `take` takes each row read.
 template <class Take> void plainPageOf50(benchmark::State& state, int count, Take&& take)
 {
     Dataset& d = manyBuildings(count);
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(d.database().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, "CREATE INDEX IF NOT EXISTS plain_nr ON Bygning(BYGNING_NR)", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM Bygning WHERE BYGNING_NR >= ? ORDER BY BYGNING_NR LIMIT 50", -1,
-                       &st, nullptr);
+    eira::bench::PlainSqlite db(d.database());
+    sqlite3_stmt* st =
+        db.prepare(QStringLiteral("SELECT * FROM Bygning WHERE BYGNING_NR COLLATE NO_NOCASE >= ? "
+                                  "AND %1 ORDER BY BYGNING_NR COLLATE NO_NOCASE, _rid LIMIT 50")
+                       .arg(db.filterOf("Bygning__BYGNING_KEY1")),
+                   {"Bygning__BYGNING_KEY1"});
     int start = 0;
     for (auto _ : state) {
         const QByteArray from = QString::number(start).rightJustified(7, '0').toUtf8();
@@ -199,7 +203,6 @@ template <class Take> void plainPageOf50(benchmark::State& state, int count, Tak
         start = (start + 7919) % (count - 1000);
     }
     sqlite3_finalize(st);
-    sqlite3_close(db);
 }
 
 // Steps the rows and touches one column of each.
@@ -354,38 +357,59 @@ BENCHMARK(DeleteBuildingWith10000Rooms)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// The stored names of the tables that a building's change or delete cascades to.
-QStringList buildingChildren(RelationMode RelationDef::*mode)
+// Each table that a building's change or delete cascades to, then the building's own, with the condition
+// on a building number `%1` that finds its rows: compared as the relation's key compares it, and written
+// so that the key's index serves it (whose use is checked).
+QList<QPair<QString, QString>> buildingRows(eira::bench::PlainSqlite& db, RelationMode RelationDef::*mode)
 {
     const Catalogue& cat = Catalogue::instance();
-    QStringList tables;
-    for (const RelationEntry& e : cat.table(Tables::Bygning.id).relations)
-        if (e.asParent && cat.relation(e.relation).*mode == RelationMode::Cascade)
-            tables << cat.table(cat.relation(e.relation).child).storageName();
+    QList<QPair<QString, QString>> tables;
+    const auto add = [&](const TableDef& t, const KeyDef& key) {
+        const QString index = t.storageName() + QStringLiteral("__") + key.name;
+        const QString condition = QStringLiteral("BYGNING_NR COLLATE %1 = '%2' AND %3")
+                                      .arg(QLatin1String(key.noCase ? sqlite::kNoCase : sqlite::kCase),
+                                           QStringLiteral("%1"), db.filterOf(index.toUtf8().constData()));
+        sqlite3_finalize(db.prepare(QStringLiteral("SELECT 1 FROM \"%1\" WHERE %2")
+                                        .arg(t.storageName(), condition.arg(QStringLiteral("B0"))),
+                                    {index.toUtf8().constData()}));
+        tables << QPair<QString, QString>{t.storageName(), condition};
+    };
+    for (const RelationEntry& e : cat.table(Tables::Bygning.id).relations) {
+        const RelationDef& rel = cat.relation(e.relation);
+        if (e.asParent && rel.*mode == RelationMode::Cascade)
+            add(cat.table(rel.child), cat.table(rel.child).keys[size_t(rel.childKey)]);
+    }
+    add(cat.table(Tables::Bygning.id), cat.table(Tables::Bygning.id).keys[size_t(BYG::BYGNING_KEY1.key)]);
     return tables;
 }
 
-// The same delete as plain statements over the same files, on a bare connection
-// that has only the key collations (the files' indexes need them): each child
-// table by building number, the rooms' log entries with them.
+// The same delete as plain statements over the same file, on a bare connection that has only the key
+// collations: each child table by building number, the rooms' log entries and documents with them, then
+// the building. Every row the program's delete takes is one a statement takes.
 void PlainDeleteBuildingWith10000Rooms(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         Dataset d;
         fillBuilding(d, "B0", state.range(0));
-        const QStringList tables = buildingChildren(&RelationDef::remove) + QStringList{"Bygning"};
         d.layer.reset();
-        sqlite::Connection db(d.database(), false, false);
+        eira::bench::PlainSqlite db(d.database());
+        QList<QByteArray> deletes;
+        for (const auto& [table, condition] : buildingRows(db, &RelationDef::remove))
+            deletes << QStringLiteral("DELETE FROM \"%1\" WHERE %2")
+                           .arg(table, condition.arg(QStringLiteral("B0")))
+                           .toUtf8();
         state.ResumeTiming();
-        try {
-            db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-            for (const QString& t : tables)
-                db.exec(QStringLiteral("DELETE FROM \"%1\" WHERE BYGNING_NR = 'B0'").arg(t));
-            db.exec(QStringLiteral("COMMIT"));
-        } catch (const sqlite::SqliteError& e) {
-            state.SkipWithError(e.what());
-        }
+        db.exec("BEGIN IMMEDIATE");
+        for (const QByteArray& statement : deletes)
+            db.exec(statement.constData());
+        db.exec("COMMIT");
+        state.PauseTiming();
+        sqlite3_stmt* left = db.prepare("SELECT count(*) FROM Rom");
+        if (sqlite3_step(left) != SQLITE_ROW || sqlite3_column_int(left, 0) != 0)
+            state.SkipWithError("rooms were left");
+        sqlite3_finalize(left);
+        state.ResumeTiming();
     }
 }
 BENCHMARK(PlainDeleteBuildingWith10000Rooms)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -400,21 +424,19 @@ void PlainRenameBuildingWith10000Rooms(benchmark::State& state)
 {
     Dataset d;
     fillBuilding(d, "B0", state.range(0));
-    const QStringList tables = buildingChildren(&RelationDef::update) + QStringList{"Bygning"};
     d.layer.reset();
-    sqlite::Connection db(d.database(), false, false);
+    eira::bench::PlainSqlite db(d.database());
+    const QList<QPair<QString, QString>> tables = buildingRows(db, &RelationDef::update);
     int n = 0;
     for (auto _ : state) {
         const QString from = QStringLiteral("B%1").arg(n), to = QStringLiteral("B%1").arg(++n);
-        try {
-            db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-            for (const QString& t : tables)
-                db.exec(QStringLiteral("UPDATE \"%1\" SET BYGNING_NR = '%2' WHERE BYGNING_NR = '%3'")
-                            .arg(t, to, from));
-            db.exec(QStringLiteral("COMMIT"));
-        } catch (const sqlite::SqliteError& e) {
-            state.SkipWithError(e.what());
-        }
+        db.exec("BEGIN IMMEDIATE");
+        for (const auto& [table, condition] : tables)
+            db.exec(QStringLiteral("UPDATE \"%1\" SET BYGNING_NR = '%2', _ver = _ver + 1 WHERE %3")
+                        .arg(table, to, condition.arg(from))
+                        .toUtf8()
+                        .constData());
+        db.exec("COMMIT");
     }
 }
 BENCHMARK(PlainRenameBuildingWith10000Rooms)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,12 +1,12 @@
-// The write-down run over the whole portfolio: 10,000 buildings, each with one investment up to the year
-// written down to and ten after it (10,000 written, 100,000 passed over), against one plain SQL UPDATE
-// that computes the same values, each including its commit.
+// The write-down run over the whole portfolio: 1,000, 10,000 and 100,000 buildings, each with one
+// investment up to the year written down to and ten after it (one in eleven written, the others passed
+// over), against one plain SQL UPDATE that computes the same values and stores them in the same rows,
+// found through the program's own index of year and building with the years compared as that key
+// compares them, each including its commit.
 #include "bench/BenchDataset.h"
+#include "bench/PlainSqlite.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
-#include "data/sqlite/Connection.h"
-#include "data/sqlite/SqliteError.h"
-#include "data/sqlite/Statement.h"
 #include "fdv/core/Investments.h"
 
 #include <benchmark/benchmark.h>
@@ -15,23 +15,19 @@
 
 using namespace eira::data;
 using namespace eira::fdv;
-using eira::data::sqlite::Connection;
-using eira::data::sqlite::SqliteError;
-using eira::data::sqlite::Statement;
 
 namespace {
 
-constexpr int kBuildings = 10000;
 constexpr int kLaterPerBuilding = 10;
 const QString kToYear = QStringLiteral("2024");
 
 struct Portfolio : eira::bench::BenchDataset {
-    Portfolio()
+    explicit Portfolio(int buildings)
     {
         layer->beginRun({Tables::Investeringer});
         FileManager& file = layer->file(Tables::Investeringer);
         Record r(layer->catalogue().table(Tables::Investeringer.id));
-        for (int b = 0; b < kBuildings; ++b) {
+        for (int b = 0; b < buildings; ++b) {
             const QString building = QString::number(b + 1).rightJustified(9);
             const auto add = [&](int year, qint64 amount, int period) {
                 r.clear();
@@ -51,52 +47,54 @@ struct Portfolio : eira::bench::BenchDataset {
     }
 };
 
-Portfolio& portfolio()
+Portfolio& portfolio(const benchmark::State& state)
 {
-    static Portfolio p;
-    return p;
+    return eira::bench::datasetOfSize<Portfolio>(int(state.range(0)));
+}
+
+void sizes(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("buildings")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 }
 
 void WholePortfolio(benchmark::State& state)
 {
-    Portfolio& p = portfolio();
+    Portfolio& p = portfolio(state);
     for (auto _ : state) {
         const DepreciationOutcome o = Avskrivning(*p.layer, {std::nullopt, kToYear, 0});
-        if (!o.ok() || o.written != kBuildings)
+        if (!o.ok() || o.written != state.range(0))
             state.SkipWithError("not every investment was written down");
     }
 }
-BENCHMARK(WholePortfolio)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(WholePortfolio)->Apply(sizes);
 
 // The yardstick: the same values by one UPDATE in one transaction, the fraction kept by SQLite's integer
 // division as the run keeps it.
 void PlainUpdate(benchmark::State& state)
 {
-    Portfolio& p = portfolio();
-    Connection db(p.database(), false, false);
+    Portfolio& p = portfolio(state);
+    eira::bench::PlainSqlite db(p.database());
     const QString booked =
         QStringLiteral(
             "max(CASE WHEN NEDSKRIVINGSTID > %1 - CAST(AAR AS INTEGER) "
             "THEN AKTIVERT_BELOP * (NEDSKRIVINGSTID - (%1 - CAST(AAR AS INTEGER))) / NEDSKRIVINGSTID "
             "ELSE 0 END, 0)")
             .arg(kToYear);
+    const QString sql = QStringLiteral("UPDATE Investeringer SET NEDSKREVET_AAR = '%1', BOKFORT_BELOP = %2, "
+                                       "NEDSKREVET_BELOP = AKTIVERT_BELOP - %2, _ver = _ver + 1 "
+                                       "WHERE AAR COLLATE NO_NOCASE >= '0' AND AAR COLLATE NO_NOCASE <= '%1' "
+                                       "AND %3")
+                            .arg(kToYear, booked, db.filterOf("Investeringer__INVESTERINGER_KEY2"));
+    sqlite3_stmt* update = db.prepare(sql, {"Investeringer__INVESTERINGER_KEY2"});
     for (auto _ : state) {
-        try {
-            db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-            Statement update(
-                db, QStringLiteral("UPDATE Investeringer SET NEDSKREVET_AAR = '%1', BOKFORT_BELOP = %2, "
-                                   "NEDSKREVET_BELOP = AKTIVERT_BELOP - %2, _ver = _ver + 1 "
-                                   "WHERE AAR >= '0' AND AAR <= '%1'")
-                        .arg(kToYear, booked));
-            update.execute();
-            if (db.changes() != kBuildings)
-                state.SkipWithError("not every investment was written down");
-            db.exec(QStringLiteral("COMMIT"));
-        } catch (const SqliteError& e) {
-            state.SkipWithError(e.what());
-        }
+        db.exec("BEGIN IMMEDIATE");
+        if (sqlite3_step(update) != SQLITE_DONE || sqlite3_changes(db.handle()) != state.range(0))
+            state.SkipWithError("not every investment was written down");
+        sqlite3_reset(update);
+        db.exec("COMMIT");
     }
+    sqlite3_finalize(update);
 }
-BENCHMARK(PlainUpdate)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(PlainUpdate)->Apply(sizes);
 
 } // namespace

@@ -2,8 +2,10 @@
 // objects, one lease holding 500 of them. The window opened; "Aktive" at a date; a lease type; a filter
 // word found only in the tenants' addresses: each time the first page with "Antall:", the area and both
 // rent totals. Then the "Leieobjekter" tab on the lease with 500 objects. Each against the same work as
-// plain SQLite statements over the same file.
+// plain SQLite statements over the same file, comparing as the keys compare and walking the
+// program's own indexes.
 #include "bench/KeptDataset.h"
+#include "bench/PlainSqlite.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "lease/LeaseList.h"
@@ -188,20 +190,15 @@ void TheObjectsOfALeaseWith500(benchmark::State& state)
 }
 BENCHMARK(TheObjectsOfALeaseWith500)->Unit(benchmark::kMillisecond);
 
-// The yardsticks: the same reads as plain statements.
+// The yardsticks: the same reads as plain statements, with the program's key collations, each walking
+// the index the program's read walks: the leases in their key's order, each joined to its tenant by the
+// tenant's key, the lease objects of a lease by their key on the lease.
 struct Plain {
-    sqlite3* db = nullptr;
-    explicit Plain(const QString& file)
+    eira::bench::PlainSqlite db;
+    explicit Plain(const QString& file) : db(file) {}
+    sqlite3_stmt* prepare(const QString& sql, std::initializer_list<const char*> indexes = {})
     {
-        sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    }
-    ~Plain() { sqlite3_close(db); }
-    sqlite3_stmt* prepare(const QString& sql)
-    {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
-            qFatal("%s", sqlite3_errmsg(db));
-        return st;
+        return db.prepare(sql, indexes);
     }
     static QString image(data::TableRef table, const QString& alias = {})
     {
@@ -220,11 +217,16 @@ struct Plain {
     // The first page with its tenants and landlords, and the four totals, over the rows `where` leaves.
     void listed(benchmark::State& state, const QString& where, const std::function<void(sqlite3_stmt*)>& bind)
     {
-        const QString from = QStringLiteral("FROM Leieavtale a LEFT JOIN Leietakere t ON t.LEIETAKER_NR = "
-                                            "a.LEIETAKER_NR WHERE ") +
-                             where;
+        const QString from =
+            QStringLiteral("FROM Leieavtale a LEFT JOIN Leietakere t ON t.LEIETAKER_NR COLLATE "
+                           "NO_CASE = a.LEIETAKER_NR WHERE %1 AND ")
+                .arg(db.filterOf("Leieavtale__LEIEAVTALE_KEY", QStringLiteral("a"))) +
+            where;
         sqlite3_stmt* rows = prepare(
-            QStringLiteral("SELECT a.*, t.NAVN, t.EMAIL %1 ORDER BY a.AAR, a.AVTALE_NR LIMIT 50").arg(from));
+            QStringLiteral("SELECT a.*, t.NAVN, t.EMAIL %1 ORDER BY a.AAR COLLATE NO_NOCASE, a.AVTALE_NR, "
+                           "a._rid LIMIT 50")
+                .arg(from),
+            {"Leieavtale__LEIEAVTALE_KEY", "Leietakere__LEIETAKER_KEY"});
         sqlite3_stmt* sums = prepare(
             QStringLiteral(
                 "SELECT count(*), total(a.LEIET_AREAL), total(CASE WHEN a.AVTALETYPE = 'Innleie' THEN "
@@ -279,12 +281,20 @@ BENCHMARK(PlainAWordInTheTenantsAddresses)->Unit(benchmark::kMillisecond);
 void PlainObjectsOfALeaseWith500(benchmark::State& state)
 {
     Plain p(dataset().database());
-    sqlite3_stmt* rows = p.prepare(QStringLiteral(
-        "SELECT o.*, b.BYGGNAVN FROM Leieavtale_bygning o LEFT JOIN Bygning b ON b.BYGNING_NR = "
-        "o.BYGNING_NR WHERE o.AAR = '2024' AND o.AVTALE_NR = 1 ORDER BY o.BYGNING_NR, o.DEL "
-        "LIMIT 50"));
-    sqlite3_stmt* sums = p.prepare(QStringLiteral(
-        "SELECT total(LEIET_AREAL) FROM Leieavtale_bygning WHERE AAR = '2024' AND AVTALE_NR = 1"));
+    const QString objects = p.db.filterOf("Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY", QStringLiteral("o"));
+    sqlite3_stmt* rows = p.prepare(
+        QStringLiteral(
+            "SELECT o.*, b.BYGGNAVN FROM Leieavtale_bygning o LEFT JOIN Bygning b ON b.BYGNING_NR "
+            "COLLATE NO_NOCASE = o.BYGNING_NR AND %1 WHERE o.AAR COLLATE NO_NOCASE = '2024' AND "
+            "o.AVTALE_NR = 1 AND %2 ORDER BY o.BYGNING_NR COLLATE NO_NOCASE, o.DEL COLLATE NO_NOCASE, "
+            "o._rid LIMIT 50")
+            .arg(p.db.filterOf("Bygning__BYGNING_KEY1", QStringLiteral("b")), objects),
+        {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY", "Bygning__BYGNING_KEY1"});
+    sqlite3_stmt* sums =
+        p.prepare(QStringLiteral("SELECT total(o.LEIET_AREAL) FROM Leieavtale_bygning o WHERE "
+                                 "o.AAR COLLATE NO_NOCASE = '2024' AND o.AVTALE_NR = 1 AND %1")
+                      .arg(objects),
+                  {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
     for (auto _ : state)
         for (sqlite3_stmt* st : {rows, sums})
             Plain::drain(st);

@@ -1,4 +1,6 @@
-// Speed of a list window over a large table: it must read pages, never the table.
+// Speed of a list window over a large table: it must read pages, never the table. A page down and a
+// locate against plain SQLite reading the same page through the same index.
+#include "bench/PlainSqlite.h"
 #include "data/Fields.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "shell/ShellProcedureIds.h"
@@ -128,33 +130,32 @@ BENCHMARK_CAPTURE(PageInList, PageUp, Qt::Key_PageUp)->Unit(benchmark::kMicrosec
 BENCHMARK_CAPTURE(PageInList, PageDown, Qt::Key_PageDown)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 // The yardsticks of a page read and a locate: plain SQLite over the same file, one prepared statement
-// each on an index of the plain column, a page of the list's size, one column of each row touched.
+// each on the program's own index of the postal code (its key collation loaded, the key's condition on its
+// rows written out), a page of the list's size, one column of each row touched.
 struct Plain {
-    sqlite3* db = nullptr;
+    eira::bench::PlainSqlite db;
     sqlite3_stmt* next = nullptr;
     sqlite3_stmt* at = nullptr;
 
-    explicit Plain(const QString& database)
+    explicit Plain(const QString& database) : db(database)
     {
-        sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec(db, "CREATE INDEX IF NOT EXISTS plain_postnummer ON Postadresser(POSTNUMMER)", nullptr,
-                     nullptr, nullptr);
-        sqlite3_prepare_v2(
-            db,
-            "SELECT * FROM Postadresser WHERE POSTNUMMER >= ?1 AND (POSTNUMMER > ?1 OR _rid > ?2) "
-            "ORDER BY POSTNUMMER, _rid LIMIT 50",
-            -1, &next, nullptr);
-        sqlite3_prepare_v2(db,
-                           "SELECT * FROM Postadresser WHERE POSTNUMMER >= ?1 ORDER BY POSTNUMMER LIMIT 50",
-                           -1, &at, nullptr);
-        if (!next || !at)
-            qFatal("%s", sqlite3_errmsg(db));
+        const QString filter = db.filterOf("Postadresser__POSTADRESSE_KEY1");
+        next = db.prepare(
+            QStringLiteral("SELECT * FROM Postadresser WHERE POSTNUMMER COLLATE NO_NOCASE >= ?1 AND "
+                           "(POSTNUMMER COLLATE NO_NOCASE > ?1 OR _rid > ?2) AND %1 "
+                           "ORDER BY POSTNUMMER COLLATE NO_NOCASE, _rid LIMIT 50")
+                .arg(filter),
+            {"Postadresser__POSTADRESSE_KEY1"});
+        at = db.prepare(
+            QStringLiteral("SELECT * FROM Postadresser WHERE POSTNUMMER COLLATE NO_NOCASE >= ?1 AND %1 "
+                           "ORDER BY POSTNUMMER COLLATE NO_NOCASE, _rid LIMIT 50")
+                .arg(filter),
+            {"Postadresser__POSTADRESSE_KEY1"});
     }
     ~Plain()
     {
         sqlite3_finalize(next);
         sqlite3_finalize(at);
-        sqlite3_close(db);
     }
     // Steps through a page; the last row's key and row id are where the next one starts.
     int page(sqlite3_stmt* st, QByteArray& lastKey, qint64& lastRow)

@@ -1,8 +1,11 @@
 // Speed of the property overview and the tenants report over a large stock: 10,000 properties,
 // 100,000 buildings, 100,000 leases with 200,000 lease objects and 100,000 conditions. Each
-// report's band stream (every section printed) against the bare keyed reads of the same rows,
-// and a cut of 2,000 of its pages laid out and written as PDF, with the process's peak memory.
+// report's band stream (every section printed) against the same keyed reads of the same rows as
+// plain SQLite statements through the same indexes (its yardstick), and against those reads through
+// the program's own data layer (no yardstick: what the stream costs beyond its reads); and a cut of
+// 2,000 of its pages laid out and written as PDF, with the process's peak memory.
 #include "bench/KeptDataset.h"
+#include "bench/PlainSqlite.h"
 #include "data/FileManager.h"
 #include "data/RowSet.h"
 #include "platform/core/DayNumber.h"
@@ -17,6 +20,8 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+
+#include <sqlite3.h>
 
 #include <sys/resource.h>
 
@@ -216,6 +221,205 @@ qint64 bareOverviewReads(data::DataLayer& l)
     return read;
 }
 
+// The same reads as plain statements over the same file, each through the index of the key the report
+// reads by (the program's key collations loaded, each key's condition on its rows written out).
+struct PlainReads {
+    bench::PlainSqlite db;
+    sqlite3_stmt* properties;
+    sqlite3_stmt* buildingsOf;
+    sqlite3_stmt* objectsOfBuilding;
+    sqlite3_stmt* lease;
+    sqlite3_stmt* tenant;
+    sqlite3_stmt* conditions;
+    sqlite3_stmt* leases;
+    sqlite3_stmt* objectsOfLease;
+    sqlite3_stmt* building;
+    sqlite3_stmt* property;
+
+    explicit PlainReads(const QString& file) : db(file)
+    {
+        const auto where = [&](const char* index) { return db.filterOf(index); };
+        properties =
+            db.prepare(QStringLiteral("SELECT * FROM Eiendom WHERE %1 ORDER BY GAB_KNR COLLATE NO_NOCASE, "
+                                      "GAB_GNR COLLATE NO_NOCASE, GAB_BNR COLLATE NO_NOCASE, "
+                                      "GAB_FNR COLLATE NO_NOCASE, GAB_SNR COLLATE NO_NOCASE, _rid")
+                           .arg(where("Eiendom__EIENDOM_KEY")),
+                       {"Eiendom__EIENDOM_KEY"});
+        buildingsOf =
+            db.prepare(QStringLiteral("SELECT * FROM Bygning WHERE GAB_NR COLLATE NO_NOCASE = ?1 AND %1 "
+                                      "ORDER BY GAB_NR COLLATE NO_NOCASE, BYGNING_NR COLLATE NO_NOCASE, _rid")
+                           .arg(where("Bygning__BYGNING_KEY2")),
+                       {"Bygning__BYGNING_KEY2"});
+        objectsOfBuilding = db.prepare(
+            QStringLiteral(
+                "SELECT * FROM Leieavtale_bygning WHERE BYGNING_NR COLLATE NO_NOCASE = ?1 AND %1 "
+                "ORDER BY BYGNING_NR COLLATE NO_NOCASE, DEL COLLATE NO_NOCASE, AAR COLLATE NO_NOCASE, "
+                "AVTALE_NR, _rid")
+                .arg(where("Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY1")),
+            {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY1"});
+        lease = db.prepare(
+            QStringLiteral("SELECT * FROM Leieavtale WHERE AAR COLLATE NO_NOCASE = ?1 AND AVTALE_NR = ?2 "
+                           "AND %1 LIMIT 1")
+                .arg(where("Leieavtale__LEIEAVTALE_KEY")),
+            {"Leieavtale__LEIEAVTALE_KEY"});
+        tenant = db.prepare("SELECT * FROM Leietakere WHERE LEIETAKER_NR COLLATE NO_CASE = ?1 LIMIT 1",
+                            {"Leietakere__LEIETAKER_KEY"});
+        conditions =
+            db.prepare(QStringLiteral("SELECT * FROM Tilstand WHERE BYGNING_NR COLLATE NO_NOCASE = ?1 AND %1 "
+                                      "ORDER BY BYGNING_NR COLLATE NO_NOCASE, AAR COLLATE NO_NOCASE, NUMMER, "
+                                      "_rid")
+                           .arg(where("Tilstand__TILSTAND_KEY3")),
+                       {"Tilstand__TILSTAND_KEY3"});
+        leases = db.prepare(
+            QStringLiteral("SELECT LEIETAKER_NR, AAR, AVTALE_NR, AVTALE_STATUS, AVTALEDATO, SLUTTDATO, "
+                           "SLUTTDATO_AVTALE, AVTALETEKST FROM Leieavtale WHERE %1 ORDER BY "
+                           "LEIETAKER_NR COLLATE NO_NOCASE, AAR COLLATE NO_NOCASE, AVTALE_NR, _rid")
+                .arg(where("Leieavtale__LEIEAVTALE_KEY1")),
+            {"Leieavtale__LEIEAVTALE_KEY1"});
+        objectsOfLease = db.prepare(
+            QStringLiteral(
+                "SELECT * FROM Leieavtale_bygning WHERE AAR COLLATE NO_NOCASE = ?1 AND AVTALE_NR = ?2 AND %1 "
+                "ORDER BY AAR COLLATE NO_NOCASE, AVTALE_NR, BYGNING_NR COLLATE NO_NOCASE, "
+                "DEL COLLATE NO_NOCASE, _rid")
+                .arg(where("Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY")),
+            {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
+        building =
+            db.prepare(QStringLiteral("SELECT * FROM Bygning WHERE BYGNING_NR COLLATE NO_NOCASE = ?1 AND %1 "
+                                      "LIMIT 1")
+                           .arg(where("Bygning__BYGNING_KEY1")),
+                       {"Bygning__BYGNING_KEY1"});
+        property = db.prepare(
+            QStringLiteral("SELECT * FROM Eiendom WHERE GAB_KNR COLLATE NO_NOCASE = ?1 AND GAB_GNR "
+                           "COLLATE NO_NOCASE = ?2 AND GAB_BNR COLLATE NO_NOCASE = ?3 AND GAB_FNR "
+                           "COLLATE NO_NOCASE = ?4 AND GAB_SNR COLLATE NO_NOCASE = ?5 AND %1 LIMIT 1")
+                .arg(where("Eiendom__EIENDOM_KEY")),
+            {"Eiendom__EIENDOM_KEY"});
+    }
+    ~PlainReads()
+    {
+        for (sqlite3_stmt* st : {properties, buildingsOf, objectsOfBuilding, lease, tenant, conditions,
+                                 leases, objectsOfLease, building, property})
+            sqlite3_finalize(st);
+    }
+
+    // A statement's rows, each handed to `row` once bound by `bind`.
+    template <class Bind, class Row> static void each(sqlite3_stmt* st, Bind&& bind, Row&& row)
+    {
+        bind(st);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            row(st);
+        sqlite3_reset(st);
+    }
+    static QByteArray text(sqlite3_stmt* st, const char* column)
+    {
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            if (qstrcmp(sqlite3_column_name(st, c), column) == 0)
+                return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                  sqlite3_column_bytes(st, c));
+        return {};
+    }
+    static void bindText(sqlite3_stmt* st, int at, const QByteArray& value)
+    {
+        sqlite3_bind_text(st, at, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+    }
+    static int columnOf(sqlite3_stmt* st, const char* column)
+    {
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            if (qstrcmp(sqlite3_column_name(st, c), column) == 0)
+                return c;
+        return -1;
+    }
+
+    qint64 overview()
+    {
+        qint64 read = 0;
+        std::vector<QByteArray> gabs;
+        each(
+            properties, [](sqlite3_stmt*) {},
+            [&](sqlite3_stmt* p) {
+                gabs.push_back(QByteArray(text(p, "GAB_KNR")).leftJustified(4) +
+                               QByteArray(text(p, "GAB_GNR")).leftJustified(5) + text(p, "GAB_BNR"));
+            });
+        for (const QByteArray& gab : gabs) {
+            ++read;
+            std::vector<QByteArray> numbers;
+            each(
+                buildingsOf, [&](sqlite3_stmt* st) { bindText(st, 1, gab); },
+                [&](sqlite3_stmt* b) { numbers.push_back(text(b, "BYGNING_NR")); });
+            for (const QByteArray& nr : numbers) {
+                ++read;
+                each(
+                    objectsOfBuilding, [&](sqlite3_stmt* st) { bindText(st, 1, nr); },
+                    [&](sqlite3_stmt* o) {
+                        const QByteArray year = text(o, "AAR");
+                        const qint64 number = sqlite3_column_int64(o, columnOf(o, "AVTALE_NR"));
+                        each(
+                            lease,
+                            [&](sqlite3_stmt* st) {
+                                bindText(st, 1, year);
+                                sqlite3_bind_int64(st, 2, number);
+                            },
+                            [&](sqlite3_stmt* a) {
+                                const QByteArray tenantNr = text(a, "LEIETAKER_NR");
+                                each(
+                                    tenant, [&](sqlite3_stmt* st) { bindText(st, 1, tenantNr); },
+                                    [&](sqlite3_stmt*) { ++read; });
+                            });
+                    });
+                each(
+                    conditions, [&](sqlite3_stmt* st) { bindText(st, 1, nr); },
+                    [&](sqlite3_stmt*) { ++read; });
+            }
+        }
+        return read;
+    }
+
+    qint64 tenants()
+    {
+        qint64 read = 0;
+        each(
+            leases, [](sqlite3_stmt*) {},
+            [&](sqlite3_stmt* a) {
+                const QByteArray tenantNr = text(a, "LEIETAKER_NR");
+                const QByteArray year = text(a, "AAR");
+                const qint64 number = sqlite3_column_int64(a, 2);
+                each(
+                    tenant, [&](sqlite3_stmt* st) { bindText(st, 1, tenantNr); },
+                    [&](sqlite3_stmt*) { ++read; });
+                each(
+                    objectsOfLease,
+                    [&](sqlite3_stmt* st) {
+                        bindText(st, 1, year);
+                        sqlite3_bind_int64(st, 2, number);
+                    },
+                    [&](sqlite3_stmt* o) {
+                        const QByteArray nr = text(o, "BYGNING_NR");
+                        each(
+                            building, [&](sqlite3_stmt* st) { bindText(st, 1, nr); },
+                            [&](sqlite3_stmt* b) {
+                                const QByteArray gab = text(b, "GAB_NR");
+                                each(
+                                    property,
+                                    [&](sqlite3_stmt* st) {
+                                        // The building's property number in the parts of the property's key.
+                                        const QByteArray padded = gab.leftJustified(20);
+                                        bindText(st, 1, padded.mid(0, 4));
+                                        bindText(st, 2, padded.mid(4, 5));
+                                        bindText(st, 3, padded.mid(9, 4));
+                                        bindText(st, 4, padded.mid(13, 4));
+                                        bindText(st, 5, padded.mid(17, 3));
+                                    },
+                                    [&](sqlite3_stmt*) { ++read; });
+                                each(
+                                    conditions, [&](sqlite3_stmt* st) { bindText(st, 1, nr); },
+                                    [&](sqlite3_stmt*) { ++read; });
+                            });
+                    });
+            });
+        return read;
+    }
+};
+
 void OverviewBareKeyedReads(benchmark::State& state)
 {
     auto c = stock().context();
@@ -225,6 +429,16 @@ void OverviewBareKeyedReads(benchmark::State& state)
     state.counters["rows"] = double(read);
 }
 BENCHMARK(OverviewBareKeyedReads)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void OverviewPlainReads(benchmark::State& state)
+{
+    PlainReads plain(stock().database());
+    qint64 read = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(read = plain.overview());
+    state.counters["rows"] = double(read);
+}
+BENCHMARK(OverviewPlainReads)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 std::shared_ptr<const reports::BandStream> overviewStream(data::DataLayer& l)
 {
@@ -334,6 +548,16 @@ void TenantsBareKeyedReads(benchmark::State& state)
     state.counters["rows"] = double(read);
 }
 BENCHMARK(TenantsBareKeyedReads)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void TenantsPlainReads(benchmark::State& state)
+{
+    PlainReads plain(stock().database());
+    qint64 read = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(read = plain.tenants());
+    state.counters["rows"] = double(read);
+}
+BENCHMARK(TenantsPlainReads)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 std::shared_ptr<const reports::BandStream> tenantsStream(data::DataLayer& l)
 {

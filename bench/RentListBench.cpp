@@ -1,6 +1,6 @@
 // The rent instalment list over 1,000,000 instalments (10,000 leases, ten payment years of ten instalments):
 // the first page of a year, of one chosen lease (of the year), and of a year filtered by a word that one
-// instalment in a thousand holds.
+// instalment in a thousand holds. No yardstick: each page is timed alone, as what a user waits for.
 #include "bench/KeptDataset.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"

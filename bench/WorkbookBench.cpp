@@ -1,3 +1,5 @@
+// The workbook session writing a sheet of 100,000 rows as the rent instalment export fills it, against the
+// same cells written straight through libxlsxwriter.
 #include "platform/core/SheetCommand.h"
 #include "platform/core/SheetReference.h"
 #include "platform/core/WorkbookSession.h"

@@ -143,25 +143,86 @@ bool RelationManager::deletesReachBack(int table)
     if (const auto known = reachesBack_.find(table); known != reachesBack_.end())
         return known->second;
     // Every table a delete of the table's rows goes on to, restricted ones included.
+    bool restricted = false;
+    const bool back = deleteReach(table, restricted)[size_t(table)];
+    reachesBack_.emplace(table, back);
+    return back;
+}
+
+std::vector<bool> RelationManager::deleteReach(int table, bool& restricted) const
+{
     std::vector<int> pending{table};
     std::vector<bool> seen(layer_.catalogue().tables().size(), false);
-    bool back = false;
-    while (!pending.empty() && !back) {
+    restricted = false;
+    while (!pending.empty()) {
         const int at = pending.back();
         pending.pop_back();
         for (const RelationEntry& e : layer_.catalogue().table(at).relations) {
             const RelationDef& rel = layer_.catalogue().relation(e.relation);
             if (!e.asParent || rel.remove == RelationMode::None)
                 continue;
-            back = back || rel.child == table;
+            restricted = restricted || rel.remove == RelationMode::Restrict;
             if (!seen[size_t(rel.child)]) {
                 seen[size_t(rel.child)] = true;
                 pending.push_back(rel.child);
             }
         }
     }
-    reachesBack_.emplace(table, back);
-    return back;
+    return seen;
+}
+
+const std::vector<RelationEntry>& RelationManager::deleteOrder(int table)
+{
+    if (const auto known = deleteOrder_.find(table); known != deleteOrder_.end())
+        return known->second;
+    const Catalogue& cat = layer_.catalogue();
+    std::vector<RelationEntry> order = cat.table(table).relations;
+    bool restricted = false;
+    deleteReach(table, restricted);
+    // Where every relation on the way cascades, the rows a delete takes are those linked to the row, however
+    // the relations are taken; only the work differs. The children without children of their own go
+    // first, each in one statement; then a child before the children that link to it, so that their
+    // visits find its rows gone and pass it over (a building's rooms, say, once the building's documents,
+    // log entries and measures have gone by the building's number). Where a relation restricts, what it
+    // finds depends on what went before it, so the catalogue's order stands.
+    if (!restricted) {
+        std::vector<RelationEntry> leaves;
+        std::vector<RelationEntry> rest;
+        for (const RelationEntry& e : order) {
+            const RelationDef& rel = cat.relation(e.relation);
+            const bool leaf = e.asParent && rel.remove == RelationMode::Cascade &&
+                              linkedSlots(cat.table(rel.child), false).empty();
+            (leaf ? leaves : rest).push_back(e);
+        }
+        std::vector<std::vector<bool>> reach;
+        for (const RelationEntry& e : rest) {
+            bool unused = false;
+            reach.push_back(deleteReach(cat.relation(e.relation).child, unused));
+        }
+        order = leaves;
+        std::vector<bool> taken(rest.size(), false);
+        for (size_t n = 0; n < rest.size(); ++n) {
+            // The first relation left whose child reaches no other child left; the first left in a cycle.
+            size_t pick = rest.size();
+            for (size_t i = 0; i < rest.size() && pick == rest.size(); ++i) {
+                if (taken[i])
+                    continue;
+                bool reachesAnother = false;
+                for (size_t j = 0; j < rest.size() && !reachesAnother; ++j)
+                    reachesAnother =
+                        j != i && !taken[j] &&
+                        cat.relation(rest[j].relation).child != cat.relation(rest[i].relation).child &&
+                        reach[i][size_t(cat.relation(rest[j].relation).child)];
+                if (!reachesAnother)
+                    pick = i;
+            }
+            if (pick == rest.size())
+                pick = size_t(std::find(taken.begin(), taken.end(), false) - taken.begin());
+            taken[pick] = true;
+            order.push_back(rest[pick]);
+        }
+    }
+    return deleteOrder_.emplace(table, std::move(order)).first->second;
 }
 
 std::vector<Record> RelationManager::visited(FileManager& child, sqlite::Statement& select,
@@ -376,7 +437,9 @@ bool RelationManager::cascadeUpdate(int table, const Record& before, const Recor
 
 bool RelationManager::cascadeDelete(int table, const Record& record, const std::vector<int>& childless)
 {
-    for (const RelationEntry& e : layer_.catalogue().table(table).relations) {
+    // Where every write is watched, the writes come in the catalogue's order.
+    const bool watched = layer_.hasWriteHook();
+    for (const RelationEntry& e : watched ? layer_.catalogue().table(table).relations : deleteOrder(table)) {
         if (!e.asParent || std::find(childless.begin(), childless.end(), e.relation) != childless.end())
             continue;
         const RelationDef& rel = layer_.catalogue().relation(e.relation);
@@ -401,7 +464,6 @@ bool RelationManager::cascadeDelete(int table, const Record& record, const std::
             // The child's rows are visited one by one only where a delete goes on from them, or where
             // every write is watched; their own rows go at once after their children, unless a delete
             // comes back to the child's table, where the order of the rows tells what is found.
-            const bool watched = layer_.hasWriteHook();
             if (!watched && sql.visitedDeleteSlots.empty()) {
                 if (!exists(sql, values))
                     continue;

@@ -56,6 +56,10 @@ private:
     std::vector<int> linkedSlots(const TableDef& table, bool forUpdate) const;
     // Whether a delete of the table's rows may come back to the table itself.
     bool deletesReachBack(int table);
+    // The tables a delete of the table's rows goes on to, and whether a restricted relation lies on the way.
+    std::vector<bool> deleteReach(int table, bool& restricted) const;
+    // The table's relations in the order a delete of one of its rows takes them (see the source).
+    const std::vector<RelationEntry>& deleteOrder(int table);
     // Whether a child row holds the link values.
     static bool exists(LinkSql& sql, const QVariantList& values);
     // The child rows that a relation's visit statement gives for the link values: row id, version and
@@ -74,6 +78,7 @@ private:
     FileManager& file_;
     std::optional<Failure> failure_;
     std::unordered_map<int, bool> reachesBack_;
+    std::unordered_map<int, std::vector<RelationEntry>> deleteOrder_;
 };
 
 } // namespace eira::data

@@ -1,8 +1,11 @@
 #include "fdv/core/Investments.h"
 
 #include "data/Fields.h"
+#include "data/FileManager.h"
+#include "data/RowSet.h"
 
 #include <limits>
+#include <vector>
 
 namespace eira::fdv {
 
@@ -131,6 +134,14 @@ data::RowSet depreciatedInvestments(const DepreciationScope& scope)
     return set;
 }
 
+// What a write-down reads of an investment: what it computes from, and what names it in a message.
+const std::vector<data::FieldRef>& writeDownFields()
+{
+    static const std::vector<data::FieldRef> fields{INV::BYGNING_NR, INV::AAR, INV::AKTIVERT_BELOP,
+                                                    INV::NEDSKRIVINGSTID};
+    return fields;
+}
+
 // Writes one investment down; why not, when it could not be.
 QString writeInvestmentDown(data::FileManager& file, data::Record& investment, const DepreciationScope& scope,
                             int toYear)
@@ -169,33 +180,23 @@ DepreciationOutcome Avskrivning(data::DataLayer& layer, const DepreciationScope&
     data::FileManager& file = layer.file(Tables::Investeringer);
     const int toYear = yearNumber(scope.toYear);
     const data::RowSet investments = depreciatedInvestments(scope);
-    // Read in pages large enough that the reads cost little beside the writes. Inside the run's
-    // transaction nobody else writes the table, so every investment counted is read unless a read fails
-    // (which the storage reports).
+    // Only the fields the write-down takes are read, all at once: whole records cost more to read than
+    // their writes. Inside the run's transaction nobody else writes the table, so every investment counted
+    // is read unless a read fails (which the storage reports).
     const qint64 expected = file.count(investments);
-    data::KeyRead page;
-    static_cast<data::RowSet&>(page) = investments;
-    page.limit = 500;
-    qint64 read = 0;
+    std::vector<data::RowPlace> places;
+    const std::vector<QVariantList> rows = file.rows(investments, writeDownFields(), places);
+    const qint64 read = qint64(rows.size());
     int count = 0;
-    for (bool more = true; more && outcome.ok();) {
-        std::vector<data::Record> rows = file.read(page);
-        read += qint64(rows.size());
-        more = int(rows.size()) == page.limit;
-        if (more) {
-            page.from = file.keyValues(page.key, rows.back());
-            page.fromRow = rows.back().position;
-            page.inclusive = false;
-        }
-        for (data::Record& investment : rows) {
-            outcome.failure = writeInvestmentDown(file, investment, scope, toYear);
-            if (!outcome.failure.isEmpty())
-                break;
-            ++count;
-            if (progress && !progress(count)) {
-                outcome.cancelled = true;
-                break;
-            }
+    for (size_t i = 0; i < rows.size() && read == expected; ++i) {
+        data::Record investment = file.partOf(places[i], writeDownFields(), rows[i]);
+        outcome.failure = writeInvestmentDown(file, investment, scope, toYear);
+        if (!outcome.failure.isEmpty())
+            break;
+        ++count;
+        if (progress && !progress(count)) {
+            outcome.cancelled = true;
+            break;
         }
     }
     if (outcome.ok() && read != expected)

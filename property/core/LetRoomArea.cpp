@@ -3,13 +3,20 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/KeyText.h"
+#include "data/RowSet.h"
 #include "lease/core/LeaseComputations.h"
 
+#include <QHash>
+#include <QList>
 #include <QPair>
+#include <QSet>
 
 namespace eira::property {
 
 namespace {
+
+// From this many leases of one year on, a building's leases are read at once rather than one by one.
+constexpr qsizetype kManyLeases = 64;
 
 // Whether each lease passes the filter, read once per lease: a building's
 // rooms share few leases.
@@ -18,6 +25,24 @@ public:
     LeaseVerdicts(data::DataLayer& layer, const LeaseFilter& filter)
         : leases_(layer.file(Tables::Leieavtale)), filter_(filter)
     {}
+
+    // The verdicts of many leases of one year (as written) read at once: a building's rooms may share
+    // thousands of leases, and a read of each costs a statement.
+    void readMany(const QString& aar, const QList<qint64>& numbers)
+    {
+        data::RowSet many;
+        many.key = L_A::LEIEAVTALE_KEY;
+        many.range = {aar};
+        QVariantList values;
+        values.reserve(numbers.size());
+        for (const qint64 n : numbers) {
+            values << n;
+            verdicts_.insert({aar, n}, false); // a lease that is not found passes nothing
+        }
+        many.among = data::AmongValues{L_A::AVTALE_NR, values};
+        for (const QVariantList& row : leases_.rows(many, fields()))
+            verdicts_.insert({aar, row[0].toLongLong()}, verdict(row));
+    }
 
     bool passes(const QString& aar, qint64 avtaleNr)
     {
@@ -29,25 +54,30 @@ public:
         data::RowSet lease;
         lease.key = L_A::LEIEAVTALE_KEY;
         lease.range = {aar, avtaleNr};
-        const std::vector<QVariantList> rows =
-            leases_.rows(lease, {L_A::AVTALE_NR, L_A::AVTALE_STATUS, L_A::AVTALEDATO, L_A::SLUTTDATO,
-                                 L_A::SLUTTDATO_AVTALE});
-        bool pass = false;
-        if (!rows.empty()) {
-            const QVariantList& row = rows.front();
-            lease::LeaseTerms terms;
-            terms.avtaleNr = row[0].toLongLong();
-            terms.status = row[1].toString();
-            terms.avtaledato = row[2].toInt();
-            terms.sluttdato = row[3].toInt();
-            terms.sluttdatoAvtale = row[4].toInt();
-            pass = lease::Avtale_status_filter(terms, filter_.date, filter_.status, {}, 0, filter_.today);
-        }
+        const std::vector<QVariantList> rows = leases_.rows(lease, fields());
+        const bool pass = !rows.empty() && verdict(rows.front());
         verdicts_.insert(id, pass);
         return pass;
     }
 
 private:
+    static const std::vector<data::FieldRef>& fields()
+    {
+        static const std::vector<data::FieldRef> read{L_A::AVTALE_NR, L_A::AVTALE_STATUS, L_A::AVTALEDATO,
+                                                      L_A::SLUTTDATO, L_A::SLUTTDATO_AVTALE};
+        return read;
+    }
+    bool verdict(const QVariantList& row) const
+    {
+        lease::LeaseTerms terms;
+        terms.avtaleNr = row[0].toLongLong();
+        terms.status = row[1].toString();
+        terms.avtaledato = row[2].toInt();
+        terms.sluttdato = row[3].toInt();
+        terms.sluttdatoAvtale = row[4].toInt();
+        return lease::Avtale_status_filter(terms, filter_.date, filter_.status, {}, 0, filter_.today);
+    }
+
     data::FileManager& leases_;
     const LeaseFilter& filter_;
     QHash<QPair<QString, qint64>, bool> verdicts_;
@@ -110,6 +140,21 @@ LetShares::LetShares(data::DataLayer& layer, const QString& bygningNr, const Lea
     const std::vector<QVariantList> rows =
         layer.file(Tables::Leieavtale_rom).rows(letRooms({bygningNr}), letRoomFields());
     shares_.reserve(qsizetype(rows.size()));
+    // Where a year's leases are many, they are read at once.
+    QHash<QString, QList<qint64>> byYear;
+    {
+        QSet<QPair<QString, qint64>> seen;
+        for (const QVariantList& row : rows) {
+            const QPair<QString, qint64> id{row[1].toString(), row[2].toLongLong()};
+            if (!seen.contains(id)) {
+                seen.insert(id);
+                byYear[id.first] << id.second;
+            }
+        }
+    }
+    for (auto year = byYear.cbegin(); year != byYear.cend(); ++year)
+        if (year->size() >= kManyLeases)
+            leases.readMany(year.key(), *year);
     // Rows come in key order, so a room's rows follow one another: fold its number once.
     QString room;
     QString key;

@@ -3,6 +3,7 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
+#include "data/KeyText.h"
 #include "data/Record.h"
 #include "data/RowSet.h"
 #include "lease/core/LeaseComputations.h"
@@ -11,10 +12,10 @@
 #include "platform/core/WorkbookSession.h"
 
 #include <QHash>
-#include <QSet>
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 
 namespace eira::reports {
@@ -37,11 +38,20 @@ Decimal realDecimal(const QVariant& v)
     return d.isValid() ? d : Decimal();
 }
 
-// Texts as the nocase keys compare them; most are digits, which need no copy.
+// A text upper-cased; most are digits and capitals, which are tested without the Unicode tables and need
+// no copy.
+QString upperText(const QString& t)
+{
+    for (const QChar c : t)
+        if (c.unicode() >= 0x80 || (c >= u'a' && c <= u'z'))
+            return t.isUpper() ? t : t.toUpper();
+    return t;
+}
+
+// Texts as the nocase keys compare them.
 QString keyText(const QVariant& v)
 {
-    QString t = data::Record::clipText(v.toString());
-    return t.isUpper() ? t : t.toUpper();
+    return upperText(data::Record::clipText(v.toString()));
 }
 
 struct LeaseKey {
@@ -59,11 +69,11 @@ LeaseKey leaseKey(const QVariant& year, const QVariant& number)
     return {keyText(year), number.toLongLong()};
 }
 
+// What a lease brings to the rows, worked out once however many lease objects it has: whether it passes
+// the selection's status test, and its cost at the current index.
 struct LeaseCost {
-    lease::LeaseTerms terms;
-    qint64 capital = 0;
-    qint64 fdv = 0;
-    Decimal index;
+    bool passes = false;
+    Decimal cost;
 };
 
 // One decimal with a decimal comma, blank for zero.
@@ -106,55 +116,79 @@ std::vector<BuildingRentRow> buildingRentRows(data::DataLayer& layer, const Buil
 {
     const Decimal current = Decimal::fromDouble(s.indeks, 4);
     const qint32 today = s.today != 0 ? s.today : platform::todayDayNumber(); // once, not per lease object
+    const auto costOf = [&](const lease::LeaseTerms& terms, qint64 capital, qint64 fdv,
+                            const Decimal& index) {
+        return LeaseCost{lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.avtaleNr, today),
+                         adjustedLeaseCost(capital, fdv, index, current)};
+    };
+    // A lease object whose lease is gone is tested as a blank lease, and brings no cost.
+    const LeaseCost gone = costOf(lease::LeaseTerms{}, 0, 0, Decimal());
 
-    // Every lease's terms and costs by its year and number, read at once.
+    // Every lease's verdict and cost by its year and number, read at once.
     QHash<LeaseKey, LeaseCost> leases;
     {
         data::RowSet all;
         all.key = L_A::LEIEAVTALE_KEY;
-        for (const QVariantList& r :
-             layer.file(Tables::Leieavtale)
-                 .rows(all,
-                       {L_A::AAR, L_A::AVTALE_NR, L_A::AVTALE_STATUS, L_A::AVTALEDATO, L_A::SLUTTDATO,
-                        L_A::SLUTTDATO_AVTALE, L_A::KAPITALKOSTNAD, L_A::EIERS_FDV_KOSTNADER, L_A::INDEKS})) {
-            LeaseCost c;
-            c.terms.avtaleNr = r[1].toLongLong();
-            c.terms.status = r[2].toString();
-            c.terms.avtaledato = r[3].toInt();
-            c.terms.sluttdato = r[4].toInt();
-            c.terms.sluttdatoAvtale = r[5].toInt();
-            c.capital = r[6].toLongLong();
-            c.fdv = r[7].toLongLong();
-            c.index = realDecimal(r[8]);
-            leases.insert(leaseKey(r[0], r[1]), c);
+        const std::vector<QVariantList> rows =
+            layer.file(Tables::Leieavtale)
+                .rows(all,
+                      {L_A::AAR, L_A::AVTALE_NR, L_A::AVTALE_STATUS, L_A::AVTALEDATO, L_A::SLUTTDATO,
+                       L_A::SLUTTDATO_AVTALE, L_A::KAPITALKOSTNAD, L_A::EIERS_FDV_KOSTNADER, L_A::INDEKS});
+        leases.reserve(qsizetype(rows.size()));
+        for (const QVariantList& r : rows) {
+            lease::LeaseTerms terms;
+            terms.avtaleNr = r[1].toLongLong();
+            terms.status = r[2].toString();
+            terms.avtaledato = r[3].toInt();
+            terms.sluttdato = r[4].toInt();
+            terms.sluttdatoAvtale = r[5].toInt();
+            leases.insert(leaseKey(r[0], r[1]),
+                          costOf(terms, r[6].toLongLong(), r[7].toLongLong(), realDecimal(r[8])));
         }
     }
 
-    // The lease objects of the range's buildings, by building.
+    // The lease objects of the range's buildings, in the key's order, which is the buildings' order: each
+    // building's objects are the next ones. A lease is told by its key, so that each counts once in a
+    // building; its entry in `leases` stands for it, and a gone lease brings nothing to count.
     struct LeaseObject {
-        LeaseKey lease;
+        QString building; // as stored
+        QString key;      // as the keys tell buildings apart
+        const LeaseCost* lease;
         Decimal area;
     };
-    QHash<QString, std::vector<LeaseObject>> objects;
+    std::vector<LeaseObject> objects;
     {
         data::RowSet inRange;
         inRange.key = L_B::LEIEAVTALE_BYGNING_KEY1;
         buildingRange(inRange, L_B::BYGNING_NR, s);
-        for (const QVariantList& r :
-             layer.file(Tables::Leieavtale_bygning)
-                 .rows(inRange, {L_B::BYGNING_NR, L_B::AAR, L_B::AVTALE_NR, L_B::LEIET_AREAL}))
-            objects[keyText(r[0])].push_back({leaseKey(r[1], r[2]), realDecimal(r[3])});
+        const std::vector<QVariantList> rows =
+            layer.file(Tables::Leieavtale_bygning)
+                .rows(inRange, {L_B::BYGNING_NR, L_B::AAR, L_B::AVTALE_NR, L_B::LEIET_AREAL});
+        objects.reserve(rows.size());
+        for (const QVariantList& r : rows) {
+            LeaseObject o{r[0].toString(), {}, nullptr, realDecimal(r[3])};
+            // A building's objects follow one another: its number is folded once.
+            o.key = !objects.empty() && o.building == objects.back().building ? objects.back().key
+                                                                              : keyText(r[0]);
+            const auto found = leases.constFind(leaseKey(r[1], r[2]));
+            o.lease = found != leases.cend() ? &*found : nullptr;
+            objects.push_back(std::move(o));
+        }
     }
 
     data::RowSet buildings;
     buildings.key = BYG::BYGNING_KEY1;
     buildingRange(buildings, BYG::BYGNING_NR, s);
     std::vector<BuildingRentRow> out;
-    for (const QVariantList& b :
-         layer.file(Tables::Bygning)
-             .rows(buildings, {BYG::BYGNING_NR, BYG::BYGGNAVN, BYG::BRUTTOAREAL, BYG::UTLEIBART_AREAL_BRUTTO,
-                               BYG::KAPITALKOSTNAD_M2, BYG::KAPITALKOSTNAD_M2_INDEKS,
-                               BYG::EIERS_FDV_KOSTNAD_M2, BYG::EIERS_FDV_KOSTNAD_M2_INDEKS})) {
+    const std::vector<QVariantList> rows =
+        layer.file(Tables::Bygning)
+            .rows(buildings, {BYG::BYGNING_NR, BYG::BYGGNAVN, BYG::BRUTTOAREAL, BYG::UTLEIBART_AREAL_BRUTTO,
+                              BYG::KAPITALKOSTNAD_M2, BYG::KAPITALKOSTNAD_M2_INDEKS,
+                              BYG::EIERS_FDV_KOSTNAD_M2, BYG::EIERS_FDV_KOSTNAD_M2_INDEKS});
+    out.reserve(rows.size());
+    std::vector<const LeaseCost*> counted;
+    auto next = objects.cbegin();
+    for (const QVariantList& b : rows) {
         BuildingRentRow row;
         row.nr = data::Record::clipText(b[0].toString());
         row.name = data::Record::clipText(b[1].toString());
@@ -166,20 +200,31 @@ std::vector<BuildingRentRow> buildingRentRows(data::DataLayer& layer, const Buil
         row.fdvIndex = realDecimal(b[7]);
 
         Decimal rent;
-        QSet<LeaseKey> counted;
-        const auto found = objects.constFind(row.nr.isUpper() ? row.nr : row.nr.toUpper());
-        if (found != objects.cend())
-            for (const LeaseObject& o : *found) {
-                // A lease object whose lease is gone is tested as a blank lease, and brings no cost.
-                const LeaseCost cost = leases.value(o.lease);
-                if (!lease::Avtale_status_filter(cost.terms, s.date, s.status, s.year, s.avtaleNr, today))
-                    continue;
-                row.leased += o.area;
-                if (counted.contains(o.lease))
-                    continue;
-                counted.insert(o.lease);
-                rent = (rent + adjustedLeaseCost(cost.capital, cost.fdv, cost.index, current)).truncated(0);
-            }
+        counted.clear();
+        // Objects of buildings that are not stored come before this one's, and are passed over; so are
+        // those among its own whose number the keys take as this building's but whose letters fold
+        // otherwise.
+        const QString key = upperText(row.nr);
+        const auto ours = [&] {
+            return next != objects.cend() &&
+                   (next->key == key || data::compareNorwegian(next->building, row.nr, true) == 0);
+        };
+        while (next != objects.cend() && next->key != key &&
+               data::compareNorwegian(next->building, row.nr, true) < 0)
+            ++next;
+        for (; ours(); ++next) {
+            if (next->key != key)
+                continue;
+            const LeaseCost& cost = next->lease ? *next->lease : gone;
+            if (!cost.passes)
+                continue;
+            row.leased += next->area;
+            // A gone lease adds no cost, so whether it was counted changes nothing.
+            if (!next->lease || std::find(counted.begin(), counted.end(), next->lease) != counted.end())
+                continue;
+            counted.push_back(next->lease);
+            rent = (rent + cost.cost).truncated(0);
+        }
         row.rent = rent.isValid() ? rent.units() : 0;
         if (!row.rentable.isZero())
             row.share = (row.leased * Decimal::fromUnits(100)).divided(row.rentable, 1);

@@ -140,6 +140,61 @@ TEST_F(RelationManagerTest, ABuildingDeleteRemovesItsWholeTree)
     EXPECT_EQ(rowsWhere(Tables::Rom, "BYGNING_NR", "B9"), 1);
 }
 
+// A delete takes the same rows whichever way it goes through the relations: one by one in the catalogue's
+// order where every write is watched, the children without children first and a child before those that
+// link to it otherwise. The documents of the log entries name no building.
+TEST_F(RelationManagerTest, ABuildingDeleteTakesTheSameRowsWatchedOrNot)
+{
+    // A document for each of the building's log entries; the entries.
+    const auto addLogDocuments = [&](const QString& building) {
+        RowSet entries;
+        entries.key = LOG::LOG_KEY3;
+        entries.range = {building};
+        const std::vector<QVariantList> found =
+            layer->file(Tables::Log).rows(entries, {LOG::AAR, LOG::LOG_NR});
+        for (const QVariantList& entry : found)
+            add(Tables::Dokumenter, {{DOK::AAR, entry[0]}, {DOK::LOG_NR, entry[1]}});
+        return found;
+    };
+    const auto documentsOf = [&](const std::vector<QVariantList>& entries) {
+        qint64 documents = 0;
+        for (const QVariantList& entry : entries) {
+            RowSet of;
+            of.key = DOK::DOKUMENT_KEY12;
+            of.range = entry;
+            documents += layer->file(Tables::Dokumenter).count(of);
+        }
+        return documents;
+    };
+    addBuilding("B9", 2);
+    const std::vector<QVariantList> kept = addLogDocuments("B9");
+    ASSERT_FALSE(kept.empty());
+    for (const bool watched : {true, false}) {
+        SCOPED_TRACE(watched ? "watched" : "not watched");
+        addBuilding("B1", 4);
+        const std::vector<QVariantList> gone = addLogDocuments("B1");
+        ASSERT_EQ(documentsOf(gone), qint64(gone.size()));
+        std::map<int, qint64> others;
+        for (const TableDef& t : cat.tables())
+            if (t.aliasOf < 0 && t.fieldIndex("BYGNING_NR") >= 0 && t.directory == Directory::Data)
+                others[t.id] = rowsWhere(TableRef{t.id}, "BYGNING_NR", "B9");
+        if (watched)
+            layer->setWriteHook([](const TableDef&, WriteKind) {});
+        ASSERT_TRUE(fetchBuilding("B1"));
+        script.answer(1);
+        ASSERT_EQ(layer->relation(Tables::Bygning).remove(), Result::Ok) << messagesText().toStdString();
+        layer->setWriteHook({});
+        for (const auto& [table, count] : others) {
+            EXPECT_EQ(rowsWhere(TableRef{table}, "BYGNING_NR", "B1"), 0)
+                << cat.table(table).label.toStdString();
+            EXPECT_EQ(rowsWhere(TableRef{table}, "BYGNING_NR", "B9"), count)
+                << cat.table(table).label.toStdString();
+        }
+        EXPECT_EQ(documentsOf(gone), 0);
+        EXPECT_EQ(documentsOf(kept), qint64(kept.size()));
+    }
+}
+
 // Rows that only the child rows link to, not the parent: the documents of a building's log entries,
 // which name no building, go with the entries and stay through a change of the building's number.
 TEST_F(RelationManagerTest, TheRowsOfManyChildRowsReachTheirOwnChildren)

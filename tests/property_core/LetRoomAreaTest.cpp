@@ -72,6 +72,37 @@ TEST_F(LetRoomAreaTest, SharesOfTheLeasesThatPassTheFilter)
         << "every lease that exists, whatever its status";
 }
 
+// A building whose rooms share a hundred leases of one year has them read at once: the shares are those the
+// room asked alone gets, each lease read by its key.
+TEST_F(LetRoomAreaTest, ManyLeasesReadAtOnceGiveTheSharesOfOneByOne)
+{
+    for (int nr = 1; nr <= 100; ++nr)
+        if (nr % 10 != 0) // every tenth lease is missing
+            lease(nr, nr % 3 == 0 ? "Tilbud" : "Løpende", day(2024, 1, 1),
+                  day(nr % 4 == 0 ? 2024 : 2025, 3, 31));
+    for (int room = 1; room <= 50; ++room) {
+        const QByteArray nr = QByteArray::number(room);
+        let(room, "B1", nr.constData(), 40);
+        let(room + 50, "B1", nr.constData(), 25);
+        let(room, "B1", nr.constData(), 10, "2023"); // no lease of that year
+    }
+    let(7, "b1", "51", 30); // the building's number in other letter case
+    const LetShares all(*layer, "B1", active);
+    double total = 0;
+    for (int room = 1; room <= 51; ++room) {
+        const QString nr = QString::number(room);
+        const auto one = Utleid_romareal(*layer, "B1", nr, active);
+        EXPECT_EQ(all.of(nr).value(), one.value()) << room;
+        total += one.toDouble();
+    }
+    // Rooms 1–50: 40 where lease `room` passes, 25 where lease `room + 50` does; room 51 through lease 7.
+    double expected = 30;
+    for (int nr = 1; nr <= 100; ++nr)
+        if (nr % 10 != 0 && nr % 3 != 0 && nr % 4 != 0)
+            expected += nr <= 50 ? 40 : 25;
+    EXPECT_DOUBLE_EQ(total, expected);
+}
+
 TEST_F(LetRoomAreaTest, TheListsOfLeasedRoomsAndLeasesKeepTheirPlace)
 {
     lease(1, "Løpende", day(2024, 1, 1), day(2024, 12, 31));

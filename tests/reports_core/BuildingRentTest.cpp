@@ -95,6 +95,43 @@ TEST(BuildingRentCostTest, CostsAreBroughtToTheCurrentIndexAndTruncated)
     EXPECT_EQ(reports::adjustedLeaseCost(1000, 234, d("100"), d("110")), d("1357,4"));
 }
 
+// The rent is truncated to whole kroner as each lease's cost is added, in the order of the building's
+// lease objects; a lease counts once in each building it lies in, wherever its lease objects lie.
+TEST_F(BuildingRentTest, EachLeaseAddsItsCostOnceInEachOfItsBuildingsTruncatedAsItIsAdded)
+{
+    addBuilding("1", 1000, 0, 0);
+    addBuilding("2", 1000, 0, 0);
+    addBuilding("B3", 1000, 0, 0);
+    addLease(1, 1000, 0, 105);  // 1047,619… at the current index
+    addLease(2, 1, 0, 200);     // 0,55
+    addLease(3, -1000, 0, 105); // -1047,619…
+    addLeaseObject(1, "1", "A", 10);
+    addLeaseObject(2, "1", "B", 20);
+    addLeaseObject(1, "1", "C", 30); // the same lease again: its area, not its cost
+    addLeaseObject(3, "2", "A", 10);
+    addLeaseObject(2, "2", "B", 10);
+    addLeaseObject(1, "b3", "A", 10); // the building's number in other letter case
+    addLeaseObject(9, "b3", "B", 5);  // a lease that is gone passes "Alle" as a blank lease, without cost
+    addLeaseObject(2, "0", "A", 40);  // buildings that are not stored, before, between and after the others
+    addLeaseObject(2, "10", "A", 40);
+    addLeaseObject(2, "Z", "A", 40);
+
+    const std::vector<reports::BuildingRentRow> rows = reports::buildingRentRows(*layer, selection);
+    ASSERT_EQ(rows.size(), 3u);
+    struct Expected {
+        const char* nr;
+        qint64 rent;
+        const char* leased;
+    };
+    const Expected expected[] = {{"1", 1047, "60"}, {"2", -1046, "20"}, {"B3", 1047, "15"}};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].nr, QString::fromLatin1(expected[i].nr));
+        EXPECT_EQ(rows[i].rent, expected[i].rent) << expected[i].nr;
+        EXPECT_EQ(rows[i].leased, *Decimal::fromText(QString::fromLatin1(expected[i].leased)))
+            << expected[i].nr;
+    }
+}
+
 TEST_F(BuildingRentTest, TheSheetHoldsTheBuildingsTheirRentAndTheSums)
 {
     addBuilding("1", 1000, 500, 100);        // 550 per m², 550000 over the rentable area
