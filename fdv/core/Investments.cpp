@@ -172,14 +172,24 @@ DepreciationOutcome Avskrivning(data::DataLayer& layer, const DepreciationScope&
     // Read in pages large enough that the reads cost little beside the writes. Inside the run's
     // transaction nobody else writes the table, so every investment counted is read unless a read fails
     // (which the storage reports).
-    const qint64 expected = file.count(investments);
+    const auto expected = file.count(investments);
+    if (!expected) {
+        layer.endRun(false);
+        outcome.failure = QStringLiteral("Investeringene kunne ikke leses.");
+        return outcome;
+    }
     data::KeyRead page;
     static_cast<data::RowSet&>(page) = investments;
     page.limit = 500;
     qint64 read = 0;
     int count = 0;
     for (bool more = true; more && outcome.ok();) {
-        std::vector<data::Record> rows = file.read(page);
+        auto pageRead = file.read(page);
+        if (!pageRead) {
+            outcome.failure = QStringLiteral("Investeringene kunne ikke leses.");
+            break;
+        }
+        std::vector<data::Record>& rows = *pageRead;
         read += qint64(rows.size());
         more = int(rows.size()) == page.limit;
         if (more) {
@@ -198,7 +208,7 @@ DepreciationOutcome Avskrivning(data::DataLayer& layer, const DepreciationScope&
             }
         }
     }
-    if (outcome.ok() && read != expected)
+    if (outcome.ok() && read != *expected)
         outcome.failure = QStringLiteral("Investeringene kunne ikke leses.");
     const bool keep = outcome.ok();
     if (!layer.endRun(keep) && keep)

@@ -29,12 +29,14 @@ public:
         data::RowSet lease;
         lease.key = L_A::LEIEAVTALE_KEY;
         lease.range = {aar, avtaleNr};
-        const std::vector<QVariantList> rows =
-            leases_.rows(lease, {L_A::AVTALE_NR, L_A::AVTALE_STATUS, L_A::AVTALEDATO, L_A::SLUTTDATO,
-                                 L_A::SLUTTDATO_AVTALE});
+        const auto rows = leases_.rows(lease, {L_A::AVTALE_NR, L_A::AVTALE_STATUS, L_A::AVTALEDATO,
+                                               L_A::SLUTTDATO, L_A::SLUTTDATO_AVTALE});
+        // A lease that cannot be read (told) lets nothing; not kept, so that a later look reads it again.
+        if (!rows)
+            return false;
         bool pass = false;
-        if (!rows.empty()) {
-            const QVariantList& row = rows.front();
+        if (!rows->empty()) {
+            const QVariantList& row = rows->front();
             lease::LeaseTerms terms;
             terms.avtaleNr = row[0].toLongLong();
             terms.status = row[1].toString();
@@ -95,9 +97,11 @@ lease::LetShare Utleid_romareal(data::DataLayer& layer, const QString& bygningNr
     lease::LetShare share;
     const ReadAsOne read(layer);
     LeaseVerdicts leases(layer, filter);
-    const std::vector<QVariantList> rows =
-        layer.file(Tables::Leieavtale_rom).rows(letRooms({bygningNr, romNr}), letRoomFields());
-    for (const QVariantList& row : rows)
+    // Rooms that cannot be read (told) show as let by none.
+    const auto rows = layer.file(Tables::Leieavtale_rom).rows(letRooms({bygningNr, romNr}), letRoomFields());
+    if (!rows)
+        return share;
+    for (const QVariantList& row : *rows)
         if (leases.passes(row[1].toString(), row[2].toLongLong()))
             share.add(row[3].toDouble());
     return share;
@@ -107,8 +111,9 @@ LetShares::LetShares(data::DataLayer& layer, const QString& bygningNr, const Lea
 {
     const ReadAsOne read(layer);
     LeaseVerdicts leases(layer, filter);
-    const std::vector<QVariantList> rows =
-        layer.file(Tables::Leieavtale_rom).rows(letRooms({bygningNr}), letRoomFields());
+    const auto letRows = layer.file(Tables::Leieavtale_rom).rows(letRooms({bygningNr}), letRoomFields());
+    // Rooms that cannot be read (told) show as let by none.
+    const std::vector<QVariantList>& rows = letRows ? *letRows : std::vector<QVariantList>{};
     shares_.reserve(qsizetype(rows.size()));
     // Rows come in key order, so a room's rows follow one another: fold its number once.
     QString room;

@@ -107,16 +107,19 @@ std::vector<BuildingRentRow> buildingRentRows(data::DataLayer& layer, const Buil
     const Decimal current = Decimal::fromDouble(s.indeks, 4);
     const qint32 today = s.today != 0 ? s.today : platform::todayDayNumber(); // once, not per lease object
 
+    // A register that cannot be read (told) gives no rows; the workbook is then not written.
     // Every lease's terms and costs by its year and number, read at once.
     QHash<LeaseKey, LeaseCost> leases;
     {
         data::RowSet all;
         all.key = L_A::LEIEAVTALE_KEY;
-        for (const QVariantList& r :
-             layer.file(Tables::Leieavtale)
-                 .rows(all,
-                       {L_A::AAR, L_A::AVTALE_NR, L_A::AVTALE_STATUS, L_A::AVTALEDATO, L_A::SLUTTDATO,
-                        L_A::SLUTTDATO_AVTALE, L_A::KAPITALKOSTNAD, L_A::EIERS_FDV_KOSTNADER, L_A::INDEKS})) {
+        const auto rows = layer.file(Tables::Leieavtale)
+                              .rows(all, {L_A::AAR, L_A::AVTALE_NR, L_A::AVTALE_STATUS, L_A::AVTALEDATO,
+                                          L_A::SLUTTDATO, L_A::SLUTTDATO_AVTALE, L_A::KAPITALKOSTNAD,
+                                          L_A::EIERS_FDV_KOSTNADER, L_A::INDEKS});
+        if (!rows)
+            return {};
+        for (const QVariantList& r : *rows) {
             LeaseCost c;
             c.terms.avtaleNr = r[1].toLongLong();
             c.terms.status = r[2].toString();
@@ -140,9 +143,11 @@ std::vector<BuildingRentRow> buildingRentRows(data::DataLayer& layer, const Buil
         data::RowSet inRange;
         inRange.key = L_B::LEIEAVTALE_BYGNING_KEY1;
         buildingRange(inRange, L_B::BYGNING_NR, s);
-        for (const QVariantList& r :
-             layer.file(Tables::Leieavtale_bygning)
-                 .rows(inRange, {L_B::BYGNING_NR, L_B::AAR, L_B::AVTALE_NR, L_B::LEIET_AREAL}))
+        const auto rows = layer.file(Tables::Leieavtale_bygning)
+                              .rows(inRange, {L_B::BYGNING_NR, L_B::AAR, L_B::AVTALE_NR, L_B::LEIET_AREAL});
+        if (!rows)
+            return {};
+        for (const QVariantList& r : *rows)
             objects[keyText(r[0])].push_back({leaseKey(r[1], r[2]), realDecimal(r[3])});
     }
 
@@ -150,11 +155,14 @@ std::vector<BuildingRentRow> buildingRentRows(data::DataLayer& layer, const Buil
     buildings.key = BYG::BYGNING_KEY1;
     buildingRange(buildings, BYG::BYGNING_NR, s);
     std::vector<BuildingRentRow> out;
-    for (const QVariantList& b :
-         layer.file(Tables::Bygning)
-             .rows(buildings, {BYG::BYGNING_NR, BYG::BYGGNAVN, BYG::BRUTTOAREAL, BYG::UTLEIBART_AREAL_BRUTTO,
-                               BYG::KAPITALKOSTNAD_M2, BYG::KAPITALKOSTNAD_M2_INDEKS,
-                               BYG::EIERS_FDV_KOSTNAD_M2, BYG::EIERS_FDV_KOSTNAD_M2_INDEKS})) {
+    const auto buildingRows =
+        layer.file(Tables::Bygning)
+            .rows(buildings, {BYG::BYGNING_NR, BYG::BYGGNAVN, BYG::BRUTTOAREAL, BYG::UTLEIBART_AREAL_BRUTTO,
+                              BYG::KAPITALKOSTNAD_M2, BYG::KAPITALKOSTNAD_M2_INDEKS,
+                              BYG::EIERS_FDV_KOSTNAD_M2, BYG::EIERS_FDV_KOSTNAD_M2_INDEKS});
+    if (!buildingRows)
+        return {};
+    for (const QVariantList& b : *buildingRows) {
         BuildingRentRow row;
         row.nr = data::Record::clipText(b[0].toString());
         row.name = data::Record::clipText(b[1].toString());
