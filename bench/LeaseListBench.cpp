@@ -3,6 +3,7 @@
 // word found only in the tenants' addresses: each time the first page with "Antall:", the area and both
 // rent totals. Then the "Leieobjekter" tab on the lease with 500 objects. Each against the same work as
 // plain SQLite statements over the same file.
+#include "bench/BenchRead.h"
 #include "bench/KeptDataset.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
@@ -47,7 +48,9 @@ struct Dataset : bench::KeptDataset {
     Dataset()
     {
         if (QFile::exists(database()) &&
-            context()->data().file(Tables::Leieavtale_bygning).count(L_B::LEIEAVTALE_BYGNING_KEY) == kObjects)
+            eira::bench::readValue(
+                context()->data().file(Tables::Leieavtale_bygning).count(L_B::LEIEAVTALE_BYGNING_KEY)) ==
+                kObjects)
             return;
         auto c = context();
         data::DataLayer& l = c->data();

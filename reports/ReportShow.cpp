@@ -125,6 +125,9 @@ QCoro::Task<std::shared_ptr<const BandLayout>> layOutReport(std::shared_ptr<ui::
     run.begin();
     const auto cancelled = [&progress] { return !progress || progress->cancelled(); };
     while (std::optional<ReportRow> row = next()) {
+        // The first refused read ends the run, rather than telling it again for every row after it.
+        if (context->data().refusedReads() != refused)
+            break;
         run.add(*row);
         if (run.rowsAdded() % 200 == 0) {
             progress->told(run.rowsAdded(), percentDone ? std::optional<int>(percentDone()) : std::nullopt);

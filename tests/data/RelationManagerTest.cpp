@@ -1,4 +1,5 @@
 #include "DataFixture.h"
+#include "tests/support/ReadValue.h"
 
 #include <QDir>
 
@@ -154,7 +155,7 @@ TEST_F(RelationManagerTest, TheRowsOfManyChildRowsReachTheirOwnChildren)
         RowSet documents;
         documents.key = DOK::DOKUMENT_KEY12;
         documents.range = {"2026", log};
-        return layer->file(Tables::Dokumenter).count(documents);
+        return eira::test::readValue(layer->file(Tables::Dokumenter).count(documents));
     };
 
     ASSERT_TRUE(fetchBuilding("B1"));
@@ -441,7 +442,7 @@ TEST_F(RelationManagerTest, ARecordReadInPartCascadesFromItsRow)
     RowSet buildings;
     buildings.key = BYG::BYGNING_KEY1;
     std::vector<RowPlace> places;
-    ASSERT_EQ(byg.rows(buildings, {BYG::BYGNING_NR}, places).size(), 1u);
+    ASSERT_EQ(eira::test::readValue(byg.rows(buildings, {BYG::BYGNING_NR}, places)).size(), 1u);
     byg.record() = byg.partOf(places.front(), {}, {});
     byg.record().set(BYG::BYGGNAVN, "Omdøpt");
     ASSERT_EQ(layer->relation(Tables::Bygning).update(), Result::Ok) << messagesText().toStdString();
@@ -453,7 +454,7 @@ TEST_F(RelationManagerTest, ARecordReadInPartCascadesFromItsRow)
     FileManager& rom = layer->file(Tables::Rom);
     RowSet rooms;
     rooms.key = ROM::ROM_KEY1;
-    ASSERT_EQ(rom.rows(rooms, {ROM::ROM_NR}, places).size(), 2u);
+    ASSERT_EQ(eira::test::readValue(rom.rows(rooms, {ROM::ROM_NR}, places)).size(), 2u);
     ASSERT_EQ(layer->relation(Tables::Rom).removeQuietly(rom.partOf(places.front(), {}, {})), Result::Ok);
     EXPECT_EQ(rowsWhere(Tables::Rom, "BYGNING_NR", "B1"), 1);
     EXPECT_EQ(rowsWhere(Tables::Log, "BYGNING_NR", "B1"), 2);

@@ -1,5 +1,6 @@
 #include "ui/HeadingSort.h"
 #include "data/Fields.h"
+#include "tests/support/ReadValue.h"
 #include "tests/support/WindowFixture.h"
 #include "ui/BrowseWindow.h"
 
@@ -178,7 +179,7 @@ TEST_F(HeadingSortTest, TheFilterAndTheTypedTextWorkInTheOrderChosen)
     EXPECT_DEATH(context->data().file(Tables::Lever).read(read),
                  "Feltet FRB:NAVN hører ikke til tabellen Lever");
 #else
-    EXPECT_TRUE(context->data().file(Tables::Lever).read(read).empty());
+    EXPECT_TRUE(eira::test::readValue(context->data().file(Tables::Lever).read(read)).empty());
 #endif
 }
 
