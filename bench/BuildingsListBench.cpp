@@ -4,6 +4,7 @@
 // range, and the rooms tab of a building of 10,000 rooms with its let-state
 // icons and totals; the filter step against the same work as plain SQLite
 // statements over the same file.
+#include "bench/BenchRead.h"
 #include "bench/KeptDataset.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
@@ -46,7 +47,8 @@ QString buildingNr(int i)
 struct Dataset : bench::KeptDataset {
     Dataset()
     {
-        if (QFile::exists(database()) && context()->data().file(Tables::Rom).count(ROM::ROM_KEY1) == kRooms)
+        if (QFile::exists(database()) &&
+            eira::bench::readValue(context()->data().file(Tables::Rom).count(ROM::ROM_KEY1)) == kRooms)
             return;
         auto c = context();
         data::DataLayer& l = c->data();

@@ -3,6 +3,7 @@
 // measures and the first page of both its measures tab and its documents tab. Against the same reads as
 // plain SQLite statements over the same file, and the form's reads alone through the program's own data
 // layer, to tell what the reads cost from what building the form's controls costs.
+#include "bench/BenchRead.h"
 #include "bench/FormReads.h"
 #include "bench/KeptDataset.h"
 #include "bench/PlainSqlite.h"
@@ -38,7 +39,8 @@ struct Dataset : bench::KeptDataset {
     {
         fdv::registerFdvProcedures();
         if (QFile::exists(database()) &&
-            context()->data().file(Tables::Tiltak).count(TIT::TILTAK_KEY1) == kMeasures + kOthers)
+            eira::bench::readValue(context()->data().file(Tables::Tiltak).count(TIT::TILTAK_KEY1)) ==
+                kMeasures + kOthers)
             return;
         auto c = context();
         data::DataLayer& l = c->data();
@@ -157,7 +159,7 @@ void ConditionFormReads(benchmark::State& state)
         read.key = list.key();
         read.range = list.range();
         const auto sums = l.file(Tables::Tiltak).sums(read, {{TIT::OVERSLAG_KOSTNADER}});
-        measures = l.file(Tables::Tiltak).count(TIT::TILTAK_KEY7, ofCondition);
+        measures = eira::bench::readValue(l.file(Tables::Tiltak).count(TIT::TILTAK_KEY7, ofCondition));
 
         const int documents = bench::documentsFirstPage(l, DOK::DOKUMENT_KEY8, ofCondition);
 

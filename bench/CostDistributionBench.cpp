@@ -1,6 +1,7 @@
 // The cost distribution over 20,000 lease objects of 10,000 leases and 5,000 tenants, to a written
 // workbook, against the same reads as plain statements followed by the same workbook writes.
 #include "bench/BenchDataset.h"
+#include "bench/BenchRead.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
@@ -45,7 +46,8 @@ qint32 day(int y, int m, int d)
 struct Dataset : bench::BenchDataset {
     Dataset() : BenchDataset(QStringLiteral("cost-distribution"))
     {
-        if (layer->file(Tables::Leieavtale_bygning).count(L_B::LEIEAVTALE_BYGNING_KEY) ==
+        if (eira::bench::readValue(
+                layer->file(Tables::Leieavtale_bygning).count(L_B::LEIEAVTALE_BYGNING_KEY)) ==
             kLeases * kObjectsPerLease)
             return;
         layer->beginRun(

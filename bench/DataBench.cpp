@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "bench/BenchDataset.h"
+#include "bench/BenchRead.h"
 #include "bench/PlainSqlite.h"
 #include "data/StorageAccess.h"
 #include "data/sqlite/Connection.h"
@@ -38,7 +39,7 @@ Dataset& manyBuildings(int count = 1000000, bool words = false)
     if (!d) {
         d = std::make_unique<Dataset>(QStringLiteral("buildings-%1%2").arg(count).arg(words ? "-words" : ""));
         FileManager& pa = d->layer->file(Tables::Bygning);
-        if (pa.count(BYG::BYGNING_KEY1) == count)
+        if (eira::bench::readValue(pa.count(BYG::BYGNING_KEY1)) == count)
             return *d;
         d->layer->beginRun({Tables::Bygning});
         for (int i = 0; i < count; ++i) {
@@ -68,7 +69,7 @@ void PageOf50ByKey(benchmark::State& state)
         read.key = BYG::BYGNING_KEY1;
         read.from = QVariantList{QString::number(start).rightJustified(7, '0')};
         read.limit = 50;
-        auto rows = pa.read(read);
+        auto rows = eira::bench::readValue(pa.read(read));
         benchmark::DoNotOptimize(rows);
         start = (start + 7919) % (count - 1000);
     }
@@ -87,8 +88,9 @@ void filterStep(FileManager& pa, const QString& word)
     KeyRead read;
     read.key = BYG::BYGNING_KEY1;
     read.contains = word;
-    benchmark::DoNotOptimize(pa.read(read));
-    benchmark::DoNotOptimize(pa.sums(read, {{BYG::BRUTTOAREAL}, {BYG::BRK_AREAL}, {BYG::OPPVARMET_AREAL}}));
+    benchmark::DoNotOptimize(eira::bench::readValue(pa.read(read)));
+    benchmark::DoNotOptimize(eira::bench::readValue(
+        pa.sums(read, {{BYG::BRUTTOAREAL}, {BYG::BRK_AREAL}, {BYG::OPPVARMET_AREAL}})));
 }
 
 // Two common words in turn, so that no step reuses the search of the step before it. The turn is kept

@@ -4,6 +4,7 @@
 // rooms against plain INSERTs of the same rows in one transaction; and one long text value read
 // whole through the driver, whose time should grow with its length, not with its square.
 #include "bench/BenchDataset.h"
+#include "bench/BenchRead.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/sqlite/Connection.h"
@@ -253,9 +254,9 @@ void PlainInsertsOfTheSameRows(benchmark::State& state)
         state.PauseTiming();
         bench::BenchDataset plain;
         // The data layer makes the tables as the program has them, and leaves them empty.
-        plain.layer->file(Tables::Eiendom).count(data::RowSet{});
-        plain.layer->file(Tables::Bygning).count(data::RowSet{});
-        plain.layer->file(Tables::Rom).count(data::RowSet{});
+        eira::bench::readValue(plain.layer->file(Tables::Eiendom).count(data::RowSet{}));
+        eira::bench::readValue(plain.layer->file(Tables::Bygning).count(data::RowSet{}));
+        eira::bench::readValue(plain.layer->file(Tables::Rom).count(data::RowSet{}));
         plain.layer.reset();
         data::sqlite::Connection db(plain.database(), false, false);
         state.ResumeTiming();

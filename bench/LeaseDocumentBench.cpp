@@ -165,7 +165,12 @@ void LeaseDocumentReads(benchmark::State& state)
 {
     Dataset d;
     for (auto _ : state) {
-        const lease::LeaseDocumentRows rows = lease::readLeaseDocumentRows(*d.layer, d.lease);
+        const std::optional<lease::LeaseDocumentRows> read = lease::readLeaseDocumentRows(*d.layer, d.lease);
+        if (!read) {
+            state.SkipWithError("the rows could not be read");
+            break;
+        }
+        const lease::LeaseDocumentRows& rows = *read;
         if (rows.objects.size() != kObjects || !rows.objects.back().building ||
             rows.objects.back().rooms.size() != kRoomsPerObject) {
             state.SkipWithError("the rows were not all read");

@@ -3,6 +3,7 @@
 // its objects and rooms in one transaction. Each against the same reads and inserts as plain SQLite
 // statements over the same file, and the form's reads alone through the program's own data layer, to
 // tell what the reads cost from what building the form's controls costs.
+#include "bench/BenchRead.h"
 #include "bench/FormReads.h"
 #include "bench/KeptDataset.h"
 #include "data/DataLayer.h"
@@ -49,7 +50,8 @@ struct Dataset : bench::KeptDataset {
     {
         lease::registerLeaseProcedures();
         if (QFile::exists(database()) &&
-            context()->data().file(Tables::Leieavtale_rom).count(L_R::LEIEAVTALE_ROM_KEY) ==
+            eira::bench::readValue(
+                context()->data().file(Tables::Leieavtale_rom).count(L_R::LEIEAVTALE_ROM_KEY)) ==
                 kObjects * kRoomsPerObject)
             return;
         auto c = context();
@@ -130,10 +132,10 @@ void removeCopies(Dataset& d)
         copies.key = key;
         copies.range = {kCopyYear};
         std::vector<data::Record> rows;
-        f.each(copies, [&rows](const data::Record& r) {
+        eira::bench::mustRead(f.each(copies, [&rows](const data::Record& r) {
             rows.push_back(r);
             return true;
-        });
+        }));
         for (const data::Record& r : rows)
             f.writeDelete(r, true);
     }
@@ -231,7 +233,8 @@ void CopyALeaseWith500ObjectsAnd10000Rooms(benchmark::State& state)
         state.ResumeTiming();
         w->okButton()->click();
         state.PauseTiming();
-        if (c->data().file(Tables::Leieavtale_rom).count(L_R::LEIEAVTALE_ROM_KEY, {kCopyYear}) !=
+        if (eira::bench::readValue(
+                c->data().file(Tables::Leieavtale_rom).count(L_R::LEIEAVTALE_ROM_KEY, {kCopyYear})) !=
             kObjects * kRoomsPerObject)
             state.SkipWithError("the rooms were not copied");
         test::closeWindowsLeftOpen();

@@ -4,6 +4,7 @@
 // rent totals. Then the "Leieobjekter" tab on the lease with 500 objects. Each against the same work as
 // plain SQLite statements over the same file, comparing as the keys compare and walking the
 // program's own indexes.
+#include "bench/BenchRead.h"
 #include "bench/KeptDataset.h"
 #include "bench/PlainSqlite.h"
 #include "data/DataLayer.h"
@@ -49,7 +50,9 @@ struct Dataset : bench::KeptDataset {
     Dataset()
     {
         if (QFile::exists(database()) &&
-            context()->data().file(Tables::Leieavtale_bygning).count(L_B::LEIEAVTALE_BYGNING_KEY) == kObjects)
+            eira::bench::readValue(
+                context()->data().file(Tables::Leieavtale_bygning).count(L_B::LEIEAVTALE_BYGNING_KEY)) ==
+                kObjects)
             return;
         auto c = context();
         data::DataLayer& l = c->data();

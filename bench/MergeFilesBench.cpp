@@ -4,6 +4,7 @@
 // own indexes (its key collations loaded), and the same rows worked out from them by the report's own
 // rules (the status test, the costs at the current index), each lease once.
 #include "bench/BenchDataset.h"
+#include "bench/BenchRead.h"
 #include "bench/PlainSqlite.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
@@ -196,17 +197,21 @@ void BuildingRentReadsAlone(benchmark::State& state)
         objects.key = L_B::LEIEAVTALE_BYGNING_KEY1;
         RowSet leases;
         leases.key = L_A::LEIEAVTALE_KEY;
-        const auto b = d.layer->file(Tables::Bygning)
-                           .rows(buildings, {BYG::BYGNING_NR, BYG::BYGGNAVN, BYG::BRUTTOAREAL,
-                                             BYG::UTLEIBART_AREAL_BRUTTO, BYG::KAPITALKOSTNAD_M2,
-                                             BYG::KAPITALKOSTNAD_M2_INDEKS, BYG::EIERS_FDV_KOSTNAD_M2,
-                                             BYG::EIERS_FDV_KOSTNAD_M2_INDEKS});
-        const auto o = d.layer->file(Tables::Leieavtale_bygning)
-                           .rows(objects, {L_B::BYGNING_NR, L_B::AAR, L_B::AVTALE_NR, L_B::LEIET_AREAL});
-        const auto a = d.layer->file(Tables::Leieavtale)
-                           .rows(leases, {L_A::AAR, L_A::AVTALE_NR, L_A::AVTALE_STATUS, L_A::AVTALEDATO,
-                                          L_A::SLUTTDATO, L_A::SLUTTDATO_AVTALE, L_A::KAPITALKOSTNAD,
-                                          L_A::EIERS_FDV_KOSTNADER, L_A::INDEKS});
+        // The same fields the sheet reads.
+        const auto b = eira::bench::readValue(
+            d.layer->file(Tables::Bygning)
+                .rows(buildings,
+                      {BYG::BYGNING_NR, BYG::BYGGNAVN, BYG::BRUTTOAREAL, BYG::UTLEIBART_AREAL_BRUTTO,
+                       BYG::KAPITALKOSTNAD_M2, BYG::KAPITALKOSTNAD_M2_INDEKS, BYG::EIERS_FDV_KOSTNAD_M2,
+                       BYG::EIERS_FDV_KOSTNAD_M2_INDEKS}));
+        const auto o = eira::bench::readValue(
+            d.layer->file(Tables::Leieavtale_bygning)
+                .rows(objects, {L_B::BYGNING_NR, L_B::AAR, L_B::AVTALE_NR, L_B::LEIET_AREAL}));
+        const auto a = eira::bench::readValue(
+            d.layer->file(Tables::Leieavtale)
+                .rows(leases,
+                      {L_A::AAR, L_A::AVTALE_NR, L_A::AVTALE_STATUS, L_A::AVTALEDATO, L_A::SLUTTDATO,
+                       L_A::SLUTTDATO_AVTALE, L_A::KAPITALKOSTNAD, L_A::EIERS_FDV_KOSTNADER, L_A::INDEKS}));
         benchmark::DoNotOptimize(b.size() + o.size() + a.size());
     }
 }

@@ -4,6 +4,7 @@
 // plain SQLite statements through the same indexes (its yardstick), and against those reads through
 // the program's own data layer (no yardstick: what the stream costs beyond its reads); and a cut of
 // 2,000 of its pages laid out and written as PDF, with the process's peak memory.
+#include "bench/BenchRead.h"
 #include "bench/KeptDataset.h"
 #include "bench/PlainSqlite.h"
 #include "data/FileManager.h"
@@ -55,8 +56,9 @@ double stockPeakMegabytes()
 struct StockDataset : bench::KeptDataset {
     StockDataset()
     {
-        if (QFile::exists(database()) && context()->data().file(Tables::Tilstand).count(TIS::TILSTAND_KEY1) ==
-                                             kProperties * kBuildingsEach)
+        if (QFile::exists(database()) &&
+            eira::bench::readValue(context()->data().file(Tables::Tilstand).count(TIS::TILSTAND_KEY1)) ==
+                kProperties * kBuildingsEach)
             return;
         auto c = context();
         data::DataLayer& l = c->data();
@@ -177,10 +179,10 @@ qint64 bareOverviewReads(data::DataLayer& l)
     data::RowSet properties;
     properties.key = EIE::EIENDOM_KEY;
     std::vector<data::Record> found;
-    l.file(Tables::Eiendom).each(properties, [&](const data::Record& p) {
+    eira::bench::mustRead(l.file(Tables::Eiendom).each(properties, [&](const data::Record& p) {
         found.push_back(p);
         return true;
-    });
+    }));
     for (const data::Record& p : found) {
         ++read;
         const QString gab = data::Record::clipText(p.text(EIE::GAB_KNR).leftJustified(4) +
@@ -190,32 +192,33 @@ qint64 bareOverviewReads(data::DataLayer& l)
         buildings.key = BYG::BYGNING_KEY2;
         buildings.range = {gab};
         std::vector<QString> numbers;
-        l.file(Tables::Bygning).each(buildings, [&](const data::Record& b) {
+        eira::bench::mustRead(l.file(Tables::Bygning).each(buildings, [&](const data::Record& b) {
             numbers.push_back(data::Record::clipText(b.text(BYG::BYGNING_NR)));
             return true;
-        });
+        }));
         for (const QString& nr : numbers) {
             ++read;
             data::RowSet objects;
             objects.key = L_B::LEIEAVTALE_BYGNING_KEY1;
             objects.range = {nr};
-            l.file(Tables::Leieavtale_bygning).each(objects, [&](const data::Record& o) {
-                const auto lease =
-                    l.file(Tables::Leieavtale)
-                        .find(L_A::LEIEAVTALE_KEY, {o.value(L_B::AAR), o.value(L_B::AVTALE_NR)});
-                if (lease)
-                    read += l.file(Tables::Leietakere)
-                                .find(L_T::LEIETAKER_KEY, {lease->value(L_A::LEIETAKER_NR)})
-                                .has_value();
-                return true;
-            });
+            eira::bench::mustRead(
+                l.file(Tables::Leieavtale_bygning).each(objects, [&](const data::Record& o) {
+                    const auto lease =
+                        l.file(Tables::Leieavtale)
+                            .find(L_A::LEIEAVTALE_KEY, {o.value(L_B::AAR), o.value(L_B::AVTALE_NR)});
+                    if (lease)
+                        read += l.file(Tables::Leietakere)
+                                    .find(L_T::LEIETAKER_KEY, {lease->value(L_A::LEIETAKER_NR)})
+                                    .has_value();
+                    return true;
+                }));
             data::RowSet conditions;
             conditions.key = TIS::TILSTAND_KEY3;
             conditions.range = {nr};
-            l.file(Tables::Tilstand).each(conditions, [&](const data::Record&) {
+            eira::bench::mustRead(l.file(Tables::Tilstand).each(conditions, [&](const data::Record&) {
                 ++read;
                 return true;
-            });
+            }));
         }
     }
     return read;
@@ -512,16 +515,16 @@ qint64 bareTenantReads(data::DataLayer& l)
     qint64 read = 0;
     data::RowSet leases;
     leases.key = L_A::LEIEAVTALE_KEY1;
-    const auto found =
+    const auto found = eira::bench::readValue(
         l.file(Tables::Leieavtale)
             .rows(leases, {L_A::LEIETAKER_NR, L_A::AAR, L_A::AVTALE_NR, L_A::AVTALE_STATUS, L_A::AVTALEDATO,
-                           L_A::SLUTTDATO, L_A::SLUTTDATO_AVTALE, L_A::AVTALETEKST});
+                           L_A::SLUTTDATO, L_A::SLUTTDATO_AVTALE, L_A::AVTALETEKST}));
     for (const QVariantList& lease : found) {
         read += l.file(Tables::Leietakere).find(L_T::LEIETAKER_KEY, {lease[0]}).has_value();
         data::RowSet objects;
         objects.key = L_B::LEIEAVTALE_BYGNING_KEY;
         objects.range = {lease[1], lease[2]};
-        l.file(Tables::Leieavtale_bygning).each(objects, [&](const data::Record& o) {
+        eira::bench::mustRead(l.file(Tables::Leieavtale_bygning).each(objects, [&](const data::Record& o) {
             const auto b = l.file(Tables::Bygning).find(BYG::BYGNING_KEY1, {o.value(L_B::BYGNING_NR)});
             if (!b)
                 return true;
@@ -529,12 +532,12 @@ qint64 bareTenantReads(data::DataLayer& l)
             data::RowSet conditions;
             conditions.key = TIS::TILSTAND_KEY3;
             conditions.range = {b->value(BYG::BYGNING_NR)};
-            l.file(Tables::Tilstand).each(conditions, [&](const data::Record&) {
+            eira::bench::mustRead(l.file(Tables::Tilstand).each(conditions, [&](const data::Record&) {
                 ++read;
                 return true;
-            });
+            }));
             return true;
-        });
+        }));
     }
     return read;
 }

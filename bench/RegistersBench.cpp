@@ -3,6 +3,7 @@
 // tabs shown, a word typed that only one tenant's name holds, each step showing its first page with the sum
 // of the estimates (and "Disponibelt" of the measures); the filter step against the same work as plain SQLite
 // statements over the same file: the joins and one SUM.
+#include "bench/BenchRead.h"
 #include "bench/KeptDataset.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
@@ -43,7 +44,7 @@ struct Dataset : bench::KeptDataset {
     Dataset()
     {
         if (QFile::exists(database()) &&
-            context()->data().file(Tables::Tiltak).count(TIT::TILTAK_KEY1) == kRows)
+            eira::bench::readValue(context()->data().file(Tables::Tiltak).count(TIT::TILTAK_KEY1)) == kRows)
             return;
         auto c = context();
         data::DataLayer& l = c->data();

@@ -3,6 +3,7 @@
 // second run at another index writes every one again. Each against the same inserts and updates as prepared
 // plain SQL statements in one transaction over the same file, their values worked out beforehand.
 #include "bench/BenchDataset.h"
+#include "bench/BenchRead.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
@@ -98,12 +99,12 @@ std::vector<PlainRow> plainRows(data::DataLayer& l, double index)
     std::vector<PlainRow> rows;
     data::RowSet all;
     all.key = L_A::LEIEAVTALE_KEY;
-    l.file(Tables::Leieavtale).each(all, [&](const Record& a) {
+    eira::bench::mustRead(l.file(Tables::Leieavtale).each(all, [&](const Record& a) {
         for (const lease::RentInstalment& i :
              lease::rentSchedule(a, 2024, lease::RentIndex{index, kIndexDate}).instalments)
             rows.push_back({a.number(L_A::AVTALE_NR), a.text(L_A::LEIETAKER_NR), i});
         return true;
-    });
+    }));
     return rows;
 }
 

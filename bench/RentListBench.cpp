@@ -1,6 +1,7 @@
 // The rent instalment list over 1,000,000 instalments (10,000 leases, ten payment years of ten instalments):
 // the first page of a year, of one chosen lease (of the year), and of a year filtered by a word that one
 // instalment in a thousand holds. No yardstick: each page is timed alone, as what a user waits for.
+#include "bench/BenchRead.h"
 #include "bench/KeptDataset.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
@@ -30,8 +31,9 @@ const char* const kWord = "tilleggsleie";
 struct Dataset : bench::KeptDataset {
     Dataset()
     {
-        if (QFile::exists(database()) && context()->data().file(Tables::Husleie).count(H_L::HUSLEIE_KEY) ==
-                                             qint64(kLeases) * kYears * kPerYear)
+        if (QFile::exists(database()) &&
+            eira::bench::readValue(context()->data().file(Tables::Husleie).count(H_L::HUSLEIE_KEY)) ==
+                qint64(kLeases) * kYears * kPerYear)
             return;
         auto c = context();
         data::DataLayer& l = c->data();

@@ -3,6 +3,7 @@
 // and its first page shown; the leases of a tenant with 2,000 leases with their totals; the lease
 // selection with "Aktive" at a date, a type and a word, with its totals; the index values opened as a
 // lookup at the last date. Each against the same work as plain SQLite statements over the same file.
+#include "bench/BenchRead.h"
 #include "bench/KeptDataset.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
@@ -54,7 +55,8 @@ struct Dataset : bench::KeptDataset {
     Dataset()
     {
         if (QFile::exists(database()) &&
-            context()->data().file(Tables::Leieavtale_bygning).count(L_B::LEIEAVTALE_BYGNING_KEY) ==
+            eira::bench::readValue(
+                context()->data().file(Tables::Leieavtale_bygning).count(L_B::LEIEAVTALE_BYGNING_KEY)) ==
                 2 * kLeases)
             return;
         auto c = context();

@@ -57,6 +57,10 @@ public:
     ErrorManager& errors() { return errors_; }
     // Counts the connections this context has had, so that cached tables can tell a new one.
     int storageGeneration() const { return generation_; }
+    // Counts the reads this context's storage has refused (a file that would not open, a read that
+    // failed): an output made of many reads (a report's feed, a workbook's rows) that saw this change
+    // while it was made is not the data, and is thrown away rather than shown or written.
+    quint64 refusedReads() const { return refusedReads_; }
 
     // Sets this context's file names from the dataset's directories. Names
     // that change close the files of the names they replace.
@@ -135,6 +139,7 @@ private:
     std::vector<std::unique_ptr<RelationManager>> relations_;
     WriteHook writeHook_;
     int generation_ = 0;
+    quint64 refusedReads_ = 0;
     QSet<QString> readOnlyNoticed_;
     QSet<QString> openFailuresNoticed_;
     std::vector<std::unique_ptr<Transaction>> runs_;

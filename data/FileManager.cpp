@@ -454,6 +454,8 @@ Result FileManager::writeDelete(const Record& record, bool quiet)
 Result FileManager::fail(const FileProblem& problem, bool quiet)
 {
     lastError_ = problem;
+    if (problem.kind == FileError::ReadFailed || problem.kind == FileError::OpenFailed)
+        ++layer_.refusedReads_;
     if (!quiet)
         layer_.errors().report(problem, described());
     return Result::Failed;
@@ -889,11 +891,11 @@ QString orderOf(const TableSql& sql, const RowSet& rows, bool forward = true)
 
 } // namespace
 
-std::vector<Record> FileManager::read(const KeyRead& request)
+SetRead<std::vector<Record>> FileManager::read(const KeyRead& request)
 {
     std::vector<Record> rows;
-    if (ownSet(request))
-        readRows(request, rows, false);
+    if (ownSet(request) && readRows(request, rows, false) != Result::Ok)
+        return SetRead<std::vector<Record>>::failure();
     return rows;
 }
 
@@ -952,7 +954,7 @@ Result FileManager::readRows(const KeyRead& request, std::vector<Record>& rows, 
     }
 }
 
-qint64 FileManager::count(KeyRef key, const QVariantList& range, const QString& contains)
+SetRead<qint64> FileManager::count(KeyRef key, const QVariantList& range, const QString& contains)
 {
     RowSet rows;
     rows.key = key;
@@ -961,13 +963,13 @@ qint64 FileManager::count(KeyRef key, const QVariantList& range, const QString& 
     return count(rows);
 }
 
-qint64 FileManager::count(const RowSet& rows)
+SetRead<qint64> FileManager::count(const RowSet& rows)
 {
     if (!ownSet(rows))
         return 0;
     TableSql* s = sql(true);
     if (!s)
-        return 0;
+        return SetRead<qint64>::failure();
     QVariantList binds;
     const QStringList where = conditions(*s, rows, binds);
     // A count alone is read from the index; a filter reads the rows.
@@ -977,7 +979,7 @@ qint64 FileManager::count(const RowSet& rows)
                    binds);
 }
 
-std::optional<std::vector<Sum>> FileManager::sums(const RowSet& rows, const std::vector<Total>& totals)
+SetRead<std::vector<Sum>> FileManager::sums(const RowSet& rows, const std::vector<Total>& totals)
 {
     std::vector<Sum> sums(totals.size());
     if (!ownSet(rows))
@@ -993,7 +995,7 @@ std::optional<std::vector<Sum>> FileManager::sums(const RowSet& rows, const std:
     }
     TableSql* s = sql(true);
     if (!s)
-        return std::nullopt;
+        return SetRead<std::vector<Sum>>::failure();
     if (totals.empty())
         return sums;
     const auto column = [&](FieldRef f) {
@@ -1046,7 +1048,7 @@ std::optional<std::vector<Sum>> FileManager::sums(const RowSet& rows, const std:
         st.reset();
     } catch (const sqlite::SqliteError& e) {
         failRead(e, false);
-        return std::nullopt;
+        return SetRead<std::vector<Sum>>::failure();
     }
     return sums;
 }
@@ -1069,13 +1071,13 @@ bool plainFields(const TableDef& table, const std::vector<FieldRef>& fields)
 
 } // namespace
 
-std::vector<QVariantList> FileManager::rows(const RowSet& rows, const std::vector<FieldRef>& fields)
+SetRead<std::vector<QVariantList>> FileManager::rows(const RowSet& rows, const std::vector<FieldRef>& fields)
 {
     return readFields(rows, fields, nullptr);
 }
 
-std::vector<QVariantList> FileManager::rows(const RowSet& rows, const std::vector<FieldRef>& fields,
-                                            std::vector<RowPlace>& places)
+SetRead<std::vector<QVariantList>> FileManager::rows(const RowSet& rows, const std::vector<FieldRef>& fields,
+                                                     std::vector<RowPlace>& places)
 {
     return readFields(rows, fields, &places);
 }
@@ -1093,8 +1095,9 @@ Record FileManager::partOf(const RowPlace& place, const std::vector<FieldRef>& f
     return part;
 }
 
-std::vector<QVariantList> FileManager::readFields(const RowSet& rows, const std::vector<FieldRef>& fields,
-                                                  std::vector<RowPlace>* places)
+SetRead<std::vector<QVariantList>> FileManager::readFields(const RowSet& rows,
+                                                           const std::vector<FieldRef>& fields,
+                                                           std::vector<RowPlace>* places)
 {
     std::vector<QVariantList> out;
     if (places)
@@ -1103,7 +1106,7 @@ std::vector<QVariantList> FileManager::readFields(const RowSet& rows, const std:
         return out;
     TableSql* s = sql(true);
     if (!s)
-        return out;
+        return SetRead<std::vector<QVariantList>>::failure();
     QStringList columns;
     if (places)
         columns << QStringLiteral("_rid") << QStringLiteral("_ver");
@@ -1130,15 +1133,16 @@ std::vector<QVariantList> FileManager::readFields(const RowSet& rows, const std:
         st.reset();
     } catch (const sqlite::SqliteError& e) {
         failRead(e, false);
-        out.clear();
         if (places)
             places->clear();
+        return SetRead<std::vector<QVariantList>>::failure();
     }
     return out;
 }
 
-std::vector<QVariantList> FileManager::joined(const RowSet& rows, const std::vector<FieldRef>& fields,
-                                              const Join& join, const std::vector<FieldRef>& joinedFields)
+SetRead<std::vector<QVariantList>> FileManager::joined(const RowSet& rows,
+                                                       const std::vector<FieldRef>& fields, const Join& join,
+                                                       const std::vector<FieldRef>& joinedFields)
 {
     std::vector<QVariantList> out;
     if (!ownSet(rows) || !plainFields(table_, fields) || join.links.empty() || join.key.table < 0 ||
@@ -1154,7 +1158,7 @@ std::vector<QVariantList> FileManager::joined(const RowSet& rows, const std::vec
     TableSql* s = sql(true);
     TableSql* o = s ? other.sql(true) : nullptr;
     if (!s || !o)
-        return out;
+        return SetRead<std::vector<QVariantList>>::failure();
     // The links compared, slot by slot, with the leading columns of the other table's key.
     const TableSql::KeySql& ks = o->key(join.key.key);
     const KeyDef& kd = other.table_.keys[size_t(join.key.key)];
@@ -1213,7 +1217,7 @@ std::vector<QVariantList> FileManager::joined(const RowSet& rows, const std::vec
         st.reset();
     } catch (const sqlite::SqliteError& e) {
         failRead(e, false);
-        out.clear();
+        return SetRead<std::vector<QVariantList>>::failure();
     }
     return out;
 }
@@ -1362,7 +1366,7 @@ Result FileManager::change(const RowSet& rows, const std::vector<Change>& change
     }
 }
 
-qint64 FileManager::countOf(const QString& statement, const QVariantList& binds)
+SetRead<qint64> FileManager::countOf(const QString& statement, const QVariantList& binds)
 {
     try {
         sqlite::Statement& st = layer_.storage().prepare(statement);
@@ -1372,7 +1376,7 @@ qint64 FileManager::countOf(const QString& statement, const QVariantList& binds)
         return n;
     } catch (const sqlite::SqliteError& e) {
         failRead(e, false);
-        return 0;
+        return SetRead<qint64>::failure();
     }
 }
 
@@ -1417,11 +1421,14 @@ bool FileManager::tryFetch(KeyRef key)
     return true;
 }
 
-TableSql* FileManager::keyedLookup(KeyRef keyRef, const QVariantList& values, QVariantList& binds)
+TableSql* FileManager::keyedLookup(KeyRef keyRef, const QVariantList& values, QVariantList& binds,
+                                   bool& refused)
 {
+    refused = false;
     if (!isOwnHandle(table_, keyRef))
         return nullptr;
     TableSql* s = sql(true);
+    refused = s == nullptr;
     if (!s)
         return nullptr;
     const int key = keyRef.key;
@@ -1459,10 +1466,24 @@ QString FileManager::keyedWhere(const TableSql& s, int key) const
 
 std::optional<Record> FileManager::find(KeyRef key, const QVariantList& values)
 {
+    SetRead<std::optional<Record>> found = lookUp(key, values);
+    return found ? std::move(*found) : std::nullopt;
+}
+
+std::optional<Record> FileManager::find(KeyRef key, const QVariantList& values,
+                                        const std::vector<FieldRef>& fields)
+{
+    SetRead<std::optional<Record>> found = lookUp(key, values, fields);
+    return found ? std::move(*found) : std::nullopt;
+}
+
+SetRead<std::optional<Record>> FileManager::lookUp(KeyRef key, const QVariantList& values)
+{
     QVariantList binds;
-    TableSql* s = keyedLookup(key, values, binds);
+    bool refused = false;
+    TableSql* s = keyedLookup(key, values, binds, refused);
     if (!s)
-        return std::nullopt;
+        return refused ? SetRead<std::optional<Record>>::failure() : std::optional<Record>();
     try {
         // The statement a read of the key's whole value with a limit of one would make, made once.
         if (resolved_.keyedReads.empty())
@@ -1474,22 +1495,24 @@ std::optional<Record> FileManager::find(KeyRef key, const QVariantList& values)
                                               .arg(s->selectList(), s->qualified(), keyedWhere(*s, key.key)));
         std::vector<Record> rows = readAll(*select, binds);
         if (rows.empty())
-            return std::nullopt;
-        return std::move(rows.front());
+            return std::optional<Record>();
+        return std::optional<Record>(std::move(rows.front()));
     } catch (const sqlite::SqliteError& e) {
         failRead(e, false);
-        return std::nullopt;
+        return SetRead<std::optional<Record>>::failure();
     }
 }
 
-std::optional<Record> FileManager::find(KeyRef key, const QVariantList& values,
-                                        const std::vector<FieldRef>& fields)
+SetRead<std::optional<Record>> FileManager::lookUp(KeyRef key, const QVariantList& values,
+                                                   const std::vector<FieldRef>& fields)
 {
     QVariantList binds;
-    TableSql* s = keyedLookup(key, values, binds);
-    if (!s ||
-        !std::all_of(fields.begin(), fields.end(), [this](FieldRef f) { return isOwnHandle(table_, f); }))
-        return std::nullopt;
+    bool refused = false;
+    TableSql* s = keyedLookup(key, values, binds, refused);
+    if (!s)
+        return refused ? SetRead<std::optional<Record>>::failure() : std::optional<Record>();
+    if (!std::all_of(fields.begin(), fields.end(), [this](FieldRef f) { return isOwnHandle(table_, f); }))
+        return std::optional<Record>();
     std::vector<int> slotList;
     for (int c : table_.keys[size_t(key.key)].components)
         table_.expand(c, slotList);
@@ -1513,7 +1536,7 @@ std::optional<Record> FileManager::find(KeyRef key, const QVariantList& values,
         select.bindAll(binds);
         if (!select.step()) {
             select.reset();
-            return std::nullopt;
+            return std::optional<Record>();
         }
         Record row(table_);
         row.position = select.columnInt(0);
@@ -1529,10 +1552,10 @@ std::optional<Record> FileManager::find(KeyRef key, const QVariantList& values,
                 row.markAssigned(slot);
         }
         select.reset();
-        return row;
+        return std::optional<Record>(std::move(row));
     } catch (const sqlite::SqliteError& e) {
         failRead(e, false);
-        return std::nullopt;
+        return SetRead<std::optional<Record>>::failure();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "data/Record.h"
 #include "data/Result.h"
 #include "data/RowSet.h"
+#include "data/SetRead.h"
 #include "data/catalogue/Handles.h"
 
 #include <QVariantList>
@@ -115,39 +116,46 @@ public:
     // The record whose key equals `values` (one per key component, taken as an
     // assignment to the component would take them), read without touching the
     // record buffer: for a lookup in a table that a window may be showing.
-    // Nothing when there is none; a refused read is reported.
+    // Nothing when there is none; a refused read is reported and gives nothing too, so where a missing
+    // row and a refused read lead to different ends (an output, a run) ask lookUp() instead.
     std::optional<Record> find(KeyRef key, const QVariantList& values);
     // The same with only the key's fields and `fields` read, the others left blank: for a change of a few
     // fields of many rows, which need not read every column of each. An update writes what is assigned
     // since, to the row it was read from; it is never written whole.
     std::optional<Record> find(KeyRef key, const QVariantList& values, const std::vector<FieldRef>& fields);
+    // find() that tells a refused read (failed, reported) from a missing row (nothing).
+    SetRead<std::optional<Record>> lookUp(KeyRef key, const QVariantList& values);
+    SetRead<std::optional<Record>> lookUp(KeyRef key, const QVariantList& values,
+                                          const std::vector<FieldRef>& fields);
     // Visits the records whose leading key components equal `range`: each() over that set.
-    Result forEach(KeyRef key, const QVariantList& range, const std::function<bool(const Record&)>& visit);
+    [[nodiscard]] Result forEach(KeyRef key, const QVariantList& range,
+                                 const std::function<bool(const Record&)>& visit);
 
     // Reads of a set of rows (see RowSet), each one statement of the storage (each() one per page).
-    // A refused read is reported and gives no rows, 0, no sums (std::nullopt), or its Result.
-    std::vector<Record> read(const KeyRead& request);
-    qint64 count(const RowSet& rows);
-    qint64 count(KeyRef key, const QVariantList& range = {}, const QString& contains = {});
+    // A refused read is reported and gives a failed SetRead (each() its Result), never an empty set.
+    SetRead<std::vector<Record>> read(const KeyRead& request);
+    SetRead<qint64> count(const RowSet& rows);
+    SetRead<qint64> count(KeyRef key, const QVariantList& range = {}, const QString& contains = {});
     // Several sums in one pass, whatever the set's order.
-    std::optional<std::vector<Sum>> sums(const RowSet& rows, const std::vector<Total>& totals);
+    SetRead<std::vector<Sum>> sums(const RowSet& rows, const std::vector<Total>& totals);
     // The values of a few fields of each row, in the set's order, as a record holds them, without
     // reading whole records.
-    std::vector<QVariantList> rows(const RowSet& rows, const std::vector<FieldRef>& fields);
+    SetRead<std::vector<QVariantList>> rows(const RowSet& rows, const std::vector<FieldRef>& fields);
     // The same with each row's place, for a change of some of the rows later through partOf().
-    std::vector<QVariantList> rows(const RowSet& rows, const std::vector<FieldRef>& fields,
-                                   std::vector<RowPlace>& places);
+    SetRead<std::vector<QVariantList>> rows(const RowSet& rows, const std::vector<FieldRef>& fields,
+                                            std::vector<RowPlace>& places);
     // The record of the row at a place a read of this file gave, holding `values` of `fields` as read there
     // and blanks elsewhere, like find() with fields: an update writes what is assigned after, and fails as
     // a change by another when the row is no longer at that version.
     Record partOf(const RowPlace& place, const std::vector<FieldRef>& fields, const QVariantList& values);
     // The same of each row and its partners in another table: the row's fields followed by the
     // partner's `joinedFields`, one list per pair.
-    std::vector<QVariantList> joined(const RowSet& rows, const std::vector<FieldRef>& fields,
-                                     const Join& join, const std::vector<FieldRef>& joinedFields);
+    SetRead<std::vector<QVariantList>> joined(const RowSet& rows, const std::vector<FieldRef>& fields,
+                                              const Join& join, const std::vector<FieldRef>& joinedFields);
     // Visits the whole records of a set in its order, without touching the record buffer, until
-    // `visit` returns false; read a page at a time, so that the visit may write between pages.
-    Result each(const RowSet& rows, const std::function<bool(const Record&)>& visit);
+    // `visit` returns false; read a page at a time, so that the visit may write between pages. A visit
+    // stopped by `visit` is Ok; a refused page is not, and the rows visited before it are not the set.
+    [[nodiscard]] Result each(const RowSet& rows, const std::function<bool(const Record&)>& visit);
     // Changes every row of a set at once, in one transaction, counting on the rows' versions and
     // leaving everything else of them as it was (no registration stamp). `listLimit` of the rows left
     // as they were are read into the outcome. A change that would duplicate a unique key changes no
@@ -204,11 +212,11 @@ private:
     Result writeAccess(FileError kind, bool quiet, TableSql*& s);
     Result failWrite(const sqlite::SqliteError& e, FileError kind, const Record& record, bool quiet);
     Result failRead(const sqlite::SqliteError& e, bool quiet);
-    // The one number a counting statement gives; 0 after a failure, which is left in lastError().
-    qint64 countOf(const QString& statement, const QVariantList& binds);
+    // The one number a counting statement gives, or the failure (reported).
+    SetRead<qint64> countOf(const QString& statement, const QVariantList& binds);
     Result readRows(const KeyRead& request, std::vector<Record>& rows, bool quiet);
-    std::vector<QVariantList> readFields(const RowSet& rows, const std::vector<FieldRef>& fields,
-                                         std::vector<RowPlace>* places);
+    SetRead<std::vector<QVariantList>> readFields(const RowSet& rows, const std::vector<FieldRef>& fields,
+                                                  std::vector<RowPlace>* places);
     // A read in an order of the user's choosing; refused when the order names another table's field.
     Result readInOrder(const KeyRead& request, std::vector<Record>& rows, bool quiet);
     bool ownOrder(const FieldOrder& order) const;
@@ -217,8 +225,8 @@ private:
     Result loadPosition(qint64 position, Record& into, bool quiet);
     // The table and the values of a lookup by a key's whole value, taken as the key's fields take an
     // assignment; none for a key of another table, a file that cannot be used, or a blank value of an
-    // optional key, which names no row.
-    TableSql* keyedLookup(KeyRef key, const QVariantList& values, QVariantList& binds);
+    // optional key, which names no row. `refused` tells the file that cannot be used (reported) apart.
+    TableSql* keyedLookup(KeyRef key, const QVariantList& values, QVariantList& binds, bool& refused);
     // The conditions of that lookup, the row first in the key's order.
     QString keyedWhere(const TableSql& s, int key) const;
     // A record read in part, made whole from its row (read here unless given) for a write that needs

@@ -119,7 +119,9 @@ QComboBox* addGrade(ui::FormWindow& form, const QString& prompt, data::FieldRef 
     ofType.key = key;
     ofType.range = {type};
     std::vector<ui::Choice> choices{{QString(), QString()}};
-    for (const QVariantList& row : form.context().data().file(codes).rows(ofType, {grade, description}))
+    const auto rows = form.context().data().file(codes).rows(ofType, {grade, description});
+    // Grades that cannot be read (told) leave only the blank choice.
+    for (const QVariantList& row : rows ? *rows : std::vector<QVariantList>{})
         choices.push_back({gradeChoiceText(row.value(0).toString(), row.value(1).toString()), row.value(0)});
     QComboBox* combo = form.addChoiceList(prompt, field, choices, page);
     ui::narrowWithWholeEntries(combo, 12);

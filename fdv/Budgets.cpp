@@ -66,8 +66,10 @@ bool confirmAccountDelete(ui::FormWindow& form)
         return true;
     const Record& r = form.record();
     const QString year = r.text(BUA::AAR), account = r.text(BUA::KONTO);
-    const QString question =
-        budgetDeleteQuestion(year, account, bookedMeasureCount(form.context().data(), year, account));
+    const std::optional<qint64> measures = bookedMeasureCount(form.context().data(), year, account);
+    if (!measures)
+        return false; // told: what would go with it is not known
+    const QString question = budgetDeleteQuestion(year, account, *measures);
     return question.isEmpty() ||
            platform::messages().ask(question, QStringLiteral("Advarsel!"), platform::MessageIcon::Question,
                                     platform::Buttons::YesNo, 2) == 1;

@@ -79,9 +79,10 @@ ui::BrowseSpec logSpec(data::DataLayer& layer)
     s.columns = {
         ui::shown(LOG::AAR, QStringLiteral("År")),
         ui::shown(LOG::DATO, QStringLiteral("Dato"), ui::pictures::date).withIcon([&layer](const Record& r) {
-            const qint64 n = layer.file(Tables::Dokumenter)
-                                 .count(DOK::DOKUMENT_KEY12, {r.value(LOG::AAR), r.value(LOG::LOG_NR)});
-            return property::logAttachmentIcon(int(std::min<qint64>(n, 2)));
+            const auto n = layer.file(Tables::Dokumenter)
+                               .count(DOK::DOKUMENT_KEY12, {r.value(LOG::AAR), r.value(LOG::LOG_NR)});
+            // A count refused (told) shows no attachment icon rather than a wrong one.
+            return property::logAttachmentIcon(n ? int(std::min<qint64>(*n, 2)) : 0);
         }),
         ui::shown(LOG::FRIST_HANDLING, QStringLiteral("Frist"), ui::pictures::date)
             .withIcon([](const Record& r) {
@@ -592,6 +593,8 @@ bool mayDeleteObject(ui::Context& context)
     if (context.Foresporsel() != ui::Delete)
         return true;
     const ObjectDependents d = countDependents(context.data(), context.record(Tables::Bygning_FDV_objekt));
+    if (d.unread)
+        return false;
     if (!d.any())
         return true;
     return platform::messages().ask(deleteQuestion(d), QStringLiteral("Slette FDV-objekt"),

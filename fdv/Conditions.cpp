@@ -239,13 +239,15 @@ ui::BrowseSpec conditionMeasuresList(QPointer<ui::FormWindow> form)
     return desc;
 }
 
+// -1 when they cannot be counted (told): not known to be none.
 qint64 conditionMeasureCount(ui::FormWindow& form)
 {
     const Record& r = form.record();
-    return form.context()
-        .data()
-        .file(Tables::Tiltak)
-        .count(TIT::TILTAK_KEY7, {r.value(TIS::AAR), r.value(TIS::NUMMER)});
+    const auto n = form.context()
+                       .data()
+                       .file(Tables::Tiltak)
+                       .count(TIT::TILTAK_KEY7, {r.value(TIS::AAR), r.value(TIS::NUMMER)});
+    return n ? *n : -1;
 }
 
 void buildConditionMeasuresTab(ui::FormWindow& form, QWidget* page)
@@ -275,7 +277,9 @@ void buildConditionMeasuresTab(ui::FormWindow& form, QWidget* page)
         ofCondition.range = {r.value(TIS::AAR), r.value(TIS::NUMMER)};
         const auto sums =
             self->context().data().file(Tables::Tiltak).sums(ofCondition, {{TIT::OVERSLAG_KOSTNADER}});
-        const QString text = sums && !sums->empty() ? (*sums)[0].exact.toText() : QStringLiteral("0");
+        if (!sums)
+            return; // told: the total shown stays
+        const QString text = !sums->empty() ? (*sums)[0].exact.toText() : QStringLiteral("0");
         total->setText(ui::Picture(ui::pictures::amountTotal).format(text.toLongLong()).trimmed());
     };
     QObject::connect(list, &ui::BrowseWindow::refreshed, &form, sum);

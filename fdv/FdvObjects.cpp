@@ -44,7 +44,10 @@ QStringList buildingParts(data::DataLayer& layer)
     data::RowSet all;
     all.key = N53::NS3453_KEY;
     QStringList out;
-    for (const QVariantList& r : layer.file(Tables::NS3453).rows(all, {N53::KONTO, N53::KONTOTEKST}))
+    const auto parts = layer.file(Tables::NS3453).rows(all, {N53::KONTO, N53::KONTOTEKST});
+    if (!parts)
+        return out; // told: nothing to choose from
+    for (const QVariantList& r : *parts)
         out << Record::clipText(r[0].toString()) + QStringLiteral("  ") + Record::clipText(r[1].toString());
     return out;
 }

@@ -178,8 +178,10 @@ bool renumberMeasure(ui::FormWindow& form, const MeasureSession& session)
     if (year.trimmed() == session.openedYear.trimmed() && session.openedNumber != 0 &&
         !file.find(TIT::TILTAK_KEY1, {year, session.openedNumber}))
         number = session.openedNumber;
+    else if (const std::optional<qint64> next = measureNumberFor(file, year, storedYear, storedNumber))
+        number = *next;
     else
-        number = measureNumberFor(file, year, storedYear, storedNumber);
+        return false; // told: the save waits
     r.set(TIT::NUMMER, number);
     shell::glo().Aar2 = year;
     return true;

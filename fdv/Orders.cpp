@@ -148,6 +148,8 @@ void buildOrderForm(ui::FormWindow& form)
 // Asked before a delete: what goes with it. `what` names the record.
 bool mayDeleteWith(const QString& what, const CascadeCounts& counts)
 {
+    if (counts.unread)
+        return false;
     const QString question = cascadeQuestion(what, counts);
     return question.isEmpty() ||
            platform::messages().ask(question, QStringLiteral("Advarsel!"), platform::MessageIcon::Exclamation,

@@ -161,8 +161,10 @@ bool mayDeleteAgreement(ui::FormWindow& form)
 {
     if (form.request() != ui::Delete)
         return true;
-    const QString question = cascadeQuestion(QStringLiteral("Serviceavtalen"),
-                                             serviceAgreementCascade(form.context().data(), form.record()));
+    const CascadeCounts counts = serviceAgreementCascade(form.context().data(), form.record());
+    if (counts.unread)
+        return false;
+    const QString question = cascadeQuestion(QStringLiteral("Serviceavtalen"), counts);
     return question.isEmpty() ||
            platform::messages().ask(question, QStringLiteral("Advarsel!"), platform::MessageIcon::Exclamation,
                                     platform::Buttons::YesNo, 2) == 1;

@@ -114,11 +114,13 @@ bool mayDeleteSupplier(ui::Context& context)
 {
     if (context.Foresporsel() != ui::Delete)
         return true;
-    const qint64 agreements =
+    const std::optional<qint64> agreements =
         serviceAgreementsOf(context.data(), context.record(Tables::Lever).text(LEV::LEVER_NR));
-    if (agreements == 0)
+    if (!agreements)
+        return false; // told: what would go with it is not known
+    if (*agreements == 0)
         return true;
-    return platform::messages().ask(supplierDeleteQuestion(agreements), QStringLiteral("Advarsel!"),
+    return platform::messages().ask(supplierDeleteQuestion(*agreements), QStringLiteral("Advarsel!"),
                                     platform::MessageIcon::Exclamation, platform::Buttons::YesNo, 2) == 1;
 }
 

@@ -27,7 +27,10 @@ using shell::glo;
 bool confirmIndexTypeDelete(data::DataLayer& layer, const Record& type)
 {
     const QString code = type.text(I_T::INDEKS_TYPE);
-    QString question = indexTypeDeleteQuestion(code, indexValueCount(layer, code));
+    const std::optional<qint64> values = indexValueCount(layer, code);
+    if (!values)
+        return false; // what would go with it is not known: told, and nothing deleted
+    QString question = indexTypeDeleteQuestion(code, *values);
     if (question.isEmpty())
         question = QStringLiteral("Er du sikker på at du vil slette den merkede posten?");
     return platform::messages().ask(question, QStringLiteral("Advarsel!"), platform::MessageIcon::Question,

@@ -234,7 +234,8 @@ void buildHeader(ui::FormWindow& form, LeaseFormState& st)
                         [self](Record& r) {
                             data::FileManager& leases = self->context().data().file(Tables::Leieavtale);
                             const qint64 own = self->request() == ui::Insert ? leases.record().position : 0;
-                            r.set(L_A::AVTALE_NR, firstFreeLeaseNumber(leases, r.text(L_A::AAR), own));
+                            if (const auto free = firstFreeLeaseNumber(leases, r.text(L_A::AAR), own))
+                                r.set(L_A::AVTALE_NR, *free);
                         });
     st.firstFree->hide();
 
@@ -668,13 +669,16 @@ void buildCosts(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
         const QString noneText = QString::fromUtf8(none);
         form.addCompute(entry, {.icon = QStringLiteral("Sum"), .tip = QString::fromUtf8(tip)},
                         [self, objectField, leaseField, noneText](Record& r) {
-                            const qint64 sum = sumOverLeaseObjects(self->context().data(), r.text(L_A::AAR),
-                                                                   r.number(L_A::AVTALE_NR), objectField);
-                            if (sum == 0) {
+                            const std::optional<qint64> sum =
+                                sumOverLeaseObjects(self->context().data(), r.text(L_A::AAR),
+                                                    r.number(L_A::AVTALE_NR), objectField);
+                            if (!sum)
+                                return; // the refused read is told
+                            if (*sum == 0) {
                                 platform::messages().ask(noneText);
                                 return;
                             }
-                            r.set(leaseField, sum);
+                            r.set(leaseField, *sum);
                         });
     };
     QLineEdit* capital = form.addEntry(QStringLiteral("Kapitalkostnad per år:"), L_A::KAPITALKOSTNAD, money);
@@ -766,9 +770,10 @@ void buildLists(ui::FormWindow& form, LeaseFormState& st)
                               .data()
                               .file(Tables::Leieavtale_bygning)
                               .sums(objectList->rowsRead(), {{L_B::LEIET_AREAL}});
-        leased->setText(ui::Picture(pictures::areaTotal)
-                            .format(sums && !sums->empty() ? sums->front().value : 0.0)
-                            .trimmed());
+        if (!sums)
+            return; // told: the sum shown stays as it was
+        leased->setText(
+            ui::Picture(pictures::areaTotal).format(!sums->empty() ? sums->front().value : 0.0).trimmed());
     };
     QObject::connect(objectList, &ui::BrowseWindow::refreshed, leased, sumLeased);
     sumLeased();

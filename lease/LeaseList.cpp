@@ -362,14 +362,21 @@ void LeasesWindow::groupMail()
     data::FileManager& tenants = context().data().file(Tables::Leietakere);
     QHash<QString, std::optional<Record>> known;
     GroupMail mail;
-    leases()->forEachRow([&](const Record& a) {
+    bool tenantsRead = true;
+    const bool read = leases()->forEachRow([&](const Record& a) {
         const QString nr = a.text(L_A::LEIETAKER_NR);
         auto found = known.find(nr);
-        if (found == known.end())
-            found = known.insert(nr, tenants.find(L_T::LEIETAKER_KEY, {nr}));
+        if (found == known.end()) {
+            const auto tenant = tenants.lookUp(L_T::LEIETAKER_KEY, {nr});
+            tenantsRead = tenantsRead && tenant;
+            found = known.insert(nr, tenant ? *tenant : std::nullopt);
+        }
         if (*found)
             mail.add(**found);
     });
+    // Addresses that could not all be read (told) are no group to mail.
+    if (!read || !tenantsRead)
+        return;
     QApplication::clipboard()->setText(mail.text());
     platform::messages().ask(mail.message());
 }
@@ -524,7 +531,8 @@ void LeasesWindow::buildObjects()
     p->addTotals({{QStringLiteral("Sum:"), 0, 0, false, pictures::areaTotal}},
                  [list](ui::TotalsPanel& panel) {
                      LeaseObjectTotals t;
-                     list->forEachRow([&](const Record& o) { t.add(o, false); });
+                     if (!list->forEachRow([&](const Record& o) { t.add(o, false); }))
+                         return; // rows refused (told): the sums stay as they were shown
                      panel.showValue(QStringLiteral("Sum:"), t.leased);
                  });
     list->addFormButton(QStringLiteral("Bygning"), QStringLiteral("Endre bygningen"),
@@ -605,7 +613,8 @@ void LeasesWindow::buildObjects()
     p->addBelow(roomSum);
     connect(rooms_, &ui::BrowseWindow::refreshed, this, [this, roomSum] {
         double leased = 0;
-        rooms_->forEachRow([&](const Record& x) { leased += x.real(L_R::LEIET_AREAL); });
+        if (!rooms_->forEachRow([&](const Record& x) { leased += x.real(L_R::LEIET_AREAL); }))
+            return; // rows refused (told): the sums stay as they were shown
         roomSum->setText(QStringLiteral("Sum leid areal: ") +
                          ui::Picture(pictures::areaTotal).format(leased).trimmed());
     });
@@ -672,7 +681,8 @@ ui::FilterBar* LeasesWindow::addBuildingTab(const QString& caption, ui::BrowseSp
     p->addTotals({{totalLabel, 0, 0, false, pictures::amountTotal}},
                  [list, totalLabel, cost](ui::TotalsPanel& panel) {
                      fdv::CostTotal sum;
-                     list->forEachRow([&](const Record& r) { sum.add(r, cost); });
+                     if (!list->forEachRow([&](const Record& r) { sum.add(r, cost); }))
+                         return; // rows refused (told): the sums stay as they were shown
                      panel.showValue(totalLabel, sum.whole());
                  });
     return bar;
@@ -797,11 +807,12 @@ void LeasesWindow::buildRent()
                   {QStringLiteral("Sum husleie:"), 0, 6, false, pictures::amountTotal}},
                  [list](ui::TotalsPanel& panel) {
                      qint64 capital = 0, owners = 0, tenants = 0;
-                     list->forEachRow([&](const Record& h) {
-                         capital += h.number(H_L::KAPITALKOSTNAD);
-                         owners += h.number(H_L::EIERS_FDV_KOSTNADER);
-                         tenants += h.number(H_L::LEIETAKERS_FDV_KOSTNADER);
-                     });
+                     if (!list->forEachRow([&](const Record& h) {
+                             capital += h.number(H_L::KAPITALKOSTNAD);
+                             owners += h.number(H_L::EIERS_FDV_KOSTNADER);
+                             tenants += h.number(H_L::LEIETAKERS_FDV_KOSTNADER);
+                         }))
+                         return; // rows refused (told): the sums stay as they were shown
                      panel.showValue(QStringLiteral("Sum kapitalkostnad:"), capital);
                      panel.showValue(QStringLiteral("Sum eiers FDV:"), owners);
                      panel.showValue(QStringLiteral("Sum leietakers FDV:"), tenants);

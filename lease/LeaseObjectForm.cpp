@@ -261,7 +261,9 @@ QComboBox* addPartChoice(ui::FormWindow& form, QWidget* beside, std::shared_ptr<
             read.range = {bygningNr};
             read.limit = 1000;
             const ui::Picture area(pictures::area);
-            for (const Record& p : self->context().data().file(Tables::Bygning_del).read(read)) {
+            const auto parts = self->context().data().file(Tables::Bygning_del).read(read);
+            // Parts that cannot be read (told) leave nothing to choose.
+            for (const Record& p : parts ? *parts : std::vector<Record>{}) {
                 auto* a = new QStandardItem(area.format(p.value(B_D::UTLEIBART_AREAL_BRUTTO)).trimmed());
                 a->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 model->appendRow(
@@ -476,13 +478,18 @@ ui::BrowseWindow* addRoomsTab(ui::FormWindow& form, std::shared_ptr<ObjectState>
     auto* sums = new QLabel(page);
     sums->setObjectName(QStringLiteral("romSum"));
     list->addBelow(sums);
-    const auto total = [list, room, factor] {
+    // Nothing when the rooms cannot be read (told): the object's area is then left as it is.
+    const auto total = [list, room, factor]() -> std::optional<LeasedRoomTotals> {
         LeasedRoomTotals t;
-        list->forEachRow([&](const Record& r) { t.add(r, room.of(r), factor()); });
+        if (!list->forEachRow([&](const Record& r) { t.add(r, room.of(r), factor()); }))
+            return std::nullopt;
         return t;
     };
     const auto showSums = [sums, total] {
-        const LeasedRoomTotals t = total();
+        const std::optional<LeasedRoomTotals> read = total();
+        if (!read)
+            return;
+        const LeasedRoomTotals& t = *read;
         sums->setText(QStringLiteral("Sum:  nettoareal %1   bruttoareal %2   leid areal %3")
                           .arg(roomArea(t.net.toDouble()), roomArea(t.gross.toDouble()),
                                roomArea(t.leased.toDouble())));
@@ -493,8 +500,11 @@ ui::BrowseWindow* addRoomsTab(ui::FormWindow& form, std::shared_ptr<ObjectState>
         // Only after the leased-room form: the first reading shows the object as stored.
         if (!self || !self->property("leaseRoomsChanged").toBool())
             return;
+        const std::optional<LeasedRoomTotals> t = total();
+        if (!t)
+            return;
         self->setProperty("leaseRoomsChanged", false);
-        leaseObjectFromRooms(self->record(), total().leased);
+        leaseObjectFromRooms(self->record(), t->leased);
         renew(*self, *s);
     });
 
@@ -657,11 +667,12 @@ public:
             {TIS::BYGNING_NR, data::Condition::Equal, form_->record().value(L_B::BYGNING_NR)}};
         data::FileManager& tis = layer.file(Tables::Tilstand);
         // A failed read is reported by the data layer; the tree then shows what it has, and the window stays.
-        if (!tis.sums(conditions, {{TIS::NUMMER}}))
+        const auto conditionRows =
+            tis.rows(conditions, {TIS::AAR, TIS::NUMMER, TIS::KORT_BESKRIVELSE, TIS::UTFORT_DATO,
+                                  TIS::TILTAK_BESTILT_DATO, TIS::TILTAK_VURDERT_DATO});
+        if (!conditionRows)
             return;
-        for (const QVariantList& c :
-             tis.rows(conditions, {TIS::AAR, TIS::NUMMER, TIS::KORT_BESKRIVELSE, TIS::UTFORT_DATO,
-                                   TIS::TILTAK_BESTILT_DATO, TIS::TILTAK_VURDERT_DATO})) {
+        for (const QVariantList& c : *conditionRows) {
             auto* node = new QTreeWidgetItem(root, {QStringLiteral("Tilstand %1-%2 %3")
                                                         .arg(c[0].toString().trimmed(), c[1].toString(),
                                                              Record::clipText(c[2].toString()).trimmed())});
@@ -674,9 +685,12 @@ public:
             data::RowSet measures;
             measures.key = TIT::TILTAK_KEY7;
             measures.range = {c[0], c[1]};
-            for (const QVariantList& m : layer.file(Tables::Tiltak)
-                                             .rows(measures, {TIT::AAR, TIT::NUMMER, TIT::TILTAK_BESTILT_DATO,
-                                                              TIT::UTFORT_DATO, TIT::TILTAK_VURDERT_DATO})) {
+            const auto measureRows = layer.file(Tables::Tiltak)
+                                         .rows(measures, {TIT::AAR, TIT::NUMMER, TIT::TILTAK_BESTILT_DATO,
+                                                          TIT::UTFORT_DATO, TIT::TILTAK_VURDERT_DATO});
+            if (!measureRows)
+                return;
+            for (const QVariantList& m : *measureRows) {
                 auto* leaf =
                     new QTreeWidgetItem(node, {QStringLiteral("Tiltak: %1-%2 Bestilt: %3 Ferdig: %4")
                                                    .arg(m[0].toString().trimmed(), m[1].toString(),

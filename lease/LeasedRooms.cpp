@@ -80,7 +80,8 @@ QComboBox* addRoomChoice(ui::FormWindow& form, QLineEdit* beside)
                           .rows(set, {ROM::ROM_NR, ROM::ROMNAVN, ROM::FELLESROM, ROM::IKKE_NETTO_AREAL,
                                       ROM::IKKE_UTLEIBART, ROM::KJOLING});
     Record r = form.context().data().record(Tables::Rom);
-    for (const QVariantList& row : rows) {
+    // Rooms that cannot be read (told) leave nothing to choose.
+    for (const QVariantList& row : rows ? *rows : std::vector<QVariantList>{}) {
         r.clear();
         r.set(ROM::FELLESROM, row[2]);
         r.set(ROM::IKKE_NETTO_AREAL, row[3]);

@@ -232,8 +232,10 @@ void TenantsWindow::buildLeases()
                     [leases](ui::TotalsPanel& panel) {
                         QApplication::setOverrideCursor(Qt::WaitCursor);
                         TenantLeaseTotals t;
-                        leases->forEachRow([&](const Record& a) { t.add(a); });
+                        const bool read = leases->forEachRow([&](const Record& a) { t.add(a); });
                         QApplication::restoreOverrideCursor();
+                        if (!read)
+                            return; // rows refused (told): the sums stay as they were shown
                         const ui::Picture area(pictures::areaTotal);
                         const ui::Picture money(pictures::amountTotal);
                         panel.show(QStringLiteral("Sum:"), area.format(t.leased).trimmed());
@@ -269,7 +271,8 @@ void TenantsWindow::buildLeases()
     page->addBelow(objectsSum);
     connect(objects, &ui::BrowseWindow::refreshed, this, [objects, objectsSum] {
         double leased = 0;
-        objects->forEachRow([&](const Record& o) { leased += o.real(L_B::LEIET_AREAL); });
+        if (!objects->forEachRow([&](const Record& o) { leased += o.real(L_B::LEIET_AREAL); }))
+            return; // rows refused (told): the sums stay as they were shown
         objectsSum->setText(QStringLiteral("Sum leieareal: ") +
                             ui::Picture(pictures::areaTotal).format(leased).trimmed());
     });

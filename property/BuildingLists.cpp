@@ -125,19 +125,20 @@ ui::Callee keepingBuilding(ui::Callee inner)
         [inner](std::shared_ptr<ui::Context> c) { return callKeepingBuilding(c, inner, c->Foresporsel()); });
 }
 
-// Sums over every row of a list's range that passes its rule.
-void visitRows(ui::BrowseWindow* list, const std::function<void(const Record&)>& visit)
+// Sums over every row of a list's range that passes its rule. False when the rows could not all be read
+// (told): the sums are then not the list's, and neither shown nor stored.
+[[nodiscard]] bool visitRows(ui::BrowseWindow* list, const std::function<void(const Record&)>& visit)
 {
     const ui::BrowseSpec& d = list->desc();
     ui::Context& c = list->context();
     const QVariantList range = d.range ? d.range(c) : QVariantList{};
     if (!range.isEmpty() && !range.front().isValid())
-        return; // a building not stored yet has no rows
-    c.data().file(d.table).forEach(list->model().key(), range, [&](const Record& r) {
+        return true; // a building not stored yet has no rows
+    return c.data().file(d.table).forEach(list->model().key(), range, [&](const Record& r) {
         if (!d.rule || d.rule(r))
             visit(r);
         return true;
-    });
+    }) == data::Result::Ok;
 }
 
 QToolButton* toolButton(QWidget* parent, QStringView icon, const QString& tip)
@@ -276,18 +277,21 @@ void addParts(std::shared_ptr<Lists> lists, QWidget* page)
     sum->setObjectName(QStringLiteral("sumDeler"));
     lists->form->addRow(QStringLiteral("Sum deler:"), sum, page);
     const auto compute = [lists, sum] {
+        BuildingListTotals read = *lists->totals;
+        read.partCount = 0;
+        read.partCapital = read.partOwner = read.partTenant = read.partRent = read.partArea = 0;
+        if (!visitRows(lists->parts, [&](const Record& r) {
+                const PartRent rent = partRent(r);
+                ++read.partCount;
+                read.partCapital += rent.capital.value_or(0);
+                read.partOwner += rent.owner.value_or(0);
+                read.partTenant += rent.tenant.value_or(0);
+                read.partRent += rent.total.value_or(0);
+                read.partArea += r.real(B_D::UTLEIBART_AREAL_BRUTTO);
+            }))
+            return;
         BuildingListTotals& t = *lists->totals;
-        t.partCount = 0;
-        t.partCapital = t.partOwner = t.partTenant = t.partRent = t.partArea = 0;
-        visitRows(lists->parts, [&](const Record& r) {
-            const PartRent rent = partRent(r);
-            ++t.partCount;
-            t.partCapital += rent.capital.value_or(0);
-            t.partOwner += rent.owner.value_or(0);
-            t.partTenant += rent.tenant.value_or(0);
-            t.partRent += rent.total.value_or(0);
-            t.partArea += r.real(B_D::UTLEIBART_AREAL_BRUTTO);
-        });
+        t = read;
         const Record* current = lists->parts->currentRecord();
         if (!current && lists->parts->model().rowCount() > 0)
             current = &lists->parts->model().recordAt(0);
@@ -322,10 +326,11 @@ void addInvestments(std::shared_ptr<Lists> lists, QWidget* page)
     // The sums go into the building and are stored with it.
     const auto compute = [lists, activated, booked] {
         fdv::CostTotal a, b;
-        visitRows(lists->investments, [&](const Record& r) {
-            a.add(r, INV::AKTIVERT_BELOP);
-            b.add(r, INV::BOKFORT_BELOP);
-        });
+        if (!visitRows(lists->investments, [&](const Record& r) {
+                a.add(r, INV::AKTIVERT_BELOP);
+                b.add(r, INV::BOKFORT_BELOP);
+            }))
+            return;
         activated->setText(amount(double(a.whole())));
         booked->setText(amount(double(b.whole())));
         if (lists->form && !lists->form->readOnly() && lists->form->storedRecord()) {
@@ -433,8 +438,9 @@ void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
     const auto compute = [lists, capital, owner, tenant, all, tenantJoin] {
         BuildingListTotals& t = *lists->totals;
         lease::LeaseObjectTotals sum;
-        visitRows(lists->leaseObjects,
-                  [&](const Record& r) { sum.add(r, tenantJoin.flagged(r, L_T::MVAPLIKTIG)); });
+        if (!visitRows(lists->leaseObjects,
+                       [&](const Record& r) { sum.add(r, tenantJoin.flagged(r, L_T::MVAPLIKTIG)); }))
+            return;
         t.leaseCapital = double(sum.capital);
         t.leaseOwner = double(sum.ownersFdv);
         t.leaseTenant = double(sum.tenantsFdv);
@@ -539,7 +545,8 @@ void addRooms(std::shared_ptr<Lists> lists, QWidget* page)
     const auto compute = [lists, gross, net, rentNet] {
         BuildingListTotals& t = *lists->totals;
         RoomTotals sum;
-        visitRows(lists->rooms, [&](const Record& r) { sum.add(r); });
+        if (!visitRows(lists->rooms, [&](const Record& r) { sum.add(r); }))
+            return;
         t.roomGross = sum.gross;
         t.roomNet = sum.net;
         t.roomRentableNet = sum.rentableNet;
@@ -727,12 +734,12 @@ bool storeSummedAreas(ui::FormWindow& form)
     read.key = BYG::BYGNING_KEY1;
     read.range = {form.storedRecord()->value(BYG::BYGNING_NR)};
     read.limit = 1;
-    std::vector<Record> rows = layer.file(Tables::Bygning).read(read);
-    if (rows.empty()) {
+    auto rows = layer.file(Tables::Bygning).read(read);
+    if (!rows || rows->empty()) {
         building = before;
         return false;
     }
-    Record stored = std::move(rows.front());
+    Record stored = std::move(rows->front());
     for (data::FieldRef f :
          {BYG::BRUTTOAREAL, BYG::NETTOAREAL, BYG::BRUTTO_NETTO, BYG::UTLEIBART_AREAL_NETTO,
           BYG::UTLEIBART_AREAL_BRUTTO, BYG::BRUTTO_NETTO_LEIE, BYG::YTTERVEGG_AREAL, BYG::ANTALL_DORER,

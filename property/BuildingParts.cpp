@@ -67,7 +67,8 @@ QComboBox* addRoomList(ui::FormWindow& form, QLineEdit* beside, const QString& b
         {QStringLiteral("Rom nr"), QStringLiteral("Romnavn"), QStringLiteral("Brutto areal")});
     const ui::Picture area(ui::pictures::area);
     std::vector<Record> chosen;
-    form.context().data().file(Tables::Rom).forEach(ROM::ROM_KEY1, {bygningNr}, [&](const Record& r) {
+    // Rooms that cannot be read (told) leave what was read to choose from.
+    (void)form.context().data().file(Tables::Rom).forEach(ROM::ROM_KEY1, {bygningNr}, [&](const Record& r) {
         if (r.real(ROM::BRUTTO_AREAL) == 0)
             return true;
         auto* gross = new QStandardItem(area.format(r.value(ROM::BRUTTO_AREAL)));
@@ -147,10 +148,12 @@ void buildPartForm(ui::FormWindow& form, std::shared_ptr<PartHandover> handover)
         if (!self->takeOverEntry())
             return;
         const Record* stored = self->storedRecord();
-        const double others =
+        const std::optional<double> others =
             stored ? otherPartsArea(self->context().data(), stored->text(B_D::BYGNING_NR), stored->position)
-                   : handover->otherParts;
-        self->record().set(B_D::UTLEIBART_AREAL_BRUTTO, remainingPartArea(handover->building, others));
+                   : std::optional<double>(handover->otherParts);
+        if (!others)
+            return; // told: the area is left as it is
+        self->record().set(B_D::UTLEIBART_AREAL_BRUTTO, remainingPartArea(handover->building, *others));
         self->refreshControls();
     });
     form.addEntry(QStringLiteral("Leiefaktor:"), B_D::BRUTTO_NETTO, ui::pictures::factor, general)
@@ -225,8 +228,11 @@ QCoro::Task<> FormBygning_del(std::shared_ptr<ui::Context> context)
                         .find(BYG::BYGNING_KEY1, {handover->part.value(B_D::BYGNING_NR)}))
                 handover->building = *stored;
         }
-        handover->otherParts =
+        const std::optional<double> others =
             otherPartsArea(c.data(), nr, c.Foresporsel() == ui::Insert ? 0 : handover->part.position);
+        if (!others)
+            return false; // told
+        handover->otherParts = *others;
         return true;
     };
     desc.insertDefaults = [handover](Record& part) {

@@ -120,7 +120,8 @@ std::function<void(Record&)> sumOfRooms(ui::FormWindow& form, std::shared_ptr<Bu
 {
     return [f = &form, state, areas](Record& b) {
         state->requested.request(areas);
-        sumRequestedAreas(b, sumRooms(f->context().data(), b.text(BYG::BYGNING_NR)), state->requested);
+        if (const auto sums = sumRooms(f->context().data(), b.text(BYG::BYGNING_NR)))
+            sumRequestedAreas(b, *sums, state->requested);
     };
 }
 

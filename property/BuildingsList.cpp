@@ -353,7 +353,8 @@ void BuildingsWindow::buildLeaseObjects()
             const Record* b = buildings()->currentRecord();
             lease::LeaseObjectTotals t;
             if (b)
-                list->forEachRow([&](const Record& r) { t.add(r, tenant.flagged(r, L_T::MVAPLIKTIG)); });
+                if (!list->forEachRow([&](const Record& r) { t.add(r, tenant.flagged(r, L_T::MVAPLIKTIG)); }))
+                    return; // rows refused (told): the sums stay as they were shown
             const double rentable = b ? b->value(BYG::UTLEIBART_AREAL_BRUTTO).toDouble() : 0.0;
             const lease::LeaseObjectShares s = leaseObjectShares(t, rentable);
             const ui::Picture area(pictures::areaTotal);
@@ -524,7 +525,8 @@ void BuildingsWindow::buildRooms()
                  [this, list](ui::TotalsPanel& panel) {
                      RoomTotals sums;
                      if (buildings()->currentRecord())
-                         list->forEachRow([&](const Record& r) { sums.add(r); });
+                         if (!list->forEachRow([&](const Record& r) { sums.add(r); }))
+                             return; // rows refused (told): the sums stay as they were shown
                      panel.showValue(QStringLiteral("Antall rom:"), sums.count);
                      panel.showValue(QStringLiteral("Sum netto:"), sums.net);
                      panel.showValue(QStringLiteral("Sum nto leieareal:"), sums.rentableNet);
@@ -571,9 +573,10 @@ void BuildingsWindow::buildLog()
     s.columns = {
         ui::shown(LOG::AAR, QStringLiteral("År")),
         ui::shown(LOG::DATO, QStringLiteral("Dato"), pictures::date).withIcon([&layer](const Record& r) {
-            const qint64 n = layer.file(Tables::Dokumenter)
-                                 .count(DOK::DOKUMENT_KEY12, {r.value(LOG::AAR), r.value(LOG::LOG_NR)});
-            return logAttachmentIcon(int(std::min<qint64>(n, 2)));
+            const auto n = layer.file(Tables::Dokumenter)
+                               .count(DOK::DOKUMENT_KEY12, {r.value(LOG::AAR), r.value(LOG::LOG_NR)});
+            // A count refused (told) shows no attachment icon rather than a wrong one.
+            return logAttachmentIcon(n ? int(std::min<qint64>(*n, 2)) : 0);
         }),
         ui::shown(LOG::FRIST_HANDLING, QStringLiteral("Frist"), pictures::date).withIcon([](const Record& r) {
             return logDeadlineIcon(qint32(r.number(LOG::FRIST_HANDLING)),
@@ -606,7 +609,8 @@ ui::BrowseWindow* BuildingsWindow::addFdvTab(const QString& caption, ui::BrowseS
             [this, list, totalLabel, field = *total](ui::TotalsPanel& panel) {
                 fdv::CostTotal sum;
                 if (buildings()->currentRecord())
-                    list->forEachRow([&](const Record& r) { sum.add(r, field); });
+                    if (!list->forEachRow([&](const Record& r) { sum.add(r, field); }))
+                        return; // rows refused (told): the sums stay as they were shown
                 panel.showValue(totalLabel, sum.whole());
             },
             always);

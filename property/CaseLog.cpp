@@ -170,7 +170,10 @@ void openAttachments(ui::Context& context, const Record& entry)
     read.key = DOK::DOKUMENT_KEY12;
     read.range = {entry.value(LOG::AAR), entry.value(LOG::LOG_NR)};
     read.limit = 10000;
-    for (const Record& document : context.data().file(Tables::Dokumenter).read(read))
+    const auto documents = context.data().file(Tables::Dokumenter).read(read);
+    if (!documents)
+        return; // told
+    for (const Record& document : *documents)
         shell::Aapne_fil_verb(QStringLiteral("Open"), document.text(DOK::FILNAVN));
 }
 

@@ -154,14 +154,14 @@ void buildPropertyPage(ui::FormWindow& form, QWidget* page, std::shared_ptr<Prop
         if (!range.front().isValid())
             return;
         std::optional<Record> first;
-        self->context()
-            .data()
-            .file(Tables::Bygning)
-            .forEach(BYG::BYGNING_KEY2, range, [&first](const Record& b) {
-                first = b;
-                return false;
-            });
-        if (!first)
+        const data::Result read = self->context()
+                                      .data()
+                                      .file(Tables::Bygning)
+                                      .forEach(BYG::BYGNING_KEY2, range, [&first](const Record& b) {
+                                          first = b;
+                                          return false;
+                                      });
+        if (read != data::Result::Ok || !first)
             return;
         p.set(EIE::ADRESSE1, first->value(BYG::ADRESSE1));
         p.set(EIE::ADRESSE2, first->value(BYG::ADRESSE2));

@@ -143,7 +143,7 @@ QCoro::Task<> Rapport06(std::shared_ptr<ui::Context> context)
         fillCostDistributionSheet(*book, s, inputs, distribution);
         return qsizetype(distribution.rows.size());
     };
-    finishReportWorkbook(*book, fill, QStringLiteral(" Leieobjekter er skrevet"));
+    finishReportWorkbook(context->data(), *book, fill, QStringLiteral(" Leieobjekter er skrevet"));
 }
 
 } // namespace eira::reports

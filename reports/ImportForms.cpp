@@ -73,7 +73,10 @@ QStringList templateNames(data::DataLayer& layer)
     data::RowSet all;
     all.key = I_M::IMPORT_MAL_KEY;
     QStringList names;
-    for (const QVariantList& row : layer.file(Tables::Import_Mal).rows(all, {I_M::DEFINISJON}))
+    const auto rows = layer.file(Tables::Import_Mal).rows(all, {I_M::DEFINISJON});
+    if (!rows)
+        return names; // told: nothing to choose from
+    for (const QVariantList& row : *rows)
         if (!names.contains(row.value(0).toString()))
             names << row.value(0).toString();
     return names;

@@ -51,6 +51,8 @@ MergeSelection mergeSelection()
 // A failed write, told in the words the user knows from creating the file.
 void reportFailure(const MergeFileOutcome& out, const QString& name)
 {
+    if (out.failure == MergeFileOutcome::ReadFailed)
+        return; // the refused read has been told
     const QString start = out.failure == MergeFileOutcome::CannotCreate
                               ? QStringLiteral("Kan ikke opprette fila: ")
                               : QStringLiteral("Kan ikke skrive fila: ");
@@ -180,7 +182,7 @@ QCoro::Task<> Rapport09(std::shared_ptr<ui::Context> context)
     s.heading1 = data::DataLayer::currentDataset().text(DAT::DATASETT_HEADING1);
     s.heading2 = data::DataLayer::currentDataset().text(DAT::DATASETT_HEADING2);
     finishReportWorkbook(
-        *book,
+        context->data(), *book,
         [&] {
             const std::vector<BuildingRentRow> rows = buildingRentRows(context->data(), s);
             fillBuildingRentSheet(*book, s, rows);

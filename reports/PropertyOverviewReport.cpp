@@ -154,6 +154,8 @@ QCoro::Task<> propertyOverview(std::shared_ptr<ui::Context> context, ui::Procedu
     selection.leaseYear = glo().Aar.text();
     selection.energy = energy;
     auto feed = std::make_shared<PropertyOverviewFeed>(context->data(), selection);
+    if (feed->refused())
+        co_return; // told: no report of what could not be read
     ReportRun::NextRow next = [feed]() { return feed->next(); };
     QMap<QString, QString> variables;
     variables.insert(QStringLiteral("Kunde"), reportCustomerName(*context));

@@ -104,7 +104,8 @@ QCoro::Task<> Rapport07(std::shared_ptr<ui::Context> context)
     s.heading1 = data::DataLayer::currentDataset().text(DAT::DATASETT_HEADING1);
     s.heading2 = data::DataLayer::currentDataset().text(DAT::DATASETT_HEADING2);
     finishReportWorkbook(
-        *book, [&] { return fillQuarterlySheet(*book, s, quarterlyRows(context->data(), s)).leases; },
+        context->data(), *book,
+        [&] { return fillQuarterlySheet(*book, s, quarterlyRows(context->data(), s)).leases; },
         QStringLiteral(" Leieobjekter er skrevet"));
 }
 

@@ -27,7 +27,7 @@ QCoro::Task<> Rapport05(std::shared_ptr<ui::Context> context)
     s.heading1 = data::DataLayer::currentDataset().text(DAT::DATASETT_HEADING1);
     s.heading2 = data::DataLayer::currentDataset().text(DAT::DATASETT_HEADING2);
     finishReportWorkbook(
-        *book,
+        context->data(), *book,
         [&] {
             const std::vector<RegulatedInstalmentsRow> rows = regulatedInstalmentsRows(context->data(), s);
             fillRegulatedInstalmentsSheet(*book, s, rows);

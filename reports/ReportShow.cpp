@@ -119,6 +119,8 @@ QCoro::Task<std::shared_ptr<const BandLayout>> layOutReport(std::shared_ptr<ui::
                                                             QMap<QString, QString> variables,
                                                             std::function<int()> percentDone)
 {
+    // Rows that could not all be read (told) make no report: what was read is not the data.
+    const quint64 refused = context->data().refusedReads();
     QPointer<ReportProgress> progress = new ReportProgress(context);
     progress->show();
     ReportRun run(design);
@@ -127,6 +129,9 @@ QCoro::Task<std::shared_ptr<const BandLayout>> layOutReport(std::shared_ptr<ui::
     run.begin();
     const auto cancelled = [&progress] { return !progress || progress->cancelled(); };
     while (std::optional<ReportRow> row = next()) {
+        // The first refused read ends the run, rather than telling it again for every row after it.
+        if (context->data().refusedReads() != refused)
+            break;
         run.add(*row);
         if (run.rowsAdded() % 200 == 0) {
             progress->told(run.rowsAdded(), percentDone ? std::optional<int>(percentDone()) : std::nullopt);
@@ -140,6 +145,10 @@ QCoro::Task<std::shared_ptr<const BandLayout>> layOutReport(std::shared_ptr<ui::
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     if (cancelled())
         co_return std::shared_ptr<const BandLayout>();
+    if (context->data().refusedReads() != refused) {
+        progress->finish();
+        co_return std::shared_ptr<const BandLayout>();
+    }
     auto layout = std::make_shared<const BandLayout>(std::make_shared<const BandStream>(run.finish()),
                                                      shell::glo().Pageno);
     progress->finish();

@@ -41,13 +41,18 @@ std::unique_ptr<shell::Regneark> openReportWorkbook(const QString& key, const QS
     return book;
 }
 
-void finishReportWorkbook(shell::Regneark& book, const std::function<qsizetype()>& fill, const QString& told)
+void finishReportWorkbook(data::DataLayer& layer, shell::Regneark& book,
+                          const std::function<qsizetype()>& fill, const QString& told)
 {
     qsizetype rows = 0;
+    const quint64 refused = layer.refusedReads();
     {
         const ui::WaitCursor wait;
         rows = fill();
     }
+    // Rows that could not all be read (told) are not written: an earlier file stays as it was.
+    if (layer.refusedReads() != refused)
+        return;
     if (shell::Regneark_lukk(book, false) && rows > 0)
         platform::messages().ask(QStringLiteral("%1").arg(rows, 3) + told);
 }

@@ -8,6 +8,10 @@
 #include <functional>
 #include <memory>
 
+namespace eira::data {
+class DataLayer;
+}
+
 namespace eira::reports {
 
 // The leases the report list and the report date window chose (the shell's globals).
@@ -22,6 +26,8 @@ std::unique_ptr<shell::Regneark> openReportWorkbook(const QString& key, const QS
 // Fills the workbook under the wait cursor (`fill` gives the number of rows it wrote), writes it and
 // opens it for the user; a failed write is told and leaves any earlier file as it was. When rows were
 // written, tells how many, right-aligned in three places, followed by `told`.
-void finishReportWorkbook(shell::Regneark& book, const std::function<qsizetype()>& fill, const QString& told);
+// Nothing is written when a read of `layer` failed while `fill` ran (told).
+void finishReportWorkbook(data::DataLayer& layer, shell::Regneark& book,
+                          const std::function<qsizetype()>& fill, const QString& told);
 
 } // namespace eira::reports

@@ -57,6 +57,8 @@ QCoro::Task<> Rapport03(std::shared_ptr<ui::Context> context)
     selection.leaseNr = glo().Avtale_nr;
     selection.currentYear = QDate::currentDate().year();
     auto feed = std::make_shared<TenantBuildingsFeed>(context->data(), selection);
+    if (feed->refused())
+        co_return; // told: no report of what could not be read
     ReportRun::NextRow next = [feed]() { return feed->next(); };
     const data::Record& dataset = data::DataLayer::currentDataset();
     QMap<QString, QString> variables;

@@ -10,7 +10,11 @@ namespace eira::shell {
 bool addAdministratorToEmptyUserTable(data::DataLayer& layer)
 {
     data::FileManager& users = layer.file(Tables::Saksbehandlere);
-    if (!users.available() || users.count(SBH::SAKSBEHANDLER_KEY) > 0)
+    if (!users.available())
+        return false;
+    // Users that cannot be counted may be there: no administrator is added over them.
+    const auto n = users.count(SBH::SAKSBEHANDLER_KEY);
+    if (!n || *n > 0)
         return false;
     data::Record& r = users.record();
     users.prime();

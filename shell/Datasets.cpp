@@ -101,7 +101,10 @@ QStringList reportTitles(data::FileManager& reports, const QString& category)
     read.key = RAP::RAPPORTKEY;
     read.limit = 500;
     for (;;) {
-        const std::vector<Record> page = reports.read(read);
+        const auto read_ = reports.read(read);
+        if (!read_)
+            return titles; // told; the titles read so far
+        const std::vector<Record>& page = *read_;
         for (const Record& r : page)
             if (category.isEmpty() || r.text(RAP::RAPPKAT).trimmed() == category)
                 titles << r.text(RAP::RAPPORT);
@@ -389,7 +392,8 @@ QCoro::Task<> BrowDatasett(std::shared_ptr<ui::Context> caller)
         data::DataLayer::setDatasetDirectory(glo().Path.text());
 
     datasetSettings().Lagre_innstillinger(settingsDirectories(data::DataLayer::currentDataset()), glo());
-    if (datasets.count(DAT::DATASETT_KEY) == 0)
+    // Only a list known to be empty gets a first dataset: a refused count is told, and the list shows it.
+    if (const auto n = datasets.count(DAT::DATASETT_KEY); n && *n == 0)
         createFirstDataset(datasets);
 
     ui::BrowseSpec desc;

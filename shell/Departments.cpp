@@ -33,6 +33,8 @@ bool departmentMayGo(data::DataLayer& layer, const data::Record& department)
 {
     const QString name = data::Record::clipText(department.text(AVD::AVDELINGSNAVN));
     const NameUse use = departmentUse(layer, name);
+    if (use.unread)
+        return false;
     if (!use.any())
         return true;
     platform::messages().ask(departmentInUseText(name, use));
@@ -43,6 +45,8 @@ bool sectionMayGo(data::DataLayer& layer, const data::Record& section)
 {
     const QString name = data::Record::clipText(section.text(SEK::SEKSJONSNAVN));
     const NameUse use = sectionUse(layer, section.text(SEK::AVDELINGSNAVN), name);
+    if (use.unread)
+        return false;
     if (!use.any())
         return true;
     platform::messages().ask(sectionInUseText(name, use));
@@ -55,7 +59,10 @@ QStringList departmentNames(data::DataLayer& layer)
     QStringList out;
     data::RowSet departments;
     departments.key = AVD::AVDELING_KEY;
-    for (const QVariantList& row : layer.file(Tables::Avdeling).rows(departments, {AVD::AVDELINGSNAVN}))
+    const auto rows = layer.file(Tables::Avdeling).rows(departments, {AVD::AVDELINGSNAVN});
+    if (!rows)
+        return out; // told: nothing to choose from
+    for (const QVariantList& row : *rows)
         out << row.value(0).toString();
     return out;
 }

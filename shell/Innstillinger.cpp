@@ -190,8 +190,9 @@ QComboBox* InnstillingerWindow::addIndexTypes(QFormLayout* form)
     auto* model = new QStandardItemModel(0, 2, this);
     data::RowSet all;
     all.key = I_T::I_TYPE;
-    for (const QVariantList& row :
-         context().data().file(Tables::I_Type).rows(all, {I_T::INDEKS_TYPE, I_T::BETEGNELSE})) {
+    const auto types = context().data().file(Tables::I_Type).rows(all, {I_T::INDEKS_TYPE, I_T::BETEGNELSE});
+    // Types that cannot be read (told) leave the list empty.
+    for (const QVariantList& row : types ? *types : std::vector<QVariantList>{}) {
         auto* type = new QStandardItem(row[0].toString());
         type->setData(row[1].toString(), Qt::UserRole);
         model->appendRow({type, new QStandardItem(row[1].toString())});

@@ -257,7 +257,12 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
         read.limit = 200;
         bool ok = !storedIdent().isEmpty();
         while (ok) {
-            const std::vector<data::Record> rows = file.read(read);
+            const auto read_ = file.read(read);
+            if (!read_) {
+                ok = false;
+                break;
+            }
+            const std::vector<data::Record>& rows = *read_;
             for (const data::Record& r : rows) {
                 file.record() = r;
                 if (file.remove() != data::Result::Ok) {

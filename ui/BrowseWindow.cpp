@@ -645,15 +645,16 @@ data::RowSet BrowseWindow::rowsRead() const
     return model_->rows();
 }
 
-void BrowseWindow::forEachRow(const std::function<void(const data::Record&)>& visit)
+bool BrowseWindow::forEachRow(const std::function<void(const data::Record&)>& visit)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    context().data().file(desc_.table).each(rowsRead(), [&](const data::Record& r) {
+    const data::Result read = context().data().file(desc_.table).each(rowsRead(), [&](const data::Record& r) {
         if (!desc_.rule || desc_.rule(r))
             visit(r);
         return true;
     });
     QApplication::restoreOverrideCursor();
+    return read == data::Result::Ok;
 }
 
 void BrowseWindow::computeTotals()
@@ -662,15 +663,24 @@ void BrowseWindow::computeTotals()
     for (size_t i = 0; i < desc_.totals.size(); ++i) {
         const Total& t = desc_.totals[i];
         double sum = 0;
+        bool readOk = true;
         if (!model_->filter()) {
-            sum = file.sums(rowsRead(), {{t.field}}).value_or(std::vector<data::Sum>(1)).front().value;
+            const auto sums = file.sums(rowsRead(), {{t.field}});
+            readOk = bool(sums);
+            if (readOk)
+                sum = sums->front().value;
         } else {
             // A rule of the program's own: rows pass through it a page at a time, none is kept.
             data::KeyRead read;
             static_cast<data::RowSet&>(read) = rowsRead();
             read.limit = 500;
             for (;;) {
-                const std::vector<data::Record> page = file.read(read);
+                const auto pageRead = file.read(read);
+                if (!pageRead) {
+                    readOk = false;
+                    break;
+                }
+                const std::vector<data::Record>& page = *pageRead;
                 for (const data::Record& r : page)
                     if (model_->filter()(r))
                         sum += r.value(t.field).toDouble();
@@ -681,8 +691,10 @@ void BrowseWindow::computeTotals()
                 read.inclusive = false;
             }
         }
+        // A sum that cannot be read (told) is shown as unknown, not as 0.
         totalValues_[i] = sum;
-        totalLabels_[i]->setText(t.label + QLatin1Char(' ') + sumText(t.field, sum, t.picture));
+        totalLabels_[i]->setText(t.label + QLatin1Char(' ') +
+                                 (readOk ? sumText(t.field, sum, t.picture) : QStringLiteral("?")));
     }
 }
 

@@ -234,7 +234,8 @@ public:
     data::RowSet rowsRead() const;
     // Every row the list shows, not only the page held: the rows of its range that pass its filters and rule,
     // in its order, read a page at a time. For a panel's sums that a core function counts.
-    void forEachRow(const std::function<void(const data::Record&)>& visit);
+    // False when the rows could not all be read (told): what was visited is not the list.
+    [[nodiscard]] bool forEachRow(const std::function<void(const data::Record&)>& visit);
     double totalValue(int index) const { return totalValues_[size_t(index)]; }
     QLabel* totalLabel(int index) const { return totalLabels_[size_t(index)]; }
     // A sum of the rows' values of a field (or an amount of its kind) as the list's column of that field

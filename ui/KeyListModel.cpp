@@ -82,7 +82,12 @@ std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Recor
     }
     // A filter may pass few rows: read on until a page is full or the order ends.
     for (;;) {
-        std::vector<data::Record> page = file_.read(read);
+        auto read_ = file_.read(read);
+        // A refused page (told) is no end of the rows: the list stops where it stands and reads on when
+        // asked again.
+        if (!read_)
+            break;
+        std::vector<data::Record>& page = *read_;
         const bool last = int(page.size()) < read.limit;
         // Where the next read starts, taken before the rows that pass are moved out of the page.
         if (!last) {

@@ -34,10 +34,11 @@ std::optional<data::Record> Lookup::find(data::DataLayer& layer, const QVariant&
         read.range = file.keyValues(key, probe).mid(0, partSlots(first));
     }
     read.limit = 1;
-    std::vector<data::Record> rows = file.read(read);
-    if (rows.empty())
+    // A refused read is told; the entry then shows no name, as for a code not found.
+    auto rows = file.read(read);
+    if (!rows || rows->empty())
         return std::nullopt;
-    return std::move(rows.front());
+    return std::move(rows->front());
 }
 
 QString Lookup::nameFor(data::DataLayer& layer, const QVariant& code) const

@@ -101,9 +101,9 @@ void OwnerPictures::read(const QVariant& ownerKey)
     request.limit = 1;
     if (data::Record::clipText(ownerKey.toString()).trimmed().isEmpty())
         return;
-    std::vector<data::Record> rows = layer_.file(fields_.table).read(request);
-    if (!rows.empty())
-        record_ = std::move(rows.front());
+    auto rows = layer_.file(fields_.table).read(request);
+    if (rows && !rows->empty())
+        record_ = std::move(rows->front());
 }
 
 bool OwnerPictures::present(int n) const
@@ -252,7 +252,10 @@ bool OwnerPictures::store(const QVariant& ownerKey)
     request.key = fields_.key;
     request.range = {ownerKey};
     request.limit = 1;
-    std::vector<data::Record> existing = file.read(request);
+    auto read = file.read(request);
+    if (!read)
+        return false; // told: what is stored is not known, so nothing is written over it
+    std::vector<data::Record>& existing = *read;
     if (!present(1) && !present(2)) {
         if (existing.empty())
             return true;

@@ -103,7 +103,11 @@ struct RowJoin::State {
             data::RowSet set;
             set.key = key;
             set.among = data::AmongValues{first, values};
-            for (const QVariantList& row : layer->file(table).rows(set, wanted)) {
+            // Rows that cannot be read (told) are joined to nothing.
+            const auto read = layer->file(table).rows(set, wanted);
+            if (!read)
+                return;
+            for (const QVariantList& row : *read) {
                 const data::Record r = recordOf(wanted, row, 0);
                 found.emplace(textOf({r.value(first)}), r);
             }
@@ -111,8 +115,11 @@ struct RowJoin::State {
         }
         const data::RowSet set = rows();
         const int n = int(links.size());
-        for (const QVariantList& pair :
-             layer->file(data::TableRef{links.front().table}).joined(set, links, {key, links}, wanted)) {
+        const auto pairs =
+            layer->file(data::TableRef{links.front().table}).joined(set, links, {key, links}, wanted);
+        if (!pairs)
+            return;
+        for (const QVariantList& pair : *pairs) {
             const QString t = textOf(pair.mid(0, n));
             if (!found.contains(t))
                 found.emplace(t, recordOf(wanted, pair, n));

@@ -14,12 +14,13 @@ bool budgetYearLocked(const QString& caller)
     return caller == u"BrowTiltak";
 }
 
-qint64 bookedMeasureCount(data::DataLayer& layer, const QString& year, const QString& account)
+std::optional<qint64> bookedMeasureCount(data::DataLayer& layer, const QString& year, const QString& account)
 {
     // A blank year and account link nothing: the relation carries no delete along blank links.
     if (year.trimmed().isEmpty() && account.trimmed().isEmpty())
         return 0;
-    return layer.file(Tables::Tiltak).count(TIT::TILTAK_KEY9, {year, account});
+    const auto n = layer.file(Tables::Tiltak).count(TIT::TILTAK_KEY9, {year, account});
+    return n ? std::optional<qint64>(*n) : std::nullopt;
 }
 
 QString budgetDeleteQuestion(const QString& year, const QString& account, qint64 measures)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The budget accounts of a year (`Budsjett_aar`) and the measures booked to them.
 namespace eira::fdv {
 
@@ -16,7 +18,8 @@ QString budgetYear(const QString& sharedYear, int currentYear);
 bool budgetYearLocked(const QString& caller);
 
 // The measures of the account's year booked to the account: those that go when it is deleted.
-qint64 bookedMeasureCount(data::DataLayer& layer, const QString& year, const QString& account);
+// Nothing when they cannot be counted (told).
+std::optional<qint64> bookedMeasureCount(data::DataLayer& layer, const QString& year, const QString& account);
 
 // The question asked before an account with measures is deleted, naming how many go with it; blank for
 // an account without measures.

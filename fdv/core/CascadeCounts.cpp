@@ -3,6 +3,7 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
+#include "data/SetRead.h"
 
 #include <QStringList>
 
@@ -12,14 +13,26 @@ void addDocumentsAndLog(data::DataLayer& layer, data::TableRef table, const data
                         const data::Join& documents, const data::Join& log, CascadeCounts& counts)
 {
     data::FileManager& file = layer.file(table);
-    counts.documents += qint64(file.joined(owners, {}, documents, {DOK::DOKUMENT_NR}).size());
-    const std::vector<QVariantList> entries = file.joined(owners, {}, log, {LOG::AAR, LOG::LOG_NR});
-    counts.logEntries += qint64(entries.size());
+    const auto own = file.joined(owners, {}, documents, {DOK::DOKUMENT_NR});
+    const auto entries = own ? file.joined(owners, {}, log, {LOG::AAR, LOG::LOG_NR})
+                             : data::SetRead<std::vector<QVariantList>>::failure();
+    if (!entries) {
+        counts.unread = true;
+        return;
+    }
+    counts.documents += qint64(own->size());
+    counts.logEntries += qint64(entries->size());
     // A log entry takes its attachments, and the conditions and measures that point at it.
-    for (const QVariantList& e : entries) {
-        counts.documents += layer.file(Tables::Dokumenter).count(DOK::DOKUMENT_KEY12, {e[0], e[1]});
-        counts.conditionsAndMeasures += layer.file(Tables::Tilstand).count(TIS::TILSTAND_KEY10, {e[0], e[1]});
-        counts.conditionsAndMeasures += layer.file(Tables::Tiltak).count(TIT::TILTAK_KEY11, {e[0], e[1]});
+    for (const QVariantList& e : *entries) {
+        const auto attached = layer.file(Tables::Dokumenter).count(DOK::DOKUMENT_KEY12, {e[0], e[1]});
+        const auto conditions = layer.file(Tables::Tilstand).count(TIS::TILSTAND_KEY10, {e[0], e[1]});
+        const auto measures = layer.file(Tables::Tiltak).count(TIT::TILTAK_KEY11, {e[0], e[1]});
+        if (!attached || !conditions || !measures) {
+            counts.unread = true;
+            return;
+        }
+        counts.documents += *attached;
+        counts.conditionsAndMeasures += *conditions + *measures;
     }
 }
 

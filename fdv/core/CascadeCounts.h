@@ -20,6 +20,8 @@ struct CascadeCounts {
     qint64 documents = 0; // of the records themselves and of their log entries
     qint64 logEntries = 0;
     qint64 conditionsAndMeasures = 0; // those that point at one of the log entries, which go with it
+    // A count could not be read (told): what would go with the record is not known, so it stays.
+    bool unread = false;
 
     bool empty() const
     {

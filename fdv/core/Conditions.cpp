@@ -391,7 +391,9 @@ QStringList buildingsOfText(data::DataLayer& layer, const QString& filter)
     data::RowSet own;
     own.key = BYG::BYGNING_KEY1;
     own.contains = filter;
-    for (const QVariantList& r : layer.file(Tables::Bygning).rows(own, {BYG::BYGNING_NR})) {
+    // Buildings that cannot be read (told) add none.
+    const auto rows = layer.file(Tables::Bygning).rows(own, {BYG::BYGNING_NR});
+    for (const QVariantList& r : rows ? *rows : std::vector<QVariantList>{}) {
         const QString n = r.value(0).toString();
         if (!seen.contains(data::noCaseKey(n))) {
             seen.insert(data::noCaseKey(n));
@@ -429,7 +431,9 @@ RegisterRead conditionRead(data::DataLayer& layer, const RegisterOrder& order, c
         owned.key = BYG::BYGNING_KEY3;
         owned.range = {f.eierforhold};
         QVariantList buildings;
-        for (const QVariantList& r : layer.file(Tables::Bygning).rows(owned, {BYG::BYGNING_NR}))
+        // Buildings that cannot be read (told) pass none: the list shows no row it should not.
+        const auto rows = layer.file(Tables::Bygning).rows(owned, {BYG::BYGNING_NR});
+        for (const QVariantList& r : rows ? *rows : std::vector<QVariantList>{})
             buildings << r.value(0);
         read.where.push_back({TIS::BYGNING_NR, data::Condition::In, buildings});
     }

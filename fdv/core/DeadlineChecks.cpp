@@ -32,10 +32,11 @@ std::optional<data::Record> deadlineFirst(data::FileManager& file, const data::K
 {
     if (!file.available(false))
         return std::nullopt;
-    std::vector<data::Record> rows = file.read(read);
-    if (rows.empty())
+    // A refused read is told by the data layer; there is then nothing to ask about.
+    auto rows = file.read(read);
+    if (!rows || rows->empty())
         return std::nullopt;
-    return std::move(rows.front());
+    return std::move(rows->front());
 }
 
 data::Condition deadlineOwn(data::FieldRef field, const QString& ident)
@@ -60,7 +61,10 @@ std::optional<data::Record> overdueAgreement(data::DataLayer& layer, const Deadl
     read.where = {{SER::AVSLUTTET_DATO, data::Condition::Equal, 0},
                   {SER::TIL_DATO, data::Condition::NotEqual, 0}};
     for (;;) {
-        const std::vector<data::Record> rows = file.read(read);
+        const auto read_ = file.read(read);
+        if (!read_)
+            return std::nullopt; // told
+        const std::vector<data::Record>& rows = *read_;
         for (const data::Record& r : rows)
             if (noticeHasCome(q.today, q.varselfrist, r.number(SER::TIL_DATO),
                               r.number(SER::OPPSIGELSEFRIST)))

@@ -32,9 +32,13 @@ const std::array<std::pair<data::FieldRef, data::FieldRef>, 16> kCatalogueData{{
     {B_F::BILLEDTEKST, FDV::BILLEDTEKST},
 }};
 
-qint64 countOf(data::DataLayer& layer, data::TableRef table, data::KeyRef key, const QVariantList& range)
+// A count that cannot be read (told) marks the whole as unread.
+qint64 countOf(data::DataLayer& layer, data::TableRef table, data::KeyRef key, const QVariantList& range,
+               bool& unread)
 {
-    return layer.file(table).count(key, range);
+    const auto n = layer.file(table).count(key, range);
+    unread = unread || !n;
+    return n ? *n : 0;
 }
 
 } // namespace
@@ -82,11 +86,11 @@ ObjectDependents countDependents(data::DataLayer& layer, const Record& object)
     const QVariant room = object.value(B_F::ROM_NR);
     const QVariant serial = object.value(B_F::SERIENUMMER);
     ObjectDependents d;
-    d.logEntries = countOf(layer, Tables::Log, LOG::LOG_KEY10, {serial, building, room});
-    d.documents = countOf(layer, Tables::Dokumenter, DOK::DOKUMENT_KEY10, {building, room, serial});
-    d.measures = countOf(layer, Tables::Tiltak, TIT::TILTAK_KEY5, {building, room, serial});
-    d.orders = countOf(layer, Tables::Paalegg, P_L::PAALEGG_KEY3, {building, room, serial});
-    d.conditions = countOf(layer, Tables::Tilstand, TIS::TILSTAND_KEY5, {building, room, serial});
+    d.logEntries = countOf(layer, Tables::Log, LOG::LOG_KEY10, {serial, building, room}, d.unread);
+    d.documents = countOf(layer, Tables::Dokumenter, DOK::DOKUMENT_KEY10, {building, room, serial}, d.unread);
+    d.measures = countOf(layer, Tables::Tiltak, TIT::TILTAK_KEY5, {building, room, serial}, d.unread);
+    d.orders = countOf(layer, Tables::Paalegg, P_L::PAALEGG_KEY3, {building, room, serial}, d.unread);
+    d.conditions = countOf(layer, Tables::Tilstand, TIS::TILSTAND_KEY5, {building, room, serial}, d.unread);
     return d;
 }
 

@@ -39,6 +39,7 @@ struct ObjectDependents {
     qint64 measures = 0;
     qint64 orders = 0;
     qint64 conditions = 0;
+    bool unread = false; // a count could not be read (told): the object stays
     bool any() const { return logEntries + documents + measures + orders + conditions > 0; }
 };
 ObjectDependents countDependents(data::DataLayer& layer, const data::Record& object);

@@ -185,7 +185,7 @@ MeasureRun generateMeasures(data::DataLayer& layer, const Record& object, const 
     // Numbers are drawn here, inside the run's write transaction, once per year: the highest of the year
     // then counts on, so that no other station can take one in between.
     QHash<QString, qint64> nextNumber;
-    const auto numberIn = [&](const QString& year) -> qint64 {
+    const auto numberIn = [&](const QString& year) -> std::optional<qint64> {
         auto at = nextNumber.find(year);
         if (at == nextNumber.end()) {
             data::KeyRead last;
@@ -193,13 +193,20 @@ MeasureRun generateMeasures(data::DataLayer& layer, const Record& object, const 
             last.range = {year};
             last.forward = false;
             last.limit = 1;
-            const std::vector<Record> highest = file.read(last);
-            at = nextNumber.insert(year, highest.empty() ? 1 : highest.front().number(TIT::NUMMER) + 1);
+            const auto highest = file.read(last);
+            if (!highest)
+                return std::nullopt; // told: no number is drawn past what cannot be read
+            at = nextNumber.insert(year, highest->empty() ? 1 : highest->front().number(TIT::NUMMER) + 1);
         }
         return at.value()++;
     };
     const auto write = [&](Record& m) {
-        m.set(TIT::NUMMER, numberIn(m.text(TIT::AAR)));
+        const std::optional<qint64> number = numberIn(m.text(TIT::AAR));
+        if (!number) {
+            run.failure = QStringLiteral("Tiltakene kunne ikke leses.");
+            return false;
+        }
+        m.set(TIT::NUMMER, *number);
         if (file.writeInsert(m, false) != data::Result::Ok) {
             run.failure = QStringLiteral("Tiltaket datert %1 kunne ikke lagres.")
                               .arg(platform::dateOfDayNumber(m.number(TIT::TILTAK_BESTILT_DATO))
@@ -259,7 +266,12 @@ MeasureRun deleteGeneratedMeasures(data::DataLayer& layer, const Record& object,
     data::KeyRead all;
     static_cast<data::RowSet&>(all) = generatedMeasuresOf(object);
     all.limit = std::numeric_limits<int>::max();
-    const std::vector<Record> doomed = file.read(all);
+    const auto read = file.read(all);
+    if (!read) {
+        run.failure = QStringLiteral("Tiltakene kunne ikke leses.");
+        return run;
+    }
+    const std::vector<Record>& doomed = *read;
     if (doomed.empty())
         return run;
     if (!layer.beginRelatedRun({Tables::Tiltak})) {
@@ -271,8 +283,14 @@ MeasureRun deleteGeneratedMeasures(data::DataLayer& layer, const Record& object,
     // them, and one without, which they would leave as it is, is deleted by itself, the cheaper way.
     QSet<QPair<QString, qint64>> withDocuments;
     data::Join documents{DOK::DOKUMENT_KEY9, {TIT::AAR, TIT::NUMMER}};
-    for (const QVariantList& pair :
-         file.joined(generatedMeasuresOf(object), {TIT::AAR, TIT::NUMMER}, documents, {DOK::DOKUMENT_NR}))
+    const auto pairs =
+        file.joined(generatedMeasuresOf(object), {TIT::AAR, TIT::NUMMER}, documents, {DOK::DOKUMENT_NR});
+    if (!pairs) {
+        layer.endRun(false);
+        run.failure = QStringLiteral("Tiltakene kunne ikke leses.");
+        return run;
+    }
+    for (const QVariantList& pair : *pairs)
         withDocuments.insert({pair[0].toString(), pair[1].toLongLong()});
     bool going = true;
     for (const Record& r : doomed) {

@@ -33,9 +33,12 @@ std::vector<Grade> conditionGrades(data::DataLayer& layer)
     read.range = {QStringLiteral("T")};
     read.limit = 100;
     std::vector<Grade> out;
-    if (layer.file(Tables::NS3424).available())
-        for (const data::Record& r : layer.file(Tables::NS3424).read(read))
-            out.push_back({r.text(NS24::GRAD), r.text(NS24::BESKRIVELSE)});
+    if (!layer.file(Tables::NS3424).available())
+        return out;
+    // Grades that cannot be read (told) leave nothing to choose.
+    const auto rows = layer.file(Tables::NS3424).read(read);
+    for (const data::Record& r : rows ? *rows : std::vector<data::Record>{})
+        out.push_back({r.text(NS24::GRAD), r.text(NS24::BESKRIVELSE)});
     return out;
 }
 

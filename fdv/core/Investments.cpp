@@ -183,12 +183,18 @@ DepreciationOutcome Avskrivning(data::DataLayer& layer, const DepreciationScope&
     // Only the fields the write-down takes are read, all at once: whole records cost more to read than
     // their writes. Inside the run's transaction nobody else writes the table, so every investment counted
     // is read unless a read fails (which the storage reports).
-    const qint64 expected = file.count(investments);
+    const auto expected = file.count(investments);
     std::vector<data::RowPlace> places;
-    const std::vector<QVariantList> rows = file.rows(investments, writeDownFields(), places);
-    const qint64 read = qint64(rows.size());
+    const auto read = expected ? file.rows(investments, writeDownFields(), places)
+                               : data::SetRead<std::vector<QVariantList>>::failure();
+    if (!read) {
+        layer.endRun(false);
+        outcome.failure = QStringLiteral("Investeringene kunne ikke leses.");
+        return outcome;
+    }
+    const std::vector<QVariantList>& rows = *read;
     int count = 0;
-    for (size_t i = 0; i < rows.size() && read == expected; ++i) {
+    for (size_t i = 0; i < rows.size() && qint64(rows.size()) == *expected; ++i) {
         data::Record investment = file.partOf(places[i], writeDownFields(), rows[i]);
         outcome.failure = writeInvestmentDown(file, investment, scope, toYear);
         if (!outcome.failure.isEmpty())
@@ -199,7 +205,7 @@ DepreciationOutcome Avskrivning(data::DataLayer& layer, const DepreciationScope&
             break;
         }
     }
-    if (outcome.ok() && read != expected)
+    if (outcome.ok() && qint64(rows.size()) != *expected)
         outcome.failure = QStringLiteral("Investeringene kunne ikke leses.");
     const bool keep = outcome.ok();
     if (!layer.endRun(keep) && keep)

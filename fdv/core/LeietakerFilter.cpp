@@ -25,7 +25,11 @@ QStringList Leietaker_filter(data::DataLayer& layer, const QString& filter)
     matching.contains = filter;
     QVariantList tenants;
     QSet<QString> tenantKeys;
-    for (const QVariantList& r : layer.file(Tables::Leietakere).rows(matching, {L_T::LEIETAKER_NR})) {
+    // Registers that cannot be read (told) name no building: the list narrowed to them shows none.
+    const auto matched = layer.file(Tables::Leietakere).rows(matching, {L_T::LEIETAKER_NR});
+    if (!matched)
+        return out;
+    for (const QVariantList& r : *matched) {
         tenants << r.value(0);
         tenantKeys.insert(data::noCaseKey(r.value(0).toString()));
     }
@@ -38,8 +42,11 @@ QStringList Leietaker_filter(data::DataLayer& layer, const QString& filter)
         leases.among = data::AmongValues{L_A::LEIETAKER_NR, tenants};
     const data::Join objects{L_B::LEIEAVTALE_BYGNING_KEY, {L_A::AAR, L_A::AVTALE_NR}};
     QSet<QString> seen;
-    for (const QVariantList& row :
-         layer.file(Tables::Leieavtale).joined(leases, {L_A::LEIETAKER_NR}, objects, {L_B::BYGNING_NR})) {
+    const auto pairs =
+        layer.file(Tables::Leieavtale).joined(leases, {L_A::LEIETAKER_NR}, objects, {L_B::BYGNING_NR});
+    if (!pairs)
+        return out;
+    for (const QVariantList& row : *pairs) {
         if (!named && !tenantKeys.contains(data::noCaseKey(row.value(0).toString())))
             continue;
         const QString number = row.value(1).toString();

@@ -80,7 +80,7 @@ lease::SendOutcome sendContactPerson(data::DataLayer& layer, const data::Record&
     return lease::sendToRegister(layer, send);
 }
 
-qint64 serviceAgreementsOf(data::DataLayer& layer, const QString& supplierNumber)
+std::optional<qint64> serviceAgreementsOf(data::DataLayer& layer, const QString& supplierNumber)
 {
     // The relation follows no blank number, so neither does the count.
     if (data::Record::clipText(supplierNumber).trimmed().isEmpty())
@@ -88,7 +88,8 @@ qint64 serviceAgreementsOf(data::DataLayer& layer, const QString& supplierNumber
     data::RowSet agreements;
     agreements.key = SER::SERVICEAVTALE_KEY3;
     agreements.range = {supplierNumber};
-    return layer.file(Tables::Serviceavtaler).count(agreements);
+    const auto n = layer.file(Tables::Serviceavtaler).count(agreements);
+    return n ? std::optional<qint64>(*n) : std::nullopt;
 }
 
 QString supplierDeleteQuestion(qint64 agreements)

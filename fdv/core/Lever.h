@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace eira::data {
 class DataLayer;
 }
@@ -33,7 +35,8 @@ lease::SendOutcome sendContactPerson(data::DataLayer& layer, const data::Record&
                                      const QString& ident, bool mayWrite);
 
 // How many service agreements the supplier has: a delete of the supplier takes them with it.
-qint64 serviceAgreementsOf(data::DataLayer& layer, const QString& supplierNumber);
+// Nothing when they cannot be counted (told).
+std::optional<qint64> serviceAgreementsOf(data::DataLayer& layer, const QString& supplierNumber);
 // The question before a supplier with service agreements is deleted.
 QString supplierDeleteQuestion(qint64 agreements);
 

@@ -100,8 +100,8 @@ QStringList copyConditionIntoMeasure(const data::Record& tis, data::Record& tit)
     return refused;
 }
 
-qint64 measureNumberFor(data::FileManager& tiltak, const QString& year, const QString& storedYear,
-                        qint64 storedNumber)
+std::optional<qint64> measureNumberFor(data::FileManager& tiltak, const QString& year,
+                                       const QString& storedYear, qint64 storedNumber)
 {
     if (storedNumber != 0 && year.trimmed() == storedYear.trimmed())
         return storedNumber;
@@ -110,8 +110,10 @@ qint64 measureNumberFor(data::FileManager& tiltak, const QString& year, const QS
     last.range = {year};
     last.forward = false;
     last.limit = 1;
-    const std::vector<data::Record> rows = tiltak.read(last);
-    return rows.empty() ? 1 : rows.front().number(TIT::NUMMER) + 1;
+    const auto rows = tiltak.read(last);
+    if (!rows)
+        return std::nullopt;
+    return rows->empty() ? 1 : rows->front().number(TIT::NUMMER) + 1;
 }
 
 bool copyConditionDocuments(data::DataLayer& layer, const QString& conditionYear, qint64 conditionNumber,

@@ -2,6 +2,7 @@
 
 #include "fdv/core/Conditions.h"
 
+#include <optional>
 #include <vector>
 
 namespace eira::data {
@@ -31,9 +32,9 @@ QStringList copyConditionIntoMeasure(const data::Record& tilstand, data::Record&
 
 // The number a measure gets in its year at save: its own when the year is the one it was stored
 // in, else one past the highest number of that year (1 for an empty year). Read inside the save's
-// transaction, so two stations never draw the same.
-qint64 measureNumberFor(data::FileManager& tiltak, const QString& year, const QString& storedYear,
-                        qint64 storedNumber);
+// transaction, so two stations never draw the same. Nothing when the year's measures cannot be read (told).
+std::optional<qint64> measureNumberFor(data::FileManager& tiltak, const QString& year,
+                                       const QString& storedYear, qint64 storedNumber);
 
 // Adds a copy of each document of a condition as a document of the measure, each numbered afresh
 // within its own year; the condition's documents stay. Inside the caller's transaction. False (the

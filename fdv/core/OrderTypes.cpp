@@ -15,7 +15,12 @@ CascadeCounts orderTypeCascade(data::DataLayer& layer, const QString& paaleggtyp
     data::RowSet ofType;
     ofType.key = P_L::PAALEGG_KEY7;
     ofType.range = {paaleggtype};
-    counts.orders = layer.file(Tables::Paalegg).count(ofType);
+    const auto orders = layer.file(Tables::Paalegg).count(ofType);
+    if (!orders) {
+        counts.unread = true;
+        return counts;
+    }
+    counts.orders = *orders;
     if (counts.orders > 0)
         addDocumentsAndLog(layer, Tables::Paalegg, ofType, {DOK::DOKUMENT_KEY11, {P_L::PAALEGG_NR}},
                            {LOG::LOG_KEY11, {P_L::PAALEGG_NR}}, counts);

@@ -42,11 +42,17 @@ ProjectSelection projectSelection(data::DataLayer& layer, const QString& filter,
     matching.key = OPP::OPPDRAG_KEY1;
     matching.contains = filter;
     data::FileManager& assignments = layer.file(Tables::Oppdrag);
-    if (assignments.count(matching) > limit)
+    // Assignments that cannot be read (told) pass no project.
+    const auto n = assignments.count(matching);
+    if (!n)
+        return {data::AmongValues{PRO::OPPDRAG_NR, {}}, false};
+    if (*n > limit)
         return {std::nullopt, true};
     data::AmongValues among{PRO::OPPDRAG_NR, {}};
-    for (const QVariantList& row :
-         assignments.rows(matching, {OPP::OPPDR_AAR, OPP::OPPDR_NR, OPP::OPPDR_ETAPPE}))
+    const auto rows = assignments.rows(matching, {OPP::OPPDR_AAR, OPP::OPPDR_NR, OPP::OPPDR_ETAPPE});
+    if (!rows)
+        return {std::move(among), false};
+    for (const QVariantList& row : *rows)
         among.values << assignmentNumberOf(row[0], row[1], row[2]);
     return {std::move(among), false};
 }

@@ -148,8 +148,10 @@ public:
         last.range = {year_};
         last.forward = false;
         last.limit = 1;
-        const std::vector<data::Record> rows = invoices_.read(last);
-        lastNumber_ = rows.empty() ? 0 : rows.front().number(FAK::FAKTURANR);
+        const auto rows = invoices_.read(last);
+        if (!rows)
+            return fail(QStringLiteral("Fakturaene kunne ikke leses."));
+        lastNumber_ = rows->empty() ? 0 : rows->front().number(FAK::FAKTURANR);
         return true;
     }
 
@@ -159,6 +161,8 @@ public:
         const QString leaseName = rentLeaseName(instalment.text(H_L::AAR), instalment.number(H_L::AVTALE_NR));
         const std::optional<data::Record>& lease =
             leaseOf(instalment.text(H_L::AAR), instalment.number(H_L::AVTALE_NR));
+        if (readRefused_)
+            return fail(QStringLiteral("Leieavtalene kunne ikke leses."));
         if (!lease) {
             run_.skipped << QStringLiteral("Leieavtale: ") +
                                 QString::number(instalment.number(H_L::AVTALE_NR)).rightJustified(4) +
@@ -168,6 +172,8 @@ public:
         if (lease->text(L_A::AVTALETYPE).trimmed() != kLettingType)
             return true;
         const std::optional<data::Record>& tenant = tenantOf(lease->text(L_A::LEIETAKER_NR));
+        if (readRefused_)
+            return fail(QStringLiteral("Leietakerne kunne ikke leses."));
         if (!tenant) {
             run_.skipped << QStringLiteral("Leietaker: ") +
                                 data::Record::clipText(instalment.text(H_L::LEIETAKER_NR)) +
@@ -234,7 +240,10 @@ public:
             oldLines.key = F_L::FAKTURA_LINJE_KEY;
             oldLines.range = {year_, number};
             std::vector<data::RowPlace> places;
-            const std::vector<QVariantList> old = lines_.rows(oldLines, {F_L::POST}, places);
+            const auto oldRead = lines_.rows(oldLines, {F_L::POST}, places);
+            if (!oldRead)
+                return fail(QStringLiteral("Fakturalinjene kunne ikke leses."));
+            const std::vector<QVariantList>& old = *oldRead;
             for (size_t i = 0; i < old.size(); ++i)
                 if (lines_.writeDelete(lines_.partOf(places[i], {F_L::POST}, old[i]), true) !=
                     data::Result::Ok)
@@ -316,18 +325,34 @@ private:
     {
         const QString key = year.trimmed() + QLatin1Char('-') + QString::number(number);
         auto found = leasesRead_.constFind(key);
-        if (found == leasesRead_.constEnd())
-            found = leasesRead_.insert(key, leases_.find(L_A::LEIEAVTALE_KEY, {year, number}));
+        if (found == leasesRead_.constEnd()) {
+            const auto read = leases_.lookUp(L_A::LEIEAVTALE_KEY, {year, number});
+            if (!read)
+                return refused();
+            found = leasesRead_.insert(key, *read);
+        }
         return *found;
     }
     const std::optional<data::Record>& tenantOf(const QString& number)
     {
         const QString key = number.trimmed();
         auto found = tenantsRead_.constFind(key);
-        if (found == tenantsRead_.constEnd())
-            found = tenantsRead_.insert(key, tenants_.find(L_T::LEIETAKER_KEY, {number}));
+        if (found == tenantsRead_.constEnd()) {
+            const auto read = tenants_.lookUp(L_T::LEIETAKER_KEY, {number});
+            if (!read)
+                return refused();
+            found = tenantsRead_.insert(key, *read);
+        }
         return *found;
     }
+    // A lookup the storage refused (told): not a missing lease or tenant, but the end of the run.
+    const std::optional<data::Record>& refused()
+    {
+        static const std::optional<data::Record> none;
+        readRefused_ = true;
+        return none;
+    }
+    bool readRefused_ = false;
 
     bool failWrite(data::FileManager& file, const QString& leaseName)
     {
@@ -390,14 +415,19 @@ InvoiceRun Produser_faktura(data::DataLayer& layer, const InvoiceRequest& reques
         std::vector<QVariantList> rows;
         std::vector<data::RowPlace> places;
         if (request.all) {
-            rows = rents.rows(chosen, rentFieldsInvoiced(), places);
-            // The data layer has told the user of a refused read; it leaves no rows and its problem.
-            if (rows.empty() && rents.lastError().kind == data::FileError::ReadFailed)
+            // The data layer has told the user of a refused read.
+            if (auto read = rents.rows(chosen, rentFieldsInvoiced(), places))
+                rows = std::move(*read);
+            else
                 writer.fail(QStringLiteral("Husleiene kunne ikke leses."));
         }
         std::optional<data::Record> one;
-        if (!request.all)
-            one = rents.find(H_L::HUSLEIE_KEY, request.instalment);
+        if (!request.all) {
+            if (auto read = rents.lookUp(H_L::HUSLEIE_KEY, request.instalment))
+                one = std::move(*read);
+            else
+                writer.fail(QStringLiteral("Husleiene kunne ikke leses."));
+        }
         const qint64 total = request.all ? qint64(rows.size()) : (one ? 1 : 0);
         for (qint64 i = 0; i < total && run.status == InvoiceRun::Done; ++i) {
             if (request.all && progress && !progress(i, total)) {

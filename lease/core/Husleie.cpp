@@ -3,6 +3,7 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/Record.h"
+#include "data/SetRead.h"
 #include "lease/core/Indexes.h"
 #include "lease/core/LeaseComputations.h"
 #include "lease/core/LeaseDates.h"
@@ -260,7 +261,15 @@ public:
                 row.set(H_L::BETALINGSAAR, i.betalingsaar);
                 row.set(H_L::BETALINGSDATO, i.betalingsdato);
                 row.set(H_L::LEIETAKER_NR, lease.value(L_A::LEIETAKER_NR));
-                row.set(H_L::MVAPLIKTIG, vatLiable(lease.text(L_A::LEIETAKER_NR)));
+                const std::optional<int> vat = vatLiable(lease.text(L_A::LEIETAKER_NR));
+                if (!vat) {
+                    run_.status = RentRun::Failed;
+                    run_.failedLease = name;
+                    run_.message =
+                        QStringLiteral("Leietakeren for leieavtale %1 kunne ikke leses.").arg(name);
+                    return false;
+                }
+                row.set(H_L::MVAPLIKTIG, *vat);
                 fill(row, i);
                 if (rents_.writeInsert(row, true) != data::Result::Ok)
                     return fail(name);
@@ -292,14 +301,16 @@ private:
         return false;
     }
 
-    int vatLiable(const QString& tenant)
+    // Nothing when the tenant cannot be read (told): a refused read is no tenant without VAT.
+    std::optional<int> vatLiable(const QString& tenant)
     {
         const auto cached = vat_.constFind(tenant);
         if (cached != vat_.constEnd())
             return *cached;
-        const std::optional<data::Record> t =
-            layer_.file(Tables::Leietakere).find(L_T::LEIETAKER_KEY, {tenant});
-        const int flag = t ? int(t->number(L_T::MVAPLIKTIG)) : 0;
+        const auto t = layer_.file(Tables::Leietakere).lookUp(L_T::LEIETAKER_KEY, {tenant});
+        if (!t)
+            return std::nullopt;
+        const int flag = *t ? int((*t)->number(L_T::MVAPLIKTIG)) : 0;
         vat_.insert(tenant, flag);
         return flag;
     }
@@ -332,6 +343,14 @@ private:
     QHash<QString, int> vat_;
     QHash<QString, std::optional<RentIndex>> types_;
 };
+
+RentRun failedRun()
+{
+    RentRun run;
+    run.status = RentRun::Failed;
+    run.message = QStringLiteral("Leieavtalene kunne ikke leses.");
+    return run;
+}
 
 RentRun refusedRun(const QString& message)
 {
@@ -367,7 +386,10 @@ RentRun Beregn_husleie(data::DataLayer& layer, const RentRequest& request, const
     data::FileManager& leases = layer.file(Tables::Leieavtale);
     std::optional<data::Record> chosen;
     if (oneLease) {
-        chosen = leases.find(L_A::LEIEAVTALE_KEY, {request.leaseYear, request.leaseNumber});
+        const auto found = leases.lookUp(L_A::LEIEAVTALE_KEY, {request.leaseYear, request.leaseNumber});
+        if (!found)
+            return failedRun(); // told
+        chosen = *found;
         if (!chosen)
             return refusedRun(QStringLiteral("Finner ikke leieavtale: ") +
                               rentLeaseName(request.leaseYear, request.leaseNumber));
@@ -384,9 +406,13 @@ RentRun Beregn_husleie(data::DataLayer& layer, const RentRequest& request, const
         data::RowSet open;
         open.where = {{L_A::SLUTTDATO, data::Condition::Equal, 0},
                       {L_A::AVTALETYPE, data::Condition::Equal, kUtleie}};
-        for (const QVariantList& l : leases.rows(open, {L_A::AAR, L_A::AVTALE_NR}))
+        const auto withoutEnd = leases.rows(open, {L_A::AAR, L_A::AVTALE_NR});
+        const auto counted = withoutEnd ? leases.count(letting) : data::SetRead<qint64>::failure();
+        if (!counted)
+            return failedRun();
+        for (const QVariantList& l : *withoutEnd)
             run.withoutEndDate << rentLeaseName(l.value(0).toString(), l.value(1).toLongLong());
-        total = leases.count(letting);
+        total = *counted;
     }
 
     if (!layer.beginRun({Tables::Husleie, Tables::Leieavtale, Tables::Leietakere, Tables::Indeks})) {
@@ -468,8 +494,11 @@ std::vector<IndexChoice> indexChoices(data::DataLayer& layer)
     std::vector<IndexChoice> out;
     data::RowSet all;
     all.key = IND::INDEKS_KEY;
-    for (const QVariantList& v :
-         layer.file(Tables::Indeks).rows(all, {IND::INDEKS_TYPE, IND::DATO, IND::INDEKS}))
+    // Index values that cannot be read (told) leave nothing to choose from.
+    const auto values = layer.file(Tables::Indeks).rows(all, {IND::INDEKS_TYPE, IND::DATO, IND::INDEKS});
+    if (!values)
+        return out;
+    for (const QVariantList& v : *values)
         out.push_back({v.value(0).toString(), qint32(v.value(1).toLongLong()), v.value(2).toDouble()});
     return out;
 }

@@ -3,6 +3,7 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/Record.h"
+#include "data/SetRead.h"
 #include "platform/core/CellEntry.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/OutputFile.h"
@@ -116,6 +117,12 @@ bool eachExportRow(data::DataLayer& layer, const RentExportSelection& s, RentExp
     data::FileManager& tenantFile = layer.file(Tables::Leietakere);
     data::FileManager& leaseFile = layer.file(Tables::Leieavtale);
     bool going = true;
+    // A refused read stops the export: a tenant that could not be read is not a missing one.
+    const auto refused = [&run, &going] {
+        run.ok = false;
+        going = false;
+        return false;
+    };
     const auto visitOne = [&](const RentRow& r) {
         if (!filter.isEmpty() && !rentRecordText(r).toUpper().contains(filter))
             return true;
@@ -123,9 +130,13 @@ bool eachExportRow(data::DataLayer& layer, const RentExportSelection& s, RentExp
         auto t = tenants.constFind(tenantNr);
         if (t == tenants.constEnd()) {
             std::optional<Tenant> found;
-            if (const std::optional<data::Record> rec = tenantFile.find(L_T::LEIETAKER_KEY, {tenantNr}))
-                found =
-                    Tenant{data::Record::clipText(rec->text(L_T::NAVN)), rec->number(L_T::MVAPLIKTIG) != 0};
+            const data::SetRead<std::optional<data::Record>> rec =
+                tenantFile.lookUp(L_T::LEIETAKER_KEY, {tenantNr});
+            if (!rec)
+                return refused();
+            if (*rec)
+                found = Tenant{data::Record::clipText((*rec)->text(L_T::NAVN)),
+                               (*rec)->number(L_T::MVAPLIKTIG) != 0};
             t = tenants.insert(tenantNr, found);
         }
         if (!*t) {
@@ -137,10 +148,12 @@ bool eachExportRow(data::DataLayer& layer, const RentExportSelection& s, RentExp
             r.text(H_L::AAR).trimmed() + QLatin1Char('-') + QString::number(r.number(H_L::AVTALE_NR));
         auto l = letting.constFind(leaseKey);
         if (l == letting.constEnd()) {
-            const std::optional<data::Record> lease = leaseFile.find(
+            const data::SetRead<std::optional<data::Record>> lease = leaseFile.lookUp(
                 L_A::LEIEAVTALE_KEY, {r.value(H_L::AAR), r.value(H_L::AVTALE_NR)}, {L_A::AVTALETYPE});
+            if (!lease)
+                return refused();
             l = letting.insert(leaseKey,
-                               lease && lease->text(L_A::AVTALETYPE).trimmed() == kExportLettingType);
+                               *lease && (*lease)->text(L_A::AVTALETYPE).trimmed() == kExportLettingType);
         }
         if (!*l)
             return true;
@@ -150,7 +163,12 @@ bool eachExportRow(data::DataLayer& layer, const RentExportSelection& s, RentExp
     // One statement for the whole set: reading it page by page costs more the further it goes.
     data::FileManager& rentFile = layer.file(Tables::Husleie);
     const std::vector<data::FieldRef>& fields = rentFieldsInvoiced();
-    for (const QVariantList& values : rentFile.rows(chosen, fields))
+    const data::SetRead<std::vector<QVariantList>> rows = rentFile.rows(chosen, fields);
+    if (!rows) {
+        run.ok = false; // told by the error manager: the message stays blank
+        return false;
+    }
+    for (const QVariantList& values : *rows)
         if (!visitOne(RentRow(values)) || !going)
             break;
     return run.ok;

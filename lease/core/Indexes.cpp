@@ -21,7 +21,10 @@ QStringList indexTypeChoices(data::DataLayer& layer)
     data::RowSet all;
     all.key = I_T::I_TYPE;
     QStringList out;
-    for (const QVariantList& r : layer.file(Tables::I_Type).rows(all, {I_T::INDEKS_TYPE, I_T::BETEGNELSE}))
+    const auto types = layer.file(Tables::I_Type).rows(all, {I_T::INDEKS_TYPE, I_T::BETEGNELSE});
+    if (!types)
+        return out; // told: nothing to choose from
+    for (const QVariantList& r : *types)
         out << r[0].toString().leftJustified(4) + QLatin1Char(' ') + r[1].toString().trimmed();
     return out;
 }
@@ -34,12 +37,13 @@ QString indexTypeName(data::DataLayer& layer, const QString& type)
     return found ? found->text(I_T::BETEGNELSE) : QString();
 }
 
-qint64 indexValueCount(data::DataLayer& layer, const QString& type)
+std::optional<qint64> indexValueCount(data::DataLayer& layer, const QString& type)
 {
     data::RowSet values;
     values.key = IND::INDEKS_KEY;
     values.range = {type};
-    return layer.file(Tables::Indeks).count(values);
+    const auto n = layer.file(Tables::Indeks).count(values);
+    return n ? std::optional<qint64>(*n) : std::nullopt;
 }
 
 QString indexTypeDeleteQuestion(const QString& type, qint64 values)

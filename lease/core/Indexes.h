@@ -23,7 +23,8 @@ QString indexTypeName(data::DataLayer& layer, const QString& type);
 // The value of a type's index at a date exactly; none when it has none then.
 std::optional<double> indexValueAt(data::DataLayer& layer, const QString& type, qint32 date);
 // How many values a type has: they go with it when it is deleted.
-qint64 indexValueCount(data::DataLayer& layer, const QString& type);
+// Nothing when they cannot be read (told).
+std::optional<qint64> indexValueCount(data::DataLayer& layer, const QString& type);
 // What the user is asked before a type is deleted with its values; blank when it has none (the list's own
 // confirmation is enough then).
 QString indexTypeDeleteQuestion(const QString& type, qint64 values);

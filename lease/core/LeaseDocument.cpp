@@ -49,21 +49,6 @@ QString grouped(qint64 value)
     return value < 0 ? QLatin1Char('-') + digits : digits;
 }
 
-// The postal place of a postcode; blank when the code is blank or not in the table.
-QString postalPlace(data::DataLayer& layer, const QString& postcode)
-{
-    if (clip(postcode).isEmpty())
-        return {};
-    const auto found = layer.file(Tables::Postadresser).find(P_A::POSTADRESSE_KEY1, {postcode});
-    return found ? clip(found->text(P_A::POSTSTED)) : QString();
-}
-
-// A postcode and its place; the code alone when the place is not known.
-QString postalLine(data::DataLayer& layer, const QString& postcode)
-{
-    return clip(clip(postcode) + QLatin1Char(' ') + postalPlace(layer, postcode));
-}
-
 QString withVat(const QString& number, bool vat)
 {
     const QString n = clip(number);
@@ -242,36 +227,56 @@ bool Tekstbehandler_lukk(platform::WordDocument& document, bool save, bool close
     return ok;
 }
 
-LeaseDocumentRows readLeaseDocumentRows(data::DataLayer& layer, const Record& lease)
+std::optional<LeaseDocumentRows> readLeaseDocumentRows(data::DataLayer& layer, const Record& lease)
 {
+    // A party, building or place that cannot be read (told) ends the reading: the document is then not
+    // written, rather than written with it left out as if it were missing.
+    bool refused = false;
+    const auto look = [&](data::TableRef table, data::KeyRef key, const QVariant& value) {
+        auto found = layer.file(table).lookUp(key, {value});
+        if (!found) {
+            refused = true;
+            return std::optional<Record>();
+        }
+        return std::move(*found);
+    };
+    const auto placeOf = [&](const QString& postcode) {
+        if (clip(postcode).isEmpty())
+            return QString();
+        const auto found = look(Tables::Postadresser, P_A::POSTADRESSE_KEY1, postcode);
+        return found ? clip(found->text(P_A::POSTSTED)) : QString();
+    };
+    const auto lineOf = [&](const QString& postcode) {
+        return clip(clip(postcode) + QLatin1Char(' ') + placeOf(postcode));
+    };
     LeaseDocumentRows out;
-    if (const auto a =
-            layer.file(Tables::Avtalepart).find(A_P::AVTALEPART_KEY1, {lease.value(L_A::UTLEIER_NR)}))
+    if (const auto a = look(Tables::Avtalepart, A_P::AVTALEPART_KEY1, lease.value(L_A::UTLEIER_NR)))
         out.landlord = LeaseDocumentRows::Party{clip(a->text(A_P::AVTALEPARTNUMMER)),
                                                 clip(a->text(A_P::NAVN)),
                                                 clip(a->text(A_P::ADRESSE)),
                                                 QString(),
                                                 QString(),
-                                                postalLine(layer, a->text(A_P::POSTNR)),
+                                                lineOf(a->text(A_P::POSTNR)),
                                                 false};
-    if (const auto t =
-            layer.file(Tables::Leietakere).find(L_T::LEIETAKER_KEY, {lease.value(L_A::LEIETAKER_NR)}))
-        out.tenant = LeaseDocumentRows::Party{
-            clip(t->text(L_T::LEIETAKER_NR)), clip(t->text(L_T::NAVN)),
-            clip(t->text(L_T::ADRESSE1)),     clip(t->text(L_T::ADRESSE2)),
-            clip(t->text(L_T::AVDELING)),     postalLine(layer, t->text(L_T::POSTNR)),
-            t->number(L_T::MVAPLIKTIG) != 0};
+    if (const auto t = look(Tables::Leietakere, L_T::LEIETAKER_KEY, lease.value(L_A::LEIETAKER_NR)))
+        out.tenant = LeaseDocumentRows::Party{clip(t->text(L_T::LEIETAKER_NR)), clip(t->text(L_T::NAVN)),
+                                              clip(t->text(L_T::ADRESSE1)),     clip(t->text(L_T::ADRESSE2)),
+                                              clip(t->text(L_T::AVDELING)),     lineOf(t->text(L_T::POSTNR)),
+                                              t->number(L_T::MVAPLIKTIG) != 0};
 
     // The objects, then the rooms of the whole lease in one read, in the objects' own key order.
     data::RowSet ofLease;
     ofLease.range = {lease.value(L_A::AAR), lease.value(L_A::AVTALE_NR)};
     ofLease.key = L_B::LEIEAVTALE_BYGNING_KEY;
     QHash<QString, qsizetype> objectOf; // by the building and part, as the rooms name them
-    for (const QVariantList& row :
-         layer.file(Tables::Leieavtale_bygning)
-             .rows(ofLease, {L_B::BYGNING_NR, L_B::DEL, L_B::DEL_BETEGNELSE, L_B::FELLESKOSTNAD,
-                             L_B::LEIET_AREAL, L_B::KAPITALKOSTNAD_M2, L_B::EIERS_FDV_KOSTNADER_M2,
-                             L_B::KAPITALKOSTNAD, L_B::EIERS_FDV_KOSTNADER})) {
+    const auto objects =
+        layer.file(Tables::Leieavtale_bygning)
+            .rows(ofLease, {L_B::BYGNING_NR, L_B::DEL, L_B::DEL_BETEGNELSE, L_B::FELLESKOSTNAD,
+                            L_B::LEIET_AREAL, L_B::KAPITALKOSTNAD_M2, L_B::EIERS_FDV_KOSTNADER_M2,
+                            L_B::KAPITALKOSTNAD, L_B::EIERS_FDV_KOSTNADER});
+    if (!objects)
+        return std::nullopt;
+    for (const QVariantList& row : *objects) {
         LeaseDocumentRows::Object o;
         o.bygningNr = row[0].toString();
         o.del = clip(row[1].toString());
@@ -286,8 +291,11 @@ LeaseDocumentRows readLeaseDocumentRows(data::DataLayer& layer, const Record& le
         out.objects.push_back(std::move(o));
     }
     ofLease.key = L_R::LEIEAVTALE_ROM_KEY;
-    for (const QVariantList& row :
-         layer.file(Tables::Leieavtale_rom).rows(ofLease, {L_R::BYGNING_NR, L_R::DEL, L_R::ROM_NR})) {
+    const auto rooms =
+        layer.file(Tables::Leieavtale_rom).rows(ofLease, {L_R::BYGNING_NR, L_R::DEL, L_R::ROM_NR});
+    if (!rooms)
+        return std::nullopt;
+    for (const QVariantList& row : *rooms) {
         const auto at = objectOf.constFind(roomGroup(row[0].toString(), row[1].toString()));
         if (at != objectOf.constEnd())
             out.objects[size_t(*at)].rooms << clip(row[2].toString());
@@ -300,7 +308,7 @@ LeaseDocumentRows readLeaseDocumentRows(data::DataLayer& layer, const Record& le
         auto at = buildings.find(key);
         if (at == buildings.end()) {
             std::optional<LeaseDocumentRows::Building> b;
-            if (const auto found = layer.file(Tables::Bygning).find(BYG::BYGNING_KEY1, {o.bygningNr}))
+            if (const auto found = look(Tables::Bygning, BYG::BYGNING_KEY1, o.bygningNr))
                 b = LeaseDocumentRows::Building{
                     clip(found->text(BYG::BYGGNAVN)),    clip(found->text(BYG::ADRESSE1)),
                     clip(found->text(BYG::ADRESSE2)),    clip(found->text(BYG::PNR)),
@@ -311,12 +319,21 @@ LeaseDocumentRows readLeaseDocumentRows(data::DataLayer& layer, const Record& le
         o.building = *at;
     }
     if (!out.objects.empty() && out.objects.front().building)
-        out.objects.front().building->place = postalPlace(layer, out.objects.front().building->postcode);
+        out.objects.front().building->place = placeOf(out.objects.front().building->postcode);
+    if (refused)
+        return std::nullopt;
     return out;
 }
 
 GeneratedDocument Generer_leieavtale(data::DataLayer& layer, Record& lease, const DocumentSettings& settings)
 {
+    // What the document holds is read first: a read refused (told) leaves the old document and the lease
+    // as they were.
+    const std::optional<LeaseDocumentRows> read = readLeaseDocumentRows(layer, lease);
+    if (!read)
+        return {};
+    const LeaseDocumentRows& rows = *read;
+
     // 1. The file name.
     const DocumentName name = leaseDocumentName(lease, settings.documentsDir);
     if (name.outcome == DocumentName::InvalidFormat) {
@@ -337,7 +354,6 @@ GeneratedDocument Generer_leieavtale(data::DataLayer& layer, Record& lease, cons
     };
 
     // 3. The parties.
-    const LeaseDocumentRows rows = readLeaseDocumentRows(layer, lease);
     const LeaseDocumentRows::Party noParty;
     const LeaseDocumentRows::Party& landlord = rows.landlord ? *rows.landlord : noParty;
     const LeaseDocumentRows::Party& tenant = rows.tenant ? *rows.tenant : noParty;
@@ -562,7 +578,11 @@ void deleteLeaseDocument(data::DataLayer& layer, Record& lease)
     // The file of another lease or of a document record is not this lease's to remove.
     data::RowSet sameFile;
     sameFile.where = {{L_A::FIL_NAVN, data::Condition::Equal, name}};
-    for (const QVariantList& row : layer.file(Tables::Leieavtale).rows(sameFile, {L_A::AAR, L_A::AVTALE_NR}))
+    // Names that cannot be read (told) keep the file: it may be another's.
+    const auto sharing = layer.file(Tables::Leieavtale).rows(sameFile, {L_A::AAR, L_A::AVTALE_NR});
+    if (!sharing)
+        return;
+    for (const QVariantList& row : *sharing)
         if (clip(row[0].toString()) != clip(lease.text(L_A::AAR)) ||
             row[1].toLongLong() != lease.number(L_A::AVTALE_NR)) {
             platform::messages().ask(cannot + QStringLiteral("|Leieavtale %1-%2 har samme avtaledokument.")
@@ -571,7 +591,10 @@ void deleteLeaseDocument(data::DataLayer& layer, Record& lease)
         }
     data::RowSet documents;
     documents.where = {{DOK::FILNAVN, data::Condition::Equal, name}};
-    if (layer.file(Tables::Dokumenter).count(documents) > 0) {
+    const auto documentsNaming = layer.file(Tables::Dokumenter).count(documents);
+    if (!documentsNaming)
+        return;
+    if (*documentsNaming > 0) {
         platform::messages().ask(cannot + QStringLiteral("|Fila er også lagt inn blant dokumentene."));
         return;
     }

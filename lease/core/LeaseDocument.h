@@ -75,7 +75,8 @@ struct LeaseDocumentRows {
     std::optional<Party> landlord, tenant;
     std::vector<Object> objects;
 };
-LeaseDocumentRows readLeaseDocumentRows(data::DataLayer& layer, const data::Record& lease);
+// Nothing when a register could not be read (told).
+std::optional<LeaseDocumentRows> readLeaseDocumentRows(data::DataLayer& layer, const data::Record& lease);
 
 // "Generer leieavtale": the lease's document written from its template into `lease`'s document file
 // (L_A:FIL_NAVN, set in `lease` when it was blank). `fileName` is the written file's local path.

@@ -155,22 +155,24 @@ RoomUpdate updateLeasedRooms(data::DataLayer& layer, Record& object, const Write
     rows.limit = std::numeric_limits<int>::max();
     const Decimal factor = object.decimal(L_B::BRUTTO_NETTO);
 
-    // The rooms as they stand. A read refused gives no rows, so no rows is taken as such only when the
-    // set's sum agrees.
-    std::vector<Record> records = leased.read(rows);
-    if (records.empty()) {
-        const auto check = leased.sums(rows, {{L_R::LEIET_AREAL}});
-        if (!check || check->front().value != 0) {
-            update.outcome = {TotalsOutcome::Failed, {}};
-            return update;
-        }
+    // The rooms as they stand.
+    auto read = leased.read(rows);
+    if (!read) {
+        update.outcome = {TotalsOutcome::Failed, {}};
+        return update;
     }
+    std::vector<Record>& records = *read;
     // Each leased room's room, the first where the rooms hold its number twice; none where it is missing.
     // The pairs come in the set's order as the records do, with no pair for a missing room, so one walk
     // matches them.
-    const std::vector<QVariantList> pairs =
+    const auto joined =
         leased.joined(rows, {L_R::ROM_NR}, data::Join{ROM::ROM_KEY1, {L_R::BYGNING_NR, L_R::ROM_NR}},
                       {ROM::BRUTTO_AREAL, ROM::NETTO_AREAL});
+    if (!joined) {
+        update.outcome = {TotalsOutcome::Failed, {}};
+        return update;
+    }
+    const std::vector<QVariantList>& pairs = *joined;
     std::vector<std::optional<std::pair<double, double>>> rooms(records.size());
     size_t at = 0;
     QString lastNr;

@@ -73,15 +73,11 @@ std::optional<Decimal> leasedRoomsArea(data::FileManager& rooms, const QVariantL
     data::RowSet set;
     set.key = L_R::LEIEAVTALE_ROM_KEY;
     set.range = range;
-    // The sum tells a read that failed (no sum) from a lease object without rooms.
-    const auto check = rooms.sums(set, {{L_R::LEIET_AREAL}});
-    if (!check)
-        return std::nullopt;
     Decimal sum = Decimal::fromUnits(0, 1);
-    const std::vector<QVariantList> areas = rooms.rows(set, {L_R::LEIET_AREAL});
-    if (areas.empty() && check->front().value != 0)
+    const auto areas = rooms.rows(set, {L_R::LEIET_AREAL});
+    if (!areas)
         return std::nullopt;
-    for (const QVariantList& row : areas)
+    for (const QVariantList& row : *areas)
         sum += writtenDecimal(row[0].toDouble()).rounded(1);
     return sum;
 }
@@ -107,10 +103,10 @@ std::optional<LeaseSums> leaseObjectSums(data::FileManager& objects, const QStri
     out.ownersFdv = (*sums)[2].exact.units();
     out.tenantsFdv = (*sums)[3].exact.units();
     // The areas exactly, as the decimals they are written as: a double sum of 0.1 and 0.2 is not 0.3.
-    const std::vector<QVariantList> areas = objects.rows(set, {L_B::LEIET_AREAL});
-    if (areas.empty() && (*sums)[0].value != 0)
+    const auto areas = objects.rows(set, {L_B::LEIET_AREAL});
+    if (!areas)
         return std::nullopt;
-    for (const QVariantList& row : areas)
+    for (const QVariantList& row : *areas)
         out.area += writtenDecimal(row[0].toDouble());
     return out;
 }
@@ -277,10 +273,10 @@ TotalsOutcome Fordel_fellesareal(data::DataLayer& layer, const Record& leaseObje
         rentable.range = {bygningNr};
         rentable.where = {{ROM::IKKE_NETTO_AREAL, data::Condition::Equal, 0},
                           {ROM::IKKE_UTLEIBART, data::Condition::Equal, 0}};
-        const auto check = roomFile.sums(rentable, {{ROM::BRUTTO_AREAL}, {ROM::NETTO_AREAL}});
-        if (!check)
+        const auto areas = roomFile.rows(rentable, {ROM::BRUTTO_AREAL, ROM::NETTO_AREAL});
+        if (!areas)
             return {TotalsOutcome::Failed, {}};
-        for (const QVariantList& r : roomFile.rows(rentable, {ROM::BRUTTO_AREAL, ROM::NETTO_AREAL}))
+        for (const QVariantList& r : *areas)
             share.total += roomGrossArea(r[0].toDouble(), r[1].toDouble(), factor);
     }
     if (share.total.isZero() || share.total.isNegative())
@@ -293,9 +289,7 @@ TotalsOutcome Fordel_fellesareal(data::DataLayer& layer, const Record& leaseObje
     data::RowSet rows;
     rows.key = L_R::LEIEAVTALE_ROM_KEY;
     rows.range = {aar, avtaleNr, bygningNr};
-    if (!leased.sums(rows, {{L_R::LEIETAKERS_ANDEL}}))
-        return {TotalsOutcome::Failed, {}};
-    const std::vector<QVariantList> pairs = leased.joined(
+    const auto pairs = leased.joined(
         rows, {L_R::DEL, L_R::ROM_NR, L_R::LEIETAKERS_ANDEL},
         data::Join{ROM::ROM_KEY1, {L_R::BYGNING_NR, L_R::ROM_NR}},
         {ROM::BRUTTO_AREAL, ROM::NETTO_AREAL, ROM::FELLESROM, ROM::IKKE_NETTO_AREAL, ROM::IKKE_UTLEIBART});
@@ -303,12 +297,14 @@ TotalsOutcome Fordel_fellesareal(data::DataLayer& layer, const Record& leaseObje
         QVariant del, romNr;
         Decimal gross;
     };
+    if (!pairs)
+        return {TotalsOutcome::Failed, {}};
     std::vector<Common> common;
     share.leased = Decimal::fromUnits(0, 8);
     const Decimal& hundred = kPercent();
     QVariant lastDel, lastRoom;
     bool first = true;
-    for (const QVariantList& p : pairs) {
+    for (const QVariantList& p : *pairs) {
         // A room number held twice in the rooms joins twice: the first room counts.
         if (!first && p[0] == lastDel && p[1] == lastRoom)
             continue;

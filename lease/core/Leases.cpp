@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <limits>
 
 namespace eira::lease {
 
@@ -50,14 +51,17 @@ qint32 warningDays()
     return qint32(data::DataLayer::currentDataset().number(DAT::VARSELFRIST));
 }
 
-qint32 firstFreeLeaseNumber(data::FileManager& leases, const QString& aar, qint64 ownPosition)
+std::optional<qint32> firstFreeLeaseNumber(data::FileManager& leases, const QString& aar, qint64 ownPosition)
 {
     data::KeyRead last;
     last.key = L_A::LEIEAVTALE_KEY;
     last.range = {aar};
     last.forward = false;
     last.limit = 2; // the new lease's own row may be the highest
-    for (const data::Record& r : leases.read(last))
+    const auto rows = leases.read(last);
+    if (!rows)
+        return std::nullopt;
+    for (const data::Record& r : *rows)
         if (ownPosition == 0 || r.position != ownPosition)
             return qint32(r.number(L_A::AVTALE_NR) + 1);
     return 1;
@@ -70,15 +74,23 @@ LeaseCopyOutcome copyLeaseObjects(data::DataLayer& layer, const QString& fromAar
     LeaseCopyOutcome outcome;
     data::FileManager& objects = layer.file(Tables::Leieavtale_bygning);
     data::FileManager& rooms = layer.file(Tables::Leieavtale_rom);
+    // Each set read whole before any copy of it is written.
+    const auto whole = [](const data::RowSet& set) {
+        data::KeyRead all;
+        static_cast<data::RowSet&>(all) = set;
+        all.limit = std::numeric_limits<int>::max();
+        return all;
+    };
     data::RowSet ofLease;
     ofLease.key = L_B::LEIEAVTALE_BYGNING_KEY;
     ofLease.range = {fromAar, fromNr};
-    std::vector<data::Record> sources;
-    objects.each(ofLease, [&sources](const data::Record& o) {
-        sources.push_back(o);
-        return true;
-    });
-    for (data::Record& o : sources) {
+    auto sources = objects.read(whole(ofLease));
+    if (!sources) {
+        ++outcome.failedObjects;
+        refused(QStringLiteral("Kan ikke kopiere leieobjekt!"));
+        return outcome;
+    }
+    for (data::Record& o : *sources) {
         const QVariant bygningNr = o.value(L_B::BYGNING_NR);
         const QVariant del = o.value(L_B::DEL);
         o.set(L_B::AAR, toAar);
@@ -92,12 +104,13 @@ LeaseCopyOutcome copyLeaseObjects(data::DataLayer& layer, const QString& fromAar
         data::RowSet itsRooms;
         itsRooms.key = L_R::LEIEAVTALE_ROM_KEY;
         itsRooms.range = {fromAar, fromNr, bygningNr, del};
-        std::vector<data::Record> roomRows;
-        rooms.each(itsRooms, [&roomRows](const data::Record& r) {
-            roomRows.push_back(r);
-            return true;
-        });
-        for (data::Record& r : roomRows) {
+        auto roomRows = rooms.read(whole(itsRooms));
+        if (!roomRows) {
+            ++outcome.failedRooms;
+            refused(QStringLiteral("Kan ikke kopiere leiede rom!"));
+            continue;
+        }
+        for (data::Record& r : *roomRows) {
             r.set(L_R::AAR, toAar);
             r.set(L_R::AVTALE_NR, toNr);
             // Written as they are: the room number is the room's, not one drawn anew.
@@ -126,13 +139,16 @@ LeaseObjectText leaseObjectText(const data::Record& object, const data::Record* 
                      property->text(EIE::GAB_BNR).trimmed())};
 }
 
-qint64 sumOverLeaseObjects(data::DataLayer& layer, const QString& aar, qint64 nr, data::FieldRef field)
+std::optional<qint64> sumOverLeaseObjects(data::DataLayer& layer, const QString& aar, qint64 nr,
+                                          data::FieldRef field)
 {
     data::RowSet objects;
     objects.key = L_B::LEIEAVTALE_BYGNING_KEY;
     objects.range = {aar, nr};
     const auto sums = layer.file(Tables::Leieavtale_bygning).sums(objects, {{field}});
-    return sums && !sums->empty() ? qint64(std::llround(sums->front().value)) : 0;
+    if (!sums)
+        return std::nullopt;
+    return !sums->empty() ? qint64(std::llround(sums->front().value)) : 0;
 }
 
 bool leaseDocumentRemovable(data::DataLayer& layer, const QString& file, const QString& documentsDirectory)
@@ -145,8 +161,12 @@ bool leaseDocumentRemovable(data::DataLayer& layer, const QString& file, const Q
     leases.where = {{L_A::FIL_NAVN, data::Condition::Equal, file.trimmed()}};
     data::RowSet documents;
     documents.where = {{DOK::FILNAVN, data::Condition::Equal, file.trimmed()}};
-    return layer.file(Tables::Leieavtale).count(leases) == 0 &&
-           layer.file(Tables::Dokumenter).count(documents) == 0;
+    // A count that cannot be read keeps the file: it may still be named.
+    const auto leasesNaming = layer.file(Tables::Leieavtale).count(leases);
+    if (!leasesNaming || *leasesNaming != 0)
+        return false;
+    const auto documentsNaming = layer.file(Tables::Dokumenter).count(documents);
+    return documentsNaming && *documentsNaming == 0;
 }
 
 RowColour leaseColour(const data::Record& lease, qint32 today, int varselfrist)
@@ -255,13 +275,12 @@ std::optional<QHash<QString, ObjectSums>> objectSumsByLease(data::FileManager& o
 {
     data::RowSet all;
     all.key = L_B::LEIEAVTALE_BYGNING_KEY;
-    // A failed read is reported and gives no rows; the count tells it from a table without rows.
-    if (!objects.sums(all, {{L_B::KAPITALKOSTNAD}}))
+    const auto rows = objects.rows(all, {L_B::AAR, L_B::AVTALE_NR, L_B::LEIET_AREAL, L_B::KAPITALKOSTNAD,
+                                         L_B::EIERS_FDV_KOSTNADER, L_B::LEIETAKERS_FDV_KOSTNADER});
+    if (!rows)
         return std::nullopt;
     QHash<QString, ObjectSums> out;
-    for (const QVariantList& r :
-         objects.rows(all, {L_B::AAR, L_B::AVTALE_NR, L_B::LEIET_AREAL, L_B::KAPITALKOSTNAD,
-                            L_B::EIERS_FDV_KOSTNADER, L_B::LEIETAKERS_FDV_KOSTNADER})) {
+    for (const QVariantList& r : *rows) {
         ObjectSums& s = out[data::Record::clipText(r[0].toString()) + QLatin1Char('/') + r[1].toString()];
         s.area += writtenDecimal(r[2].toDouble());
         s.capital += r[3].toLongLong();
@@ -317,13 +336,18 @@ ReconcileOutcome Avstem_leieavtaler(data::DataLayer& layer, const WriteGate& gat
     const std::optional<QHash<QString, ObjectSums>> sums = objectSumsByLease(objects);
     if (!sums)
         return fail(QStringLiteral("Leieobjektene kunne ikke leses."));
-    const qint64 total = leases.count(data::RowSet{L_A::LEIEAVTALE_KEY});
+    const auto total = leases.count(data::RowSet{L_A::LEIEAVTALE_KEY});
+    if (!total)
+        return fail(QStringLiteral("Leieavtalene kunne ikke leses."));
     qint64 done = 0, changed = 0;
     data::KeyRead page;
     page.key = L_A::LEIEAVTALE_KEY;
     page.limit = 500;
     for (;;) {
-        std::vector<data::Record> rows = leases.read(page);
+        auto read = leases.read(page);
+        if (!read)
+            return fail(QStringLiteral("Leieavtalene kunne ikke leses."));
+        std::vector<data::Record>& rows = *read;
         for (data::Record& a : rows) {
             const auto s = sums->constFind(data::Record::clipText(a.text(L_A::AAR)) + QLatin1Char('/') +
                                            QString::number(a.number(L_A::AVTALE_NR)));
@@ -344,7 +368,7 @@ ReconcileOutcome Avstem_leieavtaler(data::DataLayer& layer, const WriteGate& gat
             }
             ++done;
         }
-        if (progress && !progress(done, total)) {
+        if (progress && !progress(done, *total)) {
             layer.endRun(false);
             return {ReconcileOutcome::Cancelled, 0,
                     QStringLiteral("Avstemmingen ble avbrutt.|") + nothingKept};

@@ -38,7 +38,9 @@ qint32 warningDays();
 // The first free lease number of a year: one above the highest number the
 // year holds (1 for a year without leases), not the lowest gap. The row at
 // `ownPosition` (the new lease's own reserved row) does not count.
-qint32 firstFreeLeaseNumber(data::FileManager& leases, const QString& aar, qint64 ownPosition = 0);
+// Nothing when the leases cannot be read (reported).
+std::optional<qint32> firstFreeLeaseNumber(data::FileManager& leases, const QString& aar,
+                                           qint64 ownPosition = 0);
 
 // What a copy of a lease's objects did: rows written and rows refused.
 struct LeaseCopyOutcome {
@@ -68,7 +70,9 @@ LeaseObjectText leaseObjectText(const data::Record& object, const data::Record* 
                                 const data::Record* property);
 
 // The sum of a whole-number field of `Leieavtale_bygning` over the objects of one lease.
-qint64 sumOverLeaseObjects(data::DataLayer& layer, const QString& aar, qint64 nr, data::FieldRef field);
+// Nothing when they cannot be read (reported).
+std::optional<qint64> sumOverLeaseObjects(data::DataLayer& layer, const QString& aar, qint64 nr,
+                                          data::FieldRef field);
 
 // Whether a deleted lease's document file may be removed with it: it lies
 // inside the documents directory, and no lease and no document record names

@@ -20,8 +20,11 @@ QStringList tenantBuildings(data::DataLayer& layer, const QString& leietakerNr, 
     if (test == TenantTest::WholeBuilding)
         objects.where = {{L_B::DEL, data::Condition::Equal, QString()}};
     QSet<QString> seen;
-    for (const QVariantList& row :
-         layer.file(Tables::Leieavtale).joined(leases, {}, objects, {L_B::BYGNING_NR})) {
+    // Leases that cannot be read (told) name no building: the lists narrowed to them show none.
+    const auto rows = layer.file(Tables::Leieavtale).joined(leases, {}, objects, {L_B::BYGNING_NR});
+    if (!rows)
+        return out;
+    for (const QVariantList& row : *rows) {
         const QString number = row.value(0).toString();
         if (!number.trimmed().isEmpty() && !seen.contains(data::noCaseKey(number))) {
             seen.insert(data::noCaseKey(number));

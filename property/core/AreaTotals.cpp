@@ -112,7 +112,7 @@ SumOutcome apply(Record& building, const RoomSums& sums, AreaRequest& request, S
 
 } // namespace
 
-RoomSums sumRooms(data::DataLayer& layer, const QString& bygningNr)
+std::optional<RoomSums> sumRooms(data::DataLayer& layer, const QString& bygningNr)
 {
     RoomSums s;
     if (Record::clipText(bygningNr).isEmpty())
@@ -121,20 +121,21 @@ RoomSums sumRooms(data::DataLayer& layer, const QString& bygningNr)
     data::RowSet rooms;
     rooms.key = ROM::ROM_KEY1;
     rooms.range = {bygningNr};
-    const std::vector<data::Sum> t = layer.file(Tables::Rom)
-                                         .sums(rooms,
-                                               {
-                                                   Total{ROM::BRUTTO_AREAL},
-                                                   Total{ROM::NETTO_AREAL},
-                                                   Total{ROM::YTTERVEGG_AREAL},
-                                                   Total{ROM::ANTALL_DORER},
-                                                   Total{ROM::NETTO_AREAL, ROM::IKKE_UTLEIBART, false},
-                                                   Total{ROM::NETTO_AREAL, ROM::IKKE_NETTO_AREAL, false},
-                                                   Total{ROM::NETTO_AREAL, ROM::OPPVARMET_AREAL, true},
-                                                   Total{ROM::RENHOLDT_AREAL},
-                                                   Total{ROM::ANTALL_VINDUER},
-                                               })
-                                         .value_or(std::vector<data::Sum>(9));
+    const auto read = layer.file(Tables::Rom)
+                          .sums(rooms, {
+                                           Total{ROM::BRUTTO_AREAL},
+                                           Total{ROM::NETTO_AREAL},
+                                           Total{ROM::YTTERVEGG_AREAL},
+                                           Total{ROM::ANTALL_DORER},
+                                           Total{ROM::NETTO_AREAL, ROM::IKKE_UTLEIBART, false},
+                                           Total{ROM::NETTO_AREAL, ROM::IKKE_NETTO_AREAL, false},
+                                           Total{ROM::NETTO_AREAL, ROM::OPPVARMET_AREAL, true},
+                                           Total{ROM::RENHOLDT_AREAL},
+                                           Total{ROM::ANTALL_VINDUER},
+                                       });
+    if (!read)
+        return std::nullopt;
+    const std::vector<data::Sum>& t = *read;
     s.gross = t[0].value;
     s.net = t[1].value;
     s.outerWall = t[2].value;
@@ -162,15 +163,19 @@ SumOutcome Sum_bygningsareal(data::DataLayer& layer, const QString& bygningNr, b
         read.key = BYG::BYGNING_KEY1;
         read.range = {bygningNr};
         read.limit = 1;
-        std::vector<Record> found = file.read(read);
-        if (found.empty())
+        auto found = file.read(read);
+        if (!found)
+            return SumOutcome::Unread;
+        if (found->empty())
             return SumOutcome::BuildingMissing;
-        building = std::move(found.front());
+        building = std::move(found->front());
     }
     AreaRequest all;
     all.request(AreaRequest::All);
-    const SumOutcome outcome =
-        apply(building, sumRooms(layer, building.text(BYG::BYGNING_NR)), all, Style::Totals);
+    const std::optional<RoomSums> sums = sumRooms(layer, building.text(BYG::BYGNING_NR));
+    if (!sums)
+        return SumOutcome::Unread;
+    const SumOutcome outcome = apply(building, *sums, all, Style::Totals);
     if (outcome != SumOutcome::Applied || !save)
         return outcome;
     if (!layer.beginRun({Tables::Bygning}))

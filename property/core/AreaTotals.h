@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace eira::data {
 class DataLayer;
 class Record;
@@ -24,7 +26,8 @@ struct RoomSums {
 
 // The sums over the rooms of a building (`ROM:ROM_KEY1` range), in one pass
 // of the storage. A blank building number has no rooms.
-RoomSums sumRooms(data::DataLayer& layer, const QString& bygningNr);
+// Nothing when the rooms cannot be read (told).
+std::optional<RoomSums> sumRooms(data::DataLayer& layer, const QString& bygningNr);
 
 // The areas the sum buttons of the building form ask for; each summation
 // clears the requests it has handled, so that a later button handles only its own.
@@ -57,6 +60,7 @@ enum class SumOutcome {
     Refused,         // a value did not fit its field: the message named it, nothing changed
     NotSaved,        // the sums are in the record but its write failed, and was reported
     BuildingMissing, // no building with that number
+    Unread,          // the building or its rooms could not be read (told): nothing changed
 };
 
 // The summation behind the sum buttons of the building form: the requested

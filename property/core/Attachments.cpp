@@ -47,7 +47,9 @@ quint8 Antall_vedlegg(data::DataLayer& layer, const QString& year, qint64 logNr)
     read.key = DOK::DOKUMENT_KEY12;
     read.range = {year, logNr};
     read.limit = 2;
-    return quint8(std::min<size_t>(file.read(read).size(), 2));
+    // A read refused (told) shows no attachment rather than a wrong count.
+    const auto rows = file.read(read);
+    return rows ? quint8(std::min<size_t>(rows->size(), 2)) : 0;
 }
 
 QString Url_koding(const QString& text)
@@ -400,7 +402,11 @@ bool named(data::DataLayer& layer, data::TableRef table, data::KeyRef key, data:
     read.contains = QFileInfo(localPath(file)).fileName();
     read.limit = 200;
     for (;;) {
-        const std::vector<Record> rows = f.read(read);
+        const auto rowsRead = f.read(read);
+        // Names that cannot be read (told) may name the file: it counts as named.
+        if (!rowsRead)
+            return true;
+        const std::vector<Record>& rows = *rowsRead;
         for (const Record& row : rows)
             if (row.position != except) {
                 const QString other = trimmedRight(row.text(field)).trimmed();

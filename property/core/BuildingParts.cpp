@@ -10,14 +10,15 @@ namespace eira::property {
 using data::Record;
 using platform::Decimal;
 
-double otherPartsArea(data::DataLayer& layer, const QString& bygningNr, qint64 position)
+std::optional<double> otherPartsArea(data::DataLayer& layer, const QString& bygningNr, qint64 position)
 {
     Decimal sum = Decimal::fromUnits(0, 2);
-    layer.file(Tables::Bygning_del).forEach(B_D::BYGNING_DEL_KEY, {bygningNr}, [&](const Record& part) {
-        if (part.position != position)
-            sum += Decimal::fromDouble(part.real(B_D::UTLEIBART_AREAL_BRUTTO), 2);
-        return true;
-    });
+    if (layer.file(Tables::Bygning_del).forEach(B_D::BYGNING_DEL_KEY, {bygningNr}, [&](const Record& part) {
+            if (part.position != position)
+                sum += Decimal::fromDouble(part.real(B_D::UTLEIBART_AREAL_BRUTTO), 2);
+            return true;
+        }) != data::Result::Ok)
+        return std::nullopt;
     return sum.toDouble();
 }
 

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace eira::data {
 class DataLayer;
 } // namespace eira::data
@@ -12,7 +14,8 @@ namespace eira::property {
 
 // The rentable gross area of the building's parts other than the stored part
 // at `position` (0: every part, as for a part not stored yet), to two decimals.
-double otherPartsArea(data::DataLayer& layer, const QString& bygningNr, qint64 position);
+// Nothing when the parts cannot be read (told).
+std::optional<double> otherPartsArea(data::DataLayer& layer, const QString& bygningNr, qint64 position);
 
 // The building's rentable gross area that no other part has: what
 // "Beregn resterende areal" gives the part, and what a new part starts with.

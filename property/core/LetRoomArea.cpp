@@ -40,7 +40,14 @@ public:
             verdicts_.insert({aar, n}, false); // a lease that is not found passes nothing
         }
         many.among = data::AmongValues{L_A::AVTALE_NR, values};
-        for (const QVariantList& row : leases_.rows(many, fields()))
+        const auto rows = leases_.rows(many, fields());
+        if (!rows) {
+            // Not kept: each lease is then asked alone, and a refusal is told there.
+            for (const qint64 n : numbers)
+                verdicts_.remove({aar, n});
+            return;
+        }
+        for (const QVariantList& row : *rows)
             verdicts_.insert({aar, row[0].toLongLong()}, verdict(row));
     }
 
@@ -54,8 +61,11 @@ public:
         data::RowSet lease;
         lease.key = L_A::LEIEAVTALE_KEY;
         lease.range = {aar, avtaleNr};
-        const std::vector<QVariantList> rows = leases_.rows(lease, fields());
-        const bool pass = !rows.empty() && verdict(rows.front());
+        const auto rows = leases_.rows(lease, fields());
+        // A lease that cannot be read (told) lets nothing; not kept, so that a later look reads it again.
+        if (!rows)
+            return false;
+        const bool pass = !rows->empty() && verdict(rows->front());
         verdicts_.insert(id, pass);
         return pass;
     }
@@ -125,9 +135,11 @@ lease::LetShare Utleid_romareal(data::DataLayer& layer, const QString& bygningNr
     lease::LetShare share;
     const ReadAsOne read(layer);
     LeaseVerdicts leases(layer, filter);
-    const std::vector<QVariantList> rows =
-        layer.file(Tables::Leieavtale_rom).rows(letRooms({bygningNr, romNr}), letRoomFields());
-    for (const QVariantList& row : rows)
+    // Rooms that cannot be read (told) show as let by none.
+    const auto rows = layer.file(Tables::Leieavtale_rom).rows(letRooms({bygningNr, romNr}), letRoomFields());
+    if (!rows)
+        return share;
+    for (const QVariantList& row : *rows)
         if (leases.passes(row[1].toString(), row[2].toLongLong()))
             share.add(row[3].toDouble());
     return share;
@@ -137,8 +149,9 @@ LetShares::LetShares(data::DataLayer& layer, const QString& bygningNr, const Lea
 {
     const ReadAsOne read(layer);
     LeaseVerdicts leases(layer, filter);
-    const std::vector<QVariantList> rows =
-        layer.file(Tables::Leieavtale_rom).rows(letRooms({bygningNr}), letRoomFields());
+    const auto letRows = layer.file(Tables::Leieavtale_rom).rows(letRooms({bygningNr}), letRoomFields());
+    // Rooms that cannot be read (told) show as let by none.
+    const std::vector<QVariantList>& rows = letRows ? *letRows : std::vector<QVariantList>{};
     shares_.reserve(qsizetype(rows.size()));
     // Where a year's leases are many, they are read at once.
     QHash<QString, QList<qint64>> byYear;

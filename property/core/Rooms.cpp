@@ -49,7 +49,12 @@ FoundRoom findRoom(data::DataLayer& layer, const QString& bygningNr, const QStri
     read.key = ROM::ROM_KEY1;
     read.range = {bygningNr, romNr};
     read.limit = 2;
-    std::vector<Record> rows = layer.file(Tables::Rom).read(read);
+    auto read_ = layer.file(Tables::Rom).read(read);
+    if (!read_) {
+        found.match = FoundRoom::Unread;
+        return found;
+    }
+    std::vector<Record>& rows = *read_;
     if (rows.size() == 1) {
         found.match = FoundRoom::One;
         found.room = std::move(rows.front());
@@ -71,13 +76,14 @@ bool roomNumberTaken(data::DataLayer& layer, const Record& room, const Record* s
         return false;
     const qint64 position = stored ? stored->position : 0;
     bool taken = false;
-    layer.file(Tables::Rom)
-        .forEach(ROM::ROM_KEY1, {room.value(ROM::BYGNING_NR), room.value(ROM::ROM_NR)},
-                 [&](const Record& other) {
-                     taken = other.position != position;
-                     return !taken;
-                 });
-    return taken;
+    // Rooms that cannot be read (told) may hold the number: it counts as taken, and the save waits.
+    return layer.file(Tables::Rom)
+                   .forEach(ROM::ROM_KEY1, {room.value(ROM::BYGNING_NR), room.value(ROM::ROM_NR)},
+                            [&](const Record& other) {
+                                taken = other.position != position;
+                                return !taken;
+                            }) != data::Result::Ok ||
+           taken;
 }
 
 } // namespace eira::property

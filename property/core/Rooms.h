@@ -34,7 +34,7 @@ void applyHeating(data::Record& room);
 // that hangs on a room (documents, leases, log entries) links by those two
 // values: a fetch of "the room" says how many rooms carry them.
 struct FoundRoom {
-    enum Match { None, One, Several };
+    enum Match { None, One, Several, Unread }; // Unread: the rooms could not be read (told)
     Match match = None;
     std::optional<data::Record> room; // the one room; none unless match is One
 };

@@ -124,18 +124,20 @@ std::vector<BuildingRentRow> buildingRentRows(data::DataLayer& layer, const Buil
     // A lease object whose lease is gone is tested as a blank lease, and brings no cost.
     const LeaseCost gone = costOf(lease::LeaseTerms{}, 0, 0, Decimal());
 
+    // A register that cannot be read (told) gives no rows; the workbook is then not written.
     // Every lease's verdict and cost by its year and number, read at once.
     QHash<LeaseKey, LeaseCost> leases;
     {
         data::RowSet all;
         all.key = L_A::LEIEAVTALE_KEY;
-        const std::vector<QVariantList> rows =
-            layer.file(Tables::Leieavtale)
-                .rows(all,
-                      {L_A::AAR, L_A::AVTALE_NR, L_A::AVTALE_STATUS, L_A::AVTALEDATO, L_A::SLUTTDATO,
-                       L_A::SLUTTDATO_AVTALE, L_A::KAPITALKOSTNAD, L_A::EIERS_FDV_KOSTNADER, L_A::INDEKS});
-        leases.reserve(qsizetype(rows.size()));
-        for (const QVariantList& r : rows) {
+        const auto rows = layer.file(Tables::Leieavtale)
+                              .rows(all, {L_A::AAR, L_A::AVTALE_NR, L_A::AVTALE_STATUS, L_A::AVTALEDATO,
+                                          L_A::SLUTTDATO, L_A::SLUTTDATO_AVTALE, L_A::KAPITALKOSTNAD,
+                                          L_A::EIERS_FDV_KOSTNADER, L_A::INDEKS});
+        if (!rows)
+            return {};
+        leases.reserve(qsizetype(rows->size()));
+        for (const QVariantList& r : *rows) {
             lease::LeaseTerms terms;
             terms.avtaleNr = r[1].toLongLong();
             terms.status = r[2].toString();
@@ -161,11 +163,12 @@ std::vector<BuildingRentRow> buildingRentRows(data::DataLayer& layer, const Buil
         data::RowSet inRange;
         inRange.key = L_B::LEIEAVTALE_BYGNING_KEY1;
         buildingRange(inRange, L_B::BYGNING_NR, s);
-        const std::vector<QVariantList> rows =
-            layer.file(Tables::Leieavtale_bygning)
-                .rows(inRange, {L_B::BYGNING_NR, L_B::AAR, L_B::AVTALE_NR, L_B::LEIET_AREAL});
-        objects.reserve(rows.size());
-        for (const QVariantList& r : rows) {
+        const auto rows = layer.file(Tables::Leieavtale_bygning)
+                              .rows(inRange, {L_B::BYGNING_NR, L_B::AAR, L_B::AVTALE_NR, L_B::LEIET_AREAL});
+        if (!rows)
+            return {};
+        objects.reserve(rows->size());
+        for (const QVariantList& r : *rows) {
             LeaseObject o{r[0].toString(), {}, nullptr, realDecimal(r[3])};
             // A building's objects follow one another: its number is folded once.
             o.key = !objects.empty() && o.building == objects.back().building ? objects.back().key
@@ -180,15 +183,17 @@ std::vector<BuildingRentRow> buildingRentRows(data::DataLayer& layer, const Buil
     buildings.key = BYG::BYGNING_KEY1;
     buildingRange(buildings, BYG::BYGNING_NR, s);
     std::vector<BuildingRentRow> out;
-    const std::vector<QVariantList> rows =
+    const auto rows =
         layer.file(Tables::Bygning)
             .rows(buildings, {BYG::BYGNING_NR, BYG::BYGGNAVN, BYG::BRUTTOAREAL, BYG::UTLEIBART_AREAL_BRUTTO,
                               BYG::KAPITALKOSTNAD_M2, BYG::KAPITALKOSTNAD_M2_INDEKS,
                               BYG::EIERS_FDV_KOSTNAD_M2, BYG::EIERS_FDV_KOSTNAD_M2_INDEKS});
-    out.reserve(rows.size());
+    if (!rows)
+        return {};
+    out.reserve(rows->size());
     std::vector<const LeaseCost*> counted;
     auto next = objects.cbegin();
-    for (const QVariantList& b : rows) {
+    for (const QVariantList& b : *rows) {
         BuildingRentRow row;
         row.nr = data::Record::clipText(b[0].toString());
         row.name = data::Record::clipText(b[1].toString());

@@ -340,7 +340,7 @@ void BuildingSections::conditionSection(const std::shared_ptr<const ReportRow>& 
     data::RowSet conditions;
     conditions.key = TIS::TILSTAND_KEY3;
     conditions.range = {number};
-    layer_.file(Tables::Tilstand).each(conditions, [&](const data::Record& c) {
+    const data::Result read = layer_.file(Tables::Tilstand).each(conditions, [&](const data::Record& c) {
         const qint64 priority = c.number(TIS::PRIORITET);
         const qint64 closed = c.number(TIS::AVSLUTTET_DATO);
         const qint64 done = c.number(TIS::UTFORT_DATO);
@@ -388,7 +388,8 @@ void BuildingSections::conditionSection(const std::shared_ptr<const ReportRow>& 
             data::RowSet measures;
             measures.key = TIT::TILTAK_KEY7;
             measures.range = {c.value(TIS::AAR), c.value(TIS::NUMMER)};
-            layer_.file(Tables::Tiltak).each(measures, [&](const data::Record& m) {
+            // A refused read (told) is counted by the data layer, and the report that met it is thrown away.
+            (void)layer_.file(Tables::Tiltak).each(measures, [&](const data::Record& m) {
                 measure = overviewClipped(m.value(TIT::AAR));
                 return false;
             });
@@ -438,6 +439,9 @@ void BuildingSections::conditionSection(const std::shared_ptr<const ReportRow>& 
         investments += investment;
         return true;
     });
+    // Conditions that could not all be read (told) end the section: the report is thrown away.
+    if (read != data::Result::Ok)
+        return;
     if (any) {
         ReportRow row;
         row.set(QStringLiteral("sumEiersFdv"), overviewWhole(owners));

@@ -99,8 +99,11 @@ CostDistribution costDistribution(data::DataLayer& layer, const CostDistribution
         heated.key = BYG::BYGNING_KEY1;
         costRange(heated.where, BYG::BYGNING_NR, s.fromBuilding, s.toBuilding);
         heated.where.push_back({BYG::FELLESKOSTNAD, data::Condition::NotEqual, 0});
-        if (const auto sums = layer.file(Tables::Bygning).sums(heated, {{BYG::OPPVARMET_AREAL}}))
-            out.heatedArea = sums->front().value;
+        // A register that cannot be read (told) gives no rows; the workbook is then not written.
+        const auto sums = layer.file(Tables::Bygning).sums(heated, {{BYG::OPPVARMET_AREAL}});
+        if (!sums)
+            return {};
+        out.heatedArea = sums->front().value;
     }
 
     // The tenants of the range in their key's order; their leases are found as the leases' key compares
@@ -110,8 +113,10 @@ CostDistribution costDistribution(data::DataLayer& layer, const CostDistribution
         data::RowSet range;
         range.key = L_T::LEIETAKER_KEY;
         costRange(range.where, L_T::LEIETAKER_NR, s.fromTenant, s.toTenant);
-        for (const QVariantList& r :
-             layer.file(Tables::Leietakere).rows(range, {L_T::LEIETAKER_NR, L_T::NAVN}))
+        const auto rows = layer.file(Tables::Leietakere).rows(range, {L_T::LEIETAKER_NR, L_T::NAVN});
+        if (!rows)
+            return {};
+        for (const QVariantList& r : *rows)
             tenants.emplace_back(Record::clipText(r[0].toString()), Record::clipText(r[1].toString()));
     }
     const bool allTenants =
@@ -139,9 +144,11 @@ CostDistribution costDistribution(data::DataLayer& layer, const CostDistribution
                      L_A::SLUTTDATO_AVTALE},
                     objects, {L_B::AAR, L_B::AVTALE_NR, L_B::BYGNING_NR, L_B::DEL, L_B::LEIET_AREAL});
 
+    if (!pairs)
+        return {};
     QHash<QString, std::vector<CostDistributionRow>> byTenant;
     QSet<QString> buildingNumbers;
-    for (const QVariantList& p : pairs) {
+    for (const QVariantList& p : *pairs) {
         lease::LeaseTerms terms;
         terms.avtaleNr = p[1].toLongLong();
         terms.status = p[2].toString();
@@ -174,8 +181,10 @@ CostDistribution costDistribution(data::DataLayer& layer, const CostDistribution
         for (const QString& nr : buildingNumbers)
             among.values.push_back(nr);
         named.among = std::move(among);
-        for (const QVariantList& r :
-             layer.file(Tables::Bygning).rows(named, {BYG::BYGNING_NR, BYG::BYGGNAVN}))
+        const auto rows = layer.file(Tables::Bygning).rows(named, {BYG::BYGNING_NR, BYG::BYGGNAVN});
+        if (!rows)
+            return {};
+        for (const QVariantList& r : *rows)
             buildingNames.insert(data::noCaseKey(Record::clipText(r[0].toString())),
                                  Record::clipText(r[1].toString()));
     }

@@ -266,7 +266,12 @@ std::optional<QString> GabImport::lastBuildingStartingWith(const QString& nine)
     read.limit = 4;
     std::optional<QString> last;
     for (;;) {
-        const std::vector<data::Record> page = file.read(read);
+        const auto pageRead = file.read(read);
+        if (!pageRead) {
+            failure_ = QStringLiteral("Bygningene kunne ikke leses.");
+            return std::nullopt;
+        }
+        const std::vector<data::Record>& page = *pageRead;
         for (const data::Record& row : page) {
             const QString number = row.text(BYGA::BYGNING_NR).leftJustified(11);
             if (QString::compare(number.left(9), nine, Qt::CaseInsensitive) != 0)
@@ -315,6 +320,8 @@ void GabImport::importBuildings(const GabPerson& person, const GabProperty& prop
                 continue;
             }
             const std::optional<QString> last = lastBuildingStartingWith(*nine);
+            if (!failure_.isEmpty())
+                return;
             b.separate = !settings_.options.summerDel && (!last || !last->mid(9, 2).trimmed().isEmpty());
             if (!b.separate)
                 continue; // its area goes into part 0

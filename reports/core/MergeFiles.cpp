@@ -39,14 +39,17 @@ const QStringList kAddressHeader{QStringLiteral("Navn"),        QStringLiteral("
                                  QStringLiteral("Postadresse"), QStringLiteral("E-post"),
                                  QStringLiteral("Telefon"),     QStringLiteral("Mob.telefon")};
 
-// Every postal place by its code: the register is small, and each line needs one.
-QHash<QString, QString> postalPlaces(data::DataLayer& layer)
+// Every postal place by its code: the register is small, and each line needs one. Nothing when the
+// register cannot be read (reported).
+std::optional<QHash<QString, QString>> postalPlaces(data::DataLayer& layer)
 {
     QHash<QString, QString> places;
     data::RowSet all;
     all.key = P_A::POSTADRESSE_KEY1;
-    for (const QVariantList& row :
-         layer.file(Tables::Postadresser).rows(all, {P_A::POSTNUMMER, P_A::POSTSTED}))
+    const auto rows = layer.file(Tables::Postadresser).rows(all, {P_A::POSTNUMMER, P_A::POSTSTED});
+    if (!rows)
+        return std::nullopt;
+    for (const QVariantList& row : *rows)
         places.insert(clipped(row[0]).toUpper(), row[1].toString());
     return places;
 }
@@ -93,6 +96,15 @@ MergeFileOutcome failed(MergeFileOutcome::Failure kind, const TextFileWriter& fi
     MergeFileOutcome out;
     out.failure = kind;
     out.reason = file.error();
+    return out;
+}
+
+// A register that could not be read ends the file unwritten: the old one stays as it was.
+MergeFileOutcome readFailed(TextFileWriter& file)
+{
+    file.cancel();
+    MergeFileOutcome out;
+    out.failure = MergeFileOutcome::ReadFailed;
     return out;
 }
 
@@ -158,18 +170,26 @@ MergeFileOutcome writeTenantMergeFile(data::DataLayer& layer, const MergeSelecti
         if (!Record::clipText(s.toTenant).isEmpty())
             leases.where.push_back({L_A::LEIETAKER_NR, data::Condition::LessOrEqual, s.toTenant});
     }
-    const QHash<QString, QString> places = postalPlaces(layer);
+    const std::optional<QHash<QString, QString>> places = postalPlaces(layer);
+    if (!places)
+        return readFailed(file);
     data::FileManager& tenants = layer.file(Tables::Leietakere);
     MergeFileOutcome out;
     std::optional<QString> lastTenant;
-    for (const QVariantList& lease : layer.file(Tables::Leieavtale).rows(leases, kLeaseFields)) {
+    const auto rows = layer.file(Tables::Leieavtale).rows(leases, kLeaseFields);
+    if (!rows)
+        return readFailed(file);
+    for (const QVariantList& lease : *rows) {
         const QString tenantNr = lease[Tenant].toString();
         if (lastTenant && *lastTenant == tenantNr)
             continue;
         if (!leasePasses(lease, s))
             continue;
         lastTenant = tenantNr;
-        const std::optional<Record> tenant = tenants.find(L_T::LEIETAKER_KEY, {tenantNr});
+        const auto found = tenants.lookUp(L_T::LEIETAKER_KEY, {tenantNr});
+        if (!found)
+            return readFailed(file);
+        const std::optional<Record>& tenant = *found;
         const auto text = [&](data::FieldRef f) { return tenant ? tenant->text(f) : QString(); };
         const QString postnr = text(L_T::POSTNR);
         const int notice = lease[Notice].toInt();
@@ -182,7 +202,7 @@ MergeFileOutcome writeTenantMergeFile(data::DataLayer& layer, const MergeSelecti
             Record::clipText(text(L_T::ADRESSE1)),
             Record::clipText(text(L_T::ADRESSE2)),
             postnr.leftJustified(4, u' ', true),
-            postalPlace(places, postnr).leftJustified(30, u' ', true),
+            postalPlace(*places, postnr).leftJustified(30, u' ', true),
             shortDate(lease[Start].toInt()),
             shortDate(lease[End].toInt()),
             notice == 0 ? QStringLiteral("  ") : QStringLiteral("%1").arg(notice, 2),
@@ -205,7 +225,9 @@ MergeFileOutcome writeAddressFile(data::DataLayer& layer, const MergeSelection& 
     MergeFileOutcome out;
     file.writeLine(addressLine(kAddressHeader, separator, delimiter));
 
-    const QHash<QString, QString> places = postalPlaces(layer);
+    const std::optional<QHash<QString, QString>> places = postalPlaces(layer);
+    if (!places)
+        return readFailed(file);
     // Each lease with its tenant in one read; a lease whose tenant is missing has no pair and is skipped.
     const std::vector<data::FieldRef> tenantFields{L_T::NAVN,     L_T::ANSV_LEDER, L_T::KONTAKTPERSON,
                                                    L_T::ADRESSE1, L_T::ADRESSE2,   L_T::POSTNR,
@@ -213,7 +235,9 @@ MergeFileOutcome writeAddressFile(data::DataLayer& layer, const MergeSelection& 
     const auto pairs =
         layer.file(Tables::Leieavtale)
             .joined(data::RowSet{}, kLeaseFields, {L_T::LEIETAKER_KEY, {L_A::LEIETAKER_NR}}, tenantFields);
-    for (const QVariantList& pair : pairs) {
+    if (!pairs)
+        return readFailed(file);
+    for (const QVariantList& pair : *pairs) {
         if (!leasePasses(pair, s))
             continue;
         const auto t = [&](int i) { return clipped(pair[LeaseColumns + i]); };
@@ -224,7 +248,7 @@ MergeFileOutcome writeAddressFile(data::DataLayer& layer, const MergeSelection& 
                                   .arg(pair[Number].toLongLong());
         file.writeLine(
             addressLine({t(0), leader, t(3), t(4),
-                         postnr + u' ' + Record::clipText(postalPlace(places, postnr)), t(6), t(7), t(8)},
+                         postnr + u' ' + Record::clipText(postalPlace(*places, postnr)), t(6), t(7), t(8)},
                         separator, delimiter, where, &out.enclosed));
         ++out.lines;
     }

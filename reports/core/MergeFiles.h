@@ -17,7 +17,8 @@ namespace eira::reports {
 using MergeSelection = LeaseReportSelection;
 
 struct MergeFileOutcome {
-    enum Failure { None, CannotCreate, CannotWrite };
+    // ReadFailed: a register could not be read, which the error manager has told.
+    enum Failure { None, CannotCreate, CannotWrite, ReadFailed };
     Failure failure = None;
     QString reason;       // the system's words for a failure
     qint64 lines = 0;     // lines written under the header

@@ -141,14 +141,16 @@ PropertyOverviewFeed::PropertyOverviewFeed(data::DataLayer& layer, PropertyOverv
         properties.where.push_back({EIE::EIERFORHOLD, data::Condition::Equal, s_.ownership, true});
     const QString from = overviewClipped(s_.fromProperty);
     const QString to = overviewClipped(s_.toProperty);
-    layer_.file(Tables::Eiendom).each(properties, [&](const data::Record& p) {
+    refused_ = layer_.file(Tables::Eiendom).each(properties, [&](const data::Record& p) {
         const QString gab = overviewGab(p).first;
         // A blank end means no end, as every other range does.
         if ((from.isEmpty() || gab.compare(from, Qt::CaseInsensitive) >= 0) &&
             (to.isEmpty() || gab.compare(to, Qt::CaseInsensitive) <= 0))
             properties_.push_back(p);
         return true;
-    });
+    }) != data::Result::Ok;
+    if (refused_)
+        properties_.clear();
 }
 
 std::optional<ReportRow> PropertyOverviewFeed::next()
@@ -181,14 +183,19 @@ void PropertyOverviewFeed::readProperty(const data::Record& p)
     if (!allOwners_)
         buildings.where.push_back({BYG::EIERFORHOLD, data::Condition::Equal, s_.ownership, true});
     std::vector<data::Record> found;
-    layer_.file(Tables::Bygning).each(buildings, [&](const data::Record& b) {
-        found.push_back(b);
-        return true;
-    });
+    // A refused read (told) is counted by the data layer, and the report that met it is thrown away.
+    if (layer_.file(Tables::Bygning).each(buildings, [&](const data::Record& b) {
+            found.push_back(b);
+            return true;
+        }) != data::Result::Ok)
+        return;
     // Only a property that has no buildings at all comes without one; one whose buildings
     // all fall outside the range or the ownership is left out.
-    if (found.empty() && layer_.file(Tables::Bygning).count(BYG::BYGNING_KEY2, {gab}) != 0)
-        return;
+    if (found.empty()) {
+        const auto all = layer_.file(Tables::Bygning).count(BYG::BYGNING_KEY2, {gab});
+        if (!all || *all != 0)
+            return;
+    }
 
     const std::shared_ptr<const ReportRow> shared = property;
     // The property's own lines come with its first record: its pictures and its comment.
@@ -300,7 +307,8 @@ void PropertyOverviewFeed::tenantSection(const std::shared_ptr<const ReportRow>&
     data::RowSet objects;
     objects.key = L_B::LEIEAVTALE_BYGNING_KEY1;
     objects.range = {number};
-    layer_.file(Tables::Leieavtale_bygning).each(objects, [&](const data::Record& o) {
+    // A refused read (told) is counted by the data layer, and the report that met it is thrown away.
+    (void)layer_.file(Tables::Leieavtale_bygning).each(objects, [&](const data::Record& o) {
         const std::optional<data::Record> lease =
             leases.find(L_A::LEIEAVTALE_KEY, {o.value(L_B::AAR), o.value(L_B::AVTALE_NR)});
         if (!lease ||

@@ -60,6 +60,8 @@ public:
     // The properties to go through, and those gone through: the progress of a run.
     qint64 propertyCount() const { return qint64(properties_.size()); }
     qint64 propertiesRead() const { return qint64(at_); }
+    // The properties could not be read (told): there is no report to make.
+    bool refused() const { return refused_; }
 
 private:
     void readProperty(const data::Record& property);
@@ -70,6 +72,7 @@ private:
     PropertyOverviewSelection s_;
     bool allOwners_ = true;
     std::vector<data::Record> properties_;
+    bool refused_ = false;
     size_t at_ = 0;
     std::deque<ReportRow> pending_;
     BuildingSections sections_;

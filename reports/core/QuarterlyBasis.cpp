@@ -133,16 +133,18 @@ std::vector<QuarterlyRow> quarterlyRows(data::DataLayer& layer, const QuarterlyS
             leases.where.push_back({L_A::LEIETAKER_NR, data::Condition::LessOrEqual, s.toTenant});
     }
     // Each lease with its tenant; a lease whose tenant is missing has no pair, and is not taken.
-    const std::vector<QVariantList> pairs =
-        layer.file(Tables::Leieavtale)
-            .joined(leases,
-                    {L_A::AAR, L_A::AVTALE_NR, L_A::LEIETAKER_NR, L_A::AVTALE_STATUS, L_A::AVTALEDATO,
-                     L_A::SLUTTDATO, L_A::SLUTTDATO_AVTALE, L_A::INDEKS, L_A::REGULERING_FIRST,
-                     L_A::KAPITALKOSTNAD, L_A::EIERS_FDV_KOSTNADER, L_A::LEIETAKERS_FDV_KOSTNADER,
-                     L_A::REGULERT_ANDEL_KAPITAL, L_A::REGULERT_ANDEL_EIERS_FDV,
-                     L_A::REGULERT_ANDEL_LEIETAKERS_FDV},
-                    {L_T::LEIETAKER_KEY, {L_A::LEIETAKER_NR}}, {L_T::NAVN, L_T::MVAPLIKTIG});
+    const auto pairs = layer.file(Tables::Leieavtale)
+                           .joined(leases,
+                                   {L_A::AAR, L_A::AVTALE_NR, L_A::LEIETAKER_NR, L_A::AVTALE_STATUS,
+                                    L_A::AVTALEDATO, L_A::SLUTTDATO, L_A::SLUTTDATO_AVTALE, L_A::INDEKS,
+                                    L_A::REGULERING_FIRST, L_A::KAPITALKOSTNAD, L_A::EIERS_FDV_KOSTNADER,
+                                    L_A::LEIETAKERS_FDV_KOSTNADER, L_A::REGULERT_ANDEL_KAPITAL,
+                                    L_A::REGULERT_ANDEL_EIERS_FDV, L_A::REGULERT_ANDEL_LEIETAKERS_FDV},
+                                   {L_T::LEIETAKER_KEY, {L_A::LEIETAKER_NR}}, {L_T::NAVN, L_T::MVAPLIKTIG});
 
+    // A register that cannot be read (told) gives no rows; the workbook is then not written.
+    if (!pairs)
+        return {};
     // The leased area of each lease's objects that have no property number.
     QHash<QPair<QString, qint64>, Decimal> areas;
     {
@@ -151,8 +153,11 @@ std::vector<QuarterlyRow> quarterlyRows(data::DataLayer& layer, const QuarterlyS
         if (oneLease)
             objects.range = {s.avtaleAar, s.avtaleNr};
         objects.where = {{L_B::GAB_NR, data::Condition::Equal, QString()}};
-        for (const QVariantList& r : layer.file(Tables::Leieavtale_bygning)
-                                         .rows(objects, {L_B::AAR, L_B::AVTALE_NR, L_B::LEIET_AREAL})) {
+        const auto rows = layer.file(Tables::Leieavtale_bygning)
+                              .rows(objects, {L_B::AAR, L_B::AVTALE_NR, L_B::LEIET_AREAL});
+        if (!rows)
+            return {};
+        for (const QVariantList& r : *rows) {
             Decimal& area = areas[quarterlyLeaseKey(r[0], r[1])];
             const Decimal add = Decimal::fromDouble(r[2].toDouble(), 4);
             area = area + (add.isValid() ? add : Decimal());
@@ -160,8 +165,8 @@ std::vector<QuarterlyRow> quarterlyRows(data::DataLayer& layer, const QuarterlyS
     }
 
     std::vector<QuarterlyRow> out;
-    out.reserve(pairs.size());
-    for (const QVariantList& r : pairs) {
+    out.reserve(pairs->size());
+    for (const QVariantList& r : *pairs) {
         lease::LeaseTerms terms;
         terms.avtaleNr = r[1].toLongLong();
         terms.status = r[3].toString();

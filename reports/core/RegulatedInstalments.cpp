@@ -67,18 +67,22 @@ data::RowSet leaseSet(const RegulatedInstalmentsSelection& s, qint32 today)
 // Visits the whole records of a set (the payment dates are a field of six, which a read of a few
 // fields does not give), a thousand to a read: the report only reads, so it need not stop between
 // pages as small as a visit that writes wants them.
-void eachWholeRecord(data::FileManager& file, const data::RowSet& set,
-                     const std::function<void(const Record&)>& visit)
+// False when a page could not be read (told).
+[[nodiscard]] bool eachWholeRecord(data::FileManager& file, const data::RowSet& set,
+                                   const std::function<void(const Record&)>& visit)
 {
     data::KeyRead read;
     static_cast<data::RowSet&>(read) = set;
     read.limit = 1000;
     for (;;) {
-        const std::vector<Record> page = file.read(read);
+        const auto pageRead = file.read(read);
+        if (!pageRead)
+            return false;
+        const std::vector<Record>& page = *pageRead;
         for (const Record& r : page)
             visit(r);
         if (qsizetype(page.size()) < read.limit)
-            return;
+            return true;
         read.from = file.keyValues(set.key, page.back());
         read.fromRow = page.back().position;
         read.inclusive = false;
@@ -101,8 +105,12 @@ QHash<QString, Tenant> tenantsOf(data::DataLayer& layer, const QSet<QString>& nu
     set.among = data::AmongValues{L_T::LEIETAKER_NR, {}};
     for (const QString& n : numbers)
         set.among->values << n;
-    for (const QVariantList& t :
-         layer.file(Tables::Leietakere).rows(set, {L_T::LEIETAKER_NR, L_T::NAVN, L_T::MVAPLIKTIG}))
+    // Tenants that cannot be read (told) are named by none; the workbook is then not written.
+    const auto rows =
+        layer.file(Tables::Leietakere).rows(set, {L_T::LEIETAKER_NR, L_T::NAVN, L_T::MVAPLIKTIG});
+    if (!rows)
+        return out;
+    for (const QVariantList& t : *rows)
         out.insert(Record::clipText(t[0].toString()),
                    {Record::clipText(t[1].toString()), t[2].toLongLong() != 0});
     return out;
@@ -173,37 +181,40 @@ std::vector<RegulatedInstalmentsRow> regulatedInstalmentsRows(data::DataLayer& l
     const qint32 today = s.today != 0 ? s.today : platform::todayDayNumber();
     std::vector<RegulatedInstalmentsRow> rows;
     QSet<QString> tenantNumbers;
-    eachWholeRecord(layer.file(Tables::Leieavtale), leaseSet(s, today), [&](const Record& a) {
-        if (!lease::Avtale_status_filter(a, s.date, s.status, s.year, s.avtaleNr, today))
-            return;
-        RegulatedInstalmentsRow row;
-        row.year = Record::clipText(a.text(L_A::AAR));
-        row.number = a.number(L_A::AVTALE_NR);
-        row.tenantNr = Record::clipText(a.text(L_A::LEIETAKER_NR));
-        row.avtaledato = qint32(a.number(L_A::AVTALEDATO));
-        row.sluttdato = qint32(a.number(L_A::SLUTTDATO));
-        row.area = a.real(L_A::LEIET_AREAL);
-        row.capital = a.number(L_A::KAPITALKOSTNAD);
-        row.capitalShare = int(a.number(L_A::REGULERT_ANDEL_KAPITAL));
-        row.ownerFdv = a.number(L_A::EIERS_FDV_KOSTNADER);
-        row.ownerFdvShare = int(a.number(L_A::REGULERT_ANDEL_EIERS_FDV));
-        row.tenantFdv = a.number(L_A::LEIETAKERS_FDV_KOSTNADER);
-        row.tenantFdvShare = int(a.number(L_A::REGULERT_ANDEL_LEIETAKERS_FDV));
-        row.index = a.real(L_A::INDEKS);
-        row.capitalRegulated = regulatedYearlyAmount(row.capital, row.index, s.indeks, row.capitalShare);
-        row.ownerFdvRegulated = regulatedYearlyAmount(row.ownerFdv, row.index, s.indeks, row.ownerFdvShare);
-        row.tenantFdvRegulated =
-            regulatedYearlyAmount(row.tenantFdv, row.index, s.indeks, row.tenantFdvShare);
-        QStringList dates;
-        for (int i = 1; i <= 6; ++i)
-            dates << a.text(L_A::BETALINGSDATO_ARRAY, i);
-        if (const int m = paymentsPerYearToLastDate(a.text(L_A::BETALINGSDATO), dates); m != 0) {
-            row.rentInstalment = (row.capitalRegulated + row.ownerFdvRegulated) / m;
-            row.fdvInstalment = row.tenantFdvRegulated / m;
-        }
-        tenantNumbers.insert(row.tenantNr);
-        rows.push_back(std::move(row));
-    });
+    // Leases that cannot be read (told) give no rows; the workbook is then not written.
+    if (!eachWholeRecord(layer.file(Tables::Leieavtale), leaseSet(s, today), [&](const Record& a) {
+            if (!lease::Avtale_status_filter(a, s.date, s.status, s.year, s.avtaleNr, today))
+                return;
+            RegulatedInstalmentsRow row;
+            row.year = Record::clipText(a.text(L_A::AAR));
+            row.number = a.number(L_A::AVTALE_NR);
+            row.tenantNr = Record::clipText(a.text(L_A::LEIETAKER_NR));
+            row.avtaledato = qint32(a.number(L_A::AVTALEDATO));
+            row.sluttdato = qint32(a.number(L_A::SLUTTDATO));
+            row.area = a.real(L_A::LEIET_AREAL);
+            row.capital = a.number(L_A::KAPITALKOSTNAD);
+            row.capitalShare = int(a.number(L_A::REGULERT_ANDEL_KAPITAL));
+            row.ownerFdv = a.number(L_A::EIERS_FDV_KOSTNADER);
+            row.ownerFdvShare = int(a.number(L_A::REGULERT_ANDEL_EIERS_FDV));
+            row.tenantFdv = a.number(L_A::LEIETAKERS_FDV_KOSTNADER);
+            row.tenantFdvShare = int(a.number(L_A::REGULERT_ANDEL_LEIETAKERS_FDV));
+            row.index = a.real(L_A::INDEKS);
+            row.capitalRegulated = regulatedYearlyAmount(row.capital, row.index, s.indeks, row.capitalShare);
+            row.ownerFdvRegulated =
+                regulatedYearlyAmount(row.ownerFdv, row.index, s.indeks, row.ownerFdvShare);
+            row.tenantFdvRegulated =
+                regulatedYearlyAmount(row.tenantFdv, row.index, s.indeks, row.tenantFdvShare);
+            QStringList dates;
+            for (int i = 1; i <= 6; ++i)
+                dates << a.text(L_A::BETALINGSDATO_ARRAY, i);
+            if (const int m = paymentsPerYearToLastDate(a.text(L_A::BETALINGSDATO), dates); m != 0) {
+                row.rentInstalment = (row.capitalRegulated + row.ownerFdvRegulated) / m;
+                row.fdvInstalment = row.tenantFdvRegulated / m;
+            }
+            tenantNumbers.insert(row.tenantNr);
+            rows.push_back(std::move(row));
+        }))
+        return {};
     const QHash<QString, Tenant> tenants = tenantsOf(layer, tenantNumbers);
     for (RegulatedInstalmentsRow& row : rows)
         if (const auto t = tenants.constFind(row.tenantNr); t != tenants.cend()) {

@@ -176,7 +176,11 @@ const std::vector<BuiltInReport>& builtInReports()
 bool seedBuiltInReports(data::DataLayer& layer)
 {
     data::FileManager& file = layer.file(Tables::Rapport);
-    if (file.count(RAP::RAPPORTKEY) > 0)
+    // Only a list known to be empty is seeded: a refused count (told) adds nothing.
+    const auto n = file.count(RAP::RAPPORTKEY);
+    if (!n)
+        return false;
+    if (*n > 0)
         return true;
     if (!layer.beginRun({Tables::Rapport}))
         return false;

@@ -121,7 +121,12 @@ bool RoomImporter::readStoredRooms()
     building.key = ROM::ROM_KEY1;
     building.range = {options_.building};
     std::vector<data::RowPlace> places;
-    const std::vector<QVariantList> rooms = rooms_.rows(building, {ROM::ROM_NR, ROM::ROMNAVN}, places);
+    const auto read = rooms_.rows(building, {ROM::ROM_NR, ROM::ROMNAVN}, places);
+    if (!read) {
+        run_.failure = QStringLiteral("Rommene til bygningen kunne ikke leses.");
+        return false;
+    }
+    const std::vector<QVariantList>& rooms = *read;
     stored_.reserve(rooms.size());
     numbers_.reserve(qsizetype(rooms.size()));
     for (size_t i = 0; i < rooms.size(); ++i) {
@@ -129,11 +134,6 @@ bool RoomImporter::readStoredRooms()
         Known& known = numbers_[data::noCaseKey(stored_.back().number)];
         known.flags |= Stored;
         known.stored = qint32(i);
-    }
-    // A read the storage refused gives no rows, as an empty building does: the count tells them apart.
-    if (rooms_.count(building) != qint64(stored_.size())) {
-        run_.failure = QStringLiteral("Rommene til bygningen kunne ikke leses.");
-        return false;
     }
     return true;
 }

@@ -75,10 +75,13 @@ TenantBuildingsFeed::TenantBuildingsFeed(data::DataLayer& layer, TenantBuildings
         leases.where.push_back({L_A::LEIETAKER_NR, data::Condition::GreaterOrEqual, s_.fromTenant, true});
     if (!overviewClipped(s_.toTenant).isEmpty())
         leases.where.push_back({L_A::LEIETAKER_NR, data::Condition::LessOrEqual, s_.toTenant, true});
-    for (QVariantList& lease :
-         layer_.file(Tables::Leieavtale)
-             .rows(leases, {L_A::LEIETAKER_NR, L_A::AAR, L_A::AVTALE_NR, L_A::AVTALE_STATUS, L_A::AVTALEDATO,
-                            L_A::SLUTTDATO, L_A::SLUTTDATO_AVTALE, L_A::AVTALETEKST})) {
+    auto rows = layer_.file(Tables::Leieavtale)
+                    .rows(leases, {L_A::LEIETAKER_NR, L_A::AAR, L_A::AVTALE_NR, L_A::AVTALE_STATUS,
+                                   L_A::AVTALEDATO, L_A::SLUTTDATO, L_A::SLUTTDATO_AVTALE, L_A::AVTALETEKST});
+    refused_ = !rows;
+    if (refused_)
+        return;
+    for (QVariantList& lease : *rows) {
         lease::LeaseTerms terms;
         terms.avtaleNr = lease[leaseField::Number].toLongLong();
         terms.status = lease[leaseField::Status].toString();
@@ -138,11 +141,13 @@ void TenantBuildingsFeed::readLease(const QVariantList& l)
     const size_t first = pending_.size();
     bool any = false;
     bool buildings = false;
-    layer_.file(Tables::Leieavtale_bygning).each(objects, [&](const data::Record& o) {
-        any = true;
-        buildings = readObject(shared, &o) || buildings;
-        return true;
-    });
+    // A refused read (told) is counted by the data layer, and the report that met it is thrown away.
+    if (layer_.file(Tables::Leieavtale_bygning).each(objects, [&](const data::Record& o) {
+            any = true;
+            buildings = readObject(shared, &o) || buildings;
+            return true;
+        }) != data::Result::Ok)
+        return;
     // A lease without lease objects comes once, without a building.
     if (!any)
         readObject(shared, nullptr);

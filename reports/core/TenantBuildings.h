@@ -51,6 +51,8 @@ public:
     // The leases to go through, and those gone through: the progress of a run.
     qint64 leaseCount() const { return qint64(leases_.size()); }
     qint64 leasesRead() const { return qint64(at_); }
+    // The leases could not be read (told): there is no report to make.
+    bool refused() const { return refused_; }
 
 private:
     void readLease(const QVariantList& lease);
@@ -62,6 +64,7 @@ private:
     TenantBuildingsSelection s_;
     bool allOwners_ = true;
     std::vector<QVariantList> leases_;
+    bool refused_ = false;
     size_t at_ = 0;
     std::deque<ReportRow> pending_;
     BuildingSections sections_;

@@ -1,6 +1,7 @@
 #include "shell/core/DepartmentNames.h"
 
 #include "data/Fields.h"
+#include "data/SetRead.h"
 #include "platform/core/MessageBox.h"
 
 namespace eira::shell {
@@ -41,17 +42,23 @@ NameUse departmentUse(data::DataLayer& layer, const QString& department)
 {
     if (blank(department))
         return {};
-    return {layer.file(Tables::Medarbeidere).count(named({{MED::AVDELING, department}})),
-            layer.file(Tables::Seksjon).count(named({{SEK::AVDELINGSNAVN, department}}))};
+    const auto staff = layer.file(Tables::Medarbeidere).count(named({{MED::AVDELING, department}}));
+    const auto sections = staff ? layer.file(Tables::Seksjon).count(named({{SEK::AVDELINGSNAVN, department}}))
+                                : data::SetRead<qint64>::failure();
+    if (!sections)
+        return {.unread = true};
+    return {*staff, *sections};
 }
 
 NameUse sectionUse(data::DataLayer& layer, const QString& department, const QString& section)
 {
     if (blank(section))
         return {};
-    return {
-        layer.file(Tables::Medarbeidere).count(named({{MED::AVDELING, department}, {MED::SEKSJON, section}})),
-        0};
+    const auto staff =
+        layer.file(Tables::Medarbeidere).count(named({{MED::AVDELING, department}, {MED::SEKSJON, section}}));
+    if (!staff)
+        return {.unread = true};
+    return {*staff, 0};
 }
 
 bool carryDepartmentName(data::DataLayer& layer, const QString& from, const QString& to)
@@ -78,21 +85,30 @@ bool placeStands(data::DataLayer& layer, const QString& department, const QStrin
 {
     const QString again = QStringLiteral("Den kan være endret eller slettet fra en annen arbeidsstasjon. "
                                          "Velg på nytt og lagre igjen.");
-    if (!blank(department) &&
-        layer.file(Tables::Avdeling).count(named({{AVD::AVDELINGSNAVN, department}})) == 0) {
-        platform::messages().ask(QStringLiteral("Avdelingen %1 finnes ikke.|%2")
-                                     .arg(data::Record::clipText(department).trimmed(), again));
-        return false;
+    // A count that cannot be read (told) does not let the place stand either.
+    if (!blank(department)) {
+        const auto n = layer.file(Tables::Avdeling).count(named({{AVD::AVDELINGSNAVN, department}}));
+        if (!n)
+            return false;
+        if (*n == 0) {
+            platform::messages().ask(QStringLiteral("Avdelingen %1 finnes ikke.|%2")
+                                         .arg(data::Record::clipText(department).trimmed(), again));
+            return false;
+        }
     }
-    if (!blank(section) &&
-        layer.file(Tables::Seksjon)
-                .count(named({{SEK::AVDELINGSNAVN, department}, {SEK::SEKSJONSNAVN, section}})) == 0) {
-        const QString where = blank(department) ? QString()
-                                                : QStringLiteral(" i avdelingen ") +
-                                                      data::Record::clipText(department).trimmed();
-        platform::messages().ask(QStringLiteral("Seksjonen %1 finnes ikke%2.|%3")
-                                     .arg(data::Record::clipText(section).trimmed(), where, again));
-        return false;
+    if (!blank(section)) {
+        const auto n = layer.file(Tables::Seksjon)
+                           .count(named({{SEK::AVDELINGSNAVN, department}, {SEK::SEKSJONSNAVN, section}}));
+        if (!n)
+            return false;
+        if (*n == 0) {
+            const QString where = blank(department) ? QString()
+                                                    : QStringLiteral(" i avdelingen ") +
+                                                          data::Record::clipText(department).trimmed();
+            platform::messages().ask(QStringLiteral("Seksjonen %1 finnes ikke%2.|%3")
+                                         .arg(data::Record::clipText(section).trimmed(), where, again));
+            return false;
+        }
     }
     return true;
 }

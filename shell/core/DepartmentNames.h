@@ -15,6 +15,7 @@ namespace eira::shell {
 struct NameUse {
     qint64 staff = 0;
     qint64 sections = 0;
+    bool unread = false; // the counts could not be read (told): the name is not known to be free
     bool any() const { return staff > 0 || sections > 0; }
 };
 

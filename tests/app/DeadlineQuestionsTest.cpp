@@ -13,6 +13,7 @@
 #include "shell/Program.h"
 #include "tests/support/CurrentDataset.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/ReadValue.h"
 #include "tests/support/TempDataset.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
@@ -218,7 +219,7 @@ TEST_F(DeadlineQuestionsTest, OnlyKindsAboveChangeRightsAreExamined)
         data::FileManager& rights = layer.file(Tables::Rettighet);
         data::KeyRead all;
         all.limit = 100;
-        for (const data::Record& r : rights.read(all)) {
+        for (const data::Record& r : eira::test::readValue(rights.read(all))) {
             rights.record() = r;
             ASSERT_EQ(rights.remove(), data::Result::Ok);
         }

@@ -17,6 +17,7 @@
 #include "shell/Program.h"
 #include "tests/reports_core/GabSourceFile.h"
 #include "tests/reports_core/GabWorld.h"
+#include "tests/support/ReadValue.h"
 #include "tests/support/StoredRows.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/support/Windows.h"
@@ -578,7 +579,7 @@ protected:
         auto c = otherContext();
         EXPECT_TRUE(c->data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {QStringLiteral("       17")}));
         EXPECT_TRUE(c->data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {QStringLiteral("       18")}));
-        EXPECT_EQ(c->data().file(Tables::Eiendom).count(EIE::EIENDOM_KEY), 2);
+        EXPECT_EQ(eira::test::readValue(c->data().file(Tables::Eiendom).count(EIE::EIENDOM_KEY)), 2);
         QPointer<QWidget> open(w);
         test::buttonOf(w, QStringLiteral("Lukk"))->click();
         EXPECT_TRUE(settleUntil([&] { return !open || !open->isVisible(); }));

@@ -1,6 +1,7 @@
 #include "DataFixture.h"
 
 #include "data/KeyText.h"
+#include "tests/support/ReadValue.h"
 
 using namespace eira::data;
 using eira::platform::Decimal;
@@ -26,7 +27,7 @@ protected:
         RowSet rows;
         rows.key = key;
         rows.range = range;
-        return layer->file(TableRef{key.table}).rows(rows, fields);
+        return eira::test::readValue(layer->file(TableRef{key.table}).rows(rows, fields));
     }
     void room(const char* building, const char* nr, double gross, double net, int notRentable, int heated)
     {

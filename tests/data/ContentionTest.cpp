@@ -1,6 +1,7 @@
 #include "DataFixture.h"
 
 #include "data/Transaction.h"
+#include "tests/support/ReadValue.h"
 #include "tests/support/Unprivileged.h"
 
 #include <QDir>
@@ -41,7 +42,7 @@ protected:
     qint64 roomsOf(const QString& number)
     {
         auto other = makeLayer();
-        return other->file(Tables::Rom).count(ROM::ROM_KEY1, {number});
+        return eira::test::readValue(other->file(Tables::Rom).count(ROM::ROM_KEY1, {number}));
     }
 
     // Every table of the context resolved, so that a test meets the locked
@@ -161,17 +162,21 @@ TEST_F(ContentionTest, EveryOperationReportsABusyFileAsItsResult)
          },
          1,
          {}},
-        {"read", [&] { return byg.read(KeyRead{BYG::BYGNING_KEY1}).empty(); }, 1, {}},
-        {"count", [&] { return byg.count(BYG::BYGNING_KEY1) == 0; }, 1, {}},
-        {"total",
+        // A refused set read is a failure, never an empty set.
+        {"read", [&] { return byg.read(KeyRead{BYG::BYGNING_KEY1}).failed(); }, 1, {}},
+        {"count", [&] { return byg.count(BYG::BYGNING_KEY1).failed(); }, 1, {}},
+        {"total", [&] { return byg.sums(RowSet{BYG::BYGNING_KEY1}, {{BYG::BRUTTOAREAL}}).failed(); }, 1, {}},
+        {"rows", [&] { return byg.rows(RowSet{BYG::BYGNING_KEY1}, {BYG::BYGNING_NR}).failed(); }, 1, {}},
+        {"joined",
          [&] {
-             return byg.sums(RowSet{BYG::BYGNING_KEY1}, {{BYG::BRUTTOAREAL}})
-                        .value_or(std::vector<Sum>(1))
-                        .front()
-                        .value == 0;
+             return byg
+                 .joined(RowSet{BYG::BYGNING_KEY1}, {BYG::BYGNING_NR}, {ROM::ROM_KEY1, {BYG::BYGNING_NR}},
+                         {ROM::ROM_NR})
+                 .failed();
          },
          1,
          {}},
+        {"lookUp", [&] { return byg.lookUp(BYG::BYGNING_KEY1, {"B1"}).failed(); }, 1, {}},
         {"duplicatedKey", [&] { return byg.duplicatedKey(building) < 0; }, 0, {}},
         {"insert",
          [&] {
@@ -462,7 +467,9 @@ TEST_F(ContentionTest, TheStockShellFindsTheProgramsFilesSound)
     EXPECT_EQ(shell({QStringLiteral(".load %1").arg(QStringLiteral(EIRA_COLLATION_EXTENSION)), rename}),
               QString());
     layer = makeLayer();
-    EXPECT_EQ(layer->file(Tables::Bygning).count(BYG::BYGNING_KEY1, {}, QStringLiteral("skallveien")), 1);
+    EXPECT_EQ(eira::test::readValue(
+                  layer->file(Tables::Bygning).count(BYG::BYGNING_KEY1, {}, QStringLiteral("skallveien"))),
+              1);
 }
 
 // A connection without the program's functions, as the stock sqlite3 shell is, may not write the
@@ -473,7 +480,8 @@ TEST_F(ContentionTest, TheTextIndexRefusesWritesWithoutTheProgramsFunctionsAndIs
     addBuildingWithRoom("B1");
     add(Tables::Bygning, {{BYG::BYGNING_NR, "B2"}, {BYG::BYGGNAVN, "Hall"}});
     const auto found = [&](const char* text) {
-        return layer->file(Tables::Bygning).count(BYG::BYGNING_KEY1, {}, QString::fromLatin1(text));
+        return eira::test::readValue(
+            layer->file(Tables::Bygning).count(BYG::BYGNING_KEY1, {}, QString::fromLatin1(text)));
     };
     ASSERT_EQ(found("skole"), 1);
     layer.reset();

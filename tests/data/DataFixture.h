@@ -5,6 +5,7 @@
 #include "data/StorageAccess.h"
 #include "data/sqlite/Connection.h"
 #include "platform/core/ScriptedMessageBox.h"
+#include "tests/support/ReadValue.h"
 #include "tests/support/TempDataset.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +100,10 @@ protected:
         ASSERT_EQ(fm.insert(), data::Result::Ok) << messagesText().toStdString();
     }
 
-    qint64 rows(data::TableRef table) { return layer->file(table).count(data::KeyRef{table.id, 0}); }
+    qint64 rows(data::TableRef table)
+    {
+        return eira::test::readValue(layer->file(table).count(data::KeyRef{table.id, 0}));
+    }
 
     QString messagesText() const
     {

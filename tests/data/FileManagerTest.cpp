@@ -2,6 +2,7 @@
 
 #include "data/Storage.h"
 #include "tests/support/DecimalText.h"
+#include "tests/support/ReadValue.h"
 #include "tests/support/Unprivileged.h"
 
 #include <QDir>
@@ -19,10 +20,12 @@ class FileManagerTest : public DataFixture {};
 namespace {
 
 // Sums as doubles, as the assertions state them; empty after a refused read.
-std::vector<double> values(const std::optional<std::vector<Sum>>& sums)
+std::vector<double> values(const SetRead<std::vector<Sum>>& sums)
 {
     std::vector<double> out;
-    for (const Sum& s : sums.value_or(std::vector<Sum>{}))
+    if (!sums)
+        return out;
+    for (const Sum& s : *sums)
         out.push_back(s.value);
     return out;
 }
@@ -147,7 +150,7 @@ TEST_F(FileManagerTest, OptionalKeysLeaveOutBlankRecords)
     FileManager& eie = layer->file(Tables::Eiendom);
     eie.record().clear();
     EXPECT_FALSE(eie.tryFetch(EIE::EIENDOM_KEY));
-    EXPECT_EQ(eie.count(EIE::EIENDOM_KEY), 0);
+    EXPECT_EQ(eira::test::readValue(eie.count(EIE::EIENDOM_KEY)), 0);
 }
 
 TEST_F(FileManagerTest, SteppingInKeyOrder)
@@ -198,7 +201,7 @@ TEST_F(FileManagerTest, TwoContextsWithTwoDatasetsUseTheirOwnFiles)
     second.Sett_filnavn(
         {other.dataDir(), other.commonDir(), other.invoiceDir(), other.assignmentDir(), other.programDir()});
     add(Tables::Bygning, {{BYG::BYGNING_NR, "1"}});
-    EXPECT_EQ(second.file(Tables::Bygning).count(BYG::BYGNING_KEY1), 0);
+    EXPECT_EQ(eira::test::readValue(second.file(Tables::Bygning).count(BYG::BYGNING_KEY1)), 0);
     EXPECT_EQ(second.fileName(Tables::Bygning_Alias.id), other.dataDir() + "/Bygning.tps");
     EXPECT_TRUE(QFile::exists(other.dataDir() + "/eiravolding.db"));
 }
@@ -360,7 +363,8 @@ TEST_F(FileManagerTest, ALookupAndAWalkByKeyLeaveTheRecordBufferAlone)
     EXPECT_EQ(rooms.first(), QStringLiteral("001"));
     EXPECT_EQ(rooms.last(), QStringLiteral("040"));
     int visited = 0;
-    rom.forEach(ROM::ROM_KEY1, {}, [&](const Record&) { return ++visited < 5; });
+    EXPECT_EQ(rom.forEach(ROM::ROM_KEY1, {}, [&](const Record&) { return ++visited < 5; }), Result::Ok)
+        << "a visit that stops the walk is no failure";
     EXPECT_EQ(visited, 5) << "the walk ends when the visit says so";
 
     EXPECT_EQ(byg.record().text(BYG::BYGGNAVN), QStringLiteral("Under arbeid"));
@@ -383,11 +387,13 @@ TEST_F(FileManagerTest, DecimalsComeBackExactlyAndTotalWithoutBinaryNoise)
     ASSERT_EQ(byg.update(), Result::Ok);
     ASSERT_EQ(byg.fetch(BYG::BYGNING_KEY1), Result::Ok);
     EXPECT_EQ(byg.record().decimal(BYG::BRUTTO_NETTO), dec("1.01"));
-    EXPECT_EQ(byg.sums(RowSet{BYG::BYGNING_KEY1}, {{BYG::BRUTTO_NETTO}})->front().value, 1.31);
+    EXPECT_EQ(eira::test::readValue(byg.sums(RowSet{BYG::BYGNING_KEY1}, {{BYG::BRUTTO_NETTO}})).front().value,
+              1.31);
     byg.record().set(BYG::BRUTTO_NETTO, 0);
     ASSERT_EQ(byg.update(), Result::Ok);
     // Summed as doubles, 0.1 + 0.2 is 0.30000000000000004.
-    EXPECT_EQ(byg.sums(RowSet{BYG::BYGNING_KEY1}, {{BYG::BRUTTO_NETTO}})->front().value, 0.3);
+    EXPECT_EQ(eira::test::readValue(byg.sums(RowSet{BYG::BYGNING_KEY1}, {{BYG::BRUTTO_NETTO}})).front().value,
+              0.3);
 }
 
 // A record read keeps its texts as the row's bytes until they are asked for: its copies, its changes and
@@ -411,7 +417,7 @@ TEST_F(FileManagerTest, ARecordReadGivesBackWhatWasWrittenThroughCopiesAndChange
 
     KeyRead page;
     page.key = BYG::BYGNING_KEY1;
-    std::vector<Record> rows = byg.read(page);
+    std::vector<Record> rows = eira::test::readValue(byg.read(page));
     ASSERT_EQ(rows.size(), 1u);
     const Record read = rows.front();
     rows.clear();
@@ -466,7 +472,8 @@ TEST_F(FileManagerTest, TextsThatDifferInACharacterBeyondTheBasicPlaneStayDiffer
     ASSERT_EQ(byg.fetch(BYG::BYGNING_KEY1), Result::Ok);
     EXPECT_EQ(byg.record().text(BYG::BYGNING_NR), other);
     EXPECT_EQ(byg.record().text(BYG::BYGGNAVN), QStringLiteral("Gladere"));
-    EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, QStringLiteral("\U0001F600")), 1) << "the free-text filter";
+    EXPECT_EQ(eira::test::readValue(byg.count(BYG::BYGNING_KEY1, {}, QStringLiteral("\U0001F600"))), 1)
+        << "the free-text filter";
 }
 
 // No table of the catalogue has a DECIMAL in a key yet; one of our own shows the order.
@@ -502,7 +509,7 @@ name Belop
     for (const QVariant& given :
          {QVariant(10.05), QVariant::fromValue(dec("10.050")), QVariant(QStringLiteral("10,05"))}) {
         read.range = {given};
-        const std::vector<Record> rows = file.read(read);
+        const std::vector<Record> rows = eira::test::readValue(file.read(read));
         ASSERT_EQ(rows.size(), 1u) << given.toString().toStdString();
         EXPECT_EQ(rows.front().decimal(amount), dec("10.05"));
     }
@@ -517,11 +524,11 @@ TEST_F(FileManagerTest, AKeyHandleOfAnotherTableIsRefused)
     EXPECT_DEATH(rom.fetch(BYG::BYGNING_KEY1), "Nøkkelen BYG:BYGNING_KEY1 hører ikke til tabellen Rom");
 #else
     EXPECT_EQ(rom.fetch(BYG::BYGNING_KEY1), Result::NotFound);
-    EXPECT_EQ(rom.count(BYG::BYGNING_KEY1), 0);
+    EXPECT_EQ(eira::test::readValue(rom.count(BYG::BYGNING_KEY1)), 0);
     KeyRead read;
     read.key = BYG::BYGNING_KEY1;
-    EXPECT_TRUE(rom.read(read).empty());
-    EXPECT_EQ(layer->file(Tables::Bygning).read(read).size(), 1u);
+    EXPECT_TRUE(eira::test::readValue(rom.read(read)).empty());
+    EXPECT_EQ(eira::test::readValue(layer->file(Tables::Bygning).read(read)).size(), 1u);
 #endif
 }
 
@@ -549,17 +556,18 @@ TEST_F(FileManagerTest, FreeTextFilterAndSetOfValuesNarrowReadsCountsAndTotals)
         {"lager 1000   ", 1}, // trailing blanks of the text typed do not count
     };
     for (const auto& f : filters)
-        EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, QString::fromUtf8(f.text)), f.rows) << f.text;
+        EXPECT_EQ(eira::test::readValue(byg.count(BYG::BYGNING_KEY1, {}, QString::fromUtf8(f.text))), f.rows)
+            << f.text;
 
     KeyRead rows;
     rows.key = BYG::BYGNING_KEY1;
     rows.among = AmongValues{BYG::BYGNING_NR, {"1", "3", "4", "9"}};
-    EXPECT_EQ(byg.read(rows).size(), 3u);
+    EXPECT_EQ(eira::test::readValue(byg.read(rows)).size(), 3u);
     EXPECT_EQ(values(byg.sums(rows, {{BYG::BRUTTOAREAL}})), std::vector<double>{130.0});
     rows.contains = QStringLiteral("lager");
     EXPECT_EQ(values(byg.sums(rows, {{BYG::BRUTTOAREAL}})), std::vector<double>{40.0});
     rows.among = AmongValues{BYG::BYGNING_NR, {}};
-    EXPECT_TRUE(byg.read(rows).empty());
+    EXPECT_TRUE(eira::test::readValue(byg.read(rows)).empty());
     EXPECT_EQ(values(byg.sums(rows, {{BYG::BRUTTOAREAL}})), std::vector<double>{0.0});
 }
 
@@ -597,11 +605,11 @@ TEST_F(FileManagerTest, AFilterStepFindsTheSameRowsForARareWordAndACommonOne)
         read.from = QVariantList{QString::fromUtf8(step.from)};
         read.limit = 5;
         QStringList page;
-        for (const Record& r : byg.read(read))
+        for (const Record& r : eira::test::readValue(byg.read(read)))
             page << r.text(BYG::BYGNING_NR);
         EXPECT_EQ(page, step.page) << step.word;
         read.from.reset();
-        EXPECT_EQ(byg.count(read), step.rows) << step.word;
+        EXPECT_EQ(eira::test::readValue(byg.count(read)), step.rows) << step.word;
         EXPECT_EQ(values(byg.sums(read, {{BYG::BRUTTOAREAL}})), std::vector<double>{step.total}) << step.word;
     }
 }
@@ -625,7 +633,9 @@ TEST_F(FileManagerTest, TheStoredTextIndexFollowsEveryWrite)
     };
     const auto expectFilters = [&](DataLayer& l, const char* when) {
         for (const auto& f : filters)
-            EXPECT_EQ(l.file(Tables::Bygning).count(BYG::BYGNING_KEY1, {}, QString::fromUtf8(f.text)), f.rows)
+            EXPECT_EQ(eira::test::readValue(
+                          l.file(Tables::Bygning).count(BYG::BYGNING_KEY1, {}, QString::fromUtf8(f.text))),
+                      f.rows)
                 << f.text << ", " << when;
     };
     expectFilters(*layer, "inserted");
@@ -634,18 +644,19 @@ TEST_F(FileManagerTest, TheStoredTextIndexFollowsEveryWrite)
     byg.record().set(BYG::BYGNING_NR, "1");
     ASSERT_EQ(byg.fetch(BYG::BYGNING_KEY1), Result::Ok);
     // The same text looked for before and after each write finds what the write made.
-    EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, "fjellveien"), 0);
+    EXPECT_EQ(eira::test::readValue(byg.count(BYG::BYGNING_KEY1, {}, "fjellveien")), 0);
     byg.record().set(BYG::BYGGNAVN, "Fjellveien 2");
     ASSERT_EQ(byg.update(), Result::Ok);
-    EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, "fjellveien"), 1) << "after this station's own change";
-    EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, "storgata"), 0);
-    EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, "fjellveien"), 1);
+    EXPECT_EQ(eira::test::readValue(byg.count(BYG::BYGNING_KEY1, {}, "fjellveien")), 1)
+        << "after this station's own change";
+    EXPECT_EQ(eira::test::readValue(byg.count(BYG::BYGNING_KEY1, {}, "storgata")), 0);
+    EXPECT_EQ(eira::test::readValue(byg.count(BYG::BYGNING_KEY1, {}, "fjellveien")), 1);
     ASSERT_EQ(byg.remove(), Result::Ok);
-    EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, "fjellveien"), 0);
+    EXPECT_EQ(eira::test::readValue(byg.count(BYG::BYGNING_KEY1, {}, "fjellveien")), 0);
     add(Tables::Bygning, {{BYG::BYGNING_NR, "1"}, {BYG::BYGGNAVN, "Storgata 5"}});
 
     // Another station's write, through its own connection.
-    EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, "tollbu"), 0);
+    EXPECT_EQ(eira::test::readValue(byg.count(BYG::BYGNING_KEY1, {}, "tollbu")), 0);
     {
         auto other = makeLayer();
         FileManager& theirs = other->file(Tables::Bygning);
@@ -654,7 +665,7 @@ TEST_F(FileManagerTest, TheStoredTextIndexFollowsEveryWrite)
         theirs.record().set(BYG::ADRESSE2, "Tollbugata");
         ASSERT_EQ(theirs.update(), Result::Ok);
     }
-    EXPECT_EQ(byg.count(BYG::BYGNING_KEY1, {}, "tollbu"), 1);
+    EXPECT_EQ(eira::test::readValue(byg.count(BYG::BYGNING_KEY1, {}, "tollbu")), 1);
 
     // A file from before the index: opened for writing, it gets one filled from its rows.
     const auto onFile = [&](const char* statements) {
@@ -683,7 +694,7 @@ TEST_F(FileManagerTest, TheStoredTextIndexFollowsEveryWrite)
     onFile("DROP TABLE Bygning__fritekst");
     layer = makeLayer();
     expectFilters(*layer, "filled from the stored rows");
-    EXPECT_EQ(layer->file(Tables::Bygning).count(BYG::BYGNING_KEY1, {}, "tollbu"), 1);
+    EXPECT_EQ(eira::test::readValue(layer->file(Tables::Bygning).count(BYG::BYGNING_KEY1, {}, "tollbu")), 1);
 
     // An index a program laid out otherwise, by its triggers' names: made afresh, its triggers gone.
     QString drop;
@@ -696,8 +707,10 @@ TEST_F(FileManagerTest, TheStoredTextIndexFollowsEveryWrite)
     layer = makeLayer();
     expectFilters(*layer, "made afresh");
     add(Tables::Bygning, {{BYG::BYGNING_NR, "5"}, {BYG::BYGGNAVN, "Nybygget"}});
-    EXPECT_EQ(layer->file(Tables::Bygning).count(BYG::BYGNING_KEY1, {}, "nybygget"), 1);
-    EXPECT_EQ(layer->file(Tables::Bygning).count(BYG::BYGNING_KEY1, {}, "storgata"), 1);
+    EXPECT_EQ(eira::test::readValue(layer->file(Tables::Bygning).count(BYG::BYGNING_KEY1, {}, "nybygget")),
+              1);
+    EXPECT_EQ(eira::test::readValue(layer->file(Tables::Bygning).count(BYG::BYGNING_KEY1, {}, "storgata")),
+              1);
     layer.reset();
     EXPECT_EQ(triggers(), made);
 
@@ -814,7 +827,8 @@ TEST_F(FileManagerTest, ARecordReadInPartWritesOnlyWhatIsAssignedAfter)
     RowSet all;
     all.key = BYG::BYGNING_KEY1;
     std::vector<RowPlace> places;
-    const std::vector<QVariantList> rows = byg.rows(all, {BYG::BYGNING_NR, BYG::ADRESSE1}, places);
+    const std::vector<QVariantList> rows =
+        eira::test::readValue(byg.rows(all, {BYG::BYGNING_NR, BYG::ADRESSE1}, places));
     ASSERT_EQ(rows.size(), 2u);
     ASSERT_EQ(places.size(), 2u);
     EXPECT_EQ(rows[1].value(1).toString(), "Vei 8");

@@ -1,4 +1,5 @@
 #include "DataFixture.h"
+#include "tests/support/ReadValue.h"
 
 #include <QDir>
 
@@ -151,7 +152,7 @@ TEST_F(RelationManagerTest, ABuildingDeleteTakesTheSameRowsWatchedOrNot)
         entries.key = LOG::LOG_KEY3;
         entries.range = {building};
         const std::vector<QVariantList> found =
-            layer->file(Tables::Log).rows(entries, {LOG::AAR, LOG::LOG_NR});
+            eira::test::readValue(layer->file(Tables::Log).rows(entries, {LOG::AAR, LOG::LOG_NR}));
         for (const QVariantList& entry : found)
             add(Tables::Dokumenter, {{DOK::AAR, entry[0]}, {DOK::LOG_NR, entry[1]}});
         return found;
@@ -162,7 +163,7 @@ TEST_F(RelationManagerTest, ABuildingDeleteTakesTheSameRowsWatchedOrNot)
             RowSet of;
             of.key = DOK::DOKUMENT_KEY12;
             of.range = entry;
-            documents += layer->file(Tables::Dokumenter).count(of);
+            documents += eira::test::readValue(layer->file(Tables::Dokumenter).count(of));
         }
         return documents;
     };
@@ -209,7 +210,7 @@ TEST_F(RelationManagerTest, TheRowsOfManyChildRowsReachTheirOwnChildren)
         RowSet documents;
         documents.key = DOK::DOKUMENT_KEY12;
         documents.range = {"2026", log};
-        return layer->file(Tables::Dokumenter).count(documents);
+        return eira::test::readValue(layer->file(Tables::Dokumenter).count(documents));
     };
 
     ASSERT_TRUE(fetchBuilding("B1"));
@@ -496,7 +497,7 @@ TEST_F(RelationManagerTest, ARecordReadInPartCascadesFromItsRow)
     RowSet buildings;
     buildings.key = BYG::BYGNING_KEY1;
     std::vector<RowPlace> places;
-    ASSERT_EQ(byg.rows(buildings, {BYG::BYGNING_NR}, places).size(), 1u);
+    ASSERT_EQ(eira::test::readValue(byg.rows(buildings, {BYG::BYGNING_NR}, places)).size(), 1u);
     byg.record() = byg.partOf(places.front(), {}, {});
     byg.record().set(BYG::BYGGNAVN, "Omdøpt");
     ASSERT_EQ(layer->relation(Tables::Bygning).update(), Result::Ok) << messagesText().toStdString();
@@ -508,7 +509,7 @@ TEST_F(RelationManagerTest, ARecordReadInPartCascadesFromItsRow)
     FileManager& rom = layer->file(Tables::Rom);
     RowSet rooms;
     rooms.key = ROM::ROM_KEY1;
-    ASSERT_EQ(rom.rows(rooms, {ROM::ROM_NR}, places).size(), 2u);
+    ASSERT_EQ(eira::test::readValue(rom.rows(rooms, {ROM::ROM_NR}, places)).size(), 2u);
     ASSERT_EQ(layer->relation(Tables::Rom).removeQuietly(rom.partOf(places.front(), {}, {})), Result::Ok);
     EXPECT_EQ(rowsWhere(Tables::Rom, "BYGNING_NR", "B1"), 1);
     EXPECT_EQ(rowsWhere(Tables::Log, "BYGNING_NR", "B1"), 2);

@@ -1,6 +1,7 @@
 #include "DataFixture.h"
 
 #include "data/KeyText.h"
+#include "tests/support/ReadValue.h"
 
 #include <algorithm>
 
@@ -37,7 +38,8 @@ protected:
     QStringList numbers(const RowSet& rows)
     {
         QStringList out;
-        for (const QVariantList& row : layer->file(Tables::Bygning).rows(rows, {BYG::BYGNING_NR}))
+        for (const QVariantList& row :
+             eira::test::readValue(layer->file(Tables::Bygning).rows(rows, {BYG::BYGNING_NR})))
             out << row.value(0).toString();
         return out;
     }
@@ -85,7 +87,7 @@ TEST_F(RowSetTest, ConditionsCompareAsTheKeysDo)
     FileManager& byg = layer->file(Tables::Bygning);
     for (const auto& c : cases) {
         EXPECT_EQ(numbers(where(c.where)), c.expected) << c.what;
-        EXPECT_EQ(byg.count(where(c.where)), c.expected.size()) << c.what;
+        EXPECT_EQ(eira::test::readValue(byg.count(where(c.where))), c.expected.size()) << c.what;
     }
     EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
 }
@@ -110,7 +112,7 @@ TEST_F(RowSetTest, RangeFilterValuesAndConditionsNarrowTogether)
     EXPECT_EQ(numbers(rows), (QStringList{"3"}));
     rows.where = {{BYG::FELLESKOSTNAD, Condition::Equal, 0}};
     EXPECT_EQ(numbers(rows), QStringList{});
-    EXPECT_EQ(layer->file(Tables::Bygning).count(rows), 0);
+    EXPECT_EQ(eira::test::readValue(layer->file(Tables::Bygning).count(rows)), 0);
 }
 
 // DECIMAL sums are exact at their field's scale and whole numbers exact; a REAL's sum is a double. A flag
@@ -125,7 +127,7 @@ TEST_F(RowSetTest, SumsAreAsExactAsTheirFields)
                                     {BYG::FELLESKOSTNAD},
                                     {BYG::BRUTTO_NETTO, BYG::FELLESKOSTNAD, true},
                                     {BYG::BRUTTO_NETTO, BYG::FELLESKOSTNAD, false}};
-    const std::optional<std::vector<Sum>> sums = byg.sums(RowSet{BYG::BYGNING_KEY1}, totals);
+    const auto sums = byg.sums(RowSet{BYG::BYGNING_KEY1}, totals);
     ASSERT_TRUE(sums);
     ASSERT_EQ(sums->size(), totals.size());
     EXPECT_EQ((*sums)[0].exact, Decimal::fromUnits(100, 2));
@@ -140,7 +142,7 @@ TEST_F(RowSetTest, SumsAreAsExactAsTheirFields)
     RowSet none;
     none.key = BYG::BYGNING_KEY1;
     none.range = {"99"};
-    const std::optional<std::vector<Sum>> empty = byg.sums(none, totals);
+    const auto empty = byg.sums(none, totals);
     ASSERT_TRUE(empty);
     for (const Sum& s : *empty)
         EXPECT_EQ(s.value, 0.0);
@@ -177,8 +179,8 @@ TEST_F(RowSetTest, JoinedRowsPairEachRowWithItsPartners)
     Join objects{L_B::LEIEAVTALE_BYGNING_KEY, {L_A::AAR, L_A::AVTALE_NR}};
     const auto pairs = [&] {
         QStringList out;
-        for (const QVariantList& row :
-             leases.joined(tenant, {L_A::AAR, L_A::AVTALE_NR}, objects, {L_B::BYGNING_NR, L_B::DEL}))
+        for (const QVariantList& row : eira::test::readValue(
+                 leases.joined(tenant, {L_A::AAR, L_A::AVTALE_NR}, objects, {L_B::BYGNING_NR, L_B::DEL})))
             out << QStringLiteral("%1/%2:%3%4")
                        .arg(row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString());
         return out;
@@ -209,7 +211,7 @@ TEST_F(RowSetTest, EachVisitsEveryRecordAndStopsWhenAsked)
     ASSERT_EQ(seen.size(), 75);
     EXPECT_EQ(seen.front(), QStringLiteral("100"));
     EXPECT_EQ(seen.back(), QStringLiteral("99")) << "key order: texts";
-    EXPECT_EQ(byg.count(where({{BYG::BYGGNAVN, Condition::Equal, "Besøkt"}})), 75);
+    EXPECT_EQ(eira::test::readValue(byg.count(where({{BYG::BYGGNAVN, Condition::Equal, "Besøkt"}}))), 75);
     seen.clear();
     ASSERT_EQ(byg.each({},
                        [&](const Record& r) {
@@ -259,7 +261,7 @@ TEST_F(RowSetTest, ChangesWriteTheWholeSetOrNothing)
               Result::Failed);
     EXPECT_EQ(byg.lastError().kind, FileError::DuplicateKey);
     EXPECT_EQ(outcome.changed, 0);
-    EXPECT_EQ(byg.count(RowSet{BYG::BYGNING_KEY1}), 4);
+    EXPECT_EQ(eira::test::readValue(byg.count(RowSet{BYG::BYGNING_KEY1})), 4);
     EXPECT_TRUE(byg.find(BYG::BYGNING_KEY1, {"4"}));
     EXPECT_TRUE(script.asked().isEmpty()) << "quiet: " << messagesText().toStdString();
 }
@@ -464,7 +466,7 @@ TEST_F(RowSetTest, EveryReadOfASetFindsTheSameRows)
                             read.limit = 2;
                             std::vector<qint64> pages;
                             for (;;) {
-                                const std::vector<Record> page = byg.read(read);
+                                const std::vector<Record> page = eira::test::readValue(byg.read(read));
                                 for (const Record& r : page)
                                     pages.push_back(r.position);
                                 if (qsizetype(page.size()) < read.limit)
@@ -484,12 +486,12 @@ TEST_F(RowSetTest, EveryReadOfASetFindsTheSameRows)
                                      [&](const Record& r) { return visited.push_back(r.position), true; }),
                             Result::Ok);
                         EXPECT_EQ(visited, expected) << "each";
-                        EXPECT_EQ(byg.count(set), qint64(expected.size())) << "count";
+                        EXPECT_EQ(eira::test::readValue(byg.count(set)), qint64(expected.size())) << "count";
                         const auto sums = byg.sums(set, {{BYG::BRUTTO_NETTO}});
                         ASSERT_TRUE(sums);
                         EXPECT_EQ(sums->front().exact, sum) << "sums";
                         std::vector<RowPlace> places;
-                        byg.rows(set, {BYG::BYGNING_NR}, places);
+                        ASSERT_TRUE(byg.rows(set, {BYG::BYGNING_NR}, places));
                         std::vector<qint64> fields;
                         for (const RowPlace& p : places)
                             fields.push_back(p.position);

@@ -67,10 +67,10 @@ protected:
     {
         QStringList out;
         // Every row of the list's range that passes, not only the page held.
-        list->forEachRow([&](const Record& r) {
+        EXPECT_TRUE(list->forEachRow([&](const Record& r) {
             out << r.text(B_F::BYGNING_NR).trimmed() + "/" + r.text(B_F::ROM_NR) + "/" +
                        r.text(B_F::SERIENUMMER);
-        });
+        }));
         return out;
     }
 

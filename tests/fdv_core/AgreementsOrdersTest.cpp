@@ -10,6 +10,7 @@
 #include "data/catalogue/Catalogue.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/ScriptedMessageBox.h"
+#include "tests/support/ReadValue.h"
 #include "tests/support/TempDataset.h"
 
 #include <gtest/gtest.h>
@@ -66,12 +67,12 @@ protected:
         static_cast<RowSet&>(read) = tab.rowSet(text);
         read.limit = 1000;
         QVariantList out;
-        for (const Record& r : layer.file(table).read(read))
+        for (const Record& r : eira::test::readValue(layer.file(table).read(read)))
             out << r.value(field);
         return out;
     }
 
-    qint64 count(TableRef table) { return layer.file(table).count(RowSet{}); }
+    qint64 count(TableRef table) { return eira::test::readValue(layer.file(table).count(RowSet{})); }
 
     eira::test::TempDataset dataset;
     ScriptedMessageBox boxes;
@@ -212,7 +213,7 @@ TEST_F(AgreementsOrdersStorageTest, TheAgreementTabsReadTheirYearRunningAgreemen
         const ListRead l =
             serviceAgreementListRead(tab, QString::fromUtf8(year), QString::fromUtf8(building), running);
         static_cast<RowSet&>(read) = l.rowSet(QString::fromUtf8(text));
-        for (const Record& r : layer.file(Tables::Serviceavtaler).read(read))
+        for (const Record& r : eira::test::readValue(layer.file(Tables::Serviceavtaler).read(read)))
             out << r.text(SER::AAR) + QLatin1Char('/') + QString::number(r.number(SER::AVTALE_NR));
         return out.join(QLatin1Char(' ')).toStdString();
     };
@@ -309,7 +310,9 @@ TEST_F(AgreementsOrdersStorageTest, DeletingAnOrderTypeTakesItsOrdersWithWhatWas
     EXPECT_EQ(count(Tables::Dokumenter), documents - counted.documents);
     EXPECT_EQ(count(Tables::Log), logs - counted.logEntries);
     EXPECT_EQ(count(Tables::Tilstand), conditions - counted.conditionsAndMeasures);
-    EXPECT_EQ(layer.file(Tables::Paalegg).count(P_L::PAALEGG_KEY7, {QStringLiteral("EL")}), 1);
+    EXPECT_EQ(
+        eira::test::readValue(layer.file(Tables::Paalegg).count(P_L::PAALEGG_KEY7, {QStringLiteral("EL")})),
+        1);
 }
 
 TEST_F(AgreementsOrdersStorageTest, AnAgreementAndAnOrderCountTheirOwnDocumentsAndLogEntries)

@@ -5,6 +5,7 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/catalogue/Catalogue.h"
+#include "tests/support/ReadValue.h"
 #include "tests/support/TempDataset.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +115,8 @@ protected:
     QList<int> shown(TableRef table, FieldRef nummer, const RegisterOrder& order, const RegisterRead& read)
     {
         QList<int> out;
-        for (const QVariantList& r : layer.file(table).rows(registerRows(order, read), {nummer}))
+        for (const QVariantList& r :
+             eira::test::readValue(layer.file(table).rows(registerRows(order, read), {nummer})))
             out << r.value(0).toInt();
         return out;
     }

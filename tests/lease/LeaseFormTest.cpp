@@ -7,6 +7,7 @@
 #include "shell/Globals.h"
 #include "tests/lease/LeaseFixture.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/ReadValue.h"
 #include "tests/support/TypedKeys.h"
 #include "tests/support/Windows.h"
 #include "ui/Call.h"
@@ -308,9 +309,12 @@ TEST_F(LeaseFormTest, ACopyTakesTheObjectsAndRoomsOnYesNoneOnNoAndReportsARefuse
         settle();
         ASSERT_TRUE(stored(year.toLatin1(), nr));
         EXPECT_TRUE(askedTexts().contains("Skal tilhørende leieobjekter kopieres?"));
-        EXPECT_EQ(layer->file(Tables::Leieavtale_bygning).count(L_B::LEIEAVTALE_BYGNING_KEY, {year, nr}),
+        EXPECT_EQ(eira::test::readValue(
+                      layer->file(Tables::Leieavtale_bygning).count(L_B::LEIEAVTALE_BYGNING_KEY, {year, nr})),
                   c.objects);
-        EXPECT_EQ(layer->file(Tables::Leieavtale_rom).count(L_R::LEIEAVTALE_ROM_KEY, {year, nr}), c.rooms);
+        EXPECT_EQ(eira::test::readValue(
+                      layer->file(Tables::Leieavtale_rom).count(L_R::LEIEAVTALE_ROM_KEY, {year, nr})),
+                  c.rooms);
         if (c.objects) {
             const auto o = layer->file(Tables::Leieavtale_bygning)
                                .find(L_B::LEIEAVTALE_BYGNING_KEY, {year, nr, "      100", ""});
@@ -329,7 +333,9 @@ TEST_F(LeaseFormTest, ACopyTakesTheObjectsAndRoomsOnYesNoneOnNoAndReportsARefuse
     form->okButton()->click();
     settle();
     EXPECT_TRUE(askedTexts().contains("Kan ikke kopiere leieobjekt!"));
-    EXPECT_EQ(layer->file(Tables::Leieavtale_bygning).count(L_B::LEIEAVTALE_BYGNING_KEY, {year, nr}), 2);
+    EXPECT_EQ(eira::test::readValue(
+                  layer->file(Tables::Leieavtale_bygning).count(L_B::LEIEAVTALE_BYGNING_KEY, {year, nr})),
+              2);
 }
 
 TEST_F(LeaseFormTest, ACopyWhoseKeyIsTakenLeavesNothingBehind)
@@ -346,7 +352,9 @@ TEST_F(LeaseFormTest, ACopyWhoseKeyIsTakenLeavesNothingBehind)
     form->okButton()->click();
     settle();
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(layer->file(Tables::Leieavtale_bygning).count(L_B::LEIEAVTALE_BYGNING_KEY, {year, 900}), 0);
+    EXPECT_EQ(eira::test::readValue(
+                  layer->file(Tables::Leieavtale_bygning).count(L_B::LEIEAVTALE_BYGNING_KEY, {year, 900})),
+              0);
 }
 
 TEST_F(LeaseFormTest, OpenedFromTheBuildingListTheLeaseObjectsTabIsClosedWithItsMessage)

@@ -10,6 +10,7 @@
 #include "shell/WorkstationSettings.h"
 #include "tests/lease/LeaseFixture.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/ReadValue.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
@@ -166,7 +167,8 @@ protected:
     static QStringList numbers(ui::BrowseWindow* list)
     {
         QStringList out;
-        list->forEachRow([&](const Record& a) { out << QString::number(a.number(L_A::AVTALE_NR)); });
+        EXPECT_TRUE(
+            list->forEachRow([&](const Record& a) { out << QString::number(a.number(L_A::AVTALE_NR)); }));
         return out;
     }
     static QString cell(ui::BrowseWindow* list, int row, const QString& header, int role = Qt::DisplayRole)
@@ -255,7 +257,7 @@ TEST_F(LeaseListTest, BackFromTheFormTheListShowsEveryRowAndStandsOnTheLease)
         w->close();
         test::settle();
         data::FileManager& leases = layer->file(Tables::Leieavtale);
-        for (const Record& r : leases.read(data::KeyRead{}))
+        for (const Record& r : eira::test::readValue(leases.read(data::KeyRead{})))
             ASSERT_EQ(leases.writeDelete(r, false), data::Result::Ok);
     }
 }

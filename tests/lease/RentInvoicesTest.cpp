@@ -11,6 +11,7 @@
 #include "shell/WorkstationSettings.h"
 #include "tests/lease/LeaseFixture.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/ReadValue.h"
 #include "ui/BrowseWindow.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ TEST_F(RentInvoicesTest, ProduceAsksTwiceAndDatesTheInvoicesByTheWorkstationsDea
     messages.answer({2}); // no
     press(list, QStringLiteral("Produser faktura"));
     EXPECT_EQ(messages.asked().size(), 1u);
-    EXPECT_EQ(layer->file(Tables::Faktura).count(FAK::FAKTURA_KEY), 0);
+    EXPECT_EQ(eira::test::readValue(layer->file(Tables::Faktura).count(FAK::FAKTURA_KEY)), 0);
 
     messages.clear();
     messages.answer({1, 2, 1}); // yes, "Alle", OK

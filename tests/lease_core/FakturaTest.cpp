@@ -107,14 +107,18 @@ protected:
     QStringList invoiceLines(const QString& year, qint64 nr)
     {
         QStringList out;
-        layer->file(Tables::Faktura_linje).forEach(F_L::FAKTURA_LINJE_KEY, {year, nr}, [&](const Record& l) {
-            out << QStringLiteral("%1 %2 %3 %4 | %5")
-                       .arg(l.text(F_L::POST).trimmed(), QString::number(l.real(F_L::BELOP), 'f', 2),
-                            QString::number(l.real(F_L::MVA), 'f', 2),
-                            QString::number(l.real(F_L::MVA_SATS), 'f', 1),
-                            l.text(F_L::TEKST).section(QStringLiteral("\r\n"), 0, 0));
-            return true;
-        });
+        EXPECT_EQ(layer->file(Tables::Faktura_linje)
+                      .forEach(F_L::FAKTURA_LINJE_KEY, {year, nr},
+                               [&](const Record& l) {
+                                   out << QStringLiteral("%1 %2 %3 %4 | %5")
+                                              .arg(l.text(F_L::POST).trimmed(),
+                                                   QString::number(l.real(F_L::BELOP), 'f', 2),
+                                                   QString::number(l.real(F_L::MVA), 'f', 2),
+                                                   QString::number(l.real(F_L::MVA_SATS), 'f', 1),
+                                                   l.text(F_L::TEKST).section(QStringLiteral("\r\n"), 0, 0));
+                                   return true;
+                               }),
+                  data::Result::Ok);
         return out;
     }
     Record instalment(qint32 due)

@@ -94,14 +94,19 @@ protected:
         QStringList out;
         data::RowSet all;
         all.key = H_L::HUSLEIE_KEY;
-        layer->file(Tables::Husleie).each(all, [&](const Record& r) {
-            out << QString::number(r.number(H_L::AVTALE_NR)) + QLatin1Char(' ') +
-                       line(r.text(H_L::BETALINGSAAR), qint32(r.number(H_L::BETALINGSDATO)),
-                            r.text(H_L::PERIODE), r.real(H_L::INDEKS), qint32(r.number(H_L::INDEKS_DATO)),
-                            r.number(H_L::KAPITALKOSTNAD), r.number(H_L::EIERS_FDV_KOSTNADER),
-                            r.number(H_L::LEIETAKERS_FDV_KOSTNADER));
-            return true;
-        });
+        EXPECT_EQ(layer->file(Tables::Husleie)
+                      .each(all,
+                            [&](const Record& r) {
+                                out << QString::number(r.number(H_L::AVTALE_NR)) + QLatin1Char(' ') +
+                                           line(r.text(H_L::BETALINGSAAR),
+                                                qint32(r.number(H_L::BETALINGSDATO)), r.text(H_L::PERIODE),
+                                                r.real(H_L::INDEKS), qint32(r.number(H_L::INDEKS_DATO)),
+                                                r.number(H_L::KAPITALKOSTNAD),
+                                                r.number(H_L::EIERS_FDV_KOSTNADER),
+                                                r.number(H_L::LEIETAKERS_FDV_KOSTNADER));
+                                return true;
+                            }),
+                  data::Result::Ok);
         return out;
     }
     static RentRequest allLeases(double index = 110.0, const QString& type = QStringLiteral("KPI"))

@@ -4,6 +4,7 @@
 #include "data/Fields.h"
 #include "platform/core/DayNumber.h"
 #include "tests/data/DataFixture.h"
+#include "tests/support/ReadValue.h"
 
 #include <gtest/gtest.h>
 
@@ -368,7 +369,9 @@ TEST_F(LeaseDatesTest, ACopyTakesEveryObjectWithItsRoomsAndGoesOnPastARefusedRow
     EXPECT_FALSE(
         layer->file(Tables::Leieavtale_rom).find(L_R::LEIEAVTALE_ROM_KEY, {"2024", 1, "10", "B", "103"}));
     // The original is untouched.
-    EXPECT_EQ(layer->file(Tables::Leieavtale_bygning).count(L_B::LEIEAVTALE_BYGNING_KEY, {"2023", 5}), 2);
+    EXPECT_EQ(eira::test::readValue(
+                  layer->file(Tables::Leieavtale_bygning).count(L_B::LEIEAVTALE_BYGNING_KEY, {"2023", 5})),
+              2);
 }
 
 TEST_F(LeaseDatesTest, ALeaseObjectOnGroundIsNamedByItsPropertyAndAnyOtherByItsBuilding)

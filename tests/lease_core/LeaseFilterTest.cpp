@@ -4,6 +4,7 @@
 #include "lease/core/Tenants.h"
 #include "platform/core/DayNumber.h"
 #include "tests/data/DataFixture.h"
+#include "tests/support/ReadValue.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ protected:
     {
         std::vector<qint64> out;
         for (const QVariantList& row :
-             layer->file(Tables::Leieavtale).rows(filter.rows(key), {L_A::AVTALE_NR}))
+             eira::test::readValue(layer->file(Tables::Leieavtale).rows(filter.rows(key), {L_A::AVTALE_NR})))
             out.push_back(row[0].toLongLong());
         return out;
     }
@@ -56,11 +57,14 @@ protected:
         Numbers out;
         data::RowSet all;
         all.key = L_A::LEIEAVTALE_KEY;
-        layer->file(Tables::Leieavtale).each(all, [&](const data::Record& a) {
-            if (test(a))
-                out.insert(a.number(L_A::AVTALE_NR));
-            return true;
-        });
+        EXPECT_EQ(layer->file(Tables::Leieavtale)
+                      .each(all,
+                            [&](const data::Record& a) {
+                                if (test(a))
+                                    out.insert(a.number(L_A::AVTALE_NR));
+                                return true;
+                            }),
+                  data::Result::Ok);
         return out;
     }
 };
@@ -297,7 +301,8 @@ TEST_F(LeaseFilterTest, AWordNearlyEveryLeaseHoldsIsReadPageByPageInKeyOrder)
     read.limit = 50;
     std::vector<qint64> pages;
     for (;;) {
-        const std::vector<data::Record> page = layer->file(Tables::Leieavtale).read(read);
+        const std::vector<data::Record> page =
+            eira::test::readValue(layer->file(Tables::Leieavtale).read(read));
         for (const data::Record& a : page)
             pages.push_back(a.number(L_A::AVTALE_NR));
         if (page.size() < 50u)

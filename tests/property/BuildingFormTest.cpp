@@ -6,6 +6,7 @@
 #include "platform/core/DayNumber.h"
 #include "property/FormParts.h"
 #include "shell/Globals.h"
+#include "tests/support/ReadValue.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/support/Windows.h"
 #include "ui/Call.h"
@@ -73,7 +74,8 @@ protected:
     }
     qint64 pictureRecords(const QString& number)
     {
-        return layer->file(Tables::Bygning_bilder).count(B_B::BYGNING_BILDER_KEY, {number});
+        return eira::test::readValue(
+            layer->file(Tables::Bygning_bilder).count(B_B::BYGNING_BILDER_KEY, {number}));
     }
 
     // Opens the form as a list would: the building read into the buffer, the request set. Waits for
@@ -269,7 +271,8 @@ TEST_F(BuildingFormTest, SaveThenOkChangesTheSameBuildingWithItsPicturesUnderIts
     form->record().set(BYG::BYGGNAVN, "Hall B");
     click(form->okButton());
     EXPECT_EQ(context->Svar(), ui::Completed);
-    EXPECT_EQ(layer->file(Tables::Bygning).count(BYG::BYGNING_KEY1), 1) << "changed, not inserted twice";
+    EXPECT_EQ(eira::test::readValue(layer->file(Tables::Bygning).count(BYG::BYGNING_KEY1)), 1)
+        << "changed, not inserted twice";
     EXPECT_EQ(building("       12 1")->text(BYG::BYGGNAVN), "Hall B");
     EXPECT_EQ(building("       12 1")->text(BYG::REG_IDENT), "VAKTER");
     ui::OwnerPictures stored(*layer, property::buildingPictureFields());

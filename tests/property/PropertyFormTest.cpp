@@ -1,6 +1,7 @@
 #include "property/Properties.h"
 
 #include "tests/property/PropertyFixture.h"
+#include "tests/support/ReadValue.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
 
@@ -342,7 +343,9 @@ TEST_F(PropertyFormTest, PicturesGoUnderTheNumberAsStored)
     typeInto(part(form, "EIE:GAB_GNR"), "15");
     saveStaying(form);
     auto c = newContext();
-    EXPECT_EQ(c->data().file(Tables::Eiendom_bilder).count(E_B::EIENDOM_BILDER_KEY, {gab("0301", "12")}), 0);
+    EXPECT_EQ(eira::test::readValue(
+                  c->data().file(Tables::Eiendom_bilder).count(E_B::EIENDOM_BILDER_KEY, {gab("0301", "12")})),
+              0);
     const std::optional<Record> pictures =
         c->data().file(Tables::Eiendom_bilder).find(E_B::EIENDOM_BILDER_KEY, {gab("0301", "15")});
     ASSERT_TRUE(pictures.has_value());

@@ -165,7 +165,9 @@ TEST_F(RoomSummationTest, SumAllOverRoomsOfWhichOneIsNotRentable)
     AreaRequest request;
     request.request(AreaRequest::All);
     script.answer(kYes);
-    ASSERT_EQ(sumRequestedAreas(b, sumRooms(*layer, "B1"), request), SumOutcome::Applied);
+    const std::optional<RoomSums> sums = sumRooms(*layer, "B1");
+    ASSERT_TRUE(sums);
+    ASSERT_EQ(sumRequestedAreas(b, *sums, request), SumOutcome::Applied);
     EXPECT_FALSE(request.any());
     EXPECT_EQ(b.real(BYG::BRUTTOAREAL), 250);
     EXPECT_EQ(b.real(BYG::NETTOAREAL), 200);

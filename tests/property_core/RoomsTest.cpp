@@ -173,10 +173,11 @@ TEST_F(RoomsTest, ThePartsRestingAreaLeavesThePartsOwnAreaOut)
     };
     for (const auto& c : cases) {
         b1.set(BYG::UTLEIBART_AREAL_BRUTTO, c.buildingArea);
-        const double others = otherPartsArea(*layer, "B1", c.position);
+        const double others = otherPartsArea(*layer, "B1", c.position).value_or(-1);
         EXPECT_DOUBLE_EQ(remainingPartArea(b1, others), c.expected) << c.what;
         // Asking again gives the same: the part's area never counts itself.
-        EXPECT_DOUBLE_EQ(remainingPartArea(b1, otherPartsArea(*layer, "B1", c.position)), c.expected)
+        EXPECT_DOUBLE_EQ(remainingPartArea(b1, otherPartsArea(*layer, "B1", c.position).value_or(-1)),
+                         c.expected)
             << c.what;
     }
 }
@@ -191,7 +192,7 @@ TEST_F(RoomsTest, ANewPartStartsFromTheBuilding)
     part("B1", "A", 600);
     Record p = layer->record(Tables::Bygning_del);
     p.clear();
-    primeBuildingPart(p, stored("B1"), otherPartsArea(*layer, "B1", 0));
+    primeBuildingPart(p, stored("B1"), otherPartsArea(*layer, "B1", 0).value_or(-1));
     EXPECT_EQ(p.number(B_D::FELLESKOSTNAD), 1);
     EXPECT_EQ(p.decimal(B_D::BRUTTO_NETTO), platform::Decimal::fromDouble(1.25, 2));
     EXPECT_DOUBLE_EQ(p.real(B_D::UTLEIBART_AREAL_BRUTTO), 400);

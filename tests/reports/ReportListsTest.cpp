@@ -72,7 +72,7 @@ protected:
     static QStringList titles(ui::BrowseWindow* list)
     {
         QStringList out;
-        list->forEachRow([&](const data::Record& r) { out << r.text(RAP::RAPPORT); });
+        EXPECT_TRUE(list->forEachRow([&](const data::Record& r) { out << r.text(RAP::RAPPORT); }));
         return out;
     }
 

@@ -14,6 +14,7 @@ eira_test(reports
     TenantBuildingsReportTest.cpp
     RegulatedInstalmentsReportTest.cpp
     QuarterlyBasisReportTest.cpp
+    LockedReportsTest.cpp
   DEPS eira::reports SQLite::SQLite3)
 if(EIRA_SQLITE_ODBC_DRIVER)
   target_compile_definitions(reports_tests PRIVATE EIRA_SQLITE_ODBC_DRIVER="${EIRA_SQLITE_ODBC_DRIVER}")

@@ -195,10 +195,12 @@ TEST_F(MergeFilesTest, BothFilesByteForByte)
         for (data::TableRef t : {Tables::Leieavtale, Tables::Leietakere, Tables::Postadresser}) {
             data::FileManager& fm = layer->file(t);
             std::vector<data::Record> all;
-            fm.each({}, [&](const data::Record& r) {
-                all.push_back(r);
-                return true;
-            });
+            EXPECT_EQ(fm.each({},
+                              [&](const data::Record& r) {
+                                  all.push_back(r);
+                                  return true;
+                              }),
+                      data::Result::Ok);
             for (const data::Record& r : all) {
                 fm.record() = r;
                 ASSERT_EQ(fm.remove(), data::Result::Ok);

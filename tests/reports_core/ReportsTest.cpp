@@ -2,6 +2,7 @@
 #include "data/Fields.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "tests/data/DataFixture.h"
+#include "tests/support/ReadValue.h"
 
 #include <gtest/gtest.h>
 
@@ -104,16 +105,18 @@ TEST_F(ReportSeedTest, AnEmptyTableGetsTheNineOnceAndAFilledOneIsLeftAlone)
 {
     ASSERT_TRUE(reports::seedBuiltInReports(*layer));
     data::FileManager& file = layer->file(Tables::Rapport);
-    EXPECT_EQ(file.count(RAP::RAPPORTKEY), 9);
+    EXPECT_EQ(eira::test::readValue(file.count(RAP::RAPPORTKEY)), 9);
     ASSERT_TRUE(reports::seedBuiltInReports(*layer));
-    EXPECT_EQ(file.count(RAP::RAPPORTKEY), 9);
+    EXPECT_EQ(eira::test::readValue(file.count(RAP::RAPPORTKEY)), 9);
     int matched = 0;
-    file.forEach(RAP::RAPPORTKEY, {}, [&](const data::Record& r) {
-        EXPECT_EQ(r.number(RAP::INTERN), 1);
-        if (reports::builtInReport(r.text(RAP::RAPPORTNAVN)))
-            ++matched;
-        return true;
-    });
+    EXPECT_EQ(file.forEach(RAP::RAPPORTKEY, {},
+                           [&](const data::Record& r) {
+                               EXPECT_EQ(r.number(RAP::INTERN), 1);
+                               if (reports::builtInReport(r.text(RAP::RAPPORTNAVN)))
+                                   ++matched;
+                               return true;
+                           }),
+              data::Result::Ok);
     EXPECT_EQ(matched, 9) << "each runs one of the nine";
 }
 

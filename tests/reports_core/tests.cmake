@@ -17,6 +17,7 @@ eira_test(reports_core
     TenantBuildingsTest.cpp
     RegulatedInstalmentsTest.cpp
     QuarterlyBasisTest.cpp
+    LockedDatasetOutputsTest.cpp
   DEPS eira::reports_core SQLite::SQLite3)
 # The SQLite ODBC driver the real-ODBC tests connect through; they say so and skip when it is missing.
 find_file(EIRA_SQLITE_ODBC_DRIVER libsqlite3odbc.so

@@ -8,6 +8,7 @@
 #include "shell/Globals.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ReadValue.h"
 #include "tests/support/TempDataset.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
@@ -97,7 +98,7 @@ protected:
     qint64 datasetCount()
     {
         data::DataLayer layer;
-        return layer.file(Tables::Datasett).count(DAT::DATASETT_KEY);
+        return eira::test::readValue(layer.file(Tables::Datasett).count(DAT::DATASETT_KEY));
     }
 
     ui::BrowseWindow* openList()
@@ -259,7 +260,7 @@ TEST_F(DatasetsTest, ANewDatasetGetsItsDirectoriesMadeAfterYesAndOneAdministrato
     data::DataLayer users;
     users.setFileName(Tables::Saksbehandlere.id, program + "/data/Saksbehandler.tps");
     data::FileManager& sbh = users.file(Tables::Saksbehandlere);
-    ASSERT_EQ(sbh.count(SBH::SAKSBEHANDLER_KEY), 1);
+    ASSERT_EQ(eira::test::readValue(sbh.count(SBH::SAKSBEHANDLER_KEY)), 1);
     sbh.record().set(SBH::IDENT, "VAKTER");
     ASSERT_EQ(sbh.fetch(SBH::SAKSBEHANDLER_KEY), data::Result::Ok);
     EXPECT_TRUE(sbh.record().text(SBH::PASSORD).isEmpty()) << "never set: the first login chooses it";
@@ -277,7 +278,7 @@ TEST_F(DatasetsTest, ANewDatasetGetsItsDirectoriesMadeAfterYesAndOneAdministrato
         again->okButton()->click();
         settle();
     }
-    EXPECT_EQ(sbh.count(SBH::SAKSBEHANDLER_KEY), 2);
+    EXPECT_EQ(eira::test::readValue(sbh.count(SBH::SAKSBEHANDLER_KEY)), 2);
 }
 
 TEST_F(DatasetsTest, AMissingDirectoryIsNotMadeAfterNoAndMadeLevelByLevelAfterYes)

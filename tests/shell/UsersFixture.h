@@ -9,6 +9,7 @@
 #include "shell/Passwords.h"
 #include "tests/support/CurrentDataset.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/ReadValue.h"
 #include "tests/support/TempDataset.h"
 #include "tests/support/Windows.h"
 #include "ui/Context.h"
@@ -103,7 +104,7 @@ protected:
         read.range = {ident};
         read.limit = 1000;
         QStringList out;
-        for (const data::Record& r : fresh.file(Tables::Rettighet).read(read))
+        for (const data::Record& r : eira::test::readValue(fresh.file(Tables::Rettighet).read(read)))
             out << r.text(RET::TABELL) + QLatin1Char('=') + QString::number(r.number(RET::KLASSE));
         return out;
     }

@@ -2,6 +2,7 @@
 #include "shell/Rights.h"
 #include "tests/shell/UsersFixture.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ReadValue.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
@@ -390,7 +391,7 @@ TEST_F(UsersTest, DeletingAUserDeletesHisRightsAndBudgetRights)
     EXPECT_TRUE(storedUser("OLA").text(SBH::IDENT).isEmpty());
     EXPECT_TRUE(storedRights("OLA").isEmpty());
     EXPECT_EQ(storedRights("KARI"), QStringList{"Alle=1"});
-    EXPECT_EQ(budget.count(R_B::RETTIGHET_BUDSJETT_KEY1, {"OLA"}), 0);
+    EXPECT_EQ(eira::test::readValue(budget.count(R_B::RETTIGHET_BUDSJETT_KEY1, {"OLA"})), 0);
 }
 
 TEST_F(UsersTest, AnIdentThatNoStaffMemberHasOpensTheStaffListToChooseFrom)

@@ -1,5 +1,6 @@
 #include "shell/core/DepartmentNames.h"
 #include "tests/data/DataFixture.h"
+#include "tests/support/ReadValue.h"
 
 using namespace eira;
 
@@ -31,7 +32,7 @@ protected:
         data::KeyRead read;
         read.key = MED::MEDARBEIDERE_KEY;
         read.limit = 100;
-        for (const data::Record& r : layer->file(Tables::Medarbeidere).read(read))
+        for (const data::Record& r : eira::test::readValue(layer->file(Tables::Medarbeidere).read(read)))
             out << r.text(MED::IDENT) + '=' + r.text(MED::AVDELING) + '/' + r.text(MED::SEKSJON);
         return out;
     }
@@ -42,7 +43,7 @@ protected:
         data::KeyRead read;
         read.key = SEK::KEYSEKSJONSNAVN;
         read.limit = 100;
-        for (const data::Record& r : layer->file(Tables::Seksjon).read(read))
+        for (const data::Record& r : eira::test::readValue(layer->file(Tables::Seksjon).read(read)))
             out << r.text(SEK::AVDELINGSNAVN) + '/' + r.text(SEK::SEKSJONSNAVN);
         return out;
     }

@@ -6,6 +6,7 @@
 #include "platform/ProgramLauncher.h"
 #include "platform/ScriptedFileDialogs.h"
 #include "platform/core/ScriptedMessageBox.h"
+#include "tests/support/ReadValue.h"
 #include "tests/support/TempDataset.h"
 #include "tests/support/Windows.h"
 #include "ui/Context.h"
@@ -153,7 +154,7 @@ protected:
         read.key = key;
         read.limit = 1000;
         for (;;) {
-            std::vector<data::Record> page = file.read(read);
+            std::vector<data::Record> page = eira::test::readValue(file.read(read));
             const bool last = int(page.size()) < read.limit;
             for (data::Record& r : page)
                 out.push_back(std::move(r));

@@ -1,6 +1,7 @@
 #include "data/Fields.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/ReadValue.h"
 #include "tests/support/TempDataset.h"
 #include "ui/BrowseWindow.h"
 
@@ -177,7 +178,7 @@ TEST_F(BrowseTest, ViewModeRefusesEveryUpdate)
         settle();
     }
     EXPECT_TRUE(forms.isEmpty());
-    EXPECT_EQ(c->data().file(Tables::Bygning).count(BYG::BYGNING_KEY1), 2);
+    EXPECT_EQ(eira::test::readValue(c->data().file(Tables::Bygning).count(BYG::BYGNING_KEY1)), 2);
 }
 
 TEST_F(BrowseTest, TheListReadsPagesAndLocatesByKey)

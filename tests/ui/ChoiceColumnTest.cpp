@@ -2,6 +2,7 @@
 #include "platform/core/ScriptedMessageBox.h"
 #include "tests/support/DatasetContext.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/ReadValue.h"
 #include "tests/support/TempDataset.h"
 #include "ui/BrowseWindow.h"
 #include "ui/ChoiceDelegate.h"
@@ -57,7 +58,8 @@ protected:
         read.key = RET::RETTIGHET_KEY;
         read.range = {"OLA"};
         QStringList out;
-        for (const data::Record& r : context->data().file(Tables::Rettighet).read(read))
+        for (const data::Record& r :
+             eira::test::readValue(context->data().file(Tables::Rettighet).read(read)))
             out << r.text(RET::TABELL) + "=" + QString::number(r.number(RET::KLASSE));
         return out;
     }

@@ -1,6 +1,7 @@
 #include "data/Fields.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/ReadValue.h"
 #include "tests/support/TempDataset.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormEnvironment.h"
@@ -172,14 +173,14 @@ TEST_F(FormTest, AVetoOrADuplicateKeepsTheFormOpenWithNothingSaved)
     form->okButton()->click();
     settle();
     EXPECT_TRUE(form->isVisible() || !form->isHidden()) << "vetoed";
-    EXPECT_EQ(context->data().file(Tables::Bygning).count(BYG::BYGNING_KEY1), 1);
+    EXPECT_EQ(eira::test::readValue(context->data().file(Tables::Bygning).count(BYG::BYGNING_KEY1)), 1);
     allow = true;
     form->okButton()->click();
     settle();
     ASSERT_FALSE(script.asked().isEmpty());
     EXPECT_TRUE(script.last().text.contains("Bygning nr"));
     EXPECT_TRUE(script.last().text.contains("FormBygning"));
-    EXPECT_EQ(context->data().file(Tables::Bygning).count(BYG::BYGNING_KEY1), 1);
+    EXPECT_EQ(eira::test::readValue(context->data().file(Tables::Bygning).count(BYG::BYGNING_KEY1)), 1);
     form->cancelButton()->click();
     settle();
     EXPECT_EQ(context->Svar(), Cancelled);
@@ -228,11 +229,11 @@ TEST_F(FormTest, CancellingANumberedInsertLeavesNoRecordAndViewSavesNothing)
     desc.build = [&](FormWindow& f) { form = &f; };
     call(context, formProcedure(desc), Insert);
     settle();
-    EXPECT_EQ(context->data().file(Tables::Tegninger).count(TEG::TEGNING_KEY1), 1)
+    EXPECT_EQ(eira::test::readValue(context->data().file(Tables::Tegninger).count(TEG::TEGNING_KEY1)), 1)
         << "the number is reserved";
     form->cancelButton()->click();
     settle();
-    EXPECT_EQ(context->data().file(Tables::Tegninger).count(TEG::TEGNING_KEY1), 0);
+    EXPECT_EQ(eira::test::readValue(context->data().file(Tables::Tegninger).count(TEG::TEGNING_KEY1)), 0);
 
     addBuilding("3");
     context->record(Tables::Bygning).set(BYG::BYGNING_NR, "3");
@@ -349,7 +350,8 @@ TEST_F(FormTest, WorkWithTheWriteIsOneTransactionWithIt)
     form->saveButton()->click();
     settle();
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(byg.count(BYG::BYGNING_KEY1), 1) << "the hook's row is undone with the write";
+    EXPECT_EQ(eira::test::readValue(byg.count(BYG::BYGNING_KEY1)), 1)
+        << "the hook's row is undone with the write";
     EXPECT_FALSE(context->data().transactionOpen());
 
     // The refused save left the record as it was before it: the next one is no other station's change.
@@ -357,7 +359,7 @@ TEST_F(FormTest, WorkWithTheWriteIsOneTransactionWithIt)
     form->saveButton()->click();
     settle();
     EXPECT_EQ(runs, 2);
-    EXPECT_EQ(byg.count(BYG::BYGNING_KEY1), 2);
+    EXPECT_EQ(eira::test::readValue(byg.count(BYG::BYGNING_KEY1)), 2);
     EXPECT_TRUE(script.asked().isEmpty()) << script.last().text.toStdString();
     EXPECT_EQ(byg.find(BYG::BYGNING_KEY1, {QStringLiteral("1")})->text(BYG::BYGGNAVN), "Hallen");
     form->cancelButton()->click();

@@ -169,16 +169,16 @@ TEST_F(HeadingSortTest, TheFilterAndTheTypedTextWorkInTheOrderChosen)
     EXPECT_EQ(model().recordAt(0).text(LEV::NAVN).toLower(), "navn 1");
 
     // A field of another table is a programming fault: the assertion build stops on it, a release build
-    // reads nothing.
+    // refuses the read.
     data::KeyRead read;
     read.key = LEV::LEVER_KEY1;
     read.order = data::FieldOrder{{{FRB::NAVN}}, false};
 #ifndef NDEBUG
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(context->data().file(Tables::Lever).read(read),
+    EXPECT_DEATH((void)context->data().file(Tables::Lever).read(read),
                  "Feltet FRB:NAVN hører ikke til tabellen Lever");
 #else
-    EXPECT_TRUE(context->data().file(Tables::Lever).read(read).empty());
+    EXPECT_TRUE(context->data().file(Tables::Lever).read(read).failed());
 #endif
 }
 

@@ -10,6 +10,7 @@
 
 #include "tests/support/FileBytes.h"
 #include "tests/support/OutputFaults.h"
+#include "tests/support/ReadValue.h"
 #include "tests/support/TempDataset.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,10 @@ protected:
         f.write(bytes);
         return f.fileName();
     }
-    qint64 storedRecords() { return layer->file(Tables::Bygning_bilder).count(B_B::BYGNING_BILDER_KEY); }
+    qint64 storedRecords()
+    {
+        return eira::test::readValue(layer->file(Tables::Bygning_bilder).count(B_B::BYGNING_BILDER_KEY));
+    }
 
     test::TempDataset dataset;
     QTemporaryDir files;
