@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace eira::lease {
 
@@ -245,6 +246,8 @@ public:
                 return true;
             }) != data::Result::Ok)
             return fail(name);
+        // A new instalment starts from the lease's part of its row, its tenant's VAT flag looked up once.
+        std::optional<data::Record> fresh;
         for (const RentInstalment& i : schedule.instalments) {
             data::Record* found = nullptr;
             for (data::Record& r : existing_)
@@ -262,13 +265,16 @@ public:
                     return fail(name);
                 ++run_.changed;
             } else {
-                data::Record row(rents_.table());
-                row.set(H_L::AAR, lease.value(L_A::AAR));
-                row.set(H_L::AVTALE_NR, lease.value(L_A::AVTALE_NR));
+                if (!fresh) {
+                    fresh.emplace(rents_.table());
+                    fresh->set(H_L::AAR, lease.value(L_A::AAR));
+                    fresh->set(H_L::AVTALE_NR, lease.value(L_A::AVTALE_NR));
+                    fresh->set(H_L::LEIETAKER_NR, lease.value(L_A::LEIETAKER_NR));
+                    fresh->set(H_L::MVAPLIKTIG, vatLiable(lease.text(L_A::LEIETAKER_NR)));
+                }
+                data::Record row = *fresh;
                 row.set(H_L::BETALINGSAAR, i.betalingsaar);
                 row.set(H_L::BETALINGSDATO, i.betalingsdato);
-                row.set(H_L::LEIETAKER_NR, lease.value(L_A::LEIETAKER_NR));
-                row.set(H_L::MVAPLIKTIG, vatLiable(lease.text(L_A::LEIETAKER_NR)));
                 fill(row, i);
                 if (rents_.writeInsert(row, true) != data::Result::Ok)
                     return fail(name);
