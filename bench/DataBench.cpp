@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -31,13 +32,16 @@ using Dataset = eira::bench::BenchDataset;
 
 // A number of buildings (a million unless asked), written in one run, each dataset once (kept under
 // EIRA_BENCH_DIR when it is set). With words, every hundredth building's address holds a rare word
-// and the others a common one.
-Dataset& manyBuildings(int count = 1000000, bool words = false)
+// and the others a common one. With owners, every tenth building belongs to one of a hundred owners.
+Dataset& manyBuildings(int count = 1000000, bool words = false, bool owners = false)
 {
-    static std::map<std::pair<int, bool>, std::unique_ptr<Dataset>> made;
-    std::unique_ptr<Dataset>& d = made[{count, words}];
+    static std::map<std::tuple<int, bool, bool>, std::unique_ptr<Dataset>> made;
+    std::unique_ptr<Dataset>& d = made[{count, words, owners}];
     if (!d) {
-        d = std::make_unique<Dataset>(QStringLiteral("buildings-%1%2").arg(count).arg(words ? "-words" : ""));
+        d = std::make_unique<Dataset>(QStringLiteral("buildings-%1%2%3")
+                                          .arg(count)
+                                          .arg(words ? "-words" : "")
+                                          .arg(owners ? "-owned" : ""));
         FileManager& pa = d->layer->file(Tables::Bygning);
         if (eira::bench::readValue(pa.count(BYG::BYGNING_KEY1)) == count)
             return *d;
@@ -50,6 +54,11 @@ Dataset& manyBuildings(int count = 1000000, bool words = false)
                 pa.record().set(BYG::ADRESSE1, i % 100 == 0 ? QStringLiteral("Fjellveien %1").arg(i % 97)
                                                             : QStringLiteral("Storgata %1").arg(i % 997));
                 pa.record().set(BYG::BRUTTOAREAL, 100.0 + i % 50);
+            }
+            if (owners) {
+                pa.record().set(BYG::BRUTTOAREAL, 100.0 + i % 50);
+                if (i % 10 == 0)
+                    pa.record().set(BYG::EIERFORHOLD, QStringLiteral("Eier %1").arg(i / 10 % 100));
             }
             pa.writeInsert(pa.record(), true);
         }
@@ -448,5 +457,139 @@ BENCHMARK(PlainRenameBuildingWith10000Rooms)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// Whole sets of 410,000 buildings read through the file manager, in CPU time: each() visiting every
+// record in key order, and read() paging through them 50 at a time from the last row read, as a list
+// scrolling from the top to the bottom does. Both do the work of a plain program stepping one statement
+// over the key's index and copying each row's columns, and grow with the rows alone when no page starts
+// by walking the index from the beginning again.
+Dataset& ownedBuildings()
+{
+    return manyBuildings(410000, false, true);
+}
+
+void EachOf410000(benchmark::State& state)
+{
+    FileManager& pa = ownedBuildings().layer->file(Tables::Bygning);
+    for (auto _ : state) {
+        qint64 seen = 0;
+        eira::bench::mustRead(pa.each(RowSet{BYG::BYGNING_KEY1}, [&seen](const Record& r) {
+            seen += r.position;
+            return true;
+        }));
+        benchmark::DoNotOptimize(seen);
+    }
+}
+BENCHMARK(EachOf410000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void PagesOf50Of410000(benchmark::State& state)
+{
+    FileManager& pa = ownedBuildings().layer->file(Tables::Bygning);
+    for (auto _ : state) {
+        KeyRead read;
+        read.key = BYG::BYGNING_KEY1;
+        read.limit = 50;
+        qint64 seen = 0;
+        for (;;) {
+            const std::vector<Record> page = eira::bench::readValue(pa.read(read));
+            seen += qint64(page.size());
+            if (qsizetype(page.size()) < read.limit)
+                break;
+            read.from = pa.keyValues(BYG::BYGNING_KEY1, page.back());
+            read.fromRow = page.back().position;
+            read.inclusive = false;
+        }
+        if (seen != 410000)
+            state.SkipWithError("a page read lost or repeated rows");
+    }
+}
+BENCHMARK(PagesOf50Of410000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The plain program's read of the same rows: one statement over the key's index (with the key's
+// collation), every column of each row copied.
+void PlainStepOf410000(benchmark::State& state)
+{
+    Dataset& d = ownedBuildings();
+    d.layer->file(Tables::Bygning).available();
+    eira::data::sqlite::Connection db(d.database(), true, false);
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(
+            db.handle(),
+            "SELECT * FROM Bygning WHERE BYGNING_NR <> '' ORDER BY BYGNING_NR COLLATE NO_NOCASE, "
+            "_rid",
+            -1, &st, nullptr);
+        qint64 bytes = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const int columns = sqlite3_column_count(st);
+            for (int c = 0; c < columns; ++c) {
+                sqlite3_value* v = sqlite3_column_value(st, c);
+                if (sqlite3_value_type(v) == SQLITE_TEXT)
+                    bytes += std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                         size_t(sqlite3_value_bytes(v)))
+                                 .size();
+                else
+                    bytes += sqlite3_value_int64(v);
+            }
+        }
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(PlainStepOf410000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// A count and two sums over the 410 buildings of one owner, asked by a condition on the owner (not as
+// the owner key's range): read from the owner key's index, against the same statements in plain SQLite.
+RowSet ofOwner(int owner)
+{
+    RowSet rows;
+    rows.where = {{BYG::EIERFORHOLD, Condition::Equal, QStringLiteral("EIER %1").arg(owner)}};
+    return rows;
+}
+
+void CountAndSumsWithACondition(benchmark::State& state)
+{
+    FileManager& pa = ownedBuildings().layer->file(Tables::Bygning);
+    int owner = 0;
+    for (auto _ : state) {
+        const RowSet rows = ofOwner(owner);
+        benchmark::DoNotOptimize(eira::bench::readValue(pa.count(rows)));
+        benchmark::DoNotOptimize(
+            eira::bench::readValue(pa.sums(rows, {{BYG::BRUTTOAREAL}, {BYG::BRUTTO_NETTO}})));
+        owner = (owner + 37) % 100;
+    }
+}
+BENCHMARK(CountAndSumsWithACondition)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void PlainCountAndSumsWithACondition(benchmark::State& state)
+{
+    Dataset& d = ownedBuildings();
+    d.layer->file(Tables::Bygning).available();
+    eira::data::sqlite::Connection db(d.database(), true, false);
+    sqlite3_stmt* count = nullptr;
+    sqlite3_stmt* sums = nullptr;
+    sqlite3_prepare_v2(db.handle(),
+                       "SELECT count(*) FROM Bygning WHERE EIERFORHOLD COLLATE NO_NOCASE = ? AND "
+                       "(EIERFORHOLD <> '' OR BYGNING_NR <> '')",
+                       -1, &count, nullptr);
+    sqlite3_prepare_v2(db.handle(),
+                       "SELECT total(BRUTTOAREAL), coalesce(sum(BRUTTO_NETTO), 0) FROM Bygning WHERE "
+                       "EIERFORHOLD COLLATE NO_NOCASE = ? AND (EIERFORHOLD <> '' OR BYGNING_NR <> '')",
+                       -1, &sums, nullptr);
+    int owner = 0;
+    for (auto _ : state) {
+        const QByteArray value = QStringLiteral("EIER %1").arg(owner).toUtf8();
+        for (sqlite3_stmt* st : {count, sums}) {
+            sqlite3_bind_text(st, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+            sqlite3_step(st);
+            benchmark::DoNotOptimize(sqlite3_column_double(st, 0));
+            sqlite3_reset(st);
+        }
+        owner = (owner + 37) % 100;
+    }
+    sqlite3_finalize(count);
+    sqlite3_finalize(sums);
+}
+BENCHMARK(PlainCountAndSumsWithACondition)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace

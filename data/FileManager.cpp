@@ -10,6 +10,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -881,6 +882,56 @@ QString scanned(const TableSql& sql, const RowSet& rows)
                : sql.qualified();
 }
 
+// Whether a condition holds only rows whose field is not blank (an empty text, 0).
+bool holdsOnlyFilled(const FieldDef& f, const Condition& c)
+{
+    if (f.isText()) {
+        const bool blank = Record::clipText(c.value.toString()).isEmpty();
+        return c.op == Condition::Greater ||
+               (!blank && (c.op == Condition::Equal || c.op == Condition::GreaterOrEqual));
+    }
+    if (!f.isNumber() || !c.value.canConvert<double>())
+        return false;
+    const double v = c.value.toDouble();
+    switch (c.op) {
+    case Condition::Equal:
+        return v != 0;
+    case Condition::Greater:
+        return v >= 0;
+    case Condition::GreaterOrEqual:
+        return v > 0;
+    case Condition::Less:
+        return v <= 0;
+    case Condition::LessOrEqual:
+        return v < 0;
+    default:
+        return false;
+    }
+}
+
+// The conditions of the optional keys other than the set's own that its conditions make true: an optional
+// key's index holds only the rows with a filled component, and SQLite takes it for a count or a sum only
+// when the statement states that condition itself. A condition on the index's leading field then reads
+// the rows it picks from the index, not the whole table.
+QStringList impliedKeyConditions(const TableDef& table, const TableSql& sql, const RowSet& rows)
+{
+    QStringList out;
+    for (size_t k = 0; k < table.keys.size(); ++k) {
+        const KeyDef& key = table.keys[k];
+        const QString& filter = sql.key(int(k)).filter;
+        if (!key.optional || filter.isEmpty() || int(k) == rows.key.key)
+            continue;
+        const bool implied = std::any_of(rows.where.begin(), rows.where.end(), [&](const Condition& c) {
+            return std::find(key.components.begin(), key.components.end(), c.field.field) !=
+                       key.components.end() &&
+                   holdsOnlyFilled(table.fields[size_t(c.field.field)], c);
+        });
+        if (implied)
+            out << filter;
+    }
+    return out;
+}
+
 // The order of a set: its key's, or the order its rows were added.
 QString orderOf(const TableSql& sql, const RowSet& rows, bool forward = true)
 {
@@ -918,29 +969,30 @@ Result FileManager::readRows(const KeyRead& request, std::vector<Record>& rows, 
         const TableSql::KeySql& ks = s->key(request.key.key);
         const QVariantList& from = *request.from;
         const qsizetype n = std::min(from.size(), ks.terms.size());
-        const bool full = n == ks.terms.size() && request.fromRow != 0;
-        const QString terms = ks.terms.mid(0, n).join(QStringLiteral(", "));
-        QStringList marks;
-        for (qsizetype i = 0; i < n; ++i)
-            marks << QStringLiteral("?");
-        const QString values = marks.join(QStringLiteral(", "));
-        const QString strict = request.forward ? QStringLiteral(">") : QStringLiteral("<");
-        const QString op = request.inclusive ? strict + QLatin1Char('=') : strict;
-        if (full) {
-            // Rows of equal keys step on by row number. Written so that the key's own index
-            // bounds the read: a row value that includes the row number makes SQLite scan
-            // the whole index up to the place, which is slow in the middle of a large table.
-            where << QStringLiteral("(%1) %2= (%3) AND ((%1) %2 (%3) OR _rid %4 ?)")
-                         .arg(terms, strict, values, op);
-            for (int twice = 0; twice < 2; ++twice)
-                for (qsizetype i = 0; i < n; ++i)
-                    binds << keyValue(*s, ks.columns[size_t(i)], from[i]);
-            binds << request.fromRow;
-        } else {
-            where << QStringLiteral("(%1) %2 (%3)").arg(terms, op, values);
-            for (qsizetype i = 0; i < n; ++i)
-                binds << keyValue(*s, ks.columns[size_t(i)], from[i]);
+        const QLatin1String collation(table_.keys[size_t(request.key.key)].noCase ? sqlite::kNoCase
+                                                                                  : sqlite::kCase);
+        // The place as one row value of the key's bare columns, each compared as the key compares it
+        // through its value's collation: SQLite seeks such a row value in the key's index, where a
+        // collation on a column makes it walk the index from its start up to the place, page after page.
+        // With the row number after a full key, rows of equal keys step on exactly.
+        QStringList columns, marks;
+        for (qsizetype i = 0; i < n; ++i) {
+            const int slot = ks.columns[size_t(i)];
+            columns << TableSql::quote(s->columnNames()[slot]);
+            marks << (ks.texts[size_t(i)] ? QStringLiteral("? COLLATE ") + collation : QStringLiteral("?"));
+            binds << keyValue(*s, slot, from[i]);
         }
+        if (n == ks.terms.size() && request.fromRow != 0) {
+            columns << QStringLiteral("_rid");
+            marks << QStringLiteral("?");
+            binds << request.fromRow;
+        }
+        const QString strict = request.forward ? QStringLiteral(">") : QStringLiteral("<");
+        if (!columns.isEmpty())
+            where << QStringLiteral("(%1) %2 (%3)")
+                         .arg(columns.join(QStringLiteral(", ")),
+                              request.inclusive ? strict + QLatin1Char('=') : strict,
+                              marks.join(QStringLiteral(", ")));
     }
     const QString sqlText =
         QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
@@ -971,7 +1023,7 @@ SetRead<qint64> FileManager::count(const RowSet& rows)
     if (!s)
         return SetRead<qint64>::failure();
     QVariantList binds;
-    const QStringList where = conditions(*s, rows, binds);
+    const QStringList where = conditions(*s, rows, binds) + impliedKeyConditions(table_, *s, rows);
     // A count alone is read from the index; a filter reads the rows.
     const bool filtered = !Record::clipText(rows.contains).isEmpty();
     return countOf(QStringLiteral("SELECT count(*) FROM %1%2")
@@ -1021,7 +1073,7 @@ SetRead<std::vector<Sum>> FileManager::sums(const RowSet& rows, const std::vecto
                          : QStringLiteral("coalesce(sum(%1), 0)"))
                      .arg(summed);
     }
-    const QStringList where = conditions(*s, rows, binds);
+    const QStringList where = conditions(*s, rows, binds) + impliedKeyConditions(table_, *s, rows);
     try {
         sqlite::Statement& st = layer_.storage().prepare(
             QStringLiteral("SELECT %1 FROM %2%3")
@@ -1226,9 +1278,55 @@ Result FileManager::each(const RowSet& rows, const std::function<bool(const Reco
 {
     if (!ownSet(rows))
         return Result::Failed;
+    TableSql* s = sql(true);
+    if (!s)
+        return Result::NotOpen;
+    // The whole set is one statement, stepped while the visit goes on: a read in pages would seek its
+    // place again for every page, and a condition of the set on the key's leading field would make
+    // SQLite start each page at the set's beginning. The visit may write between rows: SQLite keeps the
+    // statement's place in the key's index across the connection's own writes, as a page read from the
+    // last row would find it.
+    QVariantList binds;
+    const QStringList where = conditions(*s, rows, binds, rows.key.key >= 0);
+    const QString text = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
+                             .arg(s->selectList(), s->qualified(), whereClause(where), orderOf(*s, rows));
+    const int generation = layer_.storageGeneration();
+    sqlite::Statement* st = nullptr;
+    // Reset on every way out, so that no lock outlives the read (a visit may throw).
+    const auto done = qScopeGuard([&] {
+        if (st && layer_.storageGeneration() == generation)
+            st->reset();
+    });
+    Record row(table_, Record::Unfilled{});
+    try {
+        st = &layer_.storage().prepare(text);
+        st->bindAll(binds);
+        while (st->step()) {
+            loadRow(row, *st);
+            if (!visit(row))
+                return Result::Ok;
+            if (layer_.storageGeneration() != generation) {
+                // The visit gave the context new file names: the statement closed with the old connection.
+                st = nullptr;
+                return eachAfter(rows, row, visit);
+            }
+        }
+        return Result::Ok;
+    } catch (const sqlite::SqliteError& e) {
+        return failRead(e, false);
+    }
+}
+
+Result FileManager::eachAfter(const RowSet& rows, const Record& last,
+                              const std::function<bool(const Record&)>& visit)
+{
     KeyRead request;
     static_cast<RowSet&>(request) = rows;
     request.limit = kReadAhead;
+    if (rows.key.key >= 0)
+        request.from = keyValues(rows.key.key, last);
+    request.fromRow = last.position;
+    request.inclusive = false;
     for (;;) {
         std::vector<Record> page;
         if (const Result r = readRows(request, page, false); r != Result::Ok)
@@ -1242,7 +1340,6 @@ Result FileManager::each(const RowSet& rows, const std::function<bool(const Reco
         if (rows.key.key >= 0)
             request.from = keyValues(rows.key.key, page.back());
         request.fromRow = page.back().position;
-        request.inclusive = false;
     }
 }
 

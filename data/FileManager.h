@@ -153,8 +153,10 @@ public:
     SetRead<std::vector<QVariantList>> joined(const RowSet& rows, const std::vector<FieldRef>& fields,
                                               const Join& join, const std::vector<FieldRef>& joinedFields);
     // Visits the whole records of a set in its order, without touching the record buffer, until
-    // `visit` returns false; read a page at a time, so that the visit may write between pages. A visit
-    // stopped by `visit` is Ok; a refused page is not, and the rows visited before it are not the set.
+    // `visit` returns false; read through one statement, which the visit may write between rows (to this
+    // file too: the read goes on after the row visited, and a row the visit adds or moves beyond it may
+    // be visited as well). A visit stopped by `visit` is Ok; a refused read is not, and the rows visited
+    // before it are not the set.
     [[nodiscard]] Result each(const RowSet& rows, const std::function<bool(const Record&)>& visit);
     // Changes every row of a set at once, in one transaction, counting on the rows' versions and
     // leaving everything else of them as it was (no registration stamp). `listLimit` of the rows left
@@ -215,6 +217,9 @@ private:
     // The one number a counting statement gives, or the failure (reported).
     SetRead<qint64> countOf(const QString& statement, const QVariantList& binds);
     Result readRows(const KeyRead& request, std::vector<Record>& rows, bool quiet);
+    // each() from the row after `last` on, a page at a time: for a visit that gave the context a new
+    // connection.
+    Result eachAfter(const RowSet& rows, const Record& last, const std::function<bool(const Record&)>& visit);
     SetRead<std::vector<QVariantList>> readFields(const RowSet& rows, const std::vector<FieldRef>& fields,
                                                   std::vector<RowPlace>* places);
     // A read in an order of the user's choosing; refused when the order names another table's field.

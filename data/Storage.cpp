@@ -19,6 +19,7 @@ Storage::~Storage()
 {
     abandon();
     links_.clear();
+    spares_.clear();
     statements_.clear();
     tables_.clear();
 }
@@ -347,7 +348,17 @@ sqlite::Statement& Storage::prepare(const QString& sql)
     auto it = statements_.find(sql);
     if (it == statements_.end())
         it = statements_.insert(sql, std::make_shared<sqlite::Statement>(*connection_, sql));
-    return **it;
+    if (!sqlite3_stmt_busy((*it)->handle()))
+        return **it;
+    // A set read steps its one statement while its visit reads on: a read of the same text inside the
+    // visit (the same set of another range, say) gets one of its own, and the outer read goes on where it
+    // stands. There are as many as reads of one text are nested, each reset when its read is done.
+    std::vector<std::shared_ptr<sqlite::Statement>>& spares = spares_[sql];
+    for (const std::shared_ptr<sqlite::Statement>& spare : spares)
+        if (!sqlite3_stmt_busy(spare->handle()))
+            return *spare;
+    spares.push_back(std::make_shared<sqlite::Statement>(*connection_, sql));
+    return *spares.back();
 }
 
 void Storage::begin(bool write)

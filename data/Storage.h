@@ -56,6 +56,7 @@ public:
     // The table stored under this file name, created when missing. Throws OpenError.
     Table& table(const TableDef& storageTable, const QString& fileName);
 
+    // The statement of a text, prepared once; never one that is being stepped.
     sqlite::Statement& prepare(const QString& sql);
     sqlite::Connection& connection() { return *connection_; }
     bool isOpen() const { return connection_ != nullptr; }
@@ -122,6 +123,8 @@ private:
     QHash<QString, std::pair<QString, bool>> schemas_; // directory -> schema, read-only
     std::map<std::pair<QString, int>, std::unique_ptr<Table>> tables_;
     QHash<QString, std::shared_ptr<sqlite::Statement>> statements_;
+    // Further statements of a text whose cached one is being stepped (see prepare()).
+    QHash<QString, std::vector<std::shared_ptr<sqlite::Statement>>> spares_;
     std::unordered_map<int, LinkSql> links_;
     // The rows one search of a table's text index found, kept in memory as a bit for each row id from the
     // first found on, and tested by row id through a function of this connection's own: a table of the

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace eira::lease {
 
@@ -238,6 +239,8 @@ public:
                 return true;
             }) != data::Result::Ok)
             return fail(name);
+        // A new instalment starts from the lease's part of its row, its tenant's VAT flag looked up once.
+        std::optional<data::Record> fresh;
         for (const RentInstalment& i : schedule.instalments) {
             data::Record* found = nullptr;
             for (data::Record& r : existing_)
@@ -255,21 +258,24 @@ public:
                     return fail(name);
                 ++run_.changed;
             } else {
-                data::Record row(rents_.table());
-                row.set(H_L::AAR, lease.value(L_A::AAR));
-                row.set(H_L::AVTALE_NR, lease.value(L_A::AVTALE_NR));
+                if (!fresh) {
+                    const std::optional<int> vat = vatLiable(lease.text(L_A::LEIETAKER_NR));
+                    if (!vat) {
+                        run_.status = RentRun::Failed;
+                        run_.failedLease = name;
+                        run_.message =
+                            QStringLiteral("Leietakeren for leieavtale %1 kunne ikke leses.").arg(name);
+                        return false;
+                    }
+                    fresh.emplace(rents_.table());
+                    fresh->set(H_L::AAR, lease.value(L_A::AAR));
+                    fresh->set(H_L::AVTALE_NR, lease.value(L_A::AVTALE_NR));
+                    fresh->set(H_L::LEIETAKER_NR, lease.value(L_A::LEIETAKER_NR));
+                    fresh->set(H_L::MVAPLIKTIG, *vat);
+                }
+                data::Record row = *fresh;
                 row.set(H_L::BETALINGSAAR, i.betalingsaar);
                 row.set(H_L::BETALINGSDATO, i.betalingsdato);
-                row.set(H_L::LEIETAKER_NR, lease.value(L_A::LEIETAKER_NR));
-                const std::optional<int> vat = vatLiable(lease.text(L_A::LEIETAKER_NR));
-                if (!vat) {
-                    run_.status = RentRun::Failed;
-                    run_.failedLease = name;
-                    run_.message =
-                        QStringLiteral("Leietakeren for leieavtale %1 kunne ikke leses.").arg(name);
-                    return false;
-                }
-                row.set(H_L::MVAPLIKTIG, *vat);
                 fill(row, i);
                 if (rents_.writeInsert(row, true) != data::Result::Ok)
                     return fail(name);

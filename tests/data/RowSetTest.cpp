@@ -3,6 +3,8 @@
 #include "data/KeyText.h"
 #include "tests/support/ReadValue.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 using namespace eira::data;
@@ -193,7 +195,7 @@ TEST_F(RowSetTest, JoinedRowsPairEachRowWithItsPartners)
     EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
 }
 
-// each() visits whole records a page at a time, so a visit may write between pages; it stops when asked.
+// each() visits whole records, and a visit may write between them; it stops when asked.
 TEST_F(RowSetTest, EachVisitsEveryRecordAndStopsWhenAsked)
 {
     for (int i = 0; i < 75; ++i)
@@ -221,6 +223,55 @@ TEST_F(RowSetTest, EachVisitsEveryRecordAndStopsWhenAsked)
               Result::Ok);
     EXPECT_EQ(seen.size(), 40);
     EXPECT_EQ(seen.front(), QStringLiteral("100")) << "file order";
+}
+
+// each() reads its set through one statement while the visit writes to the same file and reads it again
+// through a set of the same statement: every row of the set is visited once, in key order, but for one
+// deleted before its turn, and a row added before the place reached is not; new file names given in the
+// visit (a new connection) leave the read to go on after the last row.
+TEST_F(RowSetTest, EachGoesOnWhileItsVisitWritesAndReadsTheSameFile)
+{
+    for (int i = 100; i < 140; ++i)
+        building(QByteArray::number(i).constData(), "B", 1, "0", 0);
+    FileManager& byg = layer->file(Tables::Bygning);
+    const QString fileName = byg.fileName();
+    QStringList seen, nested;
+    ASSERT_EQ(byg.each(RowSet{BYG::BYGNING_KEY1},
+                       [&](const Record& r) {
+                           const QString nr = r.text(BYG::BYGNING_NR);
+                           seen << nr;
+                           Record changed = r;
+                           changed.set(BYG::BYGGNAVN, "Besøkt");
+                           EXPECT_EQ(byg.writeUpdate(changed, false), Result::Ok) << nr.toStdString();
+                           if (nr == QLatin1String("105")) {
+                               building("0999", "Før", 1, "0", 0);
+                               // The same set read again inside: a statement of its own.
+                               EXPECT_EQ(byg.each(RowSet{BYG::BYGNING_KEY1},
+                                                  [&](const Record& n) {
+                                                      nested << n.text(BYG::BYGNING_NR);
+                                                      return nested.size() < 3;
+                                                  }),
+                                         Result::Ok);
+                           }
+                           if (nr == QLatin1String("110")) {
+                               EXPECT_EQ(byg.writeDelete(*byg.find(BYG::BYGNING_KEY1, {"120"}), false),
+                                         Result::Ok);
+                           }
+                           if (nr == QLatin1String("130"))
+                               layer->setFileName(Tables::Bygning.id, QFileInfo(fileName).path() +
+                                                                          QStringLiteral("/./") +
+                                                                          QFileInfo(fileName).fileName());
+                           return true;
+                       }),
+              Result::Ok);
+    QStringList expected;
+    for (int i = 100; i < 140; ++i)
+        if (i != 120)
+            expected << QString::number(i);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(nested, (QStringList{"0999", "100", "101"}));
+    EXPECT_EQ(eira::test::readValue(byg.count(where({{BYG::BYGGNAVN, Condition::Equal, "Besøkt"}}))), 39);
+    EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
 }
 
 // A set write: values taken as the field takes them, the first occurrence of a text replaced exactly, a
