@@ -9,7 +9,7 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "platform/core/ScriptedMessageBox.h"
-#include "property/BuildingsList.h"
+#include "property/BuildingsWindow.h"
 #include "shell/Globals.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Context.h"

@@ -8,7 +8,7 @@
 #include "data/Fields.h"
 #include "data/FileManager.h"
 #include "platform/core/MessageBox.h"
-#include "property/Buildings.h"
+#include "property/BuildingForm.h"
 #include "property/core/GabNumber.h"
 #include "property/core/Ownership.h"
 #include "property/core/PropertyFilter.h"

@@ -9,7 +9,7 @@
 #include "lease/core/Leases.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
-#include "property/Buildings.h"
+#include "property/BuildingForm.h"
 #include "property/core/DocumentFiles.h"
 #include "property/core/LogRows.h"
 #include "property/core/PropertyFilter.h"

@@ -1,8 +1,8 @@
 #include "property/PropertyProcedures.h"
 
+#include "property/BuildingForm.h"
 #include "property/BuildingParts.h"
-#include "property/Buildings.h"
-#include "property/BuildingsList.h"
+#include "property/BuildingsWindow.h"
 #include "property/CaseLog.h"
 #include "property/Drawings.h"
 #include "property/Properties.h"

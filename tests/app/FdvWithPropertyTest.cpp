@@ -1,6 +1,6 @@
 #include "fdv/FdvProcedures.h"
 #include "fdv/core/FdvProcedureIds.h"
-#include "property/BuildingsList.h"
+#include "property/BuildingsWindow.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "tests/property/PropertyFixture.h"
 #include "tests/support/Windows.h"

@@ -1,6 +1,6 @@
 #include "fdv/Investments.h"
-#include "property/Buildings.h"
-#include "property/BuildingsList.h"
+#include "property/BuildingForm.h"
+#include "property/BuildingsWindow.h"
 #include "property/PropertyProcedures.h"
 #include "shell/Globals.h"
 #include "tests/fdv/FdvFixture.h"

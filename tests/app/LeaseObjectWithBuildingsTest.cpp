@@ -1,5 +1,5 @@
-#include "property/Buildings.h"
-#include "property/BuildingsList.h"
+#include "property/BuildingForm.h"
+#include "property/BuildingsWindow.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "tests/lease/LeaseObjectFormFixture.h"
 

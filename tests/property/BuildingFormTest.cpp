@@ -1,4 +1,4 @@
-#include "property/Buildings.h"
+#include "property/BuildingForm.h"
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"

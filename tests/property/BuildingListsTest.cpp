@@ -1,4 +1,4 @@
-#include "property/Buildings.h"
+#include "property/BuildingForm.h"
 #include "property/Rooms.h"
 
 #include "data/FileManager.h"

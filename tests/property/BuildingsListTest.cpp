@@ -1,4 +1,4 @@
-#include "property/BuildingsList.h"
+#include "property/BuildingsWindow.h"
 
 #include "data/Fields.h"
 #include "platform/DateDialogs.h"

@@ -1,4 +1,4 @@
-#include "property/BuildingLists.h"
+#include "property/BuildingFormLists.h"
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"

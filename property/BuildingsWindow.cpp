@@ -1,4 +1,4 @@
-#include "property/BuildingsList.h"
+#include "property/BuildingsWindow.h"
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"

@@ -1,3 +1,4 @@
+#include "reports/ReportWindows.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "fdv/core/FdvProcedureIds.h"
@@ -8,7 +9,6 @@
 #include "platform/core/MessageBox.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "reports/ReportRunner.h"
-#include "reports/ReportWindows.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "reports/core/Reports.h"
 #include "shell/ChoiceLists.h"
