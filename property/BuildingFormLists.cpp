@@ -1,4 +1,5 @@
 #include "property/BuildingFormLists.h"
+#include "property/BuildingFormListsParts.h"
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
@@ -30,47 +31,27 @@
 #include "ui/NamedPictures.h"
 #include "ui/RowJoin.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 
 namespace eira::property {
 
 namespace {
 
+using buildinglists::addDocumentsList;
+using buildinglists::addDrawingsList;
+using buildinglists::addList;
+using buildinglists::buildingRange;
+using buildinglists::childSpec;
+using buildinglists::keepingBuilding;
+using buildinglists::LeaseFilterGroups;
+using buildinglists::Lists;
+using buildinglists::toolButton;
+
 using data::Record;
-
-QVariantList buildingRange(const Record& b)
-{
-    return {b.value(BYG::BYGNING_NR)};
-}
-
-// A list of one table of the building, in the order of a key, without a filter entry.
-ui::BrowseSpec childSpec(data::TableRef table, data::KeyRef key)
-{
-    ui::BrowseSpec desc;
-    desc.table = table;
-    desc.orders = {{QString(), key}};
-    desc.filterEntry = false;
-    return desc;
-}
-
-// A call of a form of another window from one of the lists: the building's
-// buffer comes back as it was, whatever the called form read into it.
-QCoro::Task<> callKeepingBuilding(std::shared_ptr<ui::Context> context, ui::Callee inner, quint8 request)
-{
-    const Record kept = context->record(Tables::Bygning);
-    const quint8 answer = co_await ui::call(context, inner, request);
-    context->record(Tables::Bygning) = kept;
-    context->answer(answer);
-}
 
 // The lease-object form: its lease's totals follow what it stored.
 QCoro::Task<> callLeaseObjectForm(std::shared_ptr<ui::Context> context, quint8 request)
@@ -117,14 +98,6 @@ ui::Callee roomForm(QPointer<ui::FormWindow> form)
         [form](std::shared_ptr<ui::Context> c) { return callRoomForm(c, form, c->Foresporsel()); });
 }
 
-ui::Callee keepingBuilding(ui::Callee inner)
-{
-    if (!inner.available())
-        return inner; // its buttons stay disabled until the window is there
-    return ui::Context::Procedure(
-        [inner](std::shared_ptr<ui::Context> c) { return callKeepingBuilding(c, inner, c->Foresporsel()); });
-}
-
 // Sums over every row of a list's range that passes its rule. False when the rows could not all be read
 // (told): the sums are then not the list's, and neither shown nor stored.
 [[nodiscard]] bool visitRows(ui::BrowseWindow* list, const std::function<void(const Record&)>& visit)
@@ -139,14 +112,6 @@ ui::Callee keepingBuilding(ui::Callee inner)
             visit(r);
         return true;
     }) == data::Result::Ok;
-}
-
-QToolButton* toolButton(QWidget* parent, QStringView icon, const QString& tip)
-{
-    auto* b = new QToolButton(parent);
-    b->setIcon(ui::Icons::get(icon));
-    b->setToolTip(tip);
-    return b;
 }
 
 QLabel* totalLabel(QWidget* parent)
@@ -165,85 +130,9 @@ QString area(double v)
 {
     return QLocale(QLocale::NorwegianBokmal).toString(v, 'f', 1);
 }
-
-// The lease filter group of the tabs "Leieobjekter" and "Rom": both groups
-// show the same shared status and date, and a change reloads what depends on them.
-struct LeaseFilterGroups {
-    std::vector<std::function<void()>> shows;
-    std::function<void()> changed;
-
-    void add(ui::FormWindow& form, QWidget* page)
-    {
-        auto* row = new QHBoxLayout;
-        auto* status = new QComboBox(page);
-        status->addItems(shell::choiceLists().leaseStatuses);
-        auto* date = new QDateEdit(page);
-        date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        date->setToolTip(QStringLiteral("Avtaledato"));
-        QToolButton* today = toolButton(page, u"IVARE", QStringLiteral("Sett til dagens dato"));
-        row->addWidget(new QLabel(QStringLiteral("Avtalestatus:"), page));
-        row->addWidget(status);
-        row->addSpacing(12);
-        row->addWidget(new QLabel(QStringLiteral("Avtaledato:"), page));
-        row->addWidget(date);
-        row->addWidget(today);
-        row->addStretch(1);
-        form.addRow(row, page);
-        shows.push_back([status, date] {
-            const QSignalBlocker a(status), b(date);
-            status->setCurrentText(shell::glo().Avtale_status.text());
-            date->setDate(platform::dateOfDayNumber(shell::glo().Avtaledato_filter));
-        });
-        shows.back()();
-        QObject::connect(status, &QComboBox::currentTextChanged, status, [this](const QString& text) {
-            shell::glo().Avtale_status = text;
-            changedAll();
-        });
-        QObject::connect(date, &QDateEdit::dateChanged, date, [this](const QDate& d) {
-            shell::glo().Avtaledato_filter = platform::dayNumber(d);
-            changedAll();
-        });
-        QObject::connect(today, &QToolButton::clicked, today, [this] {
-            shell::glo().Avtaledato_filter = platform::todayDayNumber();
-            changedAll();
-        });
-    }
-    void changedAll()
-    {
-        for (const auto& show : shows)
-            show();
-        if (changed)
-            changed();
-    }
-};
-
 LeaseFilter currentLeaseFilter()
 {
     return LeaseFilter{shell::glo().Avtale_status.text(), shell::glo().Avtaledato_filter};
-}
-
-// The lists share what they need to know of one another through this.
-struct Lists {
-    QPointer<ui::FormWindow> form;
-    std::shared_ptr<BuildingListTotals> totals;
-    QPointer<ui::BrowseWindow> parts, investments, leaseObjects, rooms, drawings, documents;
-    std::shared_ptr<LetShares> shares;
-    LeaseFilterGroups filters;
-
-    void told()
-    {
-        if (totals->changed)
-            totals->changed();
-    }
-};
-
-// A list of the building on a page of the form, under its name.
-ui::BrowseWindow* addList(Lists& lists, QWidget* page, ui::BrowseSpec desc, const char* name)
-{
-    ui::BrowseWindow* list = lists.form->addChildList(page, std::move(desc), buildingRange);
-    list->setObjectName(QString::fromLatin1(name));
-    return list;
 }
 
 // Totals worked out now and each time the list is read afresh.
@@ -557,161 +446,6 @@ void addRooms(std::shared_ptr<Lists> lists, QWidget* page)
     };
     sumOnReload(list, compute);
 }
-
-QCoro::Task<> addDocuments(QPointer<ui::BrowseWindow> list, QPointer<ui::FormWindow> form, QStringList files)
-{
-    if (files.isEmpty())
-        files << QString();
-    for (const QString& file : files) {
-        if (!list || !form || !form->storedRecord() || list->mode() == ui::View)
-            co_return;
-        auto context = list->contextPointer();
-        primeBuildingDocument(context->record(Tables::Dokumenter),
-                              form->storedRecord()->text(BYG::BYGNING_NR), file);
-        const ui::Callee callee = keepingBuilding(ui::Callee(property::ids::FormDokument));
-        if (co_await ui::call(context, callee, ui::Insert) == ui::Completed && list)
-            list->model().reloadAt(context->record(Tables::Dokumenter));
-    }
-}
-
-QCoro::Task<> addDrawings(QPointer<ui::BrowseWindow> list, QPointer<ui::FormWindow> form, QStringList files)
-{
-    if (files.isEmpty())
-        files << QString();
-    for (const QString& file : files) {
-        if (!list || !form || !form->storedRecord() || list->mode() == ui::View)
-            co_return;
-        auto context = list->contextPointer();
-        if (!primeDrawing(context->record(Tables::Tegninger),
-                          {form->storedRecord()->text(BYG::BYGNING_NR), shell::glo().Tegning_kategori.text(),
-                           file, false}))
-            co_return;
-        const ui::Callee callee = keepingBuilding(ui::Callee(property::ids::FormTegning));
-        if (co_await ui::call(context, callee, ui::Insert) == ui::Completed && list)
-            list->model().reloadAt(context->record(Tables::Tegninger));
-    }
-}
-
-// "&Ny" of the drawings and documents lists primes the new record itself, and files dropped on them become
-// one new record each.
-void primedInsert(ui::BrowseWindow* list, ui::FormWindow& form,
-                  QCoro::Task<> (*add)(QPointer<ui::BrowseWindow>, QPointer<ui::FormWindow>, QStringList))
-{
-    QPointer<ui::BrowseWindow> l(list);
-    QPointer<ui::FormWindow> f(&form);
-    QObject::disconnect(list->insertButton(), &QPushButton::clicked, nullptr, nullptr);
-    QObject::connect(list->insertButton(), &QPushButton::clicked, list, [l, f, add] { add(l, f, {}); });
-    const data::FieldRef fileName =
-        list->desc().table.id == Tables::Tegninger.id ? TEG::FILNAVN : DOK::FILNAVN;
-    auto* drop = new ui::FileDrop(list->table(), fileName);
-    QObject::connect(drop, &ui::FileDrop::dropped, list, [l, f, add](const QStringList& files) {
-        if (f && f->storedRecord() && !f->readOnly())
-            add(l, f, files);
-    });
-}
-
-void addInfo(QWidget* page, const QString& text, QHBoxLayout* row)
-{
-    auto* info = new QLabel(page);
-    info->setPixmap(ui::Icons::get(u"Info").pixmap(16, 16));
-    info->setToolTip(text);
-    row->addWidget(info);
-    row->addWidget(new QLabel(text, page));
-}
-
-void addDrawingsList(std::shared_ptr<Lists> lists, QWidget* page)
-{
-    ui::FormWindow& form = *lists->form;
-    auto* top = new QHBoxLayout;
-    auto* category = new QComboBox(page);
-    category->addItems(shell::choiceLists().drawingCategories);
-    category->setCurrentText(shell::glo().Tegning_kategori.text());
-    top->addWidget(new QLabel(QStringLiteral("Tegningskategori:"), page));
-    top->addWidget(category);
-    top->addStretch(1);
-    addInfo(page, QStringLiteral("Dra og slipp tegningsfiler fra Windows utforsker"), top);
-    lists->form->addRow(top, page);
-    ui::BrowseSpec desc = childSpec(Tables::Tegninger, TEG::TEGNING_KEY2);
-    desc.columns = {
-        ui::shown(TEG::TEGNINGENS_NR, QStringLiteral("Tegningens nr\nTegning betegnelse"),
-                  QStringLiteral("@s50"))
-            .withLower(TEG::TEGNING_BETEGNELSE, QStringLiteral("@s50")),
-        ui::shown(TEG::MAALESTOKK, QStringLiteral("Målestokk\nRev. nr"), QStringLiteral("@s20"))
-            .withLower(TEG::REVIDERT_NR, ui::pictures::smallCount),
-        ui::shown(TEG::REVIDERT_DATO, QStringLiteral("Rev. dato"), ui::pictures::longDate),
-    };
-    desc.rule = [](const Record& r) {
-        const QString c = shell::glo().Tegning_kategori.text().trimmed();
-        return c.isEmpty() || c.compare(QLatin1String("Alle"), Qt::CaseInsensitive) == 0 ||
-               Record::clipText(r.text(TEG::TEGNING_KATEGORI)).trimmed().compare(c, Qt::CaseInsensitive) == 0;
-    };
-    desc.form = keepingBuilding(property::ids::FormTegning);
-    ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "tegninger");
-    paleGreenRows(list->table());
-    lists->drawings = list;
-    primedInsert(list, form, addDrawings);
-    QObject::connect(category, &QComboBox::currentTextChanged, list, [lists](const QString& text) {
-        shell::glo().Tegning_kategori = text;
-        lists->drawings->refresh();
-    });
-    QPointer<ui::BrowseWindow> l(list);
-    QPushButton* open = list->addButton(QStringLiteral("Åpne tegning"),
-                                        QStringLiteral("Åpne tegningen i program tilknyttet filtypen"));
-    QObject::connect(open, &QPushButton::clicked, list, [l] {
-        if (const Record* r = l ? l->currentRecord() : nullptr)
-            openStoredFile(r->text(TEG::FILNAVN));
-    });
-    QPushButton* explorer = list->addButton(QString(), QStringLiteral("Windows utfosker tegningskatalog"));
-    explorer->setIcon(ui::Icons::get(u"Explorer"));
-    QObject::connect(explorer, &QPushButton::clicked, list, [] {
-        shell::Aapne_katalog(data::DataLayer::currentDataset().text(DAT::TEGNINGSFILER));
-    });
-}
-
-void addDocumentsList(std::shared_ptr<Lists> lists, QWidget* page)
-{
-    ui::FormWindow& form = *lists->form;
-    auto* top = new QHBoxLayout;
-    addInfo(page, QStringLiteral("Dra og slipp dokumenter fra Windows utforsker"), top);
-    top->addStretch(1);
-    lists->form->addRow(top, page);
-    ui::BrowseSpec desc = shell::documentsList(DOK::DOKUMENT_KEY3);
-    desc.form = keepingBuilding(property::ids::FormDokument);
-    ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "dokumenter");
-    lists->documents = list;
-    primedInsert(list, form, addDocuments);
-    QPointer<ui::BrowseWindow> l(list);
-    QPushButton* open = list->addButton(QString(), QStringLiteral("Åpne valgt dokument"));
-    open->setIcon(ui::Icons::get(u"DOK"));
-    QObject::connect(open, &QPushButton::clicked, list, [l] {
-        if (const Record* r = l ? l->currentRecord() : nullptr)
-            openStoredFile(r->text(DOK::FILNAVN));
-    });
-    QPushButton* explorer = list->addButton(QString(), QStringLiteral("Windows utfosker dokumentkatalog"));
-    explorer->setIcon(ui::Icons::get(u"Explorer"));
-    QObject::connect(explorer, &QPushButton::clicked, list, [] {
-        shell::Aapne_katalog(data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER));
-    });
-    auto* comment = new QPlainTextEdit(page);
-    comment->setReadOnly(true);
-    comment->setMaximumHeight(comment->fontMetrics().height() * 4 + 12);
-    comment->setToolTip(QStringLiteral("Eventuell kommentar"));
-    lists->form->addRow(QStringLiteral("Kommentar:"), comment, page);
-    const auto show = [l, comment] {
-        const Record* r = l ? l->currentRecord() : nullptr;
-        // The rows of a list carry no memo: the comment is read with the whole record.
-        Record full = r ? *r : Record();
-        const bool read = r && l->context().data().file(Tables::Dokumenter).readPosition(r->position, full);
-        comment->setPlainText(read ? full.text(DOK::KOMMENTAR) : QString());
-    };
-    QObject::connect(list, &ui::BrowseWindow::rowChanged, comment, show);
-    // The list places itself on its row after the rows are read: the comment follows then.
-    QObject::connect(&list->model(), &QAbstractItemModel::modelReset, comment,
-                     [comment, show] { QTimer::singleShot(0, comment, show); });
-    QObject::connect(list->table()->selectionModel(), &QItemSelectionModel::selectionChanged, comment, show);
-    QTimer::singleShot(0, comment, show); // the list has read its rows already
-}
-
 } // namespace
 
 namespace {

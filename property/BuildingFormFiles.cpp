@@ -1,0 +1,253 @@
+#include "property/BuildingFormListsParts.h"
+
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "data/FileManager.h"
+#include "fdv/core/CostTotal.h"
+#include "fdv/core/FdvProcedureIds.h"
+#include "lease/core/LeaseComputations.h"
+#include "lease/core/LeaseObjects.h"
+#include "lease/core/LeaseProcedureIds.h"
+#include "lease/core/LeaseTotals.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/MessageBox.h"
+#include "property/Drawings.h"
+#include "property/core/AreaTotals.h"
+#include "property/core/BuildingValues.h"
+#include "property/core/DocumentFiles.h"
+#include "property/core/LetRoomArea.h"
+#include "property/core/PropertyProcedureIds.h"
+#include "shell/ChoiceLists.h"
+#include "shell/Globals.h"
+#include "shell/SharedLists.h"
+#include "shell/ShellOpen.h"
+#include "ui/BoundControls.h"
+#include "ui/BrowseWindow.h"
+#include "ui/FileDrop.h"
+#include "ui/FormEnvironment.h"
+#include "ui/FormWindow.h"
+#include "ui/Icons.h"
+#include "ui/NamedPictures.h"
+#include "ui/RowJoin.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+namespace eira::property {
+
+using data::Record;
+
+namespace buildinglists {
+
+QVariantList buildingRange(const Record& b)
+{
+    return {b.value(BYG::BYGNING_NR)};
+}
+
+// A list of one table of the building, in the order of a key, without a filter entry.
+ui::BrowseSpec childSpec(data::TableRef table, data::KeyRef key)
+{
+    ui::BrowseSpec desc;
+    desc.table = table;
+    desc.orders = {{QString(), key}};
+    desc.filterEntry = false;
+    return desc;
+}
+
+// A call of a form of another window from one of the lists: the building's
+// buffer comes back as it was, whatever the called form read into it.
+QCoro::Task<> callKeepingBuilding(std::shared_ptr<ui::Context> context, ui::Callee inner, quint8 request)
+{
+    const Record kept = context->record(Tables::Bygning);
+    const quint8 answer = co_await ui::call(context, inner, request);
+    context->record(Tables::Bygning) = kept;
+    context->answer(answer);
+}
+
+ui::Callee keepingBuilding(ui::Callee inner)
+{
+    if (!inner.available())
+        return inner; // its buttons stay disabled until the window is there
+    return ui::Context::Procedure(
+        [inner](std::shared_ptr<ui::Context> c) { return callKeepingBuilding(c, inner, c->Foresporsel()); });
+}
+
+QToolButton* toolButton(QWidget* parent, QStringView icon, const QString& tip)
+{
+    auto* b = new QToolButton(parent);
+    b->setIcon(ui::Icons::get(icon));
+    b->setToolTip(tip);
+    return b;
+}
+
+// A list of the building on a page of the form, under its name.
+ui::BrowseWindow* addList(Lists& lists, QWidget* page, ui::BrowseSpec desc, const char* name)
+{
+    ui::BrowseWindow* list = lists.form->addChildList(page, std::move(desc), buildingRange);
+    list->setObjectName(QString::fromLatin1(name));
+    return list;
+}
+
+QCoro::Task<> addDocuments(QPointer<ui::BrowseWindow> list, QPointer<ui::FormWindow> form, QStringList files)
+{
+    if (files.isEmpty())
+        files << QString();
+    for (const QString& file : files) {
+        if (!list || !form || !form->storedRecord() || list->mode() == ui::View)
+            co_return;
+        auto context = list->contextPointer();
+        primeBuildingDocument(context->record(Tables::Dokumenter),
+                              form->storedRecord()->text(BYG::BYGNING_NR), file);
+        const ui::Callee callee = keepingBuilding(ui::Callee(property::ids::FormDokument));
+        if (co_await ui::call(context, callee, ui::Insert) == ui::Completed && list)
+            list->model().reloadAt(context->record(Tables::Dokumenter));
+    }
+}
+
+QCoro::Task<> addDrawings(QPointer<ui::BrowseWindow> list, QPointer<ui::FormWindow> form, QStringList files)
+{
+    if (files.isEmpty())
+        files << QString();
+    for (const QString& file : files) {
+        if (!list || !form || !form->storedRecord() || list->mode() == ui::View)
+            co_return;
+        auto context = list->contextPointer();
+        if (!primeDrawing(context->record(Tables::Tegninger),
+                          {form->storedRecord()->text(BYG::BYGNING_NR), shell::glo().Tegning_kategori.text(),
+                           file, false}))
+            co_return;
+        const ui::Callee callee = keepingBuilding(ui::Callee(property::ids::FormTegning));
+        if (co_await ui::call(context, callee, ui::Insert) == ui::Completed && list)
+            list->model().reloadAt(context->record(Tables::Tegninger));
+    }
+}
+
+// "&Ny" of the drawings and documents lists primes the new record itself, and files dropped on them become
+// one new record each.
+void primedInsert(ui::BrowseWindow* list, ui::FormWindow& form,
+                  QCoro::Task<> (*add)(QPointer<ui::BrowseWindow>, QPointer<ui::FormWindow>, QStringList))
+{
+    QPointer<ui::BrowseWindow> l(list);
+    QPointer<ui::FormWindow> f(&form);
+    QObject::disconnect(list->insertButton(), &QPushButton::clicked, nullptr, nullptr);
+    QObject::connect(list->insertButton(), &QPushButton::clicked, list, [l, f, add] { add(l, f, {}); });
+    const data::FieldRef fileName =
+        list->desc().table.id == Tables::Tegninger.id ? TEG::FILNAVN : DOK::FILNAVN;
+    auto* drop = new ui::FileDrop(list->table(), fileName);
+    QObject::connect(drop, &ui::FileDrop::dropped, list, [l, f, add](const QStringList& files) {
+        if (f && f->storedRecord() && !f->readOnly())
+            add(l, f, files);
+    });
+}
+
+void addInfo(QWidget* page, const QString& text, QHBoxLayout* row)
+{
+    auto* info = new QLabel(page);
+    info->setPixmap(ui::Icons::get(u"Info").pixmap(16, 16));
+    info->setToolTip(text);
+    row->addWidget(info);
+    row->addWidget(new QLabel(text, page));
+}
+
+void addDrawingsList(std::shared_ptr<Lists> lists, QWidget* page)
+{
+    ui::FormWindow& form = *lists->form;
+    auto* top = new QHBoxLayout;
+    auto* category = new QComboBox(page);
+    category->addItems(shell::choiceLists().drawingCategories);
+    category->setCurrentText(shell::glo().Tegning_kategori.text());
+    top->addWidget(new QLabel(QStringLiteral("Tegningskategori:"), page));
+    top->addWidget(category);
+    top->addStretch(1);
+    addInfo(page, QStringLiteral("Dra og slipp tegningsfiler fra Windows utforsker"), top);
+    lists->form->addRow(top, page);
+    ui::BrowseSpec desc = childSpec(Tables::Tegninger, TEG::TEGNING_KEY2);
+    desc.columns = {
+        ui::shown(TEG::TEGNINGENS_NR, QStringLiteral("Tegningens nr\nTegning betegnelse"),
+                  QStringLiteral("@s50"))
+            .withLower(TEG::TEGNING_BETEGNELSE, QStringLiteral("@s50")),
+        ui::shown(TEG::MAALESTOKK, QStringLiteral("Målestokk\nRev. nr"), QStringLiteral("@s20"))
+            .withLower(TEG::REVIDERT_NR, ui::pictures::smallCount),
+        ui::shown(TEG::REVIDERT_DATO, QStringLiteral("Rev. dato"), ui::pictures::longDate),
+    };
+    desc.rule = [](const Record& r) {
+        const QString c = shell::glo().Tegning_kategori.text().trimmed();
+        return c.isEmpty() || c.compare(QLatin1String("Alle"), Qt::CaseInsensitive) == 0 ||
+               Record::clipText(r.text(TEG::TEGNING_KATEGORI)).trimmed().compare(c, Qt::CaseInsensitive) == 0;
+    };
+    desc.form = keepingBuilding(property::ids::FormTegning);
+    ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "tegninger");
+    paleGreenRows(list->table());
+    lists->drawings = list;
+    primedInsert(list, form, addDrawings);
+    QObject::connect(category, &QComboBox::currentTextChanged, list, [lists](const QString& text) {
+        shell::glo().Tegning_kategori = text;
+        lists->drawings->refresh();
+    });
+    QPointer<ui::BrowseWindow> l(list);
+    QPushButton* open = list->addButton(QStringLiteral("Åpne tegning"),
+                                        QStringLiteral("Åpne tegningen i program tilknyttet filtypen"));
+    QObject::connect(open, &QPushButton::clicked, list, [l] {
+        if (const Record* r = l ? l->currentRecord() : nullptr)
+            openStoredFile(r->text(TEG::FILNAVN));
+    });
+    QPushButton* explorer = list->addButton(QString(), QStringLiteral("Windows utfosker tegningskatalog"));
+    explorer->setIcon(ui::Icons::get(u"Explorer"));
+    QObject::connect(explorer, &QPushButton::clicked, list, [] {
+        shell::Aapne_katalog(data::DataLayer::currentDataset().text(DAT::TEGNINGSFILER));
+    });
+}
+
+void addDocumentsList(std::shared_ptr<Lists> lists, QWidget* page)
+{
+    ui::FormWindow& form = *lists->form;
+    auto* top = new QHBoxLayout;
+    addInfo(page, QStringLiteral("Dra og slipp dokumenter fra Windows utforsker"), top);
+    top->addStretch(1);
+    lists->form->addRow(top, page);
+    ui::BrowseSpec desc = shell::documentsList(DOK::DOKUMENT_KEY3);
+    desc.form = keepingBuilding(property::ids::FormDokument);
+    ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "dokumenter");
+    lists->documents = list;
+    primedInsert(list, form, addDocuments);
+    QPointer<ui::BrowseWindow> l(list);
+    QPushButton* open = list->addButton(QString(), QStringLiteral("Åpne valgt dokument"));
+    open->setIcon(ui::Icons::get(u"DOK"));
+    QObject::connect(open, &QPushButton::clicked, list, [l] {
+        if (const Record* r = l ? l->currentRecord() : nullptr)
+            openStoredFile(r->text(DOK::FILNAVN));
+    });
+    QPushButton* explorer = list->addButton(QString(), QStringLiteral("Windows utfosker dokumentkatalog"));
+    explorer->setIcon(ui::Icons::get(u"Explorer"));
+    QObject::connect(explorer, &QPushButton::clicked, list, [] {
+        shell::Aapne_katalog(data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER));
+    });
+    auto* comment = new QPlainTextEdit(page);
+    comment->setReadOnly(true);
+    comment->setMaximumHeight(comment->fontMetrics().height() * 4 + 12);
+    comment->setToolTip(QStringLiteral("Eventuell kommentar"));
+    lists->form->addRow(QStringLiteral("Kommentar:"), comment, page);
+    const auto show = [l, comment] {
+        const Record* r = l ? l->currentRecord() : nullptr;
+        // The rows of a list carry no memo: the comment is read with the whole record.
+        Record full = r ? *r : Record();
+        const bool read = r && l->context().data().file(Tables::Dokumenter).readPosition(r->position, full);
+        comment->setPlainText(read ? full.text(DOK::KOMMENTAR) : QString());
+    };
+    QObject::connect(list, &ui::BrowseWindow::rowChanged, comment, show);
+    // The list places itself on its row after the rows are read: the comment follows then.
+    QObject::connect(&list->model(), &QAbstractItemModel::modelReset, comment,
+                     [comment, show] { QTimer::singleShot(0, comment, show); });
+    QObject::connect(list->table()->selectionModel(), &QItemSelectionModel::selectionChanged, comment, show);
+    QTimer::singleShot(0, comment, show); // the list has read its rows already
+}
+
+} // namespace buildinglists
+
+} // namespace eira::property

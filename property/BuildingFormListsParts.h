@@ -1,0 +1,110 @@
+#pragma once
+
+// What the building form's lists share with its drawings and documents lists.
+
+#include "data/Fields.h"
+#include "data/Record.h"
+#include "platform/core/DayNumber.h"
+#include "property/BuildingFormLists.h"
+#include "property/core/LetRoomArea.h"
+#include "shell/ChoiceLists.h"
+#include "shell/Globals.h"
+#include "ui/BrowseWindow.h"
+#include "ui/Call.h"
+#include "ui/FormWindow.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QString>
+#include <QStringView>
+#include <QToolButton>
+#include <QVariantList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace eira::property::buildinglists {
+
+QVariantList buildingRange(const data::Record& b);
+ui::BrowseSpec childSpec(data::TableRef table, data::KeyRef key);
+ui::Callee keepingBuilding(ui::Callee inner);
+QToolButton* toolButton(QWidget* parent, QStringView icon, const QString& tip);
+
+// The lease filter group of the tabs "Leieobjekter" and "Rom": both groups
+// show the same shared status and date, and a change reloads what depends on them.
+struct LeaseFilterGroups {
+    std::vector<std::function<void()>> shows;
+    std::function<void()> changed;
+
+    void add(ui::FormWindow& form, QWidget* page)
+    {
+        auto* row = new QHBoxLayout;
+        auto* status = new QComboBox(page);
+        status->addItems(shell::choiceLists().leaseStatuses);
+        auto* date = new QDateEdit(page);
+        date->setCalendarPopup(true);
+        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        date->setToolTip(QStringLiteral("Avtaledato"));
+        QToolButton* today = toolButton(page, u"IVARE", QStringLiteral("Sett til dagens dato"));
+        row->addWidget(new QLabel(QStringLiteral("Avtalestatus:"), page));
+        row->addWidget(status);
+        row->addSpacing(12);
+        row->addWidget(new QLabel(QStringLiteral("Avtaledato:"), page));
+        row->addWidget(date);
+        row->addWidget(today);
+        row->addStretch(1);
+        form.addRow(row, page);
+        shows.push_back([status, date] {
+            const QSignalBlocker a(status), b(date);
+            status->setCurrentText(shell::glo().Avtale_status.text());
+            date->setDate(platform::dateOfDayNumber(shell::glo().Avtaledato_filter));
+        });
+        shows.back()();
+        QObject::connect(status, &QComboBox::currentTextChanged, status, [this](const QString& text) {
+            shell::glo().Avtale_status = text;
+            changedAll();
+        });
+        QObject::connect(date, &QDateEdit::dateChanged, date, [this](const QDate& d) {
+            shell::glo().Avtaledato_filter = platform::dayNumber(d);
+            changedAll();
+        });
+        QObject::connect(today, &QToolButton::clicked, today, [this] {
+            shell::glo().Avtaledato_filter = platform::todayDayNumber();
+            changedAll();
+        });
+    }
+    void changedAll()
+    {
+        for (const auto& show : shows)
+            show();
+        if (changed)
+            changed();
+    }
+};
+
+// The lists share what they need to know of one another through this.
+struct Lists {
+    QPointer<ui::FormWindow> form;
+    std::shared_ptr<BuildingListTotals> totals;
+    QPointer<ui::BrowseWindow> parts, investments, leaseObjects, rooms, drawings, documents;
+    std::shared_ptr<LetShares> shares;
+    LeaseFilterGroups filters;
+
+    void told()
+    {
+        if (totals->changed)
+            totals->changed();
+    }
+};
+
+ui::BrowseWindow* addList(Lists& lists, QWidget* page, ui::BrowseSpec desc, const char* name);
+void addDrawingsList(std::shared_ptr<Lists> lists, QWidget* page);
+void addDocumentsList(std::shared_ptr<Lists> lists, QWidget* page);
+
+} // namespace eira::property::buildinglists
