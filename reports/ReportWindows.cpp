@@ -9,6 +9,7 @@
 #include "platform/core/MessageBox.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "reports/ReportRunner.h"
+#include "reports/ReportWindowsParts.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "reports/core/Reports.h"
 #include "shell/ChoiceLists.h"
@@ -21,9 +22,7 @@
 #include "ui/Icons.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDate>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -41,16 +40,15 @@ namespace eira::reports {
 
 namespace {
 
+using reportwindows::addChecked;
+using reportwindows::Checked;
+using reportwindows::clipped;
+using reportwindows::kBuildingCheck;
+using reportwindows::kPropertyCheck;
+using reportwindows::kTenantCheck;
+
 using data::Record;
 using shell::glo;
-
-QString clipped(const QString& text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.left(end);
-}
 
 // The tips that name the printer reports go to, renewed whenever it changes.
 void showPrinter(QPushButton* print, QPushButton* printer)
@@ -132,112 +130,6 @@ QStringList reportIcons()
             QString::fromLatin1(reportIconName(ReportIcon::Document)),
             QString::fromLatin1(reportIconName(ReportIcon::Printer))};
 }
-
-// A typed value of a range or an account checked in its table when accepted: a value not
-// found opens the table's list; a choice replaces it, a cancel puts the focus back. What the
-// value stands for (`name`) is shown beside it.
-struct Checked {
-    ui::Callee list;
-    data::TableRef table;
-    data::KeyRef key;
-    data::FieldRef field;
-    data::FieldRef name;
-    std::function<void(Record&)> primeMore = {};
-    // The key's values for a typed value, when the key holds more than the value.
-    std::function<QVariantList(const QString&)> keyValues = {};
-};
-
-// The record a value stands for, read without disturbing the table's buffer.
-std::optional<Record> lookUpChecked(ui::Context& context, const Checked& check, const QString& value)
-{
-    if (value.trimmed().isEmpty())
-        return std::nullopt;
-    const QVariantList values = check.keyValues ? check.keyValues(value) : QVariantList{value};
-    return context.data().file(check.table).find(check.key, values);
-}
-
-QCoro::Task<> pickValue(std::shared_ptr<ui::Context> context, Checked check, ui::Binding<QString> value,
-                        QPointer<QLineEdit> entry, QPointer<ui::FilterBar> bar, bool onlyWhenMissing,
-                        std::function<void()> showName)
-{
-    if (!entry)
-        co_return;
-    const QString typed = entry->text();
-    if (onlyWhenMissing && (typed.trimmed().isEmpty() || lookUpChecked(*context, check, typed))) {
-        showName();
-        co_return;
-    }
-    Record probe = context->data().file(check.table).record();
-    probe.clear();
-    if (check.primeMore)
-        check.primeMore(probe);
-    probe.set(check.field, typed);
-    const ui::Callee list = check.list;
-    const std::optional<Record> chosen = co_await ui::choose(context, list, probe);
-    if (!entry)
-        co_return;
-    if (chosen) {
-        value.store(clipped(chosen->text(check.field)));
-        entry->setText(value.load());
-        if (bar)
-            bar->showValues();
-    } else {
-        entry->setFocus();
-        entry->selectAll();
-    }
-    showName();
-}
-
-// An entry of a shared selection with its "..." and, when `validate`, the check of a typed value.
-// Returns what shows the name beside it again, for each reset of the window.
-std::function<void()> addChecked(ui::FilterBar* bar, std::shared_ptr<ui::Context> context,
-                                 const QString& label, ui::Binding<QString> value, int width,
-                                 const QString& tip, Checked check, bool validate)
-{
-    // Named by its prompt, for the tests that look for it.
-    const QString name = QString(label).remove(QLatin1Char(':'));
-    QLineEdit* entry =
-        bar->addText(label, value, {.maxLength = width, .widthChars = std::min(width, 20), .name = name});
-    auto* more = new QToolButton(bar);
-    more->setText(QStringLiteral("..."));
-    more->setToolTip(tip);
-    more->setEnabled(check.list.available());
-    bar->addWidget(more);
-    auto* shown = new QLabel(bar);
-    shown->setObjectName(name + QStringLiteral(" navn"));
-    bar->addWidget(shown, 1);
-    QPointer<QLabel> guardedName(shown);
-    std::function<void()> showName = [context, check, value, guardedName] {
-        if (!guardedName)
-            return;
-        const std::optional<Record> found = lookUpChecked(*context, check, value.load());
-        guardedName->setText(found ? clipped(found->text(check.name)) : QString());
-    };
-    showName();
-    QPointer<QLineEdit> guarded(entry);
-    QPointer<ui::FilterBar> guardedBar(bar);
-    QObject::connect(more, &QToolButton::clicked, bar,
-                     [context, check, value, guarded, guardedBar, showName] {
-                         pickValue(context, check, value, guarded, guardedBar, false, showName);
-                     });
-    if (validate)
-        QObject::connect(
-            entry, &QLineEdit::editingFinished, bar, [context, check, value, guarded, guardedBar, showName] {
-                // Leaving the entry because its window closes checks nothing: a list
-                // opening over a window on its way out would only be in the way.
-                if (!guarded || guarded->window()->isHidden() || !guarded->isVisibleTo(guarded->window()))
-                    return;
-                pickValue(context, check, value, guarded, guardedBar, true, showName);
-            });
-    return showName;
-}
-
-const Checked kBuildingCheck{property::ids::SelectBygninger, Tables::Bygning, BYG::BYGNING_KEY1,
-                             BYG::BYGNING_NR, BYG::BYGGNAVN};
-const Checked kTenantCheck{lease::ids::SelectLeietakere, Tables::Leietakere, L_T::LEIETAKER_KEY,
-                           L_T::LEIETAKER_NR, L_T::NAVN};
-const Checked kPropertyCheck{property::ids::SelectEiendom, Tables::Eiendom, EIE::EIENDOM_KEY, EIE::GAB_NR,
-                             EIE::EIENDOMMENS_NAVN};
 
 // The report list's window: the list with its category tabs, the selections the reports
 // read, and the settings of the report programs on a tab of their own.

@@ -1,0 +1,135 @@
+#include "data/DataLayer.h"
+#include "data/Fields.h"
+#include "fdv/core/FdvProcedureIds.h"
+#include "lease/core/LeaseProcedureIds.h"
+#include "platform/FileDialogs.h"
+#include "platform/PrinterDialogs.h"
+#include "platform/ProgramLauncher.h"
+#include "platform/core/MessageBox.h"
+#include "property/core/PropertyProcedureIds.h"
+#include "reports/ReportRunner.h"
+#include "reports/ReportWindowsParts.h"
+#include "reports/core/ReportProcedureIds.h"
+#include "reports/core/Reports.h"
+#include "shell/ChoiceLists.h"
+#include "shell/Globals.h"
+#include "ui/BoundControls.h"
+#include "ui/BrowseWindow.h"
+#include "ui/Choose.h"
+#include "ui/FilterBar.h"
+#include "ui/FormWindow.h"
+#include "ui/Icons.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+
+namespace eira::reports {
+
+using data::Record;
+using shell::glo;
+
+namespace reportwindows {
+
+QString clipped(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.left(end);
+}
+
+// The record a value stands for, read without disturbing the table's buffer.
+std::optional<Record> lookUpChecked(ui::Context& context, const Checked& check, const QString& value)
+{
+    if (value.trimmed().isEmpty())
+        return std::nullopt;
+    const QVariantList values = check.keyValues ? check.keyValues(value) : QVariantList{value};
+    return context.data().file(check.table).find(check.key, values);
+}
+
+QCoro::Task<> pickValue(std::shared_ptr<ui::Context> context, Checked check, ui::Binding<QString> value,
+                        QPointer<QLineEdit> entry, QPointer<ui::FilterBar> bar, bool onlyWhenMissing,
+                        std::function<void()> showName)
+{
+    if (!entry)
+        co_return;
+    const QString typed = entry->text();
+    if (onlyWhenMissing && (typed.trimmed().isEmpty() || lookUpChecked(*context, check, typed))) {
+        showName();
+        co_return;
+    }
+    Record probe = context->data().file(check.table).record();
+    probe.clear();
+    if (check.primeMore)
+        check.primeMore(probe);
+    probe.set(check.field, typed);
+    const ui::Callee list = check.list;
+    const std::optional<Record> chosen = co_await ui::choose(context, list, probe);
+    if (!entry)
+        co_return;
+    if (chosen) {
+        value.store(clipped(chosen->text(check.field)));
+        entry->setText(value.load());
+        if (bar)
+            bar->showValues();
+    } else {
+        entry->setFocus();
+        entry->selectAll();
+    }
+    showName();
+}
+
+std::function<void()> addChecked(ui::FilterBar* bar, std::shared_ptr<ui::Context> context,
+                                 const QString& label, ui::Binding<QString> value, int width,
+                                 const QString& tip, Checked check, bool validate)
+{
+    // Named by its prompt, for the tests that look for it.
+    const QString name = QString(label).remove(QLatin1Char(':'));
+    QLineEdit* entry =
+        bar->addText(label, value, {.maxLength = width, .widthChars = std::min(width, 20), .name = name});
+    auto* more = new QToolButton(bar);
+    more->setText(QStringLiteral("..."));
+    more->setToolTip(tip);
+    more->setEnabled(check.list.available());
+    bar->addWidget(more);
+    auto* shown = new QLabel(bar);
+    shown->setObjectName(name + QStringLiteral(" navn"));
+    bar->addWidget(shown, 1);
+    QPointer<QLabel> guardedName(shown);
+    std::function<void()> showName = [context, check, value, guardedName] {
+        if (!guardedName)
+            return;
+        const std::optional<Record> found = lookUpChecked(*context, check, value.load());
+        guardedName->setText(found ? clipped(found->text(check.name)) : QString());
+    };
+    showName();
+    QPointer<QLineEdit> guarded(entry);
+    QPointer<ui::FilterBar> guardedBar(bar);
+    QObject::connect(more, &QToolButton::clicked, bar,
+                     [context, check, value, guarded, guardedBar, showName] {
+                         pickValue(context, check, value, guarded, guardedBar, false, showName);
+                     });
+    if (validate)
+        QObject::connect(
+            entry, &QLineEdit::editingFinished, bar, [context, check, value, guarded, guardedBar, showName] {
+                // Leaving the entry because its window closes checks nothing: a list
+                // opening over a window on its way out would only be in the way.
+                if (!guarded || guarded->window()->isHidden() || !guarded->isVisibleTo(guarded->window()))
+                    return;
+                pickValue(context, check, value, guarded, guardedBar, true, showName);
+            });
+    return showName;
+}
+
+const Checked kBuildingCheck{property::ids::SelectBygninger, Tables::Bygning, BYG::BYGNING_KEY1,
+                             BYG::BYGNING_NR, BYG::BYGGNAVN};
+const Checked kTenantCheck{lease::ids::SelectLeietakere, Tables::Leietakere, L_T::LEIETAKER_KEY,
+                           L_T::LEIETAKER_NR, L_T::NAVN};
+const Checked kPropertyCheck{property::ids::SelectEiendom, Tables::Eiendom, EIE::EIENDOM_KEY, EIE::GAB_NR,
+                             EIE::EIENDOMMENS_NAVN};
+
+} // namespace reportwindows
+
+} // namespace eira::reports
