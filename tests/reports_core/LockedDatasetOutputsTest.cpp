@@ -8,6 +8,7 @@
 #include "platform/core/DayNumber.h"
 #include "platform/core/WordProcessor.h"
 #include "platform/core/WorkbookSession.h"
+#include "property/core/BuildingCosts.h"
 #include "reports/core/GabImport.h"
 #include "reports/core/MergeFiles.h"
 #include "reports/core/RoomImport.h"
@@ -123,9 +124,10 @@ protected:
     {
         auto other = makeLayer();
         QStringList image;
-        for (data::TableRef t : {Tables::Leietakere, Tables::Leieavtale, Tables::Leieavtale_bygning,
-                                 Tables::Husleie, Tables::Faktura, Tables::Faktura_linje,
-                                 Tables::Investeringer, Tables::Tiltak, Tables::Eiendom, Tables::Rom}) {
+        for (data::TableRef t :
+             {Tables::Leietakere, Tables::Leieavtale, Tables::Leieavtale_bygning, Tables::Husleie,
+              Tables::Faktura, Tables::Faktura_linje, Tables::Investeringer, Tables::Tiltak, Tables::Eiendom,
+              Tables::Rom, Tables::Bygning}) {
             image << other->file(t).table().label;
             EXPECT_EQ(other->file(t).each({},
                                           [&](const Record& r) {
@@ -216,6 +218,15 @@ protected:
                  const fdv::MeasureRun run = fdv::generateMeasures(*layer, object, setup);
                  return run.ok() && run.count > 0;
              }},
+            {"the buildings' common costs", QString(),
+             [this] {
+                 // A count that cannot be read is no dataset whose buildings all hold the costs already.
+                 property::BuildingCosts costs;
+                 costs.felleskostnader = ++commonCosts;
+                 return property::Oppdater_byggkostnader(*layer, property::BuildingCostMode::FK, costs,
+                                                         {day(2024, 6, 1), QStringLiteral("KARI")})
+                     .ok();
+             }},
             {"the room import", QString(),
              [this] {
                  reports::RoomImportOptions options;
@@ -247,6 +258,7 @@ protected:
     QString out;
     Record lease;
     Record object; // a building's object that generates its maintenance measures
+    qint32 commonCosts = 0;
     platform::RecordingWordProcessor recorder;
 
 private:
