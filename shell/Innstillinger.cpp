@@ -406,7 +406,10 @@ void InnstillingerWindow::Oppdater_byggkostnader(const QString& mode)
     const property::BuildingCosts costs{g.Felleskostnader, g.Eiers_FDV_kostnad_m2,
                                         g.Eiers_FDV_kostnad_m2_indeks, g.Eiers_FDV_kostnad_m2_dato};
     data::DataLayer& layer = context().data();
-    const int total = property::countBuildingsToUpdate(layer, m, costs);
+    const std::optional<int> counted = property::countBuildingsToUpdate(layer, m, costs);
+    if (!counted)
+        return; // the error manager has told why the buildings could not be read
+    const int total = *counted;
     if (total == 0) {
         platform::messages().ask(QStringLiteral("Alle bygg i datasettet har allerede denne verdien."));
         return;

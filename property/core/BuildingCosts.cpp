@@ -44,14 +44,16 @@ QString buildingProgressText(BuildingCostMode mode, const QString& buildingNumbe
            data::Record::clipText(buildingNumber);
 }
 
-int countBuildingsToUpdate(data::DataLayer& layer, BuildingCostMode mode, const BuildingCosts& costs)
+std::optional<int> countBuildingsToUpdate(data::DataLayer& layer, BuildingCostMode mode,
+                                          const BuildingCosts& costs)
 {
     int n = 0;
-    eachBuilding(layer.file(Tables::Bygning), [&](const data::Record& b) {
-        if (!holdsCosts(b, mode, costs))
-            ++n;
-        return true;
-    });
+    if (!eachBuilding(layer.file(Tables::Bygning), [&](const data::Record& b) {
+            if (!holdsCosts(b, mode, costs))
+                ++n;
+            return true;
+        }))
+        return std::nullopt;
     return n;
 }
 
@@ -61,7 +63,12 @@ BuildingCostUpdate Oppdater_byggkostnader(data::DataLayer& layer, BuildingCostMo
 {
     BuildingCostUpdate outcome;
     data::FileManager& file = layer.file(Tables::Bygning);
-    const int total = countBuildingsToUpdate(layer, mode, costs);
+    const std::optional<int> counted = countBuildingsToUpdate(layer, mode, costs);
+    if (!counted) {
+        outcome.failure = QStringLiteral("Bygningstabellen kunne ikke leses.");
+        return outcome;
+    }
+    const int total = *counted;
     if (total == 0)
         return outcome;
     if (!layer.beginRun({Tables::Bygning})) {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace eira::property {
 
@@ -34,8 +35,10 @@ using BuildingProgress = std::function<bool(const QString& text, int done, int t
 
 // How many buildings hold other values than those the mode writes: the
 // buildings the update will change. Buildings that already hold them are not
-// written, so their registration stamp stays as it is.
-int countBuildingsToUpdate(data::DataLayer& layer, BuildingCostMode mode, const BuildingCosts& costs);
+// written, so their registration stamp stays as it is. None when the buildings could not be read (the
+// error manager has told why): a refused read is no dataset whose buildings all hold the values.
+std::optional<int> countBuildingsToUpdate(data::DataLayer& layer, BuildingCostMode mode,
+                                          const BuildingCosts& costs);
 
 // "Oppdaterer felleskostnad for bygning: 0123"
 QString buildingProgressText(BuildingCostMode mode, const QString& buildingNumber);

@@ -1,3 +1,4 @@
+#include "fdv/core/GeneratedMeasures.h"
 #include "fdv/core/Investments.h"
 #include "lease/core/Faktura.h"
 #include "lease/core/Husleie.h"
@@ -7,8 +8,12 @@
 #include "platform/core/DayNumber.h"
 #include "platform/core/WordProcessor.h"
 #include "platform/core/WorkbookSession.h"
+#include "property/core/BuildingCosts.h"
+#include "reports/core/GabImport.h"
 #include "reports/core/MergeFiles.h"
+#include "reports/core/RoomImport.h"
 #include "tests/data/DataFixture.h"
+#include "tests/reports_core/GabWorld.h"
 #include "tests/support/FileBytes.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +97,23 @@ protected:
         ASSERT_TRUE(stored);
         lease = *stored;
         ASSERT_TRUE(test::writeFileBytes(templateFile(), "x"));
+        const QString rooms = dataset.root() + QStringLiteral("/rom.txt");
+        ASSERT_TRUE(test::writeFileBytes(rooms, "BLK,101,Kontor,12.5\nBLK,102,Gang,3.25\n"));
+        add(Tables::Import_Mal, {{I_M::TYPEFILE, "Rom"},
+                                 {I_M::DEFINISJON, "Standard"},
+                                 {I_M::ROMNUMMER, 2},
+                                 {I_M::BETEGNELSE, 3},
+                                 {I_M::BRUTTOAREAL, 4}});
+        add(Tables::Import, {{IMP::BYGNING_NR, "B1"},
+                             {IMP::TYPEFILE, "Rom"},
+                             {IMP::FILNAVN, rooms},
+                             {IMP::DEFINISJON, "Standard"}});
+        object = Record(data::Catalogue::instance().table(Tables::Bygning_FDV_objekt.id));
+        object.set(B_F::BYGNING_NR, "B1");
+        object.set(B_F::INSTALLERT_DATO, day(2020, 1, 1));
+        object.set(B_F::LEVETID, 10);
+        object.set(B_F::VEDLIKEHOLDSINTERVALL, 1);
+        object.set(B_F::ENHET_VEDLIKEHOLDSINTERVALL, QStringLiteral("År"));
     }
 
     QString templateFile() const { return dataset.dataDir() + QStringLiteral("/mal.docx"); }
@@ -104,7 +126,8 @@ protected:
         QStringList image;
         for (data::TableRef t :
              {Tables::Leietakere, Tables::Leieavtale, Tables::Leieavtale_bygning, Tables::Husleie,
-              Tables::Faktura, Tables::Faktura_linje, Tables::Investeringer}) {
+              Tables::Faktura, Tables::Faktura_linje, Tables::Investeringer, Tables::Tiltak, Tables::Eiendom,
+              Tables::Rom, Tables::Bygning}) {
             image << other->file(t).table().label;
             EXPECT_EQ(other->file(t).each({},
                                           [&](const Record& r) {
@@ -187,11 +210,55 @@ protected:
                  scope.toYear = QStringLiteral("2025");
                  return fdv::Avskrivning(*layer, scope).ok();
              }},
+            {"generated measures", QString(),
+             [this] {
+                 fdv::GenerationSetup setup;
+                 setup.today = day(2024, 6, 1);
+                 setup.ident = QStringLiteral("KARI");
+                 const fdv::MeasureRun run = fdv::generateMeasures(*layer, object, setup);
+                 return run.ok() && run.count > 0;
+             }},
+            {"the buildings' common costs", QString(),
+             [this] {
+                 // A count that cannot be read is no dataset whose buildings all hold the costs already.
+                 property::BuildingCosts costs;
+                 costs.felleskostnader = ++commonCosts;
+                 return property::Oppdater_byggkostnader(*layer, property::BuildingCostMode::FK, costs,
+                                                         {day(2024, 6, 1), QStringLiteral("KARI")})
+                     .ok();
+             }},
+            {"the room import", QString(),
+             [this] {
+                 reports::RoomImportOptions options;
+                 options.building = QStringLiteral("B1");
+                 options.typeFile = QStringLiteral("Rom");
+                 options.date = day(2024, 6, 1);
+                 options.ident = QStringLiteral("KARI");
+                 const reports::RoomImportRun run = reports::importRooms(*layer, options);
+                 return run.kept() && run.imported > 0;
+             }},
+            {"the GAB import", QString(),
+             [this] {
+                 const reports::GabSnapshot source = test::GabBuilder()
+                                                         .owner(QStringLiteral("1"), QStringLiteral("OLSEN"))
+                                                         .share(1, QStringLiteral("1"))
+                                                         .property(1, 12, 34, 0, QStringLiteral("NEDRE GARD"))
+                                                         .done();
+                 const reports::GabImportSettings settings{{}, {}, QStringLiteral("KARI"), day(2024, 6, 1)};
+                 return reports::importGab(*layer, source, settings).kept;
+             }},
+            {"removal of generated measures", QString(),
+             [this] {
+                 const fdv::MeasureRun run = fdv::deleteGeneratedMeasures(*layer, object);
+                 return run.ok() && run.count > 0;
+             }},
         };
     }
 
     QString out;
     Record lease;
+    Record object; // a building's object that generates its maintenance measures
+    qint32 commonCosts = 0;
     platform::RecordingWordProcessor recorder;
 
 private:
