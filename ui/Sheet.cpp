@@ -57,6 +57,12 @@ void TotalsPanel::relabel(const QString& label, const QString& text)
         l->setText(text);
 }
 
+void TotalsPanel::showUnknown()
+{
+    for (QLabel* value : std::as_const(values_))
+        value->setText(QStringLiteral("?"));
+}
+
 QString TotalsPanel::shown(const QString& label) const
 {
     const QLabel* value = values_.value(label);
@@ -171,7 +177,12 @@ TotalsPanel* SheetPage::addTotals(const std::vector<TotalsPanel::Cell>& cells,
     addBelow(panel);
     sheet_->panels_.push_back(panel);
     const auto sumUp = [this, panel, feed = std::move(feed), always] {
-        if (always || sheet_->isShown(this))
+        if (!always && !sheet_->isShown(this))
+            return;
+        // The list's rows were refused and told: its sums are unknown, not read again in the same step.
+        if (list_->readRefused())
+            panel->showUnknown();
+        else
             feed(*panel);
     };
     connect(list_, &BrowseWindow::refreshed, panel, sumUp);
