@@ -605,7 +605,8 @@ TEST_F(FormKitTest, AFormWhoseListsAreRefusedAsItOpensTellsItOnce)
         FormWindow* form = open(Change, build);
         ASSERT_NE(form, nullptr);
         ASSERT_EQ(lists.size(), 2u);
-        EXPECT_EQ(script.asked().size(), 1) << "one form opened, one box: " << script.asked().front().text.toStdString();
+        EXPECT_EQ(script.asked().size(), 1)
+            << "one form opened, one box: " << script.asked().front().text.toStdString();
         for (BrowseWindow* list : lists)
             EXPECT_EQ(list->model().rowCount(), 0);
         settle();
