@@ -5,10 +5,12 @@
 #include "ui/OwnerPictures.h"
 #include "ui/Picture.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -318,9 +320,12 @@ void Sheet::reload()
 bool Sheet::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == window_ && event->type() == QEvent::ActivationChange) {
-        // Coming back from another window: what it changed shows.
-        if (!window_->isActiveWindow())
-            deactivated_ = true;
+        // Coming back from another window: what it changed shows. A message box changed nothing, and a
+        // reload as it closes would meet the same refusal and show the box again, round after round.
+        if (!window_->isActiveWindow()) {
+            if (!qobject_cast<QMessageBox*>(QApplication::activeWindow()))
+                deactivated_ = true;
+        }
         else if (deactivated_) {
             deactivated_ = false;
             reload();
