@@ -325,8 +325,7 @@ bool Sheet::eventFilter(QObject* watched, QEvent* event)
         if (!window_->isActiveWindow()) {
             if (!qobject_cast<QMessageBox*>(QApplication::activeWindow()))
                 deactivated_ = true;
-        }
-        else if (deactivated_) {
+        } else if (deactivated_) {
             deactivated_ = false;
             reload();
         }
