@@ -169,8 +169,14 @@ ErrorManager::Message ErrorManager::compose(const FileProblem& problem, const Ta
 void ErrorManager::report(const FileProblem& problem, const TableName& table)
 {
     const Message message = compose(problem, table, false);
+    // A read run inside the open box's event loop (a timer, a repaint) that meets the same failure would
+    // stack a second box saying the same: the one open tells it.
+    if (open_.contains(message.text))
+        return;
+    open_.append(message.text);
     platform::messages().show(platform::MessageRequest{
         message.text, title, platform::MessageIcon::Exclamation, platform::Buttons::Ok, 1, message.details});
+    open_.removeAt(open_.lastIndexOf(message.text));
 }
 
 bool ErrorManager::ask(const FileProblem& problem, const TableName& table)

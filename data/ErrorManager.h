@@ -48,7 +48,7 @@ public:
     void unregisterProcedure(const QString& name);
     QString procedure() const { return procedures_.isEmpty() ? QString() : procedures_.last(); }
 
-    // Shows the message with an OK button.
+    // Shows the message with an OK button; not while a box with the same text is still open.
     void report(const FileProblem& problem, const TableName& table);
     // Shows the message as a question; true when the user answers yes.
     bool ask(const FileProblem& problem, const TableName& table);
@@ -71,6 +71,8 @@ private:
     };
     Message compose(const FileProblem& problem, const TableName& table, bool asking) const;
     QStringList procedures_;
+    // The texts of the boxes report() has open, the innermost last.
+    QStringList open_;
 };
 
 } // namespace eira::data

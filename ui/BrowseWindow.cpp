@@ -28,6 +28,7 @@
 #include <QPersistentModelIndex>
 #include <QPoint>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
@@ -631,11 +632,23 @@ void BrowseWindow::refresh()
     model_->setNarrowing(std::move(narrowing));
     model_->setFilter(desc_.rule);
     model_->reload();
+    readAfresh();
+}
+
+void BrowseWindow::leaveUnread()
+{
+    model_->clearUnread();
+    readAfresh();
+}
+
+void BrowseWindow::readAfresh()
+{
     loaded_ = true;
     refreshing_ = true;
     setCurrentRow(0);
     refreshing_ = false;
     computeTotals();
+    const QScopedValueRollback telling(afterRead_, true);
     emit refreshed();
     emit rowChanged();
 }
@@ -647,6 +660,9 @@ data::RowSet BrowseWindow::rowsRead() const
 
 bool BrowseWindow::forEachRow(const std::function<void(const data::Record&)>& visit)
 {
+    // Sums worked out as the list's own rows were refused would meet the same refusal and tell it again.
+    if (afterRead_ && model_->refused())
+        return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const data::Result read = context().data().file(desc_.table).each(rowsRead(), [&](const data::Record& r) {
         if (!desc_.rule || desc_.rule(r))
@@ -659,6 +675,13 @@ bool BrowseWindow::forEachRow(const std::function<void(const data::Record&)>& vi
 
 void BrowseWindow::computeTotals()
 {
+    if (model_->refused()) {
+        for (size_t i = 0; i < desc_.totals.size(); ++i) {
+            totalValues_[i] = 0;
+            totalLabels_[i]->setText(desc_.totals[i].label + QStringLiteral(" ?"));
+        }
+        return;
+    }
     data::FileManager& file = context().data().file(desc_.table);
     for (size_t i = 0; i < desc_.totals.size(); ++i) {
         const Total& t = desc_.totals[i];
@@ -722,6 +745,13 @@ void BrowseWindow::follow(BrowseWindow* parent, std::function<QVariantList(const
     followRange_ = std::move(range);
     auto update = [this, parent] {
         const data::Record* r = parent->currentRecord();
+        if (parent->readRefused()) {
+            // The master's rows were refused and told: there is no row to follow, and a read of this list
+            // in the same step would only tell it again.
+            leaveUnread();
+            setEnabled(false);
+            return;
+        }
         model_->setRange(r ? followRange_(*r) : QVariantList{QVariant()});
         refresh();
         setEnabled(r != nullptr);
@@ -867,6 +897,7 @@ QCoro::Task<> BrowseWindow::callForm(quint8 request)
         model_->reloadAt(ctx.record(desc_.table));
         placeAt(model_->rowOf(ctx.record(desc_.table).position));
         computeTotals();
+        const QScopedValueRollback telling(afterRead_, true);
         emit refreshed();
     } else if (response == Completed) {
         refresh();

@@ -223,18 +223,25 @@ public:
     const BrowseSpec& desc() const { return desc_; }
 
     void refresh();
+    // No rows and unknown totals, without reading: for a list whose step has already met a refused read
+    // (told). The user's next step reads it again.
+    void leaveUnread();
     // A list opens with the focus on its rows: typing locates, the arrows move.
     QWidget* firstControl() const override { return table_; }
     // A list inside another window that follows the other list's highlighted row, read at once
     // when the other list has been read.
     void follow(BrowseWindow* parent, std::function<QVariantList(const data::Record&)> range);
     const data::Record* currentRecord() const;
+    // Whether the list's rows were refused when last read afresh (told once): whatever hangs on the same
+    // step (sums, a count, a detail list) leaves its read for the user's next step rather than tell it again.
+    bool readRefused() const { return model_->refused(); }
     // What the list shows, as a read of its whole range (KeyListModel::rows(), the row rule aside), for sums
     // in SQL over the same rows.
     data::RowSet rowsRead() const;
     // Every row the list shows, not only the page held: the rows of its range that pass its filters and rule,
     // in its order, read a page at a time. For a panel's sums that a core function counts.
-    // False when the rows could not all be read (told): what was visited is not the list.
+    // False when the rows could not all be read (told): what was visited is not the list. Asked while the
+    // list tells that its rows were read afresh, after they were refused, it is false without reading.
     [[nodiscard]] bool forEachRow(const std::function<void(const data::Record&)>& visit);
     double totalValue(int index) const { return totalValues_[size_t(index)]; }
     QLabel* totalLabel(int index) const { return totalLabels_[size_t(index)]; }
@@ -283,6 +290,8 @@ private:
     // Whether the user's rights allow an in-place edit of this kind; tells him when not.
     bool mayEditInPlace(quint8 request);
     void computeTotals();
+    // After the rows were read afresh (or left unread): the first row current, the totals, and the news.
+    void readAfresh();
 
     BrowseSpec desc_;
     quint8 mode_;
@@ -291,6 +300,8 @@ private:
     bool refreshing_ = false;
     // Whether the rows were read at all yet.
     bool loaded_ = false;
+    // While the list tells that its rows were read afresh (refreshed, rowChanged).
+    bool afterRead_ = false;
     KeyListModel* model_;
     BrowseTable* table_;
     QLineEdit* filter_ = nullptr;

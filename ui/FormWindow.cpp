@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -606,6 +607,8 @@ BrowseWindow* FormWindow::addChildList(QWidget* page, BrowseSpec desc,
         return none;
     };
     const bool editable = mayEdit && !readOnly_;
+    const bool load = desc.loadOnOpen;
+    desc.loadOnOpen = false;
     // A list that may not be changed is made in view mode, which refuses every update, double clicks
     // included.
     auto* list =
@@ -619,11 +622,28 @@ BrowseWindow* FormWindow::addChildList(QWidget* page, BrowseSpec desc,
                 b->setEnabled(editable && reachable && stored_);
     };
     enable();
-    connect(this, &FormWindow::saved, list, [list, enable] {
-        list->refresh();
+    if (load)
+        readChildList(list);
+    connect(this, &FormWindow::saved, list, [this, list, enable] {
+        readChildList(list);
         enable();
     });
     return list;
+}
+
+void FormWindow::readChildList(BrowseWindow* list)
+{
+    // The form's lists are read in one step (as it opens, after a save): once one of them is refused and
+    // told, the others are left unread for the user's next step rather than telling it again, box by box.
+    if (childRefused_) {
+        list->leaveUnread();
+        return;
+    }
+    list->refresh();
+    if (list->readRefused()) {
+        childRefused_ = true;
+        QTimer::singleShot(0, this, [this] { childRefused_ = false; });
+    }
 }
 
 void FormWindow::refreshControls()

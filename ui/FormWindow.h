@@ -296,6 +296,7 @@ private:
     // What an entry shows for its field's value.
     QString shownText(const Binding& b);
     QFormLayout* layoutOf(QWidget* page);
+    void readChildList(BrowseWindow* list);
     QLineEdit* newEntry(data::FieldRef field, const QString& picture, int element = 1);
     QAbstractButton* newButton(const ButtonLook& look);
     QCoro::Task<> runPick(std::shared_ptr<const Pick> pick, QPointer<QWidget> entry, bool always);
@@ -319,6 +320,8 @@ private:
     QPushButton* cancel_;
     bool answered_ = false;
     bool readOnly_ = false;
+    // A child list's read was refused (told) in the step now running.
+    bool childRefused_ = false;
     bool saveCloses_ = false;
     bool lookingUp_ = false; // a lookup's list is open
     QList<QWidget*> afterFirstSave_;

@@ -60,6 +60,7 @@ std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Recor
                                                  const QVariantList* from, bool inclusive)
 {
     std::vector<data::Record> out;
+    pageRefused_ = false;
     data::KeyRead read;
     static_cast<data::RowSet&>(read) = rows();
     // A set that passes no row is not read, so a list over a table that may be missing (another program's
@@ -85,8 +86,10 @@ std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Recor
         auto read_ = file_.read(read);
         // A refused page (told) is no end of the rows: the list stops where it stands and reads on when
         // asked again.
-        if (!read_)
+        if (!read_) {
+            pageRefused_ = true;
             break;
+        }
         std::vector<data::Record>& page = *read_;
         const bool last = int(page.size()) < read.limit;
         // Where the next read starts, taken before the rows that pass are moved out of the page.
@@ -118,6 +121,7 @@ void KeyListModel::beginReadAfresh(bool atStart, bool atEnd)
     editRow_ = -1;
     atStart_ = atStart;
     atEnd_ = atEnd;
+    refused_ = false;
 }
 
 void KeyListModel::reload(const QVariantList& from)
@@ -125,6 +129,7 @@ void KeyListModel::reload(const QVariantList& from)
     beginReadAfresh(from.isEmpty(), false);
     for (data::Record& r : readPage(true, nullptr, from.isEmpty() ? nullptr : &from, true))
         rows_.push_back(std::move(r));
+    refused_ = pageRefused_;
     endResetModel();
 }
 
@@ -144,14 +149,16 @@ void KeyListModel::reloadAt(const data::Record& record)
     }
     for (data::Record& r : page)
         rows_.push_back(std::move(r));
+    refused_ = pageRefused_;
     // And the page before it: a list that stays at its row still shows the rows above it, and knows
     // whether there are more, also when they all fit in view and nothing would scroll to fetch them. A row
     // the filters leave out, after every row they pass (one just stored), thus shows the list's last rows,
     // not an empty list that cannot scroll back to them.
-    if (!atStart_) {
+    if (!atStart_ && !refused_) {
         const data::Record edge = rows_.empty() ? at : rows_.front();
         for (data::Record& r : readPage(false, &edge, nullptr, false))
             rows_.push_front(std::move(r));
+        refused_ = pageRefused_;
     }
     endResetModel();
 }
@@ -161,6 +168,14 @@ void KeyListModel::reloadAtEnd()
     beginReadAfresh(false, true);
     for (data::Record& r : readPage(false, nullptr, nullptr, true))
         rows_.push_front(std::move(r));
+    refused_ = pageRefused_;
+    endResetModel();
+}
+
+void KeyListModel::clearUnread()
+{
+    beginReadAfresh(true, true);
+    refused_ = true;
     endResetModel();
 }
 
@@ -212,7 +227,9 @@ int KeyListModel::release(int first, int last)
 
 bool KeyListModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && !atEnd_;
+    // The view asks as it lays the rows out: rows refused as the list was read are read again at its next
+    // reload, not behind the box that told it.
+    return !parent.isValid() && !atEnd_ && !refused_;
 }
 
 void KeyListModel::fetchMore(const QModelIndex& parent)

@@ -207,6 +207,12 @@ public:
     void reloadAt(const data::Record& record);
     // The last rows of the order.
     void reloadAtEnd();
+    // No rows, without reading: for a list whose master could not be read, which has nothing to follow.
+    // It counts as refused, so that what hangs on it does not read either.
+    void clearUnread();
+    // Whether the rows were refused when last read afresh (the user has been told once): what the same
+    // step would read next (a count, sums, the lists that follow it) is left unread rather than told again.
+    bool refused() const { return refused_; }
     // Reads the page before the first row held; returns how many rows came in above.
     int fetchPrevious();
     bool atStart() const { return atStart_; }
@@ -262,6 +268,8 @@ private:
     std::deque<data::Record> rows_;
     bool atStart_ = true;
     bool atEnd_ = true;
+    bool refused_ = false;
+    bool pageRefused_ = false; // the last page read
     int editRow_ = -1;
     bool editNew_ = false;
     data::Record editBackup_;

@@ -5,10 +5,12 @@
 #include "ui/OwnerPictures.h"
 #include "ui/Picture.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -55,6 +57,12 @@ void TotalsPanel::relabel(const QString& label, const QString& text)
 {
     if (QLabel* l = labels_.value(label))
         l->setText(text);
+}
+
+void TotalsPanel::showUnknown()
+{
+    for (QLabel* value : std::as_const(values_))
+        value->setText(QStringLiteral("?"));
 }
 
 QString TotalsPanel::shown(const QString& label) const
@@ -171,7 +179,12 @@ TotalsPanel* SheetPage::addTotals(const std::vector<TotalsPanel::Cell>& cells,
     addBelow(panel);
     sheet_->panels_.push_back(panel);
     const auto sumUp = [this, panel, feed = std::move(feed), always] {
-        if (always || sheet_->isShown(this))
+        if (!always && !sheet_->isShown(this))
+            return;
+        // The list's rows were refused and told: its sums are unknown, not read again in the same step.
+        if (list_->readRefused())
+            panel->showUnknown();
+        else
             feed(*panel);
     };
     connect(list_, &BrowseWindow::refreshed, panel, sumUp);
@@ -307,10 +320,12 @@ void Sheet::reload()
 bool Sheet::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == window_ && event->type() == QEvent::ActivationChange) {
-        // Coming back from another window: what it changed shows.
-        if (!window_->isActiveWindow())
-            deactivated_ = true;
-        else if (deactivated_) {
+        // Coming back from another window: what it changed shows. A message box changed nothing, and a
+        // reload as it closes would meet the same refusal and show the box again, round after round.
+        if (!window_->isActiveWindow()) {
+            if (!qobject_cast<QMessageBox*>(QApplication::activeWindow()))
+                deactivated_ = true;
+        } else if (deactivated_) {
             deactivated_ = false;
             reload();
         }

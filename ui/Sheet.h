@@ -38,6 +38,8 @@ public:
     void show(const QString& label, const QString& text);
     // A value by the picture of its cell.
     void showValue(const QString& label, const QVariant& value);
+    // Every value as unknown ("?"): the rows they sum could not be read.
+    void showUnknown();
     // The value shown under a label; blank when the panel has no such label.
     QString shown(const QString& label) const;
     bool has(const QString& label) const { return values_.contains(label); }

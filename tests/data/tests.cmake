@@ -3,6 +3,7 @@ eira_test(data
     AggregateTest.cpp
     CatalogueTest.cpp
     ContentionTest.cpp
+    ErrorManagerTest.cpp
     FileManagerTest.cpp
     RecordTest.cpp
     RelationManagerTest.cpp

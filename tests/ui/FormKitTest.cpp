@@ -3,6 +3,7 @@
 #include "platform/ScriptedFileDialogs.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/ScriptedMessageBox.h"
+#include "tests/data/DataFixture.h"
 #include "tests/support/DatasetContext.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
@@ -576,4 +577,46 @@ TEST_F(FormKitTest, TheSaveButtonShowsTheSaveIcon)
     EXPECT_EQ(form->saveButton()->icon().pixmap(16).toImage(), Icons::get(u"SAVE.ICO").pixmap(16).toImage());
     EXPECT_EQ(form->windowIcon().pixmap(16).toImage(), Icons::program().pixmap(16).toImage())
         << "a window that names no icon shows the program's";
+}
+
+TEST_F(FormKitTest, AFormWhoseListsAreRefusedAsItOpensTellsItOnce)
+{
+    test::FastTestFiles fast; // a lock is given up on soon
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "1"}});
+    for (const char* room : {"101", "102"})
+        add(Tables::Rom, {{ROM::BYGNING_NR, "1"}, {ROM::ROM_NR, room}});
+    std::vector<BrowseWindow*> lists;
+    const auto build = [&](FormWindow& f) {
+        f.addEntry("Bygning nr:", BYG::BYGNING_NR);
+        for (const char* caption : {"Rom", "Areal"}) {
+            BrowseSpec desc;
+            desc.table = Tables::Rom;
+            desc.orders = {{"Rom", ROM::ROM_KEY1}};
+            desc.columns = {{ROM::ROM_NR, "Rom nr", "@s20", 40}};
+            desc.filterEntry = false;
+            lists.push_back(f.addChildList(f.addPage(caption), desc, [](const data::Record& r) {
+                return QVariantList{r.value(BYG::BYGNING_NR)};
+            }));
+        }
+    };
+    fetchBuilding("1");
+    {
+        test::Station other(dataset.dataDir(), test::Station::Lock::Write);
+        FormWindow* form = open(Change, build);
+        ASSERT_NE(form, nullptr);
+        ASSERT_EQ(lists.size(), 2u);
+        EXPECT_EQ(script.asked().size(), 1)
+            << "one form opened, one box: " << script.asked().front().text.toStdString();
+        for (BrowseWindow* list : lists)
+            EXPECT_EQ(list->model().rowCount(), 0);
+        settle();
+        // The user's next step reads the lists again.
+        lists[1]->refresh();
+        EXPECT_EQ(script.asked().size(), 2);
+    }
+    for (BrowseWindow* list : lists) {
+        list->refresh();
+        EXPECT_EQ(list->model().rowCount(), 2);
+    }
+    EXPECT_EQ(script.asked().size(), 2);
 }

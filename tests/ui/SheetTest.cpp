@@ -3,6 +3,7 @@
 #include "platform/DateDialogs.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/ScriptedMessageBox.h"
+#include "tests/data/DataFixture.h"
 #include "tests/support/DatasetContext.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
@@ -563,4 +564,49 @@ TEST_F(SheetTest, ColumnsTakeTheCataloguesPictureUnlessGivenOneAndALookOfTheirOw
     EXPECT_EQ(m.index(0, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue)) << "else the list's";
     EXPECT_EQ(m.index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
     delete list;
+}
+
+TEST_F(SheetTest, ASheetOpenedWhileAnotherStationHoldsTheDatasetTellsItOnceAndTheNextStepReadsAgain)
+{
+    test::FastTestFiles fast; // a lock is given up on soon
+    addRows();
+    auto* window = new ProcedureWindow(context, ui::ProcedureId{"BrowTest"});
+    auto* sheet = new Sheet(window, NoRequest);
+    BrowseSpec withTotal = buildings();
+    withTotal.totals = {{BYG::BRUTTOAREAL, "Sum:"}};
+    BrowseWindow* master = sheet->setMaster("Bygninger", std::move(withTotal))->list();
+    SheetPage* page =
+        sheet->addTab("Rom", rooms(), [](const Record& b) { return QVariantList{b.value(BYG::BYGNING_NR)}; });
+    int feeds = 0;
+    page->addTotals(
+        {{"Antall rom:", 0, 0}},
+        [&](TotalsPanel& panel) {
+            ++feeds;
+            panel.show("Antall rom:", QString::number(page->list()->model().rowCount()));
+        },
+        true);
+
+    {
+        test::Station other(dataset.dataDir(), test::Station::Lock::Write);
+        sheet->reload();
+        ASSERT_EQ(script.asked().size(), 1) << "one step, one box";
+        EXPECT_TRUE(script.last().text.contains("i bruk på en annen stasjon"))
+            << script.last().text.toStdString();
+        EXPECT_EQ(master->model().rowCount(), 0);
+        EXPECT_EQ(master->totalLabel(0)->text(), "Sum: ?") << "a sum left unread is unknown, not 0";
+        EXPECT_EQ(sheet->list("Rom")->model().rowCount(), 0);
+        EXPECT_EQ(sheet->list("Rom")->isEnabled(), false);
+        EXPECT_EQ(feeds, 0);
+        EXPECT_EQ(sheet->shown("Antall rom:"), "?");
+
+        // The user's next step reads again and is told again, once.
+        sheet->reload();
+        EXPECT_EQ(script.asked().size(), 2);
+    }
+    sheet->reload();
+    EXPECT_EQ(script.asked().size(), 2);
+    EXPECT_EQ(column(master), QStringList({"1000", "1001", "1002"}));
+    EXPECT_EQ(master->totalLabel(0)->text().startsWith("Sum: ?"), false);
+    EXPECT_EQ(column(sheet->list("Rom")), QStringList({"101", "102"}));
+    EXPECT_EQ(sheet->shown("Antall rom:"), "2");
 }
