@@ -32,6 +32,7 @@
 #include "ui/TypedValue.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>

@@ -30,6 +30,7 @@
 #include "ui/ProcedureRegistry.h"
 #include "ui/RowAction.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
