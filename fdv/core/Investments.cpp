@@ -183,18 +183,21 @@ DepreciationOutcome Avskrivning(data::DataLayer& layer, const DepreciationScope&
     // Only the fields the write-down takes are read, all at once: whole records cost more to read than
     // their writes. Inside the run's transaction nobody else writes the table, so every investment counted
     // is read unless a read fails (which the storage reports).
-    const auto expected = file.count(investments);
-    std::vector<data::RowPlace> places;
-    const auto read = expected ? file.rows(investments, writeDownFields(), places)
-                               : data::SetRead<std::vector<QVariantList>>::failure();
-    if (!read) {
+    const auto unread = [&] {
         layer.endRun(false);
         outcome.failure = QStringLiteral("Investeringene kunne ikke leses.");
         return outcome;
-    }
+    };
+    const auto expected = file.count(investments);
+    if (!expected)
+        return unread();
+    std::vector<data::RowPlace> places;
+    const auto read = file.rows(investments, writeDownFields(), places);
+    if (!read || qint64(read->size()) != *expected)
+        return unread();
     const std::vector<QVariantList>& rows = *read;
     int count = 0;
-    for (size_t i = 0; i < rows.size() && qint64(rows.size()) == *expected; ++i) {
+    for (size_t i = 0; i < rows.size(); ++i) {
         data::Record investment = file.partOf(places[i], writeDownFields(), rows[i]);
         outcome.failure = writeInvestmentDown(file, investment, scope, toYear);
         if (!outcome.failure.isEmpty())
@@ -205,8 +208,6 @@ DepreciationOutcome Avskrivning(data::DataLayer& layer, const DepreciationScope&
             break;
         }
     }
-    if (outcome.ok() && qint64(rows.size()) != *expected)
-        outcome.failure = QStringLiteral("Investeringene kunne ikke leses.");
     const bool keep = outcome.ok();
     if (!layer.endRun(keep) && keep)
         outcome.failure = QStringLiteral("Nedskrivningen kunne ikke lagres.");

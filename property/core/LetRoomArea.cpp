@@ -41,12 +41,10 @@ public:
         }
         many.among = data::AmongValues{L_A::AVTALE_NR, values};
         const auto rows = leases_.rows(many, fields());
-        if (!rows) {
-            // Not kept: each lease is then asked alone, and a refusal is told there.
-            for (const qint64 n : numbers)
-                verdicts_.remove({aar, n});
+        // Leases that cannot be read (told once) let nothing in this look, as one lease refused alone does;
+        // asked again one by one they would tell the refusal once per lease.
+        if (!rows)
             return;
-        }
         for (const QVariantList& row : *rows)
             verdicts_.insert({aar, row[0].toLongLong()}, verdict(row));
     }
