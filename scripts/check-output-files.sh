@@ -29,7 +29,6 @@ RULES = [
 ALLOWED = {
     "platform/core/OutputFile.cpp": "the writer itself",
     "platform/core/OutputFile.h": "the writer itself",
-    "platform/core/ProfileFile.cpp": "settings (ini) files, not user output",
     "data/catalogue/catgen.cpp": "the code generator of the build",
     "platform/core/Permissions.cpp": "makes the program's own empty files and directories",
     "platform/PrinterDialogs.cpp": "the scripted printer dialog of the tests",

@@ -1,17 +1,15 @@
 #include "platform/core/ProfileFile.h"
 
 #include "platform/core/MessageBox.h"
-#include "platform/core/Permissions.h"
+#include "platform/core/OutputFile.h"
 #include "platform/core/RegularFile.h"
 #include "platform/core/TextDecoding.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace eira::platform {
 
@@ -302,16 +300,12 @@ bool ProfileFile::save()
     QString text = lines_.join(lineEnd_);
     if (!lines_.isEmpty())
         text += lineEnd_;
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    const QByteArray bytes = text.toUtf8();
-    const bool isNew = !info.exists();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return fail(file.errorString());
-    // A new file gives no access to other users; a file replaced keeps its own.
-    if (isNew)
-        ::chmod(QFile::encodeName(path_).constData(), Permissions::file);
+    // Through the program's writer: on a full disk a saved file could otherwise come out empty while the
+    // save said it went well, and every setting in it would be gone. A new file gives no access to other
+    // users; a file replaced keeps its own.
+    const OutputFile::Written written = OutputFile::write(path_, text.toUtf8());
+    if (!written.ok)
+        return fail(written.error);
     exists_ = true;
     modified_ = false;
     return true;

@@ -1,6 +1,7 @@
 #include "platform/core/ProfileFile.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/OutputFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -252,6 +253,28 @@ TEST_F(ProfileFileTest, ASaveIntoAMissingDirectoryIsReportedAndCreatesNothing)
     ASSERT_EQ(boxes_.asked().size(), 1);
     EXPECT_TRUE(boxes_.last().text.startsWith(QStringLiteral("Kan ikke lagre innstillingene i ")));
     EXPECT_TRUE(boxes_.last().text.contains(QStringLiteral("finnes ikke")));
+}
+
+// A disk that fills up as the settings are saved: the save says so and the old file stays as it was,
+// rather than an empty file under a save that said it went well.
+TEST_F(ProfileFileTest, ASaveOnAFullDiskIsReportedAndKeepsTheOldFile)
+{
+    writeBytes("[Global]\nAar=2023\n");
+    ProfileFile file(path());
+    ASSERT_TRUE(file.load());
+    file.setValue(QStringLiteral("Global"), QStringLiteral("Aar"), QStringLiteral("2024"));
+    {
+        const eira::test::FileSizeLimit full(4);
+        EXPECT_FALSE(file.save());
+    }
+    EXPECT_EQ(readBytes(), QByteArray("[Global]\nAar=2023\n"));
+    EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files) == QStringList{QStringLiteral("Eiravolding.ini")});
+    ASSERT_EQ(boxes_.asked().size(), 1);
+    EXPECT_TRUE(boxes_.last().text.startsWith(QStringLiteral("Kan ikke lagre innstillingene i ")));
+
+    // Room again: the change is still there to be saved.
+    EXPECT_TRUE(file.save());
+    EXPECT_EQ(readBytes(), QByteArray("[Global]\nAar=2024\n"));
 }
 
 // What is not a regular file is refused at once, never read to its end:
