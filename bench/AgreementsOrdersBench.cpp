@@ -281,7 +281,7 @@ void PlainSql(benchmark::State& state)
                         " AND p.ANSVARLIG COLLATE NO_NOCASE = 'VAKTER'");
         break;
     }
-    sqlite3_bind_text(select, 1, "\"SJELDENORD\"", -1, SQLITE_STATIC);
+    eira::bench::PlainSqlite::bindPhrase({select}, "sjeldenord");
     int rows = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(rows = eira::bench::PlainSqlite::copyRows(select));

@@ -92,6 +92,15 @@ public:
                                             texts.join(QStringLiteral(" || ")));
     }
 
+    // A filter word bound to each statement's first parameter as the rows' stored text index is searched
+    // for it: upper-cased, one phrase.
+    static void bindPhrase(std::initializer_list<sqlite3_stmt*> statements, const char* word)
+    {
+        const QByteArray phrase = QByteArray("\"") + QByteArray(word).toUpper() + QByteArray("\"");
+        for (sqlite3_stmt* st : statements)
+            sqlite3_bind_text(st, 1, phrase.constData(), int(phrase.size()), SQLITE_TRANSIENT);
+    }
+
     // A text column as a QString without its trailing blanks, as a record gives its text.
     static QString text(sqlite3_stmt* st, int column)
     {
