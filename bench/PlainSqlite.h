@@ -5,6 +5,7 @@
 // indexes the program walks. A statement whose plan does not take the index it is written for stops the
 // run: a yardstick that scans where the program seeks measures nothing.
 #include "data/catalogue/Catalogue.h"
+#include "data/catalogue/Handles.h"
 #include "data/sqlite/Collation.h"
 
 #include <QRegularExpression>
