@@ -17,8 +17,6 @@
 
 #include <QDate>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -224,11 +222,7 @@ struct Plain {
         }
         sqlite3_reset(rows);
 
-        QJsonArray named;
-        for (const QString& nr : buildingNumbers)
-            named.append(nr);
-        const QByteArray among = QJsonDocument(named).toJson(QJsonDocument::Compact);
-        sqlite3_bind_text(names, 1, among.constData(), int(among.size()), SQLITE_STATIC);
+        eira::bench::PlainSqlite::bindAmong(names, 1, buildingNumbers);
         QHash<QString, QString> buildings;
         while (sqlite3_step(names) == SQLITE_ROW)
             buildings.insert(text(names, 0).toUpper(), text(names, 1));

@@ -8,7 +8,10 @@
 #include "data/catalogue/Handles.h"
 #include "data/sqlite/Collation.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -100,6 +103,17 @@ public:
         const QByteArray phrase = QByteArray("\"") + QByteArray(word).toUpper() + QByteArray("\"");
         for (sqlite3_stmt* st : statements)
             sqlite3_bind_text(st, 1, phrase.constData(), int(phrase.size()), SQLITE_TRANSIENT);
+    }
+
+    // A set of values bound to a statement's parameter as one JSON array, for `IN (SELECT value FROM
+    // json_each(?))`: the values a report's rows named, read in one statement.
+    static void bindAmong(sqlite3_stmt* st, int parameter, const QSet<QString>& values)
+    {
+        QJsonArray among;
+        for (const QString& v : values)
+            among.append(v);
+        const QByteArray json = QJsonDocument(among).toJson(QJsonDocument::Compact);
+        sqlite3_bind_text(st, parameter, json.constData(), int(json.size()), SQLITE_TRANSIENT);
     }
 
     // A text column as a QString without its trailing blanks, as a record gives its text.

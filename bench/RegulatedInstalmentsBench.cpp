@@ -15,8 +15,6 @@
 
 #include <QDate>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -183,11 +181,7 @@ void PlainSqlWorkbook(benchmark::State& state)
             rows.push_back(std::move(r));
         }
         sqlite3_reset(a);
-        QJsonArray named;
-        for (const QString& nr : tenantNumbers)
-            named.append(nr);
-        const QByteArray among = QJsonDocument(named).toJson(QJsonDocument::Compact);
-        sqlite3_bind_text(t, 1, among.constData(), int(among.size()), SQLITE_STATIC);
+        Plain::bindAmong(t, 1, tenantNumbers);
         QHash<QString, std::pair<QString, bool>> tenants;
         while (sqlite3_step(t) == SQLITE_ROW)
             tenants.insert(Plain::text(t, 0), {Plain::text(t, 1), sqlite3_column_int(t, 2) != 0});
