@@ -1,9 +1,11 @@
 // Speed of the lists of service agreements and orders: 100,000 agreements and 100,000 orders over 10,000
 // buildings, with 200,000 documents. Each tab of each list is opened with a word typed into the free text
 // that only a comment or a description holds, and its first page shown with its colours and icons; against
-// plain SQLite reading the same page (the word in the record's texts and its memo, the joined names) from
-// the same file.
+// plain SQLite reading the same page from the same file (the word found through the rows' stored text
+// index, the tab's key index walked, the rows the page names joined by their keys). The program's figure
+// holds the painting of the page as well, which the plain program does not do.
 #include "bench/BenchDataset.h"
+#include "bench/PlainSqlite.h"
 #include "data/Fields.h"
 #include "fdv/Orders.h"
 #include "fdv/ServiceAgreements.h"
@@ -208,67 +210,85 @@ void OrderTab(benchmark::State& state)
 }
 BENCHMARK(OrderTab)->DenseRange(0, 4)->ArgName("tab")->Unit(benchmark::kMillisecond);
 
-// The yardstick: the same first page in the tab's order, the word looked for in the record's texts and its
-// memo, with the names the list joins, read by plain SQLite from the same file.
+// The yardstick: the same first page read by plain SQLite from the same file with the program's key
+// collations, walking the tab's key index over the rows of that key and testing each row against the
+// rows' stored text index, as the program does; the rows the page names joined by their tables' keys
+// (the supplier of an agreement; the object, room and building of an order). Every column copied.
 void PlainSql(benchmark::State& state)
 {
-    const QString agreementTexts = QStringLiteral(
-        "upper(a.AAR || a.BYGNING_NR || a.LEVER_NR || a.AVTALETYPE || a.AVTALETEKST || a.INDEKS_TYPE || "
-        "a.REG_IDENT || a.KOMMENTAR) LIKE '%SJELDENORD%'");
-    const QString orderTexts = QStringLiteral(
-        "upper(p.BYGNING_NR || p.ROM_NR || p.SERIENUMMER || p.UTSTEDER || p.PAALEGGTYPE || p.ANSVARLIG || "
-        "p.UTBEDRET_SIGN || p.REG_IDENT || p.BESKRIVELSE) LIKE '%SJELDENORD%'");
-    const QString agreements = QStringLiteral(
-        "SELECT a.*, l.NAVN FROM Serviceavtaler a LEFT JOIN Leverand l ON l.LEVER_NR = a.LEVER_NR WHERE %1 "
-        "ORDER BY %2 LIMIT 50");
-    const QString orders = QStringLiteral(
-        "SELECT p.*, b.BYGGNAVN, r.ROMNAVN, f.BETEGNELSE FROM Paalegg p LEFT JOIN Bygning b ON b.BYGNING_NR "
-        "= "
-        "p.BYGNING_NR LEFT JOIN Rom r ON r.BYGNING_NR = p.BYGNING_NR AND r.ROM_NR = p.ROM_NR LEFT JOIN "
-        "Bygning_FDV_objekt f ON f.BYGNING_NR = p.BYGNING_NR AND f.ROM_NR = p.ROM_NR AND f.SERIENUMMER = "
-        "p.SERIENUMMER WHERE %1 ORDER BY %2 LIMIT 50");
-    // The word as the lists find it (the rows' stored text index), or as a scan of every row's texts.
-    const bool indexed = state.range(1) != 0;
-    const QString agreementWord =
-        indexed ? QStringLiteral("a._rid IN (SELECT rowid FROM Serviceavtaler__fritekst WHERE "
-                                 "Serviceavtaler__fritekst MATCH '\"SJELDENORD\"')")
-                : agreementTexts;
-    const QString orderWord = indexed ? QStringLiteral("p._rid IN (SELECT rowid FROM Paalegg__fritekst WHERE "
-                                                       "Paalegg__fritekst MATCH '\"SJELDENORD\"')")
-                                      : orderTexts;
-    const QString statements[] = {
-        agreements.arg(agreementWord, QStringLiteral("a.AAR, a.AVTALE_NR")),
-        agreements.arg(agreementWord, QStringLiteral("a.TIL_DATO, a.AVTALE_NR, a.LEVER_NR")),
-        agreements.arg(agreementWord, QStringLiteral("a.BYGNING_NR, a.LEVER_NR, a.AVTALE_NR")),
-        orders.arg(orderWord, QStringLiteral("p.MOTTATT_DATO, p.BYGNING_NR, p.PAALEGG_NR")),
-        orders.arg(orderWord, QStringLiteral("p.BYGNING_NR, p.PAALEGG_NR")),
-        orders.arg(orderWord, QStringLiteral("p.PAALEGGTYPE, p.PAALEGG_NR")),
-        orders.arg(orderWord, QStringLiteral("p.FRIST_DATO, p.ANSVARLIG, p.BYGNING_NR, p.PAALEGG_NR")),
-        orders.arg(orderWord + QStringLiteral(" AND p.ANSVARLIG = 'VAKTER'"),
-                   QStringLiteral("p.FRIST_DATO, p.ANSVARLIG, p.BYGNING_NR, p.PAALEGG_NR")),
+    eira::bench::PlainSqlite db(dataset().database());
+    const auto agreements = [&](const char* index, const char* order) {
+        return db.prepare(
+            QStringLiteral("SELECT a.*, l.* FROM Serviceavtaler a LEFT JOIN Leverand l ON l.LEVER_NR COLLATE "
+                           "NO_NOCASE = a.LEVER_NR AND %1 WHERE %2 AND +a._rid IN (SELECT rowid FROM "
+                           "Serviceavtaler__fritekst WHERE Serviceavtaler__fritekst MATCH ?1) ORDER BY %3 "
+                           "LIMIT 50")
+                .arg(db.filterOf("Leverand__LEVER_KEY1", QStringLiteral("l")),
+                     db.filterOf(index, QStringLiteral("a")), QLatin1String(order)),
+            {index, "Leverand__LEVER_KEY1"});
     };
-    const QByteArray statement = statements[state.range(0)].toUtf8();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(dataset().database().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const auto orders = [&](const char* index, const char* order, const char* also = "") {
+        return db.prepare(
+            QStringLiteral(
+                "SELECT p.*, f.*, r.*, b.* FROM Paalegg p LEFT JOIN Bygning_FDV_objekt f ON f.BYGNING_NR "
+                "COLLATE NO_NOCASE = p.BYGNING_NR AND f.ROM_NR COLLATE NO_NOCASE = p.ROM_NR AND "
+                "f.SERIENUMMER "
+                "COLLATE NO_NOCASE = p.SERIENUMMER AND %1 LEFT JOIN Rom r ON r.BYGNING_NR COLLATE NO_NOCASE "
+                "= "
+                "p.BYGNING_NR AND r.ROM_NR COLLATE NO_NOCASE = p.ROM_NR AND %2 LEFT JOIN Bygning b ON "
+                "b.BYGNING_NR COLLATE NO_NOCASE = p.BYGNING_NR AND %3 WHERE %4 AND +p._rid IN (SELECT rowid "
+                "FROM Paalegg__fritekst WHERE Paalegg__fritekst MATCH ?1)%5 ORDER BY %6 LIMIT 50")
+                .arg(db.filterOf("Bygning_FDV_objekt__FDV_OBJEKT_KEY1", QStringLiteral("f")),
+                     db.filterOf("Rom__ROM_KEY1", QStringLiteral("r")),
+                     db.filterOf("Bygning__BYGNING_KEY1", QStringLiteral("b")),
+                     db.filterOf(index, QStringLiteral("p")), QLatin1String(also), QLatin1String(order)),
+            {index, "Bygning_FDV_objekt__FDV_OBJEKT_KEY1", "Rom__ROM_KEY1", "Bygning__BYGNING_KEY1"});
+    };
     sqlite3_stmt* select = nullptr;
-    if (sqlite3_prepare_v2(db, statement.constData(), -1, &select, nullptr) != SQLITE_OK)
-        state.SkipWithError(sqlite3_errmsg(db));
-    int rows = 0;
-    for (auto _ : state) {
-        rows = 0;
-        while (select && sqlite3_step(select) == SQLITE_ROW)
-            ++rows;
-        sqlite3_reset(select);
-        benchmark::DoNotOptimize(rows);
+    switch (state.range(0)) {
+    case 0:
+        select =
+            agreements("Serviceavtaler__SERVICEAVTALE_KEY", "a.AAR COLLATE NO_NOCASE, a.AVTALE_NR, a._rid");
+        break;
+    case 1:
+        select = agreements("Serviceavtaler__SERVICEAVTALE_KEY4",
+                            "a.TIL_DATO, a.AVTALE_NR, a.LEVER_NR COLLATE NO_NOCASE, a._rid");
+        break;
+    case 2:
+        select =
+            agreements("Serviceavtaler__SERVICEAVTALE_KEY2",
+                       "a.BYGNING_NR COLLATE NO_NOCASE, a.LEVER_NR COLLATE NO_NOCASE, a.AVTALE_NR, a._rid");
+        break;
+    case 3:
+        select = orders("Paalegg__PAALEGG_KEY6",
+                        "p.MOTTATT_DATO, p.BYGNING_NR COLLATE NO_NOCASE, p.PAALEGG_NR, p._rid");
+        break;
+    case 4:
+        select = orders("Paalegg__PAALEGG_KEY2", "p.BYGNING_NR COLLATE NO_NOCASE, p.PAALEGG_NR, p._rid");
+        break;
+    case 5:
+        select = orders("Paalegg__PAALEGG_KEY7", "p.PAALEGGTYPE COLLATE NO_NOCASE, p.PAALEGG_NR, p._rid");
+        break;
+    case 6:
+        select = orders("Paalegg__PAALEGG_KEY5",
+                        "p.FRIST_DATO, p.ANSVARLIG COLLATE NO_NOCASE, p.BYGNING_NR COLLATE NO_NOCASE, "
+                        "p.PAALEGG_NR, p._rid");
+        break;
+    default:
+        select = orders("Paalegg__PAALEGG_KEY5",
+                        "p.FRIST_DATO, p.ANSVARLIG COLLATE NO_NOCASE, p.BYGNING_NR COLLATE NO_NOCASE, "
+                        "p.PAALEGG_NR, p._rid",
+                        " AND p.ANSVARLIG COLLATE NO_NOCASE = 'VAKTER'");
+        break;
     }
+    eira::bench::PlainSqlite::bindPhrase({select}, "sjeldenord");
+    int rows = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rows = eira::bench::PlainSqlite::copyRows(select));
     state.counters["rows"] = rows;
     sqlite3_finalize(select);
-    sqlite3_close(db);
 }
-// 0-2 the agreement tabs, 3-7 the order tabs; the word by the text index, or by a scan of the texts.
-BENCHMARK(PlainSql)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 7, 1), {1, 0}})
-    ->ArgNames({"query", "indexed"})
-    ->Unit(benchmark::kMillisecond);
+// 0-2 the agreement tabs, 3-7 the order tabs.
+BENCHMARK(PlainSql)->DenseRange(0, 7)->ArgName("query")->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,9 +3,11 @@
 // the first page shown with the three area totals over the whole filtered
 // range, and the rooms tab of a building of 10,000 rooms with its let-state
 // icons and totals; the filter step against the same work as plain SQLite
-// statements over the same file.
+// statements over the same file, walking the program's own indexes with its
+// key collations.
 #include "bench/BenchRead.h"
 #include "bench/KeptDataset.h"
+#include "bench/PlainSqlite.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "platform/core/ScriptedMessageBox.h"
@@ -203,49 +205,40 @@ void FilterTheListOnly(benchmark::State& state)
 }
 BENCHMARK(FilterTheListOnly)->Unit(benchmark::kMillisecond);
 
-// The yardstick: the first 50 buildings in number order whose text fields hold
-// the word, and the three sums over all of them, as two plain statements.
-void PlainFilterStatements(benchmark::State& state)
+// The yardstick of the list's filter step: the first 50 buildings in number order whose texts hold the word
+// and the three sums over all of them, as two plain statements over the same file with the program's key
+// collations. The page walks the key's index and tests each row against the rows' stored text index, as
+// the program's page does; the sums join the index's rows to the table's. Every column of the page copied.
+void PlainFilterStatements(benchmark::State& state, const char* word)
 {
     Dataset& d = dataset();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(d.database().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    QStringList texts;
-    for (const data::FieldDef& f : data::Catalogue::instance().table(Tables::Bygning.id).fields)
-        if (f.isText() && !f.isGroup() && f.type != data::FieldType::Memo)
-            texts << f.name;
-    const QString image = QStringLiteral("upper(%1)").arg(texts.join(QStringLiteral(" || ")));
-    const QByteArray page =
-        QStringLiteral("SELECT * FROM Bygning WHERE instr(%1, ?1) > 0 ORDER BY BYGNING_NR LIMIT 50")
-            .arg(image)
-            .toUtf8();
-    const QByteArray sums =
-        QStringLiteral("SELECT total(BRUTTOAREAL), total(BRK_AREAL), total(OPPVARMET_AREAL) FROM Bygning "
-                       "WHERE instr(%1, ?1) > 0")
-            .arg(image)
-            .toUtf8();
-    sqlite3_stmt* rows = nullptr;
-    sqlite3_stmt* totals = nullptr;
-    if (sqlite3_prepare_v2(db, page.constData(), -1, &rows, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, sums.constData(), -1, &totals, nullptr) != SQLITE_OK)
-        qFatal("%s", sqlite3_errmsg(db));
-    const QByteArray word = QByteArray(kWord).toUpper();
+    eira::bench::PlainSqlite db(d.database());
+    const QString key = db.filterOf("Bygning__BYGNING_KEY1");
+    sqlite3_stmt* rows = db.prepare(
+        QStringLiteral(
+            "SELECT * FROM Bygning WHERE %1 AND +_rid IN (SELECT rowid FROM Bygning__fritekst WHERE "
+            "Bygning__fritekst MATCH ?1) ORDER BY BYGNING_NR COLLATE NO_NOCASE, _rid LIMIT 50")
+            .arg(key),
+        {"Bygning__BYGNING_KEY1"});
+    sqlite3_stmt* totals = db.prepare(
+        QStringLiteral(
+            "SELECT total(BRUTTOAREAL), total(BRK_AREAL), total(OPPVARMET_AREAL) FROM Bygning__fritekst "
+            "JOIN Bygning ON _rid = Bygning__fritekst.rowid WHERE Bygning__fritekst MATCH ?1 AND %1")
+            .arg(key));
+    eira::bench::PlainSqlite::bindPhrase({rows, totals}, word);
+    int shown = 0;
     for (auto _ : state) {
-        sqlite3_bind_text(rows, 1, word.constData(), -1, SQLITE_STATIC);
-        int n = 0;
-        while (sqlite3_step(rows) == SQLITE_ROW)
-            benchmark::DoNotOptimize(sqlite3_column_text(rows, 1 + n++ % 5));
-        sqlite3_reset(rows);
-        sqlite3_bind_text(totals, 1, word.constData(), -1, SQLITE_STATIC);
+        shown = eira::bench::PlainSqlite::copyRows(rows);
         if (sqlite3_step(totals) == SQLITE_ROW)
             benchmark::DoNotOptimize(sqlite3_column_double(totals, 0));
         sqlite3_reset(totals);
     }
+    state.counters["rows shown"] = shown;
     sqlite3_finalize(rows);
     sqlite3_finalize(totals);
-    sqlite3_close(db);
 }
-BENCHMARK(PlainFilterStatements)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainFilterStatements, RareWord, kWord)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainFilterStatements, CommonWord, "storgata")->Unit(benchmark::kMillisecond);
 
 // The rooms tab shown while the building of 10,000 rooms becomes the selected
 // one: its rooms listed with their let shares and icons, and the room totals.

@@ -1,7 +1,9 @@
 // The cost distribution over 20,000 lease objects of 10,000 leases and 5,000 tenants, to a written
-// workbook, against the same reads as plain statements followed by the same workbook writes.
+// workbook, against a plain SQLite program over the same file: the same reads through the program's own
+// indexes with its key collations, the same rules on the rows, the same sheet and the same write.
 #include "bench/BenchDataset.h"
 #include "bench/BenchRead.h"
+#include "bench/PlainSqlite.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
@@ -15,6 +17,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -135,56 +138,65 @@ void CostDistributionWorkbook(benchmark::State& state)
 }
 BENCHMARK(CostDistributionWorkbook)->Unit(benchmark::kMillisecond);
 
-// The yardstick: the same reads as plain statements on the same file, the same rules on their rows, and
-// the same sheet and write.
+// The yardstick: the same reads as plain statements on the same file with the program's key collations,
+// each walking the index the program's read walks: the heated area of the buildings that share in common
+// costs, the tenants in their key's order, their leases in the order of the leases' key on the tenant
+// joined to their lease objects that share in common costs by the objects' key, and the names of the
+// buildings the rows name. The same rules on the rows, then the same sheet and write.
 struct Plain {
-    sqlite3* db = nullptr;
-    explicit Plain(const QString& file)
+    eira::bench::PlainSqlite db;
+    sqlite3_stmt* heated = nullptr;
+    sqlite3_stmt* tenantRows = nullptr;
+    sqlite3_stmt* rows = nullptr;
+    sqlite3_stmt* names = nullptr;
+
+    explicit Plain(const QString& file) : db(file)
     {
-        sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        heated = db.prepare(QStringLiteral("SELECT total(OPPVARMET_AREAL) FROM Bygning WHERE %1 AND "
+                                           "FELLESKOSTNAD <> 0")
+                                .arg(db.filterOf("Bygning__BYGNING_KEY1")));
+        tenantRows = db.prepare("SELECT LEIETAKER_NR, NAVN FROM Leietakere ORDER BY LEIETAKER_NR COLLATE "
+                                "NO_CASE, _rid",
+                                {"Leietakere__LEIETAKER_KEY"});
+        rows = db.prepare(
+            QStringLiteral(
+                "SELECT a.LEIETAKER_NR, a.AVTALE_NR, a.AVTALE_STATUS, a.AVTALEDATO, a.SLUTTDATO, "
+                "a.SLUTTDATO_AVTALE, b.AAR, b.AVTALE_NR, b.BYGNING_NR, b.DEL, b.LEIET_AREAL "
+                "FROM Leieavtale a JOIN Leieavtale_bygning b ON b.AAR COLLATE NO_NOCASE = a.AAR AND "
+                "b.AVTALE_NR = a.AVTALE_NR AND %2 AND b.FELLESKOSTNAD <> 0 WHERE %1 "
+                "ORDER BY a.LEIETAKER_NR COLLATE NO_NOCASE, a.AAR COLLATE NO_NOCASE, a.AVTALE_NR, a._rid, "
+                "b.AAR COLLATE NO_NOCASE, b.AVTALE_NR, b.BYGNING_NR COLLATE NO_NOCASE, b.DEL COLLATE "
+                "NO_NOCASE, b._rid")
+                .arg(db.filterOf("Leieavtale__LEIEAVTALE_KEY1", QStringLiteral("a")),
+                     db.filterOf("Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY", QStringLiteral("b"))),
+            {"Leieavtale__LEIEAVTALE_KEY1", "Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
+        names = db.prepare(QStringLiteral("SELECT BYGNING_NR, BYGGNAVN FROM Bygning WHERE %1 AND BYGNING_NR "
+                                          "COLLATE NO_NOCASE IN (SELECT value FROM json_each(?1)) ORDER BY "
+                                          "BYGNING_NR COLLATE NO_NOCASE, _rid")
+                               .arg(db.filterOf("Bygning__BYGNING_KEY1")),
+                           {"Bygning__BYGNING_KEY1"});
     }
-    ~Plain() { sqlite3_close(db); }
-    sqlite3_stmt* prepare(const char* sql)
+    ~Plain()
     {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-            qFatal("%s", sqlite3_errmsg(db));
-        return st;
+        for (sqlite3_stmt* st : {heated, tenantRows, rows, names})
+            sqlite3_finalize(st);
     }
-    static QString text(sqlite3_stmt* st, int column)
-    {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)),
-                                 sqlite3_column_bytes(st, column));
-    }
+    static QString text(sqlite3_stmt* st, int column) { return eira::bench::PlainSqlite::text(st, column); }
 
     CostDistribution read(const CostDistributionSelection& s, bool wholeYear)
     {
         CostDistribution out;
-        sqlite3_stmt* heated = prepare("SELECT total(OPPVARMET_AREAL) FROM Bygning WHERE FELLESKOSTNAD <> 0");
         if (sqlite3_step(heated) == SQLITE_ROW)
             out.heatedArea = sqlite3_column_double(heated, 0);
-        sqlite3_finalize(heated);
+        sqlite3_reset(heated);
 
-        QHash<QString, QString> buildings;
-        sqlite3_stmt* names = prepare("SELECT BYGNING_NR, BYGGNAVN FROM Bygning");
-        while (sqlite3_step(names) == SQLITE_ROW)
-            buildings.insert(text(names, 0), text(names, 1));
-        sqlite3_finalize(names);
-
-        QHash<QString, QString> tenants;
-        sqlite3_stmt* tenantRows = prepare("SELECT LEIETAKER_NR, NAVN FROM Leietakere");
+        std::vector<std::pair<QString, QString>> tenants;
         while (sqlite3_step(tenantRows) == SQLITE_ROW)
-            tenants.insert(text(tenantRows, 0), text(tenantRows, 1));
-        sqlite3_finalize(tenantRows);
+            tenants.emplace_back(text(tenantRows, 0), text(tenantRows, 1));
+        sqlite3_reset(tenantRows);
 
-        sqlite3_stmt* rows =
-            prepare("SELECT a.LEIETAKER_NR, a.AVTALE_NR, a.AVTALE_STATUS, a.AVTALEDATO, a.SLUTTDATO, "
-                    "a.SLUTTDATO_AVTALE, "
-                    "b.AAR, b.BYGNING_NR, b.DEL, b.LEIET_AREAL FROM Leieavtale a JOIN Leieavtale_bygning b "
-                    "ON b.AAR = "
-                    "a.AAR AND b.AVTALE_NR = a.AVTALE_NR AND b.FELLESKOSTNAD <> 0 JOIN Leietakere t ON "
-                    "t.LEIETAKER_NR = "
-                    "a.LEIETAKER_NR ORDER BY a.LEIETAKER_NR, a.AAR, a.AVTALE_NR, b.BYGNING_NR, b.DEL");
+        QHash<QString, std::vector<CostDistributionRow>> byTenant;
+        QSet<QString> buildingNumbers;
         const qint32 today = s.today;
         while (sqlite3_step(rows) == SQLITE_ROW) {
             lease::LeaseTerms terms;
@@ -198,18 +210,34 @@ struct Plain {
             const ReportPeriod period = reportPeriod(terms, s.year, wholeYear);
             CostDistributionRow row;
             row.tenantNr = text(rows, 0);
-            row.tenantName = tenants.value(row.tenantNr);
-            row.lease = text(rows, 6) + u'-' + QString::number(terms.avtaleNr);
-            row.buildingNr = text(rows, 7);
-            row.buildingName = buildings.value(row.buildingNr);
-            row.part = text(rows, 8);
-            row.area = sqlite3_column_double(rows, 9);
+            row.lease = text(rows, 6) + u'-' + QString::number(sqlite3_column_int64(rows, 7));
+            row.buildingNr = text(rows, 8);
+            row.part = text(rows, 9);
+            row.area = sqlite3_column_double(rows, 10);
             row.from = period.from;
             row.to = period.to;
             row.share = period.share;
-            out.rows.push_back(std::move(row));
+            buildingNumbers.insert(row.buildingNr);
+            byTenant[row.tenantNr.toUpper()].push_back(std::move(row));
         }
-        sqlite3_finalize(rows);
+        sqlite3_reset(rows);
+
+        eira::bench::PlainSqlite::bindAmong(names, 1, buildingNumbers);
+        QHash<QString, QString> buildings;
+        while (sqlite3_step(names) == SQLITE_ROW)
+            buildings.insert(text(names, 0).toUpper(), text(names, 1));
+        sqlite3_reset(names);
+
+        for (const auto& [nr, name] : tenants) {
+            const auto found = byTenant.constFind(nr.toUpper());
+            if (found == byTenant.cend())
+                continue;
+            for (CostDistributionRow row : *found) {
+                row.tenantName = name;
+                row.buildingName = buildings.value(row.buildingNr.toUpper());
+                out.rows.push_back(std::move(row));
+            }
+        }
         return out;
     }
 };

@@ -21,7 +21,6 @@
 #include <memory>
 #include <string>
 #include <tuple>
-#include <variant>
 #include <vector>
 
 using namespace eira::data;
@@ -240,35 +239,8 @@ BENCHMARK(PlainPageOf50Scaling)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilli
 // Copies every column of each row into plain values, as a plain program that loads records does.
 void plainCopyingAll(benchmark::State& state, int count)
 {
-    using Value = std::variant<std::monostate, sqlite3_int64, double, std::string>;
-    plainPageOf50(state, count, [](sqlite3_stmt* st) {
-        std::vector<std::vector<Value>> page;
-        page.reserve(50);
-        const int columns = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            std::vector<Value>& row = page.emplace_back();
-            row.reserve(size_t(columns));
-            for (int c = 0; c < columns; ++c) {
-                sqlite3_value* v = sqlite3_column_value(st, c);
-                switch (sqlite3_value_type(v)) {
-                case SQLITE_INTEGER:
-                    row.emplace_back(sqlite3_value_int64(v));
-                    break;
-                case SQLITE_FLOAT:
-                    row.emplace_back(sqlite3_value_double(v));
-                    break;
-                case SQLITE_NULL:
-                    row.emplace_back();
-                    break;
-                default:
-                    row.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
-                                                 size_t(sqlite3_value_bytes(v))));
-                    break;
-                }
-            }
-        }
-        benchmark::DoNotOptimize(page);
-    });
+    plainPageOf50(state, count,
+                  [](sqlite3_stmt* st) { benchmark::DoNotOptimize(eira::bench::PlainSqlite::copyRows(st)); });
 }
 void PlainPageOf50AllColumns(benchmark::State& state)
 {

@@ -1,13 +1,12 @@
 // Speed of the FDV objects installed in buildings: 100,000 objects over 10,000 buildings with 300,000
 // documents and 300,000 log entries. The list window opening, a filter, the switch to the object-ID tab and
 // a row's documents and log, each against plain SQLite reading the same page of 50 from the same file; and
-// the generation and removal of 18,250 measures (a daily interval over 50 years) against plain inserts and
-// deletes of the same rows in one transaction.
+// the generation and removal of 18,251 measures (a daily interval over 50 years) against plain inserts and
+// deletes of the same rows in one transaction. The plain statements compare as the keys compare and walk
+// the program's own indexes.
 #include "bench/BenchDataset.h"
+#include "bench/PlainSqlite.h"
 #include "data/Fields.h"
-#include "data/sqlite/Connection.h"
-#include "data/sqlite/SqliteError.h"
-#include "data/sqlite/Statement.h"
 #include "fdv/BuildingFdvObjects.h"
 #include "fdv/core/GeneratedMeasures.h"
 #include "platform/core/DayNumber.h"
@@ -20,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QHash>
 #include <QLineEdit>
 #include <QTabBar>
 
@@ -216,49 +216,87 @@ void RowsDocumentsAndLog(benchmark::State& state)
 }
 BENCHMARK(RowsDocumentsAndLog)->Unit(benchmark::kMillisecond);
 
-// The yardsticks: the same pages read by plain SQLite from the same file.
+// The yardsticks: the same pages read by plain SQLite from the same file with the program's key
+// collations, each walking the index the program's read walks over the rows of that key, every column
+// copied: the first page by building, one building's objects, one object ID in every building, a row's
+// documents and its log entries (both read each time, as a row highlighted reads them), and a filter word
+// in every text of the objects.
 void PlainPage(benchmark::State& state)
 {
-    static const char* const statements[] = {
-        // the first page by building
-        "SELECT * FROM Bygning_FDV_objekt ORDER BY BYGNING_NR, ROM_NR, SERIENUMMER LIMIT 50",
-        // one building's objects
-        "SELECT * FROM Bygning_FDV_objekt WHERE BYGNING_NR = '      117' ORDER BY BYGNING_NR, ROM_NR, "
-        "SERIENUMMER LIMIT 50",
-        // one object in every building
-        "SELECT * FROM Bygning_FDV_objekt WHERE SERIENUMMER = 'HEIS-4' ORDER BY SERIENUMMER, BYGNING_NR, "
-        "ROM_NR "
-        "LIMIT 50",
-        // a row's documents and its log entries
-        "SELECT * FROM Dokumenter WHERE BYGNING_NR = '      117' AND ROM_NR = '0' AND SERIENUMMER_BYGNING "
-        "= "
-        "'VENTIL-17' ORDER BY AAR, DOKUMENT_NR LIMIT 50",
-        "SELECT * FROM Log WHERE SERIENUMMER_BYGNING = 'VENTIL-17' AND BYGNING_NR = '      117' AND ROM_NR "
-        "= "
-        "'0' ORDER BY AAR, LOG_NR LIMIT 50",
-        // a free-text word in the objects' text fields
-        "SELECT * FROM Bygning_FDV_objekt WHERE upper(BYGNING_NR || ROM_NR || SERIENUMMER || BETEGNELSE || "
-        "NS3453) LIKE '%VENTIL I ROM 7%' ORDER BY BYGNING_NR, ROM_NR, SERIENUMMER LIMIT 50",
-    };
     dataset();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(dataset().database().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* select = nullptr;
-    if (sqlite3_prepare_v2(db, statements[state.range(0)], -1, &select, nullptr) != SQLITE_OK)
-        state.SkipWithError(sqlite3_errmsg(db));
+    eira::bench::PlainSqlite db(dataset().database());
+    const QString objects = db.filterOf("Bygning_FDV_objekt__FDV_OBJEKT_KEY1");
+    const QString byBuilding = QStringLiteral("ORDER BY BYGNING_NR COLLATE NO_NOCASE, ROM_NR COLLATE "
+                                              "NO_NOCASE, SERIENUMMER COLLATE NO_NOCASE, _rid "
+                                              "LIMIT 50");
+    const QString building = buildingNumber(17);
+    std::vector<sqlite3_stmt*> selects;
+    switch (state.range(0)) {
+    case 0:
+        selects = {db.prepare(
+            QStringLiteral("SELECT * FROM Bygning_FDV_objekt WHERE %1 %2").arg(objects, byBuilding),
+            {"Bygning_FDV_objekt__FDV_OBJEKT_KEY1"})};
+        break;
+    case 1:
+        selects = {
+            db.prepare(QStringLiteral("SELECT * FROM Bygning_FDV_objekt WHERE BYGNING_NR COLLATE NO_NOCASE = "
+                                      "?1 AND %1 %2")
+                           .arg(objects, byBuilding),
+                       {"Bygning_FDV_objekt__FDV_OBJEKT_KEY1"})};
+        break;
+    case 2:
+        selects = {db.prepare(
+            QStringLiteral(
+                "SELECT * FROM Bygning_FDV_objekt WHERE SERIENUMMER COLLATE NO_NOCASE = 'HEIS-4' AND %1 "
+                "ORDER BY SERIENUMMER COLLATE NO_NOCASE, BYGNING_NR COLLATE NO_NOCASE, ROM_NR COLLATE "
+                "NO_NOCASE, _rid LIMIT 50")
+                .arg(db.filterOf("Bygning_FDV_objekt__FDV_OBJEKT_KEY2")),
+            {"Bygning_FDV_objekt__FDV_OBJEKT_KEY2"})};
+        break;
+    case 3:
+        selects = {
+            db.prepare(
+                QStringLiteral("SELECT * FROM Dokumenter WHERE BYGNING_NR COLLATE NO_NOCASE = ?1 AND ROM_NR "
+                               "COLLATE NO_NOCASE = '0' AND SERIENUMMER_BYGNING COLLATE NO_NOCASE = "
+                               "'VENTIL-17' AND %1 ORDER BY BYGNING_NR COLLATE NO_NOCASE, ROM_NR COLLATE "
+                               "NO_NOCASE, SERIENUMMER_BYGNING COLLATE NO_NOCASE, AAR COLLATE NO_NOCASE, "
+                               "DOKUMENT_NR, _rid LIMIT 50")
+                    .arg(db.filterOf("Dokumenter__DOKUMENT_KEY10")),
+                {"Dokumenter__DOKUMENT_KEY10"}),
+            db.prepare(
+                QStringLiteral("SELECT * FROM Log WHERE SERIENUMMER_BYGNING COLLATE NO_NOCASE = 'VENTIL-17' "
+                               "AND BYGNING_NR COLLATE NO_NOCASE = ?1 AND ROM_NR COLLATE NO_NOCASE = '0' "
+                               "AND %1 ORDER BY SERIENUMMER_BYGNING COLLATE NO_NOCASE, BYGNING_NR COLLATE "
+                               "NO_NOCASE, ROM_NR COLLATE NO_NOCASE, AAR COLLATE NO_NOCASE, LOG_NR, _rid "
+                               "LIMIT 50")
+                    .arg(db.filterOf("Log__LOG_KEY10")),
+                {"Log__LOG_KEY10"})};
+        break;
+    default:
+        selects = {db.prepare(
+            QStringLiteral("SELECT * FROM Bygning_FDV_objekt WHERE %1 AND instr(%2, 'VENTIL I ROM "
+                           "7') > 0 %3")
+                .arg(objects, eira::bench::PlainSqlite::textImage(Tables::Bygning_FDV_objekt), byBuilding),
+            {"Bygning_FDV_objekt__FDV_OBJEKT_KEY1"})};
+        break;
+    }
+    const QByteArray number = building.toUtf8();
+    for (sqlite3_stmt* select : selects)
+        if (sqlite3_bind_parameter_count(select) > 0)
+            sqlite3_bind_text(select, 1, number.constData(), int(number.size()), SQLITE_STATIC);
     int rows = 0;
     for (auto _ : state) {
         rows = 0;
-        while (select && sqlite3_step(select) == SQLITE_ROW)
-            ++rows;
-        sqlite3_reset(select);
+        for (sqlite3_stmt* select : selects)
+            rows += eira::bench::PlainSqlite::copyRows(select);
         benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = rows;
-    sqlite3_finalize(select);
-    sqlite3_close(db);
+    for (sqlite3_stmt* select : selects)
+        sqlite3_finalize(select);
 }
-BENCHMARK(PlainPage)->DenseRange(0, 5)->ArgName("query")->Unit(benchmark::kMillisecond);
+// 0 the first page, 1 one building, 2 one object ID, 3 a row's documents and log, 4 a filter word.
+BENCHMARK(PlainPage)->DenseRange(0, 4)->ArgName("query")->Unit(benchmark::kMillisecond);
 
 // ------------------------------------------------------------------------------- generated measures
 
@@ -318,54 +356,132 @@ void DeleteGeneratedMeasures(benchmark::State& state)
 }
 BENCHMARK(DeleteGeneratedMeasures)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The yardstick: the same 18,250 rows, the fields the generation fills, inserted by plain SQLite in one
-// transaction, then deleted by one statement, in the same file with the same indexes.
+// The yardstick: the same 18,251 rows with the fields the generation fills, inserted by plain SQLite in
+// one transaction, each year's numbers counting on from the highest the year's key holds, read once per
+// year; and removed by two statements in one transaction, the measures' documents and then the
+// generated measures of the object that are not done, both found through the program's own indexes with
+// its key collations. The same file, with the same indexes.
 void PlainInsertsAndDelete(benchmark::State& state)
 {
-    dataset();
+    dataset().layer->file(Tables::Tiltak).available(); // its table made, as the generation makes it
     const bool deleting = state.range(0) != 0;
-    data::sqlite::Connection db(dataset().database(), false, false);
+    const data::Record object = dailyObject();
+    eira::bench::PlainSqlite db(dataset().database());
     const qint32 today = platform::todayDayNumber();
-    const auto fill = [&] {
-        db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        data::sqlite::Statement insert(
-            db,
-            QStringLiteral("INSERT INTO Tiltak (AAR, NUMMER, BYGNING_NR, ROM_NR, SERIENUMMER, KONTO, "
-                           "KONTO_NS3453, KONTO_NS3454, KORT_BESKRIVELSE, FORSLAG_TILTAK, "
-                           "TILSTAND_INNMELDT_NAVN, TILSTAND_INNMELDT_DATO, TILTAK_BESTILT_IDENT, "
-                           "TILTAK_BESTILT_DATO, FORSLAG_ANSVAR, OVERSLAG_KOSTNADER, REG_IDENT, REG_DATO) "
-                           "VALUES (?, ?, '      105', '1', 'DAGLIG', '', '', '', "
-                           "'** Generert FDV-tiltak! **', 'Se over anlegget.', '', ?, 'BENK', ?, "
-                           "'Eiers FDV', 100, 'BENK', ?)"));
-        for (int i = 0; i < 18251; ++i) {
-            insert.bindAll({QString::number(2027 + i / 365), i % 365 + 1, today, today + 1 + i, today});
-            insert.execute();
-        }
-        db.exec(QStringLiteral("COMMIT"));
-    };
-    const auto clear = [&] {
-        db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        db.exec(QStringLiteral("DELETE FROM Tiltak WHERE BYGNING_NR = '      105' AND ROM_NR = '1' AND "
-                               "SERIENUMMER = 'DAGLIG'"));
-        db.exec(QStringLiteral("COMMIT"));
-    };
-    try {
-        for (auto _ : state) {
-            if (deleting) {
-                state.PauseTiming();
-                fill();
-                state.ResumeTiming();
-                clear();
-            } else {
-                fill();
-                state.PauseTiming();
-                clear();
-                state.ResumeTiming();
-            }
-        }
-    } catch (const data::sqlite::SqliteError& e) {
-        state.SkipWithError(e.what());
+    const QString marker = QStringLiteral("** Generert FDV-tiltak! **");
+    sqlite3_stmt* highest = db.prepare(
+        QStringLiteral(
+            "SELECT NUMMER FROM Tiltak WHERE AAR COLLATE NO_NOCASE = ?1 AND %1 ORDER BY AAR COLLATE "
+            "NO_NOCASE DESC, NUMMER DESC, _rid DESC LIMIT 1")
+            .arg(db.filterOf("Tiltak__TILTAK_KEY1")),
+        {"Tiltak__TILTAK_KEY1"});
+    sqlite3_stmt* insert = db.prepare(
+        "INSERT INTO Tiltak (AAR, NUMMER, BYGNING_NR, ROM_NR, SERIENUMMER, KONTO, KONTO_NS3453, "
+        "KONTO_NS3454, "
+        "KORT_BESKRIVELSE, FORSLAG_TILTAK, TILSTAND_INNMELDT_NAVN, TILSTAND_INNMELDT_DATO, "
+        "TILTAK_BESTILT_IDENT, "
+        "TILTAK_BESTILT_DATO, FORSLAG_ANSVAR, OVERSLAG_KOSTNADER, REG_IDENT, REG_DATO, VURDERING_TILTAK) "
+        "VALUES "
+        "(?1, ?2, ?3, ?4, ?5, '', '', ?6, ?7, ?8, '', ?9, 'BENK', ?10, 'Eiers FDV', ?11, 'BENK', ?9, ?12)");
+    const QString generated =
+        QStringLiteral(
+            "Tiltak.BYGNING_NR COLLATE NO_NOCASE = ?1 AND Tiltak.ROM_NR COLLATE NO_NOCASE = ?2 AND "
+            "Tiltak.SERIENUMMER COLLATE NO_NOCASE = ?3 AND %1 AND Tiltak.KORT_BESKRIVELSE COLLATE "
+            "NO_CASE = ?4 AND Tiltak.UTFORT_DATO = 0 AND Tiltak.AAR COLLATE NO_NOCASE >= ?5")
+            .arg(db.filterOf("Tiltak__TILTAK_KEY5", QStringLiteral("Tiltak")));
+    sqlite3_stmt* removeDocuments = db.prepare(
+        QStringLiteral(
+            "DELETE FROM Dokumenter WHERE rowid IN (SELECT d.rowid FROM Tiltak JOIN Dokumenter d ON "
+            "d.REL_AAR COLLATE NO_NOCASE = Tiltak.AAR AND d.NUMMER_TILTAK = Tiltak.NUMMER AND %1 "
+            "WHERE %2)")
+            .arg(db.filterOf("Dokumenter__DOKUMENT_KEY9", QStringLiteral("d")), generated),
+        {"Tiltak__TILTAK_KEY5", "Dokumenter__DOKUMENT_KEY9"});
+    sqlite3_stmt* removeMeasures =
+        db.prepare(QStringLiteral("DELETE FROM Tiltak WHERE %1").arg(generated), {"Tiltak__TILTAK_KEY5"});
+    const QByteArray building = object.text(B_F::BYGNING_NR).toUtf8();
+    const QByteArray room = object.text(B_F::ROM_NR).toUtf8();
+    const QByteArray serial = object.text(B_F::SERIENUMMER).toUtf8();
+    const QByteArray instruction = object.text(B_F::VEDLIKEHOLDSINSTRUKS).toUtf8();
+    const QByteArray replaced = (QStringLiteral("Utskifting av ") + object.text(B_F::BETEGNELSE)).toUtf8();
+    const QByteArray mark = marker.toUtf8();
+    const qint32 installed = qint32(object.number(B_F::INSTALLERT_DATO));
+    const QByteArray firstYear = QByteArray::number(platform::dateOfDayNumber(installed).year());
+    for (sqlite3_stmt* remove : {removeDocuments, removeMeasures}) {
+        sqlite3_bind_text(remove, 1, building.constData(), int(building.size()), SQLITE_STATIC);
+        sqlite3_bind_text(remove, 2, room.constData(), int(room.size()), SQLITE_STATIC);
+        sqlite3_bind_text(remove, 3, serial.constData(), int(serial.size()), SQLITE_STATIC);
+        sqlite3_bind_text(remove, 4, mark.constData(), int(mark.size()), SQLITE_STATIC);
+        sqlite3_bind_text(remove, 5, firstYear.constData(), int(firstYear.size()), SQLITE_STATIC);
     }
+    const int days = 50 * 365;
+    int written = 0;
+    const auto fill = [&] {
+        db.exec("BEGIN IMMEDIATE");
+        QHash<int, qint64> next;
+        written = 0;
+        for (int i = 0; i <= days; ++i) {
+            const bool last = i == days;
+            const qint32 date = last ? installed + days : installed + i;
+            const int year = platform::dateOfDayNumber(date).year();
+            auto at = next.find(year);
+            if (at == next.end()) {
+                const QByteArray y = QByteArray::number(year);
+                sqlite3_bind_text(highest, 1, y.constData(), int(y.size()), SQLITE_TRANSIENT);
+                at = next.insert(
+                    year, sqlite3_step(highest) == SQLITE_ROW ? sqlite3_column_int64(highest, 0) + 1 : 1);
+                sqlite3_reset(highest);
+            }
+            const QByteArray y = QByteArray::number(year);
+            sqlite3_bind_text(insert, 1, y.constData(), int(y.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(insert, 2, at.value()++);
+            sqlite3_bind_text(insert, 3, building.constData(), int(building.size()), SQLITE_STATIC);
+            sqlite3_bind_text(insert, 4, room.constData(), int(room.size()), SQLITE_STATIC);
+            sqlite3_bind_text(insert, 5, serial.constData(), int(serial.size()), SQLITE_STATIC);
+            sqlite3_bind_text(insert, 6, last ? "42" : "", -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 7, mark.constData(), int(mark.size()), SQLITE_STATIC);
+            sqlite3_bind_text(insert, 8, instruction.constData(), int(instruction.size()), SQLITE_STATIC);
+            sqlite3_bind_int(insert, 9, today);
+            sqlite3_bind_int(insert, 10, date);
+            sqlite3_bind_int64(insert, 11, last ? 10000000 : 100);
+            sqlite3_bind_text(insert, 12, last ? replaced.constData() : "", last ? int(replaced.size()) : 0,
+                              SQLITE_STATIC);
+            if (sqlite3_step(insert) != SQLITE_DONE)
+                qFatal("%s", sqlite3_errmsg(db.handle()));
+            sqlite3_reset(insert);
+            ++written;
+        }
+        db.exec("COMMIT");
+    };
+    qint64 removed = 0;
+    const auto clear = [&] {
+        db.exec("BEGIN IMMEDIATE");
+        removed = 0;
+        for (sqlite3_stmt* remove : {removeDocuments, removeMeasures}) {
+            if (sqlite3_step(remove) != SQLITE_DONE)
+                qFatal("%s", sqlite3_errmsg(db.handle()));
+            removed = sqlite3_changes(db.handle());
+            sqlite3_reset(remove);
+        }
+        db.exec("COMMIT");
+    };
+    for (auto _ : state) {
+        if (deleting) {
+            state.PauseTiming();
+            fill();
+            state.ResumeTiming();
+            clear();
+        } else {
+            fill();
+            state.PauseTiming();
+            clear();
+            state.ResumeTiming();
+        }
+        if (removed != written)
+            state.SkipWithError("the rows written were not the rows removed");
+    }
+    state.counters["measures"] = double(written);
+    for (sqlite3_stmt* st : {highest, insert, removeDocuments, removeMeasures})
+        sqlite3_finalize(st);
 }
 BENCHMARK(PlainInsertsAndDelete)
     ->Arg(0)

@@ -4,15 +4,24 @@
 // layer but its key collations, so that a statement can compare texts as the keys do and walk the very
 // indexes the program walks. A statement whose plan does not take the index it is written for stops the
 // run: a yardstick that scans where the program seeks measures nothing.
+#include "data/catalogue/Catalogue.h"
+#include "data/catalogue/Handles.h"
 #include "data/sqlite/Collation.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <sqlite3.h>
 
 #include <initializer_list>
+#include <string>
+#include <variant>
+#include <vector>
 
 namespace eira::bench {
 
@@ -71,6 +80,83 @@ public:
         char* message = nullptr;
         if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK)
             qFatal("%s: %s", message, sql);
+    }
+
+    // A row's texts as one upper-cased text, in which a plain statement looks for a filter word as the
+    // program's free text does: every text field and memo, each element of an array, upper-cased as the
+    // keys are. Joined without the program's padding, which only a word across two fields would tell.
+    static QString textImage(data::TableRef table, const QString& alias = {})
+    {
+        QStringList texts;
+        for (const data::FieldDef& f : data::Catalogue::instance().table(table.id).fields)
+            if (f.isText() && !f.isGroup())
+                for (int e = 0; e < f.dim; ++e)
+                    texts << alias + (f.dim == 1 ? f.name : QStringLiteral("%1_%2").arg(f.name).arg(e + 1));
+        return QStringLiteral("%1(%2)").arg(QLatin1String(data::sqlite::kUpper),
+                                            texts.join(QStringLiteral(" || ")));
+    }
+
+    // A filter word bound to each statement's first parameter as the rows' stored text index is searched
+    // for it: upper-cased, one phrase.
+    static void bindPhrase(std::initializer_list<sqlite3_stmt*> statements, const char* word)
+    {
+        const QByteArray phrase = QByteArray("\"") + QByteArray(word).toUpper() + QByteArray("\"");
+        for (sqlite3_stmt* st : statements)
+            sqlite3_bind_text(st, 1, phrase.constData(), int(phrase.size()), SQLITE_TRANSIENT);
+    }
+
+    // A set of values bound to a statement's parameter as one JSON array, for `IN (SELECT value FROM
+    // json_each(?))`: the values a report's rows named, read in one statement.
+    static void bindAmong(sqlite3_stmt* st, int parameter, const QSet<QString>& values)
+    {
+        QJsonArray among;
+        for (const QString& v : values)
+            among.append(v);
+        const QByteArray json = QJsonDocument(among).toJson(QJsonDocument::Compact);
+        sqlite3_bind_text(st, parameter, json.constData(), int(json.size()), SQLITE_TRANSIENT);
+    }
+
+    // A text column as a QString without its trailing blanks, as a record gives its text.
+    static QString text(sqlite3_stmt* st, int column)
+    {
+        const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+        int size = sqlite3_column_bytes(st, column);
+        while (size > 0 && bytes[size - 1] == ' ')
+            --size;
+        return QString::fromUtf8(bytes, size);
+    }
+
+    // Steps a statement to its end and resets it, copying every column of each row into plain values as
+    // a plain program that loads its records does; gives the number of rows.
+    static int copyRows(sqlite3_stmt* st)
+    {
+        using Value = std::variant<std::monostate, sqlite3_int64, double, std::string>;
+        std::vector<std::vector<Value>> rows;
+        const int columns = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            std::vector<Value>& row = rows.emplace_back();
+            row.reserve(size_t(columns));
+            for (int c = 0; c < columns; ++c) {
+                sqlite3_value* v = sqlite3_column_value(st, c);
+                switch (sqlite3_value_type(v)) {
+                case SQLITE_INTEGER:
+                    row.emplace_back(sqlite3_value_int64(v));
+                    break;
+                case SQLITE_FLOAT:
+                    row.emplace_back(sqlite3_value_double(v));
+                    break;
+                case SQLITE_NULL:
+                    row.emplace_back();
+                    break;
+                default:
+                    row.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                                 size_t(sqlite3_value_bytes(v))));
+                    break;
+                }
+            }
+        }
+        sqlite3_reset(st);
+        return int(rows.size());
     }
 
 private:

@@ -1,7 +1,10 @@
 // The quarterly basis of a year's rent over 10,000 leases of 2,500 tenants (half of them liable for
-// VAT) with 15,000 lease objects, to a written workbook, against the same reads in plain SQL over the
-// same file followed by the same sheet and the same write.
+// VAT) with 15,000 lease objects, to a written workbook, against a plain SQLite program over the same
+// file: the same reads through the program's own indexes with its key collations, the same rules on the
+// rows, the same sheet and the same write; and the reads with their rules alone, either way.
 #include "bench/BenchDataset.h"
+#include "bench/BenchRead.h"
+#include "bench/PlainSqlite.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "lease/core/LeaseComputations.h"
@@ -38,6 +41,8 @@ QString tenantNr(int i)
 struct Dataset : eira::bench::BenchDataset {
     Dataset() : BenchDataset(QStringLiteral("quarterly"))
     {
+        if (eira::bench::readValue(layer->file(Tables::Leieavtale).count(L_A::LEIEAVTALE_KEY)) == kLeases)
+            return;
         layer->beginRun({Tables::Leietakere, Tables::Leieavtale, Tables::Leieavtale_bygning});
         for (int i = 0; i < kTenants; ++i) {
             Record& t = layer->record(Tables::Leietakere);
@@ -113,84 +118,81 @@ void Rapport07Workbook(benchmark::State& state)
 }
 BENCHMARK(Rapport07Workbook)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The yardstick: the same rows read in plain SQL (one join of leases and tenants, one grouped sum of
-// the areas), computed by the same rules, followed by the same sheet and the same write.
+// The yardstick: the same reads as plain statements with the program's key collations, each walking the
+// index the program's read walks: the leases in their key's order, each joined to its tenant by the
+// tenant's key, and the lease objects without a property number in their key's order, their areas added
+// up per lease. The same rules on the rows (status filter, report period, regulation, quarters), then
+// the same sheet and the same write.
 struct PlainQuarterly {
-    sqlite3* db = nullptr;
+    eira::bench::PlainSqlite db;
     sqlite3_stmt* leases = nullptr;
     sqlite3_stmt* areas = nullptr;
 
-    explicit PlainQuarterly(const Dataset& d)
+    explicit PlainQuarterly(const Dataset& d) : db(d.database())
     {
-        sqlite3_open_v2(d.database().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_prepare_v2(
-            db,
-            "SELECT a.AAR, a.AVTALE_NR, a.LEIETAKER_NR, a.AVTALE_STATUS, a.AVTALEDATO, a.SLUTTDATO, "
-            "a.SLUTTDATO_AVTALE, a.INDEKS, a.REGULERING_FIRST, a.KAPITALKOSTNAD, "
-            "a.EIERS_FDV_KOSTNADER, a.LEIETAKERS_FDV_KOSTNADER, a.REGULERT_ANDEL_KAPITAL, "
-            "a.REGULERT_ANDEL_EIERS_FDV, a.REGULERT_ANDEL_LEIETAKERS_FDV, t.NAVN, t.MVAPLIKTIG "
-            "FROM Leieavtale a JOIN Leietakere t ON t.LEIETAKER_NR = a.LEIETAKER_NR "
-            "ORDER BY a.AAR, a.AVTALE_NR",
-            -1, &leases, nullptr);
-        sqlite3_prepare_v2(db,
-                           "SELECT AAR, AVTALE_NR, total(LEIET_AREAL) FROM Leieavtale_bygning "
-                           "WHERE GAB_NR = '' OR GAB_NR IS NULL GROUP BY AAR, AVTALE_NR",
-                           -1, &areas, nullptr);
-        if (!leases || !areas)
-            qFatal("%s", sqlite3_errmsg(db));
+        leases = db.prepare(
+            QStringLiteral(
+                "SELECT a.AAR, a.AVTALE_NR, a.LEIETAKER_NR, a.AVTALE_STATUS, a.AVTALEDATO, a.SLUTTDATO, "
+                "a.SLUTTDATO_AVTALE, a.INDEKS, a.REGULERING_FIRST, a.KAPITALKOSTNAD, "
+                "a.EIERS_FDV_KOSTNADER, a.LEIETAKERS_FDV_KOSTNADER, a.REGULERT_ANDEL_KAPITAL, "
+                "a.REGULERT_ANDEL_EIERS_FDV, a.REGULERT_ANDEL_LEIETAKERS_FDV, t.NAVN, t.MVAPLIKTIG "
+                "FROM Leieavtale a JOIN Leietakere t ON t.LEIETAKER_NR COLLATE NO_CASE = a.LEIETAKER_NR "
+                "WHERE %1 ORDER BY a.AAR COLLATE NO_NOCASE, a.AVTALE_NR, a._rid")
+                .arg(db.filterOf("Leieavtale__LEIEAVTALE_KEY", QStringLiteral("a"))),
+            {"Leieavtale__LEIEAVTALE_KEY", "Leietakere__LEIETAKER_KEY"});
+        areas = db.prepare(
+            QStringLiteral("SELECT AAR, AVTALE_NR, LEIET_AREAL FROM Leieavtale_bygning WHERE %1 AND "
+                           "GAB_NR COLLATE NO_NOCASE = '' ORDER BY AAR COLLATE NO_NOCASE, AVTALE_NR, "
+                           "BYGNING_NR COLLATE NO_NOCASE, DEL COLLATE NO_NOCASE, _rid")
+                .arg(db.filterOf("Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY")),
+            {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
     }
     ~PlainQuarterly()
     {
         sqlite3_finalize(leases);
         sqlite3_finalize(areas);
-        sqlite3_close(db);
     }
-    static QString text(sqlite3_stmt* s, int column)
-    {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column)),
-                                 sqlite3_column_bytes(s, column));
-    }
+    using Plain = eira::bench::PlainSqlite;
 
     std::vector<QuarterlyRow> rows(const QuarterlySelection& s)
     {
         QHash<QPair<QString, qint64>, Decimal> area;
-        while (sqlite3_step(areas) == SQLITE_ROW)
-            area.insert({text(areas, 0), sqlite3_column_int64(areas, 1)},
-                        Decimal::fromDouble(sqlite3_column_double(areas, 2), 4));
+        while (sqlite3_step(areas) == SQLITE_ROW) {
+            Decimal& sum = area[{Plain::text(areas, 0).toUpper(), sqlite3_column_int64(areas, 1)}];
+            const Decimal add = Decimal::fromDouble(sqlite3_column_double(areas, 2), 4);
+            sum = sum + (add.isValid() ? add : Decimal());
+        }
         sqlite3_reset(areas);
         const int year = s.year.toInt();
+        const qint32 today = s.today != 0 ? s.today : eira::platform::todayDayNumber();
         std::vector<QuarterlyRow> out;
         while (sqlite3_step(leases) == SQLITE_ROW) {
             eira::lease::LeaseTerms terms;
             terms.avtaleNr = sqlite3_column_int64(leases, 1);
-            terms.status = text(leases, 3);
+            terms.status = Plain::text(leases, 3);
             terms.avtaledato = sqlite3_column_int(leases, 4);
             terms.sluttdato = sqlite3_column_int(leases, 5);
             terms.sluttdatoAvtale = sqlite3_column_int(leases, 6);
-            if (!eira::lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.avtaleNr, 1))
+            if (!eira::lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.avtaleNr, today))
                 continue;
             QuarterlyRow row;
-            row.aar = text(leases, 0);
+            row.aar = Plain::text(leases, 0);
             row.avtaleNr = terms.avtaleNr;
-            row.tenantNr = text(leases, 2);
-            row.tenantName = text(leases, 15);
+            row.tenantNr = Plain::text(leases, 2);
+            row.tenantName = Plain::text(leases, 15);
             row.vatLiable = sqlite3_column_int(leases, 16) != 0;
             row.leaseIndex = sqlite3_column_double(leases, 7);
-            const qint32 yearEnd = dayNumber(QDate(year, 12, 31));
-            const qint32 from = terms.avtaledato;
-            const qint32 to = terms.sluttdato != 0 ? terms.sluttdato : yearEnd;
-            row.periodStart = from;
+            const ReportPeriod period = reportPeriod(terms, s.year, s.wholeYear);
+            row.periodStart = period.from;
             row.sluttdato = terms.sluttdato;
-            row.weightedArea =
-                (area.value({row.aar, row.avtaleNr}) * eira::lease::Andel_av_aar(from, to, s.year))
-                    .rounded(1);
+            row.weightedArea = (area.value({row.aar.toUpper(), row.avtaleNr}) * period.share).rounded(1);
             for (int k = 0; k < 3; ++k) {
                 QuarterCosts& c = row.costs[size_t(k)];
                 c.base = sqlite3_column_int64(leases, 9 + k);
                 c.regulated = qint64(eira::lease::Beregn_regulering(
                     sqlite3_column_int(leases, 12 + k), s.indeks, row.leaseIndex, double(c.base)));
-                c.quarters =
-                    quarterAmounts(from, to, year, sqlite3_column_int(leases, 8), c.base, c.regulated);
+                c.quarters = quarterAmounts(period.from, period.to, year, sqlite3_column_int(leases, 8),
+                                            c.base, c.regulated);
             }
             out.push_back(std::move(row));
         }

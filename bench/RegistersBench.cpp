@@ -2,9 +2,11 @@
 // over 10,000 buildings, with 50,000 tenants holding 100,000 lease objects. Each list opened, each of its
 // tabs shown, a word typed that only one tenant's name holds, each step showing its first page with the sum
 // of the estimates (and "Disponibelt" of the measures); the filter step against the same work as plain SQLite
-// statements over the same file: the joins and one SUM.
+// statements over the same file: the word found through the stored text indexes, the tenant's buildings
+// joined, the year's rows walked through the program's own key index with its key collations, one SUM.
 #include "bench/BenchRead.h"
 #include "bench/KeptDataset.h"
+#include "bench/PlainSqlite.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/catalogue/Catalogue.h"
@@ -223,57 +225,68 @@ void TypeATenantsWord(benchmark::State& state)
 }
 BENCHMARK(TypeATenantsWord)->ArgName("measures")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The yardstick: the first 50 rows of the year in number order whose own texts hold the word or that stand in
-// a building the word's tenant leases in, and the sum of their estimates, as two plain statements.
+// The yardstick: the same work as plain statements over the same file with the program's key collations:
+// the rows of the year (and, for the measures, of the budget account the list opens with) walked in the
+// key's order through its index, a row taken when the rows' stored text index holds the word or when it
+// stands in a building that a tenant whose texts hold the word leases in, or whose own texts hold it; the
+// first 50 of them with every column copied, and the sum of their estimates (the measures' through the
+// index of year and account, as the program's, and the budget line for "Disponibelt").
 void PlainStatements(benchmark::State& state)
 {
     Dataset& d = dataset();
     const bool measures = state.range(0) != 0;
-    const char* table = measures ? "Tiltak" : "Tilstand";
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(d.database().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    QStringList texts;
-    for (const data::FieldDef& f :
-         data::Catalogue::instance().table((measures ? Tables::Tiltak : Tables::Tilstand).id).fields)
-        if (f.isText() && !f.isGroup() && f.type != data::FieldType::Memo)
-            texts << f.name;
-    const QString image = QStringLiteral("upper(%1)").arg(texts.join(QStringLiteral(" || ")));
-    const QString buildings = QStringLiteral(
-        "SELECT b.BYGNING_NR FROM Leietakere t JOIN Leieavtale a ON a.LEIETAKER_NR = t.LEIETAKER_NR "
-        "JOIN Leieavtale_bygning b ON b.AAR = a.AAR AND b.AVTALE_NR = a.AVTALE_NR WHERE instr(upper(t.NAVN), "
-        "?1) > 0");
-    // The measures' list narrows to the budget account it opens with, as resetFilters() sets it.
-    const QString account = measures ? QStringLiteral(" AND KONTO = '6000'") : QString();
-    const QString where = QStringLiteral("AAR = '2024'%3 AND (instr(%1, ?1) > 0 OR BYGNING_NR IN (%2))")
-                              .arg(image, buildings, account);
-    const QByteArray page = QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY AAR, NUMMER LIMIT 50")
-                                .arg(QLatin1String(table), where)
-                                .toUtf8();
-    const QByteArray sum = QStringLiteral("SELECT total(OVERSLAG_KOSTNADER) FROM %1 WHERE %2")
-                               .arg(QLatin1String(table), where)
-                               .toUtf8();
-    sqlite3_stmt* rows = nullptr;
-    sqlite3_stmt* total = nullptr;
-    if (sqlite3_prepare_v2(db, page.constData(), -1, &rows, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, sum.constData(), -1, &total, nullptr) != SQLITE_OK)
-        qFatal("%s", sqlite3_errmsg(db));
-    const QByteArray word = QByteArray(kWord).toUpper();
+    const QString table = measures ? QStringLiteral("Tiltak") : QStringLiteral("Tilstand");
+    eira::bench::PlainSqlite db(d.database());
+    const QString key =
+        table + (measures ? QStringLiteral("__TILTAK_KEY1") : QStringLiteral("__TILSTAND_KEY1"));
+    const QByteArray keyName = key.toUtf8();
+    const QString buildings =
+        QStringLiteral(
+            "SELECT b.BYGNING_NR FROM Leietakere t JOIN Leieavtale a ON a.LEIETAKER_NR COLLATE NO_NOCASE = "
+            "t.LEIETAKER_NR AND %1 JOIN Leieavtale_bygning b ON b.AAR COLLATE NO_NOCASE = a.AAR AND "
+            "b.AVTALE_NR = "
+            "a.AVTALE_NR AND %2 WHERE t._rid IN (SELECT rowid FROM Leietakere__fritekst WHERE "
+            "Leietakere__fritekst "
+            "MATCH ?1) UNION SELECT BYGNING_NR FROM Bygning WHERE %3 AND _rid IN (SELECT rowid FROM "
+            "Bygning__fritekst WHERE Bygning__fritekst MATCH ?1)")
+            .arg(db.filterOf("Leieavtale__LEIEAVTALE_KEY1", QStringLiteral("a")),
+                 db.filterOf("Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY", QStringLiteral("b")),
+                 db.filterOf("Bygning__BYGNING_KEY1"));
+    const QString account = measures ? QStringLiteral(" AND KONTO COLLATE NO_NOCASE = '6000'") : QString();
+    const QString where =
+        QStringLiteral("AAR COLLATE NO_NOCASE = '2024' AND %1%2 AND (%5_rid IN (SELECT rowid FROM "
+                       "%3__fritekst WHERE %3__fritekst MATCH ?1) OR BYGNING_NR COLLATE NO_NOCASE "
+                       "IN (%4))")
+            .arg(db.filterOf(keyName.constData()), account, table, buildings);
+    sqlite3_stmt* rows = db.prepare(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY AAR COLLATE NO_NOCASE, NUMMER, _rid LIMIT 50")
+            .arg(table, where.arg(QStringLiteral("+"))),
+        {keyName.constData(), "Leieavtale__LEIEAVTALE_KEY1", "Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
+    sqlite3_stmt* total =
+        measures ? db.prepare(QStringLiteral("SELECT total(OVERSLAG_KOSTNADER) FROM %1 WHERE %2 AND %3")
+                                  .arg(table, where.arg(QString()), db.filterOf("Tiltak__TILTAK_KEY9")),
+                              {"Tiltak__TILTAK_KEY9"})
+                 : db.prepare(QStringLiteral("SELECT total(OVERSLAG_KOSTNADER) FROM %1 WHERE %2")
+                                  .arg(table, where.arg(QString())),
+                              {keyName.constData()});
+    sqlite3_stmt* budget =
+        db.prepare(QStringLiteral("SELECT * FROM Budsjett_aar WHERE AAR COLLATE NO_NOCASE = '2024' "
+                                  "AND KONTO COLLATE NO_NOCASE = '6000' AND %1")
+                       .arg(db.filterOf("Budsjett_aar__BUDSJETT_AAR_KEY")),
+                   {"Budsjett_aar__BUDSJETT_AAR_KEY"});
+    eira::bench::PlainSqlite::bindPhrase({rows, total}, kWord);
     int found = 0;
     for (auto _ : state) {
-        sqlite3_bind_text(rows, 1, word.constData(), -1, SQLITE_STATIC);
-        found = 0;
-        while (sqlite3_step(rows) == SQLITE_ROW)
-            benchmark::DoNotOptimize(sqlite3_column_text(rows, 1 + found++ % 5));
-        sqlite3_reset(rows);
-        sqlite3_bind_text(total, 1, word.constData(), -1, SQLITE_STATIC);
+        found = eira::bench::PlainSqlite::copyRows(rows);
         if (sqlite3_step(total) == SQLITE_ROW)
             benchmark::DoNotOptimize(sqlite3_column_double(total, 0));
         sqlite3_reset(total);
+        if (measures)
+            benchmark::DoNotOptimize(eira::bench::PlainSqlite::copyRows(budget));
     }
     state.counters["rows shown"] = found;
-    sqlite3_finalize(rows);
-    sqlite3_finalize(total);
-    sqlite3_close(db);
+    for (sqlite3_stmt* st : {rows, total, budget})
+        sqlite3_finalize(st);
 }
 BENCHMARK(PlainStatements)->ArgName("measures")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

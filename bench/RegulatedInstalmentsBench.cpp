@@ -1,12 +1,11 @@
 // "Husleier med regulerte terminbeløp" over 10,000 leases of 2,500 tenants to a written workbook, against
-// the same reads as plain SQL over the same file followed by the same sheet and the same workbook write.
+// the same reads as plain SQL over the same file, through the program's own indexes with its key
+// collations, followed by the same sheet and the same workbook write.
 #include "bench/BenchDataset.h"
+#include "bench/PlainSqlite.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
-#include "data/sqlite/Connection.h"
-#include "data/sqlite/SqliteError.h"
-#include "data/sqlite/Statement.h"
 #include "lease/core/LeaseComputations.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/WorkbookSession.h"
@@ -16,6 +15,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <vector>
@@ -112,81 +112,90 @@ void Rapport05Workbook(benchmark::State& state)
 }
 BENCHMARK(Rapport05Workbook)->Unit(benchmark::kMillisecond);
 
-// The yardstick: the leases and their tenants read by two plain statements over the same file, the
-// status test and the regulation as the report does them, then the same sheet and workbook.
+// The yardstick: the leases read in their key's order through the program's own index with its key
+// collation, and the tenants they name through the tenants' key, by two plain statements over the same
+// file; the status test and the regulation as the report does them, then the same sheet and workbook.
 void PlainSqlWorkbook(benchmark::State& state)
 {
+    using Plain = bench::PlainSqlite;
     Dataset& d = dataset();
     const RegulatedInstalmentsSelection& s = d.selection;
-    data::sqlite::Connection db(d.database(), true, false);
+    const qint32 today = s.today != 0 ? s.today : platform::todayDayNumber();
+    Plain db(d.database());
+    sqlite3_stmt* a = db.prepare(
+        QStringLiteral(
+            "SELECT AAR, AVTALE_NR, LEIETAKER_NR, AVTALE_STATUS, AVTALEDATO, SLUTTDATO, SLUTTDATO_AVTALE, "
+            "LEIET_AREAL, KAPITALKOSTNAD, REGULERT_ANDEL_KAPITAL, EIERS_FDV_KOSTNADER, "
+            "REGULERT_ANDEL_EIERS_FDV, LEIETAKERS_FDV_KOSTNADER, REGULERT_ANDEL_LEIETAKERS_FDV, INDEKS, "
+            "BETALINGSDATO, BETALINGSDATO_ARRAY_1, BETALINGSDATO_ARRAY_2, BETALINGSDATO_ARRAY_3, "
+            "BETALINGSDATO_ARRAY_4, BETALINGSDATO_ARRAY_5, BETALINGSDATO_ARRAY_6 FROM Leieavtale WHERE %1 "
+            "ORDER BY AAR COLLATE NO_NOCASE, AVTALE_NR, _rid")
+            .arg(db.filterOf("Leieavtale__LEIEAVTALE_KEY")),
+        {"Leieavtale__LEIEAVTALE_KEY"});
+    sqlite3_stmt* t =
+        db.prepare("SELECT LEIETAKER_NR, NAVN, MVAPLIKTIG FROM Leietakere WHERE LEIETAKER_NR COLLATE "
+                   "NO_CASE IN (SELECT value FROM json_each(?1)) ORDER BY LEIETAKER_NR COLLATE "
+                   "NO_CASE, _rid",
+                   {"Leietakere__LEIETAKER_KEY"});
+    const auto text = [&](int c) { return Plain::text(a, c); };
+    const auto whole = [&](int c) { return sqlite3_column_int64(a, c); };
     for (auto _ : state) {
         std::vector<RegulatedInstalmentsRow> rows;
-        try {
-            QHash<QString, std::pair<QString, bool>> tenants;
-            data::sqlite::Statement t(
-                db, QStringLiteral("SELECT LEIETAKER_NR, NAVN, MVAPLIKTIG FROM Leietakere"));
-            while (t.step())
-                tenants.insert(t.column(0).toString(), {t.column(1).toString(), t.columnInt(2) != 0});
-            data::sqlite::Statement a(
-                db, QStringLiteral(
-                        "SELECT AAR, AVTALE_NR, LEIETAKER_NR, AVTALE_STATUS, AVTALEDATO, SLUTTDATO, "
-                        "SLUTTDATO_AVTALE, "
-                        "LEIET_AREAL, KAPITALKOSTNAD, REGULERT_ANDEL_KAPITAL, EIERS_FDV_KOSTNADER, "
-                        "REGULERT_ANDEL_EIERS_FDV, LEIETAKERS_FDV_KOSTNADER, REGULERT_ANDEL_LEIETAKERS_FDV, "
-                        "INDEKS, "
-                        "BETALINGSDATO, BETALINGSDATO_ARRAY_1, BETALINGSDATO_ARRAY_2, BETALINGSDATO_ARRAY_3, "
-                        "BETALINGSDATO_ARRAY_4, BETALINGSDATO_ARRAY_5, BETALINGSDATO_ARRAY_6 FROM Leieavtale "
-                        "ORDER BY AAR, AVTALE_NR"));
-            while (a.step()) {
-                lease::LeaseTerms terms;
-                terms.avtaleNr = a.columnInt(1);
-                terms.status = a.column(3).toString();
-                terms.avtaledato = qint32(a.columnInt(4));
-                terms.sluttdato = qint32(a.columnInt(5));
-                terms.sluttdatoAvtale = qint32(a.columnInt(6));
-                if (!lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.avtaleNr, 1))
-                    continue;
-                RegulatedInstalmentsRow r;
-                r.year = a.column(0).toString();
-                r.number = terms.avtaleNr;
-                r.tenantNr = a.column(2).toString();
-                r.avtaledato = terms.avtaledato;
-                r.sluttdato = terms.sluttdato;
-                r.area = a.column(7).toDouble();
-                r.capital = a.columnInt(8);
-                r.capitalShare = int(a.columnInt(9));
-                r.ownerFdv = a.columnInt(10);
-                r.ownerFdvShare = int(a.columnInt(11));
-                r.tenantFdv = a.columnInt(12);
-                r.tenantFdvShare = int(a.columnInt(13));
-                r.index = a.column(14).toDouble();
-                r.capitalRegulated =
-                    reports::regulatedYearlyAmount(r.capital, r.index, s.indeks, r.capitalShare);
-                r.ownerFdvRegulated =
-                    reports::regulatedYearlyAmount(r.ownerFdv, r.index, s.indeks, r.ownerFdvShare);
-                r.tenantFdvRegulated =
-                    reports::regulatedYearlyAmount(r.tenantFdv, r.index, s.indeks, r.tenantFdvShare);
-                QStringList dates;
-                for (int i = 16; i < 22; ++i)
-                    dates << a.column(i).toString();
-                if (const int m = reports::paymentsPerYearToLastDate(a.column(15).toString(), dates);
-                    m != 0) {
-                    r.rentInstalment = (r.capitalRegulated + r.ownerFdvRegulated) / m;
-                    r.fdvInstalment = r.tenantFdvRegulated / m;
-                }
-                if (const auto found = tenants.constFind(r.tenantNr); found != tenants.cend()) {
-                    r.tenantName = found->first;
-                    r.vatLiable = found->second;
-                }
-                rows.push_back(std::move(r));
+        QSet<QString> tenantNumbers;
+        while (sqlite3_step(a) == SQLITE_ROW) {
+            lease::LeaseTerms terms;
+            terms.avtaleNr = whole(1);
+            terms.status = text(3);
+            terms.avtaledato = qint32(whole(4));
+            terms.sluttdato = qint32(whole(5));
+            terms.sluttdatoAvtale = qint32(whole(6));
+            if (!lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.avtaleNr, today))
+                continue;
+            RegulatedInstalmentsRow r;
+            r.year = text(0);
+            r.number = terms.avtaleNr;
+            r.tenantNr = text(2);
+            r.avtaledato = terms.avtaledato;
+            r.sluttdato = terms.sluttdato;
+            r.area = sqlite3_column_double(a, 7);
+            r.capital = whole(8);
+            r.capitalShare = int(whole(9));
+            r.ownerFdv = whole(10);
+            r.ownerFdvShare = int(whole(11));
+            r.tenantFdv = whole(12);
+            r.tenantFdvShare = int(whole(13));
+            r.index = sqlite3_column_double(a, 14);
+            r.capitalRegulated = reports::regulatedYearlyAmount(r.capital, r.index, s.indeks, r.capitalShare);
+            r.ownerFdvRegulated =
+                reports::regulatedYearlyAmount(r.ownerFdv, r.index, s.indeks, r.ownerFdvShare);
+            r.tenantFdvRegulated =
+                reports::regulatedYearlyAmount(r.tenantFdv, r.index, s.indeks, r.tenantFdvShare);
+            QStringList dates;
+            for (int i = 16; i < 22; ++i)
+                dates << text(i);
+            if (const int m = reports::paymentsPerYearToLastDate(text(15), dates); m != 0) {
+                r.rentInstalment = (r.capitalRegulated + r.ownerFdvRegulated) / m;
+                r.fdvInstalment = r.tenantFdvRegulated / m;
             }
-        } catch (const data::sqlite::SqliteError& e) {
-            state.SkipWithError(e.what());
-            break;
+            tenantNumbers.insert(r.tenantNr);
+            rows.push_back(std::move(r));
         }
+        sqlite3_reset(a);
+        Plain::bindAmong(t, 1, tenantNumbers);
+        QHash<QString, std::pair<QString, bool>> tenants;
+        while (sqlite3_step(t) == SQLITE_ROW)
+            tenants.insert(Plain::text(t, 0), {Plain::text(t, 1), sqlite3_column_int(t, 2) != 0});
+        sqlite3_reset(t);
+        for (RegulatedInstalmentsRow& r : rows)
+            if (const auto found = tenants.constFind(r.tenantNr); found != tenants.cend()) {
+                r.tenantName = found->first;
+                r.vatLiable = found->second;
+            }
         write(state, s, rows, d.out.filePath("Plain.xlsx"));
     }
     state.counters["leases"] = kLeases;
+    sqlite3_finalize(a);
+    sqlite3_finalize(t);
 }
 BENCHMARK(PlainSqlWorkbook)->Unit(benchmark::kMillisecond);
 

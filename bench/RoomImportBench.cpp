@@ -156,10 +156,10 @@ void PlainInsertRooms(benchmark::State& state)
                 t.dos = templ.columnInt(8) != 0;
 
                 QHash<QString, qint64> known;
-                Statement stored(*db,
-                                 QStringLiteral("SELECT ROM_NR, ROMNAVN, _rid FROM Rom WHERE BYGNING_NR = ? "
-                                                "ORDER BY BYGNING_NR COLLATE NO_NOCASE, ROM_NR COLLATE "
-                                                "NO_NOCASE"));
+                Statement stored(
+                    *db, QStringLiteral("SELECT ROM_NR, ROMNAVN, _rid FROM Rom WHERE BYGNING_NR COLLATE "
+                                        "NO_NOCASE = ? AND (BYGNING_NR <> '' OR ROM_NR <> '') ORDER BY "
+                                        "BYGNING_NR COLLATE NO_NOCASE, ROM_NR COLLATE NO_NOCASE, _rid"));
                 stored.bind(1, kBuilding);
                 while (stored.step())
                     known.insert(noCaseKey(stored.column(0).toString()), stored.columnInt(2));
@@ -219,21 +219,27 @@ void ImportOverwritingRooms(benchmark::State& state)
 }
 BENCHMARK(ImportOverwritingRooms)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The yardstick: one prepared UPDATE of each room by its row, found beforehand, in one transaction.
+// The yardstick: the building's rooms read by its key into a lookup by number, as the import reads them,
+// then one prepared UPDATE of each room by its row, in one transaction.
 void PlainUpdateRooms(benchmark::State& state)
 {
     Dataset d(true);
     d.layer.reset();
     Connection db(d.database(), false, false);
-    std::vector<qint64> rows;
-    {
-        Statement select(db, QStringLiteral("SELECT _rid FROM Rom ORDER BY _rid"));
-        while (select.step())
-            rows.push_back(select.columnInt(0));
-    }
     for (auto _ : state) {
         try {
             db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            QHash<QString, qint64> known;
+            Statement stored(
+                db, QStringLiteral("SELECT ROM_NR, _rid FROM Rom WHERE BYGNING_NR COLLATE NO_NOCASE = ? "
+                                   "AND (BYGNING_NR <> '' OR ROM_NR <> '') ORDER BY BYGNING_NR "
+                                   "COLLATE NO_NOCASE, ROM_NR COLLATE NO_NOCASE, _rid"));
+            stored.bind(1, kBuilding);
+            std::vector<qint64> rows;
+            while (stored.step()) {
+                known.insert(noCaseKey(stored.column(0).toString()), stored.columnInt(1));
+                rows.push_back(stored.columnInt(1));
+            }
             Statement update(
                 db, QStringLiteral("UPDATE Rom SET ROMNAVN = ?, BRUTTO_AREAL = ?, OPPVARMET_AREAL = 1, "
                                    "REG_DATO = ?, REG_IDENT = ?, _ver = _ver + 1 WHERE _rid = ?"));
@@ -243,6 +249,7 @@ void PlainUpdateRooms(benchmark::State& state)
                 update.execute();
             }
             db.exec(QStringLiteral("COMMIT"));
+            benchmark::DoNotOptimize(known.size());
         } catch (const SqliteError& e) {
             state.SkipWithError(e.what());
             break;

@@ -1,7 +1,9 @@
 // Speed of the supplier and contact lists over 100,000 rows each: the first page on opening, after a filter
 // word and after a heading click (by name, by firm, by phone: fields that lead no key), against plain
-// SQLite's ORDER BY … LIMIT of the same page over the same file.
+// SQLite's ORDER BY … LIMIT of the same page over the same file, comparing as the keys compare and
+// walking the program's own index where the program walks one.
 #include "bench/BenchDataset.h"
+#include "bench/PlainSqlite.h"
 #include "data/Fields.h"
 #include "fdv/core/FdvProcedureIds.h"
 #include "ui/BrowseWindow.h"
@@ -165,36 +167,71 @@ BENCHMARK(HeadingClick)
     ->ArgNames({"contacts", "column"})
     ->Unit(benchmark::kMillisecond);
 
-// The yardstick: the same first page read by plain SQLite, ORDER BY … LIMIT 50 with its own case-blind
-// collation, on the same file.
+// The yardstick: the same first page read by plain SQLite over the same file, ORDER BY … LIMIT 50 over the
+// rows of the list's key with the program's case-blind key collation, every column of each row copied. A
+// heading that no index gives sorts the rows; the contacts by name walk the name's index, as the program
+// does, and by firm the index of firm and name; a filter word is looked for in every text field of the
+// row, walking the list's key.
 void PlainOrderByLimit(benchmark::State& state)
 {
-    static const char* const statements[] = {
-        "SELECT * FROM Leverand ORDER BY NAVN COLLATE NOCASE, LEVER_NR COLLATE NOCASE, rowid LIMIT 50",
-        "SELECT * FROM Leverand ORDER BY TELEFON COLLATE NOCASE, rowid LIMIT 50",
-        "SELECT * FROM Forbind ORDER BY NAVN COLLATE NOCASE, FIRMA COLLATE NOCASE, rowid LIMIT 50",
-        "SELECT * FROM Forbind ORDER BY FIRMA COLLATE NOCASE, NAVN COLLATE NOCASE, rowid LIMIT 50",
-        "SELECT * FROM Forbind ORDER BY TELEFON COLLATE NOCASE, rowid LIMIT 50",
-        "SELECT * FROM Leverand WHERE upper(NAVN || ADRESSE || EMAIL) LIKE '%VESTBY%' ORDER BY LEVER_NR "
-        "LIMIT "
-        "50",
+    eira::bench::PlainSqlite db(dataset().database());
+    const QString suppliers = db.filterOf("Leverand__LEVER_KEY1");
+    const QString contacts = db.filterOf("Forbind__FORBINDELSESE_KEY");
+    // Left to itself SQLite would walk the key's index for its condition and look every row up from it;
+    // the table walked reads the same rows many times faster.
+    const auto sorted = [&](const char* table, const QString& rows, const char* order) {
+        return db.prepare(QStringLiteral("SELECT * FROM %1 NOT INDEXED WHERE %2 ORDER BY %3 LIMIT 50")
+                              .arg(QLatin1String(table), rows, QLatin1String(order)));
     };
-    const char* statement = statements[state.range(0)];
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(dataset().database().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const auto filtered = [&](const char* table, data::TableRef ref, const QString& rows, const char* order,
+                              const char* index) {
+        return db.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 AND instr(%3, 'VESTBY') > 0 ORDER BY %4 "
+                                         "LIMIT 50")
+                              .arg(QLatin1String(table), rows, eira::bench::PlainSqlite::textImage(ref),
+                                   QLatin1String(order)),
+                          {index});
+    };
     sqlite3_stmt* select = nullptr;
-    if (sqlite3_prepare_v2(db, statement, -1, &select, nullptr) != SQLITE_OK)
-        state.SkipWithError(sqlite3_errmsg(db));
-    for (auto _ : state) {
-        int rows = 0;
-        while (select && sqlite3_step(select) == SQLITE_ROW)
-            ++rows;
-        sqlite3_reset(select);
-        benchmark::DoNotOptimize(rows);
+    switch (state.range(0)) {
+    case 0:
+        select = sorted("Leverand", suppliers, "NAVN COLLATE NO_NOCASE, LEVER_NR COLLATE NO_NOCASE, _rid");
+        break;
+    case 1:
+        select = sorted("Leverand", suppliers, "TELEFON COLLATE NO_NOCASE, _rid");
+        break;
+    case 2:
+        select = db.prepare(QStringLiteral("SELECT * FROM Forbind WHERE %1 ORDER BY NAVN COLLATE NO_NOCASE, "
+                                           "FIRMA COLLATE NO_NOCASE, _rid LIMIT 50")
+                                .arg(contacts),
+                            {"Forbind__FORBINDELSESE_KEY"});
+        break;
+    case 3:
+        // The firm's index gives this order, and holds every row with a name.
+        select = db.prepare(QStringLiteral("SELECT * FROM Forbind WHERE %1 ORDER BY FIRMA COLLATE NO_NOCASE, "
+                                           "NAVN COLLATE NO_NOCASE, _rid LIMIT 50")
+                                .arg(contacts),
+                            {"Forbind__FORBINDELSESE_KEY2"});
+        break;
+    case 4:
+        select = sorted("Forbind", contacts, "TELEFON COLLATE NO_NOCASE, _rid");
+        break;
+    case 5:
+        select = filtered("Leverand", Tables::Lever, suppliers, "LEVER_NR COLLATE NO_NOCASE, _rid",
+                          "Leverand__LEVER_KEY1");
+        break;
+    default:
+        select = filtered("Forbind", Tables::Forbindelser, contacts, "NAVN COLLATE NO_NOCASE, _rid",
+                          "Forbind__FORBINDELSESE_KEY");
+        break;
     }
+    int rows = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rows = eira::bench::PlainSqlite::copyRows(select));
+    state.counters["rows"] = rows;
     sqlite3_finalize(select);
-    sqlite3_close(db);
 }
-BENCHMARK(PlainOrderByLimit)->DenseRange(0, 5)->ArgName("query")->Unit(benchmark::kMillisecond);
+// 0-1 suppliers by name and by phone, 2-4 contacts by name, by firm and by phone, 5-6 the filter word in
+// the suppliers and in the contacts.
+BENCHMARK(PlainOrderByLimit)->DenseRange(0, 6)->ArgName("query")->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,9 +2,11 @@
 // leases and 600,000 lease objects, and 50,000 index values. The tenant list opened, a filter word typed
 // and its first page shown; the leases of a tenant with 2,000 leases with their totals; the lease
 // selection with "Aktive" at a date, a type and a word, with its totals; the index values opened as a
-// lookup at the last date. Each against the same work as plain SQLite statements over the same file.
+// lookup at the last date. Each against the same work as plain SQLite statements over the same file,
+// comparing as the keys compare and walking the program's own indexes.
 #include "bench/BenchRead.h"
 #include "bench/KeptDataset.h"
+#include "bench/PlainSqlite.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "lease/Indexes.h"
@@ -225,112 +227,131 @@ void IndexValuesAtTheLastDate(benchmark::State& state)
 }
 BENCHMARK(IndexValuesAtTheLastDate)->Unit(benchmark::kMillisecond);
 
-// The yardsticks: the same reads as plain statements.
-struct Plain {
-    sqlite3* db = nullptr;
-    explicit Plain(const QString& file)
-    {
-        sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    }
-    ~Plain() { sqlite3_close(db); }
-    sqlite3_stmt* prepare(const QString& sql)
-    {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
-            qFatal("%s", sqlite3_errmsg(db));
-        return st;
-    }
-    static QString image(data::TableRef table, const QString& alias = {})
-    {
-        QStringList texts;
-        for (const data::FieldDef& f : data::Catalogue::instance().table(table.id).fields)
-            if (f.isText() && !f.isGroup() && f.dim == 1 && f.type != data::FieldType::Memo)
-                texts << alias + f.name;
-        return QStringLiteral("upper(%1)").arg(texts.join(QStringLiteral(" || ")));
-    }
-    static void drain(sqlite3_stmt* st)
-    {
-        while (sqlite3_step(st) == SQLITE_ROW)
-            benchmark::DoNotOptimize(sqlite3_column_text(st, 1));
-        sqlite3_reset(st);
-    }
-};
+// The yardsticks: the same reads as plain statements over the same file with the program's key
+// collations, each walking the index the program's read walks over the rows of that key, every column of
+// a page copied. A filter word is found through the rows' stored text index, as the program finds it.
+using Plain = eira::bench::PlainSqlite;
 
+// The first page of the tenants whose texts hold the word, in the tenants' key order.
 void PlainTenantFilter(benchmark::State& state)
 {
-    Dataset& d = dataset();
-    Plain p(d.database());
-    sqlite3_stmt* st = p.prepare(QStringLiteral("SELECT * FROM Leietakere WHERE instr(%1, ?1) > 0 ORDER BY "
-                                                "LEIETAKER_NR LIMIT 50")
-                                     .arg(Plain::image(Tables::Leietakere)));
-    const QByteArray word = QByteArray(kWord).toUpper();
-    for (auto _ : state) {
-        sqlite3_bind_text(st, 1, word.constData(), -1, SQLITE_STATIC);
-        Plain::drain(st);
-    }
+    Plain db(dataset().database());
+    sqlite3_stmt* st =
+        db.prepare("SELECT * FROM Leietakere WHERE +_rid IN (SELECT rowid FROM Leietakere__fritekst "
+                   "WHERE Leietakere__fritekst MATCH ?1) ORDER BY LEIETAKER_NR COLLATE NO_CASE, _rid "
+                   "LIMIT 50",
+                   {"Leietakere__LEIETAKER_KEY"});
+    Plain::bindPhrase({st}, kWord);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Plain::copyRows(st));
     sqlite3_finalize(st);
 }
 BENCHMARK(PlainTenantFilter)->Unit(benchmark::kMillisecond);
 
+// The tenant's first page of leases and their totals, through the leases' key on the tenant, and the
+// lease objects of the first lease with their sum.
 void PlainLeasesOfATenant(benchmark::State& state)
 {
-    Dataset& d = dataset();
-    Plain p(d.database());
-    sqlite3_stmt* rows = p.prepare(
-        QStringLiteral("SELECT * FROM Leieavtale WHERE LEIETAKER_NR = ?1 ORDER BY AAR, AVTALE_NR LIMIT 50"));
+    Plain db(dataset().database());
+    const QString leases = db.filterOf("Leieavtale__LEIEAVTALE_KEY1");
+    const QString objects = db.filterOf("Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY");
+    sqlite3_stmt* rows =
+        db.prepare(QStringLiteral("SELECT * FROM Leieavtale WHERE LEIETAKER_NR COLLATE NO_NOCASE = "
+                                  "?1 AND %1 ORDER BY LEIETAKER_NR COLLATE NO_NOCASE, AAR COLLATE "
+                                  "NO_NOCASE, AVTALE_NR, _rid LIMIT 50")
+                       .arg(leases),
+                   {"Leieavtale__LEIEAVTALE_KEY1"});
     sqlite3_stmt* sums =
-        p.prepare(QStringLiteral("SELECT total(LEIET_AREAL), sum(KAPITALKOSTNAD), sum(EIERS_FDV_KOSTNADER), "
-                                 "sum(LEIETAKERS_FDV_KOSTNADER) FROM Leieavtale WHERE LEIETAKER_NR = ?1"));
-    for (auto _ : state) {
-        for (sqlite3_stmt* st : {rows, sums}) {
-            sqlite3_bind_text(st, 1, "BIG", -1, SQLITE_STATIC);
-            Plain::drain(st);
-        }
-    }
-    sqlite3_finalize(rows);
-    sqlite3_finalize(sums);
+        db.prepare(QStringLiteral("SELECT total(LEIET_AREAL), total(KAPITALKOSTNAD), "
+                                  "total(EIERS_FDV_KOSTNADER), total(LEIETAKERS_FDV_KOSTNADER) FROM "
+                                  "Leieavtale WHERE LEIETAKER_NR COLLATE NO_NOCASE = ?1 AND %1")
+                       .arg(leases),
+                   {"Leieavtale__LEIEAVTALE_KEY1"});
+    sqlite3_stmt* objectRows = db.prepare(
+        QStringLiteral(
+            "SELECT * FROM Leieavtale_bygning WHERE AAR COLLATE NO_NOCASE = '2024' AND AVTALE_NR = 1 AND %1 "
+            "ORDER BY AAR COLLATE NO_NOCASE, AVTALE_NR, BYGNING_NR COLLATE NO_NOCASE, DEL COLLATE "
+            "NO_NOCASE, _rid LIMIT 50")
+            .arg(objects),
+        {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
+    sqlite3_stmt* objectSum =
+        db.prepare(QStringLiteral("SELECT total(LEIET_AREAL) FROM Leieavtale_bygning WHERE AAR "
+                                  "COLLATE NO_NOCASE = '2024' AND AVTALE_NR = 1 AND %1")
+                       .arg(objects),
+                   {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
+    const QByteArray big = kBig.toUtf8();
+    for (sqlite3_stmt* st : {rows, sums})
+        sqlite3_bind_text(st, 1, big.constData(), int(big.size()), SQLITE_STATIC);
+    for (auto _ : state)
+        for (sqlite3_stmt* st : {rows, sums, objectRows, objectSum})
+            benchmark::DoNotOptimize(Plain::copyRows(st));
+    for (sqlite3_stmt* st : {rows, sums, objectRows, objectSum})
+        sqlite3_finalize(st);
 }
 BENCHMARK(PlainLeasesOfATenant)->Unit(benchmark::kMillisecond);
 
-void PlainActiveLeasesOfATypeByAWord(benchmark::State& state)
+// The active leases of the type at the date whose own texts or whose tenant's texts hold the word: the
+// first page in the leases' key order with the tenants' names, and the count, area and rent totals.
+void PlainActiveLeasesOfATypeByAWord(benchmark::State& state, const char* word)
 {
-    Dataset& d = dataset();
-    Plain p(d.database());
+    Plain db(dataset().database());
     const QString where =
-        QStringLiteral("FROM Leieavtale a JOIN Leietakere t ON t.LEIETAKER_NR = a.LEIETAKER_NR WHERE "
-                       "a.AVTALETYPE = 'Utleie' AND a.AVTALE_STATUS NOT IN ('Tilbud', 'Avsluttet') AND "
-                       "a.AVTALEDATO <= ?2 AND (a.SLUTTDATO = 0 OR a.SLUTTDATO >= ?2) AND "
-                       "(instr(%1, ?1) > 0 OR instr(%2, ?1) > 0)")
-            .arg(Plain::image(Tables::Leieavtale, "a."), Plain::image(Tables::Leietakere, "t."));
-    sqlite3_stmt* rows =
-        p.prepare(QStringLiteral("SELECT a.*, t.NAVN %1 ORDER BY a.AAR, a.AVTALE_NR LIMIT 50").arg(where));
-    sqlite3_stmt* sums = p.prepare(
-        QStringLiteral("SELECT sum(a.KAPITALKOSTNAD + a.EIERS_FDV_KOSTNADER + a.LEIETAKERS_FDV_KOSTNADER) %1")
+        QStringLiteral(
+            "FROM Leieavtale a LEFT JOIN Leietakere t ON t.LEIETAKER_NR COLLATE NO_CASE = a.LEIETAKER_NR "
+            "WHERE %1 AND "
+            "a.AVTALETYPE = 'Utleie' AND a.AVTALE_STATUS <> 'Tilbud' AND a.AVTALE_STATUS <> 'Avsluttet' AND "
+            "a.AVTALEDATO <= ?2 AND (a.SLUTTDATO <> 0 OR a.SLUTTDATO_AVTALE >= ?2 OR a.SLUTTDATO_AVTALE = 0) "
+            "AND "
+            "(a.SLUTTDATO = 0 OR a.SLUTTDATO >= ?2) AND (+a._rid IN (SELECT rowid FROM Leieavtale__fritekst "
+            "WHERE "
+            "Leieavtale__fritekst MATCH ?1) OR a.LEIETAKER_NR COLLATE NO_NOCASE IN (SELECT LEIETAKER_NR FROM "
+            "Leietakere WHERE _rid IN (SELECT rowid FROM Leietakere__fritekst WHERE Leietakere__fritekst "
+            "MATCH "
+            "?1)))")
+            .arg(db.filterOf("Leieavtale__LEIEAVTALE_KEY", QStringLiteral("a")));
+    sqlite3_stmt* rows = db.prepare(
+        QStringLiteral("SELECT a.*, t.NAVN %1 ORDER BY a.AAR COLLATE NO_NOCASE, a.AVTALE_NR, a._rid LIMIT 50")
+            .arg(where),
+        {"Leieavtale__LEIEAVTALE_KEY", "Leietakere__LEIETAKER_KEY"});
+    sqlite3_stmt* sums = db.prepare(
+        QStringLiteral(
+            "SELECT count(*), total(a.LEIET_AREAL), total(a.KAPITALKOSTNAD), total(a.EIERS_FDV_KOSTNADER), "
+            "total(a.LEIETAKERS_FDV_KOSTNADER) %1")
             .arg(where));
-    const QByteArray word = QByteArray(kWord).toUpper();
-    for (auto _ : state) {
-        for (sqlite3_stmt* st : {rows, sums}) {
-            sqlite3_bind_text(st, 1, word.constData(), -1, SQLITE_STATIC);
-            sqlite3_bind_int(st, 2, kAt);
-            Plain::drain(st);
-        }
-    }
+    Plain::bindPhrase({rows, sums}, word);
+    for (sqlite3_stmt* st : {rows, sums})
+        sqlite3_bind_int(st, 2, kAt);
+    for (auto _ : state)
+        for (sqlite3_stmt* st : {rows, sums})
+            benchmark::DoNotOptimize(Plain::copyRows(st));
     sqlite3_finalize(rows);
     sqlite3_finalize(sums);
 }
-BENCHMARK(PlainActiveLeasesOfATypeByAWord)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainActiveLeasesOfATypeByAWord, word, kWord)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainActiveLeasesOfATypeByAWord, common_word, "leietaker")->Unit(benchmark::kMillisecond);
 
+// The index values of the type from the last date on, through the values' key, and the type's name.
 void PlainIndexValuesAtTheLastDate(benchmark::State& state)
 {
-    Dataset& d = dataset();
-    Plain p(d.database());
-    sqlite3_stmt* st = p.prepare(QStringLiteral(
-        "SELECT * FROM Indeks WHERE INDEKS_TYPE = 'KPI' AND DATO >= ?1 ORDER BY DATO LIMIT 50"));
+    Plain db(dataset().database());
+    sqlite3_stmt* st =
+        db.prepare(QStringLiteral("SELECT * FROM Indeks WHERE INDEKS_TYPE COLLATE NO_NOCASE = 'KPI' "
+                                  "AND DATO >= ?1 AND %1 ORDER BY INDEKS_TYPE COLLATE NO_NOCASE, "
+                                  "DATO, _rid LIMIT 50")
+                       .arg(db.filterOf("Indeks__INDEKS_KEY")),
+                   {"Indeks__INDEKS_KEY"});
+    sqlite3_stmt* type =
+        db.prepare(QStringLiteral("SELECT * FROM Ind_type WHERE INDEKS_TYPE COLLATE NO_NOCASE = "
+                                  "'KPI' AND %1")
+                       .arg(db.filterOf("Ind_type__I_TYPE")),
+                   {"Ind_type__I_TYPE"});
+    sqlite3_bind_int(st, 1, kFirstIndexDay + kIndexValues - 1);
     for (auto _ : state) {
-        sqlite3_bind_int(st, 1, kFirstIndexDay + kIndexValues - 1);
-        Plain::drain(st);
+        benchmark::DoNotOptimize(Plain::copyRows(st));
+        benchmark::DoNotOptimize(Plain::copyRows(type));
     }
     sqlite3_finalize(st);
+    sqlite3_finalize(type);
 }
 BENCHMARK(PlainIndexValuesAtTheLastDate)->Unit(benchmark::kMillisecond);
 

@@ -109,8 +109,10 @@ public:
         openOnFirstEntry();
         data::DataLayer& layer = context().data();
         sheet()->setMasterCaption(QStringLiteral("FDV objekt:"), [&layer](const Record& o) {
+            // The name alone: each row highlighted asks, and a building has a hundred fields.
             const std::optional<Record> b =
-                layer.file(Tables::Bygning).find(BYG::BYGNING_KEY1, {o.value(B_F::BYGNING_NR)});
+                layer.file(Tables::Bygning)
+                    .find(BYG::BYGNING_KEY1, {o.value(B_F::BYGNING_NR)}, {BYG::BYGGNAVN});
             return o.text(B_F::BYGNING_NR).trimmed() + QStringLiteral("  ") +
                    (b ? Record::clipText(b->text(BYG::BYGGNAVN)) : QString()) + QStringLiteral("   ") +
                    Record::clipText(o.text(B_F::SERIENUMMER)) + QStringLiteral("  ") +
