@@ -119,7 +119,8 @@ void Statement::reset()
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
     for (QByteArray& held : texts_)
-        held.clear();
+        if (!held.isNull())
+            held.clear();
 }
 
 int Statement::columnCount() const
