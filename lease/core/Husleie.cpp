@@ -43,18 +43,19 @@ DayMonth dayMonthOf(const QString& text)
     return {text.left(2).trimmed().toInt(), text.mid(3, 2).trimmed().toInt()};
 }
 
-// "dd.MM.yy", written out by hand: a run writes it twice for each term of every lease.
-QString shortDate(qint32 day)
+// Appends "dd.MM.yy", written out by hand: a run writes it twice for each term of every lease. Nothing
+// for no date.
+void appendShortDate(QString& out, qint32 day)
 {
     const QDate d = platform::dateOfDayNumber(day);
     if (!d.isValid())
-        return {};
+        return;
     int year = 0, month = 0, dayOfMonth = 0;
     d.getDate(&year, &month, &dayOfMonth);
     const auto digit = [](int n) { return QChar(char16_t(u'0' + n % 10)); };
     const QChar text[8] = {digit(dayOfMonth / 10), digit(dayOfMonth), QLatin1Char('.'), digit(month / 10),
                            digit(month),           QLatin1Char('.'),  digit(year / 10), digit(year)};
-    return QString(text, 8);
+    out.append(text, 8);
 }
 
 const QString& monthName(int month)
@@ -82,13 +83,21 @@ std::vector<PaymentDate> monthlyDates(const data::Record& lease, int year)
     const int m0 = regulated.trimmed().isEmpty() ? 0 : dayMonthOf(regulated).month;
     const qint32 first = qint32(lease.number(L_A::BETALING_FIRST));
     const qint32 end = qint32(lease.number(L_A::SLUTTDATO));
+    const QString years[2] = {QString::number(year), QString::number(year + 1)};
     for (int k = m0; k <= m0 + 12; ++k) {
         const int month = k <= 12 ? k : k - 12;
         const int payYear = k <= 12 ? year : year + 1;
         const qint32 t = rentDate(d, month, payYear);
         if (t == 0 || t < first || t > end)
             continue;
-        out.push_back({t, monthName(month) + QLatin1Char(' ') + QString::number(payYear), payYear});
+        const QString& name = monthName(month);
+        const QString& yearText = years[k <= 12 ? 0 : 1];
+        QString periode;
+        periode.reserve(name.size() + 1 + yearText.size());
+        periode += name;
+        periode += QLatin1Char(' ');
+        periode += yearText;
+        out.push_back({t, std::move(periode), payYear});
     }
     return out;
 }
@@ -129,9 +138,11 @@ std::vector<PaymentDate> termDates(const data::Record& lease, int year)
         if (last != 0 && last < start)
             return;
         // Every term of the rent year is kept under it, also those paid the next year.
-        QString periode = shortDate(t);
-        periode += QStringLiteral(" - ");
-        periode += shortDate(last);
+        QString periode;
+        periode.reserve(19);
+        appendShortDate(periode, t);
+        periode += QLatin1String(" - ");
+        appendShortDate(periode, last);
         out.push_back({t, std::move(periode), year});
     };
     for (int k = k0; k <= n; ++k)
@@ -161,7 +172,7 @@ RentSchedule rentSchedule(const data::Record& lease, int year, const std::option
 {
     RentSchedule schedule;
     const bool monthly = !lease.text(L_A::BETALINGSDATO).trimmed().isEmpty();
-    const std::vector<PaymentDate> dates = monthly ? monthlyDates(lease, year) : termDates(lease, year);
+    std::vector<PaymentDate> dates = monthly ? monthlyDates(lease, year) : termDates(lease, year);
     if (dates.empty())
         return schedule;
     const int divisor = instalmentsPerYear(lease);
@@ -182,11 +193,16 @@ RentSchedule rentSchedule(const data::Record& lease, int year, const std::option
         shares[i] = int(lease.number(parts[i].share));
     }
     const qint32 baseIndexDate = qint32(lease.number(L_A::INDEKS_DATO));
-    for (const PaymentDate& p : dates) {
+    // Every payment falls in the rent year or the next.
+    const QString payYears[2] = {QString::number(year), QString::number(year + 1)};
+    schedule.instalments.reserve(dates.size());
+    for (PaymentDate& p : dates) {
         RentInstalment row;
-        row.betalingsaar = QString::number(p.payYear);
+        row.betalingsaar = p.payYear == year       ? payYears[0]
+                           : p.payYear == year + 1 ? payYears[1]
+                                                   : QString::number(p.payYear);
         row.betalingsdato = p.date;
-        row.periode = p.periode;
+        row.periode = std::move(p.periode);
         const bool regulated = regulatedFrom == 0 || p.date >= regulatedFrom;
         if (regulated && !index) {
             schedule.lacksIndex = true;
