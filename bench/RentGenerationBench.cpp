@@ -256,6 +256,18 @@ void bindText(sqlite3_stmt* st, int index, const QByteArray& bytes)
     sqlite3_bind_text(st, index, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
 }
 
+// What the computation works out for an instalment, from place `first` on: its period, index, index
+// date and three amounts.
+void bindWorkedOut(sqlite3_stmt* st, int first, const QByteArray& periode, const lease::RentInstalment& i)
+{
+    bindText(st, first, periode);
+    sqlite3_bind_double(st, first + 1, i.indeks);
+    sqlite3_bind_int64(st, first + 2, i.indeksDato);
+    sqlite3_bind_int64(st, first + 3, i.kapitalkostnad);
+    sqlite3_bind_int64(st, first + 4, i.eiersFdv);
+    sqlite3_bind_int64(st, first + 5, i.leietakersFdv);
+}
+
 PlainCounts plainRun(Plain& p, const data::TableDef& leaseTable, double index)
 {
     sqlite3* const db = p.db.handle();
@@ -315,12 +327,7 @@ PlainCounts plainRun(Plain& p, const data::TableDef& leaseTable, double index)
             if (found != stored.end()) {
                 if (found->i == i)
                     continue;
-                bindText(p.update, 1, periode);
-                sqlite3_bind_double(p.update, 2, i.indeks);
-                sqlite3_bind_int64(p.update, 3, i.indeksDato);
-                sqlite3_bind_int64(p.update, 4, i.kapitalkostnad);
-                sqlite3_bind_int64(p.update, 5, i.eiersFdv);
-                sqlite3_bind_int64(p.update, 6, i.leietakersFdv);
+                bindWorkedOut(p.update, 1, periode, i);
                 sqlite3_bind_int64(p.update, 7, found->rid);
                 sqlite3_bind_int64(p.update, 8, found->version);
                 written(db, p.update);
@@ -341,12 +348,7 @@ PlainCounts plainRun(Plain& p, const data::TableDef& leaseTable, double index)
             sqlite3_bind_int(p.insert, 4, *flag);
             bindText(p.insert, 5, payYear);
             sqlite3_bind_int64(p.insert, 6, i.betalingsdato);
-            bindText(p.insert, 7, periode);
-            sqlite3_bind_double(p.insert, 8, i.indeks);
-            sqlite3_bind_int64(p.insert, 9, i.indeksDato);
-            sqlite3_bind_int64(p.insert, 10, i.kapitalkostnad);
-            sqlite3_bind_int64(p.insert, 11, i.eiersFdv);
-            sqlite3_bind_int64(p.insert, 12, i.leietakersFdv);
+            bindWorkedOut(p.insert, 7, periode, i);
             written(db, p.insert);
             ++counts.added;
         }
