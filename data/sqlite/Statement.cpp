@@ -84,9 +84,10 @@ void Statement::bindText(int index, const QString& text)
     QByteArray bytes = text.toUtf8();
     const int rc = sqlite3_bind_text64(stmt_, index, bytes.constData(), sqlite3_uint64(bytes.size()),
                                        SQLITE_STATIC, SQLITE_UTF8);
-    held = std::move(bytes);
+    // A refused bind may leave the engine with the text bound before: that one stays.
     if (rc != SQLITE_OK)
         connection_.raise(rc);
+    held = std::move(bytes);
 }
 
 void Statement::bindAll(const QVariantList& values, int first)

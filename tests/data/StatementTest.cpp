@@ -39,3 +39,16 @@ TEST(StatementTest, ARowGetsTheValuesBoundLastAndNothingWhereNoneWasBoundAgain)
         EXPECT_FALSE(read.column(c).isValid()) << c;
     EXPECT_FALSE(read.step());
 }
+
+// A text bound while the statement runs is refused, and the row read goes on with the text bound before.
+TEST(StatementTest, ATextBoundWhileTheStatementRunsIsRefusedAndTheRowKeepsItsText)
+{
+    QTemporaryDir dir;
+    Connection db(dir.filePath(QStringLiteral("t.db")), false, true);
+    Statement select(db, QStringLiteral("SELECT ?1"));
+    select.bindText(1, QStringLiteral("bound before ") + QString::number(1));
+    ASSERT_TRUE(select.step());
+    EXPECT_THROW(select.bindText(1, QStringLiteral("bound while running")), eira::data::sqlite::SqliteError);
+    EXPECT_EQ(select.column(0).toString(), QStringLiteral("bound before 1"));
+    select.reset();
+}
