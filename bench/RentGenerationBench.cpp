@@ -4,21 +4,22 @@
 //
 // What is compared: each run against a plain SQLite program doing the same work inside its timer, over the
 // same file and so the same indexes (their keys sorted by the program's collations, registered on the
-// plain connection as on the program's): in one transaction it counts the letting leases and reads those
-// without an end date, reads the letting leases by end date and tenant, looks up each tenant's VAT flag
-// once, reads each lease's existing instalments by their key, works the instalments out with the
-// program's own rent computation (from a record holding the lease's fields it read) and inserts the new
-// ones, or updates those whose values changed, with prepared statements. The ratio is the program's cost
-// of its records and file managers over the same reads, computation and writes.
+// plain connection as on the program's), with the page cache and the writes to disk the program's
+// connections have. In one transaction it counts the letting leases and reads those without an end date,
+// reads the letting leases by end date and tenant, looks up each tenant's VAT flag once by the tenant key,
+// reads each lease's existing instalments by their key, works the instalments out with the program's own
+// rent computation (from a record holding the lease's fields it read) and inserts the new ones, or updates
+// those whose values changed, with statements prepared once and bound through the engine's own calls.
+// Each of its reads is checked to walk the index the program's walks. The ratio is the program's cost of
+// its records and file managers over the same reads, computation and writes.
 #include "bench/BenchDataset.h"
 #include "bench/BenchRead.h"
+#include "bench/PlainSqlite.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
 #include "data/Record.h"
 #include "data/sqlite/Connection.h"
-#include "data/sqlite/SqliteError.h"
-#include "data/sqlite/Statement.h"
 #include "lease/core/Husleie.h"
 #include "platform/core/DayNumber.h"
 
@@ -27,13 +28,14 @@
 #include <QDate>
 #include <QHash>
 
+#include <sqlite3.h>
+
+#include <stdexcept>
 #include <vector>
 
 using namespace eira;
 using data::Record;
 using data::sqlite::Connection;
-using data::sqlite::SqliteError;
-using data::sqlite::Statement;
 
 namespace {
 
@@ -125,44 +127,40 @@ const std::vector<data::FieldRef>& leaseFields()
     return fields;
 }
 
-const QString kTerms = QStringLiteral(
-    "BETALINGSDATO_ARRAY_1, BETALINGSDATO_ARRAY_2, BETALINGSDATO_ARRAY_3, BETALINGSDATO_ARRAY_4, "
-    "BETALINGSDATO_ARRAY_5, BETALINGSDATO_ARRAY_6");
-const QString kLeaseColumns =
-    QStringLiteral(
-        "AAR, AVTALE_NR, LEIETAKER_NR, INDEKS_TYPE, SLUTTDATO, AVTALEDATO, BETALINGSDATO, REGULERT_DATO, "
-        "BETALING_FIRST, REGULERING_FIRST, INDEKS, INDEKS_DATO, KAPITALKOSTNAD, EIERS_FDV_KOSTNADER, "
-        "LEIETAKERS_FDV_KOSTNADER, REGULERT_ANDEL_KAPITAL, REGULERT_ANDEL_EIERS_FDV, "
-        "REGULERT_ANDEL_LEIETAKERS_FDV, ") +
-    kTerms;
+const char* const kTerms = "BETALINGSDATO_ARRAY_1, BETALINGSDATO_ARRAY_2, BETALINGSDATO_ARRAY_3, "
+                           "BETALINGSDATO_ARRAY_4, BETALINGSDATO_ARRAY_5, BETALINGSDATO_ARRAY_6";
 // The letting leases of the year on, in the order of the end-date key and by its index (the key's terms
 // and its condition, as the program states them).
 const QString kLetting =
     QStringLiteral(
-        "SELECT %1 FROM Leieavtale WHERE (SLUTTDATO <> 0 OR LEIETAKER_NR <> '') AND SLUTTDATO >= ?1 AND "
-        "AVTALETYPE = ?2 ORDER BY SLUTTDATO, LEIETAKER_NR COLLATE NO_NOCASE, _rid")
-        .arg(kLeaseColumns);
-const QString kLettingCount =
-    QStringLiteral("SELECT count(*) FROM Leieavtale WHERE SLUTTDATO >= ?1 AND AVTALETYPE = ?2");
-const QString kOpen =
-    QStringLiteral("SELECT AAR, AVTALE_NR FROM Leieavtale WHERE SLUTTDATO = 0 AND AVTALETYPE = ?1 "
-                   "ORDER BY _rid");
-const QString kVat = QStringLiteral(
-    "SELECT MVAPLIKTIG FROM Leietakere WHERE LEIETAKER_NR COLLATE NO_NOCASE = ?1 AND LEIETAKER_NR <> '' "
-    "ORDER BY LEIETAKER_NR COLLATE NO_NOCASE, _rid LIMIT 1");
+        "SELECT AAR, AVTALE_NR, LEIETAKER_NR, INDEKS_TYPE, SLUTTDATO, AVTALEDATO, BETALINGSDATO, "
+        "REGULERT_DATO, BETALING_FIRST, REGULERING_FIRST, INDEKS, INDEKS_DATO, KAPITALKOSTNAD, "
+        "EIERS_FDV_KOSTNADER, LEIETAKERS_FDV_KOSTNADER, REGULERT_ANDEL_KAPITAL, REGULERT_ANDEL_EIERS_FDV, "
+        "REGULERT_ANDEL_LEIETAKERS_FDV, %1 FROM Leieavtale WHERE (SLUTTDATO <> 0 OR LEIETAKER_NR <> '') "
+        "AND SLUTTDATO >= ?1 AND AVTALETYPE = ?2 ORDER BY SLUTTDATO, LEIETAKER_NR COLLATE NO_NOCASE, _rid")
+        .arg(QLatin1String(kTerms));
+// Counted by the same index: the program's count states the key's condition too.
+const char* const kLettingCount =
+    "SELECT count(*) FROM Leieavtale WHERE (SLUTTDATO <> 0 OR LEIETAKER_NR <> '') AND SLUTTDATO >= ?1 AND "
+    "AVTALETYPE = ?2";
+const char* const kOpen = "SELECT AAR, AVTALE_NR FROM Leieavtale WHERE SLUTTDATO = 0 AND AVTALETYPE = ?1 "
+                          "ORDER BY _rid";
+// The tenant by its key, which compares letter case and holds every row.
+const char* const kVat = "SELECT MVAPLIKTIG FROM Leietakere WHERE LEIETAKER_NR COLLATE NO_CASE = ?1 "
+                         "ORDER BY LEIETAKER_NR COLLATE NO_CASE, _rid LIMIT 1";
 // A lease's instalments by the instalment key's leading terms and its condition.
-const QString kExisting = QStringLiteral(
+const char* const kExisting =
     "SELECT _rid, _ver, BETALINGSAAR, BETALINGSDATO, PERIODE, INDEKS, INDEKS_DATO, KAPITALKOSTNAD, "
     "EIERS_FDV_KOSTNADER, LEIETAKERS_FDV_KOSTNADER FROM Husleie WHERE AAR COLLATE NO_NOCASE = ?1 AND "
     "AVTALE_NR = ?2 AND (AAR <> '' OR AVTALE_NR <> 0 OR BETALINGSAAR <> '' OR BETALINGSDATO <> 0) "
-    "ORDER BY AAR COLLATE NO_NOCASE, AVTALE_NR, BETALINGSAAR COLLATE NO_NOCASE, BETALINGSDATO, _rid");
-const QString kInsert = QStringLiteral(
+    "ORDER BY AAR COLLATE NO_NOCASE, AVTALE_NR, BETALINGSAAR COLLATE NO_NOCASE, BETALINGSDATO, _rid";
+const char* const kInsert =
     "INSERT INTO Husleie (AAR, AVTALE_NR, LEIETAKER_NR, MVAPLIKTIG, BETALINGSAAR, BETALINGSDATO, PERIODE, "
     "INDEKS, INDEKS_DATO, KAPITALKOSTNAD, EIERS_FDV_KOSTNADER, LEIETAKERS_FDV_KOSTNADER) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
-const QString kUpdate = QStringLiteral(
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
+const char* const kUpdate =
     "UPDATE Husleie SET PERIODE = ?1, INDEKS = ?2, INDEKS_DATO = ?3, KAPITALKOSTNAD = ?4, "
-    "EIERS_FDV_KOSTNADER = ?5, LEIETAKERS_FDV_KOSTNADER = ?6, _ver = _ver + 1 WHERE _rid = ?7 AND _ver = ?8");
+    "EIERS_FDV_KOSTNADER = ?5, LEIETAKERS_FDV_KOSTNADER = ?6, _ver = _ver + 1 WHERE _rid = ?7 AND _ver = ?8";
 
 struct Stored {
     qint64 rid = 0;
@@ -176,84 +174,187 @@ struct PlainCounts {
     qint64 changed = 0;
 };
 
-PlainCounts plainRun(Connection& db, const data::TableDef& leaseTable, double index)
+// The plain program's connection, with the page cache and the writes to disk the program's connections
+// have, and its statements, each made once and checked to walk the index the program's walks.
+struct Plain {
+    explicit Plain(const QString& file) : db(file)
+    {
+        db.exec(
+            QStringLiteral("PRAGMA cache_size=-%1").arg(Connection::kCacheKilobytes).toUtf8().constData());
+        db.exec(Connection::syncedWrites() ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
+        count = db.prepare(kLettingCount, {"Leieavtale__LEIEAVTALE_KEY2"});
+        open = db.prepare(kOpen);
+        letting = db.prepare(kLetting, {"Leieavtale__LEIEAVTALE_KEY2"});
+        vat = db.prepare(kVat, {"Leietakere__LEIETAKER_KEY"});
+        existing = db.prepare(kExisting, {"Husleie__HUSLEIE_KEY"});
+        insert = db.prepare(kInsert);
+        update = db.prepare(kUpdate);
+    }
+    ~Plain()
+    {
+        for (sqlite3_stmt* st : {count, open, letting, vat, existing, insert, update})
+            sqlite3_finalize(st);
+    }
+    Plain(const Plain&) = delete;
+    Plain& operator=(const Plain&) = delete;
+
+    bench::PlainSqlite db;
+    sqlite3_stmt* count = nullptr;
+    sqlite3_stmt* open = nullptr;
+    sqlite3_stmt* letting = nullptr;
+    sqlite3_stmt* vat = nullptr;
+    sqlite3_stmt* existing = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* update = nullptr;
+};
+
+// A failed step ends the run with the engine's words.
+[[noreturn]] void failed(sqlite3* db)
 {
+    throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+bool stepped(sqlite3* db, sqlite3_stmt* st)
+{
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        failed(db);
+    return false;
+}
+
+void written(sqlite3* db, sqlite3_stmt* st)
+{
+    stepped(db, st);
+    sqlite3_reset(st);
+}
+
+QString textOf(sqlite3_stmt* st, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)),
+                             sqlite3_column_bytes(st, column));
+}
+
+QVariant valueOf(sqlite3_stmt* st, int column)
+{
+    switch (sqlite3_column_type(st, column)) {
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_column_int64(st, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(st, column);
+    case SQLITE_NULL:
+        return {};
+    default:
+        return textOf(st, column);
+    }
+}
+
+// The bytes stay where they are until the statement has stepped.
+void bindText(sqlite3_stmt* st, int index, const QByteArray& bytes)
+{
+    sqlite3_bind_text(st, index, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
+}
+
+// What the computation works out for an instalment, from place `first` on: its period, index, index
+// date and three amounts.
+void bindWorkedOut(sqlite3_stmt* st, int first, const QByteArray& periode, const lease::RentInstalment& i)
+{
+    bindText(st, first, periode);
+    sqlite3_bind_double(st, first + 1, i.indeks);
+    sqlite3_bind_int64(st, first + 2, i.indeksDato);
+    sqlite3_bind_int64(st, first + 3, i.kapitalkostnad);
+    sqlite3_bind_int64(st, first + 4, i.eiersFdv);
+    sqlite3_bind_int64(st, first + 5, i.leietakersFdv);
+}
+
+PlainCounts plainRun(Plain& p, const data::TableDef& leaseTable, double index)
+{
+    sqlite3* const db = p.db.handle();
     PlainCounts counts;
     const int year = kYear.toInt();
     const qint32 from = platform::dayNumber(QDate(year, 1, 1));
-    const QString utleie = QStringLiteral("Utleie");
-    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    Statement count(db, kLettingCount);
-    count.bindAll({from, utleie});
-    count.step();
-    benchmark::DoNotOptimize(count.columnInt(0));
-    count.reset();
-    Statement open(db, kOpen);
-    open.bindAll({utleie});
+    const QByteArray utleie("Utleie");
+    p.db.exec("BEGIN IMMEDIATE");
+    sqlite3_bind_int64(p.count, 1, from);
+    bindText(p.count, 2, utleie);
+    if (!stepped(db, p.count))
+        failed(db);
+    benchmark::DoNotOptimize(sqlite3_column_int64(p.count, 0));
+    sqlite3_reset(p.count);
+    bindText(p.open, 1, utleie);
     QStringList withoutEndDate;
-    while (open.step())
-        withoutEndDate << open.column(0).toString() + QLatin1Char('-') + open.column(1).toString();
-    open.reset();
-    Statement letting(db, kLetting);
-    Statement vat(db, kVat);
-    Statement existing(db, kExisting);
-    Statement insert(db, kInsert);
-    Statement update(db, kUpdate);
+    while (stepped(db, p.open))
+        withoutEndDate << textOf(p.open, 0) + QLatin1Char('-') +
+                              QString::number(sqlite3_column_int64(p.open, 1));
+    sqlite3_reset(p.open);
     QHash<QString, int> vatOf;
     std::vector<Stored> stored;
     Record lease(leaseTable);
     const std::vector<data::FieldRef>& fields = leaseFields();
     const lease::RentIndex given{index, kIndexDate};
-    letting.bindAll({from, utleie});
-    while (letting.step()) {
+    sqlite3_bind_int64(p.letting, 1, from);
+    bindText(p.letting, 2, utleie);
+    while (stepped(db, p.letting)) {
         for (size_t f = 0; f < fields.size(); ++f)
-            lease.set(fields[f], letting.column(int(f)));
+            lease.set(fields[f], valueOf(p.letting, int(f)));
         for (int k = 0; k < 6; ++k)
-            lease.set(L_A::BETALINGSDATO_ARRAY, letting.column(int(fields.size()) + k), k + 1);
+            lease.set(L_A::BETALINGSDATO_ARRAY, valueOf(p.letting, int(fields.size()) + k), k + 1);
         const lease::RentSchedule schedule = lease::rentSchedule(lease, year, given);
         if (schedule.instalments.empty())
             continue;
-        const QVariant aar = lease.value(L_A::AAR);
-        const QVariant nr = lease.value(L_A::AVTALE_NR);
+        const QByteArray aar = lease.text(L_A::AAR).toUtf8();
+        const qint64 nr = lease.number(L_A::AVTALE_NR);
         stored.clear();
-        existing.bindAll({aar, nr});
-        while (existing.step())
+        bindText(p.existing, 1, aar);
+        sqlite3_bind_int64(p.existing, 2, nr);
+        while (stepped(db, p.existing))
             stored.push_back(
-                {existing.columnInt(0),
-                 existing.columnInt(1),
-                 {existing.column(2).toString(), qint32(existing.columnInt(3)), existing.column(4).toString(),
-                  existing.column(5).toDouble(), qint32(existing.columnInt(6)), existing.columnInt(7),
-                  existing.columnInt(8), existing.columnInt(9)}});
-        existing.reset();
+                {sqlite3_column_int64(p.existing, 0),
+                 sqlite3_column_int64(p.existing, 1),
+                 {textOf(p.existing, 2), qint32(sqlite3_column_int64(p.existing, 3)), textOf(p.existing, 4),
+                  sqlite3_column_double(p.existing, 5), qint32(sqlite3_column_int64(p.existing, 6)),
+                  sqlite3_column_int64(p.existing, 7), sqlite3_column_int64(p.existing, 8),
+                  sqlite3_column_int64(p.existing, 9)}});
+        sqlite3_reset(p.existing);
+        const QString tenant = lease.text(L_A::LEIETAKER_NR);
+        const QByteArray tenantBytes = tenant.toUtf8();
         for (const lease::RentInstalment& i : schedule.instalments) {
             const auto found = std::find_if(stored.begin(), stored.end(), [&i](const Stored& s) {
                 return s.i.betalingsdato == i.betalingsdato && s.i.betalingsaar == i.betalingsaar;
             });
+            const QByteArray periode = i.periode.toUtf8();
             if (found != stored.end()) {
                 if (found->i == i)
                     continue;
-                update.bindAll({i.periode, i.indeks, i.indeksDato, i.kapitalkostnad, i.eiersFdv,
-                                i.leietakersFdv, found->rid, found->version});
-                update.execute();
+                bindWorkedOut(p.update, 1, periode, i);
+                sqlite3_bind_int64(p.update, 7, found->rid);
+                sqlite3_bind_int64(p.update, 8, found->version);
+                written(db, p.update);
                 ++counts.changed;
                 continue;
             }
-            const QString tenant = lease.text(L_A::LEIETAKER_NR);
             auto flag = vatOf.constFind(tenant);
             if (flag == vatOf.constEnd()) {
-                vat.bindAll({tenant});
-                const int v = vat.step() ? int(vat.columnInt(0)) : 0;
-                vat.reset();
+                bindText(p.vat, 1, tenantBytes);
+                const int v = stepped(db, p.vat) ? sqlite3_column_int(p.vat, 0) : 0;
+                sqlite3_reset(p.vat);
                 flag = vatOf.insert(tenant, v);
             }
-            insert.bindAll({aar, nr, tenant, *flag, i.betalingsaar, i.betalingsdato, i.periode, i.indeks,
-                            i.indeksDato, i.kapitalkostnad, i.eiersFdv, i.leietakersFdv});
-            insert.execute();
+            const QByteArray payYear = i.betalingsaar.toUtf8();
+            bindText(p.insert, 1, aar);
+            sqlite3_bind_int64(p.insert, 2, nr);
+            bindText(p.insert, 3, tenantBytes);
+            sqlite3_bind_int(p.insert, 4, *flag);
+            bindText(p.insert, 5, payYear);
+            sqlite3_bind_int64(p.insert, 6, i.betalingsdato);
+            bindWorkedOut(p.insert, 7, periode, i);
+            written(db, p.insert);
             ++counts.added;
         }
     }
-    letting.reset();
-    db.exec(QStringLiteral("COMMIT"));
+    sqlite3_reset(p.letting);
+    p.db.exec("COMMIT");
     benchmark::DoNotOptimize(withoutEndDate);
     return counts;
 }
@@ -300,15 +401,15 @@ void PlainFirstRun(benchmark::State& state)
     const data::TableDef& leaseTable = d.layer->file(Tables::Leieavtale).table();
     d.layer->file(Tables::Husleie).available();
     d.layer.reset();
-    Connection db(d.database(), false, false);
+    Plain plain(d.database());
     qint64 added = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        db.exec(QStringLiteral("DELETE FROM Husleie"));
+        plain.db.exec("DELETE FROM Husleie");
         state.ResumeTiming();
         try {
-            added = plainRun(db, leaseTable, 110.0).added;
-        } catch (const SqliteError& e) {
+            added = plainRun(plain, leaseTable, 110.0).added;
+        } catch (const std::runtime_error& e) {
             state.SkipWithError(e.what());
             break;
         }
@@ -324,16 +425,16 @@ void PlainSecondRun(benchmark::State& state)
     const data::TableDef& leaseTable = d.layer->file(Tables::Leieavtale).table();
     lease::Beregn_husleie(*d.layer, d.request(105.0));
     d.layer.reset();
-    Connection db(d.database(), false, false);
+    Plain plain(d.database());
     bool higher = true;
     qint64 changed = 0;
     for (auto _ : state) {
         try {
-            const PlainCounts counts = plainRun(db, leaseTable, higher ? 120.0 : 110.0);
+            const PlainCounts counts = plainRun(plain, leaseTable, higher ? 120.0 : 110.0);
             if (counts.added != 0)
                 state.SkipWithError("the second run did not only change rows");
             changed = counts.changed;
-        } catch (const SqliteError& e) {
+        } catch (const std::runtime_error& e) {
             state.SkipWithError(e.what());
             break;
         }

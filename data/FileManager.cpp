@@ -28,6 +28,27 @@ bool isUniqueViolation(const sqlite::SqliteError& e)
     return e.code() == SQLITE_CONSTRAINT_UNIQUE || e.code() == SQLITE_CONSTRAINT_PRIMARYKEY;
 }
 
+// Binds a record's slot as the QVariant it gives would be bound, without making that QVariant where the
+// slot holds a number or a text of its own: a run writes hundreds of thousands of rows.
+void bindSlot(sqlite::Statement& st, int index, const RecordSlot& slot, const char* row)
+{
+    switch (slot.kind()) {
+    case RecordSlot::Kind::Whole:
+    case RecordSlot::Kind::Decimal: // its whole units, as the column holds them
+        st.bindWhole(index, slot.whole());
+        return;
+    case RecordSlot::Kind::Real:
+        st.bindReal(index, slot.real());
+        return;
+    case RecordSlot::Kind::Text:
+        st.bindText(index, slot.text(row));
+        return;
+    default:
+        st.bind(index, slot.toVariant(row));
+        return;
+    }
+}
+
 } // namespace
 
 FileManager::FileManager(DataLayer& layer, const TableDef& table, Record* sharedBuffer)
@@ -322,9 +343,12 @@ Result FileManager::writeInsert(Record& record, bool quiet)
         return r;
     try {
         layer_.beforeWrite(table_, WriteKind::Insert);
-        sqlite::Statement& st = layer_.storage().prepare(s->insertSql());
+        if (!resolved_.insert)
+            resolved_.insert = &layer_.storage().prepare(s->insertSql());
+        sqlite::Statement& st = *resolved_.insert;
+        const char* const row = record.row_.constData();
         for (int i = 0; i < record.slotCount(); ++i)
-            st.bind(i + 1, record.slot(i));
+            bindSlot(st, i + 1, record.slots_[size_t(i)], row);
         st.execute();
         record.position = layer_.storage().connection().lastInsertRowid();
         record.version = 1;
@@ -361,10 +385,11 @@ Result FileManager::writeUpdate(Record& record, bool quiet)
                 resolved_.partialSlots = record.assigned_;
             }
             sqlite::Statement& st = *resolved_.partialUpdate;
+            const char* const row = record.row_.constData();
             int at = 1;
             for (int i = 0; i < record.slotCount(); ++i)
                 if (record.wasAssigned(size_t(i)))
-                    st.bind(at++, record.slot(i));
+                    bindSlot(st, at++, record.slots_[size_t(i)], row);
             st.bind(at++, record.position);
             st.bind(at, record.version);
             st.execute();

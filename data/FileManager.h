@@ -287,6 +287,8 @@ private:
         // The last update of some slots only, and which slots it writes.
         sqlite::Statement* partialUpdate = nullptr;
         std::vector<quint64> partialSlots = {};
+        // The insert of a whole row, made at first use.
+        sqlite::Statement* insert = nullptr;
     } resolved_;
     // The record a keyed find() puts its values in, to take them as the key's fields take them.
     Record probe_;

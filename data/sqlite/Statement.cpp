@@ -14,6 +14,7 @@ Statement::Statement(Connection& connection, const QString& sql) : connection_(c
                                       SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
     if (rc != SQLITE_OK)
         connection_.raise(rc, sql);
+    texts_.resize(size_t(sqlite3_bind_parameter_count(stmt_)));
 }
 
 Statement::~Statement()
@@ -52,15 +53,41 @@ void Statement::bind(int index, const QVariant& value)
                                  SQLITE_TRANSIENT);
         break;
     }
-    default: {
-        const QByteArray text = value.toString().toUtf8();
-        rc = sqlite3_bind_text64(stmt_, index, text.constData(), sqlite3_uint64(text.size()),
-                                 SQLITE_TRANSIENT, SQLITE_UTF8);
-        break;
-    }
+    default:
+        bindText(index, value.toString());
+        return;
     }
     if (rc != SQLITE_OK)
         connection_.raise(rc);
+}
+
+void Statement::bindWhole(int index, qint64 value)
+{
+    if (const int rc = sqlite3_bind_int64(stmt_, index, value); rc != SQLITE_OK)
+        connection_.raise(rc);
+}
+
+void Statement::bindReal(int index, double value)
+{
+    if (const int rc = sqlite3_bind_double(stmt_, index, value); rc != SQLITE_OK)
+        connection_.raise(rc);
+}
+
+void Statement::bindText(int index, const QString& text)
+{
+    if (index < 1 || size_t(index) > texts_.size()) {
+        // Refused by the engine, with its own words.
+        connection_.raise(sqlite3_bind_null(stmt_, index));
+    }
+    // The bytes stay with the statement until bound over or reset: the engine need not copy them.
+    QByteArray& held = texts_[size_t(index - 1)];
+    QByteArray bytes = text.toUtf8();
+    const int rc = sqlite3_bind_text64(stmt_, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                       SQLITE_STATIC, SQLITE_UTF8);
+    // A refused bind may leave the engine with the text bound before: that one stays.
+    if (rc != SQLITE_OK)
+        connection_.raise(rc);
+    held = std::move(bytes);
 }
 
 void Statement::bindAll(const QVariantList& values, int first)
@@ -92,6 +119,9 @@ void Statement::reset()
 {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
+    for (QByteArray& held : texts_)
+        if (!held.isNull())
+            held.clear();
 }
 
 int Statement::columnCount() const

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 struct sqlite3_stmt;
 
 namespace eira::data::sqlite {
@@ -20,6 +22,10 @@ public:
 
     void bind(int index, const QVariant& value);
     void bindAll(const QVariantList& values, int first = 1);
+    // As bind() binds a QVariant of the same value, without making one.
+    void bindWhole(int index, qint64 value);
+    void bindReal(int index, double value);
+    void bindText(int index, const QString& text);
     // Returns true while a row is there.
     bool step();
     void execute(); // steps to the end; throws on failure
@@ -34,6 +40,9 @@ public:
 private:
     Connection& connection_;
     sqlite3_stmt* stmt_ = nullptr;
+    // The texts bound, kept until they are bound over or the statement is reset, so that the engine reads
+    // them where they are rather than copying each.
+    std::vector<QByteArray> texts_;
 };
 
 } // namespace eira::data::sqlite

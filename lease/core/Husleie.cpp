@@ -43,10 +43,19 @@ DayMonth dayMonthOf(const QString& text)
     return {text.left(2).trimmed().toInt(), text.mid(3, 2).trimmed().toInt()};
 }
 
-QString shortDate(qint32 day)
+// Appends "dd.MM.yy", written out by hand: a run writes it twice for each term of every lease. Nothing
+// for no date.
+void appendShortDate(QString& out, qint32 day)
 {
     const QDate d = platform::dateOfDayNumber(day);
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yy")) : QString();
+    if (!d.isValid())
+        return;
+    int year = 0, month = 0, dayOfMonth = 0;
+    d.getDate(&year, &month, &dayOfMonth);
+    const auto digit = [](int n) { return QChar(char16_t(u'0' + n % 10)); };
+    const QChar text[8] = {digit(dayOfMonth / 10), digit(dayOfMonth), QLatin1Char('.'), digit(month / 10),
+                           digit(month),           QLatin1Char('.'),  digit(year / 10), digit(year)};
+    out.append(text, 8);
 }
 
 const QString& monthName(int month)
@@ -74,13 +83,21 @@ std::vector<PaymentDate> monthlyDates(const data::Record& lease, int year)
     const int m0 = regulated.trimmed().isEmpty() ? 0 : dayMonthOf(regulated).month;
     const qint32 first = qint32(lease.number(L_A::BETALING_FIRST));
     const qint32 end = qint32(lease.number(L_A::SLUTTDATO));
+    const QString years[2] = {QString::number(year), QString::number(year + 1)};
     for (int k = m0; k <= m0 + 12; ++k) {
         const int month = k <= 12 ? k : k - 12;
         const int payYear = k <= 12 ? year : year + 1;
         const qint32 t = rentDate(d, month, payYear);
         if (t == 0 || t < first || t > end)
             continue;
-        out.push_back({t, monthName(month) + QLatin1Char(' ') + QString::number(payYear), payYear});
+        const QString& name = monthName(month);
+        const QString& yearText = years[k <= 12 ? 0 : 1];
+        QString periode;
+        periode.reserve(name.size() + 1 + yearText.size());
+        periode += name;
+        periode += QLatin1Char(' ');
+        periode += yearText;
+        out.push_back({t, std::move(periode), payYear});
     }
     return out;
 }
@@ -121,7 +138,12 @@ std::vector<PaymentDate> termDates(const data::Record& lease, int year)
         if (last != 0 && last < start)
             return;
         // Every term of the rent year is kept under it, also those paid the next year.
-        out.push_back({t, shortDate(t) + QStringLiteral(" - ") + shortDate(last), year});
+        QString periode;
+        periode.reserve(19);
+        appendShortDate(periode, t);
+        periode += QLatin1String(" - ");
+        appendShortDate(periode, last);
+        out.push_back({t, std::move(periode), year});
     };
     for (int k = k0; k <= n; ++k)
         add(k, year);
@@ -150,7 +172,7 @@ RentSchedule rentSchedule(const data::Record& lease, int year, const std::option
 {
     RentSchedule schedule;
     const bool monthly = !lease.text(L_A::BETALINGSDATO).trimmed().isEmpty();
-    const std::vector<PaymentDate> dates = monthly ? monthlyDates(lease, year) : termDates(lease, year);
+    std::vector<PaymentDate> dates = monthly ? monthlyDates(lease, year) : termDates(lease, year);
     if (dates.empty())
         return schedule;
     const int divisor = instalmentsPerYear(lease);
@@ -163,11 +185,24 @@ RentSchedule rentSchedule(const data::Record& lease, int year, const std::option
     const Part parts[3] = {{L_A::KAPITALKOSTNAD, L_A::REGULERT_ANDEL_KAPITAL},
                            {L_A::EIERS_FDV_KOSTNADER, L_A::REGULERT_ANDEL_EIERS_FDV},
                            {L_A::LEIETAKERS_FDV_KOSTNADER, L_A::REGULERT_ANDEL_LEIETAKERS_FDV}};
-    for (const PaymentDate& p : dates) {
+    // The lease's amounts and shares, read once for all its instalments.
+    double yearlyAmounts[3];
+    int shares[3];
+    for (int i = 0; i < 3; ++i) {
+        yearlyAmounts[i] = double(lease.number(parts[i].amount));
+        shares[i] = int(lease.number(parts[i].share));
+    }
+    const qint32 baseIndexDate = qint32(lease.number(L_A::INDEKS_DATO));
+    // Every payment falls in the rent year or the next.
+    const QString payYears[2] = {QString::number(year), QString::number(year + 1)};
+    schedule.instalments.reserve(dates.size());
+    for (PaymentDate& p : dates) {
         RentInstalment row;
-        row.betalingsaar = QString::number(p.payYear);
+        row.betalingsaar = p.payYear == year       ? payYears[0]
+                           : p.payYear == year + 1 ? payYears[1]
+                                                   : QString::number(p.payYear);
         row.betalingsdato = p.date;
-        row.periode = p.periode;
+        row.periode = std::move(p.periode);
         const bool regulated = regulatedFrom == 0 || p.date >= regulatedFrom;
         if (regulated && !index) {
             schedule.lacksIndex = true;
@@ -175,13 +210,12 @@ RentSchedule rentSchedule(const data::Record& lease, int year, const std::option
             return schedule;
         }
         row.indeks = regulated ? index->value : baseIndex;
-        row.indeksDato = regulated ? index->date : qint32(lease.number(L_A::INDEKS_DATO));
+        row.indeksDato = regulated ? index->date : baseIndexDate;
         qint64* amounts[3] = {&row.kapitalkostnad, &row.eiersFdv, &row.leietakersFdv};
         for (int i = 0; i < 3; ++i) {
-            const double yearly = double(lease.number(parts[i].amount));
-            const double value = regulated ? Beregn_regulering(int(lease.number(parts[i].share)),
-                                                               index->value, baseIndex, yearly)
-                                           : yearly;
+            const double yearly = yearlyAmounts[i];
+            const double value =
+                regulated ? Beregn_regulering(shares[i], index->value, baseIndex, yearly) : yearly;
             const std::optional<qint64> amount = instalmentAmount(value, divisor);
             if (!amount) {
                 schedule.tooLarge = true;
@@ -233,27 +267,26 @@ public:
         if (schedule.instalments.empty())
             return true;
         existing_.clear();
+        places_.clear();
         const QVariantList own{lease.value(L_A::AAR), lease.value(L_A::AVTALE_NR)};
         if (rents_.forEach(H_L::HUSLEIE_KEY, own, [this](const data::Record& r) {
                 existing_.push_back(r);
+                places_.push_back({r.number(H_L::BETALINGSDATO), r.text(H_L::BETALINGSAAR).trimmed()});
                 return true;
             }) != data::Result::Ok)
             return fail(name);
         // A new instalment starts from the lease's part of its row, its tenant's VAT flag looked up once.
         std::optional<data::Record> fresh;
         for (const RentInstalment& i : schedule.instalments) {
-            data::Record* found = nullptr;
-            for (data::Record& r : existing_)
-                if (r.number(H_L::BETALINGSDATO) == i.betalingsdato &&
-                    r.text(H_L::BETALINGSAAR).trimmed() == i.betalingsaar) {
-                    found = &r;
-                    break;
-                }
-            if (found) {
-                data::Record row = *found;
-                fill(row, i);
-                if (row == *found)
+            size_t found = 0;
+            while (found < places_.size() &&
+                   (places_[found].date != i.betalingsdato || places_[found].year != i.betalingsaar))
+                ++found;
+            if (found < places_.size()) {
+                if (holds(existing_[found], i))
                     continue;
+                data::Record row = existing_[found];
+                fill(row, i);
                 if (rents_.writeUpdate(row, true) != data::Result::Ok)
                     return fail(name);
                 ++run_.changed;
@@ -273,7 +306,8 @@ public:
                     fresh->set(H_L::LEIETAKER_NR, lease.value(L_A::LEIETAKER_NR));
                     fresh->set(H_L::MVAPLIKTIG, *vat);
                 }
-                data::Record row = *fresh;
+                // Every instalment sets the same fields, so one record serves them all.
+                data::Record& row = *fresh;
                 row.set(H_L::BETALINGSAAR, i.betalingsaar);
                 row.set(H_L::BETALINGSDATO, i.betalingsdato);
                 fill(row, i);
@@ -295,6 +329,22 @@ private:
         row.set(H_L::KAPITALKOSTNAD, i.kapitalkostnad);
         row.set(H_L::EIERS_FDV_KOSTNADER, i.eiersFdv);
         row.set(H_L::LEIETAKERS_FDV_KOSTNADER, i.leietakersFdv);
+    }
+
+    // Whether fill() would leave the row as it is: each value as its field would hold it against the row's.
+    static bool holds(const data::Record& row, const RentInstalment& i)
+    {
+        const data::TableDef& table = row.table();
+        const auto same = [&](data::FieldRef field, const QVariant& value) {
+            const data::FieldDef& f = table.fields[size_t(field.field)];
+            const QVariant held = data::Record::normalise(f, value);
+            // A value the field refuses leaves it as it was.
+            return !held.isValid() || held == row.slot(f.slot);
+        };
+        return same(H_L::PERIODE, i.periode) && same(H_L::INDEKS, i.indeks) &&
+               same(H_L::INDEKS_DATO, i.indeksDato) && same(H_L::KAPITALKOSTNAD, i.kapitalkostnad) &&
+               same(H_L::EIERS_FDV_KOSTNADER, i.eiersFdv) &&
+               same(H_L::LEIETAKERS_FDV_KOSTNADER, i.leietakersFdv);
     }
 
     bool fail(const QString& name)
@@ -346,6 +396,12 @@ private:
     data::FileManager& rents_;
     RentIndex given_;
     std::vector<data::Record> existing_;
+    // The payment date and year of each row in existing_, read once for the lookups of its instalments.
+    struct Place {
+        qint64 date = 0;
+        QString year;
+    };
+    std::vector<Place> places_;
     QHash<QString, int> vat_;
     QHash<QString, std::optional<RentIndex>> types_;
 };

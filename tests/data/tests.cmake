@@ -8,6 +8,7 @@ eira_test(data
     RecordTest.cpp
     RelationManagerTest.cpp
     RowSetTest.cpp
+    StatementTest.cpp
   DEPS eira::data)
 target_compile_definitions(data_tests PRIVATE EIRA_COLLATION_EXTENSION="$<TARGET_FILE:eiravolding_collation>")
 add_dependencies(data_tests eiravolding_collation)

@@ -478,6 +478,34 @@ TEST_F(HusleieTest, ASecondRunKeepsPaidAndInvoiceFields)
     EXPECT_EQ(stored().size(), 4);
 }
 
+// A row that differs from its instalment in any one value, its period, index, index date or an amount, is
+// written again, and only that row.
+TEST_F(HusleieTest, ARowThatDiffersInAnyOneValueIsWrittenAgain)
+{
+    tenant("T1", 0);
+    Record a = lease(1);
+    terms(a, {"01.01", "01.07"});
+    store(a);
+    ASSERT_TRUE(Beregn_husleie(*layer, allLeases()).ok());
+    const QStringList generated = stored();
+    ASSERT_EQ(generated.size(), 2);
+    data::FileManager& rents = layer->file(Tables::Husleie);
+    const std::vector<std::pair<data::FieldRef, QVariant>> edits = {
+        {H_L::PERIODE, "typed by hand"}, {H_L::INDEKS, 99.5},           {H_L::INDEKS_DATO, day(1, 1, 2000)},
+        {H_L::KAPITALKOSTNAD, 1},        {H_L::EIERS_FDV_KOSTNADER, 2}, {H_L::LEIETAKERS_FDV_KOSTNADER, 3}};
+    for (const auto& [field, value] : edits) {
+        std::optional<Record> row = rents.find(H_L::HUSLEIE_KEY, {"2024", 1, "2024", day(1, 7, 2024)});
+        ASSERT_TRUE(row);
+        row->set(field, value);
+        ASSERT_EQ(rents.writeUpdate(*row, false), data::Result::Ok);
+        const RentRun run = Beregn_husleie(*layer, allLeases());
+        ASSERT_TRUE(run.ok());
+        EXPECT_EQ(run.added, 0);
+        EXPECT_EQ(run.changed, 1) << value.toString().toStdString();
+        EXPECT_EQ(stored(), generated);
+    }
+}
+
 // Cancelled or failed, a run keeps nothing, not even the leases written before, and a failure names its
 // lease.
 TEST_F(HusleieTest, ACancelOrAFailedWriteKeepsNothing)

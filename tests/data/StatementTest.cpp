@@ -1,0 +1,54 @@
+#include "data/sqlite/Statement.h"
+#include "data/sqlite/Connection.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using eira::data::sqlite::Connection;
+using eira::data::sqlite::Statement;
+
+// The engine reads a bound text where the statement keeps it: a row gets the text bound last to each place,
+// whatever became of the QString it came from, an empty text stays a text, and a place left unbound after
+// the statement has run holds nothing.
+TEST(StatementTest, ARowGetsTheValuesBoundLastAndNothingWhereNoneWasBoundAgain)
+{
+    QTemporaryDir dir;
+    Connection db(dir.filePath(QStringLiteral("t.db")), false, true);
+    db.exec(QStringLiteral("CREATE TABLE t (a, b, c, d)"));
+    Statement insert(db, QStringLiteral("INSERT INTO t VALUES (?1, ?2, ?3, ?4)"));
+    insert.bindText(1, QStringLiteral("first ") + QString::number(1));
+    insert.bindText(1, QStringLiteral("Blåbærsyltetøy ") + QString::number(2));
+    insert.bindWhole(2, 7);
+    insert.bindReal(3, 2.5);
+    insert.bind(4, QVariant(QString()));
+    insert.execute();
+    insert.bind(1, QVariant(QStringLiteral("second")));
+    insert.execute();
+    EXPECT_THROW(insert.bindText(5, QStringLiteral("beyond")), eira::data::sqlite::SqliteError);
+
+    Statement read(db, QStringLiteral("SELECT a, b, c, d, typeof(d) FROM t ORDER BY rowid"));
+    ASSERT_TRUE(read.step());
+    EXPECT_EQ(read.column(0).toString(), QStringLiteral("Blåbærsyltetøy 2"));
+    EXPECT_EQ(read.columnInt(1), 7);
+    EXPECT_EQ(read.column(2).toDouble(), 2.5);
+    EXPECT_EQ(read.column(4).toString(), QStringLiteral("text"));
+    ASSERT_TRUE(read.step());
+    EXPECT_EQ(read.column(0).toString(), QStringLiteral("second"));
+    for (int c = 1; c < 4; ++c)
+        EXPECT_FALSE(read.column(c).isValid()) << c;
+    EXPECT_FALSE(read.step());
+}
+
+// A text bound while the statement runs is refused, and the row read goes on with the text bound before.
+TEST(StatementTest, ATextBoundWhileTheStatementRunsIsRefusedAndTheRowKeepsItsText)
+{
+    QTemporaryDir dir;
+    Connection db(dir.filePath(QStringLiteral("t.db")), false, true);
+    Statement select(db, QStringLiteral("SELECT ?1"));
+    select.bindText(1, QStringLiteral("bound before ") + QString::number(1));
+    ASSERT_TRUE(select.step());
+    EXPECT_THROW(select.bindText(1, QStringLiteral("bound while running")), eira::data::sqlite::SqliteError);
+    EXPECT_EQ(select.column(0).toString(), QStringLiteral("bound before 1"));
+    select.reset();
+}
