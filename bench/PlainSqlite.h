@@ -5,6 +5,7 @@
 // indexes the program walks. A statement whose plan does not take the index it is written for stops the
 // run: a yardstick that scans where the program seeks measures nothing.
 #include "data/sqlite/Collation.h"
+#include "data/sqlite/Connection.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -20,9 +21,16 @@ class PlainSqlite {
 public:
     explicit PlainSqlite(const QString& file)
     {
-        if (sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        // One thread, and a cache as large as the program's: a yardstick that locks for every value it
+        // reads, or reads its pages again from the file, measures the engine's settings, not the work.
+        if (sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK ||
             data::sqlite::registerCollations(db_) != SQLITE_OK)
             qFatal("%s", sqlite3_errmsg(db_));
+        exec(QStringLiteral("PRAGMA cache_size=-%1")
+                 .arg(data::sqlite::Connection::kCacheKilobytes)
+                 .toUtf8()
+                 .constData());
     }
     ~PlainSqlite() { sqlite3_close(db_); }
     PlainSqlite(const PlainSqlite&) = delete;

@@ -35,9 +35,12 @@ FileManager::FileManager(DataLayer& layer, const TableDef& table, Record* shared
       buffer_(sharedBuffer ? sharedBuffer : &own_)
 {
     slotFields_.resize(size_t(table.slotCount));
+    slotsStored_.resize(size_t(table.slotCount));
     for (const FieldDef& f : table.fields)
-        for (int e = 0; !f.isGroup() && e < f.dim; ++e)
+        for (int e = 0; !f.isGroup() && e < f.dim; ++e) {
             slotFields_[size_t(f.slot + e)] = &f;
+            slotsStored_[size_t(f.slot + e)] = {f.type, f.places, f.textWidth()};
+        }
 }
 
 void FileManager::detachBuffer()
@@ -126,6 +129,11 @@ template <class Int> bool holdsWhole(sqlite3_int64 v)
 
 namespace {
 
+StoredAs storedAs(const FieldDef& f)
+{
+    return {f.type, f.places, f.textWidth()};
+}
+
 // A text of a row as the engine holds it, UTF-8; and a DECIMAL's whole units at its field's scale.
 struct StoredText {
     const char* bytes;
@@ -139,7 +147,7 @@ struct StoredUnits {
 // The values the program itself stores are made straight into the field's type, each in its place;
 // anything else (a text wider than its field, a whole number beyond its size, written by another
 // program) is left to the field's rules. Returns false for such a value, having made nothing.
-template <class Make> bool makeAsStored(const FieldDef& f, sqlite3_value* v, Make&& make)
+template <class Make> bool makeAsStored(const StoredAs& f, sqlite3_value* v, Make&& make)
 {
     const int type = sqlite3_value_type(v);
     switch (f.type) {
@@ -150,7 +158,7 @@ template <class Make> bool makeAsStored(const FieldDef& f, sqlite3_value* v, Mak
             const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
             const int bytes = sqlite3_value_bytes(v);
             // No more bytes than the field has characters, and no trailing blank: as stored.
-            if (bytes <= f.textWidth() && (bytes == 0 || text[bytes - 1] != ' ')) {
+            if (bytes <= f.width && (bytes == 0 || text[bytes - 1] != ' ')) {
                 make(StoredText{text, bytes});
                 return true;
             }
@@ -213,7 +221,7 @@ QVariant FileManager::storedValue(const FieldDef& f, const sqlite::Statement& ro
         else
             value = QVariant(std::forward<decltype(made)>(made));
     };
-    if (makeAsStored(f, sqlite3_column_value(row.handle(), column), make))
+    if (makeAsStored(storedAs(f), sqlite3_column_value(row.handle(), column), make))
         return value;
     if (asStored)
         *asStored = false;
@@ -227,28 +235,37 @@ void FileManager::loadRow(Record& record, const sqlite::Statement& row) const
     record.matchesStored(resolved_.source);
     record.partial_ = false;
     std::vector<RecordSlot>& values = record.slots_;
-    values.clear();
-    values.reserve(slotFields_.size());
+    // A record read into again, as each() reads every row of a set into one, keeps its slots: each is made
+    // over in its place.
+    if (values.size() != slotsStored_.size()) {
+        values.clear();
+        values.resize(slotsStored_.size());
+    }
     // The row's texts are copied as the engine gives them, into one buffer of the record; a text becomes
     // a QString only when it is asked for, and most reads ask for a few fields of each record. The buffer
-    // starts as large as the last row's took.
+    // keeps its room from row to row (a fresh one starts as large as the last row took), and takes its
+    // size once the row is read. A buffer a visit kept a copy of is left to it.
     QByteArray& texts = record.row_;
-    texts.clear();
-    texts.reserve(rowTextBytes_);
+    texts.resize(0);
+    texts.resize(std::max(texts.capacity(), rowTextBytes_));
+    qsizetype used = 0;
     sqlite3_stmt* const handle = row.handle();
     std::vector<size_t> fitted;
-    for (size_t slot = 0; slot < slotFields_.size(); ++slot) {
-        const FieldDef& f = *slotFields_[slot];
-        RecordSlot& value = values.emplace_back();
+    for (size_t slot = 0; slot < slotsStored_.size(); ++slot) {
+        const StoredAs& f = slotsStored_[slot];
+        RecordSlot& value = values[slot];
+        if (value.ownsValue())
+            value = RecordSlot();
         // Each slot is made once, in its place, from the engine's value: no blank first, no copy after.
-        const auto make = [&value, &texts](auto&& made) {
+        const auto make = [&value, &texts, &used](auto&& made) {
             using Made = std::decay_t<decltype(made)>;
             if constexpr (std::is_same_v<Made, StoredText>) {
-                const qsizetype at = texts.size();
-                value.setRowText(quint32(at), quint32(made.size));
+                value.setRowText(quint32(used), quint32(made.size));
                 if (made.size > 0) {
-                    texts.resize(at + made.size);
-                    std::memcpy(texts.data() + at, made.bytes, size_t(made.size));
+                    if (used + made.size > texts.size())
+                        texts.resize(std::max(2 * texts.size(), used + made.size));
+                    std::memcpy(texts.data() + used, made.bytes, size_t(made.size));
+                    used += made.size;
                 }
             } else if constexpr (std::is_same_v<Made, StoredUnits>) {
                 value.setDecimal(made.units, made.scale);
@@ -262,10 +279,11 @@ void FileManager::loadRow(Record& record, const sqlite::Statement& row) const
         };
         if (makeAsStored(f, sqlite3_column_value(handle, int(slot) + 2), make))
             continue;
-        value = Record::fromStorage(f, row.column(int(slot) + 2));
+        value = Record::fromStorage(*slotFields_[slot], row.column(int(slot) + 2));
         fitted.push_back(slot);
     }
-    rowTextBytes_ = texts.size();
+    texts.resize(used);
+    rowTextBytes_ = used;
     // A value made to fit its field differs from the row's: an update writes it, as it always did.
     for (const size_t slot : fitted)
         record.markAssigned(slot);

@@ -39,6 +39,13 @@ struct KeyRead : RowSet {
     std::optional<FieldOrder> order = std::nullopt;
 };
 
+// What a stored value of a field is, as a row is read: its type, a DECIMAL's scale, a text's width.
+struct StoredAs {
+    FieldType type = FieldType::String;
+    int places = 0;
+    int width = 0;
+};
+
 // Where a read found a row: its position, the version it had then, and which file it was read from.
 struct RowPlace {
     qint64 position = 0;
@@ -261,6 +268,7 @@ private:
     DataLayer& layer_;
     const TableDef& table_;
     std::vector<const FieldDef*> slotFields_; // the field of each storage slot
+    std::vector<StoredAs> slotsStored_;       // and what a value of it is stored as, read for every row
     mutable qsizetype rowTextBytes_ = 0;      // the bytes of text of the last row read
     Record own_;
     Record* buffer_;
