@@ -228,12 +228,13 @@ QVariant FileManager::storedValue(const FieldDef& f, const sqlite::Statement& ro
     return Record::fromStorage(f, row.column(column));
 }
 
-void FileManager::loadRow(Record& record, const sqlite::Statement& row) const
+void FileManager::loadRow(Record& record, const sqlite::Statement& row,
+                          const std::vector<int>* slotList) const
 {
     record.position = row.columnInt(0);
     record.version = row.columnInt(1);
     record.matchesStored(resolved_.source);
-    record.partial_ = false;
+    record.partial_ = slotList != nullptr;
     std::vector<RecordSlot>& values = record.slots_;
     // A record read into again, as each() reads every row of a set into one, keeps its slots: each is made
     // over in its place.
@@ -251,7 +252,9 @@ void FileManager::loadRow(Record& record, const sqlite::Statement& row) const
     qsizetype used = 0;
     sqlite3_stmt* const handle = row.handle();
     std::vector<size_t> fitted;
-    for (size_t slot = 0; slot < slotsStored_.size(); ++slot) {
+    const size_t columns = slotList ? slotList->size() : slotsStored_.size();
+    for (size_t column = 0; column < columns; ++column) {
+        const size_t slot = slotList ? size_t((*slotList)[column]) : column;
         const StoredAs& f = slotsStored_[slot];
         RecordSlot& value = values[slot];
         if (value.ownsValue())
@@ -277,9 +280,9 @@ void FileManager::loadRow(Record& record, const sqlite::Statement& row) const
                 value = QVariant(std::forward<decltype(made)>(made));
             }
         };
-        if (makeAsStored(f, sqlite3_column_value(handle, int(slot) + 2), make))
+        if (makeAsStored(f, sqlite3_column_value(handle, int(column) + 2), make))
             continue;
-        value = Record::fromStorage(*slotFields_[slot], row.column(int(slot) + 2));
+        value = Record::fromStorage(*slotFields_[slot], row.column(int(column) + 2));
         fitted.push_back(slot);
     }
     texts.resize(used);
@@ -987,30 +990,13 @@ Result FileManager::readRows(const KeyRead& request, std::vector<Record>& rows, 
         const TableSql::KeySql& ks = s->key(request.key.key);
         const QVariantList& from = *request.from;
         const qsizetype n = std::min(from.size(), ks.terms.size());
-        const QLatin1String collation(table_.keys[size_t(request.key.key)].noCase ? sqlite::kNoCase
-                                                                                  : sqlite::kCase);
-        // The place as one row value of the key's bare columns, each compared as the key compares it
-        // through its value's collation: SQLite seeks such a row value in the key's index, where a
-        // collation on a column makes it walk the index from its start up to the place, page after page.
-        // With the row number after a full key, rows of equal keys step on exactly.
-        QStringList columns, marks;
-        for (qsizetype i = 0; i < n; ++i) {
-            const int slot = ks.columns[size_t(i)];
-            columns << TableSql::quote(s->columnNames()[slot]);
-            marks << (ks.texts[size_t(i)] ? QStringLiteral("? COLLATE ") + collation : QStringLiteral("?"));
-            binds << keyValue(*s, slot, from[i]);
-        }
-        if (n == ks.terms.size() && request.fromRow != 0) {
-            columns << QStringLiteral("_rid");
-            marks << QStringLiteral("?");
+        for (qsizetype i = 0; i < n; ++i)
+            binds << keyValue(*s, ks.columns[size_t(i)], from[i]);
+        const bool withRow = n == ks.terms.size() && request.fromRow != 0;
+        if (withRow)
             binds << request.fromRow;
-        }
-        const QString strict = request.forward ? QStringLiteral(">") : QStringLiteral("<");
-        if (!columns.isEmpty())
-            where << QStringLiteral("(%1) %2 (%3)")
-                         .arg(columns.join(QStringLiteral(", ")),
-                              request.inclusive ? strict + QLatin1Char('=') : strict,
-                              marks.join(QStringLiteral(", ")));
+        if (n > 0 || withRow)
+            where << placeClause(*s, request.key.key, int(n), withRow, request.forward, request.inclusive);
     }
     const QString sqlText =
         QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
@@ -1022,6 +1008,37 @@ Result FileManager::readRows(const KeyRead& request, std::vector<Record>& rows, 
     } catch (const sqlite::SqliteError& e) {
         return failRead(e, quiet);
     }
+}
+
+const QString& FileManager::placeClause(const TableSql& s, int key, int components, bool withRow,
+                                        bool forward, bool inclusive) const
+{
+    for (const PlaceClause& c : placeClauses_)
+        if (c.key == key && c.components == components && c.withRow == withRow && c.forward == forward &&
+            c.inclusive == inclusive)
+            return c.text;
+    const TableSql::KeySql& ks = s.key(key);
+    const QLatin1String collation(table_.keys[size_t(key)].noCase ? sqlite::kNoCase : sqlite::kCase);
+    // The place as one row value of the key's bare columns, each compared as the key compares it
+    // through its value's collation: SQLite seeks such a row value in the key's index, where a
+    // collation on a column makes it walk the index from its start up to the place, page after page.
+    // With the row number after a full key, rows of equal keys step on exactly.
+    QStringList columns, marks;
+    for (int i = 0; i < components; ++i) {
+        columns << TableSql::quote(s.columnNames()[ks.columns[size_t(i)]]);
+        marks << (ks.texts[size_t(i)] ? QStringLiteral("? COLLATE ") + collation : QStringLiteral("?"));
+    }
+    if (withRow) {
+        columns << QStringLiteral("_rid");
+        marks << QStringLiteral("?");
+    }
+    const QString strict = forward ? QStringLiteral(">") : QStringLiteral("<");
+    const QString text =
+        QStringLiteral("(%1) %2 (%3)")
+            .arg(columns.join(QStringLiteral(", ")), inclusive ? strict + QLatin1Char('=') : strict,
+                 marks.join(QStringLiteral(", ")));
+    placeClauses_.push_back({key, components, withRow, forward, inclusive, text});
+    return placeClauses_.back().text;
 }
 
 SetRead<qint64> FileManager::count(KeyRef key, const QVariantList& range, const QString& contains)
@@ -1294,6 +1311,30 @@ SetRead<std::vector<QVariantList>> FileManager::joined(const RowSet& rows,
 
 Result FileManager::each(const RowSet& rows, const std::function<bool(const Record&)>& visit)
 {
+    return eachRead(rows, nullptr, visit);
+}
+
+Result FileManager::each(const RowSet& rows, const std::vector<FieldRef>& fields,
+                         const std::function<bool(const Record&)>& visit)
+{
+    if (!ownSet(rows) ||
+        !std::all_of(fields.begin(), fields.end(), [this](FieldRef f) { return isOwnHandle(table_, f); }))
+        return Result::Failed;
+    // The set's key is read too, for a read that has to go on from the last row visited.
+    std::vector<int> slotList;
+    if (rows.key.key >= 0)
+        for (int c : table_.keys[size_t(rows.key.key)].components)
+            table_.expand(c, slotList);
+    for (const FieldRef& f : fields)
+        table_.expand(f.field, slotList);
+    std::sort(slotList.begin(), slotList.end());
+    slotList.erase(std::unique(slotList.begin(), slotList.end()), slotList.end());
+    return eachRead(rows, &slotList, visit);
+}
+
+Result FileManager::eachRead(const RowSet& rows, const std::vector<int>* slotList,
+                             const std::function<bool(const Record&)>& visit)
+{
     if (!ownSet(rows))
         return Result::Failed;
     TableSql* s = sql(true);
@@ -1306,8 +1347,14 @@ Result FileManager::each(const RowSet& rows, const std::function<bool(const Reco
     // last row would find it.
     QVariantList binds;
     const QStringList where = conditions(*s, rows, binds, rows.key.key >= 0);
+    QString columns = s->selectList();
+    if (slotList) {
+        columns = QStringLiteral("_rid, _ver");
+        for (int slot : *slotList)
+            columns += QStringLiteral(", ") + TableSql::quote(s->columnNames()[slot]);
+    }
     const QString text = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
-                             .arg(s->selectList(), s->qualified(), whereClause(where), orderOf(*s, rows));
+                             .arg(columns, s->qualified(), whereClause(where), orderOf(*s, rows));
     const int generation = layer_.storageGeneration();
     sqlite::Statement* st = nullptr;
     // Reset on every way out, so that no lock outlives the read (a visit may throw).
@@ -1315,12 +1362,13 @@ Result FileManager::each(const RowSet& rows, const std::function<bool(const Reco
         if (st && layer_.storageGeneration() == generation)
             st->reset();
     });
-    Record row(table_, Record::Unfilled{});
+    // A record read in part holds blanks in the slots not read, which no row read into it changes.
+    Record row = slotList ? Record(table_) : Record(table_, Record::Unfilled{});
     try {
         st = &layer_.storage().prepare(text);
         st->bindAll(binds);
         while (st->step()) {
-            loadRow(row, *st);
+            loadRow(row, *st, slotList);
             if (!visit(row))
                 return Result::Ok;
             if (layer_.storageGeneration() != generation) {

@@ -273,6 +273,37 @@ TEST_F(RowSetTest, EachGivesEveryRowWholeToAVisitThatKeepsCopies)
     EXPECT_EQ(kept[5].number(BYG::FELLESKOSTNAD), 0);
 }
 
+// each() with fields reads those and the set key's, the others blank; a record it gives writes what is
+// assigned to it, and leaves the row's other fields as they are.
+TEST_F(RowSetTest, EachWithFieldsReadsThoseAndWritesOnlyWhatIsAssigned)
+{
+    for (int i = 1; i <= 5; ++i)
+        add(Tables::Bygning, {{BYG::BYGNING_NR, QString::number(i)},
+                              {BYG::BYGGNAVN, QStringLiteral("Navn %1").arg(i)},
+                              {BYG::ADRESSE1, QStringLiteral("Vei %1").arg(i)},
+                              {BYG::BRUTTOAREAL, 10.5 * i}});
+    FileManager& byg = layer->file(Tables::Bygning);
+    QStringList seen;
+    ASSERT_EQ(byg.each(RowSet{BYG::BYGNING_KEY1}, {BYG::BRUTTOAREAL},
+                       [&](const Record& r) {
+                           seen << r.text(BYG::BYGNING_NR) + QLatin1Char(':') + r.text(BYG::BYGGNAVN) +
+                                       QLatin1Char(':') + QString::number(r.real(BYG::BRUTTOAREAL));
+                           Record changed = r;
+                           changed.set(BYG::BRUTTOAREAL, r.real(BYG::BRUTTOAREAL) + 1);
+                           return byg.writeUpdate(changed, false) == Result::Ok;
+                       }),
+              Result::Ok);
+    EXPECT_EQ(seen, QStringList({"1::10.5", "2::21", "3::31.5", "4::42", "5::52.5"}));
+    for (int i = 1; i <= 5; ++i) {
+        const std::optional<Record> row = byg.find(BYG::BYGNING_KEY1, {QString::number(i)});
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->text(BYG::BYGGNAVN), QStringLiteral("Navn %1").arg(i));
+        EXPECT_EQ(row->text(BYG::ADRESSE1), QStringLiteral("Vei %1").arg(i));
+        EXPECT_EQ(row->real(BYG::BRUTTOAREAL), 10.5 * i + 1);
+    }
+    EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
+}
+
 // each() reads its set through one statement while the visit writes to the same file and reads it again
 // through a set of the same statement: every row of the set is visited once, in key order, but for one
 // deleted before its turn, and a row added before the place reached is not; new file names given in the
