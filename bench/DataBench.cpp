@@ -542,6 +542,56 @@ void PlainStepOf410000(benchmark::State& state)
 }
 BENCHMARK(PlainStepOf410000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// A walk through the 410,000 buildings that looks at a few fields of each, as the building-cost run does
+// (its number and its four cost fields, in file order): each() with those fields, against the plain
+// program stepping one statement over the same columns.
+const std::vector<FieldRef>& costFields()
+{
+    static const std::vector<FieldRef> fields = {BYG::BYGNING_NR, BYG::FELLESKOSTNAD_M2,
+                                                 BYG::EIERS_FDV_KOSTNAD_M2, BYG::EIERS_FDV_KOSTNAD_M2_INDEKS,
+                                                 BYG::EIERS_FDV_KOSTNAD__M2_DATO};
+    return fields;
+}
+
+void EachOfFiveFieldsOf410000(benchmark::State& state)
+{
+    FileManager& pa = ownedBuildings().layer->file(Tables::Bygning);
+    for (auto _ : state) {
+        qint64 seen = 0;
+        eira::bench::mustRead(pa.each(RowSet{}, costFields(), [&seen](const Record& r) {
+            seen += r.number(BYG::FELLESKOSTNAD_M2) + r.text(BYG::BYGNING_NR).size();
+            return true;
+        }));
+        benchmark::DoNotOptimize(seen);
+    }
+}
+BENCHMARK(EachOfFiveFieldsOf410000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void PlainStepOfFiveFieldsOf410000(benchmark::State& state)
+{
+    Dataset& d = ownedBuildings();
+    d.layer->file(Tables::Bygning).available();
+    eira::bench::PlainSqlite db(d.database());
+    sqlite3_stmt* st =
+        db.prepare("SELECT _rid, _ver, BYGNING_NR, FELLESKOSTNAD_M2, EIERS_FDV_KOSTNAD_M2, "
+                   "EIERS_FDV_KOSTNAD_M2_INDEKS, EIERS_FDV_KOSTNAD__M2_DATO FROM Bygning ORDER BY _rid");
+    for (auto _ : state) {
+        qint64 seen = 0;
+        std::string number;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            number.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)),
+                          size_t(sqlite3_column_bytes(st, 2)));
+            seen += sqlite3_column_int64(st, 0) + sqlite3_column_int64(st, 1) + sqlite3_column_int64(st, 3) +
+                    sqlite3_column_int64(st, 4) + qint64(sqlite3_column_double(st, 5)) +
+                    sqlite3_column_int64(st, 6) + qint64(number.size());
+        }
+        sqlite3_reset(st);
+        benchmark::DoNotOptimize(seen);
+    }
+    sqlite3_finalize(st);
+}
+BENCHMARK(PlainStepOfFiveFieldsOf410000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
 // The same reads of a table of ordinary width: 410,000 rent instalments (41,000 leases of ten each, every
 // field filled), which the rent run, the rent list and the invoicing read as whole sets. each() in the
 // key's order, read() a page of 50 at a time from the last row read, and rows() of the fields the
