@@ -237,10 +237,15 @@ void FileManager::loadRow(Record& record, const sqlite::Statement& row,
     record.partial_ = slotList != nullptr;
     std::vector<RecordSlot>& values = record.slots_;
     // A record read into again, as each() reads every row of a set into one, keeps its slots: each is made
-    // over in its place.
-    if (values.size() != slotsStored_.size()) {
+    // over in its place. A record without them has each made at its turn when it is read whole, and starts
+    // from blanks when it is read in part.
+    bool fresh = values.size() != slotsStored_.size();
+    if (fresh && slotList) {
+        values = Record(table_).slots_;
+        fresh = false;
+    } else if (fresh) {
         values.clear();
-        values.resize(slotsStored_.size());
+        values.reserve(slotsStored_.size());
     }
     // The row's texts are copied as the engine gives them, into one buffer of the record; a text becomes
     // a QString only when it is asked for, and most reads ask for a few fields of each record. The buffer
@@ -256,7 +261,7 @@ void FileManager::loadRow(Record& record, const sqlite::Statement& row,
     for (size_t column = 0; column < columns; ++column) {
         const size_t slot = slotList ? size_t((*slotList)[column]) : column;
         const StoredAs& f = slotsStored_[slot];
-        RecordSlot& value = values[slot];
+        RecordSlot& value = fresh ? values.emplace_back() : values[slot];
         if (value.ownsValue())
             value = RecordSlot();
         // Each slot is made once, in its place, from the engine's value: no blank first, no copy after.
