@@ -454,26 +454,30 @@ void EachOf410000(benchmark::State& state)
 }
 BENCHMARK(EachOf410000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// The rows of a file in a key's order, read() a page of 50 at a time from the last row read; how many.
+qint64 pagesOf50(FileManager& file, KeyRef key)
+{
+    KeyRead read;
+    read.key = key;
+    read.limit = 50;
+    qint64 seen = 0;
+    for (;;) {
+        const std::vector<Record> page = eira::bench::readValue(file.read(read));
+        seen += qint64(page.size());
+        if (qsizetype(page.size()) < read.limit)
+            return seen;
+        read.from = file.keyValues(key, page.back());
+        read.fromRow = page.back().position;
+        read.inclusive = false;
+    }
+}
+
 void PagesOf50Of410000(benchmark::State& state)
 {
     FileManager& pa = ownedBuildings().layer->file(Tables::Bygning);
-    for (auto _ : state) {
-        KeyRead read;
-        read.key = BYG::BYGNING_KEY1;
-        read.limit = 50;
-        qint64 seen = 0;
-        for (;;) {
-            const std::vector<Record> page = eira::bench::readValue(pa.read(read));
-            seen += qint64(page.size());
-            if (qsizetype(page.size()) < read.limit)
-                break;
-            read.from = pa.keyValues(BYG::BYGNING_KEY1, page.back());
-            read.fromRow = page.back().position;
-            read.inclusive = false;
-        }
-        if (seen != 410000)
+    for (auto _ : state)
+        if (pagesOf50(pa, BYG::BYGNING_KEY1) != 410000)
             state.SkipWithError("a page read lost or repeated rows");
-    }
 }
 BENCHMARK(PagesOf50Of410000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
@@ -509,6 +513,319 @@ void PlainStepOf410000(benchmark::State& state)
     }
 }
 BENCHMARK(PlainStepOf410000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// A walk through the 410,000 buildings that looks at a few fields of each, as the building-cost run does
+// (its number and its four cost fields, in file order): each() with those fields, against the plain
+// program stepping one statement over the same columns.
+const std::vector<FieldRef>& costFields()
+{
+    static const std::vector<FieldRef> fields = {BYG::BYGNING_NR, BYG::FELLESKOSTNAD_M2,
+                                                 BYG::EIERS_FDV_KOSTNAD_M2, BYG::EIERS_FDV_KOSTNAD_M2_INDEKS,
+                                                 BYG::EIERS_FDV_KOSTNAD__M2_DATO};
+    return fields;
+}
+
+void EachOfFiveFieldsOf410000(benchmark::State& state)
+{
+    FileManager& pa = ownedBuildings().layer->file(Tables::Bygning);
+    for (auto _ : state) {
+        qint64 seen = 0;
+        eira::bench::mustRead(pa.each(RowSet{}, costFields(), [&seen](const Record& r) {
+            seen += r.number(BYG::FELLESKOSTNAD_M2) + r.text(BYG::BYGNING_NR).size();
+            return true;
+        }));
+        benchmark::DoNotOptimize(seen);
+    }
+}
+BENCHMARK(EachOfFiveFieldsOf410000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void PlainStepOfFiveFieldsOf410000(benchmark::State& state)
+{
+    Dataset& d = ownedBuildings();
+    d.layer->file(Tables::Bygning).available();
+    eira::bench::PlainSqlite db(d.database());
+    sqlite3_stmt* st =
+        db.prepare("SELECT _rid, _ver, BYGNING_NR, FELLESKOSTNAD_M2, EIERS_FDV_KOSTNAD_M2, "
+                   "EIERS_FDV_KOSTNAD_M2_INDEKS, EIERS_FDV_KOSTNAD__M2_DATO FROM Bygning ORDER BY _rid");
+    for (auto _ : state) {
+        qint64 seen = 0;
+        std::string number;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            number.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)),
+                          size_t(sqlite3_column_bytes(st, 2)));
+            seen += sqlite3_column_int64(st, 0) + sqlite3_column_int64(st, 1) + sqlite3_column_int64(st, 3) +
+                    sqlite3_column_int64(st, 4) + qint64(sqlite3_column_double(st, 5)) +
+                    sqlite3_column_int64(st, 6) + qint64(number.size());
+        }
+        sqlite3_reset(st);
+        benchmark::DoNotOptimize(seen);
+    }
+    sqlite3_finalize(st);
+}
+BENCHMARK(PlainStepOfFiveFieldsOf410000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The same reads of a table of ordinary width: 410,000 rent instalments (41,000 leases of ten each, every
+// field filled), which the rent run, the rent list and the invoicing read as whole sets. each() in the
+// key's order, read() a page of 50 at a time from the last row read, and rows() of the fields the
+// invoicing reads, against a plain program that steps the same statements over the same index (with
+// the key's collation) and copies every value into memory of its own: a row at a time for a visit, a
+// page of rows, or every row kept in a vector of its own rows.
+constexpr int kInstalmentLeases = 41000;
+constexpr int kInstalmentsPerLease = 10;
+
+Dataset& manyInstalments()
+{
+    static std::unique_ptr<Dataset> d;
+    if (d)
+        return *d;
+    d = std::make_unique<Dataset>(QStringLiteral("instalments-410000"));
+    FileManager& hl = d->layer->file(Tables::Husleie);
+    if (eira::bench::readValue(hl.count(H_L::HUSLEIE_KEY)) ==
+        qint64(kInstalmentLeases) * kInstalmentsPerLease)
+        return *d;
+    d->layer->beginRun({Tables::Husleie});
+    for (int lease = 1; lease <= kInstalmentLeases; ++lease)
+        for (int k = 1; k <= kInstalmentsPerLease; ++k) {
+            Record& h = hl.record();
+            h.clear();
+            h.set(H_L::AAR, QStringLiteral("2025"));
+            h.set(H_L::AVTALE_NR, lease);
+            h.set(H_L::LEIETAKER_NR, QStringLiteral("T%1").arg(lease % 5000, 5, 10, QLatin1Char('0')));
+            h.set(H_L::MVAPLIKTIG, lease % 3 == 0 ? 1 : 0);
+            h.set(H_L::BETALINGSAAR, QStringLiteral("2026"));
+            h.set(H_L::BETALINGSDATO, 46022 + 31 * (k - 1));
+            h.set(H_L::PERIODE, QStringLiteral("Termin %1 2026").arg(k));
+            h.set(H_L::INDEKS, 120.4 + lease % 7);
+            h.set(H_L::INDEKS_DATO, 45900 + lease % 30);
+            h.set(H_L::KAPITALKOSTNAD, 8000 + lease % 100);
+            h.set(H_L::EIERS_FDV_KOSTNADER, 1200 + lease % 50);
+            h.set(H_L::LEIETAKERS_FDV_KOSTNADER, 300 + lease % 20);
+            if (k <= 5) {
+                h.set(H_L::BETALT_DATO, 46030 + 31 * (k - 1));
+                h.set(H_L::FAKTURAAAR, QStringLiteral("2026"));
+                h.set(H_L::FAKTURANR, QString::number(lease * kInstalmentsPerLease + k));
+            }
+            hl.writeInsert(h, true);
+        }
+    if (!d->layer->endRun(true))
+        qFatal("the instalments were not written");
+    return *d;
+}
+
+constexpr qint64 kInstalments = qint64(kInstalmentLeases) * kInstalmentsPerLease;
+
+void EachInstalmentOf410000(benchmark::State& state)
+{
+    FileManager& hl = manyInstalments().layer->file(Tables::Husleie);
+    for (auto _ : state) {
+        qint64 seen = 0;
+        qint64 sum = 0;
+        eira::bench::mustRead(hl.each(RowSet{H_L::HUSLEIE_KEY}, [&](const Record& r) {
+            ++seen;
+            sum += r.number(H_L::KAPITALKOSTNAD);
+            return true;
+        }));
+        if (seen != kInstalments)
+            state.SkipWithError("each() lost or repeated rows");
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(EachInstalmentOf410000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void PagesOf50InstalmentsOf410000(benchmark::State& state)
+{
+    FileManager& hl = manyInstalments().layer->file(Tables::Husleie);
+    for (auto _ : state)
+        if (pagesOf50(hl, H_L::HUSLEIE_KEY) != kInstalments)
+            state.SkipWithError("a page read lost or repeated rows");
+}
+BENCHMARK(PagesOf50InstalmentsOf410000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The invoicing reads every field of an instalment.
+std::vector<FieldRef> invoicedFields(const TableDef& table)
+{
+    std::vector<FieldRef> fields;
+    for (size_t f = 0; f < table.fields.size(); ++f)
+        fields.push_back({table.id, int(f)});
+    return fields;
+}
+
+void RowsOfInstalmentsOf410000(benchmark::State& state)
+{
+    FileManager& hl = manyInstalments().layer->file(Tables::Husleie);
+    for (auto _ : state) {
+        const std::vector<QVariantList> rows =
+            eira::bench::readValue(hl.rows(RowSet{H_L::HUSLEIE_KEY}, invoicedFields(hl.table())));
+        if (qint64(rows.size()) != kInstalments)
+            state.SkipWithError("rows() lost or repeated rows");
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+BENCHMARK(RowsOfInstalmentsOf410000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The plain program's row: an instalment of its own, each value copied out of the engine by the column's
+// type (the texts are short enough to be held without an allocation of their own).
+struct PlainInstalment {
+    sqlite3_int64 rid = 0, version = 0, lease = 0, vat = 0, date = 0, indexDate = 0, capital = 0,
+                  ownersFdv = 0, tenantsFdv = 0, paid = 0;
+    std::string year, tenant, payYear, period, invoiceYear, invoice;
+    double index = 0;
+
+    // From the columns of the table in its order, or without the row's place those of the invoicing.
+    void read(sqlite3_stmt* st, bool withPlace = true)
+    {
+        int c = 0;
+        const auto text = [&](std::string& to) {
+            sqlite3_value* v = sqlite3_column_value(st, c++);
+            to.assign(reinterpret_cast<const char*>(sqlite3_value_text(v)), size_t(sqlite3_value_bytes(v)));
+        };
+        const auto whole = [&](sqlite3_int64& to) {
+            to = sqlite3_value_int64(sqlite3_column_value(st, c++));
+        };
+        if (withPlace) {
+            whole(rid);
+            whole(version);
+        }
+        text(year);
+        whole(lease);
+        text(tenant);
+        whole(vat);
+        text(payYear);
+        whole(date);
+        text(period);
+        index = sqlite3_value_double(sqlite3_column_value(st, c++));
+        whole(indexDate);
+        whole(capital);
+        whole(ownersFdv);
+        whole(tenantsFdv);
+        whole(paid);
+        text(invoiceYear);
+        text(invoice);
+    }
+};
+
+class PlainInstalments {
+public:
+    PlainInstalments() : db_(manyInstalments().database())
+    {
+        const QString filter = db_.filterOf("Husleie__HUSLEIE_KEY");
+        const QString order =
+            QStringLiteral("AAR COLLATE NO_NOCASE, AVTALE_NR, BETALINGSAAR COLLATE NO_NOCASE, "
+                           "BETALINGSDATO, _rid");
+        all_ = db_.prepare(QStringLiteral("SELECT * FROM Husleie WHERE %1 ORDER BY %2")
+                               .arg(filter, order)
+                               .toUtf8()
+                               .constData(),
+                           {"Husleie__HUSLEIE_KEY"});
+        first_ = db_.prepare(QStringLiteral("SELECT * FROM Husleie WHERE %1 ORDER BY %2 LIMIT 50")
+                                 .arg(filter, order)
+                                 .toUtf8()
+                                 .constData(),
+                             {"Husleie__HUSLEIE_KEY"});
+        after_ =
+            db_.prepare(QStringLiteral("SELECT * FROM Husleie WHERE %1 AND (AAR, AVTALE_NR, BETALINGSAAR, "
+                                       "BETALINGSDATO, _rid) > (? COLLATE NO_NOCASE, ?, ? COLLATE "
+                                       "NO_NOCASE, ?, ?) ORDER BY %2 LIMIT 50")
+                            .arg(filter, order)
+                            .toUtf8()
+                            .constData(),
+                        {"Husleie__HUSLEIE_KEY"});
+        QStringList columns;
+        for (const FieldDef& f : manyInstalments().layer->file(Tables::Husleie).table().fields)
+            columns << f.name;
+        fields_ = db_.prepare(QStringLiteral("SELECT %1 FROM Husleie WHERE %2 ORDER BY %3")
+                                  .arg(columns.join(QStringLiteral(", ")), filter, order)
+                                  .toUtf8()
+                                  .constData(),
+                              {"Husleie__HUSLEIE_KEY"});
+    }
+    ~PlainInstalments()
+    {
+        for (sqlite3_stmt* st : {all_, first_, after_, fields_})
+            sqlite3_finalize(st);
+    }
+    PlainInstalments(const PlainInstalments&) = delete;
+    PlainInstalments& operator=(const PlainInstalments&) = delete;
+
+    sqlite3_stmt* all() const { return all_; }
+    sqlite3_stmt* first() const { return first_; }
+    sqlite3_stmt* after() const { return after_; }
+    sqlite3_stmt* fields() const { return fields_; }
+
+private:
+    eira::bench::PlainSqlite db_;
+    sqlite3_stmt* all_ = nullptr;
+    sqlite3_stmt* first_ = nullptr;
+    sqlite3_stmt* after_ = nullptr;
+    sqlite3_stmt* fields_ = nullptr;
+};
+
+void PlainStepInstalmentsOf410000(benchmark::State& state)
+{
+    PlainInstalments plain;
+    for (auto _ : state) {
+        sqlite3_stmt* st = plain.all();
+        PlainInstalment row;
+        qint64 seen = 0;
+        sqlite3_int64 sum = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            row.read(st);
+            ++seen;
+            sum += row.capital;
+        }
+        sqlite3_reset(st);
+        if (seen != kInstalments)
+            state.SkipWithError("the plain read lost or repeated rows");
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(PlainStepInstalmentsOf410000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// Each page starts after the last row of the one before, by the key's columns and the row.
+void PlainPagesOf50InstalmentsOf410000(benchmark::State& state)
+{
+    PlainInstalments plain;
+    for (auto _ : state) {
+        sqlite3_stmt* st = plain.first();
+        qint64 seen = 0;
+        for (;;) {
+            std::vector<PlainInstalment> page;
+            page.reserve(50);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                page.emplace_back().read(st);
+            sqlite3_reset(st);
+            seen += qint64(page.size());
+            if (page.size() < 50)
+                break;
+            const PlainInstalment& last = page.back();
+            st = plain.after();
+            sqlite3_bind_text(st, 1, last.year.c_str(), int(last.year.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(st, 2, last.lease);
+            sqlite3_bind_text(st, 3, last.payYear.c_str(), int(last.payYear.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(st, 4, last.date);
+            sqlite3_bind_int64(st, 5, last.rid);
+        }
+        if (seen != kInstalments)
+            state.SkipWithError("the plain pages lost or repeated rows");
+    }
+}
+BENCHMARK(PlainPagesOf50InstalmentsOf410000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void PlainRowsOfInstalmentsOf410000(benchmark::State& state)
+{
+    PlainInstalments plain;
+    for (auto _ : state) {
+        sqlite3_stmt* st = plain.fields();
+        std::vector<PlainInstalment> rows;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            rows.emplace_back().read(st, false);
+        sqlite3_reset(st);
+        if (qint64(rows.size()) != kInstalments)
+            state.SkipWithError("the plain read lost or repeated rows");
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+BENCHMARK(PlainRowsOfInstalmentsOf410000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // A count and two sums over the 410 buildings of one owner, asked by a condition on the owner (not as
 // the owner key's range): read from the owner key's index, against the same statements in plain SQLite.

@@ -7,6 +7,7 @@
 #include "data/catalogue/Catalogue.h"
 #include "data/catalogue/Handles.h"
 #include "data/sqlite/Collation.h"
+#include "data/sqlite/Connection.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,9 +30,16 @@ class PlainSqlite {
 public:
     explicit PlainSqlite(const QString& file)
     {
-        if (sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        // One thread, and a cache as large as the program's: a yardstick that locks for every value it
+        // reads, or reads its pages again from the file, measures the engine's settings, not the work.
+        if (sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK ||
             data::sqlite::registerCollations(db_) != SQLITE_OK)
             qFatal("%s", sqlite3_errmsg(db_));
+        exec(QStringLiteral("PRAGMA cache_size=-%1")
+                 .arg(data::sqlite::Connection::kCacheKilobytes)
+                 .toUtf8()
+                 .constData());
     }
     ~PlainSqlite() { sqlite3_close(db_); }
     PlainSqlite(const PlainSqlite&) = delete;

@@ -56,9 +56,12 @@ FileManager::FileManager(DataLayer& layer, const TableDef& table, Record* shared
       buffer_(sharedBuffer ? sharedBuffer : &own_)
 {
     slotFields_.resize(size_t(table.slotCount));
+    slotsStored_.resize(size_t(table.slotCount));
     for (const FieldDef& f : table.fields)
-        for (int e = 0; !f.isGroup() && e < f.dim; ++e)
+        for (int e = 0; !f.isGroup() && e < f.dim; ++e) {
             slotFields_[size_t(f.slot + e)] = &f;
+            slotsStored_[size_t(f.slot + e)] = {f.type, f.places, f.textWidth()};
+        }
 }
 
 void FileManager::detachBuffer()
@@ -147,6 +150,11 @@ template <class Int> bool holdsWhole(sqlite3_int64 v)
 
 namespace {
 
+StoredAs storedAs(const FieldDef& f)
+{
+    return {f.type, f.places, f.textWidth()};
+}
+
 // A text of a row as the engine holds it, UTF-8; and a DECIMAL's whole units at its field's scale.
 struct StoredText {
     const char* bytes;
@@ -160,7 +168,7 @@ struct StoredUnits {
 // The values the program itself stores are made straight into the field's type, each in its place;
 // anything else (a text wider than its field, a whole number beyond its size, written by another
 // program) is left to the field's rules. Returns false for such a value, having made nothing.
-template <class Make> bool makeAsStored(const FieldDef& f, sqlite3_value* v, Make&& make)
+template <class Make> bool makeAsStored(const StoredAs& f, sqlite3_value* v, Make&& make)
 {
     const int type = sqlite3_value_type(v);
     switch (f.type) {
@@ -171,7 +179,7 @@ template <class Make> bool makeAsStored(const FieldDef& f, sqlite3_value* v, Mak
             const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
             const int bytes = sqlite3_value_bytes(v);
             // No more bytes than the field has characters, and no trailing blank: as stored.
-            if (bytes <= f.textWidth() && (bytes == 0 || text[bytes - 1] != ' ')) {
+            if (bytes <= f.width && (bytes == 0 || text[bytes - 1] != ' ')) {
                 make(StoredText{text, bytes});
                 return true;
             }
@@ -234,42 +242,59 @@ QVariant FileManager::storedValue(const FieldDef& f, const sqlite::Statement& ro
         else
             value = QVariant(std::forward<decltype(made)>(made));
     };
-    if (makeAsStored(f, sqlite3_column_value(row.handle(), column), make))
+    if (makeAsStored(storedAs(f), sqlite3_column_value(row.handle(), column), make))
         return value;
     if (asStored)
         *asStored = false;
     return Record::fromStorage(f, row.column(column));
 }
 
-void FileManager::loadRow(Record& record, const sqlite::Statement& row) const
+void FileManager::loadRow(Record& record, const sqlite::Statement& row,
+                          const std::vector<int>* slotList) const
 {
     record.position = row.columnInt(0);
     record.version = row.columnInt(1);
     record.matchesStored(resolved_.source);
-    record.partial_ = false;
+    record.partial_ = slotList != nullptr;
     std::vector<RecordSlot>& values = record.slots_;
-    values.clear();
-    values.reserve(slotFields_.size());
+    // A record read into again, as each() reads every row of a set into one, keeps its slots: each is made
+    // over in its place. A record without them has each made at its turn when it is read whole, and starts
+    // from blanks when it is read in part.
+    bool fresh = values.size() != slotsStored_.size();
+    if (fresh && slotList) {
+        values = Record(table_).slots_;
+        fresh = false;
+    } else if (fresh) {
+        values.clear();
+        values.reserve(slotsStored_.size());
+    }
     // The row's texts are copied as the engine gives them, into one buffer of the record; a text becomes
     // a QString only when it is asked for, and most reads ask for a few fields of each record. The buffer
-    // starts as large as the last row's took.
+    // keeps its room from row to row (a fresh one starts as large as the last row took), and takes its
+    // size once the row is read. A buffer a visit kept a copy of is left to it.
     QByteArray& texts = record.row_;
-    texts.clear();
-    texts.reserve(rowTextBytes_);
+    texts.resize(0);
+    texts.resize(std::max(texts.capacity(), rowTextBytes_));
+    qsizetype used = 0;
     sqlite3_stmt* const handle = row.handle();
     std::vector<size_t> fitted;
-    for (size_t slot = 0; slot < slotFields_.size(); ++slot) {
-        const FieldDef& f = *slotFields_[slot];
-        RecordSlot& value = values.emplace_back();
+    const size_t columns = slotList ? slotList->size() : slotsStored_.size();
+    for (size_t column = 0; column < columns; ++column) {
+        const size_t slot = slotList ? size_t((*slotList)[column]) : column;
+        const StoredAs& f = slotsStored_[slot];
+        RecordSlot& value = fresh ? values.emplace_back() : values[slot];
+        if (value.ownsValue())
+            value = RecordSlot();
         // Each slot is made once, in its place, from the engine's value: no blank first, no copy after.
-        const auto make = [&value, &texts](auto&& made) {
+        const auto make = [&value, &texts, &used](auto&& made) {
             using Made = std::decay_t<decltype(made)>;
             if constexpr (std::is_same_v<Made, StoredText>) {
-                const qsizetype at = texts.size();
-                value.setRowText(quint32(at), quint32(made.size));
+                value.setRowText(quint32(used), quint32(made.size));
                 if (made.size > 0) {
-                    texts.resize(at + made.size);
-                    std::memcpy(texts.data() + at, made.bytes, size_t(made.size));
+                    if (used + made.size > texts.size())
+                        texts.resize(std::max(2 * texts.size(), used + made.size));
+                    std::memcpy(texts.data() + used, made.bytes, size_t(made.size));
+                    used += made.size;
                 }
             } else if constexpr (std::is_same_v<Made, StoredUnits>) {
                 value.setDecimal(made.units, made.scale);
@@ -281,12 +306,13 @@ void FileManager::loadRow(Record& record, const sqlite::Statement& row) const
                 value = QVariant(std::forward<decltype(made)>(made));
             }
         };
-        if (makeAsStored(f, sqlite3_column_value(handle, int(slot) + 2), make))
+        if (makeAsStored(f, sqlite3_column_value(handle, int(column) + 2), make))
             continue;
-        value = Record::fromStorage(f, row.column(int(slot) + 2));
+        value = Record::fromStorage(*slotFields_[slot], row.column(int(column) + 2));
         fitted.push_back(slot);
     }
-    rowTextBytes_ = texts.size();
+    texts.resize(used);
+    rowTextBytes_ = used;
     // A value made to fit its field differs from the row's: an update writes it, as it always did.
     for (const size_t slot : fitted)
         record.markAssigned(slot);
@@ -994,30 +1020,13 @@ Result FileManager::readRows(const KeyRead& request, std::vector<Record>& rows, 
         const TableSql::KeySql& ks = s->key(request.key.key);
         const QVariantList& from = *request.from;
         const qsizetype n = std::min(from.size(), ks.terms.size());
-        const QLatin1String collation(table_.keys[size_t(request.key.key)].noCase ? sqlite::kNoCase
-                                                                                  : sqlite::kCase);
-        // The place as one row value of the key's bare columns, each compared as the key compares it
-        // through its value's collation: SQLite seeks such a row value in the key's index, where a
-        // collation on a column makes it walk the index from its start up to the place, page after page.
-        // With the row number after a full key, rows of equal keys step on exactly.
-        QStringList columns, marks;
-        for (qsizetype i = 0; i < n; ++i) {
-            const int slot = ks.columns[size_t(i)];
-            columns << TableSql::quote(s->columnNames()[slot]);
-            marks << (ks.texts[size_t(i)] ? QStringLiteral("? COLLATE ") + collation : QStringLiteral("?"));
-            binds << keyValue(*s, slot, from[i]);
-        }
-        if (n == ks.terms.size() && request.fromRow != 0) {
-            columns << QStringLiteral("_rid");
-            marks << QStringLiteral("?");
+        for (qsizetype i = 0; i < n; ++i)
+            binds << keyValue(*s, ks.columns[size_t(i)], from[i]);
+        const bool withRow = n == ks.terms.size() && request.fromRow != 0;
+        if (withRow)
             binds << request.fromRow;
-        }
-        const QString strict = request.forward ? QStringLiteral(">") : QStringLiteral("<");
-        if (!columns.isEmpty())
-            where << QStringLiteral("(%1) %2 (%3)")
-                         .arg(columns.join(QStringLiteral(", ")),
-                              request.inclusive ? strict + QLatin1Char('=') : strict,
-                              marks.join(QStringLiteral(", ")));
+        if (n > 0 || withRow)
+            where << placeClause(*s, request.key.key, int(n), withRow, request.forward, request.inclusive);
     }
     const QString sqlText =
         QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
@@ -1029,6 +1038,37 @@ Result FileManager::readRows(const KeyRead& request, std::vector<Record>& rows, 
     } catch (const sqlite::SqliteError& e) {
         return failRead(e, quiet);
     }
+}
+
+const QString& FileManager::placeClause(const TableSql& s, int key, int components, bool withRow,
+                                        bool forward, bool inclusive) const
+{
+    for (const PlaceClause& c : placeClauses_)
+        if (c.key == key && c.components == components && c.withRow == withRow && c.forward == forward &&
+            c.inclusive == inclusive)
+            return c.text;
+    const TableSql::KeySql& ks = s.key(key);
+    const QLatin1String collation(table_.keys[size_t(key)].noCase ? sqlite::kNoCase : sqlite::kCase);
+    // The place as one row value of the key's bare columns, each compared as the key compares it
+    // through its value's collation: SQLite seeks such a row value in the key's index, where a
+    // collation on a column makes it walk the index from its start up to the place, page after page.
+    // With the row number after a full key, rows of equal keys step on exactly.
+    QStringList columns, marks;
+    for (int i = 0; i < components; ++i) {
+        columns << TableSql::quote(s.columnNames()[ks.columns[size_t(i)]]);
+        marks << (ks.texts[size_t(i)] ? QStringLiteral("? COLLATE ") + collation : QStringLiteral("?"));
+    }
+    if (withRow) {
+        columns << QStringLiteral("_rid");
+        marks << QStringLiteral("?");
+    }
+    const QString strict = forward ? QStringLiteral(">") : QStringLiteral("<");
+    const QString text =
+        QStringLiteral("(%1) %2 (%3)")
+            .arg(columns.join(QStringLiteral(", ")), inclusive ? strict + QLatin1Char('=') : strict,
+                 marks.join(QStringLiteral(", ")));
+    placeClauses_.push_back({key, components, withRow, forward, inclusive, text});
+    return placeClauses_.back().text;
 }
 
 SetRead<qint64> FileManager::count(KeyRef key, const QVariantList& range, const QString& contains)
@@ -1301,6 +1341,30 @@ SetRead<std::vector<QVariantList>> FileManager::joined(const RowSet& rows,
 
 Result FileManager::each(const RowSet& rows, const std::function<bool(const Record&)>& visit)
 {
+    return eachRead(rows, nullptr, visit);
+}
+
+Result FileManager::each(const RowSet& rows, const std::vector<FieldRef>& fields,
+                         const std::function<bool(const Record&)>& visit)
+{
+    if (!ownSet(rows) ||
+        !std::all_of(fields.begin(), fields.end(), [this](FieldRef f) { return isOwnHandle(table_, f); }))
+        return Result::Failed;
+    // The set's key is read too, for a read that has to go on from the last row visited.
+    std::vector<int> slotList;
+    if (rows.key.key >= 0)
+        for (int c : table_.keys[size_t(rows.key.key)].components)
+            table_.expand(c, slotList);
+    for (const FieldRef& f : fields)
+        table_.expand(f.field, slotList);
+    std::sort(slotList.begin(), slotList.end());
+    slotList.erase(std::unique(slotList.begin(), slotList.end()), slotList.end());
+    return eachRead(rows, &slotList, visit);
+}
+
+Result FileManager::eachRead(const RowSet& rows, const std::vector<int>* slotList,
+                             const std::function<bool(const Record&)>& visit)
+{
     if (!ownSet(rows))
         return Result::Failed;
     TableSql* s = sql(true);
@@ -1313,8 +1377,14 @@ Result FileManager::each(const RowSet& rows, const std::function<bool(const Reco
     // last row would find it.
     QVariantList binds;
     const QStringList where = conditions(*s, rows, binds, rows.key.key >= 0);
+    QString columns = s->selectList();
+    if (slotList) {
+        columns = QStringLiteral("_rid, _ver");
+        for (int slot : *slotList)
+            columns += QStringLiteral(", ") + TableSql::quote(s->columnNames()[slot]);
+    }
     const QString text = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
-                             .arg(s->selectList(), s->qualified(), whereClause(where), orderOf(*s, rows));
+                             .arg(columns, s->qualified(), whereClause(where), orderOf(*s, rows));
     const int generation = layer_.storageGeneration();
     sqlite::Statement* st = nullptr;
     // Reset on every way out, so that no lock outlives the read (a visit may throw).
@@ -1322,12 +1392,13 @@ Result FileManager::each(const RowSet& rows, const std::function<bool(const Reco
         if (st && layer_.storageGeneration() == generation)
             st->reset();
     });
-    Record row(table_, Record::Unfilled{});
+    // A record read in part holds blanks in the slots not read, which no row read into it changes.
+    Record row = slotList ? Record(table_) : Record(table_, Record::Unfilled{});
     try {
         st = &layer_.storage().prepare(text);
         st->bindAll(binds);
         while (st->step()) {
-            loadRow(row, *st);
+            loadRow(row, *st, slotList);
             if (!visit(row))
                 return Result::Ok;
             if (layer_.storageGeneration() != generation) {

@@ -39,6 +39,13 @@ struct KeyRead : RowSet {
     std::optional<FieldOrder> order = std::nullopt;
 };
 
+// What a stored value of a field is, as a row is read: its type, a DECIMAL's scale, a text's width.
+struct StoredAs {
+    FieldType type = FieldType::String;
+    int places = 0;
+    int width = 0;
+};
+
 // Where a read found a row: its position, the version it had then, and which file it was read from.
 struct RowPlace {
     qint64 position = 0;
@@ -158,6 +165,12 @@ public:
     // be visited as well). A visit stopped by `visit` is Ok; a refused read is not, and the rows visited
     // before it are not the set.
     [[nodiscard]] Result each(const RowSet& rows, const std::function<bool(const Record&)>& visit);
+    // The same with only the set key's fields and `fields` read, the others left blank: for a walk through
+    // the rows of a wide table that looks at a few fields of each, and may change some, as find() with
+    // fields reads one. A read that has to go on after the visit gave the context a new connection goes on
+    // with whole records.
+    [[nodiscard]] Result each(const RowSet& rows, const std::vector<FieldRef>& fields,
+                              const std::function<bool(const Record&)>& visit);
     // Changes every row of a set at once, in one transaction, counting on the rows' versions and
     // leaving everything else of them as it was (no registration stamp). `listLimit` of the rows left
     // as they were are read into the outcome. A change that would duplicate a unique key changes no
@@ -196,7 +209,9 @@ private:
     static QVariant storedValue(const FieldDef& field, const sqlite::Statement& row, int column,
                                 bool* asStored = nullptr);
     // Fills every slot of a record from a row selected with TableSql::selectList().
-    void loadRow(Record& record, const sqlite::Statement& row) const;
+    // With a slot list, the row's columns after the place are those slots, and only they are filled.
+    void loadRow(Record& record, const sqlite::Statement& row,
+                 const std::vector<int>* slotList = nullptr) const;
     // Every row that a statement selecting TableSql::selectList() gives for the values (room is made for
     // `expected` rows).
     std::vector<Record> readAll(sqlite::Statement& select, const QVariantList& values,
@@ -217,9 +232,15 @@ private:
     // The one number a counting statement gives, or the failure (reported).
     SetRead<qint64> countOf(const QString& statement, const QVariantList& binds);
     Result readRows(const KeyRead& request, std::vector<Record>& rows, bool quiet);
+    // The condition of a page read from a place in a key's order: its first `components` compared (and the
+    // row's number after them), made once for each form a file's reads ask for, as every page asks it again.
+    const QString& placeClause(const TableSql& s, int key, int components, bool withRow, bool forward,
+                               bool inclusive) const;
     // each() from the row after `last` on, a page at a time: for a visit that gave the context a new
     // connection.
     Result eachAfter(const RowSet& rows, const Record& last, const std::function<bool(const Record&)>& visit);
+    Result eachRead(const RowSet& rows, const std::vector<int>* slotList,
+                    const std::function<bool(const Record&)>& visit);
     SetRead<std::vector<QVariantList>> readFields(const RowSet& rows, const std::vector<FieldRef>& fields,
                                                   std::vector<RowPlace>* places);
     // A read in an order of the user's choosing; refused when the order names another table's field.
@@ -261,7 +282,15 @@ private:
     DataLayer& layer_;
     const TableDef& table_;
     std::vector<const FieldDef*> slotFields_; // the field of each storage slot
+    std::vector<StoredAs> slotsStored_;       // and what a value of it is stored as, read for every row
     mutable qsizetype rowTextBytes_ = 0;      // the bytes of text of the last row read
+    struct PlaceClause {
+        int key;
+        int components;
+        bool withRow, forward, inclusive;
+        QString text;
+    };
+    mutable std::deque<PlaceClause> placeClauses_; // kept where they are: a clause given out stays valid
     Record own_;
     Record* buffer_;
     int opens_ = 0;

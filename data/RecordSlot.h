@@ -73,6 +73,8 @@ public:
     }
 
     Kind kind() const { return kind_; }
+    // Whether the slot holds a value that must be released before it is set in place.
+    bool ownsValue() const { return kind_ == Kind::Text || kind_ == Kind::Bytes || kind_ == Kind::Other; }
     qint64 whole() const { return whole_; }
     double real() const { return real_; }
     platform::Decimal decimal() const { return platform::Decimal::fromUnits(whole_, scale_); }

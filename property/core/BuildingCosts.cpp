@@ -29,10 +29,14 @@ void setCosts(data::Record& b, BuildingCostMode mode, const BuildingCosts& costs
     b.set(BYG::EIERS_FDV_KOSTNAD__M2_DATO, costs.eiersFdvKostnadM2Dato);
 }
 
-// Every building in file order, also one whose number is blank.
+// Every building in file order, also one whose number is blank, with the fields the run looks at and
+// changes: a building has a hundred fields, and the run reads every one of them twice over.
 bool eachBuilding(data::FileManager& file, const std::function<bool(const data::Record&)>& visit)
 {
-    return file.each(data::RowSet{}, visit) == data::Result::Ok;
+    return file.each(data::RowSet{},
+                     {BYG::BYGNING_NR, BYG::FELLESKOSTNAD_M2, BYG::EIERS_FDV_KOSTNAD_M2,
+                      BYG::EIERS_FDV_KOSTNAD_M2_INDEKS, BYG::EIERS_FDV_KOSTNAD__M2_DATO},
+                     visit) == data::Result::Ok;
 }
 
 } // namespace

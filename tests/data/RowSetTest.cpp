@@ -225,6 +225,85 @@ TEST_F(RowSetTest, EachVisitsEveryRecordAndStopsWhenAsked)
     EXPECT_EQ(seen.front(), QStringLiteral("100")) << "file order";
 }
 
+// each() reads every row into one record: a visit that keeps copies keeps each row as it was read, texts
+// of every length among them, and a row after one that held a value outside its field's rules (stored by
+// another program) holds only its own values.
+TEST_F(RowSetTest, EachGivesEveryRowWholeToAVisitThatKeepsCopies)
+{
+    const struct {
+        const char* nr;
+        QString name;
+        QString address;
+    } rows[] = {
+        {"1", QStringLiteral("Ærlig"), QString()},
+        {"2", QString(), QStringLiteral("Vei 2")},
+        {"3", QString(50, QChar(0x00D8)), QString(50, QLatin1Char('a'))}, // more bytes than any row before
+        {"4", QStringLiteral("Kort"), QStringLiteral("B")},
+        {"5", QStringLiteral("Lagret for bredt"), QStringLiteral("Vei 5")},
+        {"6", QStringLiteral("Åsen"), QStringLiteral("Vei 6")},
+    };
+    for (const auto& r : rows)
+        add(Tables::Bygning, {{BYG::BYGNING_NR, r.nr}, {BYG::BYGGNAVN, r.name}, {BYG::ADRESSE1, r.address}});
+    StorageAccess::of(*layer).connection().exec(
+        QStringLiteral("UPDATE Bygning SET BYGGNAVN = '%1', FELLESKOSTNAD = 100000 WHERE BYGNING_NR = '5'")
+            .arg(QString(80, QLatin1Char('x'))));
+    FileManager& byg = layer->file(Tables::Bygning);
+    std::vector<Record> kept;
+    QStringList seen;
+    ASSERT_EQ(byg.each(RowSet{BYG::BYGNING_KEY1},
+                       [&](const Record& r) {
+                           kept.push_back(r);
+                           seen << r.text(BYG::BYGGNAVN);
+                           return true;
+                       }),
+              Result::Ok);
+    ASSERT_EQ(kept.size(), std::size(rows));
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const QString nr = QString::fromLatin1(rows[i].nr);
+        const QString name = nr == QLatin1String("5") ? QString(50, QLatin1Char('x')) : rows[i].name;
+        EXPECT_EQ(kept[i].text(BYG::BYGNING_NR), nr);
+        EXPECT_EQ(kept[i].text(BYG::BYGGNAVN), name) << nr.toStdString();
+        EXPECT_EQ(seen.value(qsizetype(i)), name) << nr.toStdString();
+        EXPECT_EQ(kept[i].text(BYG::ADRESSE1), rows[i].address) << nr.toStdString();
+        const std::optional<Record> found = byg.find(BYG::BYGNING_KEY1, {nr});
+        ASSERT_TRUE(found);
+        EXPECT_TRUE(kept[i] == *found) << nr.toStdString();
+    }
+    EXPECT_NE(kept[4].number(BYG::FELLESKOSTNAD), 100000) << "made to fit its field";
+    EXPECT_EQ(kept[5].number(BYG::FELLESKOSTNAD), 0);
+}
+
+// each() with fields reads those and the set key's, the others blank; a record it gives writes what is
+// assigned to it, and leaves the row's other fields as they are.
+TEST_F(RowSetTest, EachWithFieldsReadsThoseAndWritesOnlyWhatIsAssigned)
+{
+    for (int i = 1; i <= 5; ++i)
+        add(Tables::Bygning, {{BYG::BYGNING_NR, QString::number(i)},
+                              {BYG::BYGGNAVN, QStringLiteral("Navn %1").arg(i)},
+                              {BYG::ADRESSE1, QStringLiteral("Vei %1").arg(i)},
+                              {BYG::BRUTTOAREAL, 10.5 * i}});
+    FileManager& byg = layer->file(Tables::Bygning);
+    QStringList seen;
+    ASSERT_EQ(byg.each(RowSet{BYG::BYGNING_KEY1}, {BYG::BRUTTOAREAL},
+                       [&](const Record& r) {
+                           seen << r.text(BYG::BYGNING_NR) + QLatin1Char(':') + r.text(BYG::BYGGNAVN) +
+                                       QLatin1Char(':') + QString::number(r.real(BYG::BRUTTOAREAL));
+                           Record changed = r;
+                           changed.set(BYG::BRUTTOAREAL, r.real(BYG::BRUTTOAREAL) + 1);
+                           return byg.writeUpdate(changed, false) == Result::Ok;
+                       }),
+              Result::Ok);
+    EXPECT_EQ(seen, QStringList({"1::10.5", "2::21", "3::31.5", "4::42", "5::52.5"}));
+    for (int i = 1; i <= 5; ++i) {
+        const std::optional<Record> row = byg.find(BYG::BYGNING_KEY1, {QString::number(i)});
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->text(BYG::BYGGNAVN), QStringLiteral("Navn %1").arg(i));
+        EXPECT_EQ(row->text(BYG::ADRESSE1), QStringLiteral("Vei %1").arg(i));
+        EXPECT_EQ(row->real(BYG::BRUTTOAREAL), 10.5 * i + 1);
+    }
+    EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
+}
+
 // each() reads its set through one statement while the visit writes to the same file and reads it again
 // through a set of the same statement: every row of the set is visited once, in key order, but for one
 // deleted before its turn, and a row added before the place reached is not; new file names given in the
