@@ -40,6 +40,8 @@ public:
                  .arg(data::sqlite::Connection::kCacheKilobytes)
                  .toUtf8()
                  .constData());
+        // Writes wait for the disk as the program's do, or not at all when the program's do not.
+        exec(data::sqlite::Connection::syncedWrites() ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
     }
     ~PlainSqlite() { sqlite3_close(db_); }
     PlainSqlite(const PlainSqlite&) = delete;

@@ -179,9 +179,6 @@ struct PlainCounts {
 struct Plain {
     explicit Plain(const QString& file) : db(file)
     {
-        db.exec(
-            QStringLiteral("PRAGMA cache_size=-%1").arg(Connection::kCacheKilobytes).toUtf8().constData());
-        db.exec(Connection::syncedWrites() ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
         count = db.prepare(kLettingCount, {"Leieavtale__LEIEAVTALE_KEY2"});
         open = db.prepare(kOpen);
         letting = db.prepare(kLetting, {"Leieavtale__LEIEAVTALE_KEY2"});
