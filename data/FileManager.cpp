@@ -957,6 +957,26 @@ QStringList impliedKeyConditions(const TableDef& table, const TableSql& sql, con
     return out;
 }
 
+// How many of the key's leading fields, of the `n` a place gives, the set's range fixes to the values the
+// place has there, compared as the key compares them.
+qsizetype fixedByRange(const TableSql& sql, const RowSet& rows, const QVariantList& from, qsizetype n)
+{
+    const TableSql::KeySql& ks = sql.key(rows.key.key);
+    const bool noCase = sql.table().keys[size_t(rows.key.key)].noCase;
+    const qsizetype fixed = std::min(n, rows.range.size());
+    for (qsizetype i = 0; i < fixed; ++i) {
+        const int slot = ks.columns[size_t(i)];
+        const QVariant place = keyValue(sql, slot, from[i]);
+        const QVariant range = keyValue(sql, slot, rows.range[i]);
+        const bool same = ks.texts[size_t(i)]
+                              ? compareNorwegian(place.toString(), range.toString(), noCase) == 0
+                              : place == range;
+        if (!same)
+            return i;
+    }
+    return fixed;
+}
+
 // The order of a set: its key's, or the order its rows were added.
 QString orderOf(const TableSql& sql, const RowSet& rows, bool forward = true)
 {
@@ -1000,8 +1020,12 @@ Result FileManager::readRows(const KeyRead& request, std::vector<Record>& rows, 
         // through its value's collation: SQLite seeks such a row value in the key's index, where a
         // collation on a column makes it walk the index from its start up to the place, page after page.
         // With the row number after a full key, rows of equal keys step on exactly.
+        // The fields the range fixes are left out where the place agrees with the range on them: SQLite
+        // seeks a row value only on the fields the equalities do not already hold, and otherwise walks
+        // every row of the range from its start.
+        const qsizetype fixed = fixedByRange(*s, request, from, n);
         QStringList columns, marks;
-        for (qsizetype i = 0; i < n; ++i) {
+        for (qsizetype i = fixed; i < n; ++i) {
             const int slot = ks.columns[size_t(i)];
             columns << TableSql::quote(s->columnNames()[slot]);
             marks << (ks.texts[size_t(i)] ? QStringLiteral("? COLLATE ") + collation : QStringLiteral("?"));
@@ -1018,6 +1042,9 @@ Result FileManager::readRows(const KeyRead& request, std::vector<Record>& rows, 
                          .arg(columns.join(QStringLiteral(", ")),
                               request.inclusive ? strict + QLatin1Char('=') : strict,
                               marks.join(QStringLiteral(", ")));
+        else if (fixed > 0 && !request.inclusive)
+            // Past a place that is the range itself: no row of the range lies beyond it.
+            where << QStringLiteral("0");
     }
     const QString sqlText =
         QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
