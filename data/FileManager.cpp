@@ -983,6 +983,26 @@ QStringList impliedKeyConditions(const TableDef& table, const TableSql& sql, con
     return out;
 }
 
+// How many of the key's leading fields, of the `n` a place gives, the set's range fixes to the values the
+// place has there, compared as the key compares them.
+qsizetype fixedByRange(const TableSql& sql, const RowSet& rows, const QVariantList& from, qsizetype n)
+{
+    const TableSql::KeySql& ks = sql.key(rows.key.key);
+    const bool noCase = sql.table().keys[size_t(rows.key.key)].noCase;
+    const qsizetype fixed = std::min(n, rows.range.size());
+    for (qsizetype i = 0; i < fixed; ++i) {
+        const int slot = ks.columns[size_t(i)];
+        const QVariant place = keyValue(sql, slot, from[i]);
+        const QVariant range = keyValue(sql, slot, rows.range[i]);
+        const bool same = ks.texts[size_t(i)]
+                              ? compareNorwegian(place.toString(), range.toString(), noCase) == 0
+                              : place == range;
+        if (!same)
+            return i;
+    }
+    return fixed;
+}
+
 // The order of a set: its key's, or the order its rows were added.
 QString orderOf(const TableSql& sql, const RowSet& rows, bool forward = true)
 {
@@ -1020,13 +1040,21 @@ Result FileManager::readRows(const KeyRead& request, std::vector<Record>& rows, 
         const TableSql::KeySql& ks = s->key(request.key.key);
         const QVariantList& from = *request.from;
         const qsizetype n = std::min(from.size(), ks.terms.size());
-        for (qsizetype i = 0; i < n; ++i)
+        // The fields the range fixes are left out where the place agrees with the range on them: SQLite
+        // seeks a row value only on the fields the equalities do not already hold, and otherwise walks
+        // every row of the range from its start.
+        const qsizetype fixed = fixedByRange(*s, request, from, n);
+        for (qsizetype i = fixed; i < n; ++i)
             binds << keyValue(*s, ks.columns[size_t(i)], from[i]);
         const bool withRow = n == ks.terms.size() && request.fromRow != 0;
         if (withRow)
             binds << request.fromRow;
-        if (n > 0 || withRow)
-            where << placeClause(*s, request.key.key, int(n), withRow, request.forward, request.inclusive);
+        if (n > fixed || withRow)
+            where << placeClause(*s, request.key.key, int(fixed), int(n), withRow, request.forward,
+                                 request.inclusive);
+        else if (fixed > 0 && !request.inclusive)
+            // Past a place that is the range itself: no row of the range lies beyond it.
+            where << QStringLiteral("0");
     }
     const QString sqlText =
         QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
@@ -1040,12 +1068,12 @@ Result FileManager::readRows(const KeyRead& request, std::vector<Record>& rows, 
     }
 }
 
-const QString& FileManager::placeClause(const TableSql& s, int key, int components, bool withRow,
+const QString& FileManager::placeClause(const TableSql& s, int key, int first, int components, bool withRow,
                                         bool forward, bool inclusive) const
 {
     for (const PlaceClause& c : placeClauses_)
-        if (c.key == key && c.components == components && c.withRow == withRow && c.forward == forward &&
-            c.inclusive == inclusive)
+        if (c.key == key && c.first == first && c.components == components && c.withRow == withRow &&
+            c.forward == forward && c.inclusive == inclusive)
             return c.text;
     const TableSql::KeySql& ks = s.key(key);
     const QLatin1String collation(table_.keys[size_t(key)].noCase ? sqlite::kNoCase : sqlite::kCase);
@@ -1054,7 +1082,7 @@ const QString& FileManager::placeClause(const TableSql& s, int key, int componen
     // collation on a column makes it walk the index from its start up to the place, page after page.
     // With the row number after a full key, rows of equal keys step on exactly.
     QStringList columns, marks;
-    for (int i = 0; i < components; ++i) {
+    for (int i = first; i < components; ++i) {
         columns << TableSql::quote(s.columnNames()[ks.columns[size_t(i)]]);
         marks << (ks.texts[size_t(i)] ? QStringLiteral("? COLLATE ") + collation : QStringLiteral("?"));
     }
@@ -1067,7 +1095,7 @@ const QString& FileManager::placeClause(const TableSql& s, int key, int componen
         QStringLiteral("(%1) %2 (%3)")
             .arg(columns.join(QStringLiteral(", ")), inclusive ? strict + QLatin1Char('=') : strict,
                  marks.join(QStringLiteral(", ")));
-    placeClauses_.push_back({key, components, withRow, forward, inclusive, text});
+    placeClauses_.push_back({key, first, components, withRow, forward, inclusive, text});
     return placeClauses_.back().text;
 }
 

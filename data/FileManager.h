@@ -232,10 +232,11 @@ private:
     // The one number a counting statement gives, or the failure (reported).
     SetRead<qint64> countOf(const QString& statement, const QVariantList& binds);
     Result readRows(const KeyRead& request, std::vector<Record>& rows, bool quiet);
-    // The condition of a page read from a place in a key's order: its first `components` compared (and the
-    // row's number after them), made once for each form a file's reads ask for, as every page asks it again.
-    const QString& placeClause(const TableSql& s, int key, int components, bool withRow, bool forward,
-                               bool inclusive) const;
+    // The condition of a page read from a place in a key's order: its fields from `first` up to
+    // `components` compared (and the row's number after them), made once for each form a file's reads ask
+    // for, as every page asks it again.
+    const QString& placeClause(const TableSql& s, int key, int first, int components, bool withRow,
+                               bool forward, bool inclusive) const;
     // each() from the row after `last` on, a page at a time: for a visit that gave the context a new
     // connection.
     Result eachAfter(const RowSet& rows, const Record& last, const std::function<bool(const Record&)>& visit);
@@ -286,6 +287,7 @@ private:
     mutable qsizetype rowTextBytes_ = 0;      // the bytes of text of the last row read
     struct PlaceClause {
         int key;
+        int first; // the key's fields before it the range fixes
         int components;
         bool withRow, forward, inclusive;
         QString text;

@@ -114,6 +114,38 @@ int compareUtf8(const unsigned char* a, int na, const unsigned char* b, int nb, 
     return 0;
 }
 
+// Upper-cases UTF-8 in place where every character beyond ASCII is one of the Latin-1 letters and signs
+// (æøå, äöü, é and the rest, the letters a Norwegian text holds), whose capitals are two bytes as well: the
+// second byte less 0x20. A filter upper-cases every row's text, and a detour through UTF-16 costs more than
+// the search. Gives up (false) at the first character that is not so simple: ß and ÿ, whose capitals
+// are not in the block, µ, any other character and bytes that are no UTF-8. What it did up to there is
+// what the full upper-casing does, so that may go on over the whole text.
+bool upperLatinInPlace(char* text, size_t bytes)
+{
+    auto* p = reinterpret_cast<unsigned char*>(text);
+    const unsigned char* end = p + bytes;
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            *p++ = static_cast<unsigned char>(unsigned(c - 'a') < 26u ? c - 32 : c);
+            continue;
+        }
+        if ((c != 0xC2 && c != 0xC3) || end - p < 2 || (p[1] & 0xC0) != 0x80)
+            return false;
+        const unsigned char next = p[1];
+        if (c == 0xC2) {
+            if (next == 0xB5) // µ: its capital is Greek
+                return false;
+        } else if (next == 0x9F || next == 0xBF) { // ß, ÿ
+            return false;
+        } else if (next >= 0xA0 && next != 0xB7) { // à…þ but ÷
+            p[1] = static_cast<unsigned char>(next - 0x20);
+        }
+        p += 2;
+    }
+    return true;
+}
+
 // Upper case for every letter, not only ASCII's, for the free-text filters.
 void upperFunction(sqlite3_context* context, int, sqlite3_value** argv)
 {
@@ -134,6 +166,12 @@ void upperFunction(sqlite3_context* context, int, sqlite3_value** argv)
             out[i] = text[i] >= 'a' && text[i] <= 'z' ? char(text[i] - 32) : text[i];
         out[bytes] = 0;
         sqlite3_result_text(context, out, bytes, sqlite3_free);
+        return;
+    }
+    thread_local std::string latin;
+    latin.assign(text, size_t(bytes));
+    if (upperLatinInPlace(latin.data(), latin.size())) {
+        sqlite3_result_text(context, latin.data(), bytes, SQLITE_TRANSIENT);
         return;
     }
     const QByteArray upper = QString::fromUtf8(text, bytes).toUpper().toUtf8();
@@ -183,7 +221,7 @@ void buildImage(int argc, sqlite3_value** argv, int first, bool compact, std::st
             image.append(size_t(width - characters), ' ');
         }
     }
-    if (high & 0x80) {
+    if ((high & 0x80) && !upperLatinInPlace(image.data(), image.size())) {
         // Letters beyond ASCII as eira_upper takes them (the ASCII ones are upper case already).
         const QByteArray upper = QString::fromUtf8(image.data(), qsizetype(image.size())).toUpper().toUtf8();
         image.assign(upper.constData(), size_t(upper.size()));

@@ -5,7 +5,11 @@
 
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <map>
+#include <utility>
 
 using namespace eira::data;
 using eira::platform::Decimal;
@@ -508,6 +512,70 @@ struct PlainRule {
     }
 };
 
+// The statements a connection runs while it is in scope, and how SQLite plans each.
+class PlansSeen {
+public:
+    explicit PlansSeen(DataLayer& layer) : db_(StorageAccess::of(layer).connection().handle())
+    {
+        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &PlansSeen::seen, this);
+    }
+    ~PlansSeen() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+
+    // The plan of each page read of the table since the last call, one line per read.
+    QStringList readsOf(const char* table)
+    {
+        QStringList plans;
+        for (const QByteArray& sql : std::exchange(statements_, {})) {
+            if (!sql.startsWith("SELECT") || !sql.contains(QByteArray("\"") + table + "\""))
+                continue;
+            sqlite3_stmt* explain = nullptr;
+            EXPECT_EQ(sqlite3_prepare_v2(db_, "EXPLAIN QUERY PLAN " + sql, -1, &explain, nullptr), SQLITE_OK)
+                << sqlite3_errmsg(db_);
+            QStringList steps;
+            while (explain && sqlite3_step(explain) == SQLITE_ROW)
+                steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(explain, 3)));
+            sqlite3_finalize(explain);
+            plans << steps.join(QStringLiteral("; "));
+        }
+        return plans;
+    }
+
+private:
+    static int seen(unsigned, void* self, void* statement, void*)
+    {
+        static_cast<PlansSeen*>(self)->statements_ << sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        return 0;
+    }
+
+    sqlite3* db_;
+    QList<QByteArray> statements_;
+};
+
+// The positions of the rows a read finds page by page (two rows a page), walked forward or backward and
+// given in the forward order.
+std::vector<qint64> pagedPositions(FileManager& file, KeyRead read, bool forward)
+{
+    read.forward = forward;
+    read.limit = 2;
+    std::vector<qint64> out;
+    for (;;) {
+        const std::vector<Record> page = eira::test::readValue(file.read(read));
+        for (const Record& r : page)
+            out.push_back(r.position);
+        if (qsizetype(page.size()) < read.limit)
+            break;
+        if (read.order)
+            read.from = file.orderValues(*read.order, page.back());
+        else if (read.key.key >= 0)
+            read.from = file.keyValues(read.key, page.back());
+        read.fromRow = page.back().position;
+        read.inclusive = false;
+    }
+    if (!forward)
+        std::reverse(out.begin(), out.end());
+    return out;
+}
+
 } // namespace
 
 // One set is one set of rows: a page read walked either way, a visit of each row, the count, the sum and
@@ -589,27 +657,11 @@ TEST_F(RowSetTest, EveryReadOfASetFindsTheSameRows)
                             sum = sum + r.decimal(BYG::BRUTTO_NETTO);
                         }
 
-                        for (const bool forward : {true, false}) {
-                            KeyRead read;
-                            static_cast<RowSet&>(read) = set;
-                            read.forward = forward;
-                            read.limit = 2;
-                            std::vector<qint64> pages;
-                            for (;;) {
-                                const std::vector<Record> page = eira::test::readValue(byg.read(read));
-                                for (const Record& r : page)
-                                    pages.push_back(r.position);
-                                if (qsizetype(page.size()) < read.limit)
-                                    break;
-                                if (set.key.key >= 0)
-                                    read.from = byg.keyValues(set.key, page.back());
-                                read.fromRow = page.back().position;
-                                read.inclusive = false;
-                            }
-                            if (!forward)
-                                std::reverse(pages.begin(), pages.end());
-                            EXPECT_EQ(pages, expected) << (forward ? "read forward" : "read backward");
-                        }
+                        KeyRead read;
+                        static_cast<RowSet&>(read) = set;
+                        for (const bool forward : {true, false})
+                            EXPECT_EQ(pagedPositions(byg, read, forward), expected)
+                                << (forward ? "read forward" : "read backward");
                         std::vector<qint64> visited;
                         EXPECT_EQ(
                             byg.each(set,
@@ -627,5 +679,161 @@ TEST_F(RowSetTest, EveryReadOfASetFindsTheSameRows)
                             fields.push_back(p.position);
                         EXPECT_EQ(fields, expected) << "rows";
                     }
+    EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
+}
+
+// A read that starts at a place inside its range seeks the place among the range's rows, the fields the
+// range fixes aside, and finds what a comparison of the whole key finds: the range's rows past the place
+// (with equal keys, past its row), all of them from a place before the range, none from one after it.
+TEST_F(RowSetTest, AReadFromAPlaceInItsRangeSeeksThePlace)
+{
+    // Number, name, owner: c and d have equal keys.
+    const char* const rows[][3] = {{"1", "a", "Kommune"}, {"3", "b", "KOMMUNE"}, {"", "c", "kommune"},
+                                   {"", "d", "Kommune "}, {"2", "e", "kommune"}, {"4", "f", "Privat"},
+                                   {"5", "g", "Bydel"}};
+    for (const auto& r : rows)
+        building(r[0], QString::fromUtf8(r[1]), 1, "0", 0, r[2]);
+    FileManager& byg = layer->file(Tables::Bygning);
+    std::map<QString, qint64> at;
+    ASSERT_EQ(byg.each({}, [&](const Record& r) { return at[r.text(BYG::BYGGNAVN)] = r.position, true; }),
+              Result::Ok);
+    const auto names = [&](const std::vector<Record>& rows) {
+        QString out;
+        for (const Record& r : rows)
+            out += r.text(BYG::BYGGNAVN);
+        return out;
+    };
+    const struct {
+        const char* what;
+        QVariantList from;
+        const char* row; // the row a whole key names, or none
+        bool inclusive, forward;
+        const char* expected;
+    } cases[] = {
+        {"the place's letter case aside", {"KOMMUNE", "2"}, nullptr, true, true, "eb"},
+        {"past the place", {"kommune", "2"}, nullptr, false, true, "b"},
+        {"equal keys step on by their row", {"kommune", ""}, "c", false, true, "daeb"},
+        {"and back", {"kommune", ""}, "d", false, false, "c"},
+        {"back from a number", {"kommune", "3"}, nullptr, true, false, "beadc"},
+        {"the range's own value", {"kommune"}, nullptr, true, true, "cdaeb"},
+        {"past the range's own value", {"kommune"}, nullptr, false, true, ""},
+        {"a place before the range", {"bydel", "9"}, nullptr, false, true, "cdaeb"},
+        {"a place after the range", {"privat", ""}, nullptr, true, true, ""},
+        {"back from after the range", {"privat", ""}, nullptr, true, false, "beadc"},
+    };
+    for (const auto& c : cases) {
+        KeyRead read;
+        read.key = BYG::BYGNING_KEY3;
+        read.range = {"kommune"};
+        read.from = c.from;
+        read.fromRow = c.row ? at[QString::fromUtf8(c.row)] : 0;
+        read.inclusive = c.inclusive;
+        read.forward = c.forward;
+        EXPECT_EQ(names(eira::test::readValue(byg.read(read))), QString::fromUtf8(c.expected)) << c.what;
+    }
+
+    // Page by page through a range with equal keys, each page read on from where the last one ended
+    // seeks its place rather than walking the range's rows before it.
+    PlansSeen plans(*layer);
+    KeyRead read;
+    read.key = BYG::BYGNING_KEY3;
+    read.range = {"kommune"};
+    const std::vector<qint64> expected{at["c"], at["d"], at["a"], at["e"], at["b"]};
+    for (const bool forward : {true, false}) {
+        EXPECT_EQ(pagedPositions(byg, read, forward), expected) << (forward ? "forward" : "backward");
+        const QStringList reads = plans.readsOf("Bygning");
+        ASSERT_GE(reads.size(), 2);
+        for (const QString& plan : reads.mid(1))
+            EXPECT_TRUE(plan.contains(QStringLiteral("EIERFORHOLD=? AND BYGNING_NR"))) << plan.toStdString();
+    }
+    EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
+}
+
+// A list in an order another key's index gives reads its pages from that index when the index holds
+// every row of the list, and sorts the rows where it does not: either way the same rows in the same
+// order, paged both ways, equal values stepping on by the order the rows were added.
+TEST_F(RowSetTest, AnOrderAnotherKeyGivesIsReadFromItsIndex)
+{
+    const struct {
+        const char* nr;
+        const char* gab;
+        const char* owner;
+    } rows[] = {
+        {"1", "10/2", "Kommune"}, {"2", "10/1", ""},      {"3", "10/2", "privat"},
+        {"4", "", "Kommune"},     {"5", "10/1", "Bydel"}, {"", "9/1", "kommune"},
+        {"", "", "Privat"},       {"", "9/1", ""},        {"6", "10/1 ", "bydel"},
+        {"7", "10/10", ""},       {"", "", ""},
+    };
+    for (const auto& r : rows)
+        add(Tables::Bygning, {{BYG::BYGNING_NR, r.nr}, {BYG::GAB_NR, r.gab}, {BYG::EIERFORHOLD, r.owner}});
+    FileManager& byg = layer->file(Tables::Bygning);
+    std::vector<Record> table;
+    ASSERT_EQ(byg.each({}, [&](const Record& r) { return table.push_back(r), true; }), Result::Ok);
+
+    const FieldOrder byProperty{{{BYG::GAB_NR}, {BYG::BYGNING_NR}}, false};
+    const FieldOrder byOwner{{{BYG::EIERFORHOLD}, {BYG::BYGNING_NR}}, true};
+    const FieldOrder byPropertyCaseExact{{{BYG::GAB_NR, false}, {BYG::BYGNING_NR, false}}, false};
+    const FieldOrder byPropertyAlone{{{BYG::GAB_NR}}, false};
+    const struct {
+        const char* what;
+        KeyRef key;
+        QString contains;
+        FieldOrder order;
+        const char* plan; // what the plan of every page read holds, if anything
+    } cases[] = {
+        {"the numbered buildings by property",
+         BYG::BYGNING_KEY1,
+         {},
+         byProperty,
+         "USING INDEX Bygning__BYGNING_KEY2"},
+        {"backwards by owner", BYG::BYGNING_KEY1, {}, byOwner, "USING INDEX Bygning__BYGNING_KEY3"},
+        // The stored text index finds the rows: SQLite may walk the order's index or sort those rows.
+        {"with a filter word", BYG::BYGNING_KEY1, QStringLiteral("10/"), byProperty, nullptr},
+        {"the index leaves out the rows with an owner alone",
+         BYG::BYGNING_KEY3,
+         {},
+         byProperty,
+         "TEMP B-TREE"},
+        {"and every row without a key", {-1, -1}, {}, byProperty, "TEMP B-TREE"},
+        {"an order of another collation", BYG::BYGNING_KEY1, {}, byPropertyCaseExact, "TEMP B-TREE"},
+        {"an order of part of the key", BYG::BYGNING_KEY1, {}, byPropertyAlone, "TEMP B-TREE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto inSet = [&](const Record& r) {
+            if (!Record::clipText(c.contains).isEmpty() && !r.textImage().contains(c.contains))
+                return false;
+            if (c.key.key < 0)
+                return true;
+            const bool owner = c.key.key == BYG::BYGNING_KEY3.key;
+            return !PlainRule::blank(r.text(BYG::BYGNING_NR)) ||
+                   (owner && !PlainRule::blank(r.text(BYG::EIERFORHOLD)));
+        };
+        std::vector<Record> passing;
+        std::copy_if(table.begin(), table.end(), std::back_inserter(passing), inSet);
+        std::sort(passing.begin(), passing.end(), [&](const Record& a, const Record& b) {
+            for (const OrderField& f : c.order.fields)
+                if (const int d = compareNorwegian(a.text(f.field), b.text(f.field), f.caseBlind); d != 0)
+                    return c.order.descending ? d > 0 : d < 0;
+            return c.order.descending ? a.position > b.position : a.position < b.position;
+        });
+        std::vector<qint64> expected;
+        for (const Record& r : passing)
+            expected.push_back(r.position);
+        ASSERT_FALSE(expected.empty());
+
+        PlansSeen plans(*layer);
+        KeyRead read;
+        read.key = c.key;
+        read.contains = c.contains;
+        read.order = c.order;
+        for (const bool forward : {true, false}) {
+            EXPECT_EQ(pagedPositions(byg, read, forward), expected) << (forward ? "forward" : "backward");
+            for (const QString& plan : plans.readsOf("Bygning"))
+                if (c.plan) {
+                    EXPECT_TRUE(plan.contains(QLatin1String(c.plan))) << plan.toStdString();
+                }
+        }
+    }
     EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
 }

@@ -3,6 +3,8 @@
 
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 using eira::data::sqlite::Connection;
@@ -51,4 +53,52 @@ TEST(StatementTest, ATextBoundWhileTheStatementRunsIsRefusedAndTheRowKeepsItsTex
     EXPECT_THROW(select.bindText(1, QStringLiteral("bound while running")), eira::data::sqlite::SqliteError);
     EXPECT_EQ(select.column(0).toString(), QStringLiteral("bound before 1"));
     select.reset();
+}
+
+// The free-text filter's upper-casing, which takes the letters of Latin-1 in their bytes, gives what the
+// full upper-casing of the text gives: for Norwegian and other Latin letters, for the characters whose
+// capitals lie elsewhere or that have none, and for bytes that are no UTF-8.
+TEST(StatementTest, TheFilterUpperCasesAsTheFullUpperCasingDoes)
+{
+    QTemporaryDir dir;
+    Connection db(dir.filePath(QStringLiteral("t.db")), false, true);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.handle(),
+                                 "SELECT eira_upper(?1), eira_text(0, ?1), eira_holds(?2, 0, ?1), "
+                                 "eira_holds(?2, 40, 'x', 0, ?1)",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    const char* const texts[] = {
+        "blåbærsyltetøy",
+        "ÆØÅ æøå Ææ",
+        "äöü ÄÖÜ éèêëàáâãçñõ ýþ",
+        "÷ × ª º ¿ ¡",
+        "straße",
+        "µm",
+        "ÿ",
+        "ǆ Ǳ ω ő",
+        "\xC3",
+        "a\xC3(b",
+        "\x80"
+        "b",
+        "æ\xF0\x9F\x98\x80ø",
+        "øst ß",
+        "Tromsø 9020",
+    };
+    for (const char* text : texts) {
+        const QByteArray expected = QString::fromUtf8(text).toUpper().toUtf8();
+        sqlite3_bind_text(st, 1, text, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, expected.constData(), int(expected.size()), SQLITE_STATIC);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        const auto column = [&](int i) {
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
+                              sqlite3_column_bytes(st, i));
+        };
+        EXPECT_EQ(column(0), expected) << text;
+        EXPECT_EQ(column(1), expected) << text;
+        EXPECT_EQ(sqlite3_column_int(st, 2), 1) << text;
+        EXPECT_EQ(sqlite3_column_int(st, 3), 1) << text;
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
 }
