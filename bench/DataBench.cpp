@@ -17,6 +17,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -366,17 +367,137 @@ QList<QPair<QString, QString>> buildingRows(eira::bench::PlainSqlite& db, Relati
     return tables;
 }
 
+// The rows a building's delete takes that need not hold its number: the children, at any depth, of the
+// rows it takes by building number, linked by other fields (a log entry's documents and measures, a
+// measure's documents, an order's log entries). A child that a row of the building's own links to by the
+// building's number is one of the building's own too, taken with them. A restricted relation on the way
+// would need a look-up first, as the program makes it; there is none, and the run stops if one comes.
+bool takenFurther(const RelationDef& rel, const std::vector<int>& path)
+{
+    const Catalogue& cat = Catalogue::instance();
+    if (rel.remove == RelationMode::None)
+        return false;
+    if (rel.remove == RelationMode::Restrict)
+        qFatal("a restricted relation that the yardstick does not look up");
+    bool byBuilding = false;
+    for (const LinkPair& link : rel.links)
+        byBuilding =
+            byBuilding ||
+            (cat.table(rel.child).fields[size_t(link.childField)].name == QLatin1String("BYGNING_NR") &&
+             cat.table(rel.parent).fields[size_t(link.parentField)].name == QLatin1String("BYGNING_NR"));
+    return !(byBuilding && path.size() == 2) && std::find(path.begin(), path.end(), rel.child) == path.end();
+}
+
+// The child's link columns of a relation, each compared as its key compares it and named with `alias`;
+// and the index of that key.
+QStringList childTerms(const RelationDef& rel, const QString& alias, QString& index)
+{
+    const TableDef& child = Catalogue::instance().table(rel.child);
+    const KeyDef& key = child.keys[size_t(rel.childKey)];
+    index = child.storageName() + QStringLiteral("__") + key.name;
+    QStringList terms;
+    for (const LinkPair& link : rel.links) {
+        const FieldDef& f = child.fields[size_t(link.childField)];
+        terms << alias + f.name +
+                     (f.isText() ? QStringLiteral(" COLLATE ") +
+                                       QLatin1String(key.noCase ? sqlite::kNoCase : sqlite::kCase)
+                                 : QString());
+    }
+    return terms;
+}
+
+// One DELETE for each way down from rows of a relation's parent (`parentRows`, "FROM ... WHERE ..."),
+// deepest first: the rows whose links are among those of their parents, walking the child's key (whose use
+// is checked).
+void furtherDeletes(eira::bench::PlainSqlite& db, int relation, const QString& parentRows,
+                    QList<QByteArray>& out, std::vector<int>& path)
+{
+    const Catalogue& cat = Catalogue::instance();
+    const RelationDef& rel = cat.relation(relation);
+    if (!takenFurther(rel, path))
+        return;
+    QString index;
+    const QStringList terms = childTerms(rel, {}, index);
+    QStringList parentColumns;
+    for (const LinkPair& link : rel.links)
+        parentColumns << cat.table(rel.parent).fields[size_t(link.parentField)].name;
+    const QString rows = QStringLiteral("FROM \"%1\" WHERE (%2) IN (SELECT %3 %4) AND %5")
+                             .arg(cat.table(rel.child).storageName(), terms.join(QStringLiteral(", ")),
+                                  parentColumns.join(QStringLiteral(", ")), parentRows,
+                                  db.filterOf(index.toUtf8().constData()));
+    path.push_back(rel.child);
+    for (const RelationEntry& next : cat.table(rel.child).relations)
+        if (next.asParent)
+            furtherDeletes(db, next.relation, rows, out, path);
+    path.pop_back();
+    const QString statement = QStringLiteral("DELETE ") + rows;
+    sqlite3_finalize(db.prepare(statement, {index.toUtf8().constData()}));
+    out << statement.toUtf8();
+}
+
+// A child table of the building, the condition on its rows of the building, and the statement that finds
+// those of them with children further down (see takenFurther()): a look-up of each row in each relation.
+struct BuildingChild {
+    int table;
+    QByteArray withChildren;
+};
+
+std::vector<BuildingChild> buildingChildren(eira::bench::PlainSqlite& db)
+{
+    const Catalogue& cat = Catalogue::instance();
+    std::vector<BuildingChild> out;
+    for (const RelationEntry& e : cat.table(Tables::Bygning.id).relations) {
+        const RelationDef& rel = cat.relation(e.relation);
+        if (!e.asParent || rel.remove != RelationMode::Cascade)
+            continue;
+        const TableDef& child = cat.table(rel.child);
+        const KeyDef& key = child.keys[size_t(rel.childKey)];
+        const QString ownIndex = child.storageName() + QStringLiteral("__") + key.name;
+        const QString own = QStringLiteral("p.BYGNING_NR COLLATE %1 = 'B0' AND %2")
+                                .arg(QLatin1String(key.noCase ? sqlite::kNoCase : sqlite::kCase),
+                                     db.filterOf(ownIndex.toUtf8().constData(), QStringLiteral("p")));
+        const std::vector<int> path{Tables::Bygning.id, rel.child};
+        QStringList having;
+        for (const RelationEntry& next : child.relations) {
+            const RelationDef& nextRel = cat.relation(next.relation);
+            if (!next.asParent || !takenFurther(nextRel, path))
+                continue;
+            QString index;
+            const QStringList terms = childTerms(nextRel, QStringLiteral("c."), index);
+            QStringList where;
+            for (qsizetype i = 0; i < terms.size(); ++i)
+                where << terms[i] + QStringLiteral(" = p.") +
+                             child.fields[size_t(nextRel.links[size_t(i)].parentField)].name;
+            where << db.filterOf(index.toUtf8().constData(), QStringLiteral("c"));
+            having << QStringLiteral("EXISTS (SELECT 1 FROM \"%1\" AS c WHERE %2)")
+                          .arg(cat.table(nextRel.child).storageName(), where.join(QStringLiteral(" AND ")));
+        }
+        if (having.isEmpty())
+            continue;
+        const QString statement = QStringLiteral("SELECT p.rowid FROM \"%1\" AS p WHERE %2 AND (%3)")
+                                      .arg(child.storageName(), own, having.join(QStringLiteral(" OR ")));
+        sqlite3_finalize(db.prepare(statement, {ownIndex.toUtf8().constData()}));
+        out.push_back({rel.child, statement.toUtf8()});
+    }
+    return out;
+}
+
 // The same delete as plain statements over the same file, on a bare connection that has only the key
-// collations: each child table by building number, the rooms' log entries and documents with them, then
-// the building. Every row the program's delete takes is one a statement takes.
+// collations: the rows of the building's child tables with children linked by other fields are looked up
+// in one statement each, and only theirs are deleted by those links (see furtherDeletes()); then each
+// child table by building number, the rooms' log entries and documents with them, then the building. Every
+// row the program's delete takes is one a statement takes, and every look-up the program makes for a row
+// is one a statement makes.
 void PlainDeleteBuildingWith10000Rooms(benchmark::State& state)
 {
+    const Catalogue& cat = Catalogue::instance();
     for (auto _ : state) {
         state.PauseTiming();
         Dataset d;
         fillBuilding(d, "B0", state.range(0));
         d.layer.reset();
         eira::bench::PlainSqlite db(d.database());
+        const std::vector<BuildingChild> children = buildingChildren(db);
         QList<QByteArray> deletes;
         for (const auto& [table, condition] : buildingRows(db, &RelationDef::remove))
             deletes << QStringLiteral("DELETE FROM \"%1\" WHERE %2")
@@ -384,6 +505,24 @@ void PlainDeleteBuildingWith10000Rooms(benchmark::State& state)
                            .toUtf8();
         state.ResumeTiming();
         db.exec("BEGIN IMMEDIATE");
+        for (const BuildingChild& child : children) {
+            QStringList found;
+            sqlite3_stmt* select = db.prepare(child.withChildren.constData());
+            while (sqlite3_step(select) == SQLITE_ROW)
+                found << QString::number(sqlite3_column_int64(select, 0));
+            sqlite3_finalize(select);
+            if (found.isEmpty())
+                continue;
+            QList<QByteArray> further;
+            std::vector<int> path{Tables::Bygning.id, child.table};
+            const QString rows = QStringLiteral("FROM \"%1\" WHERE rowid IN (%2)")
+                                     .arg(cat.table(child.table).storageName(), found.join(QLatin1Char(',')));
+            for (const RelationEntry& next : cat.table(child.table).relations)
+                if (next.asParent)
+                    furtherDeletes(db, next.relation, rows, further, path);
+            for (const QByteArray& statement : further)
+                db.exec(statement.constData());
+        }
         for (const QByteArray& statement : deletes)
             db.exec(statement.constData());
         db.exec("COMMIT");

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct LinkSql {
     std::vector<int> childSlots;            // storage slots of the child's link fields
     std::vector<std::pair<int, int>> pairs; // parent field, child field
     bool plain = true;                      // no group among the child's link fields
+    QString condition;                      // the child rows that hold the parent's values, bound in order
+    QString keyFilter;                      // the optional child key's condition in it, or empty
     sqlite::Statement* select = nullptr;    // the child rows that hold the parent's values
     sqlite::Statement* exists = nullptr;
     // Whether a child row holds the first link's value; null where that link is not one column that leads
@@ -33,6 +36,9 @@ struct LinkSql {
     sqlite::Statement* visitDelete = nullptr;
     // Writes the new link values into one row, by its id and the version read: new values, id, version.
     sqlite::Statement* updateRow = nullptr;
+    // A delete's visit of only those child rows that have children of their own, by the set of the
+    // child's relations looked into (a bit per entry of its relation list).
+    std::vector<std::pair<std::uint64_t, sqlite::Statement*>> visitDeleteHaving;
 };
 
 } // namespace eira::data

@@ -113,6 +113,117 @@ std::vector<int> RelationManager::childlessRelations(int table, const std::vecto
     return none;
 }
 
+std::vector<int> RelationManager::childlessByLink(int relation, const LinkSql& sql,
+                                                  const QVariantList& values)
+{
+    // Every child row that the values find holds them in its link fields. A relation of the child whose
+    // first link starts from one of those fields looks for that same value from each of the rows, so one
+    // look-up answers for all of them, before a row is read: the rooms of a building, whose log entries and
+    // measures went with the building's number already. Where the values are matched letter case aside,
+    // the rows may hold them in any case, which only a look-up that sets case aside finds as well; a
+    // narrower field of the grandchild would cut the rows' values where the look-up cuts the one.
+    std::vector<int> none;
+    if (!sql.plain)
+        return none;
+    const Catalogue& cat = layer_.catalogue();
+    const RelationDef& rel = cat.relation(relation);
+    const TableDef& child = cat.table(rel.child);
+    const bool noCase = child.keys[size_t(rel.childKey)].noCase;
+    for (const RelationEntry& e : child.relations) {
+        const RelationDef& next = cat.relation(e.relation);
+        if (!e.asParent || next.remove == RelationMode::None)
+            continue;
+        LinkSql& nextSql = link(e.relation);
+        if (!nextSql.firstExists || (noCase && !cat.table(next.child).keys[size_t(next.childKey)].noCase))
+            continue;
+        const auto& [from, to] = nextSql.pairs.front();
+        const auto shared = std::find_if(sql.pairs.begin(), sql.pairs.end(),
+                                         [from](const std::pair<int, int>& p) { return p.second == from; });
+        if (shared == sql.pairs.end())
+            continue;
+        const FieldDef& own = child.fields[size_t(from)];
+        const FieldDef& theirs = cat.table(next.child).fields[size_t(to)];
+        if (own.isText() && theirs.isText() && theirs.textWidth() < own.textWidth())
+            continue;
+        nextSql.firstExists->bind(1, Record::normalise(theirs, values[shared - sql.pairs.begin()]));
+        const bool found = nextSql.firstExists->step();
+        nextSql.firstExists->reset();
+        if (!found)
+            none.push_back(e.relation);
+    }
+    return none;
+}
+
+namespace {
+
+// Whether a parent's field and a child's field compare in SQL as a look-up compares the parent's value
+// made to fit the child's field: both texts that the child's field holds uncut, or whole numbers of the
+// same type.
+bool comparesAsStored(const FieldDef& parent, const FieldDef& child)
+{
+    if (parent.isGroup() || child.isGroup() || parent.dim != 1 || child.dim != 1)
+        return false;
+    if (parent.isText() || child.isText())
+        return parent.type != FieldType::Memo && child.type != FieldType::Memo && parent.isText() &&
+               child.isText() && child.textWidth() >= parent.textWidth();
+    return parent.type == child.type && parent.type != FieldType::Real && parent.type != FieldType::Decimal &&
+           parent.type != FieldType::Picture;
+}
+
+} // namespace
+
+sqlite::Statement* RelationManager::visitHaving(int relation, LinkSql& sql, const std::vector<int>& going)
+{
+    const Catalogue& cat = layer_.catalogue();
+    const RelationDef& rel = cat.relation(relation);
+    const TableDef& child = cat.table(rel.child);
+    if (child.relations.size() > 64)
+        return nullptr;
+    std::uint64_t mask = 0;
+    for (size_t i = 0; i < child.relations.size(); ++i)
+        if (std::find(going.begin(), going.end(), child.relations[i].relation) != going.end())
+            mask |= std::uint64_t(1) << i;
+    for (const auto& [known, statement] : sql.visitDeleteHaving)
+        if (known == mask)
+            return statement;
+    // The child rows that the values find, each called "_p", that have a child "_c" in one of the relations:
+    // each a look-up of the grandchild's key, as the row's own visit would make it.
+    TableSql* childSql = layer_.file(TableRef{rel.child}).sql(false);
+    QStringList having;
+    for (int next : going) {
+        const RelationDef& nextRel = cat.relation(next);
+        const TableDef& grandchild = cat.table(nextRel.child);
+        const LinkSql& nextSql = link(next);
+        if (!nextSql.plain)
+            return nullptr;
+        TableSql* grandSql = layer_.file(TableRef{nextRel.child}).sql(false);
+        const bool noCase = grandchild.keys[size_t(nextRel.childKey)].noCase;
+        QStringList where;
+        for (size_t i = 0; i < nextSql.pairs.size(); ++i) {
+            const auto& [from, to] = nextSql.pairs[i];
+            if (!comparesAsStored(child.fields[size_t(from)], grandchild.fields[size_t(to)]))
+                return nullptr;
+            where << QStringLiteral("\"_c\".") + grandSql->collated(to, noCase) +
+                         QStringLiteral(" = \"_p\".") + childSql->column(from);
+        }
+        if (!nextSql.keyFilter.isEmpty())
+            where << nextSql.keyFilter;
+        having << QStringLiteral("EXISTS (SELECT 1 FROM %1 AS \"_c\" WHERE %2)")
+                      .arg(grandSql->qualified(), where.join(QStringLiteral(" AND ")));
+    }
+    QStringList columns{QStringLiteral("\"_p\"._rid"), QStringLiteral("\"_p\"._ver")};
+    for (int slot : sql.visitedDeleteSlots)
+        columns << QStringLiteral("\"_p\".") + TableSql::quote(childSql->columnNames()[slot]);
+    // The relation's own condition names the child's columns unqualified: only "_p" has them outside the
+    // look-ups.
+    sqlite::Statement* statement =
+        &layer_.storage().prepare(QStringLiteral("SELECT %1 FROM %2 AS \"_p\" WHERE %3 AND (%4)")
+                                      .arg(columns.join(QStringLiteral(", ")), childSql->qualified(),
+                                           sql.condition, having.join(QStringLiteral(" OR "))));
+    sql.visitDeleteHaving.emplace_back(mask, statement);
+    return statement;
+}
+
 bool RelationManager::exists(LinkSql& sql, const QVariantList& values)
 {
     sql.exists->bindAll(values);
@@ -288,9 +399,12 @@ LinkSql& RelationManager::link(int relation)
     for (int slot : out.childSlots)
         linksInKey =
             linksInKey && std::find(key.columns.begin(), key.columns.end(), slot) != key.columns.end();
-    if (linksInKey)
+    if (linksInKey) {
         where << key.filter;
+        out.keyFilter = key.filter;
+    }
     const QString condition = where.join(QStringLiteral(" AND "));
+    out.condition = condition;
     Storage& st = layer_.storage();
     out.select = &st.prepare(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(sql->selectList(), sql->qualified(), condition));
@@ -472,8 +586,33 @@ bool RelationManager::cascadeDelete(int table, const Record& record, const std::
                 continue;
             }
             const bool oneByOne = watched || deletesReachBack(rel.child);
-            const std::vector<Record> rows = visited(child, *sql.visitDelete, sql.visitedDeleteSlots, values);
-            const std::vector<int> none = childlessRelations(rel.child, rows, false);
+            std::vector<int> none;
+            sqlite::Statement* select = sql.visitDelete;
+            if (!oneByOne) {
+                // Only the rows with children of their own need a visit: the others go with the rest at
+                // once. Which those are is asked first of the links the rows share, then of each row in
+                // the one statement that finds them, so that a row without children is never read.
+                none = childlessByLink(e.relation, sql, values);
+                std::vector<int> going;
+                for (const RelationEntry& next : layer_.catalogue().table(rel.child).relations)
+                    if (next.asParent &&
+                        layer_.catalogue().relation(next.relation).remove != RelationMode::None &&
+                        std::find(none.begin(), none.end(), next.relation) == none.end())
+                        going.push_back(next.relation);
+                if (going.empty()) {
+                    if (exists(sql, values)) {
+                        sql.remove->bindAll(values);
+                        sql.remove->execute();
+                    }
+                    continue;
+                }
+                if (sqlite::Statement* having = visitHaving(e.relation, sql, going))
+                    select = having;
+            }
+            const std::vector<Record> rows = visited(child, *select, sql.visitedDeleteSlots, values);
+            for (int more : childlessRelations(rel.child, rows, false))
+                if (std::find(none.begin(), none.end(), more) == none.end())
+                    none.push_back(more);
             for (const Record& row : rows) {
                 if (!cascadeDelete(rel.child, row, none))
                     return false;

@@ -51,6 +51,12 @@ private:
     bool cascadeDelete(int table, const Record& record, const std::vector<int>& childless = {});
     // The relations of a table whose children hold none of the rows' links.
     std::vector<int> childlessRelations(int table, const std::vector<Record>& rows, bool forUpdate);
+    // The relations of a relation's child that a delete goes on through and whose children hold none of
+    // the links that every child row found by the values shares.
+    std::vector<int> childlessByLink(int relation, const LinkSql& sql, const QVariantList& values);
+    // The visit of only the child rows found by the values that have children in one of the relations
+    // named, or null where a relation's links cannot be compared in one statement as a look-up compares them.
+    sqlite::Statement* visitHaving(int relation, LinkSql& sql, const std::vector<int>& going);
     // The storage slots of a table that its relations take their links from: those that carry a change
     // (forUpdate), or those that a delete goes on from.
     std::vector<int> linkedSlots(const TableDef& table, bool forUpdate) const;

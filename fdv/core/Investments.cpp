@@ -180,34 +180,25 @@ DepreciationOutcome Avskrivning(data::DataLayer& layer, const DepreciationScope&
     data::FileManager& file = layer.file(Tables::Investeringer);
     const int toYear = yearNumber(scope.toYear);
     const data::RowSet investments = depreciatedInvestments(scope);
-    // Only the fields the write-down takes are read, all at once: whole records cost more to read than
-    // their writes. Inside the run's transaction nobody else writes the table, so every investment counted
-    // is read unless a read fails (which the storage reports).
-    const auto unread = [&] {
-        layer.endRun(false);
-        outcome.failure = QStringLiteral("Investeringene kunne ikke leses.");
-        return outcome;
-    };
-    const auto expected = file.count(investments);
-    if (!expected)
-        return unread();
-    std::vector<data::RowPlace> places;
-    const auto read = file.rows(investments, writeDownFields(), places);
-    if (!read || qint64(read->size()) != *expected)
-        return unread();
-    const std::vector<QVariantList>& rows = *read;
+    // Only the fields the write-down takes are read, and each investment is written as it is read, while
+    // its row is at hand: the run writes no field of the key it reads by, so no investment moves in the
+    // read's order. A read that fails on the way is reported by the storage and keeps nothing.
     int count = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        data::Record investment = file.partOf(places[i], writeDownFields(), rows[i]);
-        outcome.failure = writeInvestmentDown(file, investment, scope, toYear);
-        if (!outcome.failure.isEmpty())
-            break;
-        ++count;
-        if (progress && !progress(count)) {
-            outcome.cancelled = true;
-            break;
-        }
-    }
+    const data::Result read = file.eachOf(
+        investments, writeDownFields(), [&](const data::RowPlace& place, const QVariantList& row) {
+            data::Record investment = file.partOf(place, writeDownFields(), row);
+            outcome.failure = writeInvestmentDown(file, investment, scope, toYear);
+            if (!outcome.failure.isEmpty())
+                return false;
+            ++count;
+            if (progress && !progress(count)) {
+                outcome.cancelled = true;
+                return false;
+            }
+            return true;
+        });
+    if (read != data::Result::Ok)
+        outcome.failure = QStringLiteral("Investeringene kunne ikke leses.");
     const bool keep = outcome.ok();
     if (!layer.endRun(keep) && keep)
         outcome.failure = QStringLiteral("Nedskrivningen kunne ikke lagres.");

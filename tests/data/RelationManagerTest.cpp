@@ -96,6 +96,17 @@ protected:
         byg.record().set(BYG::BYGNING_NR, number);
         return byg.fetch(BYG::BYGNING_KEY1) == Result::Ok;
     }
+
+    // Deletes a building as the user does, answering yes, with every write watched or not.
+    void removeBuilding(const QString& number, bool watched)
+    {
+        if (watched)
+            layer->setWriteHook([](const TableDef&, WriteKind) {});
+        ASSERT_TRUE(fetchBuilding(number));
+        script.answer(1);
+        ASSERT_EQ(layer->relation(Tables::Bygning).remove(), Result::Ok) << messagesText().toStdString();
+        layer->setWriteHook({});
+    }
 };
 
 TEST_F(RelationManagerTest, ABuildingNumberChangeReachesEveryChildAndGrandchild)
@@ -179,12 +190,7 @@ TEST_F(RelationManagerTest, ABuildingDeleteTakesTheSameRowsWatchedOrNot)
         for (const TableDef& t : cat.tables())
             if (t.aliasOf < 0 && t.fieldIndex("BYGNING_NR") >= 0 && t.directory == Directory::Data)
                 others[t.id] = rowsWhere(TableRef{t.id}, "BYGNING_NR", "B9");
-        if (watched)
-            layer->setWriteHook([](const TableDef&, WriteKind) {});
-        ASSERT_TRUE(fetchBuilding("B1"));
-        script.answer(1);
-        ASSERT_EQ(layer->relation(Tables::Bygning).remove(), Result::Ok) << messagesText().toStdString();
-        layer->setWriteHook({});
+        removeBuilding("B1", watched);
         for (const auto& [table, count] : others) {
             EXPECT_EQ(rowsWhere(TableRef{table}, "BYGNING_NR", "B1"), 0)
                 << cat.table(table).label.toStdString();
@@ -225,6 +231,46 @@ TEST_F(RelationManagerTest, TheRowsOfManyChildRowsReachTheirOwnChildren)
     EXPECT_EQ(rows(Tables::Log), 1);
     EXPECT_EQ(documentsOf(2), 0) << "the document of a deleted entry";
     EXPECT_EQ(documentsOf(3), 1) << "the document of another building's entry";
+}
+
+// Among many rows of a building that have no children of their own, the few that have them by other links
+// than the building's number are found at every depth, in any letter case of the number, watched or not:
+// an entry's document, a measure of another building on an entry and the measure's document, an order's
+// entry of another building, and the entry of a room whose building number is in small letters.
+TEST_F(RelationManagerTest, ADeleteFindsTheFewRowsWithChildrenOfTheirOwn)
+{
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "B9"}});
+    add(Tables::Log, {{LOG::AAR, "2026"}, {LOG::LOG_NR, 100}, {LOG::BYGNING_NR, "B9"}});
+    add(Tables::Dokumenter, {{DOK::AAR, "2026"}, {DOK::DOKUMENT_NR, 100}, {DOK::LOG_NR, 100}});
+    for (const bool watched : {false, true}) {
+        SCOPED_TRACE(watched ? "watched" : "not watched");
+        add(Tables::Bygning, {{BYG::BYGNING_NR, "B1"}});
+        for (int nr = 1; nr <= 12; ++nr)
+            add(Tables::Log, {{LOG::AAR, "2026"}, {LOG::LOG_NR, nr}, {LOG::BYGNING_NR, "B1"}});
+        add(Tables::Dokumenter, {{DOK::AAR, "2026"}, {DOK::DOKUMENT_NR, 5}, {DOK::LOG_NR, 5}});
+        add(Tables::Tiltak, {{TIT::AAR, "2025"},
+                             {TIT::NUMMER, 7},
+                             {TIT::BYGNING_NR, "B9"},
+                             {TIT::LOG_AAR, "2026"},
+                             {TIT::LOG_NR, 7}});
+        add(Tables::Dokumenter,
+            {{DOK::AAR, "2025"}, {DOK::DOKUMENT_NR, 7}, {DOK::REL_AAR, "2025"}, {DOK::NUMMER_TILTAK, 7}});
+        add(Tables::Paalegg, {{P_L::PAALEGG_NR, 40}, {P_L::BYGNING_NR, "B1"}});
+        add(Tables::Log,
+            {{LOG::AAR, "2026"}, {LOG::LOG_NR, 101}, {LOG::BYGNING_NR, "B9"}, {LOG::PAALEGG_NR, 40}});
+        add(Tables::Rom, {{ROM::BYGNING_NR, "b1"}, {ROM::ROM_NR, "1"}});
+        add(Tables::Log,
+            {{LOG::AAR, "2026"}, {LOG::LOG_NR, 200}, {LOG::BYGNING_NR, "b1"}, {LOG::ROM_NR, "1"}});
+        add(Tables::Dokumenter, {{DOK::AAR, "2026"}, {DOK::DOKUMENT_NR, 200}, {DOK::LOG_NR, 200}});
+        removeBuilding("B1", watched);
+        EXPECT_EQ(rows(Tables::Log), 1);
+        EXPECT_EQ(rowsWhere(Tables::Log, "LOG_NR", 100), 1);
+        EXPECT_EQ(rows(Tables::Dokumenter), 1);
+        EXPECT_EQ(rowsWhere(Tables::Dokumenter, "LOG_NR", 100), 1);
+        EXPECT_EQ(rows(Tables::Tiltak), 0);
+        EXPECT_EQ(rows(Tables::Paalegg), 0);
+        EXPECT_EQ(rows(Tables::Rom), 0);
+    }
 }
 
 TEST_F(RelationManagerTest, AFailureInADeepChildLeavesEveryRowAsItWas)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <stdexcept>
 
@@ -185,6 +186,33 @@ TEST_F(DepreciationRunTest, WritesTheRunsRuleAndLeavesTheStamp)
         EXPECT_EQ(r.text(INV::NEDSKREVET_AAR), QStringLiteral("2024"));
         EXPECT_EQ(r.number(INV::REG_DATO), 1234);
         EXPECT_EQ(r.text(INV::REG_IDENT), QStringLiteral("FØR"));
+    }
+}
+
+// The whole portfolio written down as it is read: every investment up to the year once (its version one
+// up), to the krone of the run's rule, and none after it, across many buildings and years.
+TEST_F(DepreciationRunTest, EveryInvestmentOfAPortfolioIsWrittenOnceAsTheRuleSays)
+{
+    for (int b = 1; b <= 150; ++b) {
+        add(QString::number(b).rightJustified(9), QString::number(2000 + b % 25), 100003 + b * 7, b % 40);
+        add(QString::number(b).rightJustified(9), QString::number(2025 + b % 3), 5000, 20);
+    }
+    std::map<QString, qint64> versions;
+    for (const Record& r : stored())
+        versions[r.text(INV::BYGNING_NR) + r.text(INV::AAR)] = r.version;
+    const DepreciationOutcome o = Avskrivning(layer, {std::nullopt, QStringLiteral("2024"), 0});
+    ASSERT_TRUE(o.ok()) << o.failure.toStdString();
+    EXPECT_EQ(o.written, 150);
+    for (const Record& r : stored()) {
+        SCOPED_TRACE((r.text(INV::BYGNING_NR) + r.text(INV::AAR)).toStdString());
+        const qint64 activated = r.number(INV::AKTIVERT_BELOP);
+        const bool due = yearNumber(r.text(INV::AAR)) <= 2024;
+        const WriteDown w = due ? runWriteDown(activated, int(r.number(INV::NEDSKRIVINGSTID)),
+                                               2024 - yearNumber(r.text(INV::AAR)), 0)
+                                : WriteDown{activated, 0};
+        EXPECT_EQ(r.number(INV::BOKFORT_BELOP), w.booked);
+        EXPECT_EQ(r.number(INV::NEDSKREVET_BELOP), w.writtenDown);
+        EXPECT_EQ(r.version, versions[r.text(INV::BYGNING_NR) + r.text(INV::AAR)] + (due ? 1 : 0));
     }
 }
 
