@@ -2,7 +2,8 @@
 // hand over plain SQLite (the import record and its template read, the building's rooms read by its
 // key, the same file read and mapped by the same reader and template, each room added by one prepared
 // INSERT, in one transaction, into the program's own table with its indexes collated as the program's
-// keys), plain SQL updates of the same rooms, and the missing-room test over 100,000 stored rooms.
+// keys), the same rooms overwritten from the same file by hand, and the missing-room test over 100,000
+// stored rooms.
 #include "bench/BenchDataset.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
@@ -21,7 +22,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-#include <vector>
 
 using namespace eira::data;
 using namespace eira::reports;
@@ -121,6 +121,42 @@ void ImportNewRooms(benchmark::State& state)
 }
 BENCHMARK(ImportNewRooms)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The template an import record names, read by hand: false when there is none.
+bool plainTemplate(Connection& db, Statement& import, ImportTemplate& t)
+{
+    Statement templ(db, QStringLiteral("SELECT ROMNUMMER, BETEGNELSE, BRUTTOAREAL, NETTOAREAL, "
+                                       "HIMLINGAREAL, RENHOLDTAREAL, INNERVEGGAREAL, "
+                                       "YTTERVEGGAREAL, DOSFILE FROM Import_Mal WHERE TYPEFILE = ? "
+                                       "COLLATE NO_NOCASE AND DEFINISJON = ? COLLATE NO_NOCASE"));
+    templ.bindAll({import.column(1), import.column(2)});
+    if (!templ.step())
+        return false;
+    t.roomNumber = int(templ.columnInt(0));
+    t.name = int(templ.columnInt(1));
+    for (int a = 0; a < kRoomAreas; ++a)
+        t.areas[size_t(a)] = int(templ.columnInt(2 + a));
+    t.dos = templ.columnInt(8) != 0;
+    return true;
+}
+
+// Each room line of the export an import record names, read and mapped by the program's reader and
+// template; the lines the import refuses are passed over.
+template <class Visit> void forEachRoomLine(const QString& path, const ImportTemplate& t, Visit visit)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw SqliteError(1, QStringLiteral("the export cannot be read"));
+    ImportFileReader reader(file, t.dos ? ImportEncoding::Dos : ImportEncoding::Windows);
+    ImportFileReader::Line line;
+    while (reader.next(line)) {
+        if (line.empty || !line.problem.isEmpty())
+            continue;
+        const RoomLine room = roomOfLine(line.fields, t);
+        if (room.problem.isEmpty())
+            visit(room);
+    }
+}
+
 // The yardstick: what the import must do, by hand. The import record and its template are read, the
 // building's rooms are read by its key into a lookup by number (letter case aside, as the key
 // compares), the file is read and each line mapped by the same reader and template, and each room not
@@ -140,20 +176,9 @@ void PlainInsertRooms(benchmark::State& state)
                                                   "WHERE BYGNING_NR = ? AND TYPEFILE = ? COLLATE NO_NOCASE"));
             imports.bindAll({kBuilding, QStringLiteral("Rom")});
             while (imports.step()) {
-                Statement templ(*db,
-                                QStringLiteral("SELECT ROMNUMMER, BETEGNELSE, BRUTTOAREAL, NETTOAREAL, "
-                                               "HIMLINGAREAL, RENHOLDTAREAL, INNERVEGGAREAL, "
-                                               "YTTERVEGGAREAL, DOSFILE FROM Import_Mal WHERE TYPEFILE = ? "
-                                               "COLLATE NO_NOCASE AND DEFINISJON = ? COLLATE NO_NOCASE"));
-                templ.bindAll({imports.column(1), imports.column(2)});
-                if (!templ.step())
-                    continue;
                 ImportTemplate t;
-                t.roomNumber = int(templ.columnInt(0));
-                t.name = int(templ.columnInt(1));
-                for (int a = 0; a < kRoomAreas; ++a)
-                    t.areas[size_t(a)] = int(templ.columnInt(2 + a));
-                t.dos = templ.columnInt(8) != 0;
+                if (!plainTemplate(*db, imports, t))
+                    continue;
 
                 QHash<QString, qint64> known;
                 Statement stored(
@@ -164,30 +189,20 @@ void PlainInsertRooms(benchmark::State& state)
                 while (stored.step())
                     known.insert(noCaseKey(stored.column(0).toString()), stored.columnInt(2));
 
-                QFile file(imports.column(0).toString());
-                if (!file.open(QIODevice::ReadOnly))
-                    throw SqliteError(1, QStringLiteral("the export cannot be read"));
-                ImportFileReader reader(file, t.dos ? ImportEncoding::Dos : ImportEncoding::Windows);
-                ImportFileReader::Line line;
                 Statement insert(
                     *db,
                     QStringLiteral("INSERT INTO Rom (BYGNING_NR, ROM_NR, ROMNAVN, BRUTTO_AREAL, "
                                    "OPPVARMET_AREAL, REG_DATO, REG_IDENT) VALUES (?, ?, ?, ?, 1, ?, ?)"));
-                while (reader.next(line)) {
-                    if (line.empty || !line.problem.isEmpty())
-                        continue;
-                    const RoomLine room = roomOfLine(line.fields, t);
-                    if (!room.problem.isEmpty())
-                        continue;
+                forEachRoomLine(imports.column(0).toString(), t, [&](const RoomLine& room) {
                     qint64& rid = known[noCaseKey(room.number)];
                     if (rid != 0)
-                        continue;
+                        return;
                     insert.bindAll({kBuilding, room.number, room.name.value_or(QString()),
                                     room.areas[0].value_or(0.0), 80000, QStringLiteral("BENK")});
                     insert.execute();
                     rid = -1;
                     ++added;
-                }
+                });
             }
             db->exec(QStringLiteral("COMMIT"));
         } catch (const SqliteError& e) {
@@ -219,39 +234,63 @@ void ImportOverwritingRooms(benchmark::State& state)
 }
 BENCHMARK(ImportOverwritingRooms)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The yardstick: the building's rooms read by its key into a lookup by number, as the import reads them,
-// then one prepared UPDATE of each room by its row, in one transaction.
+// The yardstick: what the overwrite must do, by hand. The import record and its template are read, the
+// building's rooms are read by its key into a lookup by number (letter case aside, as the key compares)
+// with each one's row and version, the file is read and each line mapped by the same reader and template,
+// and each room of a line is changed by one prepared UPDATE of the values the line gives, by its row and
+// version, all in one transaction.
 void PlainUpdateRooms(benchmark::State& state)
 {
     Dataset d(true);
     d.layer.reset();
     Connection db(d.database(), false, false);
+    struct Row {
+        qint64 rid = 0;
+        qint64 version = 0;
+    };
     for (auto _ : state) {
+        qint64 written = 0;
         try {
             db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-            QHash<QString, qint64> known;
-            Statement stored(
-                db, QStringLiteral("SELECT ROM_NR, _rid FROM Rom WHERE BYGNING_NR COLLATE NO_NOCASE = ? "
-                                   "AND (BYGNING_NR <> '' OR ROM_NR <> '') ORDER BY BYGNING_NR "
-                                   "COLLATE NO_NOCASE, ROM_NR COLLATE NO_NOCASE, _rid"));
-            stored.bind(1, kBuilding);
-            std::vector<qint64> rows;
-            while (stored.step()) {
-                known.insert(noCaseKey(stored.column(0).toString()), stored.columnInt(1));
-                rows.push_back(stored.columnInt(1));
-            }
-            Statement update(
-                db, QStringLiteral("UPDATE Rom SET ROMNAVN = ?, BRUTTO_AREAL = ?, OPPVARMET_AREAL = 1, "
-                                   "REG_DATO = ?, REG_IDENT = ?, _ver = _ver + 1 WHERE _rid = ?"));
-            for (int i = 0; i < kLines && i < int(rows.size()); ++i) {
-                update.bindAll({QStringLiteral("Kontor %1, plan %2").arg(i).arg(i / 1000),
-                                10 + (i % 400) / 10.0, 80000, QStringLiteral("BENK"), rows[size_t(i)]});
-                update.execute();
+            Statement imports(db, QStringLiteral("SELECT FILNAVN, TYPEFILE, DEFINISJON FROM Import "
+                                                 "WHERE BYGNING_NR = ? AND TYPEFILE = ? COLLATE NO_NOCASE"));
+            imports.bindAll({kBuilding, QStringLiteral("Rom")});
+            while (imports.step()) {
+                ImportTemplate t;
+                if (!plainTemplate(db, imports, t))
+                    continue;
+                QHash<QString, Row> known;
+                Statement stored(
+                    db, QStringLiteral("SELECT ROM_NR, ROMNAVN, _rid, _ver FROM Rom WHERE BYGNING_NR COLLATE "
+                                       "NO_NOCASE = ? AND (BYGNING_NR <> '' OR ROM_NR <> '') ORDER BY "
+                                       "BYGNING_NR COLLATE NO_NOCASE, ROM_NR COLLATE NO_NOCASE, _rid"));
+                stored.bind(1, kBuilding);
+                while (stored.step())
+                    known.insert(noCaseKey(stored.column(0).toString()),
+                                 {stored.columnInt(2), stored.columnInt(3)});
+
+                Statement update(
+                    db, QStringLiteral("UPDATE Rom SET ROMNAVN = ?, BRUTTO_AREAL = ?, OPPVARMET_AREAL = 1, "
+                                       "REG_DATO = ?, REG_IDENT = ?, _ver = _ver + 1 WHERE _rid = ? AND "
+                                       "_ver = ?"));
+                forEachRoomLine(imports.column(0).toString(), t, [&](const RoomLine& room) {
+                    const auto at = known.find(noCaseKey(room.number));
+                    if (at == known.end())
+                        return;
+                    update.bindAll({room.name.value_or(QString()), room.areas[0].value_or(0.0), 80000,
+                                    QStringLiteral("BENK"), at->rid, at->version});
+                    update.execute();
+                    ++at->version;
+                    ++written;
+                });
             }
             db.exec(QStringLiteral("COMMIT"));
-            benchmark::DoNotOptimize(known.size());
         } catch (const SqliteError& e) {
             state.SkipWithError(e.what());
+            break;
+        }
+        if (written != kLines) {
+            state.SkipWithError("not every room was written");
             break;
         }
     }
