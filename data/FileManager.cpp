@@ -1285,49 +1285,6 @@ SetRead<std::vector<QVariantList>> FileManager::readFields(const RowSet& rows,
     return out;
 }
 
-Result FileManager::eachOf(const RowSet& rows, const std::vector<FieldRef>& fields,
-                           const std::function<bool(const RowPlace&, const QVariantList&)>& visit)
-{
-    if (!ownSet(rows) || fields.empty() || !plainFields(table_, fields))
-        return Result::Failed;
-    TableSql* s = sql(true);
-    if (!s)
-        return Result::NotOpen;
-    QStringList columns{QStringLiteral("_rid"), QStringLiteral("_ver")};
-    for (FieldRef f : fields)
-        columns << TableSql::quote(s->columnNames()[table_.fields[size_t(f.field)].slot]);
-    QVariantList binds;
-    const QStringList where = conditions(*s, rows, binds);
-    const int generation = layer_.storageGeneration();
-    sqlite::Statement* st = nullptr;
-    // Reset on every way out, so that no lock outlives the read (a visit may throw).
-    const auto done = qScopeGuard([&] {
-        if (st && layer_.storageGeneration() == generation)
-            st->reset();
-    });
-    try {
-        st = &layer_.storage().prepare(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
-                                           .arg(columns.join(QStringLiteral(", ")), s->qualified(),
-                                                whereClause(where), orderOf(*s, rows)));
-        st->bindAll(binds);
-        QVariantList row;
-        while (st->step()) {
-            row.clear();
-            for (size_t i = 0; i < fields.size(); ++i)
-                row << storedValue(table_.fields[size_t(fields[i].field)], *st, int(i) + 2);
-            if (!visit(RowPlace{st->columnInt(0), st->columnInt(1), resolved_.source}, row))
-                return Result::Ok;
-            if (layer_.storageGeneration() != generation) {
-                st = nullptr;
-                return fail(FileProblem{FileError::ReadFailed, {}, {}, {}}, true);
-            }
-        }
-        return Result::Ok;
-    } catch (const sqlite::SqliteError& e) {
-        return failRead(e, false);
-    }
-}
-
 SetRead<std::vector<QVariantList>> FileManager::joined(const RowSet& rows,
                                                        const std::vector<FieldRef>& fields, const Join& join,
                                                        const std::vector<FieldRef>& joinedFields)

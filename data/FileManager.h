@@ -151,12 +151,6 @@ public:
     // The same with each row's place, for a change of some of the rows later through partOf().
     SetRead<std::vector<QVariantList>> rows(const RowSet& rows, const std::vector<FieldRef>& fields,
                                             std::vector<RowPlace>& places);
-    // The same, one row at a time in the set's order, until `visit` returns false: read through one
-    // statement, which the visit may write between rows as each() allows, so that a run that changes
-    // each row finds it where the read has just been. A visit stopped by `visit` is Ok; a refused read is
-    // not, nor one whose statement the visit closed by giving the context other files.
-    [[nodiscard]] Result eachOf(const RowSet& rows, const std::vector<FieldRef>& fields,
-                                const std::function<bool(const RowPlace&, const QVariantList&)>& visit);
     // The record of the row at a place a read of this file gave, holding `values` of `fields` as read there
     // and blanks elsewhere, like find() with fields: an update writes what is assigned after, and fails as
     // a change by another when the row is no longer at that version.

@@ -184,19 +184,18 @@ DepreciationOutcome Avskrivning(data::DataLayer& layer, const DepreciationScope&
     // its row is at hand: the run writes no field of the key it reads by, so no investment moves in the
     // read's order. A read that fails on the way is reported by the storage and keeps nothing.
     int count = 0;
-    const data::Result read = file.eachOf(
-        investments, writeDownFields(), [&](const data::RowPlace& place, const QVariantList& row) {
-            data::Record investment = file.partOf(place, writeDownFields(), row);
-            outcome.failure = writeInvestmentDown(file, investment, scope, toYear);
-            if (!outcome.failure.isEmpty())
-                return false;
-            ++count;
-            if (progress && !progress(count)) {
-                outcome.cancelled = true;
-                return false;
-            }
-            return true;
-        });
+    const data::Result read = file.each(investments, writeDownFields(), [&](const data::Record& row) {
+        data::Record investment = row;
+        outcome.failure = writeInvestmentDown(file, investment, scope, toYear);
+        if (!outcome.failure.isEmpty())
+            return false;
+        ++count;
+        if (progress && !progress(count)) {
+            outcome.cancelled = true;
+            return false;
+        }
+        return true;
+    });
     if (read != data::Result::Ok)
         outcome.failure = QStringLiteral("Investeringene kunne ikke leses.");
     const bool keep = outcome.ok();
