@@ -49,6 +49,12 @@ void bindSlot(sqlite::Statement& st, int index, const RecordSlot& slot, const ch
     }
 }
 
+// What a stored value of the field is.
+StoredAs storedAs(const FieldDef& f)
+{
+    return {f.type, f.places, f.textWidth()};
+}
+
 } // namespace
 
 FileManager::FileManager(DataLayer& layer, const TableDef& table, Record* sharedBuffer)
@@ -60,7 +66,7 @@ FileManager::FileManager(DataLayer& layer, const TableDef& table, Record* shared
     for (const FieldDef& f : table.fields)
         for (int e = 0; !f.isGroup() && e < f.dim; ++e) {
             slotFields_[size_t(f.slot + e)] = &f;
-            slotsStored_[size_t(f.slot + e)] = {f.type, f.places, f.textWidth()};
+            slotsStored_[size_t(f.slot + e)] = storedAs(f);
         }
 }
 
@@ -150,11 +156,6 @@ template <class Int> bool holdsWhole(sqlite3_int64 v)
 
 namespace {
 
-StoredAs storedAs(const FieldDef& f)
-{
-    return {f.type, f.places, f.textWidth()};
-}
-
 // A text of a row as the engine holds it, UTF-8; and a DECIMAL's whole units at its field's scale.
 struct StoredText {
     const char* bytes;
@@ -230,7 +231,7 @@ template <class Make> bool makeAsStored(const StoredAs& f, sqlite3_value* v, Mak
 
 } // namespace
 
-QVariant FileManager::storedValue(const FieldDef& f, const sqlite::Statement& row, int column, bool* asStored)
+QVariant FileManager::storedValue(const FieldDef& f, const sqlite::Statement& row, int column)
 {
     QVariant value;
     const auto make = [&value](auto&& made) {
@@ -244,8 +245,6 @@ QVariant FileManager::storedValue(const FieldDef& f, const sqlite::Statement& ro
     };
     if (makeAsStored(storedAs(f), sqlite3_column_value(row.handle(), column), make))
         return value;
-    if (asStored)
-        *asStored = false;
     return Record::fromStorage(f, row.column(column));
 }
 
@@ -348,6 +347,27 @@ QVariantList FileManager::keyValues(int key, const Record& record) const
     for (int slot : slotList)
         values << record.slot(slot);
     return values;
+}
+
+std::vector<int> FileManager::partSlots(int key, const std::vector<FieldRef>& fields) const
+{
+    std::vector<int> slotList;
+    if (key >= 0)
+        for (int c : table_.keys[size_t(key)].components)
+            table_.expand(c, slotList);
+    for (const FieldRef& f : fields)
+        table_.expand(f.field, slotList);
+    std::sort(slotList.begin(), slotList.end());
+    slotList.erase(std::unique(slotList.begin(), slotList.end()), slotList.end());
+    return slotList;
+}
+
+QString FileManager::partColumns(const TableSql& s, const std::vector<int>& slotList)
+{
+    QString columns = QStringLiteral("_rid, _ver");
+    for (int slot : slotList)
+        columns += QStringLiteral(", ") + TableSql::quote(s.columnNames()[slot]);
+    return columns;
 }
 
 // ---------------------------------------------------------------- writing
@@ -1379,14 +1399,7 @@ Result FileManager::each(const RowSet& rows, const std::vector<FieldRef>& fields
         !std::all_of(fields.begin(), fields.end(), [this](FieldRef f) { return isOwnHandle(table_, f); }))
         return Result::Failed;
     // The set's key is read too, for a read that has to go on from the last row visited.
-    std::vector<int> slotList;
-    if (rows.key.key >= 0)
-        for (int c : table_.keys[size_t(rows.key.key)].components)
-            table_.expand(c, slotList);
-    for (const FieldRef& f : fields)
-        table_.expand(f.field, slotList);
-    std::sort(slotList.begin(), slotList.end());
-    slotList.erase(std::unique(slotList.begin(), slotList.end()), slotList.end());
+    const std::vector<int> slotList = partSlots(rows.key.key, fields);
     return eachRead(rows, &slotList, visit);
 }
 
@@ -1405,12 +1418,7 @@ Result FileManager::eachRead(const RowSet& rows, const std::vector<int>* slotLis
     // last row would find it.
     QVariantList binds;
     const QStringList where = conditions(*s, rows, binds, rows.key.key >= 0);
-    QString columns = s->selectList();
-    if (slotList) {
-        columns = QStringLiteral("_rid, _ver");
-        for (int slot : *slotList)
-            columns += QStringLiteral(", ") + TableSql::quote(s->columnNames()[slot]);
-    }
+    const QString columns = slotList ? partColumns(*s, *slotList) : s->selectList();
     const QString text = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
                              .arg(columns, s->qualified(), whereClause(where), orderOf(*s, rows));
     const int generation = layer_.storageGeneration();
@@ -1734,23 +1742,15 @@ SetRead<std::optional<Record>> FileManager::lookUp(KeyRef key, const QVariantLis
         return refused ? SetRead<std::optional<Record>>::failure() : std::optional<Record>();
     if (!std::all_of(fields.begin(), fields.end(), [this](FieldRef f) { return isOwnHandle(table_, f); }))
         return std::optional<Record>();
-    std::vector<int> slotList;
-    for (int c : table_.keys[size_t(key.key)].components)
-        table_.expand(c, slotList);
-    for (const FieldRef& f : fields)
-        table_.expand(f.field, slotList);
-    std::sort(slotList.begin(), slotList.end());
-    slotList.erase(std::unique(slotList.begin(), slotList.end()), slotList.end());
+    const std::vector<int> slotList = partSlots(key.key, fields);
     try {
         auto read = std::find_if(
             resolved_.partReads.begin(), resolved_.partReads.end(),
             [&](const Resolved::PartRead& r) { return r.key == key.key && r.slotList == slotList; });
         if (read == resolved_.partReads.end()) {
-            QString columns = QStringLiteral("_rid, _ver");
-            for (int slot : slotList)
-                columns += QStringLiteral(", ") + TableSql::quote(s->columnNames()[slot]);
             sqlite::Statement& select = layer_.storage().prepare(
-                QStringLiteral("SELECT %1 FROM %2%3").arg(columns, s->qualified(), keyedWhere(*s, key.key)));
+                QStringLiteral("SELECT %1 FROM %2%3")
+                    .arg(partColumns(*s, slotList), s->qualified(), keyedWhere(*s, key.key)));
             read = resolved_.partReads.insert(resolved_.partReads.end(), {key.key, slotList, &select});
         }
         sqlite::Statement& select = *read->select;
@@ -1760,18 +1760,7 @@ SetRead<std::optional<Record>> FileManager::lookUp(KeyRef key, const QVariantLis
             return std::optional<Record>();
         }
         Record row(table_);
-        row.position = select.columnInt(0);
-        row.version = select.columnInt(1);
-        row.matchesStored(resolved_.source);
-        row.partial_ = true;
-        for (size_t i = 0; i < slotList.size(); ++i) {
-            const size_t slot = size_t(slotList[i]);
-            bool asStored = true;
-            row.slots_[slot] = storedValue(*slotFields_[slot], select, int(i) + 2, &asStored);
-            // Made to fit its field, it differs from the row's: an update writes it, as a whole read's does.
-            if (!asStored)
-                row.markAssigned(slot);
-        }
+        loadRow(row, select, &slotList);
         select.reset();
         return std::optional<Record>(std::move(row));
     } catch (const sqlite::SqliteError& e) {

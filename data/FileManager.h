@@ -205,9 +205,7 @@ private:
     // Storage of this table, used by the relation manager.
     TableSql* sql(bool report = true);
     // A field's value as a record holds it, from a column of a row read.
-    // `asStored` is cleared when the stored value had to be made to fit the field.
-    static QVariant storedValue(const FieldDef& field, const sqlite::Statement& row, int column,
-                                bool* asStored = nullptr);
+    static QVariant storedValue(const FieldDef& field, const sqlite::Statement& row, int column);
     // Fills every slot of a record from a row selected with TableSql::selectList().
     // With a slot list, the row's columns after the place are those slots, and only they are filled.
     void loadRow(Record& record, const sqlite::Statement& row,
@@ -240,6 +238,10 @@ private:
     // each() from the row after `last` on, a page at a time: for a visit that gave the context a new
     // connection.
     Result eachAfter(const RowSet& rows, const Record& last, const std::function<bool(const Record&)>& visit);
+    // The slots of a read in part: the key's fields (none for -1) and `fields`, in slot order.
+    std::vector<int> partSlots(int key, const std::vector<FieldRef>& fields) const;
+    // What a read in part selects: the place, then those slots' columns, as loadRow() takes them.
+    static QString partColumns(const TableSql& s, const std::vector<int>& slotList);
     Result eachRead(const RowSet& rows, const std::vector<int>* slotList,
                     const std::function<bool(const Record&)>& visit);
     SetRead<std::vector<QVariantList>> readFields(const RowSet& rows, const std::vector<FieldRef>& fields,
