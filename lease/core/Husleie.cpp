@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QHash>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -321,30 +322,35 @@ public:
     }
 
 private:
+    // The values an instalment writes into its row, each with its field.
+    static std::array<std::pair<data::FieldRef, QVariant>, 6> written(const RentInstalment& i)
+    {
+        return {{{H_L::PERIODE, i.periode},
+                 {H_L::INDEKS, i.indeks},
+                 {H_L::INDEKS_DATO, i.indeksDato},
+                 {H_L::KAPITALKOSTNAD, i.kapitalkostnad},
+                 {H_L::EIERS_FDV_KOSTNADER, i.eiersFdv},
+                 {H_L::LEIETAKERS_FDV_KOSTNADER, i.leietakersFdv}}};
+    }
+
     static void fill(data::Record& row, const RentInstalment& i)
     {
-        row.set(H_L::PERIODE, i.periode);
-        row.set(H_L::INDEKS, i.indeks);
-        row.set(H_L::INDEKS_DATO, i.indeksDato);
-        row.set(H_L::KAPITALKOSTNAD, i.kapitalkostnad);
-        row.set(H_L::EIERS_FDV_KOSTNADER, i.eiersFdv);
-        row.set(H_L::LEIETAKERS_FDV_KOSTNADER, i.leietakersFdv);
+        for (const auto& [field, value] : written(i))
+            row.set(field, value);
     }
 
     // Whether fill() would leave the row as it is: each value as its field would hold it against the row's.
     static bool holds(const data::Record& row, const RentInstalment& i)
     {
         const data::TableDef& table = row.table();
-        const auto same = [&](data::FieldRef field, const QVariant& value) {
+        for (const auto& [field, value] : written(i)) {
             const data::FieldDef& f = table.fields[size_t(field.field)];
             const QVariant held = data::Record::normalise(f, value);
             // A value the field refuses leaves it as it was.
-            return !held.isValid() || held == row.slot(f.slot);
-        };
-        return same(H_L::PERIODE, i.periode) && same(H_L::INDEKS, i.indeks) &&
-               same(H_L::INDEKS_DATO, i.indeksDato) && same(H_L::KAPITALKOSTNAD, i.kapitalkostnad) &&
-               same(H_L::EIERS_FDV_KOSTNADER, i.eiersFdv) &&
-               same(H_L::LEIETAKERS_FDV_KOSTNADER, i.leietakersFdv);
+            if (held.isValid() && held != row.slot(f.slot))
+                return false;
+        }
+        return true;
     }
 
     bool fail(const QString& name)
