@@ -94,23 +94,28 @@ ui::BrowseWindow* addList(Lists& lists, QWidget* page, ui::BrowseSpec desc, cons
     return list;
 }
 
-QCoro::Task<> addDocuments(QPointer<ui::BrowseWindow> list, QPointer<ui::FormWindow> form, QStringList files)
-{
-    if (files.isEmpty())
-        files << QString();
-    for (const QString& file : files) {
-        if (!list || !form || !form->storedRecord() || list->mode() == ui::View)
-            co_return;
-        auto context = list->contextPointer();
-        primeBuildingDocument(context->record(Tables::Dokumenter),
-                              form->storedRecord()->text(BYG::BYGNING_NR), file);
-        const ui::Callee callee = keepingBuilding(ui::Callee(property::ids::FormDokument));
-        if (co_await ui::call(context, callee, ui::Insert) == ui::Completed && list)
-            list->model().reloadAt(context->record(Tables::Dokumenter));
-    }
-}
+// What a file becomes in one of the building's file lists: a record of its table, primed for the building
+// and the file, and stored through its form.
+struct FileKind {
+    data::TableRef table;
+    data::FieldRef fileName;
+    platform::ProcedureId form;
+    bool (*prime)(Record& record, const QString& building, const QString& file);
+};
 
-QCoro::Task<> addDrawings(QPointer<ui::BrowseWindow> list, QPointer<ui::FormWindow> form, QStringList files)
+const FileKind documentFiles{Tables::Dokumenter, DOK::FILNAVN, property::ids::FormDokument,
+                             [](Record& record, const QString& building, const QString& file) {
+                                 primeBuildingDocument(record, building, file);
+                                 return true;
+                             }};
+const FileKind drawingFiles{
+    Tables::Tegninger, TEG::FILNAVN, property::ids::FormTegning,
+    [](Record& record, const QString& building, const QString& file) {
+        return primeDrawing(record, {building, shell::glo().Tegning_kategori.text(), file, false});
+    }};
+
+QCoro::Task<> addFiles(QPointer<ui::BrowseWindow> list, QPointer<ui::FormWindow> form, QStringList files,
+                       const FileKind* kind)
 {
     if (files.isEmpty())
         files << QString();
@@ -118,31 +123,27 @@ QCoro::Task<> addDrawings(QPointer<ui::BrowseWindow> list, QPointer<ui::FormWind
         if (!list || !form || !form->storedRecord() || list->mode() == ui::View)
             co_return;
         auto context = list->contextPointer();
-        if (!primeDrawing(context->record(Tables::Tegninger),
-                          {form->storedRecord()->text(BYG::BYGNING_NR), shell::glo().Tegning_kategori.text(),
-                           file, false}))
+        if (!kind->prime(context->record(kind->table), form->storedRecord()->text(BYG::BYGNING_NR), file))
             co_return;
-        const ui::Callee callee = keepingBuilding(ui::Callee(property::ids::FormTegning));
+        const ui::Callee callee = keepingBuilding(ui::Callee(kind->form));
         if (co_await ui::call(context, callee, ui::Insert) == ui::Completed && list)
-            list->model().reloadAt(context->record(Tables::Tegninger));
+            list->model().reloadAt(context->record(kind->table));
     }
 }
 
 // "&Ny" of the drawings and documents lists primes the new record itself, and files dropped on them become
 // one new record each.
-void primedInsert(ui::BrowseWindow* list, ui::FormWindow& form,
-                  QCoro::Task<> (*add)(QPointer<ui::BrowseWindow>, QPointer<ui::FormWindow>, QStringList))
+void primedInsert(ui::BrowseWindow* list, ui::FormWindow& form, const FileKind& kind)
 {
     QPointer<ui::BrowseWindow> l(list);
     QPointer<ui::FormWindow> f(&form);
+    const FileKind* k = &kind;
     QObject::disconnect(list->insertButton(), &QPushButton::clicked, nullptr, nullptr);
-    QObject::connect(list->insertButton(), &QPushButton::clicked, list, [l, f, add] { add(l, f, {}); });
-    const data::FieldRef fileName =
-        list->desc().table.id == Tables::Tegninger.id ? TEG::FILNAVN : DOK::FILNAVN;
-    auto* drop = new ui::FileDrop(list->table(), fileName);
-    QObject::connect(drop, &ui::FileDrop::dropped, list, [l, f, add](const QStringList& files) {
+    QObject::connect(list->insertButton(), &QPushButton::clicked, list, [l, f, k] { addFiles(l, f, {}, k); });
+    auto* drop = new ui::FileDrop(list->table(), kind.fileName);
+    QObject::connect(drop, &ui::FileDrop::dropped, list, [l, f, k](const QStringList& files) {
         if (f && f->storedRecord() && !f->readOnly())
-            add(l, f, files);
+            addFiles(l, f, files, k);
     });
 }
 
@@ -185,7 +186,7 @@ void addDrawingsList(std::shared_ptr<Lists> lists, QWidget* page)
     ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "tegninger");
     paleGreenRows(list->table());
     lists->drawings = list;
-    primedInsert(list, form, addDrawings);
+    primedInsert(list, form, drawingFiles);
     QObject::connect(category, &QComboBox::currentTextChanged, list, [lists](const QString& text) {
         shell::glo().Tegning_kategori = text;
         lists->drawings->refresh();
@@ -215,7 +216,7 @@ void addDocumentsList(std::shared_ptr<Lists> lists, QWidget* page)
     desc.form = keepingBuilding(property::ids::FormDokument);
     ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "dokumenter");
     lists->documents = list;
-    primedInsert(list, form, addDocuments);
+    primedInsert(list, form, documentFiles);
     QPointer<ui::BrowseWindow> l(list);
     QPushButton* open = list->addButton(QString(), QStringLiteral("Åpne valgt dokument"));
     open->setIcon(ui::Icons::get(u"DOK"));
