@@ -45,9 +45,9 @@ QString buildingNr(int i)
 }
 
 // The dataset is written afresh into a temporary directory, or kept in the
-// directory EIRA_BENCH_DIR names and written there only once.
+// benchmark's own folder under EIRA_BENCH_DIR and written there only once.
 struct Dataset : bench::KeptDataset {
-    Dataset()
+    Dataset() : KeptDataset(QStringLiteral("buildings-list"))
     {
         if (QFile::exists(database()) &&
             eira::bench::readValue(context()->data().file(Tables::Rom).count(ROM::ROM_KEY1)) == kRooms)

@@ -35,7 +35,7 @@ constexpr int kMeasures = 10000;
 constexpr int kOthers = 100000;
 
 struct Dataset : bench::KeptDataset {
-    Dataset()
+    Dataset() : KeptDataset(QStringLiteral("condition-form"))
     {
         fdv::registerFdvProcedures();
         if (QFile::exists(database()) &&

@@ -1,7 +1,9 @@
 #pragma once
 
 // A large dataset of a window benchmark: every table in one directory, written afresh into a temporary
-// directory, or kept in the directory EIRA_BENCH_DIR names and written there only once. The messages are
+// directory, or kept under the directory EIRA_BENCH_DIR names, in a folder named after the benchmark,
+// and written there only once. A benchmark tells its dataset by the count of one table: in a folder
+// shared with another benchmark it would find that count and run on the other's rows. The messages are
 // answered by a script.
 #include "data/DataLayer.h"
 #include "data/Fields.h"
@@ -9,6 +11,7 @@
 #include "shell/Globals.h"
 #include "ui/Context.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -17,14 +20,18 @@ namespace eira::bench {
 
 struct KeptDataset {
     QTemporaryDir temporary;
-    QString path = qEnvironmentVariableIsSet("EIRA_BENCH_DIR") ? qEnvironmentVariable("EIRA_BENCH_DIR")
-                                                               : temporary.path();
+    QString path;
     platform::ScriptedMessageBox script;
     platform::ScopedMessageBox installed{script};
 
-    // The current dataset's directories are the one directory.
-    KeptDataset()
+    // The current dataset's directories are the one directory: `keptAs` under EIRA_BENCH_DIR.
+    explicit KeptDataset(const QString& keptAs)
+        : path(qEnvironmentVariableIsSet("EIRA_BENCH_DIR")
+                   ? QDir(qEnvironmentVariable("EIRA_BENCH_DIR")).filePath(keptAs)
+                   : temporary.path())
     {
+        if (!QDir().mkpath(path))
+            qFatal("the dataset's folder %s cannot be made", qPrintable(path));
         data::Record& dat = data::DataLayer::currentDataset();
         dat.set(DAT::DATAKATALOG, path);
         dat.set(DAT::FELLESFILER, path);

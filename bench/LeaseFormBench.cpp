@@ -46,7 +46,7 @@ QString building(int i)
 }
 
 struct Dataset : bench::KeptDataset {
-    Dataset()
+    Dataset() : KeptDataset(QStringLiteral("lease-form"))
     {
         lease::registerLeaseProcedures();
         if (QFile::exists(database()) &&

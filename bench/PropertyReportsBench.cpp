@@ -54,7 +54,7 @@ double stockPeakMegabytes()
 }
 
 struct StockDataset : bench::KeptDataset {
-    StockDataset()
+    StockDataset() : KeptDataset(QStringLiteral("property-reports"))
     {
         if (QFile::exists(database()) &&
             eira::bench::readValue(context()->data().file(Tables::Tilstand).count(TIS::TILSTAND_KEY1)) ==

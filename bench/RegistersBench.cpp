@@ -43,7 +43,7 @@ QString buildingNr(int i)
 }
 
 struct Dataset : bench::KeptDataset {
-    Dataset()
+    Dataset() : KeptDataset(QStringLiteral("registers"))
     {
         if (QFile::exists(database()) &&
             eira::bench::readValue(context()->data().file(Tables::Tiltak).count(TIT::TILTAK_KEY1)) == kRows)

@@ -29,7 +29,7 @@ constexpr int kPerYear = 10;
 const char* const kWord = "tilleggsleie";
 
 struct Dataset : bench::KeptDataset {
-    Dataset()
+    Dataset() : KeptDataset(QStringLiteral("rent-list"))
     {
         if (QFile::exists(database()) &&
             eira::bench::readValue(context()->data().file(Tables::Husleie).count(H_L::HUSLEIE_KEY)) ==

@@ -52,9 +52,9 @@ QString tenantNr(int i)
 const char* const kTypes[] = {"Utleie", "Innleie", "Utleie Internt"};
 const char* const kStatuses[] = {"Aktive", "Løpende", "Avsluttet", "Tilbud"};
 
-// Written afresh into a temporary directory, or kept in the directory EIRA_BENCH_DIR names.
+// Written afresh into a temporary directory, or kept in a folder of its own under EIRA_BENCH_DIR.
 struct Dataset : bench::KeptDataset {
-    Dataset()
+    Dataset() : KeptDataset(QStringLiteral("tenants"))
     {
         if (QFile::exists(database()) &&
             eira::bench::readValue(
