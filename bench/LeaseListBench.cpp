@@ -45,9 +45,9 @@ QString tenantNr(int i)
     return QStringLiteral("L%1").arg(i, 6, 10, QLatin1Char('0'));
 }
 
-// Written afresh into a temporary directory, or kept in the directory EIRA_BENCH_DIR names.
+// Written afresh into a temporary directory, or kept in a folder of its own under EIRA_BENCH_DIR.
 struct Dataset : bench::KeptDataset {
-    Dataset()
+    Dataset() : KeptDataset(QStringLiteral("lease-list"))
     {
         if (QFile::exists(database()) &&
             eira::bench::readValue(
@@ -203,22 +203,16 @@ struct Plain {
     {
         return db.prepare(sql, indexes);
     }
-    static QString image(data::TableRef table, const QString& alias = {})
-    {
-        QStringList texts;
-        for (const data::FieldDef& f : data::Catalogue::instance().table(table.id).fields)
-            if (f.isText() && !f.isGroup() && f.dim == 1 && f.type != data::FieldType::Memo)
-                texts << alias + f.name;
-        return QStringLiteral("upper(%1)").arg(texts.join(QStringLiteral(" || ")));
-    }
     static void drain(sqlite3_stmt* st)
     {
         while (sqlite3_step(st) == SQLITE_ROW)
             benchmark::DoNotOptimize(sqlite3_column_text(st, 1));
         sqlite3_reset(st);
     }
-    // The first page with its tenants and landlords, and the four totals, over the rows `where` leaves.
-    void listed(benchmark::State& state, const QString& where, const std::function<void(sqlite3_stmt*)>& bind)
+    // The first page with its tenants and landlords, and the four totals, over the rows `where` leaves;
+    // `find` runs first in each step.
+    void listed(benchmark::State& state, const QString& where, const std::function<void(sqlite3_stmt*)>& bind,
+                const std::function<void()>& find = {})
     {
         const QString from =
             QStringLiteral("FROM Leieavtale a LEFT JOIN Leietakere t ON t.LEIETAKER_NR COLLATE "
@@ -237,11 +231,14 @@ struct Plain {
                 "total(CASE WHEN a.AVTALETYPE <> 'Innleie' THEN a.KAPITALKOSTNAD + "
                 "a.EIERS_FDV_KOSTNADER + a.LEIETAKERS_FDV_KOSTNADER END) %1")
                 .arg(from));
-        for (auto _ : state)
+        for (auto _ : state) {
+            if (find)
+                find();
             for (sqlite3_stmt* st : {rows, sums}) {
                 bind(st);
                 drain(st);
             }
+        }
         sqlite3_finalize(rows);
         sqlite3_finalize(sums);
     }
@@ -270,14 +267,43 @@ void PlainOfAType(benchmark::State& state)
 }
 BENCHMARK(PlainOfAType)->Unit(benchmark::kMillisecond);
 
+// The leases that hold the word, or whose tenant does, found as the program finds them: through each
+// table's stored text index, each row found tested against its texts as a list tests them, and the
+// leases of the tenants found through the leases' key on the tenant; kept in a table of the
+// connection's own for the page and the totals to read.
 void PlainAWordInTheTenantsAddresses(benchmark::State& state)
 {
+    Plain p(dataset().database());
+    p.db.exec("CREATE TEMP TABLE IF NOT EXISTS found (id INTEGER PRIMARY KEY)");
+    sqlite3_stmt* clear = p.prepare(QStringLiteral("DELETE FROM temp.found"));
+    sqlite3_stmt* own = p.prepare(
+        QStringLiteral("INSERT OR IGNORE INTO temp.found (id) SELECT _rid FROM Leieavtale WHERE _rid IN "
+                       "(SELECT rowid FROM Leieavtale__fritekst WHERE Leieavtale__fritekst MATCH ?1) "
+                       "AND instr(%1, ?2) > 0")
+            .arg(bench::PlainSqlite::listImage(Tables::Leieavtale)));
+    sqlite3_stmt* ofTenants =
+        p.prepare(QStringLiteral(
+                      "INSERT OR IGNORE INTO temp.found (id) SELECT _rid FROM Leieavtale WHERE LEIETAKER_NR "
+                      "COLLATE NO_NOCASE IN (SELECT LEIETAKER_NR FROM Leietakere WHERE _rid IN (SELECT rowid "
+                      "FROM Leietakere__fritekst WHERE Leietakere__fritekst MATCH ?1) AND instr(%1, ?2) > 0) "
+                      "AND %2")
+                      .arg(bench::PlainSqlite::listImage(Tables::Leietakere),
+                           p.db.filterOf("Leieavtale__LEIEAVTALE_KEY1")),
+                  {"Leieavtale__LEIEAVTALE_KEY1"});
     const QByteArray word = QByteArray(kWord).toUpper();
-    Plain(dataset().database())
-        .listed(state,
-                QStringLiteral("(instr(%1, ?1) > 0 OR instr(%2, ?1) > 0)")
-                    .arg(Plain::image(Tables::Leieavtale, "a."), Plain::image(Tables::Leietakere, "t.")),
-                [&word](sqlite3_stmt* st) { sqlite3_bind_text(st, 1, word.constData(), -1, SQLITE_STATIC); });
+    bench::PlainSqlite::bindPhrase({own, ofTenants}, kWord);
+    for (sqlite3_stmt* st : {own, ofTenants})
+        sqlite3_bind_text(st, 2, word.constData(), -1, SQLITE_STATIC);
+    p.listed(
+        state, QStringLiteral("a._rid IN (SELECT id FROM temp.found)"), [](sqlite3_stmt*) {},
+        [&] {
+            for (sqlite3_stmt* st : {clear, own, ofTenants}) {
+                sqlite3_step(st);
+                sqlite3_reset(st);
+            }
+        });
+    for (sqlite3_stmt* st : {clear, own, ofTenants})
+        sqlite3_finalize(st);
 }
 BENCHMARK(PlainAWordInTheTenantsAddresses)->Unit(benchmark::kMillisecond);
 

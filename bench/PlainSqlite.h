@@ -97,13 +97,12 @@ public:
     // keys are. Joined without the program's padding, which only a word across two fields would tell.
     static QString textImage(data::TableRef table, const QString& alias = {})
     {
-        QStringList texts;
-        for (const data::FieldDef& f : data::Catalogue::instance().table(table.id).fields)
-            if (f.isText() && !f.isGroup())
-                for (int e = 0; e < f.dim; ++e)
-                    texts << alias + (f.dim == 1 ? f.name : QStringLiteral("%1_%2").arg(f.name).arg(e + 1));
-        return QStringLiteral("%1(%2)").arg(QLatin1String(data::sqlite::kUpper),
-                                            texts.join(QStringLiteral(" || ")));
+        return image(table, alias, true);
+    }
+    // The same as a list's filter tests a row's texts: its memos left out.
+    static QString listImage(data::TableRef table, const QString& alias = {})
+    {
+        return image(table, alias, false);
     }
 
     // A filter word bound to each statement's first parameter as the rows' stored text index is searched
@@ -170,6 +169,17 @@ public:
     }
 
 private:
+    static QString image(data::TableRef table, const QString& alias, bool memos)
+    {
+        QStringList texts;
+        for (const data::FieldDef& f : data::Catalogue::instance().table(table.id).fields)
+            if (f.isText() && !f.isGroup() && (memos || f.type != data::FieldType::Memo))
+                for (int e = 0; e < f.dim; ++e)
+                    texts << alias + (f.dim == 1 ? f.name : QStringLiteral("%1_%2").arg(f.name).arg(e + 1));
+        return QStringLiteral("%1(%2)").arg(QLatin1String(data::sqlite::kUpper),
+                                            texts.join(QStringLiteral(" || ")));
+    }
+
     void requireIndex(const char* sql, const char* index)
     {
         sqlite3_stmt* plan = nullptr;
