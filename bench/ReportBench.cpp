@@ -14,7 +14,10 @@
 #include "reports/ReportWindows.h"
 #include "reports/core/ReportRun.h"
 #include "shell/Globals.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Call.h"
 #include "ui/Context.h"
 
 #include <benchmark/benchmark.h>
@@ -91,6 +94,21 @@ double peakMegabytes()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
+}
+
+// The peak resident memory of this program since it was started, as the kernel counts it for the
+// program's own memory (VmHWM), or -1 where it does not tell. Not getrusage(): a process started by
+// another keeps in it its parent's size at the start, across execve, so that a child started by a
+// benchmark that had already run another case would read the parent's figure rather than its own.
+double ownPeakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    return -1;
 }
 
 void StreamLayoutAndPdf(benchmark::State& state)
@@ -178,7 +196,7 @@ void PdfPeakChild(benchmark::State& state)
     }
     QFile file(out);
     if (file.open(QIODevice::WriteOnly))
-        file.write(QByteArray::number(peakMegabytes()));
+        file.write(QByteArray::number(ownPeakMegabytes()));
 }
 BENCHMARK(PdfPeakChild)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -211,6 +229,10 @@ void PdfPeakMemory(benchmark::State& state)
             break;
         }
         peak = file.readAll().toDouble();
+        if (peak <= 0) {
+            state.SkipWithError("the measuring process could not read its peak memory");
+            break;
+        }
     }
     const char* ways[] = {"laid out whole", "written as it runs", "QPdfWriter alone"};
     state.SetLabel(ways[way]);
@@ -291,15 +313,8 @@ struct ReportsDataset {
     }
 };
 
-ui::BrowseWindow* shownList()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* list = qobject_cast<ui::BrowseWindow*>(w);
-            list && list->isVisible() && list->procedure() == "BrowRapport")
-            return list;
-    return nullptr;
-}
-
+// The report list as a user opens it from the menu over the dataset's 1,000 reports, to its first tab's
+// rows on the screen: each opening a context of the dataset's own, as the kit names a new one.
 void ReportListOpens(benchmark::State& state)
 {
     static ReportsDataset d;
@@ -308,21 +323,28 @@ void ReportListOpens(benchmark::State& state)
     shell::glo().Path = d.dir.path();
     data::DataLayer::setDatasetFileName(d.dir.path() + QStringLiteral("/Datasett.tps"));
     int rows = 0;
+    int listed = 0;
     for (auto _ : state) {
-        const ui::Context::Procedure list = reports::BrowRapport;
-        ui::Context::start(list);
-        ui::BrowseWindow* w = nullptr;
-        while (!(w = shownList()))
-            QCoreApplication::processEvents();
+        ui::call(d.context(), reports::BrowRapport, ui::NoRequest);
+        test::settle();
+        auto* w = test::shownWindow<ui::BrowseWindow>(QStringLiteral("BrowRapport"));
+        if (!w) {
+            state.SkipWithError("the report list did not open");
+            break;
+        }
         rows = w->model().rowCount();
         state.PauseTiming();
-        w->close();
-        for (int i = 0; i < 10; ++i)
-            QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        listed = 0;
+        if (!w->forEachRow([&listed](const data::Record&) { ++listed; }))
+            state.SkipWithError("the report list's rows could not be read");
+        test::closeWindowsLeftOpen();
         state.ResumeTiming();
     }
+    // The first tab lists the properties' reports: one in seven of those written.
+    if (rows == 0 || listed < 1000 / 7)
+        state.SkipWithError("the report list does not show the reports written");
     state.counters["rows shown"] = rows;
+    state.counters["rows of the tab"] = listed;
 }
 BENCHMARK(ReportListOpens)->Unit(benchmark::kMillisecond)->Iterations(10);
 
