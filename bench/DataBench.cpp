@@ -130,51 +130,101 @@ void FilterStepRareWord(benchmark::State& state)
 }
 BENCHMARK(FilterStepRareWord)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// The yardstick: the same page and totals as two plain statements over the same file and its text
-// index, built from the table's own SQL (its columns, its key's order and condition), on a connection of
-// the same set-up with the key collations the order needs: the page walks the key's order and tests each
-// row against the index's search, and the totals join the index's rows to the table's. Two words in turn.
+// The rows one search found, kept as a bit for each row id from the first found on and tested by row id
+// through a function of the yardstick's connection, as the program keeps them for a filter step.
+struct FoundRows {
+    qint64 first = 0;
+    std::vector<quint64> bits;
+
+    void keep(const std::vector<qint64>& found)
+    {
+        bits.clear();
+        if (found.empty())
+            return;
+        const auto [low, high] = std::minmax_element(found.begin(), found.end());
+        first = *low;
+        bits.assign(size_t((quint64(*high) - quint64(first)) / 64 + 1), 0);
+        for (qint64 id : found) {
+            const quint64 at = quint64(id) - quint64(first);
+            bits[size_t(at / 64)] |= quint64(1) << (at % 64);
+        }
+    }
+    static void holds(sqlite3_context* context, int, sqlite3_value** argv)
+    {
+        const auto* rows = static_cast<const FoundRows*>(sqlite3_user_data(context));
+        const qint64 id = sqlite3_value_int64(argv[0]);
+        const quint64 at = quint64(id) - quint64(rows->first);
+        sqlite3_result_int(context, id >= rows->first && at / 64 < rows->bits.size() &&
+                                        (rows->bits[size_t(at / 64)] >> (at % 64) & 1) != 0);
+    }
+};
+
+// The yardstick: the same page and totals as plain statements over the same file and its text index,
+// built from the table's own SQL (its columns, its key's order and condition), on a connection of the
+// same set-up with the key collations the order needs. The index is searched once a step and the rows
+// found kept for the page and the totals alike, as the program shares them: the words being in nearly
+// every row, the search reads the index's own texts, as the program's does for such a word. The page
+// walks the key's order and tests each row; the totals read the table and test each row. Two words in
+// turn.
 void PlainFilterStep(benchmark::State& state)
 {
     const int count = int(state.range(0));
     Dataset& d = manyBuildings(count, true);
     const TableSql& sql = *StorageAccess::sql(d.layer->file(Tables::Bygning));
     const TableSql::KeySql& key = sql.key(BYG::BYGNING_KEY1.key);
-    const QString index = TableSql::quote(sql.textIndexName());
-    const QString found = QStringLiteral("%1.%2").arg(TableSql::quote(sql.schema()), index);
-    const QByteArray page =
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND +_rid IN (SELECT rowid FROM %4 "
-                       "WHERE %5 MATCH ?1) ORDER BY %6 LIMIT 50")
-            .arg(sql.selectList(), sql.qualified(), key.filter, found, index, key.orderAsc)
-            .toUtf8();
+    const QByteArray search = QStringLiteral("SELECT id FROM %1.%2 WHERE instr(c0, ?1) > 0")
+                                  .arg(TableSql::quote(sql.schema()),
+                                       TableSql::quote(sql.textIndexName() + QStringLiteral("_content")))
+                                  .toUtf8();
+    const QByteArray page = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND found(_rid) ORDER BY %4 LIMIT 50")
+                                .arg(sql.selectList(), sql.qualified(), key.filter, key.orderAsc)
+                                .toUtf8();
     const QByteArray totals =
-        QStringLiteral("SELECT total(BRUTTOAREAL), total(BRK_AREAL), total(OPPVARMET_AREAL) FROM %1 JOIN %2 "
-                       "ON _rid = %1.rowid WHERE %3 MATCH ?1 AND %4")
-            .arg(found, sql.qualified(), index, key.filter)
+        QStringLiteral(
+            "SELECT total(BRUTTOAREAL), total(BRK_AREAL), total(OPPVARMET_AREAL) FROM %1 NOT INDEXED "
+            "WHERE found(_rid) AND %2")
+            .arg(sql.qualified(), key.filter)
             .toUtf8();
     sqlite::Connection db(d.database(), false, false);
+    FoundRows found;
+    sqlite3_stmt* ids = nullptr;
     sqlite3_stmt* rows = nullptr;
     sqlite3_stmt* sums = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), page.constData(), -1, &rows, nullptr) != SQLITE_OK ||
+    if (sqlite3_create_function_v2(db.handle(), "found", 1, SQLITE_UTF8, &found, FoundRows::holds, nullptr,
+                                   nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db.handle(), search.constData(), -1, &ids, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db.handle(), page.constData(), -1, &rows, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db.handle(), totals.constData(), -1, &sums, nullptr) != SQLITE_OK) {
         state.SkipWithError(sqlite3_errmsg(db.handle()));
         return;
     }
-    const QByteArray words[2] = {"\"STORGAT\"", "\"STORGATA\""};
+    const QByteArray words[2] = {"STORGAT", "STORGATA"};
     int n = 0;
+    std::vector<qint64> matched;
+    qint64 shown = 0;
     for (auto _ : state) {
         const QByteArray& word = words[n++ % 2];
-        sqlite3_bind_text(rows, 1, word.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(ids, 1, word.constData(), -1, SQLITE_STATIC);
+        matched.clear();
+        while (sqlite3_step(ids) == SQLITE_ROW)
+            matched.push_back(sqlite3_column_int64(ids, 0));
+        sqlite3_reset(ids);
+        found.keep(matched);
         qint64 seen = 0;
-        while (sqlite3_step(rows) == SQLITE_ROW)
+        shown = 0;
+        while (sqlite3_step(rows) == SQLITE_ROW) {
             seen += sqlite3_column_bytes(rows, 3);
+            ++shown;
+        }
         sqlite3_reset(rows);
-        sqlite3_bind_text(sums, 1, word.constData(), -1, SQLITE_STATIC);
         if (sqlite3_step(sums) == SQLITE_ROW)
             benchmark::DoNotOptimize(sqlite3_column_double(sums, 0));
         sqlite3_reset(sums);
         benchmark::DoNotOptimize(seen);
     }
+    state.counters["found"] = double(matched.size());
+    state.counters["rows shown"] = double(shown);
+    sqlite3_finalize(ids);
     sqlite3_finalize(rows);
     sqlite3_finalize(sums);
 }
