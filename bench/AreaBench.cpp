@@ -1,8 +1,9 @@
 // Speed of the building area totals and the let shares of a building's rooms, at 1,000, 10,000 and
 // 100,000 rooms a building, against the same sums by plain SQLite over the same file: the same rows
 // read through the program's own indexes (its key collations loaded, each key's condition on its rows
-// written out), the lease filter ("Aktive" at a date) tested in the statement, and every room's share
-// then taken from a table of the rooms as the program's list takes it. Nothing is added to the file.
+// written out) and each lease read once, as the program reads them, the lease filter ("Aktive" at a
+// date) tested in the statement, and every room's share then taken from a table of the rooms as the
+// program's list takes it. Nothing is added to the file.
 #include "bench/BenchDataset.h"
 #include "bench/PlainSqlite.h"
 #include "data/DataLayer.h"
@@ -17,6 +18,10 @@
 
 #include <QDate>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPair>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -145,8 +150,10 @@ double letSharesOfEveryRoom(Dataset& d)
 void UtleidRomarealEveryRoom(benchmark::State& state)
 {
     Dataset& d = dataset(state);
+    double total = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(letSharesOfEveryRoom(d));
+        benchmark::DoNotOptimize(total = letSharesOfEveryRoom(d));
+    state.counters["shares"] = total;
 }
 BENCHMARK(UtleidRomarealEveryRoom)->Apply(sizes);
 
@@ -154,12 +161,14 @@ BENCHMARK(UtleidRomarealEveryRoom)->Apply(sizes);
 void UtleidRomarealRoomByRoom(benchmark::State& state)
 {
     Dataset& d = dataset(state);
+    double total = 0;
     for (auto _ : state) {
-        double total = 0;
+        total = 0;
         for (const QString& room : d.rooms)
             total += Utleid_romareal(*d.layer, kBuilding, room, d.filter).toDouble();
         benchmark::DoNotOptimize(total);
     }
+    state.counters["shares"] = total;
 }
 BENCHMARK(UtleidRomarealRoomByRoom)->Apply(sizes);
 
@@ -189,12 +198,19 @@ void WholeBuilding(benchmark::State& state)
 BENCHMARK(WholeBuilding)->Apply(sizes);
 
 // The yardsticks: plain SQLite, one prepared statement each, comparing as the keys compare and walking
-// the program's indexes; the lease filter ("Aktive" at a date) written into the SQL.
+// the program's indexes, doing the program's work: the building's leased-room rows read in their key's
+// order, the leases they name read once each (a building's leases of one year at once, by their key and
+// a set of their numbers) and tested against the lease filter ("Aktive" at a date, written into the
+// SQL), each room's rows summed where their leases pass; one room's rows read alone and each of its
+// leases by its key. The rows of a building or of a room are read in one read transaction, as the
+// program reads them.
 struct Plain {
     eira::bench::PlainSqlite db;
     sqlite3_stmt* rooms = nullptr;
-    sqlite3_stmt* shares = nullptr;
-    sqlite3_stmt* roomShare = nullptr;
+    sqlite3_stmt* letRows = nullptr;
+    sqlite3_stmt* roomRows = nullptr;
+    sqlite3_stmt* leases = nullptr;
+    sqlite3_stmt* lease = nullptr;
     const std::vector<QString>& roomNumbers;
 
     explicit Plain(const Dataset& d) : db(d.database()), roomNumbers(d.rooms)
@@ -208,30 +224,30 @@ struct Plain {
                 "total(ANTALL_VINDUER) FROM Rom WHERE BYGNING_NR COLLATE NO_NOCASE = ?1 AND %1")
                 .arg(db.filterOf("Rom__ROM_KEY1")),
             {"Rom__ROM_KEY1"});
-        // The leased rooms of the building in their key's order, each joined to its lease by the
-        // lease's key; a room's rows summed where its leases pass.
-        const QString leased =
+        const QString let =
             QStringLiteral(
-                "SELECT r.ROM_NR, total(r.LEIETAKERS_ANDEL) FROM Leieavtale_rom r "
-                "JOIN Leieavtale a ON a.AAR COLLATE NO_NOCASE = r.AAR AND a.AVTALE_NR = r.AVTALE_NR "
-                "AND %1 "
-                "WHERE r.BYGNING_NR COLLATE NO_NOCASE = ?1 %3 AND %2 "
-                "AND a.AVTALE_STATUS NOT IN ('Tilbud', 'Avsluttet') "
-                "AND a.AVTALEDATO <= ?2 AND ?2 <= CASE WHEN a.SLUTTDATO <> 0 THEN a.SLUTTDATO "
-                "ELSE a.SLUTTDATO_AVTALE END "
-                "GROUP BY r.BYGNING_NR COLLATE NO_NOCASE, r.ROM_NR COLLATE NO_NOCASE")
-                .arg(db.filterOf("Leieavtale__LEIEAVTALE_KEY", QStringLiteral("a")),
-                     db.filterOf("Leieavtale_rom__LEIEAVTALE_ROM_KEY1", QStringLiteral("r")));
-        shares = db.prepare(leased.arg(QString()),
-                            {"Leieavtale_rom__LEIEAVTALE_ROM_KEY1", "Leieavtale__LEIEAVTALE_KEY"});
-        roomShare = db.prepare(leased.arg(QStringLiteral("AND r.ROM_NR COLLATE NO_NOCASE = ?3")),
-                               {"Leieavtale_rom__LEIEAVTALE_ROM_KEY1", "Leieavtale__LEIEAVTALE_KEY"});
+                "SELECT ROM_NR, AAR, AVTALE_NR, LEIETAKERS_ANDEL FROM Leieavtale_rom "
+                "WHERE BYGNING_NR COLLATE NO_NOCASE = ?1 %2 AND %1 ORDER BY BYGNING_NR COLLATE "
+                "NO_NOCASE, ROM_NR COLLATE NO_NOCASE, DEL COLLATE NO_NOCASE, AAR COLLATE NO_NOCASE, "
+                "AVTALE_NR, _rid")
+                .arg(db.filterOf("Leieavtale_rom__LEIEAVTALE_ROM_KEY1"));
+        letRows = db.prepare(let.arg(QString()), {"Leieavtale_rom__LEIEAVTALE_ROM_KEY1"});
+        roomRows = db.prepare(let.arg(QStringLiteral("AND ROM_NR COLLATE NO_NOCASE = ?2")),
+                              {"Leieavtale_rom__LEIEAVTALE_ROM_KEY1"});
+        // The leases that pass, of one year and among a set of numbers, or the one of a year and number.
+        const QString passing =
+            QStringLiteral("SELECT AVTALE_NR FROM Leieavtale WHERE AAR COLLATE NO_NOCASE = ?1 AND %2 AND %1 "
+                           "AND AVTALE_STATUS NOT IN ('Tilbud', 'Avsluttet') AND AVTALEDATO <= ?3 AND ?3 <= "
+                           "CASE WHEN SLUTTDATO <> 0 THEN SLUTTDATO ELSE SLUTTDATO_AVTALE END")
+                .arg(db.filterOf("Leieavtale__LEIEAVTALE_KEY"));
+        leases = db.prepare(passing.arg(QStringLiteral("AVTALE_NR IN (SELECT value FROM json_each(?2))")),
+                            {"Leieavtale__LEIEAVTALE_KEY"});
+        lease = db.prepare(passing.arg(QStringLiteral("AVTALE_NR = ?2")), {"Leieavtale__LEIEAVTALE_KEY"});
     }
     ~Plain()
     {
-        sqlite3_finalize(rooms);
-        sqlite3_finalize(shares);
-        sqlite3_finalize(roomShare);
+        for (sqlite3_stmt* st : {rooms, letRows, roomRows, leases, lease})
+            sqlite3_finalize(st);
     }
     double sumRooms()
     {
@@ -243,34 +259,83 @@ struct Plain {
         sqlite3_reset(rooms);
         return total;
     }
+    struct LetRow {
+        QString room;
+        QString year;
+        qint64 lease;
+        double share;
+    };
+    // The rows into a buffer kept from one step to the next, as a plain program keeps its own: a new
+    // one of a large building's rows costs fresh pages from the system at every step.
+    std::vector<LetRow> buffer;
+    const std::vector<LetRow>& read(sqlite3_stmt* st)
+    {
+        buffer.clear();
+        while (sqlite3_step(st) == SQLITE_ROW)
+            buffer.push_back({eira::bench::PlainSqlite::text(st, 0), eira::bench::PlainSqlite::text(st, 1),
+                              sqlite3_column_int64(st, 2), sqlite3_column_double(st, 3)});
+        sqlite3_reset(st);
+        return buffer;
+    }
     // Every room's share kept by its number folded as the keys fold it, then each room's taken.
     double sumShares()
     {
-        sqlite3_bind_text(shares, 1, "B1", -1, SQLITE_STATIC);
-        sqlite3_bind_int(shares, 2, kDate);
+        db.exec("BEGIN");
+        sqlite3_bind_text(letRows, 1, "B1", -1, SQLITE_STATIC);
+        const std::vector<LetRow>& rows = read(letRows);
+        QHash<QString, QSet<qint64>> byYear;
+        for (const LetRow& row : rows)
+            byYear[row.year].insert(row.lease);
+        QSet<QPair<QString, qint64>> passing;
+        for (auto year = byYear.cbegin(); year != byYear.cend(); ++year) {
+            QJsonArray numbers;
+            for (qint64 n : *year)
+                numbers.append(n);
+            const QByteArray json = QJsonDocument(numbers).toJson(QJsonDocument::Compact);
+            const QByteArray aar = year.key().toUtf8();
+            sqlite3_bind_text(leases, 1, aar.constData(), int(aar.size()), SQLITE_STATIC);
+            sqlite3_bind_text(leases, 2, json.constData(), int(json.size()), SQLITE_STATIC);
+            sqlite3_bind_int(leases, 3, kDate);
+            while (sqlite3_step(leases) == SQLITE_ROW)
+                passing.insert({year.key(), sqlite3_column_int64(leases, 0)});
+            sqlite3_reset(leases);
+        }
+        db.exec("COMMIT");
         QHash<QString, double> byRoom;
-        while (sqlite3_step(shares) == SQLITE_ROW)
-            byRoom.insert(eira::data::noCaseKey(
-                              QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(shares, 0)),
-                                                sqlite3_column_bytes(shares, 0))),
-                          sqlite3_column_double(shares, 1));
-        sqlite3_reset(shares);
+        QString room;
+        QString key;
+        for (const LetRow& row : rows) {
+            if (key.isEmpty() || row.room != room) {
+                room = row.room;
+                key = eira::data::noCaseKey(room);
+            }
+            double& share = byRoom[key];
+            if (passing.contains({row.year, row.lease}))
+                share += row.share;
+        }
         double total = 0;
-        for (const QString& room : roomNumbers)
-            if (const auto found = byRoom.constFind(eira::data::noCaseKey(room)); found != byRoom.cend())
+        for (const QString& r : roomNumbers)
+            if (const auto found = byRoom.constFind(eira::data::noCaseKey(r)); found != byRoom.cend())
                 total += *found;
         return total;
     }
     double shareOf(const QString& room)
     {
         const QByteArray nr = room.toUtf8();
-        sqlite3_bind_text(roomShare, 1, "B1", -1, SQLITE_STATIC);
-        sqlite3_bind_int(roomShare, 2, kDate);
-        sqlite3_bind_text(roomShare, 3, nr.constData(), int(nr.size()), SQLITE_STATIC);
+        db.exec("BEGIN");
+        sqlite3_bind_text(roomRows, 1, "B1", -1, SQLITE_STATIC);
+        sqlite3_bind_text(roomRows, 2, nr.constData(), int(nr.size()), SQLITE_STATIC);
         double total = 0;
-        if (sqlite3_step(roomShare) == SQLITE_ROW)
-            total = sqlite3_column_double(roomShare, 1);
-        sqlite3_reset(roomShare);
+        for (const LetRow& row : read(roomRows)) {
+            const QByteArray aar = row.year.toUtf8();
+            sqlite3_bind_text(lease, 1, aar.constData(), int(aar.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(lease, 2, row.lease);
+            sqlite3_bind_int(lease, 3, kDate);
+            if (sqlite3_step(lease) == SQLITE_ROW)
+                total += row.share;
+            sqlite3_reset(lease);
+        }
+        db.exec("COMMIT");
         return total;
     }
 };
@@ -286,20 +351,24 @@ BENCHMARK(PlainRoomSums)->Apply(sizes);
 void PlainLetShares(benchmark::State& state)
 {
     Plain plain(dataset(state));
+    double total = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(plain.sumShares());
+        benchmark::DoNotOptimize(total = plain.sumShares());
+    state.counters["shares"] = total;
 }
 BENCHMARK(PlainLetShares)->Apply(sizes);
 
 void PlainRoomByRoom(benchmark::State& state)
 {
     Plain plain(dataset(state));
+    double total = 0;
     for (auto _ : state) {
-        double total = 0;
+        total = 0;
         for (const QString& room : plain.roomNumbers)
             total += plain.shareOf(room);
         benchmark::DoNotOptimize(total);
     }
+    state.counters["shares"] = total;
 }
 BENCHMARK(PlainRoomByRoom)->Apply(sizes);
 
