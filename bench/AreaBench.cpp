@@ -243,6 +243,9 @@ struct Plain {
         leases = db.prepare(passing.arg(QStringLiteral("AVTALE_NR IN (SELECT value FROM json_each(?2))")),
                             {"Leieavtale__LEIEAVTALE_KEY"});
         lease = db.prepare(passing.arg(QStringLiteral("AVTALE_NR = ?2")), {"Leieavtale__LEIEAVTALE_KEY"});
+        // The program's connection has read the file's pages into its cache in the runs before; this new
+        // one reads them once before it is timed, or its first step would time the disk cache instead.
+        benchmark::DoNotOptimize(sumRooms() + sumShares());
     }
     ~Plain()
     {

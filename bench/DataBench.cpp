@@ -199,11 +199,9 @@ void PlainFilterStep(benchmark::State& state)
         return;
     }
     const QByteArray words[2] = {"STORGAT", "STORGATA"};
-    int n = 0;
     std::vector<qint64> matched;
     qint64 shown = 0;
-    for (auto _ : state) {
-        const QByteArray& word = words[n++ % 2];
+    const auto step = [&](const QByteArray& word) {
         sqlite3_bind_text(ids, 1, word.constData(), -1, SQLITE_STATIC);
         matched.clear();
         while (sqlite3_step(ids) == SQLITE_ROW)
@@ -221,7 +219,13 @@ void PlainFilterStep(benchmark::State& state)
             benchmark::DoNotOptimize(sqlite3_column_double(sums, 0));
         sqlite3_reset(sums);
         benchmark::DoNotOptimize(seen);
-    }
+    };
+    // The program's connection has read the file's pages into its cache in the steps before; this new
+    // one reads them once before it is timed, or its first step would time the disk cache instead.
+    step(words[1]);
+    int n = 0;
+    for (auto _ : state)
+        step(words[n++ % 2]);
     state.counters["found"] = double(matched.size());
     state.counters["rows shown"] = double(shown);
     sqlite3_finalize(ids);
