@@ -28,6 +28,9 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+#include <utility>
+
 using namespace eira;
 
 namespace {
@@ -209,21 +212,23 @@ struct Plain {
             benchmark::DoNotOptimize(sqlite3_column_text(st, 1));
         sqlite3_reset(st);
     }
-    // The first page with its tenants and landlords, and the four totals, over the rows `where` leaves;
-    // `find` runs first in each step.
-    void listed(benchmark::State& state, const QString& where, const std::function<void(sqlite3_stmt*)>& bind,
-                const std::function<void()>& find = {})
+    // The statements of the first page with its tenants and landlords and of the four totals, over the
+    // rows `where` leaves. `byKey`: the page walks the leases' key; else it fetches the few rows the step
+    // found by their row ids and sorts them, as the program's does.
+    std::pair<sqlite3_stmt*, sqlite3_stmt*> listing(const QString& where, bool byKey = true)
     {
         const QString from =
             QStringLiteral("FROM Leieavtale a LEFT JOIN Leietakere t ON t.LEIETAKER_NR COLLATE "
                            "NO_CASE = a.LEIETAKER_NR WHERE %1 AND ")
                 .arg(db.filterOf("Leieavtale__LEIEAVTALE_KEY", QStringLiteral("a"))) +
             where;
-        sqlite3_stmt* rows = prepare(
-            QStringLiteral("SELECT a.*, t.NAVN, t.EMAIL %1 ORDER BY a.AAR COLLATE NO_NOCASE, a.AVTALE_NR, "
-                           "a._rid LIMIT 50")
-                .arg(from),
-            {"Leieavtale__LEIEAVTALE_KEY", "Leietakere__LEIETAKER_KEY"});
+        const QString page =
+            QStringLiteral("SELECT a.*, t.NAVN, t.EMAIL %1 ORDER BY a.AAR COLLATE NO_NOCASE, "
+                           "a.AVTALE_NR, a._rid LIMIT 50")
+                .arg(from);
+        sqlite3_stmt* rows = byKey
+                                 ? prepare(page, {"Leieavtale__LEIEAVTALE_KEY", "Leietakere__LEIETAKER_KEY"})
+                                 : prepare(page, {"Leietakere__LEIETAKER_KEY"});
         sqlite3_stmt* sums = prepare(
             QStringLiteral(
                 "SELECT count(*), total(a.LEIET_AREAL), total(CASE WHEN a.AVTALETYPE = 'Innleie' THEN "
@@ -231,14 +236,16 @@ struct Plain {
                 "total(CASE WHEN a.AVTALETYPE <> 'Innleie' THEN a.KAPITALKOSTNAD + "
                 "a.EIERS_FDV_KOSTNADER + a.LEIETAKERS_FDV_KOSTNADER END) %1")
                 .arg(from));
-        for (auto _ : state) {
-            if (find)
-                find();
+        return {rows, sums};
+    }
+    void listed(benchmark::State& state, const QString& where, const std::function<void(sqlite3_stmt*)>& bind)
+    {
+        const auto [rows, sums] = listing(where);
+        for (auto _ : state)
             for (sqlite3_stmt* st : {rows, sums}) {
                 bind(st);
                 drain(st);
             }
-        }
         sqlite3_finalize(rows);
         sqlite3_finalize(sums);
     }
@@ -267,10 +274,11 @@ void PlainOfAType(benchmark::State& state)
 }
 BENCHMARK(PlainOfAType)->Unit(benchmark::kMillisecond);
 
-// The leases that hold the word, or whose tenant does, found as the program finds them: through each
-// table's stored text index, each row found tested against its texts as a list tests them, and the
-// leases of the tenants found through the leases' key on the tenant; kept in a table of the
-// connection's own for the page and the totals to read.
+// The window opened on every lease, as the program's is before the word is typed, then the leases that
+// hold the word, or whose tenant does, found as the program finds them: through each table's stored text
+// index, each row found tested against its texts as a list tests them, and the leases of the tenants
+// found through the leases' key on the tenant; kept in a table of the connection's own for the page and
+// the totals to read.
 void PlainAWordInTheTenantsAddresses(benchmark::State& state)
 {
     Plain p(dataset().database());
@@ -294,15 +302,23 @@ void PlainAWordInTheTenantsAddresses(benchmark::State& state)
     bench::PlainSqlite::bindPhrase({own, ofTenants}, kWord);
     for (sqlite3_stmt* st : {own, ofTenants})
         sqlite3_bind_text(st, 2, word.constData(), -1, SQLITE_STATIC);
-    p.listed(
-        state, QStringLiteral("a._rid IN (SELECT id FROM temp.found)"), [](sqlite3_stmt*) {},
-        [&] {
-            for (sqlite3_stmt* st : {clear, own, ofTenants}) {
-                sqlite3_step(st);
-                sqlite3_reset(st);
-            }
-        });
-    for (sqlite3_stmt* st : {clear, own, ofTenants})
+    const auto [allRows, allSums] = p.listing(QStringLiteral("1"));
+    const auto [rows, sums] = p.listing(QStringLiteral("a._rid IN (SELECT id FROM temp.found)"), false);
+    int found = 0;
+    for (auto _ : state) {
+        for (sqlite3_stmt* st : {allRows, allSums})
+            Plain::drain(st);
+        for (sqlite3_stmt* st : {clear, own, ofTenants}) {
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        if (sqlite3_step(sums) == SQLITE_ROW)
+            found = sqlite3_column_int(sums, 0);
+        sqlite3_reset(sums);
+        Plain::drain(rows);
+    }
+    state.counters["found"] = found;
+    for (sqlite3_stmt* st : {clear, own, ofTenants, allRows, allSums, rows, sums})
         sqlite3_finalize(st);
 }
 BENCHMARK(PlainAWordInTheTenantsAddresses)->Unit(benchmark::kMillisecond);
