@@ -185,19 +185,16 @@ void PlainFilterStep(benchmark::State& state)
             "WHERE found(_rid) AND %2")
             .arg(sql.qualified(), key.filter)
             .toUtf8();
-    sqlite::Connection db(d.database(), false, false);
+    eira::bench::PlainSqlite db(d.database());
     FoundRows found;
-    sqlite3_stmt* ids = nullptr;
-    sqlite3_stmt* rows = nullptr;
-    sqlite3_stmt* sums = nullptr;
     if (sqlite3_create_function_v2(db.handle(), "found", 1, SQLITE_UTF8, &found, FoundRows::holds, nullptr,
-                                   nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db.handle(), search.constData(), -1, &ids, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db.handle(), page.constData(), -1, &rows, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db.handle(), totals.constData(), -1, &sums, nullptr) != SQLITE_OK) {
+                                   nullptr, nullptr) != SQLITE_OK) {
         state.SkipWithError(sqlite3_errmsg(db.handle()));
         return;
     }
+    sqlite3_stmt* ids = db.prepare(search.constData());
+    sqlite3_stmt* rows = db.prepare(page.constData(), {"Bygning__BYGNING_KEY1"});
+    sqlite3_stmt* sums = db.prepare(totals.constData());
     const QByteArray words[2] = {"STORGAT", "STORGATA"};
     std::vector<qint64> matched;
     qint64 shown = 0;
