@@ -148,27 +148,15 @@ bool readCellName(const char* name, int& column, int& row)
     return *at == '\0' && at != digits && column >= 0 && row > 0;
 }
 
-// A number as the library writes it: rounded to 16 digits.
-std::optional<double> writtenNumber(std::string_view text)
-{
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
+// A number as the library writes it: rounded to 16 digits, so within one part in 10^15 of what was sent.
 bool sameNumber(double sent, std::string_view written)
 {
-    char digits[64];
-    const auto [end, error] =
-        std::to_chars(digits, digits + sizeof digits, sent, std::chars_format::general, 16);
-    const std::optional<double> expected =
-        error == std::errc() ? writtenNumber(std::string_view(digits, size_t(end - digits))) : std::nullopt;
-    const std::optional<double> found = writtenNumber(written);
-    if (!expected || !found)
+    double found = 0;
+    const auto [end, error] = std::from_chars(written.data(), written.data() + written.size(), found);
+    if (error != std::errc() || end != written.data() + written.size())
         return false;
-    return *expected == *found || (std::isnan(*expected) && std::isnan(*found));
+    return found == sent || std::abs(found - sent) <= std::abs(sent) * 1e-15 ||
+           (std::isnan(found) && std::isnan(sent));
 }
 
 // The library writes control characters other than tab and line feed in an escaped form of its own.
@@ -228,10 +216,10 @@ public:
     bool finish()
     {
         if (!sound_ || part_ != Part::Tail || !pending_.empty())
-            return wrong();
+            return wrong(part_ == Part::Rows ? int(next_) + 1 : 0);
         for (; next_ < rows_.size(); ++next_)
             if (required(rows_[next_]))
-                return wrong();
+                return wrong(int(next_) + 1);
         pugi::xml_document frame;
         if (!frame.load_buffer_inplace(frame_.data(), frame_.size(),
                                        pugi::parse_default | pugi::parse_declaration | pugi::parse_fragment,

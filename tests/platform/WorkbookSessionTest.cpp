@@ -417,9 +417,9 @@ TEST(WorkbookSessionTest, AWorkbookMissingAPieceOfItsSheetNeverReplacesTheOldFil
     EXPECT_EQ(book.cell("G9")->value, "  innrykk 9");
     EXPECT_FALSE(book.cell("A17"));
 
-    // The write that fails is the first, one in the middle, or the last, which the library makes
-    // only as it packs the sheet.
-    for (const int failing : {1, writes / 2, writes}) {
+    // The write that fails is the first, one in the middle, one before the last row, or the last,
+    // which the library makes only as it packs the sheet.
+    for (const int failing : {1, writes / 2, writes - 1, writes}) {
         SCOPED_TRACE(failing);
         ASSERT_TRUE(eira::test::writeFileBytes(path, "forrige versjon"));
         const FailingScratch failure(failing);
