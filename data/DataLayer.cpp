@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
 namespace eira::data {
@@ -181,18 +183,31 @@ bool DataLayer::begin(std::initializer_list<TableRef> tables, bool write)
 
 bool DataLayer::begin(const std::vector<TableRef>& tables, bool write)
 {
+    runRefusal_ = {};
     for (TableRef t : tables)
-        if (!file(t).sql(true))
+        if (!file(t).sql(true)) {
+            runRefusal_ = file(t).lastError();
             return false;
+        }
     try {
         runs_.push_back(std::make_unique<Transaction>(*storage_, write));
     } catch (const sqlite::SqliteError& e) {
-        errors_.report(
-            FileProblem{FileError::TransactionFailed, {}, ErrorManager::reason(e.code()), e.message()},
-            file(tables.front()).described());
+        runRefusal_ = FileProblem{
+            FileError::TransactionFailed, {}, ErrorManager::reason(e.code()), e.message(), e.code()};
+        errors_.report(runRefusal_, file(tables.front()).described());
         return false;
     }
     return true;
+}
+
+QString DataLayer::runNotBegun(const QString& locked, const QString& stopped) const
+{
+    const int primary = runRefusal_.code & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return locked;
+    if (runRefusal_.reason.isEmpty())
+        return stopped + QLatin1Char('.');
+    return QStringLiteral("%1: %2.").arg(stopped, runRefusal_.reason);
 }
 
 bool DataLayer::endRun(bool keep)

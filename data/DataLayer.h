@@ -80,6 +80,9 @@ public:
     // tables. A failure is reported; endRun(true) gives false when the run's
     // writes could not be kept, and then none of them is.
     bool beginRun(std::initializer_list<TableRef> tables);
+    // What a run that could not begin says at its end, after the box that told why: `locked` when
+    // another station held the tables, else that it `stopped` and the cause the box gave.
+    QString runNotBegun(const QString& locked, const QString& stopped) const;
     // A run over the tables and every table their relations may carry a
     // change or a delete to, so that a write through a relation manager and
     // what goes with it are one transaction.
@@ -140,6 +143,7 @@ private:
     WriteHook writeHook_;
     int generation_ = 0;
     quint64 refusedReads_ = 0;
+    FileProblem runRefusal_; // why the last run or read could not begin
     QSet<QString> readOnlyNoticed_;
     QSet<QString> openFailuresNoticed_;
     std::vector<std::unique_ptr<Transaction>> runs_;

@@ -132,7 +132,7 @@ TableSql* FileManager::sql(bool report)
         const bool told =
             report && (!e.lastsWhileReadOnly() ||
                        layer_.firstOpenFailureNotice(Storage::directoryOf(fileName()), e.why()));
-        fail(FileProblem{FileError::OpenFailed, {}, e.why(), e.technical()}, !told);
+        fail(FileProblem{FileError::OpenFailed, {}, e.why(), e.technical(), e.code()}, !told);
         return nullptr;
     }
 }

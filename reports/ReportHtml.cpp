@@ -2,6 +2,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/core/OutputFile.h"
+#include "platform/core/Permissions.h"
 #include "reports/BandLayout.h"
 
 #include <QBuffer>
@@ -10,8 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QScopeGuard>
 #include <QStringList>
-#include <QTemporaryDir>
 
 namespace eira::reports {
 
@@ -90,19 +91,25 @@ QString writeHtml(const BandLayout& layout, const QString& path, const HtmlTexts
         return {};
     }
     // The pages are written into a folder of their own beside the target, which takes its
-    // place only when everything is written.
-    QTemporaryDir work(parent.filePath(QStringLiteral(".") + base + QStringLiteral("-XXXXXX")));
-    if (!work.isValid() || !QDir(work.path()).mkdir(kImages) || !QDir(work.path()).mkdir(kFiles)) {
+    // place only when everything is written. It is made as the dataset's folders are, and named
+    // as the output writer names its new files, so that what a killed save left beside the
+    // target goes with the next save there.
+    int error = 0;
+    const QString work = platform::OutputFile::makeWorkFolder(target, error);
+    auto dropWork = qScopeGuard([&work] {
+        if (!work.isEmpty())
+            QDir(work).removeRecursively();
+    });
+    const QDir dir(work);
+    if (work.isEmpty() || !platform::Permissions::makeDirectory(dir.filePath(kImages), error) ||
+        !platform::Permissions::makeDirectory(dir.filePath(kFiles), error)) {
         reportHtmlNotWritten(target, QStringLiteral("Mappen kunne ikke opprettes."));
         return {};
     }
-    const QDir dir(work.path());
-    QString error;
-    if (!writeHtmlFile(dir.filePath(kFiles + QStringLiteral("/side.js")), QString::fromUtf8(kScript),
-                       error) ||
-        !writeHtmlFile(dir.filePath(kFiles + QStringLiteral("/side.css")), QString::fromUtf8(kStyle),
-                       error)) {
-        reportHtmlNotWritten(target, error);
+    QString why;
+    if (!writeHtmlFile(dir.filePath(kFiles + QStringLiteral("/side.js")), QString::fromUtf8(kScript), why) ||
+        !writeHtmlFile(dir.filePath(kFiles + QStringLiteral("/side.css")), QString::fromUtf8(kStyle), why)) {
+        reportHtmlNotWritten(target, why);
         return {};
     }
 
@@ -210,8 +217,8 @@ QString writeHtml(const BandLayout& layout, const QString& path, const HtmlTexts
             }
         }
         html += QStringLiteral("</div>\n</body>\n</html>\n");
-        if (!writeHtmlFile(dir.filePath(pageFile(base, index)), html, error)) {
-            reportHtmlNotWritten(target, error);
+        if (!writeHtmlFile(dir.filePath(pageFile(base, index)), html, why)) {
+            reportHtmlNotWritten(target, why);
             return {};
         }
     }
@@ -220,8 +227,12 @@ QString writeHtml(const BandLayout& layout, const QString& path, const HtmlTexts
     const QFileInfo old(target);
     // The earlier folder goes aside into a folder of its own first, so that it comes back
     // should the new one not take its name.
-    QTemporaryDir asideDir(parent.filePath(QStringLiteral(".") + base + QStringLiteral("-XXXXXX")));
-    const QString aside = asideDir.isValid() ? QDir(asideDir.path()).filePath(base) : QString();
+    const QString asideDir = platform::OutputFile::makeWorkFolder(target, error);
+    const auto dropAside = qScopeGuard([&asideDir] {
+        if (!asideDir.isEmpty())
+            QDir(asideDir).removeRecursively();
+    });
+    const QString aside = asideDir.isEmpty() ? QString() : QDir(asideDir).filePath(base);
     const bool hadOne = old.exists() || old.isSymLink();
     if (hadOne) {
         if (!old.isDir() || old.isSymLink()) {
@@ -233,13 +244,13 @@ QString writeHtml(const BandLayout& layout, const QString& path, const HtmlTexts
             return {};
         }
     }
-    if (!QDir().rename(work.path(), target)) {
+    if (!QDir().rename(work, target)) {
         if (hadOne)
             QDir().rename(aside, target);
         reportHtmlNotWritten(target, QStringLiteral("Mappen kunne ikke gis sitt navn."));
         return {};
     }
-    work.setAutoRemove(false);
+    dropWork.dismiss();
     return QDir(target).filePath(pageFile(base, 0));
 }
 

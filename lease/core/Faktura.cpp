@@ -406,8 +406,10 @@ InvoiceRun Produser_faktura(data::DataLayer& layer, const InvoiceRequest& reques
     InvoiceRun run;
     if (!layer.beginRun({Tables::Faktura, Tables::Faktura_linje, Tables::Husleie, Tables::Leieavtale,
                          Tables::Leietakere}))
-        return invoiceRunWith(InvoiceRun::Failed,
-                              QStringLiteral("Fakturatabellen kunne ikke låses for oppdatering."));
+        return invoiceRunWith(
+            InvoiceRun::Failed,
+            layer.runNotBegun(QStringLiteral("Fakturatabellen kunne ikke låses for oppdatering."),
+                              QStringLiteral("Produksjonen stoppet")));
     InvoiceWriter writer(layer, request, settings, run);
     if (writer.readLastNumber()) {
         // The year's instalments in one statement, only the fields production reads; each is marked

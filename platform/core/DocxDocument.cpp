@@ -15,6 +15,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -128,6 +129,36 @@ std::optional<QByteArray> readBody(const QString& path, bool* tooLarge = nullptr
     std::optional<QByteArray> body = readMember(archive, kBodyMember, kBodyLimit, tooLarge);
     zip_discard(archive);
     return body;
+}
+
+// A member named to land outside the folder it is unpacked in ("../../x", "/etc/x", "C:x", "a\..\..\x"):
+// a program unpacking the produced document would write it there.
+bool climbsOut(std::string_view name)
+{
+    if (name.empty() || name.front() == '/' || name.front() == '\\' || (name.size() >= 2 && name[1] == ':'))
+        return true;
+    for (size_t start = 0;;) {
+        const size_t end = name.find_first_of("/\\", start);
+        if (name.substr(start, end == std::string_view::npos ? end : end - start) == "..")
+            return true;
+        if (end == std::string_view::npos)
+            return false;
+        start = end + 1;
+    }
+}
+
+// Why a template with such a member is no template; empty when it has none.
+QString climbingMember(zip_t* archive, const QString& path)
+{
+    const zip_int64_t members = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < members; ++i) {
+        const char* member = zip_get_name(archive, zip_uint64_t(i), 0);
+        if (member && climbsOut(member))
+            return QStringLiteral("%1 kan ikke brukes som mal: den har en del med navnet «%2», "
+                                  "som peker ut av dokumentet")
+                .arg(QDir::toNativeSeparators(path), QString::fromUtf8(member));
+    }
+    return {};
 }
 
 void collectText(const pugi::xml_node& node, QString& into)
@@ -398,6 +429,13 @@ bool DocxDocument::load(const QString& path, QString& error)
         error = QStringLiteral("%1 er ikke et dokument i formatet .docx").arg(QDir::toNativeSeparators(path));
         return false;
     }
+    int openError = 0;
+    if (zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &openError)) {
+        error = climbingMember(archive, path);
+        zip_discard(archive);
+        if (!error.isEmpty())
+            return false;
+    }
     const pugi::xml_parse_result parsed =
         s_->body.load_buffer(body->constData(), size_t(body->size()),
                              pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single);
@@ -512,6 +550,11 @@ bool DocxDocument::saveAs(const QString& name, QString& error)
     zip_t* templateArchive = zip_open(QFile::encodeName(s_->source).constData(), ZIP_RDONLY, &openError);
     if (!templateArchive)
         return fail(QStringLiteral("Malen %1 kan ikke leses").arg(QDir::toNativeSeparators(s_->source)));
+    // The template may have changed since it was loaded.
+    if (const QString climbing = climbingMember(templateArchive, s_->source); !climbing.isEmpty()) {
+        zip_discard(templateArchive);
+        return fail(climbing);
+    }
     zip_t* archive = zip_open(temporaryName.constData(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
     if (!archive) {
         zip_discard(templateArchive);

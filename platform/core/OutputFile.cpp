@@ -61,6 +61,15 @@ void removeLeftBehind(const QString& directory)
     TempFiles::removeStale(directory, leftBehind);
 }
 
+// A new name beside `target` in `directory`, of the kind removeLeftBehind() knows.
+QString nameBeside(const QString& directory, const QString& target)
+{
+    return QDir(directory).filePath(QStringLiteral(".~%1.%2.%3-%4.tmp")
+                                        .arg(target, machine(),
+                                             QString::number(QCoreApplication::applicationPid()),
+                                             QString::number(QRandomGenerator::global()->generate64(), 36)));
+}
+
 // write(2) until all is written: a signal may cut a write short or stop it.
 bool writeAll(int fd, const char* data, qint64 size, int& errorNumber)
 {
@@ -243,10 +252,7 @@ bool OutputFile::start(bool library)
     mode_ = replacing ? unsigned(old.st_mode & 07777) : Permissions::file;
     removeLeftBehind(directory);
     for (int attempt = 0; attempt < 8 && fd_ < 0; ++attempt) {
-        temporary_ = QDir(directory).filePath(
-            QStringLiteral(".~%1.%2.%3-%4.tmp")
-                .arg(target.fileName(), machine(), QString::number(QCoreApplication::applicationPid()),
-                     QString::number(QRandomGenerator::global()->generate64(), 36)));
+        temporary_ = nameBeside(directory, target.fileName());
         fd_ = ::open(QFile::encodeName(temporary_).constData(),
                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, Permissions::file);
         if (fd_ < 0 && errno != EEXIST)
@@ -429,6 +435,30 @@ void OutputFile::discard()
         ::unlink(QFile::encodeName(temporary_).constData());
         temporary_.clear();
     }
+}
+
+QString OutputFile::makeWorkFolder(const QString& target, int& error)
+{
+    const QFileInfo info(target);
+    const QString directory = info.absolutePath();
+    removeLeftBehind(directory);
+    error = 0;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QString folder = nameBeside(directory, info.fileName());
+        const QByteArray name = QFile::encodeName(folder);
+        if (::mkdir(name.constData(), Permissions::directory) == 0) {
+            // The umask may have taken the group's access.
+            if (::chmod(name.constData(), Permissions::directory) == 0)
+                return folder;
+            error = errno;
+            ::rmdir(name.constData());
+            return {};
+        }
+        error = errno;
+        if (error != EEXIST)
+            break;
+    }
+    return {};
 }
 
 OutputFile::Written OutputFile::write(const QString& target, const QByteArray& bytes)

@@ -83,6 +83,13 @@ public:
     // Writes `bytes` as the whole content of `target`.
     static Written write(const QString& target, const QByteArray& bytes);
 
+    // A folder beside `target` for work that takes the target's name once it is
+    // done (the pages of an HTML report). It is named as the new files are, so
+    // that what a killed run left there goes with the next output to that
+    // directory, and made with Permissions::directory whatever the umask. Empty,
+    // with the system's error number in `error`, when it cannot be made.
+    static QString makeWorkFolder(const QString& target, int& error);
+
     // Why the system refused, in words for the user: a full disk, no access to
     // `path`, or the system's own reason.
     static QString reasonOf(int errorNumber, const QString& path);

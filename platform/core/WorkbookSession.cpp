@@ -11,12 +11,15 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
+#include <pugixml.hpp>
 #include <xlsxwriter.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -122,21 +125,270 @@ QString reason(lxw_error error)
     }
 }
 
+const QString notWhole = QStringLiteral("Fila ble ikke skrevet ferdig (disken kan være full)");
+
+WorkbookSession::ScratchHook& scratchHook()
+{
+    static WorkbookSession::ScratchHook hook;
+    return hook;
+}
+
+// A cell's place as the sheet names it ("AB12"): column from 0, row from 1.
+bool readCellName(const char* name, int& column, int& row)
+{
+    column = 0;
+    row = 0;
+    const char* at = name;
+    for (; *at >= 'A' && *at <= 'Z' && at - name < 3; ++at)
+        column = column * 26 + (*at - 'A' + 1);
+    const char* digits = at;
+    for (; *at >= '0' && *at <= '9' && at - digits < 7; ++at)
+        row = row * 10 + (*at - '0');
+    --column;
+    return *at == '\0' && at != digits && column >= 0 && row > 0;
+}
+
+// A number as the library writes it: rounded to 16 digits, so within one part in 10^15 of what was sent.
+bool sameNumber(double sent, std::string_view written)
+{
+    double found = 0;
+    const auto [end, error] = std::from_chars(written.data(), written.data() + written.size(), found);
+    if (error != std::errc() || end != written.data() + written.size())
+        return false;
+    return found == sent || std::abs(found - sent) <= std::abs(sent) * 1e-15 ||
+           (std::isnan(found) && std::isnan(sent));
+}
+
+// The library writes control characters other than tab and line feed in an escaped form of its own.
+bool writtenAsSent(const char* text)
+{
+    for (const char* at = text; *at; ++at)
+        if (static_cast<unsigned char>(*at) < 0x20 && *at != '\t' && *at != '\n')
+            return false;
+    return true;
+}
+
+} // namespace
+
+struct WorkbookSession::Cell {
+    quint16 column; // from 0
+    Kind kind;
+    quint8 dateFormat; // index into dateFormats
+    union {
+        double number;
+        const char* text; // UTF-8, in the session's text store
+    };
+
+    // An empty text is no cell to the library unless it has a format of its own.
+    bool mayBeLeftOut() const { return (kind == Kind::Text || kind == Kind::Formula) && *text == '\0'; }
+};
+
+// The written sheet, read back as it comes out of the file: the library
+// writes its rows through a scratch file whose failed writes it neither
+// reports nor repeats, so a piece of the sheet can be missing from a file it
+// called written, the rest well-formed around the hole. Every row sent must
+// be there, in order, with each of its cells and their values; the frame
+// around the rows must be a whole sheet. The rows are parsed a batch at a
+// time as they are unpacked, so a sheet of a hundred thousand rows is never
+// held whole.
+class WorkbookSession::SheetCheck {
+public:
+    explicit SheetCheck(const WorkbookSession& session) : rows_(session.rows_) {}
+
+    bool feed(std::string_view chunk)
+    {
+        if (!sound_)
+            return false;
+        pending_.append(chunk);
+        switch (part_) {
+        case Part::Head:
+            return head();
+        case Part::Rows:
+            return rows();
+        case Part::Tail:
+            frame_.append(pending_);
+            pending_.clear();
+            return frame_.size() <= kFrameLimit || wrong();
+        }
+        return wrong();
+    }
+
+    bool finish()
+    {
+        if (!sound_ || part_ != Part::Tail || !pending_.empty())
+            return wrong(part_ == Part::Rows ? int(next_) + 1 : 0);
+        for (; next_ < rows_.size(); ++next_)
+            if (required(rows_[next_]))
+                return wrong(int(next_) + 1);
+        pugi::xml_document frame;
+        if (!frame.load_buffer_inplace(frame_.data(), frame_.size(),
+                                       pugi::parse_default | pugi::parse_declaration | pugi::parse_fragment,
+                                       pugi::encoding_utf8))
+            return wrong();
+        int elements = 0;
+        for (const pugi::xml_node node : frame.children()) {
+            if (node.type() == pugi::node_element)
+                ++elements;
+            else if (node.type() != pugi::node_declaration)
+                return wrong();
+        }
+        const pugi::xml_node sheet = frame.child("worksheet");
+        const pugi::xml_node data = sheet.child("sheetData");
+        return (elements == 1 && data && !data.first_child()) || wrong();
+    }
+
+    // The first row found missing or damaged; 0 for the sheet around the rows.
+    int brokenRow() const { return brokenRow_; }
+
+private:
+    enum class Part : quint8 { Head, Rows, Tail };
+    static constexpr size_t kFrameLimit = 4 << 20;
+    static constexpr size_t kRowLimit = 64 << 20;
+
+    static bool required(const std::vector<Cell>& row)
+    {
+        return std::any_of(row.begin(), row.end(), [](const Cell& c) { return !c.mayBeLeftOut(); });
+    }
+
+    bool wrong(int row = 0)
+    {
+        if (sound_)
+            brokenRow_ = row;
+        sound_ = false;
+        return false;
+    }
+
+    bool head()
+    {
+        const size_t at = pending_.find("<sheetData");
+        if (at == std::string::npos || pending_.size() < at + 12) {
+            if (pending_.size() > kFrameLimit)
+                return wrong();
+            return true;
+        }
+        const bool empty = pending_.compare(at, 12, "<sheetData/>") == 0;
+        if (!empty && pending_.compare(at, 11, "<sheetData>") != 0)
+            return wrong();
+        const size_t rowsAt = at + (empty ? 12 : 11);
+        frame_.assign(pending_, 0, rowsAt);
+        pending_.erase(0, rowsAt);
+        part_ = empty ? Part::Tail : Part::Rows;
+        return feed({});
+    }
+
+    bool rows()
+    {
+        const size_t end = pending_.find("</sheetData>");
+        size_t batch = end;
+        if (end == std::string::npos) {
+            const size_t lastRow = pending_.rfind("</row>");
+            if (lastRow == std::string::npos)
+                return pending_.size() <= kRowLimit || wrong(int(next_) + 1);
+            batch = lastRow + 6;
+        }
+        if (!checkRows(batch))
+            return false;
+        pending_.erase(0, batch);
+        if (end == std::string::npos)
+            return true;
+        part_ = Part::Tail;
+        return feed({});
+    }
+
+    // The rows in the first `size` bytes waiting, parsed in place.
+    bool checkRows(size_t size)
+    {
+        if (size == 0)
+            return true;
+        pugi::xml_document batch;
+        if (!batch.load_buffer_inplace(pending_.data(), size,
+                                       pugi::parse_escapes | pugi::parse_ws_pcdata_single |
+                                           pugi::parse_fragment,
+                                       pugi::encoding_utf8))
+            return wrong(int(next_) + 1);
+        for (const pugi::xml_node row : batch.children())
+            if (!checkRow(row))
+                return false;
+        return true;
+    }
+
+    bool checkRow(const pugi::xml_node& node)
+    {
+        const int expected = int(next_) + 1;
+        if (node.type() != pugi::node_element || std::strcmp(node.name(), "row") != 0)
+            return wrong(expected);
+        const int number = node.attribute("r").as_int();
+        // Rows with no cell the library writes are not in the file.
+        for (; next_ < rows_.size() && int(next_) + 1 < number; ++next_)
+            if (required(rows_[next_]))
+                return wrong(int(next_) + 1);
+        if (next_ >= rows_.size() || int(next_) + 1 != number)
+            return wrong(expected);
+        const std::vector<Cell>& sent = rows_[next_];
+        auto cell = sent.begin();
+        for (const pugi::xml_node written : node.children()) {
+            int column = 0;
+            int row = 0;
+            if (written.type() != pugi::node_element || std::strcmp(written.name(), "c") != 0 ||
+                !readCellName(written.attribute("r").value(), column, row) || row != number)
+                return wrong(number);
+            for (; cell != sent.end() && cell->column < column; ++cell)
+                if (!cell->mayBeLeftOut())
+                    return wrong(number);
+            if (cell == sent.end() || cell->column != column || !holds(written, *cell))
+                return wrong(number);
+            ++cell;
+        }
+        for (; cell != sent.end(); ++cell)
+            if (!cell->mayBeLeftOut())
+                return wrong(number);
+        ++next_;
+        return true;
+    }
+
+    static bool holds(const pugi::xml_node& written, const Cell& cell)
+    {
+        const std::string_view type = written.attribute("t").value();
+        switch (cell.kind) {
+        case Kind::Number:
+        case Kind::Date:
+            return (type.empty() || type == "n") && sameNumber(cell.number, written.child("v").child_value());
+        case Kind::Text:
+            if (*cell.text == '\0') // a blank with a format
+                return !written.first_child();
+            return type == "inlineStr" &&
+                   (!writtenAsSent(cell.text) ||
+                    std::strcmp(written.child("is").child("t").child_value(), cell.text) == 0);
+        case Kind::Formula: {
+            const char* formula = cell.text + (*cell.text == '=' ? 1 : 0);
+            return written.child("f") && std::strcmp(written.child("f").child_value(), formula) == 0;
+        }
+        }
+        return false;
+    }
+
+    const std::vector<std::vector<Cell>>& rows_;
+    Part part_ = Part::Head;
+    std::string pending_; // read and not yet checked
+    std::string frame_;   // the sheet without its rows
+    size_t next_ = 0;     // the index of the next row sent that the sheet must hold
+    bool sound_ = true;
+    int brokenRow_ = 0;
+};
+
 // Whether a file the library reported as written is the whole workbook. The
-// library cannot tell when its scratch file stopped growing on a full disk:
+// library cannot tell when its scratch file stopped growing or lost a piece:
 // it then packs what it has, or members of no length, and says nothing. So
 // every member is read back (libzip checks each one's length and checksum),
-// and the sheet must end as a sheet ends and hold the last row sent.
-QString verifyWorkbook(const QByteArray& path, int lastRow)
+// and the sheet must hold every row sent.
+QString WorkbookSession::verify(const QByteArray& path) const
 {
     int openError = 0;
     zip_t* zip = zip_open(path.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &openError);
     if (!zip)
-        return QStringLiteral("Fila ble ikke skrevet ferdig (disken kan være full)");
+        return notWhole;
     const std::string sheetMember = "xl/worksheets/sheet1.xml";
-    const std::string rowTag = lastRow > 0 ? "<row r=\"" + std::to_string(lastRow) + "\"" : std::string();
-    const std::string endTag = "</worksheet>";
-    const std::boyer_moore_horspool_searcher rowSearch(rowTag.begin(), rowTag.end());
+    SheetCheck sheet(*this);
     bool whole = true;
     bool sheetSeen = false;
     const zip_int64_t count = zip_get_num_entries(zip, 0);
@@ -154,9 +406,9 @@ QString verifyWorkbook(const QByteArray& path, int lastRow)
             break;
         }
         const bool isSheet = st.name == sheetMember;
+        if (isSheet && sheetSeen)
+            whole = false;
         sheetSeen = sheetSeen || isSheet;
-        bool rowSeen = rowTag.empty();
-        std::string tail; // the end of what was read, enough to find a tag across two reads
         zip_uint64_t total = 0;
         for (;;) {
             const zip_int64_t n = zip_fread(member, buffer.data(), buffer.size());
@@ -167,50 +419,23 @@ QString verifyWorkbook(const QByteArray& path, int lastRow)
             if (n == 0)
                 break;
             total += zip_uint64_t(n);
-            if (isSheet) {
-                // The sheet is tens of megabytes: it is searched where it was read, with a
-                // skipping search (every other byte of it starts a tag), and only what a tag
-                // split over two reads needs is carried over.
-                const std::string_view chunk(buffer.data(), size_t(n));
-                const size_t keep = std::max(rowTag.size(), endTag.size());
-                if (!rowSeen) {
-                    std::string joint = tail;
-                    joint.append(chunk.substr(0, std::min(chunk.size(), keep)));
-                    rowSeen = std::search(joint.begin(), joint.end(), rowSearch) != joint.end() ||
-                              std::search(chunk.begin(), chunk.end(), rowSearch) != chunk.end();
-                }
-                if (chunk.size() >= keep) {
-                    tail.assign(chunk.substr(chunk.size() - keep));
-                } else {
-                    tail.append(chunk);
-                    if (tail.size() > keep)
-                        tail.erase(0, tail.size() - keep);
-                }
-            }
+            if (isSheet && !sheet.feed(std::string_view(buffer.data(), size_t(n))))
+                break;
         }
         zip_fclose(member);
-        if (total != st.size || total == 0)
-            whole = false;
-        if (isSheet && (!rowSeen || !tail.ends_with(endTag)))
+        if (total != st.size || total == 0 || (isSheet && !sheet.finish()))
             whole = false;
     }
     zip_discard(zip);
-    if (!whole || !sheetSeen)
-        return QStringLiteral("Fila ble ikke skrevet ferdig (disken kan være full)");
+    if (!whole || !sheetSeen) {
+        if (sheet.brokenRow() > 0)
+            return QStringLiteral("Fila ble ikke skrevet ferdig: arket mangler noe fra rad %1 "
+                                  "(disken kan være full eller ha en skrivefeil)")
+                .arg(sheet.brokenRow());
+        return notWhole;
+    }
     return {};
 }
-
-} // namespace
-
-struct WorkbookSession::Cell {
-    quint16 column; // from 0
-    Kind kind;
-    quint8 dateFormat; // index into dateFormats
-    union {
-        double number;
-        const char* text; // UTF-8, in the session's text store
-    };
-};
 
 // Cell texts live in large blocks rather than one allocation each: an export
 // of a hundred thousand rows holds about a million of them.
@@ -249,6 +474,11 @@ WorkbookSession::~WorkbookSession() = default;
 void WorkbookSession::setStrict(bool strict)
 {
     strictMode = strict;
+}
+
+void WorkbookSession::setScratchHook(ScratchHook hook)
+{
+    scratchHook() = std::move(hook);
 }
 
 bool WorkbookSession::problem(const QString& text)
@@ -547,6 +777,9 @@ WorkbookSession::WriteResult WorkbookSession::write() const
         return {false, QStringLiteral("Ikke nok minne til arbeidsboka")};
     const QByteArray sheet = sheetName().toUtf8();
     lxw_worksheet* worksheet = workbook_add_worksheet(book, sheet.constData());
+    if (worksheet && worksheet->optimize_tmpfile && scratchHook())
+        if (FILE* wrapped = scratchHook()(worksheet->optimize_tmpfile))
+            worksheet->optimize_tmpfile = worksheet->file = wrapped;
 
     QString error;
     const auto check = [&](lxw_error result, const QString& where) {
@@ -649,12 +882,8 @@ WorkbookSession::WriteResult WorkbookSession::write() const
     const int closeErrno = errno;
     if (error.isEmpty())
         check(closed, QStringLiteral("Arbeidsboka"));
-    if (error.isEmpty()) {
-        int lastRow = int(rows_.size());
-        while (lastRow > 0 && rows_[size_t(lastRow - 1)].empty())
-            --lastRow;
-        error = verifyWorkbook(temporaryName, lastRow);
-    }
+    if (error.isEmpty())
+        error = verify(temporaryName);
     if (!error.isEmpty())
         file.fail(closed != LXW_NO_ERROR ? closeErrno : 0, error);
     if (!file.commit()) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -83,9 +85,18 @@ public:
     // as well, so that no export can send a command nobody carries out.
     static void setStrict(bool strict);
 
+    // Tests put a stream of their own between the library and the scratch
+    // file it writes the sheet's rows to, to make a write of it fail as a
+    // failing disk would: given the library's stream, the hook returns the one
+    // the library writes through, which closes the library's own when it is
+    // closed. No hook (the default) leaves the library's stream as it is.
+    using ScratchHook = std::function<FILE*(FILE* scratch)>;
+    static void setScratchHook(ScratchHook hook);
+
 private:
     struct Cell;
     class TextStore;
+    class SheetCheck;
     struct StyleRule {
         CellRange range;
         StyleChange change;
@@ -95,6 +106,7 @@ private:
     Cell& cellAt(CellRef cell);
     bool problem(const QString& text);
     std::optional<double> knownResult(const char* formula) const;
+    QString verify(const QByteArray& path) const;
 
     QString fileName_;
     std::vector<std::vector<Cell>> rows_; // index row - 1, cells by column

@@ -104,6 +104,13 @@ RoomLine roomOfLine(const QStringList& fields, const ImportTemplate& t)
             room.remarks.clear();
             return room;
         }
+        // An area below nothing is a fault of the file, never a room's size.
+        if (*value < 0) {
+            room.problem =
+                QStringLiteral("%1 «%2» kan ikke være negativt").arg(roomAreaName(a), text.trimmed());
+            room.remarks.clear();
+            return room;
+        }
         room.areas[size_t(a)] = *value;
     }
     if (fields.size() < highest)

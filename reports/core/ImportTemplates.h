@@ -45,7 +45,7 @@ struct RoomLine {
 };
 
 // The room of a line, by the template's field numbers. A blank room number and an
-// area that is no number refuse the line; a number or name too long for its field
+// area that is no number or below zero refuse the line; a number or name too long for its field
 // is cut to it, and a field the line does not hold reads blank, each with a remark.
 RoomLine roomOfLine(const QStringList& fields, const ImportTemplate& t);
 

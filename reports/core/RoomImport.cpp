@@ -299,7 +299,8 @@ RoomImportRun importRooms(data::DataLayer& layer, const RoomImportOptions& optio
     if (data::Record::clipText(options.building).trimmed().isEmpty())
         return run;
     if (!layer.beginRun({Tables::Rom, Tables::Import, Tables::Import_Mal})) {
-        run.failure = QStringLiteral("Romtabellen kunne ikke låses for endring.");
+        run.failure = layer.runNotBegun(QStringLiteral("Romtabellen kunne ikke låses for endring."),
+                                        QStringLiteral("Importen stoppet"));
         return run;
     }
     RoomImporter importer(layer, options, progress, run);

@@ -2,9 +2,13 @@
 
 #include "platform/core/DayNumber.h"
 #include "tests/data/DataFixture.h"
+#include "tests/support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
+#include <functional>
 #include <optional>
 
 using namespace eira;
@@ -404,6 +408,46 @@ TEST_F(FakturaTest, AFailedWriteKeepsNothingAndSaysSo)
             EXPECT_TRUE(instalment(fday(15, month, 2024)).text(H_L::FAKTURANR).trimmed().isEmpty()) << month;
         test::expectNoTransaction(*layer);
     }
+}
+
+// A run that cannot begin ends by naming the lock only when another station held one; otherwise it
+// gives the cause the box told, and no invoice is written.
+TEST_F(FakturaTest, ARunThatCannotBeginNamesTheLockOnlyWhenThereWasOne)
+{
+    standard();
+    ASSERT_EQ(rows(Tables::Faktura), 0) << "the invoice file is made";
+    const QString database = data::DataLayer::databasePath(dataset.invoiceDir());
+    {
+        const test::Station holder(dataset.invoiceDir(), test::Station::Lock::Write);
+        const InvoiceRun run = Produser_faktura(*layer, all(), settings());
+        EXPECT_EQ(run.status, InvoiceRun::Failed);
+        EXPECT_EQ(run.message, "Fakturatabellen kunne ikke låses for oppdatering.");
+        test::expectNoTransaction(*layer);
+    }
+    const struct {
+        const char* what;
+        std::function<bool()> fault;
+        QString told;
+    } cases[] = {
+        {"the invoice file damaged", [&] { return test::writeFileBytes(database, QByteArray(8192, 'x')); },
+         QDir::toNativeSeparators(database) + ": fila er skadet eller er ikke en datafil for Eiravolding"},
+        {"the invoice directory gone", [&] { return QDir(dataset.invoiceDir()).removeRecursively(); },
+         "katalogen " + QDir::toNativeSeparators(dataset.invoiceDir()) + " finnes ikke"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.fault());
+        script.clear();
+        // A station that opens the invoice file only now, as the run begins.
+        const auto station = makeLayer();
+        const InvoiceRun run = Produser_faktura(*station, all(), settings());
+        EXPECT_EQ(run.status, InvoiceRun::Failed);
+        EXPECT_EQ(run.message, "Produksjonen stoppet: " + c.told + ".");
+        EXPECT_TRUE(messagesText().contains(c.told)) << messagesText().toStdString();
+        test::expectNoTransaction(*station);
+    }
+    for (int month : {3, 4})
+        EXPECT_TRUE(instalment(fday(15, month, 2024)).text(H_L::FAKTURANR).trimmed().isEmpty()) << month;
 }
 
 // Two stations producing at once: the second begins while the first is between its invoices. It never

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+#include <zip.h>
 
 namespace eira::platform {
 namespace {
@@ -273,6 +274,49 @@ TEST_F(DocxDocumentTest, ATemplateWhoseTextUnpacksPastTheCapIsRefused)
     QString error;
     EXPECT_FALSE(doc_.load(path("mal.docx"), error));
     EXPECT_TRUE(error.contains(QStringLiteral("er større enn 50 MB utpakket"))) << error.toStdString();
+}
+
+// A template member named to climb out of the folder it is unpacked in is never carried into a document.
+TEST_F(DocxDocumentTest, ATemplateWithAMemberNamedOutOfItsFolderIsRefused)
+{
+    const auto withMember = [&](const QString& name, const char* member) {
+        const QString at = path(name);
+        if (!writeDocxTemplate(at, docxBookmarkParagraph(1, "AVTALE")))
+            return false;
+        int error = 0;
+        zip_t* archive = zip_open(QFile::encodeName(at).constData(), 0, &error);
+        if (!archive)
+            return false;
+        zip_source_t* source = zip_source_buffer(archive, "x", 1, 0);
+        if (!source || zip_file_add(archive, member, source, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(source);
+            zip_discard(archive);
+            return false;
+        }
+        return zip_close(archive) == 0;
+    };
+    for (const char* member :
+         {"../../../x", "/etc/x", "word/../../x", "C:\\x", "C:x", "..\\..\\x", "word\\..\\..\\x", "\\x"}) {
+        SCOPED_TRACE(member);
+        ASSERT_TRUE(withMember("ut.docx", member));
+        QString error;
+        EXPECT_FALSE(doc_.load(path("ut.docx"), error));
+        EXPECT_EQ(error, path("ut.docx") +
+                             QStringLiteral(" kan ikke brukes som mal: den har en del med navnet «") +
+                             QString::fromUtf8(member) + QStringLiteral("», som peker ut av dokumentet"));
+    }
+    // Dots inside a name climb nowhere.
+    ASSERT_TRUE(withMember("mal.docx", "word/media/bilde..1.png"));
+    QString error;
+    ASSERT_TRUE(doc_.load(path("mal.docx"), error)) << error.toStdString();
+
+    // Nor is one written when the template gained such a member after it was loaded.
+    ASSERT_TRUE(withMember("mal.docx", "../../../x"));
+    EXPECT_FALSE(doc_.saveAs(path("avtale.docx"), error));
+    EXPECT_TRUE(error.contains(QStringLiteral("«../../../x», som peker ut av dokumentet")))
+        << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("avtale.docx")));
+    EXPECT_TRUE(test::leftBehind(dir_.path()).isEmpty());
 }
 
 // No LibreOffice: the older format is refused with the reason, before anything is written.

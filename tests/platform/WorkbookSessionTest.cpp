@@ -10,17 +10,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSysInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace eira::platform;
@@ -314,6 +313,124 @@ TEST(WorkbookSessionTest, AWorkbookCutShortByAFullDiskNeverReplacesTheOldFile)
     }
 }
 
+namespace {
+
+// The library's scratch file for the rows under a stream that counts its
+// writes and fails one of them with an I/O error, as a failing disk does: the
+// piece in the stream's buffer is lost, and the writes after it go on.
+class FailingScratch {
+public:
+    explicit FailingScratch(int failing) : failing_(failing)
+    {
+        WorkbookSession::setScratchHook([this](FILE* scratch) { return wrap(scratch); });
+    }
+    ~FailingScratch() { WorkbookSession::setScratchHook({}); }
+    FailingScratch(const FailingScratch&) = delete;
+    FailingScratch& operator=(const FailingScratch&) = delete;
+
+    int writes() const { return writes_; }
+
+private:
+    struct Stream {
+        FailingScratch* owner;
+        FILE* scratch;
+    };
+
+    FILE* wrap(FILE* scratch)
+    {
+        auto* stream = new Stream{this, scratch};
+        FILE* wrapped = fopencookie(stream, "w+", {readFrom, writeTo, seekIn, closeBoth});
+        setvbuf(wrapped, nullptr, _IOFBF, 4096); // a page at a time, as the library's own file writes
+        return wrapped;
+    }
+    static ssize_t readFrom(void* cookie, char* bytes, size_t size)
+    {
+        return ::read(fileno(static_cast<Stream*>(cookie)->scratch), bytes, size);
+    }
+    static ssize_t writeTo(void* cookie, const char* bytes, size_t size)
+    {
+        auto* stream = static_cast<Stream*>(cookie);
+        if (++stream->owner->writes_ == stream->owner->failing_) {
+            errno = EIO;
+            return 0;
+        }
+        return ::write(fileno(stream->scratch), bytes, size);
+    }
+    static int seekIn(void* cookie, off64_t* offset, int whence)
+    {
+        const off_t at = ::lseek(fileno(static_cast<Stream*>(cookie)->scratch), *offset, whence);
+        if (at < 0)
+            return -1;
+        *offset = at;
+        return 0;
+    }
+    static int closeBoth(void* cookie)
+    {
+        auto* stream = static_cast<Stream*>(cookie);
+        const int closed = std::fclose(stream->scratch);
+        delete stream;
+        return closed;
+    }
+
+    int failing_;
+    int writes_ = 0;
+};
+
+// Rows of every kind of cell, with a row left empty and texts the file must escape.
+void fillTenants(WorkbookSession& session)
+{
+    for (int row = 1; row <= 3000; ++row) {
+        if (row == 17)
+            continue;
+        session.poke(Regneark_celle(row, 1), QString::number(row));
+        session.poke(Regneark_celle(row, 2), QStringLiteral("Leietaker %1 & sønn <AS>").arg(row));
+        session.poke(Regneark_celle(row, 3), QStringLiteral("Storgata %1\nPostboks\t7").arg(row));
+        session.poke(Regneark_celle(row, 5), QStringLiteral("%1,25").arg(row * 1000));
+        session.poke(Regneark_celle(row, 6), "01.02.24");
+        session.poke(Regneark_celle(row, 7), QStringLiteral("  innrykk %1").arg(row));
+        session.pokeFormula(Regneark_celle(row, 8), QStringLiteral("=SUMMER(A%1:E%1)").arg(row));
+    }
+    session.poke(Regneark_celle(5, 4), QStringLiteral("styretegn \x01 her"));
+    session.execute(R"([SELECT("R1C1:R1C8")][FORMAT.FONT(,,TRUE)])");
+}
+
+} // namespace
+
+TEST(WorkbookSessionTest, AWorkbookMissingAPieceOfItsSheetNeverReplacesTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Leietakere.xlsx");
+    WorkbookSession session(path);
+    fillTenants(session);
+    int writes = 0;
+    {
+        const FailingScratch counting(0);
+        const WorkbookSession::WriteResult written = session.write();
+        ASSERT_TRUE(written.ok) << written.error.toStdString();
+        writes = counting.writes();
+    }
+    ASSERT_GT(writes, 10);
+    XlsxBook book;
+    ASSERT_TRUE(book.load(path));
+    EXPECT_EQ(book.cell("B3000")->value, "Leietaker 3000 & sønn <AS>");
+    EXPECT_EQ(book.cell("C2")->value, "Storgata 2\nPostboks\t7");
+    EXPECT_EQ(book.cell("G9")->value, "  innrykk 9");
+    EXPECT_FALSE(book.cell("A17"));
+
+    // The write that fails is the first, one in the middle, one before the last row, or the last,
+    // which the library makes only as it packs the sheet.
+    for (const int failing : {1, writes / 2, writes - 1, writes}) {
+        SCOPED_TRACE(failing);
+        ASSERT_TRUE(eira::test::writeFileBytes(path, "forrige versjon"));
+        const FailingScratch failure(failing);
+        const WorkbookSession::WriteResult written = session.write();
+        EXPECT_FALSE(written.ok);
+        EXPECT_TRUE(written.error.startsWith("Fila ble ikke skrevet ferdig")) << written.error.toStdString();
+        EXPECT_EQ(eira::test::fileBytes(path), "forrige versjon");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Leietakere.xlsx"});
+    }
+}
+
 TEST(WorkbookSessionTest, AReplacedWorkbookKeepsItsModeItsLinkAndItsOfficeLock)
 {
     QTemporaryDir dir;
@@ -379,17 +496,10 @@ TEST(WorkbookSessionTest, AReplacedWorkbookKeepsItsModeItsLinkAndItsOfficeLock)
 TEST(WorkbookSessionTest, WhatAKilledExportLeftBesideItsFileGoesWithTheNextExport)
 {
     QTemporaryDir dir;
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(0);
-    int status = 0;
-    waitpid(child, &status, 0);
-    const QString machine = QSysInfo::machineHostName();
-    const QString stale = QStringLiteral(".~Husleie.xlsx.%1.%2-k1ll3d.tmp").arg(machine).arg(child);
-    const QString running = QStringLiteral(".~Husleie.xlsx.%1.%2-1nw0rk.tmp")
-                                .arg(machine)
-                                .arg(QCoreApplication::applicationPid());
-    const QString otherStation = QStringLiteral(".~Husleie.xlsx.en-annen-stasjon.%1-1nw0rk.tmp").arg(child);
+    const qint64 child = eira::test::endedProcess();
+    const QString stale = eira::test::nameBeside("Husleie.xlsx", child, "k1ll3d");
+    const QString running = eira::test::nameBesideOfThisRun("Husleie.xlsx", "1nw0rk");
+    const QString otherStation = eira::test::nameBeside("Husleie.xlsx", child, "1nw0rk", "en-annen-stasjon");
     for (const QString& name : {stale, running, otherStation})
         ASSERT_TRUE(eira::test::writeFileBytes(dir.filePath(name), "PK"));
     WorkbookSession session(dir.filePath("Husleie.xlsx"));

@@ -351,6 +351,44 @@ TEST(ReportOutputTest, AFailedHtmlWriteKeepsTheEarlierFolderAndSaysSo)
               (QStringList{QStringLiteral("Romliste")}));
 }
 
+// The report's folders are made as a dataset's are, whatever the umask; and what a killed save left
+// beside the report (its pages in a hidden folder, or the earlier report set aside) goes with the next
+// save, while a running save's and another station's are left alone.
+TEST(ReportOutputTest, AnHtmlFolderIsMadeAsADatasetsAndWhatAKilledSaveLeftGoesWithTheNext)
+{
+    platform::ScriptedMessageBox script;
+    platform::ScopedMessageBox installed(script);
+    QTemporaryDir dir;
+    const reports::BandLayout layout(streamOf(nineRooms()));
+    for (const mode_t mask : {mode_t(022), mode_t(077)}) {
+        SCOPED_TRACE(mask);
+        const test::ScopedUmask umask(mask);
+        const QString folder = dir.filePath(QStringLiteral("Romliste-%1").arg(mask));
+        ASSERT_FALSE(reports::writeHtml(layout, folder + QStringLiteral(".htm")).isEmpty());
+        for (const QString& made : {QString(), QStringLiteral("/_Files"), QStringLiteral("/_Images")})
+            EXPECT_EQ(test::fileMode(folder + made), 0770u) << made.toStdString();
+        EXPECT_EQ(test::fileMode(folder + QStringLiteral("/_Files/side.css")), 0660u);
+    }
+
+    const qint64 child = test::endedProcess();
+    const QString pages = test::nameBeside("Romliste", child, "k1ll3d");
+    const QString setAside = test::nameBeside("Romliste", child, "4s1d3");
+    const QString running = test::nameBesideOfThisRun("Romliste", "1nw0rk");
+    const QString otherStation = test::nameBeside("Romliste", child, "1nw0rk", "en-annen-stasjon");
+    for (const QString& left : {pages, running, otherStation})
+        ASSERT_TRUE(QDir(dir.path()).mkpath(left + QStringLiteral("/_Files")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(setAside + QStringLiteral("/Romliste/_Files")));
+    ASSERT_TRUE(test::writeFileBytes(dir.filePath(pages + QStringLiteral("/Romliste.htm")), "halv"));
+
+    ASSERT_FALSE(reports::writeHtml(layout, dir.filePath(QStringLiteral("Romliste.htm"))).isEmpty());
+    QStringList expected{QStringLiteral("Romliste"), QStringLiteral("Romliste-18"),
+                         QStringLiteral("Romliste-63"), running, otherStation};
+    expected.sort();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              expected);
+    EXPECT_TRUE(script.asked().empty());
+}
+
 // A text never leaves its box: one too long is cut inside its column, a number too wide shows
 // "#" marks rather than other digits; on the page and in the PDF it stops short of its neighbour.
 TEST(BandLayoutTest, ATextIsCutInsideItsBox)

@@ -233,6 +233,10 @@ TEST(RoomOfLineTest, MapsFieldsByTheTemplate)
          {QStringLiteral("romnummeret «%1» er kuttet til 20 tegn").arg(QString(21, 'x')),
           "romnavnet er kuttet til 50 tegn", "linja har bare 3 felt, malen leser felt 4"}},
         {{"BLK", "101", "Kontor", "tolv"}, {}, {}, 0, "bruttoareal «tolv» er ikke et gyldig tall", {}},
+        // No room is smaller than nothing.
+        {{"BLK", "101", "Kontor", "-7"}, {}, {}, 0, "bruttoareal «-7» kan ikke være negativt", {}},
+        {{"BLK", "101", "Kontor", " -0,5 "}, {}, {}, 0, "bruttoareal «-0,5» kan ikke være negativt", {}},
+        {{"BLK", "101", "Kontor", "0"}, "101", "Kontor", 0, {}, {}},
     };
     for (const auto& c : cases) {
         const RoomLine room = roomOfLine(c.fields, t);

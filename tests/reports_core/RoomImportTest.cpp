@@ -2,6 +2,7 @@
 
 #include "data/Fields.h"
 #include "platform/core/ScriptedMessageBox.h"
+#include "tests/data/DataFixture.h"
 #include "tests/support/StoredRows.h"
 #include "tests/support/TempDataset.h"
 
@@ -417,6 +418,31 @@ TEST_F(RoomImportTest, AFailedWriteLeavesTheRoomsAsTheyWere)
     EXPECT_EQ(run.imported, 0);
     EXPECT_EQ(rooms(), (std::vector<Room>{{"101", "Gammel", 10}}));
     EXPECT_TRUE(boxes.asked().empty()); // the window says it, once
+}
+
+// A run that cannot begin ends by naming the lock only when another station held one; otherwise it
+// gives the cause the box told.
+TEST_F(RoomImportTest, ARunThatCannotBeginNamesTheLockOnlyWhenThereWasOne)
+{
+    addFile(QStringLiteral("a.txt"), "BLK,101,Ny,1\n");
+    {
+        const ShortLockWait shortWait(50);
+        const eira::test::Station holder(dataset.dataDir(), eira::test::Station::Lock::Write);
+        const RoomImportRun run = importRooms(layer, options);
+        EXPECT_EQ(run.failure, QStringLiteral("Romtabellen kunne ikke låses for endring."));
+        EXPECT_FALSE(layer.transactionOpen());
+    }
+    ASSERT_TRUE(QDir(dataset.dataDir()).removeRecursively());
+    boxes.clear();
+    DataLayer station;
+    station.Sett_filnavn({dataset.dataDir(), dataset.commonDir(), dataset.invoiceDir(),
+                          dataset.assignmentDir(), dataset.programDir()});
+    const RoomImportRun run = importRooms(station, options);
+    const QString told = "katalogen " + QDir::toNativeSeparators(dataset.dataDir()) + " finnes ikke";
+    EXPECT_EQ(run.failure, "Importen stoppet: " + told + ".");
+    EXPECT_EQ(run.imported, 0);
+    ASSERT_FALSE(boxes.asked().empty());
+    EXPECT_TRUE(boxes.asked().front().text.contains(told)) << boxes.asked().front().text.toStdString();
 }
 
 TEST_F(RoomImportTest, ABlankBuildingReadsNothing)

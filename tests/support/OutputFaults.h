@@ -2,15 +2,19 @@
 
 #include "platform/core/OutputFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace eira::test {
 
@@ -70,6 +74,31 @@ inline unsigned fileMode(const QString& path)
 {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
+}
+
+// The id of a process that has ended, as a killed run's.
+inline qint64 endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// The name the output writer gives what it makes beside `target` in process `pid`
+// of `machine` (this one by default), `tag` standing for its random part.
+inline QString nameBeside(const QString& target, qint64 pid, const QString& tag,
+                          const QString& machine = QSysInfo::machineHostName())
+{
+    return QStringLiteral(".~%1.%2.%3-%4.tmp").arg(target, machine).arg(pid).arg(tag);
+}
+
+// The same of this process: a run still at work.
+inline QString nameBesideOfThisRun(const QString& target, const QString& tag)
+{
+    return nameBeside(target, QCoreApplication::applicationPid(), tag);
 }
 
 // What the output writer's new files left behind in a directory.
