@@ -70,6 +70,8 @@ BoundText::BoundText(Binding<QString> value, QWidget* parent, Options options)
         setMaxLength(options.maxLength);
     if (options.digitsOnly)
         acceptDigitsOnly(this);
+    else
+        tellRefusedKeys(this);
     if (options.widthChars > 0)
         setMaximumWidth(fontMetrics().averageCharWidth() * options.widthChars);
     setToolTip(options.tip);

@@ -69,6 +69,10 @@ QValidator::State EntryValidator::validate(QString& input, int&) const
         if (c == QLatin1Char('-') && number && (seenDigit || input.count(QLatin1Char('-')) > 1))
             return refuse(QStringLiteral("Minus kan bare stå foran tallet."));
     }
+    // A date's digits and separators in their places: the entry takes a four-digit year, so its length alone
+    // no longer keeps out a digit too many.
+    if (kind == Picture::Kind::Date && !picture_.beginsDate(input))
+        return refuse(refusedMark(QChar()));
     if (!number)
         return Acceptable;
 

@@ -227,13 +227,16 @@ QLineEdit* FormWindow::newEntry(data::FieldRef field, const QString& picture, in
     const bool text = pic.kind() == Picture::Kind::Text;
     entry->setMaxLength(text && def.isText() && def.type != data::FieldType::Memo
                             ? std::min(pic.width(), def.textWidth())
-                            : pic.width());
+                            : pic.typedWidth());
     entry->setAlignment(pic.alignment());
     fitToCharacters(entry, pic.width());
     EntryValidator* validator = nullptr;
     if (!text) {
         validator = new EntryValidator(pic, EntryValidator::rangeOf(def), entry);
         entry->setValidator(validator);
+    } else {
+        // A key beyond the field's width does not land, and the user sees why.
+        tellRefusedKeys(entry);
     }
     entry->setReadOnly(readOnly_);
     watchLeaving(entry);
@@ -304,6 +307,7 @@ void FormWindow::justifyRight(QLineEdit* entry, RightJustified rule)
     // No length limit of the entry: it would cut a pasted text to another value, where the rule refuses it.
     entry->setMaxLength(32767);
     entry->setValidator(rule.validator(entry));
+    tellRefusedKeys(entry, rule.tooLongText());
     entry->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     fitToCharacters(entry, rule.shownWidth());
     b->justified = std::move(rule);

@@ -322,6 +322,7 @@ PicturesPanel::PicturesPanel(OwnerPictures& pictures, std::function<QString()> d
         s.caption = new QLineEdit(this);
         s.caption->setToolTip(QStringLiteral("Tekst for bilde %1").arg(n));
         s.caption->setMaxLength(100);
+        tellRefusedKeys(s.caption);
         keepWideEnough(s.caption);
         grid->addWidget(s.caption, 4, col + 1, 1, 2);
         grid->addWidget(

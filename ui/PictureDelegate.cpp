@@ -19,7 +19,7 @@ QWidget* PictureDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
 {
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
-    editor->setMaxLength(picture_.width());
+    editor->setMaxLength(picture_.typedWidth());
     editor->setAlignment(picture_.alignment());
     editor->setValidator(new EntryValidator(picture_, range_, editor));
     watchLeaving(editor);

@@ -136,11 +136,13 @@ PictureEntry::PictureEntry(const QString& picture, Binding<QVariant> value, QWid
     : QLineEdit(parent), picture_(picture), value_(std::move(value)),
       validator_(picture_.kind() == Picture::Kind::Text ? nullptr : new EntryValidator(picture_, range, this))
 {
-    setMaxLength(picture_.width());
+    setMaxLength(picture_.typedWidth());
     setAlignment(picture_.alignment());
     fitToCharacters(this, picture_.width());
     if (validator_)
         setValidator(validator_);
+    else
+        tellRefusedKeys(this);
     watchLeaving(this);
     leaveBeforeOtherControls(this);
     connect(this, &QLineEdit::editingFinished, this, [this] { takeOver(); });

@@ -105,22 +105,32 @@ std::optional<double> typedNumber(QStringView text, bool hasDecimals)
 }
 
 // Day, month and year as dd.mm.yy, dd.mm.yyyy (day and month may have one digit, the separator may
-// also be '-' or '/'), ddmmyy or ddmmyyyy.
+// also be '-' or '/'), ddmmyy or ddmmyyyy, whatever the picture shows: the year in full is what users
+// type most, and two digits are quicker. Blanks may stand around it, not inside. The day, month and year
+// are the first three captures, or the next three for the form without separators.
+const QRegularExpression& typedDate()
+{
+    static const QRegularExpression date(
+        QStringLiteral("^ *(?:([0-9]{1,2})[./-]([0-9]{1,2})[./-]([0-9]{2}|[0-9]{4})|"
+                       "([0-9]{2})([0-9]{2})([0-9]{2}|[0-9]{4})) *$"));
+    return date;
+}
+
+// The longest date typedDate() reads, blanks aside.
+constexpr int longestTypedDate = 10;
+
 std::optional<qint64> typedDay(QStringView text, int currentYear)
 {
     if (text.isEmpty())
         return 0;
-    static const QRegularExpression separated(
-        QStringLiteral("^([0-9]{1,2})[./-]([0-9]{1,2})[./-]([0-9]{2}|[0-9]{4})$"));
-    static const QRegularExpression packed(QStringLiteral("^([0-9]{2})([0-9]{2})([0-9]{2}|[0-9]{4})$"));
-    QRegularExpressionMatch m = separated.match(text.toString());
-    if (!m.hasMatch())
-        m = packed.match(text.toString());
+    const QRegularExpressionMatch m = typedDate().match(text);
     if (!m.hasMatch())
         return std::nullopt;
-    const QString year = m.captured(3);
+    // The packed form's parts are captured after the separated one's.
+    const int first = m.capturedLength(1) > 0 ? 1 : 4;
+    const QString year = m.captured(first + 2);
     const QDate date(year.size() == 2 ? fullYear(year.toInt(), currentYear) : year.toInt(),
-                     m.captured(2).toInt(), m.captured(1).toInt());
+                     m.captured(first + 1).toInt(), m.captured(first).toInt());
     const qint32 day = dayNumber(date);
     return day != 0 ? std::optional<qint64>(day) : std::nullopt;
 }
@@ -245,6 +255,22 @@ Picture Picture::widened(int digits) const
     Picture wider(*this);
     wider.width_ += digits + (grouped_ ? (digits + 2) / 3 : 0);
     return wider;
+}
+
+int Picture::typedWidth() const
+{
+    return kind_ == Kind::Date ? std::max(width_, longestTypedDate) : width_;
+}
+
+bool Picture::beginsDate(QStringView typed) const
+{
+    if (kind_ != Kind::Date)
+        return false;
+    if (typed.trimmed().isEmpty())
+        return true;
+    const QRegularExpressionMatch m =
+        typedDate().match(typed, 0, QRegularExpression::PartialPreferCompleteMatch);
+    return m.hasMatch() || m.hasPartialMatch();
 }
 
 int Picture::wholeDigits() const

@@ -1,5 +1,6 @@
 #include "tests/app/RegisteredWindows.h"
 #include "ui/Entries.h"
+#include "ui/EntryValidator.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,15 @@
 using namespace eira;
 
 namespace {
+
+// The most characters an entry shows: its picture's width where it has one (a short date's entry takes the
+// year in full as it is typed, and shows it short once it is left), else its length.
+int shownCharacters(const QLineEdit* entry)
+{
+    if (const auto* kit = qobject_cast<const ui::EntryValidator*>(entry->validator()))
+        return kit->picture().width();
+    return entry->maxLength();
+}
 
 // What a user could not read whole in a window as it opens: a button whose text is cut, an entry
 // narrower than its value (up to the widest the kit keeps an entry).
@@ -53,7 +63,7 @@ QStringList cutControls(QWidget* window)
             inList = inList || qobject_cast<QAbstractItemView*>(p);
         if (inList)
             continue;
-        const int chars = std::min(e->maxLength(), ui::kWidestEntry);
+        const int chars = std::min(shownCharacters(e), ui::kWidestEntry);
         // A little short of the kit's own width: the frame's rounding.
         const int needed = ui::entryWidth(e, chars) - e->fontMetrics().horizontalAdvance(QLatin1Char('0'));
         if (e->width() < needed)

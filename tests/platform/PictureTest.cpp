@@ -150,7 +150,38 @@ TEST(PictureTest, TypedDatesAreReadInTheUsualShortForms)
         {"@d5.B", "1724", std::nullopt},
         {"@d5.B", "31.12.1800", std::nullopt}, // before the first day number
         {"@d5.B", "i dag", std::nullopt},
+        {"@d5.B", "1.7 .24", std::nullopt},
+        {"@d6B", "01.07.24", firstOfJuly}, // a long date's year typed short
+        {"@d6B", "010724", firstOfJuly},
+        {"@d6B", "01072024", firstOfJuly},
     });
+}
+
+// An entry takes a date key by key as long as the keys can still become one of the forms parse() reads,
+// whichever form the picture shows: a short date's entry takes the year in full.
+TEST(PictureTest, ADateIsTypedKeyByKeyInEveryFormItIsRead)
+{
+    const struct {
+        const char* typed;
+        bool begins;
+    } cases[] = {
+        {"", true},           {"2", true},           {"20.1", true},
+        {"20.12.202", true},  {"20.12.2026", true},  {"2012202", true},
+        {"20122026", true},   {" 1-7-24 ", true},    {"20.12.20261", false},
+        {"201220261", false}, {"20.12.202.", false}, {"20..", false},
+        {"20 ", false},       {"20.12 26", false},   {"2012.", false},
+        {"20.12.2x", false},
+    };
+    for (const char* picture : {"@d5B", "@d6"}) {
+        const Picture date{QString::fromLatin1(picture)};
+        EXPECT_EQ(date.typedWidth(), 10) << picture;
+        for (const auto& c : cases)
+            EXPECT_EQ(date.beginsDate(QString::fromLatin1(c.typed)), c.begins)
+                << picture << " '" << c.typed << "'";
+    }
+    EXPECT_FALSE(Picture(u"@n8").beginsDate(u"1")) << "only a date's entry is judged so";
+    EXPECT_EQ(Picture(u"@n8").typedWidth(), 8);
+    EXPECT_EQ(Picture(u"@s20").typedWidth(), 20);
 }
 
 TEST(PictureTest, ADayAndMonthIsHeldAsItsTextAndReadOnlyWhenSomeYearHasIt)

@@ -18,6 +18,7 @@ eira_test(ui
     LayoutExpressionTest.cpp
     NorwegianTextsTest.cpp
     PictureDelegateTest.cpp
+    TypedEntriesTest.cpp
     RowJoinTest.cpp
     SheetTest.cpp
     RunProgressTest.cpp

@@ -1,0 +1,224 @@
+#include "data/Fields.h"
+#include "platform/core/DayNumber.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/TypedKeys.h"
+#include "tests/ui/FormKitFixture.h"
+#include "ui/BoundControls.h"
+#include "ui/FormWindow.h"
+#include "ui/PictureDelegate.h"
+#include "ui/RightJustified.h"
+#include "ui/TypedValue.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+
+#include <functional>
+
+using namespace eira;
+using namespace eira::ui;
+
+using eira::test::settle;
+
+namespace {
+
+// Entries of dates and texts typed into key by key, as the user types, and left with Tab through the event
+// loop.
+class TypedEntriesTest : public test::FormKitFixture {
+protected:
+    static bool activate(QWidget* window)
+    {
+        window->show();
+        QApplication::setActiveWindow(window);
+        return QTest::qWaitForWindowActive(window);
+    }
+
+    // The keys typed over the entry's whole text: what it then shows, and the note a refused key left
+    // beside it. Tab leaves it afterwards when asked.
+    static std::pair<QString, QString> type(QLineEdit* entry, const QString& keys, bool thenTab)
+    {
+        entry->setFocus();
+        entry->selectAll();
+        const QString note = test::typeKeys(entry, keys);
+        const QString shown = entry->text();
+        if (thenTab) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            settle();
+        }
+        return {shown, note};
+    }
+};
+
+const qint32 december20 = platform::dayNumber(QDate(2026, 12, 20));
+
+// The ways users type a date, each into a short and a long date's entry.
+const struct {
+    const char* typed;
+} typedDates[] = {{"20.12.2026"}, {"201226"}, {"20122026"}, {"20.12.26"}, {"20-12-2026"}};
+
+const char* const datePictures[] = {"@d5B", "@d6B"};
+
+QString shownDate(const char* picture)
+{
+    return Picture(QString::fromLatin1(picture)).format(december20).trimmed();
+}
+
+} // namespace
+
+TEST_F(TypedEntriesTest, AFormsDateEntryTakesTheDateAsTypedAndShowsItInItsPicture)
+{
+    for (const char* picture : datePictures) {
+        QLineEdit* date = nullptr;
+        FormWindow* form = open(Insert, [&](FormWindow& f) {
+            date = f.addEntry("Dato:", BYG::INDEKS_DATO, QString::fromLatin1(picture));
+            f.addEntry("Navn:", BYG::BYGGNAVN);
+        });
+        ASSERT_TRUE(activate(form));
+        for (const auto& c : typedDates) {
+            SCOPED_TRACE(std::string(picture) + " " + c.typed);
+            form->record().set(BYG::INDEKS_DATO, 0);
+            form->refreshControls();
+            const auto [typed, note] = type(date, QString::fromLatin1(c.typed), true);
+            EXPECT_EQ(typed, QString::fromLatin1(c.typed)) << "every key lands";
+            EXPECT_EQ(note, QString());
+            EXPECT_EQ(form->record().value(BYG::INDEKS_DATO).toLongLong(), december20);
+            EXPECT_EQ(date->text(), shownDate(picture));
+        }
+        EXPECT_TRUE(script.asked().isEmpty());
+        form->cancel();
+        settle();
+    }
+}
+
+TEST_F(TypedEntriesTest, APictureEntryTakesTheDateAsTypedAndShowsItInItsPicture)
+{
+    for (const char* picture : datePictures) {
+        QVariant value = 0;
+        QWidget window;
+        auto* date = new PictureEntry(
+            QString::fromLatin1(picture),
+            {[&value] { return value; }, [&value](const QVariant& v) { value = v; }}, &window);
+        auto* next = new QLineEdit(&window);
+        next->move(0, 40);
+        ASSERT_TRUE(activate(&window));
+        for (const auto& c : typedDates) {
+            SCOPED_TRACE(std::string(picture) + " " + c.typed);
+            value = 0;
+            date->showValue();
+            const auto [typed, note] = type(date, QString::fromLatin1(c.typed), true);
+            EXPECT_EQ(typed, QString::fromLatin1(c.typed));
+            EXPECT_EQ(note, QString());
+            EXPECT_EQ(value.toLongLong(), december20);
+            EXPECT_EQ(date->text(), shownDate(picture));
+        }
+        EXPECT_TRUE(script.asked().isEmpty());
+    }
+}
+
+TEST_F(TypedEntriesTest, AnInPlaceDateTakesTheDateAsTyped)
+{
+    for (const char* picture : datePictures) {
+        QStandardItemModel model(1, 2);
+        QTableView view;
+        view.setModel(&model);
+        view.setItemDelegateForColumn(
+            0, new PictureDelegate(Picture(QString::fromLatin1(picture)), std::nullopt, &view));
+        ASSERT_TRUE(activate(&view));
+        for (const auto& c : typedDates) {
+            SCOPED_TRACE(std::string(picture) + " " + c.typed);
+            model.setData(model.index(0, 0), 0, Qt::EditRole);
+            view.setCurrentIndex(model.index(0, 0));
+            view.edit(model.index(0, 0));
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr);
+            const auto [typed, note] = type(editor, QString::fromLatin1(c.typed), true);
+            EXPECT_EQ(typed, QString::fromLatin1(c.typed));
+            EXPECT_EQ(note, QString());
+            EXPECT_EQ(model.data(model.index(0, 0), Qt::EditRole).toLongLong(), december20);
+        }
+        EXPECT_TRUE(script.asked().isEmpty());
+    }
+}
+
+// What cannot become a date, or is longer than any date, is refused as it is typed and told beside the entry;
+// the keys before it stay.
+TEST_F(TypedEntriesTest, AKeyNoDateCanHoldIsRefusedWithANote)
+{
+    const struct {
+        const char* typed;
+        const char* stays;
+        const char* note;
+    } cases[] = {
+        {"20.12.20261", "20.12.2026", "Feltet har ikke plass til flere tegn."},
+        {"201220261", "20122026", "Feltet tar en dato, som dd.mm.åå."},
+        {"20.12.202.", "20.12.202", "Feltet tar en dato, som dd.mm.åå."},
+        {"20.1x", "20.1", "Feltet tar en dato, som dd.mm.åå."},
+        {"20 ", "20", "Feltet tar en dato, som dd.mm.åå."},
+    };
+    QLineEdit* date = nullptr;
+    FormWindow* form =
+        open(Insert, [&](FormWindow& f) { date = f.addEntry("Dato:", BYG::INDEKS_DATO, "@d5B"); });
+    ASSERT_TRUE(activate(form));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto [typed, note] = type(date, QString::fromUtf8(c.typed), false);
+        EXPECT_EQ(typed, QString::fromUtf8(c.stays));
+        EXPECT_EQ(note, QString::fromUtf8(c.note));
+    }
+}
+
+// A text entry as long as its field refuses a key beyond it in words, whichever of the kit's entries it is.
+TEST_F(TypedEntriesTest, AKeyBeyondATextsWidthIsRefusedWithANote)
+{
+    QString bound = QStringLiteral("ab");
+    QVariant pictured = QStringLiteral("ab");
+    const struct {
+        const char* what;
+        std::function<QLineEdit*(FormWindow&)> make;
+        const char* typed;
+        const char* stays;
+        const char* note;
+    } cases[] = {
+        {"a form's entry", [](FormWindow& f) { return f.addEntry("Postnr:", BYG::PNR); }, "01501", "0150",
+         "Feltet har ikke plass til flere tegn."},
+        {"a right-justified entry",
+         [](FormWindow& f) {
+             QLineEdit* e = f.addEntry("Etasjer:", BYG::ETASJER);
+             f.justifyRight(e);
+             return e;
+         },
+         "123", "12", "Teksten er for lang! Feltet har plass til 2 tegn."},
+        {"a bound text",
+         [&bound](FormWindow& f) {
+             auto* e = new BoundText({[&bound] { return bound; }, [&bound](const QString& v) { bound = v; }},
+                                     &f, {.maxLength = 3});
+             f.addRow("Kode:", e);
+             return e;
+         },
+         "abcd", "abc", "Feltet har ikke plass til flere tegn."},
+        {"a picture entry of a text",
+         [&pictured](FormWindow& f) {
+             auto* e = new PictureEntry(
+                 "@s3", {[&pictured] { return pictured; }, [&pictured](const QVariant& v) { pictured = v; }},
+                 &f);
+             f.addRow("Tekst:", e);
+             return e;
+         },
+         "abcd", "abc", "Feltet har ikke plass til flere tegn."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QLineEdit* entry = nullptr;
+        FormWindow* form = open(Insert, [&](FormWindow& f) { entry = c.make(f); });
+        ASSERT_TRUE(activate(form));
+        const auto [typed, note] = type(entry, QString::fromUtf8(c.typed), false);
+        EXPECT_EQ(typed, QString::fromUtf8(c.stays));
+        EXPECT_EQ(note, QString::fromUtf8(c.note));
+        form->cancel();
+        settle();
+    }
+}
