@@ -125,7 +125,9 @@ QCoro::Task<> BrowIndeks(std::shared_ptr<ui::Context> context)
                                           return code;
                                       },
                                       [type](const QString& c) { type.store(indexTypeOfChoice(c)); }};
-    bar->addChoice(QStringLiteral("Indeks type:"), choices, choice, {});
+    // Without a type of its own the list shows the first one, which the type then is: a value typed in is
+    // stored under the type shown.
+    bar->addChoice(QStringLiteral("Indeks type:"), choices, choice, {.proposesFirst = true});
     QLabel* typeName = bar->addLabel(QString());
     typeName->setObjectName(QStringLiteral("betegnelse"));
     bar->addStretch();

@@ -16,6 +16,7 @@
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
+#include "ui/BoundControls.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Choose.h"
 #include "ui/DragIds.h"
@@ -29,7 +30,6 @@
 #include "ui/ProcedureRegistry.h"
 #include "ui/RowAction.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -195,11 +195,10 @@ ui::BrowseWindow* addRoomsTab(ui::FormWindow& form, std::shared_ptr<ObjectState>
 void addDrawingsTab(ui::FormWindow& form, QWidget* page)
 {
     auto* top = new QHBoxLayout;
-    auto* category = new QComboBox(page);
+    auto* category =
+        new ui::BoundChoice(QStringList{QStringLiteral("Alle")} + shell::choiceLists().drawingCategories,
+                            ui::boundText(glo().Tegning_kategori), page, {.everyChange = true});
     category->setObjectName(QStringLiteral("tegningKategori"));
-    category->addItem(QStringLiteral("Alle"));
-    category->addItems(shell::choiceLists().drawingCategories);
-    category->setCurrentText(glo().Tegning_kategori.text());
     top->addWidget(new QLabel(QStringLiteral("Tegningskategori:"), page));
     top->addWidget(category);
     top->addStretch(1);
@@ -224,10 +223,7 @@ void addDrawingsTab(ui::FormWindow& form, QWidget* page)
     ui::BrowseWindow* list = form.addChildList(
         page, std::move(desc), [](const Record& o) { return QVariantList{o.value(L_B::BYGNING_NR)}; });
     list->setObjectName(QStringLiteral("tegninger"));
-    QObject::connect(category, &QComboBox::currentTextChanged, list, [list](const QString& text) {
-        glo().Tegning_kategori = text;
-        list->refresh();
-    });
+    QObject::connect(category, &ui::BoundChoice::accepted, list, &ui::BrowseWindow::refresh);
     QPointer<ui::BrowseWindow> l(list);
     QPushButton* open = list->addButton(QStringLiteral("Åpne tegning"), QStringLiteral("Åpne tegningen"));
     QObject::connect(open, &QPushButton::clicked, list, [l] {

@@ -30,7 +30,6 @@
 #include "ui/NamedPictures.h"
 #include "ui/RowJoin.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -160,9 +159,9 @@ void addDrawingsList(std::shared_ptr<Lists> lists, QWidget* page)
 {
     ui::FormWindow& form = *lists->form;
     auto* top = new QHBoxLayout;
-    auto* category = new QComboBox(page);
-    category->addItems(shell::choiceLists().drawingCategories);
-    category->setCurrentText(shell::glo().Tegning_kategori.text());
+    auto* category =
+        new ui::BoundChoice(shell::choiceLists().drawingCategories,
+                            ui::boundText(shell::glo().Tegning_kategori), page, {.everyChange = true});
     top->addWidget(new QLabel(QStringLiteral("Tegningskategori:"), page));
     top->addWidget(category);
     top->addStretch(1);
@@ -187,10 +186,7 @@ void addDrawingsList(std::shared_ptr<Lists> lists, QWidget* page)
     paleGreenRows(list->table());
     lists->drawings = list;
     primedInsert(list, form, drawingFiles);
-    QObject::connect(category, &QComboBox::currentTextChanged, list, [lists](const QString& text) {
-        shell::glo().Tegning_kategori = text;
-        lists->drawings->refresh();
-    });
+    QObject::connect(category, &ui::BoundChoice::accepted, list, [lists] { lists->drawings->refresh(); });
     QPointer<ui::BrowseWindow> l(list);
     QPushButton* open = list->addButton(QStringLiteral("Åpne tegning"),
                                         QStringLiteral("Åpne tegningen i program tilknyttet filtypen"));

@@ -55,12 +55,28 @@ BoundChoice::BoundChoice(QStringList choices, Binding<QString> value, QWidget* p
 
 void BoundChoice::showValue()
 {
-    const QSignalBlocker quiet(this);
     const QString v = value_.load();
     const QString shown = options_.blankIsAll && v.isEmpty() ? all() : v;
-    if (options_.offersUnlisted && findText(shown) < 0)
+    int at = findText(shown);
+    if (at < 0 && options_.offersUnlisted) {
         addItem(shown);
-    setCurrentText(shown);
+        at = count() - 1;
+    }
+    // Shown again while its proposal is being told, it proposes no second time, whatever the value made of
+    // it.
+    const bool proposed = at < 0 && options_.proposesFirst && count() > 0 && !proposing_;
+    if (proposed)
+        at = 0;
+    {
+        const QSignalBlocker quiet(this);
+        setCurrentIndex(at);
+    }
+    if (proposed) {
+        proposing_ = true;
+        value_.store(currentText());
+        emit accepted(currentText());
+        proposing_ = false;
+    }
 }
 
 BoundText::BoundText(Binding<QString> value, QWidget* parent, Options options)

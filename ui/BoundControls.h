@@ -27,8 +27,9 @@ private:
     Binding<bool> value_;
 };
 
-// A drop list bound to a text value that lives beyond the window. A value the binding holds that is not
-// among the choices is offered too, so that it is shown rather than replaced by the first choice.
+// A drop list bound to a text value that lives beyond the window. It shows exactly the value the binding
+// holds: a value that is not among the choices shows blank, unless it is offered too or the list proposes
+// its first choice, which the value then takes. A list never shows a choice the value does not hold.
 class BoundChoice : public QComboBox {
     Q_OBJECT
 public:
@@ -37,6 +38,9 @@ public:
         bool blankIsAll = false; // a blank value shows as "Alle"
         // A value the binding holds that no choice is offered at the end.
         bool offersUnlisted = false;
+        // A value that no choice is (a blank one too) takes the first choice: it is stored and told as a
+        // choice of the user's, so that what the list shows is what its lists read.
+        bool proposesFirst = false;
         // Every change of the shown text is the value (also one a test or another control makes), not only
         // the user's choice in the list.
         bool everyChange = false;
@@ -54,6 +58,7 @@ signals:
 private:
     Binding<QString> value_;
     Options options_;
+    bool proposing_ = false;
 };
 
 // A short text entry bound to a text value that lives beyond the window (the year a list shows): the value

@@ -9,7 +9,6 @@
 #include "platform/core/MessageBox.h"
 #include "ui/ChoiceDelegate.h"
 #include "ui/ColumnLinesDelegate.h"
-#include "ui/EnterAccepts.h"
 #include "ui/Entries.h"
 #include "ui/FilterBar.h"
 #include "ui/FormEnvironment.h"
@@ -38,6 +37,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <memory>
 
 namespace eira::ui {
 
@@ -310,33 +310,34 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         label->setBuddy(filter_);
         row->addWidget(label);
         row->addWidget(filter_, 1);
+        // The text the list filters by: where the description keeps it, else the list's own.
+        Binding<QString> filterValue = desc_.filterText;
+        if (!filterValue) {
+            auto own = std::make_shared<QString>();
+            filterValue = {[own] { return *own; }, [own](const QString& text) { *own = text; }};
+        }
         if (!desc_.filterClearTip.isEmpty()) {
             auto* clear = new QToolButton(this);
             clear->setObjectName(QStringLiteral("slettFilter"));
             clear->setIcon(Icons::get(u"RedCross"));
             clear->setToolTip(desc_.filterClearTip);
             row->addWidget(clear);
-            connect(clear, &QToolButton::clicked, this, [this] {
+            connect(clear, &QToolButton::clicked, this, [this, filterValue] {
                 filter_->clear();
-                if (desc_.filterText)
-                    desc_.filterText.store(QString());
+                filterValue.store(QString());
                 refresh();
                 filter_->setFocus();
             });
         }
         layout->addLayout(row);
-        if (desc_.filterText)
-            filter_->setText(desc_.filterText.load());
-        const auto accept = [this] {
-            if (desc_.filterText)
-                desc_.filterText.store(filter_->text());
-            refresh();
-        };
+        filter_->setText(filterValue.load());
         if (desc_.filterLive) {
-            connect(filter_, &QLineEdit::textChanged, this, accept);
+            connect(filter_, &QLineEdit::textChanged, this, [this, filterValue] {
+                filterValue.store(filter_->text());
+                refresh();
+            });
         } else {
-            connect(filter_, &QLineEdit::returnPressed, this, accept);
-            filter_->setProperty(kEnterAcceptsEntry, true);
+            takeWhenLeft(filter_, filterValue, [this] { refresh(); });
         }
     }
     if (desc_.orders.size() > 1 && !desc_.orderRule) {

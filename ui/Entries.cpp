@@ -1,5 +1,6 @@
 #include "ui/Entries.h"
 
+#include "ui/EnterAccepts.h"
 #include "ui/EntryValidator.h"
 
 #include <QAbstractItemView>
@@ -121,6 +122,22 @@ void leaveBeforeOtherControls(QLineEdit* entry)
     }();
     (void)watch;
     entry->setProperty("eiraLeaveBeforePress", true);
+}
+
+void takeWhenLeft(QLineEdit* entry, Binding<QString> value, std::function<void()> taken)
+{
+    leaveBeforeOtherControls(entry);
+    entry->setProperty(kEnterAcceptsEntry, true);
+    QObject::connect(entry, &QLineEdit::returnPressed, entry, [entry, value, taken] {
+        value.store(entry->text());
+        taken();
+    });
+    QObject::connect(entry, &QLineEdit::editingFinished, entry, [entry, value, taken] {
+        if (value.load() == entry->text())
+            return;
+        value.store(entry->text());
+        taken();
+    });
 }
 
 void narrowWithWholeEntries(QComboBox* box, int characters)

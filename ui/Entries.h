@@ -1,6 +1,10 @@
 #pragma once
 
+#include "ui/FilterBinding.h"
+
 #include <QString>
+
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -38,6 +42,12 @@ void tellRefusedKeys(QLineEdit* entry, const QString& why = {});
 // a toolbar's action, a shortcut's button) leaves it first, as a click on one that takes the focus does,
 // so that the control acts on the value the entry shows.
 void leaveBeforeOtherControls(QLineEdit* entry);
+
+// An entry whose text is a value taken when the entry is left (Tab, a click on the list or elsewhere, a
+// button: see leaveBeforeOtherControls) as well as on Enter, so that what it shows is always the value in
+// force: the text is stored and `taken` runs. Enter takes it even when it is the same (the user asks for the
+// lists again) and presses no default button; leaving takes only a text the value does not hold already.
+void takeWhenLeft(QLineEdit* entry, Binding<QString> value, std::function<void()> taken);
 
 // A drop list whose entries are long (a grade and what it means) and whose row shows the chosen entry's
 // meaning beside it: narrow in its row, so many characters wide, while the open list shows each entry whole.

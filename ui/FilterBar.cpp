@@ -167,17 +167,7 @@ QLineEdit* FilterBar::addText(const QString& label, Binding<QString> value, Text
 {
     QLineEdit* entry = addEntry(label, options);
     entry->setText(value.load());
-    // Enter reads the lists again even when the text is the same; leaving changes nothing it did not change.
-    connect(entry, &QLineEdit::returnPressed, this, [this, entry, value] {
-        value.store(entry->text());
-        accepted();
-    });
-    connect(entry, &QLineEdit::editingFinished, this, [this, entry, value] {
-        if (value.load() == entry->text())
-            return;
-        value.store(entry->text());
-        accepted();
-    });
+    takeWhenLeft(entry, value, [this] { accepted(); });
     shows_.push_back([entry, value] { entry->setText(value.load()); });
     return entry;
 }
@@ -187,9 +177,11 @@ QComboBox* FilterBar::addChoice(const QString& label, QStringList choices, Bindi
 {
     if (!label.isEmpty())
         addLabel(label);
-    auto* box =
-        new BoundChoice(std::move(choices), value, this,
-                        {.allFirst = options.allFirst, .blankIsAll = options.blankIsAll, .tip = options.tip});
+    auto* box = new BoundChoice(std::move(choices), value, this,
+                                {.allFirst = options.allFirst,
+                                 .blankIsAll = options.blankIsAll,
+                                 .proposesFirst = options.proposesFirst,
+                                 .tip = options.tip});
     if (!options.showInitially) {
         const QSignalBlocker quiet(box);
         box->setCurrentIndex(0);

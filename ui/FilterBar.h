@@ -52,6 +52,8 @@ public:
         bool allFirst = false;     // "Alle" (no filter) first, when the list lacks it
         bool blankIsAll = false;   // a blank value shows as "Alle"
         bool showInitially = true; // show the value when the bar is made, not only at the next showValues()
+        // A value that no choice is takes the first choice (see BoundChoice); blank is shown blank otherwise.
+        bool proposesFirst = false;
         QString tip = {};
     };
     QComboBox* addChoice(const QString& label, QStringList choices, Binding<QString> value,

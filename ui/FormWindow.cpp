@@ -71,10 +71,6 @@ FormWindow::FormWindow(std::shared_ptr<Context> context, FormSpec desc, QWidget*
     layout->addLayout(buttons);
     connect(ok_, &QPushButton::clicked, this, [this] { save(true); });
     connect(cancel_, &QPushButton::clicked, this, &FormWindow::cancel);
-    // Esc leaves a form as "Avbryt" does, as in any dialog; an open drop list or lookup takes it first.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, cancel_, &QPushButton::click);
 
     data::FileManager& file = this->context().data().file(spec_.table);
     original_ = file.record();

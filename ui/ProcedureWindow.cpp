@@ -350,8 +350,9 @@ void ProcedureWindow::keyPressEvent(QKeyEvent* event)
             }
         }
     }
-    // Esc leaves a window as its "Avbryt" does, as in any dialog; what the user is in (an open drop list,
-    // a form's own shortcut) takes it first.
+    // Esc leaves a window as its "Avbryt" does, as in any dialog, but only an Esc that nothing inside took
+    // comes up to here: an open drop list, a date's calendar and a completer are windows of their own that
+    // close on it, and an in-place editor's delegate takes it. A shortcut would fire from those as well.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         for (QPushButton* b : findChildren<QPushButton*>()) {
             if (b->isEnabled() && b->isVisibleTo(this) && b->window() == window() &&

@@ -22,8 +22,9 @@ namespace eira::ui {
 //
 // Keyboard: a window opens with the focus on its first control (firstControl()),
 // and the control that had the focus before it gets it back when it closes;
-// Enter presses the window's default button, and Alt with the marked letter of
-// one of the window's own buttons presses that button (or turns to that tab), ahead of the menu bar;
+// Enter presses the window's default button, an Esc that nothing inside took presses its "Avbryt", and Alt
+// with the marked letter of one of the window's own buttons presses that button (or turns to that tab), ahead
+// of the menu bar;
 // Ctrl+Tab and Ctrl+PageDown turn to the next tab of a window with tabs, Ctrl+Shift+Tab and Ctrl+PageUp
 // back; a window blocked by the one it called passes any activation on to that one.
 class ProcedureWindow : public QWidget {

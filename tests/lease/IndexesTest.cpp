@@ -68,6 +68,17 @@ protected:
         return out;
     }
 
+    // A new value typed into the list's new row and stored; false when it is not.
+    static bool addValue(ui::BrowseWindow* list, qint32 date, double value)
+    {
+        list->insertButton()->click();
+        if (list->model().editRow() < 0)
+            return false;
+        list->model().editRecord().set(IND::DATO, date);
+        list->model().editRecord().set(IND::INDEKS, value);
+        return list->commitEdit();
+    }
+
     static void chooseType(ui::BrowseWindow* list, const QString& code)
     {
         auto* box = list->findChild<QComboBox*>();
@@ -116,11 +127,7 @@ TEST_F(IndexesTest, ANewValueTakesTheTypeShownAndItsNameIsNotStored)
     shell::glo().Indeks_type = QStringLiteral("BKI");
     ui::BrowseWindow* list = openValues();
     ASSERT_NE(list, nullptr);
-    list->insertButton()->click();
-    ASSERT_GE(list->model().editRow(), 0);
-    list->model().editRecord().set(IND::DATO, day(2026, 6, 1));
-    list->model().editRecord().set(IND::INDEKS, 322.4);
-    ASSERT_TRUE(list->commitEdit());
+    ASSERT_TRUE(addValue(list, day(2026, 6, 1), 322.4));
     const auto stored = layer->file(Tables::Indeks).find(IND::INDEKS_KEY, {"BKI", day(2026, 6, 1)});
     ASSERT_TRUE(stored.has_value());
     EXPECT_DOUBLE_EQ(stored->real(IND::INDEKS), 322.4);
@@ -133,6 +140,27 @@ TEST_F(IndexesTest, ANewValueTakesTheTypeShownAndItsNameIsNotStored)
     EXPECT_FALSE(list->commitEdit());
     EXPECT_GE(list->model().editRow(), 0);
     list->cancelEdit();
+}
+
+TEST_F(IndexesTest, WithoutATypeTheListTakesTheOneItShowsAndANewValueIsStoredUnderIt)
+{
+    // A new dataset with the one type KPI, and no type of its own yet.
+    for (const char* other : {"BKI", "TOM"}) {
+        ASSERT_TRUE(fetch(Tables::I_Type, I_T::I_TYPE, I_T::INDEKS_TYPE, other));
+        ASSERT_EQ(layer->file(Tables::I_Type).remove(), data::Result::Ok);
+    }
+    ASSERT_EQ(shell::glo().Indeks_type.text(), "");
+    ui::BrowseWindow* list = openValues();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->findChild<QComboBox*>()->currentText(), "KPI  Konsumprisindeks");
+    EXPECT_EQ(shell::glo().Indeks_type.text(), "KPI") << "the type shown is the type";
+    EXPECT_EQ(list->findChild<QLabel*>("betegnelse")->text(), "Konsumprisindeks");
+    EXPECT_EQ(dates(list), (QStringList{"01.01.2024", "01.01.2025", "01.01.2026"}));
+
+    ASSERT_TRUE(addValue(list, day(2026, 10, 1), 112.3));
+    const auto stored = layer->file(Tables::Indeks).find(IND::INDEKS_KEY, {"KPI", day(2026, 10, 1)});
+    ASSERT_TRUE(stored.has_value()) << "stored under the type shown, found by it";
+    EXPECT_DOUBLE_EQ(stored->real(IND::INDEKS), 112.3);
 }
 
 TEST_F(IndexesTest, TheListEditsOnlyWithTheRightsOfItsTableAndNeverInView)

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <string>
+
 using namespace eira::ui;
 
 namespace {
@@ -51,7 +53,7 @@ TEST(BoundControlsTest, ACheckBoxShowsItsValueStoresTheUsersClicksAndShowsAChang
     EXPECT_EQ(shown.stores, 1);
 }
 
-TEST(BoundControlsTest, ADropListOffersAValueNotAmongItsChoicesAndStoresWhatIsChosen)
+TEST(BoundControlsTest, ADropListShowsExactlyItsValueOrProposesAChoiceTheValueTakes)
 {
     QWidget window;
     const struct {
@@ -59,21 +61,38 @@ TEST(BoundControlsTest, ADropListOffersAValueNotAmongItsChoicesAndStoresWhatIsCh
         BoundChoice::Options options;
         QStringList items;
         const char* current;
+        const char* stored; // the value after the list is shown; a store is told as a choice
     } cases[] = {
-        {"Festet", {.offersUnlisted = true}, {"Eid", "Leid", "Festet"}, "Festet"},
-        {"Festet", {}, {"Eid", "Leid"}, "Eid"},
-        {"", {.allFirst = true, .blankIsAll = true}, {"Alle", "Eid", "Leid"}, "Alle"},
+        {"Leid", {}, {"Eid", "Leid"}, "Leid", "Leid"},
+        {"Festet", {.offersUnlisted = true}, {"Eid", "Leid", "Festet"}, "Festet", "Festet"},
+        {"Festet", {}, {"Eid", "Leid"}, "", "Festet"}, // never the first choice in its place
+        {"", {}, {"Eid", "Leid"}, "", ""},
+        {"", {.allFirst = true, .blankIsAll = true}, {"Alle", "Eid", "Leid"}, "Alle", ""},
+        {"", {.proposesFirst = true}, {"Eid", "Leid"}, "Eid", "Eid"},
+        {"Festet", {.proposesFirst = true}, {"Eid", "Leid"}, "Eid", "Eid"},
+        {"Leid", {.proposesFirst = true}, {"Eid", "Leid"}, "Leid", "Leid"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.held);
+        SCOPED_TRACE(std::string(c.held) + (c.options.proposesFirst ? " proposed" : ""));
         Shared<QString> kind{QString::fromUtf8(c.held)};
         BoundChoice box({"Eid", "Leid"}, kind.binding(), &window, c.options);
+        QSignalSpy accepted(&box, &BoundChoice::accepted);
         QStringList items;
         for (int i = 0; i < box.count(); ++i)
             items << box.itemText(i);
         EXPECT_EQ(items, c.items);
         EXPECT_EQ(box.currentText(), QString::fromUtf8(c.current));
-        EXPECT_EQ(kind.stores, 0) << "showing the value stores nothing";
+        EXPECT_EQ(kind.value, QString::fromUtf8(c.stored));
+        EXPECT_EQ(kind.stores, kind.value == QString::fromUtf8(c.held) ? 0 : 1)
+            << "showing a value the list holds stores nothing";
+
+        // Shown again after the value changed elsewhere.
+        kind.value = "Annet";
+        box.showValue();
+        const bool proposes = c.options.proposesFirst;
+        EXPECT_EQ(box.currentText(), c.options.offersUnlisted ? "Annet" : proposes ? "Eid" : "");
+        EXPECT_EQ(kind.value, proposes ? "Eid" : "Annet");
+        EXPECT_EQ(accepted.count(), proposes ? 1 : 0) << "a proposal is told, so that the lists read it";
     }
 }
 

@@ -5,15 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+
+#include <functional>
+#include <string>
 
 using namespace eira;
 using namespace eira::ui;
@@ -38,15 +43,24 @@ protected:
         desc.orders = {{"Nummer", BYG::BYGNING_KEY1}};
         desc.columns = {{BYG::BYGNING_NR, "Nr", "@s11", 40}, {BYG::BYGGNAVN, "Navn", "@s50", 100}};
         desc.form = [](std::shared_ptr<Context> c) -> QCoro::Task<> {
-            FormSpec desc;
-            desc.procedure = ui::ProcedureId{"FormBygning"};
-            desc.title = "Bygning";
-            desc.table = Tables::Bygning;
-            desc.build = [](FormWindow& f) {
-                f.addEntry("Nummer:", BYG::BYGNING_NR, "@s11")->setReadOnly(true);
-                f.addEntry("Navn:", BYG::BYGGNAVN, "@s50");
-            };
-            co_await FormWindow::run(c, desc);
+            const FormSpec form = buildingForm();
+            co_await FormWindow::run(c, form);
+        };
+        return desc;
+    }
+
+    // The building form: its read-only number, its name and what `more` adds.
+    static FormSpec buildingForm(std::function<void(FormWindow&)> more = {})
+    {
+        FormSpec desc;
+        desc.procedure = ui::ProcedureId{"FormBygning"};
+        desc.title = "Bygning";
+        desc.table = Tables::Bygning;
+        desc.build = [more](FormWindow& f) {
+            f.addEntry("Nummer:", BYG::BYGNING_NR, "@s11")->setReadOnly(true);
+            f.addEntry("Navn:", BYG::BYGGNAVN, "@s50");
+            if (more)
+                more(f);
         };
         return desc;
     }
@@ -117,6 +131,117 @@ TEST_F(KeyboardTest, EscLeavesAFormAsAvbrytDoes)
     ASSERT_TRUE(test::settleUntil([&] { return !test::windowOf<FormWindow>("FormBygning"); }));
     EXPECT_EQ(storedRows(Tables::Bygning, BYG::BYGNING_KEY1)[0].text(BYG::BYGGNAVN), "Skole");
     EXPECT_TRUE(test::settleUntil([&] { return focusIn(list->table()); }));
+}
+
+TEST_F(KeyboardTest, EscInAnOpenDropListOrAnInPlaceEditorClosesOnlyThatAndTheFormKeepsWhatWasTyped)
+{
+    addRow(Tables::Rom, {{ROM::BYGNING_NR, "1"}, {ROM::ROM_NR, "101"}});
+    BrowseSpec desc = buildings();
+    // The building form with a drop list and a page of rooms edited in place.
+    desc.form = [](std::shared_ptr<Context> c) -> QCoro::Task<> {
+        const FormSpec form = buildingForm([](FormWindow& f) {
+            f.addDropList("Eierforhold:", BYG::EIERFORHOLD, {"Eid", "Leid"});
+            BrowseSpec rooms;
+            rooms.table = Tables::Rom;
+            rooms.orders = {{"Rom", ROM::ROM_KEY1}};
+            rooms.columns = {{ROM::ROM_NR, "Rom", "@s20", 40}};
+            rooms.filterEntry = false;
+            rooms.inPlace = true;
+            f.addChildList(f.addPage("Rom"), rooms,
+                           [](const data::Record& r) { return QVariantList{r.value(BYG::BYGNING_NR)}; });
+        });
+        co_await FormWindow::run(c, form);
+    };
+    BrowseWindow* list = openWindow<BrowseWindow>(browseOf(desc), "BrowBygninger");
+    FormWindow* form = changeFromKeyboard(list);
+    ASSERT_NE(form, nullptr);
+    QLineEdit* name = form->findChildren<QLineEdit*>().at(1);
+    ASSERT_TRUE(focusIn(name));
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, " vest");
+    const auto formStaysWithTheText = [&] {
+        EXPECT_EQ(test::windowOf<FormWindow>("FormBygning"), form) << "the form is left open";
+        EXPECT_EQ(name->text(), "Skole vest");
+    };
+
+    // The drop list, opened from the keyboard: Esc closes its list and nothing more.
+    QTest::keyClick(name, Qt::Key_Tab);
+    auto* box = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(box, Qt::Key_F4);
+    ASSERT_TRUE(test::settleUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_TRUE(popup->isAncestorOf(QApplication::focusWidget())) << "the open list has the keys";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(test::settleUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+    test::settle();
+    formStaysWithTheText();
+
+    // A room's number edited in place: Esc leaves the editor, not the form.
+    form->tabs()->setCurrentIndex(0);
+    auto* rooms = form->findChild<BrowseWindow*>();
+    ASSERT_NE(rooms, nullptr);
+    rooms->setCurrentRow(0);
+    rooms->changeButton()->click();
+    QLineEdit* editor = nullptr;
+    ASSERT_TRUE(test::settleUntil([&] {
+        editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return editor && rooms->table()->isAncestorOf(editor);
+    }));
+    const QPointer<QLineEdit> open(editor);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_TRUE(test::settleUntil([&] { return !open || !open->isVisible(); })) << "the editor is closed";
+    test::settle();
+    formStaysWithTheText();
+
+    // Once nothing inside takes it, Esc leaves the form as "Avbryt" does.
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Escape);
+    ASSERT_TRUE(test::settleUntil([] { return !test::windowOf<FormWindow>("FormBygning"); }));
+    EXPECT_EQ(storedRows(Tables::Bygning, BYG::BYGNING_KEY1)[0].text(BYG::BYGGNAVN), "Skole");
+    list->close();
+}
+
+TEST_F(KeyboardTest, AListsFilterTakesItsTextWhenItIsLeftAsWellAsOnEnter)
+{
+    BrowseWindow* list = openList();
+    ASSERT_TRUE(test::settleUntil([&] { return focusIn(list->table()); }));
+    QLineEdit* filter = list->filterEdit();
+    ASSERT_NE(filter, nullptr);
+    enum class Leave { Tab, ClickOnTheList, Enter };
+    const struct {
+        const char* typed;
+        Leave leave;
+        int rows;
+    } steps[] = {
+        {"zzz", Leave::Tab, 0},
+        {"Skole", Leave::ClickOnTheList, 3},
+        {"zzz", Leave::ClickOnTheList, 0},
+        {"", Leave::Tab, 3},
+        {"zzz", Leave::Enter, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.typed) + " " + std::to_string(int(step.leave)));
+        QTest::mouseClick(filter, Qt::LeftButton);
+        ASSERT_TRUE(test::settleUntil([&] { return focusIn(filter); }));
+        QTest::keyClick(filter, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(filter, Qt::Key_Delete);
+        QTest::keyClicks(filter, step.typed);
+        switch (step.leave) {
+        case Leave::Tab:
+            QTest::keyClick(filter, Qt::Key_Tab);
+            break;
+        case Leave::ClickOnTheList:
+            QTest::mouseClick(list->table()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+            break;
+        case Leave::Enter:
+            QTest::keyClick(filter, Qt::Key_Return);
+            break;
+        }
+        test::settle();
+        EXPECT_EQ(list->model().rowCount(), step.rows);
+    }
+    list->close();
 }
 
 TEST_F(KeyboardTest, TabLeavesTheListAndTheArrowsMoveWithinIt)
