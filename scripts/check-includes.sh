@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 exec /usr/bin/python3 - "$@" <<'PYTHON'
+import os
+import posixpath
 import re
 import subprocess
 import sys
@@ -76,7 +78,22 @@ STORAGE = ("data/sqlite/", "data/Storage.h", "data/StorageAccess.h", "data/Table
            "data/Transaction.h")
 STORAGE_USERS = ("data/", "tests/data/", "bench/")
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def resolved(path, quote, header):
+    """The header as a path from the top of the tree, as the compiler finds it: a quoted name is looked for
+    beside the including file first, then from the top (the one include directory of every library). A
+    spelling that climbs ("../property/…", "lease/../property/…", "./…") names the file it reaches, so it
+    meets the same rule as the plain name. None when the name climbs out of the tree."""
+    if quote == '"':
+        beside = posixpath.normpath(posixpath.join(posixpath.dirname(path), header))
+        if not beside.startswith("../") and os.path.isfile(beside):
+            return beside
+    top = posixpath.normpath(header)
+    if top == ".." or top.startswith("../") or top.startswith("/"):
+        return None
+    return top
 
 files = subprocess.run(
     ["git", "ls-files", "--cached", "--others", "--exclude-standard", "--", "*.h", "*.cpp"],
@@ -100,37 +117,42 @@ for path in files:
             m = INCLUDE.match(line)
             if not m:
                 continue
-            header = m.group(1)
+            header = resolved(path, m.group(1), m.group(2))
+            if header is None:
+                faults.append(f"{path}:{number}: includes {m.group(2)}: a header outside the tree; include "
+                              f"the project's headers by their path from the top")
+                continue
+            named = header if header == m.group(2) else f"{m.group(2)} (that is, {header})"
             if header.startswith(STORAGE) and not path.startswith(STORAGE_USERS):
-                faults.append(f"{path}:{number}: includes {header}: the storage stays inside data/; ask the file "
+                faults.append(f"{path}:{number}: includes {named}: the storage stays inside data/; ask the file "
                               f"manager (data/FileManager.h, data/RowSet.h) instead")
                 continue
             if test_folder is not None:
                 included_folder = test_layer_of(header)
                 if included_folder is not None:
                     if included_folder not in folders:
-                        faults.append(f"{path}:{number}: includes {header}: {who} may include the test "
+                        faults.append(f"{path}:{number}: includes {named}: {who} may include the test "
                                       f"helpers of its own library and of those below it, and tests/support/")
                     continue
                 target = layer_of(header)
                 if target is not None and target not in layers:
-                    faults.append(f"{path}:{number}: includes {header}: {who} may include only its library "
+                    faults.append(f"{path}:{number}: includes {named}: {who} may include only its library "
                                   f"and the layers below it, not {describe(target)}")
                 continue
             target = layer_of(header)
             if target is None:
                 # Benchmarks feed their windows the rows the tests use.
                 if header.startswith("tests/") and not (own == "bench" and header.startswith("tests/support/")):
-                    faults.append(f"{path}:{number}: includes {header}: only tests include test helpers")
+                    faults.append(f"{path}:{number}: includes {named}: only tests include test helpers")
                 continue
             if target in ALLOWED[own]:
                 continue
             if own in WINDOWS and target in WINDOWS:
-                faults.append(f"{path}:{number}: includes {header}: the window library {own}/ may not include "
+                faults.append(f"{path}:{number}: includes {named}: the window library {own}/ may not include "
                               f"the window library {target}/; name its procedures by their ids "
                               f"(<subsystem>/core/*ProcedureIds.h) and call them through the registry")
             else:
-                faults.append(f"{path}:{number}: includes {header}: {describe(own)} may include only the layers "
+                faults.append(f"{path}:{number}: includes {named}: {describe(own)} may include only the layers "
                               f"below it, and {describe(target)} is not one of them")
 
 for fault in faults:

@@ -13,15 +13,23 @@ import sys
 
 WINDOWS = ("property/", "lease/", "fdv/", "reports/", "shell/")
 CORES = ("property/core/", "lease/core/", "fdv/core/", "reports/core/", "shell/core/")
+# What windows still hold that the kit's rules retire, file by file: a count may fall, never grow.
+RATCHET = "scripts/check-kit-ratchet.txt"
 
 LAYOUT_CAST = re.compile(r"\b(static_cast|dynamic_cast|reinterpret_cast|qobject_cast)\s*<\s*Q\w*Layout\s*\*\s*>")
-LAYOUT_REACH = re.compile(r"(->|\.)layout\(\)\s*->")
+# Any widget's layout, this window's own included (a bare `layout()`).
+LAYOUT_REACH = re.compile(r"\blayout\s*\(\s*\)")
 KIT_PROPERTY = re.compile(r"\b(setProperty|property)\(\s*\"eira")
+# A layout a window makes itself: on the heap, owned by a pointer, or on the stack.
+WIDGET_LAYOUT = r"Q(?:[HV]?Box|Grid|Form|Stacked)Layout"
+HAND_LAYOUT = re.compile(r"\bnew\s+" + WIDGET_LAYOUT + r"\b|\bmake_(?:unique|shared)\s*<\s*" + WIDGET_LAYOUT +
+                         r"\s*>|(?<![\w:*&<])" + WIDGET_LAYOUT + r"\s+\w+\s*[({;=]")
 HAND_MADE = re.compile(r"\b(\w+)\s*=\s*new\s+Q(LineEdit|CheckBox)\s*\(")
 SHARED_OR_RECORD = re.compile(r"\bglo\(\)\s*\.|\brecord\(")
 # What the user changes in a control, and a change stored into a shared value or a record's field.
-EDITED = r"(toggled|stateChanged|clicked|textEdited|textChanged|editingFinished|returnPressed)"
+EDITED = r"(toggled|stateChanged|checkStateChanged|clicked|textEdited|textChanged|editingFinished|returnPressed)"
 STORES = re.compile(r"\bglo\(\)\s*\.\s*\w+\s*=[^=]|\brecord\(\)\s*\.\s*set\(")
+LAMBDA = re.compile(r"\[([^\[\]]*)\]\s*(?:\([^()]*\))?\s*(?:mutable\s*)?(?:->\s*[\w:<>]+\s*)?\{")
 
 
 def window_sources():
@@ -30,60 +38,170 @@ def window_sources():
     return [f for f in files if f.startswith(WINDOWS) and not f.startswith(CORES)]
 
 
-def code_of(line):
-    """The line without its comment, so that a comment naming a rule is no breach of it."""
-    return line.split("//", 1)[0]
+def code_of(text):
+    """The source with its comments blanked (lines kept), so that a comment naming a rule is no breach of it
+    and a statement reads the same over several lines."""
+    out, i, n = [], 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            j = n if j < 0 else j
+            out.append(" " * (j - i))
+            i = j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            out.append(re.sub(r"[^\n]", " ", text[i:j]))
+            i = j
+        elif c == "R" and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
+            m = re.match(r'R"([^(\s]*)\(', text[i:])
+            end = text.find(")" + (m.group(1) if m else "") + '"', i)
+            j = n if end < 0 else end + len(m.group(1) if m else "") + 2
+            out.append(text[i:j])
+            i = j
+        elif c in "\"'":
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            out.append(text[i:j + 1])
+            i = j + 1
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
 
 
-def check(path, lines):
+def closing(code, open_at):
+    """Where the bracket opened at `open_at` closes (or the end)."""
+    depth = 0
+    for i in range(open_at, len(code)):
+        depth += code[i] in "([{"
+        depth -= code[i] in ")]}"
+        if depth == 0:
+            return i
+    return len(code)
+
+
+def call_at(code, at):
+    """The text of the call whose name starts at `at`: up to its closing parenthesis."""
+    open_at = code.find("(", at)
+    return code[at:closing(code, open_at) + 1] if open_at >= 0 else code[at:]
+
+
+def stores_by_reference(call):
+    """Whether a lambda in the call stores into a value it holds by reference: a value living beyond the
+    window (a shared value, a setting), as a member would be reached through `this`."""
+    for m in LAMBDA.finditer(call):
+        captures = [c.strip() for c in m.group(1).split(",")]
+        body = call[m.end() - 1:closing(call, m.end() - 1) + 1]
+        names = [c[1:].strip() for c in captures if c.startswith("&") and len(c) > 1]
+        if "&" in captures:
+            # Captured whole by reference: a name assigned where a statement begins.
+            names += re.findall(r"[{;]\s*(\w+)\s*(?:[-+*/|&^]?=)(?!=)", body)
+        for name in names:
+            if re.search(r"(?<![\w.>])" + re.escape(name) + r"\s*(?:[-+*/|&^]?=)(?!=)", body):
+                return True
+    return False
+
+
+def check(lines):
+    """The breaches of a source: (line, rule, kind), kind "layout" and "bound" being the ratchet's."""
+    code = code_of("\n".join(lines))
+    line_of = lambda at: code.count("\n", 0, at) + 1
     found = []
-    made = {}
-    for number, line in enumerate(lines, 1):
-        code = code_of(line)
-        if LAYOUT_CAST.search(code):
-            found.append((number, "a window casts a layout; place widgets through the kit (ui/Layout.h)"))
-        if LAYOUT_REACH.search(code):
-            found.append((number, "a window reaches through a widget's layout; place widgets through the kit"))
-        if KIT_PROPERTY.search(code):
-            found.append((number, "a window uses a property of the kit's own (\"eira…\")"))
-        m = HAND_MADE.search(code)
-        if m:
-            made[m.group(1)] = m.group(2)
+    for m in LAYOUT_CAST.finditer(code):
+        found.append((line_of(m.start()), "a window casts a layout; place widgets through the kit (ui/Layout.h)",
+                      None))
+    for m in LAYOUT_REACH.finditer(code):
+        found.append((line_of(m.start()), "a window reaches into a widget's layout; place widgets through the kit "
+                      "(ui/Layout.h; ui::laidOutMinimum for the size they need)", None))
+    for m in KIT_PROPERTY.finditer(code):
+        found.append((line_of(m.start()), "a window uses a property of the kit's own (\"eira…\")", None))
+    for m in HAND_LAYOUT.finditer(code):
+        found.append((line_of(m.start()), "a window makes a layout by hand; write it as the kit's layout "
+                      "expression (ui/Layout.h)", "layout"))
     # A hand-made entry or check box bound to a shared value or a record's field: set from it, or storing
-    # into it when the user changes it.
-    for number, line in enumerate(lines, 1):
-        code = code_of(line)
-        for name, kind in made.items():
-            control = "ui::BoundCheck" if kind == "CheckBox" else "a form entry or ui::BoundText"
-            shows = re.search(r"\b" + re.escape(name) + r"\s*->\s*set(Checked|Text)\(", code) and \
-                SHARED_OR_RECORD.search(code)
-            stores = re.search(r"connect\(\s*" + re.escape(name) + r"\s*,\s*&Q\w+::" + EDITED, code) and \
-                STORES.search(statement_at(lines, number - 1))
-            if shows or stores:
-                found.append((number, f"a hand-made Q{kind} bound to a shared value or a record; use {control}"))
-    return found
+    # into it (or into a value held by reference) when the user changes it.
+    made = {m.group(1): (m.group(2), m.end() - 1) for m in HAND_MADE.finditer(code)}
+    for name, (kind, open_at) in made.items():
+        control = "ui::BoundCheck" if kind == "CheckBox" else "a form entry or ui::BoundText"
+        rule = f"a hand-made Q{kind} bound to a shared value or a record; use {control}"
+        made_with = code[open_at:closing(code, open_at) + 1]
+        if SHARED_OR_RECORD.search(made_with):
+            found.append((line_of(open_at), rule, None))
+        for m in re.finditer(r"\b" + re.escape(name) + r"\s*->\s*set(?:Checked|CheckState|Text)\s*\(", code):
+            if SHARED_OR_RECORD.search(call_at(code, m.start())):
+                found.append((line_of(m.start()), rule, None))
+        for m in re.finditer(r"\bconnect\s*\(\s*" + re.escape(name) + r"\s*,\s*&Q\w+::" + EDITED + r"\b", code):
+            call = call_at(code, m.start())
+            if STORES.search(call):
+                found.append((line_of(m.start()), rule, None))
+            elif stores_by_reference(call):
+                found.append((line_of(m.start()), rule + " (it stores into a value held by reference)", "bound"))
+    return sorted(found)
 
 
-def statement_at(lines, index):
-    """The statement that begins on the line: up to the semicolon that closes it, comments left out."""
-    text, depth = "", 0
-    for line in lines[index:]:
-        for c in code_of(line):
-            text += c
-            depth += c in "({["
-            depth -= c in ")}]"
-            if c == ";" and depth <= 0:
-                return text
-        text += "\n"
-    return text
+def read_ratchet():
+    allowed = {}
+    with open(RATCHET, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.split("#", 1)[0].strip()
+            if not line:
+                continue
+            kind, path, count = line.split()
+            allowed[(kind, path)] = int(count)
+    return allowed
 
 
+def write_ratchet(allowed):
+    with open(RATCHET, encoding="utf-8") as f:
+        head = [line for line in f if line.startswith("#")]
+    with open(RATCHET, "w", encoding="utf-8") as f:
+        f.writelines(head)
+        for (kind, path), count in sorted(allowed.items()):
+            if count > 0:
+                f.write(f"{kind} {path} {count}\n")
+
+
+WHAT = {"layout": "hand-made layout(s)", "bound": "hand-made control(s) bound by reference"}
+
+lower = "--lower" in sys.argv[1:]
+paths = [a for a in sys.argv[1:] if a != "--lower"]
+allowed = read_ratchet()
 failed = False
-for path in sys.argv[1:] or window_sources():
+counts = {}
+for path in paths or window_sources():
     with open(path, encoding="utf-8") as source:
         lines = source.read().split("\n")
-    for number, rule in check(path, lines):
-        print(f"{path}:{number}: {rule}")
-        failed = True
+    found = check(lines)
+    for number, rule, kind in found:
+        if kind is None:
+            print(f"{path}:{number}: {rule}")
+            failed = True
+        else:
+            counts[(kind, path)] = counts.get((kind, path), 0) + 1
+    for kind in WHAT:
+        n, listed = counts.get((kind, path), 0), allowed.get((kind, path), 0)
+        if n > listed:
+            for number, rule, k in found:
+                if k == kind:
+                    print(f"{path}:{number}: {rule}")
+            print(f"{path}: {n} {WHAT[kind]} where {RATCHET} allows {listed}: no window gains one")
+            failed = True
+# A count that fell is lowered in the list, so that the room it leaves is not taken again.
+for (kind, path), listed in sorted(allowed.items()):
+    if paths and path not in paths:
+        continue
+    n = counts.get((kind, path), 0)
+    if n < listed:
+        if lower:
+            allowed[(kind, path)] = n
+        else:
+            print(f"{path}: {n} {WHAT[kind]} where {RATCHET} allows {listed}: lower the list "
+                  f"(scripts/check-kit.sh --lower)")
+            failed = True
+if lower:
+    write_ratchet(allowed)
 sys.exit(1 if failed else 0)
 PYTHON

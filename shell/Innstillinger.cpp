@@ -9,14 +9,15 @@
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
 #include "shell/ShellProcedureIds.h"
+#include "ui/BoundControls.h"
 #include "ui/Choose.h"
 #include "ui/Entries.h"
+#include "ui/FilterBinding.h"
 #include "ui/FormEnvironment.h"
 #include "ui/ProcedureId.h"
 #include "ui/ProcedureRegistry.h"
 #include "ui/WindowBody.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -55,14 +56,6 @@ template <typename Int> ui::Binding<QVariant> wholeNumber(Int& v)
 template <typename Int> ui::EntryValidator::Range rangeOf()
 {
     return {double(std::numeric_limits<Int>::min()), double(std::numeric_limits<Int>::max())};
-}
-
-QCheckBox* flag(const QString& text, quint8& value, QWidget* parent)
-{
-    auto* box = new QCheckBox(text, parent);
-    box->setChecked(value != 0);
-    QObject::connect(box, &QCheckBox::toggled, box, [&value](bool on) { value = on ? 1 : 0; });
-    return box;
 }
 
 } // namespace
@@ -251,11 +244,13 @@ InnstillingerWindow::InnstillingerWindow(std::shared_ptr<ui::Context> context)
     addPath(sf, QStringLiteral("Programfile regneark:"), QStringLiteral("RegnearkFile"),
             {textOf(g.RegnearkFile), setText(g.RegnearkFile)}, fileTip, QStringLiteral("Velg programfile"),
             kProgramFilter, false);
-    sf->addRow(QString(), flag(QStringLiteral("Xlsx-format"), g.Xlsx, station));
+    sf->addRow(QString(),
+               new ui::BoundCheck(QStringLiteral("Xlsx-format"), ui::boundNumber<bool>(g.Xlsx), station));
     addPath(sf, QStringLiteral("Programfile MS-Word"), QStringLiteral("WordFile"),
             {textOf(g.WordFile), setText(g.WordFile)}, QStringLiteral("Programfile MS-Word"),
             QStringLiteral("Velg programfile"), kProgramFilter, false);
-    sf->addRow(QString(), flag(QStringLiteral("Docx-format"), g.Docx, station));
+    sf->addRow(QString(),
+               new ui::BoundCheck(QStringLiteral("Docx-format"), ui::boundNumber<bool>(g.Docx), station));
     addPath(sf, QStringLiteral("Katalog for midlertidige filer:"), QStringLiteral("TempPath"),
             {textOf(g.TempPath), setText(g.TempPath)}, QString(),
             QStringLiteral("Velg katalog for temporære filer"), QString(), true);
@@ -282,8 +277,8 @@ InnstillingerWindow::InnstillingerWindow(std::shared_ptr<ui::Context> context)
     landlordName_ = new QLabel(this);
     landlordName_->setObjectName(QStringLiteral("Utleier_navn"));
     addBeside(landlord, landlordName_);
-    df->addRow(QString(),
-               flag(QStringLiteral("Er utleier frivillig registrert for MVA"), g.Utleier_MVA, dataset_));
+    df->addRow(QString(), new ui::BoundCheck(QStringLiteral("Er utleier frivillig registrert for MVA"),
+                                             ui::boundNumber<bool>(g.Utleier_MVA), dataset_));
     QLineEdit* templ =
         addPath(df, QStringLiteral("Mal leieavtale:"), QStringLiteral("Mal_navn"),
                 {textOf(g.Mal_navn), setText(g.Mal_navn)}, QStringLiteral("Velg malfile for leieavtale"),

@@ -8,6 +8,7 @@
 #include "shell/Passwords.h"
 #include "shell/ShellProcedureIds.h"
 #include "ui/Entries.h"
+#include "ui/Layout.h"
 #include "ui/UpperCaseValidator.h"
 
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -178,8 +178,7 @@ void LoginWindow::showRepeat(bool shown)
     if (!shown)
         repeat_->clear();
     // The prompt that comes into view is read whole: the window grows to its rows.
-    layout()->activate();
-    const int least = layout()->totalMinimumSize().width();
+    const int least = ui::laidOutMinimum(this).width();
     if (least > minimumWidth())
         setMinimumWidth(least);
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <utility>
 
 using namespace eira;
 
@@ -110,6 +113,32 @@ TEST_F(InnstillingerTest, TypingChangesTheSharedValueAtOnce)
     common->selectAll();
     QTest::keyClicks(common, QStringLiteral("145"));
     EXPECT_EQ(shell::glo().Felleskostnader, 145);
+}
+
+// A switch shows its shared value as the window opens and stores each change of the user's at once, as the
+// other windows bound to it read it.
+TEST_F(InnstillingerTest, EachSwitchShowsAndStoresItsSharedValue)
+{
+    const std::pair<const char*, quint8 shell::Globals::*> switches[] = {
+        {"Xlsx-format", &shell::Globals::Xlsx},
+        {"Docx-format", &shell::Globals::Docx},
+        {"Er utleier frivillig registrert for MVA", &shell::Globals::Utleier_MVA}};
+    for (const auto& [text, setting] : switches) {
+        for (const quint8 value : {0, 1}) {
+            SCOPED_TRACE(QStringLiteral("%1 = %2").arg(QString::fromUtf8(text)).arg(value).toStdString());
+            shell::glo().*setting = value;
+            open(4);
+            QCheckBox* box = nullptr;
+            for (QCheckBox* b : window->findChildren<QCheckBox*>())
+                if (b->text() == QString::fromUtf8(text))
+                    box = b;
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->isChecked(), value != 0);
+            box->click();
+            EXPECT_EQ(shell::glo().*setting, value != 0 ? 0 : 1);
+            delete window;
+        }
+    }
 }
 
 // A number or date entry refuses what its picture cannot hold as it is typed, and a text it cannot read

@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# Plants, in a copy of the tree, each breach the checks are there to refuse, and fails unless the check
+# refuses it; the copy as it is must pass every check. A check that stops catching a breach it was made
+# for fails CI here rather than letting the breach through. The layering of the libraries is planted in a
+# small project of its own on cmake/EiraTargets.cmake (configured only, nothing built).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+tree=$work/tree
+mkdir "$tree"
+# The tree as the checks see it: what git lists, tracked or new, and not ignored.
+git ls-files -z --cached --others --exclude-standard |
+  while IFS= read -r -d '' f; do [ -f "$f" ] && printf '%s\0' "$f"; done |
+  tar --null -T - -cf - | tar -xf - -C "$tree"
+cd "$tree"
+git init -q
+# The packages are there already (above); the copy's checks need not ask again.
+printf '#!/usr/bin/env bash\n' >scripts/install-deps.sh
+
+failures=0
+planted=0
+
+fail() {
+  echo "check-selftest: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Every breach is planted at once, each in a file of its own, and each check runs once over them all: it
+# must fail and name every file planted for it.
+declare -A planted_in
+number=0
+
+# breach CHECK FILE WHAT TEXT: a new source holding TEXT ("%" in FILE becomes a number of its own), or
+# TEXT added to an existing one.
+breach() {
+  local check=$1 file=${2//%/$((++number))} what=$3 text=$4
+  mkdir -p "$(dirname "$file")"
+  printf '%s\n' "$text" >>"$file"
+  planted_in[$check]+="$file|$what"$'\n'
+  planted=$((planted + 1))
+}
+
+for check in includes output-files kit; do
+  scripts/check-"$check".sh >/dev/null 2>&1 || fail "$check refuses the tree as it is"
+done
+
+# Includes: every spelling that reaches a header is the header.
+for spelling in '"property/BuildingsWindow.h"' '"../property/BuildingsWindow.h"' \
+  '"./../property/BuildingsWindow.h"' '"lease/../property/BuildingsWindow.h"' \
+  '<lease/../property/BuildingsWindow.h>' '"../lease/../property/BuildingsWindow.h"'; do
+  breach includes lease/Planted%.cpp "a window library including another by $spelling" "#include $spelling"
+done
+breach includes lease/core/Planted%.cpp "a core including a higher core by a relative path" \
+  '#include "../../property/core/PropertyProcedureIds.h"'
+breach includes lease/core/Planted%.cpp "a core including the shell by a relative path" \
+  '#include "../../shell/Globals.h"'
+breach includes tests/lease/Planted%.cpp "a test including another window library's helpers" \
+  '#include "../property/PropertyFixture.h"'
+breach includes lease/Planted%.cpp "a header climbing out of the tree" '#include "../../outside/Header.h"'
+
+# Output files: every spelling of a write past the writer.
+while IFS='|' read -r what text; do
+  breach output-files reports/Planted%.cpp "$what" "$text"
+done <<'CASES'
+the Qt 6 write mode|void f(QFile& f) { f.open(QIODeviceBase::WriteOnly); }
+a read-write mode|void f(QFile& f) { f.open(QIODevice::ReadWrite); }
+an append mode|void f(QFile& f) { f.open(QIODevice::Append | QIODevice::Text); }
+a mode flag by its enum|void f(QFile& f) { f.open(QFileDevice::OpenModeFlag::Truncate); }
+a bare write mode|void f(QFile& f) { f.open(WriteOnly); }
+QFile::rename|bool f(const QString& a, const QString& b) { return QFile::rename(a, b); }
+a file's own rename|bool f(QFile& a, const QString& b) { return a.rename(b); }
+QDir's rename|bool f(const QString& a, const QString& b) { return QDir().rename(a, b); }
+std::rename|int f(const char* a, const char* b) { return std::rename(a, b); }
+::rename|int f(const char* a, const char* b) { return ::rename(a, b); }
+QFile::copy|bool f(const QString& a, const QString& b) { return QFile::copy(a, b); }
+QFile::link|bool f(const QString& a, const QString& b) { return QFile::link(a, b); }
+::link|int f(const char* a, const char* b) { return ::link(a, b); }
+std::filesystem::copy_file|void f() { std::filesystem::copy_file("a", "b"); }
+open() for writing|int f(const char* a) { return ::open(a, O_WRONLY | O_TRUNC); }
+a C++ file stream|void f() { std::ofstream out("a"); }
+CASES
+# A file allowed one way of writing is refused any other.
+breach output-files lease/core/LeaseDocument.cpp "a write mode in a file allowed only to rename" \
+  'void planted(QFile& f) { f.open(QIODevice::WriteOnly); }'
+
+# The window kit.
+breach kit shell/Planted%.cpp "a bare reach into the window's layout" \
+  'void W::grow() { layout()->activate(); }'
+breach kit shell/Planted%.cpp "a reach through another widget's layout" \
+  'void W::grow() { int w = list_->layout()->totalMinimumSize().width(); }'
+breach kit lease/Planted%.cpp "a hand-made entry set from a shared value over two lines" \
+  'void W::make()
+{
+    auto* entry = new QLineEdit(this);
+    entry->setText(
+        glo().Fra_leietaker.text());
+}'
+breach kit lease/Planted%.cpp "a hand-made entry made with a record's value" \
+  'void W::make()
+{
+    auto* entry =
+        new QLineEdit(record().text(L_A::AAR), this);
+}'
+breach kit shell/Planted%.cpp "a hand-made check box storing into a value held by reference" \
+  'QCheckBox* flag(const QString& text, quint8& value, QWidget* parent)
+{
+    auto* box = new QCheckBox(text, parent);
+    box->setChecked(value != 0);
+    QObject::connect(box, &QCheckBox::toggled, box, [&value](bool on) { value = on ? 1 : 0; });
+    return box;
+}'
+breach kit shell/Planted%.cpp "a hand-made check box storing into everything it holds by reference" \
+  'void W::make(quint8& value)
+{
+    auto* box = new QCheckBox(this);
+    connect(box, &QCheckBox::toggled, this, [&](bool on) {
+        value = on;
+    });
+}'
+breach kit fdv/Planted%.cpp "a hand layout in a new file" 'void W::make() { auto* row = new QHBoxLayout; }'
+breach kit fdv/Planted%.cpp "a hand layout on the stack" 'void W::make() { QGridLayout grid(this); }'
+# The list of hand layouts: one more in a listed file, and a count that fell while the list kept it.
+listed=($(awk '$1 == "layout" { print $2 }' scripts/check-kit-ratchet.txt | head -2))
+breach kit "${listed[0]}" "one hand layout more than the list allows" 'void planted() { auto* more = new QVBoxLayout; }'
+awk -v f="${listed[1]}" '$1 == "layout" && $2 == f { $3 = $3 + 1 } { print }' scripts/check-kit-ratchet.txt \
+  >"$work/ratchet"
+cp "$work/ratchet" scripts/check-kit-ratchet.txt
+planted_in[kit]+="${listed[1]}|a count that fell while the list kept it"$'\n'
+planted=$((planted + 1))
+
+for check in includes output-files kit; do
+  if out=$(scripts/check-"$check".sh 2>&1); then
+    fail "$check passed every breach planted for it"
+  fi
+  while IFS='|' read -r file what; do
+    [ -n "$file" ] || continue
+    grep -q -- "^$file:" <<<"$out" || fail "$check passed $what ($file)"
+  done <<<"${planted_in[$check]}"
+done
+
+# The layering of the libraries, checked when the configuration ends: a library linking one declared after
+# it is refused as one declared before it is.
+layering() {
+  local what=$1 deps=$2 dir=$work/layering
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  {
+    echo 'cmake_minimum_required(VERSION 3.25)'
+    echo 'project(Layering NONE)'
+    echo "include($tree/cmake/EiraTargets.cmake)"
+    local name kind
+    while read -r name kind; do
+      echo "eira_library($name KIND $kind DEPS ${deps_of[$name]:-})"
+    done <<'LIBRARIES'
+platform_core core
+data core
+lease_core core
+property_core core
+platform widgets
+ui widgets
+property window
+lease window
+LIBRARIES
+  } >"$dir/CMakeLists.txt"
+  planted=$((planted + 1))
+  if [ "$deps" = clean ]; then
+    cmake -S "$dir" -B "$dir/build" >"$dir/log" 2>&1 || fail "the layering refuses a clean project: $(cat "$dir/log")"
+    planted=$((planted - 1))
+  elif cmake -S "$dir" -B "$dir/build" >"$dir/log" 2>&1; then
+    fail "the layering passed $what"
+  elif ! grep -q "cannot link" "$dir/log"; then
+    fail "the layering refused $what for another reason: $(cat "$dir/log")"
+  fi
+}
+declare -A deps_of
+clean_deps() {
+  deps_of=([data]=eira::platform_core [lease_core]=eira::data [property_core]="eira::lease_core eira::data"
+    [platform]=eira::platform_core [ui]="eira::platform eira::data" [property]="eira::ui eira::property_core"
+    [lease]="eira::ui eira::lease_core eira::property_core")
+}
+clean_deps
+layering "the clean layering" clean
+deps_of[lease_core]="eira::data eira::ui"
+layering "a core linking the kit declared after it" planted
+clean_deps
+deps_of[property]="eira::ui eira::lease"
+layering "a window library linking one declared after it" planted
+clean_deps
+deps_of[lease]="eira::ui eira::property"
+layering "a window library linking one declared before it" planted
+clean_deps
+deps_of[lease_core]="eira::data eira::property_core"
+layering "a core linking a higher core" planted
+clean_deps
+deps_of[data]="eira::platform_core Qt6::Widgets"
+layering "a core linking Qt's widgets" planted
+
+if [ "$failures" -gt 0 ]; then
+  echo "check-selftest: $failures of $planted planted breaches got through, or the tree was refused." >&2
+  exit 1
+fi
+echo "check-selftest: $planted planted breaches refused; the tree as it is passes."
