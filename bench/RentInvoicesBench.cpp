@@ -1,15 +1,35 @@
-// Invoices from the rent instalments and the rent exports: "Alle" over 10,000 instalments (10,000 invoices,
-// three lines each), the text export of 100,000 instalments and the workbook export of 50,000. Each beside
-// its yardstick: the same reads and writes by hand, plain SQLite statements over the same file, the same
-// bytes into the text file and the same cells straight through libxlsxwriter.
+// Invoices from the rent instalments and the rent exports over 1,000, 10,000 and 100,000 instalments of
+// the payment year (letting leases paying monthly, ten instalments each, a tenant of their own, half of
+// them liable for VAT): "Alle" (an invoice of three lines for each), the text export and the workbook
+// export.
+//
+// What is compared: each against a plain SQLite program doing the same work inside its timer, over the
+// same file and so the same indexes (their keys sorted by the program's collations, registered on the
+// plain connection as on the program's), with the page cache and the writes to disk the program's
+// connections have. Its statements are prepared once, each read checked to walk the index the program's
+// walks, in the key's order without a sort of its own, and each states the condition of the optional
+// key's index as the program's do.
+// - "Alle" by hand, in one transaction: the year's last invoice number, the year's instalments by the
+//   payment-year key, each lease and tenant once by their keys, then for each instalment its three lines,
+//   its invoice and its mark, with the texts and amounts worked out as the program works them out (exact
+//   øre, halves away from zero). Checked before the timing: it leaves the very rows the program leaves.
+// - The text export by hand: the same reads, each tenant and each lease's type once, the same bytes in
+//   Windows-1252 (checked before the timing), put in place as the program puts its files: a new file
+//   beside the name, synced, its size checked, renamed over it, the directory synced.
+// - The workbook by hand: the same reads, and the same cells straight through libxlsxwriter.
+// Each run is cleared, between the rounds and outside the timer, through the connection it is timed on,
+// so that neither reads its pages again after another connection's writes.
 #include "bench/BenchDataset.h"
+#include "bench/PlainSqlite.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
+#include "data/StorageAccess.h"
 #include "data/sqlite/Connection.h"
 #include "lease/core/Faktura.h"
 #include "lease/core/HusleieExport.h"
 #include "platform/core/DayNumber.h"
+#include "platform/core/TextDecoding.h"
 #include "platform/core/WorkbookSession.h"
 
 #include <benchmark/benchmark.h>
@@ -19,27 +39,36 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QHash>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <vector>
 
 using namespace eira;
 using data::Record;
 
 namespace {
 
-constexpr int kLeases = 1000;
+constexpr int kPerLease = 10;
+const char* const kYear = "2024";
+const qint32 kToday = platform::dayNumber(QDate(2024, 1, 10));
+const char* const kIdent = "BENCH";
 
-// 1,000 letting leases of 2024 paying monthly; `perLease` instalments each in the payment year 2024
-// (10 gives 10,000; 100 gives 100,000, their dates a day apart).
+// `instalments` / 10 letting leases of 2024 paying monthly, each of a tenant of its own, with ten
+// instalments in the payment year 2024, their dates a day apart.
 struct RentDataset : bench::BenchDataset {
-    explicit RentDataset(int perLease)
+    explicit RentDataset(int instalments)
     {
         data::DataLayer& l = *layer;
         l.beginRun({Tables::Leieavtale, Tables::Leietakere, Tables::Husleie, Tables::Faktura,
@@ -47,35 +76,40 @@ struct RentDataset : bench::BenchDataset {
         data::FileManager& tenants = l.file(Tables::Leietakere);
         data::FileManager& leases = l.file(Tables::Leieavtale);
         data::FileManager& rents = l.file(Tables::Husleie);
-        for (int n = 1; n <= kLeases; ++n) {
-            const QString tenant = QStringLiteral("T%1").arg(n, 5, 10, QLatin1Char('0'));
+        for (int n = 1; n <= instalments / kPerLease; ++n) {
+            const QString tenant = QStringLiteral("T%1").arg(n, 6, 10, QLatin1Char('0'));
             Record t(tenants.table());
             t.set(L_T::LEIETAKER_NR, tenant);
             t.set(L_T::NAVN, QStringLiteral("Leietaker %1 AS").arg(n));
+            t.set(L_T::ADRESSE1, QStringLiteral("Storgata %1").arg(n % 200 + 1));
+            t.set(L_T::POSTNR, QStringLiteral("0150"));
             t.set(L_T::MVAPLIKTIG, n % 2);
             tenants.writeInsert(t, true);
             Record a(leases.table());
-            a.set(L_A::AAR, QStringLiteral("2024"));
+            a.set(L_A::AAR, QString::fromLatin1(kYear));
             a.set(L_A::AVTALE_NR, n);
             a.set(L_A::LEIETAKER_NR, tenant);
             a.set(L_A::AVTALETYPE, QStringLiteral("Utleie"));
             a.set(L_A::BETALINGSDATO, QStringLiteral("1"));
             a.set(L_A::INDEKS, 100.0);
             a.set(L_A::LEIET_AREAL, 250.0);
-            a.set(L_A::KAPITALKOSTNAD, 120000);
+            a.set(L_A::KAPITALKOSTNAD, 120000 + n);
             a.set(L_A::EIERS_FDV_KOSTNADER, 24000);
             a.set(L_A::LEIETAKERS_FDV_KOSTNADER, 12000);
+            a.set(L_A::REGULERT_ANDEL_KAPITAL, 100);
+            a.set(L_A::REGULERT_ANDEL_EIERS_FDV, 80);
             leases.writeInsert(a, true);
-            for (int k = 0; k < perLease; ++k) {
+            for (int k = 0; k < kPerLease; ++k) {
                 Record h(rents.table());
-                h.set(H_L::AAR, QStringLiteral("2024"));
+                h.set(H_L::AAR, QString::fromLatin1(kYear));
                 h.set(H_L::AVTALE_NR, n);
                 h.set(H_L::LEIETAKER_NR, tenant);
-                h.set(H_L::BETALINGSAAR, QStringLiteral("2024"));
+                h.set(H_L::BETALINGSAAR, QString::fromLatin1(kYear));
                 h.set(H_L::BETALINGSDATO, platform::dayNumber(QDate(2024, 1, 1)) + k);
                 h.set(H_L::PERIODE, QStringLiteral("Periode %1").arg(k));
                 h.set(H_L::INDEKS, 110.0);
-                h.set(H_L::KAPITALKOSTNAD, 11000);
+                h.set(H_L::INDEKS_DATO, platform::dayNumber(QDate(2023, 11, 15)));
+                h.set(H_L::KAPITALKOSTNAD, 11000 + n);
                 h.set(H_L::EIERS_FDV_KOSTNADER, 2100);
                 h.set(H_L::LEIETAKERS_FDV_KOSTNADER, 1000);
                 rents.writeInsert(h, true);
@@ -83,485 +117,819 @@ struct RentDataset : bench::BenchDataset {
         }
         l.endRun(true);
     }
-    void clearInvoices() const
-    {
-        data::sqlite::Connection db(database(), false, false);
-        db.exec(QStringLiteral("DELETE FROM Faktura_linje"));
-        db.exec(QStringLiteral("DELETE FROM Faktura"));
-        db.exec(QStringLiteral("UPDATE Husleie SET FAKTURAAAR = '', FAKTURANR = ''"));
-    }
 };
 
-// A statement of the yardsticks, prepared and stepped by SQLite's own calls.
-class PlainStatement {
-public:
-    PlainStatement(sqlite3* db, const char* sql)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db));
-    }
-    ~PlainStatement() { sqlite3_finalize(st_); }
-    PlainStatement(const PlainStatement&) = delete;
-    PlainStatement& operator=(const PlainStatement&) = delete;
-
-    void text(int i, const std::string& v)
-    {
-        sqlite3_bind_text(st_, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
-    }
-    void whole(int i, qint64 v) { sqlite3_bind_int64(st_, i, v); }
-    void real(int i, double v) { sqlite3_bind_double(st_, i, v); }
-    bool step()
-    {
-        const int rc = sqlite3_step(st_);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(st_)));
-        return rc == SQLITE_ROW;
-    }
-    void run()
-    {
-        step();
-        sqlite3_reset(st_);
-    }
-    void reset() { sqlite3_reset(st_); }
-    // A text column without its trailing blanks.
-    std::string text(int i) const
-    {
-        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
-        std::string v = t ? t : "";
-        while (!v.empty() && v.back() == ' ')
-            v.pop_back();
-        return v;
-    }
-    qint64 whole(int i) const { return sqlite3_column_int64(st_, i); }
-    double real(int i) const { return sqlite3_column_double(st_, i); }
-
-private:
-    sqlite3_stmt* st_ = nullptr;
-};
-
-void plainExec(sqlite3* db, const char* sql)
+RentDataset& datasetOf(const benchmark::State& state)
 {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string why = error ? error : "exec";
-        sqlite3_free(error);
-        throw std::runtime_error(why);
-    }
+    return bench::datasetOfSize<RentDataset>(int(state.range(0)));
 }
 
-std::string plainDate(qint64 day)
+// No invoices, and every instalment as it was before the first run (its version too, so that two runs
+// leave the same rows).
+const char* const kClearInvoices[] = {"DELETE FROM Faktura_linje", "DELETE FROM Faktura",
+                                      "UPDATE Husleie SET FAKTURAAAR = '', FAKTURANR = '', _ver = 1"};
+
+void clearThroughProgram(RentDataset& d)
 {
-    if (day == 0)
-        return {};
-    const QDate d = platform::dateOfDayNumber(qint32(day));
-    char out[16];
-    std::snprintf(out, sizeof out, "%02d.%02d.%02d", d.day(), d.month(), d.year() % 100);
-    return out;
+    for (const char* sql : kClearInvoices)
+        data::StorageAccess::of(*d.layer).connection().exec(QString::fromLatin1(sql));
 }
 
-// Kroner as the invoice texts write them: 10.000,00.
-std::string plainKroner(double amount)
+lease::InvoiceSettings invoiceSettings()
 {
-    const qint64 ore = qint64(amount * 100 + (amount < 0 ? -0.5 : 0.5));
-    std::string whole = std::to_string((ore < 0 ? -ore : ore) / 100);
-    for (int i = int(whole.size()) - 3; i > 0; i -= 3)
-        whole.insert(size_t(i), ".");
-    char cents[8];
-    std::snprintf(cents, sizeof cents, ",%02lld", (long long)((ore < 0 ? -ore : ore) % 100));
-    return (ore < 0 ? "-" : "") + whole + cents;
+    lease::InvoiceSettings settings;
+    settings.specifyCapital = true;
+    settings.today = kToday;
+    settings.ident = QString::fromLatin1(kIdent);
+    return settings;
 }
 
-std::string plainIndex(double value, char comma)
+lease::RentExportSelection exportSelection()
 {
-    char out[32];
-    std::snprintf(out, sizeof out, "%5.1f", value);
-    std::string v = out;
-    if (comma != '.')
-        for (char& c : v)
-            if (c == '.')
-                c = comma;
-    return v;
+    lease::RentExportSelection s;
+    s.payYear = QString::fromLatin1(kYear);
+    return s;
 }
 
-std::string plainWhole(qint64 amount)
-{
-    return amount == 0 ? std::string() : std::to_string(amount);
-}
-
-const char* const kPlainRentsOfYear =
-    "SELECT AAR, AVTALE_NR, LEIETAKER_NR, BETALINGSAAR, BETALINGSDATO, PERIODE, INDEKS, INDEKS_DATO, "
-    "KAPITALKOSTNAD, EIERS_FDV_KOSTNADER, LEIETAKERS_FDV_KOSTNADER, BETALT_DATO, FAKTURAAAR, FAKTURANR, "
-    "_rid, "
-    "_ver FROM Husleie WHERE BETALINGSAAR COLLATE NO_NOCASE = ?1 ORDER BY BETALINGSAAR COLLATE NO_NOCASE, "
-    "AAR COLLATE NO_NOCASE, AVTALE_NR, BETALINGSDATO, _rid";
-
-// What the exports read of a tenant and of a lease, each once.
-struct PlainLookups {
-    explicit PlainLookups(sqlite3* db)
-        : tenant(db, "SELECT NAVN, MVAPLIKTIG FROM Leietakere WHERE LEIETAKER_NR COLLATE NO_CASE = ?1"),
-          lease(db, "SELECT AVTALETYPE FROM Leieavtale WHERE AAR COLLATE NO_NOCASE = ?1 AND AVTALE_NR = ?2")
-    {}
-    struct Tenant {
-        bool found = false;
-        std::string name;
-        bool vat = false;
-    };
-    const Tenant& tenantOf(const std::string& nr)
-    {
-        auto it = tenants.find(nr);
-        if (it == tenants.end()) {
-            Tenant t;
-            tenant.text(1, nr);
-            if (tenant.step())
-                t = {true, tenant.text(0), tenant.whole(1) != 0};
-            tenant.reset();
-            it = tenants.emplace(nr, t).first;
-        }
-        return it->second;
-    }
-    bool letting(const std::string& year, qint64 nr)
-    {
-        const std::string key = year + "-" + std::to_string(nr);
-        auto it = leases.find(key);
-        if (it == leases.end()) {
-            lease.text(1, year);
-            lease.whole(2, nr);
-            const bool yes = lease.step() && lease.text(0) == "Utleie";
-            lease.reset();
-            it = leases.emplace(key, yes).first;
-        }
-        return it->second;
-    }
-    PlainStatement tenant;
-    PlainStatement lease;
-    std::unordered_map<std::string, Tenant> tenants;
-    std::unordered_map<std::string, bool> leases;
-};
-
-// Visits the year's instalments of a letting lease whose tenant exists, as the exports choose them.
-template <typename Visit> void eachPlainExportRow(sqlite3* db, Visit&& visit)
-{
-    PlainLookups lookups(db);
-    PlainStatement read(db, kPlainRentsOfYear);
-    read.text(1, "2024");
-    while (read.step()) {
-        const std::string aar = read.text(0);
-        const qint64 nr = read.whole(1);
-        const PlainLookups::Tenant& tenant = lookups.tenantOf(read.text(2));
-        if (tenant.found && lookups.letting(aar, nr))
-            visit(read, aar + "-" + std::to_string(nr), tenant);
-    }
-}
-
-// A file put in place as the exports put theirs: written beside it, synced, renamed over it.
-bool plainReplace(const QString& fileName, const std::string& bytes)
-{
-    const QByteArray target = QFile::encodeName(fileName);
-    const QByteArray temporary = target + ".plain.tmp";
-    std::FILE* f = std::fopen(temporary.constData(), "wb");
-    if (!f)
-        return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
-                         std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
-    std::fclose(f);
-    return written && std::rename(temporary.constData(), target.constData()) == 0;
-}
-
-std::string plainQuoted(const std::string& value)
-{
-    std::string out = "\"";
-    for (char c : value.substr(0, 100)) {
-        if (c == '"')
-            out += '"';
-        out += c == '\r' || c == '\n' ? ' ' : c;
-    }
-    return out + "\"";
-}
+// ---------------------------------------------------------------- the program
 
 void ProduceAll(benchmark::State& state)
 {
-    RentDataset d(10);
+    RentDataset& d = datasetOf(state);
     lease::InvoiceRequest request;
-    request.invoiceYear = QStringLiteral("2024");
+    request.invoiceYear = QString::fromLatin1(kYear);
     request.all = true;
-    lease::InvoiceSettings settings;
-    settings.specifyCapital = true;
+    const lease::InvoiceSettings settings = invoiceSettings();
     qint64 invoices = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        d.clearInvoices();
+        clearThroughProgram(d);
         state.ResumeTiming();
-        invoices = lease::Produser_faktura(*d.layer, request, settings).invoices;
+        const lease::InvoiceRun run = lease::Produser_faktura(*d.layer, request, settings);
+        if (!run.ok()) {
+            state.SkipWithError(qPrintable(lease::invoiceRunReport(run)));
+            break;
+        }
+        invoices = run.invoices;
     }
     state.counters["invoices"] = double(invoices);
 }
 
 void ExportText(benchmark::State& state)
 {
-    RentDataset d(100);
-    lease::RentExportSelection s;
-    s.payYear = QStringLiteral("2024");
+    RentDataset& d = datasetOf(state);
     const QString file = QDir(d.path).filePath("Husleie-2024.txt");
     qint64 rows = 0;
     for (auto _ : state)
-        rows = lease::Eksporter_faktura_tekst(*d.layer, s, file).rows;
+        rows = lease::Eksporter_faktura_tekst(*d.layer, exportSelection(), file).rows;
     state.counters["rows"] = double(rows);
 }
 
 void ExportWorkbook(benchmark::State& state)
 {
-    RentDataset d(50);
-    lease::RentExportSelection s;
-    s.payYear = QStringLiteral("2024");
+    RentDataset& d = datasetOf(state);
     const QString file = QDir(d.path).filePath("Husleie-2024.xlsx");
     qint64 rows = 0;
     for (auto _ : state) {
         platform::WorkbookSession book(file);
-        rows = lease::Eksporter_faktura_regneark(*d.layer, s, book).rows;
+        rows = lease::Eksporter_faktura_regneark(*d.layer, exportSelection(), book).rows;
         book.write();
     }
     state.counters["rows"] = double(rows);
 }
 
-// The yardstick of "Alle": the year's last number, the instalments in one statement, each lease and tenant
-// once, three lines, the header and the instalment's mark per instalment, in one transaction.
-qint64 plainProduce(sqlite3* db)
-{
-    plainExec(db, "BEGIN IMMEDIATE");
-    PlainStatement last(db,
-                        "SELECT FAKTURANR FROM Faktura WHERE AAR COLLATE NO_NOCASE = ?1 ORDER BY AAR COLLATE "
-                        "NO_NOCASE DESC, FAKTURANR DESC, _rid DESC LIMIT 1");
-    last.text(1, "2024");
-    qint64 number = last.step() ? last.whole(0) : 0;
-    last.reset();
+// ---------------------------------------------------------------- the plain program
 
-    struct Rent {
-        std::string aar, tenant, period;
-        qint64 nr, due, indexDate, capital, owner, tenantFdv, paid, rid, ver;
-        double index;
-    };
-    std::vector<Rent> rents;
+// A failed step ends the run with the engine's words.
+[[noreturn]] void failed(sqlite3* db)
+{
+    throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+bool stepped(sqlite3_stmt* st)
+{
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        failed(sqlite3_db_handle(st));
+    return false;
+}
+
+void written(sqlite3_stmt* st)
+{
+    stepped(st);
+    sqlite3_reset(st);
+}
+
+// The bytes stay where they are until the statement has stepped.
+void bindText(sqlite3_stmt* st, int index, std::string_view text)
+{
+    sqlite3_bind_text(st, index, text.data(), int(text.size()), SQLITE_STATIC);
+}
+
+// A text column without its trailing blanks, as a record gives it.
+std::string_view textOf(sqlite3_stmt* st, int column)
+{
+    const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+    size_t size = size_t(sqlite3_column_bytes(st, column));
+    while (size > 0 && bytes[size - 1] == ' ')
+        --size;
+    return {bytes ? bytes : "", size};
+}
+
+qint64 wholeOf(sqlite3_stmt* st, int column)
+{
+    return sqlite3_column_int64(st, column);
+}
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+// A plan that sorts in a temporary tree reads every row before it gives the first.
+void requireKeyOrder(sqlite3* db, const QString& sql)
+{
+    sqlite3_stmt* plan = nullptr;
+    const QByteArray explain = QByteArray("EXPLAIN QUERY PLAN ") + sql.toUtf8();
+    if (sqlite3_prepare_v2(db, explain.constData(), -1, &plan, nullptr) != SQLITE_OK)
+        qFatal("%s", sqlite3_errmsg(db));
+    while (sqlite3_step(plan) == SQLITE_ROW)
+        if (QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3))).contains("TEMP B-TREE"))
+            qFatal("the yardstick sorts: %s", qPrintable(sql));
+    sqlite3_finalize(plan);
+}
+
+// The year's instalments in the order of the payment-year key, by its index.
+QString rentsOfYear(bench::PlainSqlite& db)
+{
+    return QStringLiteral(
+               "SELECT _rid, _ver, AAR, AVTALE_NR, LEIETAKER_NR, BETALINGSAAR, BETALINGSDATO, PERIODE, "
+               "INDEKS, INDEKS_DATO, KAPITALKOSTNAD, EIERS_FDV_KOSTNADER, LEIETAKERS_FDV_KOSTNADER, "
+               "BETALT_DATO, FAKTURAAAR, FAKTURANR FROM Husleie WHERE BETALINGSAAR COLLATE NO_NOCASE = ?1 "
+               "AND %1 ORDER BY BETALINGSAAR COLLATE NO_NOCASE, AAR COLLATE NO_NOCASE, AVTALE_NR, "
+               "BETALINGSDATO, _rid")
+        .arg(db.filterOf("Husleie__HUSLEIE_KEY2"));
+}
+// The columns of that read.
+enum RentColumn {
+    RRid,
+    RVer,
+    RAar,
+    RAvtaleNr,
+    RLeietakerNr,
+    RBetalingsaar,
+    RBetalingsdato,
+    RPeriode,
+    RIndeks,
+    RIndeksDato,
+    RKapital,
+    REiersFdv,
+    RLeietakersFdv,
+    RBetaltDato,
+    RFakturaaar,
+    RFakturanr
+};
+
+// A lease by the lease key, and a tenant by the tenant key (which compares letter case and holds every
+// row): the first in the key's order, as the program's keyed reads take it.
+QString leaseByKey(bench::PlainSqlite& db, const char* columns)
+{
+    return QStringLiteral("SELECT %1 FROM Leieavtale WHERE AAR COLLATE NO_NOCASE = ?1 AND AVTALE_NR = ?2 AND "
+                          "%2 ORDER BY AAR COLLATE NO_NOCASE, AVTALE_NR, _rid LIMIT 1")
+        .arg(QLatin1String(columns), db.filterOf("Leieavtale__LEIEAVTALE_KEY"));
+}
+QString tenantByKey(const char* columns)
+{
+    return QStringLiteral("SELECT %1 FROM Leietakere WHERE LEIETAKER_NR COLLATE NO_CASE = ?1 ORDER BY "
+                          "LEIETAKER_NR COLLATE NO_CASE, _rid LIMIT 1")
+        .arg(QLatin1String(columns));
+}
+
+// The plain program's connection and its statements, each made once and checked to walk the index the
+// program's walks.
+struct Plain {
+    explicit Plain(const QString& file) : db(file)
     {
-        PlainStatement read(db, kPlainRentsOfYear);
-        read.text(1, "2024");
-        while (read.step())
-            rents.push_back({read.text(0), read.text(2), read.text(5), read.whole(1), read.whole(4),
-                             read.whole(7), read.whole(8), read.whole(9), read.whole(10), read.whole(11),
-                             read.whole(14), read.whole(15), read.real(6)});
+        const QString rents = rentsOfYear(db);
+        requireKeyOrder(db.handle(), rents);
+        rentsRead = db.prepare(rents, {"Husleie__HUSLEIE_KEY2"});
+        lastNumber =
+            db.prepare(QStringLiteral("SELECT FAKTURANR FROM Faktura WHERE AAR COLLATE NO_NOCASE = ?1 "
+                                      "AND %1 ORDER BY AAR COLLATE NO_NOCASE DESC, FAKTURANR DESC, "
+                                      "_rid DESC LIMIT 1")
+                           .arg(db.filterOf("Faktura__FAKTURA_KEY")),
+                       {"Faktura__FAKTURA_KEY"});
+        lease = db.prepare(
+            leaseByKey(db, "AVTALETYPE, LEIETAKER_NR, INDEKS, KAPITALKOSTNAD, EIERS_FDV_KOSTNADER, "
+                           "LEIETAKERS_FDV_KOSTNADER, REGULERT_ANDEL_KAPITAL, "
+                           "REGULERT_ANDEL_EIERS_FDV, REGULERT_ANDEL_LEIETAKERS_FDV, "
+                           "REGULERING_FIRST, BETALINGSDATO, BETALINGSDATO_ARRAY_1, "
+                           "BETALINGSDATO_ARRAY_2, BETALINGSDATO_ARRAY_3, BETALINGSDATO_ARRAY_4, "
+                           "BETALINGSDATO_ARRAY_5, BETALINGSDATO_ARRAY_6"),
+            {"Leieavtale__LEIEAVTALE_KEY"});
+        tenant = db.prepare(tenantByKey("LEIETAKER_NR, MVAPLIKTIG, FAKTURAADRESSE, NAVN, AVDELING, "
+                                        "KONTAKTPERSON, ADRESSE1, ADRESSE2, POSTNR, FAK_NAVN, FAK_AVDELING, "
+                                        "FAK_KONTAKTPERSON, FAK_ADRESSE1, FAK_ADRESSE2, FAK_POSTNR"),
+                            {"Leietakere__LEIETAKER_KEY"});
+        line = db.prepare(
+            "INSERT INTO Faktura_linje (AAR, FAKTURANR, POST, MVA_SATS, ENHET, ENHETSPRIS, RABATT, "
+            "MVA, BELOP, TEKST) VALUES (?1, ?2, ?3, ?4, 'Periode', ?5, 0, ?6, ?5, ?7)");
+        invoice = db.prepare("INSERT INTO Faktura (AAR, FAKTURANR, TEKST, NR, NAVN, AVDELING, KONTAKTPERSON, "
+                             "ADRESSE1, ADRESSE2, PNR, FAKTURADATO, FORFALLSDATO, TYPE, TYPE_NR, PERIODE, "
+                             "INDEKS_DATO, INDEKS, SUM, REG_DATO, REG_IDENT) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
+                             "?7, ?8, ?9, ?10, ?11, ?12, '', 0, ?13, ?14, ?15, ?16, ?17, ?18)");
+        mark =
+            db.prepare("UPDATE Husleie SET FAKTURAAAR = ?1, FAKTURANR = ?2, _ver = _ver + 1 WHERE _rid = ?3 "
+                       "AND _ver = ?4");
+        exportTenant = db.prepare(tenantByKey("NAVN, MVAPLIKTIG"), {"Leietakere__LEIETAKER_KEY"});
+        exportLease = db.prepare(leaseByKey(db, "AVTALETYPE"), {"Leieavtale__LEIEAVTALE_KEY"});
     }
-    struct Lease {
-        bool letting;
-        double index, area;
-        qint64 capital, owner, tenantFdv, shares[3];
-        std::string tenant;
-    };
-    struct Tenant {
-        std::string nr, name, department, contact, address1, address2, postcode;
-        bool vat;
-    };
-    PlainStatement leaseRead(db,
-                             "SELECT AVTALETYPE, LEIETAKER_NR, INDEKS, LEIET_AREAL, KAPITALKOSTNAD, "
-                             "EIERS_FDV_KOSTNADER, LEIETAKERS_FDV_KOSTNADER, REGULERT_ANDEL_KAPITAL, "
-                             "REGULERT_ANDEL_EIERS_FDV, REGULERT_ANDEL_LEIETAKERS_FDV FROM Leieavtale WHERE "
-                             "AAR COLLATE NO_NOCASE = ?1 AND AVTALE_NR = ?2");
-    PlainStatement tenantRead(db,
-                              "SELECT LEIETAKER_NR, NAVN, AVDELING, KONTAKTPERSON, ADRESSE1, ADRESSE2, "
-                              "POSTNR, MVAPLIKTIG FROM Leietakere WHERE LEIETAKER_NR COLLATE NO_CASE = ?1");
-    PlainStatement line(db,
-                        "INSERT INTO Faktura_linje (AAR, FAKTURANR, POST, ENHET, RABATT, ENHETSPRIS, BELOP, "
-                        "MVA_SATS, MVA, TEKST) VALUES (?1, ?2, ?3, 'Periode', 0, ?4, ?4, ?5, ?6, ?7)");
-    PlainStatement header(
-        db, "INSERT INTO Faktura (AAR, FAKTURANR, TEKST, NR, NAVN, AVDELING, KONTAKTPERSON, "
-            "ADRESSE1, ADRESSE2, PNR, FORFALLSDATO, FAKTURADATO, BETALT_DATO, TYPE, TYPE_NR, "
-            "PERIODE, INDEKS_DATO, INDEKS, SUM, REG_DATO, REG_IDENT) VALUES (?1, ?2, ?3, ?4, ?5, "
-            "?6, ?7, ?8, ?9, ?10, ?11, ?12, 0, '', 0, ?13, ?14, ?15, ?16, ?17, '')");
-    PlainStatement mark(db,
-                        "UPDATE Husleie SET FAKTURAAAR = ?1, FAKTURANR = ?2, _ver = _ver + 1 WHERE _rid = ?3 "
-                        "AND _ver = ?4");
-    std::unordered_map<std::string, Lease> leases;
-    std::unordered_map<std::string, Tenant> tenants;
-    const qint32 today = platform::dayNumber(QDate::currentDate());
-    qint64 written = 0;
-    for (const Rent& r : rents) {
-        const std::string leaseKey = r.aar + "-" + std::to_string(r.nr);
+    ~Plain()
+    {
+        for (sqlite3_stmt* st :
+             {rentsRead, lastNumber, lease, tenant, line, invoice, mark, exportTenant, exportLease})
+            sqlite3_finalize(st);
+    }
+    Plain(const Plain&) = delete;
+    Plain& operator=(const Plain&) = delete;
+
+    void clearInvoices()
+    {
+        for (const char* sql : kClearInvoices)
+            db.exec(sql);
+    }
+
+    bench::PlainSqlite db;
+    sqlite3_stmt* rentsRead = nullptr;
+    sqlite3_stmt* lastNumber = nullptr;
+    sqlite3_stmt* lease = nullptr;
+    sqlite3_stmt* tenant = nullptr;
+    sqlite3_stmt* line = nullptr;
+    sqlite3_stmt* invoice = nullptr;
+    sqlite3_stmt* mark = nullptr;
+    sqlite3_stmt* exportTenant = nullptr;
+    sqlite3_stmt* exportLease = nullptr;
+};
+
+// The plain program over a dataset, made at its first use; the dataset's own connection is the program's.
+Plain& plainOf(const benchmark::State& state)
+{
+    static std::unordered_map<int, std::unique_ptr<Plain>> made;
+    std::unique_ptr<Plain>& p = made[int(state.range(0))];
+    if (!p)
+        p = std::make_unique<Plain>(datasetOf(state).database());
+    return *p;
+}
+
+// ---- texts and amounts as the invoices write them
+
+// a / b rounded half away from zero, for b > 0.
+qint64 roundedQuotient(qint64 a, qint64 b)
+{
+    return a >= 0 ? (2 * a + b) / (2 * b) : -((-2 * a + b) / (2 * b));
+}
+
+// Øre as invoice texts write them: 10.000,00.
+void appendKroner(std::string& out, qint64 ore)
+{
+    if (ore < 0)
+        out += '-';
+    const qint64 a = ore < 0 ? -ore : ore;
+    const std::string whole = std::to_string(a / 100);
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if (i != 0 && (whole.size() - i) % 3 == 0)
+            out += '.';
+        out += whole[i];
+    }
+    char cents[4];
+    std::snprintf(cents, sizeof cents, ",%02d", int(a % 100));
+    out += cents;
+}
+
+void appendDate(std::string& out, qint64 day)
+{
+    if (day == 0)
+        return;
+    const QDate d = platform::dateOfDayNumber(qint32(day));
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d.%02d.%02d", d.day(), d.month(), d.year() % 100);
+    out += text;
+}
+
+// An index with one decimal, right-aligned in five, with the decimal sign given.
+void appendIndex(std::string& out, double value, char comma)
+{
+    char text[32];
+    const int size = std::snprintf(text, sizeof text, "%5.1f", value);
+    for (int i = 0; i < size; ++i)
+        out += text[i] == '.' ? comma : text[i];
+}
+
+void appendShare(std::string& out, qint64 share)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%3lld", static_cast<long long>(share));
+    out += text;
+}
+
+// ---- "Alle"
+
+struct PlainLease {
+    bool letting = false;
+    int perYear = 0;
+    std::string tenant;
+    double index = 0;
+    qint64 yearly[3] = {}; // capital, owner's and tenant's FDV costs
+    qint64 shares[3] = {};
+    qint64 regulatedFrom = 0;
+};
+
+struct PlainTenant {
+    std::string nr;
+    bool vat = false;
+    std::string address[6]; // name, department, contact, two address lines, post code
+};
+
+PlainLease leaseFrom(sqlite3_stmt* st)
+{
+    PlainLease l;
+    l.letting = trimmed(textOf(st, 0)) == "Utleie";
+    l.tenant = textOf(st, 1);
+    l.index = sqlite3_column_double(st, 2);
+    for (int i = 0; i < 3; ++i) {
+        l.yearly[i] = wholeOf(st, 3 + i);
+        l.shares[i] = wholeOf(st, 6 + i);
+    }
+    l.regulatedFrom = wholeOf(st, 9);
+    if (!trimmed(textOf(st, 10)).empty())
+        l.perYear = 12;
+    else
+        while (l.perYear < 6 && !trimmed(textOf(st, 11 + l.perYear)).empty())
+            ++l.perYear;
+    return l;
+}
+
+PlainTenant tenantFrom(sqlite3_stmt* st)
+{
+    PlainTenant t;
+    t.nr = textOf(st, 0);
+    t.vat = wholeOf(st, 1) != 0;
+    const int first = wholeOf(st, 2) != 0 ? 9 : 3;
+    for (int i = 0; i < 6; ++i)
+        t.address[i] = textOf(st, first + i);
+    return t;
+}
+
+struct PlainRent {
+    qint64 rid, version, nr, due, indexDate, amounts[3], paid;
+    double index;
+    std::string aar, period, invoiceYear, invoiceNr;
+};
+
+// What a run left passed over.
+struct PlainProduced {
+    qint64 invoices = 0;
+    qint64 passedOver = 0;
+};
+
+PlainProduced plainProduce(Plain& p)
+{
+    sqlite3* const db = p.db.handle();
+    PlainProduced produced;
+    p.db.exec("BEGIN IMMEDIATE");
+    bindText(p.lastNumber, 1, kYear);
+    qint64 number = stepped(p.lastNumber) ? wholeOf(p.lastNumber, 0) : 0;
+    sqlite3_reset(p.lastNumber);
+
+    std::vector<PlainRent> rents;
+    bindText(p.rentsRead, 1, kYear);
+    while (stepped(p.rentsRead)) {
+        sqlite3_stmt* const r = p.rentsRead;
+        rents.push_back({wholeOf(r, RRid),
+                         wholeOf(r, RVer),
+                         wholeOf(r, RAvtaleNr),
+                         wholeOf(r, RBetalingsdato),
+                         wholeOf(r, RIndeksDato),
+                         {wholeOf(r, RKapital), wholeOf(r, REiersFdv), wholeOf(r, RLeietakersFdv)},
+                         wholeOf(r, RBetaltDato),
+                         sqlite3_column_double(r, RIndeks),
+                         std::string(textOf(r, RAar)),
+                         std::string(textOf(r, RPeriode)),
+                         std::string(textOf(r, RFakturaaar)),
+                         std::string(textOf(r, RFakturanr))});
+    }
+    sqlite3_reset(p.rentsRead);
+
+    std::unordered_map<std::string, std::optional<PlainLease>> leases;
+    std::unordered_map<std::string, std::optional<PlainTenant>> tenants;
+    std::string leaseKey, text, header, invoiceNr;
+    for (const PlainRent& r : rents) {
+        leaseKey.assign(trimmed(r.aar)).append(1, '-').append(std::to_string(r.nr));
         auto l = leases.find(leaseKey);
         if (l == leases.end()) {
-            Lease found{};
-            leaseRead.text(1, r.aar);
-            leaseRead.whole(2, r.nr);
-            if (leaseRead.step())
-                found = {leaseRead.text(0) == "Utleie",
-                         leaseRead.real(2),
-                         leaseRead.real(3),
-                         leaseRead.whole(4),
-                         leaseRead.whole(5),
-                         leaseRead.whole(6),
-                         {leaseRead.whole(7), leaseRead.whole(8), leaseRead.whole(9)},
-                         leaseRead.text(1)};
-            leaseRead.reset();
-            l = leases.emplace(leaseKey, found).first;
+            bindText(p.lease, 1, r.aar);
+            sqlite3_bind_int64(p.lease, 2, r.nr);
+            std::optional<PlainLease> found;
+            if (stepped(p.lease))
+                found = leaseFrom(p.lease);
+            sqlite3_reset(p.lease);
+            l = leases.emplace(leaseKey, std::move(found)).first;
         }
-        if (!l->second.letting)
+        if (!l->second) {
+            ++produced.passedOver;
             continue;
-        auto t = tenants.find(l->second.tenant);
+        }
+        const PlainLease& lease = *l->second;
+        if (!lease.letting)
+            continue;
+        auto t = tenants.find(std::string(trimmed(lease.tenant)));
         if (t == tenants.end()) {
-            Tenant found{};
-            tenantRead.text(1, l->second.tenant);
-            if (tenantRead.step())
-                found = {tenantRead.text(0), tenantRead.text(1),      tenantRead.text(2),
-                         tenantRead.text(3), tenantRead.text(4),      tenantRead.text(5),
-                         tenantRead.text(6), tenantRead.whole(7) != 0};
-            tenantRead.reset();
-            t = tenants.emplace(l->second.tenant, found).first;
+            bindText(p.tenant, 1, lease.tenant);
+            std::optional<PlainTenant> found;
+            if (stepped(p.tenant))
+                found = tenantFrom(p.tenant);
+            sqlite3_reset(p.tenant);
+            t = tenants.emplace(std::string(trimmed(lease.tenant)), std::move(found)).first;
         }
-        const Lease& a = l->second;
-        const Tenant& tenant = t->second;
-        ++number;
-        const std::string tail = "\r\nBasisindeks: " + plainIndex(a.index, ',') +
-                                 " Indeks per: " + plainDate(r.indexDate) + ": " + plainIndex(r.index, ',');
-        const auto share = [](qint64 s) {
-            char out[8];
-            std::snprintf(out, sizeof out, "%3lld", (long long)s);
-            return std::string(out);
-        };
-        const struct {
-            qint64 amount;
-            std::string text;
-        } lines[] = {
-            {r.capital, "Husleie " + r.period + ", kapitalkostnad kr " + plainKroner(double(a.capital) / 12) +
-                            "\r\nRegulert for prisstigning i hht avtale med " + share(a.shares[0]) + "% " +
-                            tail},
-            {r.owner,
-             "Husleie " + r.period + ", eiers FDV-kostnader kr " + plainKroner(double(a.owner) / 12) +
-                 "\r\nRegulert for prisstigning i hht avtale med " + share(a.shares[1]) + "% " + tail},
-            {r.tenantFdv, "Husleie, leietakers FDV-kostnader kr " + plainKroner(double(a.tenantFdv) / 12) +
-                              "\r\nRegulert for prisstigning i hht avtale med " + share(a.shares[2]) + "% " +
-                              tail},
-        };
-        double sum = 0;
+        if (!t->second || lease.perYear == 0 || r.paid != 0) {
+            ++produced.passedOver;
+            continue;
+        }
+        // An instalment that names an invoice of its own this year has it written again, which the
+        // cleared dataset never asks for.
+        if (!trimmed(r.invoiceNr).empty() && trimmed(r.invoiceYear) == kYear)
+            throw std::runtime_error("an instalment holds an invoice of the year");
+        const PlainTenant& tenant = *t->second;
+        const qint64 invoiceNumber = ++number;
+
+        const bool regulated = r.index != 0 && r.due >= lease.regulatedFrom;
+        const qint64 rate = tenant.vat ? 250 : 0; // tenths of a per cent
+        qint64 sum = 0;
         int post = 0;
-        for (const auto& l2 : lines) {
-            const double rate = tenant.vat ? 25.0 : 0.0;
-            const double vat = std::round(double(l2.amount) * rate) / 100.0;
-            line.text(1, "2024");
-            line.whole(2, number);
-            line.text(3, std::to_string(++post));
-            line.real(4, double(l2.amount));
-            line.real(5, rate);
-            line.real(6, vat);
-            line.text(7, l2.text);
-            line.run();
-            sum += double(l2.amount) + vat;
+        static const char* const kinds[] = {", kapitalkostnad", ", eiers FDV-kostnader"};
+        for (int kind = 0; kind < 3; ++kind) {
+            if (r.amounts[kind] == 0)
+                continue;
+            text.clear();
+            if (kind < 2)
+                text.append("Husleie ").append(r.period).append(kinds[kind]);
+            else
+                text.append("Husleie, leietakers FDV-kostnader");
+            if (regulated) {
+                text.append(" kr ");
+                appendKroner(text, roundedQuotient(lease.yearly[kind] * 100, lease.perYear));
+                text.append("\r\nRegulert for prisstigning i hht avtale med ");
+                appendShare(text, lease.shares[kind]);
+                text.append("% \r\nBasisindeks: ");
+                appendIndex(text, lease.index, ',');
+                text.append(" Indeks per: ");
+                appendDate(text, r.indexDate);
+                text.append(": ");
+                appendIndex(text, r.index, ',');
+            }
+            const qint64 amount = r.amounts[kind] * 100; // øre
+            const qint64 tax = roundedQuotient(amount * rate, 1000);
+            const std::string postText = std::to_string(++post);
+            bindText(p.line, 1, kYear);
+            sqlite3_bind_int64(p.line, 2, invoiceNumber);
+            bindText(p.line, 3, postText);
+            sqlite3_bind_double(p.line, 4, double(rate) / 10);
+            sqlite3_bind_double(p.line, 5, double(amount) / 100);
+            sqlite3_bind_double(p.line, 6, double(tax) / 100);
+            bindText(p.line, 7, text);
+            written(p.line);
+            sum += amount + tax;
         }
+
+        header.assign("Husleie for perioden: ").append(r.period);
         const QDate due = platform::dateOfDayNumber(qint32(r.due));
-        header.text(1, "2024");
-        header.whole(2, number);
-        header.text(3, "Husleie for perioden: " + r.period);
-        header.text(4, tenant.nr);
-        header.text(5, tenant.name);
-        header.text(6, tenant.department);
-        header.text(7, tenant.contact);
-        header.text(8, tenant.address1);
-        header.text(9, tenant.address2);
-        header.text(10, tenant.postcode);
-        header.whole(11, r.due);
-        header.whole(12, r.due - 15);
-        header.whole(13, due.month());
-        header.whole(14, r.indexDate);
-        header.real(15, r.index);
-        header.real(16, sum);
-        header.whole(17, today);
-        header.run();
-        mark.text(1, "2024");
-        mark.text(2, std::to_string(number));
-        mark.whole(3, r.rid);
-        mark.whole(4, r.ver);
-        mark.run();
-        ++written;
+        bindText(p.invoice, 1, kYear);
+        sqlite3_bind_int64(p.invoice, 2, invoiceNumber);
+        bindText(p.invoice, 3, header);
+        bindText(p.invoice, 4, tenant.nr);
+        for (int i = 0; i < 6; ++i)
+            bindText(p.invoice, 5 + i, tenant.address[i]);
+        sqlite3_bind_int64(p.invoice, 11, r.due == 0 ? 0 : r.due - 15);
+        sqlite3_bind_int64(p.invoice, 12, r.due);
+        sqlite3_bind_int(p.invoice, 13, r.due != 0 && due.isValid() ? due.month() : 0);
+        sqlite3_bind_int64(p.invoice, 14, r.indexDate);
+        sqlite3_bind_double(p.invoice, 15, r.index);
+        sqlite3_bind_double(p.invoice, 16, double(sum) / 100);
+        sqlite3_bind_int64(p.invoice, 17, kToday);
+        bindText(p.invoice, 18, kIdent);
+        written(p.invoice);
+
+        invoiceNr = std::to_string(invoiceNumber);
+        bindText(p.mark, 1, kYear);
+        bindText(p.mark, 2, invoiceNr);
+        sqlite3_bind_int64(p.mark, 3, r.rid);
+        sqlite3_bind_int64(p.mark, 4, r.version);
+        written(p.mark);
+        if (sqlite3_changes(db) != 1)
+            throw std::runtime_error("an instalment was changed by another");
+        ++produced.invoices;
     }
-    plainExec(db, "COMMIT");
-    return written;
+    p.db.exec("COMMIT");
+    return produced;
+}
+
+// Every row of the tables a run writes, in the order they were added, as text.
+std::vector<std::string> invoiceTables(sqlite3* db)
+{
+    std::vector<std::string> rows;
+    for (const char* table : {"Faktura", "Faktura_linje", "Husleie"}) {
+        sqlite3_stmt* st = nullptr;
+        const std::string sql = std::string("SELECT * FROM ") + table + " ORDER BY _rid";
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+            failed(db);
+        while (stepped(st)) {
+            std::string row = table;
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                const char* value = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                row.append(1, '|').append(std::to_string(sqlite3_column_type(st, c))).append(1, ':');
+                row.append(value ? value : "");
+            }
+            rows.push_back(std::move(row));
+        }
+        sqlite3_finalize(st);
+    }
+    return rows;
 }
 
 void ProduceAllPlainSql(benchmark::State& state)
 {
-    RentDataset d(10);
-    data::sqlite::Connection db(d.database(), false, false);
-    qint64 invoices = 0;
+    RentDataset& d = datasetOf(state);
+    Plain& plain = plainOf(state);
+    // The same rows as the program's run leaves, or the figure means nothing.
+    lease::InvoiceRequest request;
+    request.invoiceYear = QString::fromLatin1(kYear);
+    request.all = true;
+    clearThroughProgram(d);
+    lease::Produser_faktura(*d.layer, request, invoiceSettings());
+    const std::vector<std::string> ours = invoiceTables(plain.db.handle());
+    PlainProduced produced;
+    try {
+        plain.clearInvoices();
+        produced = plainProduce(plain);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    if (invoiceTables(plain.db.handle()) != ours) {
+        state.SkipWithError("the yardstick's rows differ from the program's");
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
-        d.clearInvoices();
+        plain.clearInvoices();
         state.ResumeTiming();
         try {
-            invoices = plainProduce(db.handle());
+            produced = plainProduce(plain);
         } catch (const std::exception& e) {
             state.SkipWithError(e.what());
             break;
         }
     }
-    state.counters["invoices"] = double(invoices);
+    state.counters["invoices"] = double(produced.invoices);
 }
 
-// The text file by hand, the same bytes as the export's (checked before the timing).
-qint64 plainText(sqlite3* db, const QString& fileName)
+// ---- the exports
+
+struct ExportTenant {
+    std::string name;
+    bool vat = false;
+};
+
+// Visits the year's instalments of a letting lease whose tenant exists, as the exports choose them: the
+// tenant and the lease's type each read once.
+template <typename Visit> qint64 eachPlainExportRow(Plain& p, Visit&& visit)
 {
-    std::string bytes =
-        "\"Avtale nr\",\"Leietaker nr\",\"Navn\",\"MVA-Pliktig\",\"Sats_MVA\",\"Betalings\xe5r\","
-        "\"Betalingsdato\",\"Periode\",\"Indeks\",\"Indeksdato\",\"Kapitalkostnad\","
-        "\"Eiers FDV-kostnader\",\"Leietakers FDV-kostnader\",\"Betalt dato\",\"Faktura\xe5r\","
-        "\"Fakturanr\"\r\n";
+    std::unordered_map<std::string, std::optional<ExportTenant>> tenants;
+    std::unordered_map<std::string, bool> letting;
+    std::string leaseKey;
+    qint64 skipped = 0;
+    bindText(p.rentsRead, 1, kYear);
+    while (stepped(p.rentsRead)) {
+        sqlite3_stmt* const r = p.rentsRead;
+        const std::string_view tenantNr = trimmed(textOf(r, RLeietakerNr));
+        auto t = tenants.find(std::string(tenantNr));
+        if (t == tenants.end()) {
+            bindText(p.exportTenant, 1, tenantNr);
+            std::optional<ExportTenant> found;
+            if (stepped(p.exportTenant))
+                found = ExportTenant{std::string(textOf(p.exportTenant, 0)), wholeOf(p.exportTenant, 1) != 0};
+            sqlite3_reset(p.exportTenant);
+            t = tenants.emplace(std::string(tenantNr), std::move(found)).first;
+        }
+        if (!t->second) {
+            ++skipped;
+            continue;
+        }
+        const std::string_view aar = textOf(r, RAar);
+        const qint64 nr = wholeOf(r, RAvtaleNr);
+        leaseKey.assign(trimmed(aar)).append(1, '-').append(std::to_string(nr));
+        auto l = letting.find(leaseKey);
+        if (l == letting.end()) {
+            bindText(p.exportLease, 1, aar);
+            sqlite3_bind_int64(p.exportLease, 2, nr);
+            const bool yes = stepped(p.exportLease) && trimmed(textOf(p.exportLease, 0)) == "Utleie";
+            sqlite3_reset(p.exportLease);
+            l = letting.emplace(leaseKey, yes).first;
+        }
+        if (l->second)
+            visit(r, *t->second);
+    }
+    sqlite3_reset(p.rentsRead);
+    return skipped;
+}
+
+// The bytes of Windows-1252 for each character of the first 65,536 that has one, -1 for the others.
+const std::vector<qint16>& windows1252()
+{
+    static const std::vector<qint16> table = [] {
+        std::vector<qint16> t(0x10000, -1);
+        QByteArray all(256, '\0');
+        for (int i = 0; i < 256; ++i)
+            all[i] = char(i);
+        const QString chars = platform::fromWindows1252(all);
+        for (int i = 0; i < 256; ++i)
+            t[chars[i].unicode()] = qint16(i);
+        return t;
+    }();
+    return table;
+}
+
+// A field of the text file from UTF-8: a line break a blank (CR LF one), trailing blanks off, at most 100
+// characters, quotes doubled, in double quotes, in Windows-1252 ("?" for a character it lacks, two for
+// one beyond the first 65,536, as it takes two places of a text).
+void appendField(std::string& out, std::string_view utf8)
+{
+    static thread_local std::vector<char32_t> flat;
+    flat.clear();
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char b = static_cast<unsigned char>(utf8[i]);
+        char32_t c = b;
+        size_t length = 1;
+        if (b >= 0xf0) {
+            c = b & 0x07;
+            length = 4;
+        } else if (b >= 0xe0) {
+            c = b & 0x0f;
+            length = 3;
+        } else if (b >= 0xc0) {
+            c = b & 0x1f;
+            length = 2;
+        }
+        for (size_t k = 1; k < length && i + k < utf8.size(); ++k)
+            c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3f);
+        i += length;
+        if (c == U'\r' || c == U'\n') {
+            if (c == U'\r' && i < utf8.size() && utf8[i] == '\n')
+                ++i;
+            c = U' ';
+        }
+        flat.push_back(c);
+        if (c > 0xffff)
+            flat.push_back(c);
+    }
+    size_t end = flat.size();
+    while (end > 0 && flat[end - 1] == U' ')
+        --end;
+    end = std::min<size_t>(end, 100);
+    const std::vector<qint16>& bytes = windows1252();
+    out += '"';
+    for (size_t i = 0; i < end; ++i) {
+        if (flat[i] == U'"')
+            out += '"';
+        const qint16 byte = flat[i] <= 0xffff ? bytes[flat[i]] : -1;
+        out += byte < 0 ? '?' : char(byte);
+    }
+    out += '"';
+}
+
+// A file put in place as the program puts its outputs: a new file beside the name, written, synced, its
+// size checked, renamed over the name, and the directory synced.
+bool plainReplace(const QString& fileName, const std::string& bytes)
+{
+    const QByteArray target = QFile::encodeName(fileName);
+    const QByteArray temporary = target + ".plain.tmp";
+    const int fd =
+        ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0660);
+    if (fd < 0)
+        return false;
+    bool ok = ::fchmod(fd, 0660) == 0;
+    for (size_t at = 0; ok && at < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+        ok = n > 0;
+        at += ok ? size_t(n) : 0;
+    }
+    struct stat st {};
+    ok = ok && ::fsync(fd) == 0 && ::fstat(fd, &st) == 0 && size_t(st.st_size) == bytes.size();
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && std::rename(temporary.constData(), target.constData()) == 0;
+    if (!ok) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    const int dir = ::open(QFile::encodeName(QFileInfo(fileName).absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ok = dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0)
+        ::close(dir);
+    return ok;
+}
+
+// The text file by hand.
+qint64 plainText(Plain& p, const QString& fileName)
+{
+    std::string bytes;
+    static const char* const titles[] = {"Avtale nr",
+                                         "Leietaker nr",
+                                         "Navn",
+                                         "MVA-Pliktig",
+                                         "Sats_MVA",
+                                         "Betalingsår",
+                                         "Betalingsdato",
+                                         "Periode",
+                                         "Indeks",
+                                         "Indeksdato",
+                                         "Kapitalkostnad",
+                                         "Eiers FDV-kostnader",
+                                         "Leietakers FDV-kostnader",
+                                         "Betalt dato",
+                                         "Fakturaår",
+                                         "Fakturanr"};
+    for (const char* title : titles) {
+        if (title != titles[0])
+            bytes += ',';
+        appendField(bytes, title);
+    }
+    bytes += "\r\n";
+    const std::string rate = "25";
+    std::string value;
     qint64 rows = 0;
-    eachPlainExportRow(
-        db, [&](const PlainStatement& read, const std::string& lease, const PlainLookups::Tenant& tenant) {
-            const std::string fields[] = {lease,
-                                          read.text(2),
-                                          tenant.name,
-                                          tenant.vat ? "1" : "0",
-                                          "25",
-                                          read.text(3),
-                                          plainDate(read.whole(4)),
-                                          read.text(5),
-                                          plainIndex(read.real(6), '.'),
-                                          plainDate(read.whole(7)),
-                                          plainWhole(read.whole(8)),
-                                          plainWhole(read.whole(9)),
-                                          plainWhole(read.whole(10)),
-                                          plainDate(read.whole(11)),
-                                          read.text(12),
-                                          read.text(13)};
-            for (size_t i = 0; i < std::size(fields); ++i) {
-                if (i != 0)
-                    bytes += ',';
-                bytes += plainQuoted(fields[i]);
-            }
-            bytes += "\r\n";
-            ++rows;
-        });
+    const auto field = [&](std::string_view v) {
+        bytes += ',';
+        appendField(bytes, v);
+    };
+    const auto date = [&](qint64 day) {
+        value.clear();
+        appendDate(value, day);
+        field(value);
+    };
+    const auto whole = [&](qint64 amount) { field(amount == 0 ? std::string() : std::to_string(amount)); };
+    eachPlainExportRow(p, [&](sqlite3_stmt* r, const ExportTenant& tenant) {
+        value.assign(trimmed(textOf(r, RAar))).append(1, '-').append(std::to_string(wholeOf(r, RAvtaleNr)));
+        appendField(bytes, value);
+        field(textOf(r, RLeietakerNr));
+        field(tenant.name);
+        field(tenant.vat ? "1" : "0");
+        field(rate);
+        field(textOf(r, RBetalingsaar));
+        date(wholeOf(r, RBetalingsdato));
+        field(textOf(r, RPeriode));
+        value.clear();
+        appendIndex(value, sqlite3_column_double(r, RIndeks), '.');
+        field(value);
+        date(wholeOf(r, RIndeksDato));
+        whole(wholeOf(r, RKapital));
+        whole(wholeOf(r, REiersFdv));
+        whole(wholeOf(r, RLeietakersFdv));
+        date(wholeOf(r, RBetaltDato));
+        field(textOf(r, RFakturaaar));
+        field(textOf(r, RFakturanr));
+        bytes += "\r\n";
+        ++rows;
+    });
     return plainReplace(fileName, bytes) ? rows : -1;
 }
 
 void ExportTextPlainSql(benchmark::State& state)
 {
-    RentDataset d(100);
-    lease::RentExportSelection s;
-    s.payYear = QStringLiteral("2024");
+    RentDataset& d = datasetOf(state);
+    Plain& plain = plainOf(state);
     const QString ours = QDir(d.path).filePath("Husleie-2024.txt");
-    const QString plain = QDir(d.path).filePath("Husleie-2024-plain.txt");
-    data::sqlite::Connection db(d.database(), true, false);
-    lease::Eksporter_faktura_tekst(*d.layer, s, ours);
-    qint64 rows = plainText(db.handle(), plain);
-    QFile a(ours), b(plain);
+    const QString file = QDir(d.path).filePath("Husleie-2024-plain.txt");
+    lease::Eksporter_faktura_tekst(*d.layer, exportSelection(), ours);
+    qint64 rows = plainText(plain, file);
+    QFile a(ours), b(file);
     if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.readAll() != b.readAll()) {
         state.SkipWithError("the yardstick's file differs from the export's");
         return;
     }
     for (auto _ : state)
-        rows = plainText(db.handle(), plain);
+        rows = plainText(plain, file);
     state.counters["rows"] = double(rows);
 }
 
 // The workbook by hand: the same cells, typed as the session types them, straight through libxlsxwriter.
-qint64 plainWorkbook(sqlite3* db, const QString& fileName)
+qint64 plainWorkbook(Plain& p, const QString& fileName)
 {
     const QByteArray target = QFile::encodeName(fileName);
     const QByteArray temporary = target + ".plain.tmp";
@@ -597,35 +965,37 @@ qint64 plainWorkbook(sqlite3* db, const QString& fileName)
             worksheet_write_number(sheet, row, col,
                                    double(serialStart.daysTo(platform::dateOfDayNumber(qint32(day)))), date);
     };
-    const auto textCell = [&](lxw_row_t row, lxw_col_t col, const std::string& v) {
+    std::string cell;
+    const auto textCell = [&](lxw_row_t row, lxw_col_t col, std::string_view v) {
         if (!v.empty())
-            worksheet_write_string(sheet, row, col, v.c_str(), nullptr);
+            worksheet_write_string(sheet, row, col, cell.assign(v).c_str(), nullptr);
     };
     const auto numberCell = [&](lxw_row_t row, lxw_col_t col, double v, bool emptyWhenZero) {
         if (!emptyWhenZero || v != 0)
             worksheet_write_number(sheet, row, col, v, nullptr);
     };
     lxw_row_t row = 0;
-    eachPlainExportRow(
-        db, [&](const PlainStatement& read, const std::string& lease, const PlainLookups::Tenant& tenant) {
-            ++row;
-            textCell(row, 0, lease);
-            textCell(row, 1, read.text(2));
-            textCell(row, 2, tenant.name);
-            numberCell(row, 3, tenant.vat ? 1 : 0, false);
-            numberCell(row, 4, tenant.vat ? 25 : 0, false);
-            textCell(row, 5, read.text(3));
-            dateCell(row, 6, read.whole(4));
-            textCell(row, 7, read.text(5));
-            numberCell(row, 8, std::round(read.real(6) * 10) / 10, false);
-            dateCell(row, 9, read.whole(7));
-            numberCell(row, 10, double(read.whole(8)), true);
-            numberCell(row, 11, double(read.whole(9)), true);
-            numberCell(row, 12, double(read.whole(10)), true);
-            dateCell(row, 13, read.whole(11));
-            textCell(row, 14, read.text(12));
-            textCell(row, 15, read.text(13));
-        });
+    std::string lease;
+    eachPlainExportRow(p, [&](sqlite3_stmt* r, const ExportTenant& tenant) {
+        ++row;
+        lease.assign(trimmed(textOf(r, RAar))).append(1, '-').append(std::to_string(wholeOf(r, RAvtaleNr)));
+        textCell(row, 0, lease);
+        textCell(row, 1, textOf(r, RLeietakerNr));
+        textCell(row, 2, tenant.name);
+        numberCell(row, 3, tenant.vat ? 1 : 0, false);
+        numberCell(row, 4, tenant.vat ? 25 : 0, false);
+        textCell(row, 5, textOf(r, RBetalingsaar));
+        dateCell(row, 6, wholeOf(r, RBetalingsdato));
+        textCell(row, 7, textOf(r, RPeriode));
+        numberCell(row, 8, std::round(sqlite3_column_double(r, RIndeks) * 10) / 10, false);
+        dateCell(row, 9, wholeOf(r, RIndeksDato));
+        numberCell(row, 10, double(wholeOf(r, RKapital)), true);
+        numberCell(row, 11, double(wholeOf(r, REiersFdv)), true);
+        numberCell(row, 12, double(wholeOf(r, RLeietakersFdv)), true);
+        dateCell(row, 13, wholeOf(r, RBetaltDato));
+        textCell(row, 14, textOf(r, RFakturaaar));
+        textCell(row, 15, textOf(r, RFakturanr));
+    });
     if (workbook_close(book) != LXW_NO_ERROR)
         return -1;
     const int fd = ::open(temporary.constData(), O_RDONLY | O_CLOEXEC);
@@ -637,22 +1007,37 @@ qint64 plainWorkbook(sqlite3* db, const QString& fileName)
 
 void ExportWorkbookPlainSql(benchmark::State& state)
 {
-    RentDataset d(50);
+    RentDataset& d = datasetOf(state);
+    Plain& plain = plainOf(state);
     const QString file = QDir(d.path).filePath("Husleie-2024-plain.xlsx");
-    data::sqlite::Connection db(d.database(), true, false);
     qint64 rows = 0;
     for (auto _ : state)
-        rows = plainWorkbook(db.handle(), file);
-    if (rows != 50000)
+        rows = plainWorkbook(plain, file);
+    if (rows != state.range(0))
         state.SkipWithError("the yardstick wrote another number of rows");
     state.counters["rows"] = double(rows);
 }
 
 } // namespace
 
-BENCHMARK(ProduceAll)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ProduceAllPlainSql)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ExportText)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ExportTextPlainSql)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ExportWorkbook)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(ExportWorkbookPlainSql)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ProduceAll)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ProduceAllPlainSql)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(ExportText)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ExportTextPlainSql)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(ExportWorkbook)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ExportWorkbookPlainSql)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);

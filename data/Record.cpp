@@ -335,6 +335,41 @@ QVariant Record::value(int field, int element) const
     return f.type == FieldType::Decimal ? QVariant(decimalIn(v).toDouble()) : v.toVariant(row_.constData());
 }
 
+const RecordSlot* Record::plainSlot(FieldRef field, int element) const
+{
+    if (!isValid() || field.table != table_->id || field.field < 0 ||
+        size_t(field.field) >= table_->fields.size())
+        return nullptr;
+    const FieldDef& f = def(field.field);
+    if (f.isGroup() || f.type == FieldType::Decimal)
+        return nullptr;
+    return &slots_[size_t(f.slot + qBound(1, element, f.dim) - 1)];
+}
+
+QString Record::text(FieldRef field, int element) const
+{
+    const RecordSlot* v = plainSlot(field, element);
+    if (v && (v->kind() == RecordSlot::Kind::Text || v->kind() == RecordSlot::Kind::RowText))
+        return v->text(row_.constData());
+    return value(field, element).toString();
+}
+
+qint64 Record::number(FieldRef field, int element) const
+{
+    const RecordSlot* v = plainSlot(field, element);
+    if (v && v->kind() == RecordSlot::Kind::Whole)
+        return v->whole();
+    return value(field, element).toLongLong();
+}
+
+double Record::real(FieldRef field, int element) const
+{
+    const RecordSlot* v = plainSlot(field, element);
+    if (v && v->kind() == RecordSlot::Kind::Real)
+        return v->real();
+    return value(field, element).toDouble();
+}
+
 Decimal Record::decimalIn(const RecordSlot& slot) const
 {
     return slot.kind() == RecordSlot::Kind::Decimal ? slot.decimal()

@@ -56,9 +56,10 @@ public:
 
     // A DECIMAL reads as the nearest double here; decimal() gives it exactly.
     QVariant value(FieldRef field, int element = 1) const;
-    QString text(FieldRef field, int element = 1) const { return value(field, element).toString(); }
-    qint64 number(FieldRef field, int element = 1) const { return value(field, element).toLongLong(); }
-    double real(FieldRef field, int element = 1) const { return value(field, element).toDouble(); }
+    // As value() would give them, without a QVariant between where the slot holds the kind asked for.
+    QString text(FieldRef field, int element = 1) const;
+    qint64 number(FieldRef field, int element = 1) const;
+    double real(FieldRef field, int element = 1) const;
     // A DECIMAL exactly; a REAL as the decimal it is written as; a whole number as it is.
     platform::Decimal decimal(FieldRef field, int element = 1) const;
     QByteArray picture(FieldRef field) const;
@@ -114,6 +115,9 @@ private:
     Record(const TableDef& table, Unfilled);
 
     QVariant value(int field, int element = 1) const;
+    // The slot of a plain field that is no DECIMAL (whose value() is a double), or none (a group, another
+    // table's handle, which value() refuses).
+    const RecordSlot* plainSlot(FieldRef field, int element) const;
     // A slot's DECIMAL, and a text slot's text, without a QVariant between where the slot allows.
     platform::Decimal decimalIn(const RecordSlot& slot) const;
     QString textIn(const RecordSlot& slot) const;

@@ -26,8 +26,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString invoiceShortDate(qint32 day)
 {
-    const QDate d = platform::dateOfDayNumber(day);
-    return day != 0 && d.isValid() ? d.toString(QStringLiteral("dd.MM.yy")) : QString();
+    return rentDateText(day);
 }
 
 // An index as the texts show it: one decimal, a decimal comma, right-aligned in five.
@@ -82,49 +81,71 @@ QString invoiceAmountText(const Decimal& amount)
     return a.isNegative() ? QLatin1Char('-') + digits : digits;
 }
 
-QString invoiceLineText(InvoiceLine kind, const data::Record& instalment, const data::Record& lease, int n,
-                        qint32 commonCost)
+namespace {
+
+// What a regulated line says of its lease, between the line's head and the regulation's tail: the yearly
+// amount a term and the share regulated. The same for every instalment of the lease.
+QString leaseMiddle(InvoiceLine kind, const data::Record& lease, int n)
 {
-    const QString p = data::Record::clipText(instalment.text(H_L::PERIODE));
-    const bool regulated = isRegulated(instalment, lease) && n > 0;
-    const QString husleie = QStringLiteral("Husleie ");
-    const QString byShare = QStringLiteral("Regulert for prisstigning i hht avtale med ");
-    const auto sharePart = [&](data::FieldRef share) {
-        return kCrLf + byShare + shareText(lease.number(share)) + QStringLiteral("% ") + kCrLf +
-               regulationTail(instalment, lease);
+    const auto byShare = [&](data::FieldRef yearly, data::FieldRef share) {
+        return QStringLiteral(" kr ") + invoiceAmountText(yearlyShare(lease.number(yearly), n)) + kCrLf +
+               QStringLiteral("Regulert for prisstigning i hht avtale med ") +
+               shareText(lease.number(share)) + QStringLiteral("% ") + kCrLf;
     };
     switch (kind) {
     case InvoiceLine::Capital:
-        if (!regulated)
-            return husleie + p + QStringLiteral(", kapitalkostnad");
-        return husleie + p + QStringLiteral(", kapitalkostnad kr ") +
-               invoiceAmountText(yearlyShare(lease.number(L_A::KAPITALKOSTNAD), n)) +
-               sharePart(L_A::REGULERT_ANDEL_KAPITAL);
+        return byShare(L_A::KAPITALKOSTNAD, L_A::REGULERT_ANDEL_KAPITAL);
     case InvoiceLine::OwnerFdv:
-        if (!regulated)
-            return husleie + p + QStringLiteral(", eiers FDV-kostnader");
-        return husleie + p + QStringLiteral(", eiers FDV-kostnader kr ") +
-               invoiceAmountText(yearlyShare(lease.number(L_A::EIERS_FDV_KOSTNADER), n)) +
-               sharePart(L_A::REGULERT_ANDEL_EIERS_FDV);
+        return byShare(L_A::EIERS_FDV_KOSTNADER, L_A::REGULERT_ANDEL_EIERS_FDV);
     case InvoiceLine::CombinedRent:
-        if (!regulated)
-            return husleie + p;
-        return husleie + p + QStringLiteral(" kr ") +
-               invoiceAmountText(yearlyShare(leaseYearlyRent(lease), n)) + kCrLf +
-               QStringLiteral("Regulert for prisstigning i hht avtale. ") + kCrLf +
-               regulationTail(instalment, lease);
+        return QStringLiteral(" kr ") + invoiceAmountText(yearlyShare(leaseYearlyRent(lease), n)) + kCrLf +
+               QStringLiteral("Regulert for prisstigning i hht avtale. ") + kCrLf;
     case InvoiceLine::TenantFdv:
-        if (!regulated)
-            return QStringLiteral("Husleie, leietakers FDV-kostnader");
-        return QStringLiteral("Husleie, leietakers FDV-kostnader kr ") +
-               invoiceAmountText(yearlyShare(lease.number(L_A::LEIETAKERS_FDV_KOSTNADER), n)) +
-               sharePart(L_A::REGULERT_ANDEL_LEIETAKERS_FDV);
+        return byShare(L_A::LEIETAKERS_FDV_KOSTNADER, L_A::REGULERT_ANDEL_LEIETAKERS_FDV);
+    case InvoiceLine::CommonCost:
+        break;
+    }
+    return {};
+}
+
+// A line's text from its parts: `middle` and `tail` are those of a regulated line, blank for another.
+QString lineText(InvoiceLine kind, const data::Record& instalment, const data::Record& lease,
+                 qint32 commonCost, const QString& middle, const QString& tail)
+{
+    QString text;
+    text.reserve(64 + middle.size() + tail.size());
+    switch (kind) {
+    case InvoiceLine::Capital:
+    case InvoiceLine::OwnerFdv:
+    case InvoiceLine::CombinedRent:
+        text += QStringLiteral("Husleie ");
+        text += data::Record::clipText(instalment.text(H_L::PERIODE));
+        if (kind == InvoiceLine::Capital)
+            text += QStringLiteral(", kapitalkostnad");
+        else if (kind == InvoiceLine::OwnerFdv)
+            text += QStringLiteral(", eiers FDV-kostnader");
+        break;
+    case InvoiceLine::TenantFdv:
+        text += QStringLiteral("Husleie, leietakers FDV-kostnader");
+        break;
     case InvoiceLine::CommonCost:
         return QStringLiteral("À-konto felleskostnader. ") +
                writtenDecimal(lease.real(L_A::LEIET_AREAL)).rounded(0).toText() + QStringLiteral("m2 x kr ") +
                QString::number(commonCost).rightJustified(3) + QStringLiteral(",-");
     }
-    return {};
+    if (!tail.isEmpty())
+        text += middle + tail;
+    return text;
+}
+
+} // namespace
+
+QString invoiceLineText(InvoiceLine kind, const data::Record& instalment, const data::Record& lease, int n,
+                        qint32 commonCost)
+{
+    const bool regulated = isRegulated(instalment, lease) && n > 0;
+    return lineText(kind, instalment, lease, commonCost, regulated ? leaseMiddle(kind, lease, n) : QString(),
+                    regulated ? regulationTail(instalment, lease) : QString());
 }
 
 namespace {
@@ -137,8 +158,13 @@ public:
         : request_(request), settings_(settings), run_(run), year_(request.invoiceYear.trimmed()),
           rents_(layer.file(Tables::Husleie)), leases_(layer.file(Tables::Leieavtale)),
           tenants_(layer.file(Tables::Leietakere)), invoices_(layer.file(Tables::Faktura)),
-          lines_(layer.file(Tables::Faktura_linje))
-    {}
+          lines_(layer.file(Tables::Faktura_linje)), line_(lines_.table()), freshInvoice_(invoices_.table())
+    {
+        // What every line and every new invoice of the run holds alike is set once.
+        line_.set(F_L::AAR, year_);
+        line_.set(F_L::ENHET, QStringLiteral("Periode"));
+        line_.set(F_L::RABATT, 0);
+    }
 
     // The year's highest number, read inside the run so that no other station draws it meanwhile.
     bool readLastNumber()
@@ -158,9 +184,10 @@ public:
     // Produces one instalment; false when a write failed (the run is then over).
     bool produce(data::Record instalment)
     {
-        const QString leaseName = rentLeaseName(instalment.text(H_L::AAR), instalment.number(H_L::AVTALE_NR));
-        const std::optional<data::Record>& lease =
-            leaseOf(instalment.text(H_L::AAR), instalment.number(H_L::AVTALE_NR));
+        const QString leaseYear = instalment.text(H_L::AAR);
+        const qint64 leaseNumber = instalment.number(H_L::AVTALE_NR);
+        const auto leaseName = [&] { return rentLeaseName(leaseYear, leaseNumber); };
+        const std::optional<data::Record>& lease = leaseOf(leaseYear, leaseNumber);
         if (readRefused_)
             return fail(QStringLiteral("Leieavtalene kunne ikke leses."));
         if (!lease) {
@@ -182,14 +209,14 @@ public:
         }
         const int n = instalmentsPerYear(*lease);
         if (n == 0) {
-            run_.skipped << QStringLiteral("Leieavtale: ") + leaseName +
+            run_.skipped << QStringLiteral("Leieavtale: ") + leaseName() +
                                 QStringLiteral(" har ingen betalingsterminer!| Hopper over denne fakturaen");
             return true;
         }
         const qint32 due = qint32(instalment.number(H_L::BETALINGSDATO));
-        const QString dueText = leaseName + QLatin1Char(' ') + invoiceShortDate(due);
+        const auto dueText = [&] { return leaseName() + QLatin1Char(' ') + invoiceShortDate(due); };
         if (instalment.number(H_L::BETALT_DATO) != 0) {
-            run_.paid << dueText;
+            run_.paid << dueText();
             return true;
         }
 
@@ -206,13 +233,11 @@ public:
                 invoice.reset();
         }
         if (invoice && invoice->number(FAK::BETALT_DATO) != 0) {
-            run_.paid << dueText;
+            run_.paid << dueText();
             return true;
         }
         const bool rewrite = invoice.has_value();
         const qint64 number = rewrite ? invoice->number(FAK::FAKTURANR) : lastNumber_ + 1;
-        if (!rewrite)
-            invoice.emplace(invoices_.table());
 
         std::vector<PlannedLine> planned;
         const qint64 capital = instalment.number(H_L::KAPITALKOSTNAD);
@@ -247,10 +272,13 @@ public:
             for (size_t i = 0; i < old.size(); ++i)
                 if (lines_.writeDelete(lines_.partOf(places[i], {F_L::POST}, old[i]), true) !=
                     data::Result::Ok)
-                    return failWrite(lines_, leaseName);
+                    return failWrite(lines_, leaseName());
         }
 
         const bool liable = tenant->number(L_T::MVAPLIKTIG) != 0;
+        // A regulated line's tail is the instalment's, the same on each of its lines.
+        const bool regulated = isRegulated(instalment, *lease);
+        const QString tail = regulated ? regulationTail(instalment, *lease) : QString();
         Decimal sum = Decimal::fromUnits(0, 2);
         int post = 0;
         for (const PlannedLine& l : planned) {
@@ -258,24 +286,23 @@ public:
             const Decimal amount = l.amount.rounded(2);
             const Decimal rate = vat ? settings_.vatRate : Decimal::fromUnits(0, 1);
             const Decimal tax = amount.multiplied(rate, 4).divided(Decimal::fromUnits(100), 2);
-            data::Record line(lines_.table());
-            line.set(F_L::AAR, year_);
+            data::Record& line = line_;
             line.set(F_L::FAKTURANR, number);
             line.set(F_L::POST, QString::number(++post));
-            line.set(F_L::ENHET, QStringLiteral("Periode"));
-            line.set(F_L::RABATT, 0);
             line.set(F_L::ENHETSPRIS, amount.toDouble());
             line.set(F_L::BELOP, amount.toDouble());
             line.set(F_L::MVA_SATS, rate.toDouble());
             line.set(F_L::MVA, tax.toDouble());
-            line.set(F_L::TEKST, invoiceLineText(l.kind, instalment, *lease, n, settings_.commonCost));
+            line.set(F_L::TEKST, lineText(l.kind, instalment, *lease, settings_.commonCost,
+                                          regulated ? middleOf(l.kind, *lease, n) : QString(), tail));
             if (lines_.writeInsert(line, true) != data::Result::Ok)
-                return failWrite(lines_, leaseName);
+                return failWrite(lines_, leaseName());
             sum = sum + amount + tax;
         }
 
         const bool own = tenant->number(L_T::FAKTURAADRESSE) != 0;
-        data::Record& h = *invoice;
+        // A new invoice is written from one record of the run: every field it holds is set below.
+        data::Record& h = rewrite ? *invoice : freshInvoice_;
         h.set(FAK::AAR, year_);
         h.set(FAK::FAKTURANR, number);
         h.set(FAK::TEKST, QStringLiteral("Husleie for perioden: ") +
@@ -300,14 +327,14 @@ public:
         h.set(FAK::REG_DATO, settings_.today);
         h.set(FAK::REG_IDENT, settings_.ident);
         if ((rewrite ? invoices_.writeUpdate(h, true) : invoices_.writeInsert(h, true)) != data::Result::Ok)
-            return failWrite(invoices_, leaseName);
+            return failWrite(invoices_, leaseName());
         if (!rewrite)
             lastNumber_ = number;
 
         instalment.set(H_L::FAKTURAAAR, year_);
         instalment.set(H_L::FAKTURANR, QString::number(number));
         if (rents_.writeUpdate(instalment, true) != data::Result::Ok)
-            return failWrite(rents_, leaseName);
+            return failWrite(rents_, leaseName());
         ++run_.invoices;
         return true;
     }
@@ -323,7 +350,10 @@ private:
     // A run visits each lease's instalments one after another: its lease and tenant are read once.
     const std::optional<data::Record>& leaseOf(const QString& year, qint64 number)
     {
+        // Most often the lease of the instalment before.
         const QString key = year.trimmed() + QLatin1Char('-') + QString::number(number);
+        if (lastLease_ && key == lastLeaseKey_)
+            return *lastLease_;
         auto found = leasesRead_.constFind(key);
         if (found == leasesRead_.constEnd()) {
             const auto read = leases_.lookUp(L_A::LEIEAVTALE_KEY, {year, number});
@@ -331,7 +361,22 @@ private:
                 return refused();
             found = leasesRead_.insert(key, *read);
         }
-        return *found;
+        // The hash moves its values as it grows: the one kept is a copy.
+        lastLeaseKey_ = key;
+        lastLease_ = *found;
+        middlesOf_.clear();
+        return *lastLease_;
+    }
+    // What a regulated line of the kind says of the lease last read, made once for the lease.
+    const QString& middleOf(InvoiceLine kind, const data::Record& lease, int n)
+    {
+        const auto k = size_t(kind);
+        if (middlesOf_.size() <= k)
+            middlesOf_.resize(k + 1);
+        std::optional<QString>& middle = middlesOf_[k];
+        if (!middle)
+            middle = leaseMiddle(kind, lease, n);
+        return *middle;
     }
     const std::optional<data::Record>& tenantOf(const QString& number)
     {
@@ -353,6 +398,9 @@ private:
         return none;
     }
     bool readRefused_ = false;
+    QString lastLeaseKey_;
+    std::optional<std::optional<data::Record>> lastLease_;
+    std::vector<std::optional<QString>> middlesOf_;
 
     bool failWrite(data::FileManager& file, const QString& leaseName)
     {
@@ -373,6 +421,8 @@ private:
     qint64 lastNumber_ = 0;
     QHash<QString, std::optional<data::Record>> leasesRead_;
     QHash<QString, std::optional<data::Record>> tenantsRead_;
+    data::Record line_;
+    data::Record freshInvoice_;
 };
 
 InvoiceRun invoiceRunWith(InvoiceRun::Status status, const QString& message)
@@ -412,37 +462,40 @@ InvoiceRun Produser_faktura(data::DataLayer& layer, const InvoiceRequest& reques
                               QStringLiteral("Produksjonen stoppet")));
     InvoiceWriter writer(layer, request, settings, run);
     if (writer.readLastNumber()) {
-        // The year's instalments in one statement, only the fields production reads; each is marked
-        // through its place, which writes back only the invoice's year and number.
-        std::vector<QVariantList> rows;
-        std::vector<data::RowPlace> places;
         if (request.all) {
-            // The data layer has told the user of a refused read.
-            if (auto read = rents.rows(chosen, rentFieldsInvoiced(), places))
-                rows = std::move(*read);
-            else
-                writer.fail(QStringLiteral("Husleiene kunne ikke leses."));
-        }
-        std::optional<data::Record> one;
-        if (!request.all) {
-            if (auto read = rents.lookUp(H_L::HUSLEIE_KEY, request.instalment))
-                one = std::move(*read);
-            else
-                writer.fail(QStringLiteral("Husleiene kunne ikke leses."));
-        }
-        const qint64 total = request.all ? qint64(rows.size()) : (one ? 1 : 0);
-        for (qint64 i = 0; i < total && run.status == InvoiceRun::Done; ++i) {
-            if (request.all && progress && !progress(i, total)) {
-                run.status = InvoiceRun::Cancelled;
-                break;
+            // The year's instalments walked in one statement, only the fields production reads, while
+            // each is produced: the leases' and tenants' reads and the writes share the walk's hold of
+            // the file, and each instalment is marked where it was read, which writes back only the
+            // invoice's year and number. Counted first only where the count is shown.
+            qint64 total = 0;
+            if (progress) {
+                if (const auto counted = rents.count(chosen))
+                    total = *counted;
+                else
+                    writer.fail(QStringLiteral("Husleiene kunne ikke leses."));
             }
-            data::Record instalment =
-                request.all ? rents.partOf(places[size_t(i)], rentFieldsInvoiced(), rows[size_t(i)]) : *one;
-            if (!writer.produce(std::move(instalment)))
-                break;
+            qint64 done = 0;
+            const auto produceOne = [&](const data::Record& instalment) {
+                if (progress && !progress(done, total)) {
+                    run.status = InvoiceRun::Cancelled;
+                    return false;
+                }
+                ++done;
+                return writer.produce(instalment);
+            };
+            // The data layer has told the user of a refused read.
+            if (run.status == InvoiceRun::Done &&
+                rents.each(chosen, rentFieldsInvoiced(), produceOne) != data::Result::Ok &&
+                run.status == InvoiceRun::Done)
+                writer.fail(QStringLiteral("Husleiene kunne ikke leses."));
+            if (progress && run.status == InvoiceRun::Done)
+                progress(total, total);
+        } else if (auto read = rents.lookUp(H_L::HUSLEIE_KEY, request.instalment)) {
+            if (*read)
+                writer.produce(std::move(**read));
+        } else {
+            writer.fail(QStringLiteral("Husleiene kunne ikke leses."));
         }
-        if (request.all && progress && run.status == InvoiceRun::Done)
-            progress(total, total);
     }
     const bool keep = run.status == InvoiceRun::Done;
     if (!layer.endRun(keep) && keep) {

@@ -13,10 +13,10 @@
 
 #include <QDate>
 #include <QHash>
-#include <QVarLengthArray>
 
 #include <algorithm>
-#include <array>
+#include <charconv>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -27,63 +27,9 @@ namespace {
 
 const QString kExportLettingType = QStringLiteral("Utleie");
 
-// dd.mm.yy, written by hand: a date format is read anew at each call, and the exports write many.
-QString exportDate(qint64 day)
-{
-    const QDate d = platform::dateOfDayNumber(qint32(day));
-    if (day == 0 || !d.isValid())
-        return {};
-    const auto two = [](int n, QChar* at) {
-        at[0] = QChar(u'0' + n / 10 % 10);
-        at[1] = QChar(u'0' + n % 10);
-    };
-    QString text(8, QLatin1Char('.'));
-    two(d.day(), text.data());
-    two(d.month(), text.data() + 3);
-    two(d.year() % 100, text.data() + 6);
-    return text;
-}
-
-QString wholeOrEmpty(qint64 amount)
-{
-    return amount == 0 ? QString() : QString::number(amount);
-}
-
 // The instalment's record as the file keeps it, one text of 125 characters: texts padded to their sizes,
 // the binary numbers as characters no typed filter holds, so that a filter finds what the user sees.
-// An instalment as the exports read it: the values of rentFieldsInvoiced(), taken by their fields as a
-// record gives them, without making a record of each row (which checks every value it is given again).
-class RentRow {
-public:
-    explicit RentRow(const QVariantList& values) : values_(values) {}
-    QString text(data::FieldRef f) const { return at(f).toString(); }
-    qint64 number(data::FieldRef f) const { return at(f).toLongLong(); }
-    double real(data::FieldRef f) const { return at(f).toDouble(); }
-    const QVariant& value(data::FieldRef f) const { return at(f); }
-
-private:
-    const QVariant& at(data::FieldRef f) const
-    {
-        static const std::vector<int> places = [] {
-            std::vector<int> p;
-            const std::vector<data::FieldRef>& fields = rentFieldsInvoiced();
-            for (size_t i = 0; i < fields.size(); ++i) {
-                if (p.size() <= size_t(fields[i].field))
-                    p.resize(size_t(fields[i].field) + 1, -1);
-                p[size_t(fields[i].field)] = int(i);
-            }
-            return p;
-        }();
-        static const QVariant none;
-        const int place = f.field >= 0 && size_t(f.field) < places.size() ? places[size_t(f.field)] : -1;
-        Q_ASSERT(place >= 0);
-        return place >= 0 && place < values_.size() ? values_[place] : none;
-    }
-
-    const QVariantList& values_;
-};
-
-QString rentRecordText(const RentRow& r)
+QString rentRecordText(const data::Record& r)
 {
     const auto text = [&r](data::FieldRef f, int size) {
         return r.text(f).leftJustified(size, QLatin1Char(' '), true);
@@ -95,7 +41,7 @@ QString rentRecordText(const RentRow& r)
 }
 
 struct ExportRow {
-    const RentRow* instalment = nullptr;
+    const data::Record* instalment = nullptr; // the fields of rentFieldsInvoiced()
     QString tenantName;
     bool vatLiable = false;
 };
@@ -123,7 +69,8 @@ bool eachExportRow(data::DataLayer& layer, const RentExportSelection& s, RentExp
         going = false;
         return false;
     };
-    const auto visitOne = [&](const RentRow& r) {
+    QString leaseKey;
+    const auto visitOne = [&](const data::Record& r) {
         if (!filter.isEmpty() && !rentRecordText(r).toUpper().contains(filter))
             return true;
         const QString tenantNr = r.text(H_L::LEIETAKER_NR).trimmed();
@@ -131,7 +78,7 @@ bool eachExportRow(data::DataLayer& layer, const RentExportSelection& s, RentExp
         if (t == tenants.constEnd()) {
             std::optional<Tenant> found;
             const data::SetRead<std::optional<data::Record>> rec =
-                tenantFile.lookUp(L_T::LEIETAKER_KEY, {tenantNr});
+                tenantFile.lookUp(L_T::LEIETAKER_KEY, {tenantNr}, {L_T::NAVN, L_T::MVAPLIKTIG});
             if (!rec)
                 return refused();
             if (*rec)
@@ -144,8 +91,9 @@ bool eachExportRow(data::DataLayer& layer, const RentExportSelection& s, RentExp
                                QStringLiteral(" eksisterer ikke!| Hopper over denne fakturaen");
             return true;
         }
-        const QString leaseKey =
-            r.text(H_L::AAR).trimmed() + QLatin1Char('-') + QString::number(r.number(H_L::AVTALE_NR));
+        leaseKey.resize(0);
+        leaseKey.append(r.text(H_L::AAR).trimmed()).append(QLatin1Char('-'));
+        leaseKey.append(QString::number(r.number(H_L::AVTALE_NR)));
         auto l = letting.constFind(leaseKey);
         if (l == letting.constEnd()) {
             const data::SetRead<std::optional<data::Record>> lease = leaseFile.lookUp(
@@ -160,17 +108,11 @@ bool eachExportRow(data::DataLayer& layer, const RentExportSelection& s, RentExp
         going = visit({&r, (*t)->name, (*t)->vat});
         return going;
     };
-    // One statement for the whole set: reading it page by page costs more the further it goes.
-    data::FileManager& rentFile = layer.file(Tables::Husleie);
-    const std::vector<data::FieldRef>& fields = rentFieldsInvoiced();
-    const data::SetRead<std::vector<QVariantList>> rows = rentFile.rows(chosen, fields);
-    if (!rows) {
+    // One statement for the whole set, walked while each tenant and lease is read: their reads share the
+    // walk's read of the file, where each would take the file's lock on its own after a read of the whole
+    // set, and only the fields the exports write are read of each instalment.
+    if (layer.file(Tables::Husleie).each(chosen, rentFieldsInvoiced(), visitOne) != data::Result::Ok)
         run.ok = false; // told by the error manager: the message stays blank
-        return false;
-    }
-    for (const QVariantList& values : *rows)
-        if (!visitOne(RentRow(values)) || !going)
-            break;
     return run.ok;
 }
 
@@ -187,30 +129,40 @@ public:
         for (int i = 0; i < 256; ++i)
             table_[chars[i].unicode()] = qint16(i);
     }
-    // A field of the text file: a line break a blank, trailing blanks off, at most 100 characters of the
-    // value, quotes doubled, in double quotes.
+    // A field of the text file: a line break a blank (CR LF one), trailing blanks off, at most 100
+    // characters of the value, quotes doubled, in double quotes.
     void addField(QStringView value, QByteArray& out, qint64& replaced) const
     {
-        QVarLengthArray<QChar, 128> flat;
-        for (qsizetype i = 0; i < value.size(); ++i) {
+        // The characters kept: up to the last that is no blank, at most 100.
+        qsizetype kept = 0;
+        qsizetype count = 0;
+        for (qsizetype i = 0; i < value.size() && kept < 100; ++i, ++count) {
+            const QChar c = value[i];
+            if (c == u'\r' && i + 1 < value.size() && value[i + 1] == u'\n')
+                ++i;
+            else if (c != u' ' && c != u'\r' && c != u'\n')
+                kept = count + 1;
+        }
+        kept = std::min<qsizetype>(kept, 100);
+        out += '"';
+        for (qsizetype i = 0, n = 0; n < kept; ++i, ++n) {
             QChar c = value[i];
             if (c == u'\r' || c == u'\n') {
                 if (c == u'\r' && i + 1 < value.size() && value[i + 1] == u'\n')
                     ++i;
                 c = u' ';
             }
-            flat.append(c);
-        }
-        qsizetype end = flat.size();
-        while (end > 0 && flat[end - 1] == u' ')
-            --end;
-        end = std::min<qsizetype>(end, 100);
-        out += '"';
-        for (qsizetype i = 0; i < end; ++i) {
-            if (flat[i] == u'"')
+            if (c == u'"')
                 out += '"';
-            addOne(flat[i], out, replaced);
+            addOne(c, out, replaced);
         }
+        out += '"';
+    }
+    // A field of characters that need nothing of that: digits, dates.
+    static void addPlainField(const char* text, qsizetype size, QByteArray& out)
+    {
+        out += '"';
+        out.append(text, size);
         out += '"';
     }
 
@@ -262,13 +214,62 @@ const QStringList& textHeader()
     return header;
 }
 
-QString leaseNumberText(const RentRow& r)
+QString leaseNumberText(const data::Record& r)
 {
     return data::Record::clipText(r.text(H_L::AAR)) + QLatin1Char('-') +
            QString::number(r.number(H_L::AVTALE_NR));
 }
 
+// A day as dd.mm.yy into `out`, nothing for no date; the characters written.
+qsizetype exportDateChars(qint64 day, char* out)
+{
+    const QDate d = platform::dateOfDayNumber(qint32(day));
+    if (day == 0 || !d.isValid())
+        return 0;
+    const auto two = [](int n, char* at) {
+        at[0] = char('0' + n / 10 % 10);
+        at[1] = char('0' + n % 10);
+    };
+    two(d.day(), out);
+    out[2] = '.';
+    two(d.month(), out + 3);
+    out[5] = '.';
+    two(d.year() % 100, out + 6);
+    return 8;
+}
+
+// An index with one decimal, right-aligned in five: written by hand where it is a whole number of tenths,
+// as nearly every index is, and by the number's own formatting otherwise.
+qsizetype exportIndexChars(double value, char* out, qsizetype room)
+{
+    const double tenths = value * 10;
+    if (!std::signbit(value) && tenths < 1e15 && tenths == std::floor(tenths)) {
+        char digits[24];
+        const qint64 whole = qint64(tenths);
+        const auto end = std::to_chars(digits, digits + sizeof digits, whole / 10).ptr;
+        const qsizetype size = qsizetype(end - digits) + 2;
+        const qsizetype pad = std::max<qsizetype>(0, 5 - size);
+        std::fill(out, out + pad, ' ');
+        std::copy(digits, end, out + pad);
+        out[pad + size - 2] = '.';
+        out[pad + size - 1] = char('0' + whole % 10);
+        return pad + size;
+    }
+    const QByteArray text = QString::number(value, 'f', 1).rightJustified(5).toLatin1();
+    const qsizetype size = std::min(text.size(), room);
+    std::copy(text.constData(), text.constData() + size, out);
+    return size;
+}
+
 } // namespace
+
+// Written by hand: a date format is read anew at each call, and the runs write many.
+QString rentDateText(qint64 day)
+{
+    char text[8];
+    const qsizetype size = exportDateChars(day, text);
+    return size == 0 ? QString() : QString::fromLatin1(text, size);
+}
 
 const std::vector<data::FieldRef>& rentFieldsInvoiced()
 {
@@ -321,28 +322,59 @@ RentExportRun Eksporter_faktura_tekst(data::DataLayer& layer, const RentExportSe
     RentExportRun run;
     static const Windows1252Writer encoder;
     QByteArray bytes;
-    const auto addLine = [&](const auto& fields) {
-        bool first = true;
-        for (QStringView f : fields) {
-            if (!first)
-                bytes += ',';
-            first = false;
-            encoder.addField(f, bytes, run.replaced);
-        }
-        bytes += "\r\n";
+    bool first = true;
+    for (const QString& title : textHeader()) {
+        if (!first)
+            bytes += ',';
+        first = false;
+        encoder.addField(title, bytes, run.replaced);
+    }
+    bytes += "\r\n";
+    // The rate and the flags are the same on every line: encoded once.
+    const auto encoded = [&](const QString& value) {
+        QByteArray field(",");
+        encoder.addField(value, field, run.replaced);
+        return field;
     };
-    addLine(textHeader());
-    const QString rate = vatRateText(selection.vatRate);
+    const QByteArray rate = encoded(vatRateText(selection.vatRate));
+    const QByteArray liable = encoded(QStringLiteral("1")) + rate;
+    const QByteArray notLiable = encoded(QStringLiteral("0")) + rate;
+    // Numbers and dates are written straight into the line; texts through the code page.
+    char chars[64];
+    const auto text = [&](const QString& value) {
+        bytes += ',';
+        encoder.addField(value, bytes, run.replaced);
+    };
+    const auto date = [&](qint64 day) {
+        bytes += ',';
+        Windows1252Writer::addPlainField(chars, exportDateChars(day, chars), bytes);
+    };
+    const auto whole = [&](qint64 amount) {
+        bytes += ',';
+        const qsizetype size =
+            amount == 0 ? 0 : std::to_chars(chars, chars + sizeof chars, amount).ptr - chars;
+        Windows1252Writer::addPlainField(chars, size, bytes);
+    };
     eachExportRow(layer, selection, run, [&](const ExportRow& e) {
-        const RentRow& r = *e.instalment;
-        addLine(std::array<QStringView, 16>{
-            leaseNumberText(r), r.text(H_L::LEIETAKER_NR), e.tenantName, e.vatLiable ? u"1" : u"0", rate,
-            r.text(H_L::BETALINGSAAR), exportDate(r.number(H_L::BETALINGSDATO)), r.text(H_L::PERIODE),
-            QString::number(r.real(H_L::INDEKS), 'f', 1).rightJustified(5),
-            exportDate(r.number(H_L::INDEKS_DATO)), wholeOrEmpty(r.number(H_L::KAPITALKOSTNAD)),
-            wholeOrEmpty(r.number(H_L::EIERS_FDV_KOSTNADER)),
-            wholeOrEmpty(r.number(H_L::LEIETAKERS_FDV_KOSTNADER)), exportDate(r.number(H_L::BETALT_DATO)),
-            r.text(H_L::FAKTURAAAR), r.text(H_L::FAKTURANR)});
+        const data::Record& r = *e.instalment;
+        encoder.addField(leaseNumberText(r), bytes, run.replaced);
+        text(r.text(H_L::LEIETAKER_NR));
+        text(e.tenantName);
+        bytes += e.vatLiable ? liable : notLiable;
+        text(r.text(H_L::BETALINGSAAR));
+        date(r.number(H_L::BETALINGSDATO));
+        text(r.text(H_L::PERIODE));
+        bytes += ',';
+        Windows1252Writer::addPlainField(chars, exportIndexChars(r.real(H_L::INDEKS), chars, sizeof chars),
+                                         bytes);
+        date(r.number(H_L::INDEKS_DATO));
+        whole(r.number(H_L::KAPITALKOSTNAD));
+        whole(r.number(H_L::EIERS_FDV_KOSTNADER));
+        whole(r.number(H_L::LEIETAKERS_FDV_KOSTNADER));
+        date(r.number(H_L::BETALT_DATO));
+        text(r.text(H_L::FAKTURAAAR));
+        text(r.text(H_L::FAKTURANR));
+        bytes += "\r\n";
         ++run.rows;
         return true;
     });
@@ -397,7 +429,7 @@ RentExportRun Eksporter_faktura_regneark(data::DataLayer& layer, const RentExpor
     const QString amountWidth = QStringLiteral("%1");
     int row = 1;
     eachExportRow(layer, selection, run, [&](const ExportRow& e) {
-        const RentRow& r = *e.instalment;
+        const data::Record& r = *e.instalment;
         ++row;
         const auto amount = [&](data::FieldRef f) {
             return r.number(f) == 0 ? QString() : amountWidth.arg(r.number(f), 13);
@@ -408,17 +440,17 @@ RentExportRun Eksporter_faktura_regneark(data::DataLayer& layer, const RentExpor
         poked(row, 4, e.vatLiable ? QStringLiteral("1") : QStringLiteral("0"));
         poked(row, 5, e.vatLiable ? liableRate : QStringLiteral("0,00"));
         textCell(row, 6, r.text(H_L::BETALINGSAAR));
-        poked(row, 7, exportDate(r.number(H_L::BETALINGSDATO)));
+        poked(row, 7, rentDateText(r.number(H_L::BETALINGSDATO)));
         poked(row, 8, data::Record::clipText(r.text(H_L::PERIODE)));
         poked(row, 9,
               QString::number(r.real(H_L::INDEKS), 'f', 1)
                   .replace(QLatin1Char('.'), QLatin1Char(','))
                   .rightJustified(5));
-        poked(row, 10, exportDate(r.number(H_L::INDEKS_DATO)));
+        poked(row, 10, rentDateText(r.number(H_L::INDEKS_DATO)));
         poked(row, 11, amount(H_L::KAPITALKOSTNAD));
         poked(row, 12, amount(H_L::EIERS_FDV_KOSTNADER));
         poked(row, 13, amount(H_L::LEIETAKERS_FDV_KOSTNADER));
-        poked(row, 14, exportDate(r.number(H_L::BETALT_DATO)));
+        poked(row, 14, rentDateText(r.number(H_L::BETALT_DATO)));
         textCell(row, 15, r.text(H_L::FAKTURAAAR));
         textCell(row, 16, r.text(H_L::FAKTURANR));
         ++run.rows;

@@ -37,6 +37,9 @@ struct RentExportSelection {
 data::RowSet instalmentsOfYear(const QString& payYear, const QString& leaseYear, qint64 leaseNumber,
                                qint32 fromDate, qint32 toDate);
 
+// A day as the invoices and the exports write it: dd.mm.yy, blank for no date.
+QString rentDateText(qint64 day);
+
 // The fields of an instalment that invoice production and the exports read: all they use of it.
 const std::vector<data::FieldRef>& rentFieldsInvoiced();
 

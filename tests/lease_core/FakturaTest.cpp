@@ -364,6 +364,22 @@ TEST_F(FakturaTest, CancelKeepsNothingAndASecondStationNumbersOn)
     test::expectNoTransaction(*station);
 }
 
+TEST_F(FakturaTest, ProgressIsToldBeforeEachInstalmentAndAtTheEndOfTheWholeCount)
+{
+    standard();
+    std::vector<std::pair<qint64, qint64>> told;
+    const InvoiceRun run =
+        Produser_faktura(*layer, all(), settings(), {}, [&told](qint64 done, qint64 total) {
+            told.emplace_back(done, total);
+            return true;
+        });
+    ASSERT_TRUE(run.ok()) << invoiceRunReport(run).toStdString();
+    const qint64 total = qint64(told.size()) - 1;
+    ASSERT_GT(total, 1);
+    for (qint64 i = 0; i <= total; ++i)
+        EXPECT_EQ(told[size_t(i)], std::make_pair(i, total));
+}
+
 TEST_F(FakturaTest, OneWithoutAChosenInstalmentOrWithoutRightsDoesNothing)
 {
     standard();

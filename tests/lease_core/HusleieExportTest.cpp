@@ -151,6 +151,27 @@ TEST_F(HusleieExportTest, TheFilterTheLeaseAndTheDateRangeChooseTheRows)
     }
 }
 
+// The index field holds the index with one decimal as the number's own formatting writes it, right-aligned
+// in five: ties, tenths a double cannot hold, large and negative indexes included.
+TEST_F(HusleieExportTest, TheIndexFieldIsTheIndexWithOneDecimal)
+{
+    const std::vector<double> indexes = {110.25, 99.95, 0.05, 0.0, 7.0, 1234567.8, -2.5, 1e17};
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        Record h = instalment("2023", 7, "01", "2030", xday(1, 1, 2030) + qint32(i), "Indeks");
+        h.set(H_L::INDEKS, indexes[i]);
+        write(h);
+    }
+    RentExportSelection s = selection;
+    s.payYear = "2030";
+    ASSERT_TRUE(Eksporter_faktura_tekst(*layer, s, path("indeks.txt")).ok);
+    const QList<QByteArray> lines = fileBytes(path("indeks.txt")).split('\n');
+    ASSERT_EQ(lines.size(), qsizetype(indexes.size()) + 2);
+    for (size_t i = 0; i < indexes.size(); ++i)
+        EXPECT_EQ(lines[qsizetype(i) + 1].split(',').value(8),
+                  '"' + QString::number(indexes[i], 'f', 1).rightJustified(5).toLatin1() + '"')
+            << indexes[i];
+}
+
 TEST_F(HusleieExportTest, AMissingTenantIsPassedOverAndAFailedWriteKeepsTheOldFile)
 {
     write(instalment("2023", 7, "99", "2024", xday(15, 5, 2024), "Mai 2024"));
