@@ -264,8 +264,9 @@ TEST_F(TenantsTest, ASentTenantFillsEachFieldOfTheRegisterAndComesBackFromTheCus
     for (const auto& f : fields) {
         SCOPED_TRACE(f.value);
         EXPECT_EQ(customer->text(*f.customer), f.value);
-        if (f.contact)
+        if (f.contact) {
             EXPECT_EQ(contact->text(*f.contact), f.value);
+        }
         EXPECT_EQ(back.text(f.tenant), f.value);
     }
     EXPECT_EQ(customer->text(KUN::ADRESSE), "Storgata 1 Postboks 12");
