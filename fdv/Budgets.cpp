@@ -79,12 +79,8 @@ bool confirmAccountDelete(ui::FormWindow& form)
 
 QCoro::Task<> FormBudsjett(std::shared_ptr<ui::Context> context)
 {
-    ui::FormSpec desc;
-    desc.procedure = kFormBudsjett;
-    desc.title = QStringLiteral("Skjema budsjett");
-    desc.table = Tables::Budsjett_aar;
-    desc.rightsName = QStringLiteral("Budsjett");
-    desc.historyKey = QKeySequence(Qt::Key_F3);
+    ui::FormSpec desc = registerForm(kFormBudsjett, QStringLiteral("Skjema budsjett"), Tables::Budsjett_aar,
+                                     QStringLiteral("Budsjett"));
     // A new account keeps the year its list primed it with.
     desc.keepPriming = true;
     desc.validate = [](ui::FormWindow& form) {

@@ -156,13 +156,9 @@ QCoro::Task<> BrowNS3457(std::shared_ptr<ui::Context> context)
 
 QCoro::Task<> FormNS3457(std::shared_ptr<ui::Context> context)
 {
-    ui::FormSpec desc;
-    desc.procedure = kFormNS3457;
-    desc.title = QStringLiteral("NS3457 bygningsfunksjon");
-    desc.table = Tables::NS3457;
-    desc.rightsName = QStringLiteral("NS3457");
+    ui::FormSpec desc = registerForm(kFormNS3457, QStringLiteral("NS3457 bygningsfunksjon"), Tables::NS3457,
+                                     QStringLiteral("NS3457"));
     desc.viewText = QStringLiteral("SE på posten");
-    desc.historyKey = QKeySequence(Qt::Key_F3);
     desc.build = [](ui::FormWindow& form) {
         QWidget* general = form.addPage(QStringLiteral("Generelt"));
         form.addEntry(QStringLiteral("Bygningstype:"), NS3::BYGNINGSTYPE,

@@ -50,14 +50,10 @@ QCoro::Task<> BrowForbindelser(std::shared_ptr<ui::Context> context)
 
 QCoro::Task<> FormForbindelse(std::shared_ptr<ui::Context> context)
 {
-    ui::FormSpec desc;
-    desc.procedure = kFormForbindelse;
-    desc.title = QStringLiteral("Forbindelse");
-    desc.table = Tables::Forbindelser;
-    desc.rightsName = QStringLiteral("Forbindelser");
+    ui::FormSpec desc = registerForm(kFormForbindelse, QStringLiteral("Forbindelse"), Tables::Forbindelser,
+                                     QStringLiteral("Forbindelser"));
     // The stamp tells who last sent the contact over from another register; an edit here leaves it.
     desc.registrationStamp = false;
-    desc.historyKey = QKeySequence(Qt::Key_F3);
     desc.build = [](ui::FormWindow& form) {
         form.addEntry(QStringLiteral("Forbindelse"), FRB::NAVN);
         form.addEntry(QStringLiteral("Funksjon:"), FRB::FUNKSJON);

@@ -145,12 +145,8 @@ void buildInvestmentForm(ui::FormWindow& form)
 
 QCoro::Task<> FormInvestering(std::shared_ptr<ui::Context> context)
 {
-    ui::FormSpec desc;
-    desc.procedure = fdv::ids::FormInvestering;
-    desc.title = QStringLiteral("Investering");
-    desc.table = Tables::Investeringer;
-    desc.rightsName = QStringLiteral("Investering");
-    desc.historyKey = QKeySequence(Qt::Key_F3);
+    ui::FormSpec desc = registerForm(fdv::ids::FormInvestering, QStringLiteral("Investering"),
+                                     Tables::Investeringer, QStringLiteral("Investering"));
     // A new investment keeps the building its list primed it with.
     desc.keepPriming = true;
     desc.insertDefaults = [](Record& r) {

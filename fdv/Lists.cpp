@@ -7,6 +7,8 @@
 #include "ui/FormWindow.h"
 #include "ui/ProcedureId.h"
 
+#include <QKeySequence>
+
 namespace eira::fdv {
 
 ui::BrowseSpec registerList(ui::ProcedureId procedure, const QString& title, data::TableRef table,
@@ -23,6 +25,18 @@ ui::BrowseSpec registerList(ui::ProcedureId procedure, const QString& title, dat
     desc.changeTip = QStringLiteral("Endre post");
     desc.deleteTip = QStringLiteral("Slett post");
     desc.closeTip = QStringLiteral("Lukk dette vinduet");
+    return desc;
+}
+
+ui::FormSpec registerForm(ui::ProcedureId procedure, const QString& title, data::TableRef table,
+                          const QString& rightsName)
+{
+    ui::FormSpec desc;
+    desc.procedure = procedure;
+    desc.title = title;
+    desc.table = table;
+    desc.rightsName = rightsName;
+    desc.historyKey = QKeySequence(Qt::Key_F3);
     return desc;
 }
 

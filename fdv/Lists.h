@@ -9,6 +9,7 @@
 
 namespace eira::ui {
 class FormWindow;
+struct FormSpec;
 } // namespace eira::ui
 
 // What the lists of maintenance's registers share.
@@ -17,6 +18,10 @@ namespace eira::fdv {
 // A list of one table in the order of its one key, with the usual buttons and their tips.
 ui::BrowseSpec registerList(ui::ProcedureId procedure, const QString& title, data::TableRef table,
                             data::KeyRef key);
+// The form of one such list's records, asking the rights of `rightsName`, with F3 to take back the value the
+// entry held in the record last saved here.
+ui::FormSpec registerForm(ui::ProcedureId procedure, const QString& title, data::TableRef table,
+                          const QString& rightsName);
 
 // The lookup of an index type in the index types' list, with the type's designation beside the entry.
 ui::Lookup indexTypeLookup();
@@ -26,5 +31,4 @@ ui::Lookup indexTypeLookup();
 bool requireFourDigitYear(ui::FormWindow& form, data::FieldRef field, const QString& what,
                           bool blankAllowed = false);
 
-#include "ui/ProcedureId.h"
 } // namespace eira::fdv

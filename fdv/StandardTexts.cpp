@@ -39,14 +39,10 @@ QCoro::Task<> BrowStandardtekster(std::shared_ptr<ui::Context> context)
 
 QCoro::Task<> FormStandardtekst(std::shared_ptr<ui::Context> context)
 {
-    ui::FormSpec desc;
-    desc.procedure = kFormStandardtekst;
-    desc.title = QStringLiteral("Skjema standardtekst");
-    desc.table = Tables::Standardtekst;
-    desc.rightsName = QStringLiteral("Standardtekst");
+    ui::FormSpec desc = registerForm(kFormStandardtekst, QStringLiteral("Skjema standardtekst"),
+                                     Tables::Standardtekst, QStringLiteral("Standardtekst"));
     desc.viewText = QStringLiteral("View Record");
     desc.deleteText = QStringLiteral("Tast Ok for å slette!");
-    desc.historyKey = QKeySequence(Qt::Key_F3);
     // A new text keeps the category its list primed it with.
     desc.keepPriming = true;
     desc.build = [](ui::FormWindow& form) {

@@ -168,12 +168,8 @@ QCoro::Task<> BrowLeverand(std::shared_ptr<ui::Context> context)
 
 QCoro::Task<> FormLeverand(std::shared_ptr<ui::Context> context)
 {
-    ui::FormSpec desc;
-    desc.procedure = kFormLeverand;
-    desc.title = QStringLiteral("Skjema leverandør");
-    desc.table = Tables::Lever;
-    desc.rightsName = QStringLiteral("Leverand");
-    desc.historyKey = QKeySequence(Qt::Key_F3);
+    ui::FormSpec desc = registerForm(kFormLeverand, QStringLiteral("Skjema leverandør"), Tables::Lever,
+                                     QStringLiteral("Leverand"));
     desc.mayOpen = mayDeleteSupplier;
     desc.build = buildSupplierForm;
     co_await ui::FormWindow::run(std::move(context), std::move(desc));

@@ -134,17 +134,13 @@ void LeasesWindow::buildRent()
                   {QStringLiteral("Sum leietakers FDV:"), 0, 4, false, pictures::amountTotal},
                   {QStringLiteral("Sum husleie:"), 0, 6, false, pictures::amountTotal}},
                  [list](ui::TotalsPanel& panel) {
-                     qint64 capital = 0, owners = 0, tenants = 0;
-                     if (!list->forEachRow([&](const Record& h) {
-                             capital += h.number(H_L::KAPITALKOSTNAD);
-                             owners += h.number(H_L::EIERS_FDV_KOSTNADER);
-                             tenants += h.number(H_L::LEIETAKERS_FDV_KOSTNADER);
-                         }))
+                     InstalmentTotals t;
+                     if (!list->forEachRow([&](const Record& h) { t.add(h); }))
                          return; // rows refused (told): the sums stay as they were shown
-                     panel.showValue(QStringLiteral("Sum kapitalkostnad:"), capital);
-                     panel.showValue(QStringLiteral("Sum eiers FDV:"), owners);
-                     panel.showValue(QStringLiteral("Sum leietakers FDV:"), tenants);
-                     panel.showValue(QStringLiteral("Sum husleie:"), capital + owners + tenants);
+                     panel.showValue(QStringLiteral("Sum kapitalkostnad:"), t.capital);
+                     panel.showValue(QStringLiteral("Sum eiers FDV:"), t.ownersFdv);
+                     panel.showValue(QStringLiteral("Sum leietakers FDV:"), t.tenantsFdv);
+                     panel.showValue(QStringLiteral("Sum husleie:"), t.total);
                  });
 
     auto* group = new QGroupBox(QStringLiteral("Husleieberegning"), p);

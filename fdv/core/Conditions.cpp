@@ -500,41 +500,49 @@ int conditionDeadlineIcon(const ConditionDeadline& d, qint32 today, int varselfr
     return 0;
 }
 
+RowPriming::RowPriming(data::Record& row) : row_(row)
+{
+    row_.clear();
+}
+
+void RowPriming::set(data::FieldRef field, const QVariant& value)
+{
+    if (const data::Assignment a = row_.trySet(field, value); !a)
+        refused_ << a.message;
+}
+
+void RowPriming::setRange(const RegisterOrder& order, const RegisterFilters& f,
+                          std::span<const RangeField> fields)
+{
+    for (const RangeField& r : fields)
+        if (r.rule == order.rule)
+            set(r.field, f.*r.filter);
+}
+
+void RowPriming::tell(QStringList* refused) const
+{
+    if (refused)
+        *refused << refused_;
+}
+
 bool primeNewCondition(data::Record& tilstand, const RegisterFilters& f, const RegisterOrder& order,
                        QStringList* refused)
 {
+    static const RangeField kRange[] = {{2, TIS::BYGNING_NR, &RegisterFilters::bygningNr},
+                                        {4, TIS::LEIETAKER_NR, &RegisterFilters::fraLeietaker},
+                                        {7, TIS::AAR, &RegisterFilters::aar},
+                                        {11, TIS::AAR, &RegisterFilters::aar},
+                                        {10, TIS::VURDERES_AV_IDENT, &RegisterFilters::ident}};
     if (blank(f.aar))
         return false;
-    tilstand.clear();
-    QStringList out;
-    const auto set = [&](data::FieldRef field, const QVariant& value) {
-        if (const data::Assignment a = tilstand.trySet(field, value); !a)
-            out << a.message;
-    };
-    set(TIS::AAR, f.aar);
-    set(TIS::BYGNING_NR, f.bygningNr);
-    set(TIS::PRIORITET, f.prioritet);
-    set(TIS::KONTO_NS3454, f.konto);
+    RowPriming row(tilstand);
+    row.set(TIS::AAR, f.aar);
+    row.set(TIS::BYGNING_NR, f.bygningNr);
+    row.set(TIS::PRIORITET, f.prioritet);
+    row.set(TIS::KONTO_NS3454, f.konto);
     // The range of the order, as a new row of it takes it.
-    switch (order.rule) {
-    case 2:
-        set(TIS::BYGNING_NR, f.bygningNr);
-        break;
-    case 4:
-        set(TIS::LEIETAKER_NR, f.fraLeietaker);
-        break;
-    case 7:
-    case 11:
-        set(TIS::AAR, f.aar);
-        break;
-    case 10:
-        set(TIS::VURDERES_AV_IDENT, f.ident);
-        break;
-    default:
-        break;
-    }
-    if (refused)
-        *refused << out;
+    row.setRange(order, f, kRange);
+    row.tell(refused);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace eira::data {
@@ -162,6 +163,30 @@ struct RegisterOrder {
     QVariantList range;
     bool yearFilter = false;
     bool buildingFilter = false;
+};
+
+// A field of a new register row that the range of an order gives it (the building, the tenant, the year or
+// the assessor the order reads by): the order's rule, the field and the filter whose value it takes.
+struct RangeField {
+    int rule = 0;
+    data::FieldRef field;
+    QString RegisterFilters::*filter = nullptr;
+};
+
+// A new register row being primed: emptied first, each value set in turn, and the message of each value its
+// field refuses kept for the caller.
+class RowPriming {
+public:
+    explicit RowPriming(data::Record& row);
+    void set(data::FieldRef field, const QVariant& value);
+    // The fields of `fields` that the rule of `order` names take their filters' values.
+    void setRange(const RegisterOrder& order, const RegisterFilters& f, std::span<const RangeField> fields);
+    // Adds the refused values to the caller's list, when it keeps one.
+    void tell(QStringList* refused) const;
+
+private:
+    data::Record& row_;
+    QStringList refused_;
 };
 
 // What the storage narrows a register to, rows and sum alike: conditions on the row's own fields, the free

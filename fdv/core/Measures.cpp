@@ -353,38 +353,21 @@ int measureWarningIcon(const MeasureDeadline& d, qint32 today, int varselfrist)
 bool primeNewMeasure(data::Record& tiltak, const RegisterFilters& f, const RegisterOrder& order,
                      const std::optional<std::pair<QString, qint32>>& dropped, QStringList* refused)
 {
+    static const RangeField kRange[] = {{2, TIT::BYGNING_NR, &RegisterFilters::bygningNr},
+                                        {4, TIT::LEIETAKER_NR, &RegisterFilters::fraLeietaker},
+                                        {6, TIT::TILTAK_VURDERT_AV_IDENT, &RegisterFilters::ident},
+                                        {7, TIT::AAR, &RegisterFilters::aar}};
     if (blankText(f.aar))
         return false;
-    tiltak.clear();
-    QStringList out;
-    const auto set = [&](data::FieldRef field, const QVariant& value) {
-        if (const data::Assignment a = tiltak.trySet(field, value); !a)
-            out << a.message;
-    };
-    set(TIT::AAR, f.aar);
-    switch (order.rule) {
-    case 2:
-        set(TIT::BYGNING_NR, f.bygningNr);
-        break;
-    case 4:
-        set(TIT::LEIETAKER_NR, f.fraLeietaker);
-        break;
-    case 6:
-        set(TIT::TILTAK_VURDERT_AV_IDENT, f.ident);
-        break;
-    case 7:
-        set(TIT::AAR, f.aar);
-        break;
-    default:
-        break;
-    }
+    RowPriming row(tiltak);
+    row.set(TIT::AAR, f.aar);
+    row.setRange(order, f, kRange);
     if (dropped) {
-        set(TIT::AAR_TILSTAND, dropped->first);
-        set(TIT::NUMMER_TILSTAND, dropped->second);
+        row.set(TIT::AAR_TILSTAND, dropped->first);
+        row.set(TIT::NUMMER_TILSTAND, dropped->second);
     }
-    set(TIT::KONTO, f.konto);
-    if (refused)
-        *refused << out;
+    row.set(TIT::KONTO, f.konto);
+    row.tell(refused);
     return true;
 }
 

@@ -577,6 +577,14 @@ qint64 instalmentTotal(const data::Record& instalment)
            instalment.number(H_L::LEIETAKERS_FDV_KOSTNADER);
 }
 
+void InstalmentTotals::add(const data::Record& instalment)
+{
+    capital += instalment.number(H_L::KAPITALKOSTNAD);
+    ownersFdv += instalment.number(H_L::EIERS_FDV_KOSTNADER);
+    tenantsFdv += instalment.number(H_L::LEIETAKERS_FDV_KOSTNADER);
+    total += instalmentTotal(instalment);
+}
+
 bool inPaymentRange(const data::Record& instalment, qint32 from, qint32 to)
 {
     const qint64 paid = instalment.number(H_L::BETALINGSDATO);

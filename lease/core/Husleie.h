@@ -57,6 +57,14 @@ RentSchedule rentSchedule(const data::Record& lease, int year, const std::option
 // An instalment's (`Husleie`) whole amount: its capital cost, the owner's and the tenant's FDV cost
 // ("Husleie i alt").
 qint64 instalmentTotal(const data::Record& instalment);
+// The sums under a list of instalments: each of the three costs and the whole rent, as exact whole numbers.
+struct InstalmentTotals {
+    qint64 capital = 0;    // Σ H_L:KAPITALKOSTNAD
+    qint64 ownersFdv = 0;  // Σ H_L:EIERS_FDV_KOSTNADER
+    qint64 tenantsFdv = 0; // Σ H_L:LEIETAKERS_FDV_KOSTNADER
+    qint64 total = 0;      // Σ instalmentTotal
+    void add(const data::Record& instalment);
+};
 // Whether an instalment's payment date lies between `from` and `to`, both days included; a bound of 0
 // leaves its end open (the shared Glo:Fra_dato and Glo:Til_dato of the rent lists).
 bool inPaymentRange(const data::Record& instalment, qint32 from, qint32 to);

@@ -5,6 +5,7 @@
 #include "lease/core/Leases.h"
 #include "platform/core/Decimal.h"
 
+#include <optional>
 #include <utility>
 
 namespace eira::lease {
@@ -21,12 +22,50 @@ const std::pair<FieldRef, FieldRef> kInvoiceAddress[] = {
     {L_T::FAK_POSTNR, L_T::POSTNR},
 };
 
+// A tenant's fields and those of the customers' and the contacts' registers that stand for them (none where
+// the register has none): a tenant sent there fills them, and a customer taken as a tenant fills the tenant's
+// from the customer's. Addresses and the stamp differ and go apart.
+struct TenantField {
+    FieldRef tenant;
+    std::optional<FieldRef> customer, contact;
+};
+
+const TenantField kTenantFields[] = {
+    {L_T::LEIETAKER_NR, KUN::KUNDE_NR, {}},
+    {L_T::NAVN, KUN::NAVN, FRB::FIRMA},
+    {L_T::KONTAKTPERSON, KUN::KONTAKTPERSON, FRB::NAVN},
+    {L_T::FUNKSJON, KUN::FUNKSJON, {}},
+    {L_T::AVDELING, KUN::AVDELING, {}},
+    {L_T::POSTNR, KUN::POSTNR, FRB::POSTNR},
+    {L_T::TELEFON, KUN::TELEFON, FRB::TELEFON},
+    {L_T::MOBILTELEFON, KUN::MOBILTELEFON, FRB::MOBILTELEFON},
+    {L_T::TELEFAX, KUN::TELEFAX, FRB::TELEFAX},
+    {L_T::EMAIL, KUN::EMAIL, FRB::EMAIL},
+    {L_T::KONTONR, KUN::GIRO, {}},
+};
+
+// The register a tenant is sent to: its column of kTenantFields, its address field and its stamp.
+struct SentTo {
+    std::optional<FieldRef> TenantField::*field;
+    FieldRef address, stampDate, stampIdent;
+};
+
 QString rightTrimmed(const QString& s)
 {
     qsizetype n = s.size();
     while (n > 0 && s[n - 1].isSpace())
         --n;
     return s.left(n);
+}
+
+void fillSent(Record& r, const Record& tenant, const SentTo& to, qint32 today, const QString& ident)
+{
+    for (const TenantField& f : kTenantFields)
+        if (const std::optional<FieldRef>& field = f.*to.field)
+            r.set(*field, tenant.value(f.tenant));
+    r.set(to.address, tenantAddressLine(tenant));
+    r.set(to.stampDate, today);
+    r.set(to.stampIdent, ident);
 }
 
 } // namespace
@@ -45,19 +84,11 @@ void fillTenantFromCustomer(Record& tenant, const Record& customer, qint32 today
     const QVariant comment = tenant.value(L_T::KOMMENTAR);
     tenant.clear();
     tenant.set(L_T::KOMMENTAR, comment);
-    tenant.set(L_T::LEIETAKER_NR, customer.value(KUN::KUNDE_NR));
-    tenant.set(L_T::NAVN, customer.value(KUN::NAVN));
-    tenant.set(L_T::KONTAKTPERSON, customer.value(KUN::KONTAKTPERSON));
-    tenant.set(L_T::FUNKSJON, customer.value(KUN::FUNKSJON));
-    tenant.set(L_T::AVDELING, customer.value(KUN::AVDELING));
-    tenant.set(L_T::ADRESSE1, customer.value(KUN::ADRESSE));
-    tenant.set(L_T::POSTNR, customer.value(KUN::POSTNR));
     // The record cuts each text to its field: the customer's phones of 20 to the tenant's 11.
-    tenant.set(L_T::TELEFON, customer.value(KUN::TELEFON));
-    tenant.set(L_T::MOBILTELEFON, customer.value(KUN::MOBILTELEFON));
-    tenant.set(L_T::TELEFAX, customer.value(KUN::TELEFAX));
-    tenant.set(L_T::EMAIL, customer.value(KUN::EMAIL));
-    tenant.set(L_T::KONTONR, customer.value(KUN::GIRO));
+    for (const TenantField& f : kTenantFields)
+        if (f.customer)
+            tenant.set(f.tenant, customer.value(*f.customer));
+    tenant.set(L_T::ADRESSE1, customer.value(KUN::ADRESSE));
     tenant.set(L_T::REG_DATO, today);
     tenant.set(L_T::REG_IDENT, ident);
 }
@@ -83,20 +114,8 @@ SendOutcome sendTenantToCustomers(data::DataLayer& layer, const Record& tenant, 
     send.mayWrite = mayWrite;
     send.identify = [&tenant](Record& r) { r.set(KUN::KUNDE_NR, tenant.value(L_T::LEIETAKER_NR)); };
     send.fill = [&](Record& r) {
-        r.set(KUN::KUNDE_NR, tenant.value(L_T::LEIETAKER_NR));
-        r.set(KUN::NAVN, tenant.value(L_T::NAVN));
-        r.set(KUN::KONTAKTPERSON, tenant.value(L_T::KONTAKTPERSON));
-        r.set(KUN::FUNKSJON, tenant.value(L_T::FUNKSJON));
-        r.set(KUN::AVDELING, tenant.value(L_T::AVDELING));
-        r.set(KUN::ADRESSE, tenantAddressLine(tenant));
-        r.set(KUN::POSTNR, tenant.value(L_T::POSTNR));
-        r.set(KUN::TELEFON, tenant.value(L_T::TELEFON));
-        r.set(KUN::MOBILTELEFON, tenant.value(L_T::MOBILTELEFON));
-        r.set(KUN::TELEFAX, tenant.value(L_T::TELEFAX));
-        r.set(KUN::EMAIL, tenant.value(L_T::EMAIL));
-        r.set(KUN::GIRO, tenant.value(L_T::KONTONR));
-        r.set(KUN::REG_DATO, today);
-        r.set(KUN::REG_IDENT, ident);
+        fillSent(r, tenant, {&TenantField::customer, KUN::ADRESSE, KUN::REG_DATO, KUN::REG_IDENT}, today,
+                 ident);
     };
     send.added = QStringLiteral("Ny kundepost lagret!");
     send.exists = QStringLiteral("Kunde finnes fra før! Skal den erstattes?");
@@ -111,16 +130,8 @@ SendOutcome sendTenantToContacts(data::DataLayer& layer, const Record& tenant, q
 {
     RegisterSend send = contactSend(tenant.text(L_T::KONTAKTPERSON), mayWrite);
     send.fill = [&](Record& r) {
-        r.set(FRB::NAVN, tenant.value(L_T::KONTAKTPERSON));
-        r.set(FRB::FIRMA, tenant.value(L_T::NAVN));
-        r.set(FRB::ADRESSE, tenantAddressLine(tenant));
-        r.set(FRB::POSTNR, tenant.value(L_T::POSTNR));
-        r.set(FRB::TELEFON, tenant.value(L_T::TELEFON));
-        r.set(FRB::MOBILTELEFON, tenant.value(L_T::MOBILTELEFON));
-        r.set(FRB::TELEFAX, tenant.value(L_T::TELEFAX));
-        r.set(FRB::EMAIL, tenant.value(L_T::EMAIL));
-        r.set(FRB::REG_DATO, today);
-        r.set(FRB::REG_IDENT, ident);
+        fillSent(r, tenant, {&TenantField::contact, FRB::ADRESSE, FRB::REG_DATO, FRB::REG_IDENT}, today,
+                 ident);
     };
     return sendToRegister(layer, send);
 }

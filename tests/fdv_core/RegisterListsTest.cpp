@@ -382,6 +382,22 @@ TEST(RegisterOrdersTest, NewRowsArePrimedFromTheFiltersAndNothingWithoutAYear)
     EXPECT_EQ(none.number(TIT::NUMMER_TILSTAND), 0);
 }
 
+// A filter value its field cannot hold is told, naming the field, and the rest of the row is primed still.
+TEST(RegisterOrdersTest, APrimedValueItsFieldRefusesIsToldAndTheRestIsPrimed)
+{
+    RegisterFilters f;
+    f.aar = "2024";
+    f.fraLeietaker = "L7";
+    f.prioritet = 300;
+    Record c(Catalogue::instance().table(Tables::Tilstand.id));
+    QStringList refused;
+    ASSERT_TRUE(primeNewCondition(c, f, conditionOrder(2, f), &refused));
+    EXPECT_EQ(refused, QStringList{QString::fromUtf8("Verdien «300» passer ikke i feltet TIS:PRIORITET.")});
+    EXPECT_EQ(c.number(TIS::PRIORITET), 0);
+    EXPECT_EQ(c.text(TIS::LEIETAKER_NR).trimmed(), "L7");
+    EXPECT_EQ(c.text(TIS::AAR), "2024");
+}
+
 TEST_F(RegisterListsTest, LeietakerFilterNamesTheBuildingsOfTheTenantsThatMatch)
 {
     building(" 100", "Rådhuset");

@@ -58,6 +58,25 @@ TEST_F(RentRulesTest, RentIsCapitalAndOwnersFdvAndTheTotalAddsTheTenantsFdv)
     }
 }
 
+// The sums under the rent list add each cost and the whole of each instalment, a credit and amounts beyond
+// 32 bits included.
+TEST_F(RentRulesTest, InstalmentTotalsAddEachCostAndEachInstalmentsWhole)
+{
+    const qint64 rows[][3] = {{100000, 26400, 12600}, {-1200, 200, 0}, {2147483647, 2147483647, 2147483647}};
+    InstalmentTotals t;
+    for (const auto& r : rows) {
+        Record h = record(Tables::Husleie);
+        h.set(H_L::KAPITALKOSTNAD, r[0]);
+        h.set(H_L::EIERS_FDV_KOSTNADER, r[1]);
+        h.set(H_L::LEIETAKERS_FDV_KOSTNADER, r[2]);
+        t.add(h);
+    }
+    EXPECT_EQ(t.capital, 2147582447);
+    EXPECT_EQ(t.ownersFdv, 2147510247);
+    EXPECT_EQ(t.tenantsFdv, 2147496247);
+    EXPECT_EQ(t.total, 6442588941);
+}
+
 // The two counts of a lease's payments differ only where a blank term date stands before a filled one.
 TEST_F(RentRulesTest, InstalmentsStopAtTheFirstBlankTermDateWhileFilledPaymentsCountEveryDate)
 {

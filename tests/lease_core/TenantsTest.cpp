@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace eira;
 using namespace eira::lease;
 using data::Record;
@@ -224,6 +226,55 @@ TEST_F(TenantsTest, SendsAddAskBeforeWritingOverAndNeedRights)
     EXPECT_EQ(
         layer->file(Tables::Forbindelser).find(FRB::FORBINDELSESE_KEY, {"kari nordmann"})->text(FRB::FIRMA),
         "Nordbygg");
+}
+
+// Each field a register holds for a tenant is filled from the right one of the tenant's, and a customer taken
+// back as a tenant gives them again, the address as the one line it was sent as.
+TEST_F(TenantsTest, ASentTenantFillsEachFieldOfTheRegisterAndComesBackFromTheCustomer)
+{
+    const struct {
+        data::FieldRef tenant;
+        const char* value;
+        std::optional<data::FieldRef> customer, contact;
+    } fields[] = {
+        {L_T::LEIETAKER_NR, "T9", KUN::KUNDE_NR, {}},
+        {L_T::NAVN, "Nordbygg AS", KUN::NAVN, FRB::FIRMA},
+        {L_T::KONTAKTPERSON, "Kari Nordmann", KUN::KONTAKTPERSON, FRB::NAVN},
+        {L_T::FUNKSJON, "Daglig leder", KUN::FUNKSJON, {}},
+        {L_T::AVDELING, "Drift", KUN::AVDELING, {}},
+        {L_T::POSTNR, "0150", KUN::POSTNR, FRB::POSTNR},
+        {L_T::TELEFON, "22334455", KUN::TELEFON, FRB::TELEFON},
+        {L_T::MOBILTELEFON, "99887766", KUN::MOBILTELEFON, FRB::MOBILTELEFON},
+        {L_T::TELEFAX, "22334456", KUN::TELEFAX, FRB::TELEFAX},
+        {L_T::EMAIL, "post@nordbygg.no", KUN::EMAIL, FRB::EMAIL},
+        {L_T::KONTONR, "12345678901", KUN::GIRO, {}},
+    };
+    Record t = tenant();
+    for (const auto& f : fields)
+        t.set(f.tenant, f.value);
+    t.set(L_T::ADRESSE1, "Storgata 1");
+    t.set(L_T::ADRESSE2, "Postboks 12");
+    ASSERT_EQ(sendTenantToCustomers(*layer, t, 90000, "OLA", true), SendOutcome::Added);
+    ASSERT_EQ(sendTenantToContacts(*layer, t, 90000, "OLA", true), SendOutcome::Added);
+    const auto customer = layer->file(Tables::Kunder).find(KUN::KUNDER_KEY, {"T9"});
+    const auto contact = layer->file(Tables::Forbindelser).find(FRB::FORBINDELSESE_KEY, {"kari nordmann"});
+    ASSERT_TRUE(customer && contact);
+    Record back = tenant();
+    fillTenantFromCustomer(back, *customer, 90001, "KARI");
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.value);
+        EXPECT_EQ(customer->text(*f.customer), f.value);
+        if (f.contact) {
+            EXPECT_EQ(contact->text(*f.contact), f.value);
+        }
+        EXPECT_EQ(back.text(f.tenant), f.value);
+    }
+    EXPECT_EQ(customer->text(KUN::ADRESSE), "Storgata 1 Postboks 12");
+    EXPECT_EQ(contact->text(FRB::ADRESSE), "Storgata 1 Postboks 12");
+    EXPECT_EQ(customer->number(KUN::REG_DATO), 90000);
+    EXPECT_EQ(contact->text(FRB::REG_IDENT), "OLA");
+    EXPECT_EQ(back.text(L_T::ADRESSE1), "Storgata 1 Postboks 12");
+    EXPECT_EQ(back.text(L_T::ADRESSE2), "");
 }
 
 TEST_F(TenantsTest, TheListTextIsTheRecordEndToEndWithoutItsComment)
