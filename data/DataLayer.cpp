@@ -188,7 +188,8 @@ bool DataLayer::begin(const std::vector<TableRef>& tables, bool write)
         runs_.push_back(std::make_unique<Transaction>(*storage_, write));
     } catch (const sqlite::SqliteError& e) {
         errors_.report(
-            FileProblem{FileError::TransactionFailed, {}, ErrorManager::reason(e.code()), e.message()},
+            FileProblem{
+                FileError::TransactionFailed, {}, ErrorManager::reason(e.code()), e.message(), e.code()},
             file(tables.front()).described());
         return false;
     }
@@ -209,8 +210,9 @@ bool DataLayer::endRun(bool keep)
         run->commit();
         return true;
     } catch (const sqlite::SqliteError& e) {
-        errors_.report(FileProblem{FileError::UpdateFailed, {}, ErrorManager::reason(e.code()), e.message()},
-                       {});
+        errors_.report(
+            FileProblem{FileError::UpdateFailed, {}, ErrorManager::reason(e.code()), e.message(), e.code()},
+            {});
         return false;
     }
 }

@@ -76,7 +76,7 @@ QString Storage::attach(const QString& directory, bool* readOnly)
         const int code = ro && e.primaryCode() == SQLITE_READONLY ? SQLITE_READONLY_ROLLBACK : e.code();
         throw OpenError(
             QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(dbPath), ErrorManager::reason(code)),
-            e.message());
+            e.message(), false, code);
     }
     schemas_.insert(key, {schema, ro});
     *readOnly = ro;
@@ -123,7 +123,7 @@ Storage::Table& Storage::table(const TableDef& storageTable, const QString& file
             throw;
         }
     } catch (const sqlite::SqliteError& e) {
-        throw OpenError(ErrorManager::reason(e.code()), e.message());
+        throw OpenError(ErrorManager::reason(e.code()), e.message(), false, e.code());
     }
     auto& stored = *entry;
     tables_.emplace(id, std::move(entry));

@@ -23,12 +23,15 @@ namespace eira::data {
 // engine's own words where it had any.
 class OpenError : public std::runtime_error {
 public:
-    explicit OpenError(const QString& why, const QString& technical = {}, bool lastsWhileReadOnly = false)
+    explicit OpenError(const QString& why, const QString& technical = {}, bool lastsWhileReadOnly = false,
+                       int code = 0)
         : std::runtime_error(why.toStdString()), why_(why), technical_(technical),
-          lastsWhileReadOnly_(lastsWhileReadOnly)
+          lastsWhileReadOnly_(lastsWhileReadOnly), code_(code)
     {}
     const QString& why() const { return why_; }
     const QString& technical() const { return technical_; }
+    // The storage engine's failure code, when it gave one.
+    int code() const { return code_; }
     // The failure stays as long as the file may only be read: one notice is enough.
     bool lastsWhileReadOnly() const { return lastsWhileReadOnly_; }
 
@@ -36,6 +39,7 @@ private:
     QString why_;
     QString technical_;
     bool lastsWhileReadOnly_ = false;
+    int code_ = 0;
 };
 
 // A context's storage: one connection to which the database of every
