@@ -177,11 +177,11 @@ private:
 
 } // namespace
 
-// A new row with its value left empty: told once, the value's cell open for it; Esc drops the row, and the
-// list answers the next key.
+// A new row with its value left empty, in a list without rows yet: told once, the value's cell open for it;
+// Esc drops the row, and the list answers the next key. (Tab from the row's last cell goes on to its first,
+// whose editor the box takes the focus from.)
 TEST_P(InPlaceRefusalTest, ANewRowWithoutItsValueIsToldOnceAndEscDropsIt)
 {
-    addIndex(platform::dayNumber(QDate(2025, 1, 1)), 110.5);
     BrowseWindow* list = openIndexValues();
     list->insertButton()->click();
     QTest::qWait(50);
@@ -199,9 +199,9 @@ TEST_P(InPlaceRefusalTest, ANewRowWithoutItsValueIsToldOnceAndEscDropsIt)
     QTest::keyClick(editor, Qt::Key_Escape);
     letTheLoopRun();
     EXPECT_EQ(list->model().editRow(), -1);
-    EXPECT_EQ(list->model().rowCount(), 1) << "the new row is gone";
+    EXPECT_EQ(list->model().rowCount(), 0) << "the new row is gone";
     EXPECT_EQ(asked().size(), 1);
-    EXPECT_EQ(stored(Tables::Indeks, IND::INDEKS_KEY), 1);
+    EXPECT_EQ(stored(Tables::Indeks, IND::INDEKS_KEY), 0);
 
     // The list is the user's again: the next key starts the next row.
     ASSERT_EQ(QApplication::focusWidget(), list->table());
@@ -226,7 +226,7 @@ TEST_P(InPlaceRefusalTest, AChangedRowWithoutItsValueIsToldOnceAndEscRestoresIt)
     ASSERT_NE(focusedEditor(), nullptr);
     focusedEditor()->selectAll();
     type("", Qt::Key_Backspace);
-    type("", Qt::Key_Return);
+    type("", Qt::Key_Tab);
     letTheLoopRun();
     EXPECT_EQ(asked(), QStringList{"Indeks må være angitt."}) << asked().join(" / ").toStdString();
     ASSERT_NE(focusedEditor(), nullptr);
