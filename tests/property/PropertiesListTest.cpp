@@ -7,6 +7,7 @@
 #include "shell/ShellProcedureIds.h"
 #include "tests/data/DataFixture.h"
 #include "tests/property/PropertyFixture.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/TypedKeys.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
