@@ -224,8 +224,9 @@ bool DataLayer::endRun(bool keep)
         run->commit();
         return true;
     } catch (const sqlite::SqliteError& e) {
-        errors_.report(FileProblem{FileError::UpdateFailed, {}, ErrorManager::reason(e.code()), e.message()},
-                       {});
+        errors_.report(
+            FileProblem{FileError::UpdateFailed, {}, ErrorManager::reason(e.code()), e.message(), e.code()},
+            {});
         return false;
     }
 }

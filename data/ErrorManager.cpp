@@ -2,7 +2,9 @@
 
 #include "platform/core/MessageBox.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 
 #include <sqlite3.h>
 
@@ -69,6 +71,34 @@ FileProblem problemOf(FileError error, const QString& subject)
     return hasSubject(error) ? FileProblem{error, subject, {}, {}} : FileProblem{error, {}, subject, {}};
 }
 
+// Watches the program's events while a held file has been told, for the key or click that begins the user's
+// next step. Installed only then, so that no event pays for it otherwise.
+class StepWatch : public QObject {
+public:
+    explicit StepWatch(ErrorManager& errors) : QObject(QCoreApplication::instance()), errors_(errors) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        // A shortcut runs without a key press reaching any widget.
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // The key or click that answers the box telling it is still the same step.
+            if (!errors_.telling())
+                errors_.newStep();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    ErrorManager& errors_;
+};
+
 } // namespace
 
 ErrorManager& ErrorManager::instance()
@@ -120,6 +150,19 @@ QString ErrorManager::reason(int sqliteCode)
     }
 }
 
+bool ErrorManager::heldByOther(int sqliteCode)
+{
+    const int primary = sqliteCode & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+void ErrorManager::newStep()
+{
+    heldTold_ = false;
+    if (stepWatch_)
+        QCoreApplication::instance()->removeEventFilter(stepWatch_);
+}
+
 bool ErrorManager::mayPassOff(int sqliteCode)
 {
     if (sqliteCode == SQLITE_READONLY_ROLLBACK)
@@ -168,11 +211,21 @@ ErrorManager::Message ErrorManager::compose(const FileProblem& problem, const Ta
 
 void ErrorManager::report(const FileProblem& problem, const TableName& table)
 {
+    const bool held = heldByOther(problem.code);
+    if (held && heldTold_)
+        return;
     const Message message = compose(problem, table, false);
     // A read run inside the open box's event loop (a timer, a repaint) that meets the same failure would
     // stack a second box saying the same: the one open tells it.
     if (open_.contains(message.text))
         return;
+    // Without an event loop there are no steps to tell apart: each is told.
+    if (held && QCoreApplication::instance()) {
+        heldTold_ = true;
+        if (!stepWatch_)
+            stepWatch_ = new StepWatch(*this);
+        QCoreApplication::instance()->installEventFilter(stepWatch_);
+    }
     open_.append(message.text);
     platform::messages().show(platform::MessageRequest{
         message.text, title, platform::MessageIcon::Exclamation, platform::Buttons::Ok, 1, message.details});
@@ -185,10 +238,12 @@ bool ErrorManager::ask(const FileProblem& problem, const TableName& table)
     const bool confirm = problem.kind == FileError::ConfirmDelete;
     // A retry of a number that could not be drawn is asked for, never repeated by a key held down.
     const bool retry = problem.kind == FileError::AutoNumberFailed;
-    return platform::messages().show(
-               platform::MessageRequest{message.text, confirm ? QStringLiteral("Bekreft sletting") : title,
-                                        platform::MessageIcon::Question, platform::Buttons::YesNo,
-                                        confirm || retry ? 2 : 1, message.details}) == 1;
+    ++asking_;
+    const int answer = platform::messages().show(platform::MessageRequest{
+        message.text, confirm ? QStringLiteral("Bekreft sletting") : title, platform::MessageIcon::Question,
+        platform::Buttons::YesNo, confirm || retry ? 2 : 1, message.details});
+    --asking_;
+    return answer == 1;
 }
 
 void ErrorManager::report(FileError error, const QString& file, const QString& subject)

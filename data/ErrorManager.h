@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -48,8 +49,17 @@ public:
     void unregisterProcedure(const QString& name);
     QString procedure() const { return procedures_.isEmpty() ? QString() : procedures_.last(); }
 
-    // Shows the message with an OK button; not while a box with the same text is still open.
+    // Shows the message with an OK button; not while a box with the same text is still open. A file
+    // another station holds (busy, locked) is told once in a step of the user's: the lists, tabs, sums and
+    // pictures one click reads meet the same station, each in a register of its own, and a box for each
+    // would say the same thing over again. The step ends with the user's next key or click, other than in
+    // the box that tells it.
     void report(const FileProblem& problem, const TableName& table);
+    // Ends the step as the user's next key or click does: what it meets is told again. For a caller
+    // whose steps come without keys or clicks (a test taking its cases as steps of their own).
+    void newStep();
+    // Whether a box of the error manager's own is open now.
+    bool telling() const { return !open_.isEmpty() || asking_ > 0; }
     // Shows the message as a question; true when the user answers yes.
     bool ask(const FileProblem& problem, const TableName& table);
 
@@ -63,6 +73,8 @@ public:
     // Whether trying again can end otherwise: a busy or full file can, a
     // read-only, refused or damaged one cannot.
     static bool mayPassOff(int sqliteCode);
+    // Whether the failure is another station holding the file.
+    static bool heldByOther(int sqliteCode);
 
 private:
     struct Message {
@@ -73,6 +85,11 @@ private:
     QStringList procedures_;
     // The texts of the boxes report() has open, the innermost last.
     QStringList open_;
+    // How many questions ask() has open.
+    int asking_ = 0;
+    // Told in this step that another station holds a file; and what watches for the next step meanwhile.
+    bool heldTold_ = false;
+    QPointer<QObject> stepWatch_;
 };
 
 } // namespace eira::data

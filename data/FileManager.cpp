@@ -535,7 +535,8 @@ Result FileManager::fail(const FileProblem& problem, bool quiet)
 
 Result FileManager::failRead(const sqlite::SqliteError& e, bool quiet)
 {
-    return fail(FileProblem{FileError::ReadFailed, {}, ErrorManager::reason(e.code()), e.message()}, quiet);
+    return fail(FileProblem{FileError::ReadFailed, {}, ErrorManager::reason(e.code()), e.message(), e.code()},
+                quiet);
 }
 
 // A refused write names the key it would duplicate; other failures keep the engine's words.
@@ -1587,8 +1588,9 @@ Result FileManager::change(const RowSet& rows, const std::vector<Change>& change
         outcome = {};
         if (isUniqueViolation(e))
             return fail(FileProblem{FileError::DuplicateKey, {}, {}, e.message()}, quiet);
-        return fail(FileProblem{FileError::UpdateFailed, {}, ErrorManager::reason(e.code()), e.message()},
-                    quiet);
+        return fail(
+            FileProblem{FileError::UpdateFailed, {}, ErrorManager::reason(e.code()), e.message(), e.code()},
+            quiet);
     } catch (const std::exception& e) {
         outcome = {};
         return fail(FileProblem{FileError::UpdateFailed, {}, QString::fromUtf8(e.what()), {}}, quiet);

@@ -485,7 +485,7 @@ namespace {
 
 FileProblem problemOf(FileError kind, const sqlite::SqliteError& e)
 {
-    return FileProblem{kind, {}, ErrorManager::reason(e.code()), e.message()};
+    return FileProblem{kind, {}, ErrorManager::reason(e.code()), e.message(), e.code()};
 }
 
 } // namespace

@@ -79,6 +79,11 @@ int QtMessageBox::show(const MessageRequest& request)
         box.move(centre - QPoint(size.width() / 2, size.height() / 2));
     }
     box.exec();
+    // The user goes on where the question took him from: the window that asked is active again, with the
+    // focus where it was (or where the asker has put it meanwhile), also where no window manager gives the
+    // activation back.
+    if (over && over->isVisible())
+        over->window()->activateWindow();
     const int pressed = int(buttons.indexOf(box.clickedButton()));
     return pressed >= 0 ? pressed + 1 : int(buttons.size());
 }

@@ -431,7 +431,7 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     });
     connect(table_, &BrowseTable::editorClosed, this,
             [this](int column, QAbstractItemDelegate::EndEditHint hint) {
-                if (model_->editRow() < 0)
+                if (model_->editRow() < 0 || committing_)
                     return;
                 if (hint == QAbstractItemDelegate::RevertModelCache) {
                     cancelEdit();
@@ -639,7 +639,7 @@ void BrowseWindow::refresh()
 
 void BrowseWindow::leaveUnread()
 {
-    model_->clearUnread();
+    model_->keepUnread();
     readAfresh();
 }
 
@@ -647,7 +647,9 @@ void BrowseWindow::readAfresh()
 {
     loaded_ = true;
     refreshing_ = true;
-    setCurrentRow(0);
+    // Rows kept after a refused read stay where the user stood on them.
+    if (!model_->refused() || !table_->currentIndex().isValid())
+        setCurrentRow(0);
     refreshing_ = false;
     computeTotals();
     const QScopedValueRollback telling(afterRead_, true);
@@ -748,9 +750,15 @@ void BrowseWindow::follow(BrowseWindow* parent, std::function<QVariantList(const
     auto update = [this, parent] {
         const data::Record* r = parent->currentRecord();
         if (parent->readRefused()) {
-            // The master's rows were refused and told: there is no row to follow, and a read of this list
-            // in the same step would only tell it again.
-            leaveUnread();
+            // The master's rows were refused and told: a read of this list in the same step would only tell
+            // it again. Its rows stay while the master still stands on the row they follow; else it has no
+            // row to follow.
+            if (r && followRange_(*r) == model_->range()) {
+                leaveUnread();
+                return;
+            }
+            model_->clearUnread();
+            readAfresh();
             setEnabled(false);
             return;
         }
@@ -770,6 +778,8 @@ void BrowseWindow::locate(const QString& text)
     if (model_->editRow() >= 0)
         return;
     model_->reload({text});
+    if (model_->refused())
+        return;
     if (model_->rowCount() == 0) {
         // Typed past the order's last key: the list stands on its last row, the nearest to the text, rather
         // than showing nothing, as if the register were empty.
@@ -908,7 +918,7 @@ QCoro::Task<> BrowseWindow::callForm(quint8 request)
 
 void BrowseWindow::editInPlace(int row, int column)
 {
-    setCurrentRow(row);
+    // Straight to the cell: passing another cell of the row on the way would close the editor open there.
     for (size_t c = column >= 0 ? size_t(column) : 0; c < desc_.columns.size(); ++c) {
         if (desc_.columns[c].editable && !desc_.columns[c].compute) {
             const QModelIndex index = model_->index(row, int(c));
@@ -917,6 +927,7 @@ void BrowseWindow::editInPlace(int row, int column)
             return;
         }
     }
+    setCurrentRow(row);
 }
 
 QCoro::Task<> BrowseWindow::insertRecord()
@@ -1014,6 +1025,9 @@ bool BrowseWindow::commitEdit()
 {
     if (model_->editRow() < 0)
         return true;
+    if (committing_)
+        return false;
+    const QScopedValueRollback committing(committing_, true);
     // A text the open editor holds is the row's before it is stored; one refused keeps the row in edit.
     if (!table_->takeOpenEditor())
         return false;

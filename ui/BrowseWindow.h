@@ -223,8 +223,8 @@ public:
     const BrowseSpec& desc() const { return desc_; }
 
     void refresh();
-    // No rows and unknown totals, without reading: for a list whose step has already met a refused read
-    // (told). The user's next step reads it again.
+    // The rows it shows and unknown totals, without reading: for a list whose step has already met a
+    // refused read (told). The user's next step reads it again.
     void leaveUnread();
     // A list opens with the focus on its rows: typing locates, the arrows move.
     QWidget* firstControl() const override { return table_; }
@@ -302,6 +302,10 @@ private:
     bool loaded_ = false;
     // While the list tells that its rows were read afresh (refreshed, rowChanged).
     bool afterRead_ = false;
+    // While the row being edited is stored or refused: its message box takes the focus and runs the event
+    // loop, and putting the user back on the cell moves the current cell; the editors these close are no
+    // step of the user's, and a commit asked for meanwhile is this one.
+    bool committing_ = false;
     KeyListModel* model_;
     BrowseTable* table_;
     QLineEdit* filter_ = nullptr;

@@ -3,6 +3,7 @@
 #include "ui/RowLook.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace eira::ui {
 
@@ -111,33 +112,44 @@ std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Recor
     return out;
 }
 
-void KeyListModel::beginReadAfresh(bool atStart, bool atEnd)
+bool KeyListModel::keptAfterRefusal(Ends before)
+{
+    if (!pageRefused_)
+        return false;
+    atStart_ = before.atStart;
+    atEnd_ = before.atEnd;
+    refused_ = true;
+    return true;
+}
+
+void KeyListModel::replaceRows(std::deque<data::Record> rows, bool refused)
 {
     beginResetModel();
     if (beforeRead_)
         beforeRead_();
-    rows_.clear();
+    rows_ = std::move(rows);
     resolved_.clear();
     editRow_ = -1;
-    atStart_ = atStart;
-    atEnd_ = atEnd;
-    refused_ = false;
+    refused_ = refused;
+    endResetModel();
 }
 
 void KeyListModel::reload(const QVariantList& from)
 {
-    beginReadAfresh(from.isEmpty(), false);
-    for (data::Record& r : readPage(true, nullptr, from.isEmpty() ? nullptr : &from, true))
-        rows_.push_back(std::move(r));
-    refused_ = pageRefused_;
-    endResetModel();
+    const Ends before{atStart_, atEnd_};
+    atStart_ = from.isEmpty();
+    atEnd_ = false;
+    std::vector<data::Record> page = readPage(true, nullptr, from.isEmpty() ? nullptr : &from, true);
+    if (keptAfterRefusal(before))
+        return;
+    replaceRows({std::make_move_iterator(page.begin()), std::make_move_iterator(page.end())}, false);
 }
 
 void KeyListModel::reloadAt(const data::Record& record)
 {
-    // The record may be one of the rows held, which go now.
     const data::Record at = record;
-    beginReadAfresh(false, false);
+    const Ends before{atStart_, atEnd_};
+    atStart_ = atEnd_ = false;
     std::vector<data::Record> page;
     if (order_) {
         // In an order of the user's choosing the row's values need not be unique: it is placed by its own.
@@ -147,36 +159,42 @@ void KeyListModel::reloadAt(const data::Record& record)
         atStart_ = from.isEmpty();
         page = readPage(true, nullptr, from.isEmpty() ? nullptr : &from, true);
     }
-    for (data::Record& r : page)
-        rows_.push_back(std::move(r));
-    refused_ = pageRefused_;
+    if (keptAfterRefusal(before))
+        return;
+    std::deque<data::Record> rows(std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
     // And the page before it: a list that stays at its row still shows the rows above it, and knows
     // whether there are more, also when they all fit in view and nothing would scroll to fetch them. A row
     // the filters leave out, after every row they pass (one just stored), thus shows the list's last rows,
-    // not an empty list that cannot scroll back to them.
-    if (!atStart_ && !refused_) {
-        const data::Record edge = rows_.empty() ? at : rows_.front();
+    // not an empty list that cannot scroll back to them. Refused, the rows at the record are shown alone.
+    if (!atStart_) {
+        const data::Record edge = rows.empty() ? at : rows.front();
         for (data::Record& r : readPage(false, &edge, nullptr, false))
-            rows_.push_front(std::move(r));
-        refused_ = pageRefused_;
+            rows.push_front(std::move(r));
     }
-    endResetModel();
+    replaceRows(std::move(rows), pageRefused_);
 }
 
 void KeyListModel::reloadAtEnd()
 {
-    beginReadAfresh(false, true);
-    for (data::Record& r : readPage(false, nullptr, nullptr, true))
-        rows_.push_front(std::move(r));
-    refused_ = pageRefused_;
-    endResetModel();
+    const Ends before{atStart_, atEnd_};
+    atStart_ = false;
+    atEnd_ = true;
+    std::vector<data::Record> page = readPage(false, nullptr, nullptr, true);
+    if (keptAfterRefusal(before))
+        return;
+    // The page comes last row first.
+    replaceRows({std::make_move_iterator(page.rbegin()), std::make_move_iterator(page.rend())}, false);
 }
 
 void KeyListModel::clearUnread()
 {
-    beginReadAfresh(true, true);
+    atStart_ = atEnd_ = true;
+    replaceRows({}, true);
+}
+
+void KeyListModel::keepUnread()
+{
     refused_ = true;
-    endResetModel();
 }
 
 int KeyListModel::fetchPrevious()

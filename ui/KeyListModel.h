@@ -201,6 +201,8 @@ public:
     void setBeforeRead(std::function<void()> hook) { beforeRead_ = std::move(hook); }
 
     // Rows from the start of the order, or from the first at or after `from` (key values after the range).
+    // A read that is refused (told) leaves the rows held as they were, as refused(): the user goes on
+    // seeing what he saw, not an empty list as if the rows were gone.
     void reload(const QVariantList& from = {});
     // Rows from the given record's place in the order (the record among them when it passes), with the
     // page before it.
@@ -210,6 +212,9 @@ public:
     // No rows, without reading: for a list whose master could not be read, which has nothing to follow.
     // It counts as refused, so that what hangs on it does not read either.
     void clearUnread();
+    // The rows held stay, without reading, and count as refused: for a list whose step has met a refused
+    // read already.
+    void keepUnread();
     // Whether the rows were refused when last read afresh (the user has been told once): what the same
     // step would read next (a count, sums, the lists that follow it) is left unread rather than told again.
     bool refused() const { return refused_; }
@@ -251,8 +256,15 @@ private:
     std::vector<data::Record> readPage(bool forward, const data::Record* edge, const QVariantList* from,
                                        bool inclusive);
     QVariantList fullKey(const data::Record& record) const;
-    // Forgets the rows held as the rows are read afresh (within a reset of the model, ended by the caller).
-    void beginReadAfresh(bool atStart, bool atEnd);
+    // Where the rows held stood in the order.
+    struct Ends {
+        bool atStart;
+        bool atEnd;
+    };
+    // After the last page read was refused: the rows held stay, as they stood; true then.
+    bool keptAfterRefusal(Ends before);
+    // The rows read afresh in place of those held.
+    void replaceRows(std::deque<data::Record> rows, bool refused);
 
     data::FileManager& file_;
     std::vector<Column> columns_;

@@ -1,5 +1,6 @@
 #include "DataFixture.h"
 
+#include "data/ErrorManager.h"
 #include "data/Transaction.h"
 #include "tests/support/ReadValue.h"
 #include "tests/support/Unprivileged.h"
@@ -87,6 +88,7 @@ TEST_F(ContentionTest, ACommitRefusedByAReaderUndoesTheChangeAndLeavesNothingOpe
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(fetchBuilding(*layer, "B1"));
         script.clear();
+        ErrorManager::instance().newStep(); // each case is a step of the user's own
         {
             Station reader(dataset.dataDir(), Station::Lock::Read);
             EXPECT_FALSE(c.change());
@@ -216,6 +218,7 @@ TEST_F(ContentionTest, EveryOperationReportsABusyFileAsItsResult)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         script.clear();
+        ErrorManager::instance().newStep(); // each case is a step of the user's own
         for (int a : c.answers)
             script.answer(a);
         byg.record() = building;

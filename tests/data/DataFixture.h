@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/DataLayer.h"
+#include "data/ErrorManager.h"
 #include "data/Fields.h"
 #include "data/StorageAccess.h"
 #include "data/sqlite/Connection.h"
@@ -69,7 +70,12 @@ private:
 // answered by a script and recorded.
 class DataFixture : public ::testing::Test {
 protected:
-    DataFixture() : installed_(script) { layer = makeLayer(); }
+    DataFixture() : installed_(script)
+    {
+        // A test starts as a step of the user's own: what an earlier one met is not taken as told.
+        data::ErrorManager::instance().newStep();
+        layer = makeLayer();
+    }
 
     void TearDown() override
     {

@@ -377,6 +377,7 @@ TEST_F(IndexesTest, TabThroughANewRowStoresWhatWasTypedAndRefusesAMissingValue)
     }
 
     typeRow("01.08.2026", "");
+    QTest::qWait(500); // long enough for a list that asks again and again to do so
     ASSERT_EQ(messages.asked().size(), 1);
     EXPECT_EQ(messages.last().text, "Indeks må være angitt.");
     EXPECT_GE(list->model().editRow(), 0) << "the row stays in edit for the value";

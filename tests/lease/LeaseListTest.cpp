@@ -8,6 +8,7 @@
 #include "platform/core/ProfileFile.h"
 #include "shell/Globals.h"
 #include "shell/WorkstationSettings.h"
+#include "tests/data/DataFixture.h"
 #include "tests/lease/LeaseFixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/ReadValue.h"
@@ -33,6 +34,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 using namespace eira;
 using data::Record;
@@ -658,4 +662,23 @@ TEST_F(LeaseListTest, RentTabInvoicesFollowTheLeaseAndTheModeAndRunForTheHighlig
     press(w, QStringLiteral("Produser faktura"));
     EXPECT_EQ(messages.last().text, QStringLiteral("Kun lesetilgang! Fakturaene er ikke produsert."));
     EXPECT_EQ(invoiceOf(1, 3), QString());
+}
+
+// Opened while another station holds the dataset, the leases and the registers their tabs read each meet it:
+// the user is told once in that step, not once for each register.
+TEST_F(LeaseListTest, OpenedWhileAnotherStationHoldsTheDatasetItIsToldOnce)
+{
+    test::FastTestFiles fast; // a lock is given up on soon
+    threeLeases();
+    std::vector<std::unique_ptr<test::Station>> others;
+    for (const QString& dir : {dataset.dataDir(), dataset.commonDir(), dataset.programDir()})
+        if (QFile::exists(data::DataLayer::databasePath(dir)))
+            others.push_back(std::make_unique<test::Station>(dir, test::Station::Lock::Write));
+    ASSERT_NE(open(), nullptr);
+    test::settle();
+    QStringList texts;
+    for (const auto& m : messages.asked())
+        texts << m.text;
+    ASSERT_EQ(texts.size(), 1) << texts.join("\n\n").toStdString();
+    EXPECT_TRUE(texts.front().contains("i bruk på en annen stasjon"));
 }

@@ -5,7 +5,9 @@
 #include "platform/core/DayNumber.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/ShellProcedureIds.h"
+#include "tests/data/DataFixture.h"
 #include "tests/property/PropertyFixture.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/TypedKeys.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
@@ -14,11 +16,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 using namespace eira;
 using data::Record;
@@ -415,4 +421,21 @@ TEST_F(PropertiesListTest, PicturesShowOnlyWhenAskedForAndAnEmptyOneOpensNothing
     EXPECT_TRUE(picture->pixmap().isNull());
     QTest::mouseClick(picture, Qt::LeftButton);
     EXPECT_EQ(desktop.opened.size(), 1) << "a click where no picture is opens nothing";
+}
+
+// Opened while another station holds the dataset, the list, its tabs, pictures and filters each meet it, in
+// registers of their own: the user is told once in that step, not once for each register.
+TEST_F(PropertiesListTest, OpenedWhileAnotherStationHoldsTheDatasetItIsToldOnce)
+{
+    test::FastTestFiles fast; // a lock is given up on soon
+    someProperties();
+    addRow(Tables::Bygning, {{BYG::BYGNING_NR, "100"}, {BYG::GAB_NR, gab("0301", "1")}});
+    std::vector<std::unique_ptr<test::Station>> others;
+    for (const QString& dir : {dataset.dataDir(), dataset.commonDir(), dataset.programDir()})
+        if (QFile::exists(data::DataLayer::databasePath(dir)))
+            others.push_back(std::make_unique<test::Station>(dir, test::Station::Lock::Write));
+    ASSERT_NE(openList(ui::NoRequest), nullptr);
+    test::settle();
+    ASSERT_EQ(messages.asked().size(), 1) << askedTexts().join("\n\n").toStdString();
+    EXPECT_TRUE(messages.last().text.contains("i bruk på en annen stasjon"));
 }

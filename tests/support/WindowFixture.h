@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/DataLayer.h"
+#include "data/ErrorManager.h"
 #include "data/Fields.h"
 #include "platform/Desktop.h"
 #include "platform/ProgramLauncher.h"
@@ -223,6 +224,8 @@ private:
         ui::formEnvironment() = ui::FormEnvironment();
         ui::setWindowHost({});
         ui::setFileNaming({});
+        // A test starts as a step of the user's own: what an earlier one met is not taken as told.
+        data::ErrorManager::instance().newStep();
         // A subsystem's fixture registers its library's procedures, and a test its stand-ins for others.
         for (ui::ProcedureId id : ui::registeredProcedures())
             ui::registerProcedure(id, {});

@@ -1,3 +1,4 @@
+#include "data/ErrorManager.h"
 #include "data/Fields.h"
 #include "platform/Desktop.h"
 #include "platform/ScriptedFileDialogs.h"
@@ -610,7 +611,8 @@ TEST_F(FormKitTest, AFormWhoseListsAreRefusedAsItOpensTellsItOnce)
         for (BrowseWindow* list : lists)
             EXPECT_EQ(list->model().rowCount(), 0);
         settle();
-        // The user's next step reads the lists again.
+        // The user's next step (a key or a click) reads the lists again.
+        data::ErrorManager::instance().newStep();
         lists[1]->refresh();
         EXPECT_EQ(script.asked().size(), 2);
     }

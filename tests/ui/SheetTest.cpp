@@ -1,4 +1,5 @@
 #include "ui/Sheet.h"
+#include "data/ErrorManager.h"
 #include "data/Fields.h"
 #include "platform/DateDialogs.h"
 #include "platform/core/DayNumber.h"
@@ -569,6 +570,7 @@ TEST_F(SheetTest, ColumnsTakeTheCataloguesPictureUnlessGivenOneAndALookOfTheirOw
 TEST_F(SheetTest, ASheetOpenedWhileAnotherStationHoldsTheDatasetTellsItOnceAndTheNextStepReadsAgain)
 {
     test::FastTestFiles fast; // a lock is given up on soon
+    data::ErrorManager::instance().newStep();
     addRows();
     auto* window = new ProcedureWindow(context, ui::ProcedureId{"BrowTest"});
     auto* sheet = new Sheet(window, NoRequest);
@@ -599,7 +601,8 @@ TEST_F(SheetTest, ASheetOpenedWhileAnotherStationHoldsTheDatasetTellsItOnceAndTh
         EXPECT_EQ(feeds, 0);
         EXPECT_EQ(sheet->shown("Antall rom:"), "?");
 
-        // The user's next step reads again and is told again, once.
+        // The user's next step (a key or a click) reads again and is told again, once.
+        data::ErrorManager::instance().newStep();
         sheet->reload();
         EXPECT_EQ(script.asked().size(), 2);
     }
@@ -609,4 +612,53 @@ TEST_F(SheetTest, ASheetOpenedWhileAnotherStationHoldsTheDatasetTellsItOnceAndTh
     EXPECT_EQ(master->totalLabel(0)->text().startsWith("Sum: ?"), false);
     EXPECT_EQ(column(sheet->list("Rom")), QStringList({"101", "102"}));
     EXPECT_EQ(sheet->shown("Antall rom:"), "2");
+}
+
+// Read again while another station holds the dataset (a filter changed, the window active again), the lists
+// keep the rows they showed and the row the user stood on, and the tabs the rows of that row; the read is
+// told once. The user's next step reads them afresh.
+TEST_F(SheetTest, ListsWhoseReadIsRefusedKeepTheRowsTheyShowed)
+{
+    test::FastTestFiles fast; // a lock is given up on soon
+    data::ErrorManager::instance().newStep();
+    addRows();
+    auto* window = new ProcedureWindow(context, ui::ProcedureId{"BrowTest"});
+    auto* sheet = new Sheet(window, NoRequest);
+    BrowseWindow* master = sheet->setMaster("Bygninger", buildings())->list();
+    sheet->addTab("Rom", rooms(), [](const Record& b) { return QVariantList{b.value(BYG::BYGNING_NR)}; });
+    BrowseWindow* rooms = sheet->list("Rom");
+    sheet->reload();
+    master->setCurrentRow(1);
+    ASSERT_EQ(column(rooms), QStringList({"201"}));
+
+    {
+        test::Station other(dataset.dataDir(), test::Station::Lock::Write);
+        const struct {
+            const char* how;
+            std::function<void()> read;
+        } reads[] = {
+            {"the sheet read again", [&] { sheet->reload(); }},
+            {"the list read again", [&] { master->refresh(); }},
+            {"a row located", [&] { master->locate("1002"); }},
+            {"the list read at a row", [&] { master->model().reloadAt(master->model().recordAt(0)); }},
+            {"the list's last rows", [&] { master->model().reloadAtEnd(); }},
+        };
+        for (const auto& r : reads) {
+            SCOPED_TRACE(r.how);
+            script.clear();
+            data::ErrorManager::instance().newStep();
+            r.read();
+            EXPECT_EQ(script.asked().size(), 1);
+            EXPECT_EQ(column(master), QStringList({"1000", "1001", "1002"}));
+            EXPECT_EQ(master->currentRow(), 1);
+            EXPECT_EQ(column(rooms), QStringList({"201"}));
+            EXPECT_TRUE(rooms->isEnabled());
+        }
+    }
+    script.clear();
+    data::ErrorManager::instance().newStep();
+    postalCode = "0150";
+    sheet->reload();
+    EXPECT_TRUE(script.asked().isEmpty());
+    EXPECT_EQ(column(master), QStringList({"1000", "1002"}));
 }

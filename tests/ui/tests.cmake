@@ -10,6 +10,7 @@ eira_test(ui
     FormRowsTest.cpp
     FormPagesTest.cpp
     FormTest.cpp
+    InPlaceRefusalTest.cpp
     HeadingSortTest.cpp
     IconsTest.cpp
     OwnerPicturesTest.cpp

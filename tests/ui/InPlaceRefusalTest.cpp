@@ -1,0 +1,271 @@
+#include "data/Fields.h"
+#include "platform/QtMessageBox.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/ScriptedMessageBox.h"
+#include "tests/support/DatasetContext.h"
+#include "tests/support/ReadValue.h"
+#include "tests/support/TempDataset.h"
+#include "ui/BrowseWindow.h"
+#include "ui/PictureDelegate.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <optional>
+
+using namespace eira;
+using namespace eira::ui;
+
+namespace {
+
+// The message box on screen, as the user has it: it takes the focus and runs its own event loop. A timer
+// presses its default button; what it was asked is counted. Past a handful of boxes it answers without
+// showing one, so that a list that asks for ever ends the test instead of hanging it.
+class BoxesOnScreen : public platform::MessageBox {
+public:
+    BoxesOnScreen()
+    {
+        closer_.setInterval(30);
+        QObject::connect(&closer_, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->defaultButton()->click();
+        });
+        closer_.start();
+    }
+    int show(const platform::MessageRequest& request) override
+    {
+        asked << request.text;
+        return asked.size() > kMost ? request.defaultButton : real_.show(request);
+    }
+    QStringList asked;
+
+private:
+    static constexpr int kMost = 5;
+    platform::QtMessageBox real_;
+    QTimer closer_;
+};
+
+// Lists edited in place, left by a key with a row the list refuses: a value the row needs left empty, or a
+// key another row has. Run with the real message box and with the scripted one, through the event loop.
+class InPlaceRefusalTest : public ::testing::TestWithParam<bool> {
+protected:
+    InPlaceRefusalTest() : context(test::contextOn(dataset))
+    {
+        if (GetParam())
+            onScreen_.emplace(boxes_);
+        else
+            scripted_.emplace(script_);
+    }
+
+    QStringList asked() const
+    {
+        if (GetParam())
+            return boxes_.asked;
+        QStringList out;
+        for (const platform::MessageRequest& r : script_.asked())
+            out << r.text;
+        return out;
+    }
+
+    BrowseWindow* open(BrowseSpec desc)
+    {
+        desc.procedure = ui::ProcedureId{"BrowTest"};
+        desc.filterEntry = false;
+        desc.inPlace = true;
+        auto* list = new BrowseWindow(context, std::move(desc));
+        list->setAttribute(Qt::WA_DeleteOnClose);
+        list->show();
+        QApplication::setActiveWindow(list);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(list));
+        return list;
+    }
+
+    // Index values: a date and the value, both typed as shown; the value is needed.
+    BrowseWindow* openIndexValues()
+    {
+        BrowseSpec desc;
+        desc.table = Tables::Indeks;
+        desc.orders = {{QString(), IND::INDEKS_KEY}};
+        desc.range = [](Context&) { return QVariantList{"KPI"}; };
+        desc.columns = {edited(IND::DATO, "Dato", "@d6B").asRequired(),
+                        shown(IND::INDEKS_TYPE, "Betegnelse", "@s30").computed([](const data::Record&) {
+                            return QVariant(QStringLiteral("Konsumprisindeks"));
+                        }),
+                        edited(IND::INDEKS, "Indeks", "@n9.1B").asRequired()};
+        BrowseWindow* list = open(std::move(desc));
+        list->table()->setItemDelegateForColumn(0, new PictureDelegate(Picture(u"@d6B"), {}, list->table()));
+        list->table()->setItemDelegateForColumn(
+            2, new PictureDelegate(Picture(u"@n9.1B"), EntryValidator::Range{0, 9999999.9}, list->table()));
+        return list;
+    }
+
+    // A code table: a type and its name; the type is the key.
+    BrowseWindow* openIndexTypes()
+    {
+        BrowseSpec desc;
+        desc.table = Tables::I_Type;
+        desc.orders = {{QString(), I_T::I_TYPE}};
+        desc.columns = {edited(I_T::INDEKS_TYPE, "Type", "@s4"),
+                        edited(I_T::BETEGNELSE, "Betegnelse", "@s30")};
+        return open(std::move(desc));
+    }
+
+    void addIndex(qint32 date, double value)
+    {
+        data::FileManager& file = context->data().file(Tables::Indeks);
+        file.prime();
+        file.record().set(IND::INDEKS_TYPE, "KPI");
+        file.record().set(IND::DATO, date);
+        file.record().set(IND::INDEKS, value);
+        ASSERT_EQ(file.insert(), data::Result::Ok);
+    }
+
+    void addType(const char* type, const char* name)
+    {
+        data::FileManager& file = context->data().file(Tables::I_Type);
+        file.prime();
+        file.record().set(I_T::INDEKS_TYPE, type);
+        file.record().set(I_T::BETEGNELSE, name);
+        ASSERT_EQ(file.insert(), data::Result::Ok);
+    }
+
+    int stored(data::TableRef table, data::KeyRef key)
+    {
+        data::KeyRead read;
+        read.key = key;
+        return int(eira::test::readValue(context->data().file(table).read(read)).size());
+    }
+
+    // Closed, and gone before the next test.
+    static void close(BrowseWindow* list)
+    {
+        list->close();
+        QTest::qWait(50);
+    }
+
+    static QLineEdit* focusedEditor() { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
+
+    static void type(const char* text, Qt::Key leave)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClicks(focus, text);
+        QTest::keyClick(focus, leave);
+        QTest::qWait(50);
+    }
+
+    // Long enough for a list that asks again and again to show it: the real box runs the event loop
+    // itself, and the scripted one is asked at once.
+    static void letTheLoopRun() { QTest::qWait(500); }
+
+    test::TempDataset dataset;
+    std::shared_ptr<Context> context;
+
+private:
+    BoxesOnScreen boxes_;
+    platform::ScriptedMessageBox script_;
+    std::optional<platform::ScopedMessageBox> onScreen_;
+    std::optional<platform::ScopedMessageBox> scripted_;
+};
+
+} // namespace
+
+// A new row with its value left empty, in a list without rows yet: told once, the value's cell open for it;
+// Esc drops the row, and the list answers the next key. (Tab from the row's last cell goes on to its first,
+// whose editor the box takes the focus from.)
+TEST_P(InPlaceRefusalTest, ANewRowWithoutItsValueIsToldOnceAndEscDropsIt)
+{
+    BrowseWindow* list = openIndexValues();
+    list->insertButton()->click();
+    QTest::qWait(50);
+    ASSERT_GE(list->model().editRow(), 0);
+    type("01.01.2026", Qt::Key_Tab);
+    type("", Qt::Key_Tab);
+    letTheLoopRun();
+    EXPECT_EQ(asked(), QStringList{"Indeks må være angitt."}) << asked().join(" / ").toStdString();
+    ASSERT_GE(list->model().editRow(), 0) << "the row waits for its value";
+    EXPECT_EQ(list->table()->currentIndex().column(), 2);
+    QLineEdit* editor = focusedEditor();
+    ASSERT_NE(editor, nullptr) << "the focus is back in the value's cell";
+    EXPECT_EQ(list->table()->indexWidget(list->table()->currentIndex()), editor);
+
+    QTest::keyClick(editor, Qt::Key_Escape);
+    letTheLoopRun();
+    EXPECT_EQ(list->model().editRow(), -1);
+    EXPECT_EQ(list->model().rowCount(), 0) << "the new row is gone";
+    EXPECT_EQ(asked().size(), 1);
+    EXPECT_EQ(stored(Tables::Indeks, IND::INDEKS_KEY), 0);
+
+    // The list is the user's again: the next key starts the next row.
+    ASSERT_EQ(QApplication::focusWidget(), list->table());
+    QTest::keyClick(list->insertButton(), Qt::Key_Space);
+    QTest::qWait(50);
+    EXPECT_GE(list->model().editRow(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    close(list);
+}
+
+// A stored row whose value is emptied: told once; Esc puts the row back as it was.
+TEST_P(InPlaceRefusalTest, AChangedRowWithoutItsValueIsToldOnceAndEscRestoresIt)
+{
+    addIndex(platform::dayNumber(QDate(2025, 1, 1)), 110.5);
+    BrowseWindow* list = openIndexValues();
+    list->setCurrentRow(0);
+    list->changeButton()->click();
+    QTest::qWait(50);
+    ASSERT_EQ(list->model().editRow(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::qWait(50);
+    ASSERT_NE(focusedEditor(), nullptr);
+    focusedEditor()->selectAll();
+    type("", Qt::Key_Backspace);
+    type("", Qt::Key_Tab);
+    letTheLoopRun();
+    EXPECT_EQ(asked(), QStringList{"Indeks må være angitt."}) << asked().join(" / ").toStdString();
+    ASSERT_NE(focusedEditor(), nullptr);
+    EXPECT_EQ(list->table()->currentIndex().column(), 2);
+
+    QTest::keyClick(focusedEditor(), Qt::Key_Escape);
+    letTheLoopRun();
+    EXPECT_EQ(list->model().editRow(), -1);
+    EXPECT_EQ(list->model().index(0, 2).data().toString(), "110,5");
+    EXPECT_EQ(asked().size(), 1);
+    close(list);
+}
+
+// A row the register refuses (its key is another row's): the register's word once, the row open for
+// mending; Esc drops it.
+TEST_P(InPlaceRefusalTest, ARowTheRegisterRefusesIsToldOnceAndEscDropsIt)
+{
+    addType("KPI", "Konsumprisindeks");
+    BrowseWindow* list = openIndexTypes();
+    list->insertButton()->click();
+    QTest::qWait(50);
+    type("KPI", Qt::Key_Tab);
+    type("Igjen", Qt::Key_Tab);
+    letTheLoopRun();
+    ASSERT_EQ(asked().size(), 1) << asked().join("\n").toStdString();
+    EXPECT_TRUE(asked().front().startsWith("Det finnes allerede en post")) << asked().front().toStdString();
+    ASSERT_GE(list->model().editRow(), 0);
+    ASSERT_NE(focusedEditor(), nullptr);
+
+    QTest::keyClick(focusedEditor(), Qt::Key_Escape);
+    letTheLoopRun();
+    EXPECT_EQ(list->model().editRow(), -1);
+    EXPECT_EQ(list->model().rowCount(), 1);
+    EXPECT_EQ(asked().size(), 1);
+    EXPECT_EQ(stored(Tables::I_Type, I_T::I_TYPE), 1);
+    close(list);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, InPlaceRefusalTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "OnScreen" : "Scripted");
+                         });
