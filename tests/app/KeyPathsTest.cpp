@@ -206,6 +206,8 @@ TEST_F(KeyPathsTest, EscInAnOpenDropListClosesOnlyTheList)
         }
         const QPointer<ui::FormWindow> open(form);
         for (QComboBox* combo : dropLists(form)) {
+            if (combo->count() == 0) // nothing to open
+                continue;
             ++tried;
             const QString what =
                 QStringLiteral("%1, drop list %2").arg(name, test::RegisteredWindows::nameOf(combo, form));

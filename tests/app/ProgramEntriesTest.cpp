@@ -95,7 +95,8 @@ enum class Does {
 
 // A value the user gives a window before it shows the seeded row (a list's filter) or stores a new
 // record (a form): typed into the entry after the prompt, chosen in its drop list, or the option of that
-// name clicked. "%year" is this year, "%n" a number of four digits of its own for each new record.
+// name clicked. "%year" is this year, "%n" a number of four digits of its own for each new record, "%date" a
+// day of its own after today.
 struct Typed {
     const char* prompt;
     const char* value;
@@ -274,7 +275,13 @@ struct InPlaceCase {
 
 const std::vector<InPlaceCase>& inPlaceLists()
 {
-    static const std::vector<InPlaceCase> table = {};
+    static const std::vector<InPlaceCase> table = {
+        {"Dokumenter", {{"Beskrivelse", "Notat %n"}}},
+        {"Tegninger", {{"Bygning nr", "100"}, {"Tegning nr", "%n"}}},
+        {"Leieavtale", {{"År", "%year"}, {"Avtale nr", "%n"}}},
+        {"Husleie", {{"Bet.dato", "%date"}}},
+        {"Indeks", {{"Dato", "%date"}, {"Indeks", "112,3"}}},
+    };
     return table;
 }
 
@@ -644,6 +651,9 @@ protected:
             }
             boxes.clear();
             const qint64 before = storedCount(list->desc().table);
+            // Typed into the window the user works in: its frame the active window.
+            QApplication::setActiveWindow(list->window());
+            list->table()->setFocus();
             button->click();
             settleUntil([] { return false; }, 20);
             if (list->model().editRow() < 0) {
@@ -658,9 +668,19 @@ protected:
                      ++step) {
                     const int column = list->table()->currentIndex().column();
                     const QString header = list->desc().columns[size_t(column)].header;
+                    // The cell's editor, which the user is in (another window may have drawn the focus away).
                     QWidget* editor = QApplication::focusWidget();
-                    if (!editor || !list->isAncestorOf(editor))
-                        break;
+                    if (!editor || !list->isAncestorOf(editor)) {
+                        editor = nullptr;
+                        for (QWidget* w :
+                             list->table()->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                            if (w->isVisible())
+                                editor = w;
+                        if (!editor)
+                            break;
+                        QApplication::setActiveWindow(list->window());
+                        editor->setFocus();
+                    }
                     for (const Typed& t : known->typed)
                         if (header == QString::fromUtf8(t.prompt))
                             typeInto(editor, t, Qt::Key_Tab, known->table);
@@ -714,6 +734,8 @@ protected:
         const QString value =
             QString::fromUtf8(t.value)
                 .replace(QStringLiteral("%year"), QString::number(QDate::currentDate().year()))
+                .replace(QStringLiteral("%date"),
+                         QDate::currentDate().addDays(++typedNumber_).toString(QStringLiteral("dd.MM.yy")))
                 .replace(QStringLiteral("%n"), QString::number(++typedNumber_));
         auto* entry = qobject_cast<QLineEdit*>(control);
         auto* choice = qobject_cast<QComboBox*>(control);
