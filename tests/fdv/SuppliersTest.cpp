@@ -474,7 +474,7 @@ TEST_F(SuppliersTest, ContactsSortByNameOrFirmAndMailWithoutAnAddress)
     // Each heading names both lines of its column.
     QStringList headings;
     for (int c = 0; c < list->model().columnCount(); ++c)
-        headings << list->model().headerData(c, Qt::Horizontal).toString();
+        headings << list->model().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     EXPECT_EQ(headings,
               (QStringList{"Navn\nFunksjon", "Firma/virksomhet\nAvdeling", "Telefon\nMobiltelefon"}));
     EXPECT_EQ(column(list), (QStringList{"Anne", "Anne B", "Bjørn", "Ola"}));
