@@ -29,9 +29,11 @@ QCoro::Task<> BrowForbindelser(std::shared_ptr<ui::Context> context)
         return role == Qt::ForegroundRole ? QVariant(QColor(Qt::gray)) : QVariant();
     };
     desc.columns = {
-        ui::shown(FRB::NAVN, QStringLiteral("Navn")).withLower(FRB::FUNKSJON),
-        ui::shown(FRB::FIRMA, QStringLiteral("Firma/virksomhet")).withLower(FRB::AVDELING),
-        ui::shown(FRB::TELEFON, QStringLiteral("Telefon")).withLower(FRB::MOBILTELEFON).withLook(grey)};
+        ui::shown(FRB::NAVN, QStringLiteral("Navn\nFunksjon")).withLower(FRB::FUNKSJON),
+        ui::shown(FRB::FIRMA, QStringLiteral("Firma/virksomhet\nAvdeling")).withLower(FRB::AVDELING),
+        ui::shown(FRB::TELEFON, QStringLiteral("Telefon\nMobiltelefon"))
+            .withLower(FRB::MOBILTELEFON)
+            .withLook(grey)};
     desc.filterWidth = 50;
     desc.alternateRows = QColor(213, 255, 213);
     desc.form = FormForbindelse;

@@ -136,6 +136,11 @@ public:
         if (role == Qt::TextAlignmentRole)
             return index.column() == 2 || index.column() == 4 ? int(Qt::AlignLeft | Qt::AlignVCenter)
                                                               : int(Qt::AlignRight | Qt::AlignVCenter);
+        // An area that could not be read is not known: shown blank, never as 0, and named where the user
+        // points at it, as the import's problems name it.
+        const bool unknownArea = index.column() == 5 && r.building && r.building->unreadable;
+        if (role == Qt::ToolTipRole && unknownArea)
+            return QStringLiteral("Bruksarealet kan ikke leses");
         if (role != Qt::DisplayRole)
             return {};
         switch (index.column()) {
@@ -150,7 +155,7 @@ public:
         case 4:
             return r.address ? r.address->kadrunr : QString();
         default:
-            return r.building ? QString::number(r.building->kbydbato) : QString();
+            return r.building && !unknownArea ? QString::number(r.building->kbydbato) : QString();
         }
     }
 };
@@ -380,7 +385,8 @@ void GabImportWindow::refreshBuildings()
     std::vector<GabBuildingRow> rows;
     if (current.isValid() && size_t(current.row()) < ownerModel_->rows().size())
         rows = gabBuildingRows(*snapshot_, *ownerModel_->rows()[size_t(current.row())].property);
-    sum_->setText(QString::number(gabBuildingArea(rows)));
+    const std::optional<qint64> area = gabBuildingArea(rows);
+    sum_->setText(area ? QString::number(*area) : QString());
     buildingModel_->setRows(std::move(rows));
 }
 

@@ -70,6 +70,8 @@ lease::SendOutcome sendContactPerson(data::DataLayer& layer, const data::Record&
         {FRB::EMAIL, LEV::EMAIL},        {FRB::URL, LEV::URL},
     };
     lease::RegisterSend send = lease::contactSend(supplier.text(LEV::KONTAKTPERSON), mayWrite);
+    // The supplier's register warns before a contact is written over; the tenant's and the customer's inform.
+    send.existsIcon = platform::MessageIcon::Exclamation;
     send.fill = [&](data::Record& r) {
         for (const auto& [to, from] : fields)
             r.set(to, supplier.value(from));

@@ -33,8 +33,8 @@ SendOutcome sendToRegister(data::DataLayer& layer, const RegisterSend& send)
     std::optional<data::Record> found = file.find(send.key, key);
     data::Record& r = file.record();
     if (found) {
-        if (platform::messages().ask(send.exists, send.existsTitle, platform::MessageIcon::Information,
-                                     platform::Buttons::YesNo, 2) != 1)
+        if (platform::messages().ask(send.exists, send.existsTitle, send.existsIcon, platform::Buttons::YesNo,
+                                     2) != 1)
             return SendOutcome::Declined;
         r = *found;
     } else {

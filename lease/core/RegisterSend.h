@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/DataLayer.h"
+#include "platform/core/MessageBox.h"
 
 #include <QString>
 
@@ -24,6 +25,7 @@ struct RegisterSend {
     QString added;  // shown when a new record was added; nothing when blank
     QString exists; // asked before a record found is written over (No the default)
     QString existsTitle;
+    platform::MessageIcon existsIcon = platform::MessageIcon::Information;
     QString notAllowed; // shown when the user may not write the register
     QString failed;     // shown when the add or the write fails
 };

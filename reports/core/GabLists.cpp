@@ -38,12 +38,15 @@ std::vector<GabBuildingRow> gabBuildingRows(const GabSnapshot& source, const Gab
     return rows;
 }
 
-qint64 gabBuildingArea(const std::vector<GabBuildingRow>& rows)
+std::optional<qint64> gabBuildingArea(const std::vector<GabBuildingRow>& rows)
 {
     qint64 sum = 0;
     for (const GabBuildingRow& r : rows)
-        if (r.building)
+        if (r.building) {
+            if (r.building->unreadable)
+                return std::nullopt;
             sum += r.building->kbydbato;
+        }
     return sum;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // What the import window lists of a GAB register snapshot: the owners with their properties, and
@@ -30,7 +31,8 @@ struct GabBuildingRow {
 
 // The buildings of a property in TEB:XEBY order.
 std::vector<GabBuildingRow> gabBuildingRows(const GabSnapshot& source, const GabProperty& property);
-// "Sum:": the buildings' area (TBY:KBYDBATO) over the rows.
-qint64 gabBuildingArea(const std::vector<GabBuildingRow>& rows);
+// "Sum:": the buildings' area (TBY:KBYDBATO) over the rows; none when the area of one of them could not be
+// read, as the import writes none of it.
+std::optional<qint64> gabBuildingArea(const std::vector<GabBuildingRow>& rows);
 
 } // namespace eira::reports

@@ -17,21 +17,6 @@ using namespace eira;
 
 namespace {
 
-QString nameOf(QLineEdit* entry, QWidget* window)
-{
-    QString name = entry->objectName();
-    for (QWidget* p = entry->parentWidget(); name.isEmpty() && p && p != window; p = p->parentWidget())
-        name = p->objectName();
-    for (QWidget* w = entry; w && w != window; w = w->parentWidget())
-        if (auto* rows =
-                w->parentWidget() ? qobject_cast<QFormLayout*>(w->parentWidget()->layout()) : nullptr)
-            if (auto* label = qobject_cast<QLabel*>(rows->labelForField(w))) {
-                name += QStringLiteral(" \"%1\"").arg(label->text());
-                break;
-            }
-    return name.isEmpty() ? entry->toolTip() : name;
-}
-
 // Types `keys` over the whole text of the entry, or after it; what the user then sees, and the note beside
 // it.
 std::pair<QString, QString> typedOver(QLineEdit* entry, const QString& keys, bool after = false)
@@ -108,7 +93,8 @@ QStringList numberFieldsAsText(ui::FormWindow* form)
         auto* entry = qobject_cast<QLineEdit*>(form->control({table.id, f}));
         if (entry && !entry->isReadOnly() && !takesNumbers(entry))
             wrong << QStringLiteral("%1 (%2) reads the number field %3 as a text")
-                         .arg(nameOf(entry, form), form->windowTitle(), table.fields[size_t(f)].name);
+                         .arg(test::RegisteredWindows::nameOf(entry, form), form->windowTitle(),
+                              table.fields[size_t(f)].name);
     }
     return wrong;
 }
@@ -169,7 +155,7 @@ TEST(EntryTypingTest, EveryNumberEntryOfEveryWindowRefusesWhatItsPictureCannotHo
                     wrong << QStringLiteral("%1 \"%2\"%3, %4: %5")
                                  .arg(name, window->windowTitle(),
                                       tab.isEmpty() ? QString() : QStringLiteral(" on \"%1\"").arg(tab),
-                                      nameOf(e, window), w);
+                                      test::RegisteredWindows::nameOf(e, window), w);
             }
         };
         tryShown({});

@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -53,6 +54,21 @@ QStringList cutControls(QWidget* window)
             needed += b->iconSize().width() + 4;
         if (b->width() < needed)
             cut << QStringLiteral("button \"%1\" (%2 of %3 px)").arg(text).arg(b->width()).arg(needed);
+    }
+    // A list's heading of a column of several lines names each line, one under the other: the heading is as
+    // high as its most lines.
+    for (QHeaderView* h : window->findChildren<QHeaderView*>()) {
+        if (!h->isVisible() || h->orientation() != Qt::Horizontal || !h->model())
+            continue;
+        for (int c = 0; c < h->count(); ++c) {
+            const QString text = h->model()->headerData(c, Qt::Horizontal).toString();
+            const int needed = int(text.count(QLatin1Char('\n')) + 1) * h->fontMetrics().height();
+            if (!h->isSectionHidden(c) && h->height() < needed)
+                cut << QStringLiteral("heading \"%1\" (%2 of %3 px)")
+                           .arg(QString(text).replace(QLatin1Char('\n'), QLatin1Char('/')))
+                           .arg(h->height())
+                           .arg(needed);
+        }
     }
     for (QLineEdit* e : window->findChildren<QLineEdit*>()) {
         if (!e->isVisible() || e->maxLength() >= 32767 || qobject_cast<QComboBox*>(e->parentWidget()) ||

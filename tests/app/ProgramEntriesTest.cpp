@@ -2,6 +2,7 @@
 #include "app/Registration.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "data/catalogue/Catalogue.h"
 #include "platform/DateDialogs.h"
 #include "platform/Desktop.h"
 #include "platform/PrinterDialogs.h"
@@ -15,6 +16,7 @@
 #include "shell/Login.h"
 #include "shell/Passwords.h"
 #include "shell/Program.h"
+#include "tests/app/SeededRegisters.h"
 #include "tests/reports_core/GabSourceFile.h"
 #include "tests/reports_core/GabWorld.h"
 #include "tests/support/ReadValue.h"
@@ -93,7 +95,8 @@ enum class Does {
 
 // A value the user gives a window before it shows the seeded row (a list's filter) or stores a new
 // record (a form): typed into the entry after the prompt, chosen in its drop list, or the option of that
-// name clicked. "%year" is this year, "%n" a number of four digits of its own for each new record.
+// name clicked. "%year" is this year, "%n" a number of four digits of its own for each new record, "%date" a
+// day of its own after today.
 struct Typed {
     const char* prompt;
     const char* value;
@@ -263,6 +266,34 @@ const FormCase* formCaseOf(const QString& form)
     return nullptr;
 }
 
+// What the user types into a new row of a list edited in place, by the list's register, each value under
+// its column's heading. A list the walk meets that is not here fails it.
+struct InPlaceCase {
+    const char* table;
+    std::vector<Typed> typed = {};
+};
+
+const std::vector<InPlaceCase>& inPlaceLists()
+{
+    static const std::vector<InPlaceCase> table = {
+        {"Dokumenter", {{"Beskrivelse", "Notat %n"}}},
+        {"Tegninger", {{"Bygning nr", "100"}, {"Tegning nr", "%n"}}},
+        {"Leieavtale", {{"År", "%year"}, {"Avtale nr", "%n"}}},
+        {"Husleie", {{"Bet.dato", "%date"}}},
+        {"Indeks", {{"Dato", "%date"}, {"Indeks", "112,3"}}},
+    };
+    return table;
+}
+
+const InPlaceCase* inPlaceCaseOf(data::TableRef table)
+{
+    const QString label = data::Catalogue::instance().table(table.id).label;
+    for (const InPlaceCase& c : inPlaceLists())
+        if (QString::fromUtf8(c.table) == label)
+            return &c;
+    return nullptr;
+}
+
 // Every row of a table, read by a context of its own; -1 when the read fails.
 qint64 storedCount(data::TableRef table)
 {
@@ -349,94 +380,6 @@ protected:
         }
         settleUntil([] { return false; }, 50);
         return program_->window();
-    }
-
-    // One row in every register a list of the program shows, each written by a context of its own as
-    // another window or station would have left it; the lists open on them.
-    void seed()
-    {
-        const QString year = QString::number(QDate::currentDate().year());
-        const qint32 today = platform::todayDayNumber();
-        // A main number right-justified in nine characters, as the building form stores it.
-        const QString building = QStringLiteral("      100");
-        // The property's GAB number as its parts make it: municipality, farm and holding number.
-        const QString gab = QStringLiteral("0301   12   1");
-        add(Tables::Postadresser, {{P_A::POSTNUMMER, "5003"}, {P_A::POSTSTED, "BERGEN"}});
-        add(Tables::Kunder, {{KUN::KUNDE_NR, "K1"}, {KUN::NAVN, "Kunde AS"}});
-        add(Tables::Medarbeidere, {{MED::IDENT, "OLA"}, {MED::ETTERNAVN, "Nordmann"}, {MED::FORNAVN, "Ola"}});
-        add(Tables::Forbindelser, {{FRB::NAVN, "Kari Forbindelse"}, {FRB::FIRMA, "Firma AS"}});
-        add(Tables::Lever, {{LEV::LEVER_NR, "L1"}, {LEV::NAVN, "Leverandør AS"}});
-        add(Tables::NS3453, {{N53::KONTO, "21"}});
-        add(Tables::NS3454, {{N54::KONTO, "11"}});
-        add(Tables::NS3457, {{NS3::BYGNINGSTYPE, "111"}});
-        add(Tables::NS3424, {{NS24::TYPE, "T"}, {NS24::GRAD, "1"}});
-        add(Tables::Risiko_HMS, {{R_H::TYPE, "S"}, {R_H::GRAD, "1"}});
-        add(Tables::Standardtekst, {{STT::KATEGORI, "Tilstand"}, {STT::KODE, "T1"}});
-        add(Tables::Paaleggtype, {{P_T::PAALEGGTYPE, "Brann"}});
-        add(Tables::I_Type, {{I_T::INDEKS_TYPE, "KPI"}, {I_T::BETEGNELSE, "Konsumprisindeks"}});
-        add(Tables::Indeks, {{IND::INDEKS_TYPE, "KPI"}, {IND::DATO, today}});
-        add(Tables::Kommuner, {{KOM::FYLKESNUMMER, "03"}, {KOM::KOMM_NR, "01"}, {KOM::KOMMUNENAVN, "Oslo"}});
-        add(Tables::Eiendom, {{EIE::GAB_KNR, "0301"}, {EIE::GAB_GNR, "   12"}, {EIE::GAB_BNR, "   1"}});
-        add(Tables::Medarbeidere_Eiendom, {{M_E_::IDENT, "OLA"}, {M_E_::GAB_NR, gab}});
-        add(Tables::Bygning, {{BYG::BYGNING_NR, building}, {BYG::BYGGNAVN, "Rådhuset"}, {BYG::GAB_NR, gab}});
-        add(Tables::Rom, {{ROM::BYGNING_NR, building}, {ROM::ROM_NR, "101"}});
-        add(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T1"}, {L_T::NAVN, "Leietaker AS"}});
-        add(Tables::Leieavtale, {{L_A::AAR, year},
-                                 {L_A::AVTALE_NR, 1},
-                                 {L_A::LEIETAKER_NR, "T1"},
-                                 {L_A::AVTALEDATO, today - 30},
-                                 {L_A::SLUTTDATO, today + 365}});
-        add(Tables::Leieavtale_bygning,
-            {{L_B::AAR, year}, {L_B::AVTALE_NR, 1}, {L_B::BYGNING_NR, building}, {L_B::GAB_NR, gab}});
-        add(Tables::Leieavtale_rom,
-            {{L_R::AAR, year}, {L_R::AVTALE_NR, 1}, {L_R::BYGNING_NR, building}, {L_R::ROM_NR, "101"}});
-        add(Tables::Husleie, {{H_L::AAR, year},
-                              {H_L::AVTALE_NR, 1},
-                              {H_L::LEIETAKER_NR, "T1"},
-                              {H_L::BETALINGSAAR, year},
-                              {H_L::BETALINGSDATO, today}});
-        add(Tables::FDV_objekt, {{FDV::SERIENUMMER, "S1"}});
-        add(Tables::Bygning_FDV_objekt,
-            {{B_F::BYGNING_NR, building}, {B_F::ROM_NR, "101"}, {B_F::SERIENUMMER, "S1"}});
-        add(Tables::Tegninger,
-            {{TEG::TEGNING_NR, 1}, {TEG::BYGNING_NR, building}, {TEG::TEGNING_KATEGORI, "Plan"}});
-        add(Tables::Budsjett_aar, {{BUA::AAR, year}, {BUA::KONTO, "21"}});
-        add(Tables::Avtalepart, {{A_P::AVTALEPARTNUMMER, "A1"}, {A_P::NAVN, "Avtalepart AS"}});
-        add(Tables::Serviceavtaler,
-            {{SER::AAR, year}, {SER::AVTALE_NR, 1}, {SER::BYGNING_NR, building}, {SER::LEVER_NR, "L1"}});
-        add(Tables::Log, {{LOG::AAR, year},
-                          {LOG::LOG_NR, 1},
-                          {LOG::BYGNING_NR, building},
-                          {LOG::IDENT, "VAKTER"},
-                          {LOG::DATO, today},
-                          {LOG::GAB_NR, gab}});
-        add(Tables::Tilstand,
-            {{TIS::AAR, year}, {TIS::NUMMER, 1}, {TIS::BYGNING_NR, building}, {TIS::GAB_NR, gab}});
-        add(Tables::Tiltak, {{TIT::AAR, year},
-                             {TIT::NUMMER, 1},
-                             {TIT::BYGNING_NR, building},
-                             {TIT::FORSLAG_ANSVAR, "Eiers FDV"},
-                             {TIT::GAB_NR, gab}});
-        add(Tables::Paalegg,
-            {{P_L::PAALEGG_NR, 1}, {P_L::BYGNING_NR, building}, {P_L::PAALEGGTYPE, "Brann"}});
-        add(Tables::Dokumenter,
-            {{DOK::AAR, year}, {DOK::DOKUMENT_NR, 1}, {DOK::BYGNING_NR, building}, {DOK::GAB_NR, gab}});
-        add(Tables::Investeringer, {{INV::BYGNING_NR, building}, {INV::AAR, year}});
-        add(Tables::Import, {{IMP::BYGNING_NR, building}, {IMP::TYPEFILE, "Rom"}, {IMP::FILNAVN, "rom.csv"}});
-    }
-
-    // Stores a row in a context of its own.
-    static void add(data::TableRef table, std::initializer_list<std::pair<data::FieldRef, QVariant>> values,
-                    const std::function<void(data::Record&)>& more = {})
-    {
-        auto c = otherContext();
-        data::FileManager& file = c->data().file(table);
-        file.prime();
-        for (const auto& [field, value] : values)
-            file.record().set(field, value);
-        if (more)
-            more(file.record());
-        ASSERT_EQ(file.insert(), data::Result::Ok) << file.messageName().toStdString();
     }
 
     // Starts an entry, waits for its window, sets the list's filters as the table says, checks that the
@@ -603,9 +546,11 @@ protected:
     // highlighted one stored again, each counted by another context.
     void walkList(const QString& where, ui::BrowseWindow* list, int depth = 0)
     {
-        // Rows edited in the list itself open no form.
-        if (list->desc().inPlace)
+        // Rows edited in the list itself open no form: they are typed into the list.
+        if (list->desc().inPlace) {
+            walkInPlace(where, list);
             return;
+        }
         for (QPushButton* button : {list->insertButton(), list->changeButton()}) {
             if (!button || !button->isVisible())
                 continue;
@@ -680,6 +625,84 @@ protected:
         }
     }
 
+    // "Ny" and "Endre" of a list edited in place, as the user types into it: "Ny" opens a new row, whose
+    // cells take what the table types, each left with Tab, and the last Tab stores it; "Endre" opens the
+    // highlighted row, which Enter stores again. Each read back by another context, and no box shown.
+    void walkInPlace(const QString& where, ui::BrowseWindow* list)
+    {
+        const QString what = QStringLiteral("%1 [%2]").arg(
+            where, list->context().data().catalogue().table(list->desc().table.id).label);
+        SCOPED_TRACE(what.toStdString());
+        const InPlaceCase* known = inPlaceCaseOf(list->desc().table);
+        if (!known) {
+            ADD_FAILURE() << what.toStdString()
+                          << ": a list edited in place the walk does not know; tell its "
+                          << "table what to type";
+            return;
+        }
+        for (QPushButton* button : {list->insertButton(), list->changeButton()}) {
+            if (!button || !button->isVisible() || !button->isEnabled())
+                continue;
+            const bool insert = button == list->insertButton();
+            if (!insert) {
+                if (!settleUntil([list] { return list->model().rowCount() > 0; }, 1000))
+                    continue;
+                list->table()->setCurrentIndex(list->model().index(0, 0));
+            }
+            boxes.clear();
+            const qint64 before = storedCount(list->desc().table);
+            // Typed into the window the user works in: its frame the active window.
+            QApplication::setActiveWindow(list->window());
+            list->table()->setFocus();
+            button->click();
+            settleUntil([] { return false; }, 20);
+            if (list->model().editRow() < 0) {
+                ADD_FAILURE() << what.toStdString() << ": " << button->text().toStdString()
+                              << " opens no row; asked " << asked(boxes).toStdString();
+                continue;
+            }
+            if (insert) {
+                // Cell by cell as the editor moves on, until the row is stored (or refused).
+                for (int step = 0; step < 2 * list->model().columnCount() && list->model().editRow() >= 0 &&
+                                   boxes.asked().isEmpty();
+                     ++step) {
+                    const int column = list->table()->currentIndex().column();
+                    const QString header = list->desc().columns[size_t(column)].header;
+                    // The cell's editor, which the user is in (another window may have drawn the focus away).
+                    QWidget* editor = QApplication::focusWidget();
+                    if (!editor || !list->isAncestorOf(editor)) {
+                        editor = nullptr;
+                        for (QWidget* w :
+                             list->table()->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                            if (w->isVisible())
+                                editor = w;
+                        if (!editor)
+                            break;
+                        QApplication::setActiveWindow(list->window());
+                        editor->setFocus();
+                    }
+                    for (const Typed& t : known->typed)
+                        if (header == QString::fromUtf8(t.prompt))
+                            typeInto(editor, t, Qt::Key_Tab, known->table);
+                    if (QApplication::focusWidget() == editor)
+                        QTest::keyClick(editor, Qt::Key_Tab);
+                    settleUntil([] { return false; }, 20);
+                }
+            } else if (QWidget* editor = QApplication::focusWidget()) {
+                QTest::keyClick(editor, Qt::Key_Return);
+            }
+            settleUntil([list] { return list->model().editRow() < 0; }, 1000);
+            EXPECT_LT(list->model().editRow(), 0)
+                << what.toStdString() << ": the row stays in edit; asked " << asked(boxes).toStdString();
+            EXPECT_TRUE(boxes.asked().isEmpty())
+                << what.toStdString() << " asked " << asked(boxes).toStdString();
+            EXPECT_EQ(storedCount(list->desc().table), before + (insert ? 1 : 0))
+                << what.toStdString() << ": " << (insert ? "no new row stored" : "the row count changed");
+            if (list->model().editRow() >= 0)
+                list->cancelEdit();
+        }
+    }
+
     // "Ny" and "Endre" of every list a window shows, on each of its tabs in turn.
     void walkTabs(const QString& where, QWidget* window, int depth)
     {
@@ -711,6 +734,8 @@ protected:
         const QString value =
             QString::fromUtf8(t.value)
                 .replace(QStringLiteral("%year"), QString::number(QDate::currentDate().year()))
+                .replace(QStringLiteral("%date"),
+                         QDate::currentDate().addDays(++typedNumber_).toString(QStringLiteral("dd.MM.yy")))
                 .replace(QStringLiteral("%n"), QString::number(++typedNumber_));
         auto* entry = qobject_cast<QLineEdit*>(control);
         auto* choice = qobject_cast<QComboBox*>(control);
@@ -791,7 +816,7 @@ TEST_F(ProgramEntriesTest, EveryMenuEntryAndToolbarButtonDoesItsWorkWithoutAnErr
     writeGabRegister();
     shell::MainWindow* frame = start();
     ASSERT_NE(frame, nullptr);
-    seed();
+    test::seedEveryRegister();
     QStringList found;
     QList<std::pair<QString, QAction*>> exits;
     for (const auto& [name, action] : commands(frame)) {
@@ -853,7 +878,7 @@ TEST_F(ProgramEntriesTest, EveryListsNewAndChangeButtonsStoreThroughTheirForms)
 {
     shell::MainWindow* frame = start();
     ASSERT_NE(frame, nullptr);
-    seed();
+    test::seedEveryRegister();
     for (const auto& [name, action] : commands(frame)) {
         const Entry* entry = entryOf(name);
         if (!entry || entry->does != Does::List)

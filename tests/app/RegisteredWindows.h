@@ -16,7 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QFormLayout>
+#include <QLabel>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QSize>
 #include <QTabWidget>
 
@@ -93,15 +97,40 @@ public:
     // Shows each tab of the window's tab widgets in turn and tells `look` its title.
     static void eachTab(QWidget* window, const std::function<void(const QString& tab)>& look)
     {
-        for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
-            if (!tabs->isVisible())
+        // What `look` does may close the window (a key that leaves it): the tabs go with it.
+        for (const QPointer<QTabWidget> tabs : window->findChildren<QTabWidget*>()) {
+            if (!tabs || !tabs->isVisible())
                 continue;
-            for (int t = 0; t < tabs->count(); ++t) {
+            for (int t = 0; tabs && t < tabs->count(); ++t) {
                 tabs->setCurrentIndex(t);
                 settle();
-                look(tabs->tabText(t));
+                if (tabs)
+                    look(tabs->tabText(t));
             }
         }
+    }
+
+    // A control as a user finds it in its window: by its prompt (in a form's rows, or before it in a row of
+    // filters), else by its name or tip.
+    static QString nameOf(QWidget* control, QWidget* window)
+    {
+        QString name = control->objectName();
+        for (QWidget* p = control->parentWidget(); name.isEmpty() && p && p != window; p = p->parentWidget())
+            name = p->objectName();
+        for (QWidget* w = control; w && w != window; w = w->parentWidget()) {
+            QLayout* rows = w->parentWidget() ? w->parentWidget()->layout() : nullptr;
+            if (auto* form = qobject_cast<QFormLayout*>(rows))
+                if (auto* label = qobject_cast<QLabel*>(form->labelForField(w))) {
+                    name += QStringLiteral(" \"%1\"").arg(label->text());
+                    break;
+                }
+            if (auto* row = qobject_cast<QBoxLayout*>(rows); row && row->indexOf(w) > 0)
+                if (auto* label = qobject_cast<QLabel*>(row->itemAt(row->indexOf(w) - 1)->widget())) {
+                    name += QStringLiteral(" \"%1\"").arg(label->text());
+                    break;
+                }
+        }
+        return name.isEmpty() ? control->toolTip() : name;
     }
 
     // The windows themselves, in the workspace's sub-windows or on their own: not the lists inside them.

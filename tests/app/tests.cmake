@@ -2,6 +2,7 @@ eira_test(program
   SOURCES
     LayoutTest.cpp
     EntryTypingTest.cpp
+    KeyPathsTest.cpp
     ProceduresTest.cpp
     LeaseObjectWithBuildingsTest.cpp
     FdvWithPropertyTest.cpp

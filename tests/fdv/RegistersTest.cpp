@@ -2,6 +2,7 @@
 
 #include "fdv/core/Conditions.h"
 #include "fdv/core/FdvProcedureIds.h"
+#include "tests/support/TypedKeys.h"
 #include "ui/ListDrops.h"
 #include "ui/ProcedureRegistry.h"
 
@@ -327,14 +328,7 @@ TEST_F(RegistersTest, TheMeasuresYearAndAccountAreTakenWhenTheyAreLeft)
     ASSERT_NE(year, nullptr);
     ASSERT_NE(account, nullptr);
     QLabel* available = list->findChild<QLabel*>(QStringLiteral("disponibelt"));
-    const auto type = [](QLineEdit* entry, const QString& text) {
-        entry->setFocus();
-        entry->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(entry, Qt::Key_Delete);
-        else
-            QTest::keyClicks(entry, text);
-    };
+    const auto type = test::typeOver;
 
     type(year, QStringLiteral("2025"));
     QTest::keyClick(year, Qt::Key_Tab);

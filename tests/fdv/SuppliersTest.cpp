@@ -273,6 +273,7 @@ TEST_F(SuppliersTest, SendingTheContactPerson)
         }
         if (c.answer) {
             EXPECT_EQ(messages.asked().front().title, "Advarsel!");
+            EXPECT_EQ(messages.asked().front().icon, platform::MessageIcon::Exclamation);
             EXPECT_EQ(messages.asked().front().defaultButton, 2) << "No unless the user says otherwise";
         }
         EXPECT_EQ(timesAsked(added), c.message && QString::fromUtf8(c.message) == added ? 1 : 0) << c.contact;
@@ -470,6 +471,12 @@ TEST_F(SuppliersTest, ContactsSortByNameOrFirmAndMailWithoutAnAddress)
     ui::BrowseWindow* list = callList(fdv::ids::BrowForbindelser, "BrowForbindelser");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->windowTitle(), "Forbindelser");
+    // Each heading names both lines of its column.
+    QStringList headings;
+    for (int c = 0; c < list->model().columnCount(); ++c)
+        headings << list->model().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(headings,
+              (QStringList{"Navn\nFunksjon", "Firma/virksomhet\nAvdeling", "Telefon\nMobiltelefon"}));
     EXPECT_EQ(column(list), (QStringList{"Anne", "Anne B", "Bjørn", "Ola"}));
     const struct {
         int heading;

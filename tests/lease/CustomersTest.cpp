@@ -202,6 +202,7 @@ TEST_F(CustomersTest, TheContactPersonIsSentAtOnceAndAnExistingContactOnlyAfterY
     send->click();
     EXPECT_EQ(messages.last().text, "Forbindelse finnes fra før! Skal den erstattes?");
     EXPECT_EQ(messages.last().title, "Advarsel!");
+    EXPECT_EQ(messages.last().icon, platform::MessageIcon::Information);
     EXPECT_EQ(messages.last().defaultButton, 2);
     EXPECT_EQ(
         fetch(Tables::Forbindelser, FRB::FORBINDELSESE_KEY, FRB::NAVN, "Kari Nordmann")->text(FRB::FIRMA),

@@ -59,11 +59,14 @@ protected:
             .done();
     }
 
-    GabImportWindow* open()
+    // The window over the source, changed by a statement first where one is given.
+    GabImportWindow* open(const QString& change = {})
     {
         {
             GabSourceFile file(GabDataSource::instance().databasePath());
             file.write(source());
+            if (!change.isEmpty())
+                file.exec(change);
         }
         GabImportWindow* w = openWindow<GabImportWindow>(GABImport, QStringLiteral("GABImport"));
         if (w)
@@ -163,6 +166,24 @@ TEST_F(GabImportWindowTest, ListsOwnersAndBuildingsAndImportsThem)
     EXPECT_EQ(storedRows(Tables::Eiendom, EIE::EIENDOM_KEY).size(), 1u);
     press(w, QStringLiteral("Lukk"));
     EXPECT_TRUE(settleUntil([] { return test::windowOf(QStringLiteral("GABImport")) == nullptr; }));
+}
+
+// A building whose area cannot be read shows no area, and its property no sum, where a 0 would read as
+// known; the cell says why.
+TEST_F(GabImportWindowTest, ABuildingWhoseAreaCannotBeReadShowsNoAreaAndNoSum)
+{
+    if (!GabDataSource::instance().isValid())
+        GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
+    GabImportWindow* w = open(QStringLiteral("UPDATE TBYD SET KBYDBATO = 'x40' WHERE KBYDNR = 18"));
+    ASSERT_NE(w, nullptr);
+    w->filterEntry()->setText(QString());
+    emit w->filterEntry()->returnPressed();
+    ASSERT_EQ(w->buildingList()->model()->rowCount(), 2);
+    EXPECT_EQ(cell(w->buildingList(), 0, 5), QStringLiteral("100"));
+    EXPECT_EQ(cell(w->buildingList(), 1, 5), QString());
+    EXPECT_EQ(w->buildingList()->model()->index(1, 5).data(Qt::ToolTipRole).toString(),
+              QStringLiteral("Bruksarealet kan ikke leses"));
+    EXPECT_EQ(w->sumLabel()->text(), QString());
 }
 
 // Started from the menu, the import works in a context that only the kit has named: what it imports

@@ -15,4 +15,16 @@ inline QString typeKeys(QLineEdit* entry, const QString& keys)
     return QToolTip::isVisible() ? QToolTip::text().trimmed() : QString();
 }
 
+// Types over the whole text of an entry, key by key, as a user does who selects it first; a blank text
+// deletes it.
+inline void typeOver(QLineEdit* entry, const QString& text)
+{
+    entry->setFocus();
+    entry->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(entry, Qt::Key_Delete);
+    else
+        QTest::keyClicks(entry, text);
+}
+
 } // namespace eira::test

@@ -1,0 +1,516 @@
+#include "platform/QtMessageBox.h"
+#include "platform/core/DayNumber.h"
+#include "tests/app/RegisteredWindows.h"
+#include "tests/app/SeededRegisters.h"
+#include "tests/support/TypedKeys.h"
+#include "ui/BoundControls.h"
+#include "ui/BrowseWindow.h"
+#include "ui/EntryValidator.h"
+#include "ui/FilterBar.h"
+#include "ui/FormWindow.h"
+#include "ui/TypedValue.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <QSignalBlocker>
+#include <QTest>
+#include <QTimer>
+
+#include <optional>
+#include <vector>
+
+using namespace eira;
+
+namespace {
+
+// Lets the event loop run for a while, as it runs between two keys of a user: long enough for a box that
+// comes back by itself to come back.
+void runLoop(int milliseconds = 60)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The platform's own message box, shown as the program shows it, each counted, and a timer that presses
+// the default button of whatever box is up. A window that asks again and again is still counted, but
+// beyond a few boxes it is answered without one, so that it cannot hold the run.
+class CountedBoxes : public platform::MessageBox {
+public:
+    CountedBoxes() : installed_(*this)
+    {
+        presser_.setInterval(15);
+        QObject::connect(&presser_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            ++shown_;
+            if (QPushButton* b = box->defaultButton())
+                b->click();
+            else
+                box->reject();
+        });
+        presser_.start();
+    }
+
+    int show(const platform::MessageRequest& request) override
+    {
+        asked_ << request.text;
+        if (asked_.size() > kEnough)
+            return request.defaultButton;
+        return real_.show(request);
+    }
+
+    qsizetype count() const { return asked_.size(); }
+    // How many of them stood on the screen until the timer pressed their button.
+    int shown() const { return shown_; }
+    QString texts() const { return asked_.join(QStringLiteral(" / ")); }
+    void clear()
+    {
+        asked_.clear();
+        shown_ = 0;
+    }
+
+private:
+    static constexpr int kEnough = 8;
+    platform::QtMessageBox real_;
+    QStringList asked_;
+    int shown_ = 0;
+    QTimer presser_;
+    platform::ScopedMessageBox installed_;
+};
+
+// Every registered window as LayoutTest opens it, on a laptop's screen, over a dataset with a row in each
+// register, with the real message box in place of the scripted one.
+class KeyPathsTest : public testing::Test {
+protected:
+    KeyPathsTest() { test::seedEveryRegister(); }
+
+    test::RegisteredWindows windows_{QSize(1366, 768)};
+    CountedBoxes boxes_; // over the windows' scripted box, and gone before it
+};
+
+bool usable(const QWidget* w)
+{
+    return w->isVisible() && w->isEnabled();
+}
+
+bool editable(const QLineEdit* e)
+{
+    return usable(e) && !e->isReadOnly();
+}
+
+const ui::Picture* pictureOf(const QLineEdit* e)
+{
+    if (const auto* kit = qobject_cast<const ui::EntryValidator*>(e->validator()))
+        return &kit->picture();
+    if (const auto* entry = qobject_cast<const ui::PictureEntry*>(e))
+        return &entry->picture();
+    return nullptr;
+}
+
+// Whether the widget lies inside a list (an in-place editor, a list's own parts).
+bool inList(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(p))
+            return true;
+    return false;
+}
+
+// The drop lists of a window a user can open: not those inside a list's rows or another control.
+QList<QComboBox*> dropLists(QWidget* window)
+{
+    QList<QComboBox*> out;
+    for (QComboBox* c : window->findChildren<QComboBox*>())
+        if (usable(c) && !inList(c, window))
+            out << c;
+    return out;
+}
+
+// The window as the one the user works in: its frame active, and it the active sub-window in the workspace,
+// so that the focus, and with it Tab and leaving an entry, goes where the user's would.
+void activate(QWidget* window)
+{
+    QWidget* top = window->window();
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    for (QWidget* w = window; w; w = w->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && sub->mdiArea())
+            sub->mdiArea()->setActiveSubWindow(sub);
+    runLoop(10);
+}
+
+// The lists of a window: the window itself, where it is one, and those inside it.
+QList<ui::BrowseWindow*> listsOf(QWidget* window)
+{
+    QList<ui::BrowseWindow*> out;
+    if (auto* list = qobject_cast<ui::BrowseWindow*>(window))
+        out << list;
+    return out + window->findChildren<ui::BrowseWindow*>();
+}
+
+// Types over the whole text of an entry, key by key, and leaves it with the key given (none: stays in it).
+void typeOver(QLineEdit* entry, const QString& text, std::optional<Qt::Key> leave)
+{
+    test::typeOver(entry, text);
+    if (leave)
+        QTest::keyClick(entry, *leave);
+    runLoop();
+}
+
+QString failures(const QStringList& wrong)
+{
+    return QStringLiteral("%1 found:\n%2").arg(wrong.size()).arg(wrong.join(QLatin1Char('\n')));
+}
+
+} // namespace
+
+// A form's drop list opened and Esc pressed on it, as a user does while typing: the list closes and nothing
+// else; the form stays open with what was typed into its first text entry.
+TEST_F(KeyPathsTest, EscInAnOpenDropListClosesOnlyTheList)
+{
+    QStringList wrong;
+    int tried = 0;
+    windows_.each({}, [&](const QString& name, ui::ProcedureWindow* window) {
+        activate(window);
+        auto* form = qobject_cast<ui::FormWindow*>(window);
+        if (!form)
+            return;
+        QLineEdit* first = nullptr;
+        for (QLineEdit* e : form->findChildren<QLineEdit*>())
+            if (editable(e) && !inList(e, form) && !qobject_cast<QComboBox*>(e->parentWidget()) &&
+                (!pictureOf(e) || pictureOf(e)->kind() == ui::Picture::Kind::Text)) {
+                first = e;
+                break;
+            }
+        QString typed;
+        if (first) {
+            first->setFocus();
+            first->end(false);
+            QTest::keyClicks(first, QStringLiteral("ab"));
+            typed = first->text();
+        }
+        const QPointer<ui::FormWindow> open(form);
+        for (QComboBox* combo : dropLists(form)) {
+            if (combo->count() == 0) // nothing to open
+                continue;
+            ++tried;
+            const QString what =
+                QStringLiteral("%1, drop list %2").arg(name, test::RegisteredWindows::nameOf(combo, form));
+            combo->setFocus();
+            combo->showPopup();
+            runLoop(20);
+            if (!QApplication::activePopupWidget()) {
+                wrong << what + QStringLiteral(": its list does not open");
+                continue;
+            }
+            QWidget* in =
+                QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activePopupWidget();
+            QTest::keyClick(in, Qt::Key_Escape);
+            runLoop();
+            if (!open || !open->isVisible()) {
+                wrong << what + QStringLiteral(": Esc on its open list closed the form");
+                return;
+            }
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                wrong << what + QStringLiteral(": Esc left its list open");
+                popup->close();
+            }
+            if (first && first->text() != typed) {
+                wrong << what + QStringLiteral(": the text typed is gone (\"%1\")").arg(first->text());
+                typed = first->text();
+            }
+        }
+    });
+    EXPECT_GT(tried, 10) << "the forms' drop lists were found";
+    EXPECT_TRUE(wrong.isEmpty()) << failures(wrong).toStdString();
+}
+
+// A word that no row holds typed into each filter entry of a list (its own "Filter:" and its filter bar's)
+// and left with Tab, and again by clicking the list: the lists show what they show after Enter.
+TEST_F(KeyPathsTest, AFilterEntryLeftWithTabOrAClickFiltersAsEnterDoes)
+{
+    const QString word = QStringLiteral("zqxw");
+    QStringList wrong;
+    int tried = 0;
+    int narrowed = 0;
+    windows_.each({}, [&](const QString& name, ui::ProcedureWindow* window) {
+        activate(window);
+        const auto rows = [window] {
+            QList<int> counts;
+            for (ui::BrowseWindow* list : listsOf(window))
+                if (list->isVisible())
+                    counts << list->model().rowCount();
+            return counts;
+        };
+        const auto tryShown = [&](const QString& tab) {
+            QList<QLineEdit*> entries;
+            for (ui::BrowseWindow* list : listsOf(window))
+                if (list->isVisible() && list->filterEdit() && editable(list->filterEdit()))
+                    entries << list->filterEdit();
+            for (ui::FilterBar* bar : window->findChildren<ui::FilterBar*>())
+                for (QLineEdit* e : bar->findChildren<QLineEdit*>())
+                    if (editable(e) && !qobject_cast<QComboBox*>(e->parentWidget()) &&
+                        (!pictureOf(e) || pictureOf(e)->kind() == ui::Picture::Kind::Text))
+                        entries << e;
+            for (QLineEdit* entry : entries) {
+                const QString kept = entry->text();
+                // The list the entry filters, to be clicked: the one it stands over, else the window's first.
+                ui::BrowseWindow* list = nullptr;
+                for (QWidget* p = entry->parentWidget(); p && !list; p = p->parentWidget())
+                    list = qobject_cast<ui::BrowseWindow*>(p);
+                if (!list && !listsOf(window).isEmpty())
+                    list = listsOf(window).first();
+                const QString what =
+                    QStringLiteral("%1%2, filter entry %3")
+                        .arg(name, tab.isEmpty() ? QString() : QStringLiteral(" on \"%1\"").arg(tab),
+                             test::RegisteredWindows::nameOf(entry, window));
+                const QList<int> before = rows();
+                typeOver(entry, word, Qt::Key_Return);
+                if (entry->text() != word) { // a filter of digits, say, takes no word
+                    typeOver(entry, kept, Qt::Key_Return);
+                    continue;
+                }
+                ++tried;
+                const QList<int> afterEnter = rows();
+                narrowed += afterEnter != before ? 1 : 0;
+                typeOver(entry, kept, Qt::Key_Return);
+                typeOver(entry, word, Qt::Key_Tab);
+                if (rows() != afterEnter)
+                    wrong << what + QStringLiteral(": left with Tab it does not filter");
+                typeOver(entry, kept, Qt::Key_Return);
+                if (list && list->isVisible()) {
+                    typeOver(entry, word, std::nullopt);
+                    QTest::mouseClick(list->table()->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+                    runLoop();
+                    if (rows() != afterEnter)
+                        wrong << what + QStringLiteral(": left by a click on the list it does not filter");
+                    typeOver(entry, kept, Qt::Key_Return);
+                }
+            }
+        };
+        tryShown({});
+        test::RegisteredWindows::eachTab(window, tryShown);
+    });
+    EXPECT_GT(tried, 10) << "the lists' filter entries were found";
+    EXPECT_GT(narrowed, 5) << "the seeded rows were filtered away";
+    EXPECT_TRUE(wrong.isEmpty()) << failures(wrong).toStdString();
+}
+
+// Every date entry typed into as users type a date, with a four-digit year and as six digits, and left
+// with Tab: what the entry stands for holds 20.12.2026 (the form's record, or the value it is bound to).
+TEST_F(KeyPathsTest, ADateEntryTakesTheDateAsItIsTyped)
+{
+    const qint32 wanted = platform::dayNumber(QDate(2026, 12, 20));
+    QStringList wrong;
+    int tried = 0;
+    windows_.each({}, [&](const QString& name, ui::ProcedureWindow* window) {
+        activate(window);
+        auto* form = qobject_cast<ui::FormWindow*>(window);
+        // What the entry stands for, as a day number: its field in the form's record, else what it shows of
+        // its value afresh.
+        const auto held = [form](QLineEdit* entry) -> std::optional<qint32> {
+            if (form && form->binds(entry)) {
+                const data::TableDef& table = form->record().table();
+                for (int f = 0; f < int(table.fields.size()); ++f)
+                    if (form->control({table.id, f}) == entry)
+                        return qint32(form->record().value({table.id, f}).toLongLong());
+            }
+            if (auto* bound = qobject_cast<ui::PictureEntry*>(entry))
+                bound->showValue();
+            const std::optional<QVariant> read = pictureOf(entry)->parse(entry->text(), QDate::currentDate());
+            return read ? std::optional<qint32>(qint32(read->toLongLong())) : std::nullopt;
+        };
+        QSet<QLineEdit*> done;
+        const auto tryShown = [&](const QString& tab) {
+            for (QLineEdit* entry : window->findChildren<QLineEdit*>()) {
+                if (done.contains(entry) || !editable(entry) || inList(entry, window) || !pictureOf(entry) ||
+                    pictureOf(entry)->kind() != ui::Picture::Kind::Date)
+                    continue;
+                done.insert(entry);
+                ++tried;
+                const QString kept = entry->text();
+                const QPointer<QLineEdit> alive(entry);
+                for (const QString& typed : {QStringLiteral("20.12.2026"), QStringLiteral("201226")}) {
+                    typeOver(entry, typed, Qt::Key_Tab);
+                    if (!alive)
+                        break;
+                    const std::optional<qint32> day = held(entry);
+                    if (day != wanted)
+                        wrong << QStringLiteral("%1%2, date entry %3: \"%4\" typed holds %5, shows \"%6\"")
+                                     .arg(name,
+                                          tab.isEmpty() ? QString() : QStringLiteral(" on \"%1\"").arg(tab),
+                                          test::RegisteredWindows::nameOf(entry, window), typed,
+                                          day ? platform::dateOfDayNumber(*day).toString(
+                                                    QStringLiteral("dd.MM.yyyy"))
+                                              : QStringLiteral("no date"),
+                                          entry->text());
+                }
+                if (alive)
+                    typeOver(entry, kept, Qt::Key_Tab);
+            }
+        };
+        tryShown({});
+        test::RegisteredWindows::eachTab(window, tryShown);
+    });
+    EXPECT_GT(tried, 20) << "the windows' date entries were found";
+    EXPECT_TRUE(wrong.isEmpty()) << failures(wrong).toStdString();
+}
+
+// A new row of every list edited in place, left with Tab with its cells empty: a row lacking a required value
+// is refused in one box (any other refusal in one too), Esc then drops the row, and the program goes on
+// answering keys.
+TEST_F(KeyPathsTest, ANewRowLackingARequiredValueIsRefusedOnceAndDroppedByEsc)
+{
+    QStringList wrong;
+    int tried = 0;
+    windows_.each({}, [&](const QString& name, ui::ProcedureWindow* window) {
+        activate(window);
+        QSet<ui::BrowseWindow*> done;
+        const auto tryShown = [&](const QString& tab) {
+            for (ui::BrowseWindow* list : listsOf(window)) {
+                if (done.contains(list) || !list->isVisible() || !list->desc().inPlace ||
+                    !list->insertButton() || !usable(list->insertButton()))
+                    continue;
+                done.insert(list);
+                // Without a required value the empty row may be stored; else it is refused, in one box.
+                bool required = false;
+                for (const ui::Column& c : list->desc().columns)
+                    required = required || c.required;
+                ++tried;
+                const QString what =
+                    QStringLiteral("%1%2 [%3]")
+                        .arg(name, tab.isEmpty() ? QString() : QStringLiteral(" on \"%1\"").arg(tab),
+                             list->context().data().catalogue().table(list->desc().table.id).label);
+                const QPointer<ui::BrowseWindow> alive(list);
+                const int rows = list->model().rowCount();
+                boxes_.clear();
+                list->insertButton()->click();
+                runLoop();
+                if (list->model().editRow() < 0) {
+                    wrong << what + QStringLiteral(": Ny opens no row; asked ") + boxes_.texts();
+                    continue;
+                }
+                // Tab through the row's cells, each left empty, until the row is refused or left.
+                for (int key = 0; key <= list->model().columnCount() && boxes_.count() == 0 &&
+                                  list->model().editRow() >= 0;
+                     ++key) {
+                    QWidget* in = QApplication::focusWidget();
+                    if (!in || !alive)
+                        break;
+                    QTest::keyClick(in, Qt::Key_Tab);
+                    runLoop();
+                }
+                runLoop(300);
+                if (!alive)
+                    return;
+                const qsizetype told = boxes_.count();
+                if (required ? told != 1 : told > 1)
+                    wrong << what + QStringLiteral(": %1 boxes (%2)").arg(told).arg(boxes_.texts());
+                boxes_.clear();
+                // A row stored without a word leaves nothing for Esc, which would leave the window.
+                if (told == 0) {
+                    if (list->model().editRow() >= 0)
+                        wrong << what + QStringLiteral(": the row stays in edit without a word");
+                    list->cancelEdit();
+                    continue;
+                }
+                const QPointer<ui::ProcedureWindow> open(window);
+                if (QWidget* in = QApplication::focusWidget())
+                    QTest::keyClick(in, Qt::Key_Escape);
+                runLoop(300);
+                if (!alive || !open || !open->isVisible()) {
+                    wrong << what + QStringLiteral(": Esc closed the window");
+                    return;
+                }
+                if (list->model().editRow() >= 0 || list->model().rowCount() != rows)
+                    wrong << what + QStringLiteral(": Esc leaves the new row");
+                // The next key is answered as keys are: it reaches the list and no box comes back.
+                bool answered = false;
+                QTimer::singleShot(0, list, [&answered] { answered = true; });
+                QTest::keyClick(list->table(), Qt::Key_Home);
+                runLoop(200);
+                if (!answered || boxes_.count() > 0)
+                    wrong << what + QStringLiteral(": after Esc %1 boxes (%2)")
+                                        .arg(boxes_.count())
+                                        .arg(boxes_.texts());
+                if (list->model().editRow() >= 0)
+                    list->cancelEdit();
+            }
+        };
+        tryShown({});
+        test::RegisteredWindows::eachTab(window, tryShown);
+    });
+    EXPECT_GT(tried, 3) << "the lists edited in place were found";
+    EXPECT_TRUE(wrong.isEmpty()) << failures(wrong).toStdString();
+}
+
+// Every drop list bound to a field of a form's record or to a value beyond the window shows what that holds,
+// blank or not: never another entry (the first, say) in its place.
+TEST_F(KeyPathsTest, ABoundDropListShowsWhatItsValueHolds)
+{
+    QStringList wrong;
+    int tried = 0;
+    windows_.each({}, [&](const QString& name, ui::ProcedureWindow* window) {
+        activate(window);
+        auto* form = qobject_cast<ui::FormWindow*>(window);
+        QSet<QComboBox*> done;
+        const auto tryShown = [&](const QString& tab) {
+            for (QComboBox* combo : dropLists(window)) {
+                if (done.contains(combo))
+                    continue;
+                done.insert(combo);
+                const QString what =
+                    QStringLiteral("%1%2, drop list %3")
+                        .arg(name, tab.isEmpty() ? QString() : QStringLiteral(" on \"%1\"").arg(tab),
+                             test::RegisteredWindows::nameOf(combo, window));
+                if (auto* bound = qobject_cast<ui::BoundChoice*>(combo)) {
+                    // Shown afresh from whatever it showed before, it shows the same: the value's own entry.
+                    ++tried;
+                    const QString shown = combo->currentText();
+                    for (int i = -1; i < combo->count(); ++i) {
+                        const QSignalBlocker quiet(combo);
+                        combo->setCurrentIndex(i);
+                        bound->showValue();
+                        if (combo->currentText() != shown) {
+                            wrong << what + QStringLiteral(": its value is none of its entries");
+                            break;
+                        }
+                    }
+                    const QSignalBlocker quiet(combo);
+                    combo->setCurrentText(shown);
+                } else if (form && form->binds(combo)) {
+                    ++tried;
+                    const data::TableDef& table = form->record().table();
+                    for (int f = 0; f < int(table.fields.size()); ++f) {
+                        if (form->control({table.id, f}) != combo)
+                            continue;
+                        const QString value = form->record().value({table.id, f}).toString().trimmed();
+                        const QString shows =
+                            combo->currentIndex() < 0 ? QString() : combo->currentData().toString().trimmed();
+                        if (shows != value)
+                            wrong << what + QStringLiteral(": the record holds \"%1\"").arg(value);
+                    }
+                }
+            }
+        };
+        tryShown({});
+        test::RegisteredWindows::eachTab(window, tryShown);
+    });
+    EXPECT_GT(tried, 10) << "the bound drop lists were found";
+    EXPECT_TRUE(wrong.isEmpty()) << failures(wrong).toStdString();
+}
