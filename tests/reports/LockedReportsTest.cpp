@@ -108,6 +108,7 @@ TEST_F(LockedReportsTest, AReportMadeWhileAnotherStationHoldsTheDatasetShowsAndS
     };
     for (const Report& r : reports) {
         SCOPED_TRACE(r.name);
+        data::ErrorManager::instance().newStep(); // each output is a step of the user's own
         const QString pdf = QStringLiteral("%1/%2.pdf").arg(dataset.root(), QString::fromUtf8(r.name));
         reports::ReportPreview* preview = run(r);
         ASSERT_NE(preview, nullptr);
@@ -160,6 +161,7 @@ TEST_F(LockedReportsTest, AReportWrittenToAFileWhileAnotherStationHoldsTheDatase
     };
     for (const FileReport& f : reports) {
         SCOPED_TRACE(f.report.name);
+        data::ErrorManager::instance().newStep(); // each output is a step of the user's own
         const QString chosen = QDir(documents).filePath(QString::fromUtf8(f.file));
         const QString file = f.written ? QDir(documents).filePath(QString::fromUtf8(f.written)) : chosen;
         if (f.chosen)

@@ -269,6 +269,7 @@ TEST_F(LockedDatasetOutputsTest, AnOutputMadeWhileAnotherStationHoldsTheDatasetK
 {
     for (Output& o : outputs()) {
         SCOPED_TRACE(o.name);
+        data::ErrorManager::instance().newStep(); // each output is a step of the user's own
         // The old output, made while the dataset is free.
         script.clear();
         ASSERT_TRUE(o.make()) << messagesText().toStdString();
