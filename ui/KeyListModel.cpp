@@ -112,6 +112,13 @@ std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Recor
     return out;
 }
 
+// What the rows joined is read again for the rows about to be read: the filter asks it while they are read.
+void KeyListModel::forgetJoined()
+{
+    if (beforeRead_)
+        beforeRead_();
+}
+
 bool KeyListModel::keptAfterRefusal(Ends before)
 {
     if (!pageRefused_)
@@ -125,8 +132,6 @@ bool KeyListModel::keptAfterRefusal(Ends before)
 void KeyListModel::replaceRows(std::deque<data::Record> rows, bool refused)
 {
     beginResetModel();
-    if (beforeRead_)
-        beforeRead_();
     rows_ = std::move(rows);
     resolved_.clear();
     editRow_ = -1;
@@ -136,6 +141,7 @@ void KeyListModel::replaceRows(std::deque<data::Record> rows, bool refused)
 
 void KeyListModel::reload(const QVariantList& from)
 {
+    forgetJoined();
     const Ends before{atStart_, atEnd_};
     atStart_ = from.isEmpty();
     atEnd_ = false;
@@ -147,6 +153,7 @@ void KeyListModel::reload(const QVariantList& from)
 
 void KeyListModel::reloadAt(const data::Record& record)
 {
+    forgetJoined();
     const data::Record at = record;
     const Ends before{atStart_, atEnd_};
     atStart_ = atEnd_ = false;
@@ -176,6 +183,7 @@ void KeyListModel::reloadAt(const data::Record& record)
 
 void KeyListModel::reloadAtEnd()
 {
+    forgetJoined();
     const Ends before{atStart_, atEnd_};
     atStart_ = false;
     atEnd_ = true;
@@ -188,6 +196,7 @@ void KeyListModel::reloadAtEnd()
 
 void KeyListModel::clearUnread()
 {
+    forgetJoined();
     atStart_ = atEnd_ = true;
     replaceRows({}, true);
 }

@@ -262,6 +262,7 @@ private:
         bool atEnd;
     };
     // After the last page read was refused: the rows held stay, as they stood; true then.
+    void forgetJoined();
     bool keptAfterRefusal(Ends before);
     // The rows read afresh in place of those held.
     void replaceRows(std::deque<data::Record> rows, bool refused);
