@@ -655,7 +655,8 @@ protected:
             QApplication::setActiveWindow(list->window());
             list->table()->setFocus();
             button->click();
-            settleUntil([] { return false; }, 20);
+            // A loaded machine (the sanitizer build) may take a while to open the row.
+            settleUntil([list] { return list->model().editRow() >= 0; }, 2000);
             if (list->model().editRow() < 0) {
                 ADD_FAILURE() << what.toStdString() << ": " << button->text().toStdString()
                               << " opens no row; asked " << asked(boxes).toStdString();
