@@ -1,5 +1,7 @@
 #include "data/ErrorManager.h"
 
+#include "data/sqlite/Connection.h"
+
 #include "platform/core/MessageBox.h"
 
 #include <QCoreApplication>
@@ -159,6 +161,7 @@ bool ErrorManager::heldByOther(int sqliteCode)
 void ErrorManager::newStep()
 {
     heldTold_ = false;
+    sqlite::Connection::setHeldToldThisStep(false);
     if (stepWatch_)
         QCoreApplication::instance()->removeEventFilter(stepWatch_);
 }
@@ -222,6 +225,7 @@ void ErrorManager::report(const FileProblem& problem, const TableName& table)
     // Without an event loop there are no steps to tell apart: each is told.
     if (held && QCoreApplication::instance()) {
         heldTold_ = true;
+        sqlite::Connection::setHeldToldThisStep(true);
         if (!stepWatch_)
             stepWatch_ = new StepWatch(*this);
         QCoreApplication::instance()->installEventFilter(stepWatch_);

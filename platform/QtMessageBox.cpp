@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 
 namespace eira::platform {
@@ -78,6 +79,13 @@ int QtMessageBox::show(const MessageRequest& request)
         const QPoint centre = over->mapToGlobal(over->rect().center());
         box.move(centre - QPoint(size.width() / 2, size.height() / 2));
     }
+    // A box that comes after a wait (a busy dataset tried again for a while) comes without a fresh key or
+    // click of the user's, and a window manager that guards the focus may leave it with the window below:
+    // the box asks for the activation itself, so that Enter and Esc answer it.
+    QTimer::singleShot(0, &box, [&box] {
+        box.raise();
+        box.activateWindow();
+    });
     box.exec();
     // The user goes on where the question took him from: the window that asked is active again, with the
     // focus where it was (or where the asker has put it meanwhile), also where no window manager gives the

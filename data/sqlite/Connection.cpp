@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace eira::data::sqlite {
@@ -16,6 +17,27 @@ namespace {
 
 std::atomic<bool> synced{true};
 std::atomic<int> busyWaitMs{Connection::kBusyWait};
+std::atomic<bool> heldToldThisStep{false};
+
+// The engine's own schedule of waits for a held file, against the wait allowed when the file is met rather
+// than when the connection was opened: a connection lives as long as its dataset is open.
+int waitWhileHeld(void*, int tries)
+{
+    static constexpr int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static constexpr int count = int(sizeof delays / sizeof delays[0]);
+    if (heldToldThisStep)
+        return 0;
+    int waited = 0;
+    for (int i = 0; i < std::min(tries, count); ++i)
+        waited += delays[i];
+    if (tries >= count)
+        waited += (tries - count) * delays[count - 1];
+    const int delay = std::min(delays[std::min(tries, count - 1)], busyWaitMs - waited);
+    if (delay <= 0)
+        return 0;
+    sqlite3_sleep(delay);
+    return 1;
+}
 
 QByteArray uri(const QString& path, bool readOnly, bool create)
 {
@@ -51,7 +73,7 @@ Connection::Connection(const QString& path, bool readOnly, bool create)
         throw SqliteError(rc, message);
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, busyWait());
+    sqlite3_busy_handler(db_, waitWhileHeld, nullptr);
     registerCollations(db_);
     try {
         prepareFile(QStringLiteral("main"));
@@ -94,6 +116,11 @@ void Connection::setBusyWait(int milliseconds)
 int Connection::busyWait()
 {
     return busyWaitMs;
+}
+
+void Connection::setHeldToldThisStep(bool told)
+{
+    heldToldThisStep = told;
 }
 
 Connection::~Connection()

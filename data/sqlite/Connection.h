@@ -49,6 +49,10 @@ public:
     // file does not wait the full two seconds for each refusal.
     static void setBusyWait(int milliseconds);
     static int busyWait();
+    // Once the user has been told, in one step of his, that a file is held by another station, the step's
+    // further reads and writes give up at once instead of each waiting for the lock again, which left the
+    // window frozen a wait per read after the box had gone. Cleared by the user's next step.
+    static void setHeldToldThisStep(bool told);
 
 private:
     void prepareFile(const QString& schema);

@@ -6,6 +6,7 @@
 #include "tests/support/Unprivileged.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 
@@ -236,6 +237,41 @@ TEST_F(ContentionTest, EveryOperationReportsABusyFileAsItsResult)
     }
     writer.end();
     EXPECT_EQ(roomsOf("B1"), 1) << "nothing changed";
+}
+
+// Once a step has told that another station holds the files, the step's further reads give up at once:
+// each waiting for the lock again kept the window frozen, a wait per read, after the box had gone. The
+// user's next step waits again, on connections opened before as well.
+TEST_F(ContentionTest, AStepToldOfAHeldFileWaitsForTheLockOnlyOnce)
+{
+    addBuildingWithRoom("B1");
+    openEveryTable();
+    constexpr int wait = 600;
+    const ShortLockWait longer(
+        eira::test::FastTestFiles::kBusyWait); // restores the tests' own wait afterwards
+    eira::data::sqlite::Connection::setBusyWait(wait);
+    Station writer(dataset.dataDir(), Station::Lock::Write);
+    const auto waited = [&](const std::function<void()>& read) {
+        QElapsedTimer clock;
+        clock.start();
+        read();
+        return clock.elapsed();
+    };
+    const auto readBuildings = [&] { EXPECT_FALSE(fetchBuilding(*layer, "B1")); };
+    const auto countRooms = [&] {
+        EXPECT_TRUE(layer->file(Tables::Rom).count(ROM::ROM_KEY1, {"B1"}).failed());
+    };
+
+    EXPECT_GE(waited(readBuildings), wait - 50);
+    EXPECT_LT(waited(countRooms), wait / 2) << "the same step";
+    EXPECT_LT(waited(readBuildings), wait / 2) << "the same step";
+    EXPECT_EQ(boxes(), 1);
+
+    ErrorManager::instance().newStep();
+    EXPECT_GE(waited(countRooms), wait - 50) << "the user's next step";
+    EXPECT_EQ(boxes(), 2);
+    writer.end();
+    EXPECT_TRUE(fetchBuilding(*layer, "B1"));
 }
 
 // A dataset the station may only read: one warning for its directory, then
