@@ -185,6 +185,21 @@ QTabWidget* FormWindow::tabs()
     return tabs_;
 }
 
+void FormWindow::showPage(QWidget* page, bool shown)
+{
+    tabs()->setTabVisible(tabs()->indexOf(page), shown);
+}
+
+void FormWindow::enablePage(QWidget* page, bool enabled)
+{
+    tabs()->setTabEnabled(tabs()->indexOf(page), enabled);
+}
+
+void FormWindow::setPageTitle(QWidget* page, const QString& title)
+{
+    tabs()->setTabText(tabs()->indexOf(page), title);
+}
+
 QWidget* FormWindow::addPage(const QString& title)
 {
     auto* page = new QWidget;

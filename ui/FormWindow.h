@@ -149,6 +149,11 @@ public:
     QPushButton* saveButton() const { return save_; }
     QPushButton* cancelButton() const { return cancel_; }
     QTabWidget* tabs();
+    // A page of the form's own as the record's state wants it: shown or not, usable or not, and its title
+    // (a comment page telling whether it holds anything).
+    void showPage(QWidget* page, bool shown);
+    void enablePage(QWidget* page, bool enabled);
+    void setPageTitle(QWidget* page, const QString& title);
 
     // Controls bound to fields, added to the form (or to a tab page of it).
     // An entry shows its field by the picture given, or by the field's own
