@@ -112,7 +112,7 @@ void buildSupplierForm(ui::FormWindow& form)
 // The message before a supplier is deleted names the service agreements that go with it.
 bool mayDeleteSupplier(ui::Context& context)
 {
-    if (context.Foresporsel() != ui::Delete)
+    if (context.request() != ui::Delete)
         return true;
     const std::optional<qint64> agreements =
         serviceAgreementsOf(context.data(), context.record(Tables::Lever).text(LEV::LEVER_NR));

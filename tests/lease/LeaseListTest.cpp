@@ -64,7 +64,7 @@ struct Recorded {
     static inline QList<std::pair<quint8, Record>> calls;
     static QCoro::Task<> leaseForm(std::shared_ptr<ui::Context> c)
     {
-        calls.append({c->Foresporsel(), c->record(Tables::Leieavtale)});
+        calls.append({c->request(), c->record(Tables::Leieavtale)});
         c->answer(ui::Cancelled);
         co_return;
     }
