@@ -304,11 +304,11 @@ QCoro::Task<> runLeaseForm(std::shared_ptr<ui::Context> context,
     desc.insertDefaults = [copy](Record& r) {
         if (!copy)
             primeNewLease(r,
-                          {.regulertAndelKapital = glo().Regulert_andel_kapital,
-                           .regulertAndelEiersFdv = glo().Regulert_andel_eiers_FDV,
-                           .indeksType = glo().Indeks_type.text(),
-                           .malNavn = glo().Mal_navn.text(),
-                           .oppsigelsefrist = glo().Oppsigelsefrist},
+                          {.capitalRegulatedShare = glo().Regulert_andel_kapital,
+                           .ownersFdvRegulatedShare = glo().Regulert_andel_eiers_FDV,
+                           .indexType = glo().Indeks_type.text(),
+                           .templateName = glo().Mal_navn.text(),
+                           .noticeMonths = glo().Oppsigelsefrist},
                           today());
         r.set(L_A::UTLEIER_NR, glo().Utleier_nr.text());
     };

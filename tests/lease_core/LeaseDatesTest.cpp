@@ -107,11 +107,11 @@ TEST_F(LeaseDatesTest, ANewLeaseOnFifteenNovemberStartsOnTheFirstOfDecember)
 {
     Record a = lease();
     primeNewLease(a,
-                  {.regulertAndelKapital = 80,
-                   .regulertAndelEiersFdv = 100,
-                   .indeksType = "KPI",
-                   .malNavn = "mal.dotx",
-                   .oppsigelsefrist = 6},
+                  {.capitalRegulatedShare = 80,
+                   .ownersFdvRegulatedShare = 100,
+                   .indexType = "KPI",
+                   .templateName = "mal.dotx",
+                   .noticeMonths = 6},
                   day(2024, 11, 15));
     EXPECT_EQ(a.number(L_A::AVTALEDATO), day(2024, 12, 1));
     EXPECT_EQ(a.number(L_A::ANTALL_AAR), 5);
