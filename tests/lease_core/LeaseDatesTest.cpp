@@ -385,12 +385,12 @@ TEST_F(LeaseDatesTest, ALeaseObjectOnGroundIsNamedByItsPropertyAndAnyOtherByItsB
     property.set(EIE::GAB_GNR, "12");
     property.set(EIE::GAB_BNR, "7");
     LeaseObjectText t = leaseObjectText(o, &building, nullptr);
-    EXPECT_EQ(t.objekt, "Rådhuset");
-    EXPECT_EQ(t.betegnelse, "2. etasje");
-    EXPECT_EQ(leaseObjectText(o, nullptr, nullptr).objekt, "");
+    EXPECT_EQ(t.object, "Rådhuset");
+    EXPECT_EQ(t.description, "2. etasje");
+    EXPECT_EQ(leaseObjectText(o, nullptr, nullptr).object, "");
     o.set(L_B::GAB_NR, "0301   12   7");
     t = leaseObjectText(o, &building, &property);
-    EXPECT_EQ(t.objekt, "Grunnareal");
-    EXPECT_EQ(t.betegnelse, "Del av Sentrum Gnr. 12 Bnr. 7");
-    EXPECT_EQ(leaseObjectText(o, nullptr, nullptr).betegnelse, "");
+    EXPECT_EQ(t.object, "Grunnareal");
+    EXPECT_EQ(t.description, "Del av Sentrum Gnr. 12 Bnr. 7");
+    EXPECT_EQ(leaseObjectText(o, nullptr, nullptr).description, "");
 }
