@@ -4,7 +4,7 @@
 #include "data/Fields.h"
 #include "fdv/Lists.h"
 #include "fdv/core/FdvProcedureIds.h"
-#include "fdv/core/Lever.h"
+#include "fdv/core/Suppliers.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
 #include "shell/CodeTables.h"
