@@ -200,11 +200,11 @@ struct Plain {
         const qint32 today = s.today;
         while (sqlite3_step(rows) == SQLITE_ROW) {
             lease::LeaseTerms terms;
-            terms.avtaleNr = sqlite3_column_int64(rows, 1);
+            terms.number = sqlite3_column_int64(rows, 1);
             terms.status = text(rows, 2);
-            terms.avtaledato = sqlite3_column_int(rows, 3);
-            terms.sluttdato = sqlite3_column_int(rows, 4);
-            terms.sluttdatoAvtale = sqlite3_column_int(rows, 5);
+            terms.startDate = sqlite3_column_int(rows, 3);
+            terms.endDate = sqlite3_column_int(rows, 4);
+            terms.agreedEndDate = sqlite3_column_int(rows, 5);
             if (!lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.avtaleNr, today))
                 continue;
             const ReportPeriod period = reportPeriod(terms, s.year, wholeYear);

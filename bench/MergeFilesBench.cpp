@@ -277,13 +277,13 @@ struct PlainRent {
         QHash<QPair<QString, qint64>, Lease> byKey;
         while (sqlite3_step(leases) == SQLITE_ROW) {
             eira::lease::LeaseTerms terms;
-            terms.avtaleNr = sqlite3_column_int64(leases, 1);
+            terms.number = sqlite3_column_int64(leases, 1);
             terms.status = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(leases, 2)));
-            terms.avtaledato = sqlite3_column_int(leases, 3);
-            terms.sluttdato = sqlite3_column_int(leases, 4);
-            terms.sluttdatoAvtale = sqlite3_column_int(leases, 5);
+            terms.startDate = sqlite3_column_int(leases, 3);
+            terms.endDate = sqlite3_column_int(leases, 4);
+            terms.agreedEndDate = sqlite3_column_int(leases, 5);
             byKey.insert(
-                {text(leases, 0), terms.avtaleNr},
+                {text(leases, 0), terms.number},
                 {eira::lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.avtaleNr, s.today),
                  adjustedLeaseCost(sqlite3_column_int64(leases, 6), sqlite3_column_int64(leases, 7),
                                    decimal(leases, 8), current)});

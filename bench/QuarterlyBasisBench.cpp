@@ -168,23 +168,23 @@ struct PlainQuarterly {
         std::vector<QuarterlyRow> out;
         while (sqlite3_step(leases) == SQLITE_ROW) {
             eira::lease::LeaseTerms terms;
-            terms.avtaleNr = sqlite3_column_int64(leases, 1);
+            terms.number = sqlite3_column_int64(leases, 1);
             terms.status = Plain::text(leases, 3);
-            terms.avtaledato = sqlite3_column_int(leases, 4);
-            terms.sluttdato = sqlite3_column_int(leases, 5);
-            terms.sluttdatoAvtale = sqlite3_column_int(leases, 6);
+            terms.startDate = sqlite3_column_int(leases, 4);
+            terms.endDate = sqlite3_column_int(leases, 5);
+            terms.agreedEndDate = sqlite3_column_int(leases, 6);
             if (!eira::lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.avtaleNr, today))
                 continue;
             QuarterlyRow row;
             row.aar = Plain::text(leases, 0);
-            row.avtaleNr = terms.avtaleNr;
+            row.avtaleNr = terms.number;
             row.tenantNr = Plain::text(leases, 2);
             row.tenantName = Plain::text(leases, 15);
             row.vatLiable = sqlite3_column_int(leases, 16) != 0;
             row.leaseIndex = sqlite3_column_double(leases, 7);
             const ReportPeriod period = reportPeriod(terms, s.year, s.wholeYear);
             row.periodStart = period.from;
-            row.sluttdato = terms.sluttdato;
+            row.sluttdato = terms.endDate;
             row.weightedArea = (area.value({row.aar.toUpper(), row.avtaleNr}) * period.share).rounded(1);
             for (int k = 0; k < 3; ++k) {
                 QuarterCosts& c = row.costs[size_t(k)];

@@ -144,19 +144,19 @@ void PlainSqlWorkbook(benchmark::State& state)
         QSet<QString> tenantNumbers;
         while (sqlite3_step(a) == SQLITE_ROW) {
             lease::LeaseTerms terms;
-            terms.avtaleNr = whole(1);
+            terms.number = whole(1);
             terms.status = text(3);
-            terms.avtaledato = qint32(whole(4));
-            terms.sluttdato = qint32(whole(5));
-            terms.sluttdatoAvtale = qint32(whole(6));
+            terms.startDate = qint32(whole(4));
+            terms.endDate = qint32(whole(5));
+            terms.agreedEndDate = qint32(whole(6));
             if (!lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.avtaleNr, today))
                 continue;
             RegulatedInstalmentsRow r;
             r.year = text(0);
-            r.number = terms.avtaleNr;
+            r.number = terms.number;
             r.tenantNr = text(2);
-            r.avtaledato = terms.avtaledato;
-            r.sluttdato = terms.sluttdato;
+            r.avtaledato = terms.startDate;
+            r.sluttdato = terms.endDate;
             r.area = sqlite3_column_double(a, 7);
             r.capital = whole(8);
             r.capitalShare = int(whole(9));

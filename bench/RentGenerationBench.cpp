@@ -255,14 +255,14 @@ void bindText(sqlite3_stmt* st, int index, const QByteArray& bytes)
 
 // What the computation works out for an instalment, from place `first` on: its period, index, index
 // date and three amounts.
-void bindWorkedOut(sqlite3_stmt* st, int first, const QByteArray& periode, const lease::RentInstalment& i)
+void bindWorkedOut(sqlite3_stmt* st, int first, const QByteArray& period, const lease::RentInstalment& i)
 {
-    bindText(st, first, periode);
-    sqlite3_bind_double(st, first + 1, i.indeks);
-    sqlite3_bind_int64(st, first + 2, i.indeksDato);
-    sqlite3_bind_int64(st, first + 3, i.kapitalkostnad);
-    sqlite3_bind_int64(st, first + 4, i.eiersFdv);
-    sqlite3_bind_int64(st, first + 5, i.leietakersFdv);
+    bindText(st, first, period);
+    sqlite3_bind_double(st, first + 1, i.index);
+    sqlite3_bind_int64(st, first + 2, i.indexDate);
+    sqlite3_bind_int64(st, first + 3, i.capitalCost);
+    sqlite3_bind_int64(st, first + 4, i.ownersFdv);
+    sqlite3_bind_int64(st, first + 5, i.tenantsFdv);
 }
 
 PlainCounts plainRun(Plain& p, const data::TableDef& leaseTable, double index)
@@ -318,13 +318,13 @@ PlainCounts plainRun(Plain& p, const data::TableDef& leaseTable, double index)
         const QByteArray tenantBytes = tenant.toUtf8();
         for (const lease::RentInstalment& i : schedule.instalments) {
             const auto found = std::find_if(stored.begin(), stored.end(), [&i](const Stored& s) {
-                return s.i.betalingsdato == i.betalingsdato && s.i.betalingsaar == i.betalingsaar;
+                return s.i.paymentDate == i.paymentDate && s.i.paymentYear == i.paymentYear;
             });
-            const QByteArray periode = i.periode.toUtf8();
+            const QByteArray period = i.period.toUtf8();
             if (found != stored.end()) {
                 if (found->i == i)
                     continue;
-                bindWorkedOut(p.update, 1, periode, i);
+                bindWorkedOut(p.update, 1, period, i);
                 sqlite3_bind_int64(p.update, 7, found->rid);
                 sqlite3_bind_int64(p.update, 8, found->version);
                 written(db, p.update);
@@ -338,14 +338,14 @@ PlainCounts plainRun(Plain& p, const data::TableDef& leaseTable, double index)
                 sqlite3_reset(p.vat);
                 flag = vatOf.insert(tenant, v);
             }
-            const QByteArray payYear = i.betalingsaar.toUtf8();
+            const QByteArray payYear = i.paymentYear.toUtf8();
             bindText(p.insert, 1, aar);
             sqlite3_bind_int64(p.insert, 2, nr);
             bindText(p.insert, 3, tenantBytes);
             sqlite3_bind_int(p.insert, 4, *flag);
             bindText(p.insert, 5, payYear);
-            sqlite3_bind_int64(p.insert, 6, i.betalingsdato);
-            bindWorkedOut(p.insert, 7, periode, i);
+            sqlite3_bind_int64(p.insert, 6, i.paymentDate);
+            bindWorkedOut(p.insert, 7, period, i);
             written(db, p.insert);
             ++counts.added;
         }

@@ -592,7 +592,7 @@ void buildMeasures(ui::FormWindow& form, QWidget* page, std::shared_ptr<ObjectFo
 // user is told how many before the form opens.
 bool mayDeleteObject(ui::Context& context)
 {
-    if (context.Foresporsel() != ui::Delete)
+    if (context.request() != ui::Delete)
         return true;
     const ObjectDependents d = countDependents(context.data(), context.record(Tables::Bygning_FDV_objekt));
     if (d.unread)

@@ -644,7 +644,7 @@ QCoro::Task<> FormTiltak(std::shared_ptr<ui::Context> context)
     };
     // A new measure of a condition starts as a copy of it.
     const Record primed = context->record(Tables::Tiltak);
-    if (context->Foresporsel() == ui::Insert && primed.number(TIT::NUMMER_TILSTAND) != 0) {
+    if (context->request() == ui::Insert && primed.number(TIT::NUMMER_TILSTAND) != 0) {
         std::shared_ptr<ui::Context> ctx = context;
         desc.insertDefaults = [ctx](Record& r) {
             const std::optional<Record> condition =

@@ -53,7 +53,7 @@ QCoro::Task<> BrowProsjekt(std::shared_ptr<ui::Context> context)
     co_await list->runModal();
 
     // The chosen project's assignment goes with it.
-    if (context->Svar() == ui::Completed) {
+    if (context->response() == ui::Completed) {
         const std::optional<Record> chosen =
             context->data()
                 .file(Tables::Oppdrag)

@@ -455,7 +455,7 @@ ui::BrowseWindow* measureRegister(std::shared_ptr<ui::Context> context)
     };
     const RegisterJoins j(TIT::LEIETAKER_NR, TIT::PAALEGG_NR, TIT::BYGNING_NR, TIT::ROM_NR, TIT::SERIENUMMER,
                           TIT::GAB_NR);
-    context->Kaller = ui::procedureName(fdv::ids::BrowTiltak);
+    context->caller = ui::procedureName(fdv::ids::BrowTiltak);
 
     ui::BrowseSpec desc =
         registerSpec(state, filters, measureOrder, measureRead,
@@ -629,7 +629,7 @@ ui::BrowseWindow* measureRegister(std::shared_ptr<ui::Context> context)
     });
     QObject::connect(list, &ui::ProcedureWindow::finished, list, [self] {
         if (self)
-            self->context().Kaller.clear();
+            self->context().caller.clear();
     });
 
     reset();

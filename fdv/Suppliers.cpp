@@ -4,7 +4,7 @@
 #include "data/Fields.h"
 #include "fdv/Lists.h"
 #include "fdv/core/FdvProcedureIds.h"
-#include "fdv/core/Lever.h"
+#include "fdv/core/Suppliers.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
 #include "shell/CodeTables.h"
@@ -112,7 +112,7 @@ void buildSupplierForm(ui::FormWindow& form)
 // The message before a supplier is deleted names the service agreements that go with it.
 bool mayDeleteSupplier(ui::Context& context)
 {
-    if (context.Foresporsel() != ui::Delete)
+    if (context.request() != ui::Delete)
         return true;
     const std::optional<qint64> agreements =
         serviceAgreementsOf(context.data(), context.record(Tables::Lever).text(LEV::LEVER_NR));

@@ -128,11 +128,11 @@ RentRun runRentGeneration(QWidget* parent, data::DataLayer& layer, const RentReq
 
 bool calculateLeaseRent(ui::ProcedureWindow& window, const data::Record& lease, const RentCalculation& run)
 {
-    const RentRequest request{.indexDate = run.indeksdato,
+    const RentRequest request{.indexDate = run.indexDate,
                               .leaseYear = lease.text(L_A::AAR),
-                              .year = run.aar,
+                              .year = run.year,
                               .leaseNumber = lease.number(L_A::AVTALE_NR),
-                              .index = run.indeks,
+                              .index = run.index,
                               .indexType = lease.text(L_A::INDEKS_TYPE)};
     const WriteGate gate{.viewMode = false, .rights = ui::formEnvironment().rights};
     return runRentGeneration(&window, window.context().data(), request, gate).ok();

@@ -25,9 +25,9 @@ RentRun runRentGeneration(QWidget* parent, data::DataLayer& layer, const RentReq
 
 // What the lease list's "Beregn husleie" asks for, once the year and the index are known.
 struct RentCalculation {
-    QString aar;           // Glo:Aar
-    qint32 indeksdato = 0; // the rent tab's index date
-    double indeks = 0;     // the index value at that date, never 0
+    QString year;         // Glo:Aar
+    qint32 indexDate = 0; // the rent tab's index date
+    double index = 0;     // the index value at that date, never 0
 };
 // The lease list's "Beregn husleie": the highlighted lease's instalments of the year at the index its rent
 // tab found for the lease's own index type, under a progress window over that window. True when the run was

@@ -79,7 +79,7 @@ QCoro::Task<> BrowIndeks_type(std::shared_ptr<ui::Context> context)
 
 QCoro::Task<> BrowIndeks(std::shared_ptr<ui::Context> context)
 {
-    const bool lookup = context->Foresporsel() == ui::Select;
+    const bool lookup = context->request() == ui::Select;
     const QString foundType = glo().Indeks_type.text();
     // The type shown: the dataset's own when started on its own, the window's while it is a lookup.
     auto own = std::make_shared<QString>(foundType);

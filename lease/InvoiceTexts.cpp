@@ -37,7 +37,7 @@ QPlainTextEdit* shownMemo(QWidget* parent, const QString& name, const QString& t
 
 QCoro::Task<> BrowFaktura_tekster(std::shared_ptr<ui::Context> context)
 {
-    const bool choosing = context->Foresporsel() == ui::Select;
+    const bool choosing = context->request() == ui::Select;
     const Record primed = context->record(Tables::Faktura_tekster);
     QString start = choosing ? primed.text(FAT::TYPE) : shell::glo().Type.text();
     if (allInvoiceTextTypes(start))

@@ -267,7 +267,7 @@ void buildLeaseForm(ui::FormWindow& form, LeaseFormState& st)
                 emit self->refreshed();
         });
 
-    if (form.context().Kaller == ui::procedureName(property::ids::BrowBygninger)) {
+    if (form.context().caller == ui::procedureName(property::ids::BrowBygninger)) {
         st.fromBuildings = true;
         // Told over the form, once it stands.
         QTimer::singleShot(0, &form, [] {
@@ -296,7 +296,7 @@ QCoro::Task<> runLeaseForm(std::shared_ptr<ui::Context> context,
     desc.keepPriming = true;
     desc.mayOpen = [](ui::Context& c) {
         Record& r = c.record(Tables::Leieavtale);
-        if (c.Foresporsel() == ui::Insert && r.text(L_A::AAR).trimmed().isEmpty())
+        if (c.request() == ui::Insert && r.text(L_A::AAR).trimmed().isEmpty())
             r.set(L_A::AAR, QString::number(QDate::currentDate().year()));
         return true;
     };
@@ -304,11 +304,11 @@ QCoro::Task<> runLeaseForm(std::shared_ptr<ui::Context> context,
     desc.insertDefaults = [copy](Record& r) {
         if (!copy)
             primeNewLease(r,
-                          {.regulertAndelKapital = glo().Regulert_andel_kapital,
-                           .regulertAndelEiersFdv = glo().Regulert_andel_eiers_FDV,
-                           .indeksType = glo().Indeks_type.text(),
-                           .malNavn = glo().Mal_navn.text(),
-                           .oppsigelsefrist = glo().Oppsigelsefrist},
+                          {.capitalRegulatedShare = glo().Regulert_andel_kapital,
+                           .ownersFdvRegulatedShare = glo().Regulert_andel_eiers_FDV,
+                           .indexType = glo().Indeks_type.text(),
+                           .templateName = glo().Mal_navn.text(),
+                           .noticeMonths = glo().Oppsigelsefrist},
                           today());
         r.set(L_A::UTLEIER_NR, glo().Utleier_nr.text());
     };

@@ -68,7 +68,7 @@ void sumLeaseObjects(ui::FormWindow& form, Record& lease)
 QCoro::Task<> leaseObjectThenSum(std::shared_ptr<ui::Context> context, QPointer<ui::FormWindow> form)
 {
     const ui::Callee objectForm(ids::FormLeieObjekt);
-    const quint8 answer = co_await ui::call(context, objectForm, context->Foresporsel());
+    const quint8 answer = co_await ui::call(context, objectForm, context->request());
     context->answer(answer);
     if (!form)
         co_return;

@@ -66,8 +66,8 @@ ui::BrowseSpec leaseObjectsSpec(data::DataLayer& layer)
     s.columns = {ui::shown(L_B::BYGNING_NR, QStringLiteral("Bygning nr\nGAB nr.")).withLower(L_B::GAB_NR),
                  ui::shown(L_B::DEL, QStringLiteral("Del")),
                  ui::shown(L_B::DEL_BETEGNELSE, QStringLiteral("Objekt\nBetegnelse"), QStringLiteral("@s40"))
-                     .computed([text](const Record& o) { return QVariant(text(o).objekt); })
-                     .withLower([text](const Record& o) { return QVariant(text(o).betegnelse); },
+                     .computed([text](const Record& o) { return QVariant(text(o).object); })
+                     .withLower([text](const Record& o) { return QVariant(text(o).description); },
                                 QStringLiteral("@s60")),
                  ui::shown(L_B::LEIET_AREAL, QStringLiteral("Leid areal"), pictures::area)};
     s.form = ids::FormLeieObjekt;

@@ -309,7 +309,7 @@ QCoro::Task<> LeasesWindow::runObjectForm(QPointer<LeasesWindow> self, std::shar
                                           bool rooms)
 {
     const ui::Callee inner(rooms ? ids::FormLeieavtale_rom : ids::FormLeieObjekt);
-    const quint8 answer = co_await ui::call(c, inner, c->Foresporsel());
+    const quint8 answer = co_await ui::call(c, inner, c->request());
     if (self && !rooms)
         self->afterObjectChange(c->record(Tables::Leieavtale_bygning), false);
     else if (self && self->objects_)

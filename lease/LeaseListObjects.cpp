@@ -79,8 +79,8 @@ void LeasesWindow::buildObjects()
                      }),
                  ui::shown(L_B::DEL, QStringLiteral("Del")),
                  ui::shown(L_B::DEL_BETEGNELSE, QStringLiteral("Objekt\nBetegnelse"), QStringLiteral("@s30"))
-                     .computed([text](const Record& o) { return QVariant(text(o).objekt); })
-                     .withLower([text](const Record& o) { return QVariant(text(o).betegnelse); },
+                     .computed([text](const Record& o) { return QVariant(text(o).object); })
+                     .withLower([text](const Record& o) { return QVariant(text(o).description); },
                                 QStringLiteral("@s50")),
                  building.column(BYG::EIERFORHOLD, QStringLiteral("Eierforhold"))
                      .withLower(property.field(EIE::EIERFORHOLD)),

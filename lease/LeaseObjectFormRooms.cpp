@@ -98,7 +98,7 @@ ui::BrowseWindow* addRoomsTab(ui::FormWindow& form, std::shared_ptr<ObjectState>
     desc.form = inner.available() ? ui::Callee(ui::Context::Procedure([self](std::shared_ptr<ui::Context> c) {
         if (self)
             self->setProperty("leaseRoomsChanged", true);
-        return callLeasedRoomForm(c, c->Foresporsel());
+        return callLeasedRoomForm(c, c->request());
     }))
                                   : inner;
     ui::BrowseWindow* list = form.addChildList(page, std::move(desc), [](const Record& o) {

@@ -157,7 +157,7 @@ QCoro::Task<> SelectLeieavtaler(std::shared_ptr<ui::Context> context)
     }
     // The chosen lease's tenant comes with it.
     QObject::connect(list, &ui::ProcedureWindow::finished, list, [list, layer] {
-        if (list->context().Svar() != ui::Completed)
+        if (list->context().response() != ui::Completed)
             return;
         const Record& a = list->context().record(Tables::Leieavtale);
         if (const auto t =
@@ -226,7 +226,7 @@ QCoro::Task<> SelectLeietaker_bygning(std::shared_ptr<ui::Context> context)
     list->refresh();
     // The chosen row's building, lease and tenant come with it.
     QObject::connect(list, &ui::ProcedureWindow::finished, list, [list, joined] {
-        if (list->context().Svar() != ui::Completed)
+        if (list->context().response() != ui::Completed)
             return;
         const Joined j = joined(list->context().record(Tables::Leieavtale_bygning));
         if (j.building)

@@ -266,7 +266,7 @@ QCoro::Task<> FormLeieavtale_rom(std::shared_ptr<ui::Context> context)
     desc.saveButton = false;
     auto dropped = std::make_shared<QString>();
     desc.mayOpen = [dropped](ui::Context& c) {
-        if (c.Foresporsel() == ui::Insert)
+        if (c.request() == ui::Insert)
             *dropped = c.record(Tables::Leieavtale_rom).text(L_R::ROM_NR);
         return true;
     };

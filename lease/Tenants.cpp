@@ -83,7 +83,7 @@ ui::Callee leaseObjectForm()
     if (!ui::Callee(ids::FormLeieObjekt).available())
         return ids::FormLeieObjekt;
     return ui::Context::Procedure(
-        [](std::shared_ptr<ui::Context> c) { return callLeaseObjectForm(c, c->Foresporsel()); });
+        [](std::shared_ptr<ui::Context> c) { return callLeaseObjectForm(c, c->request()); });
 }
 
 ui::BrowseSpec tenantsSpec()

@@ -382,7 +382,7 @@ QCoro::Task<> FormBygning(std::shared_ptr<ui::Context> context)
     desc.rightsName = QStringLiteral("Bygning");
     desc.viewText = QStringLiteral("View Record");
     desc.mayOpen = [](ui::Context& c) {
-        if (c.Foresporsel() != ui::Delete)
+        if (c.request() != ui::Delete)
             return true;
         return platform::messages().ask(
                    QStringLiteral("Dersom du sletter en bygning,|vil alle data knyttet til bygningen bli "

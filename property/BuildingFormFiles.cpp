@@ -74,7 +74,7 @@ ui::Callee keepingBuilding(ui::Callee inner)
     if (!inner.available())
         return inner; // its buttons stay disabled until the window is there
     return ui::Context::Procedure(
-        [inner](std::shared_ptr<ui::Context> c) { return callKeepingBuilding(c, inner, c->Foresporsel()); });
+        [inner](std::shared_ptr<ui::Context> c) { return callKeepingBuilding(c, inner, c->request()); });
 }
 
 QToolButton* toolButton(QWidget* parent, QStringView icon, const QString& tip)

@@ -73,7 +73,7 @@ ui::Callee leaseObjectForm()
     if (!ui::Callee(lease::ids::FormLeieObjekt).available())
         return lease::ids::FormLeieObjekt;
     return ui::Context::Procedure(
-        [](std::shared_ptr<ui::Context> c) { return callLeaseObjectForm(c, c->Foresporsel()); });
+        [](std::shared_ptr<ui::Context> c) { return callLeaseObjectForm(c, c->request()); });
 }
 
 // The room form: when it has changed a room and the rooms are summed to the
@@ -95,7 +95,7 @@ ui::Callee roomForm(QPointer<ui::FormWindow> form)
     if (!ui::Callee(property::ids::FormRom).available())
         return property::ids::FormRom;
     return ui::Context::Procedure(
-        [form](std::shared_ptr<ui::Context> c) { return callRoomForm(c, form, c->Foresporsel()); });
+        [form](std::shared_ptr<ui::Context> c) { return callRoomForm(c, form, c->request()); });
 }
 
 // Sums over every row of a list's range that passes its rule. False when the rows could not all be read

@@ -229,7 +229,7 @@ QCoro::Task<> FormBygning_del(std::shared_ptr<ui::Context> context)
                 handover->building = *stored;
         }
         const std::optional<double> others =
-            otherPartsArea(c.data(), nr, c.Foresporsel() == ui::Insert ? 0 : handover->part.position);
+            otherPartsArea(c.data(), nr, c.request() == ui::Insert ? 0 : handover->part.position);
         if (!others)
             return false; // told
         handover->otherParts = *others;

@@ -168,7 +168,7 @@ BuildingsWindow::BuildingsWindow(std::shared_ptr<ui::Context> ctx)
     : SheetWindow(ctx, property::ids::BrowBygninger, QStringLiteral("Bygninger")),
       d_(std::make_unique<Impl>())
 {
-    context().Kaller = procedure();
+    context().caller = procedure();
     sheet()->setMasterCaption(QStringLiteral("Bygning:"), [](const Record& b) {
         return b.text(BYG::BYGNING_NR) + QStringLiteral("  ") + b.text(BYG::BYGGNAVN);
     });
@@ -634,7 +634,7 @@ QMimeData* BuildingsWindow::dragData(const QString& tab)
 
 void BuildingsWindow::closeEvent(QCloseEvent* event)
 {
-    context().Kaller.clear();
+    context().caller.clear();
     SheetWindow::closeEvent(event);
 }
 

@@ -480,7 +480,7 @@ void buildLogForm(ui::FormWindow& form)
 
 QCoro::Task<> formLog(std::shared_ptr<ui::Context> context, bool answering)
 {
-    const quint8 request = context->Foresporsel();
+    const quint8 request = context->request();
     // What the caller put in the buffer for a new entry (its list's range, an answer) is where it starts.
     const Record primed = context->record(Tables::Log);
     ui::FormSpec desc;
@@ -506,7 +506,7 @@ QCoro::Task<> formLog(std::shared_ptr<ui::Context> context, bool answering)
     desc.build = buildLogForm;
     co_await ui::FormWindow::run(context, std::move(desc));
     // The answer was stored: the entry it answers is handled by it.
-    if (answering && context->Svar() == ui::Completed) {
+    if (answering && context->response() == ui::Completed) {
         const Record answer = context->record(Tables::Log);
         markAnswered(context->data(), {answer.text(LOG::SVAR_AAR), answer.number(LOG::SVAR_LOG_NR)}, answer,
                      platform::todayDayNumber());

@@ -306,7 +306,7 @@ QCoro::Task<> FormEiendom(std::shared_ptr<ui::Context> context)
     // entry takes Ctrl with a letter for its own editing keys before a shortcut sees it.
     desc.historyKey = QKeySequence(Qt::Key_F3);
     desc.mayOpen = [](ui::Context& c) {
-        if (c.Foresporsel() != ui::Delete)
+        if (c.request() != ui::Delete)
             return true;
         return platform::messages().ask(propertyDeleteWarning(), QStringLiteral("Advarsel"),
                                         platform::MessageIcon::Exclamation, platform::Buttons::YesNo, 2) == 1;

@@ -346,7 +346,7 @@ ui::BrowseSpec propertyListSpec()
 
 QCoro::Task<> BrowEiendommer(std::shared_ptr<ui::Context> context)
 {
-    const quint8 mode = context->Foresporsel();
+    const quint8 mode = context->request();
     const quint8 listMode = mode == ui::View ? ui::View : ui::NoRequest;
     data::DataLayer& layer = context->data();
 

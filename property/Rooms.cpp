@@ -300,7 +300,7 @@ QCoro::Task<> FormRom(std::shared_ptr<ui::Context> context)
     desc.mayOpen = [handover](ui::Context& c) {
         handover->room = c.record(Tables::Rom);
         handover->building = buildingOf(c, handover->room);
-        if (c.Foresporsel() != ui::Delete)
+        if (c.request() != ui::Delete)
             return true;
         return platform::messages().ask(
                    QStringLiteral("Dersom du sletter et rom, vil alle data knyttet til rommet bli "

@@ -300,7 +300,7 @@ void DatasetForm::build(ui::FormWindow& form)
     // The first OK of a dataset gives its user table the administrator.
     QObject::connect(form.okButton(), &QPushButton::clicked, &form, [this] {
         ui::FormWindow* f = form_;
-        if (!f || f->isVisible() || context_->Svar() != ui::Completed || f->request() == ui::Delete ||
+        if (!f || f->isVisible() || context_->response() != ui::Completed || f->request() == ui::Delete ||
             f->request() == ui::View)
             return;
         data::DataLayer users;

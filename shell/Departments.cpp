@@ -161,7 +161,7 @@ QCoro::Task<> FormSeksjon(std::shared_ptr<ui::Context> context)
     desc.saveButton = false;
     desc.historyKey = QKeySequence(Qt::Key_F3);
     desc.mayOpen = [](ui::Context& c) {
-        return c.Foresporsel() != ui::Delete || sectionMayGo(c.data(), c.record(Tables::Seksjon));
+        return c.request() != ui::Delete || sectionMayGo(c.data(), c.record(Tables::Seksjon));
     };
     desc.withWrite = [](ui::FormWindow& form) {
         data::DataLayer& layer = form.context().data();

@@ -14,8 +14,8 @@ using platform::FixedText;
 // by every window on the GUI thread. Widths and number types are those the
 // values have in the data files and reports, so an assignment cuts as a field
 // would. Dates are day numbers (platform/core/DayNumber.h), 0 = no date; a BYTE
-// flag is 1 for on. The list's own request values and calling-list name
-// (Foresporsel, Svar, Kaller) belong to each procedure context, not here.
+// flag is 1 for on. The list's own request and response values and calling-list name
+// (ui::Context's request(), response(), caller) belong to each procedure context, not here.
 struct Globals {
     // User, paths and programs.
     FixedText<10> Ident;

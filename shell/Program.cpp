@@ -151,7 +151,7 @@ QCoro::Task<> Program::changeDataset()
     choosingDataset_ = true;
     window_->holdCommands(true);
     // The main context's request goes to the list unchanged.
-    co_await ui::call(context_, shell::ids::BrowDatasett, context_->Foresporsel());
+    co_await ui::call(context_, shell::ids::BrowDatasett, context_->request());
     choosingDataset_ = false;
     if (!window_)
         co_return;

@@ -257,7 +257,7 @@ void BrowseTable::wheelEvent(QWheelEvent* event)
 }
 
 BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc)
-    : BrowseWindow(context, std::move(desc), nullptr, context->Foresporsel(), false)
+    : BrowseWindow(context, std::move(desc), nullptr, context->request(), false)
 {}
 
 BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QWidget* parent, quint8 mode)

@@ -63,7 +63,7 @@ QCoro::Task<quint8> call(std::shared_ptr<Context> context, Callee callee, quint8
                 if (auto* window = qobject_cast<ProcedureWindow*>(w))
                     window->callReturned();
     });
-    co_return context->Svar();
+    co_return context->response();
 }
 
 } // namespace eira::ui

@@ -51,7 +51,7 @@ private:
 // Calls a procedure on the caller's context, as the original called a
 // procedure on the same thread: the callee runs with `request` as its
 // context's request, the caller's request comes back when it returns, and the
-// callee's response is returned (and is the context's Svar). A callee that is
+// callee's response is returned (and is the context's response()). A callee that is
 // not registered answers Cancelled at once.
 QCoro::Task<quint8> call(std::shared_ptr<Context> context, Callee callee, quint8 request);
 

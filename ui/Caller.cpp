@@ -31,7 +31,7 @@ QString callerOf(const Context& context)
     const auto it = callsOf().constFind(&context);
     if (it == callsOf().cend() || it->running.isEmpty())
         return {};
-    return it->running.size() == 1 ? context.Kaller : it->running[it->running.size() - 2].second;
+    return it->running.size() == 1 ? context.caller : it->running[it->running.size() - 2].second;
 }
 
 void giveBack(Context& context, const QVariant& value)

@@ -11,8 +11,8 @@ namespace eira::ui {
 
 // The name of the procedure that made the call running now: the procedure of the call around it (blank when
 // that one was called by function rather than by id), or, for a call made by the context's own window, the
-// context's Kaller. Blank while nothing is called. A window that behaves by its caller reads this rather
-// than Kaller, so that a form the list called is not taken for the list.
+// context's `caller`. Blank while nothing is called. A window that behaves by its caller reads this rather
+// than `caller`, so that a form the list called is not taken for the list.
 QString callerOf(const Context& context);
 
 // A value the procedure running now gives back to its caller (a count), taken by the caller once the call

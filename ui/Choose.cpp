@@ -15,7 +15,7 @@ QCoro::Task<quint8> primedCall(std::shared_ptr<Context> context, Callee callee, 
     const data::TableRef table{prime.table().id};
     data::Record& buffer = context->record(table);
     const data::Record kept = buffer;
-    const quint8 before = context->Svar();
+    const quint8 before = context->response();
     buffer = prime;
     const quint8 answer = co_await call(context, callee, request);
     if (chosen && answer == Completed)

@@ -38,12 +38,14 @@ public:
     data::Record& record(data::TableRef table) { return data_->record(table); }
 
     // The request of the procedure running now, as its call gave it.
-    quint8 Foresporsel() const { return calls_.isEmpty() ? quint8(NoRequest) : calls_.last().request; }
+    quint8 request() const { return calls_.isEmpty() ? quint8(NoRequest) : calls_.last().request; }
     // The response of the procedure called last.
-    quint8 Svar() const { return response_; }
+    quint8 response() const { return response_; }
     // What a called window or procedure leaves for its caller (Completed or Cancelled).
     void answer(quint8 response) { response_ = response; }
-    QString Kaller;
+    // The procedure whose list called on this context (Kaller); ui::callerOf() tells who made the call
+    // running now.
+    QString caller;
     // The record each form procedure saved last in this context, for its history key.
     QHash<QString, data::Record> lastSaved;
 

@@ -40,7 +40,7 @@ namespace eira::ui {
 
 FormWindow::FormWindow(std::shared_ptr<Context> context, FormSpec desc, QWidget* parent)
     : ProcedureWindow(std::move(context), desc.procedure, parent), spec_(std::move(desc)),
-      request_(this->context().Foresporsel())
+      request_(this->context().request())
 {
     setWindowTitle(spec_.title);
     if (!spec_.icon.isEmpty())

@@ -10,7 +10,7 @@
 namespace eira::ui {
 
 SheetWindow::SheetWindow(std::shared_ptr<Context> context, ProcedureId procedure, const QString& title)
-    : ProcedureWindow(context, procedure), mode_(context->Foresporsel()), sheet_(new Sheet(this, mode_)),
+    : ProcedureWindow(context, procedure), mode_(context->request()), sheet_(new Sheet(this, mode_)),
       buttons_(new QHBoxLayout), close_(new QPushButton(QStringLiteral("Lukk"), this))
 {
     setWindowTitle(title);

@@ -72,7 +72,7 @@ const QString& monthName(int month)
 // A payment date of the schedule before its amounts are worked out.
 struct PaymentDate {
     qint32 date = 0;
-    QString periode;
+    QString period;
     int payYear = 0; // the year the row is kept under
 };
 
@@ -93,12 +93,12 @@ std::vector<PaymentDate> monthlyDates(const data::Record& lease, int year)
             continue;
         const QString& name = monthName(month);
         const QString& yearText = years[k <= 12 ? 0 : 1];
-        QString periode;
-        periode.reserve(name.size() + 1 + yearText.size());
-        periode += name;
-        periode += QLatin1Char(' ');
-        periode += yearText;
-        out.push_back({t, std::move(periode), payYear});
+        QString period;
+        period.reserve(name.size() + 1 + yearText.size());
+        period += name;
+        period += QLatin1Char(' ');
+        period += yearText;
+        out.push_back({t, std::move(period), payYear});
     }
     return out;
 }
@@ -139,12 +139,12 @@ std::vector<PaymentDate> termDates(const data::Record& lease, int year)
         if (last != 0 && last < start)
             return;
         // Every term of the rent year is kept under it, also those paid the next year.
-        QString periode;
-        periode.reserve(19);
-        appendShortDate(periode, t);
-        periode += QLatin1String(" - ");
-        appendShortDate(periode, last);
-        out.push_back({t, std::move(periode), year});
+        QString period;
+        period.reserve(19);
+        appendShortDate(period, t);
+        period += QLatin1String(" - ");
+        appendShortDate(period, last);
+        out.push_back({t, std::move(period), year});
     };
     for (int k = k0; k <= n; ++k)
         add(k, year);
@@ -199,20 +199,20 @@ RentSchedule rentSchedule(const data::Record& lease, int year, const std::option
     schedule.instalments.reserve(dates.size());
     for (PaymentDate& p : dates) {
         RentInstalment row;
-        row.betalingsaar = p.payYear == year       ? payYears[0]
-                           : p.payYear == year + 1 ? payYears[1]
-                                                   : QString::number(p.payYear);
-        row.betalingsdato = p.date;
-        row.periode = std::move(p.periode);
+        row.paymentYear = p.payYear == year       ? payYears[0]
+                          : p.payYear == year + 1 ? payYears[1]
+                                                  : QString::number(p.payYear);
+        row.paymentDate = p.date;
+        row.period = std::move(p.period);
         const bool regulated = regulatedFrom == 0 || p.date >= regulatedFrom;
         if (regulated && !index) {
             schedule.lacksIndex = true;
             schedule.instalments.clear();
             return schedule;
         }
-        row.indeks = regulated ? index->value : baseIndex;
-        row.indeksDato = regulated ? index->date : baseIndexDate;
-        qint64* amounts[3] = {&row.kapitalkostnad, &row.eiersFdv, &row.leietakersFdv};
+        row.index = regulated ? index->value : baseIndex;
+        row.indexDate = regulated ? index->date : baseIndexDate;
+        qint64* amounts[3] = {&row.capitalCost, &row.ownersFdv, &row.tenantsFdv};
         for (int i = 0; i < 3; ++i) {
             const double yearly = yearlyAmounts[i];
             const double value =
@@ -281,7 +281,7 @@ public:
         for (const RentInstalment& i : schedule.instalments) {
             size_t found = 0;
             while (found < places_.size() &&
-                   (places_[found].date != i.betalingsdato || places_[found].year != i.betalingsaar))
+                   (places_[found].date != i.paymentDate || places_[found].year != i.paymentYear))
                 ++found;
             if (found < places_.size()) {
                 if (holds(existing_[found], i))
@@ -309,8 +309,8 @@ public:
                 }
                 // Every instalment sets the same fields, so one record serves them all.
                 data::Record& row = *fresh;
-                row.set(H_L::BETALINGSAAR, i.betalingsaar);
-                row.set(H_L::BETALINGSDATO, i.betalingsdato);
+                row.set(H_L::BETALINGSAAR, i.paymentYear);
+                row.set(H_L::BETALINGSDATO, i.paymentDate);
                 fill(row, i);
                 if (rents_.writeInsert(row, true) != data::Result::Ok)
                     return fail(name);
@@ -325,12 +325,12 @@ private:
     // The values an instalment writes into its row, each with its field.
     static std::array<std::pair<data::FieldRef, QVariant>, 6> written(const RentInstalment& i)
     {
-        return {{{H_L::PERIODE, i.periode},
-                 {H_L::INDEKS, i.indeks},
-                 {H_L::INDEKS_DATO, i.indeksDato},
-                 {H_L::KAPITALKOSTNAD, i.kapitalkostnad},
-                 {H_L::EIERS_FDV_KOSTNADER, i.eiersFdv},
-                 {H_L::LEIETAKERS_FDV_KOSTNADER, i.leietakersFdv}}};
+        return {{{H_L::PERIODE, i.period},
+                 {H_L::INDEKS, i.index},
+                 {H_L::INDEKS_DATO, i.indexDate},
+                 {H_L::KAPITALKOSTNAD, i.capitalCost},
+                 {H_L::EIERS_FDV_KOSTNADER, i.ownersFdv},
+                 {H_L::LEIETAKERS_FDV_KOSTNADER, i.tenantsFdv}}};
     }
 
     static void fill(data::Record& row, const RentInstalment& i)

@@ -27,14 +27,14 @@ struct RentIndex {
 
 // One instalment of a lease as the year's generation works it out.
 struct RentInstalment {
-    QString betalingsaar; // the payment year the row is kept under
-    qint32 betalingsdato = 0;
-    QString periode;
-    double indeks = 0;
-    qint32 indeksDato = 0;
-    qint64 kapitalkostnad = 0;
-    qint64 eiersFdv = 0;
-    qint64 leietakersFdv = 0;
+    QString paymentYear;    // H_L:BETALINGSAAR, the payment year the row is kept under
+    qint32 paymentDate = 0; // H_L:BETALINGSDATO
+    QString period;         // H_L:PERIODE
+    double index = 0;       // H_L:INDEKS
+    qint32 indexDate = 0;   // H_L:INDEKS_DATO
+    qint64 capitalCost = 0; // H_L:KAPITALKOSTNAD
+    qint64 ownersFdv = 0;   // H_L:EIERS_FDV_KOSTNADER
+    qint64 tenantsFdv = 0;  // H_L:LEIETAKERS_FDV_KOSTNADER
 
     friend bool operator==(const RentInstalment&, const RentInstalment&) = default;
 };

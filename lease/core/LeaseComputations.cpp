@@ -44,18 +44,18 @@ int monthOf(qint32 day)
 LeaseTerms LeaseTerms::of(const data::Record& lease)
 {
     LeaseTerms t;
-    t.avtaleNr = lease.number(L_A::AVTALE_NR);
+    t.number = lease.number(L_A::AVTALE_NR);
     t.status = lease.text(L_A::AVTALE_STATUS);
-    t.avtaledato = qint32(lease.number(L_A::AVTALEDATO));
-    t.sluttdato = qint32(lease.number(L_A::SLUTTDATO));
-    t.sluttdatoAvtale = qint32(lease.number(L_A::SLUTTDATO_AVTALE));
+    t.startDate = qint32(lease.number(L_A::AVTALEDATO));
+    t.endDate = qint32(lease.number(L_A::SLUTTDATO));
+    t.agreedEndDate = qint32(lease.number(L_A::SLUTTDATO_AVTALE));
     return t;
 }
 
 bool Avtale_status_filter(const LeaseTerms& lease, qint32 date, QStringView filter, QStringView year,
                           qint64 avtaleNr, qint32 today)
 {
-    if (avtaleNr != 0 && avtaleNr != lease.avtaleNr)
+    if (avtaleNr != 0 && avtaleNr != lease.number)
         return false;
     const qint32 end = lease.effectiveEnd();
     // A lease with neither an end date nor an agreed term runs until further notice: its period has no end,
@@ -64,10 +64,10 @@ bool Avtale_status_filter(const LeaseTerms& lease, qint32 date, QStringView filt
     const QStringView y = year.trimmed();
     bool inPeriod = true;
     if (date != 0) {
-        inPeriod = lease.avtaledato <= date && (openEnd || date <= end);
+        inPeriod = lease.startDate <= date && (openEnd || date <= end);
     } else if (!y.isEmpty()) {
         const int wanted = y.toInt();
-        inPeriod = yearOf(lease.avtaledato) <= wanted && (openEnd || wanted <= yearOf(end));
+        inPeriod = yearOf(lease.startDate) <= wanted && (openEnd || wanted <= yearOf(end));
     }
 
     filter = clipped(filter);
@@ -76,7 +76,7 @@ bool Avtale_status_filter(const LeaseTerms& lease, qint32 date, QStringView filt
         if (filter == kAvsluttet)
             return date == 0 || end <= date;
         if (filter == kTilbud)
-            return date == 0 || lease.avtaledato >= date;
+            return date == 0 || lease.startDate >= date;
         return inPeriod;
     }
     const bool offerOrFinished = status == kTilbud || status == kAvsluttet;

@@ -14,15 +14,15 @@ namespace eira::lease {
 
 // What the lease-status test reads of a lease (`Leieavtale`).
 struct LeaseTerms {
-    qint64 avtaleNr = 0;
-    QString status;             // L_A:AVTALE_STATUS
-    qint32 avtaledato = 0;      // L_A:AVTALEDATO
-    qint32 sluttdato = 0;       // L_A:SLUTTDATO
-    qint32 sluttdatoAvtale = 0; // L_A:SLUTTDATO_AVTALE
+    qint64 number = 0;        // L_A:AVTALE_NR
+    QString status;           // L_A:AVTALE_STATUS
+    qint32 startDate = 0;     // L_A:AVTALEDATO
+    qint32 endDate = 0;       // L_A:SLUTTDATO
+    qint32 agreedEndDate = 0; // L_A:SLUTTDATO_AVTALE
 
     static LeaseTerms of(const data::Record& lease);
     // The end that counts: the end date, else the end of the agreed term (0 when neither is set).
-    qint32 effectiveEnd() const { return sluttdato != 0 ? sluttdato : sluttdatoAvtale; }
+    qint32 effectiveEnd() const { return endDate != 0 ? endDate : agreedEndDate; }
 };
 
 // Whether a lease passes a status filter ("Alle", "Aktive", "Tilbud", "Utløpt",

@@ -83,15 +83,15 @@ void primeNewLease(Record& lease, const LeaseDefaults& defaults, qint32 today)
     const char* quarters[] = {"01.01", "01.04", "01.07", "01.10", "", ""};
     for (int i = 0; i < kPaymentDates; ++i)
         lease.set(L_A::BETALINGSDATO_ARRAY, QString::fromLatin1(quarters[i]), i + 1);
-    lease.set(L_A::REGULERT_ANDEL_KAPITAL, defaults.regulertAndelKapital);
-    lease.set(L_A::REGULERT_ANDEL_EIERS_FDV, defaults.regulertAndelEiersFdv);
+    lease.set(L_A::REGULERT_ANDEL_KAPITAL, defaults.capitalRegulatedShare);
+    lease.set(L_A::REGULERT_ANDEL_EIERS_FDV, defaults.ownersFdvRegulatedShare);
     lease.set(L_A::REGULERT_ANDEL_LEIETAKERS_FDV, 0);
     lease.set(L_A::REGULERT_DATO, QStringLiteral("01.01"));
-    lease.set(L_A::INDEKS_TYPE, defaults.indeksType);
+    lease.set(L_A::INDEKS_TYPE, defaults.indexType);
     lease.set(L_A::AVTALE_STATUS, QStringLiteral("Tilbud"));
     lease.set(L_A::AVTALETYPE, QStringLiteral("Utleie"));
-    lease.set(L_A::MAL_NAVN, defaults.malNavn);
-    followUpAgreementDate(lease, defaults.oppsigelsefrist);
+    lease.set(L_A::MAL_NAVN, defaults.templateName);
+    followUpAgreementDate(lease, defaults.noticeMonths);
 }
 
 bool runningBeforeStart(const Record& lease, qint32 today)

@@ -31,11 +31,11 @@ qint32 endOfTerm(qint32 start, int years, int months);
 
 // What a new lease starts with (the shared settings of the dataset).
 struct LeaseDefaults {
-    quint8 regulertAndelKapital = 0;
-    quint8 regulertAndelEiersFdv = 0;
-    QString indeksType;
-    QString malNavn;
-    quint8 oppsigelsefrist = 0;
+    quint8 capitalRegulatedShare = 0;   // Glo:Regulert_andel_kapital, per cent
+    quint8 ownersFdvRegulatedShare = 0; // Glo:Regulert_andel_eiers_FDV, per cent
+    QString indexType;                  // Glo:Indeks_type
+    QString templateName;               // Glo:Mal_navn
+    quint8 noticeMonths = 0;            // Glo:Oppsigelsefrist
 };
 
 // A new lease, not a copy: it starts on the first day of the month after

@@ -80,10 +80,10 @@ void costLines(platform::WordDocument& doc, qint64 total,
         doc.insert(QStringLiteral(" "));
         doc.newLine();
         // Building numbers are stored right-aligned; a document names them without the blanks before them.
-        QString line = QStringLiteral("- Bygning nr ") + o.bygningNr.trimmed();
-        const bool part = !clip(o.del).isEmpty();
+        QString line = QStringLiteral("- Bygning nr ") + o.buildingNumber.trimmed();
+        const bool part = !clip(o.part).isEmpty();
         if (part)
-            line += QStringLiteral(", del ") + clip(o.del);
+            line += QStringLiteral(", del ") + clip(o.part);
         line += (!capital && part) ? QStringLiteral(": ") : QStringLiteral(": kr ");
         line += wholeText(capital ? o.capitalPerM2 : o.ownersPerM2) + QStringLiteral(",- per m2 for: ") +
                 oneDecimalText(o.area) + QStringLiteral(" m2, i alt kr ") +
@@ -278,16 +278,16 @@ std::optional<LeaseDocumentRows> readLeaseDocumentRows(data::DataLayer& layer, c
         return std::nullopt;
     for (const QVariantList& row : *objects) {
         LeaseDocumentRows::Object o;
-        o.bygningNr = row[0].toString();
-        o.del = clip(row[1].toString());
-        o.betegnelse = clip(row[2].toString());
+        o.buildingNumber = row[0].toString();
+        o.part = clip(row[1].toString());
+        o.description = clip(row[2].toString());
         o.commonCost = row[3].toLongLong() != 0;
         o.area = row[4].toDouble();
         o.capitalPerM2 = row[5].toLongLong();
         o.ownersPerM2 = row[6].toLongLong();
         o.capital = row[7].toLongLong();
         o.owners = row[8].toLongLong();
-        objectOf.insert(roomGroup(o.bygningNr, o.del), qsizetype(out.objects.size()));
+        objectOf.insert(roomGroup(o.buildingNumber, o.part), qsizetype(out.objects.size()));
         out.objects.push_back(std::move(o));
     }
     ofLease.key = L_R::LEIEAVTALE_ROM_KEY;
@@ -304,11 +304,11 @@ std::optional<LeaseDocumentRows> readLeaseDocumentRows(data::DataLayer& layer, c
     // Each building once.
     QHash<QString, std::optional<LeaseDocumentRows::Building>> buildings;
     for (LeaseDocumentRows::Object& o : out.objects) {
-        const QString key = clip(o.bygningNr).toUpper();
+        const QString key = clip(o.buildingNumber).toUpper();
         auto at = buildings.find(key);
         if (at == buildings.end()) {
             std::optional<LeaseDocumentRows::Building> b;
-            if (const auto found = look(Tables::Bygning, BYG::BYGNING_KEY1, o.bygningNr))
+            if (const auto found = look(Tables::Bygning, BYG::BYGNING_KEY1, o.buildingNumber))
                 b = LeaseDocumentRows::Building{
                     clip(found->text(BYG::BYGGNAVN)),    clip(found->text(BYG::ADRESSE1)),
                     clip(found->text(BYG::ADRESSE2)),    clip(found->text(BYG::PNR)),
@@ -402,12 +402,12 @@ GeneratedDocument Generer_leieavtale(data::DataLayer& layer, Record& lease, cons
             }
         }
         const QString area = oneDecimalText(o.area) + QStringLiteral(" m2");
-        if (o.del.isEmpty())
-            w.insert(QStringLiteral("Bygning nr: ") + o.bygningNr.trimmed() + QStringLiteral(", ") + b.name +
-                     QStringLiteral(", ") + area);
+        if (o.part.isEmpty())
+            w.insert(QStringLiteral("Bygning nr: ") + o.buildingNumber.trimmed() + QStringLiteral(", ") +
+                     b.name + QStringLiteral(", ") + area);
         else
-            w.insert(QStringLiteral("Bygning nr: ") + o.bygningNr.trimmed() + QStringLiteral(", ") + b.name +
-                     QStringLiteral(", del ") + o.del + QStringLiteral(", ") + o.betegnelse +
+            w.insert(QStringLiteral("Bygning nr: ") + o.buildingNumber.trimmed() + QStringLiteral(", ") +
+                     b.name + QStringLiteral(", del ") + o.part + QStringLiteral(", ") + o.description +
                      QStringLiteral(", ") + area);
         w.newLine();
         for (qsizetype i = 0; i < o.rooms.size(); ++i)

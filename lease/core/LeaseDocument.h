@@ -65,7 +65,7 @@ struct LeaseDocumentRows {
         qint64 commonCostPerM2 = 0;
     };
     struct Object {
-        QString bygningNr, del, betegnelse;
+        QString buildingNumber, part, description; // L_B:BYGNING_NR, DEL, DEL_BETEGNELSE
         bool commonCost = false;
         double area = 0;
         qint64 capitalPerM2 = 0, ownersPerM2 = 0, capital = 0, owners = 0;

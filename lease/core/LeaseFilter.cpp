@@ -175,7 +175,7 @@ data::RowSet LeaseFilter::rows(data::KeyRef key) const
     set.key = key;
     if (const QString t = typeWanted(type); !t.isEmpty())
         set.where.push_back(text(L_A::AVTALETYPE, Condition::Equal, t));
-    set.anyOf = leaseStatusClauses(date, status, year, avtaleNr, today);
+    set.anyOf = leaseStatusClauses(date, status, year, leaseNumber, today);
     if (!data::Record::clipText(word).isEmpty()) {
         auto held = std::make_shared<data::HeldText>();
         held->text = word;
@@ -190,7 +190,7 @@ bool LeaseFilter::passes(const data::Record& lease, const data::Record* tenant) 
 {
     if (const QString t = typeWanted(type); !t.isEmpty() && clippedText(lease.text(L_A::AVTALETYPE)) != t)
         return false;
-    if (!Avtale_status_filter(lease, date, status, year, avtaleNr, today))
+    if (!Avtale_status_filter(lease, date, status, year, leaseNumber, today))
         return false;
     return holdsListText(lease, word) || (tenant && holdsListText(*tenant, word));
 }

@@ -26,7 +26,7 @@ struct LeaseFilter {
     QString word; // as a list's free-text filter tests the lease, then its tenant (holdsListText)
     // The rest of Avtale_status_filter's arguments; the lists leave them as they are.
     QString year = {};
-    qint64 avtaleNr = 0;
+    qint64 leaseNumber = 0; // L_A:AVTALE_NR, 0 for any
     qint32 today = 0;
 
     // The leases that pass, in the order of a key of `Leieavtale` (L_A::LEIEAVTALE_KEY by number,

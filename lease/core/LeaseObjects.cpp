@@ -17,14 +17,14 @@ RowColour leaseObjectColour(const LeaseObjectDates& d)
 {
     if (d.status.trimmed() == u"Avsluttet")
         return RowColour::Red;
-    if (d.sluttdato == 0)
+    if (d.endDate == 0)
         return RowColour::Default;
-    const qint32 notice = d.sluttdato - 30 * d.oppsigelsefristMonths;
-    if (d.today > d.sluttdato)
+    const qint32 notice = d.endDate - 30 * d.noticeMonths;
+    if (d.today > d.endDate)
         return RowColour::Red;
     if (d.today > notice)
         return RowColour::Orange;
-    if (d.today > notice - d.varselfrist)
+    if (d.today > notice - d.warningDays)
         return RowColour::Yellow;
     return RowColour::Default;
 }

@@ -20,10 +20,10 @@ namespace eira::lease {
 // What colours a lease object ("Leieobjekter", `Leieavtale_bygning`) by its lease.
 struct LeaseObjectDates {
     qint32 today = 0;
-    qint32 sluttdato = 0;          // L_A:SLUTTDATO, 0 = none
-    QString status;                // L_A:AVTALE_STATUS
-    int oppsigelsefristMonths = 0; // L_A:OPPSIGELSEFRIST, months of 30 days
-    int varselfrist = 0;           // DAT:VARSELFRIST, days
+    qint32 endDate = 0;   // L_A:SLUTTDATO, 0 = none
+    QString status;       // L_A:AVTALE_STATUS
+    int noticeMonths = 0; // L_A:OPPSIGELSEFRIST, months of 30 days
+    int warningDays = 0;  // DAT:VARSELFRIST, days
 };
 // Red when ended ("Avsluttet" or past its end date), orange inside the notice
 // period, yellow inside the notice period plus the warning period. A lease

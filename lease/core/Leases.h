@@ -63,8 +63,8 @@ LeaseCopyOutcome copyLeaseObjects(data::DataLayer& layer, const QString& fromAar
 // set) is "Grunnareal", "Del av <property> Gnr. <g> Bnr. <b>"; any other the building's name and the
 // part's description. `building` and `property` are the object's, none when not found.
 struct LeaseObjectText {
-    QString objekt;
-    QString betegnelse;
+    QString object;      // "Objekt"
+    QString description; // "Betegnelse"
 };
 LeaseObjectText leaseObjectText(const data::Record& object, const data::Record* building,
                                 const data::Record* property);

@@ -78,11 +78,11 @@ private:
     bool verdict(const QVariantList& row) const
     {
         lease::LeaseTerms terms;
-        terms.avtaleNr = row[0].toLongLong();
+        terms.number = row[0].toLongLong();
         terms.status = row[1].toString();
-        terms.avtaledato = row[2].toInt();
-        terms.sluttdato = row[3].toInt();
-        terms.sluttdatoAvtale = row[4].toInt();
+        terms.startDate = row[2].toInt();
+        terms.endDate = row[3].toInt();
+        terms.agreedEndDate = row[4].toInt();
         return lease::Avtale_status_filter(terms, filter_.date, filter_.status, {}, 0, filter_.today);
     }
 

@@ -139,11 +139,11 @@ std::vector<BuildingRentRow> buildingRentRows(data::DataLayer& layer, const Buil
         leases.reserve(qsizetype(rows->size()));
         for (const QVariantList& r : *rows) {
             lease::LeaseTerms terms;
-            terms.avtaleNr = r[1].toLongLong();
+            terms.number = r[1].toLongLong();
             terms.status = r[2].toString();
-            terms.avtaledato = r[3].toInt();
-            terms.sluttdato = r[4].toInt();
-            terms.sluttdatoAvtale = r[5].toInt();
+            terms.startDate = r[3].toInt();
+            terms.endDate = r[4].toInt();
+            terms.agreedEndDate = r[5].toInt();
             leases.insert(leaseKey(r[0], r[1]),
                           costOf(terms, r[6].toLongLong(), r[7].toLongLong(), realDecimal(r[8])));
         }

@@ -150,11 +150,11 @@ CostDistribution costDistribution(data::DataLayer& layer, const CostDistribution
     QSet<QString> buildingNumbers;
     for (const QVariantList& p : *pairs) {
         lease::LeaseTerms terms;
-        terms.avtaleNr = p[1].toLongLong();
+        terms.number = p[1].toLongLong();
         terms.status = p[2].toString();
-        terms.avtaledato = p[3].toInt();
-        terms.sluttdato = p[4].toInt();
-        terms.sluttdatoAvtale = p[5].toInt();
+        terms.startDate = p[3].toInt();
+        terms.endDate = p[4].toInt();
+        terms.agreedEndDate = p[5].toInt();
         if (!lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.avtaleNr, today))
             continue;
         const ReportPeriod period = reportPeriod(terms, s.year, wholeYear);

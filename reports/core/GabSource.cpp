@@ -273,110 +273,37 @@ QString gabSelect(const QString& odbcTable)
     return {};
 }
 
+// A source row into the fields of `Row`, in their order, each column by its reader: the columns are read
+// in their order, as the source gives them (a braced list is read left to right).
+template <typename Row, auto... Read> Row rowOf(GabRow& row)
+{
+    int column = 0;
+    return Row{(row.*Read)(++column)...};
+}
+
 GabReadOutcome readGabSource(odbc::Connection& connection, GabSnapshot& snapshot,
                              const GabReadProgress& progress)
 {
     GabReadOutcome outcome;
     GabSnapshot s;
     const auto& reads = gabReads();
-    const auto text = [](GabRow& st, int c) { return st.text(c); };
-    const auto whole = [](GabRow& st, int c) { return st.whole(c); };
-    const bool ok =
-        readGabTable(
-            connection, reads[0], s.persons,
-            [&](GabRow& st) {
-                return GabPerson{text(st, 1), text(st, 2), text(st, 3), whole(st, 4)};
-            },
-            progress, outcome, s.problems) &&
-        readGabTable(
-            connection, reads[1], s.shares,
-            [&](GabRow& st) {
-                return GabShare{whole(st, 1), text(st, 2), text(st, 3)};
-            },
-            progress, outcome, s.problems) &&
-        readGabTable(
-            connection, reads[2], s.properties,
-            [&](GabRow& st) {
-                GabProperty p;
-                p.kedmnr = whole(st, 1);
-                p.kkomnr = whole(st, 2);
-                p.kgrdnr = whole(st, 3);
-                p.kedmbnr = whole(st, 4);
-                p.kedmfnr = whole(st, 5);
-                p.kedmsnr = whole(st, 6);
-                p.kedmtyp = text(st, 7);
-                p.kedmbnvn = text(st, 8);
-                p.kedmarea = st.real(9);
-                p.kedmtgl = text(st, 10);
-                p.kedmodatDate = st.day(11);
-                return p;
-            },
-            progress, outcome, s.problems) &&
-        readGabTable(
-            connection, reads[3], s.propertyAddresses,
-            [&](GabRow& st) {
-                return GabPropertyAddress{whole(st, 1), whole(st, 2)};
-            },
-            progress, outcome, s.problems) &&
-        readGabTable(
-            connection, reads[4], s.addresses,
-            [&](GabRow& st) {
-                return GabAddress{whole(st, 1), whole(st, 2), whole(st, 3), whole(st, 4), text(st, 5)};
-            },
-            progress, outcome, s.problems) &&
-        readGabTable(
-            connection, reads[5], s.streets,
-            [&](GabRow& st) {
-                return GabStreet{whole(st, 1), whole(st, 2), text(st, 3)};
-            },
-            progress, outcome, s.problems) &&
-        readGabTable(
-            connection, reads[6], s.propertyBuildings,
-            [&](GabRow& st) {
-                return GabPropertyBuilding{whole(st, 1), whole(st, 2), whole(st, 3)};
-            },
-            progress, outcome, s.problems) &&
-        readGabTable(
-            connection, reads[7], s.buildings,
-            [&](GabRow& st) {
-                GabBuilding b;
-                b.kbydnr = whole(st, 1);
-                b.kbydlnr = whole(st, 2);
-                b.kkomnr = whole(st, 3);
-                b.kbydtype = text(st, 4);
-                b.kbydtibdDate = st.day(5);
-                b.kbydbato = whole(st, 6);
-                return b;
-            },
-            progress, outcome, s.problems) &&
-        readGabTable(
-            connection, reads[8], s.buildingAddresses,
-            [&](GabRow& st) {
-                return GabBuildingAddress{whole(st, 1), whole(st, 2), whole(st, 3)};
-            },
-            progress, outcome, s.problems) &&
-        readGabTable(
-            connection, reads[9], s.floors,
-            [&](GabRow& st) {
-                return GabFloor{whole(st, 1), whole(st, 2), text(st, 3), whole(st, 4), whole(st, 5), false};
-            },
-            progress, outcome, s.problems) &&
-        readGabTable(
-            connection, reads[10], s.dwellings,
-            [&](GabRow& st) {
-                GabDwelling d;
-                d.kbydnr = whole(st, 1);
-                d.kbydlnr = whole(st, 2);
-                d.ketgtype = text(st, 3);
-                d.ketgnr = whole(st, 4);
-                d.kbolnr = whole(st, 5);
-                d.kbolbare = whole(st, 6);
-                d.kbolanbr = whole(st, 7);
-                d.kbolkjko = text(st, 8);
-                d.kboloppg = whole(st, 9);
-                return d;
-            },
-            progress, outcome, s.problems);
+    const auto read = [&](int table, auto& rows, auto fill) {
+        return readGabTable(connection, reads[table], rows, fill, progress, outcome, s.problems);
+    };
+    using R = GabRow;
+    constexpr auto T = &R::text;
+    constexpr auto W = &R::whole;
+    const bool ok = read(0, s.persons, rowOf<GabPerson, T, T, T, W>) &&
+                    read(1, s.shares, rowOf<GabShare, W, T, T>) &&
+                    read(2, s.properties, rowOf<GabProperty, W, W, W, W, W, W, T, T, &R::real, T, &R::day>) &&
+                    read(3, s.propertyAddresses, rowOf<GabPropertyAddress, W, W>) &&
+                    read(4, s.addresses, rowOf<GabAddress, W, W, W, W, T>) &&
+                    read(5, s.streets, rowOf<GabStreet, W, W, T>) &&
+                    read(6, s.propertyBuildings, rowOf<GabPropertyBuilding, W, W, W>) &&
+                    read(7, s.buildings, rowOf<GabBuilding, W, W, W, T, &R::day, W>) &&
+                    read(8, s.buildingAddresses, rowOf<GabBuildingAddress, W, W, W>) &&
+                    read(9, s.floors, rowOf<GabFloor, W, W, T, W, W>) &&
+                    read(10, s.dwellings, rowOf<GabDwelling, W, W, T, W, W, W, W, T, W>);
     if (!ok) {
         snapshot = GabSnapshot{};
         return outcome;

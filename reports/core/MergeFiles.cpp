@@ -83,11 +83,11 @@ MergeSelection withToday(MergeSelection s)
 bool leasePasses(const QVariantList& lease, const MergeSelection& s)
 {
     lease::LeaseTerms terms;
-    terms.avtaleNr = lease[Number].toLongLong();
+    terms.number = lease[Number].toLongLong();
     terms.status = lease[Status].toString();
-    terms.avtaledato = lease[Start].toInt();
-    terms.sluttdato = lease[End].toInt();
-    terms.sluttdatoAvtale = lease[AgreedEnd].toInt();
+    terms.startDate = lease[Start].toInt();
+    terms.endDate = lease[End].toInt();
+    terms.agreedEndDate = lease[AgreedEnd].toInt();
     return lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.avtaleNr, s.today);
 }
 

@@ -168,23 +168,23 @@ std::vector<QuarterlyRow> quarterlyRows(data::DataLayer& layer, const QuarterlyS
     out.reserve(pairs->size());
     for (const QVariantList& r : *pairs) {
         lease::LeaseTerms terms;
-        terms.avtaleNr = r[1].toLongLong();
+        terms.number = r[1].toLongLong();
         terms.status = r[3].toString();
-        terms.avtaledato = r[4].toInt();
-        terms.sluttdato = r[5].toInt();
-        terms.sluttdatoAvtale = r[6].toInt();
+        terms.startDate = r[4].toInt();
+        terms.endDate = r[5].toInt();
+        terms.agreedEndDate = r[6].toInt();
         if (!lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.avtaleNr, today))
             continue;
         QuarterlyRow row;
         row.aar = data::Record::clipText(r[0].toString());
-        row.avtaleNr = terms.avtaleNr;
+        row.avtaleNr = terms.number;
         row.tenantNr = data::Record::clipText(r[2].toString());
         row.tenantName = data::Record::clipText(r[15].toString());
         row.vatLiable = r[16].toInt() != 0;
         row.leaseIndex = r[7].toDouble();
         const ReportPeriod period = reportPeriod(terms, s.year, s.wholeYear);
         row.periodStart = period.from;
-        row.sluttdato = terms.sluttdato;
+        row.sluttdato = terms.endDate;
         row.weightedArea = (areas.value(quarterlyLeaseKey(r[0], r[1])) * period.share).rounded(1);
         const qint32 regulationFirst = r[8].toInt();
         for (size_t k = 0; k < 3; ++k) {

@@ -18,10 +18,10 @@ ReportPeriod reportPeriod(const lease::LeaseTerms& lease, QStringView year, bool
         const QString status = data::Record::clipText(lease.status);
         const bool ended = status == QStringLiteral("Avsluttet") || status == QStringLiteral("Oppsigelse");
         p.from = y > 0 ? platform::dayNumber(QDate(y, 1, 1)) : 0;
-        p.to = ended ? lease.sluttdato : yearEnd;
+        p.to = ended ? lease.endDate : yearEnd;
     } else {
-        p.from = lease.avtaledato;
-        p.to = lease.sluttdato;
+        p.from = lease.startDate;
+        p.to = lease.endDate;
     }
     if (p.to == 0)
         p.to = yearEnd;

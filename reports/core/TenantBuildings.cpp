@@ -83,11 +83,11 @@ TenantBuildingsFeed::TenantBuildingsFeed(data::DataLayer& layer, TenantBuildings
         return;
     for (QVariantList& lease : *rows) {
         lease::LeaseTerms terms;
-        terms.avtaleNr = lease[leaseField::Number].toLongLong();
+        terms.number = lease[leaseField::Number].toLongLong();
         terms.status = lease[leaseField::Status].toString();
-        terms.avtaledato = lease[leaseField::Agreed].toInt();
-        terms.sluttdato = lease[leaseField::Ended].toInt();
-        terms.sluttdatoAvtale = lease[leaseField::AgreedEnd].toInt();
+        terms.startDate = lease[leaseField::Agreed].toInt();
+        terms.endDate = lease[leaseField::Ended].toInt();
+        terms.agreedEndDate = lease[leaseField::AgreedEnd].toInt();
         // Without a date: the status filter in the year, and only the lease number asked for.
         if (lease::Avtale_status_filter(terms, 0, s_.leaseStatus, s_.leaseYear, s_.leaseNr, s_.today))
             leases_.push_back(std::move(lease));

@@ -26,7 +26,7 @@ TEST_F(LeaseObjectWithBuildingsTest, ARoomDraggedFromTheBuildingsListIsLeasedOnl
     std::vector<std::pair<quint8, Record>> opened;
     ui::registerProcedure(lease::ids::FormLeieavtale_rom,
                           [&opened](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
-                              opened.emplace_back(c->Foresporsel(), c->record(Tables::Leieavtale_rom));
+                              opened.emplace_back(c->request(), c->record(Tables::Leieavtale_rom));
                               c->answer(ui::Cancelled);
                               co_return;
                           });

@@ -129,7 +129,7 @@ TEST_F(BudgetWindowsTest, YearLockFollowsTheCaller)
     };
     // The measure list's context: its window is the caller of a call it makes itself.
     auto measures = newContext();
-    measures->Kaller = QStringLiteral("BrowTiltak");
+    measures->caller = QStringLiteral("BrowTiltak");
     EXPECT_FALSE(yearEnabled(measures, fdv::ids::BrowBudsjett));
 
     // The measure form the list opened calls the lookup: the same context, another caller.
@@ -139,12 +139,12 @@ TEST_F(BudgetWindowsTest, YearLockFollowsTheCaller)
     };
     ui::registerProcedure(fdv::ids::FormTiltak, measureForm);
     auto again = newContext();
-    again->Kaller = QStringLiteral("BrowTiltak");
+    again->caller = QStringLiteral("BrowTiltak");
     EXPECT_TRUE(yearEnabled(again, fdv::ids::FormTiltak));
 
     // From the buildings list's context, or one of its own.
     auto buildings = newContext();
-    buildings->Kaller = QStringLiteral("BrowBygninger");
+    buildings->caller = QStringLiteral("BrowBygninger");
     EXPECT_TRUE(yearEnabled(buildings, fdv::ids::BrowBudsjett));
 }
 

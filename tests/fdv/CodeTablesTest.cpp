@@ -123,7 +123,7 @@ TEST_F(CodeTablesTest, AListInViewModeEditsNothingInPlace)
         list->insertRecord();
         EXPECT_EQ(list->model().editRow(), -1) << t.rights;
         test::settleUntil([] { return true; });
-        EXPECT_EQ(caller->Svar(), ui::Cancelled) << t.rights;
+        EXPECT_EQ(caller->response(), ui::Cancelled) << t.rights;
         closeWindows();
     }
     EXPECT_EQ(storedRows(Tables::NS3453, N53::NS3453_KEY).size(), 1u);
@@ -220,7 +220,7 @@ TEST_F(CodeTablesTest, ChoosingLeavesTheRowInTheCallersBuffer)
     EXPECT_EQ(list->deleteButton()->text(), "&Slette");
     list->setCurrentRow(1);
     press(list, "&Velg");
-    EXPECT_EQ(caller->Svar(), ui::Completed);
+    EXPECT_EQ(caller->response(), ui::Completed);
     EXPECT_EQ(caller->record(Tables::NS3454).text(N54::KONTO), "2");
     EXPECT_EQ(caller->record(Tables::NS3454).text(N54::KONTOTEKST), "Forsikring");
 }

@@ -53,10 +53,10 @@ protected:
     QCoro::Task<> standIn(std::shared_ptr<ui::Context> c)
     {
         handed.push_back(c->record(Tables::Dokumenter));
-        requests.push_back(c->Foresporsel());
+        requests.push_back(c->request());
         data::FileManager& file = c->data().file(Tables::Dokumenter);
         file.record() = c->record(Tables::Dokumenter);
-        if (c->Foresporsel() == ui::Insert) {
+        if (c->request() == ui::Insert) {
             file.record().set(DOK::BESKRIVELSE, file.record().text(DOK::BESKRIVELSE).isEmpty()
                                                     ? QStringLiteral("Ny")
                                                     : file.record().text(DOK::BESKRIVELSE));

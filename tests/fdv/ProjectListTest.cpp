@@ -93,7 +93,7 @@ TEST_F(ProjectListTest, ChoiceLeavesProjectAndAssignment)
     ASSERT_TRUE(
         test::settleUntil([&] { return test::windowOf<ui::BrowseWindow>("BrowProsjekt") == nullptr; }));
     test::settleUntil([] { return false; }, 100);
-    EXPECT_EQ(caller->Svar(), ui::Completed);
+    EXPECT_EQ(caller->response(), ui::Completed);
     EXPECT_EQ(caller->record(Tables::Prosjekt).text(PRO::OPPDRAG_NR), "24002001");
     EXPECT_EQ(caller->record(Tables::Oppdrag).text(OPP::STED), "Rådhuset");
 }

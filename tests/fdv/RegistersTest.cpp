@@ -60,13 +60,13 @@ protected:
                                       {BUA::BELOP, 1000}});
         const ui::Context::Procedure conditionForm = [this](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
             formRecords << c->record(Tables::Tilstand);
-            formRequests << c->Foresporsel();
+            formRequests << c->request();
             co_return;
         };
         const ui::Context::Procedure measureForm = [this](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
             formRecords << c->record(Tables::Tiltak);
-            formRequests << c->Foresporsel();
-            kallerSeen = c->Kaller;
+            formRequests << c->request();
+            kallerSeen = c->caller;
             co_return;
         };
         ui::registerProcedure(fdv::ids::FormTilstand, conditionForm);
@@ -174,8 +174,8 @@ TEST_F(RegistersTest, SelectModeLeavesTheChosenConditionAndViewModeChangesNothin
     ASSERT_NE(list, nullptr);
     list->setCurrentRow(1);
     press(list, "&Velg");
-    settleUntil([this] { return caller->Svar() == ui::Completed; });
-    EXPECT_EQ(caller->Svar(), ui::Completed);
+    settleUntil([this] { return caller->response() == ui::Completed; });
+    EXPECT_EQ(caller->response(), ui::Completed);
     EXPECT_EQ(caller->record(Tables::Tilstand).number(TIS::NUMMER), 2);
 
     closeWindows();
@@ -241,7 +241,7 @@ TEST_F(RegistersTest, DisponibeltIsTheApprovedAmountLessTheListedEstimates)
     EXPECT_TRUE(available->styleSheet().contains("red"));
     EXPECT_FALSE(list->findChild<QLabel*>(QStringLiteral("fare"))->isHidden());
     EXPECT_TRUE(labelText(list, "godkjent").contains("Godkjent: 1000"));
-    EXPECT_EQ(list->context().Kaller, "BrowTiltak");
+    EXPECT_EQ(list->context().caller, "BrowTiltak");
 
     // An account the year lacks is dropped at the reset; nothing approved shows no warning.
     shell::glo().Aar2 = QStringLiteral("2025");

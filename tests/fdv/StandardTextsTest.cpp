@@ -101,7 +101,7 @@ TEST_F(StandardTextsTest, ChoosingHandsTheWholeTextToTheCaller)
     EXPECT_EQ(test::buttonOf(list, "&Velg")->toolTip(), "Velg post");
     list->setCurrentRow(0);
     press(list, "&Velg");
-    EXPECT_EQ(caller->Svar(), ui::Completed);
+    EXPECT_EQ(caller->response(), ui::Completed);
     const Record& chosen = caller->record(Tables::Standardtekst);
     EXPECT_EQ(chosen.text(STT::KODE), "A");
     EXPECT_EQ(chosen.text(STT::TEKST), QString(3000, QLatin1Char('x'))) << "the memo comes along, all of it";

@@ -457,7 +457,7 @@ TEST_F(SuppliersTest, ChoosingLeavesTheSupplierInTheCallersBuffer)
     ASSERT_NE(list->currentRecord(), nullptr);
     EXPECT_EQ(list->currentRecord()->text(LEV::LEVER_NR), "2") << "opens at the caller's supplier";
     press(list, "&Velg");
-    EXPECT_EQ(caller->Svar(), ui::Completed);
+    EXPECT_EQ(caller->response(), ui::Completed);
     EXPECT_EQ(caller->record(Tables::Lever).text(LEV::NAVN), "Maling AS");
 }
 

@@ -1,7 +1,7 @@
 #include "fdv/core/Forbindelser.h"
 #include "fdv/core/Grades.h"
-#include "fdv/core/Lever.h"
 #include "fdv/core/Standardtekst.h"
+#include "fdv/core/Suppliers.h"
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"

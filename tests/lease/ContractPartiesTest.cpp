@@ -105,7 +105,7 @@ TEST_F(ContractPartiesTest, TheListAlternatesItsRowsAndChoosesAtTheNumberGiven)
     EXPECT_EQ(list->table()->palette().color(QPalette::AlternateBase), QColor(236, 255, 217));
     list->selectButton()->click();
     settle();
-    EXPECT_EQ(context->Svar(), ui::Completed);
+    EXPECT_EQ(context->response(), ui::Completed);
     EXPECT_EQ(context->record(Tables::Avtalepart).text(A_P::AVTALEPARTNUMMER), "P4");
 }
 

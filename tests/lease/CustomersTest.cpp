@@ -114,7 +114,7 @@ TEST_F(CustomersTest, ChoosingOpensAtTheNumberGivenAndTheSharedFilterComesAlong)
         << "the first at or after the number, any case";
     list->selectButton()->click();
     settle();
-    EXPECT_EQ(context->Svar(), ui::Completed);
+    EXPECT_EQ(context->response(), ui::Completed);
     EXPECT_EQ(context->record(Tables::Kunder).text(KUN::NAVN), "Kunde K2");
 
     shell::glo().Filter = QStringLiteral("k3");
@@ -127,7 +127,7 @@ TEST_F(CustomersTest, ChoosingOpensAtTheNumberGivenAndTheSharedFilterComesAlong)
     EXPECT_EQ(shell::glo().Filter.text(), "kunde") << "the next list opens with it";
     list->closeButton()->click();
     settle();
-    EXPECT_EQ(context->Svar(), ui::Completed) << "closed without choosing in a list that is not choosing";
+    EXPECT_EQ(context->response(), ui::Completed) << "closed without choosing in a list that is not choosing";
 }
 
 TEST_F(CustomersTest, TheInvoiceAddressIsCopiedOnYesKeptOnNoAndBlankedWhenCleared)

@@ -86,7 +86,7 @@ protected:
     ui::FormWindow* open(quint8 request, std::optional<Record> at = std::nullopt, const QString& caller = {})
     {
         context = newContext();
-        context->Kaller = caller;
+        context->caller = caller;
         if (at)
             context->record(Tables::Leieavtale) = *at;
         else

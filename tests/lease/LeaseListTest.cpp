@@ -2,8 +2,8 @@
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
-#include "lease/core/Faktura.h"
 #include "lease/core/LeaseProcedureIds.h"
+#include "lease/core/RentInvoices.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/ProfileFile.h"
 #include "shell/Globals.h"
@@ -64,7 +64,7 @@ struct Recorded {
     static inline QList<std::pair<quint8, Record>> calls;
     static QCoro::Task<> leaseForm(std::shared_ptr<ui::Context> c)
     {
-        calls.append({c->Foresporsel(), c->record(Tables::Leieavtale)});
+        calls.append({c->request(), c->record(Tables::Leieavtale)});
         c->answer(ui::Cancelled);
         co_return;
     }

@@ -35,7 +35,7 @@ TEST_F(LeaseObjectFormTest, ANewObjectFromTheBuildingListTakesItsOwnBuildingAndR
 
     press(form, "OK");
     closed();
-    EXPECT_EQ(context->Svar(), ui::Completed);
+    EXPECT_EQ(context->response(), ui::Completed);
     const Record a = storedLease(7);
     EXPECT_DOUBLE_EQ(a.real(L_A::LEIET_AREAL), 250) << "the lease is summed again as the form closes";
     EXPECT_EQ(a.number(L_A::KAPITALKOSTNAD), 135000);

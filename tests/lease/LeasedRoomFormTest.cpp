@@ -125,7 +125,7 @@ TEST_F(LeasedRoomFormTest, ANewLeasedRoomTakesTheWholeRoomAndShareAndAreaFollowE
     EXPECT_EQ(shown(form, "romtype"), "Rommet er ikke utleibart!");
 
     press(form, "OK");
-    EXPECT_EQ(context->Svar(), ui::Completed);
+    EXPECT_EQ(context->response(), ui::Completed);
     const std::vector<Record> rows = storedRows(Tables::Leieavtale_rom, L_R::LEIEAVTALE_ROM_KEY);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].text(L_R::ROM_NR), "102");

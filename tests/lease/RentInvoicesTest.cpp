@@ -2,8 +2,8 @@
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
-#include "lease/core/Faktura.h"
 #include "lease/core/LeaseProcedureIds.h"
+#include "lease/core/RentInvoices.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/Decimal.h"
 #include "platform/core/ProfileFile.h"

@@ -240,7 +240,7 @@ TEST_F(TenantsTest, ChosenInSelectModeOrClosedWithoutAChoice)
         tenants->setCurrentRow(1);
         tenants->selectButton()->click();
         settle();
-        EXPECT_EQ(context->Svar(), ui::Completed);
+        EXPECT_EQ(context->response(), ui::Completed);
         EXPECT_EQ(context->record(Tables::Leietakere).text(L_T::LEIETAKER_NR), "T2");
         closeWindows();
     }
@@ -256,7 +256,7 @@ TEST_F(TenantsTest, ChosenInSelectModeOrClosedWithoutAChoice)
         else
             w->close();
         settle();
-        EXPECT_EQ(context->Svar(), choose ? ui::Completed : ui::Cancelled);
+        EXPECT_EQ(context->response(), choose ? ui::Completed : ui::Cancelled);
         closeWindows();
     }
 }
@@ -273,7 +273,7 @@ TEST_F(TenantsTest, ABuildingDroppedOnTheLeaseObjectsPrimesANewOneOfTheLease)
     std::vector<std::pair<quint8, Record>> opened;
     ui::registerProcedure(lease::ids::FormLeieObjekt,
                           [&opened](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
-                              opened.emplace_back(c->Foresporsel(), c->record(Tables::Leieavtale_bygning));
+                              opened.emplace_back(c->request(), c->record(Tables::Leieavtale_bygning));
                               c->answer(ui::Cancelled);
                               co_return;
                           });
@@ -459,7 +459,7 @@ TEST_F(TenantsTest, TheLeaseSelectionFiltersThroughTheTenantWithRentColumnsAndRe
     list->setCurrentRow(1);
     list->selectButton()->click();
     settle();
-    EXPECT_EQ(ctx->Svar(), ui::Completed);
+    EXPECT_EQ(ctx->response(), ui::Completed);
     EXPECT_EQ(ctx->record(Tables::Leieavtale).number(L_A::AVTALE_NR), 70001);
     EXPECT_EQ(ctx->record(Tables::Leietakere).text(L_T::NAVN), "Nordbygg AS");
 }
@@ -482,7 +482,7 @@ TEST_F(TenantsTest, TheTenantsOfABuildingFollowTheBuildingNumber)
     list->setCurrentRow(0);
     list->selectButton()->click();
     settle();
-    EXPECT_EQ(ctx->Svar(), ui::Completed);
+    EXPECT_EQ(ctx->response(), ui::Completed);
     EXPECT_EQ(ctx->record(Tables::Leietakere).text(L_T::LEIETAKER_NR), "T1");
     EXPECT_EQ(ctx->record(Tables::Bygning).text(BYG::BYGGNAVN), "Rådhuset");
 }

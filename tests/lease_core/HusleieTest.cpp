@@ -39,8 +39,8 @@ QStringList lines(const std::vector<RentInstalment>& rows)
 {
     QStringList out;
     for (const RentInstalment& r : rows)
-        out << line(r.betalingsaar, r.betalingsdato, r.periode, r.indeks, r.indeksDato, r.kapitalkostnad,
-                    r.eiersFdv, r.leietakersFdv);
+        out << line(r.paymentYear, r.paymentDate, r.period, r.index, r.indexDate, r.capitalCost, r.ownersFdv,
+                    r.tenantsFdv);
     return out;
 }
 
@@ -294,7 +294,7 @@ TEST_F(HusleieTest, InstalmentsBeforeTheFirstRegulationStandAtTheLeasesOwnIndex)
     b.set(L_A::BETALINGSDATO, "15");
     b.set(L_A::REGULERT_ANDEL_KAPITAL, 0);
     b.set(L_A::KAPITALKOSTNAD, 100000);
-    EXPECT_EQ(rentSchedule(b, 2024, kGiven).instalments.front().kapitalkostnad, 8333);
+    EXPECT_EQ(rentSchedule(b, 2024, kGiven).instalments.front().capitalCost, 8333);
     // No index for an instalment that is to be regulated: no instalment at all, and said so.
     const RentSchedule none = rentSchedule(a, 2024, std::nullopt);
     EXPECT_TRUE(none.lacksIndex);

@@ -107,11 +107,11 @@ TEST_F(LeaseDatesTest, ANewLeaseOnFifteenNovemberStartsOnTheFirstOfDecember)
 {
     Record a = lease();
     primeNewLease(a,
-                  {.regulertAndelKapital = 80,
-                   .regulertAndelEiersFdv = 100,
-                   .indeksType = "KPI",
-                   .malNavn = "mal.dotx",
-                   .oppsigelsefrist = 6},
+                  {.capitalRegulatedShare = 80,
+                   .ownersFdvRegulatedShare = 100,
+                   .indexType = "KPI",
+                   .templateName = "mal.dotx",
+                   .noticeMonths = 6},
                   day(2024, 11, 15));
     EXPECT_EQ(a.number(L_A::AVTALEDATO), day(2024, 12, 1));
     EXPECT_EQ(a.number(L_A::ANTALL_AAR), 5);
@@ -385,12 +385,12 @@ TEST_F(LeaseDatesTest, ALeaseObjectOnGroundIsNamedByItsPropertyAndAnyOtherByItsB
     property.set(EIE::GAB_GNR, "12");
     property.set(EIE::GAB_BNR, "7");
     LeaseObjectText t = leaseObjectText(o, &building, nullptr);
-    EXPECT_EQ(t.objekt, "Rådhuset");
-    EXPECT_EQ(t.betegnelse, "2. etasje");
-    EXPECT_EQ(leaseObjectText(o, nullptr, nullptr).objekt, "");
+    EXPECT_EQ(t.object, "Rådhuset");
+    EXPECT_EQ(t.description, "2. etasje");
+    EXPECT_EQ(leaseObjectText(o, nullptr, nullptr).object, "");
     o.set(L_B::GAB_NR, "0301   12   7");
     t = leaseObjectText(o, &building, &property);
-    EXPECT_EQ(t.objekt, "Grunnareal");
-    EXPECT_EQ(t.betegnelse, "Del av Sentrum Gnr. 12 Bnr. 7");
-    EXPECT_EQ(leaseObjectText(o, nullptr, nullptr).betegnelse, "");
+    EXPECT_EQ(t.object, "Grunnareal");
+    EXPECT_EQ(t.description, "Del av Sentrum Gnr. 12 Bnr. 7");
+    EXPECT_EQ(leaseObjectText(o, nullptr, nullptr).description, "");
 }

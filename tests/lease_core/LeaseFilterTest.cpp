@@ -111,7 +111,7 @@ TEST_F(LeaseFilterTest, TheStorageFindsExactlyTheLeasesTheStatusTestPasses)
                 f.status = filter;
                 f.date = at.date;
                 f.year = at.year;
-                f.avtaleNr = nr;
+                f.leaseNumber = nr;
                 f.today = kToday;
                 EXPECT_EQ(foundSet(f), passing([&](const data::Record& a) {
                               return Avtale_status_filter(a, at.date, filter, at.year, nr, kToday);

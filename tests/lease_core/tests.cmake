@@ -11,7 +11,7 @@ eira_test(lease_core
     LeaseRoomsTest.cpp
     LeaseDocumentTest.cpp
     HusleieTest.cpp
-    FakturaTest.cpp
+    RentInvoicesRunTest.cpp
     HusleieExportTest.cpp
     LeaseFilterTest.cpp
     LeaseListRulesTest.cpp

@@ -236,7 +236,7 @@ TEST_F(BuildingFormTest, ADeleteAnsweredNoChangesNothing)
     messages.answer(2);
     ui::FormWindow* form = open(ui::Delete, "        1");
     EXPECT_EQ(form, nullptr);
-    EXPECT_EQ(context->Svar(), ui::Cancelled);
+    EXPECT_EQ(context->response(), ui::Cancelled);
     ASSERT_EQ(messages.asked().size(), 1);
     EXPECT_EQ(messages.last().title, "Advarsel");
     EXPECT_TRUE(building("        1").has_value());
@@ -270,7 +270,7 @@ TEST_F(BuildingFormTest, SaveThenOkChangesTheSameBuildingWithItsPicturesUnderIts
     panel->dropFiles(2, {QUrl::fromLocalFile(image("gavl.png"))});
     form->record().set(BYG::BYGGNAVN, "Hall B");
     click(form->okButton());
-    EXPECT_EQ(context->Svar(), ui::Completed);
+    EXPECT_EQ(context->response(), ui::Completed);
     EXPECT_EQ(eira::test::readValue(layer->file(Tables::Bygning).count(BYG::BYGNING_KEY1)), 1)
         << "changed, not inserted twice";
     EXPECT_EQ(building("       12 1")->text(BYG::BYGGNAVN), "Hall B");

@@ -194,7 +194,7 @@ TEST_F(BuildingListsTest, RoomTogglesWriteTheRoomAndTheBuildingsStoredAreasToget
     // OK afterwards is no conflict with the toggles' writes.
     form->okButton()->click();
     settleUntil([] { return true; });
-    EXPECT_EQ(context->Svar(), ui::Completed);
+    EXPECT_EQ(context->response(), ui::Completed);
     EXPECT_EQ(storedBuilding("       12").text(BYG::BYGGNAVN), "Hall (ikke lagret)");
 
     // A refused toggle writes nothing; a form that only shows offers none.

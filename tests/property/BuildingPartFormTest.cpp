@@ -102,7 +102,7 @@ TEST_F(BuildingPartFormTest, ANewPartGetsTheRestOfTheBuildingAndTheButtonDoesNot
 
     test::typeInto(form->control<QLineEdit>(B_D::DEL), "C");
     press(form, "OK");
-    EXPECT_EQ(context->Svar(), ui::Completed);
+    EXPECT_EQ(context->response(), ui::Completed);
     const std::vector<Record> parts = storedRows(Tables::Bygning_del, B_D::BYGNING_DEL_KEY);
     ASSERT_EQ(parts.size(), 3u);
     EXPECT_EQ(parts[2].text(B_D::BYGNING_NR), kBuilding) << "the building's number with its blanks";

@@ -183,7 +183,7 @@ TEST_F(BuildingsListTest, OwnershipFreeTextAndTenantFiltersNarrowRowsAndTotals)
     EXPECT_EQ(w->areaLabel()->text(), QStringLiteral("Sum:"));
     EXPECT_EQ(w->areaValue()->text(), QStringLiteral("150,0"));
     EXPECT_EQ(w->heatedValue()->text(), QStringLiteral("40,0"));
-    EXPECT_EQ(w->context().Kaller, QStringLiteral("BrowBygninger"));
+    EXPECT_EQ(w->context().caller, QStringLiteral("BrowBygninger"));
 
     const struct {
         const char* ownership;
@@ -260,7 +260,7 @@ TEST_F(BuildingsListTest, SelectModeChoosesOrCancelsAndLukkAnswersByMode)
     ASSERT_TRUE(settleUntil([&] { return answer.has_value(); }));
     EXPECT_EQ(*answer, ui::Completed);
     EXPECT_EQ(chosen, QStringLiteral("      200"));
-    EXPECT_TRUE(context->Kaller.isEmpty());
+    EXPECT_TRUE(context->caller.isEmpty());
 
     const struct {
         quint8 request;

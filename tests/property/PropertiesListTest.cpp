@@ -47,7 +47,7 @@ QCoro::Task<> recordForm(ui::ProcedureId id, std::shared_ptr<ui::Context> contex
                                  : id == lease::ids::FormLeieavtale           ? Tables::Leieavtale_bygning
                                  : id == shell::ids::FormMedarbeidere_Eiendom ? Tables::Medarbeidere_Eiendom
                                                                               : Tables::Medarbeidere;
-    formCalls.push_back({id, context->Foresporsel(), context->record(table)});
+    formCalls.push_back({id, context->request(), context->record(table)});
     context->answer(ui::Cancelled);
     co_return;
 }
@@ -160,21 +160,21 @@ TEST_F(PropertiesListTest, SelectionAnswersByItsCall)
     list->setCurrentRow(2);
     list->selectButton()->click();
     test::settleUntil([] { return test::windowOf<ui::BrowseWindow>("SelectEiendom") == nullptr; });
-    EXPECT_EQ(context->Svar(), ui::Completed);
+    EXPECT_EQ(context->response(), ui::Completed);
     EXPECT_EQ(context->record(Tables::Eiendom).text(EIE::EIENDOMMENS_NAVN), "Torget");
 
     list = openSelection(ui::Select);
     ASSERT_NE(list, nullptr);
     list->closeButton()->click();
     test::settleUntil([] { return test::windowOf<ui::BrowseWindow>("SelectEiendom") == nullptr; });
-    EXPECT_EQ(context->Svar(), ui::Cancelled) << "\"Lukk\" in select mode";
+    EXPECT_EQ(context->response(), ui::Cancelled) << "\"Lukk\" in select mode";
 
     list = openSelection(ui::NoRequest);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->selectButton(), nullptr);
     list->closeButton()->click();
     test::settleUntil([] { return test::windowOf<ui::BrowseWindow>("SelectEiendom") == nullptr; });
-    EXPECT_EQ(context->Svar(), ui::Completed) << "\"Lukk\" of a list only browsed";
+    EXPECT_EQ(context->response(), ui::Completed) << "\"Lukk\" of a list only browsed";
 }
 
 TEST_F(PropertiesListTest, ListFollowsThePropertyOnEveryTabWithTotalsAndCaption)
@@ -292,14 +292,14 @@ TEST_F(PropertiesListTest, ViewModeRefusesEveryUpdateAndSelectModeChooses)
     window->findChild<ui::BrowseWindow*>("eiendommer")->setCurrentRow(3);
     press(window, "&Velg");
     test::settleUntil([] { return listWindow() == nullptr; });
-    EXPECT_EQ(context->Svar(), ui::Completed);
+    EXPECT_EQ(context->response(), ui::Completed);
     EXPECT_EQ(context->record(Tables::Eiendom).text(EIE::EIENDOMMENS_NAVN), "Solgt");
 
     window = openList(ui::Select);
     ASSERT_NE(window, nullptr);
     window->findChild<QPushButton*>("lukk")->click();
     test::settleUntil([] { return listWindow() == nullptr; });
-    EXPECT_EQ(context->Svar(), ui::Cancelled);
+    EXPECT_EQ(context->response(), ui::Cancelled);
 }
 
 TEST_F(PropertiesListTest, LogRowsOfTheChosenYearColouredByTheirDeadline)

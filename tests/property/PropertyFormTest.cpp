@@ -284,7 +284,7 @@ TEST_F(PropertyFormTest, DeleteWarnsThatTheBuildingsStayAndLeavesNoStaffLinks)
     addRow(Tables::Medarbeidere_Eiendom, {{M_E_::GAB_NR, gab("0301", "13")}, {M_E_::IDENT, "OLE"}});
     messages.answer(2);
     EXPECT_EQ(open(ui::Delete, gab("0301", "12")), nullptr) << "No: the form does not open";
-    EXPECT_EQ(context->Svar(), ui::Cancelled);
+    EXPECT_EQ(context->response(), ui::Cancelled);
     EXPECT_EQ(messages.last().text, property::propertyDeleteWarning());
     EXPECT_TRUE(messages.last().text.contains("Bygningene blir stående"));
 
@@ -293,7 +293,7 @@ TEST_F(PropertyFormTest, DeleteWarnsThatTheBuildingsStayAndLeavesNoStaffLinks)
     ASSERT_NE(form, nullptr);
     form->okButton()->click();
     test::settleUntil([] { return test::windowOf<ui::FormWindow>("FormEiendom") == nullptr; });
-    EXPECT_EQ(context->Svar(), ui::Completed);
+    EXPECT_EQ(context->response(), ui::Completed);
     EXPECT_FALSE(storedProperty(gab("0301", "12")).has_value());
     EXPECT_TRUE(storedBuilding("        1").has_value()) << "the buildings stay";
     const auto links = storedRows(Tables::Medarbeidere_Eiendom, M_E_::MEDARBEIDER_KEY);

@@ -65,7 +65,8 @@ protected:
     {
         ui::call(c, procedure, request);
         W* window = nullptr;
-        settleUntil([&] { return (window = windowOf<W>(name)) != nullptr || c->Svar() == ui::Cancelled; });
+        settleUntil(
+            [&] { return (window = windowOf<W>(name)) != nullptr || c->response() == ui::Cancelled; });
         return window;
     }
     // The room form on a context whose buffers hold the building and the room.
@@ -145,7 +146,7 @@ TEST_F(RoomWindowTest, ANewRoomTakesItsBuildingsFlagsAndOpensItsTabsAfterTheFirs
     EXPECT_TRUE(tabEnabled(form, "Leieavtaler"));
     test::typeInto(form->control<QLineEdit>(ROM::ROMNAVN), "Kontor 2");
     press(form, "OK");
-    EXPECT_EQ(context->Svar(), ui::Completed);
+    EXPECT_EQ(context->response(), ui::Completed);
     const std::vector<Record> rows = storedRows(Tables::Rom, ROM::ROM_KEY1);
     ASSERT_EQ(rows.size(), 1u) << "changed after the first save, not inserted twice";
     EXPECT_EQ(rows[0].text(ROM::ROMNAVN), "Kontor 2");
@@ -200,7 +201,7 @@ TEST_F(RoomWindowTest, TheBuildingNumberIsTypedWithoutItsBlanksAndStoredWithThem
     EXPECT_EQ(building->text(), "2");
     EXPECT_EQ(form->findChild<QLabel*>("byggnavn")->text(), "Skole") << "the number names its building";
     press(form, "OK");
-    EXPECT_EQ(context->Svar(), ui::Completed);
+    EXPECT_EQ(context->response(), ui::Completed);
     EXPECT_FALSE(storedRoom(kB1, "101").has_value());
     ASSERT_TRUE(storedRoom(kB2, "101").has_value());
     EXPECT_EQ(storedRoom(kB2, "101")->text(ROM::ROMNAVN), "Kontor");
@@ -251,7 +252,7 @@ TEST_F(RoomWindowTest, TheVetoKeepsARoomThatIsNotLetOutOfTheNetArea)
         EXPECT_EQ(storedRoom(kB1, "101")->number(ROM::IKKE_UTLEIBART), 0) << button << ": nothing saved";
     }
     press(form, "OK");
-    EXPECT_EQ(context->Svar(), ui::Completed);
+    EXPECT_EQ(context->response(), ui::Completed);
     const Record stored = *storedRoom(kB1, "101");
     EXPECT_EQ(stored.number(ROM::IKKE_UTLEIBART), 1);
     EXPECT_EQ(stored.number(ROM::IKKE_NETTO_AREAL), 1);
@@ -269,7 +270,7 @@ TEST_F(RoomWindowTest, ANumberTheBuildingAlreadyHasIsRefused)
     EXPECT_TRUE(form->isVisible());
     test::typeInto(form->control<QLineEdit>(ROM::ROM_NR), "102"); // another building's number is free here
     press(form, "OK");
-    EXPECT_EQ(context->Svar(), ui::Completed);
+    EXPECT_EQ(context->response(), ui::Completed);
     EXPECT_TRUE(storedRoom(kB1, "102").has_value());
 }
 
@@ -300,7 +301,7 @@ TEST_F(RoomWindowTest, RightsOnRoomsDecideWhatTheFormMayDo)
     messages.clear();
     messages.answer(2);
     EXPECT_EQ(openRoom(ui::Delete, kB1, "101"), nullptr);
-    EXPECT_EQ(context->Svar(), ui::Cancelled);
+    EXPECT_EQ(context->response(), ui::Cancelled);
     EXPECT_EQ(messages.last().title, "Advarsel");
     messages.answer(1);
     ui::FormWindow* form = openRoom(ui::Delete, kB1, "101");
@@ -386,7 +387,7 @@ TEST_F(RoomWindowTest, TheRoomListPicksARoomOfTheBuildingForItsCaller)
     EXPECT_EQ(list->currentRecord()->text(ROM::ROM_NR), "102") << "opened at the buffer's room";
     list->setCurrentRow(list->currentRow() + 1);
     press(list, "&Velg");
-    EXPECT_EQ(context->Svar(), ui::Completed);
+    EXPECT_EQ(context->response(), ui::Completed);
     EXPECT_EQ(context->record(Tables::Rom).text(ROM::ROM_NR), "103");
     EXPECT_EQ(context->record(Tables::Rom).text(ROM::ROMNAVN), "Kantine");
 
@@ -395,7 +396,7 @@ TEST_F(RoomWindowTest, TheRoomListPicksARoomOfTheBuildingForItsCaller)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->model().rowCount(), 3) << "only the building's rooms";
     press(list, "Lukk");
-    EXPECT_EQ(context->Svar(), ui::Cancelled);
+    EXPECT_EQ(context->response(), ui::Cancelled);
 
     // Opened for updates, it has no "Velg"; opened to look, it refuses every update.
     list = call<ui::BrowseWindow>(context, property::BrowRom, ui::NoRequest, "BrowRom");
@@ -406,5 +407,5 @@ TEST_F(RoomWindowTest, TheRoomListPicksARoomOfTheBuildingForItsCaller)
     ASSERT_NE(list, nullptr);
     press(list, "&Ny");
     EXPECT_EQ(windowOf<ui::FormWindow>("FormRom"), nullptr);
-    EXPECT_EQ(context->Svar(), ui::Cancelled);
+    EXPECT_EQ(context->response(), ui::Cancelled);
 }

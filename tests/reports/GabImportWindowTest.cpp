@@ -94,7 +94,7 @@ TEST_F(GabImportWindowTest, OpensOnlyForTheSystemIdentsComparedExactly)
     quint8 answer = 0;
     ui::Context::start([&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
         co_await GABImport(c);
-        answer = c->Svar();
+        answer = c->response();
         done = true;
     });
     ASSERT_TRUE(settleUntil([&] { return done; }));

@@ -214,7 +214,7 @@ TEST_F(ImportWindowTest, SkjemaRomShowsTheMissingRoomInItsForm)
     quint8 request = 0;
     QString shown;
     ui::registerProcedure(property::ids::FormRom, [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
-        request = c->Foresporsel();
+        request = c->request();
         shown = c->record(Tables::Rom).text(ROM::ROM_NR);
         c->answer(ui::Cancelled);
         co_return;
@@ -275,7 +275,7 @@ TEST_F(ImportWindowTest, ABuildingNumberThatNoBuildingHasOpensTheSelection)
     QStringList asked;
     ui::registerProcedure(property::ids::SelectBygninger,
                           [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
-                              asked << QString::number(c->Foresporsel()) + QLatin1Char(':') +
+                              asked << QString::number(c->request()) + QLatin1Char(':') +
                                            c->record(Tables::Bygning).text(BYG::BYGNING_NR).trimmed();
                               c->record(Tables::Bygning).set(BYG::BYGNING_NR, QStringLiteral("      200"));
                               c->answer(ui::Completed);

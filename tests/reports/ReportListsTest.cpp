@@ -403,7 +403,7 @@ TEST_F(ReportListsTest, TheSelectionOffersOneCategoryAndOpensOnTheReportPrintedL
     EXPECT_EQ(test::buttonOf(list, "Skriver")->toolTip(), "Valgt skriver: Laser 2");
     list->close();
     settle();
-    EXPECT_EQ(context->Svar(), ui::Cancelled);
+    EXPECT_EQ(context->response(), ui::Cancelled);
 
     list = openSelection("L");
     ASSERT_NE(list, nullptr);

@@ -55,8 +55,8 @@ TEST(ReportPeriodTest, PeriodAndShareOfTheYear)
         SCOPED_TRACE(c.what);
         lease::LeaseTerms terms;
         terms.status = QString::fromUtf8(c.status);
-        terms.avtaledato = c.avtaledato;
-        terms.sluttdato = c.sluttdato;
+        terms.startDate = c.avtaledato;
+        terms.endDate = c.sluttdato;
         const reports::ReportPeriod p = reports::reportPeriod(terms, u"2024", c.wholeYear);
         EXPECT_EQ(p.from, c.from);
         EXPECT_EQ(p.to, c.to);

@@ -159,6 +159,6 @@ TEST_F(CodeTablesTest, MunicipalityNumbersSortAsTextAndTheListAnswersAChoice)
     list->setCurrentRow(0);
     list->selectButton()->click();
     settle();
-    EXPECT_EQ(lastContext->Svar(), ui::Completed);
+    EXPECT_EQ(lastContext->response(), ui::Completed);
     EXPECT_EQ(lastContext->record(Tables::Kommuner).text(KOM::FYLKESNUMMER), "11");
 }

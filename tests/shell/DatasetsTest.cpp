@@ -215,7 +215,7 @@ TEST_F(DatasetsTest, AnEmptyTableGivesDatasettNr1WithTheFirstDatasetValues)
     list->setCurrentRow(0);
     list->selectButton()->click();
     settle();
-    EXPECT_EQ(caller->Svar(), ui::Completed);
+    EXPECT_EQ(caller->response(), ui::Completed);
     const Record& current = data::DataLayer::currentDataset();
     EXPECT_EQ(current.text(DAT::DATASETT_NAVN), "Datasett nr 1");
     EXPECT_EQ(current.text(DAT::DATAKATALOG), program + "/data");
@@ -400,7 +400,7 @@ TEST_F(DatasetsTest, OnlyTheSystemIdentsMayOpenTheFormButAnyoneMayChoose)
         list->setCurrentRow(0);
         list->selectButton()->click();
         settle();
-        EXPECT_EQ(caller->Svar(), ui::Completed) << ident;
+        EXPECT_EQ(caller->response(), ui::Completed) << ident;
         EXPECT_EQ(data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN), "Nord");
     }
     shell::glo().Ident = QStringLiteral("QF");
@@ -458,7 +458,7 @@ TEST_F(DatasetsTest, TheCurrentDatasetChangesOnlyByAChoiceAndFollowsItsOwnEdits)
     EXPECT_EQ(current.text(DAT::BETEGNELSE_LEIETAKERE), "Leietaker") << "not while the list is open";
     list->closeButton()->click();
     settle();
-    EXPECT_EQ(caller->Svar(), ui::Cancelled);
+    EXPECT_EQ(caller->response(), ui::Cancelled);
     EXPECT_EQ(current.text(DAT::DATASETT_NAVN), "Nord");
     EXPECT_EQ(current.text(DAT::BETEGNELSE_LEIETAKERE), "Leieboer")
         << "the current dataset as it is stored now";
@@ -542,7 +542,7 @@ TEST_F(DatasetsTest, TheCustomerComesFromTheCommonDirectoryOfTheDatasetOnTheForm
     QString fileName;
     quint8 request = 0;
     ui::registerProcedure(lease::ids::SelectKunde, [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
-        request = c->Foresporsel();
+        request = c->request();
         primed = c->record(Tables::Kunder).text(KUN::KUNDE_NR);
         fileName = c->data().fileName(Tables::Kunder.id);
         c->record(Tables::Kunder).set(KUN::KUNDE_NR, "K2");

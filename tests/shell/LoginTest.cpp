@@ -54,7 +54,7 @@ TEST_F(LoginTest, AStoredPasswordAcceptsItsCapitalsAndRefusesAShorterOne)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Kyv - Eiravolding");
     EXPECT_EQ(w->passwordEntry()->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(context->Foresporsel(), 0);
+    EXPECT_EQ(context->request(), 0);
 
     EXPECT_FALSE(ok(w, "OLA", "Secre"));
     EXPECT_EQ(w->focusWidget(), w->passwordEntry());
@@ -65,7 +65,7 @@ TEST_F(LoginTest, AStoredPasswordAcceptsItsCapitalsAndRefusesAShorterOne)
 
     EXPECT_TRUE(ok(w, "OLA", "SECRET"));
     EXPECT_EQ(shell::glo().Ident.text(), "OLA");
-    EXPECT_EQ(context->Svar(), ui::Completed);
+    EXPECT_EQ(context->response(), ui::Completed);
     EXPECT_TRUE(script.asked().isEmpty()) << "wrong idents and passwords only beep";
 }
 
@@ -146,7 +146,7 @@ TEST_F(LoginTest, AvbrytTellsThatTheLoginWasCancelledAndWritesNoSettings)
     ASSERT_EQ(script.asked().size(), 1);
     EXPECT_EQ(script.last().text, QString::fromUtf8("Påmelding avbrutt!"));
     EXPECT_EQ(script.last().title, "Halt");
-    EXPECT_EQ(context->Svar(), ui::Cancelled);
+    EXPECT_EQ(context->response(), ui::Cancelled);
     EXPECT_TRUE(shell::glo().Ident.isBlank());
     EXPECT_TRUE(QDir(shell::WorkstationSettings::defaultDirectory()).isEmpty());
     EXPECT_FALSE(QFile::exists(QDir(dataset.dataDir()).filePath("Eiravolding.ini")));
@@ -164,7 +164,7 @@ TEST_F(LoginTest, ClosingTheWindowOtherwiseLeavesNoIdent)
     w->passwordEntry()->setText("Secret");
     w->close();
     test::settle();
-    EXPECT_EQ(context->Svar(), ui::Cancelled);
+    EXPECT_EQ(context->response(), ui::Cancelled);
     EXPECT_TRUE(shell::glo().Ident.isBlank());
     EXPECT_TRUE(script.asked().isEmpty());
 }
@@ -227,7 +227,7 @@ TEST_F(LoginTest, AUserTableThatCannotBeReadIsReportedAndLetsNoOneIn)
     EXPECT_TRUE(shell::glo().Ident.isBlank());
     w->close();
     test::settle();
-    EXPECT_EQ(context->Svar(), ui::Cancelled);
+    EXPECT_EQ(context->response(), ui::Cancelled);
 }
 
 TEST_F(LoginTest, TheDataFileHoldsNoPasswordInTheClear)

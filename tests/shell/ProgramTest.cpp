@@ -39,7 +39,7 @@ protected:
         shell::glo() = shell::Globals();
         shell::registerShellProcedures();
         registerProcedure(shell::ids::BrowDatasett, [this](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
-            steps << QStringLiteral("BrowDatasett %1").arg(c->Foresporsel());
+            steps << QStringLiteral("BrowDatasett %1").arg(c->request());
             c->answer(ui::Cancelled);
             if (!datasetsToGive.isEmpty()) {
                 QString invoice = datasetsToGive.takeFirst();

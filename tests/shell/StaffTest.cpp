@@ -135,7 +135,7 @@ protected:
         ui::FormWindow* form = nullptr;
         settleUntil([&] {
             return (form = windowOf<ui::FormWindow>(QString::fromLatin1(name))) != nullptr ||
-                   context->Svar() == ui::Cancelled;
+                   context->response() == ui::Cancelled;
         });
         return form;
     }
@@ -486,7 +486,7 @@ TEST_F(StaffTest, ASectionRenamedInItsFormIsCarriedAndOneInUseIsNotDeleted)
     EXPECT_EQ(
         openForm(shell::FormSeksjon, "FormSeksjon", Tables::Seksjon, ui::Delete, onSection("Nattevakt")),
         nullptr);
-    EXPECT_EQ(context->Svar(), ui::Cancelled);
+    EXPECT_EQ(context->response(), ui::Cancelled);
     EXPECT_EQ(messages.last().text, "Seksjonen Nattevakt kan ikke slettes.|Den brukes av 1 medarbeider.");
     form = openForm(shell::FormSeksjon, "FormSeksjon", Tables::Seksjon, ui::Delete, onSection("Renhold"));
     ASSERT_NE(form, nullptr);

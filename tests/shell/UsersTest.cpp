@@ -113,7 +113,7 @@ TEST_F(UsersTest, OnlyTheSystemIdentsOpenTheUserForm)
         script.clear();
         shell::glo().Ident = ident;
         EXPECT_EQ(openForm(ui::Change, "KARI"), nullptr) << ident;
-        EXPECT_EQ(context->Svar(), ui::Cancelled);
+        EXPECT_EQ(context->response(), ui::Cancelled);
         ASSERT_EQ(script.asked().size(), 1);
         EXPECT_EQ(script.last().text, "Denne funksjonen krever system-rettighet!");
     }
@@ -149,7 +149,7 @@ TEST_F(UsersTest, MismatchedPasswordsAreRefusedOnOkAndOnSave)
     form->okButton()->click();
     test::settle();
     EXPECT_FALSE(alive);
-    EXPECT_EQ(context->Svar(), ui::Completed);
+    EXPECT_EQ(context->response(), ui::Completed);
     const QString stored = storedUser("OLA").text(SBH::PASSORD);
     EXPECT_TRUE(shell::Passwords::matches("FJELLVANN42", stored));
     EXPECT_FALSE(shell::Passwords::matches("Gammel", stored));
@@ -201,7 +201,7 @@ TEST_F(UsersTest, ANewUserGetsHisRightsTabsOnceHeIsStored)
     // From now on it is a change: saving again adds no second user.
     form->okButton()->click();
     test::settle();
-    EXPECT_EQ(context->Svar(), ui::Completed);
+    EXPECT_EQ(context->response(), ui::Completed);
     EXPECT_TRUE(script.asked().isEmpty()) << script.last().text.toStdString();
 }
 
@@ -387,7 +387,7 @@ TEST_F(UsersTest, DeletingAUserDeletesHisRightsAndBudgetRights)
     EXPECT_EQ(part<ui::BrowseWindow>(form, "Rettighet_budsjett")->model().rowCount(), 1);
     form->okButton()->click();
     test::settle();
-    EXPECT_EQ(context->Svar(), ui::Completed);
+    EXPECT_EQ(context->response(), ui::Completed);
     EXPECT_TRUE(storedUser("OLA").text(SBH::IDENT).isEmpty());
     EXPECT_TRUE(storedRights("OLA").isEmpty());
     EXPECT_EQ(storedRights("KARI"), QStringList{"Alle=1"});

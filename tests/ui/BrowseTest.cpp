@@ -114,7 +114,7 @@ TEST_F(BrowseTest, TwoListsWithFormsOpenCloseThemInEitherOrder)
         settle();
         ASSERT_EQ(forms.size(), 2);
         EXPECT_FALSE(listA->isEnabled()) << "a form blocks its own list";
-        EXPECT_EQ(a->Foresporsel(), Change);
+        EXPECT_EQ(a->request(), Change);
         EXPECT_EQ(a->record(Tables::Bygning).text(BYG::BYGNING_NR), "1001");
         EXPECT_EQ(b->record(Tables::Bygning).text(BYG::BYGNING_NR), "1002");
 
@@ -126,8 +126,8 @@ TEST_F(BrowseTest, TwoListsWithFormsOpenCloseThemInEitherOrder)
         EXPECT_EQ((firstClosesFirst ? listB : listA)->isEnabled(), false) << "the other form is still open";
         second->answer(Cancelled);
         settle();
-        EXPECT_EQ((firstClosesFirst ? a : b)->Svar(), Completed);
-        EXPECT_EQ((firstClosesFirst ? b : a)->Svar(), Cancelled);
+        EXPECT_EQ((firstClosesFirst ? a : b)->response(), Completed);
+        EXPECT_EQ((firstClosesFirst ? b : a)->response(), Cancelled);
         EXPECT_TRUE(listA->isEnabled());
         EXPECT_TRUE(listB->isEnabled());
         listA->close();
@@ -148,7 +148,7 @@ TEST_F(BrowseTest, SelectModeAnswersTheChosenRowAndCloseCancels)
         list->setCurrentRow(3);
         (choose ? list->selectButton() : list->closeButton())->click();
         settle();
-        EXPECT_EQ(c->Svar(), choose ? Completed : Cancelled);
+        EXPECT_EQ(c->response(), choose ? Completed : Cancelled);
         if (choose) {
             EXPECT_EQ(c->record(Tables::Bygning).text(BYG::BYGNING_NR), "1003");
         }
@@ -157,7 +157,7 @@ TEST_F(BrowseTest, SelectModeAnswersTheChosenRowAndCloseCancels)
     EXPECT_EQ(plain->selectButton(), nullptr) << "the choice is offered in select mode only";
     plain->closeButton()->click();
     settle();
-    EXPECT_EQ(c->Svar(), Completed);
+    EXPECT_EQ(c->response(), Completed);
 }
 
 TEST_F(BrowseTest, ViewModeRefusesEveryUpdate)
@@ -170,10 +170,10 @@ TEST_F(BrowseTest, ViewModeRefusesEveryUpdate)
         auto* list = call(c, View, buildings());
         ASSERT_NE(list, nullptr);
         list->setCurrentRow(0);
-        EXPECT_EQ(c->Svar(), 0);
+        EXPECT_EQ(c->response(), 0);
         (list->*button)()->click();
         settle();
-        EXPECT_EQ(c->Svar(), Cancelled);
+        EXPECT_EQ(c->response(), Cancelled);
         list->close();
         settle();
     }

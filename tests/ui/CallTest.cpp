@@ -77,13 +77,13 @@ struct Step {
 
 QCoro::Task<> stepProcedure(std::shared_ptr<Context> c, Step step)
 {
-    step.seen << c->Foresporsel();
+    step.seen << c->request();
     if (step.inner) {
         const Context::Procedure next = [&seen = step.seen](std::shared_ptr<Context> c) {
             return stepProcedure(std::move(c), {seen, Cancelled, std::nullopt});
         };
         const quint8 answer = co_await call(c, next, *step.inner);
-        step.seen << answer << c->Foresporsel();
+        step.seen << answer << c->request();
     }
     c->answer(step.answer);
 }
@@ -108,8 +108,8 @@ TEST_F(CallTest, TheCalleeRunsWithItsRequestAndTheCallerGetsItsOwnBackWithTheAns
     // again.
     EXPECT_EQ(seen, (QList<quint8>{Change, Select, Cancelled, Change}));
     EXPECT_EQ(outerAnswer, Completed);
-    EXPECT_EQ(context->Svar(), Completed);
-    EXPECT_EQ(context->Foresporsel(), NoRequest) << "the caller outside any call has none";
+    EXPECT_EQ(context->response(), Completed);
+    EXPECT_EQ(context->request(), NoRequest) << "the caller outside any call has none";
 }
 
 TEST_F(CallTest, CallsThatEndOutOfOrderLeaveTheRequestOfTheOneStillRunning)
@@ -125,13 +125,13 @@ TEST_F(CallTest, CallsThatEndOutOfOrderLeaveTheRequestOfTheOneStillRunning)
     callInto(context, open, Change, &first);
     callInto(context, open, Select, &second);
     ASSERT_EQ(windows.size(), 2);
-    EXPECT_EQ(context->Foresporsel(), Select);
+    EXPECT_EQ(context->request(), Select);
     windows[0]->close();
     settle();
-    EXPECT_EQ(context->Foresporsel(), Select) << "the second call still runs";
+    EXPECT_EQ(context->request(), Select) << "the second call still runs";
     windows[1]->close();
     settle();
-    EXPECT_EQ(context->Foresporsel(), NoRequest);
+    EXPECT_EQ(context->request(), NoRequest);
 }
 
 TEST_F(CallTest, AnIdNobodyRegisteredAnswersCancelledAndStartsNothing)
@@ -141,7 +141,7 @@ TEST_F(CallTest, AnIdNobodyRegisteredAnswersCancelledAndStartsNothing)
     quint8 answer = 0;
     callInto(context, kList, Select, &answer);
     EXPECT_EQ(answer, Cancelled);
-    EXPECT_EQ(context->Svar(), Cancelled);
+    EXPECT_EQ(context->response(), Cancelled);
     EXPECT_FALSE(start(kList));
     settle();
     EXPECT_EQ(Context::alive(), before);
@@ -219,7 +219,7 @@ TEST_F(CallTest, AChildListKeepsItsOwnModeAndLeavesTheAnswerToItsWindow)
     viewChild->setCurrentRow(0);
     viewChild->changeButton()->click();
     settle();
-    EXPECT_EQ(context->Svar(), 0) << "a child list's refusal is no answer to the caller";
+    EXPECT_EQ(context->response(), 0) << "a child list's refusal is no answer to the caller";
     parent->setCurrentRow(1);
     parent->selectButton()->click();
     settle();

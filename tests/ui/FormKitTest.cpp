@@ -513,7 +513,7 @@ TEST_F(FormKitTest, AChildListFollowsTheStoredRecord)
             desc.columns = {{ROM::ROM_NR, "Rom nr", "@s20", 40}};
             desc.filterEntry = false;
             desc.form = [&](std::shared_ptr<Context> c) -> QCoro::Task<> {
-                calls.push_back({c->Foresporsel(), c->record(Tables::Rom).text(ROM::BYGNING_NR)});
+                calls.push_back({c->request(), c->record(Tables::Rom).text(ROM::BYGNING_NR)});
                 c->answer(Cancelled);
                 co_return;
             };

@@ -37,7 +37,7 @@ protected:
     {
         return Context::Procedure([this, choice](std::shared_ptr<Context> c) -> QCoro::Task<> {
             primedWith << c->record(Tables::Postadresser).text(P_A::POSTNUMMER);
-            requests << c->Foresporsel();
+            requests << c->request();
             if (choice) {
                 data::Record& r = c->record(Tables::Postadresser);
                 r.clear();
@@ -122,7 +122,7 @@ TEST_F(FormRowsTest, APickPrimesTheListFromTheFormAndTakesTheChoice)
     EXPECT_EQ(form->record().text(BYG::ADRESSE2), "STED 5003");
     EXPECT_EQ(postal->text(), "5003") << "shown afresh";
     EXPECT_EQ(context->record(Tables::Postadresser).text(P_A::POSTNUMMER), "0001");
-    EXPECT_EQ(context->Svar(), Cancelled);
+    EXPECT_EQ(context->response(), Cancelled);
 }
 
 TEST_F(FormRowsTest, APickClosedWithoutAChoiceChangesNothingAndGivesTheEntryTheFocus)
@@ -229,7 +229,7 @@ TEST_F(FormRowsTest, ChooseGivesTheChoiceAndLeavesTheCallersBufferAndAnswer)
             EXPECT_EQ(chosen->text(P_A::POSTNUMMER), *c.chosen);
         }
         EXPECT_EQ(context->record(Tables::Postadresser).text(P_A::POSTNUMMER), "0001");
-        EXPECT_EQ(context->Svar(), Completed);
+        EXPECT_EQ(context->response(), Completed);
     }
     EXPECT_EQ(primedWith, (QStringList{"0150", "0150"})) << "the list not registered is never called";
 }

@@ -59,7 +59,7 @@ protected:
                              list.table = Tables::Postadresser;
                              list.orders = {{"Nummer", P_A::POSTADRESSE_KEY1}};
                              list.columns = {{P_A::POSTNUMMER, "Postnummer", "@s4", 44}};
-                             listRequest = c->Foresporsel();
+                             listRequest = c->request();
                              co_await browse(c, list);
                          }});
             if (extra)
@@ -132,7 +132,7 @@ TEST_F(FormTest, TheRequestAndTheRightsSetTheActionLine)
         }
         form->cancelButton()->click();
         settle();
-        EXPECT_EQ(context->Svar(), Cancelled);
+        EXPECT_EQ(context->response(), Cancelled);
     }
     EXPECT_TRUE(asked.contains("Bygning"));
 }
@@ -151,7 +151,7 @@ TEST_F(FormTest, AnInsertIsStampedAndSaveWithoutClosingGoesOnAsAChange)
     emit name->editingFinished();
     form->okButton()->click();
     settle();
-    EXPECT_EQ(context->Svar(), Completed);
+    EXPECT_EQ(context->response(), Completed);
 
     data::FileManager& byg = context->data().file(Tables::Bygning);
     byg.record().set(BYG::BYGNING_NR, "   42");
@@ -183,7 +183,7 @@ TEST_F(FormTest, AVetoOrADuplicateKeepsTheFormOpenWithNothingSaved)
     EXPECT_EQ(eira::test::readValue(context->data().file(Tables::Bygning).count(BYG::BYGNING_KEY1)), 1);
     form->cancelButton()->click();
     settle();
-    EXPECT_EQ(context->Svar(), Cancelled);
+    EXPECT_EQ(context->response(), Cancelled);
 }
 
 TEST_F(FormTest, ACodeNotFoundOpensItsListToChooseFrom)
@@ -215,7 +215,7 @@ TEST_F(FormTest, ACodeNotFoundOpensItsListToChooseFrom)
     settle();
     EXPECT_EQ(postal->text(), "0150");
     EXPECT_EQ(form->record().text(BYG::PNR), "0150");
-    EXPECT_EQ(context->Foresporsel(), Insert) << "the form's request is its own again";
+    EXPECT_EQ(context->request(), Insert) << "the form's request is its own again";
     form->cancelButton()->click();
     settle();
 }
@@ -242,7 +242,7 @@ TEST_F(FormTest, CancellingANumberedInsertLeavesNoRecordAndViewSavesNothing)
     EXPECT_TRUE(name->isReadOnly());
     view->okButton()->click();
     settle();
-    EXPECT_EQ(context->Svar(), Cancelled);
+    EXPECT_EQ(context->response(), Cancelled);
 }
 
 TEST_F(FormTest, ADropListStoresTheChosenTextAndKeepsAValueItDoesNotOffer)
@@ -306,7 +306,7 @@ TEST_F(FormTest, TheHistoryKeyRestoresTheFocusedFieldFromTheLastSaveInTheContext
     emit name->editingFinished();
     first->okButton()->click();
     settle();
-    ASSERT_EQ(context->Svar(), Completed);
+    ASSERT_EQ(context->response(), Completed);
 
     FormWindow* second = open(Insert, desc);
     second->show();

@@ -1,4 +1,4 @@
-#include "lease/core/Faktura.h"
+#include "lease/core/RentInvoices.h"
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"

@@ -1,4 +1,4 @@
-#include "lease/core/Faktura.h"
+#include "lease/core/RentInvoices.h"
 
 #include "platform/core/DayNumber.h"
 #include "tests/data/DataFixture.h"
@@ -25,7 +25,7 @@ qint32 fday(int d, int m, int y)
 
 } // namespace
 
-class FakturaTest : public test::DataFixture {
+class RentInvoicesRunTest : public test::DataFixture {
 protected:
     Record leaseRecord(qint64 nr = 1, const QString& tenantNr = QStringLiteral("T1"))
     {
@@ -140,7 +140,7 @@ TEST(FakturaTexts, AmountsAreWrittenWithPointsBetweenThousandsAndADecimalComma)
 }
 
 // Every kind of line, regulated or not, monthly (n = 12) and on four terms (n = 4).
-TEST_F(FakturaTest, LineTextsFollowTheKindTheRegulationAndTheInstalmentsPerYear)
+TEST_F(RentInvoicesRunTest, LineTextsFollowTheKindTheRegulationAndTheInstalmentsPerYear)
 {
     Record monthly = leaseRecord();
     Record terms = leaseRecord();
@@ -192,7 +192,7 @@ TEST_F(FakturaTest, LineTextsFollowTheKindTheRegulationAndTheInstalmentsPerYear)
         EXPECT_EQ(invoiceLineText(c.kind, *c.row, *c.lease, c.n, 85), c.expected) << c.what;
 }
 
-TEST_F(FakturaTest, AllNumbersTheYearsFirstInvoicesAndMarksTheInstalments)
+TEST_F(RentInvoicesRunTest, AllNumbersTheYearsFirstInvoicesAndMarksTheInstalments)
 {
     standard();
     const InvoiceRun run = Produser_faktura(*layer, all(), settings());
@@ -219,7 +219,7 @@ TEST_F(FakturaTest, AllNumbersTheYearsFirstInvoicesAndMarksTheInstalments)
     EXPECT_EQ(marked.text(H_L::FAKTURANR).trimmed(), "2");
 }
 
-TEST_F(FakturaTest, SpecifiedLinesCommonCostsAndATenantNotLiable)
+TEST_F(RentInvoicesRunTest, SpecifiedLinesCommonCostsAndATenantNotLiable)
 {
     standard(0);
     Record h = instalmentRecord(1, fday(15, 5, 2024), "Mai 2024");
@@ -242,7 +242,7 @@ TEST_F(FakturaTest, SpecifiedLinesCommonCostsAndATenantNotLiable)
     EXPECT_EQ(invoice("2024", 1).number(FAK::FAKTURADATO), fday(5, 5, 2024));
 }
 
-TEST_F(FakturaTest, TermLeaseCommonCostIsAQuarterAndTheInvoiceAddressIsUsed)
+TEST_F(RentInvoicesRunTest, TermLeaseCommonCostIsAQuarterAndTheInvoiceAddressIsUsed)
 {
     add(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T1"},
                              {L_T::NAVN, "Bedrift AS"},
@@ -265,7 +265,7 @@ TEST_F(FakturaTest, TermLeaseCommonCostIsAQuarterAndTheInvoiceAddressIsUsed)
     EXPECT_EQ(invoice("2024", 1).text(FAK::PNR).trimmed(), "5003");
 }
 
-TEST_F(FakturaTest, ReproducingRewritesItsOwnInvoiceAndDropsSurplusLines)
+TEST_F(RentInvoicesRunTest, ReproducingRewritesItsOwnInvoiceAndDropsSurplusLines)
 {
     standard();
     InvoiceSettings s = settings();
@@ -282,7 +282,7 @@ TEST_F(FakturaTest, ReproducingRewritesItsOwnInvoiceAndDropsSurplusLines)
     EXPECT_EQ(rows(Tables::Faktura), 2);
 }
 
-TEST_F(FakturaTest, AnotherYearsOrAnotherTenantsNumberGivesANewOne)
+TEST_F(RentInvoicesRunTest, AnotherYearsOrAnotherTenantsNumberGivesANewOne)
 {
     standard();
     // Invoice 1 of 2024 belongs to someone else; the instalment of April holds a number of 2023.
@@ -302,7 +302,7 @@ TEST_F(FakturaTest, AnotherYearsOrAnotherTenantsNumberGivesANewOne)
     EXPECT_EQ(instalment(fday(15, 4, 2024)).text(H_L::FAKTURANR).trimmed(), "3");
 }
 
-TEST_F(FakturaTest, PaidInvoicesArePassedOverAndListed)
+TEST_F(RentInvoicesRunTest, PaidInvoicesArePassedOverAndListed)
 {
     standard();
     ASSERT_EQ(Produser_faktura(*layer, all(), settings()).invoices, 2);
@@ -319,7 +319,7 @@ TEST_F(FakturaTest, PaidInvoicesArePassedOverAndListed)
     EXPECT_EQ(invoice("2024", 1).number(FAK::BETALT_DATO), fday(20, 3, 2024));
 }
 
-TEST_F(FakturaTest, AllKeepsToTheYearTheLeaseAndTheDateRangeAndGathersSkips)
+TEST_F(RentInvoicesRunTest, AllKeepsToTheYearTheLeaseAndTheDateRangeAndGathersSkips)
 {
     standard();
     write(Tables::Husleie, instalmentRecord(1, fday(15, 6, 2024), "Juni 2024"));
@@ -348,7 +348,7 @@ TEST_F(FakturaTest, AllKeepsToTheYearTheLeaseAndTheDateRangeAndGathersSkips)
     EXPECT_EQ(invoiceRunReport(other), "0 fakturaer er produsert!");
 }
 
-TEST_F(FakturaTest, CancelKeepsNothingAndASecondStationNumbersOn)
+TEST_F(RentInvoicesRunTest, CancelKeepsNothingAndASecondStationNumbersOn)
 {
     standard();
     const InvoiceRun cancelled =
@@ -364,7 +364,7 @@ TEST_F(FakturaTest, CancelKeepsNothingAndASecondStationNumbersOn)
     test::expectNoTransaction(*station);
 }
 
-TEST_F(FakturaTest, ProgressIsToldBeforeEachInstalmentAndAtTheEndOfTheWholeCount)
+TEST_F(RentInvoicesRunTest, ProgressIsToldBeforeEachInstalmentAndAtTheEndOfTheWholeCount)
 {
     standard();
     std::vector<std::pair<qint64, qint64>> told;
@@ -380,7 +380,7 @@ TEST_F(FakturaTest, ProgressIsToldBeforeEachInstalmentAndAtTheEndOfTheWholeCount
         EXPECT_EQ(told[size_t(i)], std::make_pair(i, total));
 }
 
-TEST_F(FakturaTest, OneWithoutAChosenInstalmentOrWithoutRightsDoesNothing)
+TEST_F(RentInvoicesRunTest, OneWithoutAChosenInstalmentOrWithoutRightsDoesNothing)
 {
     standard();
     InvoiceRequest none;
@@ -395,7 +395,7 @@ TEST_F(FakturaTest, OneWithoutAChosenInstalmentOrWithoutRightsDoesNothing)
 // A write the files refuse in the middle of "Alle" (a line number another production left behind) or at its
 // end (the invoice file held by another station's read, so the run cannot be committed): nothing is kept,
 // no instalment is marked, and the user is told.
-TEST_F(FakturaTest, AFailedWriteKeepsNothingAndSaysSo)
+TEST_F(RentInvoicesRunTest, AFailedWriteKeepsNothingAndSaysSo)
 {
     standard();
     ASSERT_EQ(rows(Tables::Faktura), 0) << "the invoice file is made";
@@ -428,7 +428,7 @@ TEST_F(FakturaTest, AFailedWriteKeepsNothingAndSaysSo)
 
 // A run that cannot begin ends by naming the lock only when another station held one; otherwise it
 // gives the cause the box told, and no invoice is written.
-TEST_F(FakturaTest, ARunThatCannotBeginNamesTheLockOnlyWhenThereWasOne)
+TEST_F(RentInvoicesRunTest, ARunThatCannotBeginNamesTheLockOnlyWhenThereWasOne)
 {
     standard();
     ASSERT_EQ(rows(Tables::Faktura), 0) << "the invoice file is made";
@@ -469,7 +469,7 @@ TEST_F(FakturaTest, ARunThatCannotBeginNamesTheLockOnlyWhenThereWasOne)
 // Two stations producing at once: the second begins while the first is between its invoices. It never
 // draws the number the first will give next; it waits for the first, or, when that takes longer than the
 // files wait, keeps nothing and says so, and the next try numbers on after the first station's invoices.
-TEST_F(FakturaTest, TwoStationsProducingAtOnceNeverDrawTheSameNumber)
+TEST_F(RentInvoicesRunTest, TwoStationsProducingAtOnceNeverDrawTheSameNumber)
 {
     standard();
     write(Tables::Leieavtale, leaseRecord(2));

@@ -1,4 +1,4 @@
-#include "fdv/core/Lever.h"
+#include "fdv/core/Suppliers.h"
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
