@@ -121,6 +121,16 @@ breach kit shell/Planted%.cpp "a hand-made check box storing into everything it 
 }'
 breach kit fdv/Planted%.cpp "a hand layout in a new file" 'void W::make() { auto* row = new QHBoxLayout; }'
 breach kit fdv/Planted%.cpp "a hand layout on the stack" 'void W::make() { QGridLayout grid(this); }'
+# A shared value declared twice: a settings key built or used past its declaration, declared again, and a
+# second default.
+breach kit shell/Planted%.cpp "a settings key built past its declaration" \
+  'SettingKey planted() { return numberKey(SettingsFile::Eiravolding, QStringLiteral("Global"), QStringLiteral("Planted"), &Globals::Xlsx); }'
+breach kit reports/Planted%.cpp "a declared settings key written by hand" \
+  'void planted(platform::ProfileFile& f) { f.setValue(QStringLiteral("Global"), QStringLiteral("Xlsx"), QStringLiteral("1")); }'
+breach kit shell/Settings.h "a settings key declared twice" \
+  'inline const eira::shell::Setting<quint8> Planted{.member = &eira::shell::Globals::Docx, .key = QStringLiteral("XLSX")};'
+breach kit shell/Globals.h "a shared value starting with a default of its own beside its declaration'"'"'s" \
+  'struct Planted { quint8 Skjul_avsluttet = 1; };'
 # The list of hand layouts: one more in a listed file, and a count that fell while the list kept it.
 listed=($(awk '$1 == "layout" { print $2 }' scripts/check-kit-ratchet.txt | head -2))
 breach kit "${listed[0]}" "one hand layout more than the list allows" 'void planted() { auto* more = new QVBoxLayout; }'
