@@ -77,12 +77,15 @@ QCoro::Task<> BrowIndeks_type(std::shared_ptr<ui::Context> context)
     co_await list->runModal();
 }
 
-QCoro::Task<> BrowIndeks(std::shared_ptr<ui::Context> context)
+namespace {
+
+// The type shown: the dataset's own when started on its own, `lookupType` as the window's own while it is a
+// lookup.
+QCoro::Task<> indexList(std::shared_ptr<ui::Context> context, QString lookupType)
 {
     const bool lookup = context->request() == ui::Select;
     const QString foundType = glo().Indeks_type.text();
-    // The type shown: the dataset's own when started on its own, the window's while it is a lookup.
-    auto own = std::make_shared<QString>(foundType);
+    auto own = std::make_shared<QString>(lookupType);
     ui::Binding<QString> type;
     if (lookup)
         type = {[own] { return *own; }, [own](const QString& t) { *own = t; }};
@@ -164,6 +167,20 @@ QCoro::Task<> BrowIndeks(std::shared_ptr<ui::Context> context)
     co_await list->runModal();
     if (lookup)
         glo().Indeks_type = foundType;
+}
+
+} // namespace
+
+QCoro::Task<> BrowIndeks(std::shared_ptr<ui::Context> context)
+{
+    const QString type = glo().Indeks_type.text();
+    co_await indexList(std::move(context), type);
+}
+
+QCoro::Task<> BrowIndeksOfPrimedType(std::shared_ptr<ui::Context> context)
+{
+    const QString type = context->record(Tables::Indeks).text(IND::INDEKS_TYPE);
+    co_await indexList(std::move(context), type);
 }
 
 } // namespace eira::lease

@@ -17,4 +17,8 @@ QCoro::Task<> BrowIndeks_type(std::shared_ptr<ui::Context> context);
 // dataset's index type back as it found it.
 QCoro::Task<> BrowIndeks(std::shared_ptr<ui::Context> context);
 
+// The same lookup opened at the index type its caller primed the Indeks buffer with (a lease's own type,
+// blank included) in place of the dataset's, which stays as it is.
+QCoro::Task<> BrowIndeksOfPrimedType(std::shared_ptr<ui::Context> context);
+
 } // namespace eira::lease

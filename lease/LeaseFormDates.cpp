@@ -2,6 +2,7 @@
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "lease/Indexes.h"
 #include "lease/core/LeaseDates.h"
 #include "lease/core/LeaseDocument.h"
 #include "lease/core/LeaseProcedureIds.h"
@@ -248,27 +249,14 @@ void buildRegulation(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
                     .tip = QStringLiteral("Tabell indekstyper")});
     QLineEdit* indexDate = form.addEntry(QStringLiteral("Indeks dato:"), L_A::INDEKS_DATO,
                                          {.picture = pictures::longDate, .page = page});
-    LeaseFormState* state = &st;
-    form.addPick(indexDate, {.list = ids::BrowIndeks,
+    // The list shows the lease's own index type, primed below; the dataset's stays as it is.
+    form.addPick(indexDate, {.list = BrowIndeksOfPrimedType,
                              .table = Tables::Indeks,
                              .tip = QStringLiteral("Tabell over indekser"),
                              .prime = {{L_A::INDEKS_DATO, IND::DATO}, {L_A::INDEKS_TYPE, IND::INDEKS_TYPE}},
                              .take = {{L_A::INDEKS_DATO, IND::DATO},
                                       {L_A::INDEKS, IND::INDEKS},
-                                      {L_A::INDEKS_TYPE, IND::INDEKS_TYPE}},
-                             // The list shows the lease's index type; the dataset's own comes back after it.
-                             .before = [state](ui::FormWindow& f) {
-                                 state->savedIndexType = glo().Indeks_type.text();
-                                 state->indexListOpen = true;
-                                 glo().Indeks_type = f.record().text(L_A::INDEKS_TYPE);
-                                 return true;
-                             }});
-    QObject::connect(&form, &ui::FormWindow::refreshed, &form, [state] {
-        if (state->indexListOpen) {
-            glo().Indeks_type = state->savedIndexType;
-            state->indexListOpen = false;
-        }
-    });
+                                      {L_A::INDEKS_TYPE, IND::INDEKS_TYPE}}});
     form.addEntryBeside(indexDate, QStringLiteral("Indeks:"), L_A::INDEKS, {.picture = ui::pictures::area});
     form.addButton(
         indexDate,

@@ -14,6 +14,7 @@
 #include "reports/core/Reports.h"
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
+#include "shell/Settings.h"
 #include "ui/BoundControls.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Choose.h"
@@ -446,8 +447,7 @@ private:
                 QStringLiteral("Velg en programfile"), programs);
         form->addRow(
             new ui::BoundCheck(QStringLiteral("Docx-format"), ui::boundNumber<bool>(glo().Docx), panel));
-        form->addRow(
-            new ui::BoundCheck(QStringLiteral("Xlsx-format"), ui::boundNumber<bool>(glo().Xlsx), panel));
+        form->addRow(new ui::BoundCheck(shell::settings::Xlsx.shared<bool>(), panel));
         designer_ = new QToolButton(panel);
         designer_->setObjectName(QStringLiteral("rapportgenerator"));
         designer_->setIcon(ui::Icons::get(u"rwriter"));

@@ -215,6 +215,86 @@ for (kind, path), listed in sorted(allowed.items()):
             print(f"{path}: {n} {WHAT[kind]} where {RATCHET} allows {listed}: lower the list "
                   f"(scripts/check-kit.sh --lower)")
             failed = True
+# A shared value declared twice. Every value a settings file keeps is declared once, in SETTINGS: its key,
+# what a missing key gives and what the windows call it. A settings key built anywhere else, a key or a
+# member declared there twice, a key's text read or written past its declaration, and a missing-key value
+# given to a member that starts with a value of its own in GLOBALS, are each a second declaration.
+SETTINGS = "shell/Settings.h"
+GLOBALS = "shell/Globals.h"
+# Where the keys are built from their declarations.
+KEY_MAKERS = ("shell/SettingKey.h", "shell/SettingKey.cpp", "shell/Setting.h")
+KEY_BUILT = re.compile(r"\b(?:textKey|paddedTextKey|numberKey|realKey|decimalKey)\s*(?:<[^<>;()]*>)?\s*\(")
+DECLARATION = re.compile(r"\bSetting\s*<[^;{}]*?>\s+(\w+)\s*\{")
+
+
+def program_sources():
+    files = subprocess.run(["git", "ls-files", "--cached", "--others", "--exclude-standard", "*.cpp", "*.h"],
+                           check=True, capture_output=True, text=True).stdout.split()
+    return [f for f in files if not f.startswith(("tests/", "bench/")) and f != SETTINGS]
+
+
+def declared_twice():
+    found = []
+    try:
+        with open(SETTINGS, encoding="utf-8") as f:
+            settings = code_of(f.read())
+        with open(GLOBALS, encoding="utf-8") as f:
+            globals_ = code_of(f.read())
+    except FileNotFoundError:
+        return found
+    line_of = lambda text, at: text.count("\n", 0, at) + 1
+    keys, members = {}, {}
+    for m in DECLARATION.finditer(settings):
+        body = settings[m.end() - 1:closing(settings, m.end() - 1) + 1]
+        at = line_of(settings, m.start())
+        key = re.search(r'\.key\s*=\s*QStringLiteral\(\s*"([^"]*)"', body)
+        member = re.search(r"\.member\s*=\s*&\s*(?:\w+::)*(\w+)", body)
+        file = "Faktura" if re.search(r"\.file\s*=\s*(?:kFaktura|SettingsFile::Faktura)\b", body) else "Eiravolding"
+        section = re.search(r"\.section\s*=\s*(\w+)", body)
+        if key:
+            place = (file, section.group(1) if section else "Global", key.group(1).lower())
+            if place in keys:
+                found.append((SETTINGS, at, f'the settings key "{key.group(1)}" is declared twice '
+                              f"(line {keys[place]})"))
+            keys.setdefault(place, at)
+        if member:
+            name = member.group(1)
+            if name in members:
+                found.append((SETTINGS, at, f"the shared value {name} is declared twice (line {members[name]})"))
+            members.setdefault(name, at)
+            # A zero or blank start is the type's own, not a default.
+            for start in re.finditer(r"\b" + re.escape(name) + r"\s*(?:=(?!\s*(?:0|0\.0|platform::Decimal::"
+                                     r"fromUnits\(\s*0\s*,\s*\d+\s*\))\s*;)[^=]|\{\s*[^}\s])", globals_):
+                if re.search(r"\.missing\s*=", body):
+                    found.append((GLOBALS, line_of(globals_, start.start()), f"the shared value {name} is given a "
+                                  f"second default: it starts with one of its own, and its declaration "
+                                  f"({SETTINGS}:{at}) gives a missing key one"))
+    key_texts = {k[2] for k in keys}
+    for path in program_sources():
+        with open(path, encoding="utf-8") as source:
+            code = code_of(source.read())
+        if path not in KEY_MAKERS:
+            for m in KEY_BUILT.finditer(code):
+                found.append((path, line_of(code, m.start()), f"a settings key built past its declaration; "
+                              f"declare the shared value once in {SETTINGS}"))
+        for m in re.finditer(r'\b(?:value|setValue)\s*\(\s*(?:[^,()]|\([^()]*\))*,\s*QStringLiteral\(\s*"([^"]*)"\s*\)', code):
+            if m.group(1).lower() in key_texts:
+                found.append((path, line_of(code, m.start()), f'the settings key "{m.group(1)}" read or written '
+                              f"past its declaration in {SETTINGS}"))
+        if path.startswith("shell/"):
+            for m in re.finditer(r'"([A-Za-z_0-9]+)"', code):
+                if m.group(1).lower() in key_texts and m.group(1) in {k for k in re.findall(
+                        r'\.key\s*=\s*QStringLiteral\(\s*"([^"]*)"', settings)}:
+                    found.append((path, line_of(code, m.start()), f'the settings key "{m.group(1)}" written again; '
+                                  f"name it through its declaration in {SETTINGS}"))
+    return found
+
+
+if not paths:
+    for path, number, rule in sorted(declared_twice()):
+        print(f"{path}:{number}: {rule}")
+        failed = True
+
 if lower:
     write_ratchet(allowed)
 sys.exit(1 if failed else 0)

@@ -121,6 +121,16 @@ breach kit shell/Planted%.cpp "a hand-made check box storing into everything it 
 }'
 breach kit fdv/Planted%.cpp "a hand layout in a new file" 'void W::make() { auto* row = new QHBoxLayout; }'
 breach kit fdv/Planted%.cpp "a hand layout on the stack" 'void W::make() { QGridLayout grid(this); }'
+# A shared value declared twice: a settings key built or used past its declaration, declared again, and a
+# second default.
+breach kit shell/Planted%.cpp "a settings key built past its declaration" \
+  'SettingKey planted() { return numberKey(SettingsFile::Eiravolding, QStringLiteral("Global"), QStringLiteral("Planted"), &Globals::Xlsx); }'
+breach kit reports/Planted%.cpp "a declared settings key written by hand" \
+  'void planted(platform::ProfileFile& f) { f.setValue(QStringLiteral("Global"), QStringLiteral("Xlsx"), QStringLiteral("1")); }'
+breach kit shell/Settings.h "a settings key declared twice" \
+  'inline const eira::shell::Setting<quint8> Planted{.member = &eira::shell::Globals::Docx, .key = QStringLiteral("XLSX")};'
+breach kit shell/Globals.h "a shared value starting with a default of its own and given another by its declaration" \
+  'struct Planted { quint8 Skjul_avsluttet = 1; };'
 breach kit property/Planted%.cpp "a reach into a list window's buttons" \
   'void W::make() { list->insertButton()->setEnabled(false); }'
 breach kit property/Planted%.cpp "a reach into a list window's rows over two lines" \

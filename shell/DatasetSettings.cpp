@@ -4,6 +4,7 @@
 #include "platform/core/ProfileFile.h"
 #include "shell/Globals.h"
 #include "shell/SettingKey.h"
+#include "shell/Settings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,27 +38,23 @@ QString fileIn(const QString& dir, const QString& name)
 // order both procedures handle them.
 QList<SettingKey> datasetKeys()
 {
-    using G = Globals;
-    const auto E = SettingsFile::Eiravolding;
-    const auto F = SettingsFile::Faktura;
+    namespace s = settings;
     return {
-        textKey(F, global, QStringLiteral("Type"), &G::Type),
-        numberKey(F, global, QStringLiteral("Nr"), &G::Nr),
-        textKey(E, QStringLiteral("RAPPORT"), QStringLiteral("Mal_navn"), &G::Mal_navn),
-        decimalKey<5, 1>(E, global, QStringLiteral("Sats_MVA"), &G::Sats_MVA, 25.0),
-        numberKey(E, global, QStringLiteral("Felleskostnader"), &G::Felleskostnader),
-        textKey(E, global, QStringLiteral("Indeks_type"), &G::Indeks_type),
-        numberKey<quint8>(E, global, QStringLiteral("Oppsigelsefrist"), &G::Oppsigelsefrist, 6),
-        textKey(E, global, QStringLiteral("Utleier_nr"), &G::Utleier_nr),
-        numberKey(E, global, QStringLiteral("Utleier_MVA"), &G::Utleier_MVA),
-        numberKey(E, global, QStringLiteral("Eiers_FDV_kostnad_m2"), &G::Eiers_FDV_kostnad_m2),
-        numberKey<quint8>(E, global, QStringLiteral("Regulert_andel_kapital"), &G::Regulert_andel_kapital,
-                          80),
-        numberKey<quint8>(E, global, QStringLiteral("Regulert_andel_eiers_FDV"), &G::Regulert_andel_eiers_FDV,
-                          100),
-        realKey(E, global, QStringLiteral("Eiers_FDV_kostnad_m2_indeks"), &G::Eiers_FDV_kostnad_m2_indeks),
-        numberKey(E, global, QStringLiteral("Eiers_FDV_kostnad_m2_dato"), &G::Eiers_FDV_kostnad_m2_dato),
-        textKey(E, global, QStringLiteral("Programfile_Faktura"), &G::Programfile_faktura),
+        s::Type.settingKey(),
+        s::Nr.settingKey(),
+        s::Mal_navn.settingKey(),
+        s::Sats_MVA.settingKey(),
+        s::Felleskostnader.settingKey(),
+        s::Indeks_type.settingKey(),
+        s::Oppsigelsefrist.settingKey(),
+        s::Utleier_nr.settingKey(),
+        s::Utleier_MVA.settingKey(),
+        s::Eiers_FDV_kostnad_m2.settingKey(),
+        s::Regulert_andel_kapital.settingKey(),
+        s::Regulert_andel_eiers_FDV.settingKey(),
+        s::Eiers_FDV_kostnad_m2_indeks.settingKey(),
+        s::Eiers_FDV_kostnad_m2_dato.settingKey(),
+        s::Programfile_faktura.settingKey(),
     };
 }
 

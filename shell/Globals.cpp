@@ -12,6 +12,12 @@ Globals& glo()
     return values;
 }
 
+const Globals& initialGlobals()
+{
+    static const Globals values;
+    return values;
+}
+
 ui::FilterBinding sharedFilter()
 {
     return {[] { return glo().Filter.text(); }, [](const QString& text) { glo().Filter = text; }};

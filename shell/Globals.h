@@ -118,6 +118,9 @@ struct Globals {
 // The process's one set of shared values.
 Globals& glo();
 
+// The shared values as every run starts with them, before any setting is read.
+const Globals& initialGlobals();
+
 // The free-text filter that lists share (`Glo:Filter`): such a list opens with
 // the text last accepted in any of them, and the deadline checks set it.
 ui::FilterBinding sharedFilter();

@@ -7,6 +7,7 @@
 #include "platform/core/MessageBox.h"
 #include "property/core/BuildingCosts.h"
 #include "shell/Globals.h"
+#include "shell/Settings.h"
 #include "shell/ShellOpen.h"
 #include "shell/ShellProcedureIds.h"
 #include "ui/BoundControls.h"
@@ -14,14 +15,13 @@
 #include "ui/Entries.h"
 #include "ui/FilterBinding.h"
 #include "ui/FormEnvironment.h"
+#include "ui/Layout.h"
 #include "ui/ProcedureId.h"
 #include "ui/ProcedureRegistry.h"
 #include "ui/WindowBody.h"
 
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -29,7 +29,6 @@
 #include <QStandardItemModel>
 #include <QToolButton>
 #include <QTreeView>
-#include <QVBoxLayout>
 
 #include <limits>
 
@@ -39,20 +38,7 @@ namespace {
 
 const QString kProgramFilter = QStringLiteral("Programfiler|*.exe|Alle filer|*.*");
 
-// A shared text value seen through an entry.
-template <int Width> std::function<QString()> textOf(FixedText<Width>& v)
-{
-    return [&v] { return v.text(); };
-}
-template <int Width> std::function<void(const QString&)> setText(FixedText<Width>& v)
-{
-    return [&v](const QString& s) { v = s; };
-}
-// A shared whole number seen through a number entry, with the values its type holds.
-template <typename Int> ui::Binding<QVariant> wholeNumber(Int& v)
-{
-    return {[&v] { return QVariant(qint64(v)); }, [&v](const QVariant& n) { v = Int(n.toLongLong()); }};
-}
+// The values a whole-number setting's type holds.
 template <typename Int> ui::EntryValidator::Range rangeOf()
 {
     return {double(std::numeric_limits<Int>::min()), double(std::numeric_limits<Int>::max())};
@@ -66,59 +52,58 @@ QCoro::Task<> FormInnstillinger(std::shared_ptr<ui::Context> context)
     co_await window->run();
 }
 
-QLineEdit* InnstillingerWindow::addEntry(QFormLayout* form, const QString& prompt, const QString& name,
-                                         Value value)
+template <class V>
+QLineEdit* InnstillingerWindow::addEntry(std::vector<ui::FormLine>& form, const Setting<V>& setting)
 {
     // Every change is the shared value at once, as the other windows read it.
-    auto* entry = new ui::BoundText(std::move(value), this, {.storeWhileTyping = true});
-    entry->setObjectName(name);
-    entries_.insert(name, entry);
+    auto* entry = new ui::BoundText(setting.template shared<QString>(), this, {.storeWhileTyping = true});
+    entry->setObjectName(setting.key);
+    entries_.insert(setting.key, entry);
     connect(entry, &QLineEdit::editingFinished, this, [this] { showValues(); });
     texts_.append(entry);
     auto* row = new ui::ControlRow(this, {{entry, 1}}, false);
     rows_.insert(entry, row);
-    form->addRow(prompt, row);
+    form.emplace_back(setting.label, row);
     return entry;
 }
 
-QLineEdit* InnstillingerWindow::addPath(QFormLayout* form, const QString& prompt, const QString& name,
-                                        Value value, const QString& tip, const QString& title,
-                                        const QString& filter, bool folder, std::function<QString()> start)
+template <class V>
+QLineEdit* InnstillingerWindow::addPath(std::vector<ui::FormLine>& form, const Setting<V>& setting,
+                                        PathDialog dialog)
 {
-    const auto set = value.store;
-    const auto get = value.load;
-    QLineEdit* entry = addEntry(form, prompt, name, std::move(value));
+    const ui::Binding<QString> value = setting.template binding<QString>();
+    QLineEdit* entry = addEntry(form, setting);
     auto* dots = new QToolButton(this);
     dots->setText(QStringLiteral("..."));
-    dots->setToolTip(tip);
+    dots->setToolTip(dialog.tip);
     addBeside(entry, dots);
-    choosers_.insert(name, dots);
-    connect(dots, &QToolButton::clicked, this, [this, set, get, title, filter, folder, start] {
-        const QString from = start ? start() : get();
-        const std::optional<QString> chosen = folder
-                                                  ? platform::fileDialogs().chooseFolder(title, from)
-                                                  : platform::fileDialogs().chooseFile(title, filter, from);
+    choosers_.insert(setting.key, dots);
+    connect(dots, &QToolButton::clicked, this, [this, value, dialog] {
+        const QString from = dialog.start ? dialog.start() : value.load();
+        const std::optional<QString> chosen =
+            dialog.folder ? platform::fileDialogs().chooseFolder(dialog.title, from)
+                          : platform::fileDialogs().chooseFile(dialog.title, dialog.filter, from);
         // A cancelled dialog keeps the configured path.
         if (chosen)
-            set(*chosen);
+            value.store(*chosen);
         showValues();
     });
     return entry;
 }
 
-ui::PictureEntry* InnstillingerWindow::addNumber(QFormLayout* form, const QString& prompt,
-                                                 const QString& name, const QString& picture,
-                                                 ui::Binding<QVariant> value, ui::EntryValidator::Range range)
+template <class V>
+ui::PictureEntry* InnstillingerWindow::addNumber(std::vector<ui::FormLine>& form, const Setting<V>& setting,
+                                                 const QString& picture, ui::EntryValidator::Range range)
 {
-    auto* entry = new ui::PictureEntry(picture, std::move(value), this, range);
-    entry->setObjectName(name);
+    auto* entry = new ui::PictureEntry(picture, setting.template binding<QVariant>(), this, range);
+    entry->setObjectName(setting.key);
     // Every value read from what is typed is the shared value at once, as the other windows read it.
     entry->storeWhileTyping();
-    entries_.insert(name, entry);
+    entries_.insert(setting.key, entry);
     numbers_.append(entry);
     auto* row = new ui::ControlRow(this, {entry});
     rows_.insert(entry, row);
-    form->addRow(prompt, row);
+    form.emplace_back(setting.label, row);
     return entry;
 }
 
@@ -177,7 +162,7 @@ void InnstillingerWindow::showValues()
     }
 }
 
-QComboBox* InnstillingerWindow::addIndexTypes(QFormLayout* form)
+QComboBox* InnstillingerWindow::addIndexTypes(std::vector<ui::FormLine>& form)
 {
     // Each type with its description in the list; the chosen type's description beside it.
     auto* model = new QStandardItemModel(0, 2, this);
@@ -191,7 +176,7 @@ QComboBox* InnstillingerWindow::addIndexTypes(QFormLayout* form)
         model->appendRow({type, new QStandardItem(row[1].toString())});
     }
     indexType_ = new QComboBox(this);
-    indexType_->setObjectName(QStringLiteral("Indeks_type"));
+    indexType_->setObjectName(settings::Indeks_type.key);
     indexType_->setMinimumContentsLength(4);
     indexType_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     auto* view = new QTreeView(indexType_);
@@ -204,14 +189,10 @@ QComboBox* InnstillingerWindow::addIndexTypes(QFormLayout* form)
     view->resizeColumnToContents(0);
     indexTypeName_ = new QLabel(this);
     indexTypeName_->setObjectName(QStringLiteral("Indeks_type_betegnelse"));
-    auto* row = new QWidget(this);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(indexType_);
-    h->addWidget(indexTypeName_, 1);
-    form->addRow(QStringLiteral("Indekstype:"), row);
+    form.emplace_back(settings::Indeks_type.label,
+                      ui::holder(ui::row({indexType_, {indexTypeName_, 1}}), this));
     connect(indexType_, &QComboBox::activated, this, [this](int index) {
-        glo().Indeks_type = indexType_->itemText(index);
+        settings::Indeks_type.binding<QString>().store(indexType_->itemText(index));
         showValues();
     });
     return indexType_;
@@ -220,51 +201,36 @@ QComboBox* InnstillingerWindow::addIndexTypes(QFormLayout* form)
 InnstillingerWindow::InnstillingerWindow(std::shared_ptr<ui::Context> context)
     : ui::ProcedureWindow(std::move(context), shell::ids::FormInnstillinger)
 {
+    namespace s = settings;
     setWindowTitle(QStringLiteral("Innstillinger"));
-    Globals& g = glo();
-    auto* layout = new QVBoxLayout(this);
     // The settings scroll on a small screen; the message and "Ok" stay below them.
     auto* body = new ui::WindowBody(this);
-    auto* groups = new QVBoxLayout(body->rows());
-    groups->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(body, 1);
 
     auto* station = new QGroupBox(QStringLiteral("Innstillinger arbeidsstasjon"), this);
-    auto* sf = new QFormLayout(station);
+    std::vector<ui::FormLine> sf;
     const QString fileTip = QStringLiteral("Velg file");
-    addPath(sf, QStringLiteral("Programfile runtime rapportgenerator:"), QStringLiteral("RappGenRunFile"),
-            {textOf(g.RappGenRunFile), setText(g.RappGenRunFile)}, fileTip,
-            QStringLiteral("Velg programfile"), QStringLiteral("Program filer|*.exe|Alle filer|*.*"), false);
-    addPath(sf, QStringLiteral("Programfile rapportgenerator:"), QStringLiteral("RappGenFile"),
-            {textOf(g.RappGenFile), setText(g.RappGenFile)}, fileTip, QStringLiteral("Velg programfile"),
-            kProgramFilter, false);
-    addPath(sf, QStringLiteral("Standard rapport file:"), QStringLiteral("StandardRapportFile"),
-            {textOf(g.StandardRapportFile), setText(g.StandardRapportFile)}, fileTip,
-            QStringLiteral("Velg rapportfile"), QStringLiteral("Rapportfiler|*.txr|Alle filer|*.*"), false);
-    addPath(sf, QStringLiteral("Programfile regneark:"), QStringLiteral("RegnearkFile"),
-            {textOf(g.RegnearkFile), setText(g.RegnearkFile)}, fileTip, QStringLiteral("Velg programfile"),
-            kProgramFilter, false);
-    sf->addRow(QString(),
-               new ui::BoundCheck(QStringLiteral("Xlsx-format"), ui::boundNumber<bool>(g.Xlsx), station));
-    addPath(sf, QStringLiteral("Programfile MS-Word"), QStringLiteral("WordFile"),
-            {textOf(g.WordFile), setText(g.WordFile)}, QStringLiteral("Programfile MS-Word"),
-            QStringLiteral("Velg programfile"), kProgramFilter, false);
-    sf->addRow(QString(),
-               new ui::BoundCheck(QStringLiteral("Docx-format"), ui::boundNumber<bool>(g.Docx), station));
-    addPath(sf, QStringLiteral("Katalog for midlertidige filer:"), QStringLiteral("TempPath"),
-            {textOf(g.TempPath), setText(g.TempPath)}, QString(),
-            QStringLiteral("Velg katalog for temporære filer"), QString(), true);
-    groups->addWidget(station);
+    const QString programTitle = QStringLiteral("Velg programfile");
+    addPath(sf, s::RappGenRunFile,
+            {fileTip, programTitle, QStringLiteral("Program filer|*.exe|Alle filer|*.*")});
+    addPath(sf, s::RappGenFile, {fileTip, programTitle, kProgramFilter});
+    addPath(
+        sf, s::StandardRapportFile,
+        {fileTip, QStringLiteral("Velg rapportfile"), QStringLiteral("Rapportfiler|*.txr|Alle filer|*.*")});
+    addPath(sf, s::RegnearkFile, {fileTip, programTitle, kProgramFilter});
+    sf.emplace_back(QString(), new ui::BoundCheck(s::Xlsx.shared<bool>(), station));
+    addPath(sf, s::WordFile, {QStringLiteral("Programfile MS-Word"), programTitle, kProgramFilter});
+    sf.emplace_back(QString(), new ui::BoundCheck(s::Docx.shared<bool>(), station));
+    addPath(sf, s::TempPath,
+            {QString(), QStringLiteral("Velg katalog for temporære filer"), QString(), true});
 
     dataset_ = new QGroupBox(QStringLiteral("Innstillinger datasett"), this);
-    auto* df = new QFormLayout(dataset_);
-    QLineEdit* landlord = addEntry(df, QStringLiteral("Standard utleier:"), QStringLiteral("Utleier_nr"),
-                                   {textOf(g.Utleier_nr), setText(g.Utleier_nr)});
+    std::vector<ui::FormLine> df;
+    QLineEdit* landlord = addEntry(df, s::Utleier_nr);
     landlord->setToolTip(QStringLiteral("Leietaker_nr"));
-    landlord->setMaxLength(g.Utleier_nr.width);
-    ui::fitToCharacters(landlord, g.Utleier_nr.width);
+    landlord->setMaxLength(s::Utleier_nr.width());
+    ui::fitToCharacters(landlord, s::Utleier_nr.width());
     // The contract parties' list comes with the leases; until it is registered the button is off.
-    connect(addChooser(landlord, QStringLiteral("Utleier_nr"), QStringLiteral("Slå opp i avtaleparter"),
+    connect(addChooser(landlord, s::Utleier_nr.key, QStringLiteral("Slå opp i avtaleparter"),
                        lease::ids::BrowAvtalepart),
             &QToolButton::clicked, this, [this] {
                 data::Record prime = this->context().data().record(Tables::Avtalepart);
@@ -277,32 +243,30 @@ InnstillingerWindow::InnstillingerWindow(std::shared_ptr<ui::Context> context)
     landlordName_ = new QLabel(this);
     landlordName_->setObjectName(QStringLiteral("Utleier_navn"));
     addBeside(landlord, landlordName_);
-    df->addRow(QString(), new ui::BoundCheck(QStringLiteral("Er utleier frivillig registrert for MVA"),
-                                             ui::boundNumber<bool>(g.Utleier_MVA), dataset_));
+    df.emplace_back(QString(), new ui::BoundCheck(s::Utleier_MVA.shared<bool>(), dataset_));
     QLineEdit* templ =
-        addPath(df, QStringLiteral("Mal leieavtale:"), QStringLiteral("Mal_navn"),
-                {textOf(g.Mal_navn), setText(g.Mal_navn)}, QStringLiteral("Velg malfile for leieavtale"),
-                QStringLiteral("Velg mal-file"), QStringLiteral("Word-filer|*.doc|Alle filer|*.*"), false,
-                [] { return data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER); });
+        addPath(df, s::Mal_navn,
+                {QStringLiteral("Velg malfile for leieavtale"), QStringLiteral("Velg mal-file"),
+                 QStringLiteral("Word-filer|*.doc|Alle filer|*.*"), false,
+                 [] { return data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER); }});
     templ->setToolTip(QStringLiteral("Filnavn for leieavtaledokumentet"));
     auto* open = new QPushButton(QStringLiteral("Åpne"), this);
     open->setToolTip(QStringLiteral("Åpne mal-file for editering"));
     addBeside(templ, open);
     connect(open, &QPushButton::clicked, this,
             [] { Aapne_fil_verb(QStringLiteral("Open"), glo().Mal_navn.text()); });
-    QLineEdit* type = addEntry(df, QStringLiteral("Standard fakturatype:"), QStringLiteral("Type"),
-                               {textOf(g.Type), setText(g.Type)});
-    type->setMaxLength(g.Type.width);
-    ui::fitToCharacters(type, g.Type.width);
+    QLineEdit* type = addEntry(df, s::Type);
+    type->setMaxLength(s::Type.width());
+    ui::fitToCharacters(type, s::Type.width());
     {
         ui::PictureEntry* nr =
-            new ui::PictureEntry(QStringLiteral("@n3"), wholeNumber(g.Nr), this, {{0, 999}});
-        nr->setObjectName(QStringLiteral("Nr"));
+            new ui::PictureEntry(QStringLiteral("@n3"), s::Nr.binding<QVariant>(), this, {{0, 999}});
+        nr->setObjectName(s::Nr.key);
         nr->storeWhileTyping();
-        entries_.insert(QStringLiteral("Nr"), nr);
+        entries_.insert(s::Nr.key, nr);
         numbers_.append(nr);
         addBeside(type, nr);
-        connect(addChooser(type, QStringLiteral("Type"), QStringLiteral("Velg fakturatype"),
+        connect(addChooser(type, s::Type.key, QStringLiteral("Velg fakturatype"),
                            lease::ids::BrowFaktura_tekster),
                 &QToolButton::clicked, this, [this] {
                     data::Record prime = this->context().data().record(Tables::Faktura_tekster);
@@ -315,14 +279,9 @@ InnstillingerWindow::InnstillingerWindow(std::shared_ptr<ui::Context> context)
                     });
                 });
     }
-    addNumber(df, QStringLiteral("Sats MVA:"), QStringLiteral("Sats_MVA"), QStringLiteral("@n6.1"),
-              {[&g] { return QVariant(g.Sats_MVA.toDouble()); },
-               [&g](const QVariant& v) { g.Sats_MVA = platform::Decimal::fromDouble(v.toDouble(), 1); }},
-              {0, 9999.9});
+    addNumber(df, s::Sats_MVA, QStringLiteral("@n6.1"), {0, 9999.9});
     addIndexTypes(df);
-    QLineEdit* common = addNumber(df, QStringLiteral("Gjeldende beløp for felleskostnader:"),
-                                  QStringLiteral("Felleskostnader"), QStringLiteral("@n8."),
-                                  wholeNumber(g.Felleskostnader), {0, 999999});
+    QLineEdit* common = addNumber(df, s::Felleskostnader, QStringLiteral("@n8."), {0, 999999});
     common->setToolTip(QStringLiteral("Gjeldende felleskostnader for datasettet"));
     common->setStatusTip(
         QStringLiteral("Gjeldende felleskostnader for datasettet. Gjelder derom ikke annet er "
@@ -333,24 +292,16 @@ InnstillingerWindow::InnstillingerWindow(std::shared_ptr<ui::Context> context)
     addBeside(common, commonCost_);
     connect(commonCost_, &QPushButton::clicked, this,
             [this] { Oppdater_byggkostnader(QStringLiteral("FK")); });
-    QLineEdit* owners =
-        addNumber(df, QStringLiteral("Eiers FDV kostnader per m2:"), QStringLiteral("Eiers_FDV_kostnad_m2"),
-                  QStringLiteral("@n7"), wholeNumber(g.Eiers_FDV_kostnad_m2), {0, 9999999});
+    QLineEdit* owners = addNumber(df, s::Eiers_FDV_kostnad_m2, QStringLiteral("@n7"), {0, 9999999});
     addBeside(owners, new QLabel(QStringLiteral("kr/m2"), this));
     ownersCost_ = new QPushButton(QStringLiteral("Oppdater"), this);
     ownersCost_->setToolTip(QStringLiteral("Oppdater eiers FDV kostnad for alle bygg i datasett"));
     addBeside(owners, ownersCost_);
     connect(ownersCost_, &QPushButton::clicked, this,
             [this] { Oppdater_byggkostnader(QStringLiteral("EFDV")); });
-    addNumber(df, QStringLiteral("Eiers FDV kostnad per m2 indeks:"),
-              QStringLiteral("Eiers_FDV_kostnad_m2_indeks"), QStringLiteral("@n7.1"),
-              {[&g] { return QVariant(g.Eiers_FDV_kostnad_m2_indeks); },
-               [&g](const QVariant& v) { g.Eiers_FDV_kostnad_m2_indeks = v.toDouble(); }},
-              {0, 99999.9});
-    QLineEdit* date =
-        addNumber(df, QStringLiteral("Indeks dato:"), QStringLiteral("Eiers_FDV_kostnad_m2_dato"),
-                  QStringLiteral("@d6"), wholeNumber(g.Eiers_FDV_kostnad_m2_dato), rangeOf<qint32>());
-    connect(addChooser(date, QStringLiteral("Eiers_FDV_kostnad_m2_dato"), QStringLiteral("Tabell indekser"),
+    addNumber(df, s::Eiers_FDV_kostnad_m2_indeks, QStringLiteral("@n7.1"), {0, 99999.9});
+    QLineEdit* date = addNumber(df, s::Eiers_FDV_kostnad_m2_dato, QStringLiteral("@d6"), rangeOf<qint32>());
+    connect(addChooser(date, s::Eiers_FDV_kostnad_m2_dato.key, QStringLiteral("Tabell indekser"),
                        lease::ids::BrowIndeks),
             &QToolButton::clicked, this, [this] {
                 data::Record prime = this->context().data().record(Tables::Indeks);
@@ -362,33 +313,25 @@ InnstillingerWindow::InnstillingerWindow(std::shared_ptr<ui::Context> context)
                     glo().Eiers_FDV_kostnad_m2_indeks = index.real(IND::INDEKS);
                 });
             });
-    addBeside(addNumber(df, QStringLiteral("Andel regulert eiers FDV kostnader i %:"),
-                        QStringLiteral("Regulert_andel_eiers_FDV"), QStringLiteral("@n3"),
-                        wholeNumber(g.Regulert_andel_eiers_FDV), rangeOf<quint8>()),
+    addBeside(addNumber(df, s::Regulert_andel_eiers_FDV, QStringLiteral("@n3"), rangeOf<quint8>()),
               new QLabel(QStringLiteral("%"), this));
-    addBeside(addNumber(df, QStringLiteral("Andel regulert kapitalkostnad i %:"),
-                        QStringLiteral("Regulert_andel_kapital"), QStringLiteral("@n3"),
-                        wholeNumber(g.Regulert_andel_kapital), rangeOf<quint8>()),
+    addBeside(addNumber(df, s::Regulert_andel_kapital, QStringLiteral("@n3"), rangeOf<quint8>()),
               new QLabel(QStringLiteral("%"), this));
-    addNumber(df, QStringLiteral("Oppsigelsefrist i måneder:"), QStringLiteral("Oppsigelsefrist"),
-              QStringLiteral("@n3"), wholeNumber(g.Oppsigelsefrist), rangeOf<quint8>());
-    addPath(df, QStringLiteral("Programfile Fakturaprogram:"), QStringLiteral("Programfile_faktura"),
-            {textOf(g.Programfile_faktura), setText(g.Programfile_faktura)},
-            QStringLiteral("Velg programfile for fakturaprogram"), QStringLiteral("Programfiler"),
-            kProgramFilter, false);
-    groups->addWidget(dataset_);
+    addNumber(df, s::Oppsigelsefrist, QStringLiteral("@n3"), rangeOf<quint8>());
+    addPath(df, s::Programfile_faktura,
+            {QStringLiteral("Velg programfile for fakturaprogram"), QStringLiteral("Programfiler"),
+             kProgramFilter});
+    ui::layOut(station, ui::form(std::move(sf)));
+    ui::layOut(dataset_, ui::form(std::move(df)));
+    ui::layOut(body->rows(), ui::column({station, dataset_}).bare());
     // Only the system user changes the dataset's settings; the others the workstation's.
     dataset_->setEnabled(ui::formEnvironment().rights(QStringLiteral("FormInnstillinger")) >= 4);
 
     progress_ = new QLabel(this);
     progress_->setObjectName(QStringLiteral("Melding"));
-    layout->addWidget(progress_);
     auto* ok = new QPushButton(QStringLiteral("Ok"), this);
     ok->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    layout->addLayout(buttons);
+    ui::layOut(this, ui::column({{body, 1}, progress_, ui::row({ui::stretch(1), ok})}));
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
     showValues();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Record.h"
+#include "shell/Setting.h"
 #include "ui/BoundControls.h"
 #include "ui/Layout.h"
 #include "ui/ProcedureId.h"
@@ -12,9 +13,9 @@
 #include <QMap>
 
 #include <functional>
+#include <vector>
 
 class QComboBox;
-class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -45,15 +46,22 @@ public:
     void Oppdater_byggkostnader(const QString& mode);
 
 private:
-    using Value = ui::Binding<QString>;
-    QLineEdit* addEntry(QFormLayout* form, const QString& prompt, const QString& name, Value value);
-    QLineEdit* addPath(QFormLayout* form, const QString& prompt, const QString& name, Value value,
-                       const QString& tip, const QString& title, const QString& filter, bool folder,
-                       std::function<QString()> start = {});
-    ui::PictureEntry* addNumber(QFormLayout* form, const QString& prompt, const QString& name,
-                                const QString& picture, ui::Binding<QVariant> value,
-                                ui::EntryValidator::Range range);
-    QComboBox* addIndexTypes(QFormLayout* form);
+    // A setting's entry under its own label, found by its key.
+    template <class V> QLineEdit* addEntry(std::vector<ui::FormLine>& form, const Setting<V>& setting);
+    // The same with "..." beside it that chooses a file (or a folder) in a dialog.
+    struct PathDialog {
+        QString tip;
+        QString title;
+        QString filter;
+        bool folder = false;
+        std::function<QString()> start = {}; // where the dialog starts; the path itself when empty
+    };
+    template <class V>
+    QLineEdit* addPath(std::vector<ui::FormLine>& form, const Setting<V>& setting, PathDialog dialog);
+    template <class V>
+    ui::PictureEntry* addNumber(std::vector<ui::FormLine>& form, const Setting<V>& setting,
+                                const QString& picture, ui::EntryValidator::Range range);
+    QComboBox* addIndexTypes(std::vector<ui::FormLine>& form);
     // Puts a button, a unit or a name after an entry in its row.
     void addBeside(QLineEdit* entry, QWidget* extra);
     // A "..." after an entry that chooses from a list; off while the list is not registered.

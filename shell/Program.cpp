@@ -10,6 +10,7 @@
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/Login.h"
+#include "shell/Rights.h"
 #include "shell/ShellProcedureIds.h"
 #include "ui/Call.h"
 
@@ -72,6 +73,7 @@ QCoro::Task<> Program::chooseDataset()
 QCoro::Task<bool> Program::startUp()
 {
     data::ErrorManager::instance().registerProcedure(QStringLiteral("Main"));
+    installStartUpRights();
     // Every context made from now on is named after the dataset current when it is made; the program's own
     // context, made before a dataset is chosen, is named below whenever one is chosen.
     ui::setFileNaming(Sett_filnavn);

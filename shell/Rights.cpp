@@ -46,6 +46,11 @@ bool Sjekk_systemrettighet()
     return false;
 }
 
+void installStartUpRights()
+{
+    ui::formEnvironment().rights = [](const QString&) { return 4; };
+}
+
 void installFormEnvironment()
 {
     auto layer = std::make_shared<data::DataLayer>();

@@ -24,6 +24,11 @@ int Hent_rettighet(data::DataLayer& layer, const QString& ident, const QString& 
 // "Denne funksjonen krever system-rettighet!" and gets false.
 bool Sjekk_systemrettighet();
 
+// Before anyone has logged in, the dataset list is all there is to use, and whoever starts the program
+// chooses the dataset (a fresh installation must be entered): every right, until the login says whose
+// rights they are.
+void installStartUpRights();
+
 // Lets the forms ask the logged-in user's rights and stamp records with his
 // ident. The program start calls it once; the lookup reads the current
 // dataset's tables through a data layer of its own, so it never disturbs the

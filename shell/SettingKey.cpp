@@ -35,6 +35,25 @@ SettingKey realKey(SettingsFile file, const QString& section, const QString& key
             [value](const Globals& glo) { return settingReal(glo.*value); }};
 }
 
+SettingKey decimalKey(SettingsFile file, const QString& section, const QString& key,
+                      platform::Decimal Globals::*value, double missing, int digits, int places)
+{
+    using platform::Decimal;
+    return {file, section, key,
+            [value, missing, digits, places](Globals& glo, const std::optional<QString>& text) {
+                const double number = text ? settingNumber(*text) : missing;
+                Decimal d = Decimal::fromDouble(number, places);
+                if (!std::isfinite(number)) {
+                    d = Decimal::fromUnits(0, places);
+                } else if (!d.fits(digits, places)) {
+                    const qint64 largest = Decimal::powerOfTen(digits) - 1;
+                    d = Decimal::fromUnits(number < 0 ? -largest : largest, places);
+                }
+                glo.*value = d;
+            },
+            [value](const Globals& glo) { return (glo.*value).toText(); }};
+}
+
 void readKeys(const QList<SettingKey>& keys, const platform::ProfileFile& eiravolding,
               const platform::ProfileFile& faktura, Globals& glo)
 {

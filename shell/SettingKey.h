@@ -97,27 +97,17 @@ SettingKey numberKey(SettingsFile file, const QString& section, const QString& k
 
 SettingKey realKey(SettingsFile file, const QString& section, const QString& key, double Globals::*value);
 
-// A DECIMAL(Digits, Places) key, rounded half away from zero to the places; a
-// missing key gives `missing`. A number beyond the digits reads as the largest
-// value they hold, of the same sign, and one that is no number as 0.
+// A DECIMAL(digits, places) key, rounded half away from zero to the places; a missing key gives `missing`.
+// A number beyond the digits reads as the largest value they hold, of the same sign, and one that is no
+// number as 0.
+SettingKey decimalKey(SettingsFile file, const QString& section, const QString& key,
+                      platform::Decimal Globals::*value, double missing, int digits, int places);
+
 template <int Digits, int Places>
 SettingKey decimalKey(SettingsFile file, const QString& section, const QString& key,
                       platform::Decimal Globals::*value, double missing)
 {
-    using platform::Decimal;
-    return {file, section, key,
-            [value, missing](Globals& glo, const std::optional<QString>& text) {
-                const double number = text ? settingNumber(*text) : missing;
-                Decimal d = Decimal::fromDouble(number, Places);
-                if (!std::isfinite(number)) {
-                    d = Decimal::fromUnits(0, Places);
-                } else if (!d.fits(Digits, Places)) {
-                    const qint64 largest = Decimal::powerOfTen(Digits) - 1;
-                    d = Decimal::fromUnits(number < 0 ? -largest : largest, Places);
-                }
-                glo.*value = d;
-            },
-            [value](const Globals& glo) { return (glo.*value).toText(); }};
+    return decimalKey(file, section, key, value, missing, Digits, Places);
 }
 
 // Reads every key that is read, from whichever of the two files it names.

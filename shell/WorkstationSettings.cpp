@@ -1,11 +1,11 @@
 #include "shell/WorkstationSettings.h"
 
-#include "platform/core/DayNumber.h"
 #include "platform/core/FixedText.h"
 #include "platform/core/PathMap.h"
 #include "platform/core/Permissions.h"
 #include "shell/Globals.h"
 #include "shell/SettingKey.h"
+#include "shell/Settings.h"
 
 #include <QDir>
 #include <QPrinterInfo>
@@ -22,53 +22,47 @@ const QString datasettNavnKey = QStringLiteral("Datasett_navn");
 const QString vinduSection = QStringLiteral("Vindu");
 const QString rammeKey = QStringLiteral("Ramme");
 
-// In the order they are written; Indeks_type is written and never read, as
-// the index type belongs to the dataset.
-QList<SettingKey> workstationKeys(qint32 today)
+// In the order they are written; the index type is written and never read, as it belongs to the dataset.
+QList<SettingKey> workstationKeys()
 {
-    using G = Globals;
-    const auto E = SettingsFile::Eiravolding;
-    const auto F = SettingsFile::Faktura;
-    const QString global = QStringLiteral("Global");
-    const QString rapport = QStringLiteral("RAPPORT");
-    const QString alle = QStringLiteral("Alle");
-    SettingKey indeksType = textKey(E, global, QStringLiteral("Indeks_type"), &G::Indeks_type);
+    namespace s = settings;
+    SettingKey indeksType = s::Indeks_type.settingKey();
     indeksType.read = nullptr;
     return {
-        textKey(E, global, QStringLiteral("Aar"), &G::Aar),
-        textKey(E, global, QStringLiteral("Aar2"), &G::Aar2),
-        numberKey(F, global, QStringLiteral("Betalt_dato"), &G::Betalt_dato),
-        numberKey(F, global, QStringLiteral("Kun_ikke_betalt"), &G::Kun_ikke_betalt),
-        numberKey(E, global, QStringLiteral("Kalkuler_fellesareal"), &G::Kalkuler_fellesareal),
-        numberKey(E, global, QStringLiteral("Kalkuler_rom"), &G::Kalkuler_rom),
-        textKey(E, global, QStringLiteral("Budsjettkonto"), &G::Budsjettkonto),
-        paddedTextKey(E, global, QStringLiteral("Bygning_nr"), &G::Bygning_nr),
-        numberKey(E, global, QStringLiteral("Fra_dato"), &G::Fra_dato, today),
-        numberKey(E, global, QStringLiteral("Til_dato"), &G::Til_dato, today),
-        numberKey<quint8>(E, global, QStringLiteral("Skjul_avsluttet"), &G::Skjul_avsluttet, 1),
-        paddedTextKey(E, global, QStringLiteral("Fra_bygning_nr"), &G::Fra_bygning_nr),
-        paddedTextKey(E, global, QStringLiteral("Til_bygning_nr"), &G::Til_bygning_nr),
+        s::Aar.settingKey(),
+        s::Aar2.settingKey(),
+        s::Betalt_dato.settingKey(),
+        s::Kun_ikke_betalt.settingKey(),
+        s::Kalkuler_fellesareal.settingKey(),
+        s::Kalkuler_rom.settingKey(),
+        s::Budsjettkonto.settingKey(),
+        s::Bygning_nr.settingKey(),
+        s::Fra_dato.settingKey(),
+        s::Til_dato.settingKey(),
+        s::Skjul_avsluttet.settingKey(),
+        s::Fra_bygning_nr.settingKey(),
+        s::Til_bygning_nr.settingKey(),
         indeksType,
-        realKey(E, global, QStringLiteral("Indeks"), &G::Indeks),
-        numberKey(E, global, QStringLiteral("Indeks_dato"), &G::Indeks_dato),
-        textKey(E, global, QStringLiteral("Avtaletype"), &G::Avtaletype, alle),
-        textKey(E, global, QStringLiteral("Avtale_status"), &G::Avtale_status, alle),
-        numberKey(E, global, QStringLiteral("Kun_ledige_rom"), &G::Kun_ledige_rom),
-        numberKey(E, global, QStringLiteral("Kun_lopende"), &G::Kun_lopende),
-        textKey(E, global, QStringLiteral("Eierforhold"), &G::Eierforhold, alle),
-        numberKey(E, global, QStringLiteral("Vis_bilder"), &G::Vis_bilder),
-        numberKey(E, global, QStringLiteral("Vis_farger"), &G::Vis_farger),
-        textKey(E, global, QStringLiteral("TempPath"), &G::TempPath),
-        numberKey(E, global, QStringLiteral("Felleskostader_faktura"), &G::Felleskostader_faktura),
-        numberKey(E, global, QStringLiteral("SpesifiserKapitalandel"), &G::SpesifiserKapitalandel),
-        textKey(E, rapport, QStringLiteral("RappGenRunFile"), &G::RappGenRunFile),
-        textKey(E, rapport, QStringLiteral("RappGenFile"), &G::RappGenFile),
-        textKey(E, rapport, QStringLiteral("RegnearkFile"), &G::RegnearkFile),
-        textKey(E, rapport, QStringLiteral("WordFile"), &G::WordFile),
-        textKey(E, rapport, QStringLiteral("StandardRapportFile"), &G::StandardRapportFile),
-        textKey(E, rapport, QStringLiteral("PrinterDevice"), &G::PrinterDevice),
-        numberKey(E, global, QStringLiteral("Docx"), &G::Docx),
-        numberKey(E, global, QStringLiteral("Xlsx"), &G::Xlsx),
+        s::Indeks.settingKey(),
+        s::Indeks_dato.settingKey(),
+        s::Avtaletype.settingKey(),
+        s::Avtale_status.settingKey(),
+        s::Kun_ledige_rom.settingKey(),
+        s::Kun_lopende.settingKey(),
+        s::Eierforhold.settingKey(),
+        s::Vis_bilder.settingKey(),
+        s::Vis_farger.settingKey(),
+        s::TempPath.settingKey(),
+        s::Felleskostader_faktura.settingKey(),
+        s::SpesifiserKapitalandel.settingKey(),
+        s::RappGenRunFile.settingKey(),
+        s::RappGenFile.settingKey(),
+        s::RegnearkFile.settingKey(),
+        s::WordFile.settingKey(),
+        s::StandardRapportFile.settingKey(),
+        s::PrinterDevice.settingKey(),
+        s::Docx.settingKey(),
+        s::Xlsx.settingKey(),
     };
 }
 
@@ -123,7 +117,7 @@ void WorkstationSettings::read(Globals& glo)
     platform::ProfileFile faktura(fakturaIni());
     fakturaReadable_ = faktura.load();
 
-    readKeys(workstationKeys(platform::todayDayNumber()), *eiravolding_, faktura, glo);
+    readKeys(workstationKeys(), *eiravolding_, faktura, glo);
     readPathMap(*eiravolding_, platform::PathMap::workstation());
     frameGeometry_ = eiravolding_->value(vinduSection, rammeKey, {});
     if (glo.PrinterDevice.isBlank())
@@ -156,7 +150,7 @@ bool WorkstationSettings::write(const Globals& glo, const QString& datasetName)
         if (!faktura->load())
             faktura.reset();
     }
-    putKeys(workstationKeys(0), eiravolding ? &*eiravolding : nullptr, faktura ? &*faktura : nullptr, glo);
+    putKeys(workstationKeys(), eiravolding ? &*eiravolding : nullptr, faktura ? &*faktura : nullptr, glo);
     if (eiravolding && !frameGeometry_.isEmpty())
         eiravolding->setValue(vinduSection, rammeKey, frameGeometry_);
 

@@ -17,6 +17,12 @@ BoundCheck::BoundCheck(const QString& text, Binding<bool> value, QWidget* parent
     });
 }
 
+BoundCheck::BoundCheck(const SharedValue<bool>& shared, QWidget* parent, const QString& tip)
+    : BoundCheck(shared.label, shared.value, parent, tip)
+{
+    connect(shared.signal, &ValueSignal::changed, this, &BoundCheck::showValue);
+}
+
 void BoundCheck::showValue()
 {
     const QSignalBlocker quiet(this);
@@ -51,6 +57,13 @@ BoundChoice::BoundChoice(QStringList choices, Binding<QString> value, QWidget* p
             value_.store(currentText());
             emit accepted(currentText());
         });
+}
+
+BoundChoice::BoundChoice(QStringList choices, const SharedValue<QString>& shared, QWidget* parent,
+                         Options options)
+    : BoundChoice(std::move(choices), shared.value, parent, std::move(options))
+{
+    connect(shared.signal, &ValueSignal::changed, this, &BoundChoice::showValue);
 }
 
 void BoundChoice::showValue()
@@ -93,13 +106,28 @@ BoundText::BoundText(Binding<QString> value, QWidget* parent, Options options)
     setToolTip(options.tip);
     showValue();
     if (options.storeWhileTyping)
-        connect(this, &QLineEdit::textEdited, this, [this](const QString& typed) { value_.store(typed); });
+        connect(this, &QLineEdit::textEdited, this, [this](const QString& typed) {
+            storing_ = true;
+            value_.store(typed);
+            storing_ = false;
+        });
     connect(this, &QLineEdit::editingFinished, this, [this] {
         // What the value makes of the text (blanks cut, say) decides whether it changed.
         const QString before = value_.load();
+        storing_ = true;
         value_.store(text());
+        storing_ = false;
         if (value_.load() != before)
             emit accepted(text());
+    });
+}
+
+BoundText::BoundText(const SharedValue<QString>& shared, QWidget* parent, Options options)
+    : BoundText(shared.value, parent, std::move(options))
+{
+    connect(shared.signal, &ValueSignal::changed, this, [this] {
+        if (!storing_)
+            showValue();
     });
 }
 

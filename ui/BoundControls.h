@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/FilterBinding.h"
+#include "ui/SharedValue.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,8 @@ class BoundCheck : public QCheckBox {
     Q_OBJECT
 public:
     BoundCheck(const QString& text, Binding<bool> value, QWidget* parent, const QString& tip = {});
+    // A declared value, under its own label; it shows every change made through the declaration elsewhere.
+    BoundCheck(const SharedValue<bool>& shared, QWidget* parent, const QString& tip = {});
 
     // Shows the bound value afresh; no change of the user's.
     void showValue();
@@ -47,6 +50,8 @@ public:
         QString tip = {};
     };
     BoundChoice(QStringList choices, Binding<QString> value, QWidget* parent, Options options);
+    // A declared value; it shows every change made through the declaration elsewhere.
+    BoundChoice(QStringList choices, const SharedValue<QString>& shared, QWidget* parent, Options options);
 
     // Shows the bound value afresh; no change of the user's.
     void showValue();
@@ -76,6 +81,9 @@ public:
         QString tip = {};
     };
     BoundText(Binding<QString> value, QWidget* parent, Options options);
+    // A declared value; it shows every change made through the declaration elsewhere, but for the one it is
+    // storing itself (what the value makes of a text typed, blanks cut, is shown when the entry is left).
+    BoundText(const SharedValue<QString>& shared, QWidget* parent, Options options);
 
     // Shows the bound value afresh, where it is not what the entry shows already.
     void showValue();
@@ -86,6 +94,7 @@ signals:
 
 private:
     Binding<QString> value_;
+    bool storing_ = false;
 };
 
 } // namespace eira::ui

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QMargins>
+#include <QString>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QBoxLayout;
@@ -22,6 +25,7 @@ public:
     Place(QWidget* widget, int stretch = 0, Qt::Alignment align = {});
     Place(Lay lay, int stretch = 0);
     static Place stretch(int factor);
+    static Place spacing(int pixels);
 
 private:
     friend class Lay;
@@ -32,6 +36,23 @@ private:
     int stretch_ = 0;
     Qt::Alignment align_ = {};
     bool spring_ = false;
+    int space_ = -1;
+};
+
+// One row of a form's rows: a prompt and what it prompts for (a widget or a row of several), or one place
+// across both columns. A prompt of the window's own is a label it shows and hides with its field.
+class FormLine {
+public:
+    FormLine(const QString& prompt, Place field);
+    FormLine(QWidget* prompt, Place field);
+    FormLine(Place whole);
+
+private:
+    friend class Lay;
+    QString promptText_;
+    QWidget* prompt_ = nullptr;
+    bool whole_ = false;
+    std::shared_ptr<const Place> field_;
 };
 
 // A row or a column of places, written as what it holds:
@@ -40,8 +61,9 @@ private:
 // A row or column inside another has no margins of its own; the outermost has the style's.
 class Lay {
 public:
-    enum class Direction { Row, Column };
+    enum class Direction { Row, Column, Form };
     Lay(Direction direction, std::vector<Place> places);
+    explicit Lay(std::vector<FormLine> lines);
 
     // Without the style's margins round it also where it is the outermost (a list filling a tab's page).
     Lay& bare()
@@ -49,17 +71,38 @@ public:
         bare_ = true;
         return *this;
     }
-    QBoxLayout* build(bool outermost) const;
+    // Margins of its own in place of the style's (or of none, inside another).
+    Lay& margins(int left, int top, int right, int bottom)
+    {
+        margins_ = QMargins(left, top, right, bottom);
+        return *this;
+    }
+    // Where the outermost: the widget it lays out keeps the size its contents need, growing and shrinking
+    // with them, and cannot be resized.
+    Lay& fixedSize()
+    {
+        fixedSize_ = true;
+        return *this;
+    }
+    QLayout* build(bool outermost) const;
 
 private:
     Direction direction_;
     std::vector<Place> places_;
+    std::vector<FormLine> lines_;
     bool bare_ = false;
+    std::optional<QMargins> margins_;
+    bool fixedSize_ = false;
 };
 
 Lay row(std::vector<Place> places);
 Lay column(std::vector<Place> places);
+// Prompts and their fields in two columns, as a form's rows stand. Empty, it is where a form's rows go
+// (`ui::group(title, ui::form({}), page)` for a titled group of a form's page).
+Lay form(std::vector<FormLine> lines);
 Place stretch(int factor = 1);
+// A gap of so many pixels between the places before and after it.
+Place spacing(int pixels);
 
 // Lays `on` out as `lay` says. A widget is laid out once: it has no layout yet.
 void layOut(QWidget* on, const Lay& lay);

@@ -643,3 +643,31 @@ TEST_F(LeaseFormTest, EveryReturnFromALeaseObjectAndAlleSumTheLeaseFromItsObject
     settle();
     EXPECT_EQ(stored("2026", 11)->number(L_A::KAPITALKOSTNAD), 5000);
 }
+
+TEST_F(LeaseFormTest, TheIndexListOpensAtTheLeasesTypeAndTheDatasetsTypeStaysAsItIs)
+{
+    add(Tables::I_Type, {{I_T::INDEKS_TYPE, "BKI"}, {I_T::BETEGNELSE, "Byggekostnad"}});
+    add(Tables::I_Type, {{I_T::INDEKS_TYPE, "KPI"}, {I_T::BETEGNELSE, "Konsumpris"}});
+    lease("2026", 11, {{L_A::INDEKS_TYPE, "BKI"}});
+    glo().Indeks_type = QStringLiteral("KPI");
+    ui::FormWindow* form = openStored(ui::Change, "2026", 11);
+    ASSERT_NE(form, nullptr);
+    QAbstractButton* pick = nullptr;
+    for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+        if (b->toolTip() == "Tabell over indekser")
+            pick = b;
+    ASSERT_NE(pick, nullptr);
+    pick->click();
+    settle();
+    auto* list = test::shownWindow<ui::ProcedureWindow>("BrowIndeks");
+    ASSERT_NE(list, nullptr);
+    auto* type = list->findChild<QComboBox*>();
+    ASSERT_NE(type, nullptr);
+    EXPECT_TRUE(type->currentText().startsWith("BKI")) << type->currentText().toStdString();
+    EXPECT_EQ(glo().Indeks_type.text(), "KPI")
+        << "the list is given the lease's type, the shared one is not swapped";
+    list->close();
+    settle();
+    EXPECT_EQ(glo().Indeks_type.text(), "KPI");
+    EXPECT_EQ(form->record().text(L_A::INDEKS_TYPE), "BKI");
+}

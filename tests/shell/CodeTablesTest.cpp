@@ -3,6 +3,7 @@
 #include "platform/core/ScriptedMessageBox.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
+#include "tests/support/AllRights.h"
 #include "tests/support/CurrentDataset.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
@@ -28,6 +29,9 @@ namespace {
 // started as the main window starts them.
 class CodeTablesTest : public ::testing::Test {
 protected:
+    // Every user may do everything, as the shell would have filled the slot.
+    test::AllRights allRights_;
+
     CodeTablesTest() : installed_(script) { test::makeCurrent(dataset); }
     ~CodeTablesTest() override { test::closeWindowsLeftOpen(); }
 

@@ -7,6 +7,7 @@
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "shell/Passwords.h"
+#include "tests/support/AllRights.h"
 #include "tests/support/CurrentDataset.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/ReadValue.h"
@@ -25,6 +26,9 @@ namespace eira::test {
 // of these tests (the stored form names its cost, so they match all the same).
 class UsersFixture : public ::testing::Test {
 protected:
+    // Every user may do everything, as the shell would have filled the slot.
+    test::AllRights allRights_;
+
     UsersFixture() : installed_(script)
     {
         shell::Passwords::setCost(shell::Passwords::kLeast);

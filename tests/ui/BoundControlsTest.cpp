@@ -153,3 +153,34 @@ TEST(BoundControlsTest, AShortEntryStoresWhatItIsLeftWithAndSaysSoOnlyWhenTheVal
     QTest::keyClicks(&entry, "x");
     EXPECT_EQ(entry.text(), "19") << "digits only";
 }
+
+TEST(BoundControlsTest, ControlsOfOneDeclaredValueShowEveryChangeMadeThroughItAtOnce)
+{
+    QWidget window;
+    static QString held;
+    static bool on = false;
+    held.clear();
+    ValueSignal* heldSignal = ValueSignal::of(&held);
+    ValueSignal* onSignal = ValueSignal::of(&on);
+    // What the value makes of a text: trailing blanks cut, as a fixed-width text does.
+    const Binding<QString> trimmed{[] { return held; }, [](const QString& t) { held = t.trimmed(); }};
+    const SharedValue<QString> text{"Regneark:", 20, told(trimmed, heldSignal), heldSignal};
+    const SharedValue<bool> flag{
+        "Xlsx-format", 0, told(Binding<bool>{[] { return on; }, [](bool v) { on = v; }}, onSignal), onSignal};
+    auto* typing = new BoundText(text, &window, {.storeWhileTyping = true});
+    auto* other = new BoundText(text, &window, {});
+    auto* firstBox = new BoundCheck(flag, &window);
+    auto* secondBox = new BoundCheck(flag, &window);
+    EXPECT_EQ(firstBox->text(), "Xlsx-format");
+
+    QTest::keyClicks(typing, "calc ");
+    EXPECT_EQ(held, "calc");
+    EXPECT_EQ(other->text(), "calc") << "shown in the other control while it is typed";
+    EXPECT_EQ(typing->text(), "calc ") << "the entry typed into keeps what is typed";
+
+    firstBox->click();
+    EXPECT_TRUE(on);
+    EXPECT_TRUE(secondBox->isChecked());
+    secondBox->click();
+    EXPECT_FALSE(firstBox->isChecked());
+}

@@ -1,5 +1,6 @@
 #include "data/Fields.h"
 #include "platform/core/ScriptedMessageBox.h"
+#include "tests/support/AllRights.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/ReadValue.h"
 #include "tests/support/TempDataset.h"
@@ -36,6 +37,9 @@ public:
 
 class BrowseTest : public ::testing::Test {
 protected:
+    // Every user may do everything, as the shell would have filled the slot.
+    test::AllRights allRights_;
+
     BrowseTest() : installed_(script) {}
 
     std::shared_ptr<Context> newContext()

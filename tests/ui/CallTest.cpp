@@ -1,6 +1,7 @@
 #include "ui/Call.h"
 #include "data/Fields.h"
 #include "platform/core/ScriptedMessageBox.h"
+#include "tests/support/AllRights.h"
 #include "tests/support/DatasetContext.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
@@ -42,6 +43,9 @@ static_assert(requires(std::shared_ptr<Context> c, const Context::Procedure& nam
 // Lists and forms called as the program calls them, on a dataset on disk.
 class CallTest : public ::testing::Test {
 protected:
+    // Every user may do everything, as the shell would have filled the slot.
+    test::AllRights allRights_;
+
     CallTest() : context(test::contextOn(dataset)), installed_(script) {}
     ~CallTest() override
     {

@@ -1,5 +1,6 @@
 #include "data/Fields.h"
 #include "platform/core/ScriptedMessageBox.h"
+#include "tests/support/AllRights.h"
 #include "tests/support/DatasetContext.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/ReadValue.h"
@@ -24,6 +25,9 @@ namespace {
 // Lists whose columns are chosen from drop-downs or worked out from the row.
 class ChoiceColumnTest : public ::testing::Test {
 protected:
+    // Every user may do everything, as the shell would have filled the slot.
+    test::AllRights allRights_;
+
     ChoiceColumnTest() : context(test::contextOn(dataset)), installed_(script) {}
 
     BrowseWindow* open(std::vector<Column> columns)

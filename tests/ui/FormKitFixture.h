@@ -4,6 +4,7 @@
 #include "platform/Desktop.h"
 #include "platform/ScriptedFileDialogs.h"
 #include "platform/core/ScriptedMessageBox.h"
+#include "tests/support/AllRights.h"
 #include "tests/support/DatasetContext.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
@@ -21,6 +22,9 @@ namespace eira::test {
 // A form of the test's own making, on the building table over a dataset on disk.
 class FormKitFixture : public ::testing::Test {
 protected:
+    // Every user may do everything, as the shell would have filled the slot.
+    test::AllRights allRights_;
+
     FormKitFixture() : context(contextOn(dataset)), messages_(script), dialogs_(dialogs), desktop_(desktop)
     {
         ui::formEnvironment().ident = [] { return QStringLiteral("OLA"); };

@@ -1,5 +1,6 @@
 #include "data/Fields.h"
 #include "platform/core/ScriptedMessageBox.h"
+#include "tests/support/AllRights.h"
 #include "tests/support/DatasetContext.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
@@ -26,6 +27,9 @@ namespace {
 // entries that take capitals.
 class FormPagesTest : public ::testing::Test {
 protected:
+    // Every user may do everything, as the shell would have filled the slot.
+    test::AllRights allRights_;
+
     FormPagesTest() : context(test::contextOn(dataset)), installed_(script) {}
     ~FormPagesTest() override { formEnvironment() = FormEnvironment(); }
 

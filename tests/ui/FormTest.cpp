@@ -365,3 +365,9 @@ TEST_F(FormTest, WorkWithTheWriteIsOneTransactionWithIt)
     form->cancelButton()->click();
     settle();
 }
+
+TEST(FormEnvironmentTest, ARightsSlotNobodyFilledGivesNoRight)
+{
+    const ui::FormEnvironment unfilled;
+    EXPECT_EQ(unfilled.rights(QStringLiteral("Bygning")), 0);
+}

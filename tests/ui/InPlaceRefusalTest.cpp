@@ -2,6 +2,7 @@
 #include "platform/QtMessageBox.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/ScriptedMessageBox.h"
+#include "tests/support/AllRights.h"
 #include "tests/support/DatasetContext.h"
 #include "tests/support/ReadValue.h"
 #include "tests/support/TempDataset.h"
@@ -56,6 +57,9 @@ private:
 // key another row has. Run with the real message box and with the scripted one, through the event loop.
 class InPlaceRefusalTest : public ::testing::TestWithParam<bool> {
 protected:
+    // Every user may do everything, as the shell would have filled the slot.
+    test::AllRights allRights_;
+
     InPlaceRefusalTest() : context(test::contextOn(dataset))
     {
         if (GetParam())

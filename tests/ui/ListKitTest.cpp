@@ -1,6 +1,7 @@
 #include "data/Fields.h"
 #include "platform/Desktop.h"
 #include "platform/core/ScriptedMessageBox.h"
+#include "tests/support/AllRights.h"
 #include "tests/support/DatasetContext.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
@@ -30,6 +31,9 @@ QImage imageOf(const QVariant& icon)
 // What lists repeat beyond their rows: joined columns, icons, filters shared with other lists.
 class ListKitTest : public ::testing::Test {
 protected:
+    // Every user may do everything, as the shell would have filled the slot.
+    test::AllRights allRights_;
+
     ListKitTest() : context(test::contextOn(dataset)), messages_(script), desktop_(desktop) {}
     ~ListKitTest() override { test::closeWindowsLeftOpen(); }
 

@@ -1,6 +1,7 @@
 #include "ui/RowJoin.h"
 #include "data/Fields.h"
 #include "platform/core/ScriptedMessageBox.h"
+#include "tests/support/AllRights.h"
 #include "tests/support/DatasetContext.h"
 #include "tests/support/TempDataset.h"
 #include "tests/support/Windows.h"
@@ -16,6 +17,9 @@ namespace {
 // Lease objects of one building, each naming its lease, whose tenant the list shows too.
 class RowJoinTest : public ::testing::Test {
 protected:
+    // Every user may do everything, as the shell would have filled the slot.
+    test::AllRights allRights_;
+
     RowJoinTest() : context(test::contextOn(dataset)), messages_(script) {}
     ~RowJoinTest() override { test::closeWindowsLeftOpen(); }
 
