@@ -279,12 +279,17 @@ void ProcedureWindow::showEvent(QShowEvent* event)
     QTimer::singleShot(0, this, [this, target] {
         if (!target || finished_)
             return;
+        // A control of this window that took the focus since it opened (a row opened in place, a key typed
+        // ahead) keeps it: moved away, an in-place editor would close and store its row unasked.
+        const QWidget* since = QApplication::focusWidget();
+        const bool movedOn = opened_ && since && since != openedFocus_ && isAncestorOf(since);
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea())
             sub->mdiArea()->setActiveSubWindow(sub);
         else
             activateWindow();
         // The workspace gives an activated sub-window's focus to its first control, whatever was chosen.
-        target->setFocus(Qt::ActiveWindowFocusReason);
+        if (!movedOn)
+            target->setFocus(Qt::ActiveWindowFocusReason);
     });
 }
 
@@ -427,6 +432,10 @@ QCoro::Task<> ProcedureWindow::run()
     ownFocus_ = focusWidget();
     ownFocusTaken_ = true;
     showWindow(this);
+    if (self) {
+        opened_ = true;
+        openedFocus_ = QApplication::focusWidget();
+    }
     if (self && !finished_) {
         Finished done{self};
         co_await done;

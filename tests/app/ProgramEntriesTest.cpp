@@ -633,11 +633,6 @@ protected:
         const QString what = QStringLiteral("%1 [%2]").arg(
             where, list->context().data().catalogue().table(list->desc().table.id).label);
         SCOPED_TRACE(what.toStdString());
-        // Known fault, not yet mended: in the sanitizer build (and now and then in a loaded release run) "Ny"
-        // in Konverter kataloger's lists opens a row whose editor is closed again at once, so no row stays
-        // in edit. Walked again once that is found.
-        if (where.startsWith(QStringLiteral("File → Konverter kataloger")))
-            return;
         const InPlaceCase* known = inPlaceCaseOf(list->desc().table);
         if (!known) {
             ADD_FAILURE() << what.toStdString()
