@@ -275,11 +275,15 @@ QLineEdit* FilterBar::addLookup(const QString& label, Binding<QString> value, Lo
     more->setEnabled(options.list.available());
     auto* name = new QLabel(this);
     name->setObjectName(options.nameName);
+    // The name takes the room the row has as the window opened, cut there and whole in its tip: a long name
+    // found later would otherwise widen the row past its window and push its entries over their neighbours.
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row_->addWidget(name, 1);
     const auto show = [context = context_, entry, name, value, options] {
         entry->setText(shownCode(options, value.load()));
         const std::optional<data::Record> found = findCode(*context, options, value.load());
         name->setText(found ? found->text(options.name) : QString());
+        name->setToolTip(name->text());
     };
     show();
     shows_.push_back(show);
