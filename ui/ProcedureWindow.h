@@ -88,10 +88,6 @@ private:
     QPointer<QWidget> focusBefore_;
     QPointer<QWidget> ownFocus_;
     bool ownFocusTaken_ = false;
-    // Where the focus stood once the window had opened: a control that takes it after that was given it by
-    // the user or by the window's own work, not by the opening.
-    QPointer<QWidget> openedFocus_;
-    bool opened_ = false;
     bool finished_ = false;
     bool shown_ = false;
 };
