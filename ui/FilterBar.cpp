@@ -275,9 +275,10 @@ QLineEdit* FilterBar::addLookup(const QString& label, Binding<QString> value, Lo
     more->setEnabled(options.list.available());
     auto* name = new QLabel(this);
     name->setObjectName(options.nameName);
-    // The name takes the room the row has as the window opened, cut there and whole in its tip: a long name
-    // found later would otherwise widen the row past its window and push its entries over their neighbours.
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The name asks for its room but needs none: a long name found after the window opened is cut where its
+    // row ends, whole in its tip, where it would otherwise widen the row past its window and push the entries
+    // after it over their neighbours.
+    name->setMinimumWidth(1);
     row_->addWidget(name, 1);
     const auto show = [context = context_, entry, name, value, options] {
         entry->setText(shownCode(options, value.load()));
