@@ -692,7 +692,8 @@ protected:
             } else if (QWidget* editor = QApplication::focusWidget()) {
                 QTest::keyClick(editor, Qt::Key_Return);
             }
-            settleUntil([list] { return list->model().editRow() < 0; }, 1000);
+            // A store on a loaded machine (the sanitizer build) may take more than a moment.
+            settleUntil([list] { return list->model().editRow() < 0; }, 5000);
             EXPECT_LT(list->model().editRow(), 0)
                 << what.toStdString() << ": the row stays in edit; asked " << asked(boxes).toStdString();
             EXPECT_TRUE(boxes.asked().isEmpty())
