@@ -24,6 +24,7 @@
 #include "ui/FilterBar.h"
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
+#include "ui/Layout.h"
 #include "ui/NamedPictures.h"
 #include "ui/RunProgress.h"
 #include "ui/Sheet.h"
@@ -35,7 +36,6 @@
 #include <QDate>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -44,7 +44,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -477,38 +476,32 @@ void buildCosts(ui::FormWindow& form, QWidget* page, std::shared_ptr<ObjectForm>
     adjust->setChecked(parts->adjustPrices);
     QObject::connect(adjust, &QCheckBox::toggled, group, [parts](bool on) { parts->adjustPrices = on; });
     rows->addRow(adjust);
-    auto* riseRow = new QHBoxLayout;
     const double rise = data::DataLayer::currentDataset().real(DAT::PRISSTIGNING);
     auto* riseText =
         new QLabel(ui::Picture(QStringLiteral("@n5.2")).format(rise).trimmed() + QStringLiteral(" %"), group);
     riseText->setObjectName(QStringLiteral("prisstigning"));
-    riseRow->addWidget(riseText);
     auto* ssb = new QPushButton(QStringLiteral("&SSB"), group);
     ssb->setToolTip(QStringLiteral("Web-side SSB-konsumprisindeks"));
     QObject::connect(ssb, &QPushButton::clicked, group, [] {
         shell::Aapne_fil(Record::clipText(data::DataLayer::currentDataset().text(DAT::SSB_KONSUMPRIS_WEB)));
     });
-    riseRow->addWidget(ssb);
-    riseRow->addStretch(1);
-    rows->addRow(QStringLiteral("Prisendring beregnes ut fra:"), riseRow);
+    rows->addRow(QStringLiteral("Prisendring beregnes ut fra:"),
+                 ui::holder(ui::row({riseText, ssb, ui::stretch()}), group));
     auto* todays = new ui::PictureEntry(QStringLiteral("@n9.2B"),
                                         {[parts] { return QVariant(parts->todaysIndex); },
                                          [parts](const QVariant& v) { parts->todaysIndex = v.toDouble(); }},
                                         group);
     todays->setObjectName(QStringLiteral("dagensIndeks"));
-    auto* todaysRow = new QHBoxLayout;
-    todaysRow->addWidget(todays);
-    todaysRow->addWidget(new QLabel(QStringLiteral("Dato:"), group));
     auto* date =
         new ui::PictureEntry(ui::pictures::longDate,
                              {[parts] { return QVariant(qint64(parts->indexDate)); },
                               [parts](const QVariant& v) { parts->indexDate = qint32(v.toLongLong()); }},
                              group);
     date->setObjectName(QStringLiteral("indeksdato"));
-    todaysRow->addWidget(date);
-    todaysRow->addStretch(1);
-    rows->addRow(QStringLiteral("Dagens gjeldende indeks:"), todaysRow);
-    auto* buttons = new QHBoxLayout;
+    rows->addRow(
+        QStringLiteral("Dagens gjeldende indeks:"),
+        ui::holder(ui::row({todays, new QLabel(QStringLiteral("Dato:"), group), date, ui::stretch()}),
+                   group));
     auto* generateButton = new QPushButton(QStringLiteral("Generer vedlikeholdstiltak"), group);
     generateButton->setObjectName(QStringLiteral("generer"));
     generateButton->setToolTip(QStringLiteral(
@@ -521,11 +514,7 @@ void buildCosts(ui::FormWindow& form, QWidget* page, std::shared_ptr<ObjectForm>
         QStringLiteral("Korriger prisene for prisendring i forhold til dagens gjeldende indeks"));
     // It has no action of its own yet.
     correct->setEnabled(false);
-    buttons->addWidget(generateButton);
-    buttons->addWidget(removeButton);
-    buttons->addWidget(correct);
-    buttons->addStretch(1);
-    rows->addRow(buttons);
+    rows->addRow(ui::holder(ui::row({generateButton, removeButton, correct, ui::stretch()}), group));
     form.addRow(group, page);
     form.enableWhile(generateButton, [](ui::FormWindow& f) {
         const Record& r = f.record();

@@ -62,6 +62,8 @@ QWidget* addBuildingNumber(ui::FormWindow& form, std::shared_ptr<ObjectState> s)
     sub->setToolTip(QStringLiteral("Undernummer"));
     main->setMaxLength(9);
     sub->setMaxLength(2);
+    ui::tellRefusedKeys(main);
+    ui::tellRefusedKeys(sub);
     for (QLineEdit* e : {main, sub}) {
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         e->setReadOnly(form.readOnly());

@@ -13,6 +13,7 @@
 #include "shell/WorkstationSettings.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Call.h"
+#include "ui/Entries.h"
 #include "ui/ProcedureId.h"
 
 #include <QAbstractTableModel>
@@ -206,6 +207,7 @@ GabImportWindow::GabImportWindow(std::shared_ptr<ui::Context> context)
     auto* filterLabel = new QLabel(QStringLiteral("&Filter på eier:"), this);
     filter_ = new QLineEdit(this);
     filter_->setMaxLength(200);
+    ui::tellRefusedKeys(filter_);
     filter_->setToolTip(QStringLiteral("Filter"));
     filter_->setText(data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN));
     filterLabel->setBuddy(filter_);

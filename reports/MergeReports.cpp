@@ -15,6 +15,7 @@
 #include "shell/Globals.h"
 #include "shell/Regneark.h"
 #include "ui/Call.h"
+#include "ui/Entries.h"
 #include "ui/ProcedureWindow.h"
 #include "ui/WaitCursor.h"
 
@@ -98,6 +99,7 @@ private:
         auto* entry = new QLineEdit(QString(initial), this);
         entry->setObjectName(name);
         entry->setMaxLength(1);
+        ui::tellRefusedKeys(entry);
         entry->setFixedWidth(entry->fontMetrics().horizontalAdvance(u'W') * 3);
         return entry;
     }

@@ -18,6 +18,7 @@
 #include "ui/BoundControls.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Choose.h"
+#include "ui/Entries.h"
 #include "ui/FilterBar.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
@@ -416,6 +417,7 @@ private:
             auto* row = new QHBoxLayout;
             auto* entry = new QLineEdit(value.text(), panel);
             entry->setMaxLength(255);
+            ui::tellRefusedKeys(entry);
             auto* more = new QToolButton(panel);
             more->setText(QStringLiteral("..."));
             row->addWidget(entry, 1);

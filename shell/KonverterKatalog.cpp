@@ -94,6 +94,7 @@ KorrigerFilreferanse::KorrigerFilreferanse(std::shared_ptr<ui::Context> context,
     // A long path shows from its beginning, in an entry as wide as the kit allows.
     for (QLineEdit* entry : {old_, new_}) {
         entry->setMaxLength(200);
+        ui::tellRefusedKeys(entry);
         ui::fitToCharacters(entry, 200);
         entry->setCursorPosition(0);
     }

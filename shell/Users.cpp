@@ -8,6 +8,7 @@
 #include "shell/ShellProcedureIds.h"
 #include "shell/Staff.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Entries.h"
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
@@ -160,9 +161,11 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
     {
         rights = embeddedList(page, Tables::Rettighet, RET::RETTIGHET_KEY,
                               {ui::edited(RET::TABELL, QStringLiteral("Tabell"), QStringLiteral("@s50"))
-                                   .withChoices(objectChoices()),
+                                   .withChoices(objectChoices())
+                                   .asRequired(),
                                ui::edited(RET::KLASSE, QStringLiteral("KL"), QStringLiteral("@n1B"))
-                                   .withChoices(levelChoices())});
+                                   .withChoices(levelChoices())
+                                   .asRequired()});
         rights->setObjectName(QStringLiteral("Rettighet"));
 
         auto* row = new QHBoxLayout;
@@ -185,7 +188,8 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
         budget = embeddedList(page, Tables::Rettighet_budsjett, R_B::RETTIGHET_BUDSJETT_KEY1,
                               {ui::edited(R_B::KONTO, QStringLiteral("Konto"), QStringLiteral("@s20")),
                                ui::edited(R_B::KLASSE, QStringLiteral("Klasse"), QStringLiteral("@n1B"))
-                                   .withChoices(levelChoices())});
+                                   .withChoices(levelChoices())
+                                   .asRequired()});
         budget->deleteButton()->setText(QStringLiteral("&Slett"));
         budget->setObjectName(QStringLiteral("Rettighet_budsjett"));
     }
@@ -334,6 +338,7 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
         for (QLineEdit* e : {password, repeat}) {
             e->setEchoMode(QLineEdit::Password);
             e->setMaxLength(Passwords::kEntryLimit);
+            ui::tellRefusedKeys(e);
             e->setEnabled(saving);
         }
         f.addRow(QStringLiteral("Passord:"), password, general);

@@ -58,8 +58,9 @@ void ChoiceDelegate::setEditorData(QWidget* editor, const QModelIndex& index) co
         box->insertItem(0, data::Record::clipText(value.toString()), value);
         at = 0;
     }
-    // A new row starts with the first choice, so that it never holds a value the list does not offer.
-    box->setCurrentIndex(at < 0 ? 0 : at);
+    // Exactly what the cell holds: a blank cell shows no choice, and stays blank unless one is made. A
+    // value the row is to start from is primed into the row, where the user sees it.
+    box->setCurrentIndex(at);
 }
 
 void ChoiceDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const

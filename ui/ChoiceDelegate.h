@@ -9,7 +9,8 @@ namespace eira::ui {
 // The in-place editor of a drop-down column: the user picks one of the
 // column's choices and the row gets the choice's value. A value the row
 // already holds that is not among the choices is offered as well, so that
-// editing another column of the row never changes it behind the user's back.
+// editing another column of the row never changes it behind the user's back,
+// and a blank cell shows no choice until the user makes one.
 class ChoiceDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

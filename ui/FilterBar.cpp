@@ -27,6 +27,8 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace eira::ui {
 
 namespace {
@@ -275,11 +277,16 @@ QLineEdit* FilterBar::addLookup(const QString& label, Binding<QString> value, Lo
     more->setEnabled(options.list.available());
     auto* name = new QLabel(this);
     name->setObjectName(options.nameName);
+    // The name asks for its room but needs none: a long name found after the window opened is cut where its
+    // row ends, whole in its tip, where it would otherwise widen the row past its window and push the entries
+    // after it over their neighbours.
+    name->setMinimumWidth(std::max(1, name->minimumSizeHint().width()));
     row_->addWidget(name, 1);
     const auto show = [context = context_, entry, name, value, options] {
         entry->setText(shownCode(options, value.load()));
         const std::optional<data::Record> found = findCode(*context, options, value.load());
         name->setText(found ? found->text(options.name) : QString());
+        name->setToolTip(name->text());
     };
     show();
     shows_.push_back(show);

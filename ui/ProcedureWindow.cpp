@@ -25,6 +25,10 @@ namespace eira::ui {
 
 namespace {
 
+// The control that had the focus once the window had opened (none when it was outside), as a property of
+// the window.
+constexpr char kOpenedFocus[] = "eiraOpenedFocus";
+
 // Resumes its coroutine once the window has finished. The toolkit's own signal awaiter queues the
 // resumption on the window itself, and the toolkit drops a queued call whose receiver is deleted:
 // a window deleted right after it closes (or by its parent) would leave its procedure waiting for
@@ -279,12 +283,19 @@ void ProcedureWindow::showEvent(QShowEvent* event)
     QTimer::singleShot(0, this, [this, target] {
         if (!target || finished_)
             return;
+        // A control of this window that took the focus since it opened (a row opened in place, a key typed
+        // ahead) keeps it: moved away, an in-place editor would close and store its row unasked.
+        const QWidget* since = QApplication::focusWidget();
+        const QVariant opened = property(kOpenedFocus);
+        const bool movedOn =
+            opened.isValid() && since && since != opened.value<QObject*>() && isAncestorOf(since);
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea())
             sub->mdiArea()->setActiveSubWindow(sub);
         else
             activateWindow();
         // The workspace gives an activated sub-window's focus to its first control, whatever was chosen.
-        target->setFocus(Qt::ActiveWindowFocusReason);
+        if (!movedOn)
+            target->setFocus(Qt::ActiveWindowFocusReason);
     });
 }
 
@@ -427,6 +438,10 @@ QCoro::Task<> ProcedureWindow::run()
     ownFocus_ = focusWidget();
     ownFocusTaken_ = true;
     showWindow(this);
+    // Where the focus stood once the window had opened: a control that takes it after that was given it by
+    // the user or by the window's own work, not by the opening.
+    if (self)
+        setProperty(kOpenedFocus, QVariant::fromValue<QObject*>(QApplication::focusWidget()));
     if (self && !finished_) {
         Finished done{self};
         co_await done;

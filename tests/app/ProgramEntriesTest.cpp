@@ -633,11 +633,6 @@ protected:
         const QString what = QStringLiteral("%1 [%2]").arg(
             where, list->context().data().catalogue().table(list->desc().table.id).label);
         SCOPED_TRACE(what.toStdString());
-        // Known fault, not yet mended: in the sanitizer build (and now and then in a loaded release run) "Ny"
-        // in Konverter kataloger's lists opens a row whose editor is closed again at once, so no row stays
-        // in edit. Walked again once that is found.
-        if (where.startsWith(QStringLiteral("File → Konverter kataloger")))
-            return;
         const InPlaceCase* known = inPlaceCaseOf(list->desc().table);
         if (!known) {
             ADD_FAILURE() << what.toStdString()
@@ -697,7 +692,8 @@ protected:
             } else if (QWidget* editor = QApplication::focusWidget()) {
                 QTest::keyClick(editor, Qt::Key_Return);
             }
-            settleUntil([list] { return list->model().editRow() < 0; }, 1000);
+            // A store on a loaded machine (the sanitizer build) may take more than a moment.
+            settleUntil([list] { return list->model().editRow() < 0; }, 5000);
             EXPECT_LT(list->model().editRow(), 0)
                 << what.toStdString() << ": the row stays in edit; asked " << asked(boxes).toStdString();
             EXPECT_TRUE(boxes.asked().isEmpty())

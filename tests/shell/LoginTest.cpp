@@ -2,6 +2,7 @@
 #include "shell/WorkstationSettings.h"
 #include "tests/shell/UsersFixture.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/TypedKeys.h"
 #include "ui/Call.h"
 
 #include <QDir>
@@ -242,4 +243,24 @@ TEST_F(LoginTest, TheDataFileHoldsNoPasswordInTheClear)
         EXPECT_FALSE(bytes.contains(clear)) << clear;
         EXPECT_FALSE(bytes.contains(QString::fromLatin1(clear).toUtf8())) << clear;
     }
+}
+
+// A key typed into a full entry does not land, and the note beside the entry says so: the user sees that his
+// password was not taken whole.
+TEST_F(LoginTest, AKeyBeyondAnEntrysLengthIsToldBesideIt)
+{
+    LoginWindow* w = start();
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(ok(w, "VAKTER", "", ""));
+    ASSERT_TRUE(w->repeatEntry()->isVisibleTo(w));
+    for (QLineEdit* entry : {w->identEntry(), w->passwordEntry(), w->repeatEntry()}) {
+        const QString full(shell::Passwords::kEntryLimit, QLatin1Char('A'));
+        entry->setText(full);
+        entry->setFocus();
+        entry->end(false);
+        EXPECT_EQ(test::typeKeys(entry, "B"), "Feltet har ikke plass til flere tegn.");
+        EXPECT_EQ(entry->text(), full);
+    }
+    w->close();
+    test::settle();
 }

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+
 using namespace eira;
 using namespace eira::ui;
 
@@ -30,9 +32,10 @@ protected:
 
     ChoiceColumnTest() : context(test::contextOn(dataset)), installed_(script) {}
 
-    BrowseWindow* open(std::vector<Column> columns)
+    BrowseWindow* open(std::vector<Column> columns, std::function<void(data::Record&)> primeRow = {})
     {
         BrowseSpec desc;
+        desc.primeRow = std::move(primeRow);
         desc.procedure = ui::ProcedureId{"BrowTest"};
         desc.table = Tables::Rettighet;
         desc.orders = {{"Tabell", RET::RETTIGHET_KEY}};
@@ -92,7 +95,7 @@ TEST_F(ChoiceColumnTest, ANewRowIsMadeByChoosingAndStoresTheChoicesValues)
     QComboBox* name = editor();
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->count(), 3);
-    EXPECT_EQ(name->currentText(), "Alle") << "a new row starts with a value the list offers";
+    EXPECT_EQ(name->currentIndex(), -1) << "a new row's blank name shows no choice";
     name->setCurrentIndex(2);
     QTest::keyClick(name, Qt::Key_Tab);
     settle();
@@ -106,6 +109,40 @@ TEST_F(ChoiceColumnTest, ANewRowIsMadeByChoosingAndStoresTheChoicesValues)
     EXPECT_EQ(stored(), QStringList{"Tiltak=2"});
     EXPECT_EQ(list->model().data(list->model().index(0, 1), Qt::DisplayRole).toString(), "2");
     list->close();
+}
+
+TEST_F(ChoiceColumnTest, ANewRowsDropListsShowWhatTheRowHoldsAndStoreNoChoiceTheUserDidNotMake)
+{
+    const struct {
+        const char* name;
+        std::function<void(data::Record&)> prime;
+        int chosenName;
+        const char* shownLevel; // what the level's drop list stands on as the row opens
+        const char* stored;
+    } cases[] = {{"blank", {}, 2, "", "Tiltak=0"},
+                 {"primed", [](data::Record& r) { r.set(RET::KLASSE, 2); }, 1, "2 Skrive", "Bygning=2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BrowseWindow* list = open({{RET::TABELL, "Tabell", "@s50", 100, true, names},
+                                   {RET::KLASSE, "KL", "@n1B", 12, true, levels}},
+                                  c.prime);
+        list->insertButton()->click();
+        settle();
+        QComboBox* name = editor();
+        ASSERT_NE(name, nullptr);
+        name->setCurrentIndex(c.chosenName);
+        QTest::keyClick(name, Qt::Key_Tab);
+        settle();
+        QComboBox* level = editor();
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->currentText(), c.shownLevel);
+        // Left without a choice: the row keeps what it held.
+        QTest::keyClick(level, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(list->model().editRow(), -1);
+        EXPECT_TRUE(stored().contains(c.stored)) << stored().join(' ').toStdString();
+        list->close();
+    }
 }
 
 TEST_F(ChoiceColumnTest, AValueTheListDoesNotOfferIsKeptWhenAnotherColumnIsEdited)

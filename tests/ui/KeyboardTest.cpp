@@ -399,3 +399,30 @@ TEST_F(KeyboardTest, CtrlTabTurnsTheTabsOfAFormAndItsMnemonicsWinOverTheMenuBar)
     form->close();
     list->close();
 }
+
+// A row opened in place the moment its list has opened, before the event loop has turned once (a click
+// that a loaded machine delivers with the window's opening): the window's own placing of the focus as it
+// opens comes after it and must not close the row's editor, which would store the empty row unasked.
+TEST_F(KeyboardTest, ARowOpenedInPlaceAsItsListOpensKeepsItsEditor)
+{
+    Frame frame;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame.window));
+    BrowseSpec desc = buildings();
+    desc.form = {};
+    desc.inPlace = true;
+    // Shown at once, as a procedure shows its window before it waits for it.
+    const QCoro::Task<> running = browse(newContext(), desc);
+    auto* list = test::windowOf<BrowseWindow>("BrowBygninger");
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->insertButton(), Qt::LeftButton);
+    ASSERT_GE(list->model().editRow(), 0);
+    test::settleUntil([] { return false; }, 100);
+    EXPECT_GE(list->model().editRow(), 0) << "the new row is still in edit";
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && list->table()->viewport()->isAncestorOf(editor)) << "its editor has the keys";
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_TRUE(test::settleUntil([&] { return list->model().editRow() < 0; }));
+    EXPECT_EQ(storedRows(Tables::Bygning, BYG::BYGNING_KEY1).size(), 3u) << "nothing was stored";
+    list->close();
+    test::settle();
+}

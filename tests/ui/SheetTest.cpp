@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace eira;
 using namespace eira::ui;
 using data::Record;
@@ -661,4 +663,57 @@ TEST_F(SheetTest, ListsWhoseReadIsRefusedKeepTheRowsTheyShowed)
     sheet->reload();
     EXPECT_TRUE(script.asked().isEmpty());
     EXPECT_EQ(column(master), QStringList({"1000", "1002"}));
+}
+
+// A code typed into a lookup after the window opened names a record whose name is long: the name takes the
+// room its row has, cut there and whole in its tip, and the entries after it keep their places, none over
+// its neighbour, as the row asks its window for no more room than it did.
+TEST_F(SheetTest, ALookupsNameFoundLaterNeverPushesTheEntriesAfterItOverTheirNeighbours)
+{
+    data::FileManager& byg = context->data().file(Tables::Bygning);
+    ASSERT_EQ(byg.prime(), data::Result::Ok);
+    byg.record().set(BYG::BYGNING_NR, "A100");
+    byg.record().set(BYG::BYGGNAVN, "Administrasjonsbygget Nordre Gate");
+    ASSERT_EQ(byg.insert(), data::Result::Ok);
+    QString building, serial, part;
+    const auto bound = [](QString& v) -> Binding<QString> {
+        return {[&v] { return v; }, [&v](const QString& typed) { v = typed; }};
+    };
+    QWidget window;
+    auto* rows = new QVBoxLayout(&window);
+    auto* bar = new FilterBar(context, &window);
+    rows->addWidget(bar);
+    QLineEdit* number = bar->addLookup("Bygning nr:", bound(building),
+                                       {.maxLength = 11,
+                                        .widthChars = 12,
+                                        .nameName = "navn",
+                                        .table = Tables::Bygning,
+                                        .key = BYG::BYGNING_KEY1,
+                                        .code = BYG::BYGNING_NR,
+                                        .name = BYG::BYGGNAVN});
+    bar->addText("Serienummer:", bound(serial), {.maxLength = 50, .widthChars = 16});
+    bar->addText("Bd (NS3453):", bound(part), {.maxLength = 4, .widthChars = 5});
+    bar->addStretch();
+    window.show();
+    window.resize(window.minimumSizeHint());
+    test::settle();
+    const int least = bar->minimumSizeHint().width();
+
+    number->setFocus();
+    QTest::keyClicks(number, "A100");
+    QTest::keyClick(number, Qt::Key_Return);
+    test::settle();
+    auto* name = bar->findChild<QLabel*>("navn");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->toolTip(), "Administrasjonsbygget Nordre Gate");
+    EXPECT_EQ(bar->minimumSizeHint().width(), least);
+    QList<QWidget*> placed;
+    for (QWidget* w : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible() && w != name)
+            placed << w;
+    std::sort(placed.begin(), placed.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    for (qsizetype i = 1; i < placed.size(); ++i)
+        EXPECT_LE(placed[i - 1]->geometry().right(), placed[i]->x())
+            << placed[i - 1]->metaObject()->className() << " runs under the "
+            << placed[i]->metaObject()->className() << " after it";
 }
