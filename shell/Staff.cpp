@@ -12,11 +12,10 @@
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/ListDrops.h"
 #include "ui/OwnerPictures.h"
 
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,7 +23,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace eira::shell {
 
@@ -208,17 +206,14 @@ struct StaffForm {
     {
         photo = photoFrame(page, QSize(240, 300));
         f.addRow(photo, page);
-        auto* tools = new QHBoxLayout;
-        tools->addWidget(infoIcon(page, QStringLiteral("Dra og slipp bilde fra Windows utforsker")));
+        QLabel* info = infoIcon(page, QStringLiteral("Dra og slipp bilde fra Windows utforsker"));
         blank = new QToolButton(page);
         blank->setObjectName(QStringLiteral("blankBilde"));
         blank->setIcon(ui::Icons::get(u"SlettImage"));
         blank->setToolTip(QStringLiteral("Blank bilde"));
         blank->setEnabled(!f.readOnly());
-        tools->addWidget(blank);
-        tools->addWidget(explorerButton(page, QStringLiteral("Start windows utforsker")));
-        tools->addStretch(1);
-        f.addRow(tools, page);
+        QToolButton* explorer = explorerButton(page, QStringLiteral("Start windows utforsker"));
+        f.addRow(ui::holder(ui::row({info, blank, explorer, ui::stretch()}), page), page);
         size = new QLabel(page);
         size->setObjectName(QStringLiteral("bildestorrelse"));
         f.addRow(QStringLiteral("Sørrelse i kB:"), size, page);
@@ -277,33 +272,23 @@ QCoro::Task<> BrowMedarbeidere(std::shared_ptr<ui::Context> context)
 
     // Below the staff: the work area, the photo and the properties of the highlighted staff member.
     auto* lower = new QWidget(list);
-    auto* row = new QHBoxLayout(lower);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto* left = new QVBoxLayout;
     auto* workArea = new QPlainTextEdit(lower);
     workArea->setObjectName(QStringLiteral("arbeidsomraade"));
     workArea->setReadOnly(true);
-    left->addWidget(workArea, 1);
-    left->addWidget(new QLabel(QStringLiteral("Knyttet til eiendommene:"), lower));
+    auto* linked = new QLabel(QStringLiteral("Knyttet til eiendommene:"), lower);
     auto* links = new ui::BrowseWindow(context, linksSpec(context->data()), lower, childMode);
     links->setObjectName(QStringLiteral("eiendommer"));
     links->closeButton()->hide();
     links->follow(list, [](const Record& staff) { return QVariantList{staff.text(MED::IDENT)}; });
-    left->addWidget(links, 2);
-    row->addLayout(left, 1);
-    auto* side = new QVBoxLayout;
     QLabel* photo = photoFrame(lower, QSize(150, 190));
-    side->addWidget(photo);
-    auto* tools = new QHBoxLayout;
-    tools->addWidget(explorerButton(lower, QString()));
-    tools->addWidget(
+    QToolButton* explorer = explorerButton(lower, QString());
+    QLabel* info =
         infoIcon(lower, QStringLiteral("Dra og slipp bilder av medarbeidere fra Windows utforsker "
                                        "              Dra og slipp medarbeidere til Tabell "
-                                       "eiendommer, fane Driftspersonell og Tabell saksbehandlere")));
-    tools->addStretch(1);
-    side->addLayout(tools);
-    side->addStretch(1);
-    row->addLayout(side);
+                                       "eiendommer, fane Driftspersonell og Tabell saksbehandlere"));
+    ui::layOut(lower, ui::row({{ui::column({{workArea, 1}, linked, {links, 2}}), 1},
+                               ui::column({photo, ui::row({explorer, info, ui::stretch()}), ui::stretch()})})
+                          .bare());
     list->addBelow(lower, 1);
 
     QPointer<ui::BrowseWindow> self(list);

@@ -11,13 +11,12 @@
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/ListDrops.h"
 #include "ui/Picture.h"
 #include "ui/UpperCaseValidator.h"
 
 #include <QApplication>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -165,15 +164,11 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
                                    .withChoices(levelChoices())});
         rights->setObjectName(QStringLiteral("Rettighet"));
 
-        auto* row = new QHBoxLayout;
         auto* setAll = new QPushButton(QStringLiteral("Sett alle rettigheter som denne"), page);
         auto* removeAll = new QPushButton(QStringLiteral("Slett alle"), page);
         setAll->setEnabled(mayEdit);
         removeAll->setEnabled(mayEdit);
-        row->addWidget(setAll);
-        row->addWidget(removeAll);
-        row->addStretch(1);
-        form->addRow(row, page);
+        form->addRow(ui::holder(ui::row({setAll, removeAll, ui::stretch()}), page), page);
         QObject::connect(setAll, &QPushButton::clicked, page,
                          [self = shared_from_this()] { self->setAllLikeHighlighted(); });
         QObject::connect(removeAll, &QPushButton::clicked, page,
@@ -296,14 +291,11 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
             f.saveButton()->setToolTip(QStringLiteral("Save Record and Close"));
 
         auto* header = new QWidget(&f);
-        auto* top = new QHBoxLayout(header);
-        top->setContentsMargins(0, 0, 0, 0);
-        top->addWidget(new QLabel(QStringLiteral("Medarbeiders ident:"), header));
+        auto* prompt = new QLabel(QStringLiteral("Medarbeiders ident:"), header);
         identShown = new QLabel(header);
         nameShown = new QLabel(header);
         nameShown->setObjectName(QStringLiteral("Navn"));
-        top->addWidget(identShown);
-        top->addWidget(nameShown, 1);
+        ui::layOut(header, ui::row({prompt, identShown, {nameShown, 1}}).bare());
         f.addAbove(header);
 
         QWidget* general = f.addPage(QStringLiteral("Generelt"));
@@ -396,8 +388,6 @@ QCoro::Task<> BrowSaksbehandlere(std::shared_ptr<ui::Context> context)
     auto* list = new ui::BrowseWindow(context, std::move(desc));
 
     auto* note = new QWidget(list);
-    auto* row = new QHBoxLayout(note);
-    row->setContentsMargins(0, 0, 0, 0);
     auto* icon = new QLabel(note);
     const int size = list->style()->pixelMetric(QStyle::PM_SmallIconSize);
     icon->setPixmap(ui::Icons::get(u"Info").pixmap(size, size));
@@ -405,8 +395,7 @@ QCoro::Task<> BrowSaksbehandlere(std::shared_ptr<ui::Context> context)
                                            "Dra og slipp medarbeidere hit fra Tabell medarbeidere."),
                             note);
     text->setWordWrap(true);
-    row->addWidget(icon);
-    row->addWidget(text, 1);
+    ui::layOut(note, ui::row({icon, {text, 1}}).bare());
     list->addBelow(note);
     const QStringList ids = {QStringLiteral("TabMedarb")};
     QPointer<ui::BrowseWindow> self(list);
