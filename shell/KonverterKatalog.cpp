@@ -132,8 +132,10 @@ KonverterKatalogWindow::KonverterKatalogWindow(std::shared_ptr<ui::Context> cont
                               QStringLiteral("Avtaler")};
     for (int tab = 0; tab < 3; ++tab) {
         auto* page = new QWidget(tabs_);
-        lists_[size_t(tab)] = new ui::BrowseWindow(contextPointer(), listOf(tab), page, ui::NoRequest);
-        lists_[size_t(tab)]->closeButton()->hide();
+        ui::BrowseSpec desc = listOf(tab);
+        desc.parent = page;
+        desc.closeButton = false;
+        lists_[size_t(tab)] = ui::listWindow(contextPointer(), std::move(desc));
         ui::layOut(page, ui::column({lists_[size_t(tab)]}));
         tabs_->addTab(page, titles[tab]);
     }
