@@ -142,9 +142,11 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
     // rows hang on the ident under which the user is stored, not on what is
     // being typed into the ident entry.
     ui::BrowseWindow* embeddedList(QWidget* page, data::TableRef table, data::KeyRef key,
-                                   std::vector<ui::Column> columns)
+                                   std::vector<ui::Column> columns, const QString& deleteText = QString())
     {
         ui::BrowseSpec desc;
+        if (!deleteText.isEmpty())
+            desc.deleteText = deleteText;
         desc.table = table;
         desc.orders = {{QString(), key}};
         desc.columns = std::move(columns);
@@ -180,8 +182,8 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
         budget = embeddedList(page, Tables::Rettighet_budsjett, R_B::RETTIGHET_BUDSJETT_KEY1,
                               {ui::edited(R_B::KONTO, QStringLiteral("Konto"), QStringLiteral("@s20")),
                                ui::edited(R_B::KLASSE, QStringLiteral("Klasse"), QStringLiteral("@n1B"))
-                                   .withChoices(levelChoices())});
-        budget->deleteButton()->setText(QStringLiteral("&Slett"));
+                                   .withChoices(levelChoices())},
+                              QStringLiteral("&Slett"));
         budget->setObjectName(QStringLiteral("Rettighet_budsjett"));
     }
 
@@ -385,18 +387,17 @@ QCoro::Task<> BrowSaksbehandlere(std::shared_ptr<ui::Context> context)
                         })};
     desc.filterEntry = false;
     desc.form = FormSaksbeh;
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
-
-    auto* note = new QWidget(list);
-    auto* icon = new QLabel(note);
-    const int size = list->style()->pixelMetric(QStyle::PM_SmallIconSize);
-    icon->setPixmap(ui::Icons::get(u"Info").pixmap(size, size));
-    auto* text = new QLabel(QStringLiteral("Saksbehandlere er medarbeidere med tilgang til programmet. "
-                                           "Dra og slipp medarbeidere hit fra Tabell medarbeidere."),
-                            note);
-    text->setWordWrap(true);
-    ui::layOut(note, ui::row({icon, {text, 1}}).bare());
-    list->addBelow(note);
+    desc.below = [](ui::BrowseWindow& list) {
+        auto* icon = new QLabel(&list);
+        const int size = list.style()->pixelMetric(QStyle::PM_SmallIconSize);
+        icon->setPixmap(ui::Icons::get(u"Info").pixmap(size, size));
+        auto* text = new QLabel(QStringLiteral("Saksbehandlere er medarbeidere med tilgang til programmet. "
+                                               "Dra og slipp medarbeidere hit fra Tabell medarbeidere."),
+                                &list);
+        text->setWordWrap(true);
+        return ui::row({icon, {text, 1}});
+    };
+    ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
     const QStringList ids = {QStringLiteral("TabMedarb")};
     QPointer<ui::BrowseWindow> self(list);
     new ui::DropTarget(list, ui::ownDrag(ids), [self, ids](const QMimeData& data) {
@@ -422,9 +423,7 @@ QCoro::Task<> dropStaffMember(ui::BrowseWindow& list, QString ident)
         return formSaksbeh(std::move(c), ident);
     };
     if (co_await ui::call(context, form, ui::Insert) == ui::Completed && self) {
-        const data::Record& stored = context->record(Tables::Saksbehandlere);
-        self->model().reloadAt(stored);
-        self->setCurrentRow(self->model().rowOf(stored.position));
+        self->showRecord(context->record(Tables::Saksbehandlere));
     }
 }
 
