@@ -23,15 +23,14 @@
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
 #include "ui/KeyListModel.h"
+#include "ui/Layout.h"
 #include "ui/NamedPictures.h"
 #include "ui/ProcedureRegistry.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDate>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -40,6 +39,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <vector>
 
 namespace eira::fdv {
 
@@ -83,9 +83,8 @@ void refreshOnAccept(ui::FormWindow& form, QLineEdit* entry)
 
 QWidget* groupPage(ui::FormWindow& form, const QString& title, QWidget* page, const QString& name)
 {
-    auto* group = new QGroupBox(title, page);
+    QGroupBox* group = ui::group(title, ui::form({}), page);
     group->setObjectName(name);
-    group->setLayout(new QFormLayout);
     // As tall as its rows: a page's spare height goes below the groups, not between their rows.
     group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     form.addRow(group, page);
@@ -369,18 +368,18 @@ QGroupBox* addResponsibility(ui::FormWindow& form, data::FieldRef field, QWidget
 {
     auto* box = new QGroupBox(page);
     box->setObjectName(QStringLiteral("forslagAnsvar"));
-    auto* h = new QHBoxLayout(box);
-    h->setContentsMargins(4, 2, 4, 2);
     auto* group = new QButtonGroup(box);
     group->setExclusive(false); // a blank responsibility checks none
     std::vector<QRadioButton*> buttons;
+    std::vector<ui::Place> places;
     for (const QString& text : kResponsibilities) {
         auto* b = new QRadioButton(text, box);
         group->addButton(b);
-        h->addWidget(b);
+        places.push_back(b);
         buttons.push_back(b);
     }
-    h->addStretch(1);
+    places.push_back(ui::stretch());
+    ui::layOut(box, ui::row(std::move(places)).margins(4, 2, 4, 2));
     form.addRow(QStringLiteral("Forslag ansvar:"), box, page);
     QPointer<ui::FormWindow> self(&form);
     QObject::connect(group, &QButtonGroup::buttonClicked, &form, [self, field](QAbstractButton* b) {
@@ -583,15 +582,9 @@ QAbstractButton* addStandardText(ui::FormWindow& form, QWidget* memo, data::Fiel
 
 void addButtonRow(ui::FormWindow& form, QWidget* page, std::initializer_list<QWidget*> buttons)
 {
-    auto* row = new QWidget(page ? page : &form);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* b : buttons) {
-        b->setParent(row);
-        h->addWidget(b);
-    }
-    h->addStretch(1);
-    form.addRow(row, page);
+    std::vector<ui::Place> places(buttons.begin(), buttons.end());
+    places.push_back(ui::stretch());
+    form.addRow(ui::holder(ui::row(std::move(places)), page ? page : &form), page);
 }
 
 bool writeReportVariables(const QString& path, const QString& dataset, const QString& year, qint64 number)

@@ -10,6 +10,7 @@
 #include "ui/Entries.h"
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
+#include "ui/Layout.h"
 #include "ui/NamedPictures.h"
 #include "ui/TypedValue.h"
 
@@ -18,16 +19,13 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace eira::fdv {
 
@@ -38,9 +36,8 @@ namespace {
 // The group of the write-down's rows on the general page.
 QWidget* writeDownGroup(ui::FormWindow& form, QWidget* page)
 {
-    auto* group = new QGroupBox(QStringLiteral("Nedskrivning"), page);
+    QGroupBox* group = ui::group(QStringLiteral("Nedskrivning"), ui::form({}), page);
     group->setObjectName(QStringLiteral("nedskrivning"));
-    group->setLayout(new QFormLayout);
     group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     form.addRow(group, page);
     return group;
@@ -170,46 +167,35 @@ DepreciationWindow::DepreciationWindow(std::shared_ptr<ui::Context> context)
       toYear_(QString::number(QDate::currentDate().year() - 1))
 {
     setWindowTitle(QStringLiteral("Avkrivning"));
-    auto* layout = new QVBoxLayout(this);
-    auto* rows = new QFormLayout;
-    layout->addLayout(rows);
     auto* building = new QLineEdit(building_.trimmed(), this);
     building->setObjectName(QStringLiteral("aktivBygning"));
     building->setReadOnly(true);
     building->setFocusPolicy(Qt::NoFocus);
     ui::fitToCharacters(building, 11);
-    rows->addRow(QStringLiteral("Aktiv bygning:"), building);
 
     auto* scope = new QGroupBox(QStringLiteral("Velg omfang"), this);
-    auto* choices = new QVBoxLayout(scope);
     active_ = new QRadioButton(QStringLiteral("Aktiv bygning"), scope);
     all_ = new QRadioButton(QStringLiteral("Hele bygningsmassen"), scope);
     active_->setChecked(true);
-    choices->addWidget(active_);
-    choices->addWidget(all_);
-    rows->addRow(scope);
+    ui::layOut(scope, ui::column({active_, all_}));
 
     year_ =
         new ui::PictureEntry(QStringLiteral("@s4"),
                              {[this] { return toYear_; }, [this](const QVariant& v) { toYear_ = v; }}, this);
     year_->setObjectName(QStringLiteral("nedskrivTilAar"));
-    rows->addRow(QStringLiteral("Nedskriv til år:"), year_);
 
     progress_ = new QLabel(this);
     progress_->setObjectName(QStringLiteral("fremdrift"));
-    layout->addWidget(progress_);
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("melding"));
-    layout->addWidget(message_);
 
     ok_ = new QPushButton(QStringLiteral("&OK"), this);
     ok_->setDefault(true);
     cancel_ = new QPushButton(QStringLiteral("&Avbryt"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    layout->addLayout(buttons);
+    ui::layOut(this, ui::column({ui::form({{QStringLiteral("Aktiv bygning:"), building},
+                                           {scope},
+                                           {QStringLiteral("Nedskriv til år:"), year_}}),
+                                 progress_, message_, ui::row({ui::stretch(), ok_, cancel_})}));
 
     // The run writes what the investment form writes, and needs the same rights.
     if (ui::formEnvironment().rights(QStringLiteral("Investering")) < 2) {

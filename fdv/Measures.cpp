@@ -17,11 +17,10 @@
 #include "ui/Choose.h"
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
+#include "ui/Layout.h"
 #include "ui/NamedPictures.h"
 
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -30,6 +29,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 namespace eira::fdv {
 
@@ -407,8 +407,7 @@ void buildMeasureCostTab(ui::FormWindow& form, QWidget* page)
 void buildMeasureWorkTab(ui::FormWindow& form, QWidget* page)
 {
     const FormFields& f = measureFormFields();
-    auto* group = new QGroupBox(QStringLiteral("Vurdering"), page);
-    group->setLayout(new QFormLayout);
+    QGroupBox* group = ui::group(QStringLiteral("Vurdering"), ui::form({}), page);
     group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     form.addRow(group, page);
     QPlainTextEdit* proposal = form.addMemo(QStringLiteral("Forslag tiltak:"), TIT::FORSLAG_TILTAK, group);
@@ -579,8 +578,7 @@ void buildMeasureExecutionTab(ui::FormWindow& form, QWidget* page)
     addStaffEntry(form, QStringLiteral("Godkjent av:"), TIT::KONTROLLERT_IDENT, page);
 
     auto* reports = new QWidget(page);
-    auto* row = new QHBoxLayout(reports);
-    row->setContentsMargins(0, 0, 0, 0);
+    std::vector<ui::Place> row;
     const struct {
         const char* text;
         data::FieldRef report;
@@ -593,9 +591,10 @@ void buildMeasureExecutionTab(ui::FormWindow& form, QWidget* page)
         QPushButton* button =
             addReportButton(form, reports, f, QString::fromUtf8(b.text), b.report, QString::fromUtf8(b.tip));
         button->setObjectName(QString::fromLatin1(b.name));
-        row->addWidget(button);
+        row.push_back(button);
     }
-    row->addStretch(1);
+    row.push_back(ui::stretch());
+    ui::layOut(reports, ui::row(std::move(row)).bare());
     form.addRow(reports, page);
 }
 

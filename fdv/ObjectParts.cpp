@@ -8,9 +8,9 @@
 #include "ui/FileDrop.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/OwnerPictures.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -73,24 +73,19 @@ void addPicturePage(ui::FormWindow& form, QWidget* page, data::FieldRef picture,
     shown->setFrameShape(QFrame::StyledPanel);
     shown->setToolTip(QStringLiteral("Dra og slipp bilde fra Windows utforsker"));
     form.addRow(shown, page);
-    auto* tools = new QHBoxLayout;
     auto* blank = new QToolButton(page);
     blank->setObjectName(QStringLiteral("slettBilde"));
     blank->setText(QStringLiteral("Slett bilde"));
     blank->setIcon(ui::Icons::get(u"SlettImage"));
     blank->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     form.enableWhile(blank, [picture](ui::FormWindow& f) { return !f.record().picture(picture).isEmpty(); });
-    tools->addWidget(blank);
     auto* folder = new QToolButton(page);
     folder->setObjectName(QStringLiteral("bildekatalog"));
     folder->setIcon(ui::Icons::get(u"Explorer"));
     folder->setToolTip(QStringLiteral("Windows utforsker, bildekatalog"));
-    tools->addWidget(folder);
     auto* hint = new QLabel(QStringLiteral("Dra og slipp bilde fra Windows utforsker"), page);
     hint->setEnabled(false);
-    tools->addWidget(hint);
-    tools->addStretch(1);
-    form.addRow(tools, page);
+    form.addRow(ui::holder(ui::row({blank, folder, hint, ui::stretch()}), page), page);
     form.addEntry(QStringLiteral("Billedtekst:"), caption, {.page = page});
 
     const auto show = [self, shown, picture] {

@@ -10,18 +10,16 @@
 #include "ui/BrowseWindow.h"
 #include "ui/Entries.h"
 #include "ui/FormEnvironment.h"
+#include "ui/Layout.h"
 #include "ui/ProcedureId.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <qcoro/qcorotimer.h>
 
 namespace eira::shell {
@@ -86,9 +84,7 @@ KorrigerFilreferanse::KorrigerFilreferanse(std::shared_ptr<ui::Context> context,
 {
     setWindowFlag(Qt::Window);
     setWindowTitle(QStringLiteral("Korriger filreferanse"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(label, this));
-    auto* form = new QFormLayout;
+    auto* heading = new QLabel(label, this);
     old_ = new QLineEdit(path, this);
     new_ = new QLineEdit(path, this);
     // A long path shows from its beginning, in an entry as wide as the kit allows.
@@ -98,26 +94,18 @@ KorrigerFilreferanse::KorrigerFilreferanse(std::shared_ptr<ui::Context> context,
         ui::fitToCharacters(entry, 200);
         entry->setCursorPosition(0);
     }
-    form->addRow(QStringLiteral("Gammel referanse:"), old_);
     dots_ = new QToolButton(this);
     dots_->setText(QStringLiteral("..."));
     dots_->setToolTip(QStringLiteral("Velg en katalog"));
-    auto* row = new QHBoxLayout;
-    row->addWidget(new_, 1);
-    row->addWidget(dots_);
-    form->addRow(QStringLiteral("Ny referanse"), row);
-    layout->addLayout(form);
     all_ = new ui::BoundCheck(QStringLiteral("Konverter alle"), ui::boundNumber<bool>(glo().Konverter_alle),
                               this);
-    layout->addWidget(all_);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     ok_->setDefault(true);
     cancel_ = new QPushButton(QStringLiteral("Avbryt"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    layout->addLayout(buttons);
+    ui::layOut(this, ui::column({heading,
+                                 ui::form({{QStringLiteral("Gammel referanse:"), old_},
+                                           {QStringLiteral("Ny referanse"), ui::row({{new_, 1}, dots_})}}),
+                                 all_, ui::row({ui::stretch(), ok_, cancel_})}));
     connect(dots_, &QToolButton::clicked, this, [this] {
         // A cancelled choice keeps the text.
         if (const auto folder =
@@ -140,30 +128,24 @@ KonverterKatalogWindow::KonverterKatalogWindow(std::shared_ptr<ui::Context> cont
     : ui::ProcedureWindow(std::move(context), kProcedure)
 {
     setWindowTitle(QStringLiteral("Konverter kataloger"));
-    auto* layout = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     const QString titles[] = {QStringLiteral("Dokumenter"), QStringLiteral("Tegninger"),
                               QStringLiteral("Avtaler")};
     for (int tab = 0; tab < 3; ++tab) {
         auto* page = new QWidget(tabs_);
-        auto* v = new QVBoxLayout(page);
-        lists_[size_t(tab)] = new ui::BrowseWindow(contextPointer(), listOf(tab), page, ui::NoRequest);
-        lists_[size_t(tab)]->closeButton()->hide();
-        v->addWidget(lists_[size_t(tab)]);
+        ui::BrowseSpec desc = listOf(tab);
+        desc.parent = page;
+        desc.closeButton = false;
+        lists_[size_t(tab)] = ui::listWindow(contextPointer(), std::move(desc));
+        ui::layOut(page, ui::column({lists_[size_t(tab)]}));
         tabs_->addTab(page, titles[tab]);
     }
-    layout->addWidget(tabs_, 1);
     progress_ = new QLabel(this);
     progress_->setObjectName(QStringLiteral("Melding"));
-    layout->addWidget(progress_);
     change_ = new QPushButton(QStringLiteral("Endre filnavn"), this);
     change_->setToolTip(QStringLiteral("Endre filnavn"));
     auto* close = new QPushButton(QStringLiteral("Avslutt"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(change_);
-    buttons->addStretch(1);
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
+    ui::layOut(this, ui::column({{tabs_, 1}, progress_, ui::row({change_, ui::stretch(), close})}));
     connect(change_, &QPushButton::clicked, this, [this] { endreFilnavn(); });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     resize(700, 450);

@@ -13,12 +13,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -54,50 +51,42 @@ LoginWindow::LoginWindow(std::shared_ptr<ui::Context> context, const QString& of
 {
     abandoned() = false;
     setWindowTitle(QStringLiteral("Kyv - Eiravolding"));
-    auto* layout = new QVBoxLayout(this);
     auto* heading = new QLabel(QStringLiteral("Kyv - Eiravolding"), this);
     QFont large = heading->font();
     large.setPointSizeF(large.pointSizeF() * 1.5);
     large.setBold(true);
     heading->setFont(large);
-    layout->addWidget(heading);
-    layout->addWidget(new QLabel(QStringLiteral("Innlogging"), this));
+    auto* subject = new QLabel(QStringLiteral("Innlogging"), this);
 
-    auto* form = new QFormLayout;
     ident_ = new QLineEdit(this);
     ident_->setMaxLength(Passwords::kEntryLimit);
     ui::tellRefusedKeys(ident_);
     ui::keepWideEnough(ident_);
     ident_->setToolTip(QStringLiteral("Ident til saksbehandler"));
     ui::UpperCaseValidator::install(ident_);
-    form->addRow(QStringLiteral("Brukernavn:"), ident_);
     password_ = new QLineEdit(this);
     password_->setMaxLength(Passwords::kEntryLimit);
     ui::tellRefusedKeys(password_);
     ui::keepWideEnough(password_);
     password_->setEchoMode(QLineEdit::Password);
-    form->addRow(QStringLiteral("Passord:"), password_);
     repeatPrompt_ = new QLabel(QStringLiteral("Gjenta passord:"), this);
     repeat_ = new QLineEdit(this);
     repeat_->setMaxLength(Passwords::kEntryLimit);
     ui::tellRefusedKeys(repeat_);
     ui::keepWideEnough(repeat_);
     repeat_->setEchoMode(QLineEdit::Password);
-    form->addRow(repeatPrompt_, repeat_);
-    layout->addLayout(form);
     note_ = new QLabel(this);
     note_->setWordWrap(true);
-    layout->addWidget(note_);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     ok_->setAutoDefault(true);
     cancel_ = new QPushButton(QStringLiteral("Avbryt"), this);
     cancel_->setToolTip(QStringLiteral("Avbryt"));
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    layout->addLayout(buttons);
+    ui::layOut(this, ui::column({heading, subject,
+                                 ui::form({{QStringLiteral("Brukernavn:"), ident_},
+                                           {QStringLiteral("Passord:"), password_},
+                                           {repeatPrompt_, repeat_}}),
+                                 note_, ui::row({ui::stretch(), ok_, cancel_})}));
     showRepeat(false);
     // Wide enough for its title in the window manager's title bar.
     setMinimumWidth(std::max(340, fontMetrics().horizontalAdvance(windowTitle()) * 2 + 120));

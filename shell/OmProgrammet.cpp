@@ -4,12 +4,12 @@
 #include "shell/ProductInfo.h"
 #include "shell/ShellOpen.h"
 #include "shell/ShellProcedureIds.h"
+#include "ui/Layout.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
+
+#include <vector>
 
 namespace eira::shell {
 
@@ -47,33 +47,26 @@ OmProgrammetWindow::OmProgrammetWindow(std::shared_ptr<ui::Context> context)
     : ui::ProcedureWindow(std::move(context), shell::ids::OmProgrammet)
 {
     setWindowTitle(QStringLiteral("Om programmet"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(boldLabel(productName(), 2.0, this));
-    layout->addWidget(boldLabel(QStringLiteral("Versjon 2.1 - 30.06.16"), 1.0, this));
-    layout->addSpacing(8);
-    layout->addWidget(new QLabel(QStringLiteral("Programmet er utviklet av:"), this));
+    QLabel* name = boldLabel(productName(), 2.0, this);
+    QLabel* version = boldLabel(QStringLiteral("Versjon 2.1 - 30.06.16"), 1.0, this);
+    std::vector<ui::Place> about = {name, version, ui::spacing(8),
+                                    new QLabel(QStringLiteral("Programmet er utviklet av:"), this)};
     for (const char* line : {"Eiravolding-prosjektet", "Postboks 100", "9999 Eksempelby"})
-        layout->addWidget(new QLabel(QString::fromUtf8(line), this));
-    layout->addSpacing(8);
+        about.push_back(new QLabel(QString::fromUtf8(line), this));
 
-    auto* links = new QGridLayout;
     web_ = new LinkLabel(webAddress(), this);
     web_->setObjectName(QStringLiteral("web"));
     mail_ = new LinkLabel(supportAddress(), this);
     mail_->setObjectName(QStringLiteral("email"));
-    links->addWidget(new QLabel(QStringLiteral("Internett"), this), 0, 0);
-    links->addWidget(web_, 0, 1);
-    links->addWidget(new QLabel(QStringLiteral("Email:"), this), 1, 0);
-    links->addWidget(mail_, 1, 1);
-    links->setColumnStretch(1, 1);
-    layout->addLayout(links);
+    // The prompts in a column of their own, as wide as the wider: the addresses start under each other.
+    about.push_back(ui::spacing(8));
+    about.push_back(ui::row({ui::column({new QLabel(QStringLiteral("Internett"), this),
+                                         new QLabel(QStringLiteral("Email:"), this)}),
+                             {ui::column({web_, mail_}), 1}}));
     connect(web_, &LinkLabel::activated, this, [] { Aapne_fil(webAddress()); });
     connect(mail_, &LinkLabel::activated, this,
             [] { Aapne_fil(QStringLiteral("mailto:") + supportAddress()); });
 
-    layout->addSpacing(8);
-    auto* buttons = new QHBoxLayout;
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setToolTip(QStringLiteral("Ok"));
     ok->setDefault(true);
@@ -83,11 +76,9 @@ OmProgrammetWindow::OmProgrammetWindow(std::shared_ptr<ui::Context> context)
     auto* help = new QPushButton(QStringLiteral("?"), this);
     help->setToolTip(QStringLiteral("Hjelp"));
     help->setEnabled(false);
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
-    layout->addLayout(buttons);
+    about.push_back(ui::spacing(8));
+    about.push_back(ui::row({ui::stretch(), ok, cancel, help}));
+    ui::layOut(this, ui::column(std::move(about)).fixedSize());
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
 }

@@ -12,11 +12,10 @@
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/ListDrops.h"
 #include "ui/OwnerPictures.h"
 
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,7 +23,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace eira::shell {
 
@@ -208,17 +206,14 @@ struct StaffForm {
     {
         photo = photoFrame(page, QSize(240, 300));
         f.addRow(photo, page);
-        auto* tools = new QHBoxLayout;
-        tools->addWidget(infoIcon(page, QStringLiteral("Dra og slipp bilde fra Windows utforsker")));
+        QLabel* info = infoIcon(page, QStringLiteral("Dra og slipp bilde fra Windows utforsker"));
         blank = new QToolButton(page);
         blank->setObjectName(QStringLiteral("blankBilde"));
         blank->setIcon(ui::Icons::get(u"SlettImage"));
         blank->setToolTip(QStringLiteral("Blank bilde"));
         blank->setEnabled(!f.readOnly());
-        tools->addWidget(blank);
-        tools->addWidget(explorerButton(page, QStringLiteral("Start windows utforsker")));
-        tools->addStretch(1);
-        f.addRow(tools, page);
+        QToolButton* explorer = explorerButton(page, QStringLiteral("Start windows utforsker"));
+        f.addRow(ui::holder(ui::row({info, blank, explorer, ui::stretch()}), page), page);
         size = new QLabel(page);
         size->setObjectName(QStringLiteral("bildestorrelse"));
         f.addRow(QStringLiteral("Sørrelse i kB:"), size, page);
@@ -264,64 +259,48 @@ bool dropStaffPhoto(ui::BrowseWindow& list, const QStringList& files)
     layer.record(Tables::Medarbeidere).set(MED::BILDE, image->bytes);
     if (layer.relation(Tables::Medarbeidere).update() != data::Result::Ok)
         return false;
-    const Record stored = layer.record(Tables::Medarbeidere);
-    list.model().reloadAt(stored);
-    list.setCurrentRow(list.model().rowOf(stored.position));
+    list.showRecord(layer.record(Tables::Medarbeidere));
     return true;
 }
 
 QCoro::Task<> BrowMedarbeidere(std::shared_ptr<ui::Context> context)
 {
-    auto* list = new ui::BrowseWindow(context, staffSpec());
-    const quint8 childMode = list->mode() == ui::View ? ui::View : ui::NoRequest;
-
+    ui::BrowseSpec desc = staffSpec();
     // Below the staff: the work area, the photo and the properties of the highlighted staff member.
-    auto* lower = new QWidget(list);
-    auto* row = new QHBoxLayout(lower);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto* left = new QVBoxLayout;
-    auto* workArea = new QPlainTextEdit(lower);
-    workArea->setObjectName(QStringLiteral("arbeidsomraade"));
-    workArea->setReadOnly(true);
-    left->addWidget(workArea, 1);
-    left->addWidget(new QLabel(QStringLiteral("Knyttet til eiendommene:"), lower));
-    auto* links = new ui::BrowseWindow(context, linksSpec(context->data()), lower, childMode);
-    links->setObjectName(QStringLiteral("eiendommer"));
-    links->closeButton()->hide();
-    links->follow(list, [](const Record& staff) { return QVariantList{staff.text(MED::IDENT)}; });
-    left->addWidget(links, 2);
-    row->addLayout(left, 1);
-    auto* side = new QVBoxLayout;
-    QLabel* photo = photoFrame(lower, QSize(150, 190));
-    side->addWidget(photo);
-    auto* tools = new QHBoxLayout;
-    tools->addWidget(explorerButton(lower, QString()));
-    tools->addWidget(
-        infoIcon(lower, QStringLiteral("Dra og slipp bilder av medarbeidere fra Windows utforsker "
-                                       "              Dra og slipp medarbeidere til Tabell "
-                                       "eiendommer, fane Driftspersonell og Tabell saksbehandlere")));
-    tools->addStretch(1);
-    side->addLayout(tools);
-    side->addStretch(1);
-    row->addLayout(side);
-    list->addBelow(lower, 1);
-
-    QPointer<ui::BrowseWindow> self(list);
-    const auto follow = [self, photo, workArea] {
-        const Record* r = self ? self->currentRecord() : nullptr;
-        ui::showPicture(photo, r ? r->picture(MED::BILDE) : QByteArray());
-        workArea->setPlainText(r ? r->text(MED::ARBEIDSOMRAADE) : QString());
+    desc.below = [context](ui::BrowseWindow& list) {
+        auto* workArea = new QPlainTextEdit(&list);
+        workArea->setObjectName(QStringLiteral("arbeidsomraade"));
+        workArea->setReadOnly(true);
+        auto* linked = new QLabel(QStringLiteral("Knyttet til eiendommene:"), &list);
+        ui::BrowseSpec linkDesc = linksSpec(context->data());
+        linkDesc.parent = &list;
+        linkDesc.mode = list.mode() == ui::View ? ui::View : ui::NoRequest;
+        linkDesc.closeButton = false;
+        ui::BrowseWindow* links = ui::listWindow(context, std::move(linkDesc));
+        links->setObjectName(QStringLiteral("eiendommer"));
+        links->follow(&list, [](const Record& staff) { return QVariantList{staff.text(MED::IDENT)}; });
+        QLabel* photo = photoFrame(&list, QSize(150, 190));
+        QToolButton* explorer = explorerButton(&list, QString());
+        QLabel* info =
+            infoIcon(&list, QStringLiteral("Dra og slipp bilder av medarbeidere fra Windows utforsker "
+                                           "              Dra og slipp medarbeidere til Tabell "
+                                           "eiendommer, fane Driftspersonell og Tabell saksbehandlere"));
+        QPointer<ui::BrowseWindow> self(&list);
+        QObject::connect(&list, &ui::BrowseWindow::rowChanged, workArea, [self, photo, workArea] {
+            const Record* r = self ? self->currentRecord() : nullptr;
+            ui::showPicture(photo, r ? r->picture(MED::BILDE) : QByteArray());
+            workArea->setPlainText(r ? r->text(MED::ARBEIDSOMRAADE) : QString());
+        });
+        return ui::row({{ui::column({{workArea, 1}, linked, {links, 2}}), 1},
+                        ui::column({photo, ui::row({explorer, info, ui::stretch()}), ui::stretch()})});
     };
-    QObject::connect(list, &ui::BrowseWindow::rowChanged, lower, follow);
-    follow();
-
-    new ui::DragSource(list, kDragId, [self] { return self->currentRecord()->text(MED::IDENT); });
+    desc.belowStretch = 1;
     // Photos from the desktop's file manager.
-    auto* drop = new ui::FileDrop(list->table());
-    QObject::connect(drop, &ui::FileDrop::dropped, list, [self](const QStringList& files) {
-        if (self)
-            dropStaffPhoto(*self, files);
-    });
+    desc.fileDrop = ui::ListFileDrop{
+        .dropped = [](ui::BrowseWindow& list, const QStringList& files) { dropStaffPhoto(list, files); }};
+    ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
+    QPointer<ui::BrowseWindow> self(list);
+    new ui::DragSource(list, kDragId, [self] { return self->currentRecord()->text(MED::IDENT); });
     list->resize(list->width(), 640);
     co_await list->runModal();
 }

@@ -12,13 +12,12 @@
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/ListDrops.h"
 #include "ui/Picture.h"
 #include "ui/UpperCaseValidator.h"
 
 #include <QApplication>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -144,9 +143,11 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
     // rows hang on the ident under which the user is stored, not on what is
     // being typed into the ident entry.
     ui::BrowseWindow* embeddedList(QWidget* page, data::TableRef table, data::KeyRef key,
-                                   std::vector<ui::Column> columns)
+                                   std::vector<ui::Column> columns, const QString& deleteText = QString())
     {
         ui::BrowseSpec desc;
+        if (!deleteText.isEmpty())
+            desc.deleteText = deleteText;
         desc.table = table;
         desc.orders = {{QString(), key}};
         desc.columns = std::move(columns);
@@ -168,15 +169,11 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
                                    .asRequired()});
         rights->setObjectName(QStringLiteral("Rettighet"));
 
-        auto* row = new QHBoxLayout;
         auto* setAll = new QPushButton(QStringLiteral("Sett alle rettigheter som denne"), page);
         auto* removeAll = new QPushButton(QStringLiteral("Slett alle"), page);
         setAll->setEnabled(mayEdit);
         removeAll->setEnabled(mayEdit);
-        row->addWidget(setAll);
-        row->addWidget(removeAll);
-        row->addStretch(1);
-        form->addRow(row, page);
+        form->addRow(ui::holder(ui::row({setAll, removeAll, ui::stretch()}), page), page);
         QObject::connect(setAll, &QPushButton::clicked, page,
                          [self = shared_from_this()] { self->setAllLikeHighlighted(); });
         QObject::connect(removeAll, &QPushButton::clicked, page,
@@ -189,8 +186,8 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
                               {ui::edited(R_B::KONTO, QStringLiteral("Konto"), QStringLiteral("@s20")),
                                ui::edited(R_B::KLASSE, QStringLiteral("Klasse"), QStringLiteral("@n1B"))
                                    .withChoices(levelChoices())
-                                   .asRequired()});
-        budget->deleteButton()->setText(QStringLiteral("&Slett"));
+                                   .asRequired()},
+                              QStringLiteral("&Slett"));
         budget->setObjectName(QStringLiteral("Rettighet_budsjett"));
     }
 
@@ -300,14 +297,11 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
             f.saveButton()->setToolTip(QStringLiteral("Save Record and Close"));
 
         auto* header = new QWidget(&f);
-        auto* top = new QHBoxLayout(header);
-        top->setContentsMargins(0, 0, 0, 0);
-        top->addWidget(new QLabel(QStringLiteral("Medarbeiders ident:"), header));
+        auto* prompt = new QLabel(QStringLiteral("Medarbeiders ident:"), header);
         identShown = new QLabel(header);
         nameShown = new QLabel(header);
         nameShown->setObjectName(QStringLiteral("Navn"));
-        top->addWidget(identShown);
-        top->addWidget(nameShown, 1);
+        ui::layOut(header, ui::row({prompt, identShown, {nameShown, 1}}).bare());
         f.addAbove(header);
 
         QWidget* general = f.addPage(QStringLiteral("Generelt"));
@@ -398,21 +392,17 @@ QCoro::Task<> BrowSaksbehandlere(std::shared_ptr<ui::Context> context)
                         })};
     desc.filterEntry = false;
     desc.form = FormSaksbeh;
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
-
-    auto* note = new QWidget(list);
-    auto* row = new QHBoxLayout(note);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto* icon = new QLabel(note);
-    const int size = list->style()->pixelMetric(QStyle::PM_SmallIconSize);
-    icon->setPixmap(ui::Icons::get(u"Info").pixmap(size, size));
-    auto* text = new QLabel(QStringLiteral("Saksbehandlere er medarbeidere med tilgang til programmet. "
-                                           "Dra og slipp medarbeidere hit fra Tabell medarbeidere."),
-                            note);
-    text->setWordWrap(true);
-    row->addWidget(icon);
-    row->addWidget(text, 1);
-    list->addBelow(note);
+    desc.below = [](ui::BrowseWindow& list) {
+        auto* icon = new QLabel(&list);
+        const int size = list.style()->pixelMetric(QStyle::PM_SmallIconSize);
+        icon->setPixmap(ui::Icons::get(u"Info").pixmap(size, size));
+        auto* text = new QLabel(QStringLiteral("Saksbehandlere er medarbeidere med tilgang til programmet. "
+                                               "Dra og slipp medarbeidere hit fra Tabell medarbeidere."),
+                                &list);
+        text->setWordWrap(true);
+        return ui::row({icon, {text, 1}});
+    };
+    ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
     const QStringList ids = {QStringLiteral("TabMedarb")};
     QPointer<ui::BrowseWindow> self(list);
     new ui::DropTarget(list, ui::ownDrag(ids), [self, ids](const QMimeData& data) {
@@ -438,9 +428,7 @@ QCoro::Task<> dropStaffMember(ui::BrowseWindow& list, QString ident)
         return formSaksbeh(std::move(c), ident);
     };
     if (co_await ui::call(context, form, ui::Insert) == ui::Completed && self) {
-        const data::Record& stored = context->record(Tables::Saksbehandlere);
-        self->model().reloadAt(stored);
-        self->setCurrentRow(self->model().rowOf(stored.position));
+        self->showRecord(context->record(Tables::Saksbehandlere));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QBoxLayout>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,4 +89,59 @@ TEST(LayoutExpressionTest, AControlRowTakesWhatJoinsItBeforeItsClosingStretch)
     ControlRow wideEntry(&window, {{named<QLineEdit>(&window, "path"), 1}}, false);
     wideEntry.add(named<QPushButton>(&window, "open"));
     EXPECT_EQ(itemsOf(wideEntry.layout()), (QStringList{"path*1", "open"}));
+}
+
+TEST(LayoutExpressionTest, AFormSetsEachPromptBesideItsFieldAndAWholeRowAcrossBoth)
+{
+    QWidget window;
+    auto* heading = named<QLabel>(&window, "heading");
+    auto* ident = named<QLineEdit>(&window, "ident");
+    auto* repeatPrompt = named<QLabel>(&window, "repeatPrompt");
+    auto* repeat = named<QLineEdit>(&window, "repeat");
+    auto* path = named<QLineEdit>(&window, "path");
+    auto* dots = named<QPushButton>(&window, "dots");
+    auto* note = named<QLabel>(&window, "note");
+    layOut(&window, column({heading, form({{"Brukernavn:", ident},
+                                           {repeatPrompt, repeat},
+                                           {"Ny referanse", row({{path, 1}, dots})},
+                                           {note}})}));
+
+    auto* rows = qobject_cast<QFormLayout*>(window.layout()->itemAt(1)->layout());
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->contentsMargins(), QMargins(0, 0, 0, 0)) << "no margins inside the column";
+    ASSERT_EQ(rows->rowCount(), 4);
+    auto* prompt = qobject_cast<QLabel*>(rows->labelForField(ident));
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->text(), "Brukernavn:");
+    EXPECT_EQ(prompt->buddy(), ident);
+    EXPECT_EQ(rows->labelForField(repeat), repeatPrompt);
+    EXPECT_EQ(itemsOf(rows->itemAt(2, QFormLayout::FieldRole)->layout()), (QStringList{"path*1", "dots"}));
+    EXPECT_EQ(rows->itemAt(3, QFormLayout::SpanningRole)->widget(), note);
+    for (QWidget* w : std::initializer_list<QWidget*>{prompt, repeatPrompt, path, note})
+        EXPECT_EQ(w->parentWidget(), &window);
+
+    // Empty, it is where a form's rows are added later: a titled group of a form's page.
+    QGroupBox* box = group("Vurdering", form({}), &window);
+    ASSERT_NE(qobject_cast<QFormLayout*>(box->layout()), nullptr);
+    EXPECT_NE(box->layout()->contentsMargins(), QMargins(0, 0, 0, 0));
+}
+
+TEST(LayoutExpressionTest, AGapMarginsOfItsOwnAndAFixedSizeAreKeptAsWritten)
+{
+    QWidget window;
+    auto* name = named<QLabel>(&window, "name");
+    auto* ok = named<QPushButton>(&window, "ok");
+    layOut(&window, column({name, spacing(8), row({stretch(), ok}).margins(4, 2, 4, 2)}).fixedSize());
+
+    QLayout* outer = window.layout();
+    EXPECT_EQ(outer->sizeConstraint(), QLayout::SetFixedSize);
+    QSpacerItem* gap = outer->itemAt(1)->spacerItem();
+    ASSERT_NE(gap, nullptr);
+    EXPECT_EQ(gap->sizeHint().height(), 8);
+    EXPECT_FALSE(gap->expandingDirections() & Qt::Vertical) << "a gap, not a stretch";
+    EXPECT_EQ(outer->itemAt(2)->layout()->contentsMargins(), QMargins(4, 2, 4, 2));
+
+    QWidget plain;
+    layOut(&plain, column({named<QLabel>(&plain, "text")}));
+    EXPECT_EQ(plain.layout()->sizeConstraint(), QLayout::SetDefaultConstraint);
 }
