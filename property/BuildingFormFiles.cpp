@@ -27,16 +27,18 @@
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/NamedPictures.h"
 #include "ui/RowJoin.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+
+#include <vector>
 
 namespace eira::property {
 
@@ -146,27 +148,29 @@ void primedInsert(ui::BrowseWindow* list, ui::FormWindow& form, const FileKind& 
     });
 }
 
-void addInfo(QWidget* page, const QString& text, QHBoxLayout* row)
+// The info point and its text, closing a row of a page.
+std::vector<ui::Place> withInfo(QWidget* page, const QString& text, std::vector<ui::Place> row)
 {
     auto* info = new QLabel(page);
     info->setPixmap(ui::Icons::get(u"Info").pixmap(16, 16));
     info->setToolTip(text);
-    row->addWidget(info);
-    row->addWidget(new QLabel(text, page));
+    row.emplace_back(info);
+    row.emplace_back(new QLabel(text, page));
+    return row;
 }
 
 void addDrawingsList(std::shared_ptr<Lists> lists, QWidget* page)
 {
     ui::FormWindow& form = *lists->form;
-    auto* top = new QHBoxLayout;
     auto* category =
         new ui::BoundChoice(shell::choiceLists().drawingCategories,
                             ui::boundText(shell::glo().Tegning_kategori), page, {.everyChange = true});
-    top->addWidget(new QLabel(QStringLiteral("Tegningskategori:"), page));
-    top->addWidget(category);
-    top->addStretch(1);
-    addInfo(page, QStringLiteral("Dra og slipp tegningsfiler fra Windows utforsker"), top);
-    lists->form->addRow(top, page);
+    auto* categoryLabel = new QLabel(QStringLiteral("Tegningskategori:"), page);
+    lists->form->addRow(
+        ui::holder(ui::row(withInfo(page, QStringLiteral("Dra og slipp tegningsfiler fra Windows utforsker"),
+                                    {categoryLabel, category, ui::stretch()})),
+                   page),
+        page);
     ui::BrowseSpec desc = childSpec(Tables::Tegninger, TEG::TEGNING_KEY2);
     desc.columns = {
         ui::shown(TEG::TEGNINGENS_NR, QStringLiteral("Tegningens nr\nTegning betegnelse"),
@@ -204,10 +208,10 @@ void addDrawingsList(std::shared_ptr<Lists> lists, QWidget* page)
 void addDocumentsList(std::shared_ptr<Lists> lists, QWidget* page)
 {
     ui::FormWindow& form = *lists->form;
-    auto* top = new QHBoxLayout;
-    addInfo(page, QStringLiteral("Dra og slipp dokumenter fra Windows utforsker"), top);
-    top->addStretch(1);
-    lists->form->addRow(top, page);
+    std::vector<ui::Place> top =
+        withInfo(page, QStringLiteral("Dra og slipp dokumenter fra Windows utforsker"), {});
+    top.push_back(ui::stretch());
+    lists->form->addRow(ui::holder(ui::row(std::move(top)), page), page);
     ui::BrowseSpec desc = shell::documentsList(DOK::DOKUMENT_KEY3);
     desc.form = keepingBuilding(property::ids::FormDokument);
     ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "dokumenter");

@@ -31,6 +31,7 @@
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/NamedPictures.h"
 #include "ui/ProcedureId.h"
 #include "ui/RowAction.h"
@@ -38,9 +39,7 @@
 
 #include <QCheckBox>
 #include <QDate>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -291,16 +290,11 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
 {
     QPointer<ui::FormWindow> self(&form);
     // The links and texts on the left, the follow-up on the right, so that the form fits a screen.
-    auto* columns = new QWidget(tab);
-    auto* h = new QHBoxLayout(columns);
-    h->setContentsMargins(0, 0, 0, 0);
-    QWidget* page = new QWidget(columns);
-    page->setLayout(new QFormLayout);
-    auto* followUp = new QWidget(columns);
-    followUp->setLayout(new QFormLayout);
-    h->addWidget(page, 1);
-    h->addWidget(followUp, 1);
-    form.addRow(columns, tab);
+    QWidget* page = new QWidget(tab);
+    ui::layOut(page, ui::form({}));
+    auto* followUp = new QWidget(tab);
+    ui::layOut(followUp, ui::form({}));
+    form.addRow(ui::holder(ui::row({{page, 1}, {followUp, 1}}), tab), tab);
     const auto entry = [&](const char* prompt, data::FieldRef field, const char* tip,
                            const QString& picture = {}, QWidget* on = nullptr) {
         return form.addEntry(QString::fromUtf8(prompt), field,
@@ -366,7 +360,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
     handling->setToolTip(QStringLiteral("Må det handles?"));
     auto* group = new QGroupBox(QStringLiteral("Handling"), page);
     group->setObjectName(QStringLiteral("handlingGruppe"));
-    group->setLayout(new QFormLayout);
+    ui::layOut(group, ui::form({}));
     form.addRow(group, page);
     addCalendar(form,
                 entry("Frist for ev. Handling", LOG::FRIST_HANDLING, "Frist for ev. tiltak",
@@ -395,12 +389,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
     auto* note = new QLabel(
         QStringLiteral("Obs! Samlet informasjon som overføres til e-post er maks 256 tegn!"), &form);
     note->setWordWrap(true);
-    auto* mailRow = new QWidget(&form);
-    auto* mailLayout = new QHBoxLayout(mailRow);
-    mailLayout->setContentsMargins(0, 0, 0, 0);
-    mailLayout->addWidget(mail);
-    mailLayout->addWidget(note, 1);
-    form.addRow(mailRow, page);
+    form.addRow(ui::holder(ui::row({mail, {note, 1}}), &form), page);
     QObject::connect(mail, &QToolButton::clicked, &form, [self] { sendMail(*self); });
     form.enableWhile(
         mail, [](ui::FormWindow& f) { return !trimmed(f.record().text(LOG::SENDT_FORBINDELSE)).isEmpty(); });

@@ -30,6 +30,7 @@
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/NamedPictures.h"
 #include "ui/ProcedureId.h"
 #include "ui/RowAction.h"
@@ -38,7 +39,6 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QToolButton>
@@ -158,25 +158,18 @@ void buildDocuments(ui::FormWindow& form, QWidget* page)
     list->setObjectName(QStringLiteral("dokumenter"));
     const bool writable = mayEdit && !form.readOnly();
 
-    auto* row = new QWidget(page);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    const auto button = [&](QStringView icon, const QString& tip) {
-        QToolButton* b = iconButton(form, icon, tip);
-        h->addWidget(b);
-        return b;
-    };
-    QToolButton* choose = button(u"", QStringLiteral("Velg file"));
+    QToolButton* choose = iconButton(form, u"", QStringLiteral("Velg file"));
     choose->setText(QStringLiteral("..."));
-    QToolButton* rename = button(u"Oppdater", QStringLiteral("endrer navn, og eller kopierer filnavn"));
-    QToolButton* open = button(u"DOK", QStringLiteral("Åpne dokument"));
-    QToolButton* explorer = button(u"Explorer", QStringLiteral("Åpne dokument i Windows utforsker"));
-    auto* info = new QLabel(row);
+    QToolButton* rename =
+        iconButton(form, u"Oppdater", QStringLiteral("endrer navn, og eller kopierer filnavn"));
+    QToolButton* open = iconButton(form, u"DOK", QStringLiteral("Åpne dokument"));
+    QToolButton* explorer =
+        iconButton(form, u"Explorer", QStringLiteral("Åpne dokument i Windows utforsker"));
+    auto* info = new QLabel(page);
     info->setPixmap(ui::Icons::get(u"Info").pixmap(16, 16));
-    h->addWidget(info);
-    h->addWidget(new QLabel(QStringLiteral("Hent dokumenter fra Windows utforsker ved dra og slipp"), row),
-                 1);
-    form.addRow(row, page);
+    auto* dropNote =
+        new QLabel(QStringLiteral("Hent dokumenter fra Windows utforsker ved dra og slipp"), page);
+    form.addRow(ui::holder(ui::row({choose, rename, open, explorer, info, {dropNote, 1}}), page), page);
 
     QPointer<ui::BrowseWindow> documents(list);
     const auto follow = [self, documents, choose, rename, open, writable] {
