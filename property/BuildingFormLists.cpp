@@ -109,7 +109,7 @@ ui::Callee roomForm(QPointer<ui::FormWindow> form)
     const QVariantList range = d.range ? d.range(c) : QVariantList{};
     if (!range.isEmpty() && !range.front().isValid())
         return true; // a building not stored yet has no rows
-    return c.data().file(d.table).forEach(list->model().key(), range, [&](const Record& r) {
+    return c.data().file(d.table).forEach(list->currentKey(), range, [&](const Record& r) {
         if (!d.rule || d.rule(r))
             visit(r);
         return true;
@@ -140,7 +140,7 @@ LeaseFilter currentLeaseFilter()
 // Totals worked out now and each time the list is read afresh.
 void sumOnReload(ui::BrowseWindow* list, const std::function<void()>& compute)
 {
-    QObject::connect(&list->model(), &QAbstractItemModel::modelReset, list, compute);
+    QObject::connect(list, &ui::BrowseWindow::rowsReplaced, list, compute);
     compute();
 }
 
@@ -184,8 +184,8 @@ void addParts(std::shared_ptr<Lists> lists, QWidget* page)
         BuildingListTotals& t = *lists->totals;
         t = read;
         const Record* current = lists->parts->currentRecord();
-        if (!current && lists->parts->model().rowCount() > 0)
-            current = &lists->parts->model().recordAt(0);
+        if (!current)
+            current = lists->parts->recordAt(0);
         t.selectedPart = current ? std::optional<Record>(*current) : std::nullopt;
         sum->setText(area(t.partArea) + QStringLiteral(" m2"));
         lists->told();
@@ -288,8 +288,8 @@ void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
                                                     shell::glo().Avtale_status.text());
     };
     desc.form = leaseObjectForm();
+    desc.alternateRows = paleGreenRows();
     ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "leieobjekter");
-    paleGreenRows(list->table());
     lists->leaseObjects = list;
     QPushButton* lease = list->addButton(QStringLiteral("Leieavtalen"), QStringLiteral("Åpne leieavtalen"));
     const ui::Callee leaseForm = keepingBuilding(lease::ids::FormLeieavtale);
@@ -408,11 +408,12 @@ void addRooms(std::shared_ptr<Lists> lists, QWidget* page)
                 return;
             const Record chosen = *room;
             applyRoomToggle(*lists->form, chosen, toggle);
-            // Read afresh, whatever the toggle did, on the room it acted on.
+            // Read afresh, whatever the toggle did, on the room it acted on; from the first room when the
+            // list no longer shows it.
             rooms->refresh();
-            if (const int row = rooms->model().rowOf(chosen.position); row >= 0)
-                rooms->setCurrentRow(row);
-            rooms->table()->setFocus();
+            if (!rooms->showRecord(chosen))
+                rooms->refresh();
+            rooms->focusRows();
         });
     }
     tools.push_back(ui::stretch());
