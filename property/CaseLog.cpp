@@ -143,15 +143,8 @@ QCoro::Task<> answerEntry(QPointer<ui::BrowseWindow> list)
     const quint8 response = co_await ui::call(keep, form, ui::Insert);
     if (!list || response != ui::Completed)
         co_return;
-    const Record saved = keep->record(Tables::Log);
-    list->model().reloadAt(saved);
-    const int row = list->model().rowOf(saved.position);
-    if (row >= 0) {
-        list->setCurrentRow(row);
-        list->table()->fillView();
-    } else {
+    if (!list->showRecord(keep->record(Tables::Log), true))
         list->refresh();
-    }
 }
 
 void openAttachments(ui::Context& context, const Record& entry)
@@ -169,39 +162,40 @@ void openAttachments(ui::Context& context, const Record& entry)
 
 QCoro::Task<> logList(std::shared_ptr<ui::Context> context, bool browse)
 {
-    auto* window = new ui::BrowseWindow(context, logListSpec(browse, context));
-    QPointer<ui::BrowseWindow> self(window);
-
-    auto* header = new ui::FilterBar(context, window);
-    addUser(*context, *header, browse);
+    // The list reads the year its bar shows: this year when none is chosen.
     shell::glo().Aar = logYear(shell::glo().Aar.text(), QDate::currentDate());
+    ui::BrowseSpec desc = logListSpec(browse, context);
     const ui::Binding<QString> year{
         [] { return shell::glo().Aar.text(); },
         [](const QString& typed) { shell::glo().Aar = logYear(typed, QDate::currentDate()); }};
-    header->addText(QStringLiteral("År:"), year,
-                    {.widthChars = 8,
-                     .tip = QStringLiteral("Årstall"),
-                     .name = QStringLiteral("aar"),
-                     .pattern = QStringLiteral("[0-9]{0,4}")});
-    window->addAbove(header);
-    QObject::connect(header, &ui::FilterBar::changed, window, &ui::BrowseWindow::refresh);
+    desc.filters = {
+        {[browse](ui::FilterBar& bar, ui::BrowseWindow& list) { addUser(list.context(), bar, browse); }},
+        ui::filterText(QStringLiteral("År:"), year,
+                       {.widthChars = 8,
+                        .tip = QStringLiteral("Årstall"),
+                        .name = QStringLiteral("aar"),
+                        .pattern = QStringLiteral("[0-9]{0,4}")})};
+    if (browse)
+        desc.filters.push_back({[](ui::FilterBar& bar, ui::BrowseWindow& list) {
+            auto* report = new QToolButton(&bar);
+            report->setObjectName(QStringLiteral("rapport"));
+            report->setIcon(ui::Icons::get(u"Print"));
+            report->setToolTip(QStringLiteral("Rapporter for log"));
+            const ui::Callee reports(reports::ids::SelectRapport);
+            report->setEnabled(reports.available());
+            QObject::connect(report, &QToolButton::clicked, &list, [self = QPointer(&list), reports] {
+                shell::glo().Rapportkategori = QStringLiteral("Log");
+                ui::call(self->contextPointer(), reports, ui::NoRequest);
+            });
+            bar.addWidget(report);
+        }});
+    ui::BrowseWindow* window = ui::listWindow(context, std::move(desc));
+    QPointer<ui::BrowseWindow> self(window);
 
     QPlainTextEdit* comment = nullptr;
     QPushButton* answer = nullptr;
     QPushButton* openAll = nullptr;
     if (browse) {
-        auto* report = new QToolButton(header);
-        report->setObjectName(QStringLiteral("rapport"));
-        report->setIcon(ui::Icons::get(u"Print"));
-        report->setToolTip(QStringLiteral("Rapporter for log"));
-        const ui::Callee reports(reports::ids::SelectRapport);
-        report->setEnabled(reports.available());
-        QObject::connect(report, &QToolButton::clicked, window, [self, reports] {
-            shell::glo().Rapportkategori = QStringLiteral("Log");
-            ui::call(self->contextPointer(), reports, ui::NoRequest);
-        });
-        header->addWidget(report);
-
         comment = new QPlainTextEdit(window);
         comment->setObjectName(QStringLiteral("kommentar"));
         comment->setReadOnly(true);

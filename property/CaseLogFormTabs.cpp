@@ -149,6 +149,15 @@ void buildDocuments(ui::FormWindow& form, QWidget* page)
             platform::messages().ask(QStringLiteral("Kan ikke slette fila: ") + file +
                                      QStringLiteral(" Feil: ") + target.errorString() + QLatin1Char('!'));
     };
+    const bool writable = mayEdit && !form.readOnly();
+    desc.fileDrop =
+        ui::ListFileDrop{.take = ui::FileDrop::Take::EachAddress,
+                         .taking = [self, writable] { return self && writable && self->storedRecord(); },
+                         .addressesDropped =
+                             [self](ui::BrowseWindow& list, const QList<QUrl>& urls) {
+                                 if (self)
+                                     addDroppedDocuments(*self, list, urls);
+                             }};
     ui::BrowseWindow* list = form.addChildList(
         page, std::move(desc),
         [](const Record& log) {
@@ -156,7 +165,6 @@ void buildDocuments(ui::FormWindow& form, QWidget* page)
         },
         mayEdit);
     list->setObjectName(QStringLiteral("dokumenter"));
-    const bool writable = mayEdit && !form.readOnly();
 
     QToolButton* choose = iconButton(form, u"", QStringLiteral("Velg file"));
     choose->setText(QStringLiteral("..."));
@@ -203,10 +211,8 @@ void buildDocuments(ui::FormWindow& form, QWidget* page)
         changed.set(DOK::REG_IDENT, currentIdent());
         data::DataLayer& layer = self->context().data();
         layer.file(Tables::Dokumenter).record() = changed;
-        if (layer.relation(Tables::Dokumenter).update() == data::Result::Ok) {
-            model.reloadAt(layer.record(Tables::Dokumenter));
-            documents->setCurrentRow(std::max(0, model.rowOf(layer.record(Tables::Dokumenter).position)));
-        }
+        if (layer.relation(Tables::Dokumenter).update() == data::Result::Ok)
+            documents->showRecord(layer.record(Tables::Dokumenter));
     });
     QObject::connect(rename, &QToolButton::clicked, &form, [self, documents] {
         const Record* current = documents->currentRecord();
@@ -229,10 +235,8 @@ void buildDocuments(ui::FormWindow& form, QWidget* page)
         document.set(DOK::FILNAVN, kept);
         data::FileManager& file = self->context().data().file(Tables::Dokumenter);
         file.record() = document;
-        if (file.update() == data::Result::Ok) {
-            documents->model().reloadAt(document);
-            documents->setCurrentRow(std::max(0, documents->model().rowOf(document.position)));
-        }
+        if (file.update() == data::Result::Ok)
+            documents->showRecord(document);
     });
     QObject::connect(open, &QToolButton::clicked, &form, [documents] {
         if (const Record* current = documents->currentRecord())
@@ -240,12 +244,6 @@ void buildDocuments(ui::FormWindow& form, QWidget* page)
     });
     QObject::connect(explorer, &QToolButton::clicked, &form, [] {
         shell::Aapne_katalog(data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER));
-    });
-    auto* drop = new ui::FileDrop(list->table(), ui::FileDrop::Take::EachAddress);
-    drop->setTaking([self, writable] { return self && writable && self->storedRecord(); });
-    QObject::connect(drop, &ui::FileDrop::addressesDropped, list, [self, list](const QList<QUrl>& urls) {
-        if (self)
-            addDroppedDocuments(*self, *list, urls);
     });
 }
 
