@@ -152,8 +152,10 @@ bool primeDroppedDocument(Record& r, const QString& bygningNr, const QString& fi
 
 struct BuildingsWindow::Impl {
     std::array<QToolButton*, 3> toggles{};
-    // The file drops of the tabs that take files, by the tab's caption.
+    // The file drops of the tabs that take files and the drags of the lists that give rows, by the tab's
+    // caption.
     QHash<QString, QPointer<ui::FileDrop>> drops;
+    QHash<QString, QPointer<ui::DragSource>> drags;
     LeaseJoins objects{L_B::AAR, L_B::AVTALE_NR};
     // The let shares of the rooms of the building last asked for, until the rooms are read again.
     std::optional<std::pair<QString, LetShares>> shares;
@@ -273,8 +275,10 @@ void BuildingsWindow::buildBuildings()
         if (const Record* row = buildings->currentRecord())
             glo().Bygning_nr = row->text(BYG::BYGNING_NR);
     });
-    new ui::DragSource(buildings, QStringLiteral("TabByg"),
-                       [buildings] { return buildings->currentRecord()->text(BYG::BYGNING_NR); });
+    d_->drags.insert(QStringLiteral("Bygninger"),
+                     new ui::DragSource(buildings, QStringLiteral("TabByg"), [buildings] {
+                         return buildings->currentRecord()->text(BYG::BYGNING_NR);
+                     }));
 }
 
 void BuildingsWindow::buildLeaseObjects()
@@ -478,6 +482,7 @@ void BuildingsWindow::buildRooms()
         glo().Bygning_nr = r->text(ROM::BYGNING_NR);
         return r->text(ROM::ROM_NR);
     });
+    d_->drags.insert(QStringLiteral("Rom"), roomDrag);
     roomDrag->alsoCarry(ui::kRoomBuildingDrag,
                         [list] { return list->currentRecord()->text(ROM::BYGNING_NR); });
 
@@ -630,7 +635,7 @@ void BuildingsWindow::dropFiles(const QString& tab, const QList<QUrl>& urls)
 
 QMimeData* BuildingsWindow::dragData(const QString& tab)
 {
-    auto* source = list(tab) ? list(tab)->findChild<ui::DragSource*>() : nullptr;
+    ui::DragSource* source = d_->drags.value(tab);
     return source ? source->dragData() : nullptr;
 }
 
