@@ -20,13 +20,13 @@
 #include "ui/BoundControls.h"
 #include "ui/Entries.h"
 #include "ui/FormWindow.h"
+#include "ui/Layout.h"
 #include "ui/NamedPictures.h"
 #include "ui/OwnerPictures.h"
 #include "ui/TypedValue.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -64,12 +64,7 @@ QWidget* addNumberEntries(ui::FormWindow& form)
     sub->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,2}")), sub));
     main->setMaximumWidth(main->fontMetrics().averageCharWidth() * 14);
     sub->setMaximumWidth(sub->fontMetrics().averageCharWidth() * 6);
-    auto* row = new QWidget(&form);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(main);
-    h->addWidget(sub);
-    h->addStretch(1);
+    QWidget* row = ui::holder(ui::row({main, sub, ui::stretch()}), &form);
     const bool editable = !form.readOnly();
     main->setReadOnly(!editable);
     sub->setReadOnly(!editable);

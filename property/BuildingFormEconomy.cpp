@@ -19,12 +19,12 @@
 #include "ui/BoundControls.h"
 #include "ui/Entries.h"
 #include "ui/FormWindow.h"
+#include "ui/Layout.h"
 #include "ui/NamedPictures.h"
 #include "ui/OwnerPictures.h"
 #include "ui/TypedValue.h"
 
 #include <QAbstractButton>
-#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -225,7 +225,7 @@ void addAreaDistribution(ui::FormWindow& form, QWidget* page, std::shared_ptr<Bu
 QWidget* addSheetPage(QTabWidget* sheet, const QString& title)
 {
     auto* page = new QWidget(sheet);
-    page->setLayout(new QFormLayout);
+    ui::layOut(page, ui::form({}));
     sheet->addTab(page, title);
     return page;
 }

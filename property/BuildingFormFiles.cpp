@@ -27,16 +27,18 @@
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/NamedPictures.h"
 #include "ui/RowJoin.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+
+#include <vector>
 
 namespace eira::property {
 
@@ -126,47 +128,47 @@ QCoro::Task<> addFiles(QPointer<ui::BrowseWindow> list, QPointer<ui::FormWindow>
             co_return;
         const ui::Callee callee = keepingBuilding(ui::Callee(kind->form));
         if (co_await ui::call(context, callee, ui::Insert) == ui::Completed && list)
-            list->model().reloadAt(context->record(kind->table));
+            list->showRecord(context->record(kind->table));
     }
 }
 
 // "&Ny" of the drawings and documents lists primes the new record itself, and files dropped on them become
 // one new record each.
-void primedInsert(ui::BrowseWindow* list, ui::FormWindow& form, const FileKind& kind)
+void primedInsert(ui::BrowseSpec& desc, ui::FormWindow& form, const FileKind& kind)
 {
-    QPointer<ui::BrowseWindow> l(list);
     QPointer<ui::FormWindow> f(&form);
     const FileKind* k = &kind;
-    QObject::disconnect(list->insertButton(), &QPushButton::clicked, nullptr, nullptr);
-    QObject::connect(list->insertButton(), &QPushButton::clicked, list, [l, f, k] { addFiles(l, f, {}, k); });
-    auto* drop = new ui::FileDrop(list->table(), kind.fileName);
-    QObject::connect(drop, &ui::FileDrop::dropped, list, [l, f, k](const QStringList& files) {
-        if (f && f->storedRecord() && !f->readOnly())
-            addFiles(l, f, files, k);
-    });
+    desc.insertAction = [f, k](ui::BrowseWindow& list) { addFiles(&list, f, {}, k); };
+    desc.fileDrop = ui::ListFileDrop{.storedIn = kind.fileName,
+                                     .dropped = [f, k](ui::BrowseWindow& list, const QStringList& files) {
+                                         if (f && f->storedRecord() && !f->readOnly())
+                                             addFiles(&list, f, files, k);
+                                     }};
 }
 
-void addInfo(QWidget* page, const QString& text, QHBoxLayout* row)
+// The info point and its text, closing a row of a page.
+std::vector<ui::Place> withInfo(QWidget* page, const QString& text, std::vector<ui::Place> row)
 {
     auto* info = new QLabel(page);
     info->setPixmap(ui::Icons::get(u"Info").pixmap(16, 16));
     info->setToolTip(text);
-    row->addWidget(info);
-    row->addWidget(new QLabel(text, page));
+    row.emplace_back(info);
+    row.emplace_back(new QLabel(text, page));
+    return row;
 }
 
 void addDrawingsList(std::shared_ptr<Lists> lists, QWidget* page)
 {
     ui::FormWindow& form = *lists->form;
-    auto* top = new QHBoxLayout;
     auto* category =
         new ui::BoundChoice(shell::choiceLists().drawingCategories,
                             ui::boundText(shell::glo().Tegning_kategori), page, {.everyChange = true});
-    top->addWidget(new QLabel(QStringLiteral("Tegningskategori:"), page));
-    top->addWidget(category);
-    top->addStretch(1);
-    addInfo(page, QStringLiteral("Dra og slipp tegningsfiler fra Windows utforsker"), top);
-    lists->form->addRow(top, page);
+    auto* categoryLabel = new QLabel(QStringLiteral("Tegningskategori:"), page);
+    lists->form->addRow(
+        ui::holder(ui::row(withInfo(page, QStringLiteral("Dra og slipp tegningsfiler fra Windows utforsker"),
+                                    {categoryLabel, category, ui::stretch()})),
+                   page),
+        page);
     ui::BrowseSpec desc = childSpec(Tables::Tegninger, TEG::TEGNING_KEY2);
     desc.columns = {
         ui::shown(TEG::TEGNINGENS_NR, QStringLiteral("Tegningens nr\nTegning betegnelse"),
@@ -182,10 +184,10 @@ void addDrawingsList(std::shared_ptr<Lists> lists, QWidget* page)
                Record::clipText(r.text(TEG::TEGNING_KATEGORI)).trimmed().compare(c, Qt::CaseInsensitive) == 0;
     };
     desc.form = keepingBuilding(property::ids::FormTegning);
+    desc.alternateRows = paleGreenRows();
+    primedInsert(desc, form, drawingFiles);
     ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "tegninger");
-    paleGreenRows(list->table());
     lists->drawings = list;
-    primedInsert(list, form, drawingFiles);
     QObject::connect(category, &ui::BoundChoice::accepted, list, [lists] { lists->drawings->refresh(); });
     QPointer<ui::BrowseWindow> l(list);
     QPushButton* open = list->addButton(QStringLiteral("Åpne tegning"),
@@ -204,15 +206,15 @@ void addDrawingsList(std::shared_ptr<Lists> lists, QWidget* page)
 void addDocumentsList(std::shared_ptr<Lists> lists, QWidget* page)
 {
     ui::FormWindow& form = *lists->form;
-    auto* top = new QHBoxLayout;
-    addInfo(page, QStringLiteral("Dra og slipp dokumenter fra Windows utforsker"), top);
-    top->addStretch(1);
-    lists->form->addRow(top, page);
+    std::vector<ui::Place> top =
+        withInfo(page, QStringLiteral("Dra og slipp dokumenter fra Windows utforsker"), {});
+    top.push_back(ui::stretch());
+    lists->form->addRow(ui::holder(ui::row(std::move(top)), page), page);
     ui::BrowseSpec desc = shell::documentsList(DOK::DOKUMENT_KEY3);
     desc.form = keepingBuilding(property::ids::FormDokument);
+    primedInsert(desc, form, documentFiles);
     ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "dokumenter");
     lists->documents = list;
-    primedInsert(list, form, documentFiles);
     QPointer<ui::BrowseWindow> l(list);
     QPushButton* open = list->addButton(QString(), QStringLiteral("Åpne valgt dokument"));
     open->setIcon(ui::Icons::get(u"DOK"));
@@ -239,9 +241,8 @@ void addDocumentsList(std::shared_ptr<Lists> lists, QWidget* page)
     };
     QObject::connect(list, &ui::BrowseWindow::rowChanged, comment, show);
     // The list places itself on its row after the rows are read: the comment follows then.
-    QObject::connect(&list->model(), &QAbstractItemModel::modelReset, comment,
+    QObject::connect(list, &ui::BrowseWindow::rowsReplaced, comment,
                      [comment, show] { QTimer::singleShot(0, comment, show); });
-    QObject::connect(list->table()->selectionModel(), &QItemSelectionModel::selectionChanged, comment, show);
     QTimer::singleShot(0, comment, show); // the list has read its rows already
 }
 

@@ -28,14 +28,16 @@
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/NamedPictures.h"
 #include "ui/RowJoin.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <vector>
 
 namespace eira::property {
 
@@ -107,7 +109,7 @@ ui::Callee roomForm(QPointer<ui::FormWindow> form)
     const QVariantList range = d.range ? d.range(c) : QVariantList{};
     if (!range.isEmpty() && !range.front().isValid())
         return true; // a building not stored yet has no rows
-    return c.data().file(d.table).forEach(list->model().key(), range, [&](const Record& r) {
+    return c.data().file(d.table).forEach(list->currentKey(), range, [&](const Record& r) {
         if (!d.rule || d.rule(r))
             visit(r);
         return true;
@@ -138,7 +140,7 @@ LeaseFilter currentLeaseFilter()
 // Totals worked out now and each time the list is read afresh.
 void sumOnReload(ui::BrowseWindow* list, const std::function<void()>& compute)
 {
-    QObject::connect(&list->model(), &QAbstractItemModel::modelReset, list, compute);
+    QObject::connect(list, &ui::BrowseWindow::rowsReplaced, list, compute);
     compute();
 }
 
@@ -182,8 +184,8 @@ void addParts(std::shared_ptr<Lists> lists, QWidget* page)
         BuildingListTotals& t = *lists->totals;
         t = read;
         const Record* current = lists->parts->currentRecord();
-        if (!current && lists->parts->model().rowCount() > 0)
-            current = &lists->parts->model().recordAt(0);
+        if (!current)
+            current = lists->parts->recordAt(0);
         t.selectedPart = current ? std::optional<Record>(*current) : std::nullopt;
         sum->setText(area(t.partArea) + QStringLiteral(" m2"));
         lists->told();
@@ -208,10 +210,7 @@ void addInvestments(std::shared_ptr<Lists> lists, QWidget* page)
     lists->investments = list;
     auto* activated = totalLabel(page);
     auto* booked = totalLabel(page);
-    auto* row = new QHBoxLayout;
-    row->addWidget(activated);
-    row->addWidget(booked);
-    lists->form->addRow(QStringLiteral("Sum:"), row, page);
+    lists->form->addRow(QStringLiteral("Sum:"), ui::holder(ui::row({activated, booked}), page), page);
     // The sums go into the building and are stored with it.
     const auto compute = [lists, activated, booked] {
         fdv::CostTotal a, b;
@@ -289,8 +288,8 @@ void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
                                                     shell::glo().Avtale_status.text());
     };
     desc.form = leaseObjectForm();
+    desc.alternateRows = paleGreenRows();
     ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "leieobjekter");
-    paleGreenRows(list->table());
     lists->leaseObjects = list;
     QPushButton* lease = list->addButton(QStringLiteral("Leieavtalen"), QStringLiteral("Åpne leieavtalen"));
     const ui::Callee leaseForm = keepingBuilding(lease::ids::FormLeieavtale);
@@ -312,18 +311,15 @@ void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
         }(self->contextPointer(), leaseForm, self);
     });
 
-    auto* income = new QHBoxLayout;
     auto* capital = totalLabel(page);
     auto* owner = totalLabel(page);
     auto* tenant = totalLabel(page);
     auto* all = totalLabel(page);
     capital->setObjectName(QStringLiteral("sumKapitalkostnad"));
     all->setObjectName(QStringLiteral("sumLeie"));
-    for (QLabel* l2 : {capital, owner, tenant})
-        income->addWidget(l2);
-    income->addWidget(new QLabel(QStringLiteral("Sum:"), page));
-    income->addWidget(all);
-    lists->form->addRow(QStringLiteral("Leieinntekter:"), income, page);
+    auto* sumLabel = new QLabel(QStringLiteral("Sum:"), page);
+    lists->form->addRow(QStringLiteral("Leieinntekter:"),
+                        ui::holder(ui::row({capital, owner, tenant, sumLabel, all}), page), page);
     const auto compute = [lists, capital, owner, tenant, all, tenantJoin] {
         BuildingListTotals& t = *lists->totals;
         lease::LeaseObjectTotals sum;
@@ -385,10 +381,9 @@ void addRooms(std::shared_ptr<Lists> lists, QWidget* page)
     list->setObjectName(QStringLiteral("rom"));
     lists->rooms = list;
 
-    auto* tools = new QHBoxLayout;
     auto* onlyFree = new ui::BoundCheck(QStringLiteral("Kun ledige rom"),
                                         ui::boundNumber<bool>(shell::glo().Kun_ledige_rom), page);
-    tools->addWidget(onlyFree);
+    std::vector<ui::Place> tools = {onlyFree};
     QObject::connect(onlyFree, &ui::BoundCheck::accepted, list, [lists] { lists->rooms->refresh(); });
     const struct {
         const char16_t* icon;
@@ -404,7 +399,7 @@ void addRooms(std::shared_ptr<Lists> lists, QWidget* page)
         QToolButton* b = toolButton(page, t.icon, QString::fromUtf8(t.tip));
         b->setObjectName(QString::fromLatin1(t.name));
         b->setEnabled(!form.readOnly());
-        tools->addWidget(b);
+        tools.emplace_back(b);
         const RoomToggle toggle = t.toggle;
         QObject::connect(b, &QToolButton::clicked, list, [lists, toggle] {
             ui::BrowseWindow* rooms = lists->rooms;
@@ -413,24 +408,21 @@ void addRooms(std::shared_ptr<Lists> lists, QWidget* page)
                 return;
             const Record chosen = *room;
             applyRoomToggle(*lists->form, chosen, toggle);
-            // Read afresh, whatever the toggle did, on the room it acted on.
+            // Read afresh, whatever the toggle did, on the room it acted on; from the first room when the
+            // list no longer shows it.
             rooms->refresh();
-            if (const int row = rooms->model().rowOf(chosen.position); row >= 0)
-                rooms->setCurrentRow(row);
-            rooms->table()->setFocus();
+            if (!rooms->showRecord(chosen))
+                rooms->refresh();
+            rooms->focusRows();
         });
     }
-    tools->addStretch(1);
-    lists->form->addRow(tools, page);
+    tools.push_back(ui::stretch());
+    lists->form->addRow(ui::holder(ui::row(std::move(tools)), page), page);
 
-    auto* sums = new QHBoxLayout;
     auto* gross = totalLabel(page);
     auto* net = totalLabel(page);
     auto* rentNet = totalLabel(page);
-    sums->addWidget(gross);
-    sums->addWidget(net);
-    sums->addWidget(rentNet);
-    lists->form->addRow(QStringLiteral("Sum:"), sums, page);
+    lists->form->addRow(QStringLiteral("Sum:"), ui::holder(ui::row({gross, net, rentNet}), page), page);
     const auto compute = [lists, gross, net, rentNet] {
         BuildingListTotals& t = *lists->totals;
         RoomTotals sum;

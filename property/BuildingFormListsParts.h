@@ -12,10 +12,10 @@
 #include "ui/BrowseWindow.h"
 #include "ui/Call.h"
 #include "ui/FormWindow.h"
+#include "ui/Layout.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalBlocker>
@@ -44,7 +44,6 @@ struct LeaseFilterGroups {
 
     void add(ui::FormWindow& form, QWidget* page)
     {
-        auto* row = new QHBoxLayout;
         auto* status = new QComboBox(page);
         status->addItems(shell::choiceLists().leaseStatuses);
         auto* date = new QDateEdit(page);
@@ -52,14 +51,12 @@ struct LeaseFilterGroups {
         date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         date->setToolTip(QStringLiteral("Avtaledato"));
         QToolButton* today = toolButton(page, u"IVARE", QStringLiteral("Sett til dagens dato"));
-        row->addWidget(new QLabel(QStringLiteral("Avtalestatus:"), page));
-        row->addWidget(status);
-        row->addSpacing(12);
-        row->addWidget(new QLabel(QStringLiteral("Avtaledato:"), page));
-        row->addWidget(date);
-        row->addWidget(today);
-        row->addStretch(1);
-        form.addRow(row, page);
+        auto* statusLabel = new QLabel(QStringLiteral("Avtalestatus:"), page);
+        auto* dateLabel = new QLabel(QStringLiteral("Avtaledato:"), page);
+        form.addRow(
+            ui::holder(ui::row({statusLabel, status, ui::spacing(12), dateLabel, date, today, ui::stretch()}),
+                       page),
+            page);
         shows.push_back([status, date] {
             const QSignalBlocker a(status), b(date);
             status->setCurrentText(shell::glo().Avtale_status.text());

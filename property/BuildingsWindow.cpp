@@ -50,6 +50,7 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QDate>
+#include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -151,6 +152,10 @@ bool primeDroppedDocument(Record& r, const QString& bygningNr, const QString& fi
 
 struct BuildingsWindow::Impl {
     std::array<QToolButton*, 3> toggles{};
+    // The file drops of the tabs that take files and the drags of the lists that give rows, by the tab's
+    // caption.
+    QHash<QString, QPointer<ui::FileDrop>> drops;
+    QHash<QString, QPointer<ui::DragSource>> drags;
     LeaseJoins objects{L_B::AAR, L_B::AVTALE_NR};
     // The let shares of the rooms of the building last asked for, until the rooms are read again.
     std::optional<std::pair<QString, LetShares>> shares;
@@ -233,13 +238,11 @@ void BuildingsWindow::buildBuildings()
     ui::FilterBar* filters = page->addFilterBar();
     tenant_ = shell::addTenantFilter(*filters, lease::ids::BrowLeietakere,
                                      QStringLiteral("Tabell leietakere"), QString(), 18);
-    tenantName_ = filters->findChild<QLabel*>(QStringLiteral("navn"));
     ownership_ = shell::addOwnershipFilter(*filters);
 
     picture_ = page->addPictures(buildingPictureFields(), QSize(200, 160), BYG::BYGNING_NR,
                                  ui::boundNumber<bool>(glo().Vis_bilder),
                                  QStringLiteral("Om bilder skal vises, påvirker hurtigheten til tabellen"));
-    showPictures_ = page->findChild<QCheckBox*>();
     page->addBesideNote(QStringLiteral("Dra og slipp bygning til Tabell bygninger i relaterte tabeller "
                                        "(eiendommer/leieavtaler/leietakere)."),
                         200);
@@ -272,8 +275,10 @@ void BuildingsWindow::buildBuildings()
         if (const Record* row = buildings->currentRecord())
             glo().Bygning_nr = row->text(BYG::BYGNING_NR);
     });
-    new ui::DragSource(buildings, QStringLiteral("TabByg"),
-                       [buildings] { return buildings->currentRecord()->text(BYG::BYGNING_NR); });
+    d_->drags.insert(QStringLiteral("Bygninger"),
+                     new ui::DragSource(buildings, QStringLiteral("TabByg"), [buildings] {
+                         return buildings->currentRecord()->text(BYG::BYGNING_NR);
+                     }));
 }
 
 void BuildingsWindow::buildLeaseObjects()
@@ -381,15 +386,16 @@ void BuildingsWindow::buildLeaseObjects()
 void BuildingsWindow::buildFiles()
 {
     // Files dropped on a tab: each a new record of the highlighted building, through the tab's form.
-    const auto takeFiles = [this](ui::BrowseWindow* list, data::FieldRef field, auto prime,
+    const auto takeFiles = [this](const QString& tab, data::FieldRef field, auto prime,
                                   const QString& missing) {
         const auto primeFor = [this, prime](Record& r, const QString& file) {
             const Record* b = buildings()->currentRecord();
             return b && prime(r, b->text(BYG::BYGNING_NR), file);
         };
-        ui::takeDroppedFiles(
-            this, list,
-            {.storedIn = field, .prime = primeFor, .formMissing = missing, .then = reloadAfter()});
+        d_->drops.insert(
+            tab, ui::takeDroppedFiles(
+                     this, this->list(tab),
+                     {.storedIn = field, .prime = primeFor, .formMissing = missing, .then = reloadAfter()}));
     };
     {
         // The description as the catalogue shows it.
@@ -397,7 +403,7 @@ void BuildingsWindow::buildFiles()
             shell::documentsList(DOK::DOKUMENT_KEY3, {.picture = QString(), .kindIcons = false});
         ui::SheetPage* p = sheet()->addTab(QStringLiteral("Dokumenter"), std::move(s), byBuilding);
         ui::BrowseWindow* list = p->list();
-        takeFiles(list, DOK::FILNAVN, primeDroppedDocument,
+        takeFiles(QStringLiteral("Dokumenter"), DOK::FILNAVN, primeDroppedDocument,
                   QStringLiteral("Dokumentskjemaet er ikke tilgjengelig."));
         list->addOpenButton(DOK::FILNAVN, QStringLiteral("Åpne valgt dokument"), u"DOK.ICO");
         list->addFolderButton(DAT::DOKUMENTFILER, QStringLiteral("Windows utforsker dokumentkatalog"));
@@ -419,7 +425,7 @@ void BuildingsWindow::buildFiles()
     bar->addChoice(QStringLiteral("Kategori:"), shell::choiceLists().drawingCategories,
                    ui::boundText(glo().Tegning_kategori), {.allFirst = true});
     bar->addStretch();
-    takeFiles(list, TEG::FILNAVN, primeDroppedDrawing,
+    takeFiles(QStringLiteral("Tegninger"), TEG::FILNAVN, primeDroppedDrawing,
               QStringLiteral("Tegningsskjemaet er ikke tilgjengelig."));
     // "Kopier": a new drawing with the values of the highlighted one.
     QPushButton* copy = list->addButton(QStringLiteral("Kopier"));
@@ -476,6 +482,7 @@ void BuildingsWindow::buildRooms()
         glo().Bygning_nr = r->text(ROM::BYGNING_NR);
         return r->text(ROM::ROM_NR);
     });
+    d_->drags.insert(QStringLiteral("Rom"), roomDrag);
     roomDrag->alsoCarry(ui::kRoomBuildingDrag,
                         [list] { return list->currentRecord()->text(ROM::BYGNING_NR); });
 
@@ -622,13 +629,13 @@ QToolButton* BuildingsWindow::roomToggle(int n) const
 
 void BuildingsWindow::dropFiles(const QString& tab, const QList<QUrl>& urls)
 {
-    if (ui::FileDrop* drop = list(tab) ? list(tab)->table()->findChild<ui::FileDrop*>() : nullptr)
+    if (ui::FileDrop* drop = d_->drops.value(tab))
         drop->drop(urls);
 }
 
 QMimeData* BuildingsWindow::dragData(const QString& tab)
 {
-    auto* source = list(tab) ? list(tab)->findChild<ui::DragSource*>() : nullptr;
+    ui::DragSource* source = d_->drags.value(tab);
     return source ? source->dragData() : nullptr;
 }
 
@@ -662,13 +669,12 @@ QCoro::Task<> SelectBygninger(std::shared_ptr<ui::Context> context)
                               pictures::buildingArea)
                         .withLower(BYG::UTLEIBART_AREAL_BRUTTO, pictures::buildingArea)};
     desc.alternateRows = QColor(236, 255, 217);
-    desc.loadOnOpen = false; // read once its filters are set up
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
-    ui::FilterBar* filters = list->addFilterBar();
-    shell::addOwnershipFilter(*filters, QStringLiteral("Eierforhold"));
-    shell::addTenantFilter(*filters, lease::ids::SelectLeietakere, QStringLiteral("Tabell over leietakere"),
-                           QStringLiteral("Leietaker nr"), 0);
-    list->refresh();
+    desc.filters = {{[](ui::FilterBar& bar, ui::BrowseWindow&) {
+        shell::addOwnershipFilter(bar, QStringLiteral("Eierforhold"));
+        shell::addTenantFilter(bar, lease::ids::SelectLeietakere, QStringLiteral("Tabell over leietakere"),
+                               QStringLiteral("Leietaker nr"), 0);
+    }}};
+    ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
     co_await list->runModal();
 }
 

@@ -45,13 +45,11 @@ public:
 
     ui::BrowseWindow* buildings() const { return master(); }
     QLineEdit* tenantEntry() const { return tenant_; }
-    QLabel* tenantName() const { return tenantName_; }
     QComboBox* ownership() const { return ownership_; }
     QLabel* areaLabel() const { return areaLabel_; }
     QLabel* areaValue() const { return areaValue_; }
     QLabel* heatedValue() const { return heatedValue_; }
     QLabel* picture() const;
-    QCheckBox* showPictures() const { return showPictures_; }
     QPushButton* printButton() const { return print_; }
     QToolButton* roomToggle(int n) const; // 1 "utleibart", 2 "nettoareal", 3 "oppvarmet"
     QPushButton* updateBuildingButton() const { return updateBuilding_; }
@@ -80,13 +78,11 @@ private:
 
     std::unique_ptr<Impl> d_;
     QLineEdit* tenant_ = nullptr;
-    QLabel* tenantName_ = nullptr;
     QComboBox* ownership_ = nullptr;
     QLabel* areaLabel_ = nullptr;
     QLabel* areaValue_ = nullptr;
     QLabel* heatedValue_ = nullptr;
     ui::OwnerPicture* picture_ = nullptr;
-    QCheckBox* showPictures_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* updateBuilding_ = nullptr;
 };

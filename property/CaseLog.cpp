@@ -31,6 +31,7 @@
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/NamedPictures.h"
 #include "ui/ProcedureId.h"
 #include "ui/RowAction.h"
@@ -38,9 +39,7 @@
 
 #include <QCheckBox>
 #include <QDate>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -144,15 +143,8 @@ QCoro::Task<> answerEntry(QPointer<ui::BrowseWindow> list)
     const quint8 response = co_await ui::call(keep, form, ui::Insert);
     if (!list || response != ui::Completed)
         co_return;
-    const Record saved = keep->record(Tables::Log);
-    list->model().reloadAt(saved);
-    const int row = list->model().rowOf(saved.position);
-    if (row >= 0) {
-        list->setCurrentRow(row);
-        list->table()->fillView();
-    } else {
+    if (!list->showRecord(keep->record(Tables::Log), true))
         list->refresh();
-    }
 }
 
 void openAttachments(ui::Context& context, const Record& entry)
@@ -170,39 +162,40 @@ void openAttachments(ui::Context& context, const Record& entry)
 
 QCoro::Task<> logList(std::shared_ptr<ui::Context> context, bool browse)
 {
-    auto* window = new ui::BrowseWindow(context, logListSpec(browse, context));
-    QPointer<ui::BrowseWindow> self(window);
-
-    auto* header = new ui::FilterBar(context, window);
-    addUser(*context, *header, browse);
+    // The list reads the year its bar shows: this year when none is chosen.
     shell::glo().Aar = logYear(shell::glo().Aar.text(), QDate::currentDate());
+    ui::BrowseSpec desc = logListSpec(browse, context);
     const ui::Binding<QString> year{
         [] { return shell::glo().Aar.text(); },
         [](const QString& typed) { shell::glo().Aar = logYear(typed, QDate::currentDate()); }};
-    header->addText(QStringLiteral("År:"), year,
-                    {.widthChars = 8,
-                     .tip = QStringLiteral("Årstall"),
-                     .name = QStringLiteral("aar"),
-                     .pattern = QStringLiteral("[0-9]{0,4}")});
-    window->addAbove(header);
-    QObject::connect(header, &ui::FilterBar::changed, window, &ui::BrowseWindow::refresh);
+    desc.filters = {
+        {[browse](ui::FilterBar& bar, ui::BrowseWindow& list) { addUser(list.context(), bar, browse); }},
+        ui::filterText(QStringLiteral("År:"), year,
+                       {.widthChars = 8,
+                        .tip = QStringLiteral("Årstall"),
+                        .name = QStringLiteral("aar"),
+                        .pattern = QStringLiteral("[0-9]{0,4}")})};
+    if (browse)
+        desc.filters.push_back({[](ui::FilterBar& bar, ui::BrowseWindow& list) {
+            auto* report = new QToolButton(&bar);
+            report->setObjectName(QStringLiteral("rapport"));
+            report->setIcon(ui::Icons::get(u"Print"));
+            report->setToolTip(QStringLiteral("Rapporter for log"));
+            const ui::Callee reports(reports::ids::SelectRapport);
+            report->setEnabled(reports.available());
+            QObject::connect(report, &QToolButton::clicked, &list, [self = QPointer(&list), reports] {
+                shell::glo().Rapportkategori = QStringLiteral("Log");
+                ui::call(self->contextPointer(), reports, ui::NoRequest);
+            });
+            bar.addWidget(report);
+        }});
+    ui::BrowseWindow* window = ui::listWindow(context, std::move(desc));
+    QPointer<ui::BrowseWindow> self(window);
 
     QPlainTextEdit* comment = nullptr;
     QPushButton* answer = nullptr;
     QPushButton* openAll = nullptr;
     if (browse) {
-        auto* report = new QToolButton(header);
-        report->setObjectName(QStringLiteral("rapport"));
-        report->setIcon(ui::Icons::get(u"Print"));
-        report->setToolTip(QStringLiteral("Rapporter for log"));
-        const ui::Callee reports(reports::ids::SelectRapport);
-        report->setEnabled(reports.available());
-        QObject::connect(report, &QToolButton::clicked, window, [self, reports] {
-            shell::glo().Rapportkategori = QStringLiteral("Log");
-            ui::call(self->contextPointer(), reports, ui::NoRequest);
-        });
-        header->addWidget(report);
-
         comment = new QPlainTextEdit(window);
         comment->setObjectName(QStringLiteral("kommentar"));
         comment->setReadOnly(true);
@@ -291,16 +284,11 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
 {
     QPointer<ui::FormWindow> self(&form);
     // The links and texts on the left, the follow-up on the right, so that the form fits a screen.
-    auto* columns = new QWidget(tab);
-    auto* h = new QHBoxLayout(columns);
-    h->setContentsMargins(0, 0, 0, 0);
-    QWidget* page = new QWidget(columns);
-    page->setLayout(new QFormLayout);
-    auto* followUp = new QWidget(columns);
-    followUp->setLayout(new QFormLayout);
-    h->addWidget(page, 1);
-    h->addWidget(followUp, 1);
-    form.addRow(columns, tab);
+    QWidget* page = new QWidget(tab);
+    ui::layOut(page, ui::form({}));
+    auto* followUp = new QWidget(tab);
+    ui::layOut(followUp, ui::form({}));
+    form.addRow(ui::holder(ui::row({{page, 1}, {followUp, 1}}), tab), tab);
     const auto entry = [&](const char* prompt, data::FieldRef field, const char* tip,
                            const QString& picture = {}, QWidget* on = nullptr) {
         return form.addEntry(QString::fromUtf8(prompt), field,
@@ -366,7 +354,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
     handling->setToolTip(QStringLiteral("Må det handles?"));
     auto* group = new QGroupBox(QStringLiteral("Handling"), page);
     group->setObjectName(QStringLiteral("handlingGruppe"));
-    group->setLayout(new QFormLayout);
+    ui::layOut(group, ui::form({}));
     form.addRow(group, page);
     addCalendar(form,
                 entry("Frist for ev. Handling", LOG::FRIST_HANDLING, "Frist for ev. tiltak",
@@ -395,12 +383,7 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
     auto* note = new QLabel(
         QStringLiteral("Obs! Samlet informasjon som overføres til e-post er maks 256 tegn!"), &form);
     note->setWordWrap(true);
-    auto* mailRow = new QWidget(&form);
-    auto* mailLayout = new QHBoxLayout(mailRow);
-    mailLayout->setContentsMargins(0, 0, 0, 0);
-    mailLayout->addWidget(mail);
-    mailLayout->addWidget(note, 1);
-    form.addRow(mailRow, page);
+    form.addRow(ui::holder(ui::row({mail, {note, 1}}), &form), page);
     QObject::connect(mail, &QToolButton::clicked, &form, [self] { sendMail(*self); });
     form.enableWhile(
         mail, [](ui::FormWindow& f) { return !trimmed(f.record().text(LOG::SENDT_FORBINDELSE)).isEmpty(); });

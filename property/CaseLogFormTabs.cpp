@@ -30,6 +30,7 @@
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/NamedPictures.h"
 #include "ui/ProcedureId.h"
 #include "ui/RowAction.h"
@@ -38,7 +39,6 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QToolButton>
@@ -149,6 +149,15 @@ void buildDocuments(ui::FormWindow& form, QWidget* page)
             platform::messages().ask(QStringLiteral("Kan ikke slette fila: ") + file +
                                      QStringLiteral(" Feil: ") + target.errorString() + QLatin1Char('!'));
     };
+    const bool writable = mayEdit && !form.readOnly();
+    desc.fileDrop =
+        ui::ListFileDrop{.take = ui::FileDrop::Take::EachAddress,
+                         .taking = [self, writable] { return self && writable && self->storedRecord(); },
+                         .addressesDropped =
+                             [self](ui::BrowseWindow& list, const QList<QUrl>& urls) {
+                                 if (self)
+                                     addDroppedDocuments(*self, list, urls);
+                             }};
     ui::BrowseWindow* list = form.addChildList(
         page, std::move(desc),
         [](const Record& log) {
@@ -156,27 +165,19 @@ void buildDocuments(ui::FormWindow& form, QWidget* page)
         },
         mayEdit);
     list->setObjectName(QStringLiteral("dokumenter"));
-    const bool writable = mayEdit && !form.readOnly();
 
-    auto* row = new QWidget(page);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    const auto button = [&](QStringView icon, const QString& tip) {
-        QToolButton* b = iconButton(form, icon, tip);
-        h->addWidget(b);
-        return b;
-    };
-    QToolButton* choose = button(u"", QStringLiteral("Velg file"));
+    QToolButton* choose = iconButton(form, u"", QStringLiteral("Velg file"));
     choose->setText(QStringLiteral("..."));
-    QToolButton* rename = button(u"Oppdater", QStringLiteral("endrer navn, og eller kopierer filnavn"));
-    QToolButton* open = button(u"DOK", QStringLiteral("Åpne dokument"));
-    QToolButton* explorer = button(u"Explorer", QStringLiteral("Åpne dokument i Windows utforsker"));
-    auto* info = new QLabel(row);
+    QToolButton* rename =
+        iconButton(form, u"Oppdater", QStringLiteral("endrer navn, og eller kopierer filnavn"));
+    QToolButton* open = iconButton(form, u"DOK", QStringLiteral("Åpne dokument"));
+    QToolButton* explorer =
+        iconButton(form, u"Explorer", QStringLiteral("Åpne dokument i Windows utforsker"));
+    auto* info = new QLabel(page);
     info->setPixmap(ui::Icons::get(u"Info").pixmap(16, 16));
-    h->addWidget(info);
-    h->addWidget(new QLabel(QStringLiteral("Hent dokumenter fra Windows utforsker ved dra og slipp"), row),
-                 1);
-    form.addRow(row, page);
+    auto* dropNote =
+        new QLabel(QStringLiteral("Hent dokumenter fra Windows utforsker ved dra og slipp"), page);
+    form.addRow(ui::holder(ui::row({choose, rename, open, explorer, info, {dropNote, 1}}), page), page);
 
     QPointer<ui::BrowseWindow> documents(list);
     const auto follow = [self, documents, choose, rename, open, writable] {
@@ -210,10 +211,8 @@ void buildDocuments(ui::FormWindow& form, QWidget* page)
         changed.set(DOK::REG_IDENT, currentIdent());
         data::DataLayer& layer = self->context().data();
         layer.file(Tables::Dokumenter).record() = changed;
-        if (layer.relation(Tables::Dokumenter).update() == data::Result::Ok) {
-            model.reloadAt(layer.record(Tables::Dokumenter));
-            documents->setCurrentRow(std::max(0, model.rowOf(layer.record(Tables::Dokumenter).position)));
-        }
+        if (layer.relation(Tables::Dokumenter).update() == data::Result::Ok)
+            documents->showRecord(layer.record(Tables::Dokumenter));
     });
     QObject::connect(rename, &QToolButton::clicked, &form, [self, documents] {
         const Record* current = documents->currentRecord();
@@ -236,10 +235,8 @@ void buildDocuments(ui::FormWindow& form, QWidget* page)
         document.set(DOK::FILNAVN, kept);
         data::FileManager& file = self->context().data().file(Tables::Dokumenter);
         file.record() = document;
-        if (file.update() == data::Result::Ok) {
-            documents->model().reloadAt(document);
-            documents->setCurrentRow(std::max(0, documents->model().rowOf(document.position)));
-        }
+        if (file.update() == data::Result::Ok)
+            documents->showRecord(document);
     });
     QObject::connect(open, &QToolButton::clicked, &form, [documents] {
         if (const Record* current = documents->currentRecord())
@@ -247,12 +244,6 @@ void buildDocuments(ui::FormWindow& form, QWidget* page)
     });
     QObject::connect(explorer, &QToolButton::clicked, &form, [] {
         shell::Aapne_katalog(data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER));
-    });
-    auto* drop = new ui::FileDrop(list->table(), ui::FileDrop::Take::EachAddress);
-    drop->setTaking([self, writable] { return self && writable && self->storedRecord(); });
-    QObject::connect(drop, &ui::FileDrop::addressesDropped, list, [self, list](const QList<QUrl>& urls) {
-        if (self)
-            addDroppedDocuments(*self, *list, urls);
     });
 }
 

@@ -17,6 +17,7 @@
 #include "ui/FilterBar.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/Lookup.h"
 #include "ui/NamedPictures.h"
 #include "ui/ProcedureId.h"
@@ -26,11 +27,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableView>
 
 namespace eira::property {
 
@@ -156,12 +155,9 @@ void openStoredFile(const QString& path)
     shell::Aapne_fil_verb(QStringLiteral("Open"), path);
 }
 
-void paleGreenRows(QTableView* table)
+QColor paleGreenRows()
 {
-    QPalette p = table->palette();
-    p.setColor(QPalette::AlternateBase, QColor(0xE1, 0xFF, 0xE1));
-    table->setPalette(p);
-    table->setAlternatingRowColors(true);
+    return QColor(0xE1, 0xFF, 0xE1);
 }
 
 namespace {
@@ -222,10 +218,11 @@ QCoro::Task<> addDrawing(QPointer<ui::BrowseWindow> list, bool copy, QString dro
     const ui::Callee form(FormTegning);
     const quint8 answer = co_await ui::call(context, form, ui::Insert);
     if (list && answer == ui::Completed) {
-        // Read afresh from the start: the building or the category may have changed since.
+        // Read afresh: the building or the category may have changed since; from the start when the new
+        // drawing is not among the rows shown.
         list->refresh();
-        if (const int row = list->model().rowOf(context->record(Tables::Tegninger).position); row >= 0)
-            list->setCurrentRow(row);
+        if (!list->showRecord(context->record(Tables::Tegninger)))
+            list->refresh();
     }
 }
 
@@ -277,33 +274,34 @@ QCoro::Task<> BrowTegninger(std::shared_ptr<ui::Context> context)
         return {};
     };
     desc.insertTip = QStringLiteral("Ny tegning");
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
-    QPointer<ui::BrowseWindow> self(list);
-    paleGreenRows(list->table());
-
+    desc.alternateRows = paleGreenRows();
     // The building and the category above the list; a number no building has opens the buildings on it.
-    auto* header = new ui::FilterBar(context, list);
     ui::FilterBar::LookupOptions building = shell::buildingNumberLookup(12, QStringLiteral("bygning"));
     building.unknownOpensList = true;
-    header->addLookup(QStringLiteral("Bygning nr:"), ui::boundText(shell::glo().Bygning_nr), building);
-    header->addChoice(QStringLiteral("Tegn.kategori:"), shell::choiceLists().drawingCategories,
-                      ui::boundText(shell::glo().Tegning_kategori), {});
-    list->addAbove(header);
-    QObject::connect(header, &ui::FilterBar::changed, list, &ui::BrowseWindow::refresh);
-    QObject::connect(&list->model(), &QAbstractItemModel::modelReset, header, &ui::FilterBar::showValues);
-    auto* info = new ui::FilterBar(context, list);
-    auto* infoIcon = new QLabel(info);
-    infoIcon->setPixmap(ui::Icons::get(u"Info").pixmap(16, 16));
-    info->addWidget(infoIcon);
-    info->addLabel(QStringLiteral("Dra og slipp tegningsfiler fra Windows utforsker"));
-    info->addStretch();
-    list->addBelow(info);
-
-    // "&Ny" and "Kopi" make a drawing of the chosen building only.
-    if (QPushButton* insert = list->insertButton()) {
-        QObject::disconnect(insert, &QPushButton::clicked, nullptr, nullptr);
-        QObject::connect(insert, &QPushButton::clicked, list, [self] { addDrawing(self, false, {}); });
-    }
+    desc.filters = {
+        ui::filterLookup(QStringLiteral("Bygning nr:"), ui::boundText(shell::glo().Bygning_nr), building),
+        ui::filterChoice(QStringLiteral("Tegn.kategori:"), shell::choiceLists().drawingCategories,
+                         ui::boundText(shell::glo().Tegning_kategori))};
+    desc.below = [](ui::BrowseWindow& list) {
+        auto* info = new ui::FilterBar(list.contextPointer(), &list);
+        auto* infoIcon = new QLabel(info);
+        infoIcon->setPixmap(ui::Icons::get(u"Info").pixmap(16, 16));
+        info->addWidget(infoIcon);
+        info->addLabel(QStringLiteral("Dra og slipp tegningsfiler fra Windows utforsker"));
+        info->addStretch();
+        return ui::row({info});
+    };
+    // "&Ny" and "Kopi" make a drawing of the chosen building only; so does each file dropped.
+    desc.insertAction = [](ui::BrowseWindow& list) { addDrawing(&list, false, {}); };
+    desc.fileDrop = ui::ListFileDrop{.storedIn = TEG::FILNAVN,
+                                     .dropped = [](ui::BrowseWindow& list, const QStringList& files) {
+                                         if (!shell::glo().Bygning_nr.text().trimmed().isEmpty())
+                                             addDroppedDrawings(&list, files);
+                                     }};
+    ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
+    QPointer<ui::BrowseWindow> self(list);
+    // The bar shows the building and category as the rows were read with them.
+    QObject::connect(list, &ui::BrowseWindow::rowsReplaced, list, &ui::BrowseWindow::showFilterValues);
     QPushButton* copy = list->addButton(QStringLiteral("Kopi"), QStringLiteral("Kopier tegningen"));
     copy->setEnabled(list->mode() != ui::View && list->desc().form.available());
     QObject::connect(copy, &QPushButton::clicked, list, [self] { addDrawing(self, true, {}); });
@@ -318,12 +316,6 @@ QCoro::Task<> BrowTegninger(std::shared_ptr<ui::Context> context)
     explorer->setToolTip(QStringLiteral("Windows utfosker tegningskatalog"));
     QObject::connect(explorer, &QPushButton::clicked, list, [] {
         shell::Aapne_katalog(data::DataLayer::currentDataset().text(DAT::TEGNINGSFILER));
-    });
-    auto* drop = new ui::FileDrop(list->table(), TEG::FILNAVN);
-    QObject::connect(drop, &ui::FileDrop::dropped, list, [self](const QStringList& files) {
-        if (shell::glo().Bygning_nr.text().trimmed().isEmpty())
-            return;
-        addDroppedDrawings(self, files);
     });
     co_await list->runModal();
 }

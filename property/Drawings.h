@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class QTableView;
+class QColor;
 
 namespace eira::property {
 
@@ -24,7 +24,7 @@ QCoro::Task<> BrowTegninger(std::shared_ptr<ui::Context> context);
 // Opens the file of a document or drawing with the desktop's program for it.
 void openStoredFile(const QString& path);
 
-// Rows that alternate with a pale green, as the drawings and lease objects show theirs.
-void paleGreenRows(QTableView* table);
+// The pale green every second row of the drawings and lease objects lists shows.
+QColor paleGreenRows();
 
 } // namespace eira::property

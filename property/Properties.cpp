@@ -338,7 +338,6 @@ namespace {
 // The municipality filter's controls and what the list reads of them; shared
 // by the selection and the properties list.
 struct FilterState {
-    QPointer<ui::BrowseWindow> list;
     QString ownership;
 };
 
@@ -372,29 +371,30 @@ QCoro::Task<> SelectEiendom(std::shared_ptr<ui::Context> context)
     ui::BrowseSpec desc = propertyListSpec();
     desc.procedure = property::ids::SelectEiendom;
     desc.filterText = shell::sharedFilter();
+    // The filter entry keeps its text in the shared filter as it is taken.
     desc.rule = [filter](const Record& r) {
-        const QString text = filter->list && filter->list->filterEdit() ? filter->list->filterEdit()->text()
-                                                                        : shell::glo().Filter.text();
-        return passesPropertyFilter(r, {shell::glo().Kommunenummer.text(), filter->ownership, text});
+        return passesPropertyFilter(
+            r, {shell::glo().Kommunenummer.text(), filter->ownership, shell::glo().Filter.text()});
     };
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
-    filter->list = list;
-    auto* ownershipLabel = new QLabel(QStringLiteral("Eierforhold:"), list);
-    auto* ownership = new QComboBox(list);
-    ownership->setObjectName(QStringLiteral("eierforhold"));
-    // The selection's own ownership filter, blank at every opening.
-    ownership->addItems({QString(), QStringLiteral("Alle"), QStringLiteral("Eid"), QStringLiteral("Leid"),
-                         QStringLiteral("Driftet"), QStringLiteral("Festet")});
-    ownershipLabel->setBuddy(ownership);
-    list->addAbove(ui::holder(
-        ui::column({municipalityFilter(list, list), ui::row({ownershipLabel, ownership, ui::stretch()})}),
-        list));
-    QPointer<ui::BrowseWindow> self(list);
-    QObject::connect(ownership, &QComboBox::currentTextChanged, list, [self, filter](const QString& text) {
-        filter->ownership = text;
-        if (self)
-            self->refresh();
-    });
+    desc.above = [filter](ui::BrowseWindow& list) {
+        auto* ownershipLabel = new QLabel(QStringLiteral("Eierforhold:"), &list);
+        auto* ownership = new QComboBox(&list);
+        ownership->setObjectName(QStringLiteral("eierforhold"));
+        // The selection's own ownership filter, blank at every opening.
+        ownership->addItems({QString(), QStringLiteral("Alle"), QStringLiteral("Eid"), QStringLiteral("Leid"),
+                             QStringLiteral("Driftet"), QStringLiteral("Festet")});
+        ownershipLabel->setBuddy(ownership);
+        QPointer<ui::BrowseWindow> self(&list);
+        QObject::connect(ownership, &QComboBox::currentTextChanged, &list,
+                         [self, filter](const QString& text) {
+                             filter->ownership = text;
+                             if (self)
+                                 self->refresh();
+                         });
+        return ui::column(
+            {municipalityFilter(&list, &list), ui::row({ownershipLabel, ownership, ui::stretch()})});
+    };
+    ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
     co_await list->runModal();
 }
 

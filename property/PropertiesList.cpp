@@ -233,8 +233,10 @@ ui::BrowseWindow* childList(std::shared_ptr<ui::Context> context, ui::BrowseSpec
                             quint8 mode, ui::BrowseWindow* parent,
                             std::function<QVariantList(const Record&)> range)
 {
-    auto* list = new ui::BrowseWindow(std::move(context), std::move(desc), page, mode);
-    list->closeButton()->hide();
+    desc.parent = page;
+    desc.mode = mode;
+    desc.closeButton = false;
+    ui::BrowseWindow* list = ui::listWindow(std::move(context), std::move(desc));
     list->follow(parent, std::move(range));
     return list;
 }
@@ -357,17 +359,17 @@ QCoro::Task<> BrowEiendommer(std::shared_ptr<ui::Context> context)
 
     // Eiendommer: the properties with their filters and the property's picture.
     QWidget* propertiesPage = pageWith(sheet, QStringLiteral("Eiendommer"));
-    auto ownership = std::make_shared<QPointer<QComboBox>>();
-    auto filterEdit = std::make_shared<QPointer<QLineEdit>>();
-    const auto rule = [filterEdit](const Record& r) {
-        const QString text = *filterEdit ? (*filterEdit)->text() : shell::glo().Filter.text();
-        return passesPropertyFilter(
-            r, {shell::glo().Kommunenummer.text(), shell::glo().Eierforhold.text(), text});
+    // The filter entry keeps its text in the shared filter as it is taken.
+    const auto rule = [](const Record& r) {
+        return passesPropertyFilter(r, {shell::glo().Kommunenummer.text(), shell::glo().Eierforhold.text(),
+                                        shell::glo().Filter.text()});
     };
-    auto* properties = new ui::BrowseWindow(context, propertiesSpec(rule), propertiesPage, listMode);
+    ui::BrowseSpec propertiesDesc = propertiesSpec(rule);
+    propertiesDesc.parent = propertiesPage;
+    propertiesDesc.mode = listMode;
+    propertiesDesc.closeButton = false;
+    ui::BrowseWindow* properties = ui::listWindow(context, std::move(propertiesDesc));
     properties->setObjectName(QStringLiteral("eiendommer"));
-    properties->closeButton()->hide();
-    *filterEdit = properties->filterEdit();
     auto* ownershipLabel = new QLabel(QStringLiteral("Eierforhold:"), propertiesPage);
     auto* ownershipBox =
         new ui::BoundChoice(shell::choiceLists().ownershipKinds, ui::boundText(shell::glo().Eierforhold),
@@ -501,7 +503,7 @@ QCoro::Task<> BrowEiendommer(std::shared_ptr<ui::Context> context)
     documentsInfo->setToolTip(QStringLiteral("Legg til dokumenter fra windows utforsker mede dra/slipp"));
     ui::layOut(documentsPage, ui::column({documents, documentsInfo}));
     QObject::connect(documents, &ui::BrowseWindow::rowChanged, sheet, [sheet, documentsPage, d] {
-        const bool any = d && d->model().rowCount() > 0;
+        const bool any = d && d->hasRows();
         sheet->setTabText(sheet->indexOf(documentsPage),
                           any ? QStringLiteral("Dokumenter...") : QStringLiteral("Dokumenter"));
     });

@@ -15,18 +15,16 @@
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/NamedPictures.h"
 #include "ui/ProcedureId.h"
 
-#include <QBoxLayout>
 #include <QCheckBox>
-#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTabWidget>
 
 namespace eira::property {
@@ -168,6 +166,8 @@ void buildLeases(ui::FormWindow& form, QWidget* page)
     desc.columns = {year, ui::shown(L_R::AVTALE_NR, QStringLiteral("Avtale nr"), QStringLiteral("@n7B")),
                     name, status,
                     ui::shown(L_R::LEIETAKERS_ANDEL, QStringLiteral("Andel %"), ui::pictures::index)};
+    // Every column shows whole: the form grows to the list rather than cutting the status.
+    desc.wideAsColumns = true;
     // Offers and finished leases are left out while the process-wide option says so.
     desc.rule = [lease](const Record& r) {
         if (shell::glo().Skjul_avsluttet == 0)
@@ -183,12 +183,6 @@ void buildLeases(ui::FormWindow& form, QWidget* page)
         },
         false);
     list->setObjectName(QStringLiteral("leieavtaler"));
-    // Every column shows whole: the form grows to the list rather than cutting the status.
-    int columns = 0;
-    for (int c = 0; c < list->model().columnCount(); ++c)
-        columns += list->table()->columnWidth(c);
-    list->table()->setMinimumWidth(columns + 2 * list->table()->frameWidth() +
-                                   list->table()->verticalScrollBar()->sizeHint().width());
     QObject::connect(hide, &ui::BoundCheck::accepted, list, [list] { list->refresh(); });
 
     struct Opens {
@@ -209,7 +203,7 @@ void buildLeases(ui::FormWindow& form, QWidget* page)
         });
     }
     const auto follow = [list, buttons, opens] {
-        const bool rows = list->model().rowCount() > 0;
+        const bool rows = list->hasRows();
         for (size_t i = 0; i < buttons.size(); ++i)
             buttons[i]->setEnabled(rows && ui::Callee(opens[i].id).available());
     };
@@ -348,12 +342,14 @@ QCoro::Task<> BrowRom(std::shared_ptr<ui::Context> context)
     desc.filterEntry = false;
     desc.form = FormRom;
     desc.range = [buildingNr](ui::Context&) { return QVariantList{buildingNr}; };
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
-    auto* heading = new QLabel(list);
-    heading->setObjectName(QStringLiteral("bygning"));
-    heading->setText(QStringLiteral("Bygning nr: ") + room.text(ROM::BYGNING_NR).trimmed() +
-                     QStringLiteral("  ") + kBuildingOfRoom.nameFor(context->data(), buildingNr));
-    list->addAbove(heading);
+    desc.above = [room, buildingNr](ui::BrowseWindow& list) {
+        auto* heading = new QLabel(&list);
+        heading->setObjectName(QStringLiteral("bygning"));
+        heading->setText(QStringLiteral("Bygning nr: ") + room.text(ROM::BYGNING_NR).trimmed() +
+                         QStringLiteral("  ") + kBuildingOfRoom.nameFor(list.context().data(), buildingNr));
+        return ui::row({heading});
+    };
+    ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
     if (!room.text(ROM::ROM_NR).isEmpty())
         list->locate(room.text(ROM::ROM_NR));
     co_await list->runModal();

@@ -214,10 +214,11 @@ TEST_F(BuildingsListTest, OwnershipFreeTextAndTenantFiltersNarrowRowsAndTotals)
     }
     glo().Fra_leietaker = QStringLiteral("T1");
     w->reload();
-    EXPECT_EQ(w->tenantName()->text(), QStringLiteral("Leietaker En"));
+    EXPECT_EQ(w->buildings()->parentWidget()->findChild<QLabel*>(QStringLiteral("navn"))->text(),
+              QStringLiteral("Leietaker En"));
     glo().Fra_leietaker = QStringLiteral("T9");
     w->reload();
-    EXPECT_EQ(w->tenantName()->text(), QString());
+    EXPECT_EQ(w->buildings()->parentWidget()->findChild<QLabel*>(QStringLiteral("navn"))->text(), QString());
 }
 
 TEST_F(BuildingsListTest, TotalsCoverTheWholeFilteredRangeNotOnlyThePageShown)
@@ -693,7 +694,7 @@ TEST_F(BuildingsListTest, ThePictureFollowsTheSelectedBuildingWhilePicturesAreSh
         const QImage shown = w->picture()->pixmap().toImage();
         return !shown.isNull() && shown.pixelColor(shown.width() / 2, shown.height() / 2) == QColor(Qt::red);
     };
-    EXPECT_TRUE(w->showPictures()->isChecked());
+    EXPECT_TRUE(w->buildings()->parentWidget()->findChild<QCheckBox*>()->isChecked());
     EXPECT_TRUE(red());
     EXPECT_TRUE(caption());
 
@@ -704,7 +705,7 @@ TEST_F(BuildingsListTest, ThePictureFollowsTheSelectedBuildingWhilePicturesAreSh
     EXPECT_TRUE(red());
 
     // Not shown: the frame empties at once and stays empty on the next selection.
-    w->showPictures()->setChecked(false);
+    w->buildings()->parentWidget()->findChild<QCheckBox*>()->setChecked(false);
     EXPECT_EQ(glo().Vis_bilder, 0);
     EXPECT_TRUE(w->picture()->pixmap().isNull());
     EXPECT_FALSE(caption());
@@ -712,7 +713,7 @@ TEST_F(BuildingsListTest, ThePictureFollowsTheSelectedBuildingWhilePicturesAreSh
     w->buildings()->setCurrentRow(0);
     EXPECT_TRUE(w->picture()->pixmap().isNull());
 
-    w->showPictures()->setChecked(true);
+    w->buildings()->parentWidget()->findChild<QCheckBox*>()->setChecked(true);
     EXPECT_EQ(glo().Vis_bilder, 1);
     EXPECT_TRUE(red());
 }

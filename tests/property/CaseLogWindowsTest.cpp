@@ -306,12 +306,14 @@ TEST_F(CaseLogWindowsTest, NewEntryStartsInTheYearAndHidesWhatHangsOnItUntilSave
 TEST_F(CaseLogWindowsTest, ABlankYearStartsAsTheCurrentYear)
 {
     const QString thisYear = QString::number(QDate::currentDate().year());
+    entry("OLA", thisYear, "I år");
     shell::glo().Aar = QString();
     ui::BrowseWindow* list = openList();
     ASSERT_NE(list, nullptr);
     auto* year = list->findChild<QLineEdit*>("aar");
     ASSERT_NE(year, nullptr);
     EXPECT_EQ(year->text(), thisYear);
+    EXPECT_EQ(list->model().rowCount(), 1) << "the rows of the year the bar shows";
     EXPECT_EQ(shell::glo().Aar.text(), thisYear);
 
     test::typeInto(year, QString());
