@@ -743,7 +743,7 @@ std::function<std::optional<data::Record>(Context&)> callersRecord(data::TableRe
                                                                    std::vector<data::FieldRef> fields)
 {
     return [table, key, fields = std::move(fields)](Context& context) -> std::optional<data::Record> {
-        if (context.Foresporsel() != Select || fields.empty())
+        if (context.request() != Select || fields.empty())
             return std::nullopt;
         const data::Record& caller = context.record(table);
         QVariantList values;
