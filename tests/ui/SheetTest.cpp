@@ -717,3 +717,34 @@ TEST_F(SheetTest, ALookupsNameFoundLaterNeverPushesTheEntriesAfterItOverTheirNei
             << placed[i - 1]->metaObject()->className() << " runs under the "
             << placed[i]->metaObject()->className() << " after it";
 }
+
+// A sheet page's filters declared in its list's description stand in a bar of the page, as one the page
+// adds: a value accepted there reads the whole sheet again, its tabs included.
+TEST_F(SheetTest, AFilterOfAListsDescriptionReloadsTheWholeSheet)
+{
+    addRows();
+    auto* window = new ProcedureWindow(context, ui::ProcedureId{"BrowTest"});
+    auto* sheet = new Sheet(window, NoRequest);
+    BrowseSpec desc = buildings();
+    desc.filters = {
+        filterChoice("Postnr:", {"0150", "5003"}, postalCodeBinding(), {.allFirst = true, .name = "postnr"}),
+        filterStretch()};
+    SheetPage* first = sheet->setMaster("Bygninger", desc);
+    sheet->addTab("Rom", rooms(), [](const Record& b) { return QVariantList{b.value(BYG::BYGNING_NR)}; });
+    sheet->reload();
+    window->show();
+    settle();
+    auto* choice = first->findChild<QComboBox*>("postnr");
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(sheet->master()->findChild<QComboBox*>("postnr"), nullptr) << "in the page, not in the list";
+    EXPECT_EQ(column(sheet->list("Rom")), QStringList({"101", "102"}));
+
+    choice->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End); // the last choice, "5003"
+    settle();
+    EXPECT_EQ(postalCode, "5003");
+    EXPECT_EQ(column(sheet->master()), QStringList({"1001"}));
+    EXPECT_EQ(column(sheet->list("Rom")), QStringList({"201"})) << "the tab follows the master read again";
+    window->close();
+    settle();
+}
