@@ -20,12 +20,11 @@
 #include "ui/FilterBar.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 
 #include <QCheckBox>
 #include <QDate>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -35,6 +34,8 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
+
+#include <vector>
 
 namespace eira::reports {
 
@@ -190,8 +191,14 @@ private:
     QWidget* tabBar(ReportTab tab)
     {
         auto* page = new QWidget(list_);
-        auto* rows = new QVBoxLayout(page);
-        rows->setContentsMargins(0, 0, 0, 0);
+        ui::FilterBar* bar = tabFields(tab);
+        ui::layOut(page, ui::column(bar ? std::vector<ui::Place>{bar} : std::vector<ui::Place>{}).bare());
+        return page;
+    }
+
+    // The fields of a category's tab, where it has any.
+    ui::FilterBar* tabFields(ReportTab tab)
+    {
         switch (tab) {
         case ReportTab::Properties: {
             ui::FilterBar* bar = newBar();
@@ -202,8 +209,7 @@ private:
                                         ui::boundText(glo().Til_eiendom), 20,
                                         QStringLiteral("Tabell eiendommer"), kPropertyCheck, false));
             bar->addStretch();
-            rows->addWidget(bar);
-            break;
+            return bar;
         }
         case ReportTab::Leases: {
             ui::FilterBar* bar = newBar();
@@ -241,8 +247,7 @@ private:
             Q_UNUSED(index);
             bar->addDate(QStringLiteral("Indeks dato:"), ui::boundNumber<qint32>(glo().Indeks_dato), {});
             bar->addStretch();
-            rows->addWidget(bar);
-            break;
+            return bar;
         }
         case ReportTab::Conditions: {
             ui::FilterBar* bar = newBar();
@@ -263,23 +268,21 @@ private:
                             QStringLiteral("Investering")},
                            ui::boundText(glo().Ansvar), {});
             bar->addStretch();
-            rows->addWidget(bar);
-            break;
+            return bar;
         }
         case ReportTab::FdvObjects: {
             ui::FilterBar* bar = newBar();
             bar->addText(QStringLiteral("Objekt ID::"), ui::boundText(glo().Serienummer),
                          {.maxLength = 50, .widthChars = 20});
             bar->addStretch();
-            rows->addWidget(bar);
-            break;
+            return bar;
         }
         case ReportTab::Buildings:
         case ReportTab::Log:
         case ReportTab::Others:
             break;
         }
-        return page;
+        return nullptr;
     }
 
     static QCoro::Task<> chooseLease(std::shared_ptr<ui::Context> context, QPointer<ui::FilterBar> bar)
@@ -316,11 +319,8 @@ private:
     {
         auto* panel = new QWidget(list_);
         panel->setObjectName(QStringLiteral("underArket"));
-        auto* rows = new QVBoxLayout(panel);
-        rows->setContentsMargins(0, 0, 0, 0);
 
         // Each field in a bar of its own, so that it is shown or hidden with its prompt.
-        auto* firstRow = new QHBoxLayout;
         ui::FilterBar* ownership = newBar();
         ownership->addChoice(QStringLiteral("Eierforhold:"), shell::choiceLists().ownershipKinds,
                              ui::boundText(glo().Eierforhold), {});
@@ -336,10 +336,6 @@ private:
         status->addChoice(QStringLiteral("Avtalestatus:"), shell::choiceLists().leaseStatuses,
                           ui::boundText(glo().Avtale_status), {});
         fields_[int(ReportField::LeaseStatus)] = status;
-        for (ui::FilterBar* bar : {ownership, year, status})
-            firstRow->addWidget(bar);
-        firstRow->addStretch(1);
-        rows->addLayout(firstRow);
 
         ui::FilterBar* buildings = newBar();
         names_.push_back(addChecked(buildings, context_, QStringLiteral("Fra bygning nr:"),
@@ -350,7 +346,6 @@ private:
                                     QStringLiteral("Tabell bygninger"), kBuildingCheck, true));
         buildings->addStretch();
         fields_[int(ReportField::BuildingRange)] = buildings;
-        rows->addWidget(buildings);
 
         ui::FilterBar* tenants = newBar();
         names_.push_back(addChecked(tenants, context_, QStringLiteral("Fra leietaker nr:"),
@@ -361,7 +356,6 @@ private:
                                     QStringLiteral("Tabell leietakere"), kTenantCheck, true));
         tenants->addStretch();
         fields_[int(ReportField::TenantRange)] = tenants;
-        rows->addWidget(tenants);
 
         ui::FilterBar* second = newBar();
         second->addText(QStringLiteral("År:"), ui::boundText(glo().Aar),
@@ -371,9 +365,7 @@ private:
                          .pattern = QStringLiteral("[0-9]{0,4}")});
         second->addStretch();
         fields_[int(ReportField::SecondYear)] = second;
-        rows->addWidget(second);
 
-        auto* copies = new QHBoxLayout;
         auto* copiesLabel = new QLabel(QStringLiteral("Kopier:"), panel);
         auto* count = new QSpinBox(panel);
         count->setObjectName(QStringLiteral("kopier"));
@@ -388,18 +380,12 @@ private:
         page->setValue(std::max(1, int(glo().Pageno)));
         pageLabel->setBuddy(page);
         QObject::connect(page, &QSpinBox::valueChanged, panel, [](int v) { glo().Pageno = v; });
-        copies->addWidget(copiesLabel);
-        copies->addWidget(count);
-        copies->addSpacing(16);
-        copies->addWidget(pageLabel);
-        copies->addWidget(page);
-        copies->addStretch(1);
-        auto* copiesRow = new QWidget(panel);
-        copiesRow->setObjectName(QStringLiteral("kopierRad"));
-        copiesRow->setLayout(copies);
-        copies->setContentsMargins(0, 0, 0, 0);
-        rows->addWidget(copiesRow);
-        copies_ = copiesRow;
+        copies_ = ui::holder(ui::row({copiesLabel, count, ui::spacing(16), pageLabel, page, ui::stretch(1)}),
+                             panel);
+        copies_->setObjectName(QStringLiteral("kopierRad"));
+        ui::layOut(panel, ui::column({ui::row({ownership, year, status, ui::stretch(1)}), buildings, tenants,
+                                      second, copies_})
+                              .bare());
         return panel;
     }
 
@@ -407,32 +393,26 @@ private:
     {
         auto* panel = new QGroupBox(list_);
         panel->setObjectName(QStringLiteral("innstillinger"));
-        auto* form = new QFormLayout(panel);
+        std::vector<ui::FormLine> rows;
         const QString programs = QStringLiteral("Program filer|*.exe|Alle filer|*.*");
         const QString libraries = QStringLiteral("Rapportfiler|*.txr|Alle filer|*.*");
         const auto pathRow = [&](const QString& prompt, auto& value, const QString& title,
                                  const QString& filter) {
-            auto* row = new QHBoxLayout;
-            auto* entry = new QLineEdit(value.text(), panel);
-            entry->setMaxLength(255);
+            auto* entry = new ui::BoundText(ui::boundText(value), panel, {.maxLength = 255});
             auto* more = new QToolButton(panel);
             more->setText(QStringLiteral("..."));
-            row->addWidget(entry, 1);
-            row->addWidget(more);
             auto* label = new QLabel(prompt, panel);
             label->setBuddy(entry);
-            form->addRow(label, row);
-            QObject::connect(entry, &QLineEdit::editingFinished, panel, [this, entry, &value] {
-                value = entry->text();
-                reset();
-            });
+            rows.emplace_back(label, ui::row({{entry, 1}, more}));
+            // Every path left in the entry resets the window, a changed one or not.
+            QObject::connect(entry, &QLineEdit::editingFinished, panel, [this] { reset(); });
             QObject::connect(more, &QToolButton::clicked, panel, [this, entry, &value, title, filter] {
                 const std::optional<QString> chosen =
                     platform::fileDialogs().chooseFile(title, filter, entry->text());
                 if (!chosen)
                     return;
                 value = *chosen;
-                entry->setText(value.text());
+                entry->showValue();
                 reset();
             });
         };
@@ -444,15 +424,16 @@ private:
                 QStringLiteral("Velg rapportfile"), libraries);
         pathRow(QStringLiteral("Programfile regneark:"), glo().RegnearkFile,
                 QStringLiteral("Velg en programfile"), programs);
-        form->addRow(
+        rows.emplace_back(
             new ui::BoundCheck(QStringLiteral("Docx-format"), ui::boundNumber<bool>(glo().Docx), panel));
-        form->addRow(
+        rows.emplace_back(
             new ui::BoundCheck(QStringLiteral("Xlsx-format"), ui::boundNumber<bool>(glo().Xlsx), panel));
         designer_ = new QToolButton(panel);
         designer_->setObjectName(QStringLiteral("rapportgenerator"));
         designer_->setIcon(ui::Icons::get(u"rwriter"));
         designer_->setToolTip(QStringLiteral("Start rapportgenerator"));
-        form->addRow(designer_);
+        rows.emplace_back(designer_);
+        ui::layOut(panel, ui::form(std::move(rows)));
         QObject::connect(designer_, &QToolButton::clicked, panel, [] {
             startReportProgram(glo().RappGenFile.text(),
                                listDesignerArguments(glo().StandardRapportFile.text()));
