@@ -226,9 +226,9 @@ GabImportWindow::GabImportWindow(std::shared_ptr<ui::Context> context)
     // after the text) and its tips for cut cells.
     const auto list = [this](QAbstractTableModel* model, std::function<int(const QString&)> locate) {
         auto* view = new ui::BrowseTable(this);
-        connect(view, &ui::BrowseTable::locate, this, [view, locate](const QString& typed) {
+        connect(view, &ui::BrowseTable::locate, this, [view, model, locate](const QString& typed) {
             const int row = locate(typed);
-            if (row >= 0 && row < view->model()->rowCount())
+            if (row >= 0 && row < model->rowCount())
                 view->selectRow(row);
         });
         view->setModel(model);
