@@ -14,7 +14,6 @@
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
-#include "ui/FileDrop.h"
 #include "ui/FilterBar.h"
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
@@ -164,19 +163,22 @@ ImportWindow::ImportWindow(std::shared_ptr<ui::Context> context)
         co_await ui::FormWindow::run(std::move(c), std::move(design));
     };
     desc.form = form;
-    files_ = new ui::BrowseWindow(contextPointer(), std::move(desc), filesPage, ui::NoRequest);
+    desc.parent = filesPage;
+    desc.mode = ui::NoRequest;
+    // A file dropped makes a new import file of the building shown, none while no building is chosen.
+    QPointer<ImportWindow> self(this);
+    desc.fileDrop = ui::ListFileDrop{.storedIn = IMP::FILNAVN,
+                                     .dropped = [self](ui::BrowseWindow&, const QStringList& paths) {
+                                         if (self && !glo().Bygning_nr.text().trimmed().isEmpty())
+                                             self->insertDropped(paths);
+                                     }};
+    files_ = ui::listWindow(contextPointer(), std::move(desc));
     files_->setObjectName(QStringLiteral("importfiler"));
     auto* info = new QLabel(filesPage);
     info->setPixmap(ui::Icons::get(u"Info").pixmap(16, 16));
     auto* dropNote = new QLabel(QStringLiteral("Dra og slipp filer fra Windows utforsker"), filesPage);
     ui::layOut(filesPage, ui::column({{files_, 1}, ui::row({info, dropNote, ui::stretch(1)})}));
     tabs_->addTab(filesPage, QStringLiteral("Importfiler"));
-    auto* drop = new ui::FileDrop(files_->table(), IMP::FILNAVN);
-    QPointer<ImportWindow> self(this);
-    connect(drop, &ui::FileDrop::dropped, this, [self](const QStringList& paths) {
-        if (self && !glo().Bygning_nr.text().trimmed().isEmpty())
-            self->insertDropped(paths);
-    });
 
     missingPage_ = new QWidget(tabs_);
     auto* missingNote = new QLabel(

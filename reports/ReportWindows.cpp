@@ -159,7 +159,6 @@ public:
         settings_ = settingsPanel();
         list_->addBelow(settings_);
 
-        print_ = list_->selectButton();
         addPrinting(list_, context_, false);
         auto* copy =
             list_->addButton(QStringLiteral("Kopi"), QStringLiteral("Ny rapport med feltene fra den valgte"));
@@ -170,11 +169,11 @@ public:
             settingsShown_ = index == 1;
             reset();
         });
-        QObject::connect(list_->tabs(), &QTabBar::currentChanged, list_, [this] { reset(); });
+        QObject::connect(list_, &ui::BrowseWindow::tabChanged, list_, [this] { reset(); });
         reset();
     }
 
-    ReportTab tab() const { return ReportTab(std::max(0, list_->tabs()->currentIndex())); }
+    ReportTab tab() const { return ReportTab(list_->currentTab()); }
 
 private:
     ui::FilterBar* newBar()
@@ -506,7 +505,6 @@ private:
     QWidget* settings_ = nullptr;
     QWidget* copies_ = nullptr;
     QWidget* under_ = nullptr;
-    QPushButton* print_ = nullptr;
     QToolButton* designer_ = nullptr;
     QWidget* fields_[6] = {};
     std::vector<ui::FilterBar*> bars_;
@@ -536,7 +534,7 @@ QCoro::Task<> reportList(std::shared_ptr<ui::Context> context)
     desc.rule = [holder](const Record& r) {
         return !*holder || listedUnder((*holder)->tab(), r.text(RAP::RAPPKAT));
     };
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
+    auto* list = ui::listWindow(context, std::move(desc));
     auto window = std::make_shared<ReportListWindow>(context, list);
     *holder = window.get();
     window->build();
@@ -561,7 +559,7 @@ QCoro::Task<> selectionList(std::shared_ptr<ui::Context> context)
     desc.rule = [](const Record& r) {
         return offeredFor(glo().Rapportkategori.text(), r.text(RAP::RAPPKAT));
     };
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
+    auto* list = ui::listWindow(context, std::move(desc));
     addComment(list);
     addPrinting(list, context, true);
     if (!glo().Siste_rapport.text().trimmed().isEmpty())
