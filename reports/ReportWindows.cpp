@@ -52,10 +52,10 @@ using data::Record;
 using shell::glo;
 
 // The tips that name the printer reports go to, renewed whenever it changes.
-void showPrinter(QPushButton* print, QPushButton* printer)
+void showPrinter(ui::BrowseWindow* list, QPushButton* printer)
 {
     const QString device = clipped(glo().PrinterDevice.text());
-    print->setToolTip(QStringLiteral("Skriv ut valgt rapport til: ") + device);
+    list->setSelectTip(QStringLiteral("Skriv ut valgt rapport til: ") + device);
     printer->setToolTip(QStringLiteral("Valgt skriver: ") + device);
 }
 
@@ -71,27 +71,27 @@ QCoro::Task<> printHighlighted(std::shared_ptr<ui::Context> context, QPointer<ui
         glo().Siste_rapport = context->record(Tables::Rapport).text(RAP::RAPPORT);
 }
 
-// "&Skriv ut" and a double click print without closing the list, and "Skriver" chooses the
-// printer; both lists share them.
-QPushButton* addPrinting(ui::BrowseWindow* list, std::shared_ptr<ui::Context> context, bool remember)
+// "&Skriv ut" and a double click print without closing the list; both lists share it.
+void printWhenSelected(ui::BrowseSpec& desc, std::shared_ptr<ui::Context> context, bool remember)
 {
-    QPushButton* print = list->selectButton();
-    QObject::disconnect(print, &QPushButton::clicked, list, nullptr);
-    QObject::disconnect(list->table(), &QAbstractItemView::doubleClicked, list, nullptr);
-    QPointer<ui::BrowseWindow> guarded(list);
-    const auto printNow = [context, guarded, remember] { printHighlighted(context, guarded, remember); };
-    QObject::connect(print, &QPushButton::clicked, list, printNow);
-    QObject::connect(list->table(), &QAbstractItemView::doubleClicked, list, printNow);
+    desc.selectAction = [context, remember](ui::BrowseWindow& list) {
+        printHighlighted(context, QPointer<ui::BrowseWindow>(&list), remember);
+    };
+}
+
+// "Skriver" chooses the printer that "&Skriv ut" prints to; both lists share it.
+QPushButton* addPrinterChoice(ui::BrowseWindow* list)
+{
     QPushButton* printer = list->addButton(QStringLiteral("S&kriver"));
     printer->setIcon(ui::Icons::get(u"print"));
-    QObject::connect(printer, &QPushButton::clicked, list, [print, printer] {
+    QObject::connect(printer, &QPushButton::clicked, list, [list, printer] {
         const std::optional<QString> chosen = platform::printerDialogs().choosePrinter(
             QStringLiteral("Velg skriver"), glo().PrinterDevice.text());
         if (chosen)
             glo().PrinterDevice = *chosen;
-        showPrinter(print, printer);
+        showPrinter(list, printer);
     });
-    showPrinter(print, printer);
+    showPrinter(list, printer);
     return printer;
 }
 
@@ -159,7 +159,7 @@ public:
         settings_ = settingsPanel();
         list_->addBelow(settings_);
 
-        addPrinting(list_, context_, false);
+        addPrinterChoice(list_);
         auto* copy =
             list_->addButton(QStringLiteral("Kopi"), QStringLiteral("Ny rapport med feltene fra den valgte"));
         copy->setObjectName(QStringLiteral("kopi"));
@@ -444,8 +444,7 @@ private:
     void reset()
     {
         const ReportTab current = tab();
-        list_->tabs()->setVisible(!settingsShown_);
-        list_->table()->setVisible(!settingsShown_);
+        list_->setRowsShown(!settingsShown_);
         comment_->setVisible(!settingsShown_);
         tabFields_->setVisible(!settingsShown_);
         tabFields_->setCurrentIndex(int(current));
@@ -534,6 +533,7 @@ QCoro::Task<> reportList(std::shared_ptr<ui::Context> context)
     desc.rule = [holder](const Record& r) {
         return !*holder || listedUnder((*holder)->tab(), r.text(RAP::RAPPKAT));
     };
+    printWhenSelected(desc, context, false);
     auto* list = ui::listWindow(context, std::move(desc));
     auto window = std::make_shared<ReportListWindow>(context, list);
     *holder = window.get();
@@ -559,9 +559,10 @@ QCoro::Task<> selectionList(std::shared_ptr<ui::Context> context)
     desc.rule = [](const Record& r) {
         return offeredFor(glo().Rapportkategori.text(), r.text(RAP::RAPPKAT));
     };
+    printWhenSelected(desc, context, true);
     auto* list = ui::listWindow(context, std::move(desc));
     addComment(list);
-    addPrinting(list, context, true);
+    addPrinterChoice(list);
     if (!glo().Siste_rapport.text().trimmed().isEmpty())
         list->locate(glo().Siste_rapport.text());
     co_await list->runModal();
