@@ -11,16 +11,14 @@
 #include "ui/EntryValidator.h"
 #include "ui/FilterBinding.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/ProcedureWindow.h"
 #include "ui/TypedValue.h"
 
 #include <QCheckBox>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <functional>
 #include <limits>
@@ -44,9 +42,7 @@ public:
         : ProcedureWindow(std::move(context), reports::ids::Rapport06), choice_(std::move(choice))
     {
         setWindowTitle(QStringLiteral("Energiforbruk:"));
-        auto* layout = new QVBoxLayout(this);
         auto* group = new QGroupBox(QStringLiteral("Kostnader"), this);
-        auto* form = new QFormLayout(group);
         CostDistributionInputs& in = choice_->inputs;
         const ui::Binding<QVariant> costs{[&in] { return QVariant(qint64(in.costs)); },
                                           [&in](const QVariant& v) { in.costs = qint32(v.toLongLong()); }};
@@ -54,20 +50,19 @@ public:
                                       ui::EntryValidator::Range{double(std::numeric_limits<qint32>::min()),
                                                                 double(std::numeric_limits<qint32>::max())});
         costs_->setObjectName(QStringLiteral("Kostnader_til_fordeling"));
-        form->addRow(QStringLiteral("&Kostnader til fordeling:"), costs_);
         const ui::Binding<QVariant> aKonto{[&in] { return QVariant(qint64(in.aKonto)); },
                                            [&in](const QVariant& v) { in.aKonto = qint16(v.toLongLong()); }};
         aKonto_ = new ui::PictureEntry(QStringLiteral("@n-6"), aKonto, group,
                                        ui::EntryValidator::Range{double(std::numeric_limits<qint16>::min()),
                                                                  double(std::numeric_limits<qint16>::max())});
         aKonto_->setObjectName(QStringLiteral("a_konto"));
-        form->addRow(QStringLiteral("&Innbetalt à konto per m2:"), aKonto_);
         wholeYear_ =
             new QCheckBox(QStringLiteral("&Beregn ut fra at inngåtte avtaler løper ut hele året"), group);
         wholeYear_->setObjectName(QStringLiteral("Hele_aaret"));
         wholeYear_->setChecked(in.wholeYear);
-        form->addRow(wholeYear_);
-        layout->addWidget(group);
+        ui::layOut(group, ui::form({{QStringLiteral("&Kostnader til fordeling:"), costs_},
+                                    {QStringLiteral("&Innbetalt à konto per m2:"), aKonto_},
+                                    {wholeYear_}}));
 
         auto* info = new QLabel(this);
         info->setPixmap(ui::Icons::get(u"info").pixmap(16, 16));
@@ -78,13 +73,10 @@ public:
                        this);
         note->setObjectName(QStringLiteral("informasjon"));
         note->setWordWrap(true);
-        auto* noteRow = new QHBoxLayout;
-        noteRow->addWidget(info, 0, Qt::AlignTop);
-        noteRow->addWidget(note, 1);
-        layout->insertLayout(0, noteRow);
 
-        QPushButton* ok = addOkCancelRow(layout, this);
-        connect(ok, &QPushButton::clicked, this, [this] { accept(); });
+        const OkCancelRow buttons = okCancelRow(this);
+        ui::layOut(this, ui::column({ui::row({{info, 0, Qt::AlignTop}, {note, 1}}), group, buttons.row()}));
+        connect(buttons.ok, &QPushButton::clicked, this, [this] { accept(); });
     }
 
 private:

@@ -14,14 +14,13 @@
 #include "ui/BrowseWindow.h"
 #include "ui/Call.h"
 #include "ui/Entries.h"
+#include "ui/Layout.h"
 #include "ui/ProcedureId.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QElapsedTimer>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,7 +30,6 @@
 #include <QTableView>
 #include <QThread>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <qcoro/qcorothread.h>
 #include <qcoro/qcorotimer.h>
@@ -40,6 +38,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <vector>
 
 namespace eira::reports {
 
@@ -201,9 +200,6 @@ QCoro::Task<> GABImport(std::shared_ptr<ui::Context> context)
 GabImportWindow::GabImportWindow(std::shared_ptr<ui::Context> context)
     : ui::ProcedureWindow(std::move(context), kGabProcedure), snapshot_(std::make_shared<GabSnapshot>())
 {
-    auto* layout = new QVBoxLayout(this);
-
-    auto* filterRow = new QHBoxLayout;
     auto* filterLabel = new QLabel(QStringLiteral("&Filter på eier:"), this);
     filter_ = new QLineEdit(this);
     filter_->setMaxLength(200);
@@ -211,9 +207,6 @@ GabImportWindow::GabImportWindow(std::shared_ptr<ui::Context> context)
     filter_->setToolTip(QStringLiteral("Filter"));
     filter_->setText(data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN));
     filterLabel->setBuddy(filter_);
-    filterRow->addWidget(filterLabel);
-    filterRow->addWidget(filter_, 1);
-    layout->addLayout(filterRow);
 
     const auto box = [this](const QString& text, const QString& tip) {
         auto* b = new QCheckBox(text, this);
@@ -230,22 +223,14 @@ GabImportWindow::GabImportWindow(std::shared_ptr<ui::Context> context)
                       QStringLiteral("Skal bruksareal registreres som nettoareal"));
     etasjer_ =
         box(QStringLiteral("Importer &etasjer som rom"), QStringLiteral("Etasjer vil bli importert som rom"));
-    auto* options = new QGridLayout;
-    options->addWidget(overskriv_, 0, 0);
-    options->addWidget(bygninger_, 1, 0);
-    options->addWidget(summerDel_, 2, 0);
-    options->addWidget(boliger_, 0, 1);
-    options->addWidget(bruksareal_, 1, 1);
-    options->addWidget(etasjer_, 2, 1);
-    layout->addLayout(options);
 
     // The kit's list: its locator (what is typed puts the list on the first row whose key is at or
     // after the text) and its tips for cut cells.
     const auto list = [this](QAbstractTableModel* model, std::function<int(const QString&)> locate) {
         auto* view = new ui::BrowseTable(this);
-        connect(view, &ui::BrowseTable::locate, this, [view, locate](const QString& typed) {
+        connect(view, &ui::BrowseTable::locate, this, [view, model, locate](const QString& typed) {
             const int row = locate(typed);
-            if (row >= 0 && row < view->model()->rowCount())
+            if (row >= 0 && row < model->rowCount())
                 view->selectRow(row);
         });
         view->setModel(model);
@@ -288,28 +273,20 @@ GabImportWindow::GabImportWindow(std::shared_ptr<ui::Context> context)
     };
     widths(owners_, {"999999999999", "HANSEN KARI ØSTBY OG SØNN", "9999999", "9999", "9999"});
     widths(buildings_, {"Bygning nr 999", "Lnr 9", "NEDRE STORGATA VESTRE 99", "9999", "Unr 9"});
-    layout->addWidget(owners_, 3);
-    layout->addWidget(buildings_, 2);
-    auto* sumRow = new QHBoxLayout;
-    sumRow->addStretch(1);
-    sumRow->addWidget(new QLabel(QStringLiteral("Sum:"), this));
+    auto* sumLabel = new QLabel(QStringLiteral("Sum:"), this);
     sum_ = new QLabel(this);
     sum_->setObjectName(QStringLiteral("Sum"));
     sum_->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("9999999999")));
     sum_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    sumRow->addWidget(sum_);
-    layout->addLayout(sumRow);
 
     progress_ = new QProgressBar(this);
     progress_->setRange(0, 1);
     progress_->setValue(0);
-    layout->addWidget(progress_);
     for (size_t i = 0; i < lines_.size(); ++i) {
         lines_[i] = new QLabel(this);
         lines_[i]->setObjectName(
             QStringLiteral("Melding%1").arg(i == 0 ? QString() : QString::number(i + 1)));
         lines_[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        layout->addWidget(lines_[i]);
     }
 
     start_ = new QPushButton(QStringLiteral("&Start GAB-import"), this);
@@ -317,12 +294,16 @@ GabImportWindow::GabImportWindow(std::shared_ptr<ui::Context> context)
     cancel_ = new QPushButton(QStringLiteral("&Avbryt"), this);
     cancel_->setEnabled(false);
     close_ = new QPushButton(QStringLiteral("&Lukk"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(start_);
-    buttons->addWidget(cancel_);
-    buttons->addStretch(1);
-    buttons->addWidget(close_);
-    layout->addLayout(buttons);
+    std::vector<ui::Place> rows{ui::row({filterLabel, {filter_, 1}}),
+                                ui::row({ui::column({overskriv_, bygninger_, summerDel_}),
+                                         ui::column({boliger_, bruksareal_, etasjer_})}),
+                                {owners_, 3},
+                                {buildings_, 2},
+                                ui::row({ui::stretch(1), sumLabel, sum_}),
+                                progress_};
+    rows.insert(rows.end(), lines_.begin(), lines_.end());
+    rows.push_back(ui::row({start_, cancel_, ui::stretch(1), close_}));
+    ui::layOut(this, ui::column(std::move(rows)));
 
     connect(owners_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { refreshBuildings(); });

@@ -14,17 +14,16 @@
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
-#include "ui/FileDrop.h"
 #include "ui/FilterBar.h"
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/ProcedureWindow.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,7 +32,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace eira::reports {
 
@@ -107,7 +105,6 @@ ImportWindow::ImportWindow(std::shared_ptr<ui::Context> context)
 {
     setWindowTitle(QStringLiteral("Importfiler"));
     glo().TypeFile = QStringLiteral("Rom");
-    auto* layout = new QVBoxLayout(this);
 
     // The building: a number typed is looked up as the lists keep it (right-justified) or as typed; one
     // that no building has opens the selection once the bar has taken it.
@@ -130,7 +127,6 @@ ImportWindow::ImportWindow(std::shared_ptr<ui::Context> context)
         building_->addChoice(QStringLiteral("Type File"), {QStringLiteral("Rom"), QStringLiteral("Objekt")},
                              ui::boundText(glo().TypeFile), {.tip = QStringLiteral("Filtype")});
     type->setObjectName(QStringLiteral("typeFile"));
-    layout->addWidget(building_);
 
     auto* boxes = new ui::FilterBar(contextPointer(), this);
     const auto own = [](bool& value) {
@@ -142,14 +138,11 @@ ImportWindow::ImportWindow(std::shared_ptr<ui::Context> context)
                     {.tip = QStringLiteral("Skal eksisterende rom overskrives?"), .refreshes = false});
     boxes->addCheck(QStringLiteral("Test om rom er slettet"), own(testDeleted_), {.refreshes = false});
     boxes->addStretch();
-    layout->addWidget(boxes);
 
     tabs_ = new QTabWidget(this);
-    layout->addWidget(tabs_, 1);
     tabs_->addTab(new QWidget(tabs_), QStringLiteral("Dummy"));
 
     auto* filesPage = new QWidget(tabs_);
-    auto* filesLayout = new QVBoxLayout(filesPage);
     ui::BrowseSpec desc;
     desc.table = Tables::Import;
     desc.orders = {{QString(), IMP::IMPORT_KEY1}};
@@ -170,39 +163,32 @@ ImportWindow::ImportWindow(std::shared_ptr<ui::Context> context)
         co_await ui::FormWindow::run(std::move(c), std::move(design));
     };
     desc.form = form;
-    files_ = new ui::BrowseWindow(contextPointer(), std::move(desc), filesPage, ui::NoRequest);
+    desc.parent = filesPage;
+    desc.mode = ui::NoRequest;
+    // A file dropped makes a new import file of the building shown, none while no building is chosen.
+    QPointer<ImportWindow> self(this);
+    desc.fileDrop = ui::ListFileDrop{.storedIn = IMP::FILNAVN,
+                                     .dropped = [self](ui::BrowseWindow&, const QStringList& paths) {
+                                         if (self && !glo().Bygning_nr.text().trimmed().isEmpty())
+                                             self->insertDropped(paths);
+                                     }};
+    files_ = ui::listWindow(contextPointer(), std::move(desc));
     files_->setObjectName(QStringLiteral("importfiler"));
-    auto* dropRow = new QHBoxLayout;
     auto* info = new QLabel(filesPage);
     info->setPixmap(ui::Icons::get(u"Info").pixmap(16, 16));
-    dropRow->addWidget(info);
-    dropRow->addWidget(new QLabel(QStringLiteral("Dra og slipp filer fra Windows utforsker"), filesPage));
-    dropRow->addStretch(1);
-    filesLayout->addWidget(files_, 1);
-    filesLayout->addLayout(dropRow);
+    auto* dropNote = new QLabel(QStringLiteral("Dra og slipp filer fra Windows utforsker"), filesPage);
+    ui::layOut(filesPage, ui::column({{files_, 1}, ui::row({info, dropNote, ui::stretch(1)})}));
     tabs_->addTab(filesPage, QStringLiteral("Importfiler"));
-    auto* drop = new ui::FileDrop(files_->table(), IMP::FILNAVN);
-    QPointer<ImportWindow> self(this);
-    connect(drop, &ui::FileDrop::dropped, this, [self](const QStringList& paths) {
-        if (self && !glo().Bygning_nr.text().trimmed().isEmpty())
-            self->insertDropped(paths);
-    });
 
     missingPage_ = new QWidget(tabs_);
-    auto* missingLayout = new QVBoxLayout(missingPage_);
-    missingLayout->addWidget(
-        new QLabel(QStringLiteral("Følgende rom finnes ikke i importfila. Kan være slettet fra tegning."),
-                   missingPage_));
+    auto* missingNote = new QLabel(
+        QStringLiteral("Følgende rom finnes ikke i importfila. Kan være slettet fra tegning."), missingPage_);
     missing_ = roomList(missingPage_, QStringLiteral("slettedeRom"));
-    missingLayout->addWidget(missing_, 1);
-    auto* missingButtons = new QHBoxLayout;
     auto* remove = new QPushButton(QStringLiteral("Slett rommet"), missingPage_);
     auto* view = new QPushButton(QStringLiteral("Skjema rom"), missingPage_);
     view->setEnabled(ui::Callee(property::ids::FormRom).available());
-    missingButtons->addStretch(1);
-    missingButtons->addWidget(remove);
-    missingButtons->addWidget(view);
-    missingLayout->addLayout(missingButtons);
+    ui::layOut(missingPage_,
+               ui::column({missingNote, {missing_, 1}, ui::row({ui::stretch(1), remove, view})}));
     connect(remove, &QPushButton::clicked, this, [self] {
         if (self)
             self->deleteRoom();
@@ -213,17 +199,15 @@ ImportWindow::ImportWindow(std::shared_ptr<ui::Context> context)
     });
 
     duplicatesPage_ = new QWidget(tabs_);
-    auto* duplicatesLayout = new QVBoxLayout(duplicatesPage_);
-    duplicatesLayout->addWidget(
-        new QLabel(QStringLiteral("Følgende rom er registrert flere ganger i importfila"), duplicatesPage_));
+    auto* duplicatesNote =
+        new QLabel(QStringLiteral("Følgende rom er registrert flere ganger i importfila"), duplicatesPage_);
     duplicates_ = roomList(duplicatesPage_, QStringLiteral("dobbeltregistrert"));
-    duplicatesLayout->addWidget(duplicates_, 1);
+    ui::layOut(duplicatesPage_, ui::column({duplicatesNote, {duplicates_, 1}}));
     tabs_->addTab(missingPage_, QStringLiteral("Slettede rom"));
     tabs_->addTab(duplicatesPage_, QStringLiteral("Dobbeltregistrert"));
     showResultTabs(false, false);
     tabs_->setCurrentWidget(filesPage);
 
-    auto* bottom = new QHBoxLayout;
     auto* explorer = new QPushButton(this);
     explorer->setIcon(ui::Icons::get(u"Explorer"));
     explorer->setToolTip(QStringLiteral("Utforsk tegningskatalog"));
@@ -234,11 +218,8 @@ ImportWindow::ImportWindow(std::shared_ptr<ui::Context> context)
     status_->setMinimumWidth(status_->fontMetrics().averageCharWidth() * 50);
     auto* run = new QPushButton(QStringLiteral("Import av rom"), this);
     auto* close = new QPushButton(QStringLiteral("Lukk"), this);
-    bottom->addWidget(explorer);
-    bottom->addWidget(status_, 1);
-    bottom->addWidget(run);
-    bottom->addWidget(close);
-    layout->addLayout(bottom);
+    ui::layOut(this,
+               ui::column({building_, boxes, {tabs_, 1}, ui::row({explorer, {status_, 1}, run, close})}));
     connect(run, &QPushButton::clicked, this, [self] {
         if (self)
             self->runImport();

@@ -9,18 +9,19 @@
 #include "shell/Globals.h"
 #include "shell/Rights.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Layout.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <vector>
 
 namespace eira::reports {
 
@@ -38,19 +39,20 @@ void addTypeChoice(ui::FormWindow& form, data::FieldRef field)
     auto* group = new QGroupBox(QStringLiteral("Type File"), &form);
     group->setObjectName(QStringLiteral("typeFile"));
     group->setToolTip(QStringLiteral("Filtype"));
-    auto* row = new QHBoxLayout(group);
     auto* buttons = new QButtonGroup(group);
+    std::vector<ui::Place> row;
     for (const QString& type : {QStringLiteral("Rom"), QStringLiteral("Objekt")}) {
         auto* button = new QRadioButton(type, group);
         button->setObjectName(type);
         buttons->addButton(button);
-        row->addWidget(button);
+        row.push_back(button);
         QObject::connect(button, &QRadioButton::clicked, &form, [&form, field, type] {
             form.record().set(field, type);
             form.refreshControls();
         });
     }
-    row->addStretch(1);
+    row.push_back(ui::stretch(1));
+    ui::layOut(group, ui::row(std::move(row)));
     group->setEnabled(!form.readOnly());
     form.addRow(group);
     QPointer<ui::FormWindow> self(&form);
@@ -117,9 +119,10 @@ ui::FormSpec templateForm()
 
         auto* group = new QGroupBox(QStringLiteral("Feltnummer"), &form);
         group->setObjectName(QStringLiteral("feltnummer"));
+        // The kit's entries join the numbers' form as they are added.
         auto* numbers = new QWidget(group);
-        new QFormLayout(numbers);
-        (new QVBoxLayout(group))->addWidget(numbers);
+        ui::layOut(numbers, ui::form({}));
+        ui::layOut(group, ui::column({numbers}));
         form.addRow(group);
         static const struct {
             const char* prompt;

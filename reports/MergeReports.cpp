@@ -16,16 +16,14 @@
 #include "shell/Regneark.h"
 #include "ui/Call.h"
 #include "ui/Entries.h"
+#include "ui/Layout.h"
 #include "ui/ProcedureWindow.h"
 #include "ui/WaitCursor.h"
 
 #include <QApplication>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace eira::reports {
 
@@ -76,15 +74,13 @@ public:
         : ProcedureWindow(std::move(context), reports::ids::Rapport10), choice_(std::move(choice))
     {
         setWindowTitle(QStringLiteral("Flett adresser"));
-        auto* layout = new QVBoxLayout(this);
-        auto* form = new QFormLayout;
         separator_ = oneCharacter(QStringLiteral("skilletegn"), choice_->separator);
         delimiter_ = oneCharacter(QStringLiteral("tekstskilletegn"), choice_->delimiter);
-        form->addRow(QStringLiteral("&Skilletegn mellom felt:"), separator_);
-        form->addRow(QStringLiteral("&Tekstskilletegn:"), delimiter_);
-        layout->addLayout(form);
-        QPushButton* ok = addOkCancelRow(layout, this);
-        connect(ok, &QPushButton::clicked, this, [this] {
+        const OkCancelRow buttons = okCancelRow(this);
+        ui::layOut(this, ui::column({ui::form({{QStringLiteral("&Skilletegn mellom felt:"), separator_},
+                                               {QStringLiteral("&Tekstskilletegn:"), delimiter_}}),
+                                     buttons.row()}));
+        connect(buttons.ok, &QPushButton::clicked, this, [this] {
             choice_->accepted = true;
             // An emptied entry stands for a blank, as a one-character field would hold it.
             choice_->separator = separator_->text().isEmpty() ? QChar(u' ') : separator_->text().front();

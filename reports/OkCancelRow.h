@@ -1,26 +1,29 @@
 #pragma once
 
-#include <QBoxLayout>
-#include <QHBoxLayout>
+#include "ui/Layout.h"
+
 #include <QPushButton>
 #include <QWidget>
 
 namespace eira::reports {
 
-// "&OK", the default button, and "&Avbryt" at the right of the last row of a small window that asks
-// for a report's inputs; Avbryt closes the window. What OK does is the caller's.
-inline QPushButton* addOkCancelRow(QBoxLayout* layout, QWidget* window)
+// The OK button, the default, and the cancel button at the right of the last row of a small window that
+// asks for a report's inputs.
+struct OkCancelRow {
+    QPushButton* ok;
+    QPushButton* cancel;
+
+    ui::Lay row() const { return ui::row({ui::stretch(0), ok, cancel}); }
+};
+
+// "&OK" and "&Avbryt", which closes the window. What OK does is the caller's.
+inline OkCancelRow okCancelRow(QWidget* window)
 {
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     auto* ok = new QPushButton(QStringLiteral("&OK"), window);
     ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("&Avbryt"), window);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
     QObject::connect(cancel, &QPushButton::clicked, window, &QWidget::close);
-    return ok;
+    return {ok, cancel};
 }
 
 } // namespace eira::reports

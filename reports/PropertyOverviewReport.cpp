@@ -11,18 +11,17 @@
 #include "shell/ShellOpen.h"
 #include "ui/Call.h"
 #include "ui/Entries.h"
+#include "ui/Layout.h"
 #include "ui/ProcedureId.h"
 #include "ui/ProcedureWindow.h"
 
 #include <QCheckBox>
 #include <QDate>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace eira::reports {
 
@@ -40,25 +39,18 @@ public:
         : ProcedureWindow(context, procedure)
     {
         setWindowTitle(QStringLiteral("Rapportvalg"));
-        auto* layout = new QVBoxLayout(this);
         grades_ = new QCheckBox(QStringLiteral("Skriv ut tilstandsgrader"), this);
         grades_->setChecked(true);
         tenants_ = new QCheckBox(QStringLiteral("Skriv ut leietakere"), this);
         conditions_ = new QCheckBox(QStringLiteral("Skriv ut registrerte tilstander"), this);
-        layout->addWidget(grades_);
-        layout->addWidget(tenants_);
-        layout->addWidget(conditions_);
-        auto* priorityRow = new QHBoxLayout;
         priorityLabel_ = new QLabel(QStringLiteral("Til og med prioritet"), this);
         priority_ = new QLineEdit(this);
         priority_->setMaxLength(1);
         ui::acceptDigitsOnly(priority_);
         priorityLabel_->setBuddy(priority_);
-        priorityRow->addWidget(priorityLabel_);
-        priorityRow->addWidget(priority_);
-        priorityRow->addStretch();
-        layout->addLayout(priorityRow);
-        addOkCancelRow(this, layout, QStringLiteral("Avbryt"), [this] { accepted_ = true; });
+        const OkCancelRow buttons = okCancelRow(this, QStringLiteral("Avbryt"), [this] { accepted_ = true; });
+        ui::layOut(this, ui::column({grades_, tenants_, conditions_,
+                                     ui::row({priorityLabel_, priority_, ui::stretch(0)}), buttons.row()}));
         connect(conditions_, &QCheckBox::toggled, this, [this] { reset(); });
         reset();
     }
@@ -101,16 +93,15 @@ public:
     explicit OutputChoice(std::shared_ptr<ui::Context> context) : ProcedureWindow(context, kSelect_an_Output)
     {
         setWindowTitle(QStringLiteral("Select an Output"));
-        auto* layout = new QVBoxLayout(this);
         list_ = new QListWidget(this);
         list_->addItem(QStringLiteral("Forhåndsvisning"));
         list_->addItem(QStringLiteral("HTML-sider"));
         list_->setCurrentRow(0);
         list_->setMaximumHeight(list_->sizeHintForRow(0) * 3 + 2 * list_->frameWidth());
-        layout->addWidget(list_);
-        QPushButton* ok = addOkCancelRow(this, layout, QStringLiteral("Cancel"),
-                                         [this] { chosen_ = list_->currentRow() == 1 ? Html : Preview; });
-        connect(list_, &QListWidget::itemDoubleClicked, ok, &QPushButton::click);
+        const OkCancelRow buttons = okCancelRow(
+            this, QStringLiteral("Cancel"), [this] { chosen_ = list_->currentRow() == 1 ? Html : Preview; });
+        ui::layOut(this, ui::column({list_, buttons.row()}));
+        connect(list_, &QListWidget::itemDoubleClicked, buttons.ok, &QPushButton::click);
     }
     std::optional<Output> chosen() const { return chosen_; }
 

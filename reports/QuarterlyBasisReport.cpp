@@ -14,13 +14,12 @@
 #include "shell/WorkstationSettings.h"
 #include "ui/Call.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/ProcedureWindow.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace eira::reports {
 
@@ -41,8 +40,6 @@ public:
         : ProcedureWindow(std::move(context), reports::ids::Rapport07), choice_(std::move(choice))
     {
         setWindowTitle(QStringLiteral("Grunnlag"));
-        auto* layout = new QVBoxLayout(this);
-        auto* infoRow = new QHBoxLayout;
         auto* icon = new QLabel(this);
         icon->setPixmap(ui::Icons::get(u"info").pixmap(32, 32));
         icon->setAlignment(Qt::AlignTop);
@@ -53,16 +50,13 @@ public:
         text->setObjectName(QStringLiteral("info"));
         text->setWordWrap(true);
         text->setMinimumWidth(text->fontMetrics().averageCharWidth() * 48);
-        infoRow->addWidget(icon);
-        infoRow->addWidget(text, 1);
-        layout->addLayout(infoRow);
         wholeYear_ =
             new QCheckBox(QStringLiteral("Beregn ut fra at inngåtte avtaler løper ut hele året"), this);
         wholeYear_->setObjectName(wholeYearKey());
         wholeYear_->setChecked(choice_->wholeYear);
-        layout->addWidget(wholeYear_);
-        QPushButton* ok = addOkCancelRow(layout, this);
-        connect(ok, &QPushButton::clicked, this, [this] {
+        const OkCancelRow buttons = okCancelRow(this);
+        ui::layOut(this, ui::column({ui::row({icon, {text, 1}}), wholeYear_, buttons.row()}));
+        connect(buttons.ok, &QPushButton::clicked, this, [this] {
             choice_->accepted = true;
             choice_->wholeYear = wholeYear_->isChecked();
             close();

@@ -4,13 +4,13 @@
 #include "ui/EnterAccepts.h"
 #include "ui/FilterBar.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/ProcedureWindow.h"
 #include "ui/TypedValue.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace eira::reports {
 
@@ -25,7 +25,6 @@ public:
         : ProcedureWindow(context, reports::ids::Velg_Rapport_dato)
     {
         setWindowTitle(QStringLiteral("Velg rapportdato"));
-        auto* layout = new QVBoxLayout(this);
         auto* dates = new ui::FilterBar(context, this);
         date_ = dates->addDateEntry(QStringLiteral("Angi ev. dato for utvalget:"),
                                     ui::boundNumber<qint32>(glo().Rapportdato),
@@ -33,7 +32,6 @@ public:
                                      .clearTip = QStringLiteral("Ingen dato: året gjelder")});
         date_->setToolTip(QStringLiteral("Dato som grunnlag for rapport"));
         dates->addStretch();
-        layout->addWidget(dates);
         auto* years = new ui::FilterBar(context, this);
         year_ = years->addText(QStringLiteral("Angi eventuelt år:"), ui::boundText(glo().Aar),
                                {.maxLength = 4,
@@ -43,19 +41,14 @@ public:
         // A question rather than a list's filter: Enter takes the year and answers, as "&OK" does.
         year_->setProperty(ui::kEnterAcceptsEntry, false);
         years->addStretch();
-        layout->addWidget(years);
         auto* note = new QLabel(this);
         note->setObjectName(QStringLiteral("obs"));
         note->setText(QStringLiteral("Obs!, Hvis ikke dato er satt, benyttes valgt år!"));
         auto* info = new QLabel(this);
         info->setPixmap(ui::Icons::get(u"info").pixmap(16, 16));
-        auto* noteRow = new QHBoxLayout;
-        noteRow->addWidget(info);
-        noteRow->addWidget(note, 1);
-        layout->addLayout(noteRow);
         ok_ = new QPushButton(QStringLiteral("&OK"), this);
         ok_->setDefault(true);
-        layout->addWidget(ok_, 0, Qt::AlignRight);
+        ui::layOut(this, ui::column({dates, years, ui::row({info, {note, 1}}), {ok_, 0, Qt::AlignRight}}));
 
         connect(dates, &ui::FilterBar::changed, this, [this] { reset(); });
         connect(ok_, &QPushButton::clicked, this, &QWidget::close);

@@ -7,10 +7,10 @@
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/ProcedureId.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -20,7 +20,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QVBoxLayout>
+
+#include <vector>
 
 namespace eira::reports {
 
@@ -95,8 +96,6 @@ ReportPreview::ReportPreview(std::shared_ptr<ui::Context> context, std::shared_p
     setWindowTitle(
         QStringLiteral("Forhåndsvisning") +
         (layout_->stream().title.isEmpty() ? QString() : QStringLiteral(" - ") + layout_->stream().title));
-    auto* rows = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout;
     auto* print = new QPushButton(ui::Icons::get(u"print"), QStringLiteral("&Skriv ut"), this);
     auto* pdf = new QPushButton(ui::Icons::get(u"pdf"), QStringLiteral("&Lagre som PDF"), this);
     zoom_ = new QComboBox(this);
@@ -113,29 +112,21 @@ ReportPreview::ReportPreview(std::shared_ptr<ui::Context> context, std::shared_p
     pageLabel->setBuddy(page_);
     of_ = new QLabel(QStringLiteral("av %1").arg(layout_->lastPageNumber()), this);
     auto* close = new QPushButton(QStringLiteral("Lukk"), this);
-    bar->addWidget(print);
-    bar->addWidget(pdf);
+    std::vector<ui::Place> bar{print, pdf};
     if (html_) {
         auto* htmlButton = new QPushButton(QStringLiteral("Lagre som &HTML ..."), this);
-        bar->addWidget(htmlButton);
+        bar.push_back(htmlButton);
         connect(htmlButton, &QPushButton::clicked, this, [this] { saveAsHtml(); });
     }
-    bar->addSpacing(12);
-    bar->addWidget(zoom_);
-    bar->addSpacing(12);
-    bar->addWidget(pageLabel);
-    bar->addWidget(page_);
-    bar->addWidget(of_);
-    bar->addStretch(1);
-    bar->addWidget(close);
-    rows->addLayout(bar);
+    bar.insert(bar.end(),
+               {ui::spacing(12), zoom_, ui::spacing(12), pageLabel, page_, of_, ui::stretch(1), close});
 
     view_ = new PagesView(layout_, this);
     scroll_ = new QScrollArea(this);
     scroll_->setWidget(view_);
     scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     scroll_->setBackgroundRole(QPalette::Dark);
-    rows->addWidget(scroll_, 1);
+    ui::layOut(this, ui::column({ui::row(std::move(bar)), {scroll_, 1}}));
     applyZoom();
 
     connect(print, &QPushButton::clicked, this, [this] { this->print(); });

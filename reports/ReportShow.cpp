@@ -6,16 +6,15 @@
 #include "reports/BandLayout.h"
 #include "reports/ReportPreview.h"
 #include "shell/Globals.h"
+#include "ui/Layout.h"
 #include "ui/ProcedureId.h"
 #include "ui/ProcedureWindow.h"
 
 #include <QCoroTimer>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <chrono>
@@ -35,14 +34,11 @@ public:
         : ProcedureWindow(std::move(context), kLager_rapport)
     {
         setWindowTitle(QStringLiteral("Lager rapport..."));
-        auto* layout = new QVBoxLayout(this);
         count_ = new QLabel(QStringLiteral("Leser poster..."), this);
         bar_ = new QProgressBar(this);
         bar_->setRange(0, 0);
         auto* cancel = new QPushButton(QStringLiteral("Avbryt"), this);
-        layout->addWidget(count_);
-        layout->addWidget(bar_);
-        layout->addWidget(cancel, 0, Qt::AlignRight);
+        ui::layOut(this, ui::column({count_, bar_, {cancel, 0, Qt::AlignRight}}));
         connect(cancel, &QPushButton::clicked, this, [this] {
             cancelled_ = true;
             close();
@@ -85,23 +81,17 @@ private:
 
 } // namespace
 
-QPushButton* addOkCancelRow(QWidget* window, QBoxLayout* layout, const QString& cancelText,
-                            std::function<void()> accepted)
+OkCancelRow okCancelRow(QWidget* window, const QString& cancelText, std::function<void()> accepted)
 {
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     auto* ok = new QPushButton(QStringLiteral("OK"), window);
     ok->setDefault(true);
     auto* cancel = new QPushButton(cancelText, window);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
     QObject::connect(ok, &QPushButton::clicked, window, [window, accepted = std::move(accepted)] {
         accepted();
         window->close();
     });
     QObject::connect(cancel, &QPushButton::clicked, window, &QWidget::close);
-    return ok;
+    return {ok, cancel};
 }
 
 QString reportCustomerName(ui::Context& context)

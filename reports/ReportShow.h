@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/OkCancelRow.h"
 #include "reports/ReportHtml.h"
 #include "reports/core/ReportRun.h"
 #include "ui/Context.h"
@@ -11,8 +12,6 @@
 #include <memory>
 #include <optional>
 
-class QBoxLayout;
-class QPushButton;
 class QWidget;
 
 namespace eira::reports {
@@ -20,9 +19,8 @@ namespace eira::reports {
 class BandLayout;
 
 // The buttons under a report's small window: "OK", the default, which calls `accepted` and
-// closes the window, and the cancel button, which only closes it. Returns "OK".
-QPushButton* addOkCancelRow(QWidget* window, QBoxLayout* layout, const QString& cancelText,
-                            std::function<void()> accepted);
+// closes the window, and the cancel button, which only closes it.
+OkCancelRow okCancelRow(QWidget* window, const QString& cancelText, std::function<void()> accepted);
 
 // The name of the current dataset's customer, for a report's page header; blank when missing.
 QString reportCustomerName(ui::Context& context);

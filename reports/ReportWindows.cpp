@@ -22,12 +22,11 @@
 #include "ui/FilterBar.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 
 #include <QCheckBox>
 #include <QDate>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -37,6 +36,8 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
+
+#include <vector>
 
 namespace eira::reports {
 
@@ -53,10 +54,10 @@ using data::Record;
 using shell::glo;
 
 // The tips that name the printer reports go to, renewed whenever it changes.
-void showPrinter(QPushButton* print, QPushButton* printer)
+void showPrinter(ui::BrowseWindow* list, QPushButton* printer)
 {
     const QString device = clipped(glo().PrinterDevice.text());
-    print->setToolTip(QStringLiteral("Skriv ut valgt rapport til: ") + device);
+    list->setSelectTip(QStringLiteral("Skriv ut valgt rapport til: ") + device);
     printer->setToolTip(QStringLiteral("Valgt skriver: ") + device);
 }
 
@@ -72,27 +73,27 @@ QCoro::Task<> printHighlighted(std::shared_ptr<ui::Context> context, QPointer<ui
         glo().Siste_rapport = context->record(Tables::Rapport).text(RAP::RAPPORT);
 }
 
-// "&Skriv ut" and a double click print without closing the list, and "Skriver" chooses the
-// printer; both lists share them.
-QPushButton* addPrinting(ui::BrowseWindow* list, std::shared_ptr<ui::Context> context, bool remember)
+// "&Skriv ut" and a double click print without closing the list; both lists share it.
+void printWhenSelected(ui::BrowseSpec& desc, std::shared_ptr<ui::Context> context, bool remember)
 {
-    QPushButton* print = list->selectButton();
-    QObject::disconnect(print, &QPushButton::clicked, list, nullptr);
-    QObject::disconnect(list->table(), &QAbstractItemView::doubleClicked, list, nullptr);
-    QPointer<ui::BrowseWindow> guarded(list);
-    const auto printNow = [context, guarded, remember] { printHighlighted(context, guarded, remember); };
-    QObject::connect(print, &QPushButton::clicked, list, printNow);
-    QObject::connect(list->table(), &QAbstractItemView::doubleClicked, list, printNow);
+    desc.selectAction = [context, remember](ui::BrowseWindow& list) {
+        printHighlighted(context, QPointer<ui::BrowseWindow>(&list), remember);
+    };
+}
+
+// "Skriver" chooses the printer that "&Skriv ut" prints to; both lists share it.
+QPushButton* addPrinterChoice(ui::BrowseWindow* list)
+{
     QPushButton* printer = list->addButton(QStringLiteral("S&kriver"));
     printer->setIcon(ui::Icons::get(u"print"));
-    QObject::connect(printer, &QPushButton::clicked, list, [print, printer] {
+    QObject::connect(printer, &QPushButton::clicked, list, [list, printer] {
         const std::optional<QString> chosen = platform::printerDialogs().choosePrinter(
             QStringLiteral("Velg skriver"), glo().PrinterDevice.text());
         if (chosen)
             glo().PrinterDevice = *chosen;
-        showPrinter(print, printer);
+        showPrinter(list, printer);
     });
-    showPrinter(print, printer);
+    showPrinter(list, printer);
     return printer;
 }
 
@@ -160,8 +161,7 @@ public:
         settings_ = settingsPanel();
         list_->addBelow(settings_);
 
-        print_ = list_->selectButton();
-        addPrinting(list_, context_, false);
+        addPrinterChoice(list_);
         auto* copy =
             list_->addButton(QStringLiteral("Kopi"), QStringLiteral("Ny rapport med feltene fra den valgte"));
         copy->setObjectName(QStringLiteral("kopi"));
@@ -171,11 +171,11 @@ public:
             settingsShown_ = index == 1;
             reset();
         });
-        QObject::connect(list_->tabs(), &QTabBar::currentChanged, list_, [this] { reset(); });
+        QObject::connect(list_, &ui::BrowseWindow::tabChanged, list_, [this] { reset(); });
         reset();
     }
 
-    ReportTab tab() const { return ReportTab(std::max(0, list_->tabs()->currentIndex())); }
+    ReportTab tab() const { return ReportTab(list_->currentTab()); }
 
 private:
     ui::FilterBar* newBar()
@@ -192,8 +192,14 @@ private:
     QWidget* tabBar(ReportTab tab)
     {
         auto* page = new QWidget(list_);
-        auto* rows = new QVBoxLayout(page);
-        rows->setContentsMargins(0, 0, 0, 0);
+        ui::FilterBar* bar = tabFields(tab);
+        ui::layOut(page, ui::column(bar ? std::vector<ui::Place>{bar} : std::vector<ui::Place>{}).bare());
+        return page;
+    }
+
+    // The fields of a category's tab, where it has any.
+    ui::FilterBar* tabFields(ReportTab tab)
+    {
         switch (tab) {
         case ReportTab::Properties: {
             ui::FilterBar* bar = newBar();
@@ -204,8 +210,7 @@ private:
                                         ui::boundText(glo().Til_eiendom), 20,
                                         QStringLiteral("Tabell eiendommer"), kPropertyCheck, false));
             bar->addStretch();
-            rows->addWidget(bar);
-            break;
+            return bar;
         }
         case ReportTab::Leases: {
             ui::FilterBar* bar = newBar();
@@ -243,8 +248,7 @@ private:
             Q_UNUSED(index);
             bar->addDate(QStringLiteral("Indeks dato:"), ui::boundNumber<qint32>(glo().Indeks_dato), {});
             bar->addStretch();
-            rows->addWidget(bar);
-            break;
+            return bar;
         }
         case ReportTab::Conditions: {
             ui::FilterBar* bar = newBar();
@@ -265,23 +269,21 @@ private:
                             QStringLiteral("Investering")},
                            ui::boundText(glo().Ansvar), {});
             bar->addStretch();
-            rows->addWidget(bar);
-            break;
+            return bar;
         }
         case ReportTab::FdvObjects: {
             ui::FilterBar* bar = newBar();
             bar->addText(QStringLiteral("Objekt ID::"), ui::boundText(glo().Serienummer),
                          {.maxLength = 50, .widthChars = 20});
             bar->addStretch();
-            rows->addWidget(bar);
-            break;
+            return bar;
         }
         case ReportTab::Buildings:
         case ReportTab::Log:
         case ReportTab::Others:
             break;
         }
-        return page;
+        return nullptr;
     }
 
     static QCoro::Task<> chooseLease(std::shared_ptr<ui::Context> context, QPointer<ui::FilterBar> bar)
@@ -318,11 +320,8 @@ private:
     {
         auto* panel = new QWidget(list_);
         panel->setObjectName(QStringLiteral("underArket"));
-        auto* rows = new QVBoxLayout(panel);
-        rows->setContentsMargins(0, 0, 0, 0);
 
         // Each field in a bar of its own, so that it is shown or hidden with its prompt.
-        auto* firstRow = new QHBoxLayout;
         ui::FilterBar* ownership = newBar();
         ownership->addChoice(QStringLiteral("Eierforhold:"), shell::choiceLists().ownershipKinds,
                              ui::boundText(glo().Eierforhold), {});
@@ -338,10 +337,6 @@ private:
         status->addChoice(QStringLiteral("Avtalestatus:"), shell::choiceLists().leaseStatuses,
                           ui::boundText(glo().Avtale_status), {});
         fields_[int(ReportField::LeaseStatus)] = status;
-        for (ui::FilterBar* bar : {ownership, year, status})
-            firstRow->addWidget(bar);
-        firstRow->addStretch(1);
-        rows->addLayout(firstRow);
 
         ui::FilterBar* buildings = newBar();
         names_.push_back(addChecked(buildings, context_, QStringLiteral("Fra bygning nr:"),
@@ -352,7 +347,6 @@ private:
                                     QStringLiteral("Tabell bygninger"), kBuildingCheck, true));
         buildings->addStretch();
         fields_[int(ReportField::BuildingRange)] = buildings;
-        rows->addWidget(buildings);
 
         ui::FilterBar* tenants = newBar();
         names_.push_back(addChecked(tenants, context_, QStringLiteral("Fra leietaker nr:"),
@@ -363,7 +357,6 @@ private:
                                     QStringLiteral("Tabell leietakere"), kTenantCheck, true));
         tenants->addStretch();
         fields_[int(ReportField::TenantRange)] = tenants;
-        rows->addWidget(tenants);
 
         ui::FilterBar* second = newBar();
         second->addText(QStringLiteral("År:"), ui::boundText(glo().Aar),
@@ -373,9 +366,7 @@ private:
                          .pattern = QStringLiteral("[0-9]{0,4}")});
         second->addStretch();
         fields_[int(ReportField::SecondYear)] = second;
-        rows->addWidget(second);
 
-        auto* copies = new QHBoxLayout;
         auto* copiesLabel = new QLabel(QStringLiteral("Kopier:"), panel);
         auto* count = new QSpinBox(panel);
         count->setObjectName(QStringLiteral("kopier"));
@@ -390,18 +381,12 @@ private:
         page->setValue(std::max(1, int(glo().Pageno)));
         pageLabel->setBuddy(page);
         QObject::connect(page, &QSpinBox::valueChanged, panel, [](int v) { glo().Pageno = v; });
-        copies->addWidget(copiesLabel);
-        copies->addWidget(count);
-        copies->addSpacing(16);
-        copies->addWidget(pageLabel);
-        copies->addWidget(page);
-        copies->addStretch(1);
-        auto* copiesRow = new QWidget(panel);
-        copiesRow->setObjectName(QStringLiteral("kopierRad"));
-        copiesRow->setLayout(copies);
-        copies->setContentsMargins(0, 0, 0, 0);
-        rows->addWidget(copiesRow);
-        copies_ = copiesRow;
+        copies_ = ui::holder(ui::row({copiesLabel, count, ui::spacing(16), pageLabel, page, ui::stretch(1)}),
+                             panel);
+        copies_->setObjectName(QStringLiteral("kopierRad"));
+        ui::layOut(panel, ui::column({ui::row({ownership, year, status, ui::stretch(1)}), buildings, tenants,
+                                      second, copies_})
+                              .bare());
         return panel;
     }
 
@@ -409,33 +394,26 @@ private:
     {
         auto* panel = new QGroupBox(list_);
         panel->setObjectName(QStringLiteral("innstillinger"));
-        auto* form = new QFormLayout(panel);
+        std::vector<ui::FormLine> rows;
         const QString programs = QStringLiteral("Program filer|*.exe|Alle filer|*.*");
         const QString libraries = QStringLiteral("Rapportfiler|*.txr|Alle filer|*.*");
         const auto pathRow = [&](const QString& prompt, auto& value, const QString& title,
                                  const QString& filter) {
-            auto* row = new QHBoxLayout;
-            auto* entry = new QLineEdit(value.text(), panel);
-            entry->setMaxLength(255);
-            ui::tellRefusedKeys(entry);
+            auto* entry = new ui::BoundText(ui::boundText(value), panel, {.maxLength = 255});
             auto* more = new QToolButton(panel);
             more->setText(QStringLiteral("..."));
-            row->addWidget(entry, 1);
-            row->addWidget(more);
             auto* label = new QLabel(prompt, panel);
             label->setBuddy(entry);
-            form->addRow(label, row);
-            QObject::connect(entry, &QLineEdit::editingFinished, panel, [this, entry, &value] {
-                value = entry->text();
-                reset();
-            });
+            rows.emplace_back(label, ui::row({{entry, 1}, more}));
+            // Every path left in the entry resets the window, a changed one or not.
+            QObject::connect(entry, &QLineEdit::editingFinished, panel, [this] { reset(); });
             QObject::connect(more, &QToolButton::clicked, panel, [this, entry, &value, title, filter] {
                 const std::optional<QString> chosen =
                     platform::fileDialogs().chooseFile(title, filter, entry->text());
                 if (!chosen)
                     return;
                 value = *chosen;
-                entry->setText(value.text());
+                entry->showValue();
                 reset();
             });
         };
@@ -447,14 +425,15 @@ private:
                 QStringLiteral("Velg rapportfile"), libraries);
         pathRow(QStringLiteral("Programfile regneark:"), glo().RegnearkFile,
                 QStringLiteral("Velg en programfile"), programs);
-        form->addRow(
+        rows.emplace_back(
             new ui::BoundCheck(QStringLiteral("Docx-format"), ui::boundNumber<bool>(glo().Docx), panel));
-        form->addRow(new ui::BoundCheck(shell::settings::Xlsx.shared<bool>(), panel));
+        rows.emplace_back(new ui::BoundCheck(shell::settings::Xlsx.shared<bool>(), panel));
         designer_ = new QToolButton(panel);
         designer_->setObjectName(QStringLiteral("rapportgenerator"));
         designer_->setIcon(ui::Icons::get(u"rwriter"));
         designer_->setToolTip(QStringLiteral("Start rapportgenerator"));
-        form->addRow(designer_);
+        rows.emplace_back(designer_);
+        ui::layOut(panel, ui::form(std::move(rows)));
         QObject::connect(designer_, &QToolButton::clicked, panel, [] {
             startReportProgram(glo().RappGenFile.text(),
                                listDesignerArguments(glo().StandardRapportFile.text()));
@@ -466,8 +445,7 @@ private:
     void reset()
     {
         const ReportTab current = tab();
-        list_->tabs()->setVisible(!settingsShown_);
-        list_->table()->setVisible(!settingsShown_);
+        list_->setRowsShown(!settingsShown_);
         comment_->setVisible(!settingsShown_);
         tabFields_->setVisible(!settingsShown_);
         tabFields_->setCurrentIndex(int(current));
@@ -527,7 +505,6 @@ private:
     QWidget* settings_ = nullptr;
     QWidget* copies_ = nullptr;
     QWidget* under_ = nullptr;
-    QPushButton* print_ = nullptr;
     QToolButton* designer_ = nullptr;
     QWidget* fields_[6] = {};
     std::vector<ui::FilterBar*> bars_;
@@ -557,7 +534,8 @@ QCoro::Task<> reportList(std::shared_ptr<ui::Context> context)
     desc.rule = [holder](const Record& r) {
         return !*holder || listedUnder((*holder)->tab(), r.text(RAP::RAPPKAT));
     };
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
+    printWhenSelected(desc, context, false);
+    auto* list = ui::listWindow(context, std::move(desc));
     auto window = std::make_shared<ReportListWindow>(context, list);
     *holder = window.get();
     window->build();
@@ -582,9 +560,10 @@ QCoro::Task<> selectionList(std::shared_ptr<ui::Context> context)
     desc.rule = [](const Record& r) {
         return offeredFor(glo().Rapportkategori.text(), r.text(RAP::RAPPKAT));
     };
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
+    printWhenSelected(desc, context, true);
+    auto* list = ui::listWindow(context, std::move(desc));
     addComment(list);
-    addPrinting(list, context, true);
+    addPrinterChoice(list);
     if (!glo().Siste_rapport.text().trimmed().isEmpty())
         list->locate(glo().Siste_rapport.text());
     co_await list->runModal();

@@ -5,12 +5,12 @@
 #include "reports/core/ReportProcedureIds.h"
 #include "reports/core/TenantBuildings.h"
 #include "shell/Globals.h"
+#include "ui/Layout.h"
 #include "ui/ProcedureWindow.h"
 
 #include <QCheckBox>
 #include <QDate>
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace eira::reports {
 
@@ -23,10 +23,9 @@ public:
         : ProcedureWindow(context, reports::ids::Rapport03)
     {
         setWindowTitle(QStringLiteral("Rapportvalg"));
-        auto* layout = new QVBoxLayout(this);
         conditions_ = new QCheckBox(QStringLiteral("Skriv ut registrerte tilstander"), this);
-        layout->addWidget(conditions_);
-        addOkCancelRow(this, layout, QStringLiteral("Avbryt"), [this] { accepted_ = true; });
+        const OkCancelRow buttons = okCancelRow(this, QStringLiteral("Avbryt"), [this] { accepted_ = true; });
+        ui::layOut(this, ui::column({conditions_, buttons.row()}));
     }
     bool accepted() const { return accepted_; }
     bool conditions() const { return conditions_->isChecked(); }
