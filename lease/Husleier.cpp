@@ -14,6 +14,7 @@
 #include "ui/FilterBar.h"
 #include "ui/FormEnvironment.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/NamedPictures.h"
 #include "ui/PictureDelegate.h"
 #include "ui/ProcedureRegistry.h"
@@ -24,15 +25,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -287,10 +285,7 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
 
     // The highlighted row's tenant and lease text, the dataset's common cost and the invoice options.
     auto* below = new QWidget(list);
-    auto* belowRow = new QHBoxLayout(below);
-    belowRow->setContentsMargins(0, 0, 0, 0);
     auto* panelBox = new QGroupBox(below);
-    auto* panelForm = new QFormLayout(panelBox);
     RentPanel panel;
     panel.tenantNumber = new QLabel(panelBox);
     panel.tenantNumber->setObjectName(QStringLiteral("panelLeietakerNr"));
@@ -298,11 +293,6 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
     panel.tenantName->setObjectName(QStringLiteral("panelLeietakerNavn"));
     panel.leaseText = new QLabel(panelBox);
     panel.leaseText->setObjectName(QStringLiteral("panelAvtaletekst"));
-    auto* tenantRow = new QHBoxLayout;
-    tenantRow->addWidget(panel.tenantNumber);
-    tenantRow->addWidget(panel.tenantName, 1);
-    panelForm->addRow(QStringLiteral("Leietaker:"), tenantRow);
-    panelForm->addRow(QStringLiteral("Avtaletekst:"), panel.leaseText);
     const ui::Binding<QVariant> commonCost{
         [] { return QVariant(qint64(glo().Felleskostnader)); },
         [](const QVariant& v) { glo().Felleskostnader = qint32(v.toLongLong()); }};
@@ -310,29 +300,24 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
                                       ui::EntryValidator::Range{0, 999999});
     cost->setObjectName(QStringLiteral("felleskostnader"));
     cost->setToolTip(QStringLiteral("Gjeldende felleskostnader for datasettet"));
-    auto* costRow = new QHBoxLayout;
-    costRow->addWidget(cost);
-    costRow->addStretch();
-    panelForm->addRow(QStringLiteral("Gjeldende beløp for felleskostnader:"), costRow);
-    panelForm->addRow(QString(), specifyCapitalShareCheck(panelBox));
-    panelForm->addRow(QString(), commonCostsOnAccountCheck(panelBox));
-    belowRow->addWidget(panelBox, 1);
+    ui::layOut(
+        panelBox,
+        ui::form({{QStringLiteral("Leietaker:"), ui::row({panel.tenantNumber, {panel.tenantName, 1}})},
+                  {QStringLiteral("Avtaletekst:"), panel.leaseText},
+                  {QStringLiteral("Gjeldende beløp for felleskostnader:"), ui::row({cost, ui::stretch()})},
+                  {QString(), specifyCapitalShareCheck(panelBox)},
+                  {QString(), commonCostsOnAccountCheck(panelBox)}}));
 
     auto* generation = new QGroupBox(QStringLiteral("Beregn husleier"), below);
-    auto* generationRows = new QVBoxLayout(generation);
-    auto* indexRow = new QHBoxLayout;
     auto* indexLabel = new QLabel(QStringLiteral("Indeks:"), generation);
     auto* index = new QComboBox(generation);
     index->setObjectName(QStringLiteral("indeks"));
     index->setToolTip(QStringLiteral("Gjeldende indeks og indeksdato"));
     indexLabel->setBuddy(index);
-    indexRow->addWidget(indexLabel);
-    indexRow->addWidget(index, 1);
-    generationRows->addLayout(indexRow);
     auto* generate = new QPushButton(QStringLiteral("Beregn husleie for ALLE aktive avtaler"), generation);
     generate->setObjectName(QStringLiteral("beregnAlle"));
-    generationRows->addWidget(generate);
-    belowRow->addWidget(generation);
+    ui::layOut(generation, ui::column({ui::row({indexLabel, {index, 1}}), generate}));
+    ui::layOut(below, ui::row({{panelBox, 1}, generation}).bare());
     list->addBelow(below);
 
     // The invoices and the exports, of the chosen lease or of all, with the shared free text.
