@@ -24,13 +24,13 @@
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/ListDrops.h"
 #include "ui/NamedPictures.h"
 #include "ui/ProcedureId.h"
 #include "ui/ProcedureRegistry.h"
 #include "ui/RowAction.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -194,15 +194,14 @@ ui::BrowseWindow* addRoomsTab(ui::FormWindow& form, std::shared_ptr<ObjectState>
 // The drawings of the object's building, by category.
 void addDrawingsTab(ui::FormWindow& form, QWidget* page)
 {
-    auto* top = new QHBoxLayout;
     auto* category =
         new ui::BoundChoice(QStringList{QStringLiteral("Alle")} + shell::choiceLists().drawingCategories,
                             ui::boundText(glo().Tegning_kategori), page, {.everyChange = true});
     category->setObjectName(QStringLiteral("tegningKategori"));
-    top->addWidget(new QLabel(QStringLiteral("Tegningskategori:"), page));
-    top->addWidget(category);
-    top->addStretch(1);
-    form.addRow(top, page);
+    form.addRow(
+        ui::holder(ui::row({new QLabel(QStringLiteral("Tegningskategori:"), page), category, ui::stretch()}),
+                   page),
+        page);
     ui::BrowseSpec desc;
     desc.procedure = lease::ids::FormLeieObjekt;
     desc.table = Tables::Tegninger;
