@@ -224,7 +224,7 @@ QCoro::Task<> BrowPaaleggstyper(std::shared_ptr<ui::Context> context)
     desc.columns = {ui::shown(P_T::PAALEGGTYPE, QStringLiteral("Påleggtype")),
                     ui::shown(P_T::BETEGNELSE, QStringLiteral("Betegnelse"))};
     desc.form = ids::FormPaaleggtype;
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
+    ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
     locateStart(list, start);
     co_await list->runModal();
 }
@@ -239,11 +239,11 @@ ui::BrowseWindow* newOrdersWindow(std::shared_ptr<ui::Context> context)
     };
     auto filters = std::make_shared<Filters>();
     const auto read = [filters] {
-        const int tab = filters->list && filters->list->tabs() ? filters->list->tabs()->currentIndex() : 0;
-        return orderListRead(OrderTab(std::max(tab, 0)), {.bygningNr = glo().Bygning_nr.text(),
-                                                          .paaleggtype = filters->paaleggtype,
-                                                          .kunIkkeUtbedret = filters->kunIkkeUtbedret,
-                                                          .ident = glo().Ident.text()});
+        return orderListRead(OrderTab(filters->list ? filters->list->currentTab() : 0),
+                             {.bygningNr = glo().Bygning_nr.text(),
+                              .paaleggtype = filters->paaleggtype,
+                              .kunIkkeUtbedret = filters->kunIkkeUtbedret,
+                              .ident = glo().Ident.text()});
     };
     ui::BrowseSpec desc =
         registerList(fdv::ids::BrowPaalegg, QStringLiteral("Pålegg"), Tables::Paalegg, P_L::PAALEGG_KEY6);
@@ -294,45 +294,34 @@ ui::BrowseWindow* newOrdersWindow(std::shared_ptr<ui::Context> context)
             r.set(P_L::BYGNING_NR, glo().Bygning_nr.text());
     };
     desc.form = ids::FormPaalegg;
-    desc.loadOnOpen = false;
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
-    filters->list = list;
-
-    ui::FilterBar* bar = list->addFilterBar();
     ui::FilterBar::LookupOptions buildings = shell::buildingNumberLookup(12, QStringLiteral("bygningNr"));
     buildings.unknownOpensList = true;
-    bar->addLookup(QStringLiteral("Bygning nr:"), ui::boundText(glo().Bygning_nr), buildings);
-    bar->addLookup(QStringLiteral("Påleggtype:"),
-                   {[filters] { return filters->paaleggtype; },
-                    [filters](const QString& t) { filters->paaleggtype = t; }},
-                   {.maxLength = 20,
-                    .widthChars = 12,
-                    .tip = QStringLiteral("Påleggstype"),
-                    .entryName = QStringLiteral("paaleggtype"),
-                    .nameName = QStringLiteral("betegnelse"),
-                    .list = ids::BrowPaaleggstyper,
-                    .listTip = QStringLiteral("Tabell påleggtyper"),
-                    .table = Tables::Paaleggtype,
-                    .key = P_T::PAALEGGTYPE_KEY,
-                    .code = P_T::PAALEGGTYPE,
-                    .name = P_T::BETEGNELSE,
-                    .unknownOpensList = true});
-    bar->addCheck(QStringLiteral("Kun ikke utbedret"),
-                  {[filters] { return filters->kunIkkeUtbedret; },
-                   [filters](const bool& on) { filters->kunIkkeUtbedret = on; }},
-                  {.tip = QStringLiteral("Vis kun ikke utbedret")});
-    bar->addStretch();
-    list->refresh();
-    if (list->mode() == ui::Select) {
-        const qint64 nr = context->record(Tables::Paalegg).number(P_L::PAALEGG_NR);
-        if (const std::optional<Record> found =
-                nr != 0 ? context->data().file(Tables::Paalegg).find(P_L::PAALEGG_KEY1, {nr})
-                        : std::nullopt) {
-            list->model().reloadAt(*found);
-            if (const int row = list->model().rowOf(found->position); row >= 0)
-                list->setCurrentRow(row);
-        }
-    }
+    desc.filters = {
+        ui::filterLookup(QStringLiteral("Bygning nr:"), ui::boundText(glo().Bygning_nr), buildings),
+        ui::filterLookup(QStringLiteral("Påleggtype:"),
+                         {[filters] { return filters->paaleggtype; },
+                          [filters](const QString& t) { filters->paaleggtype = t; }},
+                         {.maxLength = 20,
+                          .widthChars = 12,
+                          .tip = QStringLiteral("Påleggstype"),
+                          .entryName = QStringLiteral("paaleggtype"),
+                          .nameName = QStringLiteral("betegnelse"),
+                          .list = ids::BrowPaaleggstyper,
+                          .listTip = QStringLiteral("Tabell påleggtyper"),
+                          .table = Tables::Paaleggtype,
+                          .key = P_T::PAALEGGTYPE_KEY,
+                          .code = P_T::PAALEGGTYPE,
+                          .name = P_T::BETEGNELSE,
+                          .unknownOpensList = true}),
+        ui::filterCheck(QStringLiteral("Kun ikke utbedret"),
+                        {[filters] { return filters->kunIkkeUtbedret; },
+                         [filters](const bool& on) { filters->kunIkkeUtbedret = on; }},
+                        {.tip = QStringLiteral("Vis kun ikke utbedret")}),
+        ui::filterStretch()};
+    // Called to choose, the list opens at the order its caller names.
+    desc.openAt = ui::callersRecord(Tables::Paalegg, P_L::PAALEGG_KEY1, {P_L::PAALEGG_NR});
+    ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
+    filters->list = list;
     return list;
 }
 

@@ -191,13 +191,11 @@ ui::BrowseWindow* newServiceAgreementsWindow(std::shared_ptr<ui::Context> contex
 {
     if (glo().Aar.text().trimmed().isEmpty())
         glo().Aar = QString::number(QDate::currentDate().year());
-    const Record start = context->record(Tables::Serviceavtaler);
 
     // The list reads by the tab it shows, which exists once the list does.
     auto list = std::make_shared<QPointer<ui::BrowseWindow>>();
     const auto read = [list] {
-        const int tab = *list && (*list)->tabs() ? (*list)->tabs()->currentIndex() : 0;
-        return serviceAgreementListRead(AgreementTab(std::max(tab, 0)), glo().Aar.text(),
+        return serviceAgreementListRead(AgreementTab(*list ? (*list)->currentTab() : 0), glo().Aar.text(),
                                         glo().Bygning_nr.text(), glo().Kun_lopende != 0);
     };
     ui::BrowseSpec desc = registerList(fdv::ids::BrowServiceavtaler, QStringLiteral("Serviceavtaler"),
@@ -230,44 +228,29 @@ ui::BrowseWindow* newServiceAgreementsWindow(std::shared_ptr<ui::Context> contex
         r.set(SER::BYGNING_NR, glo().Bygning_nr.text());
     };
     desc.form = ids::FormServiceavtale;
-    desc.loadOnOpen = false;
-    auto* window = new ui::BrowseWindow(context, std::move(desc));
-    *list = window;
-
-    ui::FilterBar* bar = window->addFilterBar();
-    bar->addText(QStringLiteral("År:"), ui::boundText(glo().Aar),
-                 {.maxLength = 4,
-                  .widthChars = 6,
-                  .tip = QStringLiteral("Avtaleår"),
-                  .name = QStringLiteral("aar"),
-                  .pattern = QStringLiteral("[0-9]{0,4}")});
-    bar->addLookup(QStringLiteral("Bygning nr:"), ui::boundText(glo().Bygning_nr), [] {
-        ui::FilterBar::LookupOptions o = shell::buildingNumberLookup(12, QStringLiteral("bygningNr"));
-        o.listTip = QStringLiteral("Tabell over bygninger");
-        return o;
-    }());
-    bar->addCheck(QString::fromUtf8("Kun løpende avtaler"), ui::boundNumber<bool>(glo().Kun_lopende), {});
-    bar->addStretch();
-
+    desc.filters = {
+        ui::filterText(QStringLiteral("År:"), ui::boundText(glo().Aar),
+                       {.maxLength = 4,
+                        .widthChars = 6,
+                        .tip = QStringLiteral("Avtaleår"),
+                        .name = QStringLiteral("aar"),
+                        .pattern = QStringLiteral("[0-9]{0,4}")}),
+        ui::filterLookup(QStringLiteral("Bygning nr:"), ui::boundText(glo().Bygning_nr),
+                         [] {
+                             ui::FilterBar::LookupOptions o =
+                                 shell::buildingNumberLookup(12, QStringLiteral("bygningNr"));
+                             o.listTip = QStringLiteral("Tabell over bygninger");
+                             return o;
+                         }()),
+        ui::filterCheck(QString::fromUtf8("Kun løpende avtaler"), ui::boundNumber<bool>(glo().Kun_lopende)),
+        ui::filterStretch()};
     // A new agreement belongs to a year: without one "&Ny" does nothing.
-    const bool mayInsert = window->insertButton() && window->insertButton()->isEnabled();
-    QObject::connect(window, &ui::BrowseWindow::refreshed, window, [window, mayInsert] {
-        if (window->insertButton())
-            window->insertButton()->setEnabled(mayInsert && !glo().Aar.text().trimmed().isEmpty());
-    });
-    window->refresh();
+    desc.insertWhen = [](const Record*) { return !glo().Aar.text().trimmed().isEmpty(); };
     // Called to choose, the list opens at the agreement its caller names.
-    if (window->mode() == ui::Select && start.number(SER::AVTALE_NR) != 0) {
-        const std::optional<Record> found =
-            context->data()
-                .file(Tables::Serviceavtaler)
-                .find(SER::SERVICEAVTALE_KEY, {start.value(SER::AAR), start.value(SER::AVTALE_NR)});
-        if (found) {
-            window->model().reloadAt(*found);
-            if (const int row = window->model().rowOf(found->position); row >= 0)
-                window->setCurrentRow(row);
-        }
-    }
+    desc.openAt =
+        ui::callersRecord(Tables::Serviceavtaler, SER::SERVICEAVTALE_KEY, {SER::AAR, SER::AVTALE_NR});
+    ui::BrowseWindow* window = ui::listWindow(context, std::move(desc));
+    *list = window;
     return window;
 }
 

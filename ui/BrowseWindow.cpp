@@ -348,6 +348,7 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
             model_->setKey(desc_.orders[size_t(index)].key);
             refresh();
+            emit tabChanged(index);
         });
     }
     table_ = new BrowseTable(this);
@@ -392,7 +393,10 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
             width = std::max(width, metrics.horizontalAdvance(line) + 24);
         table_->setColumnWidth(int(c), width);
         columnsWidth += width;
-        if (!column.choices.empty())
+        if (!column.editPicture.isEmpty())
+            table_->setItemDelegateForColumn(
+                int(c), new PictureDelegate(Picture(column.editPicture), column.editRange, table_));
+        else if (!column.choices.empty())
             table_->setItemDelegateForColumn(int(c), new ChoiceDelegate(column.choices, table_));
         else if (column.hasLower())
             table_->setItemDelegateForColumn(int(c), new ColumnLinesDelegate(table_));
@@ -480,29 +484,137 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         change_ = button(desc_.changeText, desc_.changeTip);
         delete_ = button(desc_.deleteText, desc_.deleteTip);
         // A form another library has not registered yet leaves the list for looking only.
-        for (QPushButton* b : {insert_, change_, delete_})
-            b->setEnabled(desc_.inPlace || desc_.form.available());
+        insertAllowed_ = changeAllowed_ = deleteAllowed_ = desc_.inPlace || desc_.form.available();
         if (desc_.inPlace && !desc_.rightsName.isEmpty() && desc_.editRights == 0) {
             const int klasse = formEnvironment().rights(desc_.rightsName);
-            insert_->setEnabled(klasse >= 2);
-            change_->setEnabled(klasse >= 2);
-            delete_->setEnabled(klasse >= 3);
+            insertAllowed_ = changeAllowed_ = klasse >= 2;
+            deleteAllowed_ = klasse >= 3;
         }
-        connect(insert_, &QPushButton::clicked, this, [this] { insertRecord(); });
+        updateButtons();
+        connect(insert_, &QPushButton::clicked, this, [this] {
+            if (desc_.insertAction)
+                desc_.insertAction(*this);
+            else
+                insertRecord();
+        });
         connect(change_, &QPushButton::clicked, this, [this] { changeRecord(); });
         connect(delete_, &QPushButton::clicked, this, [this] { deleteRecord(); });
     }
     buttons->addStretch(1);
     close_ = button(desc_.closeText, desc_.closeTip);
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
+    if (!desc_.closeButton)
+        close_->hide();
     layout->addLayout(buttons);
     buttons_ = buttons;
+    connect(model_, &QAbstractItemModel::modelReset, this, &BrowseWindow::rowsReplaced);
 
+    buildFromDescription();
     if (desc_.loadOnOpen)
         refresh();
     const int frame = 2 * table_->frameWidth() + table_->verticalScrollBar()->sizeHint().width() + 24;
     wantedWidth_ = columnsWidth + frame;
     resize(std::max({360, wantedWidth_, buttons->minimumSize().width() + 24}), 420);
+}
+
+void BrowseWindow::buildFromDescription()
+{
+    if (!desc_.filters.empty()) {
+        filterBar_ = addFilterBar();
+        for (const FilterField& field : desc_.filters)
+            field.add(*filterBar_, *this);
+    }
+    if (desc_.above)
+        addAbove(holder(desc_.above(*this), this));
+    if (desc_.below)
+        addBelow(holder(desc_.below(*this), this), desc_.belowStretch);
+    if (desc_.fileDrop) {
+        const ListFileDrop& wanted = *desc_.fileDrop;
+        auto* drop = wanted.take == FileDrop::Take::EachAddress ? new FileDrop(table_, wanted.take)
+                                                                : new FileDrop(table_, wanted.storedIn);
+        if (wanted.taking)
+            drop->setTaking(wanted.taking);
+        if (wanted.dropped)
+            connect(drop, &FileDrop::dropped, this,
+                    [this](const QStringList& files) { desc_.fileDrop->dropped(*this, files); });
+        if (wanted.addressesDropped)
+            connect(drop, &FileDrop::addressesDropped, this,
+                    [this](const QList<QUrl>& urls) { desc_.fileDrop->addressesDropped(*this, urls); });
+    }
+    if (desc_.wideAsColumns) {
+        int columns = 0;
+        for (int c = 0; c < model_->columnCount(); ++c)
+            columns += table_->columnWidth(c);
+        table_->setMinimumWidth(columns + 2 * table_->frameWidth() +
+                                table_->verticalScrollBar()->sizeHint().width());
+    }
+    if (desc_.insertWhen || desc_.changeWhen || desc_.deleteWhen) {
+        connect(this, &BrowseWindow::refreshed, this, &BrowseWindow::updateButtons);
+        connect(this, &BrowseWindow::rowChanged, this, &BrowseWindow::updateButtons);
+    }
+}
+
+void BrowseWindow::updateButtons()
+{
+    const data::Record* row = currentRecord();
+    const auto allow = [row](QPushButton* button, bool allowed,
+                             const std::function<bool(const data::Record*)>& when) {
+        if (button)
+            button->setEnabled(allowed && (!when || when(row)));
+    };
+    allow(insert_, insertAllowed_, desc_.insertWhen);
+    allow(change_, changeAllowed_, desc_.changeWhen);
+    allow(delete_, deleteAllowed_, desc_.deleteWhen);
+}
+
+int BrowseWindow::currentTab() const
+{
+    return tabs_ ? std::max(0, tabs_->currentIndex()) : 0;
+}
+
+const data::Record* BrowseWindow::recordAt(int row) const
+{
+    return row >= 0 && row < model_->rowCount() ? &model_->recordAt(row) : nullptr;
+}
+
+void BrowseWindow::setRange(QVariantList values)
+{
+    model_->setRange(std::move(values));
+}
+
+void BrowseWindow::reloadAt(const QVariantList& values)
+{
+    model_->reload(values);
+    if (model_->refused())
+        return;
+    int row = 0;
+    if (model_->rowCount() == 0) {
+        model_->reloadAtEnd();
+        row = model_->rowCount() - 1;
+    }
+    setCurrentRow(row);
+}
+
+bool BrowseWindow::showRecord(const data::Record& record, bool fillView)
+{
+    model_->reloadAt(record);
+    const int row = model_->rowOf(record.position);
+    if (fillView)
+        placeAt(std::max(0, row));
+    else
+        setCurrentRow(row);
+    return row >= 0;
+}
+
+void BrowseWindow::focusRows()
+{
+    table_->setFocus();
+}
+
+void BrowseWindow::showFilterValues()
+{
+    if (filterBar_)
+        filterBar_->showValues();
 }
 
 void BrowseWindow::addAbove(QWidget* widget)
@@ -611,11 +723,38 @@ QPushButton* BrowseWindow::addFormButton(const QString& text, const QString& tip
     return b;
 }
 
+BrowseWindow* listWindow(std::shared_ptr<Context> context, BrowseSpec desc)
+{
+    if (QWidget* parent = desc.parent) {
+        const quint8 mode = desc.mode;
+        return new BrowseWindow(std::move(context), std::move(desc), parent, mode);
+    }
+    return new BrowseWindow(std::move(context), std::move(desc));
+}
+
 QCoro::Task<> browse(std::shared_ptr<Context> context, BrowseSpec desc)
 {
     // Called from a window of the same context, the list is modal to it as the caller waits for it.
-    auto* window = new BrowseWindow(context, std::move(desc));
+    BrowseWindow* window = listWindow(std::move(context), std::move(desc));
     co_await window->runModal();
+}
+
+std::function<std::optional<data::Record>(Context&)> callersRecord(data::TableRef table, data::KeyRef key,
+                                                                   std::vector<data::FieldRef> fields)
+{
+    return [table, key, fields = std::move(fields)](Context& context) -> std::optional<data::Record> {
+        if (context.Foresporsel() != Select || fields.empty())
+            return std::nullopt;
+        const data::Record& caller = context.record(table);
+        QVariantList values;
+        for (const data::FieldRef& f : fields)
+            values.push_back(caller.value(f));
+        const QVariant& last = values.back();
+        if (last.metaType().id() == QMetaType::QString ? last.toString().trimmed().isEmpty()
+                                                       : last.toDouble() == 0)
+            return std::nullopt;
+        return context.data().file(table).find(key, values);
+    };
 }
 
 void BrowseWindow::refresh()
@@ -635,6 +774,11 @@ void BrowseWindow::refresh()
     model_->setFilter(desc_.rule);
     model_->reload();
     readAfresh();
+    if (desc_.openAt && !openedAt_) {
+        openedAt_ = true;
+        if (const std::optional<data::Record> at = desc_.openAt(context()))
+            showRecord(*at);
+    }
 }
 
 void BrowseWindow::leaveUnread()

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "ui/Call.h"
+#include "ui/FileDrop.h"
+#include "ui/FilterBar.h"
 #include "ui/FilterBinding.h"
 #include "ui/KeyListModel.h"
+#include "ui/Layout.h"
 #include "ui/ProcedureId.h"
 #include "ui/ProcedureWindow.h"
 #include "ui/RowJoin.h"
@@ -11,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QPersistentModelIndex>
 #include <QTableView>
+#include <QUrl>
 
 class QHBoxLayout;
 class QVBoxLayout;
@@ -21,7 +25,7 @@ class QTabBar;
 
 namespace eira::ui {
 
-class FilterBar;
+class BrowseWindow;
 
 // A sum under the list, shown in the form of the column that shows its field, with room for the digits a
 // sum adds; `picture` gives the form of a field that no column shows.
@@ -34,6 +38,17 @@ struct Total {
 struct SortOrder {
     QString tab;
     data::KeyRef key;
+};
+
+// Files dropped on a list's rows from the desktop's file manager (see FileDrop): taken whole, their names
+// stored in `storedIn`, or address by address by a list that refuses those it cannot take.
+struct ListFileDrop {
+    std::optional<data::FieldRef> storedIn = std::nullopt;
+    FileDrop::Take take = FileDrop::Take::Whole;
+    // Drops are taken only while this holds; always when unset.
+    std::function<bool()> taking = {};
+    std::function<void(BrowseWindow& list, const QStringList& files)> dropped = {};
+    std::function<void(BrowseWindow& list, const QList<QUrl>& urls)> addressesDropped = {};
 };
 
 // A list window described by data: its table, orders, columns and buttons;
@@ -117,6 +132,34 @@ struct BrowseSpec {
     // `after` as written (the row gone, for a delete).
     std::function<bool(data::WriteKind kind, const data::Record& before, const data::Record& after)>
         withWrite;
+    // A list inside another window (a form's tab, a list's lower part): the window it stands in, and its
+    // mode there (NoRequest or View), never taken from the call of the window around it. A window of its own
+    // when null, its mode the request it was called with.
+    QWidget* parent = nullptr;
+    quint8 mode = NoRequest;
+    // The filter fields above the rows, each bound to where its value lives (ui::filterText, filterLookup,
+    // filterCheck, …); the list reads again when the user accepts one.
+    std::vector<FilterField> filters;
+    // What stands above the rows (after the filters) and below them (a comment of the highlighted row),
+    // laid out once the list exists, so that it may follow the list's rows.
+    std::function<Lay(BrowseWindow& list)> above;
+    std::function<Lay(BrowseWindow& list)> below;
+    int belowStretch = 0;
+    // The record the list opens at after its first read, instead of its first row (the caller's record,
+    // for a list called to choose; see callersRecord); at the first row when it gives none.
+    std::function<std::optional<data::Record>(Context&)> openAt;
+    // When "Ny", "Endre" and "Slett" may be used, beyond the user's rights and the list's mode: asked with
+    // the highlighted row (null on an empty list) after every read and every move to another row.
+    std::function<bool(const data::Record* row)> insertWhen;
+    std::function<bool(const data::Record* row)> changeWhen;
+    std::function<bool(const data::Record* row)> deleteWhen;
+    // What "Ny" does instead of calling the form or opening a row in place (the new rows made from files).
+    std::function<void(BrowseWindow& list)> insertAction;
+    // Whether the list shows its own "Lukk": a list whose window closes it says no.
+    bool closeButton = true;
+    std::optional<ListFileDrop> fileDrop;
+    // The rows never narrower than every column at its own width (a list beside other panels).
+    bool wideAsColumns = false;
     // Whether the list reads its rows as it opens. A window that loads the list itself once it is set
     // up (a list that follows another, a list its window refreshes at once) says no, so that the
     // first page is not read twice.
@@ -226,6 +269,26 @@ public:
     // The rows it shows and unknown totals, without reading: for a list whose step has already met a
     // refused read (told). The user's next step reads it again.
     void leaveUnread();
+    // The order the user has chosen among the list's tabs: 0 when it has none.
+    int currentTab() const;
+    data::KeyRef currentKey() const { return model_->key(); }
+    // The rows held, not the whole order's: a list reads a page at a time.
+    int rowCount() const { return model_->rowCount(); }
+    bool hasRows() const { return model_->rowCount() > 0; }
+    const data::Record* recordAt(int row) const;
+    // The list's rows from now on: those whose key begins with these values (none: every row). Read at the
+    // next refresh.
+    void setRange(QVariantList values);
+    // Stands on the first row at or after these key values in the current order, or on the last row when
+    // they are past it, as typing a key does.
+    void reloadAt(const QVariantList& values);
+    // Reads the list afresh at the record and stands on it (after it was saved elsewhere); with `fillView`
+    // the row heads the view and rows above fill it near the end, as after the list's own form. False when
+    // the list does not show it.
+    bool showRecord(const data::Record& record, bool fillView = false);
+    void focusRows();
+    // Every filter field of the list shows its bound value again (after another window changed it).
+    void showFilterValues();
     // A list opens with the focus on its rows: typing locates, the arrows move.
     QWidget* firstControl() const override { return table_; }
     // A list inside another window that follows the other list's highlighted row, read at once
@@ -256,6 +319,10 @@ signals:
     void chosen();
     // The rows were read afresh (a refresh, or a reload after an update through the form).
     void refreshed();
+    // The user chose another of the list's orders.
+    void tabChanged(int index);
+    // The rows held were replaced (any read: a refresh, a locate, the ends of the order).
+    void rowsReplaced();
 
 public:
     void locate(const QString& text);
@@ -290,6 +357,10 @@ private:
     // Whether the user's rights allow an in-place edit of this kind; tells him when not.
     bool mayEditInPlace(quint8 request);
     void computeTotals();
+    // The description's filters, panels, file drop and update rules, once the list is built.
+    void buildFromDescription();
+    // "Ny", "Endre" and "Slett" enabled as the rights, the mode and the description's rules say.
+    void updateButtons();
     // After the rows were read afresh (or left unread): the first row current, the totals, and the news.
     void readAfresh();
 
@@ -324,9 +395,22 @@ private:
     std::vector<double> totalValues_;
     std::function<QVariantList(const data::Record&)> followRange_;
     int wantedWidth_ = 0;
+    FilterBar* filterBar_ = nullptr;
+    bool openedAt_ = false;
+    // Whether the rights, the mode and the form allow each update, before the description's rules.
+    bool insertAllowed_ = false;
+    bool changeAllowed_ = false;
+    bool deleteAllowed_ = false;
 };
 
+// The one way a list is made: a window of its own, or a list inside the window `desc.parent` names.
+BrowseWindow* listWindow(std::shared_ptr<Context> context, BrowseSpec desc);
 // The procedure of a browse: shows the list and returns when it closes.
 QCoro::Task<> browse(std::shared_ptr<Context> context, BrowseSpec desc);
+// For BrowseSpec::openAt: a list called to choose opens at the record of `table` its caller's record names
+// by `key` through `fields`; none while the last of those is blank or 0 (the caller named none), nor in
+// any other mode.
+std::function<std::optional<data::Record>(Context&)> callersRecord(data::TableRef table, data::KeyRef key,
+                                                                   std::vector<data::FieldRef> fields);
 
 } // namespace eira::ui

@@ -339,4 +339,52 @@ QLineEdit* FilterBar::addLookup(const QString& label, Binding<QString> value, Lo
     return entry;
 }
 
+FilterField filterText(const QString& label, Binding<QString> value, FilterBar::TextOptions options)
+{
+    return {[=](FilterBar& bar, BrowseWindow&) { bar.addText(label, value, options); }};
+}
+
+FilterField filterLookup(const QString& label, Binding<QString> value, FilterBar::LookupOptions options)
+{
+    return {[=](FilterBar& bar, BrowseWindow&) { bar.addLookup(label, value, options); }};
+}
+
+FilterField filterCheck(const QString& text, Binding<bool> value, FilterBar::CheckOptions options)
+{
+    return {[=](FilterBar& bar, BrowseWindow&) { bar.addCheck(text, value, options); }};
+}
+
+FilterField filterChoice(const QString& label, QStringList choices, Binding<QString> value,
+                         FilterBar::ChoiceOptions options)
+{
+    return {[=](FilterBar& bar, BrowseWindow&) { bar.addChoice(label, choices, value, options); }};
+}
+
+FilterField filterDate(const QString& label, Binding<qint32> value, FilterBar::DateOptions options)
+{
+    return {[=](FilterBar& bar, BrowseWindow&) { bar.addDate(label, value, options); }};
+}
+
+FilterField filterDateEntry(const QString& label, Binding<qint32> value, FilterBar::DateOptions options)
+{
+    return {[=](FilterBar& bar, BrowseWindow&) { bar.addDateEntry(label, value, options); }};
+}
+
+FilterField filterLabel(const QString& text)
+{
+    return {[=](FilterBar& bar, BrowseWindow&) { bar.addLabel(text); }};
+}
+
+FilterField filterRowAction(QStringView icon, const QString& tip, RowAction action)
+{
+    return {[icon = icon.toString(), tip, action](FilterBar& bar, BrowseWindow& list) {
+        bar.addRowAction(icon, tip, &list, action);
+    }};
+}
+
+FilterField filterStretch(int stretch)
+{
+    return {[=](FilterBar& bar, BrowseWindow&) { bar.addStretch(stretch); }};
+}
+
 } // namespace eira::ui

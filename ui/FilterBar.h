@@ -123,4 +123,24 @@ private:
     std::vector<std::function<void()>> shows_;
 };
 
+// One field of the filter bar a list's description declares (BrowseSpec::filters), made by the functions
+// below: the list builds its bar from them, each bound to where its value lives, and reads again when the
+// user accepts one.
+struct FilterField {
+    std::function<void(FilterBar& bar, BrowseWindow& list)> add;
+};
+
+FilterField filterText(const QString& label, Binding<QString> value, FilterBar::TextOptions options);
+FilterField filterLookup(const QString& label, Binding<QString> value, FilterBar::LookupOptions options);
+FilterField filterCheck(const QString& text, Binding<bool> value, FilterBar::CheckOptions options = {});
+FilterField filterChoice(const QString& label, QStringList choices, Binding<QString> value,
+                         FilterBar::ChoiceOptions options = {});
+FilterField filterDate(const QString& label, Binding<qint32> value, FilterBar::DateOptions options = {});
+FilterField filterDateEntry(const QString& label, Binding<qint32> value, FilterBar::DateOptions options = {});
+FilterField filterLabel(const QString& text);
+// A tool button that writes the list's highlighted row as one row action.
+FilterField filterRowAction(QStringView icon, const QString& tip, RowAction action);
+// What room is left, between the fields or after them.
+FilterField filterStretch(int stretch = 1);
+
 } // namespace eira::ui

@@ -2,6 +2,7 @@
 
 #include "data/FileManager.h"
 #include "platform/core/RowLook.h"
+#include "ui/EntryValidator.h"
 #include "ui/Picture.h"
 
 #include <QAbstractTableModel>
@@ -9,6 +10,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 namespace eira::ui {
@@ -59,6 +61,11 @@ struct Column {
     // a word and stays in edit on this column.
     bool required = false;
 
+    // Typed in place as it is shown, in this picture and within this range, rather than as the model takes
+    // any text; the list's own editor when blank.
+    QString editPicture = {};
+    std::optional<EntryValidator::Range> editRange = {};
+
     bool hasLower() const { return lower.table >= 0 || bool(lowerCompute); }
     // How many lines the column shows, one under the other (1 to 4).
     int lineCount() const { return 1 + (hasLower() ? 1 : 0) + int(further.size()); }
@@ -107,6 +114,13 @@ struct Column {
     Column& withLook(std::function<QVariant(const data::Record&, int role)> f)
     {
         look = std::move(f);
+        return *this;
+    }
+    // Typed in place in this picture (a date as it is shown), within the range when one is given.
+    Column& typedAs(QString p, std::optional<EntryValidator::Range> range = std::nullopt)
+    {
+        editPicture = std::move(p);
+        editRange = range;
         return *this;
     }
     // Edited in place by choosing from these.

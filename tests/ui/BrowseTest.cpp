@@ -403,3 +403,67 @@ TEST_F(BrowseTest, ANewRowTheFilterLeavesOutAfterTheLastLeavesTheRowsBeforeItSho
     list->close();
     settle();
 }
+
+// A list called to choose opens at the row its caller names; used any other way, or named nothing, it opens
+// at its first row.
+TEST_F(BrowseTest, AListCalledToChooseOpensAtTheCallersRecord)
+{
+    auto c = newContext();
+    addBuildings(*c, 3 * KeyListModel::kPage);
+    BrowseSpec desc = buildings();
+    desc.openAt = callersRecord(Tables::Bygning, BYG::BYGNING_KEY1, {BYG::BYGNING_NR});
+    const struct {
+        quint8 request;
+        QString named;
+        QString opensAt;
+    } cases[] = {{Select, "1120", "1120"}, {Select, "", "1000"}, {NoRequest, "1120", "1000"}};
+    for (const auto& with : cases) {
+        c->record(Tables::Bygning).clear();
+        c->record(Tables::Bygning).set(BYG::BYGNING_NR, with.named);
+        auto* list = call(c, with.request, desc);
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(list->currentRecord(), nullptr);
+        EXPECT_EQ(list->currentRecord()->text(BYG::BYGNING_NR), with.opensAt)
+            << "request " << int(with.request) << ", caller names '" << with.named.toStdString() << "'";
+        // The rows past it are there to move on to, as in any list.
+        QTest::keyClick(list->table(), Qt::Key_Down);
+        EXPECT_EQ(list->currentRecord()->text(BYG::BYGNING_NR), QString::number(with.opensAt.toInt() + 1));
+        list->close();
+        settle();
+    }
+}
+
+// "Ny", "Endre" and "Slett" follow the description's rules after every read and every move, and never
+// beyond what the form allows.
+TEST_F(BrowseTest, TheUpdateButtonsFollowTheDescriptionsRulesAtEveryReadAndMove)
+{
+    auto c = newContext();
+    addBuildings(*c, 4);
+    bool mayInsert = false;
+    BrowseSpec desc = buildings();
+    desc.insertWhen = [&](const data::Record*) { return mayInsert; };
+    desc.changeWhen = [](const data::Record* row) { return row && row->text(BYG::BYGNING_NR) != "1001"; };
+    desc.deleteWhen = [](const data::Record* row) { return row != nullptr; };
+    auto* list = new BrowseWindow(c, desc);
+    list->show();
+    settle();
+    EXPECT_FALSE(list->insertButton()->isEnabled());
+    EXPECT_TRUE(list->changeButton()->isEnabled()) << "on 1000";
+    QTest::keyClick(list->table(), Qt::Key_Down);
+    EXPECT_FALSE(list->changeButton()->isEnabled()) << "on 1001";
+    EXPECT_TRUE(list->deleteButton()->isEnabled());
+    QTest::keyClick(list->table(), Qt::Key_Down);
+    EXPECT_TRUE(list->changeButton()->isEnabled()) << "on 1002";
+    mayInsert = true;
+    list->refresh();
+    EXPECT_TRUE(list->insertButton()->isEnabled()) << "asked again at the read";
+
+    // A form not registered leaves the list for looking, whatever the rules say.
+    desc.form = Callee(ui::ProcedureId{"NotRegistered"});
+    auto* looking = new BrowseWindow(c, desc);
+    for (QPushButton* b : {looking->insertButton(), looking->changeButton(), looking->deleteButton()})
+        EXPECT_FALSE(b->isEnabled());
+    for (BrowseWindow* w : {list, looking})
+        w->close();
+    settle();
+}

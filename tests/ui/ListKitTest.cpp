@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
@@ -236,4 +238,51 @@ TEST_F(ListKitTest, AColumnGroupShowsUpToFourFieldsOneUnderTheOtherInRowsAsHigh)
         for (int x = cell.left() + 2; x < cell.right() - 2; ++x)
             inks.insert(shot.pixel(x, y));
     EXPECT_GT(inks.size(), 1) << "text drawn in the fourth line";
+}
+
+// The filters a description declares stand above the rows, bound to where their values live: what the user
+// accepts is stored there and the list reads again by it.
+TEST_F(ListKitTest, TheDescriptionsFiltersStoreWhatIsAcceptedAndTheListReadsByIt)
+{
+    addBuildings(6);
+    QString postalCode;
+    bool withAddress = false;
+    BrowseSpec desc = buildings();
+    desc.filterEntry = false;
+    desc.filters = {
+        filterText("Postnr:", {[&] { return postalCode; }, [&](const QString& t) { postalCode = t; }},
+                   {.maxLength = 4, .name = "postnr"}),
+        filterCheck("Med adresse", {[&] { return withAddress; }, [&](const bool& on) { withAddress = on; }}),
+        filterStretch()};
+    desc.rule = [&](const data::Record& r) {
+        return (postalCode.isEmpty() || r.text(BYG::PNR) == postalCode) &&
+               (!withAddress || !r.text(BYG::ADRESSE1).isEmpty());
+    };
+    auto* list = new BrowseWindow(context, desc);
+    list->show();
+    settle();
+    EXPECT_EQ(list->model().rowCount(), 6);
+    auto* entry = list->findChild<QLineEdit*>("postnr");
+    ASSERT_NE(entry, nullptr);
+    entry->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), "0150");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(postalCode, "0150");
+    EXPECT_EQ(list->model().rowCount(), 3) << "1000, 1002, 1004";
+
+    auto* check = list->findChild<QCheckBox*>();
+    ASSERT_NE(check, nullptr);
+    check->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    settle();
+    EXPECT_TRUE(withAddress);
+    ASSERT_EQ(list->model().rowCount(), 1);
+    EXPECT_EQ(list->model().recordAt(0).text(BYG::BYGNING_NR), "1000");
+
+    // Changed elsewhere, the value shows again when the list is told.
+    postalCode = "5003";
+    list->showFilterValues();
+    EXPECT_EQ(entry->text(), "5003");
+    list->close();
 }
