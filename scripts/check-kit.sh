@@ -24,6 +24,13 @@ KIT_PROPERTY = re.compile(r"\b(setProperty|property)\(\s*\"eira")
 WIDGET_LAYOUT = r"Q(?:[HV]?Box|Grid|Form|Stacked)Layout"
 HAND_LAYOUT = re.compile(r"\bnew\s+" + WIDGET_LAYOUT + r"\b|\bmake_(?:unique|shared)\s*<\s*" + WIDGET_LAYOUT +
                          r"\s*>|(?<![\w:*&<])" + WIDGET_LAYOUT + r"\s+\w+\s*[({;=]")
+# A part of a kit window reached from outside the kit (its rows' model, its table, tabs, filter entry and
+# buttons): what a window wants of a list is said in the list's description or asked of the window itself.
+# The kit's model is handed out by reference (a view's own model, a pointer, is Qt's).
+KIT_GETTER = re.compile(r"(?:->|\.)\s*(?:model\(\)(?!\s*->)|(?:tabs|closeButton|filterEdit|selectButton|insertButton|"
+                        r"changeButton|deleteButton)\(\))|->\s*table\(\)")
+# A list window put together by hand rather than made from its description by the kit's one entry.
+HAND_LIST = re.compile(r"\bnew\s+ui::BrowseWindow\b|\bui::BrowseWindow\s+\w+\s*[({]")
 HAND_MADE = re.compile(r"\b(\w+)\s*=\s*new\s+Q(LineEdit|CheckBox)\s*\(")
 SHARED_OR_RECORD = re.compile(r"\bglo\(\)\s*\.|\brecord\(")
 # What the user changes in a control, and a change stored into a shared value or a record's field.
@@ -106,7 +113,7 @@ def stores_by_reference(call):
 
 
 def check(lines):
-    """The breaches of a source: (line, rule, kind), kind "layout" and "bound" being the ratchet's."""
+    """The breaches of a source: (line, rule, kind), a kind of WHAT being the ratchet's."""
     code = code_of("\n".join(lines))
     line_of = lambda at: code.count("\n", 0, at) + 1
     found = []
@@ -121,6 +128,12 @@ def check(lines):
     for m in HAND_LAYOUT.finditer(code):
         found.append((line_of(m.start()), "a window makes a layout by hand; write it as the kit's layout "
                       "expression (ui/Layout.h)", "layout"))
+    for m in KIT_GETTER.finditer(code):
+        found.append((line_of(m.start()), "a window reaches into a kit window's part; say what it wants in the "
+                      "list's description or ask the window (ui/BrowseWindow.h)", "getter"))
+    for m in HAND_LIST.finditer(code):
+        found.append((line_of(m.start()), "a window builds a list window by hand; describe it and open it "
+                      "through the kit's one entry (ui/BrowseWindow.h)", "list"))
     # A hand-made entry or check box bound to a shared value or a record's field: set from it, or storing
     # into it (or into a value held by reference) when the user changes it.
     made = {m.group(1): (m.group(2), m.end() - 1) for m in HAND_MADE.finditer(code)}
@@ -164,7 +177,8 @@ def write_ratchet(allowed):
                 f.write(f"{kind} {path} {count}\n")
 
 
-WHAT = {"layout": "hand-made layout(s)", "bound": "hand-made control(s) bound by reference"}
+WHAT = {"layout": "hand-made layout(s)", "bound": "hand-made control(s) bound by reference",
+        "getter": "reach(es) into a kit window's parts", "list": "list window(s) built by hand"}
 
 lower = "--lower" in sys.argv[1:]
 paths = [a for a in sys.argv[1:] if a != "--lower"]

@@ -121,14 +121,30 @@ breach kit shell/Planted%.cpp "a hand-made check box storing into everything it 
 }'
 breach kit fdv/Planted%.cpp "a hand layout in a new file" 'void W::make() { auto* row = new QHBoxLayout; }'
 breach kit fdv/Planted%.cpp "a hand layout on the stack" 'void W::make() { QGridLayout grid(this); }'
-# The list of hand layouts: one more in a listed file, and a count that fell while the list kept it.
-listed=($(awk '$1 == "layout" { print $2 }' scripts/check-kit-ratchet.txt | head -2))
-breach kit "${listed[0]}" "one hand layout more than the list allows" 'void planted() { auto* more = new QVBoxLayout; }'
-awk -v f="${listed[1]}" '$1 == "layout" && $2 == f { $3 = $3 + 1 } { print }' scripts/check-kit-ratchet.txt \
-  >"$work/ratchet"
-cp "$work/ratchet" scripts/check-kit-ratchet.txt
-planted_in[kit]+="${listed[1]}|a count that fell while the list kept it"$'\n'
-planted=$((planted + 1))
+breach kit property/Planted%.cpp "a reach into a list window's buttons" \
+  'void W::make() { list->insertButton()->setEnabled(false); }'
+breach kit property/Planted%.cpp "a reach into a list window's rows over two lines" \
+  'void W::make() { const int n = list
+      ->model().rowCount(); }'
+breach kit fdv/Planted%.cpp "a list window built by hand" \
+  'void W::make() { auto* list = new ui::BrowseWindow(context, std::move(desc)); }'
+# The list of what windows still hold: one more in a listed file, and a count that fell while the list kept
+# it (while the list holds two entries; once it is empty every breach is a new one, planted above).
+declare -A more=([layout]='void planted() { auto* more = new QVBoxLayout; }'
+  [bound]='void planted(quint8& v) { auto* b = new QCheckBox(this); connect(b, &QCheckBox::toggled, this, [&v](bool on) { v = on; }); }'
+  [getter]='void planted() { list->closeButton()->hide(); }'
+  [list]='void planted() { auto* l = new ui::BrowseWindow(c, d); }')
+mapfile -t listed < <(grep -v '^#' scripts/check-kit-ratchet.txt | head -2)
+if [ ${#listed[@]} -eq 2 ]; then
+  read -r kind file _ <<<"${listed[0]}"
+  breach kit "$file" "one $kind more than the list allows" "${more[$kind]}"
+  read -r kind file _ <<<"${listed[1]}"
+  awk -v k="$kind" -v f="$file" '$1 == k && $2 == f { $3 = $3 + 1 } { print }' scripts/check-kit-ratchet.txt \
+    >"$work/ratchet"
+  cp "$work/ratchet" scripts/check-kit-ratchet.txt
+  planted_in[kit]+="$file|a count that fell while the list kept it"$'\n'
+  planted=$((planted + 1))
+fi
 
 for check in includes output-files kit; do
   if out=$(scripts/check-"$check".sh 2>&1); then

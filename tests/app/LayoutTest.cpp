@@ -7,12 +7,15 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QStyle>
@@ -158,6 +161,23 @@ struct Screen {
 
 class LayoutTest : public testing::TestWithParam<Screen> {};
 
+// A picture of each window as it opens (and of each of its tabs), into the directory EIRA_WINDOW_SHOTS names:
+// a change meant to leave every window as it was is checked by comparing these before and after it.
+void keepShot(const Screen& screen, const QString& name, QWidget* window, const QString& tab = {})
+{
+    const QString directory = qEnvironmentVariable("EIRA_WINDOW_SHOTS");
+    if (directory.isEmpty())
+        return;
+    QDir().mkpath(directory);
+    // A caret that blinks would differ from one picture to the next.
+    QApplication::setCursorFlashTime(0);
+    QString file = QString::fromStdString(screen.name()) + QLatin1Char('-') + name;
+    if (!tab.isEmpty())
+        file += QLatin1Char('-') + tab;
+    file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    window->grab().save(directory + QLatin1Char('/') + file + QStringLiteral(".png"));
+}
+
 } // namespace
 
 // Every window the program registers, opened as a user opens it in the frame's workspace, the frame as the
@@ -192,7 +212,9 @@ TEST_P(LayoutTest, EveryRegisteredWindowShowsItsButtonsAndEntriesWhole)
                                    ? area
                                    : window->screen()->availableGeometry();
             QStringList cut = cutControls(window) + outOfReach(window, room);
+            keepShot(GetParam(), name, window);
             test::RegisteredWindows::eachTab(window, [&](const QString& tab) {
+                keepShot(GetParam(), name, window, tab);
                 for (const QString& c : cutControls(window) + outOfReach(window, room))
                     if (!cut.contains(c))
                         cut << QStringLiteral("%1 on \"%2\"").arg(c, tab);
