@@ -11,12 +11,12 @@
 #include "shell/SharedFilters.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Choose.h"
+#include "ui/EntryValidator.h"
 #include "ui/FilterBar.h"
 #include "ui/FormEnvironment.h"
 #include "ui/Icons.h"
 #include "ui/Layout.h"
 #include "ui/NamedPictures.h"
-#include "ui/PictureDelegate.h"
 #include "ui/ProcedureRegistry.h"
 #include "ui/RowAction.h"
 #include "ui/RunProgress.h"
@@ -181,37 +181,31 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
         c.editable = true;
         return c;
     };
+    // Dates, the index and the amounts are typed as they are shown.
+    const ui::EntryValidator::Range amounts{-2147483647.0, 2147483647.0};
     desc.columns = {
         typedIn(H_L::BETALINGSAAR, QStringLiteral("Bet.år"), QStringLiteral("@s4")),
-        typedIn(H_L::BETALINGSDATO, QStringLiteral("Bet.dato"), pictures::date),
+        typedIn(H_L::BETALINGSDATO, QStringLiteral("Bet.dato"), pictures::date).typedAs(pictures::date),
         typedIn(H_L::AAR, QStringLiteral("Avtale"), QStringLiteral("@s4")),
-        typedIn(H_L::AVTALE_NR, QStringLiteral("nr"), QStringLiteral("@n9B")),
+        typedIn(H_L::AVTALE_NR, QStringLiteral("nr"), QStringLiteral("@n9B"))
+            .typedAs(QStringLiteral("@n9B"), ui::EntryValidator::Range{0, 999999999}),
         typedIn(H_L::LEIETAKER_NR, QStringLiteral("Leietaker nr"), QStringLiteral("@s10")),
         typedIn(H_L::PERIODE, QStringLiteral("Periode"), QStringLiteral("@s30")),
-        typedIn(H_L::INDEKS, QStringLiteral("Indeks"), kIndexPicture),
-        typedIn(H_L::INDEKS_DATO, QStringLiteral("Ind. dato"), pictures::date),
-        typedIn(H_L::KAPITALKOSTNAD, QStringLiteral("Kapitalkostnad"), kRentAmount),
-        typedIn(H_L::EIERS_FDV_KOSTNADER, QStringLiteral("Eiers FDV"), kRentAmount),
-        typedIn(H_L::LEIETAKERS_FDV_KOSTNADER, QStringLiteral("Leietaker FDV"), kRentAmount),
-        typedIn(H_L::BETALT_DATO, QStringLiteral("Bet. dato"), pictures::date),
+        typedIn(H_L::INDEKS, QStringLiteral("Indeks"), kIndexPicture)
+            .typedAs(kIndexPicture, ui::EntryValidator::Range{0, 99999.9}),
+        typedIn(H_L::INDEKS_DATO, QStringLiteral("Ind. dato"), pictures::date).typedAs(pictures::date),
+        typedIn(H_L::KAPITALKOSTNAD, QStringLiteral("Kapitalkostnad"), kRentAmount)
+            .typedAs(kRentAmount, amounts),
+        typedIn(H_L::EIERS_FDV_KOSTNADER, QStringLiteral("Eiers FDV"), kRentAmount)
+            .typedAs(kRentAmount, amounts),
+        typedIn(H_L::LEIETAKERS_FDV_KOSTNADER, QStringLiteral("Leietaker FDV"), kRentAmount)
+            .typedAs(kRentAmount, amounts),
+        typedIn(H_L::BETALT_DATO, QStringLiteral("Bet. dato"), pictures::date).typedAs(pictures::date),
         typedIn(H_L::FAKTURAAAR, QStringLiteral("Faktura"), QStringLiteral("@s4")),
         typedIn(H_L::FAKTURANR, QStringLiteral("nr"), QStringLiteral("@s15")),
     };
     desc.loadOnOpen = false;
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
-    // Dates, the index and the amounts are typed as they are shown.
-    const auto typedAs = [list](int column, const QString& picture,
-                                std::optional<ui::EntryValidator::Range> range = std::nullopt) {
-        list->table()->setItemDelegateForColumn(
-            column, new ui::PictureDelegate(ui::Picture(picture), range, list->table()));
-    };
-    typedAs(1, pictures::date);
-    typedAs(3, QStringLiteral("@n9B"), ui::EntryValidator::Range{0, 999999999});
-    typedAs(6, kIndexPicture, ui::EntryValidator::Range{0, 99999.9});
-    typedAs(7, pictures::date);
-    for (int c : {8, 9, 10})
-        typedAs(c, kRentAmount, ui::EntryValidator::Range{-2147483647.0, 2147483647.0});
-    typedAs(11, pictures::date);
+    ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
 
     const bool viewing = list->mode() == ui::View;
     if (viewing)

@@ -44,7 +44,6 @@
 #include "ui/ListDrops.h"
 #include "ui/NamedPictures.h"
 #include "ui/OwnerPictures.h"
-#include "ui/PictureDelegate.h"
 #include "ui/ProcedureId.h"
 #include "ui/ProcedureRegistry.h"
 #include "ui/RowJoin.h"
@@ -104,17 +103,14 @@ void LeasesWindow::buildRent()
         }
         h.set(H_L::BETALINGSAAR, glo().Aar.text().trimmed().isEmpty() ? thisYear() : glo().Aar.text());
     };
+    // Dates, the index and the amounts are typed as they are shown: a date typed into a bare editor is no
+    // day number, and the row would be stored without its payment date.
+    for (ui::Column& column : s.columns)
+        if (column.editable && !column.compute && !column.picture.isEmpty())
+            column.typedAs(column.picture);
     ui::SheetPage* p = sheet()->addTab(QStringLiteral("Husleie"), std::move(s), byLease);
     rent_ = p->list();
     ui::BrowseWindow* list = rent_;
-    // Dates, the index and the amounts are typed as they are shown: a date typed into a bare editor is no
-    // day number, and the row would be stored without its payment date.
-    for (size_t c = 0; c < list->desc().columns.size(); ++c) {
-        const ui::Column& column = list->desc().columns[c];
-        if (column.editable && !column.compute && !column.picture.isEmpty())
-            list->table()->setItemDelegateForColumn(
-                int(c), new ui::PictureDelegate(ui::Picture(column.picture), std::nullopt, list->table()));
-    }
 
     ui::FilterBar* bar = p->addFilterBar();
     // A new year shows the whole of it.
