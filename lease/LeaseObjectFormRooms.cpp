@@ -34,7 +34,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTimer>
 
 #include <memory>
@@ -101,17 +100,13 @@ ui::BrowseWindow* addRoomsTab(ui::FormWindow& form, std::shared_ptr<ObjectState>
         return callLeasedRoomForm(c, c->Foresporsel());
     }))
                                   : inner;
+    // Every column shows whole: the form grows to the list rather than hiding the icons.
+    desc.wideAsColumns = true;
     ui::BrowseWindow* list = form.addChildList(page, std::move(desc), [](const Record& o) {
         return QVariantList{o.value(L_B::AAR), o.value(L_B::AVTALE_NR), o.value(L_B::BYGNING_NR),
                             o.value(L_B::DEL)};
     });
     list->setObjectName(QStringLiteral("rom"));
-    // Every column shows whole: the form grows to the list rather than hiding the icons.
-    int columns = 0;
-    for (int c = 0; c < list->model().columnCount(); ++c)
-        columns += list->table()->columnWidth(c);
-    list->table()->setMinimumWidth(columns + 2 * list->table()->frameWidth() +
-                                   list->table()->verticalScrollBar()->sizeHint().width());
     auto* sums = new QLabel(page);
     sums->setObjectName(QStringLiteral("romSum"));
     list->addBelow(sums);
