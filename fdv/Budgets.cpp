@@ -41,20 +41,16 @@ QCoro::Task<> BrowBudsjett(std::shared_ptr<ui::Context> context)
                     ui::shown(BUA::FAKTURERT, QStringLiteral("Fakturert"), QStringLiteral("@n-16.2B"))};
     desc.filterEntry = false;
     desc.form = FormBudsjett;
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
-    ui::FilterBar* bar = list->addFilterBar();
-    QLineEdit* year = bar->addText(QStringLiteral("År:"), ui::boundText(glo().Aar2),
+    desc.filters = {ui::filterText(QStringLiteral("År:"), ui::boundText(glo().Aar2),
                                    {.maxLength = 4,
                                     .widthChars = 6,
                                     .tip = QStringLiteral("Budsjettår"),
                                     .name = QStringLiteral("aar"),
-                                    .pattern = QStringLiteral("[0-9]{0,4}")});
-    year->setEnabled(!yearLocked);
-    bar->addStretch();
-    list->refresh();
-    if (!start.trimmed().isEmpty())
-        list->locate(start);
-    co_await list->runModal();
+                                    .pattern = QStringLiteral("[0-9]{0,4}"),
+                                    .enabled = !yearLocked}),
+                    ui::filterStretch()};
+    desc.openLocated = [start](ui::Context&) { return start; };
+    co_await ui::browse(std::move(context), std::move(desc));
 }
 
 namespace {

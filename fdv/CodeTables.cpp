@@ -66,37 +66,21 @@ QCoro::Task<> gradeList(std::shared_ptr<ui::Context> context, ui::BrowseSpec des
     auto type = std::make_shared<QString>(std::move(startType));
     desc.filterEntry = false;
     desc.range = [type](ui::Context&) { return QVariantList{gradeTypeOf(*type)}; };
-    desc.loadOnOpen = false;
     desc.withWrite = [typeField](data::WriteKind kind, const data::Record&, const data::Record& after) {
         if (kind == data::WriteKind::Delete || !gradeTypeOf(after.text(typeField)).isEmpty())
             return true;
         platform::messages().ask(QStringLiteral("Velg type først!"));
         return false;
     };
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
-    auto* bar = new ui::FilterBar(context, list);
     if (type->isEmpty())
         typeNames.prepend(QString());
-    QComboBox* types =
-        bar->addChoice(QStringLiteral("Type:"), typeNames,
-                       {[type] { return *type; }, [type](const QString& v) { *type = v; }}, {});
-    types->setObjectName(QStringLiteral("type"));
-    bar->addStretch();
-    list->addAbove(bar);
+    desc.filters = {ui::filterChoice(QStringLiteral("Type:"), typeNames,
+                                     {[type] { return *type; }, [type](const QString& v) { *type = v; }},
+                                     {.name = QStringLiteral("type")}),
+                    ui::filterStretch()};
     // The rights decide first; a type must be chosen as well.
-    QPushButton* insert = list->insertButton();
-    const bool mayInsert = insert && insert->isEnabled();
-    const auto follow = [list, type, mayInsert] {
-        if (QPushButton* b = list->insertButton())
-            b->setEnabled(mayInsert && !gradeTypeOf(*type).isEmpty());
-    };
-    QObject::connect(bar, &ui::FilterBar::changed, list, [list, follow] {
-        follow();
-        list->refresh();
-    });
-    follow();
-    list->refresh();
-    co_await list->runModal();
+    desc.insertWhen = [type](const data::Record*) { return !gradeTypeOf(*type).isEmpty(); };
+    co_await ui::browse(std::move(context), std::move(desc));
 }
 
 } // namespace

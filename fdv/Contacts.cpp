@@ -7,7 +7,6 @@
 #include "shell/CodeTables.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
-#include "ui/HeadingSort.h"
 #include "ui/ProcedureId.h"
 
 #include <QLineEdit>
@@ -37,13 +36,11 @@ QCoro::Task<> BrowForbindelser(std::shared_ptr<ui::Context> context)
     desc.filterWidth = 50;
     desc.alternateRows = QColor(213, 255, 213);
     desc.form = FormForbindelse;
-    const QString start = context->record(Tables::Forbindelser).text(FRB::NAVN);
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
     // A contact is sorted by name with the firm after it, or by firm with the name after it: the people of
     // one firm stand together.
-    ui::sortByHeadings(list, {{0, {{FRB::NAVN}, {FRB::FIRMA}}}, {1, {{FRB::FIRMA}, {FRB::NAVN}}}});
-    if (list->mode() == ui::Select && !start.isEmpty())
-        list->locate(start);
+    desc.headingSort = {{{0, {{FRB::NAVN}, {FRB::FIRMA}}}, {1, {{FRB::FIRMA}, {FRB::NAVN}}}}};
+    desc.openLocated = ui::callersKey(Tables::Forbindelser, FRB::NAVN);
+    ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
     // A contact without an address still gets a new message, to be addressed by hand.
     list->addMailButton(contactMailAddress, QStringLiteral("Send E-mail til forbindelse"),
                         [](const data::Record&) { return true; });

@@ -6,16 +6,16 @@
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/SharedLists.h"
 #include "shell/ShellOpen.h"
+#include "ui/BrowseWindow.h"
 #include "ui/Choose.h"
-#include "ui/FileDrop.h"
 #include "ui/FormWindow.h"
+#include "ui/Layout.h"
 #include "ui/Sheet.h"
 
 #include <QDate>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <optional>
 #include <vector>
@@ -29,10 +29,43 @@ using data::Record;
 // The owner whose documents a list shows now: the form's stored record, or the master's highlighted row.
 using OwnerOf = std::function<std::optional<Record>()>;
 
-// What stands under every documents list: the document's own file, the documents folder, and files dropped
-// on the list, each a new document through the document form. Nothing is dropped while the owner is not
-// stored, nor in a list for looking only.
-void addDocumentTools(ui::BrowseWindow* list, DocumentLinks of, OwnerOf owner, std::function<bool()> writes)
+// What goes with every documents list: files dropped on it, each a new document through the document form,
+// and the note under it that says so. Nothing is dropped while the owner is not stored, nor in a list for
+// looking only.
+void describeDrops(ui::BrowseSpec& desc, DocumentLinks of, OwnerOf owner, std::function<bool()> writes)
+{
+    const auto takes = [owner, writes](const ui::BrowseWindow& list) {
+        return list.mode() != ui::View && writes() && owner();
+    };
+    desc.fileDrop = ui::ListFileDrop{
+        .storedIn = DOK::FILNAVN,
+        .taking = takes,
+        .dropped =
+            [of, owner, takes](ui::BrowseWindow& list, const QStringList& files) {
+                const std::optional<Record> o = owner();
+                if (!takes(list) || !o)
+                    return;
+                std::vector<Record> primed;
+                for (const QString& file : files) {
+                    Record& r = primed.emplace_back(list.context().data().file(Tables::Dokumenter).table());
+                    primeDocument(r, of, *o, file);
+                }
+                QPointer<ui::BrowseWindow> l(&list);
+                ui::callFrom(&list, property::ids::FormDokument, ui::Insert, std::move(primed), [l](quint8) {
+                    if (l)
+                        l->refresh();
+                });
+            },
+    };
+    desc.below = [](ui::BrowseWindow& list) {
+        auto* hint = new QLabel(QStringLiteral("Dra og slipp dokumenter fra Windows utforsker"), &list);
+        hint->setEnabled(false);
+        return ui::column({hint});
+    };
+}
+
+// The buttons of every documents list: the document's own file and the documents folder.
+void addDocumentButtons(ui::BrowseWindow* list)
 {
     QPointer<ui::BrowseWindow> l(list);
     QPushButton* open = list->addButton(QString(), QStringLiteral("Åpne valgt dokument"), u"DOK.ICO");
@@ -54,26 +87,6 @@ void addDocumentTools(ui::BrowseWindow* list, DocumentLinks of, OwnerOf owner, s
     QObject::connect(folder, &QPushButton::clicked, list, [] {
         shell::Aapne_katalog(data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER));
     });
-
-    auto* drop = new ui::FileDrop(list->table(), DOK::FILNAVN);
-    drop->setTaking([l, owner, writes] { return l && l->mode() != ui::View && writes() && owner(); });
-    QObject::connect(drop, &ui::FileDrop::dropped, list, [l, of, owner, writes](const QStringList& files) {
-        const std::optional<Record> o = owner();
-        if (!l || l->mode() == ui::View || !writes() || !o)
-            return;
-        std::vector<Record> primed;
-        for (const QString& file : files) {
-            Record& r = primed.emplace_back(l->context().data().file(Tables::Dokumenter).table());
-            primeDocument(r, of, *o, file);
-        }
-        ui::callFrom(l, property::ids::FormDokument, ui::Insert, std::move(primed), [l](quint8) {
-            if (l)
-                l->refresh();
-        });
-    });
-    auto* hint = new QLabel(QStringLiteral("Dra og slipp dokumenter fra Windows utforsker"), list);
-    hint->setEnabled(false);
-    list->addBelow(hint);
 }
 
 } // namespace
@@ -105,32 +118,36 @@ ui::BrowseSpec documentsList(const DocumentLinks& of)
 ui::BrowseWindow* addDocumentsTab(ui::FormWindow& form, QWidget* page, DocumentLinks of)
 {
     QPointer<ui::FormWindow> self(&form);
-    ui::BrowseWindow* list = form.addChildList(page, documentsList(of), of.links);
-    list->setObjectName(QStringLiteral("dokumenter"));
-    addDocumentTools(
-        list, of,
+    ui::BrowseSpec desc = documentsList(of);
+    describeDrops(
+        desc, of,
         [self]() -> std::optional<Record> {
             if (const Record* r = self ? self->storedRecord() : nullptr)
                 return *r;
             return std::nullopt;
         },
         [self] { return self && !self->readOnly(); });
+    ui::BrowseWindow* list = form.addChildList(page, std::move(desc), of.links);
+    list->setObjectName(QStringLiteral("dokumenter"));
+    addDocumentButtons(list);
     return list;
 }
 
 ui::SheetPage* addDocumentsTab(ui::Sheet& sheet, DocumentLinks of)
 {
-    ui::SheetPage* page = sheet.addTab(QStringLiteral("Dokumenter"), documentsList(of), of.links);
     QPointer<ui::Sheet> s(&sheet);
-    page->list()->setObjectName(QStringLiteral("dokumenter"));
-    addDocumentTools(
-        page->list(), of,
+    ui::BrowseSpec desc = documentsList(of);
+    describeDrops(
+        desc, of,
         [s]() -> std::optional<Record> {
             if (const Record* r = s && s->master() ? s->master()->currentRecord() : nullptr)
                 return *r;
             return std::nullopt;
         },
         [] { return true; });
+    ui::SheetPage* page = sheet.addTab(QStringLiteral("Dokumenter"), std::move(desc), of.links);
+    page->list()->setObjectName(QStringLiteral("dokumenter"));
+    addDocumentButtons(page->list());
     return page;
 }
 

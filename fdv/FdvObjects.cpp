@@ -74,41 +74,27 @@ public:
         desc.range = [this](ui::Context&) { return part_.isEmpty() ? QVariantList{} : QVariantList{part_}; };
         desc.filterText = {[this] { return filter_; }, [this](const QString& t) { filter_ = t; }};
         desc.form = ui::Callee(FormFDV_objekt);
-        ui::SheetPage* master = setMaster(QStringLiteral("FDV-Objekter"), std::move(desc));
-        ui::FilterBar* bar = master->addFilterBar();
-        bar->addChoice(
-            QStringLiteral("Bd:"), buildingParts(context().data()),
-            {[this] { return partShown_; },
-             [this](const QString& t) {
-                 partShown_ = t;
-                 part_ = t.section(QLatin1Char(' '), 0, 0).trimmed();
-                 if (part_ == u"Alle")
-                     part_.clear();
-             }},
-            {.allFirst = true, .blankIsAll = true, .tip = QStringLiteral("Velg bygningsdel (NS3453)")});
-        bar->addStretch();
+        desc.filters = {
+            ui::filterChoice(
+                QStringLiteral("Bd:"), buildingParts(context().data()),
+                {[this] { return partShown_; },
+                 [this](const QString& t) {
+                     partShown_ = t;
+                     part_ = t.section(QLatin1Char(' '), 0, 0).trimmed();
+                     if (part_ == u"Alle")
+                         part_.clear();
+                 }},
+                {.allFirst = true, .blankIsAll = true, .tip = QStringLiteral("Velg bygningsdel (NS3453)")}),
+            ui::filterStretch()};
+        // Called to choose, the list opens at the object the caller names, wherever its part puts it.
+        desc.openAt = ui::callersRecord(Tables::FDV_objekt, FDV::FDV_OBJEKT_KEY1, {FDV::SERIENUMMER});
+        setMaster(QStringLiteral("FDV-Objekter"), std::move(desc));
         addDocumentsTab(*sheet(), kRegisterDocuments);
-        const QString start = context().record(Tables::FDV_objekt).text(FDV::SERIENUMMER);
         reload();
         resize(QSize(720, 560));
-        if (mode() == ui::Select && !start.trimmed().isEmpty())
-            placeAt(start);
     }
 
 private:
-    // The object the caller names, wherever its part puts it in the order.
-    void placeAt(const QString& serial)
-    {
-        const std::optional<Record> found =
-            context().data().file(Tables::FDV_objekt).find(FDV::FDV_OBJEKT_KEY1, {serial});
-        ui::BrowseWindow* list = sheet()->master();
-        if (!found)
-            return;
-        list->model().reloadAt(*found);
-        if (const int row = list->model().rowOf(found->position); row >= 0)
-            list->setCurrentRow(row);
-    }
-
     QString filter_;
     QString part_;
     QString partShown_;

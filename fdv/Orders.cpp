@@ -169,13 +169,6 @@ void buildOrderTypeForm(ui::FormWindow& form)
                         .take = {{P_T::TILSYNSORGAN, FRB::NAVN}}});
 }
 
-// A lookup of a list that is called to choose: it opens at the value its caller typed.
-void locateStart(ui::BrowseWindow* list, const QString& start)
-{
-    if (list->mode() == ui::Select && !Record::clipText(start).trimmed().isEmpty())
-        list->locate(Record::clipText(start));
-}
-
 } // namespace
 
 QCoro::Task<> FormPaalegg(std::shared_ptr<ui::Context> context)
@@ -217,16 +210,15 @@ QCoro::Task<> FormPaaleggtype(std::shared_ptr<ui::Context> context)
 
 QCoro::Task<> BrowPaaleggstyper(std::shared_ptr<ui::Context> context)
 {
-    const QString start = context->record(Tables::Paaleggtype).text(P_T::PAALEGGTYPE);
     ui::BrowseSpec desc = registerList(fdv::ids::BrowPaaleggstyper, QStringLiteral("Tabell påleggstyper"),
                                        Tables::Paaleggtype, P_T::PAALEGGTYPE_KEY);
     desc.filterEntry = false;
     desc.columns = {ui::shown(P_T::PAALEGGTYPE, QStringLiteral("Påleggtype")),
                     ui::shown(P_T::BETEGNELSE, QStringLiteral("Betegnelse"))};
     desc.form = ids::FormPaaleggtype;
-    ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
-    locateStart(list, start);
-    co_await list->runModal();
+    // Called to choose, it opens at the type its caller typed.
+    desc.openLocated = ui::callersKey(Tables::Paaleggtype, P_T::PAALEGGTYPE);
+    co_await ui::browse(std::move(context), std::move(desc));
 }
 
 ui::BrowseWindow* newOrdersWindow(std::shared_ptr<ui::Context> context)

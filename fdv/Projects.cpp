@@ -41,16 +41,14 @@ QCoro::Task<> BrowProsjekt(std::shared_ptr<ui::Context> context)
         const Record* a = assignment.of(r);
         return a && assignmentHolds(*a, glo().Filter_oppdrag.text());
     };
-    desc.loadOnOpen = false;
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
-    ui::FilterBar* bar = list->addFilterBar();
-    bar->addText(QStringLiteral("Filter oppdrag:"), ui::boundText(glo().Filter_oppdrag),
-                 {.maxLength = 50, .widthChars = 30, .name = QStringLiteral("filterOppdrag")});
-    bar->addStretch();
-    list->refresh();
-    if (!start.trimmed().isEmpty())
-        list->locate(start);
-    co_await list->runModal();
+    desc.filters = {
+        ui::filterText(QStringLiteral("Filter oppdrag:"), ui::boundText(glo().Filter_oppdrag),
+                       {.maxLength = 50, .widthChars = 30, .name = QStringLiteral("filterOppdrag")}),
+        ui::filterStretch()};
+    desc.openLocated = [start](ui::Context&) { return start; };
+    // The context is read again once the list is closed: the list has a copy of its own.
+    std::shared_ptr<ui::Context> listContext = context;
+    co_await ui::browse(std::move(listContext), std::move(desc));
 
     // The chosen project's assignment goes with it.
     if (context->Svar() == ui::Completed) {

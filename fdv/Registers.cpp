@@ -156,7 +156,7 @@ void followNameHeading(ui::BrowseWindow* list, const RegisterJoins& j, int colum
         heading = heading.section(QLatin1Char('\n'), 1);
         const QString first =
             !r || j.hasTenantName(*r) ? QStringLiteral("Leietaker") : QStringLiteral("Eiendomsnavn");
-        self->model().setHeader(column, first + QLatin1Char('\n') + heading);
+        self->setColumnHeader(column, first + QLatin1Char('\n') + heading);
     });
 }
 
@@ -331,6 +331,11 @@ ui::BrowseWindow* conditionRegister(std::shared_ptr<ui::Context> context)
     desc.icons = kConditionRegisterIcons;
     desc.form = ids::FormTilstand;
     desc.primeRow = [state, filters](Record& r) { primeNewCondition(r, filters(), state->order); };
+    // "&Ny" does nothing while the year is blank.
+    desc.insertAction = [](ui::BrowseWindow& list) {
+        if (!Record::clipText(glo().Aar.text()).isEmpty())
+            list.insertRecord();
+    };
     const qint32 today = platform::todayDayNumber();
     desc.columns = {
         ui::shown(TIS::NUMMER, QStringLiteral("Nummer\nVurderes av\nPrioritet"), QStringLiteral("@n7B"))
@@ -369,7 +374,7 @@ ui::BrowseWindow* conditionRegister(std::shared_ptr<ui::Context> context)
             .withLine(TIS::KONSEKVENS_HUSLEIE, pictures::amount),
     };
 
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
+    ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
     QPointer<ui::BrowseWindow> self(list);
 
     // The reset: the building controls give way to the tenant's on the tenant tab, and every control shows
@@ -420,15 +425,6 @@ ui::BrowseWindow* conditionRegister(std::shared_ptr<ui::Context> context)
                      self->sumText(TIS::OVERSLAG_KOSTNADER, estimateSum(self, TIS::OVERSLAG_KOSTNADER)));
     });
 
-    // "&Ny" does nothing while the year is blank.
-    if (QPushButton* insert = list->insertButton()) {
-        QObject::disconnect(insert, &QPushButton::clicked, nullptr, nullptr);
-        QObject::connect(insert, &QPushButton::clicked, list, [self] {
-            if (!Record::clipText(glo().Aar.text()).isEmpty())
-                self->insertRecord();
-        });
-    }
-
     // A condition dragged onto the measures: its year and number, under the program's own type.
     new ui::DragSource(list, kConditionDrag, [self]() -> QString {
         const Record* r = self ? self->currentRecord() : nullptr;
@@ -468,6 +464,12 @@ ui::BrowseWindow* measureRegister(std::shared_ptr<ui::Context> context)
     desc.joins = j.all();
     desc.icons = kMeasureRegisterIcons;
     desc.form = ids::FormTiltak;
+    // "&Ny" does nothing while the year is blank; a drop then leaves nothing waiting.
+    desc.insertAction = [state](ui::BrowseWindow& list) {
+        state->dropped.reset();
+        if (!Record::clipText(glo().Aar2.text()).isEmpty())
+            list.insertRecord();
+    };
     // The condition of a drop, taken from the drop itself, is used once: by the new measure it started.
     desc.primeRow = [state, filters](Record& r) {
         primeNewMeasure(r, filters(), state->order, state->dropped);
@@ -519,7 +521,7 @@ ui::BrowseWindow* measureRegister(std::shared_ptr<ui::Context> context)
             .withLine(TIT::OPPDRAG_NR, QStringLiteral("@s8")),
     };
 
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
+    ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
     QPointer<ui::BrowseWindow> self(list);
 
     // The reset: the account of another year is dropped; the building controls give way to the tenant's on
@@ -610,15 +612,6 @@ ui::BrowseWindow* measureRegister(std::shared_ptr<ui::Context> context)
         warning->setVisible(d.warning);
     });
 
-    // "&Ny" does nothing while the year is blank; a drop then leaves nothing waiting.
-    if (QPushButton* insert = list->insertButton()) {
-        QObject::disconnect(insert, &QPushButton::clicked, nullptr, nullptr);
-        QObject::connect(insert, &QPushButton::clicked, list, [self, state] {
-            state->dropped.reset();
-            if (!Record::clipText(glo().Aar2.text()).isEmpty())
-                self->insertRecord();
-        });
-    }
     new ui::DropTarget(list, ui::ownDrag({kConditionDrag}), [self, state](const QMimeData& data) {
         const std::optional<QString> value = ui::droppedValue(&data, kConditionDrag);
         const auto condition = value ? conditionOfDrag(value->toUtf8()) : std::nullopt;

@@ -12,7 +12,6 @@
 #include "ui/BrowseWindow.h"
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
-#include "ui/HeadingSort.h"
 #include "ui/ProcedureId.h"
 
 #include <QAbstractButton>
@@ -134,33 +133,28 @@ QCoro::Task<> BrowLeverand(std::shared_ptr<ui::Context> context)
     desc.title = QStringLiteral("Leverandører");
     desc.table = Tables::Lever;
     desc.orders = {{QString(), LEV::LEVER_KEY1}};
+    // Most columns narrower than their fields, so that a row fits the window.
     desc.columns = {
         ui::shown(LEV::LEVER_NR, QStringLiteral("Lever nr")),
-        ui::shown(LEV::NAVN, QStringLiteral("Navn")),
-        ui::shown(LEV::ADRESSE, QStringLiteral("Adresse")),
+        ui::shown(LEV::NAVN, QStringLiteral("Navn")).narrowedTo(28),
+        ui::shown(LEV::ADRESSE, QStringLiteral("Adresse")).narrowedTo(24),
         ui::shown(LEV::POSTNR, QStringLiteral("Postnr")),
         ui::shown(LEV::POSTNR, QStringLiteral("Poststed"), QStringLiteral("@s20"))
             .computed([layer](const Record& r) {
                 return QVariant(shell::postalCodeLookup().nameFor(*layer, r.value(LEV::POSTNR)));
-            }),
-        ui::shown(LEV::TELEFON, QStringLiteral("Telefon")),
-        ui::shown(LEV::TELEFAX, QStringLiteral("Telefax")),
-        ui::shown(LEV::EMAIL, QStringLiteral("Email")),
+            })
+            .narrowedTo(16),
+        ui::shown(LEV::TELEFON, QStringLiteral("Telefon")).narrowedTo(12),
+        ui::shown(LEV::TELEFAX, QStringLiteral("Telefax")).narrowedTo(12),
+        ui::shown(LEV::EMAIL, QStringLiteral("Email")).narrowedTo(24),
     };
     desc.filterWidth = 50;
     desc.alternateRows = kSupplierRows;
     desc.form = FormLeverand;
-    const QString start = context->record(Tables::Lever).text(LEV::LEVER_NR);
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
-    // Narrower than their fields, so that a row fits the window; a text cut short ends in "…".
-    const int character = list->table()->fontMetrics().averageCharWidth();
-    const std::pair<int, int> widths[] = {{1, 28}, {2, 24}, {4, 16}, {5, 12}, {6, 12}, {7, 24}};
-    for (const auto& [column, characters] : widths)
-        list->table()->setColumnWidth(column, characters * character + 16);
     // The name sorts with the number after it; the number, upper-cased, alone.
-    ui::sortByHeadings(list, {{0, {{LEV::LEVER_NR}}}, {1, {{LEV::NAVN}, {LEV::LEVER_NR}}}});
-    if (list->mode() == ui::Select && !start.isEmpty())
-        list->locate(start);
+    desc.headingSort = {{{0, {{LEV::LEVER_NR}}}, {1, {{LEV::NAVN}, {LEV::LEVER_NR}}}}};
+    desc.openLocated = ui::callersKey(Tables::Lever, LEV::LEVER_NR);
+    ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
     list->addMailButton(supplierMailAddress, QStringLiteral("Send E-mail til leveradør"),
                         supplierMayBeMailed);
     co_await list->runModal();

@@ -130,24 +130,26 @@ QCoro::Task<> BrowSeksjon(std::shared_ptr<ui::Context> context)
     desc.filterEntry = false;
     desc.range = [department](ui::Context&) { return QVariantList{*department}; };
     desc.form = FormSeksjon;
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
-
-    auto* label = new QLabel(QStringLiteral("Avdelingsnavn:"), list);
-    auto* choice = new QComboBox(list);
-    choice->setObjectName(QStringLiteral("avdeling"));
-    choice->addItems(departmentNames(context->data()));
-    if (choice->findText(*department) < 0)
-        choice->addItem(*department);
-    choice->setCurrentText(*department);
-    label->setBuddy(choice);
-    list->addAbove(ui::holder(ui::row({label, {choice, 1}}), list));
-    QPointer<ui::BrowseWindow> self(list);
-    QObject::connect(choice, &QComboBox::currentTextChanged, list, [self, department](const QString& text) {
-        *department = text;
-        if (self)
-            self->refresh();
-    });
-    co_await list->runModal();
+    const QStringList names = departmentNames(context->data());
+    desc.above = [department, names](ui::BrowseWindow& list) {
+        auto* label = new QLabel(QStringLiteral("Avdelingsnavn:"), &list);
+        auto* choice = new QComboBox(&list);
+        choice->setObjectName(QStringLiteral("avdeling"));
+        choice->addItems(names);
+        if (choice->findText(*department) < 0)
+            choice->addItem(*department);
+        choice->setCurrentText(*department);
+        label->setBuddy(choice);
+        QPointer<ui::BrowseWindow> self(&list);
+        QObject::connect(choice, &QComboBox::currentTextChanged, &list,
+                         [self, department](const QString& text) {
+                             *department = text;
+                             if (self)
+                                 self->refresh();
+                         });
+        return ui::row({label, {choice, 1}});
+    };
+    co_await ui::browse(std::move(context), std::move(desc));
 }
 
 QCoro::Task<> FormSeksjon(std::shared_ptr<ui::Context> context)

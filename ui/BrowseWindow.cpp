@@ -12,6 +12,7 @@
 #include "ui/Entries.h"
 #include "ui/FilterBar.h"
 #include "ui/FormEnvironment.h"
+#include "ui/HeadingSort.h"
 #include "ui/Icons.h"
 #include "ui/OwnerPictures.h"
 #include "ui/PictureDelegate.h"
@@ -391,8 +392,10 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
                                                   : style()->pixelMetric(QStyle::PM_SmallIconSize) + 8;
         for (const QString& line : column.header.split(QLatin1Char('\n')))
             width = std::max(width, metrics.horizontalAdvance(line) + 24);
-        table_->setColumnWidth(int(c), width);
         columnsWidth += width;
+        if (column.shownChars > 0)
+            width = column.shownChars * metrics.averageCharWidth() + 16;
+        table_->setColumnWidth(int(c), width);
         if (!column.editPicture.isEmpty())
             table_->setItemDelegateForColumn(
                 int(c), new PictureDelegate(Picture(column.editPicture), column.editRange, table_));
@@ -428,7 +431,9 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     });
     connect(table_, &BrowseTable::locate, this, &BrowseWindow::locate);
     connect(table_, &QAbstractItemView::doubleClicked, this, [this] {
-        if (mode_ == Select)
+        if (desc_.selectAction)
+            desc_.selectAction(*this);
+        else if (mode_ == Select)
             selectRecord();
         else if (model_->editRow() < 0)
             changeRecord();
@@ -477,7 +482,12 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     if (mode_ == Select || desc_.selectAlways) {
         select_ = button(desc_.selectText, desc_.selectTip);
         select_->setDefault(mode_ == Select);
-        connect(select_, &QPushButton::clicked, this, &BrowseWindow::selectRecord);
+        connect(select_, &QPushButton::clicked, this, [this] {
+            if (desc_.selectAction)
+                desc_.selectAction(*this);
+            else
+                selectRecord();
+        });
     }
     if (!desc_.form.isNull() || desc_.inPlace) {
         insert_ = button(desc_.insertText, desc_.insertTip);
@@ -499,10 +509,16 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         });
         connect(change_, &QPushButton::clicked, this, [this] { changeRecord(); });
         connect(delete_, &QPushButton::clicked, this, [this] { deleteRecord(); });
+        if (desc_.updatesHiddenInView && mode_ == View)
+            for (QPushButton* b : {insert_, change_, delete_})
+                b->hide();
     }
     buttons->addStretch(1);
     close_ = button(desc_.closeText, desc_.closeTip);
-    connect(close_, &QPushButton::clicked, this, &QWidget::close);
+    if (desc_.closeClosesWindow)
+        connect(close_, &QPushButton::clicked, this, [this] { window()->close(); });
+    else
+        connect(close_, &QPushButton::clicked, this, &QWidget::close);
     if (!desc_.closeButton)
         close_->hide();
     layout->addLayout(buttons);
@@ -520,10 +536,18 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
 void BrowseWindow::buildFromDescription()
 {
     if (!desc_.filters.empty()) {
-        filterBar_ = addFilterBar();
+        filterBar_ = new FilterBar(contextPointer(), this);
+        addAbove(filterBar_);
+        connect(filterBar_, &FilterBar::changed, this, [this] {
+            if (desc_.filterAccepted)
+                desc_.filterAccepted(*this);
+            refresh();
+        });
         for (const FilterField& field : desc_.filters)
             field.add(*filterBar_, *this);
     }
+    if (desc_.headingSort)
+        sortByHeadings(this, *desc_.headingSort);
     if (desc_.above)
         addAbove(holder(desc_.above(*this), this));
     if (desc_.below)
@@ -533,7 +557,7 @@ void BrowseWindow::buildFromDescription()
         auto* drop = wanted.take == FileDrop::Take::EachAddress ? new FileDrop(table_, wanted.take)
                                                                 : new FileDrop(table_, wanted.storedIn);
         if (wanted.taking)
-            drop->setTaking(wanted.taking);
+            drop->setTaking([this] { return desc_.fileDrop->taking(*this); });
         if (wanted.dropped)
             connect(drop, &FileDrop::dropped, this,
                     [this](const QStringList& files) { desc_.fileDrop->dropped(*this, files); });
@@ -609,6 +633,34 @@ bool BrowseWindow::showRecord(const data::Record& record, bool fillView)
 void BrowseWindow::focusRows()
 {
     table_->setFocus();
+}
+
+bool BrowseWindow::rowsHaveFocus() const
+{
+    return table_->hasFocus();
+}
+
+void BrowseWindow::setRowsShown(bool shown)
+{
+    if (tabs_)
+        tabs_->setVisible(shown);
+    table_->setVisible(shown);
+}
+
+void BrowseWindow::setSelectTip(const QString& tip)
+{
+    if (select_)
+        select_->setToolTip(tip);
+}
+
+QString BrowseWindow::filterEntryText() const
+{
+    return filter_ ? filter_->text() : QString();
+}
+
+void BrowseWindow::setColumnHeader(int column, const QString& header)
+{
+    model_->setHeader(column, header);
 }
 
 void BrowseWindow::showFilterValues()
@@ -757,6 +809,14 @@ std::function<std::optional<data::Record>(Context&)> callersRecord(data::TableRe
     };
 }
 
+std::function<QString(Context&)> callersKey(data::TableRef table, data::FieldRef field)
+{
+    return [table, field](Context& context) {
+        return context.Foresporsel() == Select ? data::Record::clipText(context.record(table).text(field))
+                                               : QString();
+    };
+}
+
 void BrowseWindow::refresh()
 {
     if (desc_.orderRule)
@@ -774,10 +834,14 @@ void BrowseWindow::refresh()
     model_->setFilter(desc_.rule);
     model_->reload();
     readAfresh();
-    if (desc_.openAt && !openedAt_) {
+    if (!openedAt_ && (desc_.openAt || desc_.openLocated)) {
         openedAt_ = true;
-        if (const std::optional<data::Record> at = desc_.openAt(context()))
-            showRecord(*at);
+        if (desc_.openAt) {
+            if (const std::optional<data::Record> at = desc_.openAt(context()))
+                showRecord(*at);
+        } else if (const QString key = desc_.openLocated(context()); !key.trimmed().isEmpty()) {
+            locate(key);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "ui/FileDrop.h"
 #include "ui/FilterBar.h"
 #include "ui/FilterBinding.h"
+#include "ui/HeadingSort.h"
 #include "ui/KeyListModel.h"
 #include "ui/Layout.h"
 #include "ui/ProcedureId.h"
@@ -45,8 +46,8 @@ struct SortOrder {
 struct ListFileDrop {
     std::optional<data::FieldRef> storedIn = std::nullopt;
     FileDrop::Take take = FileDrop::Take::Whole;
-    // Drops are taken only while this holds; always when unset.
-    std::function<bool()> taking = {};
+    // Drops are taken only while this holds for the list (its mode, its owner stored); always when unset.
+    std::function<bool(const BrowseWindow& list)> taking = {};
     std::function<void(BrowseWindow& list, const QStringList& files)> dropped = {};
     std::function<void(BrowseWindow& list, const QList<QUrl>& urls)> addressesDropped = {};
 };
@@ -148,6 +149,9 @@ struct BrowseSpec {
     // The record the list opens at after its first read, instead of its first row (the caller's record,
     // for a list called to choose; see callersRecord); at the first row when it gives none.
     std::function<std::optional<data::Record>(Context&)> openAt;
+    // Or the key text it opens located at after its first read, as if the user had typed it (the code a
+    // lookup's caller typed, see callersKey); at the first row when blank.
+    std::function<QString(Context&)> openLocated;
     // When "Ny", "Endre" and "Slett" may be used, beyond the user's rights and the list's mode: asked with
     // the highlighted row (null on an empty list) after every read and every move to another row.
     std::function<bool(const data::Record* row)> insertWhen;
@@ -155,6 +159,17 @@ struct BrowseSpec {
     std::function<bool(const data::Record* row)> deleteWhen;
     // What "Ny" does instead of calling the form or opening a row in place (the new rows made from files).
     std::function<void(BrowseWindow& list)> insertAction;
+    // What "&Velg" and a double click on a row do instead of choosing the row (print it, say).
+    std::function<void(BrowseWindow& list)> selectAction;
+    // In view mode "Ny", "Endre" and "Slett" are not shown at all, rather than refusing when pressed.
+    bool updatesHiddenInView = false;
+    // A list inside another window: its "Lukk" closes that window, not the list alone.
+    bool closeClosesWindow = false;
+    // When the user accepts a value of the description's filters, before the list reads again (a window
+    // that starts afresh from the new value).
+    std::function<void(BrowseWindow& list)> filterAccepted;
+    // The headings sort the list when clicked (see sortByHeadings), these columns by their own fields.
+    std::optional<std::vector<HeadingOrder>> headingSort;
     // Whether the list shows its own "Lukk": a list whose window closes it says no.
     bool closeButton = true;
     std::optional<ListFileDrop> fileDrop;
@@ -287,6 +302,15 @@ public:
     // the list does not show it.
     bool showRecord(const data::Record& record, bool fillView = false);
     void focusRows();
+    bool rowsHaveFocus() const;
+    // Shows or hides the rows with their order tabs (while a panel of settings stands in their place).
+    void setRowsShown(bool shown);
+    // The tip of "&Velg", told afresh (it names the printer a print goes to).
+    void setSelectTip(const QString& tip);
+    // The text of the list's own filter entry: blank when it has none.
+    QString filterEntryText() const;
+    // A column's heading worked out afresh (from the highlighted row, say).
+    void setColumnHeader(int column, const QString& header);
     // Every filter field of the list shows its bound value again (after another window changed it).
     void showFilterValues();
     // A list opens with the focus on its rows: typing locates, the arrows move.
@@ -412,5 +436,8 @@ QCoro::Task<> browse(std::shared_ptr<Context> context, BrowseSpec desc);
 // any other mode.
 std::function<std::optional<data::Record>(Context&)> callersRecord(data::TableRef table, data::KeyRef key,
                                                                    std::vector<data::FieldRef> fields);
+// For BrowseSpec::openLocated: a list called to choose opens located at the code its caller's record of
+// `table` holds in `field`; in any other mode at its first row.
+std::function<QString(Context&)> callersKey(data::TableRef table, data::FieldRef field);
 
 } // namespace eira::ui

@@ -167,6 +167,8 @@ QLineEdit* FilterBar::addText(const QString& label, Binding<QString> value, Text
 {
     QLineEdit* entry = addEntry(label, options);
     entry->setText(value.load());
+    if (!options.enabled)
+        entry->setEnabled(false);
     takeWhenLeft(entry, value, [this] { accepted(); });
     shows_.push_back([entry, value] { entry->setText(value.load()); });
     return entry;
@@ -182,6 +184,8 @@ QComboBox* FilterBar::addChoice(const QString& label, QStringList choices, Bindi
                                  .blankIsAll = options.blankIsAll,
                                  .proposesFirst = options.proposesFirst,
                                  .tip = options.tip});
+    if (!options.name.isEmpty())
+        box->setObjectName(options.name);
     if (!options.showInitially) {
         const QSignalBlocker quiet(box);
         box->setCurrentIndex(0);

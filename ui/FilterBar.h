@@ -43,6 +43,7 @@ public:
         // What may be typed (a regular expression the whole text must match); anything when blank. A key
         // that does not match is refused with a note that says so.
         QString pattern = {};
+        bool enabled = true; // false shows the value without letting it be changed (a year the caller fixed)
     };
     // A text accepted with Enter, and when the user leaves the entry changed (Tab, a click elsewhere, a
     // button pressed: see leaveBeforeOtherControls), so that what the entry shows is always the filter.
@@ -55,6 +56,7 @@ public:
         // A value that no choice is takes the first choice (see BoundChoice); blank is shown blank otherwise.
         bool proposesFirst = false;
         QString tip = {};
+        QString name = {}; // the choice's object name, for the tests that look for it
     };
     QComboBox* addChoice(const QString& label, QStringList choices, Binding<QString> value,
                          ChoiceOptions options);

@@ -65,6 +65,9 @@ struct Column {
     // any text; the list's own editor when blank.
     QString editPicture = {};
     std::optional<EntryValidator::Range> editRange = {};
+    // Narrower than its picture, in average characters, so that a row fits its window; a text cut short
+    // ends in "…". The window still opens as wide as the picture asks.
+    int shownChars = 0;
 
     bool hasLower() const { return lower.table >= 0 || bool(lowerCompute); }
     // How many lines the column shows, one under the other (1 to 4).
@@ -121,6 +124,11 @@ struct Column {
     {
         editPicture = std::move(p);
         editRange = range;
+        return *this;
+    }
+    Column& narrowedTo(int characters)
+    {
+        shownChars = characters;
         return *this;
     }
     // Edited in place by choosing from these.

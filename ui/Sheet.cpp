@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace eira::ui {
 
@@ -172,6 +173,15 @@ FilterBar* SheetPage::addFilterBar(bool above)
     return bar;
 }
 
+void SheetPage::addFilters(const std::vector<FilterField>& fields)
+{
+    if (fields.empty())
+        return;
+    FilterBar* bar = addFilterBar();
+    for (const FilterField& field : fields)
+        field.add(*bar, *list_);
+}
+
 TotalsPanel* SheetPage::addTotals(const std::vector<TotalsPanel::Cell>& cells,
                                   std::function<void(TotalsPanel&)> feed, bool always)
 {
@@ -233,6 +243,8 @@ BrowseWindow* Sheet::makeList(QWidget* on, const QString& name, BrowseSpec desc,
 SheetPage* Sheet::setMaster(const QString& caption, BrowseSpec desc)
 {
     auto* page = new SheetPage(this, caption);
+    // A sheet's filters read every list of the sheet again, not only the list that declares them.
+    const std::vector<FilterField> filters = std::exchange(desc.filters, {});
     master_ = makeList(page, caption, std::move(desc), masterMode_);
     page->place(master_);
     QTabWidget::addTab(page, caption);
@@ -242,6 +254,7 @@ SheetPage* Sheet::setMaster(const QString& caption, BrowseSpec desc)
         for (QLabel* l : captions_)
             l->setText(text);
     });
+    page->addFilters(filters);
     return page;
 }
 
@@ -265,10 +278,12 @@ SheetPage* Sheet::addTab(const QString& caption, BrowseSpec desc,
         captions_.push_back(label);
         page->addAbove(row);
     }
+    const std::vector<FilterField> filters = std::exchange(desc.filters, {});
     BrowseWindow* list = makeList(page, caption, std::move(desc), childMode_);
     page->place(list);
     list->follow(master_, std::move(range));
     QTabWidget::addTab(page, caption);
+    page->addFilters(filters);
     return page;
 }
 

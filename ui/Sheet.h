@@ -87,6 +87,8 @@ public:
 private:
     friend class Sheet;
     void place(BrowseWindow* list);
+    // The filters of the list's description, in a bar of the page that the sheet watches.
+    void addFilters(const std::vector<FilterField>& fields);
     // Once the page is built: the controls above the list come before it in the focus order.
     void orderFocus();
 

@@ -126,6 +126,8 @@ TEST_F(ListKitTest, AColumnShowsTheIconOfItsNumberInTheListsIcons)
     EXPECT_EQ(imageOf(model.data(model.index(3, 0), Qt::DecorationRole)),
               Icons::get(u"check").pixmap(16).toImage());
     EXPECT_EQ(model.data(model.index(2, 0), Qt::DisplayRole), "1002") << "the icon stands beside the value";
+    // Never shown, it would go on naming its procedure to the error manager after the test.
+    list->close();
 }
 
 TEST_F(ListKitTest, ABoundFilterOpensWithTheSharedTextAndKeepsWhatIsAccepted)
