@@ -205,13 +205,9 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
         typedIn(H_L::FAKTURANR, QStringLiteral("nr"), QStringLiteral("@s15")),
     };
     desc.loadOnOpen = false;
+    desc.updatesHiddenInView = true;
     ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
-
     const bool viewing = list->mode() == ui::View;
-    if (viewing)
-        for (QPushButton* b : {list->insertButton(), list->changeButton(), list->deleteButton()})
-            if (b)
-                b->hide();
 
     // The year, the chosen lease and its tenant.
     auto* choice = new ui::FilterBar(context, list);
