@@ -90,7 +90,7 @@ QCoro::Task<> BrowAvtalepart(std::shared_ptr<ui::Context> context)
     desc.alternateRows = QColor(236, 255, 217);
     desc.form = FormAvtalepart;
     const QString start = context->record(Tables::Avtalepart).text(A_P::AVTALEPARTNUMMER);
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
+    ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
     if (list->mode() == ui::Select && !start.trimmed().isEmpty())
         list->locate(start);
     co_await list->runModal();

@@ -52,7 +52,7 @@ QCoro::Task<> customerList(std::shared_ptr<ui::Context> context, bool updates)
         desc.filterEntry = false;
     }
     const QString start = context->record(Tables::Kunder).text(KUN::KUNDE_NR);
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
+    ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
     if (list->mode() == ui::Select && !start.isEmpty())
         list->locate(start);
     if (updates)

@@ -11,11 +11,12 @@
 #include "shell/SharedFilters.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Choose.h"
+#include "ui/EntryValidator.h"
 #include "ui/FilterBar.h"
 #include "ui/FormEnvironment.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/NamedPictures.h"
-#include "ui/PictureDelegate.h"
 #include "ui/ProcedureRegistry.h"
 #include "ui/RowAction.h"
 #include "ui/RunProgress.h"
@@ -24,15 +25,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -183,43 +181,33 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
         c.editable = true;
         return c;
     };
+    // Dates, the index and the amounts are typed as they are shown.
+    const ui::EntryValidator::Range amounts{-2147483647.0, 2147483647.0};
     desc.columns = {
         typedIn(H_L::BETALINGSAAR, QStringLiteral("Bet.år"), QStringLiteral("@s4")),
-        typedIn(H_L::BETALINGSDATO, QStringLiteral("Bet.dato"), pictures::date),
+        typedIn(H_L::BETALINGSDATO, QStringLiteral("Bet.dato"), pictures::date).typedAs(pictures::date),
         typedIn(H_L::AAR, QStringLiteral("Avtale"), QStringLiteral("@s4")),
-        typedIn(H_L::AVTALE_NR, QStringLiteral("nr"), QStringLiteral("@n9B")),
+        typedIn(H_L::AVTALE_NR, QStringLiteral("nr"), QStringLiteral("@n9B"))
+            .typedAs(QStringLiteral("@n9B"), ui::EntryValidator::Range{0, 999999999}),
         typedIn(H_L::LEIETAKER_NR, QStringLiteral("Leietaker nr"), QStringLiteral("@s10")),
         typedIn(H_L::PERIODE, QStringLiteral("Periode"), QStringLiteral("@s30")),
-        typedIn(H_L::INDEKS, QStringLiteral("Indeks"), kIndexPicture),
-        typedIn(H_L::INDEKS_DATO, QStringLiteral("Ind. dato"), pictures::date),
-        typedIn(H_L::KAPITALKOSTNAD, QStringLiteral("Kapitalkostnad"), kRentAmount),
-        typedIn(H_L::EIERS_FDV_KOSTNADER, QStringLiteral("Eiers FDV"), kRentAmount),
-        typedIn(H_L::LEIETAKERS_FDV_KOSTNADER, QStringLiteral("Leietaker FDV"), kRentAmount),
-        typedIn(H_L::BETALT_DATO, QStringLiteral("Bet. dato"), pictures::date),
+        typedIn(H_L::INDEKS, QStringLiteral("Indeks"), kIndexPicture)
+            .typedAs(kIndexPicture, ui::EntryValidator::Range{0, 99999.9}),
+        typedIn(H_L::INDEKS_DATO, QStringLiteral("Ind. dato"), pictures::date).typedAs(pictures::date),
+        typedIn(H_L::KAPITALKOSTNAD, QStringLiteral("Kapitalkostnad"), kRentAmount)
+            .typedAs(kRentAmount, amounts),
+        typedIn(H_L::EIERS_FDV_KOSTNADER, QStringLiteral("Eiers FDV"), kRentAmount)
+            .typedAs(kRentAmount, amounts),
+        typedIn(H_L::LEIETAKERS_FDV_KOSTNADER, QStringLiteral("Leietaker FDV"), kRentAmount)
+            .typedAs(kRentAmount, amounts),
+        typedIn(H_L::BETALT_DATO, QStringLiteral("Bet. dato"), pictures::date).typedAs(pictures::date),
         typedIn(H_L::FAKTURAAAR, QStringLiteral("Faktura"), QStringLiteral("@s4")),
         typedIn(H_L::FAKTURANR, QStringLiteral("nr"), QStringLiteral("@s15")),
     };
     desc.loadOnOpen = false;
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
-    // Dates, the index and the amounts are typed as they are shown.
-    const auto typedAs = [list](int column, const QString& picture,
-                                std::optional<ui::EntryValidator::Range> range = std::nullopt) {
-        list->table()->setItemDelegateForColumn(
-            column, new ui::PictureDelegate(ui::Picture(picture), range, list->table()));
-    };
-    typedAs(1, pictures::date);
-    typedAs(3, QStringLiteral("@n9B"), ui::EntryValidator::Range{0, 999999999});
-    typedAs(6, kIndexPicture, ui::EntryValidator::Range{0, 99999.9});
-    typedAs(7, pictures::date);
-    for (int c : {8, 9, 10})
-        typedAs(c, kRentAmount, ui::EntryValidator::Range{-2147483647.0, 2147483647.0});
-    typedAs(11, pictures::date);
-
+    desc.updatesHiddenInView = true;
+    ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
     const bool viewing = list->mode() == ui::View;
-    if (viewing)
-        for (QPushButton* b : {list->insertButton(), list->changeButton(), list->deleteButton()})
-            if (b)
-                b->hide();
 
     // The year, the chosen lease and its tenant.
     auto* choice = new ui::FilterBar(context, list);
@@ -287,10 +275,7 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
 
     // The highlighted row's tenant and lease text, the dataset's common cost and the invoice options.
     auto* below = new QWidget(list);
-    auto* belowRow = new QHBoxLayout(below);
-    belowRow->setContentsMargins(0, 0, 0, 0);
     auto* panelBox = new QGroupBox(below);
-    auto* panelForm = new QFormLayout(panelBox);
     RentPanel panel;
     panel.tenantNumber = new QLabel(panelBox);
     panel.tenantNumber->setObjectName(QStringLiteral("panelLeietakerNr"));
@@ -298,11 +283,6 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
     panel.tenantName->setObjectName(QStringLiteral("panelLeietakerNavn"));
     panel.leaseText = new QLabel(panelBox);
     panel.leaseText->setObjectName(QStringLiteral("panelAvtaletekst"));
-    auto* tenantRow = new QHBoxLayout;
-    tenantRow->addWidget(panel.tenantNumber);
-    tenantRow->addWidget(panel.tenantName, 1);
-    panelForm->addRow(QStringLiteral("Leietaker:"), tenantRow);
-    panelForm->addRow(QStringLiteral("Avtaletekst:"), panel.leaseText);
     const ui::Binding<QVariant> commonCost{
         [] { return QVariant(qint64(glo().Felleskostnader)); },
         [](const QVariant& v) { glo().Felleskostnader = qint32(v.toLongLong()); }};
@@ -310,29 +290,24 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
                                       ui::EntryValidator::Range{0, 999999});
     cost->setObjectName(QStringLiteral("felleskostnader"));
     cost->setToolTip(QStringLiteral("Gjeldende felleskostnader for datasettet"));
-    auto* costRow = new QHBoxLayout;
-    costRow->addWidget(cost);
-    costRow->addStretch();
-    panelForm->addRow(QStringLiteral("Gjeldende beløp for felleskostnader:"), costRow);
-    panelForm->addRow(QString(), specifyCapitalShareCheck(panelBox));
-    panelForm->addRow(QString(), commonCostsOnAccountCheck(panelBox));
-    belowRow->addWidget(panelBox, 1);
+    ui::layOut(
+        panelBox,
+        ui::form({{QStringLiteral("Leietaker:"), ui::row({panel.tenantNumber, {panel.tenantName, 1}})},
+                  {QStringLiteral("Avtaletekst:"), panel.leaseText},
+                  {QStringLiteral("Gjeldende beløp for felleskostnader:"), ui::row({cost, ui::stretch()})},
+                  {QString(), specifyCapitalShareCheck(panelBox)},
+                  {QString(), commonCostsOnAccountCheck(panelBox)}}));
 
     auto* generation = new QGroupBox(QStringLiteral("Beregn husleier"), below);
-    auto* generationRows = new QVBoxLayout(generation);
-    auto* indexRow = new QHBoxLayout;
     auto* indexLabel = new QLabel(QStringLiteral("Indeks:"), generation);
     auto* index = new QComboBox(generation);
     index->setObjectName(QStringLiteral("indeks"));
     index->setToolTip(QStringLiteral("Gjeldende indeks og indeksdato"));
     indexLabel->setBuddy(index);
-    indexRow->addWidget(indexLabel);
-    indexRow->addWidget(index, 1);
-    generationRows->addLayout(indexRow);
     auto* generate = new QPushButton(QStringLiteral("Beregn husleie for ALLE aktive avtaler"), generation);
     generate->setObjectName(QStringLiteral("beregnAlle"));
-    generationRows->addWidget(generate);
-    belowRow->addWidget(generation);
+    ui::layOut(generation, ui::column({ui::row({indexLabel, {index, 1}}), generate}));
+    ui::layOut(below, ui::row({{panelBox, 1}, generation}).bare());
     list->addBelow(below);
 
     // The invoices and the exports, of the chosen lease or of all, with the shared free text.

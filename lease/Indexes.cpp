@@ -7,10 +7,10 @@
 #include "shell/Globals.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
+#include "ui/EntryValidator.h"
 #include "ui/FilterBar.h"
 #include "ui/Icons.h"
 #include "ui/NamedPictures.h"
-#include "ui/PictureDelegate.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -71,7 +71,7 @@ QCoro::Task<> BrowIndeks_type(std::shared_ptr<ui::Context> context)
     desc.mayDelete = [layer](const Record& type) { return confirmIndexTypeDelete(*layer, type); };
     desc.mayDeleteAsks = true;
     const QString start = context->record(Tables::I_Type).text(I_T::INDEKS_TYPE);
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
+    ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
     if (list->mode() == ui::Select && !start.trimmed().isEmpty())
         list->locate(start);
     co_await list->runModal();
@@ -100,22 +100,21 @@ QCoro::Task<> indexList(std::shared_ptr<ui::Context> context, QString lookupType
     desc.orders = {{QString(), IND::INDEKS_KEY}};
     desc.range = [type](ui::Context&) { return QVariantList{type.load()}; };
     auto name = std::make_shared<QString>();
-    desc.columns = {ui::edited(IND::DATO, QStringLiteral("Dato"), ui::pictures::longDate).asRequired(),
+    // The date and the value are typed as they are shown.
+    desc.columns = {ui::edited(IND::DATO, QStringLiteral("Dato"), ui::pictures::longDate)
+                        .asRequired()
+                        .typedAs(QStringLiteral("@d6B")),
                     ui::shown(IND::INDEKS_TYPE, QStringLiteral("Betegnelse"), QStringLiteral("@s30"))
                         .computed([name](const Record&) { return QVariant(*name); }),
-                    ui::edited(IND::INDEKS, QStringLiteral("Indeks"), QStringLiteral("@n9.1B")).asRequired()};
+                    ui::edited(IND::INDEKS, QStringLiteral("Indeks"), QStringLiteral("@n9.1B"))
+                        .asRequired()
+                        .typedAs(QStringLiteral("@n9.1B"), ui::EntryValidator::Range{0, 9999999.9})};
     desc.filterEntry = false;
     desc.inPlace = true;
     desc.rightsName = QStringLiteral("Indeks");
     desc.primeRow = [type](Record& r) { r.set(IND::INDEKS_TYPE, type.load()); };
     desc.loadOnOpen = false;
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
-    // The date and the value are typed as they are shown.
-    list->table()->setItemDelegateForColumn(0,
-                                            new ui::PictureDelegate(ui::Picture(u"@d6B"), {}, list->table()));
-    list->table()->setItemDelegateForColumn(
-        2, new ui::PictureDelegate(ui::Picture(u"@n9.1B"), ui::EntryValidator::Range{0, 9999999.9},
-                                   list->table()));
+    ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
 
     auto* bar = new ui::FilterBar(context, list);
     const QStringList choices = indexTypeChoices(*layer);
@@ -155,13 +154,7 @@ QCoro::Task<> indexList(std::shared_ptr<ui::Context> context, QString lookupType
     if (lookup) {
         const QVariant date = context->record(Tables::Indeks).value(IND::DATO);
         if (date.toLongLong() != 0) {
-            list->model().reload({date});
-            int row = 0;
-            if (list->model().rowCount() == 0) {
-                list->model().reloadAtEnd();
-                row = list->model().rowCount() - 1;
-            }
-            list->setCurrentRow(row);
+            list->reloadAt({date});
         }
     }
     co_await list->runModal();

@@ -60,13 +60,10 @@ QCoro::Task<> BrowFaktura_tekster(std::shared_ptr<ui::Context> context)
             r.set(FAT::TYPE, *type);
     };
     desc.loadOnOpen = false;
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
-
-    auto* bar = new ui::FilterBar(context, list);
-    bar->addChoice(QStringLiteral("Type:"), kInvoiceTextTypes,
-                   {[type] { return *type; }, [type](const QString& t) { *type = t; }}, {});
-    bar->addStretch();
-    list->addAbove(bar);
+    desc.filters = {ui::filterChoice(QStringLiteral("Type:"), kInvoiceTextTypes,
+                                     {[type] { return *type; }, [type](const QString& t) { *type = t; }}),
+                    ui::filterStretch()};
+    ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
     QPlainTextEdit* heading = shownMemo(list, QStringLiteral("heading"), QStringLiteral("Tekst i heading"));
     QPlainTextEdit* footer = shownMemo(list, QStringLiteral("footer"), QStringLiteral("Tekst i footer"));
     list->addBelow(heading);
@@ -78,20 +75,13 @@ QCoro::Task<> BrowFaktura_tekster(std::shared_ptr<ui::Context> context)
     };
     QObject::connect(list, &ui::BrowseWindow::rowChanged, list, showTexts);
     QObject::connect(list, &ui::BrowseWindow::refreshed, list, showTexts);
-    QObject::connect(bar, &ui::FilterBar::changed, list, &ui::BrowseWindow::refresh);
     list->refresh();
     if (choosing) {
         // At the text asked for, or the first after it.
         const QVariantList at = allInvoiceTextTypes(*type)
                                     ? QVariantList{primed.value(FAT::TYPE), primed.value(FAT::NR)}
                                     : QVariantList{primed.value(FAT::NR)};
-        list->model().reload(at);
-        int row = 0;
-        if (list->model().rowCount() == 0) {
-            list->model().reloadAtEnd();
-            row = list->model().rowCount() - 1;
-        }
-        list->setCurrentRow(row);
+        list->reloadAt(at);
         showTexts();
     }
     co_await list->runModal();

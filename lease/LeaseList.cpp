@@ -367,7 +367,7 @@ QVariantList LeasesWindow::objectBuilding() const
 void LeasesWindow::followObject(ui::BrowseWindow* list)
 {
     connect(objects_, &ui::BrowseWindow::rowChanged, list, [this, list] {
-        list->model().setRange(objectBuilding());
+        list->setRange(objectBuilding());
         list->refresh();
         list->setEnabled(objects_->currentRecord() != nullptr);
     });

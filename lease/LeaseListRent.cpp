@@ -40,10 +40,10 @@
 #include "ui/FormEnvironment.h"
 #include "ui/HeadingSort.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/ListDrops.h"
 #include "ui/NamedPictures.h"
 #include "ui/OwnerPictures.h"
-#include "ui/PictureDelegate.h"
 #include "ui/ProcedureId.h"
 #include "ui/ProcedureRegistry.h"
 #include "ui/RowJoin.h"
@@ -53,9 +53,7 @@
 #include "ui/TypedValue.h"
 
 #include <QDate>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -105,17 +103,14 @@ void LeasesWindow::buildRent()
         }
         h.set(H_L::BETALINGSAAR, glo().Aar.text().trimmed().isEmpty() ? thisYear() : glo().Aar.text());
     };
+    // Dates, the index and the amounts are typed as they are shown: a date typed into a bare editor is no
+    // day number, and the row would be stored without its payment date.
+    for (ui::Column& column : s.columns)
+        if (column.editable && !column.compute && !column.picture.isEmpty())
+            column.typedAs(column.picture);
     ui::SheetPage* p = sheet()->addTab(QStringLiteral("Husleie"), std::move(s), byLease);
     rent_ = p->list();
     ui::BrowseWindow* list = rent_;
-    // Dates, the index and the amounts are typed as they are shown: a date typed into a bare editor is no
-    // day number, and the row would be stored without its payment date.
-    for (size_t c = 0; c < list->desc().columns.size(); ++c) {
-        const ui::Column& column = list->desc().columns[c];
-        if (column.editable && !column.compute && !column.picture.isEmpty())
-            list->table()->setItemDelegateForColumn(
-                int(c), new ui::PictureDelegate(ui::Picture(column.picture), std::nullopt, list->table()));
-    }
 
     ui::FilterBar* bar = p->addFilterBar();
     // A new year shows the whole of it.
@@ -153,16 +148,12 @@ void LeasesWindow::buildRent()
                  });
 
     auto* group = new QGroupBox(QStringLiteral("Husleieberegning"), p);
-    auto* form = new QFormLayout(group);
     period_ = new QLabel(group);
-    form->addRow(QStringLiteral("Beregner husleie for perioden:"), period_);
     auto* common = new ui::PictureEntry(pictures::amount,
                                         {[] { return QVariant(glo().Felleskostnader); },
                                          [](const QVariant& v) { glo().Felleskostnader = v.toInt(); }},
                                         group);
     common->setToolTip(QStringLiteral("Gjeldende felleskostnader for datasettet"));
-    form->addRow(QStringLiteral("Gjeldende beløp for felleskostnader:"), common);
-    auto* indexRow = new QHBoxLayout;
     auto* indexDate = new ui::PictureEntry(pictures::longDate,
                                            {[this] { return QVariant(indexDate_); },
                                             [this](const QVariant& v) {
@@ -172,41 +163,34 @@ void LeasesWindow::buildRent()
                                            group);
     indexDate->setToolTip(QStringLiteral("Indeksdato"));
     indexDate->setObjectName(QStringLiteral("indeksdato"));
-    indexRow->addWidget(indexDate);
     auto* pickIndex = new QToolButton(group);
     pickIndex->setText(QStringLiteral("..."));
     pickIndex->setToolTip(QStringLiteral("Velg indeksdato"));
     pickIndex->setEnabled(ui::isRegistered(ids::BrowIndeks));
-    indexRow->addWidget(pickIndex);
     indexValue_ = new QLabel(group);
     indexValue_->setObjectName(QStringLiteral("indeks"));
-    indexRow->addWidget(indexValue_);
-    indexRow->addStretch();
-    form->addRow(QStringLiteral("Indeks dato:"), indexRow);
-    form->addRow(commonCostsOnAccountCheck(group));
-    auto* typeRow = new QHBoxLayout;
+    QCheckBox* onAccount = commonCostsOnAccountCheck(group);
     invoiceText_ = new QLabel(group);
     invoiceText_->setToolTip(QStringLiteral("Type tekst"));
     auto* pickType = new QToolButton(group);
     pickType->setText(QStringLiteral("..."));
     pickType->setToolTip(QStringLiteral("Tabell fakturatyper"));
     pickType->setEnabled(ui::isRegistered(ids::BrowFaktura_tekster));
-    typeRow->addWidget(invoiceText_);
-    typeRow->addWidget(pickType);
-    typeRow->addStretch();
-    form->addRow(QStringLiteral("Fakturatype:"), typeRow);
-    form->addRow(specifyCapitalShareCheck(group));
-    auto* commands = new QHBoxLayout;
+    QCheckBox* capitalShare = specifyCapitalShareCheck(group);
     calculate_ = new QPushButton(QStringLiteral("Beregn husleie"), group);
     calculate_->setToolTip(QStringLiteral("Generer husleie"));
     produce_ = new QPushButton(QStringLiteral("Produser faktura"), group);
     exportButton_ = new QPushButton(QStringLiteral("Eksporter faktura"), group);
     exportButton_->setToolTip(QStringLiteral("Produserer en eksportfile i Ascii-format"));
-    commands->addWidget(calculate_);
-    commands->addWidget(produce_);
-    commands->addWidget(exportButton_);
-    commands->addStretch();
-    form->addRow(commands);
+    ui::layOut(group,
+               ui::form({{QStringLiteral("Beregner husleie for perioden:"), period_},
+                         {QStringLiteral("Gjeldende beløp for felleskostnader:"), common},
+                         {QStringLiteral("Indeks dato:"),
+                          ui::row({indexDate, pickIndex, indexValue_, ui::stretch()})},
+                         ui::FormLine(onAccount),
+                         {QStringLiteral("Fakturatype:"), ui::row({invoiceText_, pickType, ui::stretch()})},
+                         ui::FormLine(capitalShare),
+                         ui::FormLine(ui::row({calculate_, produce_, exportButton_, ui::stretch()}))}));
     p->addBelow(group);
 
     // The values the group shows, each time the lease's instalments are read.

@@ -24,6 +24,7 @@
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/ListDrops.h"
 #include "ui/NamedPictures.h"
 #include "ui/ProcedureId.h"
@@ -32,7 +33,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -283,10 +283,7 @@ void buildLeaseObjectForm(ui::FormWindow& form, std::shared_ptr<ObjectState> s)
     send->setObjectName(QStringLiteral("tilBygning"));
     send->setToolTip(QStringLiteral(
         "Sett kapitalkostnad og FDV-kostnad per m2 for bygningen lik kostnadene i leieobjektet"));
-    auto* sendRow = new QHBoxLayout;
-    sendRow->addWidget(send);
-    sendRow->addStretch(1);
-    form.addRow(sendRow, general);
+    form.addRow(ui::holder(ui::row({send, ui::stretch()}), general), general);
     form.enableWhile(send, hasBuilding);
 
     QWidget* roomsPage = form.addPage(QStringLiteral("Rom"));

@@ -23,6 +23,7 @@
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/ListDrops.h"
 #include "ui/NamedPictures.h"
 #include "ui/ProcedureId.h"
@@ -30,7 +31,6 @@
 #include "ui/RowAction.h"
 
 #include <QDate>
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -239,7 +239,7 @@ void addConditionsTab(ui::FormWindow& form, std::shared_ptr<ObjectState> s, QWid
     auto* tree = new ConditionTree(form, s, page);
     tree->setMinimumHeight(200);
     form.addRow(tree, page);
-    auto* buttons = new QHBoxLayout;
+    std::vector<ui::Place> buttons;
     const std::pair<const char*, quint8> actions[] = {
         {"&Ny", ui::Insert}, {"&Endre", ui::Change}, {"&Slett", ui::Delete}};
     std::vector<QPushButton*> made;
@@ -247,11 +247,11 @@ void addConditionsTab(ui::FormWindow& form, std::shared_ptr<ObjectState> s, QWid
         auto* b = new QPushButton(QString::fromUtf8(text), page);
         const quint8 r = request;
         QObject::connect(b, &QPushButton::clicked, tree, [tree, r] { tree->act(r); });
-        buttons->addWidget(b);
+        buttons.push_back(b);
         made.push_back(b);
     }
-    buttons->addStretch(1);
-    form.addRow(buttons, page);
+    buttons.push_back(ui::stretch());
+    form.addRow(ui::holder(ui::row(std::move(buttons)), page), page);
     const auto follow = [tree, made] {
         made[0]->setEnabled(tree->mayOpen(true));
         made[1]->setEnabled(tree->mayOpen(false));

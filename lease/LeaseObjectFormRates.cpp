@@ -23,6 +23,7 @@
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/ListDrops.h"
 #include "ui/NamedPictures.h"
 #include "ui/ProcedureId.h"
@@ -32,9 +33,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,11 +69,7 @@ QWidget* addBuildingNumber(ui::FormWindow& form, std::shared_ptr<ObjectState> s)
     }
     ui::fitToCharacters(main, 9);
     ui::fitToCharacters(sub, 2);
-    auto* row = new QWidget(&form);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(main);
-    h->addWidget(sub);
+    QWidget* row = ui::holder(ui::row({main, sub}), &form);
     row->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     form.addRow(QStringLiteral("Bygning nr:"), row);
     const auto take = [self, main, sub, s](bool first) {
@@ -186,17 +181,13 @@ QLabel* warningIcon(QWidget* parent)
 void addLeaseIndex(ui::FormWindow& form, std::shared_ptr<ObjectState> s, QWidget* page)
 {
     auto* group = new QGroupBox(QStringLiteral("Indeks i avtale"), &form);
-    auto* h = new QHBoxLayout(group);
     auto* index = new QLabel(group);
     index->setObjectName(QStringLiteral("avtaleIndeks"));
     auto* icon = warningIcon(group);
     QLabel* missing =
         warning(group, QStringLiteral("Obs! Indeks er ikke angitt i leieavtalen!"), "indeksMangler");
-    h->addWidget(new QLabel(QStringLiteral("Indeks:"), group));
-    h->addWidget(index);
-    h->addWidget(icon);
-    h->addWidget(missing);
-    h->addStretch(1);
+    ui::layOut(group,
+               ui::row({new QLabel(QStringLiteral("Indeks:"), group), index, icon, missing, ui::stretch()}));
     form.addRow(group, page);
     QObject::connect(&form, &ui::FormWindow::refreshed, group, [s, index, icon, missing] {
         const double value = s->lease ? s->lease->real(L_A::INDEKS) : 0.0;
@@ -235,7 +226,7 @@ void addRates(ui::FormWindow& form, std::shared_ptr<ObjectState> s, QWidget* pag
     auto* vatGroup = new QGroupBox(QStringLiteral("Ikke mva-pliktig leietaker!"), &form);
     vatGroup->setObjectName(QStringLiteral("ikkeMvaPliktig"));
     // The form puts its rows into a page's form layout: the group is such a page for its boxes.
-    new QFormLayout(vatGroup);
+    ui::layOut(vatGroup, ui::form({}));
     for (const RateRow& r : rows) {
         QLineEdit* rate = form.addEntry(QString::fromUtf8(r.ratePrompt), rateField(r.rate),
                                         {.picture = pictures::perSquareMetre, .page = page});

@@ -24,17 +24,16 @@
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/Layout.h"
 #include "ui/ListDrops.h"
 #include "ui/NamedPictures.h"
 #include "ui/ProcedureId.h"
 #include "ui/ProcedureRegistry.h"
 #include "ui/RowAction.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTimer>
 
 #include <memory>
@@ -101,17 +100,13 @@ ui::BrowseWindow* addRoomsTab(ui::FormWindow& form, std::shared_ptr<ObjectState>
         return callLeasedRoomForm(c, c->request());
     }))
                                   : inner;
+    // Every column shows whole: the form grows to the list rather than hiding the icons.
+    desc.wideAsColumns = true;
     ui::BrowseWindow* list = form.addChildList(page, std::move(desc), [](const Record& o) {
         return QVariantList{o.value(L_B::AAR), o.value(L_B::AVTALE_NR), o.value(L_B::BYGNING_NR),
                             o.value(L_B::DEL)};
     });
     list->setObjectName(QStringLiteral("rom"));
-    // Every column shows whole: the form grows to the list rather than hiding the icons.
-    int columns = 0;
-    for (int c = 0; c < list->model().columnCount(); ++c)
-        columns += list->table()->columnWidth(c);
-    list->table()->setMinimumWidth(columns + 2 * list->table()->frameWidth() +
-                                   list->table()->verticalScrollBar()->sizeHint().width());
     auto* sums = new QLabel(page);
     sums->setObjectName(QStringLiteral("romSum"));
     list->addBelow(sums);
@@ -194,15 +189,14 @@ ui::BrowseWindow* addRoomsTab(ui::FormWindow& form, std::shared_ptr<ObjectState>
 // The drawings of the object's building, by category.
 void addDrawingsTab(ui::FormWindow& form, QWidget* page)
 {
-    auto* top = new QHBoxLayout;
     auto* category =
         new ui::BoundChoice(QStringList{QStringLiteral("Alle")} + shell::choiceLists().drawingCategories,
                             ui::boundText(glo().Tegning_kategori), page, {.everyChange = true});
     category->setObjectName(QStringLiteral("tegningKategori"));
-    top->addWidget(new QLabel(QStringLiteral("Tegningskategori:"), page));
-    top->addWidget(category);
-    top->addStretch(1);
-    form.addRow(top, page);
+    form.addRow(
+        ui::holder(ui::row({new QLabel(QStringLiteral("Tegningskategori:"), page), category, ui::stretch()}),
+                   page),
+        page);
     ui::BrowseSpec desc;
     desc.procedure = lease::ids::FormLeieObjekt;
     desc.table = Tables::Tegninger;

@@ -50,7 +50,7 @@ QCoro::Task<> SelectLeietakere(std::shared_ptr<ui::Context> context)
     desc.form = FormLeietakere;
     desc.deleteText = QStringLiteral("&Slett");
     const QString start = context->record(Tables::Leietakere).text(L_T::LEIETAKER_NR);
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
+    ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
     if (list->mode() == ui::Select && !start.trimmed().isEmpty())
         list->locate(start);
     list->addMailButton(L_T::EMAIL, QStringLiteral("Send E-mail til leietaker"));
@@ -105,55 +105,48 @@ QCoro::Task<> SelectLeieavtaler(std::shared_ptr<ui::Context> context)
     desc.form = ids::FormLeieavtale;
     desc.primeRow = [](Record& a) { a.set(L_A::AAR, QString::number(QDate::currentDate().year())); };
     desc.loadOnOpen = false;
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
-
-    auto* bar = new ui::FilterBar(context, list);
-    QLineEdit* filter = bar->addText(QStringLiteral("Filter:"), shell::sharedFilter(),
-                                     {.maxLength = 50, .widthChars = 20, .name = QStringLiteral("filter")});
-    QToolButton* blank = new QToolButton(bar);
-    blank->setIcon(ui::Icons::get(u"RedCross.ico"));
-    blank->setToolTip(QStringLiteral("Blank filter"));
-    bar->addWidget(blank);
-    bar->addDate(QStringLiteral("Avtaledato:"), ui::boundNumber<qint32>(glo().Avtaledato_filter),
-                 {.calendarTip = QStringLiteral("Kalender"), .clearTip = QStringLiteral("Blank dato")});
-    bar->addChoice(QStringLiteral("Avtaletype:"), shell::choiceLists().leaseTypes,
-                   ui::boundText(glo().Avtaletype), {.allFirst = true, .blankIsAll = true});
-    bar->addChoice(QStringLiteral("Avtalestatus:"), shell::choiceLists().leaseStatuses,
-                   ui::boundText(glo().Avtale_status), {.allFirst = true});
-    bar->addStretch();
-    list->addAbove(bar);
+    // The shared free text with a button that blanks it; every filter shows the shared values again once
+    // one is accepted.
+    const ui::FilterField freeText{[](ui::FilterBar& bar, ui::BrowseWindow& list) {
+        QLineEdit* filter =
+            bar.addText(QStringLiteral("Filter:"), shell::sharedFilter(),
+                        {.maxLength = 50, .widthChars = 20, .name = QStringLiteral("filter")});
+        auto* blank = new QToolButton(&bar);
+        blank->setIcon(ui::Icons::get(u"RedCross.ico"));
+        blank->setToolTip(QStringLiteral("Blank filter"));
+        bar.addWidget(blank);
+        QObject::connect(&bar, &ui::FilterBar::changed, &bar, [&bar] { bar.showValues(); });
+        QObject::connect(blank, &QToolButton::clicked, &list, [&bar, &list, filter] {
+            glo().Filter = QString();
+            bar.showValues();
+            list.refresh();
+            filter->setFocus();
+        });
+    }};
+    desc.filters = {
+        freeText,
+        ui::filterDate(QStringLiteral("Avtaledato:"), ui::boundNumber<qint32>(glo().Avtaledato_filter),
+                       {.calendarTip = QStringLiteral("Kalender"), .clearTip = QStringLiteral("Blank dato")}),
+        ui::filterChoice(QStringLiteral("Avtaletype:"), shell::choiceLists().leaseTypes,
+                         ui::boundText(glo().Avtaletype), {.allFirst = true, .blankIsAll = true}),
+        ui::filterChoice(QStringLiteral("Avtalestatus:"), shell::choiceLists().leaseStatuses,
+                         ui::boundText(glo().Avtale_status), {.allFirst = true}),
+        ui::filterStretch()};
+    ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
     auto* sums = new QLabel(list);
     sums->setObjectName(QStringLiteral("Sum:"));
     list->addBelow(sums);
-
-    const auto refresh = [list, bar] {
-        bar->showValues();
-        list->refresh();
-    };
-    QObject::connect(bar, &ui::FilterBar::changed, list, refresh);
-    QObject::connect(blank, &QToolButton::clicked, list, [refresh, filter] {
-        glo().Filter = QString();
-        refresh();
-        filter->setFocus();
-    });
     QObject::connect(list, &ui::BrowseWindow::refreshed, list, [sums, layer, leasesShown] {
         const LeaseListTotals t = leaseListTotals(*layer, leasesShown()).value_or(LeaseListTotals());
         const ui::Picture money(pictures::amountTotal);
         sums->setText(QStringLiteral("Sum:  ") + money.format(t.in).trimmed() + QStringLiteral("   ") +
                       money.format(t.out).trimmed());
     });
-    refresh();
+    list->refresh();
     if (list->mode() == ui::Select) {
         const Record& primed = context->record(Tables::Leieavtale);
-        if (!primed.text(L_A::AAR).trimmed().isEmpty()) {
-            list->model().reload({primed.value(L_A::AAR), primed.value(L_A::AVTALE_NR)});
-            int row = 0;
-            if (list->model().rowCount() == 0) {
-                list->model().reloadAtEnd();
-                row = list->model().rowCount() - 1;
-            }
-            list->setCurrentRow(row);
-        }
+        if (!primed.text(L_A::AAR).trimmed().isEmpty())
+            list->reloadAt({primed.value(L_A::AAR), primed.value(L_A::AVTALE_NR)});
     }
     // The chosen lease's tenant comes with it.
     QObject::connect(list, &ui::ProcedureWindow::finished, list, [list, layer] {
@@ -216,13 +209,10 @@ QCoro::Task<> SelectLeietaker_bygning(std::shared_ptr<ui::Context> context)
     desc.filterEntry = false;
     desc.selectAlways = true;
     desc.loadOnOpen = false;
-    auto* list = new ui::BrowseWindow(context, std::move(desc));
-    auto* bar = new ui::FilterBar(context, list);
-    bar->addLookup(QStringLiteral("Bygning nr:"), ui::boundText(glo().Bygning_nr),
-                   shell::buildingNumberLookup(12, QStringLiteral("bygning")));
-    bar->addStretch();
-    list->addAbove(bar);
-    QObject::connect(bar, &ui::FilterBar::changed, list, &ui::BrowseWindow::refresh);
+    desc.filters = {ui::filterLookup(QStringLiteral("Bygning nr:"), ui::boundText(glo().Bygning_nr),
+                                     shell::buildingNumberLookup(12, QStringLiteral("bygning"))),
+                    ui::filterStretch()};
+    ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
     list->refresh();
     // The chosen row's building, lease and tenant come with it.
     QObject::connect(list, &ui::ProcedureWindow::finished, list, [list, joined] {

@@ -301,7 +301,7 @@ void TenantsWindow::buildLeases()
     });
     // The shared building number follows the lease object the user is at.
     const auto followBuilding = [objects] {
-        if (objects->table()->hasFocus())
+        if (objects->rowsHaveFocus())
             if (const Record* o = objects->currentRecord())
                 glo().Bygning_nr = o->text(L_B::BYGNING_NR);
     };
