@@ -9,6 +9,7 @@
 #include "data/sqlite/Collation.h"
 #include "data/sqlite/Connection.h"
 
+#include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -19,12 +20,70 @@
 
 #include <sqlite3.h>
 
+#include <concepts>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
 namespace eira::bench {
+
+// A failed statement ends a plain program's run with the engine's words.
+[[noreturn]] inline void failed(sqlite3* db)
+{
+    throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+// One step of a statement: true on a row, false at its end.
+inline bool stepped(sqlite3_stmt* st)
+{
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        failed(sqlite3_db_handle(st));
+    return false;
+}
+
+// A write stepped, its statement then ready for the next values.
+inline void written(sqlite3_stmt* st)
+{
+    stepped(st);
+    sqlite3_reset(st);
+}
+
+// The bytes stay where they are until the statement has stepped.
+inline void bindText(sqlite3_stmt* st, int index, std::string_view bytes)
+{
+    sqlite3_bind_text(st, index, bytes.data(), int(bytes.size()), SQLITE_STATIC);
+}
+// (A QByteArray's own overload only: a C string goes to the one above.)
+template <std::same_as<QByteArray> Bytes> void bindText(sqlite3_stmt* st, int index, const Bytes& bytes)
+{
+    bindText(st, index, std::string_view(bytes.constData(), size_t(bytes.size())));
+}
+
+// A prepared statement of a plain program, finalized when it goes (before the connection it was
+// prepared on, when declared after it).
+class PlainStatement {
+public:
+    PlainStatement() = default;
+    PlainStatement(sqlite3_stmt* st) : st_(st) {}
+    PlainStatement(PlainStatement&& other) noexcept : st_(std::exchange(other.st_, nullptr)) {}
+    PlainStatement& operator=(PlainStatement&& other) noexcept
+    {
+        std::swap(st_, other.st_);
+        return *this;
+    }
+    ~PlainStatement() { sqlite3_finalize(st_); }
+    operator sqlite3_stmt*() const { return st_; }
+
+private:
+    sqlite3_stmt* st_ = nullptr;
+};
 
 class PlainSqlite {
 public:

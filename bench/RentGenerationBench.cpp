@@ -187,45 +187,12 @@ struct Plain {
         insert = db.prepare(kInsert);
         update = db.prepare(kUpdate);
     }
-    ~Plain()
-    {
-        for (sqlite3_stmt* st : {count, open, letting, vat, existing, insert, update})
-            sqlite3_finalize(st);
-    }
     Plain(const Plain&) = delete;
     Plain& operator=(const Plain&) = delete;
 
     bench::PlainSqlite db;
-    sqlite3_stmt* count = nullptr;
-    sqlite3_stmt* open = nullptr;
-    sqlite3_stmt* letting = nullptr;
-    sqlite3_stmt* vat = nullptr;
-    sqlite3_stmt* existing = nullptr;
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_stmt* update = nullptr;
+    bench::PlainStatement count, open, letting, vat, existing, insert, update;
 };
-
-// A failed step ends the run with the engine's words.
-[[noreturn]] void failed(sqlite3* db)
-{
-    throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-bool stepped(sqlite3* db, sqlite3_stmt* st)
-{
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc != SQLITE_DONE)
-        failed(db);
-    return false;
-}
-
-void written(sqlite3* db, sqlite3_stmt* st)
-{
-    stepped(db, st);
-    sqlite3_reset(st);
-}
 
 QString textOf(sqlite3_stmt* st, int column)
 {
@@ -247,17 +214,11 @@ QVariant valueOf(sqlite3_stmt* st, int column)
     }
 }
 
-// The bytes stay where they are until the statement has stepped.
-void bindText(sqlite3_stmt* st, int index, const QByteArray& bytes)
-{
-    sqlite3_bind_text(st, index, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
-}
-
 // What the computation works out for an instalment, from place `first` on: its period, index, index
 // date and three amounts.
 void bindWorkedOut(sqlite3_stmt* st, int first, const QByteArray& period, const lease::RentInstalment& i)
 {
-    bindText(st, first, period);
+    bench::bindText(st, first, period);
     sqlite3_bind_double(st, first + 1, i.index);
     sqlite3_bind_int64(st, first + 2, i.indexDate);
     sqlite3_bind_int64(st, first + 3, i.capitalCost);
@@ -274,14 +235,14 @@ PlainCounts plainRun(Plain& p, const data::TableDef& leaseTable, double index)
     const QByteArray utleie("Utleie");
     p.db.exec("BEGIN IMMEDIATE");
     sqlite3_bind_int64(p.count, 1, from);
-    bindText(p.count, 2, utleie);
-    if (!stepped(db, p.count))
-        failed(db);
+    bench::bindText(p.count, 2, utleie);
+    if (!bench::stepped(p.count))
+        bench::failed(db);
     benchmark::DoNotOptimize(sqlite3_column_int64(p.count, 0));
     sqlite3_reset(p.count);
-    bindText(p.open, 1, utleie);
+    bench::bindText(p.open, 1, utleie);
     QStringList withoutEndDate;
-    while (stepped(db, p.open))
+    while (bench::stepped(p.open))
         withoutEndDate << textOf(p.open, 0) + QLatin1Char('-') +
                               QString::number(sqlite3_column_int64(p.open, 1));
     sqlite3_reset(p.open);
@@ -291,8 +252,8 @@ PlainCounts plainRun(Plain& p, const data::TableDef& leaseTable, double index)
     const std::vector<data::FieldRef>& fields = leaseFields();
     const lease::RentIndex given{index, kIndexDate};
     sqlite3_bind_int64(p.letting, 1, from);
-    bindText(p.letting, 2, utleie);
-    while (stepped(db, p.letting)) {
+    bench::bindText(p.letting, 2, utleie);
+    while (bench::stepped(p.letting)) {
         for (size_t f = 0; f < fields.size(); ++f)
             lease.set(fields[f], valueOf(p.letting, int(f)));
         for (int k = 0; k < 6; ++k)
@@ -303,9 +264,9 @@ PlainCounts plainRun(Plain& p, const data::TableDef& leaseTable, double index)
         const QByteArray aar = lease.text(L_A::AAR).toUtf8();
         const qint64 nr = lease.number(L_A::AVTALE_NR);
         stored.clear();
-        bindText(p.existing, 1, aar);
+        bench::bindText(p.existing, 1, aar);
         sqlite3_bind_int64(p.existing, 2, nr);
-        while (stepped(db, p.existing))
+        while (bench::stepped(p.existing))
             stored.push_back(
                 {sqlite3_column_int64(p.existing, 0),
                  sqlite3_column_int64(p.existing, 1),
@@ -327,26 +288,26 @@ PlainCounts plainRun(Plain& p, const data::TableDef& leaseTable, double index)
                 bindWorkedOut(p.update, 1, period, i);
                 sqlite3_bind_int64(p.update, 7, found->rid);
                 sqlite3_bind_int64(p.update, 8, found->version);
-                written(db, p.update);
+                bench::written(p.update);
                 ++counts.changed;
                 continue;
             }
             auto flag = vatOf.constFind(tenant);
             if (flag == vatOf.constEnd()) {
-                bindText(p.vat, 1, tenantBytes);
-                const int v = stepped(db, p.vat) ? sqlite3_column_int(p.vat, 0) : 0;
+                bench::bindText(p.vat, 1, tenantBytes);
+                const int v = bench::stepped(p.vat) ? sqlite3_column_int(p.vat, 0) : 0;
                 sqlite3_reset(p.vat);
                 flag = vatOf.insert(tenant, v);
             }
             const QByteArray payYear = i.paymentYear.toUtf8();
-            bindText(p.insert, 1, aar);
+            bench::bindText(p.insert, 1, aar);
             sqlite3_bind_int64(p.insert, 2, nr);
-            bindText(p.insert, 3, tenantBytes);
+            bench::bindText(p.insert, 3, tenantBytes);
             sqlite3_bind_int(p.insert, 4, *flag);
-            bindText(p.insert, 5, payYear);
+            bench::bindText(p.insert, 5, payYear);
             sqlite3_bind_int64(p.insert, 6, i.paymentDate);
             bindWorkedOut(p.insert, 7, period, i);
-            written(db, p.insert);
+            bench::written(p.insert);
             ++counts.added;
         }
     }

@@ -200,34 +200,6 @@ void ExportWorkbook(benchmark::State& state)
 
 // ---------------------------------------------------------------- the plain program
 
-// A failed step ends the run with the engine's words.
-[[noreturn]] void failed(sqlite3* db)
-{
-    throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-bool stepped(sqlite3_stmt* st)
-{
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc != SQLITE_DONE)
-        failed(sqlite3_db_handle(st));
-    return false;
-}
-
-void written(sqlite3_stmt* st)
-{
-    stepped(st);
-    sqlite3_reset(st);
-}
-
-// The bytes stay where they are until the statement has stepped.
-void bindText(sqlite3_stmt* st, int index, std::string_view text)
-{
-    sqlite3_bind_text(st, index, text.data(), int(text.size()), SQLITE_STATIC);
-}
-
 // A text column without its trailing blanks, as a record gives it.
 std::string_view textOf(sqlite3_stmt* st, int column)
 {
@@ -350,12 +322,6 @@ struct Plain {
         exportTenant = db.prepare(tenantByKey("NAVN, MVAPLIKTIG"), {"Leietakere__LEIETAKER_KEY"});
         exportLease = db.prepare(leaseByKey(db, "AVTALETYPE"), {"Leieavtale__LEIEAVTALE_KEY"});
     }
-    ~Plain()
-    {
-        for (sqlite3_stmt* st :
-             {rentsRead, lastNumber, lease, tenant, line, invoice, mark, exportTenant, exportLease})
-            sqlite3_finalize(st);
-    }
     Plain(const Plain&) = delete;
     Plain& operator=(const Plain&) = delete;
 
@@ -366,15 +332,8 @@ struct Plain {
     }
 
     bench::PlainSqlite db;
-    sqlite3_stmt* rentsRead = nullptr;
-    sqlite3_stmt* lastNumber = nullptr;
-    sqlite3_stmt* lease = nullptr;
-    sqlite3_stmt* tenant = nullptr;
-    sqlite3_stmt* line = nullptr;
-    sqlite3_stmt* invoice = nullptr;
-    sqlite3_stmt* mark = nullptr;
-    sqlite3_stmt* exportTenant = nullptr;
-    sqlite3_stmt* exportLease = nullptr;
+    bench::PlainStatement rentsRead, lastNumber, lease, tenant, line, invoice, mark, exportTenant,
+        exportLease;
 };
 
 // The plain program over a dataset, made at its first use; the dataset's own connection is the program's.
@@ -503,13 +462,13 @@ PlainProduced plainProduce(Plain& p)
     sqlite3* const db = p.db.handle();
     PlainProduced produced;
     p.db.exec("BEGIN IMMEDIATE");
-    bindText(p.lastNumber, 1, kYear);
-    qint64 number = stepped(p.lastNumber) ? wholeOf(p.lastNumber, 0) : 0;
+    bench::bindText(p.lastNumber, 1, kYear);
+    qint64 number = bench::stepped(p.lastNumber) ? wholeOf(p.lastNumber, 0) : 0;
     sqlite3_reset(p.lastNumber);
 
     std::vector<PlainRent> rents;
-    bindText(p.rentsRead, 1, kYear);
-    while (stepped(p.rentsRead)) {
+    bench::bindText(p.rentsRead, 1, kYear);
+    while (bench::stepped(p.rentsRead)) {
         sqlite3_stmt* const r = p.rentsRead;
         rents.push_back({wholeOf(r, RRid),
                          wholeOf(r, RVer),
@@ -533,10 +492,10 @@ PlainProduced plainProduce(Plain& p)
         leaseKey.assign(trimmed(r.aar)).append(1, '-').append(std::to_string(r.nr));
         auto l = leases.find(leaseKey);
         if (l == leases.end()) {
-            bindText(p.lease, 1, r.aar);
+            bench::bindText(p.lease, 1, r.aar);
             sqlite3_bind_int64(p.lease, 2, r.nr);
             std::optional<PlainLease> found;
-            if (stepped(p.lease))
+            if (bench::stepped(p.lease))
                 found = leaseFrom(p.lease);
             sqlite3_reset(p.lease);
             l = leases.emplace(leaseKey, std::move(found)).first;
@@ -550,9 +509,9 @@ PlainProduced plainProduce(Plain& p)
             continue;
         auto t = tenants.find(std::string(trimmed(lease.tenant)));
         if (t == tenants.end()) {
-            bindText(p.tenant, 1, lease.tenant);
+            bench::bindText(p.tenant, 1, lease.tenant);
             std::optional<PlainTenant> found;
-            if (stepped(p.tenant))
+            if (bench::stepped(p.tenant))
                 found = tenantFrom(p.tenant);
             sqlite3_reset(p.tenant);
             t = tenants.emplace(std::string(trimmed(lease.tenant)), std::move(found)).first;
@@ -596,25 +555,25 @@ PlainProduced plainProduce(Plain& p)
             const qint64 amount = r.amounts[kind] * 100; // øre
             const qint64 tax = roundedQuotient(amount * rate, 1000);
             const std::string postText = std::to_string(++post);
-            bindText(p.line, 1, kYear);
+            bench::bindText(p.line, 1, kYear);
             sqlite3_bind_int64(p.line, 2, invoiceNumber);
-            bindText(p.line, 3, postText);
+            bench::bindText(p.line, 3, postText);
             sqlite3_bind_double(p.line, 4, double(rate) / 10);
             sqlite3_bind_double(p.line, 5, double(amount) / 100);
             sqlite3_bind_double(p.line, 6, double(tax) / 100);
-            bindText(p.line, 7, text);
-            written(p.line);
+            bench::bindText(p.line, 7, text);
+            bench::written(p.line);
             sum += amount + tax;
         }
 
         header.assign("Husleie for perioden: ").append(r.period);
         const QDate due = platform::dateOfDayNumber(qint32(r.due));
-        bindText(p.invoice, 1, kYear);
+        bench::bindText(p.invoice, 1, kYear);
         sqlite3_bind_int64(p.invoice, 2, invoiceNumber);
-        bindText(p.invoice, 3, header);
-        bindText(p.invoice, 4, tenant.nr);
+        bench::bindText(p.invoice, 3, header);
+        bench::bindText(p.invoice, 4, tenant.nr);
         for (int i = 0; i < 6; ++i)
-            bindText(p.invoice, 5 + i, tenant.address[i]);
+            bench::bindText(p.invoice, 5 + i, tenant.address[i]);
         sqlite3_bind_int64(p.invoice, 11, r.due == 0 ? 0 : r.due - 15);
         sqlite3_bind_int64(p.invoice, 12, r.due);
         sqlite3_bind_int(p.invoice, 13, r.due != 0 && due.isValid() ? due.month() : 0);
@@ -622,15 +581,15 @@ PlainProduced plainProduce(Plain& p)
         sqlite3_bind_double(p.invoice, 15, r.index);
         sqlite3_bind_double(p.invoice, 16, double(sum) / 100);
         sqlite3_bind_int64(p.invoice, 17, kToday);
-        bindText(p.invoice, 18, kIdent);
-        written(p.invoice);
+        bench::bindText(p.invoice, 18, kIdent);
+        bench::written(p.invoice);
 
         invoiceNr = std::to_string(invoiceNumber);
-        bindText(p.mark, 1, kYear);
-        bindText(p.mark, 2, invoiceNr);
+        bench::bindText(p.mark, 1, kYear);
+        bench::bindText(p.mark, 2, invoiceNr);
         sqlite3_bind_int64(p.mark, 3, r.rid);
         sqlite3_bind_int64(p.mark, 4, r.version);
-        written(p.mark);
+        bench::written(p.mark);
         if (sqlite3_changes(db) != 1)
             throw std::runtime_error("an instalment was changed by another");
         ++produced.invoices;
@@ -647,8 +606,8 @@ std::vector<std::string> invoiceTables(sqlite3* db)
         sqlite3_stmt* st = nullptr;
         const std::string sql = std::string("SELECT * FROM ") + table + " ORDER BY _rid";
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-            failed(db);
-        while (stepped(st)) {
+            bench::failed(db);
+        while (bench::stepped(st)) {
             std::string row = table;
             for (int c = 0; c < sqlite3_column_count(st); ++c) {
                 const char* value = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
@@ -714,15 +673,15 @@ template <typename Visit> qint64 eachPlainExportRow(Plain& p, Visit&& visit)
     std::unordered_map<std::string, bool> letting;
     std::string leaseKey;
     qint64 skipped = 0;
-    bindText(p.rentsRead, 1, kYear);
-    while (stepped(p.rentsRead)) {
+    bench::bindText(p.rentsRead, 1, kYear);
+    while (bench::stepped(p.rentsRead)) {
         sqlite3_stmt* const r = p.rentsRead;
         const std::string_view tenantNr = trimmed(textOf(r, RLeietakerNr));
         auto t = tenants.find(std::string(tenantNr));
         if (t == tenants.end()) {
-            bindText(p.exportTenant, 1, tenantNr);
+            bench::bindText(p.exportTenant, 1, tenantNr);
             std::optional<ExportTenant> found;
-            if (stepped(p.exportTenant))
+            if (bench::stepped(p.exportTenant))
                 found = ExportTenant{std::string(textOf(p.exportTenant, 0)), wholeOf(p.exportTenant, 1) != 0};
             sqlite3_reset(p.exportTenant);
             t = tenants.emplace(std::string(tenantNr), std::move(found)).first;
@@ -736,9 +695,9 @@ template <typename Visit> qint64 eachPlainExportRow(Plain& p, Visit&& visit)
         leaseKey.assign(trimmed(aar)).append(1, '-').append(std::to_string(nr));
         auto l = letting.find(leaseKey);
         if (l == letting.end()) {
-            bindText(p.exportLease, 1, aar);
+            bench::bindText(p.exportLease, 1, aar);
             sqlite3_bind_int64(p.exportLease, 2, nr);
-            const bool yes = stepped(p.exportLease) && trimmed(textOf(p.exportLease, 0)) == "Utleie";
+            const bool yes = bench::stepped(p.exportLease) && trimmed(textOf(p.exportLease, 0)) == "Utleie";
             sqlite3_reset(p.exportLease);
             l = letting.emplace(leaseKey, yes).first;
         }

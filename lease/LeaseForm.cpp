@@ -5,6 +5,7 @@
 #include "data/Fields.h"
 #include "lease/core/LeaseDates.h"
 #include "lease/core/LeaseDocument.h"
+#include "lease/core/LeaseOpening.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "lease/core/LeaseTotals.h"
 #include "lease/core/Leases.h"
@@ -34,7 +35,6 @@
 
 #include <QComboBox>
 #include <QDate>
-#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
@@ -55,19 +55,6 @@ const QString kRunning = QStringLiteral("Løpende");
 qint32 today()
 {
     return platform::todayDayNumber();
-}
-
-bool keyChanged(ui::FormWindow& form, const LeaseFormState& st)
-{
-    const Record& r = form.record();
-    return r.text(L_A::AAR).trimmed() != st.openingAar.trimmed() || r.number(L_A::AVTALE_NR) != st.openingNr;
-}
-
-void takeOpeningKey(ui::FormWindow& form, LeaseFormState& st)
-{
-    st.snapshot = form.record();
-    st.openingAar = form.record().text(L_A::AAR);
-    st.openingNr = form.record().number(L_A::AVTALE_NR);
 }
 
 void buildHeader(ui::FormWindow& form, LeaseFormState& st)
@@ -152,24 +139,23 @@ bool validateLease(ui::FormWindow& form, LeaseFormState& st)
         }
     }
     if (form.request() == ui::Delete) {
-        st.removeDocument = false;
-        st.documentFile = r.text(L_A::FIL_NAVN).trimmed();
-        if (!st.documentFile.isEmpty())
-            st.removeDocument =
-                platform::messages().ask(
-                    QStringLiteral("Det er et avtaledokument knyttet til leieavtalen. skal det slettes?"),
-                    QStringLiteral("Advarsel"), platform::MessageIcon::Exclamation, QStringLiteral("Nei|Ja"),
-                    1) == 2;
+        const QString document = r.text(L_A::FIL_NAVN).trimmed();
+        const bool remove =
+            !document.isEmpty() &&
+            platform::messages().ask(
+                QStringLiteral("Det er et avtaledokument knyttet til leieavtalen. skal det slettes?"),
+                QStringLiteral("Advarsel"), platform::MessageIcon::Exclamation, QStringLiteral("Nei|Ja"),
+                1) == 2;
+        st.opening.beginDelete(document, remove);
         return true;
     }
     closeUpPaymentDates(r);
-    st.copyWanted = false;
-    st.copyRefusals.clear();
-    if (st.copyPending && (form.saveCloses() || storableKey(r)))
-        st.copyWanted =
-            platform::messages().ask(QStringLiteral("Skal tilhørende leieobjekter kopieres?"),
-                                     QStringLiteral("Kopier leieobjekter?"), platform::MessageIcon::Question,
-                                     QStringLiteral("Ja|Nei"), 1) == 1;
+    const bool copyWanted =
+        st.opening.copyPending() && (form.saveCloses() || storableKey(r)) &&
+        platform::messages().ask(QStringLiteral("Skal tilhørende leieobjekter kopieres?"),
+                                 QStringLiteral("Kopier leieobjekter?"), platform::MessageIcon::Question,
+                                 QStringLiteral("Ja|Nei"), 1) == 1;
+    st.opening.beginSave(copyWanted);
     // The lease chosen for the rent list and the reports; a record stored without closing names one only
     // once it is a whole lease.
     if (form.saveCloses() || storableKey(r)) {
@@ -183,37 +169,31 @@ bool validateLease(ui::FormWindow& form, LeaseFormState& st)
 // leaves no copied row behind under a key that is not its own.
 bool copyWithWrite(ui::FormWindow& form, LeaseFormState& st)
 {
-    if (!st.copyPending || !st.copyWanted || !st.copyFrom || form.request() == ui::Delete)
+    const auto from = st.opening.copyDue();
+    if (!from || form.request() == ui::Delete)
         return true;
     const Record& r = form.record();
-    copyLeaseObjects(form.context().data(), st.copyFrom->first, st.copyFrom->second, r.text(L_A::AAR),
-                     r.number(L_A::AVTALE_NR), [&st](const QString& refusal) {
-                         if (!st.copyRefusals.contains(refusal))
-                             st.copyRefusals << refusal;
-                     });
+    copyLeaseObjects(form.context().data(), from->first, from->second, r.text(L_A::AAR),
+                     r.number(L_A::AVTALE_NR),
+                     [&st](const QString& refusal) { st.opening.refused(refusal); });
     return true;
 }
 
 void afterSave(ui::FormWindow& form, LeaseFormState& st)
 {
     if (form.request() == ui::Delete) {
-        if (st.removeDocument &&
-            leaseDocumentRemovable(form.context().data(), st.documentFile,
-                                   data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER))) {
-            if (!QFile::remove(st.documentFile))
-                platform::messages().ask(QStringLiteral("Kunne ikke slette avtaledokumentet!"));
-        } else if (st.removeDocument) {
+        if (st.opening.removesDocument() &&
+            !removeLeaseDocument(form.context().data(), st.opening.documentFile(),
+                                 data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER)))
             platform::messages().ask(QStringLiteral("Kunne ikke slette avtaledokumentet!"));
-        }
         return;
     }
     // Told once the write is done, not while it holds the files.
-    for (const QString& refusal : std::exchange(st.copyRefusals, {}))
+    for (const QString& refusal : st.opening.takeRefusals())
         platform::messages().ask(refusal);
-    if (st.copyPending && (st.copyWanted || form.saveCloses() || storableKey(form.record())))
-        st.copyPending = false;
+    st.opening.saved(form.saveCloses() || storableKey(form.record()));
     if (!form.saveCloses()) {
-        takeOpeningKey(form, st);
+        st.opening.open(form.record());
         if (st.firstFree)
             st.firstFree->show();
     }
@@ -223,7 +203,7 @@ void buildLeaseForm(ui::FormWindow& form, LeaseFormState& st)
 {
     QPointer<ui::FormWindow> self(&form);
     LeaseFormState* state = &st;
-    takeOpeningKey(form, st);
+    st.opening.open(form.record());
     buildHeader(form, st);
     buildDates(form, st, nullptr);
     buildRegulation(form, st, nullptr);
@@ -243,7 +223,7 @@ void buildLeaseForm(ui::FormWindow& form, LeaseFormState& st)
             state->shown.insert(f.field, r.value(f));
         if (state->prolong)
             state->prolong->setVisible(prolongingShown(r, today()));
-        const bool changed = keyChanged(*self, *state);
+        const bool changed = state->opening.keyChanged(r);
         if (changed && state->firstFree)
             state->firstFree->show();
         QTabWidget* tabs = self->tabs();
@@ -281,9 +261,7 @@ void buildLeaseForm(ui::FormWindow& form, LeaseFormState& st)
 QCoro::Task<> runLeaseForm(std::shared_ptr<ui::Context> context,
                            std::optional<std::pair<QString, qint64>> copyFrom)
 {
-    auto st = std::make_shared<LeaseFormState>();
-    st->copyFrom = copyFrom;
-    st->copyPending = copyFrom.has_value();
+    auto st = std::make_shared<LeaseFormState>(std::move(copyFrom));
     ui::FormSpec desc;
     desc.procedure = lease::ids::FormLeieavtale;
     desc.title = QStringLiteral("Leieavtale");
@@ -300,7 +278,7 @@ QCoro::Task<> runLeaseForm(std::shared_ptr<ui::Context> context,
             r.set(L_A::AAR, QString::number(QDate::currentDate().year()));
         return true;
     };
-    const bool copy = st->copyPending;
+    const bool copy = st->opening.copyPending();
     desc.insertDefaults = [copy](Record& r) {
         if (!copy)
             primeNewLease(r,

@@ -173,7 +173,7 @@ void buildDocumentControls(ui::FormWindow& form, LeaseFormState& st, QWidget* pa
         {.icon = QStringLiteral("oppdater"),
          .tip = QStringLiteral("Oppdater navnet til funksjon av avtalenummer.")},
         act([state](ui::FormWindow& f) {
-            lease::renameLeaseDocument(f.record(), state->snapshot.text(L_A::FIL_NAVN),
+            lease::renameLeaseDocument(f.record(), state->opening.opened().text(L_A::FIL_NAVN),
                                        data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER));
         }));
     form.enableWhile(rename, stored);

@@ -3,6 +3,7 @@
 // What the parts of the lease form share: the state of one opening and the builders of its tabs.
 
 #include "data/Record.h"
+#include "lease/core/LeaseOpening.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Context.h"
 #include "ui/FormWindow.h"
@@ -11,7 +12,6 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
@@ -23,19 +23,13 @@ namespace eira::lease::leaseform {
 
 inline const QString kStatusTitle = QStringLiteral("Avtalestatus?");
 
-// What one opening of the form keeps besides its record.
+// What one opening of the form keeps besides its record: the lease's own (its key as opened, its copy,
+// its document on a delete) and what the parts of the form reach of each other.
 struct LeaseFormState {
-    // The lease copied from, for a copy; it belongs to the call that opened the form.
-    std::optional<std::pair<QString, qint64>> copyFrom;
-    bool copyPending = false;
-    bool copyWanted = false;     // the answer to the copy question of the save under way
-    QStringList copyRefusals;    // rows the copy could not write, told once the write is done
-    bool removeDocument = false; // the answer to the document question of a delete
-    QString documentFile;        // the document of the lease being deleted
-    data::Record snapshot;       // the record as opened or last stored without closing
-    QString openingAar;
-    qint64 openingNr = 0;
-    bool fromBuildings = false;
+    explicit LeaseFormState(std::optional<LeaseOpening::LeaseKey> copyFrom) : opening(std::move(copyFrom)) {}
+
+    LeaseOpening opening;
+    bool fromBuildings = false; // called from the buildings list, whose lease objects the form leaves alone
     // The values of the watched entries as last shown, to tell a change from a visit.
     QHash<int, QVariant> shown;
     QPointer<QWidget> objectsPage, documentsPage, costsPage;

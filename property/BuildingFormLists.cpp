@@ -440,47 +440,6 @@ void addRooms(std::shared_ptr<Lists> lists, QWidget* page)
 }
 } // namespace
 
-namespace {
-
-// Inside a run: the rooms summed into the form's buffer as the summation puts
-// them, and the same areas into the building as stored, leaving its other
-// fields as they are there.
-bool storeSummedAreas(ui::FormWindow& form)
-{
-    data::DataLayer& layer = form.context().data();
-    Record& building = form.record();
-    const Record before = building;
-    if (Sum_bygningsareal(layer, building.text(BYG::BYGNING_NR), false) != SumOutcome::Applied) {
-        building = before;
-        return false;
-    }
-    const Record summed = building;
-    // The building as stored now (an earlier toggle may have written it since the form read it).
-    data::KeyRead read;
-    read.key = BYG::BYGNING_KEY1;
-    read.range = {form.storedRecord()->value(BYG::BYGNING_NR)};
-    read.limit = 1;
-    auto rows = layer.file(Tables::Bygning).read(read);
-    if (!rows || rows->empty()) {
-        building = before;
-        return false;
-    }
-    Record stored = std::move(rows->front());
-    for (data::FieldRef f :
-         {BYG::BRUTTOAREAL, BYG::NETTOAREAL, BYG::BRUTTO_NETTO, BYG::UTLEIBART_AREAL_NETTO,
-          BYG::UTLEIBART_AREAL_BRUTTO, BYG::BRUTTO_NETTO_LEIE, BYG::YTTERVEGG_AREAL, BYG::ANTALL_DORER,
-          BYG::RENHOLDT_AREAL, BYG::ANTALL_VINDUER, BYG::OPPVARMET_AREAL})
-        stored.set(f, summed.value(f));
-    building = stored;
-    const bool ok = data::ok(layer.file(Tables::Bygning).update());
-    // The form goes on from the row written when it saves (FormWindow tells this write from another
-    // station's), not by taking its version here, which would take another station's change with it.
-    building = ok ? summed : before;
-    return ok;
-}
-
-} // namespace
-
 bool applyRoomToggle(ui::FormWindow& form, const Record& room, RoomToggle toggle)
 {
     if (form.readOnly())
@@ -488,18 +447,17 @@ bool applyRoomToggle(ui::FormWindow& form, const Record& room, RoomToggle toggle
     Record changed = room;
     if (!toggleRoom(changed, toggle))
         return false;
-    data::DataLayer& layer = form.context().data();
-    const bool summed = shell::glo().Kalkuler_rom != 0 && form.storedRecord();
-    if (!layer.beginRun({Tables::Rom, Tables::Bygning}))
+    std::optional<QVariant> summedInto;
+    if (shell::glo().Kalkuler_rom != 0 && form.storedRecord())
+        summedInto = form.storedRecord()->value(BYG::BYGNING_NR);
+    switch (writeRoom(form.context().data(), changed, summedInto)) {
+    case RoomWrite::NotBegun:
         return false;
-    data::FileManager& rooms = layer.file(Tables::Rom);
-    rooms.record() = changed;
-    bool ok = data::ok(rooms.update());
-    if (ok && summed)
-        ok = storeSummedAreas(form);
-    if (!layer.endRun(ok) || !ok) {
+    case RoomWrite::Failed:
         platform::messages().ask(QStringLiteral("Rommet ble ikke lagret."));
         return false;
+    case RoomWrite::Written:
+        break;
     }
     form.refreshControls();
     return true;
@@ -509,11 +467,8 @@ bool sumRoomsIntoBuilding(ui::FormWindow& form)
 {
     if (form.readOnly() || !form.storedRecord())
         return false;
-    data::DataLayer& layer = form.context().data();
-    if (!layer.beginRun({Tables::Rom, Tables::Bygning}))
-        return false;
-    const bool ok = storeSummedAreas(form);
-    if (!layer.endRun(ok) || !ok)
+    if (storeBuildingAreas(form.context().data(), form.storedRecord()->value(BYG::BYGNING_NR)) !=
+        RoomWrite::Written)
         return false;
     form.refreshControls();
     return true;

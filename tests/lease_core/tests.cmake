@@ -16,4 +16,5 @@ eira_test(lease_core
     LeaseFilterTest.cpp
     LeaseListRulesTest.cpp
     RentRulesTest.cpp
+    LeaseOpeningTest.cpp
   DEPS eira::lease_core)

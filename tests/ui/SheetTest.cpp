@@ -83,6 +83,25 @@ protected:
         }
     }
 
+    // The buildings over their rooms on a sheet of a window of its own, the rows added and the user's step
+    // begun: a sheet whose reads another station is to refuse.
+    struct RoomsSheet {
+        Sheet* sheet;
+        BrowseWindow* master;
+        SheetPage* rooms;
+    };
+    RoomsSheet roomsSheet(BrowseSpec master)
+    {
+        data::ErrorManager::instance().newStep();
+        addRows();
+        auto* window = new ProcedureWindow(context, ui::ProcedureId{"BrowTest"});
+        auto* sheet = new Sheet(window, NoRequest);
+        BrowseWindow* list = sheet->setMaster("Bygninger", std::move(master))->list();
+        SheetPage* page = sheet->addTab(
+            "Rom", rooms(), [](const Record& b) { return QVariantList{b.value(BYG::BYGNING_NR)}; });
+        return {sheet, list, page};
+    }
+
     BrowseSpec buildings()
     {
         BrowseSpec desc;
@@ -572,15 +591,12 @@ TEST_F(SheetTest, ColumnsTakeTheCataloguesPictureUnlessGivenOneAndALookOfTheirOw
 TEST_F(SheetTest, ASheetOpenedWhileAnotherStationHoldsTheDatasetTellsItOnceAndTheNextStepReadsAgain)
 {
     test::FastTestFiles fast; // a lock is given up on soon
-    data::ErrorManager::instance().newStep();
-    addRows();
-    auto* window = new ProcedureWindow(context, ui::ProcedureId{"BrowTest"});
-    auto* sheet = new Sheet(window, NoRequest);
     BrowseSpec withTotal = buildings();
     withTotal.totals = {{BYG::BRUTTOAREAL, "Sum:"}};
-    BrowseWindow* master = sheet->setMaster("Bygninger", std::move(withTotal))->list();
-    SheetPage* page =
-        sheet->addTab("Rom", rooms(), [](const Record& b) { return QVariantList{b.value(BYG::BYGNING_NR)}; });
+    const RoomsSheet made = roomsSheet(std::move(withTotal));
+    Sheet* sheet = made.sheet;
+    BrowseWindow* master = made.master;
+    SheetPage* page = made.rooms;
     int feeds = 0;
     page->addTotals(
         {{"Antall rom:", 0, 0}},
@@ -622,12 +638,9 @@ TEST_F(SheetTest, ASheetOpenedWhileAnotherStationHoldsTheDatasetTellsItOnceAndTh
 TEST_F(SheetTest, ListsWhoseReadIsRefusedKeepTheRowsTheyShowed)
 {
     test::FastTestFiles fast; // a lock is given up on soon
-    data::ErrorManager::instance().newStep();
-    addRows();
-    auto* window = new ProcedureWindow(context, ui::ProcedureId{"BrowTest"});
-    auto* sheet = new Sheet(window, NoRequest);
-    BrowseWindow* master = sheet->setMaster("Bygninger", buildings())->list();
-    sheet->addTab("Rom", rooms(), [](const Record& b) { return QVariantList{b.value(BYG::BYGNING_NR)}; });
+    const RoomsSheet made = roomsSheet(buildings());
+    Sheet* sheet = made.sheet;
+    BrowseWindow* master = made.master;
     BrowseWindow* rooms = sheet->list("Rom");
     sheet->reload();
     master->setCurrentRow(1);
