@@ -812,7 +812,7 @@ std::function<std::optional<data::Record>(Context&)> callersRecord(data::TableRe
 std::function<QString(Context&)> callersKey(data::TableRef table, data::FieldRef field)
 {
     return [table, field](Context& context) {
-        return context.Foresporsel() == Select ? data::Record::clipText(context.record(table).text(field))
+        return context.request() == Select ? data::Record::clipText(context.record(table).text(field))
                                                : QString();
     };
 }
