@@ -150,14 +150,15 @@ void buildDocuments(ui::FormWindow& form, QWidget* page)
                                      QStringLiteral(" Feil: ") + target.errorString() + QLatin1Char('!'));
     };
     const bool writable = mayEdit && !form.readOnly();
-    desc.fileDrop =
-        ui::ListFileDrop{.take = ui::FileDrop::Take::EachAddress,
-                         .taking = [self, writable] { return self && writable && self->storedRecord(); },
-                         .addressesDropped =
-                             [self](ui::BrowseWindow& list, const QList<QUrl>& urls) {
-                                 if (self)
-                                     addDroppedDocuments(*self, list, urls);
-                             }};
+    desc.fileDrop = ui::ListFileDrop{
+        .take = ui::FileDrop::Take::EachAddress,
+        .taking = [self,
+                   writable](const ui::BrowseWindow&) { return self && writable && self->storedRecord(); },
+        .addressesDropped =
+            [self](ui::BrowseWindow& list, const QList<QUrl>& urls) {
+                if (self)
+                    addDroppedDocuments(*self, list, urls);
+            }};
     ui::BrowseWindow* list = form.addChildList(
         page, std::move(desc),
         [](const Record& log) {
