@@ -169,7 +169,7 @@ public:
         // On the building tab the object the user is at becomes the object of the ID tab.
         connect(list, &ui::BrowseWindow::rowChanged, this, [this, list, bar] {
             const Record* o = list->currentRecord();
-            if (o && list->tabs() && list->tabs()->currentIndex() == 0) {
+            if (o && list->currentTab() == 0) {
                 glo().Serienummer = o->text(B_F::SERIENUMMER);
                 bar->showValues();
             }
@@ -187,7 +187,7 @@ private:
     ObjectOrder currentOrder() const
     {
         ui::BrowseWindow* list = sheet()->master();
-        const bool byId = list && list->tabs() && list->tabs()->currentIndex() == 1;
+        const bool byId = list && list->currentTab() == 1;
         return byId ? objectsById(glo().Serienummer.text()) : objectsByBuilding(glo().Bygning_nr.text());
     }
 
@@ -469,53 +469,51 @@ void buildCosts(ui::FormWindow& form, QWidget* page, std::shared_ptr<ObjectForm>
     form.addLookup(type, B_F::INDEKS_TYPE, indexTypeLookup());
     form.addEntryBeside(type, QStringLiteral("Dato:"), B_F::DATO, {.picture = ui::pictures::longDate});
 
-    auto* group = new QGroupBox(QStringLiteral("Vedlikeholdstiltak"), page);
-    auto* rows = new QFormLayout(group);
-    auto* adjust = new QCheckBox(QStringLiteral("Prisene justres for prisendring"), group);
+    std::vector<ui::FormLine> rows;
+    auto* adjust = new QCheckBox(QStringLiteral("Prisene justres for prisendring"), page);
     adjust->setObjectName(QStringLiteral("prisendring"));
     adjust->setChecked(parts->adjustPrices);
-    QObject::connect(adjust, &QCheckBox::toggled, group, [parts](bool on) { parts->adjustPrices = on; });
-    rows->addRow(adjust);
+    QObject::connect(adjust, &QCheckBox::toggled, page, [parts](bool on) { parts->adjustPrices = on; });
+    rows.emplace_back(adjust);
     const double rise = data::DataLayer::currentDataset().real(DAT::PRISSTIGNING);
     auto* riseText =
-        new QLabel(ui::Picture(QStringLiteral("@n5.2")).format(rise).trimmed() + QStringLiteral(" %"), group);
+        new QLabel(ui::Picture(QStringLiteral("@n5.2")).format(rise).trimmed() + QStringLiteral(" %"), page);
     riseText->setObjectName(QStringLiteral("prisstigning"));
-    auto* ssb = new QPushButton(QStringLiteral("&SSB"), group);
+    auto* ssb = new QPushButton(QStringLiteral("&SSB"), page);
     ssb->setToolTip(QStringLiteral("Web-side SSB-konsumprisindeks"));
-    QObject::connect(ssb, &QPushButton::clicked, group, [] {
+    QObject::connect(ssb, &QPushButton::clicked, page, [] {
         shell::Aapne_fil(Record::clipText(data::DataLayer::currentDataset().text(DAT::SSB_KONSUMPRIS_WEB)));
     });
-    rows->addRow(QStringLiteral("Prisendring beregnes ut fra:"),
-                 ui::holder(ui::row({riseText, ssb, ui::stretch()}), group));
+    rows.emplace_back(QStringLiteral("Prisendring beregnes ut fra:"),
+                      ui::holder(ui::row({riseText, ssb, ui::stretch()}), page));
     auto* todays = new ui::PictureEntry(QStringLiteral("@n9.2B"),
                                         {[parts] { return QVariant(parts->todaysIndex); },
                                          [parts](const QVariant& v) { parts->todaysIndex = v.toDouble(); }},
-                                        group);
+                                        page);
     todays->setObjectName(QStringLiteral("dagensIndeks"));
     auto* date =
         new ui::PictureEntry(ui::pictures::longDate,
                              {[parts] { return QVariant(qint64(parts->indexDate)); },
                               [parts](const QVariant& v) { parts->indexDate = qint32(v.toLongLong()); }},
-                             group);
+                             page);
     date->setObjectName(QStringLiteral("indeksdato"));
-    rows->addRow(
+    rows.emplace_back(
         QStringLiteral("Dagens gjeldende indeks:"),
-        ui::holder(ui::row({todays, new QLabel(QStringLiteral("Dato:"), group), date, ui::stretch()}),
-                   group));
-    auto* generateButton = new QPushButton(QStringLiteral("Generer vedlikeholdstiltak"), group);
+        ui::holder(ui::row({todays, new QLabel(QStringLiteral("Dato:"), page), date, ui::stretch()}), page));
+    auto* generateButton = new QPushButton(QStringLiteral("Generer vedlikeholdstiltak"), page);
     generateButton->setObjectName(QStringLiteral("generer"));
     generateButton->setToolTip(QStringLiteral(
         "Opprett vedlikeholdstiltak i hht Innstalert dato, \nvedlikeholdsintervall og enhet."));
-    auto* removeButton = new QPushButton(QStringLiteral("Slett genererte vedlikeholdstiltak"), group);
+    auto* removeButton = new QPushButton(QStringLiteral("Slett genererte vedlikeholdstiltak"), page);
     removeButton->setObjectName(QStringLiteral("slettGenererte"));
     removeButton->setToolTip(QStringLiteral("Slett tiltak som ikke er utført"));
-    auto* correct = new QPushButton(QStringLiteral("Korriger prisene"), group);
+    auto* correct = new QPushButton(QStringLiteral("Korriger prisene"), page);
     correct->setToolTip(
         QStringLiteral("Korriger prisene for prisendring i forhold til dagens gjeldende indeks"));
     // It has no action of its own yet.
     correct->setEnabled(false);
-    rows->addRow(ui::holder(ui::row({generateButton, removeButton, correct, ui::stretch()}), group));
-    form.addRow(group, page);
+    rows.emplace_back(ui::holder(ui::row({generateButton, removeButton, correct, ui::stretch()}), page));
+    form.addRow(ui::group(QStringLiteral("Vedlikeholdstiltak"), ui::form(std::move(rows)), page), page);
     form.enableWhile(generateButton, [](ui::FormWindow& f) {
         const Record& r = f.record();
         return f.storedRecord() && r.number(B_F::INSTALLERT_DATO) != 0 && r.number(B_F::LEVETID) != 0 &&

@@ -160,10 +160,8 @@ void buildRegisterForm(ui::FormWindow& form)
     // Documents belong to a stored object: on insert the tab is not there at all.
     QWidget* documents = form.addPage(QStringLiteral("Dokumenter"));
     addDocumentsTab(form, documents, kRegisterDocuments);
-    if (form.request() == ui::Insert) {
-        QTabWidget* tabs = form.tabs();
-        tabs->setTabVisible(tabs->indexOf(documents), false);
-    }
+    if (form.request() == ui::Insert)
+        form.showPage(documents, false);
     form.addRegistration();
 }
 

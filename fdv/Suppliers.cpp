@@ -92,8 +92,7 @@ void buildSupplierForm(ui::FormWindow& form)
     form.addRegistration(general);
 
     QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, invoicePage, send] {
-        QTabWidget* tabs = self->tabs();
-        tabs->setTabEnabled(tabs->indexOf(invoicePage), self->record().number(LEV::FAKTURAADRESSE) != 0);
+        self->enablePage(invoicePage, self->record().number(LEV::FAKTURAADRESSE) != 0);
         send->setEnabled(self->request() != ui::View);
     });
     QObject::connect(invoice, &QCheckBox::clicked, &form, [self](bool on) {

@@ -226,13 +226,11 @@ void buildLeaseForm(ui::FormWindow& form, LeaseFormState& st)
         const bool changed = state->opening.keyChanged(r);
         if (changed && state->firstFree)
             state->firstFree->show();
-        QTabWidget* tabs = self->tabs();
         const bool stored = self->storedRecord() != nullptr;
         if (state->objectsPage)
-            tabs->setTabEnabled(tabs->indexOf(state->objectsPage),
-                                stored && !changed && !state->fromBuildings);
+            self->enablePage(state->objectsPage, stored && !changed && !state->fromBuildings);
         if (state->documentsPage)
-            tabs->setTabEnabled(tabs->indexOf(state->documentsPage), stored && !changed);
+            self->enablePage(state->documentsPage, stored && !changed);
     });
     QObject::connect(&form, &ui::FormWindow::saved, &form, [self, state] {
         if (self)

@@ -137,6 +137,24 @@ void buildLists(ui::FormWindow& form, LeaseFormState& st)
     st.documentsPage = documentsPage;
     ui::BrowseSpec documents = leaseDocumentsSpec();
     documents.primeRow = [self](Record& d) { d = newLeaseDocument(self->record(), d); };
+    documents.fileDrop = ui::ListFileDrop{
+        .storedIn = DOK::FILNAVN,
+        .taking =
+            [self](const ui::BrowseWindow&) { return self && self->storedRecord() && !self->readOnly(); },
+        .dropped =
+            [self](ui::BrowseWindow& list, const QStringList& files) {
+                if (!self)
+                    return;
+                std::vector<Record> primed;
+                for (const QString& f : files)
+                    primed.push_back(newLeaseDocument(*self->storedRecord(),
+                                                      self->context().record(Tables::Dokumenter), f));
+                ui::callFrom(self, property::ids::FormDokument, ui::Insert, std::move(primed),
+                             [list = QPointer(&list)](quint8) {
+                                 if (list)
+                                     list->refresh();
+                             });
+            }};
     ui::BrowseWindow* list = form.addChildList(documentsPage, std::move(documents), [](const Record& a) {
         return QVariantList{a.value(L_A::AAR), a.value(L_A::AVTALE_NR)};
     });
@@ -162,39 +180,18 @@ void buildLists(ui::FormWindow& form, LeaseFormState& st)
     };
     QObject::connect(list, &ui::BrowseWindow::rowChanged, comment, showComment);
     QObject::connect(list, &ui::BrowseWindow::refreshed, comment, showComment);
-    auto* drop = new ui::FileDrop(list->table(), DOK::FILNAVN);
-    drop->setTaking([self] { return self && self->storedRecord() && !self->readOnly(); });
-    QObject::connect(drop, &ui::FileDrop::dropped, &form, [self, list](const QStringList& files) {
-        if (!self)
-            return;
-        std::vector<Record> primed;
-        for (const QString& f : files)
-            primed.push_back(
-                newLeaseDocument(*self->storedRecord(), self->context().record(Tables::Dokumenter), f));
-        ui::callFrom(self, property::ids::FormDokument, ui::Insert, std::move(primed),
-                     [list = QPointer(list)](quint8) {
-                         if (list)
-                             list->refresh();
-                     });
-    });
 
     QWidget* comments = form.addPage(QStringLiteral("Kommentarer"));
     form.addMemo(QStringLiteral("Kommentar:"), L_A::KOMMENTAR, comments);
     QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, comments] {
-        QTabWidget* tabs = self->tabs();
         const bool some = !self->record().text(L_A::KOMMENTAR).trimmed().isEmpty();
-        tabs->setTabText(tabs->indexOf(comments),
-                         some ? QStringLiteral("Kommentar...") : QStringLiteral("Kommentar"));
-        tabs->tabBar()->setTabTextColor(tabs->indexOf(comments), QColor());
-        tabs->setStyleSheet(some ? QStringLiteral("QTabBar::tab:last { background: rgb(255,255,204); }")
-                                 : QString());
+        self->setPageTitle(comments, some ? QStringLiteral("Kommentar...") : QStringLiteral("Kommentar"));
+        self->markLastPage(some);
     });
     QPlainTextEdit* memo = form.control<QPlainTextEdit>(L_A::KOMMENTAR);
     QObject::connect(memo, &QPlainTextEdit::textChanged, &form, [self, comments] {
-        QTabWidget* tabs = self->tabs();
         const bool some = !self->record().text(L_A::KOMMENTAR).trimmed().isEmpty();
-        tabs->setTabText(tabs->indexOf(comments),
-                         some ? QStringLiteral("Kommentar...") : QStringLiteral("Kommentar"));
+        self->setPageTitle(comments, some ? QStringLiteral("Kommentar...") : QStringLiteral("Kommentar"));
     });
 }
 

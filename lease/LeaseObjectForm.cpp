@@ -326,9 +326,8 @@ void buildLeaseObjectForm(ui::FormWindow& form, std::shared_ptr<ObjectState> s)
                                                s->part ? &*s->part : nullptr);
                          factorIcon->setVisible(differs);
                          factorWarning->setVisible(differs);
-                         QTabWidget* tabs = self->tabs();
                          // The rooms belong to the stored key: not while it is changed.
-                         tabs->setTabEnabled(tabs->indexOf(roomsPage), s->keyAsStored(self->record()));
+                         self->enablePage(roomsPage, s->keyAsStored(self->record()));
                          static_cast<void>(conditions);
                      });
     QObject::connect(&form, &ui::FormWindow::saved, &form, [self, s, roomList] {

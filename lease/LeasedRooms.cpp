@@ -243,10 +243,9 @@ void buildLeasedRoomForm(ui::FormWindow& form, const QString& droppedRoom)
     QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, state, gross, comment, sun, ice] {
         if (auto* prompt = qobject_cast<QLabel*>(self->promptOf(gross)))
             prompt->setText(state->gross.label());
-        QTabWidget* tabs = self->tabs();
-        tabs->setTabText(tabs->indexOf(comment), self->record().text(L_R::KOMMENTAR).trimmed().isEmpty()
-                                                     ? QStringLiteral("Kommentar")
-                                                     : QStringLiteral("Kommentar ..."));
+        self->setPageTitle(comment, self->record().text(L_R::KOMMENTAR).trimmed().isEmpty()
+                                        ? QStringLiteral("Kommentar")
+                                        : QStringLiteral("Kommentar ..."));
         sun->setVisible(state->room && state->room->number(ROM::OPPVARMET_AREAL) != 0);
         ice->setVisible(state->room && state->room->number(ROM::KJOLING) != 0);
     });

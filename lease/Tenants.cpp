@@ -414,8 +414,7 @@ void buildTenantForm(ui::FormWindow& form)
     form.addRegistration();
 
     QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, invoicePage] {
-        QTabWidget* tabs = self->tabs();
-        tabs->setTabVisible(tabs->indexOf(invoicePage), self->record().number(L_T::FAKTURAADRESSE) != 0);
+        self->showPage(invoicePage, self->record().number(L_T::FAKTURAADRESSE) != 0);
     });
     QObject::connect(invoice, &QCheckBox::clicked, &form, [self](bool on) {
         self->takeOverEntry();

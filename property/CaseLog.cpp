@@ -446,14 +446,13 @@ void buildLogForm(ui::FormWindow& form)
 
     QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, documents, conditions, measures] {
         const Record& log = self->record();
-        QTabWidget* tabs = self->tabs();
         // What hangs on the entry shows once it is stored; the follow-up only while it needs action.
         const bool stored = self->storedRecord() != nullptr;
         const bool action = log.number(LOG::HANDLING) != 0;
         for (QWidget* page : {documents, conditions, measures})
-            tabs->setTabVisible(tabs->indexOf(page), stored);
+            self->showPage(page, stored);
         for (QWidget* page : {conditions, measures})
-            tabs->setTabEnabled(tabs->indexOf(page), stored && action);
+            self->enablePage(page, stored && action);
     });
     QObject::connect(&form, &ui::FormWindow::saved, &form, [self] {
         if (self)

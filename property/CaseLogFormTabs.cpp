@@ -201,11 +201,8 @@ void buildDocuments(ui::FormWindow& form, QWidget* page)
             QStringLiteral("Velg file"), QStringLiteral("All Files|*.*"), start);
         if (!chosen)
             return;
-        ui::KeyListModel& model = documents->model();
-        if (model.editRow() >= 0) {
-            model.setData(model.index(model.editRow(), 1), *chosen, Qt::EditRole);
+        if (documents->setEditedValue(1, *chosen))
             return;
-        }
         data::Record changed = *current;
         changed.set(DOK::FILNAVN, *chosen);
         changed.set(DOK::REG_DATO, platform::todayDayNumber());

@@ -81,10 +81,9 @@ QWidget* addCommentPage(ui::FormWindow& form, data::FieldRef memo, const QString
     form.addMemo(QStringLiteral("Kommentar:"), memo, page)->setToolTip(tip);
     QPointer<ui::FormWindow> self(&form);
     QObject::connect(&form, &ui::FormWindow::refreshed, page, [self, page, memo] {
-        QTabWidget* tabs = self->tabs();
-        tabs->setTabText(tabs->indexOf(page), self->record().text(memo).trimmed().isEmpty()
-                                                  ? QStringLiteral("Kommentar")
-                                                  : QStringLiteral("Kommentar..."));
+        self->setPageTitle(page, self->record().text(memo).trimmed().isEmpty()
+                                     ? QStringLiteral("Kommentar")
+                                     : QStringLiteral("Kommentar..."));
     });
     return page;
 }

@@ -165,6 +165,8 @@ ImportWindow::ImportWindow(std::shared_ptr<ui::Context> context)
     desc.form = form;
     desc.parent = filesPage;
     desc.mode = ui::NoRequest;
+    // The list's own "Lukk" closes the window, as the second one does, not the list inside it.
+    desc.closeClosesWindow = true;
     // A file dropped makes a new import file of the building shown, none while no building is chosen.
     QPointer<ImportWindow> self(this);
     desc.fileDrop = ui::ListFileDrop{.storedIn = IMP::FILNAVN,
@@ -225,11 +227,6 @@ ImportWindow::ImportWindow(std::shared_ptr<ui::Context> context)
             self->runImport();
     });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
-    // The list's own "Lukk" closes the window, as the second one does, not the list inside it.
-    if (QPushButton* listClose = files_->closeButton()) {
-        disconnect(listClose, &QPushButton::clicked, files_, nullptr);
-        connect(listClose, &QPushButton::clicked, this, &QWidget::close);
-    }
 
     // A building or type chosen shows its import files.
     connect(building_, &ui::FilterBar::changed, this, [self] {

@@ -317,7 +317,7 @@ void DatasetForm::refreshCustomer()
     const QString common = localPath(dat.text(DAT::FELLESFILER));
     // A new dataset gets its customer once it is stored with its directories.
     const bool usable = form_->request() != ui::Insert && isDirectory(common);
-    form_->tabs()->setTabEnabled(form_->tabs()->indexOf(customerPage_), usable);
+    form_->enablePage(customerPage_, usable);
     QString name;
     QString department;
     // Showing a customer never makes a data file in a directory the user has only typed.

@@ -516,7 +516,15 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     buttons->addStretch(1);
     close_ = button(desc_.closeText, desc_.closeTip);
     if (desc_.closeClosesWindow)
-        connect(close_, &QPushButton::clicked, this, [this] { window()->close(); });
+        // The window around the list, which in the workspace is no top-level window of its own.
+        connect(close_, &QPushButton::clicked, this, [this] {
+            for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+                if (auto* around = qobject_cast<ProcedureWindow*>(w)) {
+                    around->close();
+                    return;
+                }
+            close();
+        });
     else
         connect(close_, &QPushButton::clicked, this, &QWidget::close);
     if (!desc_.closeButton)
@@ -813,7 +821,7 @@ std::function<QString(Context&)> callersKey(data::TableRef table, data::FieldRef
 {
     return [table, field](Context& context) {
         return context.request() == Select ? data::Record::clipText(context.record(table).text(field))
-                                               : QString();
+                                           : QString();
     };
 }
 
@@ -1285,6 +1293,15 @@ bool BrowseWindow::commitEdit()
     model_->reloadAt(stored);
     placeAt(model_->rowOf(stored.position));
     computeTotals();
+    return true;
+}
+
+bool BrowseWindow::setEditedValue(int column, const QVariant& value)
+{
+    const int row = model_->editRow();
+    if (row < 0)
+        return false;
+    model_->setData(model_->index(row, column), value, Qt::EditRole);
     return true;
 }
 

@@ -362,6 +362,8 @@ public:
     // Stores the row being edited in place; false leaves it in edit.
     bool commitEdit();
     void cancelEdit();
+    // Puts a value into the row being edited in place (a file chosen for it); false when no row is.
+    bool setEditedValue(int column, const QVariant& value);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -200,6 +200,12 @@ void FormWindow::setPageTitle(QWidget* page, const QString& title)
     tabs()->setTabText(tabs()->indexOf(page), title);
 }
 
+void FormWindow::markLastPage(bool marked)
+{
+    tabs()->setStyleSheet(marked ? QStringLiteral("QTabBar::tab:last { background: rgb(255,255,204); }")
+                                 : QString());
+}
+
 QWidget* FormWindow::addPage(const QString& title)
 {
     auto* page = new QWidget;

@@ -154,6 +154,9 @@ public:
     void showPage(QWidget* page, bool shown);
     void enablePage(QWidget* page, bool enabled);
     void setPageTitle(QWidget* page, const QString& title);
+    // The form's last page (its comments) on a pale yellow while it holds something worth a look: a style
+    // sheet reaches a tab only by its place.
+    void markLastPage(bool marked);
 
     // Controls bound to fields, added to the form (or to a tab page of it).
     // An entry shows its field by the picture given, or by the field's own
