@@ -6,8 +6,8 @@
 #include <QGridLayout>
 #include <QMdiSubWindow>
 #include <QMessageBox>
-#include <QTimer>
 #include <QPushButton>
+#include <QTimer>
 
 namespace eira::platform {
 
