@@ -34,15 +34,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPointer>
 #include <QPushButton>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QToolButton>
 
 #include <algorithm>

@@ -37,7 +37,6 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTabWidget>
 #include <QTimer>
 
 #include <memory>

@@ -36,7 +36,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTabWidget>
 
 #include <memory>
 #include <optional>

@@ -36,8 +36,6 @@ struct LeaseFormState {
     QPointer<QWidget> status;
     QPointer<QAbstractButton> firstFree, prolong;
     QPointer<ui::BrowseWindow> objects, documents;
-    QString savedIndexType; // Glo:Indeks_type while the index list is open
-    bool indexListOpen = false;
 };
 
 qint32 today();

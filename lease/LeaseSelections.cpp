@@ -19,7 +19,6 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTabBar>
 #include <QToolButton>
 
 namespace eira::lease {

@@ -13,7 +13,6 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +20,6 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QStandardItemModel>
-#include <QTabWidget>
 #include <QTableView>
 
 #include <memory>

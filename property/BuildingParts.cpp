@@ -21,7 +21,6 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QStandardItemModel>
-#include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 

@@ -46,7 +46,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QToolButton>
 
 #include <optional>

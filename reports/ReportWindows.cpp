@@ -18,7 +18,6 @@
 #include "ui/BoundControls.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Choose.h"
-#include "ui/Entries.h"
 #include "ui/FilterBar.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"

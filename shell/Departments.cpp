@@ -8,11 +8,9 @@
 #include "ui/ProcedureId.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace eira::shell {
 
