@@ -342,21 +342,26 @@ struct FilterState {
 
 // The row of the municipality filter above a list of properties: the number, "..." and the municipality's
 // name, shown again whenever the list moves.
+void addMunicipalityLookup(ui::FilterBar& bar)
+{
+    bar.addLookup(QStringLiteral("Kommunenummer:"), ui::boundText(shell::glo().Kommunenummer),
+                  {.maxLength = 4,
+                   .widthChars = 8,
+                   .tip = QStringLiteral("Kommunenr"),
+                   .entryName = QStringLiteral("kommunenummer"),
+                   .nameName = QStringLiteral("kommunenavn"),
+                   .list = shell::BrowKommuner,
+                   .listTip = QStringLiteral("Tabell kommuner"),
+                   .table = Tables::Kommuner,
+                   .key = KOM::KOMMUNE_KEY1,
+                   .code = KOM::KOMMUNENUMMER,
+                   .name = KOM::KOMMUNENAVN});
+}
+
 QWidget* municipalityFilter(ui::BrowseWindow* list, QWidget* parent)
 {
     auto* bar = new ui::FilterBar(list->contextPointer(), parent);
-    bar->addLookup(QStringLiteral("Kommunenummer:"), ui::boundText(shell::glo().Kommunenummer),
-                   {.maxLength = 4,
-                    .widthChars = 8,
-                    .tip = QStringLiteral("Kommunenr"),
-                    .entryName = QStringLiteral("kommunenummer"),
-                    .nameName = QStringLiteral("kommunenavn"),
-                    .list = shell::BrowKommuner,
-                    .listTip = QStringLiteral("Tabell kommuner"),
-                    .table = Tables::Kommuner,
-                    .key = KOM::KOMMUNE_KEY1,
-                    .code = KOM::KOMMUNENUMMER,
-                    .name = KOM::KOMMUNENAVN});
+    addMunicipalityLookup(*bar);
     QObject::connect(bar, &ui::FilterBar::changed, list, &ui::BrowseWindow::refresh);
     QObject::connect(list, &ui::BrowseWindow::rowChanged, bar, &ui::FilterBar::showValues);
     return bar;

@@ -19,31 +19,26 @@
 #include "shell/SharedLists.h"
 #include "shell/ShellOpen.h"
 #include "shell/ShellProcedureIds.h"
-#include "ui/BoundControls.h"
 #include "ui/BrowseWindow.h"
 #include "ui/DragIds.h"
 #include "ui/Entries.h"
+#include "ui/FilterBar.h"
 #include "ui/Icons.h"
-#include "ui/Layout.h"
 #include "ui/ListDrops.h"
 #include "ui/Lookup.h"
 #include "ui/NamedPictures.h"
 #include "ui/OwnerPicture.h"
+#include "ui/Picture.h"
 #include "ui/RowLook.h"
+#include "ui/SheetWindow.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
-#include <QTabWidget>
-#include <QToolButton>
 #include <QUrl>
 
 namespace eira::property {
@@ -53,6 +48,7 @@ namespace {
 using data::Record;
 
 const QColor kLightGreen(225, 255, 225);
+const QString kPicturesTip = QStringLiteral("Om bilder skal vises, påvirker hurtigheten til tabellen");
 
 // The key of what hangs on a property; a blank GAB number links nothing.
 QVariant propertyKey(const Record& eiendom)
@@ -207,38 +203,195 @@ ui::BrowseSpec logSpec()
     return desc;
 }
 
-// The property's number parts and name above the lists that hang on it.
-QLabel* propertyHeading(ui::BrowseWindow* properties, QWidget* parent)
+// The property's number parts and name, above the lists that hang on it.
+QString propertyHeading(const Record& eiendom)
 {
-    auto* heading = new QLabel(parent);
-    QPointer<ui::BrowseWindow> p(properties);
-    QObject::connect(properties, &ui::BrowseWindow::rowChanged, heading, [p, heading] {
-        const Record* r = p ? p->currentRecord() : nullptr;
-        heading->setText(
-            r ? QStringLiteral("GAB nr: %1  %2").arg(gabNumberText(*r), r->text(EIE::EIENDOMMENS_NAVN))
-              : QString());
+    return QStringLiteral("GAB nr: %1  %2").arg(gabNumberText(eiendom), eiendom.text(EIE::EIENDOMMENS_NAVN));
+}
+
+QString buildingHeading(const Record& bygning)
+{
+    return QStringLiteral("Bygning nr: %1  %2   Bruttoareal: %3")
+        .arg(bygning.text(BYG::BYGNING_NR).trimmed(), bygning.text(BYG::BYGGNAVN),
+             ui::Picture(QStringLiteral("@n9`1B")).format(bygning.value(BYG::BRUTTOAREAL)).trimmed());
+}
+
+// An info mark whose tip tells what may be dropped on the list beside it.
+QLabel* dropInfo(const QString& tip, QWidget* parent)
+{
+    auto* info = new QLabel(parent);
+    info->setPixmap(ui::Icons::get(u"info").pixmap(16, 16));
+    info->setToolTip(tip);
+    return info;
+}
+
+// The properties with everything that hangs on the highlighted one on tabs of their own: its buildings
+// (and their leases), its staff, its documents and its case log.
+class PropertiesWindow : public ui::SheetWindow {
+public:
+    explicit PropertiesWindow(std::shared_ptr<ui::Context> context);
+
+private:
+    void buildProperties();
+    void buildBuildings();
+    void buildStaff();
+    void buildDocuments();
+    void buildLog();
+    // The key of the highlighted property, which a drop hangs on it.
+    QVariant currentKey() const;
+    bool updates() const { return mode() != ui::View; }
+
+    static QVariantList byProperty(const Record& p) { return {propertyKey(p)}; }
+};
+
+PropertiesWindow::PropertiesWindow(std::shared_ptr<ui::Context> context)
+    : SheetWindow(context, property::ids::BrowEiendommer, QStringLiteral("Eiendommer"))
+{
+    sheet()->setObjectName(QStringLiteral("ark"));
+    // Each list keeps the row the user stood on while other windows are used beside this one.
+    sheet()->readAgainOnReturn(false);
+    setCloseTip(QStringLiteral("Lukk dette vinduet"));
+    openOnMasterFilter();
+    buildProperties();
+    sheet()->setMasterCaption(QString(), propertyHeading);
+    buildBuildings();
+    buildStaff();
+    buildDocuments();
+    buildLog();
+    reload();
+    resize(1100, 640);
+}
+
+QVariant PropertiesWindow::currentKey() const
+{
+    const Record* r = master() ? master()->currentRecord() : nullptr;
+    return r ? propertyKey(*r) : QVariant();
+}
+
+void PropertiesWindow::buildProperties()
+{
+    // The filter entry keeps its text in the shared filter as it is taken.
+    ui::SheetPage* page = setMaster(QStringLiteral("Eiendommer"), propertiesSpec([](const Record& r) {
+                                        return passesPropertyFilter(r, {shell::glo().Kommunenummer.text(),
+                                                                        shell::glo().Eierforhold.text(),
+                                                                        shell::glo().Filter.text()});
+                                    }));
+    ui::BrowseWindow* properties = page->list();
+    properties->setObjectName(QStringLiteral("eiendommer"));
+    ui::FilterBar* bar = page->addFilterBar();
+    addMunicipalityLookup(*bar);
+    // The municipality's name is read again whenever the list moves.
+    QObject::connect(properties, &ui::BrowseWindow::rowChanged, bar, &ui::FilterBar::showValues);
+    bar->addChoice(QStringLiteral("Eierforhold:"), shell::choiceLists().ownershipKinds,
+                   ui::boundText(shell::glo().Eierforhold),
+                   {.offersUnlisted = true, .everyChange = true, .name = QStringLiteral("eierforhold")});
+    bar->addCheck(QStringLiteral("Vis bilder"), ui::boundNumber<bool>(shell::glo().Vis_bilder),
+                  {.tip = kPicturesTip})
+        ->setObjectName(QStringLiteral("visBilder"));
+    page->addPicture(propertyPictureFields(), QSize(200, 150), propertyKey,
+                     ui::boundNumber<bool>(shell::glo().Vis_bilder))
+        ->setObjectName(QStringLiteral("eiendomsbilde"));
+}
+
+void PropertiesWindow::buildBuildings()
+{
+    // Bygninger: the buildings with their picture, and the leases of the highlighted building.
+    ui::Sheet* buildingsSheet = sheet()->addSheet(QStringLiteral("Bygninger"));
+    buildingsSheet->setObjectName(QStringLiteral("bygningsark"));
+    ui::SheetPage* general =
+        buildingsSheet->setMaster(QStringLiteral("Generelt"), buildingsSpec(), byProperty);
+    ui::BrowseWindow* buildings = general->list();
+    buildings->setObjectName(QStringLiteral("bygninger"));
+    general->addFilterBarBeside()->addCheck(
+        QStringLiteral("Vis bilder"), ui::boundNumber<bool>(shell::glo().Vis_bilder), {.tip = kPicturesTip});
+    general
+        ->addPicture(buildingPictureFields(), QSize(200, 150), BYG::BYGNING_NR,
+                     ui::boundNumber<bool>(shell::glo().Vis_bilder))
+        ->setObjectName(QStringLiteral("bygningsbilde"));
+    general->addBeside(dropInfo(
+        QStringLiteral("Dra og slipp bygninger fra Tabell bygninger eller Tabell leieavtaler"), general));
+    // The highlighted building is the one the other building windows open at.
+    QObject::connect(buildings, &ui::BrowseWindow::rowChanged, this, [buildings] {
+        if (const Record* r = buildings->currentRecord())
+            shell::glo().Bygning_nr = r->text(BYG::BYGNING_NR);
     });
-    return heading;
+    if (updates()) {
+        const QStringList ids = {QStringLiteral("TabByg"), QStringLiteral("TabAvtByg")};
+        new ui::DropTarget(buildings, ui::ownDrag(ids), [this, buildings, ids](const QMimeData& data) {
+            takeDroppedBuilding(contextPointer(), buildings, ui::droppedText(data, ids), currentKey());
+        });
+    }
+
+    buildingsSheet->setMasterCaption(QString(), buildingHeading);
+    buildingsSheet
+        ->addTab(QStringLiteral("Leieavtaler"), leasesSpec(context().data()),
+                 [](const Record& b) { return QVariantList{b.text(BYG::BYGNING_NR)}; })
+        ->list()
+        ->setObjectName(QStringLiteral("leieavtaler"));
 }
 
-QWidget* pageWith(QTabWidget* sheet, const QString& title)
+void PropertiesWindow::buildStaff()
 {
-    auto* page = new QWidget(sheet);
-    sheet->addTab(page, title);
-    return page;
+    // Driftspersonell: the staff linked to the property.
+    ui::BrowseWindow* staff =
+        sheet()->addTab(QStringLiteral("Driftspersonell"), staffSpec(context().data()), byProperty)->list();
+    staff->setObjectName(QStringLiteral("driftspersonell"));
+    QPushButton* member = staff->addButton(QStringLiteral("Medarbeider"));
+    member->setEnabled(ui::Callee(shell::ids::FormMedarbeidere).available() && updates());
+    if (updates()) {
+        const QStringList ids = {QStringLiteral("TabMedarb")};
+        new ui::DropTarget(staff, ui::ownDrag(ids), [this, staff, ids](const QMimeData& data) {
+            addDroppedStaff(contextPointer(), staff, ui::droppedText(data, ids), currentKey());
+        });
+    }
+    QObject::connect(member, &QPushButton::clicked, staff, [staff] {
+        if (staff->currentRecord())
+            openStaffMember(staff->contextPointer(), staff, staff->currentRecord()->text(M_E_::IDENT));
+    });
 }
 
-// A list window's child list on a page, following the properties list.
-ui::BrowseWindow* childList(std::shared_ptr<ui::Context> context, ui::BrowseSpec desc, QWidget* page,
-                            quint8 mode, ui::BrowseWindow* parent,
-                            std::function<QVariantList(const Record&)> range)
+void PropertiesWindow::buildDocuments()
 {
-    desc.parent = page;
-    desc.mode = mode;
-    desc.closeButton = false;
-    ui::BrowseWindow* list = ui::listWindow(std::move(context), std::move(desc));
-    list->follow(parent, std::move(range));
-    return list;
+    // Dokumenter: the property's documents, opened with the desktop's program.
+    ui::SheetPage* page =
+        sheet()->addTab(QStringLiteral("Dokumenter"), documentsSpec(), byProperty, {.caption = false});
+    ui::BrowseWindow* documents = page->list();
+    documents->setObjectName(QStringLiteral("dokumenter"));
+    page->titleWhileRows(QStringLiteral("Dokumenter..."));
+    QPushButton* openDocument = documents->addButton(QString(), QStringLiteral("Åpne valgt dokument"));
+    openDocument->setIcon(ui::Icons::get(u"dok"));
+    if (updates())
+        new ui::DropTarget(
+            documents, [](const QMimeData& data, QObject*) { return data.hasUrls(); },
+            [this, documents](const QMimeData& data) {
+                addDroppedDocuments(contextPointer(), documents, data.urls(), currentKey());
+            });
+    QObject::connect(openDocument, &QPushButton::clicked, documents, [documents] {
+        if (documents->currentRecord())
+            shell::Aapne_fil_verb(QStringLiteral("Open"), documents->currentRecord()->text(DOK::FILNAVN));
+    });
+    QPushButton* explorer =
+        documents->addButton(QString(), QStringLiteral("Åpne Windows utforsker i dokumentkatalog"));
+    explorer->setIcon(ui::Icons::get(u"explorer"));
+    QObject::connect(explorer, &QPushButton::clicked, documents, [] {
+        shell::Aapne_katalog(data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER).trimmed());
+    });
+    page->addBelow(
+        dropInfo(QStringLiteral("Legg til dokumenter fra windows utforsker mede dra/slipp"), page));
+}
+
+void PropertiesWindow::buildLog()
+{
+    // Log: the property's case-log entries of one year.
+    ui::SheetPage* page = sheet()->addTab(QStringLiteral("Log"), logSpec(), [](const Record& p) {
+        return QVariantList{propertyKey(p), shell::glo().Aar.text()};
+    });
+    page->list()->setObjectName(QStringLiteral("log"));
+    page->addFilterBarByCaption()->addText(QStringLiteral("År:"), ui::boundText(shell::glo().Aar),
+                                           {.maxLength = 4,
+                                            .widthChars = 8,
+                                            .name = QStringLiteral("aar"),
+                                            .pattern = QStringLiteral("[0-9]*")});
 }
 
 } // namespace
@@ -348,231 +501,8 @@ ui::BrowseSpec propertyListSpec()
 
 QCoro::Task<> BrowEiendommer(std::shared_ptr<ui::Context> context)
 {
-    const quint8 mode = context->request();
-    const quint8 listMode = mode == ui::View ? ui::View : ui::NoRequest;
-    data::DataLayer& layer = context->data();
-
-    auto* window = new ui::ProcedureWindow(context, property::ids::BrowEiendommer);
-    window->setWindowTitle(QStringLiteral("Eiendommer"));
-    auto* sheet = new QTabWidget(window);
-    sheet->setObjectName(QStringLiteral("ark"));
-
-    // Eiendommer: the properties with their filters and the property's picture.
-    QWidget* propertiesPage = pageWith(sheet, QStringLiteral("Eiendommer"));
-    // The filter entry keeps its text in the shared filter as it is taken.
-    const auto rule = [](const Record& r) {
-        return passesPropertyFilter(r, {shell::glo().Kommunenummer.text(), shell::glo().Eierforhold.text(),
-                                        shell::glo().Filter.text()});
-    };
-    ui::BrowseSpec propertiesDesc = propertiesSpec(rule);
-    propertiesDesc.parent = propertiesPage;
-    propertiesDesc.mode = listMode;
-    propertiesDesc.closeButton = false;
-    ui::BrowseWindow* properties = ui::listWindow(context, std::move(propertiesDesc));
-    properties->setObjectName(QStringLiteral("eiendommer"));
-    auto* ownershipLabel = new QLabel(QStringLiteral("Eierforhold:"), propertiesPage);
-    auto* ownershipBox =
-        new ui::BoundChoice(shell::choiceLists().ownershipKinds, ui::boundText(shell::glo().Eierforhold),
-                            propertiesPage, {.offersUnlisted = true, .everyChange = true});
-    ownershipBox->setObjectName(QStringLiteral("eierforhold"));
-    ownershipLabel->setBuddy(ownershipBox);
-    const QString picturesTip = QStringLiteral("Om bilder skal vises, påvirker hurtigheten til tabellen");
-    auto* showPictures =
-        new ui::BoundCheck(QStringLiteral("Vis bilder"), ui::boundNumber<bool>(shell::glo().Vis_bilder),
-                           propertiesPage, picturesTip);
-    showPictures->setObjectName(QStringLiteral("visBilder"));
-    auto* propertyPicture =
-        new ui::OwnerPicture(layer, propertyPictureFields(), QSize(200, 150), propertiesPage);
-    propertyPicture->setObjectName(QStringLiteral("eiendomsbilde"));
-    ui::layOut(propertiesPage,
-               ui::column({ui::row({{municipalityFilter(properties, propertiesPage), 1},
-                                    ownershipLabel,
-                                    ownershipBox,
-                                    showPictures}),
-                           {ui::row({{properties, 1}, {propertyPicture, 0, Qt::AlignTop}}), 1}}));
-
-    const auto byProperty = [](const Record& p) { return QVariantList{propertyKey(p)}; };
-
-    // Bygninger: the buildings with their picture, and the leases of the highlighted building.
-    QWidget* buildingsPage = pageWith(sheet, QStringLiteral("Bygninger"));
-    auto* inner = new QTabWidget(buildingsPage);
-    inner->setObjectName(QStringLiteral("bygningsark"));
-    ui::layOut(buildingsPage, ui::column({propertyHeading(properties, buildingsPage), inner}));
-    QWidget* general = pageWith(inner, QStringLiteral("Generelt"));
-    ui::BrowseWindow* buildings =
-        childList(context, buildingsSpec(), general, listMode, properties, byProperty);
-    buildings->setObjectName(QStringLiteral("bygninger"));
-    auto* buildingPictures = new ui::BoundCheck(
-        QStringLiteral("Vis bilder"), ui::boundNumber<bool>(shell::glo().Vis_bilder), general, picturesTip);
-    auto* buildingPicture = new ui::OwnerPicture(layer, buildingPictureFields(), QSize(200, 150), general);
-    buildingPicture->setObjectName(QStringLiteral("bygningsbilde"));
-    auto* dragInfo = new QLabel(general);
-    dragInfo->setPixmap(ui::Icons::get(u"info").pixmap(16, 16));
-    dragInfo->setToolTip(
-        QStringLiteral("Dra og slipp bygninger fra Tabell bygninger eller Tabell leieavtaler"));
-    ui::layOut(
-        general,
-        ui::column({{ui::row({{buildings, 1},
-                              ui::column({buildingPictures, buildingPicture, dragInfo, ui::stretch()})}),
-                     1}}));
-
-    QWidget* leasesPage = pageWith(inner, QStringLiteral("Leieavtaler"));
-    auto* buildingHeading = new QLabel(leasesPage);
-    ui::BrowseWindow* leases =
-        childList(context, leasesSpec(layer), leasesPage, listMode, buildings,
-                  [](const Record& b) { return QVariantList{b.text(BYG::BYGNING_NR)}; });
-    leases->setObjectName(QStringLiteral("leieavtaler"));
-    ui::layOut(leasesPage, ui::column({buildingHeading, leases}));
-    QPointer<ui::BrowseWindow> b(buildings);
-    QObject::connect(buildings, &ui::BrowseWindow::rowChanged, window, [b, buildingHeading, buildingPicture] {
-        const Record* r = b ? b->currentRecord() : nullptr;
-        if (r)
-            shell::glo().Bygning_nr = r->text(BYG::BYGNING_NR);
-        buildingHeading->setText(
-            r ? QStringLiteral("Bygning nr: %1  %2   Bruttoareal: %3")
-                    .arg(r->text(BYG::BYGNING_NR).trimmed(), r->text(BYG::BYGGNAVN),
-                         ui::Picture(QStringLiteral("@n9`1B")).format(r->value(BYG::BRUTTOAREAL)).trimmed())
-              : QString());
-        buildingPicture->show(r ? QVariant(r->text(BYG::BYGNING_NR)) : QVariant(),
-                              shell::glo().Vis_bilder != 0);
-    });
-
-    QPointer<ui::BrowseWindow> pl(properties);
-    const auto currentKey = [pl] {
-        const Record* r = pl ? pl->currentRecord() : nullptr;
-        return r ? propertyKey(*r) : QVariant();
-    };
-    const bool updates = listMode != ui::View;
-    if (updates) {
-        const QStringList ids = {QStringLiteral("TabByg"), QStringLiteral("TabAvtByg")};
-        new ui::DropTarget(buildings, ui::ownDrag(ids), [buildings, ids, currentKey](const QMimeData& data) {
-            takeDroppedBuilding(buildings->contextPointer(), buildings, ui::droppedText(data, ids),
-                                currentKey());
-        });
-    }
-
-    // Driftspersonell: the staff linked to the property.
-    QWidget* staffPage = pageWith(sheet, QStringLiteral("Driftspersonell"));
-    ui::BrowseWindow* staff =
-        childList(context, staffSpec(layer), staffPage, listMode, properties, byProperty);
-    staff->setObjectName(QStringLiteral("driftspersonell"));
-    ui::layOut(staffPage, ui::column({propertyHeading(properties, staffPage), staff}));
-    QPushButton* member = staff->addButton(QStringLiteral("Medarbeider"));
-    member->setEnabled(ui::Callee(shell::ids::FormMedarbeidere).available() && listMode != ui::View);
-    QPointer<ui::BrowseWindow> s(staff);
-    if (updates) {
-        const QStringList ids = {QStringLiteral("TabMedarb")};
-        new ui::DropTarget(staff, ui::ownDrag(ids), [s, ids, currentKey](const QMimeData& data) {
-            if (s)
-                addDroppedStaff(s->contextPointer(), s, ui::droppedText(data, ids), currentKey());
-        });
-    }
-    QObject::connect(member, &QPushButton::clicked, staff, [s] {
-        if (!s || !s->currentRecord())
-            return;
-        openStaffMember(s->contextPointer(), s, s->currentRecord()->text(M_E_::IDENT));
-    });
-
-    // Dokumenter: the property's documents, opened with the desktop's program.
-    QWidget* documentsPage = pageWith(sheet, QStringLiteral("Dokumenter"));
-    ui::BrowseWindow* documents =
-        childList(context, documentsSpec(), documentsPage, listMode, properties, byProperty);
-    documents->setObjectName(QStringLiteral("dokumenter"));
-    QPushButton* openDocument = documents->addButton(QString(), QStringLiteral("Åpne valgt dokument"));
-    openDocument->setIcon(ui::Icons::get(u"dok"));
-    QPointer<ui::BrowseWindow> d(documents);
-    if (updates)
-        new ui::DropTarget(
-            documents, [](const QMimeData& data, QObject*) { return data.hasUrls(); },
-            [d, currentKey](const QMimeData& data) {
-                if (d)
-                    addDroppedDocuments(d->contextPointer(), d, data.urls(), currentKey());
-            });
-    QObject::connect(openDocument, &QPushButton::clicked, documents, [d] {
-        if (d && d->currentRecord())
-            shell::Aapne_fil_verb(QStringLiteral("Open"), d->currentRecord()->text(DOK::FILNAVN));
-    });
-    QPushButton* explorer =
-        documents->addButton(QString(), QStringLiteral("Åpne Windows utforsker i dokumentkatalog"));
-    explorer->setIcon(ui::Icons::get(u"explorer"));
-    QObject::connect(explorer, &QPushButton::clicked, documents, [] {
-        shell::Aapne_katalog(data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER).trimmed());
-    });
-    auto* documentsInfo = new QLabel(documentsPage);
-    documentsInfo->setPixmap(ui::Icons::get(u"info").pixmap(16, 16));
-    documentsInfo->setToolTip(QStringLiteral("Legg til dokumenter fra windows utforsker mede dra/slipp"));
-    ui::layOut(documentsPage, ui::column({documents, documentsInfo}));
-    QObject::connect(documents, &ui::BrowseWindow::rowChanged, sheet, [sheet, documentsPage, d] {
-        const bool any = d && d->hasRows();
-        sheet->setTabText(sheet->indexOf(documentsPage),
-                          any ? QStringLiteral("Dokumenter...") : QStringLiteral("Dokumenter"));
-    });
-
-    // Log: the property's case-log entries of one year.
-    QWidget* logPage = pageWith(sheet, QStringLiteral("Log"));
-    auto* yearLabel = new QLabel(QStringLiteral("År:"), logPage);
-    auto* year = new ui::BoundText(ui::boundText(shell::glo().Aar), logPage,
-                                   {.maxLength = 4, .widthChars = 8, .digitsOnly = true});
-    year->setObjectName(QStringLiteral("aar"));
-    yearLabel->setBuddy(year);
-    ui::BrowseWindow* log = childList(context, logSpec(), logPage, listMode, properties, [](const Record& p) {
-        return QVariantList{propertyKey(p), shell::glo().Aar.text()};
-    });
-    log->setObjectName(QStringLiteral("log"));
-    ui::layOut(logPage,
-               ui::column({ui::row({{propertyHeading(properties, logPage), 1}, yearLabel, year}), log}));
-    QPointer<ui::BrowseWindow> lg(log);
-    QObject::connect(year, &ui::BoundText::accepted, log, [pl, lg] {
-        // The log follows the property with the year now chosen.
-        if (pl && lg)
-            emit pl->rowChanged();
-    });
-
-    // A new property row: its picture, and the lists that hang on it follow.
-    QObject::connect(properties, &ui::BrowseWindow::rowChanged, window, [pl, propertyPicture] {
-        const Record* r = pl ? pl->currentRecord() : nullptr;
-        propertyPicture->show(r ? propertyKey(*r) : QVariant(), shell::glo().Vis_bilder != 0);
-    });
-    const auto reloadAll = [pl] {
-        if (pl)
-            pl->refresh();
-    };
-    QObject::connect(ownershipBox, &ui::BoundChoice::accepted, window, reloadAll);
-    for (ui::BoundCheck* box : {showPictures, buildingPictures})
-        QObject::connect(box, &ui::BoundCheck::accepted, window, [showPictures, buildingPictures, reloadAll] {
-            showPictures->showValue();
-            buildingPictures->showValue();
-            reloadAll();
-        });
-
-    // Below the sheet: "&Velg" in select mode, and "Lukk".
-    std::vector<ui::Place> bottom;
-    auto chosen = std::make_shared<bool>(false);
-    if (mode == ui::Select) {
-        auto* choose = new QPushButton(QStringLiteral("&Velg"), window);
-        choose->setDefault(true);
-        bottom.emplace_back(choose);
-        QPointer<ui::ProcedureWindow> w(window);
-        QObject::connect(choose, &QPushButton::clicked, window, [w, pl, chosen] {
-            if (!w || !pl || !pl->currentRecord())
-                return;
-            w->context().record(Tables::Eiendom) = *pl->currentRecord();
-            *chosen = true;
-            w->close();
-        });
-    }
-    bottom.push_back(ui::stretch());
-    auto* close = new QPushButton(QStringLiteral("Lukk"), window);
-    close->setObjectName(QStringLiteral("lukk"));
-    close->setToolTip(QStringLiteral("Lukk dette vinduet"));
-    QObject::connect(close, &QPushButton::clicked, window, &QWidget::close);
-    bottom.emplace_back(close);
-    ui::layOut(window, ui::column({{sheet, 1}, ui::row(std::move(bottom))}));
-    emit properties->rowChanged();
-    window->resize(1100, 640);
-
+    auto* window = new PropertiesWindow(context);
     co_await window->runModal();
-    context->answer(*chosen || mode != ui::Select ? ui::Completed : ui::Cancelled);
 }
 
 } // namespace eira::property

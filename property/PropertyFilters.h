@@ -5,6 +5,10 @@
 #include <QCoroTask>
 #include <QUrl>
 
+namespace eira::ui {
+class FilterBar;
+}
+
 namespace eira::property {
 
 // What the properties list and the property selection share.
@@ -17,6 +21,8 @@ ui::BrowseSpec propertyListSpec();
 // municipality's name, read again whenever the list moves. An accepted
 // number reloads the list.
 QWidget* municipalityFilter(ui::BrowseWindow* list, QWidget* parent);
+// The same filter in a bar of the window's own.
+void addMunicipalityLookup(ui::FilterBar& bar);
 
 // The GAB number as one line ("0301 12 34").
 QString gabNumberText(const data::Record& eiendom);

@@ -184,7 +184,9 @@ QComboBox* FilterBar::addChoice(const QString& label, QStringList choices, Bindi
     auto* box = new BoundChoice(std::move(choices), value, this,
                                 {.allFirst = options.allFirst,
                                  .blankIsAll = options.blankIsAll,
+                                 .offersUnlisted = options.offersUnlisted,
                                  .proposesFirst = options.proposesFirst,
+                                 .everyChange = options.everyChange,
                                  .tip = options.tip});
     if (!options.name.isEmpty())
         box->setObjectName(options.name);

@@ -55,6 +55,8 @@ public:
         bool showInitially = true; // show the value when the bar is made, not only at the next showValues()
         // A value that no choice is takes the first choice (see BoundChoice); blank is shown blank otherwise.
         bool proposesFirst = false;
+        bool offersUnlisted = false; // see BoundChoice
+        bool everyChange = false;    // see BoundChoice
         QString tip = {};
         QString name = {}; // the choice's object name, for the tests that look for it
     };

@@ -82,7 +82,18 @@ SheetPage::SheetPage(Sheet* sheet, const QString& caption)
 void SheetPage::place(BrowseWindow* list)
 {
     list_ = list;
-    middle_->insertWidget(0, list, 1);
+    placeWidget(list);
+}
+
+void SheetPage::placeWidget(QWidget* widget)
+{
+    middle_->insertWidget(0, widget, 1);
+}
+
+void SheetPage::setCaptionRow(QWidget* row, QHBoxLayout* line)
+{
+    captionLine_ = line;
+    addAbove(row);
 }
 
 namespace {
@@ -139,18 +150,52 @@ void SheetPage::addBeside(QWidget* widget)
 OwnerPicture* SheetPage::addPictures(PictureFields fields, QSize size, data::FieldRef key,
                                      Binding<bool> shown, const QString& tip)
 {
+    OwnerPicture* picture = addPicture(std::move(fields), size, key, shown);
+    addBeside(picture->caption());
+    addFilterBarBeside()->addCheck(QStringLiteral("Vis bilder"), shown, {.tip = tip});
+    return picture;
+}
+
+OwnerPicture* SheetPage::addPicture(PictureFields fields, QSize size, data::FieldRef key, Binding<bool> shown)
+{
+    return addPicture(
+        std::move(fields), size, [key](const data::Record& r) { return r.value(key); }, std::move(shown));
+}
+
+OwnerPicture* SheetPage::addPicture(PictureFields fields, QSize size,
+                                    std::function<QVariant(const data::Record&)> owner, Binding<bool> shown)
+{
     auto* picture = new OwnerPicture(sheet_->window_->context().data(), std::move(fields), size, this);
     addBeside(picture);
-    addBeside(picture->caption());
-    auto* bar = new FilterBar(sheet_->window_->contextPointer(), this);
-    sheet_->watch(bar);
-    bar->addCheck(QStringLiteral("Vis bilder"), shown, {.tip = tip});
-    addBeside(bar);
-    connect(list_, &BrowseWindow::rowChanged, picture, [this, picture, key, shown] {
+    connect(list_, &BrowseWindow::rowChanged, picture, [this, picture, owner = std::move(owner), shown] {
         const data::Record* row = list_->currentRecord();
-        picture->show(row ? row->value(key) : QVariant(), shown.load());
+        picture->show(row ? owner(*row) : QVariant(), shown.load());
     });
     return picture;
+}
+
+FilterBar* SheetPage::addFilterBarBeside()
+{
+    auto* bar = new FilterBar(sheet_->window_->contextPointer(), this);
+    addBeside(bar);
+    sheet_->watch(bar);
+    return bar;
+}
+
+FilterBar* SheetPage::addFilterBarByCaption()
+{
+    Q_ASSERT(captionLine_);
+    auto* bar = new FilterBar(sheet_->window_->contextPointer(), this);
+    captionLine_->addWidget(bar);
+    sheet_->watch(bar);
+    return bar;
+}
+
+void SheetPage::titleWhileRows(const QString& title)
+{
+    connect(list_, &BrowseWindow::rowChanged, this, [this, title] {
+        sheet_->setTabText(sheet_->indexOf(this), list_->hasRows() ? title : caption_);
+    });
 }
 
 QLabel* SheetPage::addBesideNote(const QString& text, int width)
@@ -187,7 +232,7 @@ TotalsPanel* SheetPage::addTotals(const std::vector<TotalsPanel::Cell>& cells,
 {
     auto* panel = new TotalsPanel(cells, this);
     addBelow(panel);
-    sheet_->panels_.push_back(panel);
+    sheet_->root()->panels_.push_back(panel);
     const auto sumUp = [this, panel, feed = std::move(feed), always] {
         if (!always && !sheet_->isShown(this))
             return;
@@ -228,6 +273,11 @@ Sheet::Sheet(ProcedureWindow* window, quint8 request)
     window->installEventFilter(this);
 }
 
+Sheet::Sheet(Sheet* outer, QWidget* parent)
+    : QTabWidget(parent), window_(outer->window_), outer_(outer), childMode_(outer->childMode_),
+      masterMode_(outer->childMode_)
+{}
+
 BrowseWindow* Sheet::makeList(QWidget* on, const QString& name, BrowseSpec desc, quint8 mode)
 {
     // The sheet reads its lists once it is set up, and the followers as their master has been read.
@@ -236,7 +286,7 @@ BrowseWindow* Sheet::makeList(QWidget* on, const QString& name, BrowseSpec desc,
         desc.procedure = window_->procedureId();
     auto* list = new BrowseWindow(window_->contextPointer(), std::move(desc), on, mode);
     list->closeButton()->hide();
-    lists_.insert(name, list);
+    root()->lists_.insert(name, list);
     return list;
 }
 
@@ -258,26 +308,51 @@ SheetPage* Sheet::setMaster(const QString& caption, BrowseSpec desc)
     return page;
 }
 
+SheetPage* Sheet::setMaster(const QString& caption, BrowseSpec desc,
+                            std::function<QVariantList(const data::Record&)> range)
+{
+    Q_ASSERT(outer_ && outer_->master_);
+    SheetPage* page = setMaster(caption, std::move(desc));
+    master_->follow(outer_->master_, std::move(range));
+    return page;
+}
+
 void Sheet::setMasterCaption(const QString& label, std::function<QString(const data::Record&)> caption)
 {
     captionLabel_ = label;
     caption_ = std::move(caption);
 }
 
-SheetPage* Sheet::addTab(const QString& caption, BrowseSpec desc,
-                         std::function<QVariantList(const data::Record&)> range)
+void Sheet::addCaptionRow(SheetPage* page, const TabOptions& options)
+{
+    if (!caption_ || !options.caption)
+        return;
+    auto* row = new QWidget(page);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    if (!captionLabel_.isEmpty())
+        line->addWidget(new QLabel(captionLabel_, row));
+    auto* label = new QLabel(row);
+    line->addWidget(label, 1);
+    captions_.push_back(label);
+    page->setCaptionRow(row, line);
+}
+
+Sheet* Sheet::addSheet(const QString& caption, TabOptions options)
 {
     auto* page = new SheetPage(this, caption);
-    if (caption_) {
-        auto* row = new QWidget(page);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(new QLabel(captionLabel_, row));
-        auto* label = new QLabel(row);
-        line->addWidget(label, 1);
-        captions_.push_back(label);
-        page->addAbove(row);
-    }
+    addCaptionRow(page, options);
+    auto* inner = new Sheet(this, page);
+    page->placeWidget(inner);
+    QTabWidget::addTab(page, caption);
+    return inner;
+}
+
+SheetPage* Sheet::addTab(const QString& caption, BrowseSpec desc,
+                         std::function<QVariantList(const data::Record&)> range, TabOptions options)
+{
+    auto* page = new SheetPage(this, caption);
+    addCaptionRow(page, options);
     const std::vector<FilterField> filters = std::exchange(desc.filters, {});
     BrowseWindow* list = makeList(page, caption, std::move(desc), childMode_);
     page->place(list);
@@ -297,20 +372,34 @@ QString Sheet::shown(const QString& label) const
 
 void Sheet::watch(FilterBar* bar)
 {
-    bars_.push_back(bar);
-    connect(bar, &FilterBar::changed, this, &Sheet::reload);
+    Sheet* root = this->root();
+    root->bars_.push_back(bar);
+    connect(bar, &FilterBar::changed, root, &Sheet::reload);
+}
+
+void Sheet::orderFocus()
+{
+    for (int i = 0; i < count(); ++i)
+        if (auto* page = qobject_cast<SheetPage*>(widget(i))) {
+            if (page->list_)
+                page->orderFocus();
+            for (Sheet* inner : page->findChildren<Sheet*>(Qt::FindDirectChildrenOnly))
+                inner->orderFocus();
+        }
 }
 
 void Sheet::reload()
 {
+    if (outer_) {
+        outer_->reload();
+        return;
+    }
     if (reloading_)
         return;
     reloading_ = true;
     if (!focusOrdered_) {
         focusOrdered_ = true;
-        for (int i = 0; i < count(); ++i)
-            if (auto* page = qobject_cast<SheetPage*>(widget(i)))
-                page->orderFocus();
+        orderFocus();
     }
     if (beforeReload_)
         beforeReload_();
@@ -342,7 +431,8 @@ bool Sheet::eventFilter(QObject* watched, QEvent* event)
                 deactivated_ = true;
         } else if (deactivated_) {
             deactivated_ = false;
-            reload();
+            if (readAgainOnReturn_)
+                reload();
         }
     }
     return QTabWidget::eventFilter(watched, event);

@@ -73,9 +73,21 @@ public:
     // the check box "Vis bilder" bound to `shown` (with `tip`), which turns reading them on and off.
     OwnerPicture* addPictures(PictureFields fields, QSize size, data::FieldRef key, Binding<bool> shown,
                               const QString& tip);
+    // Beside the list, the first picture of its highlighted row's owner alone, while `shown`; the check box
+    // that turns it on and off stands in a filter bar of the page's own.
+    OwnerPicture* addPicture(PictureFields fields, QSize size, data::FieldRef key, Binding<bool> shown);
+    // The same, the owner's key made from the row (none, an invalid value: an empty frame).
+    OwnerPicture* addPicture(PictureFields fields, QSize size,
+                             std::function<QVariant(const data::Record&)> owner, Binding<bool> shown);
     // A filter bar above the list (or below it); the sheet reads its lists again when one of its values
     // changes and shows the bar's values again whenever it reloads.
     FilterBar* addFilterBar(bool above = true);
+    // A filter bar beside the list, from the top down as addBeside() places.
+    FilterBar* addFilterBarBeside();
+    // A filter bar at the right end of the row that names the master's highlighted row.
+    FilterBar* addFilterBarByCaption();
+    // The tab's title while its list has rows ("Dokumenter..."), its own while it has none.
+    void titleWhileRows(const QString& title);
     // A panel under the list, fed whenever the list has been read and when its tab is shown; only while its
     // tab is shown unless `always`, since the sums of a tab nobody looks at need not be read.
     TotalsPanel* addTotals(const std::vector<TotalsPanel::Cell>& cells,
@@ -87,6 +99,8 @@ public:
 private:
     friend class Sheet;
     void place(BrowseWindow* list);
+    void placeWidget(QWidget* widget);
+    void setCaptionRow(QWidget* row, QHBoxLayout* line);
     // The filters of the list's description, in a bar of the page that the sheet watches.
     void addFilters(const std::vector<FilterField>& fields);
     // Once the page is built: the controls above the list come before it in the focus order.
@@ -97,6 +111,7 @@ private:
     QVBoxLayout* layout_;
     QHBoxLayout* middle_;
     QVBoxLayout* beside_ = nullptr;
+    QHBoxLayout* captionLine_ = nullptr;
     int above_ = 0;
     std::vector<QWidget*> aboveWidgets_;
     BrowseWindow* list_ = nullptr;
@@ -106,10 +121,16 @@ private:
 // entry of its own.
 BrowseSpec tabList(data::TableRef table, data::KeyRef key, Callee form);
 
+// What a tab shows besides its list.
+struct TabOptions {
+    // Above the list, what the master's highlighted row is (setMasterCaption).
+    bool caption = true;
+};
+
 // A master list with tabs of child lists that follow its highlighted row, each with its filters and totals
 // around it, declared rather than laid out by hand. The sheet reads everything again when one of its filter
 // bars changes a value and when its window becomes active again after another window (what that window
-// changed shows).
+// changed shows). A tab may hold a sheet of its own, whose master follows this one's.
 class Sheet : public QTabWidget {
     Q_OBJECT
 public:
@@ -119,10 +140,19 @@ public:
 
     // The first tab: the master list.
     SheetPage* setMaster(const QString& caption, BrowseSpec desc);
-    // What the other tabs name the master's highlighted row by, above their lists ("Bygning:  100 Rådhuset").
+    // The first tab of a sheet within a tab: its master follows the highlighted row of the outer master.
+    SheetPage* setMaster(const QString& caption, BrowseSpec desc,
+                         std::function<QVariantList(const data::Record&)> range);
+    // What the other tabs name the master's highlighted row by, above their lists ("Bygning:  100 Rådhuset");
+    // a caption without a label is the whole row.
     void setMasterCaption(const QString& label, std::function<QString(const data::Record&)> caption);
     SheetPage* addTab(const QString& caption, BrowseSpec desc,
-                      std::function<QVariantList(const data::Record&)> range);
+                      std::function<QVariantList(const data::Record&)> range, TabOptions options = {});
+    // A tab holding a sheet of its own (setMaster with a range, then its tabs).
+    Sheet* addSheet(const QString& caption, TabOptions options = {});
+    // Whether the sheet reads everything again when its window becomes active after another window; a
+    // window whose lists keep their highlighted rows across the user's other work says no.
+    void readAgainOnReturn(bool again) { readAgainOnReturn_ = again; }
 
     BrowseWindow* master() const { return master_; }
     // The list of a tab by its caption, or a following list by its name.
@@ -145,9 +175,15 @@ protected:
 
 private:
     friend class SheetPage;
+    Sheet(Sheet* outer, QWidget* parent);
     BrowseWindow* makeList(QWidget* on, const QString& name, BrowseSpec desc, quint8 mode);
+    // A tab's row naming the master's highlighted row, when the sheet names it.
+    void addCaptionRow(SheetPage* page, const TabOptions& options);
+    Sheet* root() { return outer_ ? outer_->root() : this; }
+    void orderFocus();
 
     ProcedureWindow* window_;
+    Sheet* outer_ = nullptr;
     quint8 childMode_;
     quint8 masterMode_;
     BrowseWindow* master_ = nullptr;
@@ -161,6 +197,7 @@ private:
     bool reloading_ = false;
     bool focusOrdered_ = false;
     bool deactivated_ = false;
+    bool readAgainOnReturn_ = true;
 };
 
 } // namespace eira::ui

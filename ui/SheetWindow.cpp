@@ -14,6 +14,7 @@ SheetWindow::SheetWindow(std::shared_ptr<Context> context, ProcedureId procedure
       buttons_(new QHBoxLayout), close_(new QPushButton(QStringLiteral("Lukk"), this))
 {
     setWindowTitle(title);
+    close_->setObjectName(QStringLiteral("lukk"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(sheet_, 1);
     buttons_->addStretch(1);
@@ -48,6 +49,11 @@ QPushButton* SheetWindow::addButton(const QString& text, const QString& tip)
     return b;
 }
 
+void SheetWindow::setCloseTip(const QString& tip)
+{
+    close_->setToolTip(tip);
+}
+
 std::function<void(quint8)> SheetWindow::reloadWhenCompleted()
 {
     return [self = QPointer(this)](quint8 answer) {
@@ -66,6 +72,8 @@ std::function<void(quint8)> SheetWindow::reloadAfter()
 
 QWidget* SheetWindow::firstControl() const
 {
+    if (onFilter_ && master() && master()->filterEdit())
+        return master()->filterEdit();
     return master() && onRows_ ? master()->firstControl() : ProcedureWindow::firstControl();
 }
 

@@ -44,8 +44,12 @@ protected:
     // The window opens with the focus on its first entry, a filter above the master's rows, where a register
     // that is searched rather than browsed starts.
     void openOnFirstEntry() { onRows_ = false; }
+    // The window opens with the focus in the master's own filter entry, where a list that is narrowed by
+    // what is typed starts.
+    void openOnMasterFilter() { onFilter_ = true; }
     // A button of the window's own in the row under the sheet, left of "Lukk".
     QPushButton* addButton(const QString& text, const QString& tip = {});
+    void setCloseTip(const QString& tip);
     // For a call the window does not wait for (callFrom): everything read again when it completed.
     std::function<void(quint8)> reloadWhenCompleted();
     // The same whatever it answered: a call of several forms may have stored some before one was cancelled.
@@ -59,6 +63,7 @@ private:
     QPushButton* close_;
     bool answered_ = false;
     bool onRows_ = true;
+    bool onFilter_ = false;
 };
 
 } // namespace eira::ui

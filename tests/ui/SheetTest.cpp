@@ -230,6 +230,57 @@ TEST_F(SheetTest, AFilterBarValueReloadsTheSheetKeepsItsRowAndShowsOnEveryBarBou
     EXPECT_EQ(one->currentText(), "5003");
 }
 
+// A tab holding a sheet of its own: its master follows the outer master, its tabs follow its master under a
+// caption of their own, and a filter anywhere in it reads the whole sheet again.
+TEST_F(SheetTest, ASheetWithinATabFollowsTheOuterMasterAndItsFiltersReloadTheWholeSheet)
+{
+    addRows();
+    auto* window = new ProcedureWindow(context, ui::ProcedureId{"BrowTest"});
+    auto* sheet = new Sheet(window, NoRequest);
+    BrowseWindow* master = sheet->setMaster("Bygninger", buildings())->list();
+    sheet->setMasterCaption(QString(), [](const Record& b) { return "Bygning " + b.text(BYG::BYGNING_NR); });
+    Sheet* inner = sheet->addSheet("Rom");
+    SheetPage* roomsPage = inner->setMaster(
+        "Alle rom", rooms(), [](const Record& b) { return QVariantList{b.value(BYG::BYGNING_NR)}; });
+    roomsPage->titleWhileRows("Alle rom...");
+    inner->setMasterCaption("Rom:", [](const Record& r) { return r.text(ROM::ROM_NR); });
+    SheetPage* one = inner->addTab("Ett rom", rooms(), [](const Record& r) {
+        return QVariantList{r.value(ROM::BYGNING_NR), r.value(ROM::ROM_NR)};
+    });
+    QComboBox* codes = one->addFilterBarByCaption()->addChoice("Postnr:", {"0150", "5003"},
+                                                               postalCodeBinding(), {.allFirst = true});
+    sheet->reload();
+    BrowseWindow* rooms = sheet->list("Alle rom");
+    BrowseWindow* room = sheet->list("Ett rom");
+    ASSERT_TRUE(rooms && room) << "the inner sheet's lists are the sheet's";
+
+    EXPECT_EQ(column(rooms), QStringList({"101", "102"}));
+    EXPECT_EQ(inner->tabText(0), "Alle rom...");
+    rooms->setCurrentRow(1);
+    EXPECT_EQ(column(room), QStringList({"102"}));
+    const auto captions = [](SheetPage* page) {
+        QStringList texts;
+        for (QLabel* l : page->findChildren<QLabel*>())
+            if (!l->text().isEmpty() && !l->buddy())
+                texts << l->text();
+        return texts;
+    };
+    EXPECT_TRUE(captions(one).contains("Rom:"));
+    EXPECT_TRUE(captions(one).contains("102"));
+    EXPECT_TRUE(captions(qobject_cast<SheetPage*>(sheet->widget(1))).contains("Bygning 1000"))
+        << "the tab holding the inner sheet names the outer master's row, without a label";
+
+    master->setCurrentRow(2); // 1002, no rooms
+    EXPECT_TRUE(column(rooms).isEmpty());
+    EXPECT_EQ(inner->tabText(0), "Alle rom");
+
+    // The filter beside the inner tab's caption reads the outer master again too.
+    codes->setCurrentIndex(2);
+    emit codes->activated(2);
+    EXPECT_EQ(column(master), QStringList({"1001"}));
+    EXPECT_EQ(column(rooms), QStringList({"201"}));
+}
+
 TEST_F(SheetTest, TextDateAndCheckEntriesStoreWhatTheUserAccepts)
 {
     auto* bar = new FilterBar(context, nullptr);
