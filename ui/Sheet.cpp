@@ -139,12 +139,20 @@ void SheetPage::addBeside(QWidget* widget)
 OwnerPicture* SheetPage::addPictures(PictureFields fields, QSize size, data::FieldRef key,
                                      Binding<bool> shown, const QString& tip)
 {
+    return addPictures(std::move(fields), size, key, {QStringLiteral("Vis bilder"), 0, std::move(shown)},
+                       tip);
+}
+
+OwnerPicture* SheetPage::addPictures(PictureFields fields, QSize size, data::FieldRef key,
+                                     const SharedValue<bool>& declared, const QString& tip)
+{
+    const Binding<bool> shown = declared.value;
     auto* picture = new OwnerPicture(sheet_->window_->context().data(), std::move(fields), size, this);
     addBeside(picture);
     addBeside(picture->caption());
     auto* bar = new FilterBar(sheet_->window_->contextPointer(), this);
     sheet_->watch(bar);
-    bar->addCheck(QStringLiteral("Vis bilder"), shown, {.tip = tip});
+    bar->addCheck(declared, {.tip = tip});
     addBeside(bar);
     connect(list_, &BrowseWindow::rowChanged, picture, [this, picture, key, shown] {
         const data::Record* row = list_->currentRecord();
