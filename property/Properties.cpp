@@ -15,6 +15,7 @@
 #include "shell/ChoiceLists.h"
 #include "shell/CodeTables.h"
 #include "shell/Globals.h"
+#include "shell/SharedValues.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Entries.h"
 #include "ui/FilterBar.h"
@@ -344,7 +345,7 @@ struct FilterState {
 // name, shown again whenever the list moves.
 void addMunicipalityLookup(ui::FilterBar& bar)
 {
-    bar.addLookup(QStringLiteral("Kommunenummer:"), ui::boundText(shell::glo().Kommunenummer),
+    bar.addLookup(shell::values::Kommunenummer.shared<QString>(),
                   {.maxLength = 4,
                    .widthChars = 8,
                    .tip = QStringLiteral("Kommunenr"),

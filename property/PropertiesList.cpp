@@ -16,6 +16,7 @@
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
+#include "shell/Settings.h"
 #include "shell/SharedLists.h"
 #include "shell/ShellOpen.h"
 #include "shell/ShellProcedureIds.h"
@@ -282,14 +283,12 @@ void PropertiesWindow::buildProperties()
     addMunicipalityLookup(*bar);
     // The municipality's name is read again whenever the list moves.
     QObject::connect(properties, &ui::BrowseWindow::rowChanged, bar, &ui::FilterBar::showValues);
-    bar->addChoice(QStringLiteral("Eierforhold:"), shell::choiceLists().ownershipKinds,
-                   ui::boundText(shell::glo().Eierforhold),
+    bar->addChoice(shell::settings::Eierforhold.shared<QString>(), shell::choiceLists().ownershipKinds,
                    {.offersUnlisted = true, .everyChange = true, .name = QStringLiteral("eierforhold")});
-    bar->addCheck(QStringLiteral("Vis bilder"), ui::boundNumber<bool>(shell::glo().Vis_bilder),
-                  {.tip = kPicturesTip})
+    bar->addCheck(shell::settings::Vis_bilder.shared<bool>(), {.tip = kPicturesTip})
         ->setObjectName(QStringLiteral("visBilder"));
     page->addPicture(propertyPictureFields(), QSize(200, 150), propertyKey,
-                     ui::boundNumber<bool>(shell::glo().Vis_bilder))
+                     shell::settings::Vis_bilder.binding<bool>())
         ->setObjectName(QStringLiteral("eiendomsbilde"));
 }
 
@@ -302,11 +301,11 @@ void PropertiesWindow::buildBuildings()
         buildingsSheet->setMaster(QStringLiteral("Generelt"), buildingsSpec(), byProperty);
     ui::BrowseWindow* buildings = general->list();
     buildings->setObjectName(QStringLiteral("bygninger"));
-    general->addFilterBarBeside()->addCheck(
-        QStringLiteral("Vis bilder"), ui::boundNumber<bool>(shell::glo().Vis_bilder), {.tip = kPicturesTip});
+    general->addFilterBarBeside()->addCheck(shell::settings::Vis_bilder.shared<bool>(),
+                                            {.tip = kPicturesTip});
     general
         ->addPicture(buildingPictureFields(), QSize(200, 150), BYG::BYGNING_NR,
-                     ui::boundNumber<bool>(shell::glo().Vis_bilder))
+                     shell::settings::Vis_bilder.binding<bool>())
         ->setObjectName(QStringLiteral("bygningsbilde"));
     general->addBeside(dropInfo(
         QStringLiteral("Dra og slipp bygninger fra Tabell bygninger eller Tabell leieavtaler"), general));
@@ -387,7 +386,7 @@ void PropertiesWindow::buildLog()
         return QVariantList{propertyKey(p), shell::glo().Aar.text()};
     });
     page->list()->setObjectName(QStringLiteral("log"));
-    page->addFilterBarByCaption()->addText(QStringLiteral("År:"), ui::boundText(shell::glo().Aar),
+    page->addFilterBarByCaption()->addText(shell::settings::Aar.shared<QString>(),
                                            {.maxLength = 4,
                                             .widthChars = 8,
                                             .name = QStringLiteral("aar"),

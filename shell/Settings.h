@@ -21,52 +21,80 @@ inline qint32 today()
 }
 
 // The workstation's.
-inline const Setting<FixedText<4>> Aar{.member = &G::Aar, .key = QStringLiteral("Aar")};
-inline const Setting<FixedText<4>> Aar2{.member = &G::Aar2, .key = QStringLiteral("Aar2")};
+inline const Setting<FixedText<4>> Aar{
+    .member = &G::Aar, .key = QStringLiteral("Aar"), .label = QStringLiteral("År:")};
+inline const Setting<FixedText<4>> Aar2{
+    .member = &G::Aar2, .key = QStringLiteral("Aar2"), .label = QStringLiteral("År:")};
 inline const Setting<qint32> Betalt_dato{
     .member = &G::Betalt_dato, .key = QStringLiteral("Betalt_dato"), .file = kFaktura};
 inline const Setting<quint8> Kun_ikke_betalt{
     .member = &G::Kun_ikke_betalt, .key = QStringLiteral("Kun_ikke_betalt"), .file = kFaktura};
 inline const Setting<quint8> Kalkuler_fellesareal{.member = &G::Kalkuler_fellesareal,
-                                                  .key = QStringLiteral("Kalkuler_fellesareal")};
-inline const Setting<quint8> Kalkuler_rom{.member = &G::Kalkuler_rom, .key = QStringLiteral("Kalkuler_rom")};
-inline const Setting<FixedText<20>> Budsjettkonto{.member = &G::Budsjettkonto,
-                                                  .key = QStringLiteral("Budsjettkonto")};
-inline const Setting<FixedText<11>> Bygning_nr{
-    .member = &G::Bygning_nr, .key = QStringLiteral("Bygning_nr"), .padded = true};
-inline const Setting<qint32> Fra_dato{
-    .member = &G::Fra_dato, .key = QStringLiteral("Fra_dato"), .missing = today};
-inline const Setting<qint32> Til_dato{
-    .member = &G::Til_dato, .key = QStringLiteral("Til_dato"), .missing = today};
+                                                  .key = QStringLiteral("Kalkuler_fellesareal"),
+                                                  .label = QStringLiteral("Kalkuler fellesareal automatisk")};
+inline const Setting<quint8> Kalkuler_rom{.member = &G::Kalkuler_rom,
+                                          .key = QStringLiteral("Kalkuler_rom"),
+                                          .label =
+                                              QStringLiteral("Kalkuler rom til bygning når rom er endret")};
+inline const Setting<FixedText<20>> Budsjettkonto{
+    .member = &G::Budsjettkonto, .key = QStringLiteral("Budsjettkonto"), .label = QStringLiteral("Konto:")};
+inline const Setting<FixedText<11>> Bygning_nr{.member = &G::Bygning_nr,
+                                               .key = QStringLiteral("Bygning_nr"),
+                                               .label = QStringLiteral("Bygning nr:"),
+                                               .padded = true};
+inline const Setting<qint32> Fra_dato{.member = &G::Fra_dato,
+                                      .key = QStringLiteral("Fra_dato"),
+                                      .label = QStringLiteral("Fra dato:"),
+                                      .missing = today};
+inline const Setting<qint32> Til_dato{.member = &G::Til_dato,
+                                      .key = QStringLiteral("Til_dato"),
+                                      .label = QStringLiteral("Til dato:"),
+                                      .missing = today};
 inline const Setting<quint8> Skjul_avsluttet{.member = &G::Skjul_avsluttet,
                                              .key = QStringLiteral("Skjul_avsluttet"),
+                                             .label = QStringLiteral("Skjul tilbud og avsluttet"),
                                              .missing = [] { return quint8(1); }};
-inline const Setting<FixedText<11>> Fra_bygning_nr{
-    .member = &G::Fra_bygning_nr, .key = QStringLiteral("Fra_bygning_nr"), .padded = true};
-inline const Setting<FixedText<11>> Til_bygning_nr{
-    .member = &G::Til_bygning_nr, .key = QStringLiteral("Til_bygning_nr"), .padded = true};
+inline const Setting<FixedText<11>> Fra_bygning_nr{.member = &G::Fra_bygning_nr,
+                                                   .key = QStringLiteral("Fra_bygning_nr"),
+                                                   .label = QStringLiteral("Fra bygning nr:"),
+                                                   .padded = true};
+inline const Setting<FixedText<11>> Til_bygning_nr{.member = &G::Til_bygning_nr,
+                                                   .key = QStringLiteral("Til_bygning_nr"),
+                                                   .label = QStringLiteral("Til bygning nr:"),
+                                                   .padded = true};
 inline const Setting<double> Indeks{.member = &G::Indeks, .key = QStringLiteral("Indeks")};
-inline const Setting<qint32> Indeks_dato{.member = &G::Indeks_dato, .key = QStringLiteral("Indeks_dato")};
+inline const Setting<qint32> Indeks_dato{
+    .member = &G::Indeks_dato, .key = QStringLiteral("Indeks_dato"), .label = QStringLiteral("Indeks dato:")};
 inline const Setting<FixedText<20>> Avtaletype{
-    .member = &G::Avtaletype, .key = QStringLiteral("Avtaletype"), .missing = [] {
-        return FixedText<20>(QStringLiteral("Alle"));
-    }};
+    .member = &G::Avtaletype,
+    .key = QStringLiteral("Avtaletype"),
+    .label = QStringLiteral("Avtaletype:"),
+    .missing = [] { return FixedText<20>(QStringLiteral("Alle")); }};
 inline const Setting<FixedText<20>> Avtale_status{.member = &G::Avtale_status,
-                                                  .key = QStringLiteral("Avtale_status")};
+                                                  .key = QStringLiteral("Avtale_status"),
+                                                  .label = QStringLiteral("Avtalestatus:")};
 inline const Setting<quint8> Kun_ledige_rom{.member = &G::Kun_ledige_rom,
-                                            .key = QStringLiteral("Kun_ledige_rom")};
-inline const Setting<quint8> Kun_lopende{.member = &G::Kun_lopende, .key = QStringLiteral("Kun_lopende")};
-inline const Setting<FixedText<10>> Eierforhold{.member = &G::Eierforhold,
-                                                .key = QStringLiteral("Eierforhold")};
-inline const Setting<quint8> Vis_bilder{.member = &G::Vis_bilder, .key = QStringLiteral("Vis_bilder")};
-inline const Setting<quint8> Vis_farger{.member = &G::Vis_farger, .key = QStringLiteral("Vis_farger")};
+                                            .key = QStringLiteral("Kun_ledige_rom"),
+                                            .label = QStringLiteral("Kun ledige rom")};
+inline const Setting<quint8> Kun_lopende{.member = &G::Kun_lopende,
+                                         .key = QStringLiteral("Kun_lopende"),
+                                         .label = QStringLiteral("Kun løpende avtaler")};
+inline const Setting<FixedText<10>> Eierforhold{
+    .member = &G::Eierforhold, .key = QStringLiteral("Eierforhold"), .label = QStringLiteral("Eierforhold:")};
+inline const Setting<quint8> Vis_bilder{
+    .member = &G::Vis_bilder, .key = QStringLiteral("Vis_bilder"), .label = QStringLiteral("Vis bilder")};
+inline const Setting<quint8> Vis_farger{
+    .member = &G::Vis_farger, .key = QStringLiteral("Vis_farger"), .label = QStringLiteral("Vis farger")};
 inline const Setting<FixedText<200>> TempPath{.member = &G::TempPath,
                                               .key = QStringLiteral("TempPath"),
                                               .label = QStringLiteral("Katalog for midlertidige filer:")};
-inline const Setting<quint8> Felleskostader_faktura{.member = &G::Felleskostader_faktura,
-                                                    .key = QStringLiteral("Felleskostader_faktura")};
+inline const Setting<quint8> Felleskostader_faktura{
+    .member = &G::Felleskostader_faktura,
+    .key = QStringLiteral("Felleskostader_faktura"),
+    .label = QStringLiteral("Medta akonto felleskostnader i faktura")};
 inline const Setting<quint8> SpesifiserKapitalandel{.member = &G::SpesifiserKapitalandel,
-                                                    .key = QStringLiteral("SpesifiserKapitalandel")};
+                                                    .key = QStringLiteral("SpesifiserKapitalandel"),
+                                                    .label = QStringLiteral("Spesifiser kapitalandel")};
 inline const Setting<FixedText<255>> RappGenRunFile{
     .member = &G::RappGenRunFile,
     .key = QStringLiteral("RappGenRunFile"),

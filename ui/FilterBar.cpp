@@ -352,6 +352,58 @@ QLineEdit* FilterBar::addLookup(const QString& label, Binding<QString> value, Lo
     return entry;
 }
 
+void FilterBar::follow(ValueSignal* signal)
+{
+    if (signal)
+        connect(signal, &ValueSignal::changed, this, shows_.back());
+}
+
+QLineEdit* FilterBar::addText(const SharedValue<QString>& value, TextOptions options)
+{
+    if (options.maxLength == 0)
+        options.maxLength = value.width;
+    QLineEdit* entry = addText(value.label, value.value, std::move(options));
+    follow(value.signal);
+    return entry;
+}
+
+QComboBox* FilterBar::addChoice(const SharedValue<QString>& value, QStringList choices, ChoiceOptions options)
+{
+    QComboBox* box = addChoice(value.label, std::move(choices), value.value, std::move(options));
+    follow(value.signal);
+    return box;
+}
+
+QLabel* FilterBar::addDate(const SharedValue<qint32>& value, DateOptions options)
+{
+    QLabel* date = addDate(value.label, value.value, std::move(options));
+    follow(value.signal);
+    return date;
+}
+
+PictureEntry* FilterBar::addDateEntry(const SharedValue<qint32>& value, DateOptions options)
+{
+    PictureEntry* date = addDateEntry(value.label, value.value, std::move(options));
+    follow(value.signal);
+    return date;
+}
+
+QCheckBox* FilterBar::addCheck(const SharedValue<bool>& value, CheckOptions options)
+{
+    QCheckBox* box = addCheck(value.label, value.value, std::move(options));
+    follow(value.signal);
+    return box;
+}
+
+QLineEdit* FilterBar::addLookup(const SharedValue<QString>& value, LookupOptions options)
+{
+    if (options.maxLength == 0)
+        options.maxLength = value.width;
+    QLineEdit* entry = addLookup(value.label, value.value, std::move(options));
+    follow(value.signal);
+    return entry;
+}
+
 FilterField filterText(const QString& label, Binding<QString> value, FilterBar::TextOptions options)
 {
     return {[=](FilterBar& bar, BrowseWindow&) { bar.addText(label, value, options); }};
@@ -381,6 +433,37 @@ FilterField filterDate(const QString& label, Binding<qint32> value, FilterBar::D
 FilterField filterDateEntry(const QString& label, Binding<qint32> value, FilterBar::DateOptions options)
 {
     return {[=](FilterBar& bar, BrowseWindow&) { bar.addDateEntry(label, value, options); }};
+}
+
+FilterField filterText(const SharedValue<QString>& value, FilterBar::TextOptions options)
+{
+    return {[=](FilterBar& bar, BrowseWindow&) { bar.addText(value, options); }};
+}
+
+FilterField filterLookup(const SharedValue<QString>& value, FilterBar::LookupOptions options)
+{
+    return {[=](FilterBar& bar, BrowseWindow&) { bar.addLookup(value, options); }};
+}
+
+FilterField filterCheck(const SharedValue<bool>& value, FilterBar::CheckOptions options)
+{
+    return {[=](FilterBar& bar, BrowseWindow&) { bar.addCheck(value, options); }};
+}
+
+FilterField filterChoice(const SharedValue<QString>& value, QStringList choices,
+                         FilterBar::ChoiceOptions options)
+{
+    return {[=](FilterBar& bar, BrowseWindow&) { bar.addChoice(value, choices, options); }};
+}
+
+FilterField filterDate(const SharedValue<qint32>& value, FilterBar::DateOptions options)
+{
+    return {[=](FilterBar& bar, BrowseWindow&) { bar.addDate(value, options); }};
+}
+
+FilterField filterDateEntry(const SharedValue<qint32>& value, FilterBar::DateOptions options)
+{
+    return {[=](FilterBar& bar, BrowseWindow&) { bar.addDateEntry(value, options); }};
 }
 
 FilterField filterLabel(const QString& text)

@@ -5,6 +5,7 @@
 #include "ui/FilterBinding.h"
 #include "ui/RightJustified.h"
 #include "ui/RowAction.h"
+#include "ui/SharedValue.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -109,6 +110,16 @@ public:
     void addWidget(QWidget* widget, int stretch = 0);
     void addStretch(int stretch = 1);
 
+    // The same fields bound to a declared shared value, under its declaration's label (a window that calls it
+    // otherwise says so with SharedValue::labelled): each shows every change made through the declaration
+    // elsewhere, and a text or a code is as long as the declaration says unless the options say otherwise.
+    QLineEdit* addText(const SharedValue<QString>& value, TextOptions options);
+    QComboBox* addChoice(const SharedValue<QString>& value, QStringList choices, ChoiceOptions options);
+    QLabel* addDate(const SharedValue<qint32>& value, DateOptions options);
+    PictureEntry* addDateEntry(const SharedValue<qint32>& value, DateOptions options);
+    QCheckBox* addCheck(const SharedValue<bool>& value, CheckOptions options);
+    QLineEdit* addLookup(const SharedValue<QString>& value, LookupOptions options);
+
     // Every entry shows its bound value again.
     void showValues();
 
@@ -121,6 +132,8 @@ private:
     QLineEdit* addEntry(const QString& label, const TextOptions& options);
     void addDateButtons(const Binding<qint32>& value, const DateOptions& options);
     void accepted();
+    // The field added last shows every change told on `signal` (a value of the window's own tells none).
+    void follow(ValueSignal* signal);
 
     std::shared_ptr<Context> context_;
     QHBoxLayout* row_;
@@ -141,6 +154,14 @@ FilterField filterChoice(const QString& label, QStringList choices, Binding<QStr
                          FilterBar::ChoiceOptions options = {});
 FilterField filterDate(const QString& label, Binding<qint32> value, FilterBar::DateOptions options = {});
 FilterField filterDateEntry(const QString& label, Binding<qint32> value, FilterBar::DateOptions options = {});
+// The same fields bound to a declared shared value (see FilterBar's).
+FilterField filterText(const SharedValue<QString>& value, FilterBar::TextOptions options = {});
+FilterField filterLookup(const SharedValue<QString>& value, FilterBar::LookupOptions options);
+FilterField filterCheck(const SharedValue<bool>& value, FilterBar::CheckOptions options = {});
+FilterField filterChoice(const SharedValue<QString>& value, QStringList choices,
+                         FilterBar::ChoiceOptions options = {});
+FilterField filterDate(const SharedValue<qint32>& value, FilterBar::DateOptions options = {});
+FilterField filterDateEntry(const SharedValue<qint32>& value, FilterBar::DateOptions options = {});
 FilterField filterLabel(const QString& text);
 // A tool button that writes the list's highlighted row as one row action.
 FilterField filterRowAction(QStringView icon, const QString& tip, RowAction action);

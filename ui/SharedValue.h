@@ -27,6 +27,14 @@ template <class T> struct SharedValue {
     int width = 0;
     Binding<T> value;
     ValueSignal* signal = nullptr;
+
+    // The same value under the label one window gives it where its declaration's does not fit.
+    SharedValue labelled(const QString& other) const
+    {
+        SharedValue v = *this;
+        v.label = other;
+        return v;
+    }
 };
 
 // A binding to a value that lives as long as the program, which tells its signal of every store.

@@ -150,9 +150,16 @@ void SheetPage::addBeside(QWidget* widget)
 OwnerPicture* SheetPage::addPictures(PictureFields fields, QSize size, data::FieldRef key,
                                      Binding<bool> shown, const QString& tip)
 {
-    OwnerPicture* picture = addPicture(std::move(fields), size, key, shown);
+    return addPictures(std::move(fields), size, key, {QStringLiteral("Vis bilder"), 0, std::move(shown)},
+                       tip);
+}
+
+OwnerPicture* SheetPage::addPictures(PictureFields fields, QSize size, data::FieldRef key,
+                                     const SharedValue<bool>& declared, const QString& tip)
+{
+    OwnerPicture* picture = addPicture(std::move(fields), size, key, declared.value);
     addBeside(picture->caption());
-    addFilterBarBeside()->addCheck(QStringLiteral("Vis bilder"), shown, {.tip = tip});
+    addFilterBarBeside()->addCheck(declared, {.tip = tip});
     return picture;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/BrowseWindow.h"
+#include "ui/SharedValue.h"
 
 #include <QTabWidget>
 
@@ -73,6 +74,9 @@ public:
     // the check box "Vis bilder" bound to `shown` (with `tip`), which turns reading them on and off.
     OwnerPicture* addPictures(PictureFields fields, QSize size, data::FieldRef key, Binding<bool> shown,
                               const QString& tip);
+    // The same, the check box bound to a declared shared value and named by its declaration.
+    OwnerPicture* addPictures(PictureFields fields, QSize size, data::FieldRef key,
+                              const SharedValue<bool>& shown, const QString& tip);
     // Beside the list, the first picture of its highlighted row's owner alone, while `shown`; the check box
     // that turns it on and off stands in a filter bar of the page's own.
     OwnerPicture* addPicture(PictureFields fields, QSize size, data::FieldRef key, Binding<bool> shown);

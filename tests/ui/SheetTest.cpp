@@ -10,6 +10,7 @@
 #include "tests/support/TempDataset.h"
 #include "tests/support/TypedKeys.h"
 #include "tests/support/Windows.h"
+#include "ui/BoundControls.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FilterBar.h"
 #include "ui/FormEnvironment.h"
@@ -336,6 +337,86 @@ TEST_F(SheetTest, TextDateAndCheckEntriesStoreWhatTheUserAccepts)
     bar->showValues();
     EXPECT_FALSE(check->isChecked());
     EXPECT_EQ(changed.count(), 6);
+}
+
+namespace {
+
+// A value declared once, as the program declares its shared values: what the windows call it, how long it
+// is, and a store through it told to every control bound to it.
+template <class T> SharedValue<T> declared(T& value, const QString& label, int width = 0)
+{
+    ValueSignal* signal = ValueSignal::of(&value);
+    return {label, width,
+            told(Binding<T>{[&value] { return value; }, [&value](const T& v) { value = v; }}, signal),
+            signal};
+}
+
+} // namespace
+
+TEST_F(SheetTest, FieldsBoundToADeclaredValueTakeItsLabelAndShowAChangeMadeThroughAnotherControlAtOnce)
+{
+    static QString year;
+    static bool current = false;
+    static qint32 day = 0;
+    year = "2024", current = false, day = 0;
+    const SharedValue<QString> yearValue = declared(year, "År:", 4);
+    const SharedValue<bool> currentValue = declared(current, "Kun løpende avtaler");
+    const SharedValue<qint32> dayValue = declared(day, "Per dato:");
+
+    QWidget window;
+    auto* rows = new QVBoxLayout(&window);
+    auto* bar = new FilterBar(context, &window);
+    QSignalSpy changed(bar, &FilterBar::changed);
+    QLineEdit* yearEntry = bar->addText(yearValue, {.widthChars = 6});
+    QLineEdit* askedYear = bar->addText(yearValue.labelled("Angi eventuelt år:"), {});
+    QCheckBox* check = bar->addCheck(currentValue, {});
+    QLabel* date = bar->addDate(dayValue, {});
+    auto* otherYear = new BoundText(yearValue, &window, {});
+    auto* otherCheck = new BoundCheck(currentValue, &window);
+    for (QWidget* w : std::initializer_list<QWidget*>{bar, otherYear, otherCheck})
+        rows->addWidget(w);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QStringList labels;
+    for (QLabel* l : bar->findChildren<QLabel*>())
+        if (l != date)
+            labels << l->text();
+    EXPECT_EQ(labels, QStringList({"År:", "Angi eventuelt år:", "Per dato:"}));
+    EXPECT_EQ(check->text(), "Kun løpende avtaler");
+    EXPECT_EQ(yearEntry->maxLength(), 4) << "as long as declared";
+    EXPECT_EQ(askedYear->text(), "2024");
+
+    // Typed into the other control and left with Tab: the bar shows it, and has nothing to read again.
+    otherYear->setFocus();
+    settle();
+    otherYear->selectAll();
+    QTest::keyClicks(otherYear, "2031");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(year, "2031");
+    EXPECT_EQ(yearEntry->text(), "2031");
+    EXPECT_EQ(askedYear->text(), "2031");
+    EXPECT_EQ(changed.count(), 0);
+
+    // Typed into the bar: the other control and the bar's other field follow.
+    yearEntry->setFocus();
+    settle();
+    yearEntry->selectAll();
+    QTest::keyClicks(yearEntry, "2032");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(otherYear->text(), "2032");
+    EXPECT_EQ(askedYear->text(), "2032");
+    EXPECT_EQ(changed.count(), 1);
+
+    otherCheck->click();
+    EXPECT_TRUE(check->isChecked());
+    check->click();
+    EXPECT_FALSE(otherCheck->isChecked());
+    dayValue.value.store(platform::dayNumber(QDate(2026, 12, 16)));
+    EXPECT_EQ(date->text(), "16.12.26");
 }
 
 // Every filter entry, a text as well as a lookup's code, takes what the user typed when he leaves it: by Tab,
