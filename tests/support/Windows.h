@@ -60,8 +60,9 @@ inline void pick(QComboBox* box, int index)
 // and the lists inside it, deleted with it, post their own procedures' ends in turn.
 inline void closeWindowsLeftOpen()
 {
+    // A procedure window never shown still names its procedure to the error manager until it closes.
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible())
+        if (w->isVisible() || w->inherits("eira::ui::ProcedureWindow"))
             w->close();
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::processEvents();
