@@ -15,6 +15,7 @@
 #include "shell/ChoiceLists.h"
 #include "shell/CodeTables.h"
 #include "shell/Globals.h"
+#include "shell/SharedValues.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Entries.h"
 #include "ui/FilterBar.h"
@@ -345,9 +346,8 @@ struct FilterState {
 QWidget* municipalityFilter(ui::BrowseWindow* list, QWidget* parent)
 {
     auto* bar = new ui::FilterBar(list->contextPointer(), parent);
-    bar->addLookup(QStringLiteral("Kommunenummer:"), ui::boundText(shell::glo().Kommunenummer),
-                   {.maxLength = 4,
-                    .widthChars = 8,
+    bar->addLookup(shell::values::Kommunenummer.shared<QString>(),
+                   {.widthChars = 8,
                     .tip = QStringLiteral("Kommunenr"),
                     .entryName = QStringLiteral("kommunenummer"),
                     .nameName = QStringLiteral("kommunenavn"),
