@@ -6,6 +6,7 @@
 #include "fdv/core/FdvProcedureIds.h"
 #include "platform/core/MessageBox.h"
 #include "shell/Globals.h"
+#include "shell/Settings.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Caller.h"
 #include "ui/FilterBar.h"
@@ -41,14 +42,14 @@ QCoro::Task<> BrowBudsjett(std::shared_ptr<ui::Context> context)
                     ui::shown(BUA::FAKTURERT, QStringLiteral("Fakturert"), QStringLiteral("@n-16.2B"))};
     desc.filterEntry = false;
     desc.form = FormBudsjett;
-    desc.filters = {ui::filterText(QStringLiteral("År:"), ui::boundText(glo().Aar2),
-                                   {.maxLength = 4,
-                                    .widthChars = 6,
-                                    .tip = QStringLiteral("Budsjettår"),
-                                    .name = QStringLiteral("aar"),
-                                    .pattern = QStringLiteral("[0-9]{0,4}"),
-                                    .enabled = !yearLocked}),
-                    ui::filterStretch()};
+    desc.filters = {
+        ui::filterText(shell::settings::Aar2.shared<QString>(), {.maxLength = 4,
+                                                                 .widthChars = 6,
+                                                                 .tip = QStringLiteral("Budsjettår"),
+                                                                 .name = QStringLiteral("aar"),
+                                                                 .pattern = QStringLiteral("[0-9]{0,4}"),
+                                                                 .enabled = !yearLocked}),
+        ui::filterStretch()};
     desc.openLocated = [start](ui::Context&) { return start; };
     co_await ui::browse(std::move(context), std::move(desc));
 }

@@ -18,6 +18,8 @@
 #include "shell/BuildingLookup.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
+#include "shell/Settings.h"
+#include "shell/SharedValues.h"
 #include "shell/ShellOpen.h"
 #include "ui/Choose.h"
 #include "ui/Entries.h"
@@ -144,18 +146,18 @@ public:
         ui::BrowseWindow* list = master->list();
         list->setObjectName(QStringLiteral("objekter"));
         ui::FilterBar* bar = master->addFilterBar();
-        bar->addLookup(QStringLiteral("Bygning nr:"), ui::boundText(glo().Bygning_nr),
+        bar->addLookup(shell::settings::Bygning_nr.shared<QString>(),
                        shell::buildingNumberLookup(12, QStringLiteral("bygningNr")));
-        bar->addText(QStringLiteral("Serienummer:"), ui::boundText(glo().Serienummer),
-                     {.maxLength = 50,
-                      .widthChars = 16,
-                      .tip = QStringLiteral("Objekt ID"),
-                      .name = QStringLiteral("serienummer")});
-        QLineEdit* part = bar->addText(QStringLiteral("Bd (NS3453):"), ui::boundText(glo().Konto),
-                                       {.maxLength = 4,
-                                        .widthChars = 5,
-                                        .tip = QStringLiteral("Bygningsdel, del av kontonummer"),
-                                        .name = QStringLiteral("bygningsdel")});
+        bar->addText(shell::values::Serienummer.shared<QString>(), {.maxLength = 50,
+                                                                    .widthChars = 16,
+                                                                    .tip = QStringLiteral("Objekt ID"),
+                                                                    .name = QStringLiteral("serienummer")});
+        QLineEdit* part =
+            bar->addText(shell::values::Konto.shared<QString>().labelled(QStringLiteral("Bd (NS3453):")),
+                         {.maxLength = 4,
+                          .widthChars = 5,
+                          .tip = QStringLiteral("Bygningsdel, del av kontonummer"),
+                          .name = QStringLiteral("bygningsdel")});
         auto* pick = new QToolButton(bar);
         pick->setText(QStringLiteral("..."));
         pick->setToolTip(QStringLiteral("Tabell NS3453 (bygningsdeler)"));

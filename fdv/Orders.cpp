@@ -15,6 +15,7 @@
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/BuildingLookup.h"
 #include "shell/Globals.h"
+#include "shell/Settings.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FilterBar.h"
 #include "ui/FormWindow.h"
@@ -287,28 +288,27 @@ ui::BrowseWindow* newOrdersWindow(std::shared_ptr<ui::Context> context)
     desc.form = ids::FormPaalegg;
     ui::FilterBar::LookupOptions buildings = shell::buildingNumberLookup(12, QStringLiteral("bygningNr"));
     buildings.unknownOpensList = true;
-    desc.filters = {
-        ui::filterLookup(QStringLiteral("Bygning nr:"), ui::boundText(glo().Bygning_nr), buildings),
-        ui::filterLookup(QStringLiteral("Påleggtype:"),
-                         {[filters] { return filters->paaleggtype; },
-                          [filters](const QString& t) { filters->paaleggtype = t; }},
-                         {.maxLength = 20,
-                          .widthChars = 12,
-                          .tip = QStringLiteral("Påleggstype"),
-                          .entryName = QStringLiteral("paaleggtype"),
-                          .nameName = QStringLiteral("betegnelse"),
-                          .list = ids::BrowPaaleggstyper,
-                          .listTip = QStringLiteral("Tabell påleggtyper"),
-                          .table = Tables::Paaleggtype,
-                          .key = P_T::PAALEGGTYPE_KEY,
-                          .code = P_T::PAALEGGTYPE,
-                          .name = P_T::BETEGNELSE,
-                          .unknownOpensList = true}),
-        ui::filterCheck(QStringLiteral("Kun ikke utbedret"),
-                        {[filters] { return filters->kunIkkeUtbedret; },
-                         [filters](const bool& on) { filters->kunIkkeUtbedret = on; }},
-                        {.tip = QStringLiteral("Vis kun ikke utbedret")}),
-        ui::filterStretch()};
+    desc.filters = {ui::filterLookup(shell::settings::Bygning_nr.shared<QString>(), buildings),
+                    ui::filterLookup(QStringLiteral("Påleggtype:"),
+                                     {[filters] { return filters->paaleggtype; },
+                                      [filters](const QString& t) { filters->paaleggtype = t; }},
+                                     {.maxLength = 20,
+                                      .widthChars = 12,
+                                      .tip = QStringLiteral("Påleggstype"),
+                                      .entryName = QStringLiteral("paaleggtype"),
+                                      .nameName = QStringLiteral("betegnelse"),
+                                      .list = ids::BrowPaaleggstyper,
+                                      .listTip = QStringLiteral("Tabell påleggtyper"),
+                                      .table = Tables::Paaleggtype,
+                                      .key = P_T::PAALEGGTYPE_KEY,
+                                      .code = P_T::PAALEGGTYPE,
+                                      .name = P_T::BETEGNELSE,
+                                      .unknownOpensList = true}),
+                    ui::filterCheck(QStringLiteral("Kun ikke utbedret"),
+                                    {[filters] { return filters->kunIkkeUtbedret; },
+                                     [filters](const bool& on) { filters->kunIkkeUtbedret = on; }},
+                                    {.tip = QStringLiteral("Vis kun ikke utbedret")}),
+                    ui::filterStretch()};
     // Called to choose, the list opens at the order its caller names.
     desc.openAt = ui::callersRecord(Tables::Paalegg, P_L::PAALEGG_KEY1, {P_L::PAALEGG_NR});
     ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));

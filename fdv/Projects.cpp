@@ -4,6 +4,7 @@
 #include "fdv/core/FdvProcedureIds.h"
 #include "fdv/core/Projects.h"
 #include "shell/Globals.h"
+#include "shell/SharedValues.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FilterBar.h"
 
@@ -42,7 +43,7 @@ QCoro::Task<> BrowProsjekt(std::shared_ptr<ui::Context> context)
         return a && assignmentHolds(*a, glo().Filter_oppdrag.text());
     };
     desc.filters = {
-        ui::filterText(QStringLiteral("Filter oppdrag:"), ui::boundText(glo().Filter_oppdrag),
+        ui::filterText(shell::values::Filter_oppdrag.shared<QString>(),
                        {.maxLength = 50, .widthChars = 30, .name = QStringLiteral("filterOppdrag")}),
         ui::filterStretch()};
     desc.openLocated = [start](ui::Context&) { return start; };

@@ -10,7 +10,9 @@
 #include "platform/core/DayNumber.h"
 #include "shell/BuildingLookup.h"
 #include "shell/Globals.h"
+#include "shell/Settings.h"
 #include "shell/SharedFilters.h"
+#include "shell/SharedValues.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Call.h"
 #include "ui/DragIds.h"
@@ -243,7 +245,7 @@ void addPlaceBars(ui::BrowseWindow* list, RegisterBars& bars, ui::FilterBar* row
 {
     QPointer<ui::BrowseWindow> self(list);
     bars.building = bars.add(new ui::FilterBar(list->contextPointer(), list));
-    bars.building->addLookup(buildingLabel, ui::boundText(glo().Bygning_nr),
+    bars.building->addLookup(shell::settings::Bygning_nr.shared<QString>().labelled(buildingLabel),
                              shell::buildingNumberLookup(12, QStringLiteral("bygning")));
     row->addWidget(bars.building, 1);
     bars.tenant = bars.add(new ui::FilterBar(list->contextPointer(), list));
@@ -271,7 +273,7 @@ void addPriorityBar(ui::BrowseWindow* list, RegisterBars& bars, RegisterState& s
     bar->addCheck(
         notDone, {[&state] { return state.ikkeUtfort; }, [&state](const bool& on) { state.ikkeUtfort = on; }},
         {.tip = notDoneTip});
-    bar->addCheck(QStringLiteral("Vis farger"), ui::boundNumber<bool>(glo().Vis_farger),
+    bar->addCheck(shell::settings::Vis_farger.shared<bool>(),
                   {.tip = QStringLiteral("Vis farger på prioriteringer")});
     bar->addStretch();
 }
@@ -386,25 +388,24 @@ ui::BrowseWindow* conditionRegister(std::shared_ptr<ui::Context> context)
 
     ui::FilterBar* first = bars->add(addResettingBar(list, reset));
     first->addText(
-        QStringLiteral("År:"), ui::boundText(glo().Aar),
+        shell::settings::Aar.shared<QString>(),
         {.maxLength = 4, .widthChars = 5, .tip = QStringLiteral("År"), .name = QStringLiteral("aar")});
     addPlaceBars(list, *bars, first, reset, QStringLiteral("Bygning nr:"),
                  QStringLiteral("Tabell over leietakere"));
     ui::FilterBar* second = bars->add(addResettingBar(list, reset));
-    second->addChoice(QStringLiteral("Forslag ansvar"), QStringList{QString()} + kResponsibilities,
-                      ui::boundText(glo().Ansvar), {.tip = QStringLiteral("Forslag ansvar")});
-    second->addLookup(QStringLiteral("Konto:"), ui::boundText(glo().Konto),
-                      {.maxLength = 4,
-                       .widthChars = 5,
-                       .tip = QStringLiteral("NS 3454 konto"),
-                       .entryName = QStringLiteral("konto"),
-                       .nameName = QStringLiteral("kontotekst"),
-                       .list = ids::BrowNS3454,
-                       .listTip = QStringLiteral("Tabell NS3454"),
-                       .table = Tables::NS3454,
-                       .key = N54::NS3454_KEY,
-                       .code = N54::KONTO,
-                       .name = N54::KONTOTEKST});
+    second->addChoice(shell::values::Ansvar.shared<QString>(), QStringList{QString()} + kResponsibilities,
+                      {.tip = QStringLiteral("Forslag ansvar")});
+    second->addLookup(shell::values::Konto.shared<QString>(), {.maxLength = 4,
+                                                               .widthChars = 5,
+                                                               .tip = QStringLiteral("NS 3454 konto"),
+                                                               .entryName = QStringLiteral("konto"),
+                                                               .nameName = QStringLiteral("kontotekst"),
+                                                               .list = ids::BrowNS3454,
+                                                               .listTip = QStringLiteral("Tabell NS3454"),
+                                                               .table = Tables::NS3454,
+                                                               .key = N54::NS3454_KEY,
+                                                               .code = N54::KONTO,
+                                                               .name = N54::KONTOTEKST});
     shell::addOwnershipFilter(*second, QStringLiteral("Eierforhold"));
     addPriorityBar(list, *bars, *state, reset, QStringLiteral("Vis kun ikke utfort"),
                    QStringLiteral("Ikke utførte"));
@@ -546,13 +547,12 @@ ui::BrowseWindow* measureRegister(std::shared_ptr<ui::Context> context)
 
     ui::FilterBar* first = bars->add(addResettingBar(list, reset));
     first->addText(
-        QStringLiteral("År:"), ui::boundText(glo().Aar2),
+        shell::settings::Aar2.shared<QString>(),
         {.maxLength = 4, .widthChars = 5, .tip = QStringLiteral("År"), .name = QStringLiteral("aar")});
-    first->addText(QStringLiteral("Konto:"), ui::boundText(glo().Budsjettkonto),
-                   {.maxLength = 20,
-                    .widthChars = 12,
-                    .tip = QStringLiteral("Budsjettkonto"),
-                    .name = QStringLiteral("konto")});
+    first->addText(shell::settings::Budsjettkonto.shared<QString>(), {.maxLength = 20,
+                                                                      .widthChars = 12,
+                                                                      .tip = QStringLiteral("Budsjettkonto"),
+                                                                      .name = QStringLiteral("konto")});
     auto* choose = new QToolButton(first);
     choose->setText(QStringLiteral("..."));
     choose->setObjectName(QStringLiteral("velgKonto"));
@@ -569,8 +569,8 @@ ui::BrowseWindow* measureRegister(std::shared_ptr<ui::Context> context)
     first->addStretch();
     ui::FilterBar* second = bars->add(addResettingBar(list, reset));
     addPlaceBars(list, *bars, second, reset, QStringLiteral("Bygning:"), QStringLiteral("Tabell leietakere"));
-    second->addChoice(QStringLiteral("Forslag ansvar"), QStringList{QString()} + kResponsibilities,
-                      ui::boundText(glo().Ansvar), {.tip = QStringLiteral("Forelått ansvar")});
+    second->addChoice(shell::values::Ansvar.shared<QString>(), QStringList{QString()} + kResponsibilities,
+                      {.tip = QStringLiteral("Forelått ansvar")});
     addPriorityBar(list, *bars, *state, reset, QStringLiteral("Vis kun ikke utført"), QString());
 
     state->tabs = addOrderTabs(list, kMeasureTabs);

@@ -15,6 +15,7 @@
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/BuildingLookup.h"
 #include "shell/Globals.h"
+#include "shell/Settings.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FilterBar.h"
 #include "ui/FormWindow.h"
@@ -228,21 +229,19 @@ ui::BrowseWindow* newServiceAgreementsWindow(std::shared_ptr<ui::Context> contex
     };
     desc.form = ids::FormServiceavtale;
     desc.filters = {
-        ui::filterText(QStringLiteral("År:"), ui::boundText(glo().Aar),
-                       {.maxLength = 4,
-                        .widthChars = 6,
-                        .tip = QStringLiteral("Avtaleår"),
-                        .name = QStringLiteral("aar"),
-                        .pattern = QStringLiteral("[0-9]{0,4}")}),
-        ui::filterLookup(QStringLiteral("Bygning nr:"), ui::boundText(glo().Bygning_nr),
+        ui::filterText(shell::settings::Aar.shared<QString>(), {.maxLength = 4,
+                                                                .widthChars = 6,
+                                                                .tip = QStringLiteral("Avtaleår"),
+                                                                .name = QStringLiteral("aar"),
+                                                                .pattern = QStringLiteral("[0-9]{0,4}")}),
+        ui::filterLookup(shell::settings::Bygning_nr.shared<QString>(),
                          [] {
                              ui::FilterBar::LookupOptions o =
                                  shell::buildingNumberLookup(12, QStringLiteral("bygningNr"));
                              o.listTip = QStringLiteral("Tabell over bygninger");
                              return o;
                          }()),
-        ui::filterCheck(QString::fromUtf8("Kun løpende avtaler"), ui::boundNumber<bool>(glo().Kun_lopende)),
-        ui::filterStretch()};
+        ui::filterCheck(shell::settings::Kun_lopende.shared<bool>()), ui::filterStretch()};
     // A new agreement belongs to a year: without one "&Ny" does nothing.
     desc.insertWhen = [](const Record*) { return !glo().Aar.text().trimmed().isEmpty(); };
     // Called to choose, the list opens at the agreement its caller names.

@@ -8,7 +8,9 @@
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
 #include "shell/Globals.h"
+#include "shell/Settings.h"
 #include "shell/SharedFilters.h"
+#include "shell/SharedValues.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Choose.h"
 #include "ui/EntryValidator.h"
@@ -211,29 +213,28 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
 
     // The year, the chosen lease and its tenant.
     auto* choice = new ui::FilterBar(context, list);
-    const ui::Binding<QString> year{[] { return QString(glo().Aar.text()); },
-                                    [](const QString& y) {
-                                        if (y.trimmed() == glo().Aar.text().trimmed())
-                                            return;
-                                        glo().Aar = y;
-                                        // A new year shows the whole of it, however the range was narrowed.
-                                        const int n = y.trimmed().toInt();
-                                        glo().Fra_dato = n > 0 ? platform::dayNumber(QDate(n, 1, 1)) : 0;
-                                        glo().Til_dato = n > 0 ? platform::dayNumber(QDate(n, 12, 31)) : 0;
-                                    }};
-    QLineEdit* yearEntry = choice->addText(QStringLiteral("År:"), year,
-                                           {.maxLength = 4,
-                                            .widthChars = 5,
-                                            .tip = QStringLiteral("Betalingsår"),
-                                            .name = QStringLiteral("aar"),
-                                            .pattern = QStringLiteral("\\d{0,4}")});
+    ui::SharedValue<QString> year = shell::settings::Aar.shared<QString>();
+    year.value.store = [aar = year.value, from = shell::settings::Fra_dato.binding<qint32>(),
+                        to = shell::settings::Til_dato.binding<qint32>()](const QString& y) {
+        if (y.trimmed() == aar.load().trimmed())
+            return;
+        aar.store(y);
+        // A new year shows the whole of it, however the range was narrowed.
+        const int n = y.trimmed().toInt();
+        from.store(n > 0 ? platform::dayNumber(QDate(n, 1, 1)) : 0);
+        to.store(n > 0 ? platform::dayNumber(QDate(n, 12, 31)) : 0);
+    };
+    QLineEdit* yearEntry = choice->addText(year, {.maxLength = 4,
+                                                  .widthChars = 5,
+                                                  .tip = QStringLiteral("Betalingsår"),
+                                                  .name = QStringLiteral("aar"),
+                                                  .pattern = QStringLiteral("\\d{0,4}")});
     Q_UNUSED(yearEntry);
-    choice->addText(QStringLiteral("Leieavtale:"), ui::boundText(glo().Avtale_aar),
-                    {.maxLength = 4,
-                     .widthChars = 5,
-                     .tip = QStringLiteral("Leieavtalens år"),
-                     .name = QStringLiteral("avtaleAar"),
-                     .pattern = QStringLiteral("\\d{0,4}")});
+    choice->addText(shell::values::Avtale_aar.shared<QString>(), {.maxLength = 4,
+                                                                  .widthChars = 5,
+                                                                  .tip = QStringLiteral("Leieavtalens år"),
+                                                                  .name = QStringLiteral("avtaleAar"),
+                                                                  .pattern = QStringLiteral("\\d{0,4}")});
     const ui::Binding<QString> number{
         [] { return glo().Avtale_nr == 0 ? QString() : QString::number(glo().Avtale_nr); },
         [](const QString& n) { glo().Avtale_nr = n.trimmed().toInt(); }};
@@ -257,10 +258,10 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
     // The payment-date range and the tenant filter, which other windows may have left set.
     auto* range = new ui::FilterBar(context, list);
     range->addDate(
-        QStringLiteral("Fra dato:"), ui::boundNumber<qint32>(glo().Fra_dato),
+        shell::settings::Fra_dato.shared<qint32>(),
         {.calendarTip = QStringLiteral("Velg fra dato"), .clearTip = QStringLiteral("Ingen fra dato")});
     range->addDate(
-        QStringLiteral("Til dato:"), ui::boundNumber<qint32>(glo().Til_dato),
+        shell::settings::Til_dato.shared<qint32>(),
         {.calendarTip = QStringLiteral("Velg til dato"), .clearTip = QStringLiteral("Ingen til dato")});
     QLineEdit* tenantFilter =
         shell::addTenantFilter(*range, ids::SelectLeietakere, QStringLiteral("Velg leietaker"),
@@ -283,11 +284,9 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
     panel.tenantName->setObjectName(QStringLiteral("panelLeietakerNavn"));
     panel.leaseText = new QLabel(panelBox);
     panel.leaseText->setObjectName(QStringLiteral("panelAvtaletekst"));
-    const ui::Binding<QVariant> commonCost{
-        [] { return QVariant(qint64(glo().Felleskostnader)); },
-        [](const QVariant& v) { glo().Felleskostnader = qint32(v.toLongLong()); }};
-    auto* cost = new ui::PictureEntry(QStringLiteral("@n8."), commonCost, panelBox,
-                                      ui::EntryValidator::Range{0, 999999});
+    auto* cost =
+        new ui::PictureEntry(QStringLiteral("@n8."), shell::settings::Felleskostnader.binding<QVariant>(),
+                             panelBox, ui::EntryValidator::Range{0, 999999});
     cost->setObjectName(QStringLiteral("felleskostnader"));
     cost->setToolTip(QStringLiteral("Gjeldende felleskostnader for datasettet"));
     ui::layOut(

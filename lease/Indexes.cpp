@@ -5,6 +5,7 @@
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/MessageBox.h"
 #include "shell/Globals.h"
+#include "shell/Settings.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
 #include "ui/EntryValidator.h"
@@ -90,7 +91,7 @@ QCoro::Task<> indexList(std::shared_ptr<ui::Context> context, QString lookupType
     if (lookup)
         type = {[own] { return *own; }, [own](const QString& t) { *own = t; }};
     else
-        type = ui::boundText(glo().Indeks_type);
+        type = shell::settings::Indeks_type.binding<QString>();
     data::DataLayer* layer = &context->data();
 
     ui::BrowseSpec desc;

@@ -17,6 +17,7 @@
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
+#include "shell/Settings.h"
 #include "shell/SharedLists.h"
 #include "shell/ShellOpen.h"
 #include "ui/BoundControls.h"
@@ -273,13 +274,14 @@ void buildCosts(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
         ->setObjectName(QStringLiteral("terminbelop"));
 
     // A form that only shows leaves the dataset's setting as it is.
-    const ui::Binding<bool> landlordMva{[] { return glo().Utleier_MVA != 0; },
-                                        [self](const bool& on) {
-                                            if (self && !self->readOnly())
-                                                glo().Utleier_MVA = on ? 1 : 0;
-                                        }};
-    auto* mva = new ui::BoundCheck(QStringLiteral("Utleier er frivillig registrert for MVA"), landlordMva,
-                                   &form, QStringLiteral("Er uteleier frivillig registrert for MVA"));
+    ui::SharedValue<bool> landlordMva = shell::settings::Utleier_MVA.shared<bool>().labelled(
+        QStringLiteral("Utleier er frivillig registrert for MVA"));
+    landlordMva.value.store = [store = landlordMva.value.store, self](const bool& on) {
+        if (self && !self->readOnly())
+            store(on);
+    };
+    auto* mva =
+        new ui::BoundCheck(landlordMva, &form, QStringLiteral("Er uteleier frivillig registrert for MVA"));
     mva->setObjectName(QStringLiteral("utleierMva"));
     form.addRow(mva, page);
     QObject::connect(&form, &ui::FormWindow::refreshed, mva, [self, mva] {

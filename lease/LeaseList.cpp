@@ -30,6 +30,7 @@
 #include "shell/BuildingLookup.h"
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
+#include "shell/Settings.h"
 #include "shell/SharedFilters.h"
 #include "shell/SharedLists.h"
 #include "shell/WorkstationSettings.h"
@@ -196,9 +197,9 @@ void LeasesWindow::buildLeases()
     shell::addLeaseTypeFilter(*bar);
     shell::addLeaseDateFilter(*bar, QStringLiteral("Vis avtaler  per dato:"),
                               QStringLiteral("Velg fra kalender"), QStringLiteral("Vis alle datoer"));
-    bar->addChoice(QStringLiteral("Avtale status:"), shell::choiceLists().leaseStatuses,
-                   ui::boundText(glo().Avtale_status),
-                   {.allFirst = true, .tip = QStringLiteral("Status for avtalen")});
+    bar->addChoice(
+        shell::settings::Avtale_status.shared<QString>().labelled(QStringLiteral("Avtale status:")),
+        shell::choiceLists().leaseStatuses, {.allFirst = true, .tip = QStringLiteral("Status for avtalen")});
     bar->addStretch();
 
     page->addTotals({{QStringLiteral("Antall:"), 0, 0, false, pictures::count},

@@ -29,6 +29,7 @@
 #include "shell/BuildingLookup.h"
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
+#include "shell/Settings.h"
 #include "shell/SharedFilters.h"
 #include "shell/SharedLists.h"
 #include "shell/WorkstationSettings.h"
@@ -99,7 +100,7 @@ void LeasesWindow::buildObjects()
     objects_ = p->list();
     ui::BrowseWindow* list = objects_;
     p->addPictures(shell::buildingPictureFields(), QSize(200, 160), L_B::BYGNING_NR,
-                   ui::boundNumber<bool>(glo().Vis_bilder),
+                   shell::settings::Vis_bilder.shared<bool>(),
                    QStringLiteral("Om bilder skal vises, påvirker hurtigheten til tabellen"));
     p->addBesideNote(QStringLiteral("Dra og slipp bygninger fra Tabell bygninger"), 200);
     p->addTotals({{QStringLiteral("Sum:"), 0, 0, false, pictures::areaTotal}},
@@ -173,8 +174,7 @@ void LeasesWindow::buildObjects()
     };
     ui::FilterBar* common = p->addFilterBar(false);
     common->addLabel(QStringLiteral("Leieavtaler på rom"));
-    common->addCheck(QStringLiteral("Kalkuler fellesareal automatisk"),
-                     ui::boundNumber<bool>(glo().Kalkuler_fellesareal),
+    common->addCheck(shell::settings::Kalkuler_fellesareal.shared<bool>(),
                      {.tip = QStringLiteral("Skal fellesareal kalkuleres automatisk"), .refreshes = false});
     common->addStretch();
     rooms_ = p->addFollowing(QStringLiteral("Leieavtaler på rom"), std::move(r), [](const Record& o) {

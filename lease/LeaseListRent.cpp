@@ -29,6 +29,7 @@
 #include "shell/BuildingLookup.h"
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
+#include "shell/Settings.h"
 #include "shell/SharedFilters.h"
 #include "shell/SharedLists.h"
 #include "shell/WorkstationSettings.h"
@@ -114,23 +115,23 @@ void LeasesWindow::buildRent()
 
     ui::FilterBar* bar = p->addFilterBar();
     // A new year shows the whole of it.
-    bar->addText(QStringLiteral("År:"),
-                 {[] { return QString(glo().Aar.text()); },
-                  [](const QString& y) {
-                      glo().Aar = y;
-                      bool ok = false;
-                      const int year = y.trimmed().toInt(&ok);
-                      if (ok && year > 0) {
-                          glo().Fra_dato = platform::dayNumber(QDate(year, 1, 1));
-                          glo().Til_dato = platform::dayNumber(QDate(year, 12, 31));
-                      }
-                  }},
-                 {.maxLength = 4,
-                  .widthChars = 6,
-                  .name = QStringLiteral("husleieAar"),
-                  .pattern = QStringLiteral("[0-9]{0,4}")});
-    bar->addDate(QStringLiteral("Fra dato:"), ui::boundNumber<qint32>(glo().Fra_dato), {});
-    bar->addDate(QStringLiteral("Til dato:"), ui::boundNumber<qint32>(glo().Til_dato), {});
+    ui::SharedValue<QString> year = shell::settings::Aar.shared<QString>();
+    year.value.store = [aar = year.value, from = shell::settings::Fra_dato.binding<qint32>(),
+                        to = shell::settings::Til_dato.binding<qint32>()](const QString& y) {
+        aar.store(y);
+        bool ok = false;
+        const int n = y.trimmed().toInt(&ok);
+        if (ok && n > 0) {
+            from.store(platform::dayNumber(QDate(n, 1, 1)));
+            to.store(platform::dayNumber(QDate(n, 12, 31)));
+        }
+    };
+    bar->addText(year, {.maxLength = 4,
+                        .widthChars = 6,
+                        .name = QStringLiteral("husleieAar"),
+                        .pattern = QStringLiteral("[0-9]{0,4}")});
+    bar->addDate(shell::settings::Fra_dato.shared<qint32>(), {});
+    bar->addDate(shell::settings::Til_dato.shared<qint32>(), {});
     bar->addStretch();
 
     p->addTotals({{QStringLiteral("Sum kapitalkostnad:"), 0, 0, false, pictures::amountTotal},
@@ -149,10 +150,8 @@ void LeasesWindow::buildRent()
 
     auto* group = new QGroupBox(QStringLiteral("Husleieberegning"), p);
     period_ = new QLabel(group);
-    auto* common = new ui::PictureEntry(pictures::amount,
-                                        {[] { return QVariant(glo().Felleskostnader); },
-                                         [](const QVariant& v) { glo().Felleskostnader = v.toInt(); }},
-                                        group);
+    auto* common =
+        new ui::PictureEntry(pictures::amount, shell::settings::Felleskostnader.binding<QVariant>(), group);
     common->setToolTip(QStringLiteral("Gjeldende felleskostnader for datasettet"));
     auto* indexDate = new ui::PictureEntry(pictures::longDate,
                                            {[this] { return QVariant(indexDate_); },

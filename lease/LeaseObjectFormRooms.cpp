@@ -15,6 +15,7 @@
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
+#include "shell/SharedValues.h"
 #include "shell/ShellOpen.h"
 #include "ui/BoundControls.h"
 #include "ui/BrowseWindow.h"
@@ -191,12 +192,12 @@ void addDrawingsTab(ui::FormWindow& form, QWidget* page)
 {
     auto* category =
         new ui::BoundChoice(QStringList{QStringLiteral("Alle")} + shell::choiceLists().drawingCategories,
-                            ui::boundText(glo().Tegning_kategori), page, {.everyChange = true});
+                            shell::values::Tegning_kategori.shared<QString>(), page, {.everyChange = true});
     category->setObjectName(QStringLiteral("tegningKategori"));
-    form.addRow(
-        ui::holder(ui::row({new QLabel(QStringLiteral("Tegningskategori:"), page), category, ui::stretch()}),
-                   page),
-        page);
+    form.addRow(ui::holder(ui::row({new QLabel(shell::values::Tegning_kategori.label, page), category,
+                                    ui::stretch()}),
+                           page),
+                page);
     ui::BrowseSpec desc;
     desc.procedure = lease::ids::FormLeieObjekt;
     desc.table = Tables::Tegninger;

@@ -10,6 +10,8 @@
 #include "shell/BuildingLookup.h"
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
+#include "shell/Settings.h"
+#include "shell/SharedValues.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FilterBar.h"
 #include "ui/Icons.h"
@@ -124,12 +126,12 @@ QCoro::Task<> SelectLeieavtaler(std::shared_ptr<ui::Context> context)
     }};
     desc.filters = {
         freeText,
-        ui::filterDate(QStringLiteral("Avtaledato:"), ui::boundNumber<qint32>(glo().Avtaledato_filter),
+        ui::filterDate(shell::values::Avtaledato_filter.shared<qint32>(),
                        {.calendarTip = QStringLiteral("Kalender"), .clearTip = QStringLiteral("Blank dato")}),
-        ui::filterChoice(QStringLiteral("Avtaletype:"), shell::choiceLists().leaseTypes,
-                         ui::boundText(glo().Avtaletype), {.allFirst = true, .blankIsAll = true}),
-        ui::filterChoice(QStringLiteral("Avtalestatus:"), shell::choiceLists().leaseStatuses,
-                         ui::boundText(glo().Avtale_status), {.allFirst = true}),
+        ui::filterChoice(shell::settings::Avtaletype.shared<QString>(), shell::choiceLists().leaseTypes,
+                         {.allFirst = true, .blankIsAll = true}),
+        ui::filterChoice(shell::settings::Avtale_status.shared<QString>(), shell::choiceLists().leaseStatuses,
+                         {.allFirst = true}),
         ui::filterStretch()};
     ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
     auto* sums = new QLabel(list);
@@ -208,7 +210,7 @@ QCoro::Task<> SelectLeietaker_bygning(std::shared_ptr<ui::Context> context)
     desc.filterEntry = false;
     desc.selectAlways = true;
     desc.loadOnOpen = false;
-    desc.filters = {ui::filterLookup(QStringLiteral("Bygning nr:"), ui::boundText(glo().Bygning_nr),
+    desc.filters = {ui::filterLookup(shell::settings::Bygning_nr.shared<QString>(),
                                      shell::buildingNumberLookup(12, QStringLiteral("bygning"))),
                     ui::filterStretch()};
     ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));

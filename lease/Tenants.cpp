@@ -13,6 +13,7 @@
 #include "shell/ChoiceLists.h"
 #include "shell/CodeTables.h"
 #include "shell/Globals.h"
+#include "shell/Settings.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FilterBar.h"
@@ -217,11 +218,9 @@ void TenantsWindow::buildLeases()
     });
     ui::BrowseWindow* leases = page->list();
     ui::FilterBar* bar = page->addFilterBar();
-    bar->addChoice(QStringLiteral("Avtaletype:"), shell::choiceLists().leaseTypes,
-                   ui::boundText(glo().Avtaletype),
+    bar->addChoice(shell::settings::Avtaletype.shared<QString>(), shell::choiceLists().leaseTypes,
                    {.allFirst = true, .blankIsAll = true, .tip = QStringLiteral("Velg avtaletype")});
-    bar->addChoice(QStringLiteral("Avtalestatus:"), shell::choiceLists().leaseStatuses,
-                   ui::boundText(glo().Avtale_status),
+    bar->addChoice(shell::settings::Avtale_status.shared<QString>(), shell::choiceLists().leaseStatuses,
                    {.allFirst = true, .tip = QStringLiteral("Velg avtalestatus")});
     bar->addStretch();
     page->addTotals({{QStringLiteral("Sum:"), 0, 0},

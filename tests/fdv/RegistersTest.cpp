@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QBrush>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -255,6 +256,45 @@ TEST_F(RegistersTest, DisponibeltIsTheApprovedAmountLessTheListedEstimates)
     EXPECT_EQ(available->text().trimmed(), "Disponibelt:") << "0, as the estimates' column shows it";
     EXPECT_TRUE(list->findChild<QLabel*>(QStringLiteral("fare"))->isHidden());
     EXPECT_FALSE(available->styleSheet().contains("red"));
+}
+
+// The year, the building and "Vis farger" are one value each, however many lists show them: what is typed or
+// set in one list shows in the others at once, without their being read again.
+TEST_F(RegistersTest, ASharedFilterSetInOneListShowsInTheOthersAtOnce)
+{
+    ui::BrowseWindow* conditionList = conditions();
+    caller = newContext();
+    ui::BrowseWindow* measureList = measures();
+    caller = newContext();
+    ui::BrowseWindow* agreements =
+        callList(fdv::ids::BrowServiceavtaler, QStringLiteral("BrowServiceavtaler"));
+    ASSERT_TRUE(conditionList && measureList && agreements);
+    const auto entry = [](ui::BrowseWindow* list, const char* name) {
+        return list->findChild<QLineEdit*>(QLatin1String(name));
+    };
+    const auto accept = [](QLineEdit* e, const QString& text) {
+        ASSERT_NE(e, nullptr);
+        test::typeOver(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+        settleUntil([] { return true; });
+    };
+
+    accept(entry(agreements, "aar"), QStringLiteral("2023"));
+    EXPECT_EQ(entry(conditionList, "aar")->text(), "2023");
+    accept(entry(conditionList, "bygning"), QStringLiteral("100"));
+    EXPECT_EQ(entry(agreements, "bygningNr")->text(), "100");
+    EXPECT_EQ(entry(measureList, "bygning")->text(), "100");
+
+    const auto colours = [](ui::BrowseWindow* list) -> QCheckBox* {
+        for (QCheckBox* box : list->findChildren<QCheckBox*>())
+            if (box->text() == QStringLiteral("Vis farger"))
+                return box;
+        return nullptr;
+    };
+    ASSERT_TRUE(colours(conditionList) && colours(measureList));
+    const bool shown = colours(measureList)->isChecked();
+    colours(conditionList)->click();
+    EXPECT_EQ(colours(measureList)->isChecked(), !shown);
 }
 
 // The free text lists every row it lets through, also one in a building whose own texts and tenants do not

@@ -131,6 +131,45 @@ TEST_F(HusleierTest, ANewYearShowsTheWholeYearAndALeaseIsShownWithOrWithoutAYear
     EXPECT_EQ(list->findChild<QLabel*>("panelAvtaletekst")->text(), "Butikklokale");
 }
 
+// The year and the invoice switches of the rent list and of the lease list's rent tab are one value each:
+// what is typed or set in one window shows in the other at once, without the other being read again.
+TEST_F(HusleierTest, TheYearAndTheInvoiceSwitchesShowInBothRentWindowsAtOnce)
+{
+    glo().Avtaledato_filter = 0;
+    auto* leases = openWindow<ui::SheetWindow>(lease::BrowLeieavtaler, QStringLiteral("BrowLeieavtaler"));
+    ASSERT_NE(leases, nullptr);
+    pickTab(leases, QStringLiteral("Husleie"));
+    settle();
+    ui::BrowseWindow* list = open();
+    ASSERT_NE(list, nullptr);
+    QLineEdit* tabYear = entry(leases, "husleieAar");
+    ASSERT_NE(tabYear, nullptr);
+    EXPECT_EQ(tabYear->text(), "2024");
+
+    accept(entry(list, "aar"), "2023");
+    EXPECT_EQ(tabYear->text(), "2023");
+    accept(tabYear, "2025");
+    EXPECT_EQ(entry(list, "aar")->text(), "2025");
+
+    const auto check = [](QWidget* w, const QString& text) -> QCheckBox* {
+        for (QCheckBox* box : w->findChildren<QCheckBox*>())
+            if (box->text() == text)
+                return box;
+        return nullptr;
+    };
+    for (const QString text : {QStringLiteral("Spesifiser kapitalandel"),
+                               QStringLiteral("Medta akonto felleskostnader i faktura")}) {
+        QCheckBox* here = check(list, text);
+        QCheckBox* there = check(leases, text);
+        ASSERT_TRUE(here && there) << text.toStdString();
+        ASSERT_FALSE(here->isChecked());
+        here->click();
+        EXPECT_TRUE(there->isChecked()) << text.toStdString();
+        there->click();
+        EXPECT_FALSE(here->isChecked()) << text.toStdString();
+    }
+}
+
 // Another window may leave the tenant filter set: the list shows it, and it is cleared with one button.
 TEST_F(HusleierTest, TheTenantFilterLeftByAnotherWindowIsShownAndCleared)
 {
