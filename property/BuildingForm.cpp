@@ -17,6 +17,7 @@
 #include "shell/ChoiceLists.h"
 #include "shell/CodeTables.h"
 #include "shell/Globals.h"
+#include "shell/Settings.h"
 #include "ui/BoundControls.h"
 #include "ui/Entries.h"
 #include "ui/FormWindow.h"
@@ -234,8 +235,7 @@ void buildTechnical(ui::FormWindow& form, QWidget* page, std::shared_ptr<Buildin
     sum("Antall vinduer:", BYG::ANTALL_VINDUER, kCount, "Summer antall vinduer fra rom",
         AreaRequest::Windows);
     sum("Antall dører:", BYG::ANTALL_DORER, kCount, "Summer antall dører fra rom", AreaRequest::Doors);
-    form.addRow(new ui::BoundCheck(QStringLiteral("Kalkuler rom til bygning når rom er endret"),
-                                   ui::boundNumber<bool>(shell::glo().Kalkuler_rom), &form,
+    form.addRow(new ui::BoundCheck(shell::settings::Kalkuler_rom.shared<bool>(), &form,
                                    QStringLiteral("Summerer rom til bygningspost når rom er endret")),
                 page);
 

@@ -20,6 +20,7 @@
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
 #include "shell/SharedLists.h"
+#include "shell/SharedValues.h"
 #include "shell/ShellOpen.h"
 #include "ui/BoundControls.h"
 #include "ui/BrowseWindow.h"
@@ -30,6 +31,7 @@
 #include "ui/Layout.h"
 #include "ui/NamedPictures.h"
 #include "ui/RowJoin.h"
+#include "ui/SharedValue.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -160,10 +162,10 @@ std::vector<ui::Place> withInfo(QWidget* page, const QString& text, std::vector<
 void addDrawingsList(std::shared_ptr<Lists> lists, QWidget* page)
 {
     ui::FormWindow& form = *lists->form;
+    const ui::SharedValue<QString> shown = shell::values::Tegning_kategori.shared<QString>();
     auto* category =
-        new ui::BoundChoice(shell::choiceLists().drawingCategories,
-                            ui::boundText(shell::glo().Tegning_kategori), page, {.everyChange = true});
-    auto* categoryLabel = new QLabel(QStringLiteral("Tegningskategori:"), page);
+        new ui::BoundChoice(shell::choiceLists().drawingCategories, shown, page, {.everyChange = true});
+    auto* categoryLabel = new QLabel(shown.label, page);
     lists->form->addRow(
         ui::holder(ui::row(withInfo(page, QStringLiteral("Dra og slipp tegningsfiler fra Windows utforsker"),
                                     {categoryLabel, category, ui::stretch()})),

@@ -20,6 +20,7 @@
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
+#include "shell/Settings.h"
 #include "shell/SharedLists.h"
 #include "shell/ShellOpen.h"
 #include "ui/BoundControls.h"
@@ -381,8 +382,7 @@ void addRooms(std::shared_ptr<Lists> lists, QWidget* page)
     list->setObjectName(QStringLiteral("rom"));
     lists->rooms = list;
 
-    auto* onlyFree = new ui::BoundCheck(QStringLiteral("Kun ledige rom"),
-                                        ui::boundNumber<bool>(shell::glo().Kun_ledige_rom), page);
+    auto* onlyFree = new ui::BoundCheck(shell::settings::Kun_ledige_rom.shared<bool>(), page);
     std::vector<ui::Place> tools = {onlyFree};
     QObject::connect(onlyFree, &ui::BoundCheck::accepted, list, [lists] { lists->rooms->refresh(); });
     const struct {

@@ -28,8 +28,10 @@
 #include "reports/core/ReportProcedureIds.h"
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
+#include "shell/Settings.h"
 #include "shell/SharedFilters.h"
 #include "shell/SharedLists.h"
+#include "shell/SharedValues.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Caller.h"
 #include "ui/Choose.h"
@@ -241,7 +243,7 @@ void BuildingsWindow::buildBuildings()
     ownership_ = shell::addOwnershipFilter(*filters);
 
     picture_ = page->addPictures(buildingPictureFields(), QSize(200, 160), BYG::BYGNING_NR,
-                                 ui::boundNumber<bool>(glo().Vis_bilder),
+                                 shell::settings::Vis_bilder.shared<bool>(),
                                  QStringLiteral("Om bilder skal vises, påvirker hurtigheten til tabellen"));
     page->addBesideNote(QStringLiteral("Dra og slipp bygning til Tabell bygninger i relaterte tabeller "
                                        "(eiendommer/leieavtaler/leietakere)."),
@@ -422,8 +424,8 @@ void BuildingsWindow::buildFiles()
     ui::SheetPage* p = sheet()->addTab(QStringLiteral("Tegninger"), std::move(s), byBuilding);
     ui::BrowseWindow* list = p->list();
     ui::FilterBar* bar = p->addFilterBar();
-    bar->addChoice(QStringLiteral("Kategori:"), shell::choiceLists().drawingCategories,
-                   ui::boundText(glo().Tegning_kategori), {.allFirst = true});
+    bar->addChoice(shell::values::Tegning_kategori.shared<QString>().labelled(QStringLiteral("Kategori:")),
+                   shell::choiceLists().drawingCategories, {.allFirst = true});
     bar->addStretch();
     takeFiles(QStringLiteral("Tegninger"), TEG::FILNAVN, primeDroppedDrawing,
               QStringLiteral("Tegningsskjemaet er ikke tilgjengelig."));
@@ -488,11 +490,10 @@ void BuildingsWindow::buildRooms()
 
     ui::FilterBar* options = p->addFilterBar(false);
     shell::addLeaseDateFilter(*options, QStringLiteral("Avtaledato:"), QStringLiteral("Kalender"), QString());
-    options->addCheck(QStringLiteral("Kun ledige rom"), ui::boundNumber<bool>(glo().Kun_ledige_rom),
+    options->addCheck(shell::settings::Kun_ledige_rom.shared<bool>(),
                       {.tip = QStringLiteral("Vis kun ledige utleibare rom")});
     options->addCheck(
-        QStringLiteral("Kalkuler rom til bygning når rom er endret"),
-        ui::boundNumber<bool>(glo().Kalkuler_rom),
+        shell::settings::Kalkuler_rom.shared<bool>(),
         {.tip = QStringLiteral("Summerer rom til bygningspost når rom er endret"), .refreshes = false});
     // The switches write the room straight back, as row actions of the list.
     const std::array<std::pair<const char16_t*, const char*>, 3> toggles = {{

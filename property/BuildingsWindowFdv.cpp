@@ -28,6 +28,7 @@
 #include "reports/core/ReportProcedureIds.h"
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
+#include "shell/Settings.h"
 #include "shell/SharedFilters.h"
 #include "shell/SharedLists.h"
 #include "ui/BrowseWindow.h"
@@ -91,7 +92,7 @@ void BuildingsWindow::buildLog()
         return QVariantList{b.value(BYG::BYGNING_NR), glo().Aar.text()};
     });
     ui::FilterBar* bar = p->addFilterBar();
-    bar->addText(QStringLiteral("År:"), ui::boundText(glo().Aar), {.maxLength = 4, .widthChars = 8});
+    bar->addText(shell::settings::Aar.shared<QString>(), {.widthChars = 8});
     bar->addStretch();
 }
 

@@ -10,6 +10,8 @@
 #include "shell/BuildingLookup.h"
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
+#include "shell/Settings.h"
+#include "shell/SharedValues.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Entries.h"
@@ -278,10 +280,10 @@ QCoro::Task<> BrowTegninger(std::shared_ptr<ui::Context> context)
     // The building and the category above the list; a number no building has opens the buildings on it.
     ui::FilterBar::LookupOptions building = shell::buildingNumberLookup(12, QStringLiteral("bygning"));
     building.unknownOpensList = true;
-    desc.filters = {
-        ui::filterLookup(QStringLiteral("Bygning nr:"), ui::boundText(shell::glo().Bygning_nr), building),
-        ui::filterChoice(QStringLiteral("Tegn.kategori:"), shell::choiceLists().drawingCategories,
-                         ui::boundText(shell::glo().Tegning_kategori))};
+    desc.filters = {ui::filterLookup(shell::settings::Bygning_nr.shared<QString>(), building),
+                    ui::filterChoice(shell::values::Tegning_kategori.shared<QString>().labelled(
+                                         QStringLiteral("Tegn.kategori:")),
+                                     shell::choiceLists().drawingCategories)};
     desc.below = [](ui::BrowseWindow& list) {
         auto* info = new ui::FilterBar(list.contextPointer(), &list);
         auto* infoIcon = new QLabel(info);

@@ -9,6 +9,7 @@
 #include "property/core/PropertyProcedureIds.h"
 #include "property/core/Rooms.h"
 #include "shell/Globals.h"
+#include "shell/Settings.h"
 #include "shell/SharedLists.h"
 #include "shell/ShellOpen.h"
 #include "ui/BoundControls.h"
@@ -132,8 +133,7 @@ QCoro::Task<> openFromLease(std::shared_ptr<ui::Context> context, QPointer<ui::B
 void buildLeases(ui::FormWindow& form, QWidget* page)
 {
     QPointer<ui::FormWindow> self(&form);
-    auto* hide = new ui::BoundCheck(QStringLiteral("Skjul tilbud og avsluttet"),
-                                    ui::boundNumber<bool>(shell::glo().Skjul_avsluttet), &form);
+    auto* hide = new ui::BoundCheck(shell::settings::Skjul_avsluttet.shared<bool>(), &form);
     hide->setObjectName(QStringLiteral("skjulAvsluttet"));
     form.addRow(hide, page);
 
@@ -258,9 +258,9 @@ void buildRoomForm(ui::FormWindow& form)
     form.addCheck(QStringLiteral("Brannvarsling"), ROM::BRANN_VARSLING, general);
     form.addCheck(QStringLiteral("Kjøling"), ROM::KJOLING, general);
     form.addCheck(QStringLiteral("Ventilasjon"), ROM::VENTILASJON, general);
-    auto* calculate = new ui::BoundCheck(QStringLiteral("Kalkuler rom til bygning"),
-                                         ui::boundNumber<bool>(shell::glo().Kalkuler_rom), &form,
-                                         QStringLiteral("Summerer rom til bygningspost"));
+    auto* calculate = new ui::BoundCheck(
+        shell::settings::Kalkuler_rom.shared<bool>().labelled(QStringLiteral("Kalkuler rom til bygning")),
+        &form, QStringLiteral("Summerer rom til bygningspost"));
     calculate->setObjectName(QStringLiteral("kalkulerRom"));
     form.addRow(calculate, general);
 

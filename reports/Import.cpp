@@ -12,6 +12,7 @@
 #include "reports/core/RoomImport.h"
 #include "shell/BuildingLookup.h"
 #include "shell/Globals.h"
+#include "shell/SharedValues.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FilterBar.h"
@@ -123,9 +124,9 @@ ImportWindow::ImportWindow(std::shared_ptr<ui::Context> context)
     building_ = new ui::FilterBar(contextPointer(), this);
     building_->addLookup(QStringLiteral("Bygning nr:"), buildingNumber,
                          shell::buildingNumberLookup(14, QStringLiteral("bygningNr")));
-    QComboBox* type =
-        building_->addChoice(QStringLiteral("Type File"), {QStringLiteral("Rom"), QStringLiteral("Objekt")},
-                             ui::boundText(glo().TypeFile), {.tip = QStringLiteral("Filtype")});
+    QComboBox* type = building_->addChoice(shell::values::TypeFile.shared<QString>(),
+                                           {QStringLiteral("Rom"), QStringLiteral("Objekt")},
+                                           {.tip = QStringLiteral("Filtype")});
     type->setObjectName(QStringLiteral("typeFile"));
 
     auto* boxes = new ui::FilterBar(contextPointer(), this);

@@ -82,13 +82,13 @@ QCoro::Task<> pickValue(std::shared_ptr<ui::Context> context, Checked check, ui:
 }
 
 std::function<void()> addChecked(ui::FilterBar* bar, std::shared_ptr<ui::Context> context,
-                                 const QString& label, ui::Binding<QString> value, int width,
-                                 const QString& tip, Checked check, bool validate)
+                                 const ui::SharedValue<QString>& declared, const QString& tip, Checked check,
+                                 bool validate)
 {
+    const ui::Binding<QString> value = declared.value;
     // Named by its prompt, for the tests that look for it.
-    const QString name = QString(label).remove(QLatin1Char(':'));
-    QLineEdit* entry =
-        bar->addText(label, value, {.maxLength = width, .widthChars = std::min(width, 20), .name = name});
+    const QString name = QString(declared.label).remove(QLatin1Char(':'));
+    QLineEdit* entry = bar->addText(declared, {.widthChars = std::min(declared.width, 20), .name = name});
     auto* more = new QToolButton(bar);
     more->setText(QStringLiteral("..."));
     more->setToolTip(tip);
@@ -105,6 +105,8 @@ std::function<void()> addChecked(ui::FilterBar* bar, std::shared_ptr<ui::Context
         guardedName->setText(found ? clipped(found->text(check.name)) : QString());
     };
     showName();
+    if (declared.signal)
+        QObject::connect(declared.signal, &ui::ValueSignal::changed, shown, showName);
     QPointer<QLineEdit> guarded(entry);
     QPointer<ui::FilterBar> guardedBar(bar);
     QObject::connect(more, &QToolButton::clicked, bar,

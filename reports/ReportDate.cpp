@@ -1,6 +1,8 @@
 #include "reports/ReportWindows.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "shell/Globals.h"
+#include "shell/Settings.h"
+#include "shell/SharedValues.h"
 #include "ui/EnterAccepts.h"
 #include "ui/FilterBar.h"
 #include "ui/Icons.h"
@@ -26,18 +28,15 @@ public:
     {
         setWindowTitle(QStringLiteral("Velg rapportdato"));
         auto* dates = new ui::FilterBar(context, this);
-        date_ = dates->addDateEntry(QStringLiteral("Angi ev. dato for utvalget:"),
-                                    ui::boundNumber<qint32>(glo().Rapportdato),
+        date_ = dates->addDateEntry(shell::values::Rapportdato.shared<qint32>(),
                                     {.calendarTip = QStringLiteral("slå opp i kalender"),
                                      .clearTip = QStringLiteral("Ingen dato: året gjelder")});
         date_->setToolTip(QStringLiteral("Dato som grunnlag for rapport"));
         dates->addStretch();
         auto* years = new ui::FilterBar(context, this);
-        year_ = years->addText(QStringLiteral("Angi eventuelt år:"), ui::boundText(glo().Aar),
-                               {.maxLength = 4,
-                                .widthChars = 6,
-                                .name = QStringLiteral("aar"),
-                                .pattern = QStringLiteral("[0-9]{0,4}")});
+        year_ = years->addText(
+            shell::settings::Aar.shared<QString>().labelled(QStringLiteral("Angi eventuelt år:")),
+            {.widthChars = 6, .name = QStringLiteral("aar"), .pattern = QStringLiteral("[0-9]{0,4}")});
         // A question rather than a list's filter: Enter takes the year and answers, as "&OK" does.
         year_->setProperty(ui::kEnterAcceptsEntry, false);
         years->addStretch();

@@ -15,6 +15,7 @@
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
 #include "shell/Settings.h"
+#include "shell/SharedValues.h"
 #include "ui/BoundControls.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Choose.h"
@@ -202,19 +203,17 @@ private:
         switch (tab) {
         case ReportTab::Properties: {
             ui::FilterBar* bar = newBar();
-            names_.push_back(addChecked(bar, context_, QStringLiteral("Fra eiendom:"),
-                                        ui::boundText(glo().Fra_eiendom), 20,
+            names_.push_back(addChecked(bar, context_, shell::values::Fra_eiendom.shared<QString>(),
                                         QStringLiteral("Tabell eiendommer"), kPropertyCheck, false));
-            names_.push_back(addChecked(bar, context_, QStringLiteral("Til eiendom:"),
-                                        ui::boundText(glo().Til_eiendom), 20,
+            names_.push_back(addChecked(bar, context_, shell::values::Til_eiendom.shared<QString>(),
                                         QStringLiteral("Tabell eiendommer"), kPropertyCheck, false));
             bar->addStretch();
             return bar;
         }
         case ReportTab::Leases: {
             ui::FilterBar* bar = newBar();
-            bar->addText(QStringLiteral("Leieavtale:"), ui::boundText(glo().Avtale_aar),
-                         {.maxLength = 4, .widthChars = 6, .pattern = QStringLiteral("[0-9]{0,4}")});
+            bar->addText(shell::values::Avtale_aar.shared<QString>(),
+                         {.widthChars = 6, .pattern = QStringLiteral("[0-9]{0,4}")});
             bar->addText(QString(),
                          ui::Binding<QString>{[] { return QString::number(glo().Avtale_nr); },
                                               [](const QString& t) { glo().Avtale_nr = qint16(t.toInt()); }},
@@ -245,7 +244,7 @@ private:
             QObject::connect(pickIndex, &QToolButton::clicked, bar,
                              [context = context_, guarded] { chooseIndex(context, guarded); });
             Q_UNUSED(index);
-            bar->addDate(QStringLiteral("Indeks dato:"), ui::boundNumber<qint32>(glo().Indeks_dato), {});
+            bar->addDate(shell::settings::Indeks_dato.shared<qint32>(), {});
             bar->addStretch();
             return bar;
         }
@@ -260,20 +259,19 @@ private:
                             [](const QString& typed) {
                                 return QVariantList{glo().Aar.text(), typed};
                             }};
-            names_.push_back(addChecked(bar, context_, QStringLiteral("Konto:"),
-                                        ui::boundText(glo().Budsjettkonto), 20,
+            names_.push_back(addChecked(bar, context_, shell::settings::Budsjettkonto.shared<QString>(),
                                         QStringLiteral("Tabell budsjett"), account, true));
-            bar->addChoice(QStringLiteral("Forslag ansvar"),
+            bar->addChoice(shell::values::Ansvar.shared<QString>(),
                            {QStringLiteral("Eiers FDV"), QStringLiteral("Leietakers FDV"),
                             QStringLiteral("Investering")},
-                           ui::boundText(glo().Ansvar), {});
+                           {});
             bar->addStretch();
             return bar;
         }
         case ReportTab::FdvObjects: {
             ui::FilterBar* bar = newBar();
-            bar->addText(QStringLiteral("Objekt ID::"), ui::boundText(glo().Serienummer),
-                         {.maxLength = 50, .widthChars = 20});
+            bar->addText(shell::values::Serienummer.shared<QString>().labelled(QStringLiteral("Objekt ID::")),
+                         {.widthChars = 20});
             bar->addStretch();
             return bar;
         }
@@ -322,47 +320,41 @@ private:
 
         // Each field in a bar of its own, so that it is shown or hidden with its prompt.
         ui::FilterBar* ownership = newBar();
-        ownership->addChoice(QStringLiteral("Eierforhold:"), shell::choiceLists().ownershipKinds,
-                             ui::boundText(glo().Eierforhold), {});
+        ownership->addChoice(shell::settings::Eierforhold.shared<QString>(),
+                             shell::choiceLists().ownershipKinds, {});
         fields_[int(ReportField::Ownership)] = ownership;
         ui::FilterBar* year = newBar();
-        year->addText(QStringLiteral("År:"), ui::boundText(glo().Aar),
-                      {.maxLength = 4,
-                       .widthChars = 6,
-                       .name = QStringLiteral("aar"),
-                       .pattern = QStringLiteral("[0-9]{0,4}")});
+        year->addText(
+            shell::settings::Aar.shared<QString>(),
+            {.widthChars = 6, .name = QStringLiteral("aar"), .pattern = QStringLiteral("[0-9]{0,4}")});
         fields_[int(ReportField::Year)] = year;
         ui::FilterBar* status = newBar();
-        status->addChoice(QStringLiteral("Avtalestatus:"), shell::choiceLists().leaseStatuses,
-                          ui::boundText(glo().Avtale_status), {});
+        status->addChoice(shell::settings::Avtale_status.shared<QString>(),
+                          shell::choiceLists().leaseStatuses, {});
         fields_[int(ReportField::LeaseStatus)] = status;
 
         ui::FilterBar* buildings = newBar();
-        names_.push_back(addChecked(buildings, context_, QStringLiteral("Fra bygning nr:"),
-                                    ui::boundText(glo().Fra_bygning_nr), 11,
+        names_.push_back(addChecked(buildings, context_, shell::settings::Fra_bygning_nr.shared<QString>(),
                                     QStringLiteral("Tabell bygninger"), kBuildingCheck, true));
-        names_.push_back(addChecked(buildings, context_, QStringLiteral("Til bygning nr:"),
-                                    ui::boundText(glo().Til_bygning_nr), 11,
+        names_.push_back(addChecked(buildings, context_, shell::settings::Til_bygning_nr.shared<QString>(),
                                     QStringLiteral("Tabell bygninger"), kBuildingCheck, true));
         buildings->addStretch();
         fields_[int(ReportField::BuildingRange)] = buildings;
 
         ui::FilterBar* tenants = newBar();
-        names_.push_back(addChecked(tenants, context_, QStringLiteral("Fra leietaker nr:"),
-                                    ui::boundText(glo().Fra_leietaker), 15,
-                                    QStringLiteral("Tabell leietakere"), kTenantCheck, true));
-        names_.push_back(addChecked(tenants, context_, QStringLiteral("Til leietaker nr:"),
-                                    ui::boundText(glo().Til_leietaker), 15,
+        names_.push_back(addChecked(
+            tenants, context_,
+            shell::values::Fra_leietaker.shared<QString>().labelled(QStringLiteral("Fra leietaker nr:")),
+            QStringLiteral("Tabell leietakere"), kTenantCheck, true));
+        names_.push_back(addChecked(tenants, context_, shell::values::Til_leietaker.shared<QString>(),
                                     QStringLiteral("Tabell leietakere"), kTenantCheck, true));
         tenants->addStretch();
         fields_[int(ReportField::TenantRange)] = tenants;
 
         ui::FilterBar* second = newBar();
-        second->addText(QStringLiteral("År:"), ui::boundText(glo().Aar),
-                        {.maxLength = 4,
-                         .widthChars = 6,
-                         .name = QStringLiteral("aar2"),
-                         .pattern = QStringLiteral("[0-9]{0,4}")});
+        second->addText(
+            shell::settings::Aar.shared<QString>(),
+            {.widthChars = 6, .name = QStringLiteral("aar2"), .pattern = QStringLiteral("[0-9]{0,4}")});
         second->addStretch();
         fields_[int(ReportField::SecondYear)] = second;
 
@@ -424,8 +416,7 @@ private:
                 QStringLiteral("Velg rapportfile"), libraries);
         pathRow(QStringLiteral("Programfile regneark:"), glo().RegnearkFile,
                 QStringLiteral("Velg en programfile"), programs);
-        rows.emplace_back(
-            new ui::BoundCheck(QStringLiteral("Docx-format"), ui::boundNumber<bool>(glo().Docx), panel));
+        rows.emplace_back(new ui::BoundCheck(shell::settings::Docx.shared<bool>(), panel));
         rows.emplace_back(new ui::BoundCheck(shell::settings::Xlsx.shared<bool>(), panel));
         designer_ = new QToolButton(panel);
         designer_->setObjectName(QStringLiteral("rapportgenerator"));

@@ -9,6 +9,7 @@
 #include "ui/Context.h"
 #include "ui/FilterBar.h"
 #include "ui/FilterBinding.h"
+#include "ui/SharedValue.h"
 
 #include <QString>
 #include <QVariantList>
@@ -35,11 +36,12 @@ struct Checked {
     std::function<QVariantList(const QString&)> keyValues = {};
 };
 
-// An entry of a shared selection with its "..." and, when `validate`, the check of a typed value.
-// Returns what shows the name beside it again, for each reset of the window.
+// An entry of a shared selection with its "..." and, when `validate`, the check of a typed value; prompt
+// and length as the value is declared. Returns what shows the name beside it again, for each reset of the
+// window (a change made through the declaration elsewhere shows it at once).
 std::function<void()> addChecked(ui::FilterBar* bar, std::shared_ptr<ui::Context> context,
-                                 const QString& label, ui::Binding<QString> value, int width,
-                                 const QString& tip, Checked check, bool validate);
+                                 const ui::SharedValue<QString>& declared, const QString& tip, Checked check,
+                                 bool validate);
 
 extern const Checked kBuildingCheck;
 extern const Checked kTenantCheck;

@@ -4,6 +4,9 @@
 # widgets), a property of the kit's own ("eira…") written or read, and a hand-made entry or check box bound
 # to a record or a shared value (the kit's form entries and bound controls show and store those). Names
 # file, line and rule; quiet and successful when it finds none. Given paths, checks those files instead.
+# A control or filter bound to a shared value by hand (ui::boundText(glo().Aar)) rather than through the
+# value's one declaration (shell/Settings.h, shell/SharedValues.h) is refused as well: it neither takes the
+# declared label and length nor tells the other controls showing the value of a change.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exec /usr/bin/python3 - "$@" <<'PYTHON'
@@ -31,6 +34,8 @@ KIT_GETTER = re.compile(r"(?:->|\.)\s*(?:model\(\)(?!\s*->)|(?:tabs|closeButton|
                         r"changeButton|deleteButton)\(\))|->\s*table\(\)")
 # A list window put together by hand rather than made from its description by the kit's one entry.
 HAND_LIST = re.compile(r"\bnew\s+ui::BrowseWindow\b|\bui::BrowseWindow\s+\w+\s*[({]")
+# A shared value bound by hand, past its declaration.
+SHARED_BY_HAND = re.compile(r"\b(?:ui::)?bound(?:Text|Number\s*<[^<>()]*>)\s*\(\s*(?:shell::)?glo\s*\(\s*\)")
 HAND_MADE = re.compile(r"\b(\w+)\s*=\s*new\s+Q(LineEdit|CheckBox)\s*\(")
 SHARED_OR_RECORD = re.compile(r"\bglo\(\)\s*\.|\brecord\(")
 # What the user changes in a control, and a change stored into a shared value or a record's field.
@@ -134,6 +139,9 @@ def check(lines):
     for m in HAND_LIST.finditer(code):
         found.append((line_of(m.start()), "a window builds a list window by hand; describe it and open it "
                       "through the kit's one entry (ui/BrowseWindow.h)", "list"))
+    for m in SHARED_BY_HAND.finditer(code):
+        found.append((line_of(m.start()), "a window binds a shared value by hand; bind it through its declaration "
+                      "(shell/Settings.h, shell/SharedValues.h: .shared<T>())", "shared"))
     # A hand-made entry or check box bound to a shared value or a record's field: set from it, or storing
     # into it (or into a value held by reference) when the user changes it.
     made = {m.group(1): (m.group(2), m.end() - 1) for m in HAND_MADE.finditer(code)}
@@ -178,7 +186,8 @@ def write_ratchet(allowed):
 
 
 WHAT = {"layout": "hand-made layout(s)", "bound": "hand-made control(s) bound by reference",
-        "getter": "reach(es) into a kit window's parts", "list": "list window(s) built by hand"}
+        "getter": "reach(es) into a kit window's parts", "list": "list window(s) built by hand",
+        "shared": "shared value(s) bound by hand"}
 
 lower = "--lower" in sys.argv[1:]
 paths = [a for a in sys.argv[1:] if a != "--lower"]
@@ -218,19 +227,23 @@ for (kind, path), listed in sorted(allowed.items()):
 # A shared value declared twice. Every value a settings file keeps is declared once, in SETTINGS: its key,
 # what a missing key gives and what the windows call it. A settings key built anywhere else, a key or a
 # member declared there twice, a key's text read or written past its declaration, and a missing-key value
-# given to a member that starts with a value of its own in GLOBALS, are each a second declaration.
+# given to a member that starts with a value of its own in GLOBALS, are each a second declaration. A value no
+# settings file keeps is declared once, in UNKEPT, and a member declared there and in SETTINGS, or there
+# twice, is declared twice as well.
 SETTINGS = "shell/Settings.h"
+UNKEPT = "shell/SharedValues.h"
 GLOBALS = "shell/Globals.h"
 # Where the keys are built from their declarations.
 KEY_MAKERS = ("shell/SettingKey.h", "shell/SettingKey.cpp", "shell/Setting.h")
 KEY_BUILT = re.compile(r"\b(?:textKey|paddedTextKey|numberKey|realKey|decimalKey)\s*(?:<[^<>;()]*>)?\s*\(")
 DECLARATION = re.compile(r"\bSetting\s*<[^;{}]*?>\s+(\w+)\s*\{")
+UNKEPT_DECLARATION = re.compile(r"\bShared\s*<[^;{}]*?>\s+(\w+)\s*\{")
 
 
 def program_sources():
     files = subprocess.run(["git", "ls-files", "--cached", "--others", "--exclude-standard", "*.cpp", "*.h"],
                            check=True, capture_output=True, text=True).stdout.split()
-    return [f for f in files if not f.startswith(("tests/", "bench/")) and f != SETTINGS]
+    return [f for f in files if not f.startswith(("tests/", "bench/")) and f not in (SETTINGS, UNKEPT)]
 
 
 def declared_twice():
@@ -269,6 +282,20 @@ def declared_twice():
                     found.append((GLOBALS, line_of(globals_, start.start()), f"the shared value {name} is given a "
                                   f"second default: it starts with one of its own, and its declaration "
                                   f"({SETTINGS}:{at}) gives a missing key one"))
+    try:
+        with open(UNKEPT, encoding="utf-8") as f:
+            unkept = code_of(f.read())
+    except FileNotFoundError:
+        unkept = ""
+    for m in UNKEPT_DECLARATION.finditer(unkept):
+        body = unkept[m.end() - 1:closing(unkept, m.end() - 1) + 1]
+        member = re.search(r"\.member\s*=\s*&\s*(?:\w+::)*(\w+)", body)
+        if not member:
+            continue
+        name, at = member.group(1), line_of(unkept, m.start())
+        if name in members:
+            found.append((UNKEPT, at, f"the shared value {name} is declared twice ({SETTINGS}:{members[name]})"))
+        members.setdefault(name, f"{UNKEPT}:{at}")
     key_texts = {k[2] for k in keys}
     for path in program_sources():
         with open(path, encoding="utf-8") as source:

@@ -138,12 +138,22 @@ breach kit property/Planted%.cpp "a reach into a list window's rows over two lin
       ->model().rowCount(); }'
 breach kit fdv/Planted%.cpp "a list window built by hand" \
   'void W::make() { auto* list = new ui::BrowseWindow(context, std::move(desc)); }'
+# A shared value bound past its declaration, and declared both where the settings are and where the values no
+# settings file keeps are.
+breach kit property/Planted%.cpp "a filter bound to a shared value by hand" \
+  'void W::make() { bar->addText(QStringLiteral("År:"), ui::boundText(shell::glo().Aar), {}); }'
+breach kit fdv/Planted%.cpp "a switch bound to a shared value by hand over two lines" \
+  'void W::make() { new ui::BoundCheck(QStringLiteral("Vis farger"), ui::boundNumber<bool>(
+      glo().Vis_farger), this); }'
+breach kit shell/SharedValues.h "a value no settings file keeps declared where the settings are as well" \
+  'inline const eira::shell::Shared<quint8> Planted{.member = &eira::shell::Globals::Xlsx};'
 # The list of what windows still hold: one more in a listed file, and a count that fell while the list kept
 # it (while the list holds two entries; once it is empty every breach is a new one, planted above).
 declare -A more=([layout]='void planted() { auto* more = new QVBoxLayout; }'
   [bound]='void planted(quint8& v) { auto* b = new QCheckBox(this); connect(b, &QCheckBox::toggled, this, [&v](bool on) { v = on; }); }'
   [getter]='void planted() { list->closeButton()->hide(); }'
-  [list]='void planted() { auto* l = new ui::BrowseWindow(c, d); }')
+  [list]='void planted() { auto* l = new ui::BrowseWindow(c, d); }'
+  [shared]='void planted() { bar->addCheck(QStringLiteral("Vis bilder"), ui::boundNumber<bool>(glo().Vis_bilder), {}); }')
 mapfile -t listed < <(grep -v '^#' scripts/check-kit-ratchet.txt | head -2)
 if [ ${#listed[@]} -eq 2 ]; then
   read -r kind file _ <<<"${listed[0]}"

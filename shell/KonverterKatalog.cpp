@@ -5,6 +5,7 @@
 #include "platform/core/MessageBox.h"
 #include "property/core/PathConversion.h"
 #include "shell/Globals.h"
+#include "shell/SharedValues.h"
 #include "shell/ShellProcedureIds.h"
 #include "ui/BoundControls.h"
 #include "ui/BrowseWindow.h"
@@ -97,8 +98,7 @@ KorrigerFilreferanse::KorrigerFilreferanse(std::shared_ptr<ui::Context> context,
     dots_ = new QToolButton(this);
     dots_->setText(QStringLiteral("..."));
     dots_->setToolTip(QStringLiteral("Velg en katalog"));
-    all_ = new ui::BoundCheck(QStringLiteral("Konverter alle"), ui::boundNumber<bool>(glo().Konverter_alle),
-                              this);
+    all_ = new ui::BoundCheck(values::Konverter_alle.shared<bool>(), this);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     ok_->setDefault(true);
     cancel_ = new QPushButton(QStringLiteral("Avbryt"), this);
