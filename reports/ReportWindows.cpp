@@ -216,7 +216,7 @@ private:
                          {.widthChars = 6, .pattern = QStringLiteral("[0-9]{0,4}")});
             bar->addText(QString(),
                          ui::Binding<QString>{[] { return QString::number(glo().Avtale_nr); },
-                                              [](const QString& t) { glo().Avtale_nr = qint16(t.toInt()); }},
+                                              [](const QString& t) { glo().Avtale_nr = t.toInt(); }},
                          {.maxLength = 5, .widthChars = 6, .pattern = QStringLiteral("[0-9]{0,4}")});
             auto* pickLease = new QToolButton(bar);
             pickLease->setText(QStringLiteral("..."));
@@ -294,7 +294,7 @@ private:
         if (!chosen)
             co_return;
         glo().Avtale_aar = chosen->text(L_A::AAR);
-        glo().Avtale_nr = qint16(chosen->number(L_A::AVTALE_NR));
+        glo().Avtale_nr = qint32(chosen->number(L_A::AVTALE_NR));
         if (bar)
             bar->showValues();
     }

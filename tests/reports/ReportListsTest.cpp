@@ -556,12 +556,13 @@ TEST_F(ReportListsTest, TheLeaseIsChosenFromItsListPrimedWithTheLeaseSet)
     glo().Avtale_aar = QStringLiteral("2022");
     glo().Avtale_nr = 5;
     QString primed;
+    qint32 chosenNumber = 17;
     ui::registerProcedure(lease::ids::SelectLeieavtaler,
-                          [&primed](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+                          [&primed, &chosenNumber](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
                               data::Record& r = c->record(Tables::Leieavtale);
                               primed = r.text(L_A::AAR) + "/" + QString::number(r.number(L_A::AVTALE_NR));
                               r.set(L_A::AAR, "2023");
-                              r.set(L_A::AVTALE_NR, 17);
+                              r.set(L_A::AVTALE_NR, chosenNumber);
                               c->answer(ui::Completed);
                               co_return;
                           });
@@ -572,6 +573,12 @@ TEST_F(ReportListsTest, TheLeaseIsChosenFromItsListPrimedWithTheLeaseSet)
     EXPECT_EQ(primed, "2022/5");
     EXPECT_EQ(glo().Avtale_aar.text(), "2023");
     EXPECT_EQ(glo().Avtale_nr, 17);
+
+    // A lease number beyond 16 bits is kept whole.
+    chosenNumber = 40017;
+    press(list, "Tabell over avtaler");
+    EXPECT_EQ(primed, "2023/17");
+    EXPECT_EQ(glo().Avtale_nr, 40017);
 }
 
 TEST_F(ReportListsTest, EachResetFetchesTheAccountOfTheYearChosen)
