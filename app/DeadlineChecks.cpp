@@ -121,7 +121,7 @@ void deadlineChecks(shell::Program& program, shell::Program::ChecksAfter when, q
     const QString ident = shell::glo().Ident.text();
     fdv::DeadlineQuestion q;
     q.today = today;
-    q.varselfrist = int(data::DataLayer::currentDataset().number(DAT::VARSELFRIST));
+    q.warningDays = int(data::DataLayer::currentDataset().number(DAT::VARSELFRIST));
     q.ident = ident;
     std::array<std::optional<data::Record>, 6> found;
     {

@@ -205,20 +205,20 @@ struct Plain {
             terms.startDate = sqlite3_column_int(rows, 3);
             terms.endDate = sqlite3_column_int(rows, 4);
             terms.agreedEndDate = sqlite3_column_int(rows, 5);
-            if (!lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.avtaleNr, today))
+            if (!lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.leaseNumber, today))
                 continue;
             const ReportPeriod period = reportPeriod(terms, s.year, wholeYear);
             CostDistributionRow row;
-            row.tenantNr = text(rows, 0);
+            row.tenantNumber = text(rows, 0);
             row.lease = text(rows, 6) + u'-' + QString::number(sqlite3_column_int64(rows, 7));
-            row.buildingNr = text(rows, 8);
+            row.buildingNumber = text(rows, 8);
             row.part = text(rows, 9);
             row.area = sqlite3_column_double(rows, 10);
             row.from = period.from;
             row.to = period.to;
             row.share = period.share;
-            buildingNumbers.insert(row.buildingNr);
-            byTenant[row.tenantNr.toUpper()].push_back(std::move(row));
+            buildingNumbers.insert(row.buildingNumber);
+            byTenant[row.tenantNumber.toUpper()].push_back(std::move(row));
         }
         sqlite3_reset(rows);
 
@@ -234,7 +234,7 @@ struct Plain {
                 continue;
             for (CostDistributionRow row : *found) {
                 row.tenantName = name;
-                row.buildingName = buildings.value(row.buildingNr.toUpper());
+                row.buildingName = buildings.value(row.buildingNumber.toUpper());
                 out.rows.push_back(std::move(row));
             }
         }

@@ -191,9 +191,9 @@ BENCHMARK(OwnerList)->Unit(benchmark::kMillisecond);
 GabImportSettings floorsAsRooms()
 {
     GabImportSettings settings;
-    settings.options.bygninger = true;
-    settings.options.bruksareal = true;
-    settings.options.etasjer = true;
+    settings.options.buildings = true;
+    settings.options.usableAsNet = true;
+    settings.options.floors = true;
     settings.ident = QStringLiteral("VAKTER");
     settings.today = 80000;
     return settings;

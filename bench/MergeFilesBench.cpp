@@ -168,7 +168,7 @@ void sizes(benchmark::internal::Benchmark* b)
 BuildingRentSelection rentSelection()
 {
     BuildingRentSelection s;
-    s.indeks = 110;
+    s.index = 110;
     s.today = 90000;
     return s;
 }
@@ -268,7 +268,7 @@ struct PlainRent {
     std::vector<BuildingRentRow> rows(const BuildingRentSelection& s)
     {
         using eira::platform::Decimal;
-        const Decimal current = Decimal::fromDouble(s.indeks, 4);
+        const Decimal current = Decimal::fromDouble(s.index, 4);
         // Each lease's verdict and cost at the current index, by its year and number.
         struct Lease {
             bool passes = false;
@@ -284,7 +284,7 @@ struct PlainRent {
             terms.agreedEndDate = sqlite3_column_int(leases, 5);
             byKey.insert(
                 {text(leases, 0), terms.number},
-                {eira::lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.avtaleNr, s.today),
+                {eira::lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.leaseNumber, s.today),
                  adjustedLeaseCost(sqlite3_column_int64(leases, 6), sqlite3_column_int64(leases, 7),
                                    decimal(leases, 8), current)});
         }
@@ -293,7 +293,7 @@ struct PlainRent {
         bool more = sqlite3_step(objects) == SQLITE_ROW;
         while (sqlite3_step(buildings) == SQLITE_ROW) {
             BuildingRentRow row;
-            row.nr = text(buildings, 0);
+            row.number = text(buildings, 0);
             row.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(buildings, 1)));
             row.gross = decimal(buildings, 2);
             row.rentable = decimal(buildings, 3);
@@ -304,7 +304,7 @@ struct PlainRent {
             // The lease objects come in building order as well: those of this building are next.
             Decimal rent;
             QSet<QPair<QString, qint64>> counted;
-            for (; more && text(objects, 0) == row.nr; more = sqlite3_step(objects) == SQLITE_ROW) {
+            for (; more && text(objects, 0) == row.number; more = sqlite3_step(objects) == SQLITE_ROW) {
                 const QPair<QString, qint64> key{text(objects, 1), sqlite3_column_int64(objects, 2)};
                 const Lease lease = byKey.value(key);
                 if (!lease.passes)

@@ -98,8 +98,8 @@ QuarterlySelection selection()
 {
     QuarterlySelection s;
     s.year = QStringLiteral("2024");
-    s.indeks = 112.5;
-    s.indeksDato = dayNumber(QDate(2024, 1, 15));
+    s.index = 112.5;
+    s.indexDate = dayNumber(QDate(2024, 1, 15));
     s.heading1 = QStringLiteral("Eiendom AS");
     return s;
 }
@@ -173,24 +173,24 @@ struct PlainQuarterly {
             terms.startDate = sqlite3_column_int(leases, 4);
             terms.endDate = sqlite3_column_int(leases, 5);
             terms.agreedEndDate = sqlite3_column_int(leases, 6);
-            if (!eira::lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.avtaleNr, today))
+            if (!eira::lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.leaseNumber, today))
                 continue;
             QuarterlyRow row;
-            row.aar = Plain::text(leases, 0);
-            row.avtaleNr = terms.number;
-            row.tenantNr = Plain::text(leases, 2);
+            row.year = Plain::text(leases, 0);
+            row.number = terms.number;
+            row.tenantNumber = Plain::text(leases, 2);
             row.tenantName = Plain::text(leases, 15);
             row.vatLiable = sqlite3_column_int(leases, 16) != 0;
             row.leaseIndex = sqlite3_column_double(leases, 7);
             const ReportPeriod period = reportPeriod(terms, s.year, s.wholeYear);
             row.periodStart = period.from;
-            row.sluttdato = terms.endDate;
-            row.weightedArea = (area.value({row.aar.toUpper(), row.avtaleNr}) * period.share).rounded(1);
+            row.endDate = terms.endDate;
+            row.weightedArea = (area.value({row.year.toUpper(), row.number}) * period.share).rounded(1);
             for (int k = 0; k < 3; ++k) {
                 QuarterCosts& c = row.costs[size_t(k)];
                 c.base = sqlite3_column_int64(leases, 9 + k);
-                c.regulated = qint64(eira::lease::Beregn_regulering(
-                    sqlite3_column_int(leases, 12 + k), s.indeks, row.leaseIndex, double(c.base)));
+                c.regulated = qint64(eira::lease::Beregn_regulering(sqlite3_column_int(leases, 12 + k),
+                                                                    s.index, row.leaseIndex, double(c.base)));
                 c.quarters = quarterAmounts(period.from, period.to, year, sqlite3_column_int(leases, 8),
                                             c.base, c.regulated);
             }

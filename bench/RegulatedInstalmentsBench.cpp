@@ -77,8 +77,8 @@ struct Dataset : bench::BenchDataset {
         }
         layer->endRun(true);
         selection.date = platform::dayNumber(QDate(2026, 6, 1));
-        selection.indeks = 110;
-        selection.indeksDato = platform::dayNumber(QDate(2026, 5, 15));
+        selection.index = 110;
+        selection.indexDate = platform::dayNumber(QDate(2026, 5, 15));
         selection.heading1 = QStringLiteral("Eiendom AS");
     }
     RegulatedInstalmentsSelection selection;
@@ -149,14 +149,14 @@ void PlainSqlWorkbook(benchmark::State& state)
             terms.startDate = qint32(whole(4));
             terms.endDate = qint32(whole(5));
             terms.agreedEndDate = qint32(whole(6));
-            if (!lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.avtaleNr, today))
+            if (!lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.leaseNumber, today))
                 continue;
             RegulatedInstalmentsRow r;
             r.year = text(0);
             r.number = terms.number;
-            r.tenantNr = text(2);
-            r.avtaledato = terms.startDate;
-            r.sluttdato = terms.endDate;
+            r.tenantNumber = text(2);
+            r.startDate = terms.startDate;
+            r.endDate = terms.endDate;
             r.area = sqlite3_column_double(a, 7);
             r.capital = whole(8);
             r.capitalShare = int(whole(9));
@@ -165,11 +165,11 @@ void PlainSqlWorkbook(benchmark::State& state)
             r.tenantFdv = whole(12);
             r.tenantFdvShare = int(whole(13));
             r.index = sqlite3_column_double(a, 14);
-            r.capitalRegulated = reports::regulatedYearlyAmount(r.capital, r.index, s.indeks, r.capitalShare);
+            r.capitalRegulated = reports::regulatedYearlyAmount(r.capital, r.index, s.index, r.capitalShare);
             r.ownerFdvRegulated =
-                reports::regulatedYearlyAmount(r.ownerFdv, r.index, s.indeks, r.ownerFdvShare);
+                reports::regulatedYearlyAmount(r.ownerFdv, r.index, s.index, r.ownerFdvShare);
             r.tenantFdvRegulated =
-                reports::regulatedYearlyAmount(r.tenantFdv, r.index, s.indeks, r.tenantFdvShare);
+                reports::regulatedYearlyAmount(r.tenantFdv, r.index, s.index, r.tenantFdvShare);
             QStringList dates;
             for (int i = 16; i < 22; ++i)
                 dates << text(i);
@@ -177,7 +177,7 @@ void PlainSqlWorkbook(benchmark::State& state)
                 r.rentInstalment = (r.capitalRegulated + r.ownerFdvRegulated) / m;
                 r.fdvInstalment = r.tenantFdvRegulated / m;
             }
-            tenantNumbers.insert(r.tenantNr);
+            tenantNumbers.insert(r.tenantNumber);
             rows.push_back(std::move(r));
         }
         sqlite3_reset(a);
@@ -187,7 +187,7 @@ void PlainSqlWorkbook(benchmark::State& state)
             tenants.insert(Plain::text(t, 0), {Plain::text(t, 1), sqlite3_column_int(t, 2) != 0});
         sqlite3_reset(t);
         for (RegulatedInstalmentsRow& r : rows)
-            if (const auto found = tenants.constFind(r.tenantNr); found != tenants.cend()) {
+            if (const auto found = tenants.constFind(r.tenantNumber); found != tenants.cend()) {
                 r.tenantName = found->first;
                 r.vatLiable = found->second;
             }

@@ -354,12 +354,12 @@ void addAccounts(ui::FormWindow& form, const FormFields& f, QWidget* page)
                                     {{f.kontoNs3454, N54::KONTO}}, QStringLiteral("Tabell NS 3454"));
     // A chosen account suggests who is responsible, as a typed one does.
     accounts.takeWith = [f](Record& own, const Record& chosen) {
-        own.set(f.assessment.ansvar, responsibilityFor(chosen.text(N54::KONTO)));
+        own.set(f.assessment.responsibility, responsibilityFor(chosen.text(N54::KONTO)));
     };
     form.addPick(a54, accounts);
     form.addShown(a54, ui::pickedText(accounts, N54::KONTOTEKST));
     form.afterTyping(a54, [f](ui::FormWindow& self) {
-        self.record().set(f.assessment.ansvar, responsibilityFor(self.record().text(f.kontoNs3454)));
+        self.record().set(f.assessment.responsibility, responsibilityFor(self.record().text(f.kontoNs3454)));
         self.refreshControls();
     });
 }
@@ -403,22 +403,22 @@ void addRiskGroups(ui::FormWindow& form, const FormFields& f, QWidget* page, con
 {
     const AssessmentFields& a = f.assessment;
     QWidget* ns = groupPage(form, ns3424Title, page, QStringLiteral("ns3424"));
-    addGrade(form, QStringLiteral("Tilstandsgrad:"), a.gradTilstand, Tables::NS3424, NS24::NS3424_KEY,
+    addGrade(form, QStringLiteral("Tilstandsgrad:"), a.conditionGrade, Tables::NS3424, NS24::NS3424_KEY,
              NS24::GRAD, NS24::BESKRIVELSE, QStringLiteral("T"), ns);
-    addGrade(form, QStringLiteral("Konsekvensgrad:"), a.gradKonsekvens, Tables::NS3424, NS24::NS3424_KEY,
+    addGrade(form, QStringLiteral("Konsekvensgrad:"), a.consequenceGrade, Tables::NS3424, NS24::NS3424_KEY,
              NS24::GRAD, NS24::BESKRIVELSE, QStringLiteral("K"), ns);
-    QLineEdit* risk = form.addEntry(QStringLiteral("Tiltaksbehov:"), a.risiko, {.page = ns});
+    QLineEdit* risk = form.addEntry(QStringLiteral("Tiltaksbehov:"), a.risk, {.page = ns});
     risk->setReadOnly(true);
     risk->setFocusPolicy(Qt::NoFocus);
     QLabel* riskText = colouredLabel(&form, QStringLiteral("risikoTekst"));
     form.addBeside(risk, riskText);
 
     QWidget* hms = groupPage(form, QStringLiteral("Risikovurdering HMS"), page, QStringLiteral("hms"));
-    addGrade(form, QStringLiteral("Sannsynlighet:"), a.gradSannsynlighetHms, Tables::Risiko_HMS,
+    addGrade(form, QStringLiteral("Sannsynlighet:"), a.hmsProbabilityGrade, Tables::Risiko_HMS,
              R_H::RISIKO_HMS_KEY, R_H::GRAD, R_H::BESKRIVELSE, QStringLiteral("S"), hms);
-    addGrade(form, QStringLiteral("Konsekvens:"), a.gradKonsekvensHms, Tables::Risiko_HMS,
+    addGrade(form, QStringLiteral("Konsekvens:"), a.hmsConsequenceGrade, Tables::Risiko_HMS,
              R_H::RISIKO_HMS_KEY, R_H::GRAD, R_H::BESKRIVELSE, QStringLiteral("K"), hms);
-    QLineEdit* riskHms = form.addEntry(QStringLiteral("Risiko:"), a.risikoHms, {.page = hms});
+    QLineEdit* riskHms = form.addEntry(QStringLiteral("Risiko:"), a.hmsRisk, {.page = hms});
     riskHms->setReadOnly(true);
     riskHms->setFocusPolicy(Qt::NoFocus);
     QLabel* hmsText = colouredLabel(&form, QStringLiteral("risikoHmsTekst"));
@@ -437,10 +437,10 @@ void addCostGroups(ui::FormWindow& form, const FormFields& f, QWidget* page,
 {
     const AssessmentFields& a = f.assessment;
     QWidget* estimate = groupPage(form, QStringLiteral("Kostnadsoverslag"), page, QStringLiteral("overslag"));
-    QLineEdit* hours = form.addEntry(QStringLiteral("Overslag timer:"), a.timer, {.page = estimate});
-    QLineEdit* rate = form.addEntry(QStringLiteral("Timepris:"), a.timepris, {.page = estimate});
+    QLineEdit* hours = form.addEntry(QStringLiteral("Overslag timer:"), a.hours, {.page = estimate});
+    QLineEdit* rate = form.addEntry(QStringLiteral("Timepris:"), a.hourlyRate, {.page = estimate});
     addSetter(form, rate, QStringLiteral("Sett standard timepris."), QStringLiteral("Kalkulator"),
-              [field = a.timepris](Record& r) {
+              [field = a.hourlyRate](Record& r) {
                   (void)r.trySet(field, data::DataLayer::currentDataset().value(DAT::TIMEPRIS));
               });
     form.addShown(rate,
@@ -450,28 +450,28 @@ void addCostGroups(ui::FormWindow& form, const FormFields& f, QWidget* page,
         ->setObjectName(QStringLiteral("kostnader"));
     QLineEdit* extText =
         form.addEntry(QStringLiteral("Eksterne kostnader:"), f.ekstBeskrivelse, {.page = estimate});
-    QLineEdit* ext = form.addEntryBeside(extText, {}, a.ekstKostnader, {.picture = ui::pictures::amount});
-    form.addEntry(QStringLiteral("Sum kostnadsoverslag:"), a.overslag,
+    QLineEdit* ext = form.addEntryBeside(extText, {}, a.externalCosts, {.picture = ui::pictures::amount});
+    form.addEntry(QStringLiteral("Sum kostnadsoverslag:"), a.estimate,
                   {.picture = ui::pictures::amount, .page = estimate});
 
     QWidget* investment = groupPage(form, QStringLiteral("Investeringskostnader"), page,
                                     QStringLiteral("investeringskostnader"));
     QLineEdit* years =
-        form.addEntry(QStringLiteral("Nedskrivingstid:"), a.nedskrivingstid, {.page = investment});
-    QLineEdit* interest = form.addEntry(QStringLiteral("Kalkulasjonsrente:"), a.kalkulasjonsrente,
+        form.addEntry(QStringLiteral("Nedskrivingstid:"), a.depreciationYears, {.page = investment});
+    QLineEdit* interest = form.addEntry(QStringLiteral("Kalkulasjonsrente:"), a.calculationRate,
                                         {.picture = QStringLiteral("@n6.2B"), .page = investment});
-    form.addEntry(QStringLiteral("Konsekvens årlig husleie kapitaldel:"), a.konsekvensKapital,
+    form.addEntry(QStringLiteral("Konsekvens årlig husleie kapitaldel:"), a.capitalConsequence,
                   {.picture = ui::pictures::amount, .page = investment});
 
     QWidget* fdvCosts =
         groupPage(form, QStringLiteral("FDV-kostnader"), page, QStringLiteral("fdvKostnader"));
-    QLineEdit* area = form.addEntry(QStringLiteral("Arealkonsekvens i m2:"), a.arealkonsekvens,
+    QLineEdit* area = form.addEntry(QStringLiteral("Arealkonsekvens i m2:"), a.areaConsequence,
                                     {.picture = ui::pictures::area, .page = fdvCosts});
-    QLineEdit* perM2 = form.addEntry(QStringLiteral("Eiers FDV kostnader per m2:"), a.eiersFdvM2,
+    QLineEdit* perM2 = form.addEntry(QStringLiteral("Eiers FDV kostnader per m2:"), a.ownersFdvPerM2,
                                      {.picture = ui::pictures::perSquareMetre, .page = fdvCosts});
-    form.addEntry(QStringLiteral("Konsekvens årlige FDV-kostnader:"), a.konsekvensFdv,
+    form.addEntry(QStringLiteral("Konsekvens årlige FDV-kostnader:"), a.fdvConsequence,
                   {.picture = ui::pictures::amount, .page = fdvCosts});
-    form.addEntry(QStringLiteral("Konsekvens årlig husleie:"), a.konsekvensHusleie,
+    form.addEntry(QStringLiteral("Konsekvens årlig husleie:"), a.rentConsequence,
                   {.picture = ui::pictures::amount, .page = page});
 
     QLineEdit* type = form.addEntry(QStringLiteral("Indeks type:"), f.indeksType, {.page = page});

@@ -543,8 +543,8 @@ void buildMeasureExecutionTab(ui::FormWindow& form, QWidget* page)
                                   project.value(PRO::KONTRAKT), project.value(PRO::FORVENTET)};
         for (size_t i = 0; i < 4; ++i)
             figures[i]->setText(amount.format(shown[i]).trimmed());
-        results[0]->setText(amount.format(sums.disponert.toText().toLongLong()).trimmed());
-        results[1]->setText(amount.format(sums.avvik.toText().toLongLong()).trimmed());
+        results[0]->setText(amount.format(sums.committed.toText().toLongLong()).trimmed());
+        results[1]->setText(amount.format(sums.deviation.toText().toLongLong()).trimmed());
         results[2]->setText(amount.format(project.value(PRO::FAKTURA)).trimmed());
         const std::optional<Record> a = measureAssignment(*self);
         const qint32 done = a ? qint32(a->number(OPP::FERDIG_DATO)) : 0;

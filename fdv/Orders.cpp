@@ -232,9 +232,9 @@ ui::BrowseWindow* newOrdersWindow(std::shared_ptr<ui::Context> context)
     auto filters = std::make_shared<Filters>();
     const auto read = [filters] {
         return orderListRead(OrderTab(filters->list ? filters->list->currentTab() : 0),
-                             {.bygningNr = glo().Bygning_nr.text(),
-                              .paaleggtype = filters->paaleggtype,
-                              .kunIkkeUtbedret = filters->kunIkkeUtbedret,
+                             {.buildingNumber = glo().Bygning_nr.text(),
+                              .orderType = filters->paaleggtype,
+                              .onlyNotRemedied = filters->kunIkkeUtbedret,
                               .ident = glo().Ident.text()});
     };
     ui::BrowseSpec desc =

@@ -63,16 +63,16 @@ struct RegisterState {
 RegisterFilters sharedFilters(const RegisterState& s, const QString& aar, const QString& konto)
 {
     RegisterFilters f;
-    f.aar = aar;
-    f.bygningNr = glo().Bygning_nr.text();
-    f.fraLeietaker = glo().Fra_leietaker.text();
+    f.year = aar;
+    f.buildingNumber = glo().Bygning_nr.text();
+    f.fromTenant = glo().Fra_leietaker.text();
     f.ident = glo().Ident.text();
     f.filter = glo().Filter.text();
-    f.eierforhold = glo().Eierforhold.text();
-    f.konto = konto;
-    f.ansvar = glo().Ansvar.text();
-    f.prioritet = glo().Prioritet;
-    f.ikkeUtfort = s.ikkeUtfort;
+    f.ownership = glo().Eierforhold.text();
+    f.account = konto;
+    f.responsibility = glo().Ansvar.text();
+    f.priority = glo().Prioritet;
+    f.notDone = s.ikkeUtfort;
     return f;
 }
 

@@ -50,8 +50,9 @@ public:
                                       ui::EntryValidator::Range{double(std::numeric_limits<qint32>::min()),
                                                                 double(std::numeric_limits<qint32>::max())});
         costs_->setObjectName(QStringLiteral("Kostnader_til_fordeling"));
-        const ui::Binding<QVariant> aKonto{[&in] { return QVariant(qint64(in.aKonto)); },
-                                           [&in](const QVariant& v) { in.aKonto = qint16(v.toLongLong()); }};
+        const ui::Binding<QVariant> aKonto{
+            [&in] { return QVariant(qint64(in.onAccount)); },
+            [&in](const QVariant& v) { in.onAccount = qint16(v.toLongLong()); }};
         aKonto_ = new ui::PictureEntry(QStringLiteral("@n-6"), aKonto, group,
                                        ui::EntryValidator::Range{double(std::numeric_limits<qint16>::min()),
                                                                  double(std::numeric_limits<qint16>::max())});

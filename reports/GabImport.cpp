@@ -346,10 +346,10 @@ void GabImportWindow::applyOptions()
         b->setChecked(value);
         b->setEnabled(enabled);
     };
-    set(summerDel_, s.values.summerDel, s.summerDelEnabled && !running_);
-    set(boliger_, s.values.boliger, s.boligerEnabled && !running_);
-    set(bruksareal_, s.values.bruksareal, s.bruksarealEnabled && !running_);
-    set(etasjer_, s.values.etasjer, s.etasjerEnabled && !running_);
+    set(summerDel_, s.values.sumParts, s.sumPartsEnabled && !running_);
+    set(boliger_, s.values.dwellings, s.dwellingsEnabled && !running_);
+    set(bruksareal_, s.values.usableAsNet, s.usableAsNetEnabled && !running_);
+    set(etasjer_, s.values.floors, s.floorsEnabled && !running_);
     overskriv_->setEnabled(!running_);
     bygninger_->setEnabled(!running_);
 }
@@ -375,10 +375,10 @@ void GabImportWindow::refreshBuildings()
 
 void GabImportWindow::showLines(const GabLines& l)
 {
-    lines_[0]->setText(l.melding);
-    lines_[1]->setText(l.melding2);
-    lines_[2]->setText(l.melding3);
-    lines_[3]->setText(l.melding4);
+    lines_[0]->setText(l.line1);
+    lines_[1]->setText(l.line2);
+    lines_[2]->setText(l.line3);
+    lines_[3]->setText(l.line4);
 }
 
 QCoro::Task<bool> GabImportWindow::load(GabSourceChoice source)

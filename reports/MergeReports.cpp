@@ -175,8 +175,8 @@ QCoro::Task<> Rapport09(std::shared_ptr<ui::Context> context)
     s.date = glo().Rapportdato;
     s.status = glo().Avtale_status.text();
     s.year = glo().Aar.text();
-    s.avtaleNr = glo().Avtale_nr;
-    s.indeks = glo().Indeks;
+    s.leaseNumber = glo().Avtale_nr;
+    s.index = glo().Indeks;
     s.heading1 = data::DataLayer::currentDataset().text(DAT::DATASETT_HEADING1);
     s.heading2 = data::DataLayer::currentDataset().text(DAT::DATASETT_HEADING2);
     finishReportWorkbook(

@@ -93,8 +93,8 @@ QCoro::Task<> Rapport07(std::shared_ptr<ui::Context> context)
     QuarterlySelection s;
     static_cast<LeaseReportSelection&>(s) = chosenLeaseReportSelection();
     s.wholeYear = choice->wholeYear;
-    s.indeks = glo().Indeks;
-    s.indeksDato = glo().Indeks_dato;
+    s.index = glo().Indeks;
+    s.indexDate = glo().Indeks_dato;
     s.heading1 = data::DataLayer::currentDataset().text(DAT::DATASETT_HEADING1);
     s.heading2 = data::DataLayer::currentDataset().text(DAT::DATASETT_HEADING2);
     finishReportWorkbook(

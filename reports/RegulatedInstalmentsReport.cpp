@@ -22,8 +22,8 @@ QCoro::Task<> Rapport05(std::shared_ptr<ui::Context> context)
 
     RegulatedInstalmentsSelection s;
     static_cast<LeaseReportSelection&>(s) = chosenLeaseReportSelection();
-    s.indeks = glo().Indeks;
-    s.indeksDato = glo().Indeks_dato;
+    s.index = glo().Indeks;
+    s.indexDate = glo().Indeks_dato;
     s.heading1 = data::DataLayer::currentDataset().text(DAT::DATASETT_HEADING1);
     s.heading2 = data::DataLayer::currentDataset().text(DAT::DATASETT_HEADING2);
     finishReportWorkbook(

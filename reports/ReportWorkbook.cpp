@@ -19,8 +19,8 @@ LeaseReportSelection chosenLeaseReportSelection()
     s.date = g.Rapportdato;
     s.status = g.Avtale_status.text();
     s.year = g.Aar.text();
-    s.avtaleAar = g.Avtale_aar.text();
-    s.avtaleNr = g.Avtale_nr;
+    s.leaseYear = g.Avtale_aar.text();
+    s.leaseNumber = g.Avtale_nr;
     s.fromTenant = g.Fra_leietaker.text();
     s.toTenant = g.Til_leietaker.text();
     return s;

@@ -53,7 +53,7 @@ QCoro::Task<> Rapport03(std::shared_ptr<ui::Context> context)
     selection.ownership = glo().Eierforhold.text();
     selection.leaseStatus = glo().Avtale_status.text();
     selection.leaseYear = glo().Aar.text();
-    selection.leaseNr = glo().Avtale_nr;
+    selection.leaseNumber = glo().Avtale_nr;
     selection.currentYear = QDate::currentDate().year();
     auto feed = std::make_shared<TenantBuildingsFeed>(context->data(), selection);
     if (feed->refused())

@@ -30,13 +30,13 @@ RowColour conditionColour(int prioritet)
 
 int conditionStateIcon(const StateDates& d)
 {
-    if (d.utfort != 0)
+    if (d.done != 0)
         return 3;
-    if (d.bestilt != 0)
+    if (d.ordered != 0)
         return 5;
-    if (d.vurdert != 0)
+    if (d.assessed != 0)
         return 2;
-    if (d.avsluttet != 0)
+    if (d.closed != 0)
         return 1;
     return 4;
 }
@@ -245,42 +245,41 @@ void assessmentSet(data::Record& record, data::FieldRef field, const Decimal& va
 Assessment refreshAssessment(data::Record& record, const AssessmentFields& f, const InvestmentDefaults& d)
 {
     Assessment out;
-    const qint64 hours = record.number(f.timer), rate = record.number(f.timepris);
+    const qint64 hours = record.number(f.hours), rate = record.number(f.hourlyRate);
     out.hourCosts = hourCosts(hours, rate);
-    assessmentSet(record, f.overslag,
-                  estimate(hours, rate, record.number(f.ekstKostnader), record.number(f.overslag)),
+    assessmentSet(record, f.estimate,
+                  estimate(hours, rate, record.number(f.externalCosts), record.number(f.estimate)),
                   out.refused);
 
-    out.investment = record.text(f.ansvar) == kInvestering;
+    out.investment = record.text(f.responsibility) == kInvestering;
     if (!out.investment) {
-        assessmentSet(record, f.konsekvensKapital, 0, out.refused);
-        assessmentSet(record, f.kalkulasjonsrente, 0.0, out.refused);
-        assessmentSet(record, f.nedskrivingstid, 0, out.refused);
+        assessmentSet(record, f.capitalConsequence, 0, out.refused);
+        assessmentSet(record, f.calculationRate, 0.0, out.refused);
+        assessmentSet(record, f.depreciationYears, 0, out.refused);
     } else {
-        if (record.number(f.nedskrivingstid) == 0)
-            assessmentSet(record, f.nedskrivingstid, d.nedskrivingstid, out.refused);
-        if (record.real(f.kalkulasjonsrente) == 0.0)
-            assessmentSet(record, f.kalkulasjonsrente, d.kalkulasjonsrente, out.refused);
-        if (const auto capital =
-                capitalConsequence(record.number(f.overslag), record.real(f.kalkulasjonsrente),
-                                   int(record.number(f.nedskrivingstid))))
-            assessmentSet(record, f.konsekvensKapital, *capital, out.refused);
+        if (record.number(f.depreciationYears) == 0)
+            assessmentSet(record, f.depreciationYears, d.depreciationYears, out.refused);
+        if (record.real(f.calculationRate) == 0.0)
+            assessmentSet(record, f.calculationRate, d.calculationRate, out.refused);
+        if (const auto capital = capitalConsequence(record.number(f.estimate), record.real(f.calculationRate),
+                                                    int(record.number(f.depreciationYears))))
+            assessmentSet(record, f.capitalConsequence, *capital, out.refused);
     }
 
-    assessmentSet(record, f.konsekvensFdv,
-                  fdvConsequence(record.decimal(f.eiersFdvM2), record.decimal(f.arealkonsekvens)),
+    assessmentSet(record, f.fdvConsequence,
+                  fdvConsequence(record.decimal(f.ownersFdvPerM2), record.decimal(f.areaConsequence)),
                   out.refused);
-    assessmentSet(record, f.konsekvensHusleie,
-                  Decimal::fromUnits(record.number(f.konsekvensKapital)) + record.decimal(f.konsekvensFdv),
+    assessmentSet(record, f.rentConsequence,
+                  Decimal::fromUnits(record.number(f.capitalConsequence)) + record.decimal(f.fdvConsequence),
                   out.refused);
 
     out.ns3424 =
-        ns3424Risk(gradeValue(record.text(f.gradTilstand)), gradeValue(record.text(f.gradKonsekvens)));
-    assessmentSet(record, f.risiko, out.ns3424.value, out.refused);
-    out.hms = hmsRisk(gradeValue(record.text(f.gradSannsynlighetHms)),
-                      gradeValue(record.text(f.gradKonsekvensHms)));
-    assessmentSet(record, f.risikoHms, out.hms.value, out.refused);
-    assessmentSet(record, f.prioritet, priorityOf(out.ns3424.level, out.hms.level), out.refused);
+        ns3424Risk(gradeValue(record.text(f.conditionGrade)), gradeValue(record.text(f.consequenceGrade)));
+    assessmentSet(record, f.risk, out.ns3424.value, out.refused);
+    out.hms = hmsRisk(gradeValue(record.text(f.hmsProbabilityGrade)),
+                      gradeValue(record.text(f.hmsConsequenceGrade)));
+    assessmentSet(record, f.hmsRisk, out.hms.value, out.refused);
+    assessmentSet(record, f.priority, priorityOf(out.ns3424.level, out.hms.level), out.refused);
     return out;
 }
 
@@ -309,9 +308,9 @@ QStringList recalculate(data::Record& record, const AssessmentFields& f, const D
                         const Decimal& newIndex)
 {
     QStringList refused;
-    assessmentSet(record, f.ekstKostnader, recalculated(record.number(f.ekstKostnader), oldIndex, newIndex),
+    assessmentSet(record, f.externalCosts, recalculated(record.number(f.externalCosts), oldIndex, newIndex),
                   refused);
-    assessmentSet(record, f.overslag, recalculated(record.number(f.overslag), oldIndex, newIndex), refused);
+    assessmentSet(record, f.estimate, recalculated(record.number(f.estimate), oldIndex, newIndex), refused);
     return refused;
 }
 
@@ -336,7 +335,7 @@ bool allOrBlank(const QString& choice)
 
 RegisterOrder conditionOrder(int tab, const RegisterFilters& f)
 {
-    const bool noYear = blank(f.aar);
+    const bool noYear = blank(f.year);
     const auto order = [](int rule, data::KeyRef key, QVariantList range, bool year, bool building) {
         return RegisterOrder{rule, key, std::move(range), year, building};
     };
@@ -346,17 +345,17 @@ RegisterOrder conditionOrder(int tab, const RegisterFilters& f)
             return order(1, TIS::TILSTAND_KEY1, {}, false, true);
         break;
     case 1:
-        if (!blank(f.bygningNr))
-            return order(2, TIS::TILSTAND_KEY3, {f.bygningNr}, true, false);
+        if (!blank(f.buildingNumber))
+            return order(2, TIS::TILSTAND_KEY3, {f.buildingNumber}, true, false);
         return order(3, TIS::TILSTAND_KEY3, {}, true, true);
     case 2:
-        if (!blank(f.fraLeietaker))
-            return order(4, TIS::TILSTAND_KEY9, {f.fraLeietaker}, true, false);
+        if (!blank(f.fromTenant))
+            return order(4, TIS::TILSTAND_KEY9, {f.fromTenant}, true, false);
         return order(5, TIS::TILSTAND_KEY9, {}, true, false);
     case 3:
         if (noYear)
             return order(6, TIS::TILSTAND_KEY6, {}, false, true);
-        return order(7, TIS::TILSTAND_KEY6, {f.aar}, false, true);
+        return order(7, TIS::TILSTAND_KEY6, {f.year}, false, true);
     case 4:
         if (noYear)
             return order(8, TIS::TILSTAND_KEY7, {}, false, true);
@@ -366,7 +365,7 @@ RegisterOrder conditionOrder(int tab, const RegisterFilters& f)
     default:
         break;
     }
-    return order(11, TIS::TILSTAND_KEY1, {f.aar}, false, true);
+    return order(11, TIS::TILSTAND_KEY1, {f.year}, false, true);
 }
 
 bool accountStepMatch(const QString& filter, const QString& account)
@@ -409,10 +408,10 @@ RegisterRead registerRead(data::DataLayer& layer, const RegisterOrder& order, co
                           data::FieldRef aar, data::FieldRef bygningNr)
 {
     RegisterRead read;
-    if (order.yearFilter && !blank(f.aar))
-        read.where.push_back({aar, data::Condition::Equal, f.aar});
-    if (order.buildingFilter && !blank(f.bygningNr))
-        read.where.push_back({bygningNr, data::Condition::Equal, f.bygningNr});
+    if (order.yearFilter && !blank(f.year))
+        read.where.push_back({aar, data::Condition::Equal, f.year});
+    if (order.buildingFilter && !blank(f.buildingNumber))
+        read.where.push_back({bygningNr, data::Condition::Equal, f.buildingNumber});
     if (!blank(f.filter)) {
         read.contains = f.filter;
         QVariantList buildings;
@@ -426,10 +425,10 @@ RegisterRead registerRead(data::DataLayer& layer, const RegisterOrder& order, co
 RegisterRead conditionRead(data::DataLayer& layer, const RegisterOrder& order, const RegisterFilters& f)
 {
     RegisterRead read = registerRead(layer, order, f, TIS::AAR, TIS::BYGNING_NR);
-    if (!allOrBlank(f.eierforhold)) {
+    if (!allOrBlank(f.ownership)) {
         data::RowSet owned;
         owned.key = BYG::BYGNING_KEY3;
-        owned.range = {f.eierforhold};
+        owned.range = {f.ownership};
         QVariantList buildings;
         // Buildings that cannot be read (told) pass none: the list shows no row it should not.
         const auto rows = layer.file(Tables::Bygning).rows(owned, {BYG::BYGNING_NR});
@@ -437,15 +436,15 @@ RegisterRead conditionRead(data::DataLayer& layer, const RegisterOrder& order, c
             buildings << r.value(0);
         read.where.push_back({TIS::BYGNING_NR, data::Condition::In, buildings});
     }
-    if (f.ikkeUtfort)
+    if (f.notDone)
         read.where.push_back({TIS::UTFORT_DATO, data::Condition::Equal, 0});
-    if (f.prioritet != 0)
-        read.where.push_back({TIS::PRIORITET, data::Condition::Equal, f.prioritet});
-    if (!blank(f.konto))
+    if (f.priority != 0)
+        read.where.push_back({TIS::PRIORITET, data::Condition::Equal, f.priority});
+    if (!blank(f.account))
         read.where.push_back(
-            {TIS::KONTO_NS3454, data::Condition::HoldsAtStep, data::Record::clipText(f.konto)});
-    if (!blank(f.ansvar))
-        read.where.push_back({TIS::FORSLAG_ANSVAR, data::Condition::Equal, f.ansvar});
+            {TIS::KONTO_NS3454, data::Condition::HoldsAtStep, data::Record::clipText(f.account)});
+    if (!blank(f.responsibility))
+        read.where.push_back({TIS::FORSLAG_ANSVAR, data::Condition::Equal, f.responsibility});
     return read;
 }
 
@@ -475,26 +474,26 @@ RowColour registerColour(int prioritet, bool visFarger)
 
 int conditionRegisterStateIcon(const StateDates& d)
 {
-    if (d.avsluttet != 0 && d.utfort == 0)
+    if (d.closed != 0 && d.done == 0)
         return 8;
-    if (d.utfort != 0)
+    if (d.done != 0)
         return 5;
-    if (d.bestilt != 0)
+    if (d.ordered != 0)
         return 7;
-    if (d.vurdert != 0)
+    if (d.assessed != 0)
         return 4;
     return 6;
 }
 
 int conditionDeadlineIcon(const ConditionDeadline& d, qint32 today, int varselfrist)
 {
-    if (d.orderUtbedret != 0)
+    if (d.orderRemedied != 0)
         return 2;
-    if (orderWarning(d.orderFrist, today, varselfrist))
+    if (orderWarning(d.orderDeadline, today, varselfrist))
         return 3;
-    if (d.vurdert == 0 && orderWarning(d.vurderesFrist, today, varselfrist))
+    if (d.assessed == 0 && orderWarning(d.assessmentDeadline, today, varselfrist))
         return 3;
-    const QString eier = data::Record::clipText(d.eierforhold);
+    const QString eier = data::Record::clipText(d.ownership);
     if (eier == u"Avhendet" || eier == u"Revet")
         return 1;
     return 0;
@@ -528,18 +527,18 @@ void RowPriming::tell(QStringList* refused) const
 bool primeNewCondition(data::Record& tilstand, const RegisterFilters& f, const RegisterOrder& order,
                        QStringList* refused)
 {
-    static const RangeField kRange[] = {{2, TIS::BYGNING_NR, &RegisterFilters::bygningNr},
-                                        {4, TIS::LEIETAKER_NR, &RegisterFilters::fraLeietaker},
-                                        {7, TIS::AAR, &RegisterFilters::aar},
-                                        {11, TIS::AAR, &RegisterFilters::aar},
+    static const RangeField kRange[] = {{2, TIS::BYGNING_NR, &RegisterFilters::buildingNumber},
+                                        {4, TIS::LEIETAKER_NR, &RegisterFilters::fromTenant},
+                                        {7, TIS::AAR, &RegisterFilters::year},
+                                        {11, TIS::AAR, &RegisterFilters::year},
                                         {10, TIS::VURDERES_AV_IDENT, &RegisterFilters::ident}};
-    if (blank(f.aar))
+    if (blank(f.year))
         return false;
     RowPriming row(tilstand);
-    row.set(TIS::AAR, f.aar);
-    row.set(TIS::BYGNING_NR, f.bygningNr);
-    row.set(TIS::PRIORITET, f.prioritet);
-    row.set(TIS::KONTO_NS3454, f.konto);
+    row.set(TIS::AAR, f.year);
+    row.set(TIS::BYGNING_NR, f.buildingNumber);
+    row.set(TIS::PRIORITET, f.priority);
+    row.set(TIS::KONTO_NS3454, f.account);
     // The range of the order, as a new row of it takes it.
     row.setRange(order, f, kRange);
     row.tell(refused);

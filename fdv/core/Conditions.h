@@ -23,7 +23,7 @@ namespace eira::fdv {
 // How far a condition or a measure has come: the dates it was done, ordered,
 // assessed and closed (0 = not yet).
 struct StateDates {
-    qint32 utfort = 0, bestilt = 0, vurdert = 0, avsluttet = 0;
+    qint32 done = 0, ordered = 0, assessed = 0, closed = 0;
 };
 
 // A condition (`Tilstand`) by its priority (TIS:PRIORITET): 1 light red,
@@ -48,11 +48,11 @@ namespace eira::fdv {
 // The fields of one table (`Tilstand` or `Tiltak`) that the shared computations read and write: a
 // measure holds the same fields as the condition it answers.
 struct AssessmentFields {
-    data::FieldRef timer, timepris, ekstKostnader, overslag, ansvar;
-    data::FieldRef nedskrivingstid, kalkulasjonsrente, konsekvensKapital;
-    data::FieldRef arealkonsekvens, eiersFdvM2, konsekvensFdv, konsekvensHusleie;
-    data::FieldRef gradTilstand, gradKonsekvens, risiko;
-    data::FieldRef gradSannsynlighetHms, gradKonsekvensHms, risikoHms, prioritet;
+    data::FieldRef hours, hourlyRate, externalCosts, estimate, responsibility;
+    data::FieldRef depreciationYears, calculationRate, capitalConsequence;
+    data::FieldRef areaConsequence, ownersFdvPerM2, fdvConsequence, rentConsequence;
+    data::FieldRef conditionGrade, consequenceGrade, risk;
+    data::FieldRef hmsProbabilityGrade, hmsConsequenceGrade, hmsRisk, priority;
 };
 const AssessmentFields& conditionFields();
 const AssessmentFields& measureFields();
@@ -103,8 +103,8 @@ bool orderWarning(qint32 frist, qint32 today, int varselfrist);
 
 // The dataset's defaults of an investment.
 struct InvestmentDefaults {
-    int nedskrivingstid = 0;      // DAT:NEDSKRIVINGSTID, years
-    double kalkulasjonsrente = 0; // DAT:KALKULASJONSRENTE, percent
+    int depreciationYears = 0;  // DAT:NEDSKRIVINGSTID, years
+    double calculationRate = 0; // DAT:KALKULASJONSRENTE, percent
 };
 InvestmentDefaults investmentDefaults();
 
@@ -142,17 +142,17 @@ namespace eira::fdv {
 
 // The filters a register reads, as the shared values and the window hold them.
 struct RegisterFilters {
-    QString aar = {};          // the year: `Glo:Aar` of the conditions, `Glo:Aar2` of the measures
-    QString bygningNr = {};    // `Glo:Bygning_nr`
-    QString fraLeietaker = {}; // `Glo:Fra_leietaker`
-    QString ident = {};        // `Glo:Ident`
-    QString filter = {};       // `Glo:Filter`
-    QString eierforhold = {};  // `Glo:Eierforhold` (conditions only): blank or "Alle" for every building
-    QString konto =
+    QString year = {};           // the year: `Glo:Aar` of the conditions, `Glo:Aar2` of the measures
+    QString buildingNumber = {}; // `Glo:Bygning_nr`
+    QString fromTenant = {};     // `Glo:Fra_leietaker`
+    QString ident = {};          // `Glo:Ident`
+    QString filter = {};         // `Glo:Filter`
+    QString ownership = {};      // `Glo:Eierforhold` (conditions only): blank or "Alle" for every building
+    QString account =
         {}; // the NS 3454 account `Glo:Konto` of the conditions; `Glo:Budsjettkonto` of the measures
-    QString ansvar = {}; // `Glo:Ansvar`
-    int prioritet = 0;   // 0 for every priority
-    bool ikkeUtfort = false;
+    QString responsibility = {}; // `Glo:Ansvar`
+    int priority = 0;            // 0 for every priority
+    bool notDone = false;        // only those not carried out
 };
 
 // The order a register reads in: the rule that chose it (counted from 1), its key, the range and the filters
@@ -244,9 +244,9 @@ int conditionRegisterStateIcon(const StateDates& d);
 // What the deadline icon of a condition reads: its public order's dates, its assessment deadline, its
 // building's ownership.
 struct ConditionDeadline {
-    qint32 orderFrist = 0, orderUtbedret = 0; // of the linked public order; 0 without one
-    qint32 vurderesFrist = 0, vurdert = 0;
-    QString eierforhold;
+    qint32 orderDeadline = 0, orderRemedied = 0; // of the linked public order; 0 without one
+    qint32 assessmentDeadline = 0, assessed = 0;
+    QString ownership;
 };
 // 2 the order remedied; 3 the order's deadline, or the assessment's while not assessed, within the warning
 // period; 1 a building disposed of or torn down; else 0.

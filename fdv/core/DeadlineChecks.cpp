@@ -66,7 +66,7 @@ std::optional<data::Record> overdueAgreement(data::DataLayer& layer, const Deadl
             return std::nullopt; // told
         const std::vector<data::Record>& rows = *read_;
         for (const data::Record& r : rows)
-            if (noticeHasCome(q.today, q.varselfrist, r.number(SER::TIL_DATO),
+            if (noticeHasCome(q.today, q.warningDays, r.number(SER::TIL_DATO),
                               r.number(SER::OPPSIGELSEFRIST)))
                 return r;
         if (qsizetype(rows.size()) < read.limit)
@@ -87,7 +87,7 @@ std::optional<data::Record> overdueLease(data::DataLayer& layer, const DeadlineQ
     const qint64 end = r->number(L_A::SLUTTDATO);
     const QString status = r->text(L_A::AVTALE_STATUS).trimmed();
     if (end == 0 || r->number(L_A::OPPSAGT_DATO) != 0 ||
-        !noticeHasCome(q.today, q.varselfrist, end, r->number(L_A::OPPSIGELSEFRIST)) ||
+        !noticeHasCome(q.today, q.warningDays, end, r->number(L_A::OPPSIGELSEFRIST)) ||
         status == QLatin1String("Avsluttet") || status == QLatin1String("Tilbud"))
         return std::nullopt;
     return r;
@@ -131,7 +131,7 @@ std::array<std::optional<data::Record>, 6> findOverdue(data::DataLayer& layer, c
 {
     DeadlineQuietBox quiet;
     const platform::ScopedMessageBox silenced(quiet);
-    const qint32 at = q.today + q.varselfrist;
+    const qint32 at = q.today + q.warningDays;
     std::array<std::optional<data::Record>, 6> found;
     for (DeadlineKind kind : kDeadlineKinds) {
         if (!q.examine[deadlineIndex(kind)])

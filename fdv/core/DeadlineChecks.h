@@ -25,7 +25,7 @@ inline constexpr std::array<DeadlineKind, 6> kDeadlineKinds = {
 // user, and which kinds to look at (those the user may handle and whose list can open).
 struct DeadlineQuestion {
     qint32 today = 0;
-    int varselfrist = 0;
+    int warningDays = 0;
     QString ident;
     std::array<bool, 6> examine = {};
 };

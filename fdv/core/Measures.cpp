@@ -10,11 +10,11 @@ namespace eira::fdv {
 
 int measureStateIcon(const StateDates& d)
 {
-    if (d.utfort != 0)
+    if (d.done != 0)
         return 2;
-    if (d.bestilt != 0)
+    if (d.ordered != 0)
         return 4;
-    if (d.vurdert != 0)
+    if (d.assessed != 0)
         return 1;
     return 3;
 }
@@ -182,34 +182,34 @@ std::vector<CarryQuestion> carryBackQuestions(const data::Record& tit, const Car
     const CarryOpening now = carryOpening(tit);
     const bool condition = c.hasCondition && c.conditionRights >= 2;
     if (condition) {
-        carryThree(out, Target::Condition, Date::Tilbud, opened.tilbud, now.tilbud, c.deleting,
+        carryThree(out, Target::Condition, Date::Tilbud, opened.offered, now.offered, c.deleting,
                    QStringLiteral("Tilbudt?"), QStringLiteral("Skal tilstanden også merkes som tilbudt?"),
                    QStringLiteral("Skal tilstanden også merkes som IKKE tilbudt?"),
                    QStringLiteral("Skal tilstanden merkes som IKKE tilbudt?"));
-        carryThree(out, Target::Condition, Date::Bestilt, opened.bestilt, now.bestilt, c.deleting,
+        carryThree(out, Target::Condition, Date::Bestilt, opened.ordered, now.ordered, c.deleting,
                    QStringLiteral("Bestilt?"), QStringLiteral("Skal tilstanden også merkes som bestilt?"),
                    QStringLiteral("Skal tilstanden også merkes som IKKE bestilt?"),
                    QStringLiteral("Skal tilstanden merkes som IKKE bestilt?"));
-        carryThree(out, Target::Condition, Date::Utfort, opened.utfort, now.utfort, c.deleting,
+        carryThree(out, Target::Condition, Date::Utfort, opened.done, now.done, c.deleting,
                    QStringLiteral("Utført?"), QStringLiteral("Skal tilstanden også merkes som utført?"),
                    QStringLiteral("Skal tilstanden også merkes som IKKE utført?"),
                    QStringLiteral("Skal tilstanden merkes som IKKE utført?"));
     }
     if (c.hasLog && c.logRights >= 2)
-        carryThree(out, Target::Log, Date::LogBehandlet, opened.utfort, now.utfort, c.deleting,
+        carryThree(out, Target::Log, Date::LogBehandlet, opened.done, now.done, c.deleting,
                    QStringLiteral("behandlet?"), QStringLiteral("Skal log også merkes som behandlet?"),
                    QStringLiteral("Skal log også merkes som IKKE behandlet?"),
                    QStringLiteral("Skal log merkes som IKKE behandlet?"));
     if (c.hasOrder && c.orderRights >= 2 && !c.deleting) {
-        if (now.utfort && !opened.utfort && c.orderDeadline != 0 && c.orderRemedied == 0)
+        if (now.done && !opened.done && c.orderDeadline != 0 && c.orderRemedied == 0)
             out.push_back({Target::Order, Date::Utbedret, false, QStringLiteral("Pålegg!"),
                            QStringLiteral("Skal pålegget også merkes som utbedret?")});
-        else if (!now.utfort && opened.utfort && c.orderRemedied != 0)
+        else if (!now.done && opened.done && c.orderRemedied != 0)
             out.push_back({Target::Order, Date::Utbedret, true, QStringLiteral("Pålegg!"),
                            QStringLiteral("Skal pålegget også merkes som IKKE utbedret?")});
     }
     if (condition)
-        carryThree(out, Target::Condition, Date::Vurdert, opened.vurdert, now.vurdert, c.deleting,
+        carryThree(out, Target::Condition, Date::Vurdert, opened.assessed, now.assessed, c.deleting,
                    QStringLiteral("Vurdert?"), QStringLiteral("Skal tilstanden også merkes som vurdert?"),
                    QStringLiteral("Skal tilstanden også merkes som IKKE vurdert?"),
                    QStringLiteral("Skal tilstanden merkes som IKKE vurdert?"));
@@ -293,59 +293,59 @@ RegisterOrder measureOrder(int tab, const RegisterFilters& f)
     };
     switch (tab) {
     case 0:
-        if (blankText(f.aar))
+        if (blankText(f.year))
             return order(1, TIT::TILTAK_KEY1, {}, false, false);
         break;
     case 2:
-        if (!blankText(f.bygningNr))
-            return order(2, TIT::TILTAK_KEY3, {f.bygningNr}, true, true);
+        if (!blankText(f.buildingNumber))
+            return order(2, TIT::TILTAK_KEY3, {f.buildingNumber}, true, true);
         return order(3, TIT::TILTAK_KEY3, {}, true, true);
     case 3:
-        if (!blankText(f.fraLeietaker))
-            return order(4, TIT::TILTAK_KEY10, {f.fraLeietaker}, true, false);
+        if (!blankText(f.fromTenant))
+            return order(4, TIT::TILTAK_KEY10, {f.fromTenant}, true, false);
         return order(5, TIT::TILTAK_KEY10, {}, true, false);
     case 4:
         return order(6, TIT::TILTAK_KEY8, {f.ident}, true, true);
     default:
         break;
     }
-    return order(7, TIT::TILTAK_KEY1, {f.aar}, false, true);
+    return order(7, TIT::TILTAK_KEY1, {f.year}, false, true);
 }
 
 RegisterRead measureRead(data::DataLayer& layer, const RegisterOrder& order, const RegisterFilters& f)
 {
     RegisterRead read = registerRead(layer, order, f, TIT::AAR, TIT::BYGNING_NR);
-    if (f.ikkeUtfort)
+    if (f.notDone)
         read.where.push_back({TIT::UTFORT_DATO, data::Condition::Equal, 0});
-    if (f.prioritet != 0)
-        read.where.push_back({TIT::PRIORITET, data::Condition::Equal, f.prioritet});
-    if (!blankText(f.konto))
-        read.where.push_back({TIT::KONTO, data::Condition::Equal, f.konto});
-    if (!blankText(f.ansvar))
-        read.where.push_back({TIT::FORSLAG_ANSVAR, data::Condition::Equal, f.ansvar});
+    if (f.priority != 0)
+        read.where.push_back({TIT::PRIORITET, data::Condition::Equal, f.priority});
+    if (!blankText(f.account))
+        read.where.push_back({TIT::KONTO, data::Condition::Equal, f.account});
+    if (!blankText(f.responsibility))
+        read.where.push_back({TIT::FORSLAG_ANSVAR, data::Condition::Equal, f.responsibility});
     return read;
 }
 
 int measureRegisterStateIcon(const StateDates& d)
 {
-    if (d.utfort != 0)
+    if (d.done != 0)
         return 4;
-    if (d.bestilt != 0)
+    if (d.ordered != 0)
         return 6;
-    if (d.vurdert != 0)
+    if (d.assessed != 0)
         return 3;
     return 5;
 }
 
 int measureWarningIcon(const MeasureDeadline& d, qint32 today, int varselfrist)
 {
-    if (d.utfort != 0)
+    if (d.done != 0)
         return 1;
-    if (d.orderUtbedret == 0 && orderWarning(d.orderFrist, today, varselfrist))
+    if (d.orderRemedied == 0 && orderWarning(d.orderDeadline, today, varselfrist))
         return 2;
-    if (d.vurdert == 0 && orderWarning(d.vurderesFrist, today, varselfrist))
+    if (d.assessed == 0 && orderWarning(d.assessmentDeadline, today, varselfrist))
         return 2;
-    if (d.kontoBlank)
+    if (d.accountBlank)
         return 2;
     return 0;
 }
@@ -353,20 +353,20 @@ int measureWarningIcon(const MeasureDeadline& d, qint32 today, int varselfrist)
 bool primeNewMeasure(data::Record& tiltak, const RegisterFilters& f, const RegisterOrder& order,
                      const std::optional<std::pair<QString, qint32>>& dropped, QStringList* refused)
 {
-    static const RangeField kRange[] = {{2, TIT::BYGNING_NR, &RegisterFilters::bygningNr},
-                                        {4, TIT::LEIETAKER_NR, &RegisterFilters::fraLeietaker},
+    static const RangeField kRange[] = {{2, TIT::BYGNING_NR, &RegisterFilters::buildingNumber},
+                                        {4, TIT::LEIETAKER_NR, &RegisterFilters::fromTenant},
                                         {6, TIT::TILTAK_VURDERT_AV_IDENT, &RegisterFilters::ident},
-                                        {7, TIT::AAR, &RegisterFilters::aar}};
-    if (blankText(f.aar))
+                                        {7, TIT::AAR, &RegisterFilters::year}};
+    if (blankText(f.year))
         return false;
     RowPriming row(tiltak);
-    row.set(TIT::AAR, f.aar);
+    row.set(TIT::AAR, f.year);
     row.setRange(order, f, kRange);
     if (dropped) {
         row.set(TIT::AAR_TILSTAND, dropped->first);
         row.set(TIT::NUMMER_TILSTAND, dropped->second);
     }
-    row.set(TIT::KONTO, f.konto);
+    row.set(TIT::KONTO, f.account);
     row.tell(refused);
     return true;
 }

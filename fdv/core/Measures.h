@@ -46,7 +46,7 @@ bool copyConditionDocuments(data::DataLayer& layer, const QString& conditionYear
 
 // Which dates were set when the measure's form opened.
 struct CarryOpening {
-    bool tilbud = false, bestilt = false, utfort = false, vurdert = false;
+    bool offered = false, ordered = false, done = false, assessed = false;
 };
 CarryOpening carryOpening(const data::Record& tiltak);
 
@@ -83,7 +83,7 @@ QStringList applyCarryBack(const CarryQuestion& q, const data::Record& tiltak, d
 // What is bound by contract and expected (`Loc:Disponert`), truncated toward zero, and what is left of the
 // budget (`Loc:Avvik`).
 struct ProjectFigures {
-    platform::Decimal disponert, avvik;
+    platform::Decimal committed, deviation;
 };
 ProjectFigures projectFigures(const platform::Decimal& budsjett, const platform::Decimal& kontrakt,
                               const platform::Decimal& forventet);
@@ -121,10 +121,10 @@ inline const QStringList kMeasureRegisterIcons = {
 // 4 carried out, 6 ordered, 3 assessed, else 5.
 int measureRegisterStateIcon(const StateDates& d);
 struct MeasureDeadline {
-    qint32 utfort = 0;
-    qint32 orderFrist = 0, orderUtbedret = 0; // of the linked public order; 0 without one
-    qint32 vurderesFrist = 0, vurdert = 0;
-    bool kontoBlank = false;
+    qint32 done = 0;
+    qint32 orderDeadline = 0, orderRemedied = 0; // of the linked public order; 0 without one
+    qint32 assessmentDeadline = 0, assessed = 0;
+    bool accountBlank = false;
 };
 // 1 carried out; 2 the order's deadline within the warning period while not remedied, the assessment's while
 // not assessed, or no budget account; else 0.

@@ -66,7 +66,7 @@ platform::RowLook orderRowLook(const data::Record& paalegg, qint32 today, int va
 
 ListRead orderListRead(OrderTab tab, const OrderFilters& filters)
 {
-    const bool building = !data::Record::clipText(filters.bygningNr).isEmpty();
+    const bool building = !data::Record::clipText(filters.buildingNumber).isEmpty();
     ListRead read;
     bool byBuilding = building;
     switch (tab) {
@@ -76,13 +76,13 @@ ListRead orderListRead(OrderTab tab, const OrderFilters& filters)
     case OrderTab::Building:
         read.key = P_L::PAALEGG_KEY2;
         if (building)
-            read.range = {filters.bygningNr};
+            read.range = {filters.buildingNumber};
         byBuilding = false;
         break;
     case OrderTab::Type:
         read.key = P_L::PAALEGG_KEY7;
-        if (!data::Record::clipText(filters.paaleggtype).isEmpty())
-            read.range = {filters.paaleggtype};
+        if (!data::Record::clipText(filters.orderType).isEmpty())
+            read.range = {filters.orderType};
         break;
     case OrderTab::Deadline:
         read.key = P_L::PAALEGG_KEY5;
@@ -94,8 +94,8 @@ ListRead orderListRead(OrderTab tab, const OrderFilters& filters)
         break;
     }
     if (byBuilding)
-        read.where.push_back({P_L::BYGNING_NR, data::Condition::Equal, filters.bygningNr});
-    if (filters.kunIkkeUtbedret)
+        read.where.push_back({P_L::BYGNING_NR, data::Condition::Equal, filters.buildingNumber});
+    if (filters.onlyNotRemedied)
         read.where.push_back({P_L::UTBEDRET_DATO, data::Condition::Equal, 0});
     return read;
 }

@@ -41,9 +41,9 @@ platform::RowLook orderRowLook(const data::Record& paalegg, qint32 today, int va
 enum class OrderTab { Received, Building, Type, Deadline, Own };
 // The filters of the list besides its free text.
 struct OrderFilters {
-    QString bygningNr = {};   // blank: every building
-    QString paaleggtype = {}; // blank: every type
-    bool kunIkkeUtbedret = false;
+    QString buildingNumber = {}; // blank: every building
+    QString orderType = {};      // blank: every type
+    bool onlyNotRemedied = false;
     QString ident = {}; // the logged-in user, whose own orders "Egne pålegg" shows
 };
 // What a tab reads: "Sortert på bygning" ranged by the building while one is set, "Sortert på

@@ -35,11 +35,11 @@ AgreementDates agreementDates(const data::Record& avtale)
 
 RowColour serviceAgreementNoticeColour(const AgreementDates& d, qint32 today, int varselfrist)
 {
-    if ((d.oppsagtDato != 0 && d.avsluttetDato != 0) || d.tilDato == 0)
+    if ((d.noticeDate != 0 && d.closedDate != 0) || d.endDate == 0)
         return RowColour::Default;
-    if (today > d.tilDato - varselfrist)
+    if (today > d.endDate - varselfrist)
         return RowColour::Red;
-    if (today > d.tilDato - d.oppsigelsefrist * 30 - varselfrist)
+    if (today > d.endDate - d.noticeMonths * 30 - varselfrist)
         return RowColour::Yellow;
     return RowColour::Default;
 }

@@ -26,10 +26,10 @@ platform::RowColour serviceAgreementColour(const data::Record& avtale, qint32 to
 
 // The dates the register of agreements colours a row by.
 struct AgreementDates {
-    qint32 tilDato = 0;
-    qint32 oppsagtDato = 0;
-    qint32 avsluttetDato = 0;
-    int oppsigelsefrist = 0; // months of notice
+    qint32 endDate = 0;    // SER:TIL_DATO
+    qint32 noticeDate = 0; // SER:OPPSAGT_DATO
+    qint32 closedDate = 0; // SER:AVSLUTTET_DATO
+    int noticeMonths = 0;  // SER:OPPSIGELSEFRIST, months of notice
 };
 AgreementDates agreementDates(const data::Record& avtale);
 

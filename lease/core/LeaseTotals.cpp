@@ -294,7 +294,7 @@ TotalsOutcome Fordel_fellesareal(data::DataLayer& layer, const Record& leaseObje
         data::Join{ROM::ROM_KEY1, {L_R::BYGNING_NR, L_R::ROM_NR}},
         {ROM::BRUTTO_AREAL, ROM::NETTO_AREAL, ROM::FELLESROM, ROM::IKKE_NETTO_AREAL, ROM::IKKE_UTLEIBART});
     struct Common {
-        QVariant del, romNr;
+        QVariant part, room; // L_R:DEL, L_R:ROM_NR
         Decimal gross;
     };
     if (!pairs)
@@ -324,7 +324,7 @@ TotalsOutcome Fordel_fellesareal(data::DataLayer& layer, const Record& leaseObje
 
     for (const Common& c : common) {
         std::optional<Record> row =
-            leased.find(L_R::LEIEAVTALE_ROM_KEY, {aar, avtaleNr, bygningNr, c.del, c.romNr});
+            leased.find(L_R::LEIEAVTALE_ROM_KEY, {aar, avtaleNr, bygningNr, c.part, c.room});
         if (!row)
             continue;
         row->set(L_R::LEIETAKERS_ANDEL, share.share.toDouble());

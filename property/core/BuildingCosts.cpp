@@ -12,21 +12,21 @@ namespace {
 bool holdsCosts(const data::Record& b, BuildingCostMode mode, const BuildingCosts& costs)
 {
     if (mode == BuildingCostMode::FK)
-        return b.number(BYG::FELLESKOSTNAD_M2) == costs.felleskostnader;
-    return b.number(BYG::EIERS_FDV_KOSTNAD_M2) == costs.eiersFdvKostnadM2 &&
-           b.real(BYG::EIERS_FDV_KOSTNAD_M2_INDEKS) == costs.eiersFdvKostnadM2Indeks &&
-           b.number(BYG::EIERS_FDV_KOSTNAD__M2_DATO) == costs.eiersFdvKostnadM2Dato;
+        return b.number(BYG::FELLESKOSTNAD_M2) == costs.commonCostPerM2;
+    return b.number(BYG::EIERS_FDV_KOSTNAD_M2) == costs.ownersFdvPerM2 &&
+           b.real(BYG::EIERS_FDV_KOSTNAD_M2_INDEKS) == costs.ownersFdvIndex &&
+           b.number(BYG::EIERS_FDV_KOSTNAD__M2_DATO) == costs.ownersFdvIndexDate;
 }
 
 void setCosts(data::Record& b, BuildingCostMode mode, const BuildingCosts& costs)
 {
     if (mode == BuildingCostMode::FK) {
-        b.set(BYG::FELLESKOSTNAD_M2, costs.felleskostnader);
+        b.set(BYG::FELLESKOSTNAD_M2, costs.commonCostPerM2);
         return;
     }
-    b.set(BYG::EIERS_FDV_KOSTNAD_M2, costs.eiersFdvKostnadM2);
-    b.set(BYG::EIERS_FDV_KOSTNAD_M2_INDEKS, costs.eiersFdvKostnadM2Indeks);
-    b.set(BYG::EIERS_FDV_KOSTNAD__M2_DATO, costs.eiersFdvKostnadM2Dato);
+    b.set(BYG::EIERS_FDV_KOSTNAD_M2, costs.ownersFdvPerM2);
+    b.set(BYG::EIERS_FDV_KOSTNAD_M2_INDEKS, costs.ownersFdvIndex);
+    b.set(BYG::EIERS_FDV_KOSTNAD__M2_DATO, costs.ownersFdvIndexDate);
 }
 
 // Every building in file order, also one whose number is blank, with the fields the run looks at and

@@ -16,10 +16,10 @@ enum class BuildingCostMode { FK, EFDV };
 
 // The values written, from the dataset's settings.
 struct BuildingCosts {
-    qint32 felleskostnader = 0;
-    qint32 eiersFdvKostnadM2 = 0;
-    double eiersFdvKostnadM2Indeks = 0;
-    qint32 eiersFdvKostnadM2Dato = 0;
+    qint32 commonCostPerM2 = 0;    // BYG:FELLESKOSTNAD_M2
+    qint32 ownersFdvPerM2 = 0;     // BYG:EIERS_FDV_KOSTNAD_M2
+    double ownersFdvIndex = 0;     // BYG:EIERS_FDV_KOSTNAD_M2_INDEKS
+    qint32 ownersFdvIndexDate = 0; // BYG:EIERS_FDV_KOSTNAD__M2_DATO
 };
 
 struct BuildingCostUpdate {

@@ -76,7 +76,7 @@ MarkOutcome markAnswered(data::DataLayer& layer, const AnsweredEntry& answered, 
                          qint32 today)
 {
     data::FileManager& file = layer.file(Tables::Log);
-    std::optional<Record> entry = file.find(LOG::LOG_KEY1, {answered.year, answered.logNr});
+    std::optional<Record> entry = file.find(LOG::LOG_KEY1, {answered.year, answered.number});
     if (!entry)
         return MarkOutcome::Missing;
     if (!Record::clipText(entry->text(LOG::BEHANDLET_AAR)).trimmed().isEmpty()) {

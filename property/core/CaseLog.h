@@ -26,7 +26,7 @@ QString logUserName(data::DataLayer& layer, const QString& ident);
 // The entry a "Svar" answers, by its key.
 struct AnsweredEntry {
     QString year;
-    qint64 logNr = 0;
+    qint64 number = 0; // LOG:LOG_NR
 };
 
 // A new entry that answers another: it starts as a copy of the answered entry

@@ -8,7 +8,7 @@ namespace eira::property {
 
 double roomRentableNet(const RoomFlags& room, double netto)
 {
-    return room.ikkeNettoAreal ? 0.0 : netto;
+    return room.outsideNet ? 0.0 : netto;
 }
 
 void RoomTotals::add(const data::Record& room)
@@ -22,7 +22,7 @@ void RoomTotals::add(const data::Record& room)
 
 int roomLetIcon(const RoomFlags& room, const lease::LetShare& share)
 {
-    if (room.ikkeUtleibart || room.ikkeNettoAreal)
+    if (room.notRentable || room.outsideNet)
         return 1;
     switch (share.level()) {
     case lease::LetShare::Level::Whole:
@@ -37,63 +37,63 @@ int roomLetIcon(const RoomFlags& room, const lease::LetShare& share)
 
 int roomKindIcon(const RoomFlags& room)
 {
-    if (room.ikkeUtleibart)
+    if (room.notRentable)
         return 12;
-    if (room.ikkeNettoAreal)
+    if (room.outsideNet)
         return 4;
-    if (room.fellesrom)
+    if (room.common)
         return 2;
     return 0;
 }
 
 int roomHeatingIcon(const RoomFlags& room)
 {
-    if (room.oppvarmet)
+    if (room.heated)
         return 13;
-    if (room.kjoling)
+    if (room.cooled)
         return 3;
     return 0;
 }
 
 bool roomIsFree(const RoomFlags& room, const lease::LetShare& share)
 {
-    return !room.ikkeUtleibart && !room.ikkeNettoAreal && share.level() == lease::LetShare::Level::Under;
+    return !room.notRentable && !room.outsideNet && share.level() == lease::LetShare::Level::Under;
 }
 
 RoomFlags toggleRentable(RoomFlags room)
 {
-    if (room.ikkeUtleibart) {
-        room.ikkeUtleibart = false;
+    if (room.notRentable) {
+        room.notRentable = false;
         return room;
     }
-    room.ikkeUtleibart = true;
-    room.ikkeNettoAreal = true;
-    room.oppvarmet = false;
-    room.oppvarmingsMaate.clear();
-    room.fellesrom = false;
+    room.notRentable = true;
+    room.outsideNet = true;
+    room.heated = false;
+    room.heating.clear();
+    room.common = false;
     return room;
 }
 
 std::optional<RoomFlags> toggleNetArea(RoomFlags room)
 {
-    if (room.ikkeUtleibart)
+    if (room.notRentable)
         return std::nullopt;
-    if (room.ikkeNettoAreal) {
-        room.ikkeNettoAreal = false;
+    if (room.outsideNet) {
+        room.outsideNet = false;
     } else {
-        room.ikkeNettoAreal = true;
-        room.fellesrom = false;
+        room.outsideNet = true;
+        room.common = false;
     }
     return room;
 }
 
 RoomFlags toggleHeated(RoomFlags room)
 {
-    if (!room.oppvarmet) {
-        room.oppvarmet = true;
+    if (!room.heated) {
+        room.heated = true;
     } else {
-        room.oppvarmet = false;
-        room.oppvarmingsMaate.clear();
+        room.heated = false;
+        room.heating.clear();
     }
     return room;
 }
@@ -101,22 +101,22 @@ RoomFlags toggleHeated(RoomFlags room)
 RoomFlags roomFlags(const data::Record& room)
 {
     RoomFlags f;
-    f.ikkeUtleibart = room.number(ROM::IKKE_UTLEIBART) != 0;
-    f.ikkeNettoAreal = room.number(ROM::IKKE_NETTO_AREAL) != 0;
-    f.fellesrom = room.number(ROM::FELLESROM) != 0;
-    f.oppvarmet = room.number(ROM::OPPVARMET_AREAL) != 0;
-    f.kjoling = room.number(ROM::KJOLING) != 0;
-    f.oppvarmingsMaate = room.text(ROM::OPPVARMINGS_MAATE);
+    f.notRentable = room.number(ROM::IKKE_UTLEIBART) != 0;
+    f.outsideNet = room.number(ROM::IKKE_NETTO_AREAL) != 0;
+    f.common = room.number(ROM::FELLESROM) != 0;
+    f.heated = room.number(ROM::OPPVARMET_AREAL) != 0;
+    f.cooled = room.number(ROM::KJOLING) != 0;
+    f.heating = room.text(ROM::OPPVARMINGS_MAATE);
     return f;
 }
 
 void setRoomFlags(data::Record& room, const RoomFlags& flags)
 {
-    room.set(ROM::IKKE_UTLEIBART, flags.ikkeUtleibart ? 1 : 0);
-    room.set(ROM::IKKE_NETTO_AREAL, flags.ikkeNettoAreal ? 1 : 0);
-    room.set(ROM::FELLESROM, flags.fellesrom ? 1 : 0);
-    room.set(ROM::OPPVARMET_AREAL, flags.oppvarmet ? 1 : 0);
-    room.set(ROM::OPPVARMINGS_MAATE, flags.oppvarmingsMaate);
+    room.set(ROM::IKKE_UTLEIBART, flags.notRentable ? 1 : 0);
+    room.set(ROM::IKKE_NETTO_AREAL, flags.outsideNet ? 1 : 0);
+    room.set(ROM::FELLESROM, flags.common ? 1 : 0);
+    room.set(ROM::OPPVARMET_AREAL, flags.heated ? 1 : 0);
+    room.set(ROM::OPPVARMINGS_MAATE, flags.heating);
 }
 
 QStringList roomIconNames(OutsideNetArea point)

@@ -15,12 +15,12 @@ namespace eira::property {
 
 // The flags of a room (`Rom`) that its lists show and toggle.
 struct RoomFlags {
-    bool ikkeUtleibart = false;  // ROM:IKKE_UTLEIBART
-    bool ikkeNettoAreal = false; // ROM:IKKE_NETTO_AREAL
-    bool fellesrom = false;      // ROM:FELLESROM
-    bool oppvarmet = false;      // ROM:OPPVARMET_AREAL
-    bool kjoling = false;        // ROM:KJOLING
-    QString oppvarmingsMaate;    // ROM:OPPVARMINGS_MAATE
+    bool notRentable = false; // ROM:IKKE_UTLEIBART
+    bool outsideNet = false;  // ROM:IKKE_NETTO_AREAL
+    bool common = false;      // ROM:FELLESROM
+    bool heated = false;      // ROM:OPPVARMET_AREAL
+    bool cooled = false;      // ROM:KJOLING
+    QString heating;          // ROM:OPPVARMINGS_MAATE
 
     friend bool operator==(const RoomFlags&, const RoomFlags&) = default;
 };

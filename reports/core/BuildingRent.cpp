@@ -114,11 +114,11 @@ Decimal adjustedLeaseCost(qint64 capital, qint64 fdv, const Decimal& index, cons
 
 std::vector<BuildingRentRow> buildingRentRows(data::DataLayer& layer, const BuildingRentSelection& s)
 {
-    const Decimal current = Decimal::fromDouble(s.indeks, 4);
+    const Decimal current = Decimal::fromDouble(s.index, 4);
     const qint32 today = s.today != 0 ? s.today : platform::todayDayNumber(); // once, not per lease object
     const auto costOf = [&](const lease::LeaseTerms& terms, qint64 capital, qint64 fdv,
                             const Decimal& index) {
-        return LeaseCost{lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.avtaleNr, today),
+        return LeaseCost{lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.leaseNumber, today),
                          adjustedLeaseCost(capital, fdv, index, current)};
     };
     // A lease object whose lease is gone is tested as a blank lease, and brings no cost.
@@ -195,7 +195,7 @@ std::vector<BuildingRentRow> buildingRentRows(data::DataLayer& layer, const Buil
     auto next = objects.cbegin();
     for (const QVariantList& b : *rows) {
         BuildingRentRow row;
-        row.nr = data::Record::clipText(b[0].toString());
+        row.number = data::Record::clipText(b[0].toString());
         row.name = data::Record::clipText(b[1].toString());
         row.gross = realDecimal(b[2]);
         row.rentable = realDecimal(b[3]);
@@ -209,13 +209,13 @@ std::vector<BuildingRentRow> buildingRentRows(data::DataLayer& layer, const Buil
         // Objects of buildings that are not stored come before this one's, and are passed over; so are
         // those among its own whose number the keys take as this building's but whose letters fold
         // otherwise.
-        const QString key = upperText(row.nr);
+        const QString key = upperText(row.number);
         const auto ours = [&] {
             return next != objects.cend() &&
-                   (next->key == key || data::compareNorwegian(next->building, row.nr, true) == 0);
+                   (next->key == key || data::compareNorwegian(next->building, row.number, true) == 0);
         };
         while (next != objects.cend() && next->key != key &&
-               data::compareNorwegian(next->building, row.nr, true) < 0)
+               data::compareNorwegian(next->building, row.number, true) < 0)
             ++next;
         for (; ours(); ++next) {
             if (next->key != key)
@@ -250,7 +250,7 @@ void fillBuildingRentSheet(platform::WorkbookSession& book, const BuildingRentSe
     book.poke(CellRef{1, 1}, data::Record::clipText(s.heading1));
     book.poke(CellRef{2, 1}, data::Record::clipText(s.heading2));
     book.poke(CellRef{2, 3},
-              QStringLiteral("Gjeldende indeks: ") + Decimal::fromDouble(s.indeks, 1).toText(u','));
+              QStringLiteral("Gjeldende indeks: ") + Decimal::fromDouble(s.index, 1).toText(u','));
     const QStringList heads{QStringLiteral("Bygn. nr"),
                             QStringLiteral("Bygning"),
                             QStringLiteral("Bruttoareal"),
@@ -271,7 +271,7 @@ void fillBuildingRentSheet(platform::WorkbookSession& book, const BuildingRentSe
     const int first = 5;
     int r = first;
     for (const BuildingRentRow& b : rows) {
-        const QString cells[] = {b.nr,
+        const QString cells[] = {b.number,
                                  b.name,
                                  oneDecimal(b.gross),
                                  oneDecimal(b.rentable),

@@ -26,16 +26,16 @@ struct BuildingRentSelection {
     qint32 date = 0;                         // Glo:Rapportdato
     QString status = QStringLiteral("Alle"); // Glo:Avtale_status
     QString year;                            // Glo:Aar
-    qint64 avtaleNr = 0;                     // Glo:Avtale_nr
+    qint64 leaseNumber = 0;                  // Glo:Avtale_nr
     qint32 today = 0;                        // stands for today in the status test (0: the real today)
-    double indeks = 0;                       // Glo:Indeks, the current index
+    double index = 0;                        // Glo:Indeks, the current index
     QString heading1;                        // the dataset's two headings
     QString heading2;
 };
 
 // One building's row of the workbook.
 struct BuildingRentRow {
-    QString nr;
+    QString number; // BYG:BYGNING_NR
     QString name;
     platform::Decimal gross;                // BYG:BRUTTOAREAL
     platform::Decimal rentable;             // BYG:UTLEIBART_AREAL_BRUTTO

@@ -73,7 +73,7 @@ CostDistributionInputs CostDistributionInputs::read(const QString& ini)
 {
     CostDistributionInputs in;
     in.costs = keptWhole<qint32>(ini, kCostsKey);
-    in.aKonto = keptWhole<qint16>(ini, kAKontoKey);
+    in.onAccount = keptWhole<qint16>(ini, kAKontoKey);
     in.wholeYear = keptWholeYear(ini);
     return in;
 }
@@ -84,7 +84,7 @@ bool CostDistributionInputs::keep(const QString& ini) const
     if (!file.load())
         return false;
     file.setValue(kLocal, kCostsKey, QString::number(costs));
-    file.setValue(kLocal, kAKontoKey, QString::number(aKonto));
+    file.setValue(kLocal, kAKontoKey, QString::number(onAccount));
     file.setValue(wholeYearSection(), wholeYearKey(), QString::number(wholeYear ? 1 : 0));
     return file.save();
 }
@@ -125,8 +125,8 @@ CostDistribution costDistribution(data::DataLayer& layer, const CostDistribution
     // Every lease of those tenants with its lease objects that share in common costs, in one read.
     data::RowSet leases;
     leases.key = L_A::LEIEAVTALE_KEY1;
-    if (s.avtaleNr != 0)
-        leases.where.push_back({L_A::AVTALE_NR, data::Condition::Equal, s.avtaleNr});
+    if (s.leaseNumber != 0)
+        leases.where.push_back({L_A::AVTALE_NR, data::Condition::Equal, s.leaseNumber});
     if (!allTenants) {
         data::AmongValues among{L_A::LEIETAKER_NR, {}};
         among.values.reserve(qsizetype(tenants.size()));
@@ -155,20 +155,20 @@ CostDistribution costDistribution(data::DataLayer& layer, const CostDistribution
         terms.startDate = p[3].toInt();
         terms.endDate = p[4].toInt();
         terms.agreedEndDate = p[5].toInt();
-        if (!lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.avtaleNr, today))
+        if (!lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.leaseNumber, today))
             continue;
         const ReportPeriod period = reportPeriod(terms, s.year, wholeYear);
         CostDistributionRow row;
-        row.tenantNr = Record::clipText(p[0].toString());
+        row.tenantNumber = Record::clipText(p[0].toString());
         row.lease = Record::clipText(p[6].toString()) + u'-' + QString::number(p[7].toLongLong());
-        row.buildingNr = Record::clipText(p[8].toString());
+        row.buildingNumber = Record::clipText(p[8].toString());
         row.part = Record::clipText(p[9].toString());
         row.area = p[10].toDouble();
         row.from = period.from;
         row.to = period.to;
         row.share = period.share;
-        buildingNumbers.insert(row.buildingNr);
-        byTenant[data::noCaseKey(row.tenantNr)].push_back(std::move(row));
+        buildingNumbers.insert(row.buildingNumber);
+        byTenant[data::noCaseKey(row.tenantNumber)].push_back(std::move(row));
     }
 
     // The names of the buildings the rows name, whatever the building range.
@@ -195,7 +195,7 @@ CostDistribution costDistribution(data::DataLayer& layer, const CostDistribution
             continue;
         for (CostDistributionRow row : *found) {
             row.tenantName = name;
-            row.buildingName = buildingNames.value(data::noCaseKey(row.buildingNr));
+            row.buildingName = buildingNames.value(data::noCaseKey(row.buildingNumber));
             out.rows.push_back(std::move(row));
         }
     }
@@ -239,14 +239,14 @@ void fillCostDistributionSheet(platform::WorkbookSession& book, const CostDistri
     }
 
     const platform::Picture date(platform::pictures::date);
-    const QString aKonto = QString::number(inputs.aKonto);
+    const QString aKonto = QString::number(inputs.onAccount);
     int r = 10;
     for (const CostDistributionRow& o : d.rows) {
         const QString n = QString::number(r);
-        text(r, 1, o.tenantNr);
+        text(r, 1, o.tenantNumber);
         text(r, 2, o.lease);
         text(r, 3, o.tenantName);
-        text(r, 4, o.buildingNr);
+        text(r, 4, o.buildingNumber);
         text(r, 5, o.buildingName);
         // The part is a code ("01"): entered as text, so that it stays what it is.
         if (!o.part.isEmpty())

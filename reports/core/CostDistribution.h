@@ -21,7 +21,7 @@ namespace eira::reports {
 // "Local".
 struct CostDistributionInputs {
     qint32 costs = 0;       // "Kostnader_til_fordeling"
-    qint16 aKonto = 0;      // "a_konto", paid on account per m²
+    qint16 onAccount = 0;   // "a_konto", paid on account per m²
     bool wholeYear = false; // "Hele_aaret"
 
     // A blank or unreadable value, or one its field cannot hold, is 0.
@@ -42,11 +42,11 @@ struct CostDistributionSelection : LeaseReportSelection {
 
 // One lease object that shares in the common costs.
 struct CostDistributionRow {
-    QString tenantNr; // L_A:LEIETAKER_NR
-    QString lease;    // "2024-12"
+    QString tenantNumber; // L_A:LEIETAKER_NR
+    QString lease;        // "2024-12"
     QString tenantName;
-    QString buildingNr;
-    QString buildingName; // blank when the building is missing
+    QString buildingNumber; // L_B:BYGNING_NR
+    QString buildingName;   // blank when the building is missing
     QString part;
     double area = 0; // L_B:LEIET_AREAL
     qint32 from = 0; // the period the lease counts for in the year

@@ -59,13 +59,13 @@ QString gabReadingLine(qint64 count)
 GabLines gabClosingLines(const GabCounts& counts, bool boliger, qint64 refused)
 {
     GabLines l;
-    l.melding = QStringLiteral("Importert: ") +
-                gabRightAligned(counts.properties, 5).value_or(QString::number(counts.properties)) +
-                QStringLiteral(" eiendommer");
-    l.melding2 = QStringLiteral("Importert: %1 bygninger").arg(counts.buildings);
-    l.melding3 = boliger ? QStringLiteral("Importert: %1 boliger").arg(counts.dwellings)
-                         : QStringLiteral("Importert: %1 etasjer").arg(counts.floors);
-    l.melding4 = QStringLiteral("Avvist: %1").arg(refused);
+    l.line1 = QStringLiteral("Importert: ") +
+              gabRightAligned(counts.properties, 5).value_or(QString::number(counts.properties)) +
+              QStringLiteral(" eiendommer");
+    l.line2 = QStringLiteral("Importert: %1 bygninger").arg(counts.buildings);
+    l.line3 = boliger ? QStringLiteral("Importert: %1 boliger").arg(counts.dwellings)
+                      : QStringLiteral("Importert: %1 etasjer").arg(counts.floors);
+    l.line4 = QStringLiteral("Avvist: %1").arg(refused);
     return l;
 }
 
@@ -120,7 +120,7 @@ bool GabImport::step(int persons)
     for (int i = 0; i < persons && !stopped() && next_ < source_.persons.size(); ++i) {
         const GabPerson& person = source_.persons[next_++];
         ++counts_.persons;
-        lines_.melding = gabReadingLine(counts_.persons);
+        lines_.line1 = gabReadingLine(counts_.persons);
         if (gabOwnerPasses(settings_.filter, person.kpernavn))
             importPerson(person);
     }
@@ -142,7 +142,7 @@ bool GabImport::finish()
     } else if (!failure_.isEmpty()) {
         lines_ = {QStringLiteral("Importen feilet: ingenting er importert."), failure_, {}, {}};
     } else {
-        lines_ = gabClosingLines(counts_, settings_.options.boliger, qint64(refused_.size()));
+        lines_ = gabClosingLines(counts_, settings_.options.dwellings, qint64(refused_.size()));
     }
     return kept();
 }
@@ -204,22 +204,22 @@ void GabImport::importProperty(const GabPerson& person, const GabProperty& p)
 
     data::FileManager& file = layer_.file(Tables::Eiendom_Alias);
     data::Record probe(file.table());
-    probe.set(EIDA::GAB_KNR, parts->knr);
-    probe.set(EIDA::GAB_GNR, parts->gnr);
-    probe.set(EIDA::GAB_BNR, parts->bnr);
-    probe.set(EIDA::GAB_FNR, parts->fnr);
-    probe.set(EIDA::GAB_SNR, parts->snr);
+    probe.set(EIDA::GAB_KNR, parts->municipality);
+    probe.set(EIDA::GAB_GNR, parts->farm);
+    probe.set(EIDA::GAB_BNR, parts->holding);
+    probe.set(EIDA::GAB_FNR, parts->leasehold);
+    probe.set(EIDA::GAB_SNR, parts->section);
     std::optional<data::Record> found = file.find(EIDA::EIENDOM_KEY, {parts->text()});
     const bool exists = found.has_value();
     data::Record r = exists ? std::move(*found) : probe;
 
     // What the register says; a value that does not fit its field refuses the property.
     GabFill put{r, {}};
-    put(EIDA::GAB_KNR, parts->knr);
-    put(EIDA::GAB_GNR, parts->gnr);
-    put(EIDA::GAB_BNR, parts->bnr);
-    put(EIDA::GAB_FNR, parts->fnr);
-    put(EIDA::GAB_SNR, parts->snr);
+    put(EIDA::GAB_KNR, parts->municipality);
+    put(EIDA::GAB_GNR, parts->farm);
+    put(EIDA::GAB_BNR, parts->holding);
+    put(EIDA::GAB_FNR, parts->leasehold);
+    put(EIDA::GAB_SNR, parts->section);
     if (!p.kedmbnvn.trimmed().isEmpty())
         put(EIDA::EIENDOMMENS_NAVN, gabCapitalised(p.kedmbnvn, gabFieldWidth(EIDA::EIENDOMMENS_NAVN)));
     if (street && !street->kgatanvn.trimmed().isEmpty())
@@ -241,16 +241,16 @@ void GabImport::importProperty(const GabPerson& person, const GabProperty& p)
         return;
     }
     if (!exists) {
-        lines_.melding2 = QStringLiteral("Lagrer ny eiendom: ") + shown;
+        lines_.line2 = QStringLiteral("Lagrer ny eiendom: ") + shown;
         if (!write(Tables::Eiendom_Alias, r, false, parts->shown()))
             return;
-    } else if (settings_.options.overskriv) {
-        lines_.melding2 = QStringLiteral("Oppdaterer eiendom: ") + shown;
+    } else if (settings_.options.overwrite) {
+        lines_.line2 = QStringLiteral("Oppdaterer eiendom: ") + shown;
         if (!write(Tables::Eiendom_Alias, r, true, parts->shown()))
             return;
     }
     ++counts_.properties;
-    if (settings_.options.bygninger)
+    if (settings_.options.buildings)
         importBuildings(person, p, parts->text());
 }
 
@@ -322,7 +322,7 @@ void GabImport::importBuildings(const GabPerson& person, const GabProperty& prop
             const std::optional<QString> last = lastBuildingStartingWith(*nine);
             if (!failure_.isEmpty())
                 return;
-            b.separate = !settings_.options.summerDel && (!last || !last->mid(9, 2).trimmed().isEmpty());
+            b.separate = !settings_.options.sumParts && (!last || !last->mid(9, 2).trimmed().isEmpty());
             if (!b.separate)
                 continue; // its area goes into part 0
         }
@@ -374,7 +374,7 @@ bool GabImport::storeBuilding(const GabPerson& person, const QString& gabNumber,
         put(BYGA::BYGGEAAR, QString::number(platform::dateOfDayNumber(b.row->kbydtibdDate).year()));
     if (area != 0) {
         put(BYGA::BRK_AREAL, double(area));
-        if (settings_.options.bruksareal)
+        if (settings_.options.usableAsNet)
             put(BYGA::NETTOAREAL, double(area));
     }
     put(BYGA::REG_DATO, settings_.today);
@@ -384,7 +384,7 @@ bool GabImport::storeBuilding(const GabPerson& person, const QString& gabNumber,
         return false;
     }
 
-    if (settings_.options.etasjer) {
+    if (settings_.options.floors) {
         const qint64 floors = importFloors(*number, link.kbydnr, link.kbydlnr, b.separate);
         if (floors > 0)
             put(BYGA::ETASJER, gabTwo(floors));
@@ -393,16 +393,16 @@ bool GabImport::storeBuilding(const GabPerson& person, const QString& gabNumber,
             return false;
         }
     }
-    if (settings_.options.boliger)
+    if (settings_.options.dwellings)
         importDwellings(*number, link.kbydnr, link.kbydlnr);
     if (stopped())
         return false;
 
     const QString shown = gabClipped(*number) + QLatin1Char(' ') + r.text(BYGA::BYGGNAVN);
     if (!exists) {
-        lines_.melding3 = QStringLiteral("Lagrer ny bygning: ") + shown;
-    } else if (settings_.options.overskriv) {
-        lines_.melding3 = QStringLiteral("Oppdaterer bygning: ") + shown;
+        lines_.line3 = QStringLiteral("Lagrer ny bygning: ") + shown;
+    } else if (settings_.options.overwrite) {
+        lines_.line3 = QStringLiteral("Oppdaterer bygning: ") + shown;
     } else {
         return true;
     }
@@ -517,8 +517,8 @@ bool GabImport::storeRoom(const QString& buildingNumber, const QString& roomNumb
         refuse(QStringLiteral("Rom"), listed, put.refused);
         return false;
     }
-    if (!exists || settings_.options.overskriv) {
-        lines_.melding4 = exists ? updating : adding;
+    if (!exists || settings_.options.overwrite) {
+        lines_.line4 = exists ? updating : adding;
         if (!write(Tables::Rom_Alias, r, exists, listed))
             return false;
     }

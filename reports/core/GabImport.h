@@ -32,7 +32,7 @@ struct GabCounts {
 
 // The four progress lines.
 struct GabLines {
-    QString melding, melding2, melding3, melding4;
+    QString line1, line2, line3, line4;
 };
 
 struct GabImportSettings {

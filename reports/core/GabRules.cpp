@@ -60,8 +60,8 @@ QString GabNumberParts::shown() const
             s.chop(1);
         return s;
     };
-    return clip(knr) + QLatin1Char('/') + clip(gnr) + QLatin1Char('/') + clip(bnr) + QLatin1Char('/') +
-           clip(fnr);
+    return clip(municipality) + QLatin1Char('/') + clip(farm) + QLatin1Char('/') + clip(holding) +
+           QLatin1Char('/') + clip(leasehold);
 }
 
 std::optional<GabNumberParts> gabNumberParts(int kkomnr, qint64 kgrdnr, int kedmbnr, int kedmfnr, int kedmsnr)
@@ -116,21 +116,21 @@ GabOptionStates gabOptionStates(const GabOptions& ticked)
     GabOptionStates s;
     GabOptions& v = s.values;
     v = ticked;
-    s.summerDelEnabled = v.bygninger;
-    if (!v.bygninger) {
-        v.summerDel = false;
-        v.boliger = false;
-        v.bruksareal = false;
+    s.sumPartsEnabled = v.buildings;
+    if (!v.buildings) {
+        v.sumParts = false;
+        v.dwellings = false;
+        v.usableAsNet = false;
     }
-    s.boligerEnabled = v.bygninger && !v.summerDel;
-    if (v.summerDel)
-        v.boliger = false;
-    s.bruksarealEnabled = v.bygninger && !v.boliger;
-    if (v.boliger)
-        v.bruksareal = true;
-    s.etasjerEnabled = !v.boliger && v.bruksareal;
-    if (!s.etasjerEnabled)
-        v.etasjer = false;
+    s.dwellingsEnabled = v.buildings && !v.sumParts;
+    if (v.sumParts)
+        v.dwellings = false;
+    s.usableAsNetEnabled = v.buildings && !v.dwellings;
+    if (v.dwellings)
+        v.usableAsNet = true;
+    s.floorsEnabled = !v.dwellings && v.usableAsNet;
+    if (!s.floorsEnabled)
+        v.floors = false;
     return s;
 }
 

@@ -31,8 +31,8 @@ QString gabAddressText(const GabStreet* street, const GabAddress* address, int w
 // holding, leasehold and section number right-aligned in 5, 4, 4 and 3. None when a part does
 // not fit.
 struct GabNumberParts {
-    QString knr, gnr, bnr, fnr, snr;
-    QString text() const { return knr + gnr + bnr + fnr + snr; }
+    QString municipality, farm, holding, leasehold, section; // EIE:GAB_KNR … GAB_SNR
+    QString text() const { return municipality + farm + holding + leasehold + section; }
     // "0301/12/34/0" as the progress line shows it: each part without trailing blanks.
     QString shown() const;
 };
@@ -56,22 +56,22 @@ bool gabOwnerPasses(const QString& filter, const QString& name);
 
 // What an import does.
 struct GabOptions {
-    bool overskriv = false;  // "Overskriv ev. eksisterende verdier"
-    bool bygninger = false;  // "Importer Bygninger"
-    bool summerDel = false;  // "Summer delbygg for nye bygg"
-    bool boliger = false;    // "Importer boliger som rom"
-    bool bruksareal = false; // "Skal bruksareal registreres som nettoareal"
-    bool etasjer = false;    // "Importer etasjer som rom"
+    bool overwrite = false;   // "Overskriv ev. eksisterende verdier"
+    bool buildings = false;   // "Importer Bygninger"
+    bool sumParts = false;    // "Summer delbygg for nye bygg"
+    bool dwellings = false;   // "Importer boliger som rom"
+    bool usableAsNet = false; // "Skal bruksareal registreres som nettoareal"
+    bool floors = false;      // "Importer etasjer som rom"
     bool operator==(const GabOptions&) const = default;
 };
 
 // The options after their dependencies, and which of the four dependent boxes may be changed.
 struct GabOptionStates {
     GabOptions values;
-    bool summerDelEnabled = true;
-    bool boligerEnabled = true;
-    bool bruksarealEnabled = true;
-    bool etasjerEnabled = true;
+    bool sumPartsEnabled = true;
+    bool dwellingsEnabled = true;
+    bool usableAsNetEnabled = true;
+    bool floorsEnabled = true;
 };
 
 // The dependencies between the boxes, applied to what the user has ticked: without buildings no

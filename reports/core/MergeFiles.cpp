@@ -88,7 +88,7 @@ bool leasePasses(const QVariantList& lease, const MergeSelection& s)
     terms.startDate = lease[Start].toInt();
     terms.endDate = lease[End].toInt();
     terms.agreedEndDate = lease[AgreedEnd].toInt();
-    return lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.avtaleNr, s.today);
+    return lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.leaseNumber, s.today);
 }
 
 MergeFileOutcome failed(MergeFileOutcome::Failure kind, const TextFileWriter& file)
@@ -159,10 +159,10 @@ MergeFileOutcome writeTenantMergeFile(data::DataLayer& layer, const MergeSelecti
     file.writeLine(kTenantHeader.join(u';'));
 
     data::RowSet leases;
-    const bool chosen = !Record::clipText(s.avtaleAar).isEmpty() && s.avtaleNr != 0;
+    const bool chosen = !Record::clipText(s.leaseYear).isEmpty() && s.leaseNumber != 0;
     if (chosen) {
         leases.key = L_A::LEIEAVTALE_KEY;
-        leases.range = {s.avtaleAar, s.avtaleNr};
+        leases.range = {s.leaseYear, s.leaseNumber};
     } else {
         leases.key = L_A::LEIEAVTALE_KEY1;
         if (!Record::clipText(s.fromTenant).isEmpty())

@@ -117,16 +117,16 @@ std::vector<QuarterlyRow> quarterlyRows(data::DataLayer& layer, const QuarterlyS
 {
     const int year = s.year.trimmed().toInt();
     const qint32 today = s.today != 0 ? s.today : platform::todayDayNumber();
-    const bool oneLease = !data::Record::clipText(s.avtaleAar).isEmpty() && s.avtaleNr != 0;
+    const bool oneLease = !data::Record::clipText(s.leaseYear).isEmpty() && s.leaseNumber != 0;
 
     data::RowSet leases;
     leases.key = L_A::LEIEAVTALE_KEY;
     if (oneLease) {
-        leases.range = {s.avtaleAar, s.avtaleNr};
+        leases.range = {s.leaseYear, s.leaseNumber};
     } else {
         // The leases are read from the chosen year on, if only a year is chosen.
-        if (!data::Record::clipText(s.avtaleAar).isEmpty())
-            leases.where.push_back({L_A::AAR, data::Condition::GreaterOrEqual, s.avtaleAar});
+        if (!data::Record::clipText(s.leaseYear).isEmpty())
+            leases.where.push_back({L_A::AAR, data::Condition::GreaterOrEqual, s.leaseYear});
         if (!data::Record::clipText(s.fromTenant).isEmpty())
             leases.where.push_back({L_A::LEIETAKER_NR, data::Condition::GreaterOrEqual, s.fromTenant});
         if (!data::Record::clipText(s.toTenant).isEmpty())
@@ -151,7 +151,7 @@ std::vector<QuarterlyRow> quarterlyRows(data::DataLayer& layer, const QuarterlyS
         data::RowSet objects;
         objects.key = L_B::LEIEAVTALE_BYGNING_KEY;
         if (oneLease)
-            objects.range = {s.avtaleAar, s.avtaleNr};
+            objects.range = {s.leaseYear, s.leaseNumber};
         objects.where = {{L_B::GAB_NR, data::Condition::Equal, QString()}};
         const auto rows = layer.file(Tables::Leieavtale_bygning)
                               .rows(objects, {L_B::AAR, L_B::AVTALE_NR, L_B::LEIET_AREAL});
@@ -173,25 +173,25 @@ std::vector<QuarterlyRow> quarterlyRows(data::DataLayer& layer, const QuarterlyS
         terms.startDate = r[4].toInt();
         terms.endDate = r[5].toInt();
         terms.agreedEndDate = r[6].toInt();
-        if (!lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.avtaleNr, today))
+        if (!lease::Avtale_status_filter(terms, s.date, s.status, s.year, s.leaseNumber, today))
             continue;
         QuarterlyRow row;
-        row.aar = data::Record::clipText(r[0].toString());
-        row.avtaleNr = terms.number;
-        row.tenantNr = data::Record::clipText(r[2].toString());
+        row.year = data::Record::clipText(r[0].toString());
+        row.number = terms.number;
+        row.tenantNumber = data::Record::clipText(r[2].toString());
         row.tenantName = data::Record::clipText(r[15].toString());
         row.vatLiable = r[16].toInt() != 0;
         row.leaseIndex = r[7].toDouble();
         const ReportPeriod period = reportPeriod(terms, s.year, s.wholeYear);
         row.periodStart = period.from;
-        row.sluttdato = terms.endDate;
+        row.endDate = terms.endDate;
         row.weightedArea = (areas.value(quarterlyLeaseKey(r[0], r[1])) * period.share).rounded(1);
         const qint32 regulationFirst = r[8].toInt();
         for (size_t k = 0; k < 3; ++k) {
             QuarterCosts& c = row.costs[k];
             c.base = r[9 + int(k)].toLongLong();
             c.regulated = qint64(
-                lease::Beregn_regulering(r[12 + int(k)].toInt(), s.indeks, row.leaseIndex, double(c.base)));
+                lease::Beregn_regulering(r[12 + int(k)].toInt(), s.index, row.leaseIndex, double(c.base)));
             c.quarters = quarterAmounts(period.from, period.to, year, regulationFirst, c.base, c.regulated);
         }
         out.push_back(std::move(row));
@@ -210,8 +210,8 @@ QuarterlySheet fillQuarterlySheet(platform::WorkbookSession& book, const Quarter
     book.enter(CellRef{2, 25}, quarterlyText(QStringLiteral("Dato: ") + twoDigitDate(today)));
     book.enter(CellRef{3, 1}, quarterlyText(QStringLiteral("Leietakere: ") + data::Record::clipText(s.year)));
     book.enter(CellRef{3, 3}, quarterlyText(QStringLiteral("Gjeldende indeks: ") +
-                                            quarterlyOneDecimal(Decimal::fromDouble(s.indeks, 1)) +
-                                            QStringLiteral(" per: ") + twoDigitDate(s.indeksDato)));
+                                            quarterlyOneDecimal(Decimal::fromDouble(s.index, 1)) +
+                                            QStringLiteral(" per: ") + twoDigitDate(s.indexDate)));
     const std::pair<int, const char*> groups[] = {
         {1, "Leietaker"}, {11, "Kapitaldel"}, {16, "Eiers FDV"}, {21, "Leietakers FDV"}, {26, "Sum i alt"}};
     for (const auto& [column, title] : groups)
@@ -232,8 +232,8 @@ QuarterlySheet fillQuarterlySheet(platform::WorkbookSession& book, const Quarter
     }
 
     QuarterlySheet sheet;
-    const QString indexNow = quarterlyOneDecimal(Decimal::fromDouble(s.indeks, 1));
-    const CellEntry indexDate = quarterlyDate(s.indeksDato);
+    const QString indexNow = quarterlyOneDecimal(Decimal::fromDouble(s.index, 1));
+    const CellEntry indexDate = quarterlyDate(s.indexDate);
     const auto sumRow = [&](int row, const QString& label, int first, int last, const char* const names[3]) {
         book.enter(CellRef{row, 1}, quarterlyText(label));
         for (int c = kColumnJ; c <= kColumnZ; ++c) {
@@ -261,11 +261,11 @@ QuarterlySheet fillQuarterlySheet(platform::WorkbookSession& book, const Quarter
         }
         (lease.vatLiable ? seenLiable : seenNotLiable) = true;
 
-        book.enter(CellRef{r, 1}, quarterlyText(lease.aar + u'-' + QString::number(lease.avtaleNr)));
-        book.poke(CellRef{r, 2}, lease.tenantNr);
+        book.enter(CellRef{r, 1}, quarterlyText(lease.year + u'-' + QString::number(lease.number)));
+        book.poke(CellRef{r, 2}, lease.tenantNumber);
         book.enter(CellRef{r, 3}, quarterlyText(lease.tenantName));
         book.enter(CellRef{r, 4}, quarterlyDate(lease.periodStart));
-        book.enter(CellRef{r, 5}, quarterlyDate(lease.sluttdato));
+        book.enter(CellRef{r, 5}, quarterlyDate(lease.endDate));
         book.enter(CellRef{r, 6},
                    quarterlyText(lease.vatLiable ? QStringLiteral("Ja") : QStringLiteral("Nei")));
         book.poke(CellRef{r, 7}, quarterlyOneDecimal(Decimal::fromDouble(lease.leaseIndex, 1)));

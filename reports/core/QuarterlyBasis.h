@@ -23,8 +23,8 @@ namespace eira::reports {
 // the tenant range chosen in the report list, and the current index.
 struct QuarterlySelection : LeaseReportSelection {
     bool wholeYear = false; // "Hele_aaret": agreed leases run the whole year
-    double indeks = 0;      // Glo:Indeks, the current index
-    qint32 indeksDato = 0;  // Glo:Indeks_dato
+    double index = 0;       // Glo:Indeks, the current index
+    qint32 indexDate = 0;   // Glo:Indeks_dato
     QString heading1;       // the dataset's two headings
     QString heading2;
 };
@@ -39,13 +39,13 @@ struct QuarterCosts {
 
 // One lease's row of the sheet.
 struct QuarterlyRow {
-    QString aar;
-    qint64 avtaleNr = 0;
-    QString tenantNr;
+    QString year;         // L_A:AAR
+    qint64 number = 0;    // L_A:AVTALE_NR
+    QString tenantNumber; // L_A:LEIETAKER_NR
     QString tenantName;
     bool vatLiable = false;
     qint32 periodStart = 0;
-    qint32 sluttdato = 0;
+    qint32 endDate = 0;                     // L_A:SLUTTDATO
     double leaseIndex = 0;                  // L_A:INDEKS
     platform::Decimal weightedArea;         // leased area without a property number, times the year share
     std::array<QuarterCosts, 3> costs = {}; // capital, owner's FDV, tenant's FDV

@@ -36,7 +36,7 @@ constexpr int kFirstRow = 6;
 
 bool chosenLease(const RegulatedInstalmentsSelection& s)
 {
-    return !Record::clipText(s.avtaleAar).isEmpty() && s.avtaleNr != 0;
+    return !Record::clipText(s.leaseYear).isEmpty() && s.leaseNumber != 0;
 }
 
 // The leases read: the chosen one, or those from the chosen year and number on in the tenant
@@ -46,20 +46,20 @@ data::RowSet leaseSet(const RegulatedInstalmentsSelection& s, qint32 today)
     data::RowSet set;
     set.key = L_A::LEIEAVTALE_KEY;
     if (chosenLease(s)) {
-        set.range = {s.avtaleAar, s.avtaleNr};
+        set.range = {s.leaseYear, s.leaseNumber};
     } else {
-        if (!Record::clipText(s.avtaleAar).isEmpty() || s.avtaleNr != 0) {
+        if (!Record::clipText(s.leaseYear).isEmpty() || s.leaseNumber != 0) {
             // From (year, number) on in key order: a later year, or the same year from that number.
-            set.anyOf.push_back({{L_A::AAR, Condition::Greater, s.avtaleAar},
-                                 {L_A::AVTALE_NR, Condition::GreaterOrEqual, s.avtaleNr}});
-            set.anyOf.push_back({{L_A::AAR, Condition::GreaterOrEqual, s.avtaleAar}});
+            set.anyOf.push_back({{L_A::AAR, Condition::Greater, s.leaseYear},
+                                 {L_A::AVTALE_NR, Condition::GreaterOrEqual, s.leaseNumber}});
+            set.anyOf.push_back({{L_A::AAR, Condition::GreaterOrEqual, s.leaseYear}});
         }
         if (!Record::clipText(s.fromTenant).isEmpty())
             set.where.push_back({L_A::LEIETAKER_NR, Condition::GreaterOrEqual, s.fromTenant});
         if (!Record::clipText(s.toTenant).isEmpty())
             set.where.push_back({L_A::LEIETAKER_NR, Condition::LessOrEqual, s.toTenant});
     }
-    const auto status = lease::leaseStatusClauses(s.date, s.status, s.year, s.avtaleNr, today);
+    const auto status = lease::leaseStatusClauses(s.date, s.status, s.year, s.leaseNumber, today);
     set.anyOf.insert(set.anyOf.end(), status.begin(), status.end());
     return set;
 }
@@ -183,14 +183,14 @@ std::vector<RegulatedInstalmentsRow> regulatedInstalmentsRows(data::DataLayer& l
     QSet<QString> tenantNumbers;
     // Leases that cannot be read (told) give no rows; the workbook is then not written.
     if (!eachWholeRecord(layer.file(Tables::Leieavtale), leaseSet(s, today), [&](const Record& a) {
-            if (!lease::Avtale_status_filter(a, s.date, s.status, s.year, s.avtaleNr, today))
+            if (!lease::Avtale_status_filter(a, s.date, s.status, s.year, s.leaseNumber, today))
                 return;
             RegulatedInstalmentsRow row;
             row.year = Record::clipText(a.text(L_A::AAR));
             row.number = a.number(L_A::AVTALE_NR);
-            row.tenantNr = Record::clipText(a.text(L_A::LEIETAKER_NR));
-            row.avtaledato = qint32(a.number(L_A::AVTALEDATO));
-            row.sluttdato = qint32(a.number(L_A::SLUTTDATO));
+            row.tenantNumber = Record::clipText(a.text(L_A::LEIETAKER_NR));
+            row.startDate = qint32(a.number(L_A::AVTALEDATO));
+            row.endDate = qint32(a.number(L_A::SLUTTDATO));
             row.area = a.real(L_A::LEIET_AREAL);
             row.capital = a.number(L_A::KAPITALKOSTNAD);
             row.capitalShare = int(a.number(L_A::REGULERT_ANDEL_KAPITAL));
@@ -199,11 +199,11 @@ std::vector<RegulatedInstalmentsRow> regulatedInstalmentsRows(data::DataLayer& l
             row.tenantFdv = a.number(L_A::LEIETAKERS_FDV_KOSTNADER);
             row.tenantFdvShare = int(a.number(L_A::REGULERT_ANDEL_LEIETAKERS_FDV));
             row.index = a.real(L_A::INDEKS);
-            row.capitalRegulated = regulatedYearlyAmount(row.capital, row.index, s.indeks, row.capitalShare);
+            row.capitalRegulated = regulatedYearlyAmount(row.capital, row.index, s.index, row.capitalShare);
             row.ownerFdvRegulated =
-                regulatedYearlyAmount(row.ownerFdv, row.index, s.indeks, row.ownerFdvShare);
+                regulatedYearlyAmount(row.ownerFdv, row.index, s.index, row.ownerFdvShare);
             row.tenantFdvRegulated =
-                regulatedYearlyAmount(row.tenantFdv, row.index, s.indeks, row.tenantFdvShare);
+                regulatedYearlyAmount(row.tenantFdv, row.index, s.index, row.tenantFdvShare);
             QStringList dates;
             for (int i = 1; i <= 6; ++i)
                 dates << a.text(L_A::BETALINGSDATO_ARRAY, i);
@@ -211,13 +211,13 @@ std::vector<RegulatedInstalmentsRow> regulatedInstalmentsRows(data::DataLayer& l
                 row.rentInstalment = (row.capitalRegulated + row.ownerFdvRegulated) / m;
                 row.fdvInstalment = row.tenantFdvRegulated / m;
             }
-            tenantNumbers.insert(row.tenantNr);
+            tenantNumbers.insert(row.tenantNumber);
             rows.push_back(std::move(row));
         }))
         return {};
     const QHash<QString, Tenant> tenants = tenantsOf(layer, tenantNumbers);
     for (RegulatedInstalmentsRow& row : rows)
-        if (const auto t = tenants.constFind(row.tenantNr); t != tenants.cend()) {
+        if (const auto t = tenants.constFind(row.tenantNumber); t != tenants.cend()) {
             row.tenantName = t->name;
             row.vatLiable = t->vatLiable;
         }
@@ -260,16 +260,16 @@ void fillRegulatedInstalmentsSheet(platform::WorkbookSession& book, const Regula
         book.setColumnWidth(c + 1, c + 1, c == 2 ? 32 : heads[c].size() + 2);
     }
 
-    const QString current = oneDecimalText(s.indeks);
-    const CellEntry indexDate = dateEntry(s.indeksDato);
+    const QString current = oneDecimalText(s.index);
+    const CellEntry indexDate = dateEntry(s.indexDate);
     int r = kFirstRow;
     for (const RegulatedInstalmentsRow& a : rows) {
         // The lease's "year-number" is a name, never a number or a date.
         book.enter({r, 1}, textEntry(a.year + u'-' + QString::number(a.number)));
-        book.poke(CellRef{r, 2}, a.tenantNr);
+        book.poke(CellRef{r, 2}, a.tenantNumber);
         book.enter({r, 3}, textEntry(a.tenantName));
-        book.enter({r, 4}, dateEntry(a.avtaledato));
-        book.enter({r, 5}, dateEntry(a.sluttdato));
+        book.enter({r, 4}, dateEntry(a.startDate));
+        book.enter({r, 5}, dateEntry(a.endDate));
         const QString cells[] = {
             oneDecimalText(a.area),    a.vatLiable ? QStringLiteral("Ja") : QStringLiteral("Nei"),
             wholeOrBlank(a.capital),   wholeOrBlank(a.capitalShare),

@@ -21,9 +21,9 @@ namespace eira::reports {
 // The leases "Husleier med regulerte terminbeløp" takes, the current index it brings them to and
 // the dataset's headings.
 struct RegulatedInstalmentsSelection : LeaseReportSelection {
-    double indeks = 0;     // Glo:Indeks, the current index
-    qint32 indeksDato = 0; // Glo:Indeks_dato
-    QString heading1;      // the dataset's two headings
+    double index = 0;     // Glo:Indeks, the current index
+    qint32 indexDate = 0; // Glo:Indeks_dato
+    QString heading1;     // the dataset's two headings
     QString heading2;
 };
 
@@ -31,12 +31,12 @@ struct RegulatedInstalmentsSelection : LeaseReportSelection {
 struct RegulatedInstalmentsRow {
     QString year; // L_A:AAR
     qint64 number = 0;
-    QString tenantNr;
-    QString tenantName; // blank when the tenant is missing
+    QString tenantNumber; // L_A:LEIETAKER_NR
+    QString tenantName;   // blank when the tenant is missing
     bool vatLiable = false;
-    qint32 avtaledato = 0;
-    qint32 sluttdato = 0;
-    double area = 0; // L_A:LEIET_AREAL
+    qint32 startDate = 0; // L_A:AVTALEDATO
+    qint32 endDate = 0;   // L_A:SLUTTDATO
+    double area = 0;      // L_A:LEIET_AREAL
     qint64 capital = 0;
     int capitalShare = 0;
     qint64 ownerFdv = 0;

@@ -89,7 +89,7 @@ TenantBuildingsFeed::TenantBuildingsFeed(data::DataLayer& layer, TenantBuildings
         terms.endDate = lease[leaseField::Ended].toInt();
         terms.agreedEndDate = lease[leaseField::AgreedEnd].toInt();
         // Without a date: the status filter in the year, and only the lease number asked for.
-        if (lease::Avtale_status_filter(terms, 0, s_.leaseStatus, s_.leaseYear, s_.leaseNr, s_.today))
+        if (lease::Avtale_status_filter(terms, 0, s_.leaseStatus, s_.leaseYear, s_.leaseNumber, s_.today))
             leases_.push_back(std::move(lease));
     }
 }

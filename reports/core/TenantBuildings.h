@@ -25,10 +25,10 @@ struct TenantBuildingsSelection {
     QString toBuilding;                         // Glo:Til_bygning_nr
     QString ownership = QStringLiteral("Alle"); // Glo:Eierforhold
     QString leaseStatus = QStringLiteral("Alle");
-    QString leaseYear;   // Glo:Aar (blank: none)
-    qint64 leaseNr = 0;  // Glo:Avtale_nr (0: any lease)
-    qint32 today = 0;    // stands for the real today when not 0
-    int currentYear = 0; // the year conditions finished before are left out
+    QString leaseYear;      // Glo:Aar (blank: none)
+    qint64 leaseNumber = 0; // Glo:Avtale_nr (0: any lease)
+    qint32 today = 0;       // stands for the real today when not 0
+    int currentYear = 0;    // the year conditions finished before are left out
     bool conditions = false;
 };
 

@@ -257,10 +257,10 @@ TEST_F(AgreementsOrdersStorageTest, TheOrderTabsLimitByBuildingTypeRemedyAndTheU
     };
     using T = OrderTab;
     const OrderFilters none{.ident = QStringLiteral("OLA")};
-    const OrderFilters inA{.bygningNr = a, .ident = QStringLiteral("OLA")};
+    const OrderFilters inA{.buildingNumber = a, .ident = QStringLiteral("OLA")};
     const OrderFilters fire{
-        .bygningNr = b, .paaleggtype = QStringLiteral("BRANN"), .ident = QStringLiteral("KARI")};
-    const OrderFilters open{.kunIkkeUtbedret = true, .ident = QStringLiteral("KARI")};
+        .buildingNumber = b, .orderType = QStringLiteral("BRANN"), .ident = QStringLiteral("KARI")};
+    const OrderFilters open{.onlyNotRemedied = true, .ident = QStringLiteral("KARI")};
     EXPECT_EQ(numbers(T::Received, none), "3 2 1 4");
     EXPECT_EQ(numbers(T::Received, inA), "3 1");
     EXPECT_EQ(numbers(T::Building, none), "1 3 2 4");

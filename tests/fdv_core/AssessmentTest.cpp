@@ -238,8 +238,8 @@ TEST(AssessmentTest, IndexRecalculation)
 TEST(AssessmentTest, ProjectFiguresAndFinishedQuestion)
 {
     const ProjectFigures p = projectFigures(dec("1000000"), Decimal::fromDouble(600000.4), dec("100000"));
-    EXPECT_EQ(p.disponert, dec("700000"));
-    EXPECT_EQ(p.avvik, dec("300000"));
+    EXPECT_EQ(p.committed, dec("700000"));
+    EXPECT_EQ(p.deviation, dec("300000"));
 
     EXPECT_EQ(finishedAssignmentQuestion(QStringLiteral("25001002"), 80000, 0),
               QStringLiteral("Prosjekt: 25001002 er avsluttet!\nSkal tiltaket merkes som ferdig?"));

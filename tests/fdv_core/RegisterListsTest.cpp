@@ -138,7 +138,7 @@ protected:
 RegisterFilters withYear(const QString& aar)
 {
     RegisterFilters f;
-    f.aar = aar;
+    f.year = aar;
     return f;
 }
 
@@ -171,9 +171,9 @@ TEST(RegisterOrdersTest, TheFirstMatchingOfElevenRulesChoosesTheConditionsOrder)
     };
     for (const auto& c : cases) {
         RegisterFilters f;
-        f.aar = c.aar;
-        f.bygningNr = c.bygning;
-        f.fraLeietaker = c.leietaker;
+        f.year = c.aar;
+        f.buildingNumber = c.bygning;
+        f.fromTenant = c.leietaker;
         f.ident = "OLA";
         const RegisterOrder o = conditionOrder(c.tab, f);
         EXPECT_EQ(o.rule, c.rule) << c.tab << " " << c.aar.toStdString();
@@ -207,9 +207,9 @@ TEST(RegisterOrdersTest, TheFirstMatchingOfSevenRulesChoosesTheMeasuresOrderNone
     };
     for (const auto& c : cases) {
         RegisterFilters f;
-        f.aar = c.aar;
-        f.bygningNr = c.bygning;
-        f.fraLeietaker = c.leietaker;
+        f.year = c.aar;
+        f.buildingNumber = c.bygning;
+        f.fromTenant = c.leietaker;
         f.ident = "OLA";
         const RegisterOrder o = measureOrder(c.tab, f);
         EXPECT_EQ(o.rule, c.rule) << c.tab << " " << c.aar.toStdString();
@@ -274,7 +274,7 @@ TEST(RegisterOrdersTest, StateAndDeadlineIconsAndColours)
     };
     for (const auto& c : conditionDeadlines)
         EXPECT_EQ(conditionDeadlineIcon(c.d, kToday, 30), c.icon)
-            << c.d.orderFrist << c.d.eierforhold.toStdString();
+            << c.d.orderDeadline << c.d.ownership.toStdString();
 
     const struct {
         MeasureDeadline d;
@@ -337,12 +337,12 @@ TEST(RegisterOrdersTest, NewRowsArePrimedFromTheFiltersAndNothingWithoutAYear)
     const TableDef& tis = Catalogue::instance().table(Tables::Tilstand.id);
     const TableDef& tit = Catalogue::instance().table(Tables::Tiltak.id);
     RegisterFilters f;
-    f.aar = "2024";
-    f.bygningNr = " 100";
-    f.fraLeietaker = "L7";
+    f.year = "2024";
+    f.buildingNumber = " 100";
+    f.fromTenant = "L7";
     f.ident = "OLA";
-    f.prioritet = 2;
-    f.konto = "4321";
+    f.priority = 2;
+    f.account = "4321";
 
     Record c(tis);
     c.set(TIS::KORT_BESKRIVELSE, "gammel");
@@ -361,7 +361,7 @@ TEST(RegisterOrdersTest, NewRowsArePrimedFromTheFiltersAndNothingWithoutAYear)
     EXPECT_FALSE(primeNewCondition(blankYear, withYear(""), conditionOrder(0, withYear(""))));
     EXPECT_EQ(blankYear.text(TIS::KORT_BESKRIVELSE).trimmed(), "står");
 
-    f.konto = "6000";
+    f.account = "6000";
     Record m(tit);
     ASSERT_TRUE(primeNewMeasure(m, f, measureOrder(2, f), std::nullopt));
     EXPECT_EQ(m.text(TIT::AAR), "2024");
@@ -386,9 +386,9 @@ TEST(RegisterOrdersTest, NewRowsArePrimedFromTheFiltersAndNothingWithoutAYear)
 TEST(RegisterOrdersTest, APrimedValueItsFieldRefusesIsToldAndTheRestIsPrimed)
 {
     RegisterFilters f;
-    f.aar = "2024";
-    f.fraLeietaker = "L7";
-    f.prioritet = 300;
+    f.year = "2024";
+    f.fromTenant = "L7";
+    f.priority = 300;
     Record c(Catalogue::instance().table(Tables::Tilstand.id));
     QStringList refused;
     ASSERT_TRUE(primeNewCondition(c, f, conditionOrder(2, f), &refused));
@@ -440,22 +440,22 @@ TEST_F(RegisterListsTest, TheConditionsRowFilterStepsAndTheirSum)
         RegisterFilters f;
         QList<int> rows;
     } steps[] = {
-        {{.aar = "2024", .filter = "vegg"}, {2}},
-        {{.aar = "2024", .eierforhold = "Leie"}, {2}},
-        {{.aar = "2024", .eierforhold = "Alle"}, {1, 2, 3}},
-        {{.aar = "2024", .eierforhold = "Revet"}, {}},
-        {{.aar = "2024", .ikkeUtfort = true}, {1, 3}},
-        {{.aar = "2024", .prioritet = 1}, {1, 3}},
-        {{.aar = "2024", .konto = "43"}, {1, 2}},
-        {{.aar = "2024", .konto = "432"}, {1}}, // "4321" from its start; "1432" not
-        {{.aar = "2024", .konto = "4"}, {1, 2, 3}},
-        {{.aar = "2024", .konto = "4321"}, {1}},
-        {{.aar = "2024", .ansvar = "Eiers FDV"}, {1, 3}},
-        {{.aar = "2024", .filter = "rådhuset", .prioritet = 1, .ikkeUtfort = true}, {1, 3}},
+        {{.year = "2024", .filter = "vegg"}, {2}},
+        {{.year = "2024", .ownership = "Leie"}, {2}},
+        {{.year = "2024", .ownership = "Alle"}, {1, 2, 3}},
+        {{.year = "2024", .ownership = "Revet"}, {}},
+        {{.year = "2024", .notDone = true}, {1, 3}},
+        {{.year = "2024", .priority = 1}, {1, 3}},
+        {{.year = "2024", .account = "43"}, {1, 2}},
+        {{.year = "2024", .account = "432"}, {1}}, // "4321" from its start; "1432" not
+        {{.year = "2024", .account = "4"}, {1, 2, 3}},
+        {{.year = "2024", .account = "4321"}, {1}},
+        {{.year = "2024", .responsibility = "Eiers FDV"}, {1, 3}},
+        {{.year = "2024", .filter = "rådhuset", .priority = 1, .notDone = true}, {1, 3}},
     };
     for (const auto& s : steps)
-        EXPECT_EQ(conditions(s.f), s.rows) << s.f.filter.toStdString() << s.f.eierforhold.toStdString()
-                                           << s.f.konto.toStdString() << s.f.ansvar.toStdString();
+        EXPECT_EQ(conditions(s.f), s.rows) << s.f.filter.toStdString() << s.f.ownership.toStdString()
+                                           << s.f.account.toStdString() << s.f.responsibility.toStdString();
 
     RegisterFilters f = withYear("2024");
     const RegisterOrder order = conditionOrder(0, f);
@@ -463,7 +463,7 @@ TEST_F(RegisterListsTest, TheConditionsRowFilterStepsAndTheirSum)
                           TIS::OVERSLAG_KOSTNADER),
               4'000'000'500LL)
         << "in 64 bits, never wrapped";
-    f.bygningNr = " 200";
+    f.buildingNumber = " 200";
     EXPECT_EQ(conditions(f), (QList<int>{2})) << "the building filter of the order";
 
     // A set of more buildings than a statement binds one by one (a common word, a large ownership).
@@ -493,14 +493,14 @@ TEST_F(RegisterListsTest, TheMeasuresRowFilterStepsWithTheWholeBudgetAccount)
         RegisterFilters f;
         QList<int> rows;
     } steps[] = {
-        {{.aar = "2024"}, {1, 2, 3}},
-        {{.aar = "2024", .filter = "fjordkraft"}, {1}},
-        {{.aar = "2024", .ikkeUtfort = true}, {1, 3}},
-        {{.aar = "2024", .prioritet = 2}, {2}},
-        {{.aar = "2024", .konto = "6000"}, {1}},
-        {{.aar = "2024", .ansvar = "Eiers FDV"}, {1, 3}},
-        {{.aar = "2023"}, {}},
+        {{.year = "2024"}, {1, 2, 3}},
+        {{.year = "2024", .filter = "fjordkraft"}, {1}},
+        {{.year = "2024", .notDone = true}, {1, 3}},
+        {{.year = "2024", .priority = 2}, {2}},
+        {{.year = "2024", .account = "6000"}, {1}},
+        {{.year = "2024", .responsibility = "Eiers FDV"}, {1, 3}},
+        {{.year = "2023"}, {}},
     };
     for (const auto& s : steps)
-        EXPECT_EQ(measures(s.f), s.rows) << s.f.filter.toStdString() << s.f.konto.toStdString();
+        EXPECT_EQ(measures(s.f), s.rows) << s.f.filter.toStdString() << s.f.account.toStdString();
 }

@@ -55,7 +55,7 @@ TEST_F(BuildingCostsTest, CommonCostReachesEveryBuildingThatLacksItStamped)
     addBuilding(QStringLiteral("0002"), 145); // already holds it: not written, stamp kept
     addBuilding(QString(), 0);                // a building without a number is one too
     BuildingCosts costs;
-    costs.felleskostnader = 145;
+    costs.commonCostPerM2 = 145;
     EXPECT_EQ(countBuildingsToUpdate(layer, BuildingCostMode::FK, costs), 2);
 
     QStringList texts;
@@ -85,9 +85,9 @@ TEST_F(BuildingCostsTest, OwnersCostWritesItsIndexAndDate)
 {
     addBuilding(QStringLiteral("0001"), 100);
     BuildingCosts costs;
-    costs.eiersFdvKostnadM2 = 210;
-    costs.eiersFdvKostnadM2Indeks = 104.7;
-    costs.eiersFdvKostnadM2Dato = 81000;
+    costs.ownersFdvPerM2 = 210;
+    costs.ownersFdvIndex = 104.7;
+    costs.ownersFdvIndexDate = 81000;
     QString text;
     const BuildingProgress progress = [&](const QString& t, int, int) {
         text = t;
@@ -118,7 +118,7 @@ TEST_F(BuildingCostsTest, CancelOrAFailedWriteUndoesTheWholeRun)
     for (int i = 1; i <= 700; ++i)
         addBuilding(QString::number(i).rightJustified(4, QLatin1Char('0')), 100);
     BuildingCosts costs;
-    costs.felleskostnader = 145;
+    costs.commonCostPerM2 = 145;
 
     const BuildingProgress cancelLate = [](const QString&, int done, int) { return done < 650; };
     BuildingCostUpdate u = Oppdater_byggkostnader(layer, BuildingCostMode::FK, costs, stamp, cancelLate);

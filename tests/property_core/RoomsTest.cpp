@@ -205,11 +205,11 @@ TEST(RoomFlagsTest, RoomIconsByFlagsAndLetShare)
 {
     RoomFlags free;
     RoomFlags notRentable;
-    notRentable.ikkeUtleibart = true;
+    notRentable.notRentable = true;
     RoomFlags outsideNet;
-    outsideNet.ikkeNettoAreal = true;
+    outsideNet.outsideNet = true;
     RoomFlags common;
-    common.fellesrom = true;
+    common.common = true;
     const struct {
         RoomFlags room;
         double share;
@@ -235,10 +235,10 @@ TEST(RoomFlagsTest, RoomIconsByFlagsAndLetShare)
         EXPECT_EQ(roomIsFree(c.room, share), c.free) << c.share;
     }
     RoomFlags heated;
-    heated.oppvarmet = true;
-    heated.kjoling = true;
+    heated.heated = true;
+    heated.cooled = true;
     RoomFlags cooled;
-    cooled.kjoling = true;
+    cooled.cooled = true;
     EXPECT_EQ(roomHeatingIcon(heated), 13);
     EXPECT_EQ(roomHeatingIcon(cooled), 3);
     EXPECT_EQ(roomHeatingIcon(free), 0);
@@ -249,34 +249,34 @@ TEST(RoomFlagsTest, RoomIconsByFlagsAndLetShare)
 TEST(RoomFlagsTest, RoomTogglesChangeTheFlagsTheyOwn)
 {
     RoomFlags room;
-    room.oppvarmet = true;
-    room.oppvarmingsMaate = QStringLiteral("Fjernvarme");
-    room.fellesrom = true;
+    room.heated = true;
+    room.heating = QStringLiteral("Fjernvarme");
+    room.common = true;
 
     // "utleibart" on a rentable heated common room, then again.
     const RoomFlags off = toggleRentable(room);
-    EXPECT_TRUE(off.ikkeUtleibart);
-    EXPECT_TRUE(off.ikkeNettoAreal);
-    EXPECT_FALSE(off.oppvarmet);
-    EXPECT_TRUE(off.oppvarmingsMaate.isEmpty());
-    EXPECT_FALSE(off.fellesrom);
+    EXPECT_TRUE(off.notRentable);
+    EXPECT_TRUE(off.outsideNet);
+    EXPECT_FALSE(off.heated);
+    EXPECT_TRUE(off.heating.isEmpty());
+    EXPECT_FALSE(off.common);
     const RoomFlags on = toggleRentable(off);
-    EXPECT_FALSE(on.ikkeUtleibart);
-    EXPECT_TRUE(on.ikkeNettoAreal); // stays outside the net area
+    EXPECT_FALSE(on.notRentable);
+    EXPECT_TRUE(on.outsideNet); // stays outside the net area
 
     // "nettoareal": refused for a room that is not rentable.
     EXPECT_FALSE(toggleNetArea(off));
     const auto out = toggleNetArea(room);
     ASSERT_TRUE(out);
-    EXPECT_TRUE(out->ikkeNettoAreal);
-    EXPECT_FALSE(out->fellesrom);
-    EXPECT_FALSE(toggleNetArea(*out)->ikkeNettoAreal);
+    EXPECT_TRUE(out->outsideNet);
+    EXPECT_FALSE(out->common);
+    EXPECT_FALSE(toggleNetArea(*out)->outsideNet);
 
     // "oppvarmet".
     const RoomFlags cold = toggleHeated(room);
-    EXPECT_FALSE(cold.oppvarmet);
-    EXPECT_TRUE(cold.oppvarmingsMaate.isEmpty());
-    EXPECT_TRUE(toggleHeated(cold).oppvarmet);
+    EXPECT_FALSE(cold.heated);
+    EXPECT_TRUE(cold.heating.isEmpty());
+    EXPECT_TRUE(toggleHeated(cold).heated);
 }
 
 TEST(RoomFlagsTest, TotalsLeaveRoomsOutsideTheNetAreaOutOfTheRentableNet)

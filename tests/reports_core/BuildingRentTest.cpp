@@ -21,7 +21,7 @@ class BuildingRentTest : public test::DataFixture {
 protected:
     void SetUp() override
     {
-        selection.indeks = 110;
+        selection.index = 110;
         selection.heading1 = QStringLiteral("Eiendom AS");
         selection.heading2 =
             QStringLiteral("=Avdeling nord"); // a heading that looks like a formula stays text
@@ -125,7 +125,7 @@ TEST_F(BuildingRentTest, EachLeaseAddsItsCostOnceInEachOfItsBuildingsTruncatedAs
     };
     const Expected expected[] = {{"1", 1047, "60"}, {"2", -1046, "20"}, {"B3", 1047, "15"}};
     for (size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(rows[i].nr, QString::fromLatin1(expected[i].nr));
+        EXPECT_EQ(rows[i].number, QString::fromLatin1(expected[i].nr));
         EXPECT_EQ(rows[i].rent, expected[i].rent) << expected[i].nr;
         EXPECT_EQ(rows[i].leased, *Decimal::fromText(QString::fromLatin1(expected[i].leased)))
             << expected[i].nr;

@@ -71,7 +71,8 @@ protected:
     {
         QStringList keys;
         for (const auto& r : reports::costDistribution(*layer, selection, wholeYear).rows)
-            keys << QStringLiteral("%1 %2 %3/%4").arg(r.tenantNr, r.lease, r.buildingNr.trimmed(), r.part);
+            keys << QStringLiteral("%1 %2 %3/%4")
+                        .arg(r.tenantNumber, r.lease, r.buildingNumber.trimmed(), r.part);
         return keys;
     }
     test::XlsxBook written(const CostDistributionInputs& inputs, bool wholeYear = false)
@@ -203,14 +204,14 @@ TEST_F(CostDistributionTest, TheRowsAreTheCommonCostObjectsOfTheLeasesThatPass)
         SCOPED_TRACE(c.what);
         selection.fromTenant = QString::fromLatin1(c.fromTenant);
         selection.toTenant = QString::fromLatin1(c.toTenant);
-        selection.avtaleNr = c.avtaleNr;
+        selection.leaseNumber = c.avtaleNr;
         selection.status = QString::fromUtf8(c.status);
         EXPECT_EQ(rowKeys().join(u'|'), c.rows.join(u'|'));
     }
 
     selection.fromTenant.clear();
     selection.toTenant.clear();
-    selection.avtaleNr = 9;
+    selection.leaseNumber = 9;
     selection.status = QStringLiteral("Alle");
     const auto d = reports::costDistribution(*layer, selection, false);
     ASSERT_EQ(d.rows.size(), 2u);
@@ -258,7 +259,7 @@ TEST_F(CostDistributionTest, TheInputsAreKeptInTheLocalSection)
     EXPECT_EQ(platform::ProfileFile::get(ini, "Local", "Hele_aaret"), "1");
     const CostDistributionInputs back = CostDistributionInputs::read(ini);
     EXPECT_EQ(back.costs, 1250000);
-    EXPECT_EQ(back.aKonto, -15);
+    EXPECT_EQ(back.onAccount, -15);
     EXPECT_TRUE(back.wholeYear);
 
     // What the fields cannot hold reads as a blank does.
@@ -267,6 +268,6 @@ TEST_F(CostDistributionTest, TheInputsAreKeptInTheLocalSection)
     platform::ProfileFile::put(ini, "Local", "Hele_aaret", "");
     const CostDistributionInputs odd = CostDistributionInputs::read(ini);
     EXPECT_EQ(odd.costs, 0);
-    EXPECT_EQ(odd.aKonto, 0);
+    EXPECT_EQ(odd.onAccount, 0);
     EXPECT_FALSE(odd.wholeYear);
 }

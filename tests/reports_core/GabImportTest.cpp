@@ -24,8 +24,8 @@ GabImportSettings settingsWith(GabOptions options, const QString& filter = {})
 GabOptions buildingsOnly(bool overskriv = false)
 {
     GabOptions o;
-    o.overskriv = overskriv;
-    o.bygninger = true;
+    o.overwrite = overskriv;
+    o.buildings = true;
     return o;
 }
 
@@ -86,14 +86,14 @@ TEST(GabImportTest, MapsTheRegistersEdgeCases)
              ASSERT_TRUE(b);
              EXPECT_EQ(b->text(EIE::GAB_SNR), QString());
              EXPECT_EQ(o.counts.properties, 2);
-             EXPECT_EQ(o.lines.melding, QStringLiteral("Importert:     2 eiendommer"));
+             EXPECT_EQ(o.lines.line1, QStringLiteral("Importert:     2 eiendommer"));
          }},
         {"parts summed",
          [] { return threeParts().done(); },
          {},
          [] {
              GabOptions o = buildingsOnly();
-             o.summerDel = true;
+             o.sumParts = true;
              return settingsWith(o);
          }(),
          [](GabWorld& w, const GabImportOutcome& o) {
@@ -124,12 +124,12 @@ TEST(GabImportTest, MapsTheRegistersEdgeCases)
              EXPECT_DOUBLE_EQ(w.building(QStringLiteral("       17 1"))->real(BYG::BRK_AREAL), 20);
              EXPECT_DOUBLE_EQ(w.building(QStringLiteral("       17 2"))->real(BYG::BRK_AREAL), 3);
              EXPECT_EQ(o.counts.buildings, 3);
-             EXPECT_EQ(o.lines.melding2, QStringLiteral("Importert: 3 bygninger"));
+             EXPECT_EQ(o.lines.line2, QStringLiteral("Importert: 3 bygninger"));
          }},
         {"re-import of a summed building, the box not ticked", [] { return threeParts().done(); },
          [](GabWorld& w) {
              GabOptions o = buildingsOnly();
-             o.summerDel = true;
+             o.sumParts = true;
              importAgain(w, threeParts().done(), settingsWith(o));
          },
          settingsWith(buildingsOnly(true)),
@@ -152,9 +152,9 @@ TEST(GabImportTest, MapsTheRegistersEdgeCases)
          },
          [] {
              GabOptions o = buildingsOnly(true);
-             o.summerDel = true;
-             o.bruksareal = true;
-             o.etasjer = true;
+             o.sumParts = true;
+             o.usableAsNet = true;
+             o.floors = true;
              return settingsWith(o);
          }(),
          [](GabWorld& w, const GabImportOutcome& o) {
@@ -165,7 +165,7 @@ TEST(GabImportTest, MapsTheRegistersEdgeCases)
              EXPECT_EQ(b->text(BYG::KOMMENTAR),
                        QStringLiteral("Bygning oppdatert fra GAB! Tak lagt om 2019"));
              EXPECT_EQ(o.counts.floors, 0);
-             EXPECT_EQ(o.lines.melding3, QStringLiteral("Importert: 0 etasjer"));
+             EXPECT_EQ(o.lines.line3, QStringLiteral("Importert: 0 etasjer"));
          }},
         {"floors summed over the parts, letter case aside",
          [] {
@@ -179,9 +179,9 @@ TEST(GabImportTest, MapsTheRegistersEdgeCases)
          {},
          [] {
              GabOptions o = buildingsOnly();
-             o.summerDel = true;
-             o.bruksareal = true;
-             o.etasjer = true;
+             o.sumParts = true;
+             o.usableAsNet = true;
+             o.floors = true;
              return settingsWith(o);
          }(),
          [](GabWorld& w, const GabImportOutcome& o) {
@@ -204,8 +204,8 @@ TEST(GabImportTest, MapsTheRegistersEdgeCases)
          {},
          [] {
              GabOptions o = buildingsOnly();
-             o.boliger = true;
-             o.bruksareal = true;
+             o.dwellings = true;
+             o.usableAsNet = true;
              return settingsWith(o);
          }(),
          [](GabWorld& w, const GabImportOutcome& o) {
@@ -219,7 +219,7 @@ TEST(GabImportTest, MapsTheRegistersEdgeCases)
              EXPECT_DOUBLE_EQ(b->real(ROM::HIMLING_AREAL), 48);
              EXPECT_EQ(b->number(ROM::KJOLING), 1);
              EXPECT_EQ(o.counts.dwellings, 2);
-             EXPECT_EQ(o.lines.melding3, QStringLiteral("Importert: 2 boliger"));
+             EXPECT_EQ(o.lines.line3, QStringLiteral("Importert: 2 boliger"));
          }},
         {"overwrite off keeps user data",
          [] { return threeParts().floor(17, 0, QStringLiteral("H"), 1, 60).done(); },
@@ -239,9 +239,9 @@ TEST(GabImportTest, MapsTheRegistersEdgeCases)
          },
          [] {
              GabOptions o = buildingsOnly(false);
-             o.summerDel = true;
-             o.bruksareal = true;
-             o.etasjer = true;
+             o.sumParts = true;
+             o.usableAsNet = true;
+             o.floors = true;
              return settingsWith(o);
          }(),
          [](GabWorld& w, const GabImportOutcome& o) {
@@ -326,8 +326,8 @@ TEST(GabImportTest, RefusedRowsAreListedAndNotCounted)
             .dwelling(18, 0, QStringLiteral("H"), 1, 2, 0, 40, QStringLiteral("1"))
             .done();
     GabOptions o = buildingsOnly();
-    o.bruksareal = true;
-    o.boliger = true;
+    o.usableAsNet = true;
+    o.dwellings = true;
     const GabImportOutcome out = importGab(w.layer, s, settingsWith(o));
     ASSERT_TRUE(out.kept) << out.failure.toStdString();
     ASSERT_EQ(out.refused.size(), 2u);
@@ -342,7 +342,7 @@ TEST(GabImportTest, RefusedRowsAreListedAndNotCounted)
     EXPECT_EQ(out.counts.buildings, 2);
     EXPECT_EQ(out.counts.dwellings, 1);
     EXPECT_EQ(w.roomNumbers(QStringLiteral("       18")), QStringList{QStringLiteral("H 1- 2")});
-    EXPECT_EQ(out.lines.melding4, QStringLiteral("Avvist: 2"));
+    EXPECT_EQ(out.lines.line4, QStringLiteral("Avvist: 2"));
     EXPECT_EQ(w.rows(Tables::Eiendom).size(), 1u);
     const QString report = gabRefusalReport(out.refused);
     EXPECT_TRUE(report.startsWith(QStringLiteral("Avvist: 2\nRom H 1- 1 i bygning 18: ")))
@@ -364,7 +364,7 @@ TEST(GabImportTest, CancelAndFailureKeepNothing)
         importGab(w.layer, s, settingsWith(buildingsOnly()), [&](const GabImport&) { return ++steps < 3; });
     EXPECT_FALSE(cancelled.kept);
     EXPECT_TRUE(cancelled.cancelled);
-    EXPECT_EQ(cancelled.lines.melding, QStringLiteral("Avbrutt: ingenting er importert."));
+    EXPECT_EQ(cancelled.lines.line1, QStringLiteral("Avbrutt: ingenting er importert."));
     EXPECT_TRUE(w.rows(Tables::Eiendom).empty());
     EXPECT_TRUE(w.rows(Tables::Bygning).empty());
     EXPECT_FALSE(w.layer.transactionOpen());
@@ -374,7 +374,7 @@ TEST(GabImportTest, CancelAndFailureKeepNothing)
     ASSERT_TRUE(run.begin());
     EXPECT_EQ(run.personTotal(), 5);
     EXPECT_TRUE(run.step(2));
-    EXPECT_EQ(run.lines().melding, QStringLiteral("Leser grunneier ID:     2"));
+    EXPECT_EQ(run.lines().line1, QStringLiteral("Leser grunneier ID:     2"));
     run.cancel();
     EXPECT_FALSE(run.step(1));
     EXPECT_FALSE(run.finish());
@@ -390,7 +390,7 @@ TEST(GabImportTest, CancelAndFailureKeepNothing)
     EXPECT_FALSE(failed.kept);
     EXPECT_FALSE(failed.cancelled);
     EXPECT_TRUE(failed.failure.contains(QStringLiteral("disk full"))) << failed.failure.toStdString();
-    EXPECT_EQ(failed.lines.melding, QStringLiteral("Importen feilet: ingenting er importert."));
+    EXPECT_EQ(failed.lines.line1, QStringLiteral("Importen feilet: ingenting er importert."));
     EXPECT_TRUE(w.rows(Tables::Eiendom).empty());
 
     const GabImportOutcome kept = importGab(w.layer, s, settingsWith(buildingsOnly()));

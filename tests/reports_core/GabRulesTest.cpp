@@ -56,9 +56,9 @@ TEST(GabRulesTest, NumberTexts)
     const auto parts = gabNumberParts(301, 12, 34, 0, 12);
     ASSERT_TRUE(parts);
     EXPECT_EQ(parts->text(), QStringLiteral("0301   12  34     12"));
-    EXPECT_EQ(parts->snr, QStringLiteral(" 12"));
+    EXPECT_EQ(parts->section, QStringLiteral(" 12"));
     EXPECT_EQ(parts->shown(), QStringLiteral("0301/   12/  34/"));
-    EXPECT_EQ(gabNumberParts(301, 12, 34, 0, 0)->snr, QStringLiteral("   "));
+    EXPECT_EQ(gabNumberParts(301, 12, 34, 0, 0)->section, QStringLiteral("   "));
     EXPECT_FALSE(gabNumberParts(301, 123456, 1, 0, 0)); // a farm number of six digits
     EXPECT_FALSE(gabNumberParts(12345, 1, 1, 0, 0));
 
@@ -111,11 +111,11 @@ TEST(GabRulesTest, OptionDependencies)
         const Row& r = rows[i];
         const GabOptionStates s = gabOptionStates(r.ticked);
         EXPECT_EQ(s.values, r.after) << "row " << i;
-        EXPECT_EQ(s.summerDelEnabled, r.summer) << "row " << i;
-        EXPECT_EQ(s.boligerEnabled, r.boliger) << "row " << i;
-        EXPECT_EQ(s.bruksarealEnabled, r.bruksareal) << "row " << i;
-        EXPECT_EQ(s.etasjerEnabled, r.etasjer) << "row " << i;
-        EXPECT_TRUE(s.values.overskriv);
+        EXPECT_EQ(s.sumPartsEnabled, r.summer) << "row " << i;
+        EXPECT_EQ(s.dwellingsEnabled, r.boliger) << "row " << i;
+        EXPECT_EQ(s.usableAsNetEnabled, r.bruksareal) << "row " << i;
+        EXPECT_EQ(s.floorsEnabled, r.etasjer) << "row " << i;
+        EXPECT_TRUE(s.values.overwrite);
     }
 }
 

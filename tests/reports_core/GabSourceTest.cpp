@@ -38,10 +38,10 @@ GabBuilder sample()
 GabImportSettings summingFloors()
 {
     GabImportSettings settings;
-    settings.options.bygninger = true;
-    settings.options.summerDel = true;
-    settings.options.bruksareal = true;
-    settings.options.etasjer = true;
+    settings.options.buildings = true;
+    settings.options.sumParts = true;
+    settings.options.usableAsNet = true;
+    settings.options.floors = true;
     settings.ident = QStringLiteral("VAKTER");
     return settings;
 }
@@ -210,7 +210,7 @@ TEST_F(GabSourceTest, UnreadableValuesAndRepeatedKeysAreNamedAndNothingIsWritten
     EXPECT_EQ(o.refused[0].table, QStringLiteral("GAB_TEDM"));
     EXPECT_EQ(o.refused[0].number, QStringLiteral("2"));
     EXPECT_EQ(o.refused[0].reason, "KGRDNR: «abc» kan ikke leses som et heltall" + unused);
-    EXPECT_EQ(o.lines.melding4, QStringLiteral("Avvist: 6"));
+    EXPECT_EQ(o.lines.line4, QStringLiteral("Avvist: 6"));
 }
 
 // An export of the real register, when one is at hand: EIRA_GAB_MDB names the .mdb file.

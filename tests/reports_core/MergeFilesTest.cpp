@@ -125,8 +125,8 @@ TEST_F(MergeFilesTest, BothFilesByteForByte)
              f.addTenant({.nr = "200", .name = "Sør AS"});
              f.addLease("100", 1);
              f.addLease("200", 2, 0);
-             f.selection.avtaleAar = "2024";
-             f.selection.avtaleNr = 2;
+             f.selection.leaseYear = "2024";
+             f.selection.leaseNumber = 2;
          },
          u';', u'"',
          lines({kTenantHeader}) + "200;2024-2;Sør AS;Kari;Salg;Storgt 1;;5003;" + kBergen +

@@ -108,8 +108,8 @@ protected:
     QuarterlyBasisTest()
     {
         selection.year = QStringLiteral("2024");
-        selection.indeks = 110;
-        selection.indeksDato = onDay(2024, 1, 15);
+        selection.index = 110;
+        selection.indexDate = onDay(2024, 1, 15);
         selection.today = onDay(2024, 6, 3);
         selection.heading1 = QStringLiteral("Eiendom AS");
         selection.heading2 = QStringLiteral("Utleie");
@@ -165,7 +165,7 @@ protected:
     {
         QStringList out;
         for (const reports::QuarterlyRow& r : rows())
-            out << QStringLiteral("%1-%2").arg(r.aar).arg(r.avtaleNr);
+            out << QStringLiteral("%1-%2").arg(r.year).arg(r.number);
         return out;
     }
     // The sheet written to a real file and read back.
@@ -420,8 +420,8 @@ TEST_F(QuarterlyBasisTest, TheSelectionTakesTheChosenLeaseOrTheTenantRangeAndThe
         {"a status", "", 0, "", "", "Tilbud", {"2024-7"}},
     };
     for (const Case& c : cases) {
-        selection.avtaleAar = c.avtaleAar;
-        selection.avtaleNr = c.avtaleNr;
+        selection.leaseYear = c.avtaleAar;
+        selection.leaseNumber = c.avtaleNr;
         selection.fromTenant = c.from;
         selection.toTenant = c.to;
         selection.status = c.status;

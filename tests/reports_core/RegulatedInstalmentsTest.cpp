@@ -53,8 +53,8 @@ class RegulatedInstalmentsTest : public test::DataFixture {
 protected:
     void SetUp() override
     {
-        selection.indeks = 110;
-        selection.indeksDato = leaseDay(2026, 9, 15);
+        selection.index = 110;
+        selection.indexDate = leaseDay(2026, 9, 15);
         selection.today = leaseDay(2026, 12, 15);
         selection.heading1 = QStringLiteral("Eiendom AS");
         selection.heading2 = QStringLiteral("Avdeling nord");
@@ -316,8 +316,8 @@ TEST_F(RegulatedInstalmentsTest, TheChosenLeaseTheTenantRangeAndTheStatusAtTheDa
     };
     // clang-format on
     for (const Case& c : cases) {
-        selection.avtaleAar = QString::fromLatin1(c.avtaleAar);
-        selection.avtaleNr = c.avtaleNr;
+        selection.leaseYear = QString::fromLatin1(c.avtaleAar);
+        selection.leaseNumber = c.avtaleNr;
         selection.fromTenant = QString::fromLatin1(c.from);
         selection.toTenant = QString::fromLatin1(c.to);
         selection.status = QString::fromUtf8(c.status);

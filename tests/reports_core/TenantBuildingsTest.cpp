@@ -178,7 +178,7 @@ TEST_F(TenantBuildingsTest, RangesOwnershipAndLeaseNumberChooseTheLeases)
         s.toTenant = c.toTenant;
         s.fromBuilding = c.fromBuilding;
         s.ownership = c.ownership;
-        s.leaseNr = c.leaseNr;
+        s.leaseNumber = c.leaseNr;
         const std::string out = text(s);
         for (const char* p : c.present)
             EXPECT_NE(out.find(p), std::string::npos) << c.name << ": " << p;
