@@ -192,7 +192,8 @@ public:
     QCheckBox* addCheck(const QString& text, data::FieldRef field, QWidget* page = nullptr);
     QPlainTextEdit* addMemo(const QString& prompt, data::FieldRef field, QWidget* page = nullptr);
     // A page of the form's, or a page within a page of it (`within`): the first one puts tabs of their own
-    // in a row of that page. Every call on a page below takes either kind.
+    // in a row of that page. What is asked of a page (shown, enabled, named, marked, waiting for the first
+    // save, brought forward by focusOn) is asked of either kind alike.
     QWidget* addPage(const QString& title, QWidget* within = nullptr);
     // A drop-down list that stores the chosen text in the field. A value the
     // record holds that is not among the choices is offered too, so that it
