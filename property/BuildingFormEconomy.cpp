@@ -19,7 +19,6 @@
 #include "ui/BoundControls.h"
 #include "ui/Entries.h"
 #include "ui/FormWindow.h"
-#include "ui/Layout.h"
 #include "ui/NamedPictures.h"
 #include "ui/OwnerPictures.h"
 #include "ui/TypedValue.h"
@@ -29,7 +28,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
-#include <QTabWidget>
 
 #include <optional>
 
@@ -221,28 +219,13 @@ void addAreaDistribution(ui::FormWindow& form, QWidget* page, std::shared_ptr<Bu
     showWithTotals(form, page, *state, show);
 }
 
-// A page of the economy tab's own tabs.
-QWidget* addSheetPage(QTabWidget* sheet, const QString& title)
-{
-    auto* page = new QWidget(sheet);
-    ui::layOut(page, ui::form({}));
-    sheet->addTab(page, title);
-    return page;
-}
-
 // The tab "Økonomi": values and rates, and the investments, which it returns.
 QWidget* buildEconomy(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingState> state)
 {
-    auto* sheet = new QTabWidget(page);
-    sheet->setObjectName(QStringLiteral("okonomi"));
-    form.addRow(sheet, page);
-    QWidget* values = addSheetPage(sheet, QStringLiteral("Verdi/Leiekostnader"));
-    QWidget* investments = addSheetPage(sheet, QStringLiteral("Investeringer"));
+    QWidget* values = form.addPage(QStringLiteral("Verdi/Leiekostnader"), page);
+    QWidget* investments = form.addPage(QStringLiteral("Investeringer"), page);
     // The investments hang on the building's number.
-    if (form.request() == ui::Insert) {
-        sheet->setTabEnabled(1, false);
-        QObject::connect(&form, &ui::FormWindow::saved, sheet, [sheet] { sheet->setTabEnabled(1, true); });
-    }
+    form.enableAfterFirstSave(investments);
 
     const auto entry = [&](const char* prompt, data::FieldRef field, const QString& picture,
                            const char* tip = "") {

@@ -21,6 +21,7 @@
 #include "ui/Icons.h"
 #include "ui/Layout.h"
 #include "ui/ProcedureWindow.h"
+#include "ui/Tabs.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -31,7 +32,6 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTreeWidget>
 
 namespace eira::reports {
@@ -84,7 +84,7 @@ private:
     void showBuildingName();
     std::optional<Record> highlightedRoom();
 
-    QTabWidget* tabs_;
+    ui::Tabs* tabs_;
     QWidget* missingPage_;
     QWidget* duplicatesPage_;
     QTreeWidget* missing_;
@@ -140,10 +140,10 @@ ImportWindow::ImportWindow(std::shared_ptr<ui::Context> context)
     boxes->addCheck(QStringLiteral("Test om rom er slettet"), own(testDeleted_), {.refreshes = false});
     boxes->addStretch();
 
-    tabs_ = new QTabWidget(this);
-    tabs_->addTab(new QWidget(tabs_), QStringLiteral("Dummy"));
+    tabs_ = new ui::Tabs(this);
+    tabs_->addPage(QStringLiteral("Dummy"));
 
-    auto* filesPage = new QWidget(tabs_);
+    QWidget* filesPage = tabs_->addPage(QStringLiteral("Importfiler"));
     ui::BrowseSpec desc;
     desc.table = Tables::Import;
     desc.orders = {{QString(), IMP::IMPORT_KEY1}};
@@ -181,9 +181,8 @@ ImportWindow::ImportWindow(std::shared_ptr<ui::Context> context)
     info->setPixmap(ui::Icons::get(u"Info").pixmap(16, 16));
     auto* dropNote = new QLabel(QStringLiteral("Dra og slipp filer fra Windows utforsker"), filesPage);
     ui::layOut(filesPage, ui::column({{files_, 1}, ui::row({info, dropNote, ui::stretch(1)})}));
-    tabs_->addTab(filesPage, QStringLiteral("Importfiler"));
 
-    missingPage_ = new QWidget(tabs_);
+    missingPage_ = tabs_->addPage(QStringLiteral("Slettede rom"));
     auto* missingNote = new QLabel(
         QStringLiteral("Følgende rom finnes ikke i importfila. Kan være slettet fra tegning."), missingPage_);
     missing_ = roomList(missingPage_, QStringLiteral("slettedeRom"));
@@ -201,13 +200,11 @@ ImportWindow::ImportWindow(std::shared_ptr<ui::Context> context)
             self->showRoom();
     });
 
-    duplicatesPage_ = new QWidget(tabs_);
+    duplicatesPage_ = tabs_->addPage(QStringLiteral("Dobbeltregistrert"));
     auto* duplicatesNote =
         new QLabel(QStringLiteral("Følgende rom er registrert flere ganger i importfila"), duplicatesPage_);
     duplicates_ = roomList(duplicatesPage_, QStringLiteral("dobbeltregistrert"));
     ui::layOut(duplicatesPage_, ui::column({duplicatesNote, {duplicates_, 1}}));
-    tabs_->addTab(missingPage_, QStringLiteral("Slettede rom"));
-    tabs_->addTab(duplicatesPage_, QStringLiteral("Dobbeltregistrert"));
     showResultTabs(false, false);
     tabs_->setCurrentWidget(filesPage);
 
@@ -248,8 +245,8 @@ ImportWindow::ImportWindow(std::shared_ptr<ui::Context> context)
 
 void ImportWindow::showResultTabs(bool missing, bool duplicates)
 {
-    tabs_->setTabVisible(tabs_->indexOf(missingPage_), missing);
-    tabs_->setTabVisible(tabs_->indexOf(duplicatesPage_), duplicates);
+    tabs_->showPage(missingPage_, missing);
+    tabs_->showPage(duplicatesPage_, duplicates);
 }
 
 void ImportWindow::showBuildingName()

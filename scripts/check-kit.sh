@@ -2,8 +2,9 @@
 # Refuses, in the window libraries, what reaches into the window kit's inside instead of asking the kit:
 # a layout cast or a reach through a widget's layout (the kit's layout expression and its add* calls place
 # widgets), a property of the kit's own ("eira…") written or read, and a hand-made entry or check box bound
-# to a record or a shared value (the kit's form entries and bound controls show and store those). Names
-# file, line and rule; quiet and successful when it finds none. Given paths, checks those files instead.
+# to a record or a shared value (the kit's form entries and bound controls show and store those), and a tab
+# widget made or held by hand (the kit makes a window's tabs and a form's pages). Names file, line and rule;
+# quiet and successful when it finds none. Given paths, checks those files instead.
 # A control or filter bound to a shared value by hand (ui::boundText(glo().Aar)) rather than through the
 # value's one declaration (shell/Settings.h, shell/SharedValues.h) is refused as well: it neither takes the
 # declared label and length nor tells the other controls showing the value of a change.
@@ -36,6 +37,13 @@ KIT_GETTER = re.compile(r"(?:->|\.)\s*(?:model\(\)(?!\s*->)|(?:tabs|closeButton|
 HAND_LIST = re.compile(r"\bnew\s+ui::BrowseWindow\b|\bui::BrowseWindow\s+\w+\s*[({]")
 # A shared value bound by hand, past its declaration.
 SHARED_BY_HAND = re.compile(r"\b(?:ui::)?bound(?:Text|Number\s*<[^<>()]*>)\s*\(\s*(?:shell::)?glo\s*\(\s*\)")
+# A tab widget a window makes, or holds in a variable, member or parameter of its own: the kit makes a
+# window's tabs (ui/Tabs.h) and a form's pages, pages within a page among them (ui/FormWindow.h). A function
+# that hands one out declares none.
+HAND_TABS = re.compile(r"\bnew\s+QTabWidget\b|\bmake_(?:unique|shared)\s*<\s*QTabWidget\s*>|"
+                       r"\bQPointer\s*<\s*QTabWidget\s*>\s*\w+|"
+                       r"(?<![\w:])QTabWidget\s*(?:\*\s*(?:const\s+)?)?&?\s*\w+\s*[;={,)\[]|"
+                       r"(?<![\w:*&<])QTabWidget\s+\w+\s*\(")
 HAND_MADE = re.compile(r"\b(\w+)\s*=\s*new\s+Q(LineEdit|CheckBox)\s*\(")
 SHARED_OR_RECORD = re.compile(r"\bglo\(\)\s*\.|\brecord\(")
 # What the user changes in a control, and a change stored into a shared value or a record's field.
@@ -142,6 +150,9 @@ def check(lines):
     for m in SHARED_BY_HAND.finditer(code):
         found.append((line_of(m.start()), "a window binds a shared value by hand; bind it through its declaration "
                       "(shell/Settings.h, shell/SharedValues.h: .shared<T>())", "shared"))
+    for m in HAND_TABS.finditer(code):
+        found.append((line_of(m.start()), "a window makes or holds a tab widget by hand; let the kit make it "
+                      "(ui/Tabs.h, or the form's pages: FormWindow::addPage)", "tabs"))
     # A hand-made entry or check box bound to a shared value or a record's field: set from it, or storing
     # into it (or into a value held by reference) when the user changes it.
     made = {m.group(1): (m.group(2), m.end() - 1) for m in HAND_MADE.finditer(code)}
@@ -187,7 +198,8 @@ def write_ratchet(allowed):
 
 WHAT = {"layout": "hand-made layout(s)", "bound": "hand-made control(s) bound by reference",
         "getter": "reach(es) into a kit window's parts", "list": "list window(s) built by hand",
-        "shared": "shared value(s) bound by hand"}
+        "shared": "shared value(s) bound by hand",
+        "tabs": "tab widget(s) made or held by hand"}
 
 lower = "--lower" in sys.argv[1:]
 paths = [a for a in sys.argv[1:] if a != "--lower"]

@@ -147,13 +147,22 @@ breach kit fdv/Planted%.cpp "a switch bound to a shared value by hand over two l
       glo().Vis_farger), this); }'
 breach kit shell/SharedValues.h "a value no settings file keeps declared where the settings are as well" \
   'inline const eira::shell::Shared<quint8> Planted{.member = &eira::shell::Globals::Xlsx};'
+breach kit reports/Planted%.cpp "a tab widget made by hand" \
+  'void W::make() { auto* tabs = new QTabWidget(this); }'
+breach kit shell/Planted%.h "a tab widget held in a member" \
+  'class W : public ui::ProcedureWindow {
+    QTabWidget* tabs_;
+};'
+breach kit property/Planted%.cpp "a tab widget handed to a helper" \
+  'QWidget* pageOf(QTabWidget* sheet, const QString& title);'
 # The list of what windows still hold: one more in a listed file, and a count that fell while the list kept
 # it (while the list holds two entries; once it is empty every breach is a new one, planted above).
 declare -A more=([layout]='void planted() { auto* more = new QVBoxLayout; }'
   [bound]='void planted(quint8& v) { auto* b = new QCheckBox(this); connect(b, &QCheckBox::toggled, this, [&v](bool on) { v = on; }); }'
   [getter]='void planted() { list->closeButton()->hide(); }'
   [list]='void planted() { auto* l = new ui::BrowseWindow(c, d); }'
-  [shared]='void planted() { bar->addCheck(QStringLiteral("Vis bilder"), ui::boundNumber<bool>(glo().Vis_bilder), {}); }')
+  [shared]='void planted() { bar->addCheck(QStringLiteral("Vis bilder"), ui::boundNumber<bool>(glo().Vis_bilder), {}); }'
+  [tabs]='void planted() { auto* t = new QTabWidget(this); }')
 mapfile -t listed < <(grep -v '^#' scripts/check-kit-ratchet.txt | head -2)
 if [ ${#listed[@]} -eq 2 ]; then
   read -r kind file _ <<<"${listed[0]}"

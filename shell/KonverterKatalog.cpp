@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QToolButton>
 #include <qcoro/qcorotimer.h>
 
@@ -128,17 +127,16 @@ KonverterKatalogWindow::KonverterKatalogWindow(std::shared_ptr<ui::Context> cont
     : ui::ProcedureWindow(std::move(context), kProcedure)
 {
     setWindowTitle(QStringLiteral("Konverter kataloger"));
-    tabs_ = new QTabWidget(this);
+    tabs_ = new ui::Tabs(this);
     const QString titles[] = {QStringLiteral("Dokumenter"), QStringLiteral("Tegninger"),
                               QStringLiteral("Avtaler")};
     for (int tab = 0; tab < 3; ++tab) {
-        auto* page = new QWidget(tabs_);
+        QWidget* page = tabs_->addPage(titles[tab]);
         ui::BrowseSpec desc = listOf(tab);
         desc.parent = page;
         desc.closeButton = false;
         lists_[size_t(tab)] = ui::listWindow(contextPointer(), std::move(desc));
         ui::layOut(page, ui::column({lists_[size_t(tab)]}));
-        tabs_->addTab(page, titles[tab]);
     }
     progress_ = new QLabel(this);
     progress_->setObjectName(QStringLiteral("Melding"));

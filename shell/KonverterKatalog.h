@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/ProcedureWindow.h"
+#include "ui/Tabs.h"
 
 #include <QPointer>
 
@@ -11,7 +12,6 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
 class QToolButton;
 
 namespace eira::ui {
@@ -60,7 +60,7 @@ class KonverterKatalogWindow : public ui::ProcedureWindow {
 public:
     explicit KonverterKatalogWindow(std::shared_ptr<ui::Context> context);
 
-    QTabWidget* tabs() const { return tabs_; }
+    ui::Tabs* tabs() const { return tabs_; }
     ui::BrowseWindow* list(int tab) const { return lists_[size_t(tab)]; }
     QPushButton* changeButton() const { return change_; }
     QLabel* progressLine() const { return progress_; }
@@ -71,7 +71,7 @@ public:
     QCoro::Task<> endreFilnavn();
 
 private:
-    QTabWidget* tabs_;
+    ui::Tabs* tabs_;
     std::array<ui::BrowseWindow*, 3> lists_{};
     QPushButton* change_;
     QLabel* progress_;

@@ -173,8 +173,8 @@ void FormWindow::markPage(QWidget* page, bool marked)
     QPalette p = page->palette();
     p.setColor(QPalette::Window, marked ? QColor(Qt::yellow) : palette().color(QPalette::Window));
     page->setPalette(p);
-    QTabWidget* t = tabs();
-    t->setTabIcon(t->indexOf(page), marked ? Icons::get(u"pointyellow") : QIcon());
+    if (QTabWidget* t = tabsHolding(page))
+        t->setTabIcon(t->indexOf(page), marked ? Icons::get(u"pointyellow") : QIcon());
 }
 
 } // namespace eira::ui

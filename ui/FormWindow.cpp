@@ -14,6 +14,7 @@
 #include "ui/EntryValidator.h"
 #include "ui/FormEnvironment.h"
 #include "ui/Icons.h"
+#include "ui/Tabs.h"
 #include "ui/TypedValue.h"
 #include "ui/WindowBody.h"
 
@@ -34,6 +35,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace eira::ui {
@@ -187,17 +189,20 @@ QTabWidget* FormWindow::tabs()
 
 void FormWindow::showPage(QWidget* page, bool shown)
 {
-    tabs()->setTabVisible(tabs()->indexOf(page), shown);
+    if (QTabWidget* t = tabsHolding(page))
+        t->setTabVisible(t->indexOf(page), shown);
 }
 
 void FormWindow::enablePage(QWidget* page, bool enabled)
 {
-    tabs()->setTabEnabled(tabs()->indexOf(page), enabled);
+    if (QTabWidget* t = tabsHolding(page))
+        t->setTabEnabled(t->indexOf(page), enabled);
 }
 
 void FormWindow::setPageTitle(QWidget* page, const QString& title)
 {
-    tabs()->setTabText(tabs()->indexOf(page), title);
+    if (QTabWidget* t = tabsHolding(page))
+        t->setTabText(t->indexOf(page), title);
 }
 
 void FormWindow::markLastPage(bool marked)
@@ -206,12 +211,37 @@ void FormWindow::markLastPage(bool marked)
                                  : QString());
 }
 
-QWidget* FormWindow::addPage(const QString& title)
+QWidget* FormWindow::addPage(const QString& title, QWidget* within)
 {
-    auto* page = new QWidget;
+    if (!within) {
+        auto* page = new QWidget;
+        page->setLayout(new QFormLayout);
+        tabs()->addTab(page, title);
+        return page;
+    }
+    const auto held = std::find_if(innerTabs_.begin(), innerTabs_.end(),
+                                   [within](const Tabs* t) { return t->parentWidget() == within; });
+    Tabs* inner = held != innerTabs_.end() ? *held : nullptr;
+    if (!inner) {
+        // Qt's own way with long titles, unlike the form's tabs: on a page as wide as those, theirs have
+        // room.
+        inner = new Tabs(within);
+        layoutOf(within)->addRow(inner);
+        innerTabs_.push_back(inner);
+    }
+    QWidget* page = inner->addPage(title);
     page->setLayout(new QFormLayout);
-    tabs()->addTab(page, title);
     return page;
+}
+
+QTabWidget* FormWindow::tabsHolding(const QWidget* page) const
+{
+    if (tabs_ && tabs_->indexOf(page) >= 0)
+        return tabs_;
+    for (Tabs* inner : innerTabs_)
+        if (inner->indexOf(page) >= 0)
+            return inner;
+    return nullptr;
 }
 
 void FormWindow::enableAfterFirstSave(QWidget* page)
@@ -219,7 +249,7 @@ void FormWindow::enableAfterFirstSave(QWidget* page)
     if (request_ != Insert)
         return;
     afterFirstSave_.append(page);
-    tabs()->setTabEnabled(tabs()->indexOf(page), false);
+    enablePage(page, false);
 }
 
 QFormLayout* FormWindow::layoutOf(QWidget* page)
@@ -736,12 +766,10 @@ bool FormWindow::takeOverEntry()
 
 void FormWindow::focusOn(QWidget* control)
 {
-    for (QWidget* w = control; w && w != this; w = w->parentWidget()) {
-        if (tabs_ && tabs_->indexOf(w) >= 0) {
-            tabs_->setCurrentWidget(w);
-            break;
-        }
-    }
+    // A page within a page comes forward with the page it lies on.
+    for (QWidget* w = control; w && w != this; w = w->parentWidget())
+        if (QTabWidget* t = tabsHolding(w))
+            t->setCurrentWidget(w);
     control->setFocus();
 }
 
@@ -841,7 +869,7 @@ bool FormWindow::save(bool close)
         setRequestText();
     }
     for (QWidget* page : std::exchange(afterFirstSave_, {}))
-        tabs()->setTabEnabled(tabs()->indexOf(page), true);
+        enablePage(page, true);
     original_ = record();
     if (request_ != Delete)
         stored_ = record();

@@ -34,6 +34,7 @@ namespace eira::ui {
 
 class BrowseWindow;
 struct BrowseSpec;
+class Tabs;
 
 // How a form is set up: its table and the hooks by which a window differs
 // from the others. Everything else (request texts, rights, saving through the
@@ -149,8 +150,8 @@ public:
     QPushButton* saveButton() const { return save_; }
     QPushButton* cancelButton() const { return cancel_; }
     QTabWidget* tabs();
-    // A page of the form's own as the record's state wants it: shown or not, usable or not, and its title
-    // (a comment page telling whether it holds anything).
+    // A page of the form's own, pages within a page among them, as the record's state wants it: shown or not,
+    // usable or not, and its title (a comment page telling whether it holds anything).
     void showPage(QWidget* page, bool shown);
     void enablePage(QWidget* page, bool enabled);
     void setPageTitle(QWidget* page, const QString& title);
@@ -190,7 +191,10 @@ public:
     void justifyRight(QLineEdit* entry, RightJustified rule = {});
     QCheckBox* addCheck(const QString& text, data::FieldRef field, QWidget* page = nullptr);
     QPlainTextEdit* addMemo(const QString& prompt, data::FieldRef field, QWidget* page = nullptr);
-    QWidget* addPage(const QString& title);
+    // A page of the form's, or a page within a page of it (`within`): the first one puts tabs of their own
+    // in a row of that page. What is asked of a page (shown, enabled, named, marked, waiting for the first
+    // save, brought forward by focusOn) is asked of either kind alike.
+    QWidget* addPage(const QString& title, QWidget* within = nullptr);
     // A drop-down list that stores the chosen text in the field. A value the
     // record holds that is not among the choices is offered too, so that it
     // is kept rather than replaced by the first choice.
@@ -304,6 +308,8 @@ private:
     // What an entry shows for its field's value.
     QString shownText(const Binding& b);
     QFormLayout* layoutOf(QWidget* page);
+    // The tabs a page lies under, the form's own or those within one of its pages; none for another widget.
+    QTabWidget* tabsHolding(const QWidget* page) const;
     void readChildList(BrowseWindow* list);
     QLineEdit* newEntry(data::FieldRef field, const QString& picture, int element = 1);
     QAbstractButton* newButton(const ButtonLook& look);
@@ -322,6 +328,7 @@ private:
     QFormLayout* main_;
     int aboveCount_ = 0; // widgets added above the rows
     QTabWidget* tabs_ = nullptr;
+    std::vector<Tabs*> innerTabs_; // within pages of the form's
     QLabel* message_;
     QPushButton* ok_;
     QPushButton* save_ = nullptr;

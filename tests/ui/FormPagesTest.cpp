@@ -1,9 +1,11 @@
 #include "data/Fields.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "tests/support/AllRights.h"
+#include "tests/support/BoxesOnScreen.h"
 #include "tests/support/DatasetContext.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
+#include "tests/support/WindowFixture.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
@@ -11,10 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+
+#include <functional>
 
 using namespace eira;
 using namespace eira::ui;
@@ -33,15 +38,31 @@ protected:
     FormPagesTest() : context(test::contextOn(dataset)), installed_(script) {}
     ~FormPagesTest() override { formEnvironment() = FormEnvironment(); }
 
-    // A building form with a general page and a page of the building's rooms.
-    FormWindow* open(quint8 request)
+    // A building form built as `build` says, opened with the request given.
+    FormWindow* openForm(quint8 request, std::function<void(FormWindow&)> build,
+                         std::function<bool(FormWindow&)> validate = {})
     {
         FormSpec desc;
         desc.procedure = ui::ProcedureId{"FormBygning"};
         desc.table = Tables::Bygning;
+        desc.validate = std::move(validate);
         FormWindow* form = nullptr;
-        desc.build = [&](FormWindow& f) {
+        desc.build = [&form, build = std::move(build)](FormWindow& f) {
             form = &f;
+            build(f);
+        };
+        const Context::Procedure procedure = [desc](std::shared_ptr<Context> c) {
+            return FormWindow::run(std::move(c), desc);
+        };
+        call(context, procedure, request);
+        settle();
+        return form;
+    }
+
+    // A building form with a general page and a page of the building's rooms.
+    FormWindow* open(quint8 request)
+    {
+        return openForm(request, [this](FormWindow& f) {
             QWidget* general = f.addPage("Generelt");
             number = f.addEntry("Bygning nr:", BYG::BYGNING_NR, "@s11", general);
             rooms = f.addPage("Rom");
@@ -56,14 +77,32 @@ protected:
             roomList = new BrowseWindow(context, list, rooms, NoRequest);
             f.enableAfterFirstSave(rooms);
             QObject::connect(&f, &FormWindow::saved, &f, [this] { ++saves; });
-        };
-        const Context::Procedure procedure = [desc](std::shared_ptr<Context> c) {
-            return FormWindow::run(std::move(c), desc);
-        };
-        call(context, procedure, request);
-        settle();
-        return form;
+        });
     }
+
+    // A form whose page "Økonomi" holds pages of its own: values, and investments that hang on the stored
+    // record, where the building's name is typed. A save without a name is refused and sent there.
+    FormWindow* openNested(quint8 request)
+    {
+        return openForm(
+            request,
+            [this](FormWindow& f) {
+                number = f.addEntry("Bygning nr:", BYG::BYGNING_NR, "@s11", f.addPage("Generelt"));
+                economy = f.addPage("Økonomi");
+                values = f.addPage("Verdi/Leiekostnader", economy);
+                investments = f.addPage("Investeringer", economy);
+                name = f.addEntry("Navn:", BYG::BYGGNAVN, "@s30", investments);
+                f.enableAfterFirstSave(investments);
+            },
+            [this](FormWindow& f) {
+                if (!f.record().text(BYG::BYGGNAVN).trimmed().isEmpty())
+                    return true;
+                platform::messages().ask("Navn mangler");
+                f.focusOn(name);
+                return false;
+            });
+    }
+    QTabWidget* innerTabs() const { return economy->findChild<QTabWidget*>(); }
 
     test::TempDataset dataset;
     platform::ScriptedMessageBox script;
@@ -71,6 +110,10 @@ protected:
     QLineEdit* number = nullptr;
     QWidget* rooms = nullptr;
     BrowseWindow* roomList = nullptr;
+    QWidget* economy = nullptr;
+    QWidget* values = nullptr;
+    QWidget* investments = nullptr;
+    QLineEdit* name = nullptr;
     int saves = 0;
 
 private:
@@ -98,6 +141,59 @@ TEST_F(FormPagesTest, APageThatHangsOnTheRecordOpensWithItsFirstSave)
     ASSERT_EQ(context->data().file(Tables::Bygning).fetch(BYG::BYGNING_KEY1), data::Result::Ok);
     form = open(Change);
     EXPECT_TRUE(form->tabs()->isTabEnabled(form->tabs()->indexOf(rooms)));
+    form->cancelButton()->click();
+    settle();
+}
+
+TEST_F(FormPagesTest, PagesWithinAPageAreEnabledShownAndNamedAsTheFormsOwn)
+{
+    FormWindow* form = openNested(Insert);
+    ASSERT_NE(form, nullptr);
+    QTabWidget* inner = innerTabs();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_TRUE(inner->isTabEnabled(inner->indexOf(values)));
+    EXPECT_FALSE(inner->isTabEnabled(inner->indexOf(investments))) << "it hangs on the stored record";
+    form->record().set(BYG::BYGGNAVN, "Hall");
+    number->setText("12");
+    emit number->editingFinished();
+    ASSERT_TRUE(form->save(false));
+    EXPECT_TRUE(inner->isTabEnabled(inner->indexOf(investments)));
+
+    form->showPage(values, false);
+    form->setPageTitle(investments, "Investeringer (2)");
+    form->enablePage(investments, false);
+    EXPECT_FALSE(inner->isTabVisible(inner->indexOf(values)));
+    EXPECT_EQ(inner->tabText(inner->indexOf(investments)), "Investeringer (2)");
+    EXPECT_FALSE(inner->isTabEnabled(inner->indexOf(investments)));
+    EXPECT_EQ(form->tabs()->count(), 2) << "the form's own pages are as they were";
+    form->cancelButton()->click();
+    settle();
+}
+
+// Enter on the first page saves; the refusal, told in the box on screen, sends the user to the entry on a
+// page within a page: both pages come forward.
+TEST_F(FormPagesTest, ARefusedSaveBringsForwardThePageWithinAPageOfItsEntry)
+{
+    test::BoxesOnScreen boxes;
+    const platform::ScopedMessageBox onScreen(boxes);
+    data::FileManager& file = context->data().file(Tables::Bygning);
+    ASSERT_EQ(file.prime(), data::Result::Ok);
+    file.record().set(BYG::BYGNING_NR, "12");
+    ASSERT_EQ(file.insert(), data::Result::Ok);
+    FormWindow* form = openNested(Change);
+    ASSERT_NE(form, nullptr);
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    number->setFocus();
+    ASSERT_TRUE(test::settleUntil([&] { return QApplication::focusWidget() == number; }));
+    ASSERT_EQ(form->tabs()->currentWidget(), number->parentWidget());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(test::settleUntil([&] { return QApplication::focusWidget() == name; }));
+    EXPECT_EQ(boxes.asked, QStringList{"Navn mangler"});
+    EXPECT_EQ(form->tabs()->currentWidget(), economy);
+    EXPECT_EQ(innerTabs()->currentWidget(), investments);
+    EXPECT_TRUE(form->isVisible()) << "nothing was saved";
     form->cancelButton()->click();
     settle();
 }

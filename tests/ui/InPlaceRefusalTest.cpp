@@ -1,8 +1,8 @@
 #include "data/Fields.h"
-#include "platform/QtMessageBox.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "tests/support/AllRights.h"
+#include "tests/support/BoxesOnScreen.h"
 #include "tests/support/DatasetContext.h"
 #include "tests/support/ReadValue.h"
 #include "tests/support/TempDataset.h"
@@ -11,13 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <optional>
 
@@ -25,33 +21,6 @@ using namespace eira;
 using namespace eira::ui;
 
 namespace {
-
-// The message box on screen, as the user has it: it takes the focus and runs its own event loop. A timer
-// presses its default button; what it was asked is counted. Past a handful of boxes it answers without
-// showing one, so that a list that asks for ever ends the test instead of hanging it.
-class BoxesOnScreen : public platform::MessageBox {
-public:
-    BoxesOnScreen()
-    {
-        closer_.setInterval(30);
-        QObject::connect(&closer_, &QTimer::timeout, [] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                box->defaultButton()->click();
-        });
-        closer_.start();
-    }
-    int show(const platform::MessageRequest& request) override
-    {
-        asked << request.text;
-        return asked.size() > kMost ? request.defaultButton : real_.show(request);
-    }
-    QStringList asked;
-
-private:
-    static constexpr int kMost = 5;
-    platform::QtMessageBox real_;
-    QTimer closer_;
-};
 
 // Lists edited in place, left by a key with a row the list refuses: a value the row needs left empty, or a
 // key another row has. Run with the real message box and with the scripted one, through the event loop.
@@ -173,7 +142,7 @@ protected:
     std::shared_ptr<Context> context;
 
 private:
-    BoxesOnScreen boxes_;
+    test::BoxesOnScreen boxes_;
     platform::ScriptedMessageBox script_;
     std::optional<platform::ScopedMessageBox> onScreen_;
     std::optional<platform::ScopedMessageBox> scripted_;
