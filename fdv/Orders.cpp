@@ -226,15 +226,15 @@ ui::BrowseWindow* newOrdersWindow(std::shared_ptr<ui::Context> context)
     // The window's own filters beside the shared building and free text.
     struct Filters {
         QPointer<ui::BrowseWindow> list;
-        QString paaleggtype;
-        bool kunIkkeUtbedret = false;
+        QString orderType;
+        bool onlyNotRemedied = false;
     };
     auto filters = std::make_shared<Filters>();
     const auto read = [filters] {
         return orderListRead(OrderTab(filters->list ? filters->list->currentTab() : 0),
                              {.buildingNumber = glo().Bygning_nr.text(),
-                              .orderType = filters->paaleggtype,
-                              .onlyNotRemedied = filters->kunIkkeUtbedret,
+                              .orderType = filters->orderType,
+                              .onlyNotRemedied = filters->onlyNotRemedied,
                               .ident = glo().Ident.text()});
     };
     ui::BrowseSpec desc =
@@ -290,8 +290,8 @@ ui::BrowseWindow* newOrdersWindow(std::shared_ptr<ui::Context> context)
     buildings.unknownOpensList = true;
     desc.filters = {ui::filterLookup(shell::settings::Bygning_nr.shared<QString>(), buildings),
                     ui::filterLookup(QStringLiteral("Påleggtype:"),
-                                     {[filters] { return filters->paaleggtype; },
-                                      [filters](const QString& t) { filters->paaleggtype = t; }},
+                                     {[filters] { return filters->orderType; },
+                                      [filters](const QString& t) { filters->orderType = t; }},
                                      {.maxLength = 20,
                                       .widthChars = 12,
                                       .tip = QStringLiteral("Påleggstype"),
@@ -305,8 +305,8 @@ ui::BrowseWindow* newOrdersWindow(std::shared_ptr<ui::Context> context)
                                       .name = P_T::BETEGNELSE,
                                       .unknownOpensList = true}),
                     ui::filterCheck(QStringLiteral("Kun ikke utbedret"),
-                                    {[filters] { return filters->kunIkkeUtbedret; },
-                                     [filters](const bool& on) { filters->kunIkkeUtbedret = on; }},
+                                    {[filters] { return filters->onlyNotRemedied; },
+                                     [filters](const bool& on) { filters->onlyNotRemedied = on; }},
                                     {.tip = QStringLiteral("Vis kun ikke utbedret")}),
                     ui::filterStretch()};
     // Called to choose, the list opens at the order its caller names.

@@ -54,7 +54,7 @@ const QString kConditionDrag = QStringLiteral("Tilstand");
 // filter of its last refresh, and a dropped condition waiting for its new measure.
 struct RegisterState {
     QTabBar* tabs = nullptr;
-    bool ikkeUtfort = false;
+    bool notDone = false;
     RegisterOrder order;
     RegisterRead read;
     std::optional<std::pair<QString, qint32>> dropped;
@@ -72,7 +72,7 @@ RegisterFilters sharedFilters(const RegisterState& s, const QString& aar, const 
     f.account = konto;
     f.responsibility = glo().Ansvar.text();
     f.priority = glo().Prioritet;
-    f.notDone = s.ikkeUtfort;
+    f.notDone = s.notDone;
     return f;
 }
 
@@ -270,9 +270,9 @@ void addPriorityBar(ui::BrowseWindow* list, RegisterBars& bars, RegisterState& s
                   .tip = QStringLiteral("Prioritet"),
                   .name = QStringLiteral("prioritet"),
                   .pattern = QStringLiteral("[0-9]?")});
-    bar->addCheck(
-        notDone, {[&state] { return state.ikkeUtfort; }, [&state](const bool& on) { state.ikkeUtfort = on; }},
-        {.tip = notDoneTip});
+    bar->addCheck(notDone,
+                  {[&state] { return state.notDone; }, [&state](const bool& on) { state.notDone = on; }},
+                  {.tip = notDoneTip});
     bar->addCheck(shell::settings::Vis_farger.shared<bool>(),
                   {.tip = QStringLiteral("Vis farger på prioriteringer")});
     bar->addStretch();

@@ -13,14 +13,14 @@ void printLeaseReport(ui::ProcedureWindow* window, const LeaseReportSelection& s
 {
     shell::Globals& g = shell::glo();
     g.Rapportkategori = QStringLiteral("L");
-    g.Avtale_aar = selection.aar;
+    g.Avtale_aar = selection.leaseYear;
     if (selection.setsYear)
-        g.Aar = selection.aar;
-    g.Avtale_nr = selection.avtaleNr;
-    g.Fra_bygning_nr = selection.bygningNr;
-    g.Til_bygning_nr = selection.bygningNr;
-    g.Fra_leietaker = selection.leietakerNr;
-    g.Til_leietaker = selection.leietakerNr;
+        g.Aar = selection.leaseYear;
+    g.Avtale_nr = selection.leaseNumber;
+    g.Fra_bygning_nr = selection.buildingNumber;
+    g.Til_bygning_nr = selection.buildingNumber;
+    g.Fra_leietaker = selection.tenantNumber;
+    g.Til_leietaker = selection.tenantNumber;
     [](QPointer<ui::ProcedureWindow> self) -> QCoro::Task<> {
         if (!self)
             co_return;

@@ -10,11 +10,11 @@ namespace eira::lease {
 
 // What a lease report is printed for: one lease, and for a lease object its building and its tenant.
 struct LeaseReportSelection {
-    QString aar;
-    qint32 avtaleNr = 0;
-    QString bygningNr = {};   // blank: every building
-    QString leietakerNr = {}; // blank: every tenant
-    bool setsYear = true;     // the shared year (Glo:Aar) becomes the lease's too
+    QString leaseYear;
+    qint32 leaseNumber = 0;
+    QString buildingNumber = {}; // blank: every building
+    QString tenantNumber = {};   // blank: every tenant
+    bool setsYear = true;        // the shared year (Glo:Aar) becomes the lease's too
 };
 
 // Sets the report values of the shared selection (the lease category, the lease and its year, the building
