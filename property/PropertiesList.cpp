@@ -33,6 +33,7 @@
 #include "ui/RowLook.h"
 #include "ui/SheetWindow.h"
 
+#include <QCheckBox>
 #include <QDate>
 #include <QDir>
 #include <QLabel>
