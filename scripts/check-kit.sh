@@ -125,34 +125,32 @@ def stores_by_reference(call):
     return False
 
 
+# The rules that are one pattern each: (pattern, what the finding says, the ratchet's kind or None).
+PATTERN_RULES = [
+    (LAYOUT_CAST, "a window casts a layout; place widgets through the kit (ui/Layout.h)", None),
+    (LAYOUT_REACH, "a window reaches into a widget's layout; place widgets through the kit "
+     "(ui/Layout.h; ui::laidOutMinimum for the size they need)", None),
+    (KIT_PROPERTY, "a window uses a property of the kit's own (\"eira…\")", None),
+    (HAND_LAYOUT, "a window makes a layout by hand; write it as the kit's layout expression (ui/Layout.h)",
+     "layout"),
+    (KIT_GETTER, "a window reaches into a kit window's part; say what it wants in the list's description or "
+     "ask the window (ui/BrowseWindow.h)", "getter"),
+    (HAND_LIST, "a window builds a list window by hand; describe it and open it through the kit's one entry "
+     "(ui/BrowseWindow.h)", "list"),
+    (SHARED_BY_HAND, "a window binds a shared value by hand; bind it through its declaration "
+     "(shell/Settings.h, shell/SharedValues.h: .shared<T>())", "shared"),
+    (HAND_TABS, "a window makes or holds a tab widget by hand; let the kit make it "
+     "(ui/Tabs.h, or the form's pages: FormWindow::addPage)", "tabs"),
+]
+
+
 def check(lines):
     """The breaches of a source: (line, rule, kind), a kind of WHAT being the ratchet's."""
     code = code_of("\n".join(lines))
     line_of = lambda at: code.count("\n", 0, at) + 1
     found = []
-    for m in LAYOUT_CAST.finditer(code):
-        found.append((line_of(m.start()), "a window casts a layout; place widgets through the kit (ui/Layout.h)",
-                      None))
-    for m in LAYOUT_REACH.finditer(code):
-        found.append((line_of(m.start()), "a window reaches into a widget's layout; place widgets through the kit "
-                      "(ui/Layout.h; ui::laidOutMinimum for the size they need)", None))
-    for m in KIT_PROPERTY.finditer(code):
-        found.append((line_of(m.start()), "a window uses a property of the kit's own (\"eira…\")", None))
-    for m in HAND_LAYOUT.finditer(code):
-        found.append((line_of(m.start()), "a window makes a layout by hand; write it as the kit's layout "
-                      "expression (ui/Layout.h)", "layout"))
-    for m in KIT_GETTER.finditer(code):
-        found.append((line_of(m.start()), "a window reaches into a kit window's part; say what it wants in the "
-                      "list's description or ask the window (ui/BrowseWindow.h)", "getter"))
-    for m in HAND_LIST.finditer(code):
-        found.append((line_of(m.start()), "a window builds a list window by hand; describe it and open it "
-                      "through the kit's one entry (ui/BrowseWindow.h)", "list"))
-    for m in SHARED_BY_HAND.finditer(code):
-        found.append((line_of(m.start()), "a window binds a shared value by hand; bind it through its declaration "
-                      "(shell/Settings.h, shell/SharedValues.h: .shared<T>())", "shared"))
-    for m in HAND_TABS.finditer(code):
-        found.append((line_of(m.start()), "a window makes or holds a tab widget by hand; let the kit make it "
-                      "(ui/Tabs.h, or the form's pages: FormWindow::addPage)", "tabs"))
+    for pattern, rule, kind in PATTERN_RULES:
+        found.extend((line_of(m.start()), rule, kind) for m in pattern.finditer(code))
     # A hand-made entry or check box bound to a shared value or a record's field: set from it, or storing
     # into it (or into a value held by reference) when the user changes it.
     made = {m.group(1): (m.group(2), m.end() - 1) for m in HAND_MADE.finditer(code)}
