@@ -181,20 +181,25 @@ OwnerPicture* SheetPage::addPicture(PictureFields fields, QSize size,
     return picture;
 }
 
-FilterBar* SheetPage::addFilterBarBeside()
+FilterBar* SheetPage::watchedBar()
 {
     auto* bar = new FilterBar(sheet_->window_->contextPointer(), this);
-    addBeside(bar);
     sheet_->watch(bar);
+    return bar;
+}
+
+FilterBar* SheetPage::addFilterBarBeside()
+{
+    FilterBar* bar = watchedBar();
+    addBeside(bar);
     return bar;
 }
 
 FilterBar* SheetPage::addFilterBarByCaption()
 {
     Q_ASSERT(captionLine_);
-    auto* bar = new FilterBar(sheet_->window_->contextPointer(), this);
+    FilterBar* bar = watchedBar();
     captionLine_->addWidget(bar);
-    sheet_->watch(bar);
     return bar;
 }
 
@@ -216,12 +221,11 @@ QLabel* SheetPage::addBesideNote(const QString& text, int width)
 
 FilterBar* SheetPage::addFilterBar(bool above)
 {
-    auto* bar = new FilterBar(sheet_->window_->contextPointer(), this);
+    FilterBar* bar = watchedBar();
     if (above)
         addAbove(bar);
     else
         addBelow(bar);
-    sheet_->watch(bar);
     return bar;
 }
 

@@ -104,6 +104,8 @@ private:
     friend class Sheet;
     void place(BrowseWindow* list);
     void placeWidget(QWidget* widget);
+    // A filter bar of the page's that the sheet watches, not placed yet.
+    FilterBar* watchedBar();
     void setCaptionRow(QWidget* row, QHBoxLayout* line);
     // The filters of the list's description, in a bar of the page that the sheet watches.
     void addFilters(const std::vector<FilterField>& fields);
