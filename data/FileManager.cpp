@@ -588,10 +588,18 @@ int FileManager::duplicatedKey(const Record& record)
 
 // ---------------------------------------------------------------- numbering
 
-void FileManager::applyDefaults()
+void FileManager::applyDefaults(bool keepGiven)
 {
-    for (const DefaultDef& d : table_.defaults)
+    for (const DefaultDef& d : table_.defaults) {
+        // A value the caller gave (a dropped or copied row's) stands; a default fills only what is blank.
+        if (keepGiven) {
+            const QVariant given = buffer_->value(d.field);
+            if (given.typeId() == QMetaType::QString ? !given.toString().trimmed().isEmpty()
+                                                     : given.toDouble() != 0)
+                continue;
+        }
         buffer_->set(d.field, d.value);
+    }
 }
 
 bool FileManager::drawNumber(int key, Record& record)
@@ -699,7 +707,7 @@ Result FileManager::prime(bool keepBuffer)
         buffer_->clear();
     buffer_->position = 0;
     buffer_->version = 0;
-    applyDefaults();
+    applyDefaults(keepBuffer);
     autoIncDone_ = false;
     if (table_.hasAutoNumber())
         return drawAndAdd(false);

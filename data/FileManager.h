@@ -81,6 +81,7 @@ public:
 
     // Makes the buffer a new record: insert defaults, and for a table with an
     // auto-numbered key the number drawn and reserved by adding the record.
+    // Keeping the buffer keeps what it holds; the defaults then fill only blank fields.
     Result prime(bool keepBuffer = false);
     Result insert() { return doInsert(false); }
     Result tryInsert() { return doInsert(true); }
@@ -264,7 +265,7 @@ private:
     // Tells the user once per context and directory that its files open for reading only.
     void noticeReadOnly();
     bool drawNumber(int key, Record& record);
-    void applyDefaults();
+    void applyDefaults(bool keepGiven);
     Result stepCursor(bool forward);
     QVariantList keyValues(int key, const Record& record) const;
     // The conditions of a set, with their values. For a read in key order the rows that the stored

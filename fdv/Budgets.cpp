@@ -78,8 +78,6 @@ QCoro::Task<> FormBudsjett(std::shared_ptr<ui::Context> context)
 {
     ui::FormSpec desc = registerForm(kFormBudsjett, QStringLiteral("Skjema budsjett"), Tables::Budsjett_aar,
                                      QStringLiteral("Budsjett"));
-    // A new account keeps the year its list primed it with.
-    desc.keepPriming = true;
     desc.validate = [](ui::FormWindow& form) {
         return requireFourDigitYear(form, BUA::AAR, QStringLiteral("Budsjettåret"));
     };

@@ -612,7 +612,6 @@ QCoro::Task<> FormBygning_FDV_objekt(std::shared_ptr<ui::Context> context)
     desc.title = QStringLiteral("FDV-objekt, bygning");
     desc.table = Tables::Bygning_FDV_objekt;
     desc.rightsName = QStringLiteral("Bygning_FDV_objekt");
-    desc.keepPriming = true;
     desc.mayOpen = mayDeleteObject;
     desc.validate = [](ui::FormWindow& form) {
         if (form.request() == ui::Delete ||

@@ -367,7 +367,6 @@ QCoro::Task<> FormTilstand(std::shared_ptr<ui::Context> context)
     desc.title = QStringLiteral("Tilstand");
     desc.table = Tables::Tilstand;
     desc.rightsName = QStringLiteral("Tilstand");
-    desc.keepPriming = true;
     desc.insertDefaults = [](Record& r) {
         if (r.number(TIS::PRIORITET) == 0)
             r.set(TIS::PRIORITET, 4);

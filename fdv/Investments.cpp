@@ -144,8 +144,6 @@ QCoro::Task<> FormInvestering(std::shared_ptr<ui::Context> context)
 {
     ui::FormSpec desc = registerForm(fdv::ids::FormInvestering, QStringLiteral("Investering"),
                                      Tables::Investeringer, QStringLiteral("Investering"));
-    // A new investment keeps the building its list primed it with.
-    desc.keepPriming = true;
     desc.insertDefaults = [](Record& r) {
         r.set(INV::AAR, QString::number(QDate::currentDate().year()));
         r.set(INV::NEDSKRIVINGSTID, defaultWriteDownPeriod());

@@ -636,7 +636,6 @@ QCoro::Task<> FormTiltak(std::shared_ptr<ui::Context> context)
     desc.title = QStringLiteral("Tiltak");
     desc.table = Tables::Tiltak;
     desc.rightsName = QStringLiteral("Tiltak");
-    desc.keepPriming = true;
     desc.insertDefaults = [](Record& r) {
         if (r.number(TIT::PRIORITET) == 0)
             r.set(TIT::PRIORITET, 4);

@@ -179,7 +179,6 @@ QCoro::Task<> FormPaalegg(std::shared_ptr<ui::Context> context)
     desc.table = Tables::Paalegg;
     desc.rightsName = QStringLiteral("Paalegg");
     desc.viewText = QStringLiteral("SE på posten");
-    desc.keepPriming = true;
     desc.beforeSave = [](ui::FormWindow& form) {
         return form.request() != ui::Delete ||
                mayDeleteWith(QStringLiteral("Pålegget"), orderCascade(form.context().data(), form.record()));

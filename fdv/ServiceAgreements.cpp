@@ -180,8 +180,6 @@ QCoro::Task<> FormServiceavtale(std::shared_ptr<ui::Context> context)
     desc.table = Tables::Serviceavtaler;
     desc.rightsName = QStringLiteral("Serviceavtaler");
     desc.changeText = QStringLiteral("Posten vil blii endret");
-    // The list or the building primes the year and the building; the year numbers the agreement.
-    desc.keepPriming = true;
     desc.beforeSave = mayDeleteAgreement;
     desc.build = buildAgreementForm;
     co_await ui::FormWindow::run(std::move(context), std::move(desc));

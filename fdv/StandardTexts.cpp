@@ -43,8 +43,6 @@ QCoro::Task<> FormStandardtekst(std::shared_ptr<ui::Context> context)
                                      Tables::Standardtekst, QStringLiteral("Standardtekst"));
     desc.viewText = QStringLiteral("View Record");
     desc.deleteText = QStringLiteral("Tast Ok for å slette!");
-    // A new text keeps the category its list primed it with.
-    desc.keepPriming = true;
     desc.build = [](ui::FormWindow& form) {
         form.addEntry(QStringLiteral("Kategori:"), STT::KATEGORI, {.tip = QStringLiteral("Kategori tekst")});
         form.addEntry(QStringLiteral("Kode:"), STT::KODE, {.tip = QStringLiteral("Kode innenfor kategori")});

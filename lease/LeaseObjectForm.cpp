@@ -377,7 +377,6 @@ QCoro::Task<> FormLeieObjekt(std::shared_ptr<ui::Context> context)
     desc.table = Tables::Leieavtale_bygning;
     desc.rightsName = kLeaseObjectRights;
     desc.changeText = QStringLiteral("Posten vil bli lagret");
-    desc.keepPriming = true; // the caller's range: the lease, or the building
     desc.build = [state](ui::FormWindow& form) { objectform::buildLeaseObjectForm(form, state); };
     const auto keep = context;
     co_await ui::FormWindow::run(std::move(context), std::move(desc));

@@ -258,7 +258,6 @@ QCoro::Task<> FormLeieavtale_rom(std::shared_ptr<ui::Context> context)
     desc.title = QStringLiteral("Leieavtale rom");
     desc.table = Tables::Leieavtale_rom;
     desc.rightsName = kLeasedRoomRights;
-    desc.keepPriming = true; // the lease object's key, and a dropped room's number
     desc.insertDefaults = [](Record& r) { r.set(L_R::LEIETAKERS_ANDEL, 100); };
     desc.saveButton = false;
     auto dropped = std::make_shared<QString>();

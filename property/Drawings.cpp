@@ -175,7 +175,6 @@ ui::FormSpec fileFormSpec(ui::ProcedureId procedure, const QString& title, data:
     desc.rightsName = rights;
     desc.historyKey = kHistoryKey;
     desc.saveButton = false;
-    desc.keepPriming = true;
     desc.build = std::move(build);
     return desc;
 }

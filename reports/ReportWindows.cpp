@@ -588,7 +588,6 @@ QCoro::Task<> FormRapport(std::shared_ptr<ui::Context> context)
     desc.viewText = QStringLiteral("View Record");
     desc.deleteText = QStringLiteral("Posten vil bli slettet");
     desc.saveButton = false;
-    desc.keepPriming = true;
     desc.build = [](ui::FormWindow& form) {
         QWidget* general = form.addPage(QStringLiteral("&Generelt"));
         QWidget* commentPage = form.addPage(QStringLiteral("&Kommentar"));

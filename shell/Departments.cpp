@@ -156,7 +156,6 @@ QCoro::Task<> FormSeksjon(std::shared_ptr<ui::Context> context)
     desc.procedure = kFormSeksjon;
     desc.title = QStringLiteral("Seksjon");
     desc.table = Tables::Seksjon;
-    desc.keepPriming = true;
     desc.rightsName = QStringLiteral("Seksjon");
     desc.saveButton = false;
     desc.historyKey = QKeySequence(Qt::Key_F3);

@@ -312,7 +312,6 @@ QCoro::Task<> FormMedarbeidere(std::shared_ptr<ui::Context> context)
     desc.procedure = shell::ids::FormMedarbeidere;
     desc.title = QStringLiteral("Medarbeider");
     desc.table = Tables::Medarbeidere;
-    desc.keepPriming = true;
     desc.rightsName = QStringLiteral("Medarbeidere");
     desc.saveButton = false;
     desc.historyKey = QKeySequence(Qt::Key_F3);
@@ -348,7 +347,6 @@ QCoro::Task<> FormMedarbeidere_Eiendom(std::shared_ptr<ui::Context> context)
     desc.procedure = shell::ids::FormMedarbeidere_Eiendom;
     desc.title = QStringLiteral("Medarbeider_Eiendom");
     desc.table = Tables::Medarbeidere_Eiendom;
-    desc.keepPriming = true;
     desc.rightsName = QStringLiteral("Medarbeidere_Eiendom");
     desc.insertText = QStringLiteral("Ny post vil  bli lagret");
     desc.saveButton = false;

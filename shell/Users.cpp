@@ -427,6 +427,8 @@ QCoro::Task<> dropStaffMember(ui::BrowseWindow& list, QString ident)
     const ui::Context::Procedure form = [ident](std::shared_ptr<ui::Context> c) {
         return formSaksbeh(std::move(c), ident);
     };
+    // A new user starts from nothing but the dropped ident, never from the user last opened here.
+    context->record(Tables::Saksbehandlere).clear();
     if (co_await ui::call(context, form, ui::Insert) == ui::Completed && self) {
         self->showRecord(context->record(Tables::Saksbehandlere));
     }

@@ -77,12 +77,11 @@ FormWindow::FormWindow(std::shared_ptr<Context> context, FormSpec desc, QWidget*
     data::FileManager& file = this->context().data().file(spec_.table);
     original_ = file.record();
     if (request_ == Insert) {
-        if (spec_.beforePriming) {
-            file.record().clear();
+        // A new row starts from what its caller put into the buffer (a list's range and priming, a dropped
+        // value, a copy): a row made from a list belongs to that list, whichever form it goes through.
+        if (spec_.beforePriming)
             spec_.beforePriming(file.record());
-        }
-        if (file.prime(spec_.keepPriming || bool(spec_.beforePriming)) == data::Result::Ok &&
-            spec_.insertDefaults)
+        if (file.prime(true) == data::Result::Ok && spec_.insertDefaults)
             spec_.insertDefaults(file.record());
     }
     if (request_ != Insert)

@@ -39,6 +39,10 @@ class Tabs;
 // How a form is set up: its table and the hooks by which a window differs
 // from the others. Everything else (request texts, rights, saving through the
 // managers, the registration stamp, cancel) is the same for every form.
+//
+// A new record starts from what its caller left in the record buffer: a list's "Ny" clears it and fills in
+// the list's range and priming, a drop or a copy its own values, so that every form keeps them; a caller
+// that gives nothing clears the buffer.
 struct FormSpec {
     // The window's procedure, as its library declares it (lease::ids::BrowKunde); a list inside a window
     // leaves it null and takes its window's.
@@ -61,16 +65,13 @@ struct FormSpec {
     // Whether a save stamps the record's REG_DATO and REG_IDENT; a register whose stamp tells who last sent
     // the record from another register keeps it as it was.
     bool registrationStamp = true;
-    // An insert keeps what its caller put into the record buffer (a new
-    // document's year and owner, a dropped file) instead of starting empty.
-    bool keepPriming = false;
     // Asked before the window opens; false ends the form with cancelled (a delete warning, a lock).
     std::function<bool(Context&)> mayOpen;
     // Values a new record starts with, after the table's own insert defaults.
     std::function<void(data::Record&)> insertDefaults;
     // Values a new record needs before its number is drawn (the year it is numbered in), put into the
-    // emptied buffer just before the insert's priming, which keeps them: the number is drawn once, in one
-    // write, rather than drawn, given back and drawn again.
+    // caller's primed buffer just before the insert's priming: the number is drawn once, in one write,
+    // rather than drawn, given back and drawn again.
     std::function<void(data::Record&)> beforePriming;
     // Asked before a save; false keeps the form open and saves nothing. It shows its own message.
     std::function<bool(class FormWindow&)> validate;
