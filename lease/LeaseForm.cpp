@@ -259,6 +259,12 @@ QCoro::Task<> runLeaseForm(std::shared_ptr<ui::Context> context,
                            std::optional<std::pair<QString, qint64>> copyFrom)
 {
     auto st = std::make_shared<LeaseFormState>(std::move(copyFrom));
+    // A building's list of leases hands a new lease its new lease object, of that building and of no
+    // lease yet: the lease's own objects start there.
+    if (const Record& o = context->record(Tables::Leieavtale_bygning);
+        context->request() == ui::Insert && o.position == 0 && o.text(L_B::AAR).trimmed().isEmpty() &&
+        o.number(L_B::AVTALE_NR) == 0)
+        st->newObjectsBuilding = o.text(L_B::BYGNING_NR);
     ui::FormSpec desc;
     desc.procedure = lease::ids::FormLeieavtale;
     desc.title = QStringLiteral("Leieavtale");
@@ -266,9 +272,7 @@ QCoro::Task<> runLeaseForm(std::shared_ptr<ui::Context> context,
     desc.rightsName = QStringLiteral("Leieavtale");
     desc.viewText = QStringLiteral("View Record");
     desc.validateDelete = true;
-    // A new lease keeps what its list primed (the year, the tenant of a tenant's list); a lease started
-    // with no year is numbered in this year.
-    desc.keepPriming = true;
+    // A lease started with no year is numbered in this year.
     desc.mayOpen = [](ui::Context& c) {
         Record& r = c.record(Tables::Leieavtale);
         if (c.request() == ui::Insert && r.text(L_A::AAR).trimmed().isEmpty())

@@ -105,9 +105,11 @@ void buildLists(ui::FormWindow& form, LeaseFormState& st)
     QWidget* objectsPage = form.addPage(QStringLiteral("Leieobjekter"));
     st.objectsPage = objectsPage;
     ui::BrowseSpec objects = leaseObjectsSpec(layer);
-    objects.primeRow = [self](Record& o) {
+    objects.primeRow = [self, building = st.newObjectsBuilding](Record& o) {
         o.set(L_B::AAR, self->record().value(L_A::AAR));
         o.set(L_B::AVTALE_NR, self->record().value(L_A::AVTALE_NR));
+        if (!building.trimmed().isEmpty())
+            o.set(L_B::BYGNING_NR, building);
     };
     // Every return from a lease object, whatever its answer, sums the lease anew from its objects.
     if (ui::Callee(ids::FormLeieObjekt).available())

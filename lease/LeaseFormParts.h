@@ -30,6 +30,8 @@ struct LeaseFormState {
 
     LeaseOpening opening;
     bool fromBuildings = false; // called from the buildings list, whose lease objects the form leaves alone
+    // A new lease made from a building's list of leases: the building its lease objects start in.
+    QString newObjectsBuilding;
     // The values of the watched entries as last shown, to tell a change from a visit.
     QHash<int, QVariant> shown;
     QPointer<QWidget> objectsPage, documentsPage, costsPage;

@@ -126,6 +126,9 @@ ui::BrowseSpec leasesSpec(data::DataLayer& layer)
     };
     desc.filterEntry = false;
     desc.form = lease::ids::FormLeieavtale;
+    // The rows are lease objects; the form works on the lease each names (a new one beside a new lease
+    // object of the building).
+    desc.formRecord = ui::FormRecord{Tables::Leieavtale, L_A::LEIEAVTALE_KEY, {L_B::AAR, L_B::AVTALE_NR}};
     desc.totals = {{L_B::LEIET_AREAL, QStringLiteral("Sum leid areal:")}};
     desc.insertTip = QStringLiteral("Ny leieavtale");
     desc.changeTip = QStringLiteral("Endre leieavtalen");

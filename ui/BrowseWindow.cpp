@@ -1105,23 +1105,22 @@ QCoro::Task<> BrowseWindow::callForm(quint8 request)
         if (row < 0)
             co_return;
         ctx.record(desc_.table) = model_->recordAt(row);
+        if (desc_.formRecord && !takeFormRecord(ctx))
+            co_return;
     } else {
-        // A new row of a ranged list belongs to the range: the form opens with it filled in.
-        data::Record& fresh = ctx.record(desc_.table);
-        fresh.clear();
-        const data::KeyDef& key = fresh.table().keys[size_t(model_->key().key)];
-        const QVariantList& range = model_->range();
-        for (qsizetype i = 0; i < range.size() && i < qsizetype(key.components.size()); ++i)
-            if (range[i].isValid())
-                fresh.setKeyComponent(model_->key(), int(i), range[i]);
-        if (desc_.primeRow)
-            desc_.primeRow(fresh);
+        // A new row of a ranged list belongs to the range: the form opens with it filled in, and keeps it.
+        ctx.record(desc_.table) = newRow();
+        if (desc_.formRecord)
+            ctx.record(desc_.formRecord->table).clear();
     }
     const Callee form = desc_.form;
     const quint8 response = co_await call(keep, form, request);
     if (!self)
         co_return;
-    if (response == Completed && request != Delete) {
+    if (response == Completed && desc_.formRecord) {
+        // What the form stored is another table's record: the rows that name it are read afresh.
+        refresh();
+    } else if (response == Completed && request != Delete) {
         model_->reloadAt(ctx.record(desc_.table));
         placeAt(model_->rowOf(ctx.record(desc_.table).position));
         computeTotals();
@@ -1130,6 +1129,39 @@ QCoro::Task<> BrowseWindow::callForm(quint8 request)
     } else if (response == Completed) {
         refresh();
     }
+}
+
+data::Record BrowseWindow::newRow()
+{
+    data::Record fresh = context().record(desc_.table);
+    fresh.clear();
+    const data::KeyDef& key = fresh.table().keys[size_t(model_->key().key)];
+    const QVariantList& range = model_->range();
+    for (qsizetype i = 0; i < range.size() && i < qsizetype(key.components.size()); ++i)
+        if (range[i].isValid())
+            fresh.setKeyComponent(model_->key(), int(i), range[i]);
+    if (desc_.primeRow)
+        desc_.primeRow(fresh);
+    return fresh;
+}
+
+bool BrowseWindow::takeFormRecord(Context& ctx)
+{
+    const FormRecord& on = *desc_.formRecord;
+    const data::Record& row = ctx.record(desc_.table);
+    QVariantList values;
+    for (const data::FieldRef f : on.links)
+        values << row.value(f);
+    data::FileManager& file = ctx.data().file(on.table);
+    const data::SetRead<std::optional<data::Record>> found = file.lookUp(on.key, values);
+    if (!found)
+        return false; // refused and told
+    if (!*found) {
+        platform::messages().ask(QStringLiteral("Finner ikke posten i %1!").arg(file.messageName()));
+        return false;
+    }
+    ctx.record(on.table) = **found;
+    return true;
 }
 
 void BrowseWindow::editInPlace(int row, int column)

@@ -52,6 +52,14 @@ struct ListFileDrop {
     std::function<void(BrowseWindow& list, const QList<QUrl>& urls)> addressesDropped = {};
 };
 
+// The record a list's form works on when it is not the row itself but one the row names (a lease
+// object's lease): its table, the key it is read by, and the row's fields that give that key's values.
+struct FormRecord {
+    data::TableRef table{-1};
+    data::KeyRef key{-1, -1};
+    std::vector<data::FieldRef> links;
+};
+
 // A list window described by data: its table, orders, columns and buttons;
 // either a form procedure for its updates or editing in the list itself.
 struct BrowseSpec {
@@ -77,6 +85,11 @@ struct BrowseSpec {
     // Called with the update's request and the row in the record buffer. An id
     // that is not registered leaves the update buttons disabled.
     Callee form;
+    // The form's record, where the form works on a record the row names: "Endre" and "Slett" hand the form
+    // that record, read whole with the row; "Ny" a blank one, beside the list's new row primed as always (its
+    // range and primeRow), from which the form takes what ties the new record to the list.
+    std::optional<FormRecord> formRecord;
+    // The leading key values of the rows listed; a new row starts with them (and with primeRow).
     std::function<QVariantList(Context&)> range;
     // Chooses the order by a rule rather than by tabs: the index of an entry of `orders`.
     std::function<int(Context&)> orderRule;
@@ -109,10 +122,12 @@ struct BrowseSpec {
     QString deleteText = QStringLiteral("&Slette");
     QString closeText = QStringLiteral("Lukk");
     QString selectTip, insertTip, changeTip, deleteTip, closeTip;
-    // Fills a new row beyond its range, before it is edited in place or handed to the form.
+    // Fills a new row beyond its range, before it is edited in place or handed to the form: the values a
+    // new row of this list starts with (this year, the category the list is filtered on), which the form
+    // keeps.
+    std::function<void(data::Record&)> primeRow;
     // In-place editing: changes a row just before it is stored (a registration stamp), and
     // follows a row's delete (a file that went with it).
-    std::function<void(data::Record&)> primeRow;
     std::function<void(data::Record&)> beforeStore;
     std::function<void(const data::Record&)> deleted;
     // In-place editing: the rights object whose class the edits need (2 to add
@@ -373,6 +388,11 @@ private:
     BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QWidget* parent, quint8 mode, bool child);
     void answer(quint8 response);
     QCoro::Task<> callForm(quint8 request);
+    // A new row of the list as "Ny" starts it: blank but for the list's range and its description's priming.
+    data::Record newRow();
+    // Reads the record the highlighted row names for a form that works on it (FormRecord); false when it
+    // cannot be read or is gone (told).
+    bool takeFormRecord(Context& ctx);
     // Makes a row current after the list was read afresh at it.
     void placeAt(int row);
     // Opens the row's editor on the column, or on its first editable column.
