@@ -107,8 +107,6 @@ void primeDocument(Record& document, const DocumentLinks& of, const Record& owne
 ui::BrowseSpec documentsList(const DocumentLinks& of)
 {
     ui::BrowseSpec desc = shell::documentsList(of.key);
-    // The list fills the links in from its range; the year is the document's own.
-    desc.primeRow = [](Record& r) { r.set(DOK::AAR, QString::number(QDate::currentDate().year())); };
     desc.insertTip = QStringLiteral("Nytt dokument");
     desc.changeTip = QStringLiteral("Endre dokument");
     desc.deleteTip = QStringLiteral("Slett dokument");

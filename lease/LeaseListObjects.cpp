@@ -235,17 +235,13 @@ void LeasesWindow::dropRoom(const QMimeData& data)
 }
 
 ui::FilterBar* LeasesWindow::addBuildingTab(const QString& caption, ui::BrowseSpec s, data::FieldRef aar,
-                                            data::FieldRef bygningNr, const QString& totalLabel,
-                                            data::FieldRef cost)
+                                            const QString& totalLabel, data::FieldRef cost)
 {
     s.deleteText = QStringLiteral("&Slett");
     s.alternateRows = kLeaseListRows;
-    // A new row is of this year, in the building shown.
-    s.primeRow = [aar, bygningNr](Record& r) {
-        r.clear();
-        r.set(aar, thisYear());
-        r.set(bygningNr, glo().Bygning_nr.text());
-    };
+    // A new row is of this year; its building is the lease object's, which the range fills in, never the
+    // building another window has highlighted.
+    s.primeRow = [aar](Record& r) { r.set(aar, thisYear()); };
     ui::SheetPage* p =
         sheet()->addTab(caption, std::move(s), [this](const Record&) { return objectBuilding(); });
     ui::BrowseWindow* list = p->list();
@@ -280,7 +276,7 @@ void LeasesWindow::buildConditions()
         return conditionsResponsible_.trimmed().isEmpty() ||
                r.text(TIS::FORSLAG_ANSVAR).trimmed() == conditionsResponsible_.trimmed();
     };
-    ui::FilterBar* bar = addBuildingTab(QStringLiteral("Tilstander"), std::move(s), TIS::AAR, TIS::BYGNING_NR,
+    ui::FilterBar* bar = addBuildingTab(QStringLiteral("Tilstander"), std::move(s), TIS::AAR,
                                         QStringLiteral("Sum kostnadsoverslag:"), TIS::OVERSLAG_KOSTNADER);
     bar->addChoice(
         QStringLiteral("Forslag ansvar:"),
@@ -305,7 +301,7 @@ void LeasesWindow::buildMeasures()
         ui::shown(TIT::TILBUD_DATO, QStringLiteral("Tilbud dato\nUtført dato"), pictures::date)
             .withLower(TIT::UTFORT_DATO, pictures::date),
         ui::shown(TIT::OVERSLAG_KOSTNADER, QStringLiteral("Kostnadsoverslag"), QStringLiteral("@n11B"))};
-    addBuildingTab(QStringLiteral("Tiltak"), std::move(s), TIT::AAR, TIT::BYGNING_NR,
+    addBuildingTab(QStringLiteral("Tiltak"), std::move(s), TIT::AAR,
                    QStringLiteral("Sum kostnadsoverslag tiltak:"), TIT::OVERSLAG_KOSTNADER)
         ->addStretch();
 }

@@ -97,7 +97,7 @@ private:
     void addBuildingCaption(ui::FilterBar* bar);
     // A tab of the building's rows (conditions, measures) with the sum of their cost estimates; its bar.
     ui::FilterBar* addBuildingTab(const QString& caption, ui::BrowseSpec s, data::FieldRef aar,
-                                  data::FieldRef bygningNr, const QString& totalLabel, data::FieldRef cost);
+                                  const QString& totalLabel, data::FieldRef cost);
     ui::BrowseWindow* leases() const { return master(); }
     const Record* lease() const { return master() ? master()->currentRecord() : nullptr; }
     bool mayWriteLeases() const;

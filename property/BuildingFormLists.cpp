@@ -289,6 +289,7 @@ void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
                                                     shell::glo().Avtale_status.text());
     };
     desc.form = leaseObjectForm();
+    desc.primeRow = shell::primeThisYear(L_B::AAR);
     desc.alternateRows = paleGreenRows();
     ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "leieobjekter");
     lists->leaseObjects = list;

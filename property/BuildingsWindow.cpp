@@ -119,34 +119,16 @@ struct LeaseJoins {
     }
 };
 
-// What ties a new drawing to the building and to the category the list shows (never "Alle"): in this
-// list a copy, too, takes the category as its description.
-void primeNewDrawing(Record& r, const QString& bygningNr)
+// A new drawing of the building, of the category the list shows (never "Alle"), described by it; a
+// dropped file names it.
+bool primeNewDrawing(Record& r, const QString& bygningNr, const QString& file = {})
 {
-    r.set(TEG::BYGNING_NR, bygningNr);
-    const QString category = newDrawingCategory(glo().Tegning_kategori.text());
-    if (!category.isEmpty()) {
-        r.set(TEG::TEGNING_KATEGORI, category);
-        r.set(TEG::TEGNING_BETEGNELSE, category);
-    }
-}
-
-// A file dropped on the drawings or the documents: a drawing of the building named after the file, or a
-// document of this year.
-bool primeDroppedDrawing(Record& r, const QString& bygningNr, const QString& file)
-{
-    primeNewDrawing(r, bygningNr);
-    r.set(TEG::FILNAVN, file);
-    r.set(TEG::TEGNINGENS_NR, droppedFileTitle(file));
-    return true;
+    return primeDrawing(r, {bygningNr, glo().Tegning_kategori.text(), file, false});
 }
 
 bool primeDroppedDocument(Record& r, const QString& bygningNr, const QString& file)
 {
-    r.set(DOK::AAR, QString::number(QDate::currentDate().year()));
-    r.set(DOK::BYGNING_NR, bygningNr);
-    r.set(DOK::FILNAVN, file);
-    r.set(DOK::BESKRIVELSE, droppedFileTitle(file));
+    primeBuildingDocument(r, bygningNr, file);
     return true;
 }
 
@@ -325,6 +307,7 @@ void BuildingsWindow::buildLeaseObjects()
         return a ? lease::leaseObjectColour(*a, platform::todayDayNumber(), warningDays())
                  : RowColour::Default;
     };
+    s.primeRow = shell::primeThisYear(L_B::AAR);
     ui::SheetPage* p = sheet()->addTab(QStringLiteral("Leieobjekter"), std::move(s), byBuilding);
     ui::BrowseWindow* list = p->list();
 
@@ -421,13 +404,15 @@ void BuildingsWindow::buildFiles()
         const QString c = newDrawingCategory(glo().Tegning_kategori.text());
         return c.isEmpty() || r.text(TEG::TEGNING_KATEGORI).compare(c, Qt::CaseInsensitive) == 0;
     };
+    // A new drawing is of the category the list shows, so that it stays among the rows it was made in.
+    s.primeRow = [](Record& r) { primeNewDrawing(r, r.text(TEG::BYGNING_NR)); };
     ui::SheetPage* p = sheet()->addTab(QStringLiteral("Tegninger"), std::move(s), byBuilding);
     ui::BrowseWindow* list = p->list();
     ui::FilterBar* bar = p->addFilterBar();
     bar->addChoice(shell::values::Tegning_kategori.shared<QString>().labelled(QStringLiteral("Kategori:")),
                    shell::choiceLists().drawingCategories, {.allFirst = true});
     bar->addStretch();
-    takeFiles(QStringLiteral("Tegninger"), TEG::FILNAVN, primeDroppedDrawing,
+    takeFiles(QStringLiteral("Tegninger"), TEG::FILNAVN, primeNewDrawing,
               QStringLiteral("Tegningsskjemaet er ikke tilgjengelig."));
     // "Kopier": a new drawing with the values of the highlighted one.
     QPushButton* copy = list->addButton(QStringLiteral("Kopier"));
@@ -439,8 +424,7 @@ void BuildingsWindow::buildFiles()
             return;
         Record r = *row;
         r.position = 0;
-        r.set(TEG::TEGNING_NR, 0);
-        primeNewDrawing(r, b->text(BYG::BYGNING_NR));
+        primeDrawing(r, {b->text(BYG::BYGNING_NR), glo().Tegning_kategori.text(), {}, true});
         ui::callFrom(this, property::ids::FormTegning, ui::Insert, {r}, reloadWhenCompleted());
     });
     list->addOpenButton(TEG::FILNAVN, QString(), {})->setText(QStringLiteral("Åpne tegning"));

@@ -169,6 +169,7 @@ void BuildingsWindow::buildFdv()
             return glo().Skjul_avsluttet == 0 || r.number(TIS::UTFORT_DATO) == 0;
         };
         s.rowColour = [](const Record& r) { return fdv::conditionColour(r); };
+        s.primeRow = shell::primeThisYear(TIS::AAR);
         addFdvTab(QStringLiteral("Tilstand"), std::move(s), QStringLiteral("Sum kostnadsoverslag:"),
                   TIS::OVERSLAG_KOSTNADER);
     }
@@ -187,6 +188,7 @@ void BuildingsWindow::buildFdv()
         s.rule = [](const Record& r) {
             return glo().Skjul_avsluttet == 0 || r.number(TIT::UTFORT_DATO) == 0;
         };
+        s.primeRow = shell::primeThisYear(TIT::AAR);
         addFdvTab(QStringLiteral("Tiltak"), std::move(s), QStringLiteral("Sum kostnadsoverslag tiltak:"),
                   TIT::OVERSLAG_KOSTNADER);
     }

@@ -274,6 +274,7 @@ QCoro::Task<> BrowTegninger(std::shared_ptr<ui::Context> context)
         Q_UNUSED(r);
         return {};
     };
+    desc.selectTip = QStringLiteral("Velg tegning");
     desc.insertTip = QStringLiteral("Ny tegning");
     desc.alternateRows = paleGreenRows();
     // The building and the category above the list; a number no building has opens the buildings on it.

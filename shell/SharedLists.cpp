@@ -5,7 +5,14 @@
 #include "property/core/PropertyProcedureIds.h"
 #include "ui/Sheet.h"
 
+#include <QDate>
+
 namespace eira::shell {
+
+std::function<void(data::Record&)> primeThisYear(data::FieldRef year)
+{
+    return [year](data::Record& r) { r.set(year, QString::number(QDate::currentDate().year())); };
+}
 
 ui::BrowseSpec documentsList(data::KeyRef key, const DocumentsListOptions& options)
 {
@@ -17,6 +24,7 @@ ui::BrowseSpec documentsList(data::KeyRef key, const DocumentsListOptions& optio
             [](const data::Record& d) { return property::documentIcon(d.text(DOK::FILNAVN)); });
     }
     s.columns = {description};
+    s.primeRow = primeThisYear(DOK::AAR);
     return s;
 }
 

@@ -73,8 +73,7 @@ bool primeDrawing(data::Record& drawing, const DrawingPriming& how)
     const QString category = newDrawingCategory(data::Record::clipText(how.category));
     if (!category.isEmpty()) {
         drawing.set(TEG::TEGNING_KATEGORI, category);
-        if (!how.copy)
-            drawing.set(TEG::TEGNING_BETEGNELSE, category);
+        drawing.set(TEG::TEGNING_BETEGNELSE, category);
     }
     if (!how.droppedFile.isEmpty()) {
         drawing.set(TEG::FILNAVN, how.droppedFile);
@@ -85,7 +84,8 @@ bool primeDrawing(data::Record& drawing, const DrawingPriming& how)
 
 void applyLastDrawingCategory(data::Record& drawing)
 {
-    if (!lastDrawingCategory().trimmed().isEmpty())
+    // The category its caller gave (the one its list shows) stands: the drawing stays in that list.
+    if (!lastDrawingCategory().trimmed().isEmpty() && drawing.text(TEG::TEGNING_KATEGORI).trimmed().isEmpty())
         drawing.set(TEG::TEGNING_KATEGORI, lastDrawingCategory());
 }
 

@@ -30,9 +30,9 @@ QString& lastDrawingCategory();
 // A new drawing of a building, as "&Ny", "Kopi" and a dropped file make it:
 // the record cleared (a copy keeps the highlighted drawing's values but its
 // number and stamp), the building, and the chosen category with it as the
-// description (a copy keeps its own description). "Alle" is no category a
-// drawing can have, so it primes nothing. A dropped file gives the file name
-// and the drawing's number. False (and nothing changed) without a building.
+// description. "Alle" is no category a drawing can have, so it primes nothing.
+// A dropped file gives the file name and the drawing's number. False (and
+// nothing changed) without a building.
 struct DrawingPriming {
     QString building;    // Glo:Bygning_nr, or the building of the form
     QString category;    // Glo:Tegning_kategori
@@ -40,7 +40,7 @@ struct DrawingPriming {
     bool copy = false;   // "Kopi": the record holds the highlighted drawing
 };
 bool primeDrawing(data::Record& drawing, const DrawingPriming& how);
-// The drawing form's own priming of an insert: the last confirmed category.
+// The drawing form's own priming of an insert: the last confirmed category, where its caller gave none.
 void applyLastDrawingCategory(data::Record& drawing);
 
 // A new document of a building: cleared, the current year, the building, and

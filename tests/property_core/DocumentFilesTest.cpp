@@ -67,11 +67,15 @@ TEST_F(DrawingPrimingTest, ANewDrawingGetsItsBuildingAndTheChosenCategory)
     EXPECT_EQ(d.text(TEG::TEGNING_BETEGNELSE), "Snitt");
     EXPECT_EQ(d.text(TEG::MAALESTOKK), "") << "cleared first";
 
-    // The form replaces the category with the one confirmed last in this run.
+    // The form's category confirmed last in this run fills only a category its caller left blank: the
+    // drawing stays in the list it was made in.
     lastDrawingCategory() = "Plan";
     applyLastDrawingCategory(d);
-    EXPECT_EQ(d.text(TEG::TEGNING_KATEGORI), "Plan");
-    EXPECT_EQ(d.text(TEG::TEGNING_BETEGNELSE), "Snitt");
+    EXPECT_EQ(d.text(TEG::TEGNING_KATEGORI), "Snitt");
+    Record unfiltered = blank(Tables::Tegninger);
+    ASSERT_TRUE(primeDrawing(unfiltered, {"       12", "Alle", {}, false}));
+    applyLastDrawingCategory(unfiltered);
+    EXPECT_EQ(unfiltered.text(TEG::TEGNING_KATEGORI), "Plan");
 }
 
 TEST_F(DrawingPrimingTest, CopyDropAndTheCategoriesNoDrawingCanHave)
@@ -83,7 +87,7 @@ TEST_F(DrawingPrimingTest, CopyDropAndTheCategoriesNoDrawingCanHave)
     copy.set(TEG::REG_IDENT, "EVA");
     ASSERT_TRUE(primeDrawing(copy, {"       12", "Plan", {}, true}));
     EXPECT_EQ(copy.number(TEG::TEGNING_NR), 0) << "numbered anew when stored";
-    EXPECT_EQ(copy.text(TEG::TEGNING_BETEGNELSE), "Plan 1. etasje") << "a copy keeps its description";
+    EXPECT_EQ(copy.text(TEG::TEGNING_BETEGNELSE), "Plan") << "a copy is described by the category too";
     EXPECT_EQ(copy.text(TEG::MAALESTOKK), "1:100");
     EXPECT_EQ(copy.text(TEG::REG_IDENT), "");
 
