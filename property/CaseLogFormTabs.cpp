@@ -71,6 +71,13 @@ QToolButton* iconButton(ui::FormWindow& form, QStringView icon, const QString& t
 
 // The calendar beside a date entry.
 // A new document of the entry, before it is edited or stored.
+// A document of an entry is stamped as the entry's own: by the one whose case it belongs to.
+void stampDocument(Record& document, const Record& log)
+{
+    document.set(DOK::REG_DATO, platform::todayDayNumber());
+    document.set(DOK::REG_IDENT, log.value(LOG::IDENT));
+}
+
 void primeDocument(Record& document, const Record& log)
 {
     document.set(DOK::AAR, log.value(LOG::AAR));
@@ -85,8 +92,7 @@ void primeDocument(Record& document, const Record& log)
     document.set(DOK::REL_AAR, log.value(LOG::AVTALE_NR_SERVICE).toLongLong() != 0
                                    ? log.value(LOG::AVTALE_AAR)
                                    : log.value(LOG::AAR));
-    document.set(DOK::REG_DATO, platform::todayDayNumber());
-    document.set(DOK::REG_IDENT, currentIdent());
+    stampDocument(document, log);
 }
 
 // Files dropped from the desktop's file manager on the documents list of a stored entry: each local file
@@ -130,9 +136,9 @@ void buildDocuments(ui::FormWindow& form, QWidget* page)
         if (const Record* log = self ? self->storedRecord() : nullptr)
             primeDocument(document, *log);
     };
-    desc.beforeStore = [](Record& document) {
-        document.set(DOK::REG_DATO, platform::todayDayNumber());
-        document.set(DOK::REG_IDENT, currentIdent());
+    desc.beforeStore = [self](Record& document) {
+        if (self)
+            stampDocument(document, self->record());
     };
     desc.deleted = [self](const Record& document) {
         const QString file = trimmed(document.text(DOK::FILNAVN));
@@ -205,8 +211,7 @@ void buildDocuments(ui::FormWindow& form, QWidget* page)
             return;
         data::Record changed = *current;
         changed.set(DOK::FILNAVN, *chosen);
-        changed.set(DOK::REG_DATO, platform::todayDayNumber());
-        changed.set(DOK::REG_IDENT, currentIdent());
+        stampDocument(changed, self->record());
         data::DataLayer& layer = self->context().data();
         layer.file(Tables::Dokumenter).record() = changed;
         if (layer.relation(Tables::Dokumenter).update() == data::Result::Ok)
