@@ -16,6 +16,7 @@
 #include "shell/Login.h"
 #include "shell/Passwords.h"
 #include "shell/Program.h"
+#include "tests/app/FormInput.h"
 #include "tests/app/SeededRegisters.h"
 #include "tests/reports_core/GabSourceFile.h"
 #include "tests/reports_core/GabWorld.h"
@@ -56,7 +57,10 @@
 #include <QToolBar>
 
 using namespace eira;
+using test::FormCase;
+using test::formCaseOf;
 using test::settleUntil;
+using test::Typed;
 
 namespace {
 
@@ -91,15 +95,6 @@ enum class Does {
     Command,  // works on the frame or the entry in focus, and opens nothing
     Disabled, // stays disabled in a fresh dataset
     Special,  // checked by the walk on its own (the printer set-up, the GAB import, the exit)
-};
-
-// A value the user gives a window before it shows the seeded row (a list's filter) or stores a new
-// record (a form): typed into the entry after the prompt, chosen in its drop list, or the option of that
-// name clicked. "%year" is this year, "%n" a number of four digits of its own for each new record, "%date" a
-// day of its own after today.
-struct Typed {
-    const char* prompt;
-    const char* value;
 };
 
 struct Entry {
@@ -210,60 +205,6 @@ QString asked(const platform::ScriptedMessageBox& boxes)
     for (const platform::MessageRequest& m : boxes.asked())
         out << QStringLiteral("«%1: %2»").arg(m.title, m.text);
     return out.join(QStringLiteral(", "));
-}
-
-// What the user types into a form that "Ny" opens before its OK stores it. A form the walk meets that is
-// not here fails it.
-struct FormCase {
-    const char* form;
-    std::vector<Typed> typed = {};
-};
-
-const std::vector<FormCase>& forms()
-{
-    static const std::vector<FormCase> table = {
-        {"FormDatasett"},
-        {"FormKunde"},
-        {"FormMedarbeidere"},
-        {"FormSaksbeh", {{"Ident:", "KARI%n"}}},
-        {"FormForbindelse"},
-        {"FormLeverand"},
-        {"FormNS3457"},
-        {"FormStandardtekst"},
-        {"FormPaaleggtype"},
-        {"Form_Import"},
-        {"FormLeieavtale"},
-        {"FormLeieObjekt", {{"Bygning nr:", "100"}, {"Del:", "%n"}}},
-        {"FormTilstand"},
-        {"FormTiltak", {{"Forslag ansvar:", "Eiers FDV"}}},
-        {"FormDokument"},
-        {"FormFDV_objekt"},
-        {"FormTegning"},
-        {"FormBudsjett"},
-        {"FormAvtalepart"},
-        {"FormEiendom"},
-        {"FormBygning"},
-        {"FormMedarbeidere_Eiendom"},
-        {"FormLog"},
-        {"FormBygning_FDV_objekt", {{"Bygning nr:", "100"}, {"Objekt ID:", "S%n"}}},
-        {"FormServiceavtale"},
-        {"FormRom"},
-        {"FormPaalegg"},
-        {"FormInvestering", {{"Investeringsår:", "%n"}}},
-        {"FormLeietakere"},
-        {"FormRapport"},
-        {"FormLeieavtale_rom", {{"Rom nr:", "%n"}}},
-        {"FormBygning_del", {{"Del:", "%n"}}},
-    };
-    return table;
-}
-
-const FormCase* formCaseOf(const QString& form)
-{
-    for (const FormCase& f : forms())
-        if (QString::fromUtf8(f.form) == form)
-            return &f;
-    return nullptr;
 }
 
 // What the user types into a new row of a list edited in place, by the list's register, each value under
@@ -733,12 +674,7 @@ protected:
     void typeInto(QWidget* control, const Typed& t, Qt::Key leave, const char* where)
     {
         ASSERT_NE(control, nullptr) << where << ": no " << t.prompt;
-        const QString value =
-            QString::fromUtf8(t.value)
-                .replace(QStringLiteral("%year"), QString::number(QDate::currentDate().year()))
-                .replace(QStringLiteral("%date"),
-                         QDate::currentDate().addDays(++typedNumber_).toString(QStringLiteral("dd.MM.yy")))
-                .replace(QStringLiteral("%n"), QString::number(++typedNumber_));
+        const QString value = test::typedValue(t, typedNumber_);
         auto* entry = qobject_cast<QLineEdit*>(control);
         auto* choice = qobject_cast<QComboBox*>(control);
         QAbstractButton* option = test::buttonOf(control, value);

@@ -3,6 +3,7 @@ eira_test(program
     LayoutTest.cpp
     EntryTypingTest.cpp
     KeyPathsTest.cpp
+    ListNewRowsTest.cpp
     ProceduresTest.cpp
     LeaseObjectWithBuildingsTest.cpp
     FdvWithPropertyTest.cpp

@@ -3,6 +3,8 @@
 #include "data/Fields.h"
 #include "platform/DateDialogs.h"
 #include "platform/core/DayNumber.h"
+#include "property/BuildingForm.h"
+#include "property/Drawings.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "shell/ChoiceLists.h"
@@ -11,6 +13,7 @@
 #include "ui/BrowseWindow.h"
 #include "ui/Call.h"
 #include "ui/DragIds.h"
+#include "ui/FormWindow.h"
 #include "ui/Icons.h"
 #include "ui/Picture.h"
 #include "ui/ProcedureRegistry.h"
@@ -23,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -57,29 +61,21 @@ QCoro::Task<> callWith(std::shared_ptr<ui::Context> c, ui::ProcedureFunction p, 
     *chosen = c->record(Tables::Bygning).text(BYG::BYGNING_NR);
 }
 
-// A form of another library, recorded: what each call found in the record buffer.
-struct RecordedForm {
-    static inline QList<Record> seen;
-    static inline quint8 answer = ui::Cancelled;
-    static QCoro::Task<> run(std::shared_ptr<ui::Context> c, data::TableRef table)
-    {
-        seen << c->record(table);
-        c->answer(answer);
-        co_return;
+// The real forms a list or a drop opens one after another, each taken with OK as the user takes it: the
+// record each opened on.
+QList<Record> acceptForms(const QString& procedure, int count)
+{
+    QList<Record> opened;
+    for (int i = 0; i < count; ++i) {
+        ui::FormWindow* form = nullptr;
+        if (!settleUntil([&] { return (form = windowOf<ui::FormWindow>(procedure)) != nullptr; }, 3000))
+            break;
+        opened << form->record();
+        const QPointer<ui::FormWindow> open(form);
+        form->okButton()->click();
+        settleUntil([&] { return !open || !open->isVisible(); });
     }
-};
-
-QCoro::Task<> recordDocument(std::shared_ptr<ui::Context> c)
-{
-    return RecordedForm::run(std::move(c), Tables::Dokumenter);
-}
-QCoro::Task<> recordDrawing(std::shared_ptr<ui::Context> c)
-{
-    return RecordedForm::run(std::move(c), Tables::Tegninger);
-}
-QCoro::Task<> recordBuilding(std::shared_ptr<ui::Context> c)
-{
-    return RecordedForm::run(std::move(c), Tables::Bygning);
+    return opened;
 }
 
 // The report selection, recorded: the report values it found.
@@ -94,12 +90,7 @@ QCoro::Task<> recordReport(std::shared_ptr<ui::Context> c)
 
 class BuildingsListTest : public test::WindowFixture {
 protected:
-    BuildingsListTest()
-    {
-        glo() = shell::Globals();
-        RecordedForm::seen.clear();
-        RecordedForm::answer = ui::Cancelled;
-    }
+    BuildingsListTest() { glo() = shell::Globals(); }
     ~BuildingsListTest() override
     {
         closeWindows();
@@ -282,12 +273,13 @@ TEST_F(BuildingsListTest, SelectModeChoosesOrCancelsAndLukkAnswersByMode)
 TEST_F(BuildingsListTest, ViewModeOpensNoFormAndTheFormIsCalledOtherwise)
 {
     building("      100");
-    ui::registerProcedure(property::ids::FormBygning, recordBuilding);
+    ui::registerProcedure(property::ids::FormBygning, property::FormBygning);
     BuildingsWindow* w = openWith<BuildingsWindow>(property::BrowBygninger, ui::View, "BrowBygninger");
     ASSERT_NE(w, nullptr);
     for (const char* b : {"&Ny", "&Endre", "&Slett"})
         press(w->buildings(), QString::fromUtf8(b));
-    EXPECT_TRUE(RecordedForm::seen.isEmpty());
+    settleUntil([] { return true; });
+    EXPECT_EQ(windowOf<ui::FormWindow>("FormBygning"), nullptr);
     EXPECT_FALSE(w->roomToggle(1)->isEnabled());
     EXPECT_FALSE(w->updateBuildingButton()->isEnabled());
     w->close();
@@ -296,8 +288,11 @@ TEST_F(BuildingsListTest, ViewModeOpensNoFormAndTheFormIsCalledOtherwise)
     BuildingsWindow* normal = open();
     ASSERT_NE(normal, nullptr);
     press(normal->buildings(), QStringLiteral("&Endre"));
-    ASSERT_EQ(RecordedForm::seen.size(), 1);
-    EXPECT_EQ(RecordedForm::seen.front().text(BYG::BYGNING_NR), QStringLiteral("      100"));
+    auto* form = windowOf<ui::FormWindow>("FormBygning");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->request(), ui::Change);
+    EXPECT_EQ(form->record().text(BYG::BYGNING_NR), QStringLiteral("      100"));
+    form->cancelButton()->click();
     // Forms of later libraries leave their lists for looking only.
     EXPECT_FALSE(normal->list(QStringLiteral("Tilstand"))->insertButton()->isEnabled());
     EXPECT_FALSE(normal->printButton()->isEnabled());
@@ -438,8 +433,8 @@ TEST_F(BuildingsListTest, RoomTogglesNeedTheRightToChangeRooms)
 TEST_F(BuildingsListTest, DroppedFilesBecomeOneRecordEachAndOnlyLocalFilesAreTaken)
 {
     building("      100");
-    ui::registerProcedure(property::ids::FormDokument, recordDocument);
-    ui::registerProcedure(property::ids::FormTegning, recordDrawing);
+    ui::registerProcedure(property::ids::FormDokument, property::FormDokument);
+    ui::registerProcedure(property::ids::FormTegning, property::FormTegning);
     glo().Tegning_kategori = QStringLiteral("Alle");
     BuildingsWindow* w = open();
     ASSERT_NE(w, nullptr);
@@ -448,34 +443,48 @@ TEST_F(BuildingsListTest, DroppedFilesBecomeOneRecordEachAndOnlyLocalFilesAreTak
     w->dropFiles(QStringLiteral("Tegninger"),
                  {QUrl::fromLocalFile("/srv/teg/Plan 1.etasje.dwg"), QUrl("https://example.com/x.dwg")});
     settleUntil([] { return true; });
-    EXPECT_TRUE(RecordedForm::seen.isEmpty());
+    EXPECT_EQ(windowOf<ui::FormWindow>("FormTegning"), nullptr);
     ASSERT_EQ(messages.asked().size(), 1);
     EXPECT_TRUE(messages.last().text.contains("https://example.com/x.dwg"));
 
+    // Each file a drawing of its own through the real form, which keeps what the drop gave it.
     w->dropFiles(QStringLiteral("Tegninger"),
                  {QUrl::fromLocalFile("/srv/teg/Plan 1.etasje.dwg"), QUrl::fromLocalFile("/srv/teg/Snitt")});
-    ASSERT_TRUE(settleUntil([] { return RecordedForm::seen.size() == 2; }));
-    EXPECT_EQ(RecordedForm::seen[0].text(TEG::FILNAVN), QStringLiteral("/srv/teg/Plan 1.etasje.dwg"));
-    EXPECT_EQ(RecordedForm::seen[0].text(TEG::TEGNINGENS_NR), QStringLiteral("Plan 1"));
-    EXPECT_EQ(RecordedForm::seen[0].text(TEG::TEGNING_KATEGORI), QString()); // never "Alle"
-    EXPECT_EQ(RecordedForm::seen[0].text(TEG::BYGNING_NR), QStringLiteral("      100"));
-    EXPECT_EQ(RecordedForm::seen[1].text(TEG::TEGNINGENS_NR), QStringLiteral("Snitt"));
+    QList<Record> opened = acceptForms(QStringLiteral("FormTegning"), 2);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0].text(TEG::FILNAVN), QStringLiteral("/srv/teg/Plan 1.etasje.dwg"));
+    EXPECT_EQ(opened[0].text(TEG::TEGNINGENS_NR), QStringLiteral("Plan 1"));
+    EXPECT_EQ(opened[0].text(TEG::TEGNING_KATEGORI), QString()); // never "Alle"
+    EXPECT_EQ(opened[0].text(TEG::BYGNING_NR), QStringLiteral("      100"));
+    EXPECT_EQ(opened[1].text(TEG::TEGNINGENS_NR), QStringLiteral("Snitt"));
+    ASSERT_TRUE(settleUntil([w] { return w->list(QStringLiteral("Tegninger"))->model().rowCount() == 2; }));
 
-    RecordedForm::seen.clear();
+    // Filtered on a category, a dropped drawing and a new one ("Ny") are of it and stay in the list.
     glo().Tegning_kategori = QStringLiteral("Plan");
     w->dropFiles(QStringLiteral("Tegninger"), {QUrl::fromLocalFile("/srv/teg/a.dwg")});
-    ASSERT_TRUE(settleUntil([] { return RecordedForm::seen.size() == 1; }));
-    EXPECT_EQ(RecordedForm::seen[0].text(TEG::TEGNING_KATEGORI), QStringLiteral("Plan"));
-    EXPECT_EQ(RecordedForm::seen[0].text(TEG::TEGNING_BETEGNELSE), QStringLiteral("Plan"));
+    opened = acceptForms(QStringLiteral("FormTegning"), 1);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].text(TEG::TEGNING_KATEGORI), QStringLiteral("Plan"));
+    EXPECT_EQ(opened[0].text(TEG::TEGNING_BETEGNELSE), QStringLiteral("Plan"));
+    glo().Tegning_kategori = QStringLiteral("Snitt");
+    ui::BrowseWindow* drawings = w->list(QStringLiteral("Tegninger"));
+    drawings->refresh();
+    press(drawings, QStringLiteral("&Ny"));
+    opened = acceptForms(QStringLiteral("FormTegning"), 1);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].text(TEG::TEGNING_KATEGORI), QStringLiteral("Snitt"));
+    EXPECT_EQ(opened[0].text(TEG::TEGNING_BETEGNELSE), QStringLiteral("Snitt"));
+    ASSERT_TRUE(settleUntil([drawings] { return drawings->model().rowCount() == 1; }));
+    EXPECT_EQ(drawings->model().recordAt(0).text(TEG::TEGNING_KATEGORI), QStringLiteral("Snitt"));
 
-    RecordedForm::seen.clear();
     w->dropFiles(QStringLiteral("Dokumenter"), {QUrl("ftp://host/a.pdf")});
     settleUntil([] { return true; });
-    EXPECT_TRUE(RecordedForm::seen.isEmpty());
+    EXPECT_EQ(windowOf<ui::FormWindow>("FormDokument"), nullptr);
     w->dropFiles(QStringLiteral("Dokumenter"), {QUrl::fromLocalFile("/d/Kontrakt.v2.pdf")});
-    ASSERT_TRUE(settleUntil([] { return RecordedForm::seen.size() == 1; }));
-    EXPECT_EQ(RecordedForm::seen[0].text(DOK::BESKRIVELSE), QStringLiteral("Kontrakt"));
-    EXPECT_EQ(RecordedForm::seen[0].text(DOK::BYGNING_NR), QStringLiteral("      100"));
+    opened = acceptForms(QStringLiteral("FormDokument"), 1);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].text(DOK::BESKRIVELSE), QStringLiteral("Kontrakt"));
+    EXPECT_EQ(opened[0].text(DOK::BYGNING_NR), QStringLiteral("      100"));
 }
 
 TEST_F(BuildingsListTest, LeaseObjectsShowColoursSharesAndPrintWithoutKeepingTheirTenantAsFilter)

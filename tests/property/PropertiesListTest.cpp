@@ -5,6 +5,7 @@
 #include "platform/core/DayNumber.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/ShellProcedureIds.h"
+#include "shell/Staff.h"
 #include "tests/data/DataFixture.h"
 #include "tests/property/PropertyFixture.h"
 #include "tests/support/EventLoop.h"
@@ -230,10 +231,7 @@ TEST_F(PropertiesListTest, ListFollowsThePropertyOnEveryTabWithTotalsAndCaption)
 TEST_F(PropertiesListTest, EachListCallsItsOwnFormWithItsRowOrANewRecordOfItsRange)
 {
     someProperties();
-    ui::registerProcedure(property::ids::FormDokument, recordedForm(property::ids::FormDokument));
-    ui::registerProcedure(property::ids::FormLog, recordedForm(property::ids::FormLog));
-    ui::registerProcedure(shell::ids::FormMedarbeidere_Eiendom,
-                          recordedForm(shell::ids::FormMedarbeidere_Eiendom));
+    ui::registerProcedure(shell::ids::FormMedarbeidere_Eiendom, shell::FormMedarbeidere_Eiendom);
     addRow(
         Tables::Log,
         {{LOG::AAR, "2026"}, {LOG::LOG_NR, 1}, {LOG::GAB_NR, gab("0301", "1")}, {LOG::HENDELSE, "Befaring"}});
@@ -241,31 +239,44 @@ TEST_F(PropertiesListTest, EachListCallsItsOwnFormWithItsRowOrANewRecordOfItsRan
     ui::ProcedureWindow* window = openList(ui::NoRequest);
     ASSERT_NE(window, nullptr);
     auto* leases = window->findChild<ui::BrowseWindow*>("leieavtaler");
-    EXPECT_FALSE(leases->insertButton()->isEnabled()) << "the lease form is not there yet";
+    EXPECT_FALSE(leases->insertButton()->isEnabled()) << "the lease form is another library's";
 
+    // A new document of the property, of this year, through the real form: stored so, and listed.
     auto* documents = window->findChild<ui::BrowseWindow*>("dokumenter");
+    const QString thisYear = QString::number(QDate::currentDate().year());
     press(documents, "&Ny");
-    ASSERT_EQ(formCalls.size(), 1u);
-    EXPECT_EQ(formCalls[0].id, property::ids::FormDokument);
-    EXPECT_EQ(formCalls[0].request, ui::Insert);
-    EXPECT_EQ(formCalls[0].record.text(DOK::GAB_NR), gab("0301", "1")) << "a new record of the list's range";
+    auto* form = test::windowOf<ui::FormWindow>("FormDokument");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->request(), ui::Insert);
+    typeInto(test::formControl(form, "Beskrivelse:"), "Skjøte");
+    form->okButton()->click();
+    ASSERT_TRUE(test::settleUntil([] { return test::windowOf<ui::FormWindow>("FormDokument") == nullptr; }));
+    ASSERT_EQ(documents->model().rowCount(), 1);
+    const Record document = documents->model().recordAt(0);
+    EXPECT_EQ(document.text(DOK::GAB_NR), gab("0301", "1")) << "a new record of the list's range";
+    EXPECT_EQ(document.text(DOK::AAR), thisYear) << "numbered in this year";
+    EXPECT_EQ(document.text(DOK::BESKRIVELSE), "Skjøte");
 
     auto* staff = window->findChild<ui::BrowseWindow*>("driftspersonell");
     press(staff, "&Ny");
-    ASSERT_EQ(formCalls.size(), 2u);
-    EXPECT_EQ(formCalls[1].record.text(M_E_::GAB_NR), gab("0301", "1"));
+    form = test::windowOf<ui::FormWindow>("FormMedarbeidere_Eiendom");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->record().text(M_E_::GAB_NR), gab("0301", "1"));
+    form->cancelButton()->click();
 
     auto* log = window->findChild<ui::BrowseWindow*>("log");
     ASSERT_EQ(log->model().rowCount(), 1);
     press(log, "&Endre");
-    ASSERT_EQ(formCalls.size(), 3u);
-    EXPECT_EQ(formCalls[2].request, ui::Change);
-    EXPECT_EQ(formCalls[2].record.text(LOG::HENDELSE), "Befaring");
+    form = test::windowOf<ui::FormWindow>("FormLog");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->request(), ui::Change);
+    EXPECT_EQ(form->record().text(LOG::HENDELSE), "Befaring");
+    form->cancelButton()->click();
 
     // The properties list's own form.
     auto* properties = window->findChild<ui::BrowseWindow*>("eiendommer");
     press(properties, "&Endre");
-    auto* form = test::windowOf<ui::FormWindow>("FormEiendom");
+    form = test::windowOf<ui::FormWindow>("FormEiendom");
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->record().text(EIE::EIENDOMMENS_NAVN), "Ringen");
     form->cancelButton()->click();
