@@ -199,21 +199,45 @@ QAbstractButton* addCalendar(ui::FormWindow& form, QLineEdit* entry, data::Field
                            });
 }
 
+namespace {
+
+// A staff ident looked up when it is typed, with "..." to choose one; the member's name beside it if `named`.
+void lookUpStaff(ui::FormWindow& form, QLineEdit* entry, data::FieldRef field, bool named)
+{
+    ui::Lookup staff{.table = Tables::Medarbeidere,
+                     .key = MED::MEDARBEIDERE_KEY,
+                     .keyField = MED::IDENT,
+                     .list = shell::ids::BrowMedarbeidere,
+                     .tip = QStringLiteral("Tabell medarbeidere")};
+    if (named)
+        staff.name = [](const Record& s) {
+            return clipped(s.text(MED::FORNAVN)) + QLatin1Char(' ') + clipped(s.text(MED::ETTERNAVN));
+        };
+    form.addLookup(entry, field, staff);
+}
+
+} // namespace
+
 QLineEdit* addStaffEntry(ui::FormWindow& form, const QString& prompt, data::FieldRef field, QWidget* page)
 {
     QLineEdit* entry = form.addEntry(prompt, field, {.page = page});
-    form.addLookup(entry, field,
-                   {.table = Tables::Medarbeidere,
-                    .key = MED::MEDARBEIDERE_KEY,
-                    .keyField = MED::IDENT,
-                    .list = shell::ids::BrowMedarbeidere,
-                    .name =
-                        [](const Record& staff) {
-                            return clipped(staff.text(MED::FORNAVN)) + QLatin1Char(' ') +
-                                   clipped(staff.text(MED::ETTERNAVN));
-                        },
-                    .tip = QStringLiteral("Tabell medarbeidere")});
+    lookUpStaff(form, entry, field, true);
     return entry;
+}
+
+QLineEdit* addOffer(ui::FormWindow& form, const FormFields& f, QWidget* page)
+{
+    QLineEdit* offered = form.addEntry(QStringLiteral("Tilbud gitt dato:"), f.tilbudDato,
+                                       {.picture = ui::pictures::date, .page = page});
+    QLineEdit* offeredBy = form.addEntryBeside(offered, QStringLiteral("Tilbud gitt av:"), f.tilbudIdent);
+    lookUpStaff(form, offeredBy, f.tilbudIdent, false);
+    addSetter(form, offered,
+              QStringLiteral("Sett tilbud gitt til dagens dato og tilbud gitt av aktuell ident"),
+              QStringLiteral("Check"), [f](Record& r) {
+                  r.set(f.tilbudIdent, shell::glo().Ident.text());
+                  r.set(f.tilbudDato, platform::todayDayNumber());
+              });
+    return offered;
 }
 
 QAbstractButton* addSetter(ui::FormWindow& form, QWidget* beside, const QString& tip, const QString& icon,

@@ -49,6 +49,9 @@ QAbstractButton* addCalendar(ui::FormWindow& form, QLineEdit* entry, data::Field
                              std::function<void(data::Record&)> after = {});
 // A staff ident with its lookup and the staff member's name beside it.
 QLineEdit* addStaffEntry(ui::FormWindow& form, const QString& prompt, data::FieldRef field, QWidget* page);
+// The offer: its date, the staff ident who gave it (looked up, no name beside) and a button that sets both to
+// today and the user. Returns the date entry.
+QLineEdit* addOffer(ui::FormWindow& form, const FormFields& f, QWidget* page);
 // A button beside a control that sets fields of the record (today, the user's ident) and refreshes.
 QAbstractButton* addSetter(ui::FormWindow& form, QWidget* beside, const QString& tip, const QString& icon,
                            std::function<void(data::Record&)> step);

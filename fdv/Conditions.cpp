@@ -191,15 +191,7 @@ void buildConditionCostTab(ui::FormWindow& form, QWidget* page)
 {
     const FormFields& f = conditionFormFields();
     addCostGroups(form, f, page);
-    QLineEdit* offered = form.addEntry(QStringLiteral("Tilbud gitt dato:"), TIS::TILBUD_DATO,
-                                       {.picture = ui::pictures::date, .page = page});
-    form.addEntryBeside(offered, QStringLiteral("Tilbud gitt av:"), TIS::TILBUD_IDENT);
-    addSetter(form, offered,
-              QStringLiteral("Sett tilbud gitt til dagens dato og tilbud gitt av aktuell ident"),
-              QStringLiteral("Check"), [](Record& r) {
-                  r.set(TIS::TILBUD_IDENT, conditionIdent());
-                  r.set(TIS::TILBUD_DATO, platform::todayDayNumber());
-              });
+    addOffer(form, f, page);
     QPushButton* offer = addReportButton(form, page, f, QStringLiteral("Tilbud"), DAT::RAPPORT_TILBUD, {});
     offer->setObjectName(QStringLiteral("tilbud"));
     addButtonRow(form, page, {offer});
@@ -258,6 +250,7 @@ void buildConditionMeasuresTab(ui::FormWindow& form, QWidget* page)
     form.enableWhile(create, [](ui::FormWindow& w) { return w.storedRecord() != nullptr; });
     QPlainTextEdit* proposal = form.addMemo(QStringLiteral("Forslag tiltak:"), TIS::FORSLAG_TILTAK, page);
     proposal->setMaximumHeight(proposal->fontMetrics().lineSpacing() * 4);
+    form.addRow(new QLabel(QStringLiteral("Registrerte tiltak:"), page), page);
     ui::BrowseWindow* list = form.addChildList(page, conditionMeasuresList(self), [](const Record& r) {
         return QVariantList{r.value(TIS::AAR), r.value(TIS::NUMMER)};
     });

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -389,16 +390,7 @@ void buildMeasureCostTab(ui::FormWindow& form, QWidget* page)
         const std::optional<Record> b = measureBuilding(w);
         return b && b->number(BYG::EIERS_FDV_KOSTNAD_M2) != 0;
     });
-    QLineEdit* offered = form.addEntry(QStringLiteral("Tilbud gitt dato:"), TIT::TILBUD_DATO,
-                                       {.picture = ui::pictures::date, .page = page});
-    QLineEdit* offeredBy = form.addEntryBeside(offered, QStringLiteral("Tilbud gitt av:"), TIT::TILBUD_IDENT);
-    (void)offeredBy;
-    addSetter(form, offered,
-              QStringLiteral("Sett tilbud gitt til dagens dato og tilbud gitt av aktuell ident"),
-              QStringLiteral("Check"), [](Record& r) {
-                  r.set(TIT::TILBUD_DATO, platform::todayDayNumber());
-                  r.set(TIT::TILBUD_IDENT, measureIdent());
-              });
+    addOffer(form, f, page);
     QPushButton* offer = addReportButton(form, page, f, QStringLiteral("Tilbud"), DAT::RAPPORT_TILBUD, {});
     offer->setObjectName(QStringLiteral("tilbud"));
     addButtonRow(form, page, {offer});
@@ -428,6 +420,27 @@ void buildMeasureWorkTab(ui::FormWindow& form, QWidget* page)
                         QStringLiteral("Skriv ut rapport med bekreftelse av tilstand/tiltak"));
     confirm->setObjectName(QStringLiteral("bekreftelse"));
     addButtonRow(form, page, {confirm});
+}
+
+// The project's figures in a row of the page, each value after its own caption.
+std::vector<QLabel*> addFigureRow(ui::FormWindow& form, QWidget* page,
+                                  std::initializer_list<const char*> captions)
+{
+    auto* row = new QWidget(page);
+    std::vector<ui::Place> places;
+    std::vector<QLabel*> values;
+    for (const char* caption : captions) {
+        places.push_back(new QLabel(QString::fromUtf8(caption), row));
+        auto* value = new QLabel(row);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setMinimumWidth(value->fontMetrics().averageCharWidth() * 12);
+        places.push_back(value);
+        values.push_back(value);
+    }
+    places.push_back(ui::stretch());
+    ui::layOut(row, ui::row(std::move(places)).bare());
+    form.addRow(row, page);
+    return values;
 }
 
 void buildMeasureExecutionTab(ui::FormWindow& form, QWidget* page)
@@ -524,9 +537,8 @@ void buildMeasureExecutionTab(ui::FormWindow& form, QWidget* page)
     });
 
     const std::vector<QLabel*> figures =
-        form.addLabelRow(QStringLiteral("Finansiert/Budsjett/Kontrakter/Forventet:"), 4, page, 12);
-    const std::vector<QLabel*> results =
-        form.addLabelRow(QStringLiteral("Disponert/Avvik/Fakturert:"), 3, page, 12);
+        addFigureRow(form, page, {"Finansiert", "Budsjett", "Kontrakter", "Forventet"});
+    const std::vector<QLabel*> results = addFigureRow(form, page, {"Disponert", " Avvik:", "Fakturert"});
     figures[0]->setObjectName(QStringLiteral("finansiert"));
     results[0]->setObjectName(QStringLiteral("disponert"));
     results[1]->setObjectName(QStringLiteral("avvik"));

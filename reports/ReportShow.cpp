@@ -30,15 +30,15 @@ namespace {
 // "Lager rapport...": how far the report has come, and "Avbryt".
 class ReportProgress : public ui::ProcedureWindow {
 public:
-    explicit ReportProgress(std::shared_ptr<ui::Context> context)
+    ReportProgress(std::shared_ptr<ui::Context> context, const QString& title)
         : ProcedureWindow(std::move(context), kLager_rapport)
     {
-        setWindowTitle(QStringLiteral("Lager rapport..."));
-        count_ = new QLabel(QStringLiteral("Leser poster..."), this);
+        setWindowTitle(title.isEmpty() ? QStringLiteral("Lager rapport...") : title);
+        auto* text = new QLabel(QStringLiteral("Lager rapport"), this);
         bar_ = new QProgressBar(this);
         bar_->setRange(0, 0);
         auto* cancel = new QPushButton(QStringLiteral("Avbryt"), this);
-        ui::layOut(this, ui::column({count_, bar_, {cancel, 0, Qt::AlignRight}}));
+        ui::layOut(this, ui::column({text, bar_, {cancel, 0, Qt::AlignRight}}));
         connect(cancel, &QPushButton::clicked, this, [this] {
             cancelled_ = true;
             close();
@@ -46,10 +46,9 @@ public:
         resize(320, sizeHint().height());
     }
     bool cancelled() const { return cancelled_; }
-    // The rows read, and how far through its records the report has come when it knows.
-    void told(qint64 rows, std::optional<int> percent)
+    // How far through its records the report has come, as a percentage, when it knows.
+    void told(std::optional<int> percent)
     {
-        count_->setText(QStringLiteral("%1 poster lest").arg(rows));
         if (percent) {
             bar_->setRange(0, 100);
             bar_->setValue(std::clamp(*percent, 0, 100));
@@ -73,7 +72,6 @@ public:
     }
 
 private:
-    QLabel* count_;
     QProgressBar* bar_;
     bool cancelled_ = false;
     bool finished_ = false;
@@ -104,14 +102,13 @@ QString reportCustomerName(ui::Context& context)
     return name;
 }
 
-QCoro::Task<std::shared_ptr<const BandLayout>> layOutReport(std::shared_ptr<ui::Context> context,
-                                                            ReportDesign design, ReportRun::NextRow next,
-                                                            QMap<QString, QString> variables,
-                                                            std::function<int()> percentDone)
+QCoro::Task<std::shared_ptr<const BandLayout>>
+layOutReport(std::shared_ptr<ui::Context> context, ReportDesign design, ReportRun::NextRow next,
+             QMap<QString, QString> variables, std::function<int()> percentDone, QString progressTitle)
 {
     // Rows that could not all be read (told) make no report: what was read is not the data.
     const quint64 refused = context->data().refusedReads();
-    QPointer<ReportProgress> progress = new ReportProgress(context);
+    QPointer<ReportProgress> progress = new ReportProgress(context, progressTitle);
     progress->show();
     ReportRun run(design);
     for (auto it = variables.cbegin(); it != variables.cend(); ++it)
@@ -124,7 +121,7 @@ QCoro::Task<std::shared_ptr<const BandLayout>> layOutReport(std::shared_ptr<ui::
             break;
         run.add(*row);
         if (run.rowsAdded() % 200 == 0) {
-            progress->told(run.rowsAdded(), percentDone ? std::optional<int>(percentDone()) : std::nullopt);
+            progress->told(percentDone ? std::optional<int>(percentDone()) : std::nullopt);
             // The user may press "Avbryt" between rows.
             const auto pause = std::chrono::milliseconds(0);
             co_await QCoro::sleepFor(pause);
@@ -147,10 +144,12 @@ QCoro::Task<std::shared_ptr<const BandLayout>> layOutReport(std::shared_ptr<ui::
 
 QCoro::Task<bool> showReport(std::shared_ptr<ui::Context> context, ReportDesign design,
                              ReportRun::NextRow next, QMap<QString, QString> variables,
-                             std::optional<HtmlTexts> html, std::function<int()> percentDone)
+                             std::optional<HtmlTexts> html, std::function<int()> percentDone,
+                             QString progressTitle)
 {
-    const std::shared_ptr<const BandLayout> layout = co_await layOutReport(
-        context, std::move(design), std::move(next), std::move(variables), std::move(percentDone));
+    const std::shared_ptr<const BandLayout> layout =
+        co_await layOutReport(context, std::move(design), std::move(next), std::move(variables),
+                              std::move(percentDone), std::move(progressTitle));
     if (!layout)
         co_return false;
     auto* preview = new ReportPreview(context, layout, std::move(html));

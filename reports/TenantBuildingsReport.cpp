@@ -70,7 +70,8 @@ QCoro::Task<> Rapport03(std::shared_ptr<ui::Context> context)
         return int(feed->leasesRead() * 100 / std::max<qint64>(1, feed->leaseCount()));
     };
     const std::optional<HtmlTexts> noHtml; // this report has no HTML pages
-    co_await showReport(context, std::move(design), next, variables, noHtml, percent);
+    const QString progressTitle = QStringLiteral("Lager rapport");
+    co_await showReport(context, std::move(design), next, variables, noHtml, percent, progressTitle);
 }
 
 } // namespace eira::reports

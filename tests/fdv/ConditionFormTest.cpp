@@ -6,6 +6,7 @@
 #include "reports/core/ReportProcedureIds.h"
 #include "reports/core/RunFile.h"
 #include "shell/MainWindow.h"
+#include "shell/ShellProcedureIds.h"
 #include "tests/support/EventLoop.h"
 #include "ui/ProcedureRegistry.h"
 
@@ -203,6 +204,58 @@ TEST_F(ConditionFormTest, TypedFieldsFollowTheirRules)
     EXPECT_EQ(again.text(TIS::BYGNING_NR), QString());
     EXPECT_FALSE(form->control(TIS::BYGNING_NR)->isEnabled());
     EXPECT_FALSE(form->control(TIS::ROM_NR)->isEnabled());
+}
+
+// Who gave the offer is one of the staff, in the condition form as in the measure form: an ident that
+// names nobody opens the staff list, whose choice stands in its place; one that names somebody stays.
+TEST_F(ConditionFormTest, TheOffersIdentIsLookedUpAmongTheStaff)
+{
+    addRow(Tables::Medarbeidere, {{MED::IDENT, QStringLiteral("KARI")},
+                                  {MED::FORNAVN, QStringLiteral("Kari")},
+                                  {MED::ETTERNAVN, QStringLiteral("Nordmann")}});
+    addRow(Tables::Medarbeidere, {{MED::IDENT, QStringLiteral("PER")}});
+    addRow(Tables::Tiltak, {{TIT::AAR, QStringLiteral("2025")},
+                            {TIT::NUMMER, 1},
+                            {TIT::FORSLAG_ANSVAR, QStringLiteral("Eiers FDV")}});
+    int listed = 0;
+    ui::registerProcedure(shell::ids::BrowMedarbeidere,
+                          [&listed](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+                              ++listed;
+                              c->record(Tables::Medarbeidere).set(MED::IDENT, QStringLiteral("KARI"));
+                              c->answer(ui::Completed);
+                              co_return;
+                          });
+    const struct {
+        ui::ProcedureId form;
+        const char* name;
+        const char* tab;
+        data::FieldRef ident;
+        data::Record record;
+    } cases[] = {
+        {fdv::ids::FormTilstand, "FormTilstand", "Årskostnader", TIS::TILBUD_IDENT, storedCondition()},
+        {fdv::ids::FormTiltak, "FormTiltak", "Kostnader", TIT::TILBUD_IDENT,
+         storedRows(Tables::Tiltak, TIT::TILTAK_KEY1).front()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        listed = 0;
+        ui::FormWindow* form = callForm(c.form, QString::fromLatin1(c.name), ui::Change, c.record);
+        ASSERT_NE(form, nullptr);
+        pickTab(form, QString::fromUtf8(c.tab));
+        auto* offeredBy = form->control<QLineEdit>(c.ident);
+        ASSERT_NE(offeredBy, nullptr);
+        type(offeredBy, QStringLiteral("OLA"));
+        settleUntil([&] { return listed == 1 && form->record().text(c.ident) == QStringLiteral("KARI"); },
+                    2000);
+        EXPECT_EQ(listed, 1);
+        EXPECT_EQ(form->record().text(c.ident), QStringLiteral("KARI"));
+        type(offeredBy, QStringLiteral("PER"));
+        settleUntil([] { return false; }, 200); // a list would open meanwhile
+        EXPECT_EQ(listed, 1);
+        EXPECT_EQ(form->record().text(c.ident), QStringLiteral("PER"));
+        form->cancel();
+        closeWindows();
+    }
 }
 
 TEST_F(ConditionFormTest, ARefusedTextStaysForCorrection)
