@@ -2,6 +2,7 @@
 
 #include "ui/EnterAccepts.h"
 #include "ui/EntryValidator.h"
+#include "ui/KeyNote.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -13,7 +14,6 @@
 #include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QToolTip>
 
 #include <algorithm>
 
@@ -80,7 +80,7 @@ void tellRefusedKeys(QLineEdit* entry, const QString& why)
             note = entry->property("eiraRefusedKeyText").toString();
         if (note.isEmpty())
             note = QStringLiteral("Tegnet passer ikke i feltet.");
-        QToolTip::showText(entry->mapToGlobal(QPoint(0, entry->height())), note, entry, QRect(), 4000);
+        KeyNote::showFor(entry, note);
     });
 }
 

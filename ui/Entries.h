@@ -35,7 +35,8 @@ void acceptDigitsOnly(QLineEdit* entry);
 
 // A key the entry refuses (its validator, its length) is never refused in silence: the entry stays as it
 // was, and a note beside it says why, so that the user sees the key did not land. The why comes from the
-// entry's EntryValidator, else from `why`; a full entry says it is full.
+// entry's EntryValidator, else from `why`; a full entry says it is full. The note (KeyNote) covers nothing
+// the user may click next.
 void tellRefusedKeys(QLineEdit* entry, const QString& why = {});
 
 // An entry that takes its value when it is left: a press on a control that takes no focus (a tool button,

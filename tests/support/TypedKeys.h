@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ui/KeyNote.h"
+
 #include <QLineEdit>
 #include <QTest>
-#include <QToolTip>
 
 namespace eira::test {
 
@@ -10,9 +11,9 @@ namespace eira::test {
 // ui::tellRefusedKeys); blank when every key landed.
 inline QString typeKeys(QLineEdit* entry, const QString& keys)
 {
-    QToolTip::showText(QPoint(), QStringLiteral(" ")); // no note yet
+    ui::KeyNote::dismiss(); // no note yet
     QTest::keyClicks(entry, keys);
-    return QToolTip::isVisible() ? QToolTip::text().trimmed() : QString();
+    return ui::KeyNote::shownText().trimmed();
 }
 
 // Types over the whole text of an entry, key by key, as a user does who selects it first; a blank text

@@ -1,10 +1,12 @@
 #include "data/Fields.h"
 #include "platform/core/DayNumber.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/ScreenClick.h"
 #include "tests/support/TypedKeys.h"
 #include "tests/ui/FormKitFixture.h"
 #include "ui/BoundControls.h"
 #include "ui/FormWindow.h"
+#include "ui/KeyNote.h"
 #include "ui/PictureDelegate.h"
 #include "ui/RightJustified.h"
 #include "ui/TypedValue.h"
@@ -221,4 +223,34 @@ TEST_F(TypedEntriesTest, AKeyBeyondATextsWidthIsRefusedWithANote)
         form->cancel();
         settle();
     }
+}
+
+// A refused key's note stands where the user may click next, the entry under it: the click reaches that entry
+// through the note, which goes, and what is typed next lands there, not in the entry the note was about.
+TEST_F(TypedEntriesTest, ARefusedKeysNoteLetsTheClickOnTheNextEntryThrough)
+{
+    QLineEdit* running = nullptr;
+    QLineEdit* replacing = nullptr;
+    FormWindow* form = open(Insert, [&](FormWindow& f) {
+        running = f.addEntry("Driftskostnad:", BYG::TEKNISK_VERDI, "@n-11B");
+        replacing = f.addEntry("Utskiftingskostnad:", BYG::AKTIVERT_BELOP, "@n-11B");
+    });
+    ASSERT_TRUE(activate(form));
+    const auto [typed, note] = type(running, QStringLiteral("5x"), false);
+    EXPECT_EQ(typed, QStringLiteral("5"));
+    EXPECT_EQ(note, QStringLiteral("Feltet tar bare tall."));
+    // Where the user clicks the next entry: a point of it the note covers, if it covers one.
+    const QRect next(replacing->mapToGlobal(QPoint(0, 0)), replacing->size());
+    QPoint at = next.center();
+    for (const QWidget* shown : QApplication::topLevelWidgets())
+        if (shown->isVisible() && shown->windowType() == Qt::ToolTip)
+            if (const QRect covered = next & shown->frameGeometry(); !covered.isEmpty())
+                at = covered.center();
+    ASSERT_TRUE(test::clickScreen(at));
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), replacing) << "the click reached the entry it was meant for";
+    EXPECT_EQ(KeyNote::shown(), nullptr) << "the note went with the click";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+    EXPECT_EQ(replacing->text(), QStringLiteral("7"));
+    EXPECT_EQ(running->text(), QStringLiteral("5"));
 }
