@@ -243,21 +243,25 @@ QWidget* buildEconomy(ui::FormWindow& form, QWidget* page, std::shared_ptr<Build
         form.addCompute(e, {.icon = "IVARE", .tip = fetchTip}, std::move(fetch));
         form.addCompute(e, {.icon = "Sendto", .tip = sendTip}, [send](Record& b) { send(b); });
     };
+    // The current dataset's record written back at once; a write that fails is told by the error manager,
+    // and the box that says the dataset was updated is then not shown.
     const auto saveDataset = [f = &form] {
-        if (data::DataLayer::currentDataset().position != 0)
-            (void)f->context().data().file(Tables::Datasett).tryUpdate();
+        return data::DataLayer::currentDataset().position != 0 &&
+               f->context().data().file(Tables::Datasett).update() == data::Result::Ok;
     };
 
     QLineEdit* indexType = entry("Indeks type:", BYG::INDEKS_TYPE, {}, "Indeksens type");
     form.addLookup(indexType, BYG::INDEKS_TYPE, indexTypeLookup(QStringLiteral("Tabell indekstyper")));
+    // The dataset's own index type: the shared one follows every index chosen in any window.
     exchange(
         indexType, QStringLiteral("Sett lik standardverdi for datasett"),
         QStringLiteral("Sett standardverdi for datasettet lik denne type"),
-        [](Record& b) { b.set(BYG::INDEKS_TYPE, shell::glo().Indeks_type.text()); },
+        [](Record& b) { b.set(BYG::INDEKS_TYPE, data::DataLayer::currentDataset().text(DAT::INDEKS_TYPE)); },
         [saveDataset](const Record& b) {
             shell::glo().Indeks_type = b.text(BYG::INDEKS_TYPE);
             data::DataLayer::currentDataset().set(DAT::INDEKS_TYPE, b.text(BYG::INDEKS_TYPE));
-            saveDataset();
+            if (saveDataset())
+                platform::messages().ask(QStringLiteral("Global indekstype er oppdatert!"));
         });
     QLineEdit* rate = entry("Kapitaliseringsrente:", BYG::KAPITALISERINGSRENTE, QStringLiteral("@n7.2B"));
     unit(rate, " %");
@@ -271,7 +275,8 @@ QWidget* buildEconomy(ui::FormWindow& form, QWidget* page, std::shared_ptr<Build
         [saveDataset](const Record& b) {
             data::DataLayer::currentDataset().set(DAT::KAPITALISERINGSRENTE,
                                                   b.value(BYG::KAPITALISERINGSRENTE));
-            saveDataset();
+            if (saveDataset())
+                platform::messages().ask(QStringLiteral("Kapitaliseringsrente for datasettet er oppdatert!"));
         });
     unit(entry("Utleibart areal:", BYG::UTLEIBART_AREAL_BRUTTO, pictures::wideArea), " m2");
     QLineEdit* index = entry("Gjeldende indeks for kalkulering av verdier:", BYG::INDEKS, pictures::index);
@@ -312,6 +317,7 @@ QWidget* buildEconomy(ui::FormWindow& form, QWidget* page, std::shared_ptr<Build
     auto* rateNote = new QLabel(QStringLiteral("Kapitaliseringsrente angis i datasett!"), &form);
     rateNote->setObjectName(QStringLiteral("kapitaliseringsrenteMerknad"));
     form.addRow(rateNote, values);
+    form.addRow(new QLabel(QStringLiteral("Standardverdier for leiekostnader:"), &form), values);
     QLineEdit* capital =
         valueRow("1.  Kapitalkostnad per m2:", BYG::KAPITALKOSTNAD_M2, BYG::KAPITALKOSTNAD_M2_INDEKS,
                  BYG::KAPITALKOSTNAD_M2_DATO, ui::pictures::perSquareMetre, IndexKind::Capital);
@@ -325,19 +331,24 @@ QWidget* buildEconomy(ui::FormWindow& form, QWidget* page, std::shared_ptr<Build
         ownerFdv, QStringLiteral("Hent FDV-kostnad per m2 fra Datasett"),
         QStringLiteral("Sett gjeldende verdier som som standardverdier i datasett"),
         [](Record& b) {
-            b.set(BYG::EIERS_FDV_KOSTNAD_M2, shell::glo().Eiers_FDV_kostnad_m2);
-            b.set(BYG::EIERS_FDV_KOSTNAD_M2_INDEKS, shell::glo().Eiers_FDV_kostnad_m2_indeks);
-            b.set(BYG::EIERS_FDV_KOSTNAD__M2_DATO, shell::glo().Eiers_FDV_kostnad_m2_dato);
+            const Record& d = data::DataLayer::currentDataset();
+            b.set(BYG::INDEKS_TYPE, d.text(DAT::INDEKS_TYPE));
+            b.set(BYG::EIERS_FDV_KOSTNAD_M2, d.value(DAT::EIERS_FDV_KOSTNAD_M2));
+            b.set(BYG::EIERS_FDV_KOSTNAD_M2_INDEKS, d.value(DAT::EIERS_FDV_KOSTNAD_M2_INDEKS));
+            b.set(BYG::EIERS_FDV_KOSTNAD__M2_DATO, d.value(DAT::EIERS_FDV_KOSTNAD__M2_DATO));
         },
         [saveDataset](const Record& b) {
+            shell::glo().Indeks_type = b.text(BYG::INDEKS_TYPE);
             shell::glo().Eiers_FDV_kostnad_m2 = qint32(b.number(BYG::EIERS_FDV_KOSTNAD_M2));
             shell::glo().Eiers_FDV_kostnad_m2_indeks = b.real(BYG::EIERS_FDV_KOSTNAD_M2_INDEKS);
             shell::glo().Eiers_FDV_kostnad_m2_dato = qint32(b.number(BYG::EIERS_FDV_KOSTNAD__M2_DATO));
             Record& d = data::DataLayer::currentDataset();
+            d.set(DAT::INDEKS_TYPE, b.text(BYG::INDEKS_TYPE));
             d.set(DAT::EIERS_FDV_KOSTNAD_M2, b.value(BYG::EIERS_FDV_KOSTNAD_M2));
             d.set(DAT::EIERS_FDV_KOSTNAD_M2_INDEKS, b.value(BYG::EIERS_FDV_KOSTNAD_M2_INDEKS));
             d.set(DAT::EIERS_FDV_KOSTNAD__M2_DATO, b.value(BYG::EIERS_FDV_KOSTNAD__M2_DATO));
-            saveDataset();
+            if (saveDataset())
+                platform::messages().ask(QStringLiteral("Verdiene er lagret for datasettet!"));
         });
     form.addPick(index, indexPick(IndexKind::Value, BYG::INDEKS, BYG::INDEKS_DATO));
     for (ValueRow& r : rows)
@@ -365,7 +376,10 @@ QWidget* buildEconomy(ui::FormWindow& form, QWidget* page, std::shared_ptr<Build
         QStringLiteral("Sett felleskostnad lik standardverdi for datasettet"),
         QStringLiteral("Sett standardverdi for datasettet lik denne verdi"),
         [](Record& b) { b.set(BYG::FELLESKOSTNAD_M2, shell::glo().Felleskostnader); },
-        [](const Record& b) { shell::glo().Felleskostnader = qint32(b.number(BYG::FELLESKOSTNAD_M2)); });
+        [](const Record& b) {
+            shell::glo().Felleskostnader = qint32(b.number(BYG::FELLESKOSTNAD_M2));
+            platform::messages().ask(QStringLiteral("Standardverdien er oppdatert!"));
+        });
     form.addRow(
         new QLabel(
             QStringLiteral("(Standardverdiene benyttes som defaultverdi ved registrering av leieavtaler)"),

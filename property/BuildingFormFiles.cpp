@@ -12,6 +12,7 @@
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
 #include "property/Drawings.h"
+#include "property/FormParts.h"
 #include "property/core/AreaTotals.h"
 #include "property/core/BuildingValues.h"
 #include "property/core/DocumentFiles.h"
@@ -34,10 +35,8 @@
 #include "ui/SharedValue.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 
 #include <vector>
@@ -148,17 +147,6 @@ void primedInsert(ui::BrowseSpec& desc, ui::FormWindow& form, const FileKind& ki
                                      }};
 }
 
-// The info point and its text, closing a row of a page.
-std::vector<ui::Place> withInfo(QWidget* page, const QString& text, std::vector<ui::Place> row)
-{
-    auto* info = new QLabel(page);
-    info->setPixmap(ui::Icons::get(u"Info").pixmap(16, 16));
-    info->setToolTip(text);
-    row.emplace_back(info);
-    row.emplace_back(new QLabel(text, page));
-    return row;
-}
-
 void addDrawingsList(std::shared_ptr<Lists> lists, QWidget* page)
 {
     ui::FormWindow& form = *lists->form;
@@ -229,23 +217,7 @@ void addDocumentsList(std::shared_ptr<Lists> lists, QWidget* page)
     QObject::connect(explorer, &QPushButton::clicked, list, [] {
         shell::Aapne_katalog(data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER));
     });
-    auto* comment = new QPlainTextEdit(page);
-    comment->setReadOnly(true);
-    comment->setMaximumHeight(comment->fontMetrics().height() * 4 + 12);
-    comment->setToolTip(QStringLiteral("Eventuell kommentar"));
-    lists->form->addRow(QStringLiteral("Kommentar:"), comment, page);
-    const auto show = [l, comment] {
-        const Record* r = l ? l->currentRecord() : nullptr;
-        // The rows of a list carry no memo: the comment is read with the whole record.
-        Record full = r ? *r : Record();
-        const bool read = r && l->context().data().file(Tables::Dokumenter).readPosition(r->position, full);
-        comment->setPlainText(read ? full.text(DOK::KOMMENTAR) : QString());
-    };
-    QObject::connect(list, &ui::BrowseWindow::rowChanged, comment, show);
-    // The list places itself on its row after the rows are read: the comment follows then.
-    QObject::connect(list, &ui::BrowseWindow::rowsReplaced, comment,
-                     [comment, show] { QTimer::singleShot(0, comment, show); });
-    QTimer::singleShot(0, comment, show); // the list has read its rows already
+    lists->form->addRow(QStringLiteral("Kommentar:"), documentComment(list, page), page);
 }
 
 } // namespace buildinglists

@@ -33,6 +33,7 @@
 #include "shell/SharedLists.h"
 #include "shell/SharedValues.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Call.h"
 #include "ui/Caller.h"
 #include "ui/Choose.h"
 #include "ui/DragIds.h"
@@ -116,6 +117,14 @@ struct LeaseJoins {
     {
         const Record* a = lease.of(r);
         return icon(a ? a->text(L_A::AVTALETYPE) : QString());
+    }
+    // The lease's and the tenant's forms, on the highlighted row's lease and its tenant.
+    void addFormButtons(ui::BrowseWindow* list, const std::function<void(quint8)>& then) const
+    {
+        list->addFormButton(QStringLiteral("Leieavtalen"), QStringLiteral("Åpne skjema leieavtale"),
+                            lease::ids::FormLeieavtale, lease, then);
+        list->addFormButton(QStringLiteral("Leietaker"), QStringLiteral("Åpne skjema leietaker"),
+                            lease::ids::FormLeietakere, tenant, then);
     }
 };
 
@@ -296,7 +305,7 @@ void BuildingsWindow::buildLeaseObjects()
         }),
         ui::shown(L_B::LEIETAKERS_FDV_KOSTNADER, QStringLiteral("Leietaker FDV kost/ år"), pictures::amount),
         tenant.column(L_T::TELEFON, QStringLiteral("Telefon")),
-        tenant.column(L_T::EMAIL, QStringLiteral("Email"), QStringLiteral("@s40"))};
+        tenant.column(L_T::EMAIL, QStringLiteral("Email"), QStringLiteral("@s200"))};
     s.rule = [lease, passes = j.leaseFilter()](const Record& r) {
         const QString type = glo().Avtaletype.text().trimmed();
         const Record* a = lease.of(r);
@@ -318,20 +327,17 @@ void BuildingsWindow::buildLeaseObjects()
     shell::addLeaseStatusFilter(*bar);
     bar->addStretch();
 
-    // The lease's and the tenant's forms, on the highlighted row's lease and its tenant.
-    list->addFormButton(QStringLiteral("Leieavtalen"), QStringLiteral("Åpne skjema leieavtale"),
-                        lease::ids::FormLeieavtale, lease, reloadWhenCompleted());
-    list->addFormButton(QStringLiteral("Leietaker"), QStringLiteral("Åpne skjema leietaker"),
-                        lease::ids::FormLeietakere, tenant, reloadWhenCompleted());
+    j.addFormButtons(list, reloadWhenCompleted());
     list->addOpenButton(lease.field(L_A::FIL_NAVN), QStringLiteral("Åpne avtaledokument"), u"Doc.ICO");
     list->addMailButton(tenant.field(L_T::EMAIL), QStringLiteral("Send e-post til leietaker"));
 
     p->addTotals(
-        {{QStringLiteral("Brutto- /Utleibart areal:"), 0, 0},
-         {QStringLiteral("Sum utleid:"), 1, 0},
-         {QStringLiteral("Ikke utleid:"), 2, 0},
-         {QStringLiteral("Utleid areal u MVA:"), 3, 0},
-         {QStringLiteral("Utleid areal m MVA:"), 4, 0},
+        {{QStringLiteral("Arealfordeling:"), 0, 0, true},
+         {QStringLiteral("Brutto- /Utleibart areal:"), 1, 0},
+         {QStringLiteral("Sum utleid:"), 2, 0},
+         {QStringLiteral("Ikke utleid:"), 3, 0},
+         {QStringLiteral("Utleid areal u MVA:"), 4, 0},
+         {QStringLiteral("Utleid areal m MVA:"), 5, 0},
          {QStringLiteral("Leieinntekter:"), 0, 2, true},
          {QStringLiteral("Kapitalkostnad"), 1, 2, false, pictures::amount},
          {QStringLiteral("Eiers FDV"), 2, 2, false, pictures::amount},
@@ -383,15 +389,17 @@ void BuildingsWindow::buildFiles()
                      {.storedIn = field, .prime = primeFor, .formMissing = missing, .then = reloadAfter()}));
     };
     {
-        // The description as the catalogue shows it.
-        ui::BrowseSpec s =
-            shell::documentsList(DOK::DOKUMENT_KEY3, {.picture = QString(), .kindIcons = false});
+        // The description as the catalogue shows it, with the icon of its file's kind.
+        ui::BrowseSpec s = shell::documentsList(DOK::DOKUMENT_KEY3, {.picture = QString()});
         ui::SheetPage* p = sheet()->addTab(QStringLiteral("Dokumenter"), std::move(s), byBuilding);
         ui::BrowseWindow* list = p->list();
         takeFiles(QStringLiteral("Dokumenter"), DOK::FILNAVN, primeDroppedDocument,
                   QStringLiteral("Dokumentskjemaet er ikke tilgjengelig."));
         list->addOpenButton(DOK::FILNAVN, QStringLiteral("Åpne valgt dokument"), u"DOK.ICO");
         list->addFolderButton(DAT::DOKUMENTFILER, QStringLiteral("Windows utforsker dokumentkatalog"));
+        auto* prompt = new QLabel(QStringLiteral("Kommentar:"), p);
+        prompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        p->addBelow(ui::holder(ui::row({prompt, {documentComment(list, p), 1}}), p));
         p->addBelow(new QLabel(QStringLiteral("Dra og slipp dokumenter fra Windows utforsker"), p));
     }
     ui::BrowseSpec s = ui::tabList(Tables::Tegninger, TEG::TEGNING_KEY2, property::ids::FormTegning);
@@ -438,9 +446,10 @@ void BuildingsWindow::buildRooms()
     const auto share = [d = d_.get(), &layer](const Record& r) {
         return d->sharesFor(layer, r.text(ROM::BYGNING_NR)).of(r.text(ROM::ROM_NR));
     };
-    ui::BrowseSpec s = ui::tabList(Tables::Rom, ROM::ROM_KEY1, property::ids::FormRom);
+    ui::BrowseSpec s = ui::tabList(Tables::Rom, ROM::ROM_KEY1, roomForm());
     s.filterEntry = true;
     s.filterWidth = 50;
+    s.filterTip = QStringLiteral("Filter på rom");
     s.deleteText = QStringLiteral("&Slett");
     s.icons = roomIconNames(OutsideNetArea::BlankPoint);
     s.columns = {
@@ -486,16 +495,15 @@ void BuildingsWindow::buildRooms()
         {u"Sol.ico", "Slå av og på om rommet er oppvarmet areal"},
     }};
     for (size_t i = 0; i < toggles.size(); ++i)
-        d_->toggles[i] = options->addRowAction(
-            toggles[i].first, QString::fromUtf8(toggles[i].second), list,
-            {.rights = QStringLiteral("Rom"),
-             .change = [i](Record& room) { return toggleRoom(room, RoomToggle(i)); },
-             .written =
-                 [this, &layer](const Record&) {
-                     d_->shares.reset();
-                     if (const Record* b = buildings()->currentRecord(); b && glo().Kalkuler_rom != 0)
-                         Sum_bygningsareal(layer, b->text(BYG::BYGNING_NR), true);
-                 }});
+        d_->toggles[i] =
+            options->addRowAction(toggles[i].first, QString::fromUtf8(toggles[i].second), list,
+                                  {.rights = QStringLiteral("Rom"),
+                                   .change = [i](Record& room) { return toggleRoom(room, RoomToggle(i)); },
+                                   .written =
+                                       [this](const Record&) {
+                                           d_->shares.reset();
+                                           roomsChanged();
+                                       }});
     updateBuilding_ = new QPushButton(QStringLiteral("Oppdater bygning"), options);
     updateBuilding_->setToolTip(QStringLiteral("Summerer alle rom og oppdaterer bygningsdata"));
     options->addWidget(updateBuilding_);
@@ -508,20 +516,27 @@ void BuildingsWindow::buildRooms()
             reload();
     });
 
-    p->addTotals({{QStringLiteral("Antall rom:"), 0, 0, false, pictures::count},
-                  {QStringLiteral("Sum netto:"), 0, 2, false, pictures::area},
-                  {QStringLiteral("Sum nto leieareal:"), 0, 4, false, pictures::area},
-                  {QStringLiteral("Sum brutto:"), 0, 6, false, pictures::area}},
-                 [this, list](ui::TotalsPanel& panel) {
-                     RoomTotals sums;
-                     if (buildings()->currentRecord())
-                         if (!list->forEachRow([&](const Record& r) { sums.add(r); }))
-                             return; // rows refused (told): the sums stay as they were shown
-                     panel.showValue(QStringLiteral("Antall rom:"), sums.count);
-                     panel.showValue(QStringLiteral("Sum netto:"), sums.net);
-                     panel.showValue(QStringLiteral("Sum nto leieareal:"), sums.rentableNet);
-                     panel.showValue(QStringLiteral("Sum brutto:"), sums.gross);
-                 });
+    // The three areas after one "Sum:"; each cell keeps its own name.
+    const QString net = QStringLiteral("Sum netto:"), rentable = QStringLiteral("Sum nto leieareal:"),
+                  gross = QStringLiteral("Sum brutto:"), count = QStringLiteral("Antall rom:");
+    const auto feed = [this, list, net, rentable, gross, count](ui::TotalsPanel& panel) {
+        RoomTotals sums;
+        if (buildings()->currentRecord())
+            if (!list->forEachRow([&](const Record& r) { sums.add(r); }))
+                return; // rows refused (told): the sums stay as they were shown
+        panel.showValue(count, sums.count);
+        panel.showValue(net, sums.net);
+        panel.showValue(rentable, sums.rentableNet);
+        panel.showValue(gross, sums.gross);
+    };
+    ui::TotalsPanel* roomSums = p->addTotals({{net, 0, 0, false, pictures::area},
+                                              {rentable, 0, 2, false, pictures::area},
+                                              {gross, 0, 4, false, pictures::area},
+                                              {count, 0, 6, false, pictures::count}},
+                                             feed);
+    roomSums->relabel(net, QStringLiteral("Sum:"));
+    roomSums->relabel(rentable, QString());
+    roomSums->relabel(gross, QString());
 
     // The leases of the selected room.
     ui::FilterBar* leasesRow = p->addFilterBar(false);
@@ -552,6 +567,35 @@ void BuildingsWindow::buildRooms()
             return QVariantList{room.value(ROM::BYGNING_NR), room.value(ROM::ROM_NR)};
         });
     leases->setToolTip(QStringLiteral("Tabell leieavtaler i rom"));
+    j.addFormButtons(leases, reloadWhenCompleted());
+}
+
+// The room form: whatever it answers, the building's areas follow its rooms when the user wants it.
+QCoro::Task<> BuildingsWindow::callRoomForm(QPointer<BuildingsWindow> self, std::shared_ptr<ui::Context> c)
+{
+    const ui::Callee inner(property::ids::FormRom);
+    const quint8 answer = co_await ui::call(c, inner, c->request());
+    if (self)
+        self->roomsChanged();
+    c->answer(answer);
+}
+
+ui::Callee BuildingsWindow::roomForm()
+{
+    if (!ui::Callee(property::ids::FormRom).available())
+        return property::ids::FormRom; // its buttons stay disabled until the form is there
+    QPointer<BuildingsWindow> self(this);
+    return ui::Context::Procedure([self](std::shared_ptr<ui::Context> c) { return callRoomForm(self, c); });
+}
+
+void BuildingsWindow::roomsChanged()
+{
+    const Record* b = buildings()->currentRecord();
+    if (!b || glo().Kalkuler_rom == 0)
+        return;
+    if (Sum_bygningsareal(context().data(), b->text(BYG::BYGNING_NR), true) != SumOutcome::Applied)
+        return;
+    reload(); // the building's new areas show in the buildings list
 }
 
 void BuildingsWindow::printSelection()

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "data/catalogue/Handles.h"
+#include "ui/Call.h"
 #include "ui/SheetWindow.h"
 
 #include <QCoroTask>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -21,6 +23,7 @@ namespace eira::ui {
 class BrowseWindow;
 class OwnerPicture;
 class Sheet;
+class SheetPage;
 struct BrowseSpec;
 } // namespace eira::ui
 
@@ -72,9 +75,15 @@ private:
     void buildRooms();
     void buildLog();
     void buildFdv();
-    ui::BrowseWindow* addFdvTab(const QString& caption, ui::BrowseSpec s, const QString& totalLabel = {},
-                                std::optional<data::FieldRef> total = std::nullopt, bool always = false);
+    ui::SheetPage* addFdvTab(const QString& caption, ui::BrowseSpec s, const QString& totalLabel = {},
+                             std::optional<data::FieldRef> total = std::nullopt, bool always = false);
     void printSelection();
+    // The room form, after which (and after a switch of a room) roomsChanged() runs.
+    ui::Callee roomForm();
+    static QCoro::Task<> callRoomForm(QPointer<BuildingsWindow> self, std::shared_ptr<ui::Context> c);
+    // The building's areas summed from its rooms and stored, when the rooms are summed to the building on
+    // change (Glo:Kalkuler_rom), and the window read again.
+    void roomsChanged();
 
     std::unique_ptr<Impl> d_;
     QLineEdit* tenant_ = nullptr;

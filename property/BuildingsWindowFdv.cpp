@@ -38,6 +38,7 @@
 #include "ui/DroppedFiles.h"
 #include "ui/FileDrop.h"
 #include "ui/FilterBar.h"
+#include "ui/Layout.h"
 #include "ui/ListDrops.h"
 #include "ui/NamedPictures.h"
 #include "ui/OwnerPicture.h"
@@ -64,6 +65,25 @@ using buildingswindow::byBuilding;
 using lease::warningDays;
 using platform::RowColour;
 
+namespace {
+
+// A memo as the grey second line of its row: its start, on one line.
+std::function<QVariant(const Record&)> memoLine(data::FieldRef memo)
+{
+    return [memo](const Record& r) { return QVariant(r.text(memo).left(255).simplified()); };
+}
+
+// Whether the conditions and measures done are left out: one setting for both tabs, each with its box.
+void addHideDone(ui::SheetPage& page)
+{
+    ui::FilterBar* bar = page.addFilterBar();
+    bar->addCheck(shell::settings::Skjul_avsluttet.shared<bool>().labelled(QStringLiteral("Skjul avsluttet")),
+                  {});
+    bar->addStretch();
+}
+
+} // namespace
+
 void BuildingsWindow::buildLog()
 {
     data::DataLayer& layer = context().data();
@@ -72,12 +92,7 @@ void BuildingsWindow::buildLog()
     s.icons = kLogIcons;
     s.columns = {
         ui::shown(LOG::AAR, QStringLiteral("År")),
-        ui::shown(LOG::DATO, QStringLiteral("Dato"), pictures::date).withIcon([&layer](const Record& r) {
-            const auto n = layer.file(Tables::Dokumenter)
-                               .count(DOK::DOKUMENT_KEY12, {r.value(LOG::AAR), r.value(LOG::LOG_NR)});
-            // A count refused (told) shows no attachment icon rather than a wrong one.
-            return logAttachmentIcon(n ? int(std::min<qint64>(*n, 2)) : 0);
-        }),
+        logDateColumn(layer),
         ui::shown(LOG::FRIST_HANDLING, QStringLiteral("Frist"), pictures::date).withIcon([](const Record& r) {
             return logDeadlineIcon(qint32(r.number(LOG::FRIST_HANDLING)),
                                    qint32(r.number(LOG::BEHANDLET_DATO)));
@@ -97,9 +112,8 @@ void BuildingsWindow::buildLog()
 }
 
 // An FDV tab: its rows now, its form once it is registered; some with one sum of their rows.
-ui::BrowseWindow* BuildingsWindow::addFdvTab(const QString& caption, ui::BrowseSpec s,
-                                             const QString& totalLabel, std::optional<data::FieldRef> total,
-                                             bool always)
+ui::SheetPage* BuildingsWindow::addFdvTab(const QString& caption, ui::BrowseSpec s, const QString& totalLabel,
+                                          std::optional<data::FieldRef> total, bool always)
 {
     ui::SheetPage* p = sheet()->addTab(caption, std::move(s), byBuilding);
     ui::BrowseWindow* list = p->list();
@@ -114,7 +128,7 @@ ui::BrowseWindow* BuildingsWindow::addFdvTab(const QString& caption, ui::BrowseS
                 panel.showValue(totalLabel, sum.whole());
             },
             always);
-    return list;
+    return p;
 }
 
 void BuildingsWindow::buildFdvObjects()
@@ -161,7 +175,8 @@ void BuildingsWindow::buildFdv()
         s.columns = {ui::iconOnly(TIS::AAR, [](const Record& r) { return fdv::conditionStateIcon(r); }),
                      ui::shown(TIS::AAR, QStringLiteral("År\nRom nr")).withLower(TIS::ROM_NR),
                      ui::shown(TIS::PRIORITET, QStringLiteral("P"), QStringLiteral("@n1")),
-                     ui::shown(TIS::KORT_BESKRIVELSE, QStringLiteral("Beskrivelse")),
+                     ui::shown(TIS::KORT_BESKRIVELSE, QStringLiteral("Beskrivelse\nForslag tiltak"))
+                         .withLower(memoLine(TIS::FORSLAG_TILTAK), QStringLiteral("@s255")),
                      ui::shown(TIS::TILSTAND_INNMELDT_DATO, QStringLiteral("Meldt dato\nKost.overslag"),
                                pictures::date)
                          .withLower(TIS::OVERSLAG_KOSTNADER, QStringLiteral("@n11B"))};
@@ -170,8 +185,10 @@ void BuildingsWindow::buildFdv()
         };
         s.rowColour = [](const Record& r) { return fdv::conditionColour(r); };
         s.primeRow = shell::primeThisYear(TIS::AAR);
-        addFdvTab(QStringLiteral("Tilstand"), std::move(s), QStringLiteral("Sum kostnadsoverslag:"),
-                  TIS::OVERSLAG_KOSTNADER);
+        ui::SheetPage* p = addFdvTab(QStringLiteral("Tilstand"), std::move(s),
+                                     QStringLiteral("Sum kostnadsoverslag:"), TIS::OVERSLAG_KOSTNADER);
+        addHideDone(*p);
+        p->addBelow(ui::holder(ui::row(withInfo(p, QStringLiteral("Obs! Ikke bestilte tilstander"))), p));
     }
     {
         ui::BrowseSpec s = ui::tabList(Tables::Tiltak, TIT::TILTAK_KEY3, fdv::ids::FormTiltak);
@@ -179,7 +196,8 @@ void BuildingsWindow::buildFdv()
         s.columns = {
             ui::iconOnly(TIT::AAR, [](const Record& r) { return fdv::measureStateIcon(r); }),
             ui::shown(TIT::ROM_NR, QStringLiteral("Rom nr\nÅr")).withLower(TIT::AAR),
-            ui::shown(TIT::KORT_BESKRIVELSE, QStringLiteral("Kort beskrivelse")),
+            ui::shown(TIT::KORT_BESKRIVELSE, QStringLiteral("Kort beskrivelse\nForslag tiltak"))
+                .withLower(memoLine(TIT::FORSLAG_TILTAK), QStringLiteral("@s255")),
             ui::shown(TIT::GRAD_TILSTAND, QStringLiteral("Tilst.grad\nKons.grad"))
                 .withLower(TIT::GRAD_KONSEKVENS),
             ui::shown(TIT::TILBUD_DATO, QStringLiteral("Tilbud dato\nUtført dato"), pictures::date)
@@ -189,8 +207,8 @@ void BuildingsWindow::buildFdv()
             return glo().Skjul_avsluttet == 0 || r.number(TIT::UTFORT_DATO) == 0;
         };
         s.primeRow = shell::primeThisYear(TIT::AAR);
-        addFdvTab(QStringLiteral("Tiltak"), std::move(s), QStringLiteral("Sum kostnadsoverslag tiltak:"),
-                  TIT::OVERSLAG_KOSTNADER);
+        addHideDone(*addFdvTab(QStringLiteral("Tiltak"), std::move(s),
+                               QStringLiteral("Sum kostnadsoverslag tiltak:"), TIT::OVERSLAG_KOSTNADER));
     }
     {
         ui::BrowseSpec s = ui::tabList(Tables::Paalegg, P_L::PAALEGG_KEY2, fdv::ids::FormPaalegg);
@@ -201,7 +219,8 @@ void BuildingsWindow::buildFdv()
                          }),
                      ui::shown(P_L::ROM_NR, QStringLiteral("Rom nr\nSerienummer"))
                          .withLower(P_L::SERIENUMMER, QStringLiteral("@s20")),
-                     ui::shown(P_L::UTSTEDER, QStringLiteral("Utsteder")),
+                     ui::shown(P_L::UTSTEDER, QStringLiteral("Utsteder\nBeskrivelse"))
+                         .withLower(memoLine(P_L::BESKRIVELSE), QStringLiteral("@s50")),
                      ui::shown(P_L::MOTTATT_DATO, QStringLiteral("Mottatt dato\nFrist dato"), pictures::date)
                          .withLower(P_L::FRIST_DATO, pictures::date)};
         s.rowColour = [](const Record& r) {
@@ -222,7 +241,8 @@ void BuildingsWindow::buildFdv()
                  ui::shown(INV::DATO, QStringLiteral("Dato"), pictures::date),
                  ui::shown(INV::INDEKS, QStringLiteral("Indeks"), pictures::index)};
     ui::BrowseWindow* list = addFdvTab(QStringLiteral("Investeringer"), std::move(s),
-                                       QStringLiteral("Sum bokført beløp:"), INV::BOKFORT_BELOP);
+                                       QStringLiteral("Sum bokført beløp:"), INV::BOKFORT_BELOP)
+                                 ->list();
     QPushButton* writeDown = list->addButton(QStringLiteral("Utfør avskrivning"),
                                              QStringLiteral("Beregner avskrivning for dette bygget \n"
                                                             "eller hele bygningsmassen"));

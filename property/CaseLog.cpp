@@ -38,6 +38,7 @@
 #include "ui/RowLook.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QDate>
 #include <QGroupBox>
 #include <QLabel>
@@ -417,6 +418,9 @@ void buildGeneral(ui::FormWindow& form, QWidget* tab)
     });
 }
 
+// The ground of a tab whose list holds rows.
+const QColor kFilledPage(255, 233, 210);
+
 void buildLogForm(ui::FormWindow& form)
 {
     QPointer<ui::FormWindow> self(&form);
@@ -457,6 +461,17 @@ void buildLogForm(ui::FormWindow& form)
         if (self)
             self->refreshControls();
     });
+
+    // What hangs on the entry is seen without opening its tab: a tab whose list holds rows is coloured.
+    for (QWidget* page : {documents, conditions, measures}) {
+        auto* list = page->findChild<ui::BrowseWindow*>();
+        const auto mark = [self, page, list] {
+            if (self)
+                self->markPage(page, list->hasRows(), kFilledPage);
+        };
+        QObject::connect(list, &ui::BrowseWindow::rowsReplaced, page, mark);
+        QObject::connect(&form, &ui::FormWindow::refreshed, page, mark);
+    }
 }
 
 QCoro::Task<> formLog(std::shared_ptr<ui::Context> context, bool answering)

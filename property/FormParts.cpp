@@ -1,15 +1,22 @@
 #include "property/FormParts.h"
 
+#include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "data/FileManager.h"
 #include "lease/core/LeaseProcedureIds.h"
+#include "property/core/Attachments.h"
+#include "property/core/LogRows.h"
 #include "shell/BuildingLookup.h"
+#include "ui/BrowseWindow.h"
 #include "ui/Icons.h"
+#include "ui/NamedPictures.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 namespace eira::property {
 
@@ -85,6 +92,46 @@ QWidget* addCommentPage(ui::FormWindow& form, data::FieldRef memo, const QString
                                      : QStringLiteral("Kommentar..."));
     });
     return page;
+}
+
+std::vector<ui::Place> withInfo(QWidget* page, const QString& text, std::vector<ui::Place> row)
+{
+    auto* info = new QLabel(page);
+    info->setPixmap(ui::Icons::get(u"Info").pixmap(16, 16));
+    info->setToolTip(text);
+    row.emplace_back(info);
+    row.emplace_back(new QLabel(text, page));
+    return row;
+}
+
+QPlainTextEdit* documentComment(ui::BrowseWindow* list, QWidget* parent)
+{
+    auto* comment = new QPlainTextEdit(parent);
+    comment->setReadOnly(true);
+    comment->setMaximumHeight(comment->fontMetrics().height() * 4 + 12);
+    comment->setToolTip(QStringLiteral("Eventuell kommentar"));
+    QPointer<ui::BrowseWindow> l(list);
+    const auto show = [l, comment] {
+        const data::Record* r = l ? l->currentRecord() : nullptr;
+        // The rows of a list carry no memo: the comment is read with the whole record.
+        data::Record full = r ? *r : data::Record();
+        const bool read = r && l->context().data().file(Tables::Dokumenter).readPosition(r->position, full);
+        comment->setPlainText(read ? full.text(DOK::KOMMENTAR) : QString());
+    };
+    QObject::connect(list, &ui::BrowseWindow::rowChanged, comment, show);
+    // The list places itself on its row after the rows are read: the comment follows then.
+    QObject::connect(list, &ui::BrowseWindow::rowsReplaced, comment,
+                     [comment, show] { QTimer::singleShot(0, comment, show); });
+    QTimer::singleShot(0, comment, show); // the list may have read its rows already
+    return comment;
+}
+
+ui::Column logDateColumn(data::DataLayer& layer)
+{
+    return ui::shown(LOG::DATO, QStringLiteral("Dato"), ui::pictures::date)
+        .withIcon([&layer](const data::Record& r) {
+            return logAttachmentIcon(Antall_vedlegg(layer, r.text(LOG::AAR), r.number(LOG::LOG_NR)));
+        });
 }
 
 } // namespace eira::property

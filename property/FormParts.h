@@ -1,7 +1,21 @@
 #pragma once
 
 #include "ui/FormWindow.h"
+#include "ui/KeyListModel.h"
+#include "ui/Layout.h"
 #include "ui/OwnerPictures.h"
+
+#include <vector>
+
+class QPlainTextEdit;
+
+namespace eira::data {
+class DataLayer;
+}
+
+namespace eira::ui {
+class BrowseWindow;
+}
 
 namespace eira::property {
 
@@ -25,6 +39,17 @@ QLineEdit* addBuildingNumberEntry(ui::FormWindow& form, const QString& prompt, d
 // The save button as the register's forms show it: the save icon without a
 // caption, hidden for a delete.
 void showSaveAsIcon(ui::FormWindow& form);
+
+// The date of a case-log entry, with the icon of how many documents are attached to it (the log lists'
+// icons, kLogIcons).
+ui::Column logDateColumn(data::DataLayer& layer);
+
+// The info point and its text, closing a row of a page.
+std::vector<ui::Place> withInfo(QWidget* page, const QString& text, std::vector<ui::Place> row = {});
+
+// The comment of the document highlighted in a documents list, in a box that shows it without taking
+// changes (tip "Eventuell kommentar"), following the list.
+QPlainTextEdit* documentComment(ui::BrowseWindow* list, QWidget* parent);
 
 // A comment page whose caption reads "Kommentar..." while the memo holds text.
 QWidget* addCommentPage(ui::FormWindow& form, data::FieldRef memo, const QString& tip);

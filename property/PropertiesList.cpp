@@ -177,7 +177,7 @@ ui::BrowseSpec documentsSpec()
     return desc;
 }
 
-ui::BrowseSpec logSpec()
+ui::BrowseSpec logSpec(data::DataLayer& layer)
 {
     ui::BrowseSpec desc;
     desc.procedure = property::ids::BrowEiendommer;
@@ -186,9 +186,7 @@ ui::BrowseSpec logSpec()
     desc.icons = kLogIcons;
     desc.columns = {
         ui::shown(LOG::AAR, QStringLiteral("År"), QStringLiteral("@s4")),
-        ui::shown(LOG::DATO, QStringLiteral("Dato"), ui::pictures::date),
-        // The attachments of an entry are counted by the case log's own files, which come with its list;
-        // until then no entry shows one.
+        logDateColumn(layer),
         ui::shown(LOG::FRIST_HANDLING, QStringLiteral("Frist"), ui::pictures::date)
             .withIcon([](const Record& r) {
                 return logDeadlineIcon(qint32(r.number(LOG::FRIST_HANDLING)),
@@ -386,9 +384,10 @@ void PropertiesWindow::buildDocuments()
 void PropertiesWindow::buildLog()
 {
     // Log: the property's case-log entries of one year.
-    ui::SheetPage* page = sheet()->addTab(QStringLiteral("Log"), logSpec(), [](const Record& p) {
-        return QVariantList{propertyKey(p), shell::glo().Aar.text()};
-    });
+    ui::SheetPage* page =
+        sheet()->addTab(QStringLiteral("Log"), logSpec(context().data()), [](const Record& p) {
+            return QVariantList{propertyKey(p), shell::glo().Aar.text()};
+        });
     page->list()->setObjectName(QStringLiteral("log"));
     page->addFilterBarByCaption()->addText(shell::settings::Aar.shared<QString>(),
                                            {.maxLength = 4,

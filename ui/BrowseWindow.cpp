@@ -306,6 +306,7 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         auto* label = new QLabel(QStringLiteral("Filter:"), this);
         filter_ = new QLineEdit(this);
         filter_->setMaxLength(desc_.filterWidth);
+        filter_->setToolTip(desc_.filterTip);
         tellRefusedKeys(filter_);
         keepWideEnough(filter_);
         label->setBuddy(filter_);

@@ -76,6 +76,8 @@ struct BrowseSpec {
     bool filterEntry = true;
     int filterWidth = 100;
     bool filterLive = false; // refresh on every change rather than when the entry is accepted
+    // The filter entry's tip.
+    QString filterTip;
     // A button beside the filter entry that empties it, with this tip; none when blank.
     QString filterClearTip;
     // Where the filter text lives beyond the window (the filter all lists share, say); the window's own when

@@ -166,12 +166,12 @@ std::vector<QLineEdit*> FormWindow::addArrayEntries(const ArrayEntries& entries)
     return made;
 }
 
-void FormWindow::markPage(QWidget* page, bool marked)
+void FormWindow::markPage(QWidget* page, bool marked, const QColor& ground)
 {
     page->setProperty("eiraMarked", marked);
     page->setAutoFillBackground(marked);
     QPalette p = page->palette();
-    p.setColor(QPalette::Window, marked ? QColor(Qt::yellow) : palette().color(QPalette::Window));
+    p.setColor(QPalette::Window, marked ? ground : palette().color(QPalette::Window));
     page->setPalette(p);
     if (QTabWidget* t = tabsHolding(page))
         t->setTabIcon(t->indexOf(page), marked ? Icons::get(u"pointyellow") : QIcon());

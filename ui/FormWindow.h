@@ -9,6 +9,7 @@
 #include "ui/ProcedureWindow.h"
 #include "ui/RightJustified.h"
 
+#include <QColor>
 #include <QCoroTask>
 #include <QKeySequence>
 #include <QPointer>
@@ -241,9 +242,9 @@ public:
     // Keeps a control enabled only while the form writes and `when` holds, looked at whenever the form
     // shows its record.
     void enableWhile(QWidget* control, std::function<bool(FormWindow&)> when);
-    // Marks a page whose contents the user should see at once (a comment written): its tab shows a yellow
-    // point and the page a yellow ground while `marked`.
-    void markPage(QWidget* page, bool marked);
+    // Marks a page whose contents the user should see at once (a comment written, a list that holds rows):
+    // its tab shows a yellow point and the page its ground, yellow unless given, while `marked`.
+    void markPage(QWidget* page, bool marked, const QColor& ground = QColor(Qt::yellow));
     // Keeps a page disabled while the form's new record has not been stored:
     // what it shows hangs on the record's key.
     void enableAfterFirstSave(QWidget* page);

@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QValidator>
 
+#include <functional>
+
 using namespace eira;
 using data::Record;
 using eira::test::settleUntil;
@@ -280,6 +282,85 @@ TEST_F(BuildingFormTest, SaveThenOkChangesTheSameBuildingWithItsPicturesUnderIts
     EXPECT_TRUE(stored.present(1));
     EXPECT_TRUE(stored.present(2));
     EXPECT_EQ(stored.record().text(B_B::BILLEDTEKST2), "gavl");
+}
+
+// The economy tab takes the dataset's own index type and owner's FDV values, not the shared index type that
+// every index lookup changes; what it sends to the dataset is stored at once and told.
+TEST_F(BuildingFormTest, TheEconomyTabExchangesItsValuesWithTheDatasetAndTellsEachSend)
+{
+    {
+        data::DataLayer programDir;
+        data::FileManager& datasets = programDir.file(Tables::Datasett);
+        datasets.detachBuffer();
+        datasets.record() = data::DataLayer::currentDataset();
+        datasets.record().set(DAT::INDEKS_TYPE, "BYGG");
+        datasets.record().set(DAT::EIERS_FDV_KOSTNAD_M2, 120);
+        datasets.record().set(DAT::EIERS_FDV_KOSTNAD_M2_INDEKS, 105.5);
+        datasets.record().set(DAT::EIERS_FDV_KOSTNAD__M2_DATO, 80000);
+        ASSERT_EQ(datasets.insert(), data::Result::Ok);
+    }
+    ASSERT_EQ(layer->file(Tables::Datasett).fetch(DAT::DATASETT_KEY), data::Result::Ok);
+    addBuilding("        1", "Hall");
+    ui::FormWindow* form = open(ui::Change, "        1");
+    ASSERT_NE(form, nullptr);
+    shell::glo().Indeks_type = QStringLiteral("SIST"); // as the last index lookup of any window left it
+
+    click(withTip(form, "Sett lik standardverdi for datasett"));
+    EXPECT_EQ(form->record().text(BYG::INDEKS_TYPE), "BYGG");
+    form->record().set(BYG::INDEKS_TYPE, "KPI");
+    click(withTip(form, "Hent FDV-kostnad per m2 fra Datasett"));
+    EXPECT_EQ(form->record().text(BYG::INDEKS_TYPE), "BYGG");
+    EXPECT_EQ(form->record().number(BYG::EIERS_FDV_KOSTNAD_M2), 120);
+    EXPECT_DOUBLE_EQ(form->record().real(BYG::EIERS_FDV_KOSTNAD_M2_INDEKS), 105.5);
+    EXPECT_EQ(form->record().number(BYG::EIERS_FDV_KOSTNAD__M2_DATO), 80000);
+
+    const auto storedDataset = [] {
+        data::DataLayer check;
+        data::FileManager& stored = check.file(Tables::Datasett);
+        stored.detachBuffer();
+        stored.record().set(DAT::DATASETT_NAVN, data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN));
+        EXPECT_EQ(stored.fetch(DAT::DATASETT_KEY), data::Result::Ok);
+        return stored.record();
+    };
+    const struct {
+        const char* button;
+        std::function<void()> change;
+        const char* told;
+        std::function<bool()> sent;
+    } sends[] = {
+        {"Sett standardverdi for datasettet lik denne type",
+         [form] { form->record().set(BYG::INDEKS_TYPE, "NY"); }, "Global indekstype er oppdatert!",
+         [&] {
+             return shell::glo().Indeks_type.text() == "NY" && storedDataset().text(DAT::INDEKS_TYPE) == "NY";
+         }},
+        {"Sett gjeldende rente som standard for datasettet",
+         [form] { form->record().set(BYG::KAPITALISERINGSRENTE, 7.25); },
+         "Kapitaliseringsrente for datasettet er oppdatert!",
+         [&] { return storedDataset().real(DAT::KAPITALISERINGSRENTE) == 7.25; }},
+        {"Sett gjeldende verdier som som standardverdier i datasett",
+         [form] {
+             form->record().set(BYG::INDEKS_TYPE, "KPI");
+             form->record().set(BYG::EIERS_FDV_KOSTNAD_M2, 140);
+         },
+         "Verdiene er lagret for datasettet!",
+         [&] {
+             const shell::Globals& g = shell::glo();
+             return g.Indeks_type.text() == "KPI" && g.Eiers_FDV_kostnad_m2 == 140 &&
+                    g.Eiers_FDV_kostnad_m2_indeks == 105.5 &&
+                    storedDataset().number(DAT::EIERS_FDV_KOSTNAD_M2) == 140;
+         }},
+        {"Sett standardverdi for datasettet lik denne verdi",
+         [form] { form->record().set(BYG::FELLESKOSTNAD_M2, 77); }, "Standardverdien er oppdatert!",
+         [] { return shell::glo().Felleskostnader == 77; }},
+    };
+    for (const auto& send : sends) {
+        send.change();
+        const qsizetype before = messages.asked().size();
+        click(withTip(form, QString::fromUtf8(send.button)));
+        ASSERT_EQ(messages.asked().size(), before + 1) << send.button;
+        EXPECT_EQ(messages.last().text, QString::fromUtf8(send.told));
+        EXPECT_TRUE(send.sent()) << send.button;
+    }
 }
 
 TEST_F(BuildingFormTest, ADuplicateNumberKeepsTheFormOpenAndStoresNoPictures)

@@ -1,15 +1,19 @@
 #include "property/BuildingsWindow.h"
 
 #include "data/Fields.h"
+#include "lease/core/LeaseProcedureIds.h"
 #include "platform/DateDialogs.h"
 #include "platform/core/DayNumber.h"
 #include "property/BuildingForm.h"
 #include "property/Drawings.h"
+#include "property/PropertyProcedures.h"
+#include "property/core/DocumentFiles.h"
 #include "property/core/PropertyProcedureIds.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
 #include "tests/support/WindowFixture.h"
+#include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Call.h"
 #include "ui/DragIds.h"
@@ -27,6 +31,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -76,6 +81,26 @@ QList<Record> acceptForms(const QString& procedure, int count)
         settleUntil([&] { return !open || !open->isVisible(); });
     }
     return opened;
+}
+// A form of another library, which this program cannot open, recorded: what each call found in the record
+// buffer.
+struct RecordedForm {
+    static inline QList<Record> seen;
+    static inline quint8 answer = ui::Cancelled;
+    static QCoro::Task<> run(std::shared_ptr<ui::Context> c, data::TableRef table)
+    {
+        seen << c->record(table);
+        c->answer(answer);
+        co_return;
+    }
+};
+QCoro::Task<> recordLease(std::shared_ptr<ui::Context> c)
+{
+    return RecordedForm::run(std::move(c), Tables::Leieavtale);
+}
+QCoro::Task<> recordTenant(std::shared_ptr<ui::Context> c)
+{
+    return RecordedForm::run(std::move(c), Tables::Leietakere);
 }
 
 // The report selection, recorded: the report values it found.
@@ -428,6 +453,207 @@ TEST_F(BuildingsListTest, RoomTogglesNeedTheRightToChangeRooms)
     for (int n = 1; n <= 3; ++n)
         EXPECT_FALSE(w->roomToggle(n)->isEnabled());
     EXPECT_FALSE(w->updateBuildingButton()->isEnabled());
+}
+
+// With the rooms summed to the building on change, a room changed through its form or a switch gives the
+// building its new areas, stored and shown in the buildings list, and the user stays on the room.
+TEST_F(BuildingsListTest, AChangedRoomIsSummedIntoTheBuildingTheListShows)
+{
+    property::registerPropertyProcedures();
+    building("      100");
+    for (const auto& [nr, net] : {std::pair{"101", 20.0}, std::pair{"102", 30.0}})
+        addRow(Tables::Rom, {{ROM::BYGNING_NR, "      100"},
+                             {ROM::ROM_NR, nr},
+                             {ROM::NETTO_AREAL, net},
+                             {ROM::BRUTTO_AREAL, net + 5}});
+    glo().Kalkuler_rom = 1;
+    BuildingsWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    pickTab(w, QStringLiteral("Rom"));
+    ui::BrowseWindow* rooms = w->list(QStringLiteral("Rom"));
+    const auto shownBuilding = [w](data::FieldRef area) {
+        return w->buildings()->currentRecord()->real(area);
+    };
+
+    rooms->setCurrentRow(1);
+    rooms->changeButton()->click();
+    ui::FormWindow* form = nullptr;
+    ASSERT_TRUE(settleUntil([&] { return (form = windowOf<ui::FormWindow>("FormRom")) != nullptr; }));
+    test::typeInto(form->control<QLineEdit>(ROM::NETTO_AREAL), QStringLiteral("50"));
+    form->okButton()->click();
+    ASSERT_TRUE(settleUntil([] { return windowOf<ui::FormWindow>("FormRom") == nullptr; }));
+    settleUntil([] { return true; });
+    EXPECT_DOUBLE_EQ(storedRows(Tables::Bygning, BYG::BYGNING_KEY1)[0].real(BYG::NETTOAREAL), 70.0);
+    EXPECT_DOUBLE_EQ(shownBuilding(BYG::NETTOAREAL), 70.0);
+
+    // "utleibart" takes room 102 out of the rentable net area.
+    rooms->setCurrentRow(1);
+    w->roomToggle(1)->click();
+    settleUntil([] { return true; });
+    EXPECT_DOUBLE_EQ(storedRows(Tables::Bygning, BYG::BYGNING_KEY1)[0].real(BYG::UTLEIBART_AREAL_NETTO),
+                     20.0);
+    EXPECT_DOUBLE_EQ(shownBuilding(BYG::UTLEIBART_AREAL_NETTO), 20.0);
+    EXPECT_EQ(rooms->currentRecord()->text(ROM::ROM_NR), QStringLiteral("102"));
+
+    // Without the setting a room's form leaves the building as it is.
+    glo().Kalkuler_rom = 0;
+    rooms->changeButton()->click();
+    ASSERT_TRUE(settleUntil([&] { return (form = windowOf<ui::FormWindow>("FormRom")) != nullptr; }));
+    test::typeInto(form->control<QLineEdit>(ROM::NETTO_AREAL), QStringLiteral("10"));
+    form->okButton()->click();
+    ASSERT_TRUE(settleUntil([] { return windowOf<ui::FormWindow>("FormRom") == nullptr; }));
+    EXPECT_DOUBLE_EQ(storedRows(Tables::Bygning, BYG::BYGNING_KEY1)[0].real(BYG::NETTOAREAL), 70.0);
+}
+
+// The leases of the highlighted room open their lease's and their tenant's forms.
+TEST_F(BuildingsListTest, TheLeasesOfARoomOpenTheLeaseAndTheTenant)
+{
+    building("      100");
+    addRow(Tables::Rom, {{ROM::BYGNING_NR, "      100"}, {ROM::ROM_NR, "101"}});
+    addRow(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T1"}, {L_T::NAVN, "Leier"}});
+    addRow(Tables::Leieavtale, {{L_A::AAR, "2024"},
+                                {L_A::AVTALE_NR, 7},
+                                {L_A::LEIETAKER_NR, "T1"},
+                                {L_A::AVTALE_STATUS, "Løpende"}});
+    addRow(Tables::Leieavtale_rom, {{L_R::AAR, "2024"},
+                                    {L_R::AVTALE_NR, 7},
+                                    {L_R::BYGNING_NR, "      100"},
+                                    {L_R::ROM_NR, "101"},
+                                    {L_R::LEIETAKERS_ANDEL, 100.0}});
+    glo().Avtale_status = QStringLiteral("Alle");
+    ui::registerProcedure(lease::ids::FormLeieavtale, recordLease);
+    ui::registerProcedure(lease::ids::FormLeietakere, recordTenant);
+    BuildingsWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    pickTab(w, QStringLiteral("Rom"));
+    ui::BrowseWindow* leases = w->list(QStringLiteral("Rom/Leieavtaler"));
+    ASSERT_EQ(leases->model().rowCount(), 1);
+    const auto button = [leases](const QString& text) {
+        for (QPushButton* b : leases->findChildren<QPushButton*>())
+            if (b->text() == text)
+                return b;
+        return static_cast<QPushButton*>(nullptr);
+    };
+    ASSERT_NE(button(QStringLiteral("Leieavtalen")), nullptr);
+    EXPECT_EQ(button(QStringLiteral("Leieavtalen"))->toolTip(), QStringLiteral("Åpne skjema leieavtale"));
+    EXPECT_EQ(button(QStringLiteral("Leietaker"))->toolTip(), QStringLiteral("Åpne skjema leietaker"));
+    button(QStringLiteral("Leieavtalen"))->click();
+    ASSERT_TRUE(settleUntil([] { return RecordedForm::seen.size() == 1; }));
+    EXPECT_EQ(RecordedForm::seen[0].number(L_A::AVTALE_NR), 7);
+    button(QStringLiteral("Leietaker"))->click();
+    ASSERT_TRUE(settleUntil([] { return RecordedForm::seen.size() == 2; }));
+    EXPECT_EQ(RecordedForm::seen[1].text(L_T::NAVN), QStringLiteral("Leier"));
+}
+
+// Done conditions and measures are left out while "Skjul avsluttet" is ticked, on either tab, and shown
+// when it is cleared; each row shows the proposal under its description.
+TEST_F(BuildingsListTest, DoneConditionsAndMeasuresShowWhenTheirBoxIsCleared)
+{
+    building("      100");
+    const qint32 today = platform::todayDayNumber();
+    for (int nr : {1, 2}) {
+        addRow(Tables::Tilstand, {{TIS::AAR, "2024"},
+                                  {TIS::NUMMER, nr},
+                                  {TIS::BYGNING_NR, "      100"},
+                                  {TIS::KORT_BESKRIVELSE, "Lekkasje"},
+                                  {TIS::FORSLAG_TILTAK, "Skift\ntaket"},
+                                  {TIS::UTFORT_DATO, nr == 2 ? today : 0}});
+        addRow(Tables::Tiltak, {{TIT::AAR, "2024"},
+                                {TIT::NUMMER, nr},
+                                {TIT::BYGNING_NR, "      100"},
+                                {TIT::FORSLAG_TILTAK, "Mal veggen"},
+                                {TIT::UTFORT_DATO, nr == 2 ? today : 0}});
+    }
+    addRow(Tables::Paalegg, {{P_L::PAALEGG_NR, 1},
+                             {P_L::BYGNING_NR, "      100"},
+                             {P_L::UTSTEDER, "Brannvesenet"},
+                             {P_L::BESKRIVELSE, "Nødlys mangler"}});
+    glo().Skjul_avsluttet = 1;
+    BuildingsWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    const auto hideBox = [w](const QString& tab) {
+        pickTab(w, tab);
+        for (QCheckBox* b : w->list(tab)->parentWidget()->findChildren<QCheckBox*>())
+            if (b->text() == QStringLiteral("Skjul avsluttet"))
+                return b;
+        return static_cast<QCheckBox*>(nullptr);
+    };
+    ui::BrowseWindow* conditions = w->list(QStringLiteral("Tilstand"));
+    ui::BrowseWindow* measures = w->list(QStringLiteral("Tiltak"));
+    EXPECT_EQ(conditions->model().rowCount(), 1);
+    EXPECT_EQ(measures->model().rowCount(), 1);
+    QCheckBox* onMeasures = hideBox(QStringLiteral("Tiltak"));
+    QCheckBox* onConditions = hideBox(QStringLiteral("Tilstand"));
+    ASSERT_NE(onConditions, nullptr);
+    ASSERT_NE(onMeasures, nullptr);
+    EXPECT_TRUE(onConditions->isChecked());
+    onConditions->click();
+    settleUntil([] { return true; });
+    EXPECT_EQ(glo().Skjul_avsluttet, 0);
+    EXPECT_EQ(conditions->model().rowCount(), 2);
+    EXPECT_EQ(measures->model().rowCount(), 2);
+    EXPECT_FALSE(onMeasures->isChecked()) << "one setting, shown alike on both tabs";
+
+    const auto lower = [](ui::BrowseWindow* list, int column) {
+        return list->model().index(0, column).data(ui::KeyListModel::LowerLineRole).toString();
+    };
+    EXPECT_EQ(conditions->desc().columns[3].header, QStringLiteral("Beskrivelse\nForslag tiltak"));
+    EXPECT_EQ(lower(conditions, 3), QStringLiteral("Skift taket"));
+    EXPECT_EQ(lower(measures, 2), QStringLiteral("Mal veggen"));
+    ui::BrowseWindow* orders = w->list(QStringLiteral("Pålegg"));
+    EXPECT_EQ(orders->desc().columns[2].header, QStringLiteral("Utsteder\nBeskrivelse"));
+    EXPECT_EQ(lower(orders, 2), QStringLiteral("Nødlys mangler"));
+    bool told = false;
+    for (QLabel* l : conditions->parentWidget()->findChildren<QLabel*>())
+        told = told || l->text() == QStringLiteral("Obs! Ikke bestilte tilstander");
+    EXPECT_TRUE(told);
+}
+
+// The texts of the tabs, and the documents with the icon of their file's kind and the comment of the one
+// highlighted.
+TEST_F(BuildingsListTest, TheTabsShowTheirTextsAndADocumentItsKindAndComment)
+{
+    building("      100");
+    addRow(Tables::Dokumenter, {{DOK::AAR, "2024"},
+                                {DOK::DOKUMENT_NR, 1},
+                                {DOK::BYGNING_NR, "      100"},
+                                {DOK::BESKRIVELSE, "Kontrakt"},
+                                {DOK::FILNAVN, "C:\\Dok\\kontrakt.pdf"},
+                                {DOK::KOMMENTAR, "Signert av begge"}});
+    BuildingsWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    const auto labels = [w](const QString& tab) {
+        QStringList out;
+        for (QLabel* l : w->list(tab)->parentWidget()->findChildren<QLabel*>())
+            if (l->isVisibleTo(w))
+                out << l->text();
+        return out;
+    };
+    pickTab(w, QStringLiteral("Rom"));
+    EXPECT_EQ(w->list(QStringLiteral("Rom"))->filterEdit()->toolTip(), QStringLiteral("Filter på rom"));
+    EXPECT_EQ(labels(QStringLiteral("Rom")).count(QStringLiteral("Sum:")), 1);
+    for (const char* gone : {"Sum netto:", "Sum nto leieareal:", "Sum brutto:"})
+        EXPECT_FALSE(labels(QStringLiteral("Rom")).contains(QString::fromUtf8(gone))) << gone;
+    pickTab(w, QStringLiteral("Leieobjekter"));
+    EXPECT_TRUE(labels(QStringLiteral("Leieobjekter")).contains(QStringLiteral("Arealfordeling:")));
+    EXPECT_EQ(w->list(QStringLiteral("Leieobjekter"))->desc().columns.back().picture,
+              QStringLiteral("@s200"));
+
+    pickTab(w, QStringLiteral("Dokumenter"));
+    ui::BrowseWindow* documents = w->list(QStringLiteral("Dokumenter"));
+    ASSERT_EQ(documents->model().rowCount(), 1);
+    const QList<QIcon> icons = ui::Icons::list(documents->desc().icons);
+    const QImage shown =
+        documents->model().index(0, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+    const int kind = property::documentIcon(QStringLiteral("C:\\Dok\\kontrakt.pdf"));
+    ASSERT_GT(kind, 0);
+    EXPECT_EQ(shown, icons[kind - 1].pixmap(16).toImage());
+    auto* comment = documents->parentWidget()->findChild<QPlainTextEdit*>();
+    ASSERT_NE(comment, nullptr);
+    settleUntil([comment] { return !comment->toPlainText().isEmpty(); });
+    EXPECT_EQ(comment->toPlainText(), QStringLiteral("Signert av begge"));
+    EXPECT_EQ(comment->toolTip(), QStringLiteral("Eventuell kommentar"));
+    EXPECT_TRUE(comment->isReadOnly());
 }
 
 TEST_F(BuildingsListTest, DroppedFilesBecomeOneRecordEachAndOnlyLocalFilesAreTaken)

@@ -537,6 +537,36 @@ TEST_F(CaseLogWindowsTest, DroppedFilesBecomeDocumentsOfTheEntryEachOnItsOwn)
     EXPECT_EQ(list->model().rowCount(), 2);
 }
 
+// The tabs of what hangs on the entry are coloured while their lists hold rows, so that it is seen without
+// opening them.
+TEST_F(CaseLogWindowsTest, TheTabsOfDocumentsConditionsAndMeasuresAreColouredWhileTheyHoldRows)
+{
+    entry("OLA", "2024", "Fukt", {{LOG::HANDLING, 1}});
+    document(1, "brev.pdf");
+    addRow(Tables::Tilstand,
+           {{TIS::AAR, "2024"}, {TIS::NUMMER, 1}, {TIS::LOG_AAR, "2024"}, {TIS::LOG_NR, 1}});
+    ui::FormWindow* f = openForm(stored(1), ui::Change);
+    ASSERT_NE(f, nullptr);
+    const auto page = [f](const QString& title) {
+        for (int i = 0; i < f->tabs()->count(); ++i)
+            if (f->tabs()->tabText(i) == title)
+                return f->tabs()->widget(i);
+        return static_cast<QWidget*>(nullptr);
+    };
+    const auto coloured = [&](const QString& title) {
+        QWidget* p = page(title);
+        return p->autoFillBackground() && p->palette().color(QPalette::Window) == QColor(255, 233, 210);
+    };
+    EXPECT_TRUE(coloured("Dokumenter"));
+    EXPECT_TRUE(coloured("Tilstand"));
+    EXPECT_FALSE(coloured("Tiltak"));
+    EXPECT_FALSE(coloured("Generelt"));
+
+    addRow(Tables::Tiltak, {{TIT::AAR, "2024"}, {TIT::NUMMER, 1}, {TIT::LOG_AAR, "2024"}, {TIT::LOG_NR, 1}});
+    page("Tiltak")->findChild<ui::BrowseWindow*>()->refresh();
+    EXPECT_TRUE(coloured("Tiltak"));
+}
+
 TEST_F(CaseLogWindowsTest, AConditionFromTheEntryCarriesItsLinksTextsAndDeadline)
 {
     ui::registerProcedure(fdv::ids::FormTilstand, conditionFormStandIn);

@@ -12,12 +12,14 @@
 #include "tests/support/TypedKeys.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
+#include "ui/Icons.h"
 
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -341,6 +343,18 @@ TEST_F(PropertiesListTest, LogRowsOfTheChosenYearColouredByTheirDeadline)
     EXPECT_EQ(background(1), QColor(255, 255, 0));
     EXPECT_FALSE(log->model().data(log->model().index(2, 3), Qt::BackgroundRole).isValid());
     EXPECT_FALSE(log->model().data(log->model().index(0, 2), Qt::DecorationRole).isNull()) << "exclamation";
+
+    // The date shows how many documents the entry has: one, two or more, or none.
+    for (const auto& [document, entry] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{3, 2}})
+        addRow(Tables::Dokumenter, {{DOK::AAR, "2026"}, {DOK::DOKUMENT_NR, document}, {DOK::LOG_NR, entry}});
+    log->refresh();
+    const QList<QIcon> icons = ui::Icons::list(log->desc().icons);
+    const auto dateIcon = [log](int row) {
+        return log->model().index(row, 1).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+    };
+    EXPECT_EQ(dateIcon(0), icons[3].pixmap(16).toImage()) << "two documents";
+    EXPECT_EQ(dateIcon(1), icons[2].pixmap(16).toImage()) << "one document";
+    EXPECT_TRUE(log->model().index(2, 1).data(Qt::DecorationRole).isNull()) << "none";
 
     // The year takes digits only: a letter is refused as it is typed, and told.
     auto* year = window->findChild<QLineEdit*>("aar");
