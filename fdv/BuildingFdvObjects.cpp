@@ -106,15 +106,16 @@ public:
     {
         openOnFirstEntry();
         data::DataLayer& layer = context().data();
-        sheet()->setMasterCaption(QStringLiteral("FDV objekt:"), [&layer](const Record& o) {
+        // The object's building and the object itself, each after its prompt.
+        sheet()->setMasterCaption(QStringLiteral("Bygning:"), [&layer](const Record& o) {
             // The name alone: each row highlighted asks, and a building has a hundred fields.
             const std::optional<Record> b =
                 layer.file(Tables::Bygning)
                     .find(BYG::BYGNING_KEY1, {o.value(B_F::BYGNING_NR)}, {BYG::BYGGNAVN});
             return o.text(B_F::BYGNING_NR).trimmed() + QStringLiteral("  ") +
-                   (b ? Record::clipText(b->text(BYG::BYGGNAVN)) : QString()) + QStringLiteral("   ") +
-                   Record::clipText(o.text(B_F::SERIENUMMER)) + QStringLiteral("  ") +
-                   Record::clipText(o.text(B_F::BETEGNELSE));
+                   (b ? Record::clipText(b->text(BYG::BYGGNAVN)) : QString()) +
+                   QStringLiteral("   FDV objekt: ") + Record::clipText(o.text(B_F::SERIENUMMER)) +
+                   QStringLiteral("  ") + Record::clipText(o.text(B_F::BETEGNELSE));
         });
 
         ui::BrowseSpec desc;
@@ -146,8 +147,10 @@ public:
         ui::BrowseWindow* list = master->list();
         list->setObjectName(QStringLiteral("objekter"));
         ui::FilterBar* bar = master->addFilterBar();
-        bar->addLookup(shell::settings::Bygning_nr.shared<QString>(),
-                       shell::buildingNumberLookup(12, QStringLiteral("bygningNr")));
+        // A building typed that does not exist is chosen from the buildings, not taken to show nothing.
+        ui::FilterBar::LookupOptions building = shell::buildingNumberLookup(12, QStringLiteral("bygningNr"));
+        building.unknownOpensList = true;
+        bar->addLookup(shell::settings::Bygning_nr.shared<QString>(), building);
         bar->addText(shell::values::Serienummer.shared<QString>(), {.maxLength = 50,
                                                                     .widthChars = 16,
                                                                     .tip = QStringLiteral("Objekt ID"),

@@ -32,7 +32,8 @@ using OwnerOf = std::function<std::optional<Record>()>;
 // What goes with every documents list: files dropped on it, each a new document through the document form,
 // and the note under it that says so. Nothing is dropped while the owner is not stored, nor in a list for
 // looking only.
-void describeDrops(ui::BrowseSpec& desc, DocumentLinks of, OwnerOf owner, std::function<bool()> writes)
+void describeDrops(ui::BrowseSpec& desc, DocumentLinks of, OwnerOf owner, std::function<bool()> writes,
+                   const QString& dropNote)
 {
     const auto takes = [owner, writes](const ui::BrowseWindow& list) {
         return list.mode() != ui::View && writes() && owner();
@@ -57,15 +58,15 @@ void describeDrops(ui::BrowseSpec& desc, DocumentLinks of, OwnerOf owner, std::f
                 });
             },
     };
-    desc.below = [](ui::BrowseWindow& list) {
-        auto* hint = new QLabel(QStringLiteral("Dra og slipp dokumenter fra Windows utforsker"), &list);
+    desc.below = [dropNote](ui::BrowseWindow& list) {
+        auto* hint = new QLabel(dropNote, &list);
         hint->setEnabled(false);
         return ui::column({hint});
     };
 }
 
 // The buttons of every documents list: the document's own file and the documents folder.
-void addDocumentButtons(ui::BrowseWindow* list)
+void addDocumentButtons(ui::BrowseWindow* list, const QString& folderTip)
 {
     QPointer<ui::BrowseWindow> l(list);
     QPushButton* open = list->addButton(QString(), QStringLiteral("Åpne valgt dokument"), u"DOK.ICO");
@@ -81,8 +82,7 @@ void addDocumentButtons(ui::BrowseWindow* list)
         if (const Record* r = l ? l->currentRecord() : nullptr)
             shell::Aapne_fil_verb(QStringLiteral("Open"), r->text(DOK::FILNAVN));
     });
-    QPushButton* folder =
-        list->addButton(QString(), QStringLiteral("Windows utforsker dokumentkatalog"), u"Explorer.ico");
+    QPushButton* folder = list->addButton(QString(), folderTip, u"Explorer.ico");
     folder->setObjectName(QStringLiteral("dokumentkatalog"));
     QObject::connect(folder, &QPushButton::clicked, list, [] {
         shell::Aapne_katalog(data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER));
@@ -113,7 +113,7 @@ ui::BrowseSpec documentsList(const DocumentLinks& of)
     return desc;
 }
 
-ui::BrowseWindow* addDocumentsTab(ui::FormWindow& form, QWidget* page, DocumentLinks of)
+ui::BrowseWindow* addDocumentsTab(ui::FormWindow& form, QWidget* page, DocumentLinks of, DocumentTexts texts)
 {
     QPointer<ui::FormWindow> self(&form);
     ui::BrowseSpec desc = documentsList(of);
@@ -124,10 +124,10 @@ ui::BrowseWindow* addDocumentsTab(ui::FormWindow& form, QWidget* page, DocumentL
                 return *r;
             return std::nullopt;
         },
-        [self] { return self && !self->readOnly(); });
+        [self] { return self && !self->readOnly(); }, texts.dropNote);
     ui::BrowseWindow* list = form.addChildList(page, std::move(desc), of.links);
     list->setObjectName(QStringLiteral("dokumenter"));
-    addDocumentButtons(list);
+    addDocumentButtons(list, texts.folderTip);
     return list;
 }
 
@@ -142,10 +142,10 @@ ui::SheetPage* addDocumentsTab(ui::Sheet& sheet, DocumentLinks of)
                 return *r;
             return std::nullopt;
         },
-        [] { return true; });
+        [] { return true; }, DocumentTexts().dropNote);
     ui::SheetPage* page = sheet.addTab(QStringLiteral("Dokumenter"), std::move(desc), of.links);
     page->list()->setObjectName(QStringLiteral("dokumenter"));
-    addDocumentButtons(page->list());
+    addDocumentButtons(page->list(), DocumentTexts().folderTip);
     return page;
 }
 

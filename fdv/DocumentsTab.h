@@ -3,6 +3,7 @@
 #include "data/Record.h"
 #include "ui/BrowseWindow.h"
 
+#include <QString>
 #include <QVariantList>
 
 #include <functional>
@@ -36,10 +37,18 @@ void primeDocument(data::Record& document, const DocumentLinks& of, const data::
 // updated through the document form.
 ui::BrowseSpec documentsList(const DocumentLinks& of);
 
+// What a documents tab tells the user: the tip of the documents folder's button, and the note under the
+// list about dropping files on it. A form that words them otherwise says so.
+struct DocumentTexts {
+    QString folderTip = QStringLiteral("Windows utforsker dokumentkatalog");
+    QString dropNote = QStringLiteral("Dra og slipp dokumenter fra Windows utforsker");
+};
+
 // The documents of the form's record on a page of the form: disabled until a new record has been stored,
 // for looking only in a form that writes nothing. Under the list "Åpne valgt dokument" and the documents
 // folder; files dropped on the list become one new document each, through the document form.
-ui::BrowseWindow* addDocumentsTab(ui::FormWindow& form, QWidget* page, DocumentLinks of);
+ui::BrowseWindow* addDocumentsTab(ui::FormWindow& form, QWidget* page, DocumentLinks of,
+                                  DocumentTexts texts = {});
 
 // The same as a tab "Dokumenter" of a sheet, following the highlighted row of its master list.
 ui::SheetPage* addDocumentsTab(ui::Sheet& sheet, DocumentLinks of);

@@ -140,7 +140,9 @@ void buildOrderForm(ui::FormWindow& form)
               [](Record& r) { r.set(P_L::UTBEDRET_SIGN, glo().Ident.text()); });
 
     QWidget* documents = form.addPage(QStringLiteral("Dokumenter"));
-    addDocumentsTab(form, documents, kOrderDocuments);
+    addDocumentsTab(form, documents, kOrderDocuments,
+                    {.folderTip = QStringLiteral("Start Windows utforsker"),
+                     .dropNote = QStringLiteral("Hent dokumenter fra Windows utforsker ved dra og slipp.")});
     form.enableAfterFirstSave(documents);
     form.addRegistration();
 }

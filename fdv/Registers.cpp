@@ -198,25 +198,6 @@ ui::FilterBar* addResettingBar(ui::BrowseWindow* list, const std::function<void(
     return bar;
 }
 
-// "..." of the budget account: the accounts of the list's year, primed with the account typed.
-QCoro::Task<> chooseBudgetAccount(QPointer<ui::BrowseWindow> list, std::function<void()> after)
-{
-    if (!list)
-        co_return;
-    std::shared_ptr<ui::Context> context = list->contextPointer();
-    Record& account = context->record(Tables::Budsjett_aar);
-    account.clear();
-    account.set(BUA::AAR, glo().Aar2.text());
-    account.set(BUA::KONTO, glo().Budsjettkonto.text());
-    const ui::Callee budget(ids::BrowBudsjett);
-    const quint8 answer = co_await ui::call(context, budget, ui::Select);
-    if (!list)
-        co_return;
-    if (answer == ui::Completed)
-        glo().Budsjettkonto = context->record(Tables::Budsjett_aar).text(BUA::KONTO);
-    after();
-}
-
 // The filter bars of a register window, for its reset: the building's and the tenant's take turns.
 struct RegisterBars {
     std::vector<ui::FilterBar*> all;
@@ -245,12 +226,14 @@ void addPlaceBars(ui::BrowseWindow* list, RegisterBars& bars, ui::FilterBar* row
 {
     QPointer<ui::BrowseWindow> self(list);
     bars.building = bars.add(new ui::FilterBar(list->contextPointer(), list));
-    bars.building->addLookup(shell::settings::Bygning_nr.shared<QString>().labelled(buildingLabel),
-                             shell::buildingNumberLookup(12, QStringLiteral("bygning")));
+    // A building or tenant typed that does not exist is chosen from its list, not taken to show nothing.
+    ui::FilterBar::LookupOptions building = shell::buildingNumberLookup(12, QStringLiteral("bygning"));
+    building.unknownOpensList = true;
+    bars.building->addLookup(shell::settings::Bygning_nr.shared<QString>().labelled(buildingLabel), building);
     row->addWidget(bars.building, 1);
     bars.tenant = bars.add(new ui::FilterBar(list->contextPointer(), list));
     shell::addTenantFilter(*bars.tenant, lease::ids::SelectLeietakere, tenantsTip,
-                           QStringLiteral("Leietaker nr"), 12);
+                           QStringLiteral("Leietaker nr"), 12, true);
     row->addWidget(bars.tenant, 1);
     for (ui::FilterBar* inner : {bars.building, bars.tenant})
         QObject::connect(inner, &ui::FilterBar::changed, list, [self, reset] {
@@ -405,7 +388,10 @@ ui::BrowseWindow* conditionRegister(std::shared_ptr<ui::Context> context)
                                                                .table = Tables::NS3454,
                                                                .key = N54::NS3454_KEY,
                                                                .code = N54::KONTO,
-                                                               .name = N54::KONTOTEKST});
+                                                               .name = N54::KONTOTEKST,
+                                                               .unknownOpensList = true,
+                                                               // an account's first digits filter
+                                                               .partialBelow = 4});
     shell::addOwnershipFilter(*second, QStringLiteral("Eierforhold"));
     addPriorityBar(list, *bars, *state, reset, QStringLiteral("Vis kun ikke utfort"),
                    QStringLiteral("Ikke utførte"));
@@ -481,7 +467,7 @@ ui::BrowseWindow* measureRegister(std::shared_ptr<ui::Context> context)
         ui::shown(TIT::KONTO, QStringLiteral("Konto\nNummer\nFrist\nPrioritet"), QStringLiteral("@s12"))
             .withLine(TIT::NUMMER, QStringLiteral("@n7B"))
             .withLine([j](const Record& r) { return QVariant(j.orderDate(r, P_L::FRIST_DATO)); },
-                      ui::pictures::longDate)
+                      pictures::date)
             .withLine(TIT::PRIORITET, QStringLiteral("@n1B")),
         ui::iconOnly(
             TIT::NUMMER,
@@ -538,8 +524,7 @@ ui::BrowseWindow* measureRegister(std::shared_ptr<ui::Context> context)
                 .find(BUA::BUDSJETT_AAR_KEY, {glo().Aar2.text(), glo().Budsjettkonto.text()});
         if (!account)
             glo().Budsjettkonto = QString();
-        godkjent->setText(account ? Record::clipText(account->text(BUA::TEKST)) +
-                                        QStringLiteral("   Godkjent: ") +
+        godkjent->setText(account ? QStringLiteral("Godkjent: ") +
                                         self->sumText(TIT::OVERSLAG_KOSTNADER, account->number(BUA::BELOP))
                                   : QStringLiteral("Godkjent:"));
         bars->reset(state->tabs->currentIndex() == kMeasureTenantTab);
@@ -549,22 +534,21 @@ ui::BrowseWindow* measureRegister(std::shared_ptr<ui::Context> context)
     first->addText(
         shell::settings::Aar2.shared<QString>(),
         {.maxLength = 4, .widthChars = 5, .tip = QStringLiteral("År"), .name = QStringLiteral("aar")});
-    first->addText(shell::settings::Budsjettkonto.shared<QString>(), {.maxLength = 20,
-                                                                      .widthChars = 12,
-                                                                      .tip = QStringLiteral("Budsjettkonto"),
-                                                                      .name = QStringLiteral("konto")});
-    auto* choose = new QToolButton(first);
-    choose->setText(QStringLiteral("..."));
-    choose->setObjectName(QStringLiteral("velgKonto"));
-    choose->setToolTip(QStringLiteral("Tabell budsjett"));
-    choose->setEnabled(ui::Callee(ids::BrowBudsjett).available());
-    first->addWidget(choose);
-    QObject::connect(choose, &QToolButton::clicked, list, [self, reset] {
-        chooseBudgetAccount(self, [self, reset] {
-            reset();
-            self->refresh();
-        });
-    });
+    // The accounts of the list's year: one typed that the year lacks is chosen from its budget.
+    first->addLookup(shell::settings::Budsjettkonto.shared<QString>(),
+                     {.maxLength = 20,
+                      .widthChars = 12,
+                      .tip = QStringLiteral("Budsjettkonto"),
+                      .entryName = QStringLiteral("konto"),
+                      .nameName = QStringLiteral("kontotekst"),
+                      .list = ids::BrowBudsjett,
+                      .listTip = QStringLiteral("Tabell budsjett"),
+                      .table = Tables::Budsjett_aar,
+                      .key = BUA::BUDSJETT_AAR_KEY,
+                      .code = BUA::KONTO,
+                      .name = BUA::TEKST,
+                      .unknownOpensList = true,
+                      .within = [] { return QVariantList{glo().Aar2.text()}; }});
     first->addWidget(godkjent);
     first->addStretch();
     ui::FilterBar* second = bars->add(addResettingBar(list, reset));

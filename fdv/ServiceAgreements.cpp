@@ -146,7 +146,8 @@ void buildAgreementForm(ui::FormWindow& form)
     comment->setMaximumHeight(comment->fontMetrics().lineSpacing() * 5);
 
     QWidget* documents = form.addPage(QStringLiteral("Dokumenter"));
-    addDocumentsTab(form, documents, kAgreementDocuments);
+    addDocumentsTab(form, documents, kAgreementDocuments,
+                    {.folderTip = QStringLiteral("Start Windows utforsker")});
     form.enableAfterFirstSave(documents);
     form.addRegistration();
     // The save button leaves the form changing the agreement it stored, and says so plainly.

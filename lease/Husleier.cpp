@@ -188,8 +188,9 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
     desc.columns = {
         typedIn(H_L::BETALINGSAAR, QStringLiteral("Bet.år"), QStringLiteral("@s4")),
         typedIn(H_L::BETALINGSDATO, QStringLiteral("Bet.dato"), pictures::date).typedAs(pictures::date),
-        typedIn(H_L::AAR, QStringLiteral("Avtale"), QStringLiteral("@s4")),
-        typedIn(H_L::AVTALE_NR, QStringLiteral("nr"), QStringLiteral("@n9B"))
+        // The lease's year and number under one heading, each typed into in its own cell.
+        typedIn(H_L::AAR, QStringLiteral("Avtale nr"), QStringLiteral("@s4")),
+        typedIn(H_L::AVTALE_NR, QString(), QStringLiteral("@n9B"))
             .typedAs(QStringLiteral("@n9B"), ui::EntryValidator::Range{0, 999999999}),
         typedIn(H_L::LEIETAKER_NR, QStringLiteral("Leietaker nr"), QStringLiteral("@s10")),
         typedIn(H_L::PERIODE, QStringLiteral("Periode"), QStringLiteral("@s30")),

@@ -220,7 +220,7 @@ void buildDates(ui::FormWindow& form, LeaseFormState& st, QWidget* page)
                     [](Record& r) { r.set(L_A::BETALING_FIRST, r.value(L_A::AVTALEDATO)); });
 
     const std::vector<QLineEdit*> dates =
-        form.addArrayEntries({.prompt = QStringLiteral("Betalingsdatoer:"),
+        form.addArrayEntries({.prompt = QStringLiteral("Betalingsdato:"),
                               .field = L_A::BETALINGSDATO_ARRAY,
                               .count = 6,
                               .each = {.picture = pictures::dayMonth,

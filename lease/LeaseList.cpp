@@ -202,20 +202,25 @@ void LeasesWindow::buildLeases()
         shell::choiceLists().leaseStatuses, {.allFirst = true, .tip = QStringLiteral("Status for avtalen")});
     bar->addStretch();
 
-    page->addTotals({{QStringLiteral("Antall:"), 0, 0, false, pictures::count},
-                     {QStringLiteral("Sum innleie:"), 0, 2, false, pictures::amountTotal},
-                     {QStringLiteral("Sum utleie:"), 0, 4, false, pictures::amountTotal},
-                     {QStringLiteral("Sum areal:"), 0, 6, false, pictures::areaTotal}},
-                    [this](ui::TotalsPanel& panel) {
-                        const auto read = leaseWindowTotals(context().data(), leasesShown());
-                        if (!read)
-                            return; // refused and told: the totals stay as they were
-                        const LeaseWindowTotals& t = *read;
-                        panel.showValue(QStringLiteral("Antall:"), t.count);
-                        panel.showValue(QStringLiteral("Sum innleie:"), t.in);
-                        panel.showValue(QStringLiteral("Sum utleie:"), t.out);
-                        panel.showValue(QStringLiteral("Sum areal:"), t.area);
-                    });
+    ui::TotalsPanel* totals =
+        page->addTotals({{QStringLiteral("Antall:"), 0, 0, false, pictures::count},
+                         {QStringLiteral("Sum innleie:"), 0, 2, false, pictures::amountTotal},
+                         {QStringLiteral("Sum utleie:"), 0, 4, false, pictures::amountTotal},
+                         {QStringLiteral("Sum areal:"), 0, 6, false, pictures::areaTotal}},
+                        [this](ui::TotalsPanel& panel) {
+                            const auto read = leaseWindowTotals(context().data(), leasesShown());
+                            if (!read)
+                                return; // refused and told: the totals stay as they were
+                            const LeaseWindowTotals& t = *read;
+                            panel.showValue(QStringLiteral("Antall:"), t.count);
+                            panel.showValue(QStringLiteral("Sum innleie:"), t.in);
+                            panel.showValue(QStringLiteral("Sum utleie:"), t.out);
+                            panel.showValue(QStringLiteral("Sum areal:"), t.area);
+                        });
+    // One "Sum:" stands before the three sums, the amounts' and the area's.
+    totals->relabel(QStringLiteral("Sum innleie:"), QStringLiteral("Sum:"));
+    totals->relabel(QStringLiteral("Sum utleie:"), QString());
+    totals->relabel(QStringLiteral("Sum areal:"), QString());
     addLeaseButtons(list);
 }
 

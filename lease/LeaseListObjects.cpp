@@ -102,6 +102,11 @@ void LeasesWindow::buildObjects()
     p->addPictures(shell::buildingPictureFields(), QSize(200, 160), L_B::BYGNING_NR,
                    shell::settings::Vis_bilder.shared<bool>(),
                    QStringLiteral("Om bilder skal vises, påvirker hurtigheten til tabellen"));
+    // Where a lease object's building may be dragged to and taken from, under the information icon.
+    auto* info = new QLabel(p);
+    info->setPixmap(ui::Icons::get(u"Info").pixmap(16, 16));
+    p->addBeside(info);
+    p->addBesideNote(QStringLiteral("Dra og slipp bygninger til Tabell eiendommer"), 200);
     p->addBesideNote(QStringLiteral("Dra og slipp bygninger fra Tabell bygninger"), 200);
     p->addTotals({{QStringLiteral("Sum:"), 0, 0, false, pictures::areaTotal}},
                  [list](ui::TotalsPanel& panel) {
@@ -174,6 +179,7 @@ void LeasesWindow::buildObjects()
     };
     ui::FilterBar* common = p->addFilterBar(false);
     common->addLabel(QStringLiteral("Leieavtaler på rom"));
+    addBuildingCaption(common);
     common->addCheck(shell::settings::Kalkuler_fellesareal.shared<bool>(),
                      {.tip = QStringLiteral("Skal fellesareal kalkuleres automatisk"), .refreshes = false});
     common->addStretch();
@@ -301,8 +307,8 @@ void LeasesWindow::buildMeasures()
         ui::shown(TIT::TILBUD_DATO, QStringLiteral("Tilbud dato\nUtført dato"), pictures::date)
             .withLower(TIT::UTFORT_DATO, pictures::date),
         ui::shown(TIT::OVERSLAG_KOSTNADER, QStringLiteral("Kostnadsoverslag"), QStringLiteral("@n11B"))};
-    addBuildingTab(QStringLiteral("Tiltak"), std::move(s), TIT::AAR,
-                   QStringLiteral("Sum kostnadsoverslag tiltak:"), TIT::OVERSLAG_KOSTNADER)
+    addBuildingTab(QStringLiteral("Tiltak"), std::move(s), TIT::AAR, QStringLiteral("Sum kostnadsoverslag:"),
+                   TIT::OVERSLAG_KOSTNADER)
         ->addStretch();
 }
 

@@ -67,6 +67,7 @@ ui::BrowseWindow* addRoomsTab(ui::FormWindow& form, std::shared_ptr<ObjectState>
     desc.procedure = lease::ids::FormLeieObjekt;
     desc.table = Tables::Leieavtale_rom;
     desc.orders = {{QString(), L_R::LEIEAVTALE_ROM_KEY}};
+    desc.deleteText = QStringLiteral("&Slett");
     desc.joins = {room};
     desc.icons = kLeasedRoomIcons;
     desc.filterEntry = false;
@@ -202,6 +203,7 @@ void addDrawingsTab(ui::FormWindow& form, QWidget* page)
     desc.procedure = lease::ids::FormLeieObjekt;
     desc.table = Tables::Tegninger;
     desc.orders = {{QString(), TEG::TEGNING_KEY2}};
+    desc.deleteText = QStringLiteral("&Slett");
     desc.filterEntry = false;
     desc.columns = {
         ui::shown(TEG::TEGNINGENS_NR, QStringLiteral("Tegningens nr"), QStringLiteral("@s20")),

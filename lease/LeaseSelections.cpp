@@ -124,15 +124,16 @@ QCoro::Task<> SelectLeieavtaler(std::shared_ptr<ui::Context> context)
             filter->setFocus();
         });
     }};
-    desc.filters = {
-        freeText,
-        ui::filterDate(shell::values::Avtaledato_filter.shared<qint32>(),
-                       {.calendarTip = QStringLiteral("Kalender"), .clearTip = QStringLiteral("Blank dato")}),
-        ui::filterChoice(shell::settings::Avtaletype.shared<QString>(), shell::choiceLists().leaseTypes,
-                         {.allFirst = true, .blankIsAll = true}),
-        ui::filterChoice(shell::settings::Avtale_status.shared<QString>(), shell::choiceLists().leaseStatuses,
-                         {.allFirst = true}),
-        ui::filterStretch()};
+    desc.filters = {freeText,
+                    ui::filterDate(shell::values::Avtaledato_filter.shared<qint32>(),
+                                   {.calendarTip = QStringLiteral("Kalender"),
+                                    .todayTip = QStringLiteral("Set dato til i dag"),
+                                    .clearTip = QStringLiteral("Blank dato")}),
+                    ui::filterChoice(shell::settings::Avtaletype.shared<QString>(),
+                                     shell::choiceLists().leaseTypes, {.allFirst = true, .blankIsAll = true}),
+                    ui::filterChoice(shell::settings::Avtale_status.shared<QString>(),
+                                     shell::choiceLists().leaseStatuses, {.allFirst = true}),
+                    ui::filterStretch()};
     ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
     auto* sums = new QLabel(list);
     sums->setObjectName(QStringLiteral("Sum:"));

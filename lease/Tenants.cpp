@@ -223,6 +223,7 @@ void TenantsWindow::buildLeases()
     bar->addChoice(shell::settings::Avtale_status.shared<QString>(), shell::choiceLists().leaseStatuses,
                    {.allFirst = true, .tip = QStringLiteral("Velg avtalestatus")});
     bar->addStretch();
+    page->addAbove(new QLabel(QStringLiteral("Leieavtaler:"), page));
     page->addTotals({{QStringLiteral("Sum:"), 0, 0},
                      {QStringLiteral("Kapitalkostnad:"), 0, 2},
                      {QStringLiteral("Eiers FDV:"), 0, 4},
@@ -260,6 +261,7 @@ void TenantsWindow::buildLeases()
             printLeaseReport(this, {a->text(L_A::AAR), qint32(a->number(L_A::AVTALE_NR))});
     });
 
+    page->addBelow(new QLabel(QStringLiteral("Leieobjekter:"), page));
     ui::BrowseWindow* objects =
         page->addFollowing(QStringLiteral("Leieobjekter"), leaseObjectsSpec(layer), [](const Record& a) {
             return QVariantList{a.value(L_A::AAR), a.value(L_A::AVTALE_NR)};

@@ -14,7 +14,7 @@ QComboBox* addOwnershipFilter(ui::FilterBar& bar, const QString& tip)
 }
 
 QLineEdit* addTenantFilter(ui::FilterBar& bar, ui::Callee tenants, const QString& listTip, const QString& tip,
-                           int widthChars)
+                           int widthChars, bool unknownOpensList)
 {
     return bar.addLookup(values::Fra_leietaker.shared<QString>(), {.widthChars = widthChars,
                                                                    .tip = tip,
@@ -25,7 +25,8 @@ QLineEdit* addTenantFilter(ui::FilterBar& bar, ui::Callee tenants, const QString
                                                                    .table = Tables::Leietakere,
                                                                    .key = L_T::LEIETAKER_KEY,
                                                                    .code = L_T::LEIETAKER_NR,
-                                                                   .name = L_T::NAVN});
+                                                                   .name = L_T::NAVN,
+                                                                   .unknownOpensList = unknownOpensList});
 }
 
 QComboBox* addLeaseTypeFilter(ui::FilterBar& bar)

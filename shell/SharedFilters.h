@@ -13,9 +13,10 @@ namespace eira::shell {
 
 // "Eierforhold:" (`Glo:Eierforhold`), "Alle" first.
 QComboBox* addOwnershipFilter(ui::FilterBar& bar, const QString& tip = {});
-// "Leietaker nr:" (`Glo:Fra_leietaker`) with "..." to a list of tenants and the tenant's name.
+// "Leietaker nr:" (`Glo:Fra_leietaker`) with "..." to a list of tenants and the tenant's name; where
+// `unknownOpensList`, a tenant typed that does not exist is chosen from that list.
 QLineEdit* addTenantFilter(ui::FilterBar& bar, ui::Callee tenants, const QString& listTip, const QString& tip,
-                           int widthChars);
+                           int widthChars, bool unknownOpensList = false);
 // The lease filters: the lease type ("Alle" for blank), the date the lease status is judged at (with
 // "today" and the calendar), and the status.
 QComboBox* addLeaseTypeFilter(ui::FilterBar& bar);

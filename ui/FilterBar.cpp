@@ -33,6 +33,9 @@ namespace eira::ui {
 
 namespace {
 
+// The most characters of a lookup's name that a crowded bar keeps room for.
+constexpr int kNameRoom = 24;
+
 void narrow(QLineEdit* entry, int maxLength, int widthChars)
 {
     if (maxLength > 0)
@@ -50,6 +53,9 @@ QCoro::Task<bool> chooseCode(QPointer<FilterBar> bar, std::shared_ptr<Context> c
                              Binding<QString> value, FilterBar::LookupOptions options, QString code)
 {
     data::Record prime(context->data().file(options.table).table());
+    const QVariantList within = options.within ? options.within() : QVariantList();
+    for (qsizetype i = 0; i < within.size(); ++i)
+        prime.setKeyComponent(options.key, int(i), within[i]);
     prime.set(options.code, code);
     const Callee list = options.list;
     const std::optional<data::Record> chosen = co_await choose(context, list, prime);
@@ -76,11 +82,23 @@ std::optional<data::Record> findCode(Context& context, const FilterBar::LookupOp
                                      const QString& code)
 {
     data::FileManager& file = context.data().file(options.table);
+    const auto keyOf = [&options](const QString& c) {
+        QVariantList values = options.within ? options.within() : QVariantList();
+        values << c;
+        return values;
+    };
     if (options.justified)
         if (const std::optional<QString> kept = options.justified->stored(code))
-            if (std::optional<data::Record> found = file.find(options.key, {*kept}))
+            if (std::optional<data::Record> found = file.find(options.key, keyOf(*kept)))
                 return found;
-    return code.isEmpty() ? std::nullopt : file.find(options.key, {code});
+    return code.isEmpty() ? std::nullopt : file.find(options.key, keyOf(code));
+}
+
+// Whether a typed code that no record has is taken as it stands rather than chosen from the list.
+bool takenAsTyped(const FilterBar::LookupOptions& options, const QString& typed)
+{
+    const QString code = typed.trimmed();
+    return code.isEmpty() || !options.unknownOpensList || code.size() < options.partialBelow;
 }
 
 } // namespace
@@ -234,7 +252,7 @@ PictureEntry* FilterBar::addDateEntry(const QString& label, Binding<qint32> valu
 
 void FilterBar::addDateButtons(const Binding<qint32>& value, const DateOptions& options)
 {
-    QToolButton* today = toolButton(QString(), QStringLiteral("Sett til dagens dato"));
+    QToolButton* today = toolButton(QString(), options.todayTip);
     today->setIcon(Icons::get(u"IVARE.ICO"));
     QToolButton* calendar = toolButton(QStringLiteral("..."), options.calendarTip);
     connect(today, &QToolButton::clicked, this, [this, value] {
@@ -283,16 +301,20 @@ QLineEdit* FilterBar::addLookup(const QString& label, Binding<QString> value, Lo
     more->setEnabled(options.list.available());
     auto* name = new QLabel(this);
     name->setObjectName(options.nameName);
-    // The name asks for its room but needs none: a long name found after the window opened is cut where its
-    // row ends, whole in its tip, where it would otherwise widen the row past its window and push the entries
+    // The name needs the room of what it shows, up to a usual name's: it takes that from what stretches
+    // beside it rather than being squeezed to a letter in a crowded bar. A longer name is cut where its row
+    // ends, whole in its tip, where it would otherwise widen the row past its window and push the entries
     // after it over their neighbours.
-    name->setMinimumWidth(std::max(1, name->minimumSizeHint().width()));
+    name->setMinimumWidth(1);
     row_->addWidget(name, 1);
     const auto show = [context = context_, entry, name, value, options] {
         entry->setText(shownCode(options, value.load()));
         const std::optional<data::Record> found = findCode(*context, options, value.load());
-        name->setText(found ? found->text(options.name) : QString());
+        name->setText(found ? data::Record::clipText(found->text(options.name)) : QString());
         name->setToolTip(name->text());
+        const int room = name->fontMetrics().averageCharWidth() * kNameRoom;
+        name->setMinimumWidth(
+            std::max(1, std::min(name->fontMetrics().horizontalAdvance(name->text()), room)));
     };
     show();
     shows_.push_back(show);
@@ -306,7 +328,7 @@ QLineEdit* FilterBar::addLookup(const QString& label, Binding<QString> value, Lo
             return;
         if (const std::optional<data::Record> found = findCode(*context_, options, typed)) {
             value.store(found->text(options.code));
-        } else if (typed.trimmed().isEmpty() || !options.unknownOpensList) {
+        } else if (takenAsTyped(options, typed)) {
             value.store(keptCode(options, typed));
         } else {
             [](QPointer<FilterBar> bar, QPointer<QLineEdit> entry, std::shared_ptr<Context> context,

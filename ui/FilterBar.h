@@ -66,6 +66,7 @@ public:
 
     struct DateOptions {
         QString calendarTip = QStringLiteral("Kalender");
+        QString todayTip = QStringLiteral("Sett til dagens dato");
         // A button that clears the date (every date passes), with this tip; none when blank.
         QString clearTip = {};
     };
@@ -98,6 +99,13 @@ public:
         // A typed code that no record has opens the list on it: what is chosen there becomes the value;
         // without a choice the value stays as it was and the entry keeps the focus. Taken as typed otherwise.
         bool unknownOpensList = false;
+        // A code typed shorter than this many characters stands for every code it is part of (an account's
+        // first digits) and is taken as typed, found or not; only a longer one that no record has opens
+        // the list. 0: every code is looked up.
+        int partialBelow = 0;
+        // The values of the key's components before the code, where codes are kept under another value
+        // (the accounts of a year); none when unset.
+        std::function<QVariantList()> within = {};
     };
     // A code with "..." that chooses it from its list, and the looked-up name beside it; accepted as a text
     // is (see addText).

@@ -401,6 +401,9 @@ QComboBox* FormWindow::addChoiceList(const QString& prompt, data::FieldRef field
                                      const std::vector<Choice>& choices, QWidget* page)
 {
     auto* combo = new QComboBox(this);
+    // A value the choices lack is shown as well (see refreshControls), added after the list was first
+    // shown: the box grows to show it whole rather than keep the width of the choices alone.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     QStringList texts, values;
     for (const Choice& c : choices) {
         texts << c.text;

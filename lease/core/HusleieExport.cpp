@@ -481,7 +481,7 @@ QString rentExportReport(const RentExportRun& run)
         return run.message;
     QStringList parts;
     if (run.rows != 0)
-        parts << QString::number(run.rows) + QStringLiteral(" fakturaer er eksportert!");
+        parts << QStringLiteral("%1 fakturaer er eksportert!").arg(run.rows, 3);
     for (const QString& s : run.skipped.mid(0, 10))
         parts << s.section(QLatin1Char('|'), 0, 0);
     if (run.skipped.size() > 10)

@@ -519,7 +519,8 @@ QString invoiceRunReport(const InvoiceRun& run)
     case InvoiceRun::Done:
         break;
     }
-    QStringList parts{QString::number(run.invoices) + QStringLiteral(" fakturaer er produsert!")};
+    // The count right-aligned in three positions, as the users know the message.
+    QStringList parts{QStringLiteral("%1 fakturaer er produsert!").arg(run.invoices, 3)};
     if (!run.paid.isEmpty())
         parts << QStringLiteral("Betalt, ikke produsert på nytt: ") + leaseNames(run.paid);
     return parts.join(QLatin1Char('|'));

@@ -2,8 +2,11 @@
 
 #include "fdv/core/Conditions.h"
 #include "fdv/core/FdvProcedureIds.h"
+#include "lease/core/LeaseProcedureIds.h"
+#include "property/core/PropertyProcedureIds.h"
 #include "tests/support/TypedKeys.h"
 #include "ui/ListDrops.h"
+#include "ui/ProcedureId.h"
 #include "ui/ProcedureRegistry.h"
 
 #include <QApplication>
@@ -262,6 +265,9 @@ TEST_F(RegistersTest, DisponibeltIsTheApprovedAmountLessTheListedEstimates)
 // set in one list shows in the others at once, without their being read again.
 TEST_F(RegistersTest, ASharedFilterSetInOneListShowsInTheOthersAtOnce)
 {
+    // A building as the building form keeps it: a number typed there must exist.
+    addRow(Tables::Bygning,
+           {{BYG::BYGNING_NR, QStringLiteral("      100")}, {BYG::BYGGNAVN, QStringLiteral("Rådhuset")}});
     ui::BrowseWindow* conditionList = conditions();
     caller = newContext();
     ui::BrowseWindow* measureList = measures();
@@ -383,7 +389,7 @@ TEST_F(RegistersTest, TheMeasuresYearAndAccountAreTakenWhenTheyAreLeft)
     QTest::keyClick(account, Qt::Key_Tab);
     settleUntil([] { return true; });
     EXPECT_EQ(shell::glo().Budsjettkonto.text().trimmed(), "6000");
-    EXPECT_TRUE(labelText(list, "godkjent").contains("Vedlikehold"));
+    EXPECT_TRUE(labelText(list, "kontotekst").contains("Vedlikehold"));
     EXPECT_EQ(available->text(), "Disponibelt: -500");
 
     type(account, QString());
@@ -402,6 +408,126 @@ TEST_F(RegistersTest, TheMeasuresYearAndAccountAreTakenWhenTheyAreLeft)
     ASSERT_EQ(formRecords.size(), 1);
     EXPECT_EQ(formRecords.front().text(TIT::AAR), "2026");
     EXPECT_EQ(shell::glo().Aar2.text().trimmed(), "2026");
+}
+
+} // namespace eira::test
+
+namespace eira::test {
+
+// A building, tenant or account typed into a register's filter that does not exist opens its list on what
+// was typed, rather than filtering the list to nothing: closed without a choice, the filter stays as it was
+// and the focus stays in the entry; chosen, the choice is the filter. An account's first digits ("2", "21")
+// filter as typed, and a building or account that exists opens nothing.
+TEST_F(RegistersTest, AnUnknownBuildingTenantOrAccountOpensItsListOnWhatWasTyped)
+{
+    addRow(Tables::Bygning,
+           {{BYG::BYGNING_NR, QStringLiteral("      200")}, {BYG::BYGGNAVN, QStringLiteral("Skolen")}});
+    addRow(Tables::Budsjett_aar, {{BUA::AAR, QStringLiteral("2025")},
+                                  {BUA::KONTO, QStringLiteral("7000")},
+                                  {BUA::TEKST, QStringLiteral("Neste år")}});
+    // Each list records what it was opened on and answers as the case says.
+    struct Opened {
+        QString list, code, year;
+    };
+    QList<Opened> opened;
+    QString answer; // the code chosen; none: closed without a choice
+    const auto stand = [&](ui::ProcedureId id, data::TableRef table, data::FieldRef code,
+                           std::optional<data::FieldRef> year = std::nullopt) {
+        const ui::Context::Procedure list = [&, id, table, code,
+                                             year](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+            Record& r = c->record(table);
+            opened << Opened{ui::procedureName(id), r.text(code).trimmed(),
+                             year ? r.text(*year).trimmed() : QString()};
+            r.set(code, answer);
+            c->answer(answer.isEmpty() ? ui::Cancelled : ui::Completed);
+            co_return;
+        };
+        ui::registerProcedure(id, list);
+    };
+    stand(property::ids::SelectBygninger, Tables::Bygning, BYG::BYGNING_NR);
+    stand(lease::ids::SelectLeietakere, Tables::Leietakere, L_T::LEIETAKER_NR);
+    stand(fdv::ids::BrowNS3454, Tables::NS3454, N54::KONTO);
+    stand(fdv::ids::BrowBudsjett, Tables::Budsjett_aar, BUA::KONTO, BUA::AAR);
+    shell::glo().Aar2 = QStringLiteral("2025");
+
+    const struct Case {
+        ui::ProcedureId window;
+        const char* tab; // the tab whose entry it is; none: the first
+        const char* entry;
+        const char* typed;
+        const char* chosen;
+        const char* opens; // the list opened and what it was opened on ("" none)
+        const char* kept;  // the filter afterwards
+        QString (*value)();
+    } cases[] = {
+        {fdv::ids::BrowTilstand, nullptr, "bygning", "999", "", "SelectBygninger 999", "",
+         [] { return shell::glo().Bygning_nr.text(); }},
+        {fdv::ids::BrowTilstand, nullptr, "bygning", "999", "      200", "SelectBygninger 999", "200",
+         [] { return shell::glo().Bygning_nr.text(); }},
+        {fdv::ids::BrowTilstand, nullptr, "bygning", "200", "", "", "200",
+         [] { return shell::glo().Bygning_nr.text(); }},
+        {fdv::ids::BrowTilstand, "Sortert på leietaker", "leietaker", "L9", "", "SelectLeietakere L9", "",
+         [] { return shell::glo().Fra_leietaker.text(); }},
+        {fdv::ids::BrowTilstand, "Sortert på leietaker", "leietaker", "L9", "L1", "SelectLeietakere L9", "L1",
+         [] { return shell::glo().Fra_leietaker.text(); }},
+        {fdv::ids::BrowTilstand, nullptr, "konto", "2", "", "", "2",
+         [] { return shell::glo().Konto.text(); }},
+        {fdv::ids::BrowTilstand, nullptr, "konto", "21", "", "", "21",
+         [] { return shell::glo().Konto.text(); }},
+        {fdv::ids::BrowTilstand, nullptr, "konto", "2199", "", "BrowNS3454 2199", "21",
+         [] { return shell::glo().Konto.text(); }},
+        {fdv::ids::BrowTiltak, nullptr, "bygning", "999", "", "SelectBygninger 999", "",
+         [] { return shell::glo().Bygning_nr.text(); }},
+        {fdv::ids::BrowTiltak, nullptr, "konto", "6000", "", "BrowBudsjett 6000 2025", "",
+         [] { return shell::glo().Budsjettkonto.text(); }},
+        {fdv::ids::BrowTiltak, nullptr, "konto", "6000", "7000", "BrowBudsjett 6000 2025", "7000",
+         [] { return shell::glo().Budsjettkonto.text(); }},
+        {fdv::ids::BrowTiltak, nullptr, "konto", "7000", "", "", "7000",
+         [] { return shell::glo().Budsjettkonto.text(); }},
+        {fdv::ids::BrowFDV_ObjektBygning, nullptr, "bygningNr", "999", "", "SelectBygninger 999", "",
+         [] { return shell::glo().Bygning_nr.text(); }},
+        {fdv::ids::BrowFDV_ObjektBygning, nullptr, "bygningNr", "999", "      200", "SelectBygninger 999",
+         "200", [] { return shell::glo().Bygning_nr.text(); }},
+    };
+    for (const Case& c : cases) {
+        const QString name = ui::procedureName(c.window);
+        SCOPED_TRACE(name.toStdString() + " " + c.entry + " " + c.typed + " → " + c.chosen);
+        ui::BrowseWindow* list = callList(c.window, name);
+        ASSERT_NE(list, nullptr);
+        QWidget* window = list->window();
+        if (c.tab)
+            pickTab(list, c.tab);
+        settleUntil([] { return true; });
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QLineEdit* entry = window->findChild<QLineEdit*>(QString::fromLatin1(c.entry));
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(entry->isVisible());
+        const QString before = c.value();
+        opened.clear();
+        answer = QString::fromUtf8(c.chosen);
+        entry->setFocus();
+        typeOver(entry, QString::fromUtf8(c.typed));
+        QTest::keyClick(entry, Qt::Key_Tab);
+        settleUntil([&] { return !opened.isEmpty(); }, *c.opens ? 5000 : 200);
+        settleUntil([] { return true; });
+        const QString seen = opened.isEmpty()
+                                 ? QString()
+                                 : QStringList{opened.front().list, opened.front().code, opened.front().year}
+                                       .join(' ')
+                                       .trimmed();
+        EXPECT_EQ(seen, QString::fromUtf8(c.opens));
+        EXPECT_EQ(opened.size(), *c.opens ? 1 : 0) << "the list opens once";
+        if (*c.opens && !*c.chosen) {
+            EXPECT_EQ(c.value(), before) << "closed without a choice: the filter as it was";
+            EXPECT_TRUE(entry->hasFocus());
+        } else {
+            EXPECT_EQ(c.value().trimmed(), QString::fromUtf8(c.kept));
+        }
+        window->close();
+        closeWindows();
+        caller.reset();
+    }
 }
 
 } // namespace eira::test

@@ -626,7 +626,7 @@ TEST_F(LeaseListTest, RentTabInvoicesFollowTheLeaseAndTheModeAndRunForTheHighlig
     messages.clear();
     messages.answer({1, 2, 1}); // yes, "Alle", OK
     press(w, QStringLiteral("Produser faktura"));
-    EXPECT_EQ(messages.last().text, QStringLiteral("1 fakturaer er produsert!"));
+    EXPECT_EQ(messages.last().text, QStringLiteral("  1 fakturaer er produsert!"));
     EXPECT_EQ(invoiceOf(2, 3), QStringLiteral("1"));
     EXPECT_EQ(invoiceOf(1, 3), QString());
 
@@ -637,7 +637,7 @@ TEST_F(LeaseListTest, RentTabInvoicesFollowTheLeaseAndTheModeAndRunForTheHighlig
     messages.clear();
     messages.answer({1, 1, 1}); // yes, "En", OK
     press(w, QStringLiteral("Produser faktura"));
-    EXPECT_EQ(messages.last().text, QStringLiteral("1 fakturaer er produsert!"));
+    EXPECT_EQ(messages.last().text, QStringLiteral("  1 fakturaer er produsert!"));
     EXPECT_EQ(invoiceOf(1, 4), QStringLiteral("2"));
     EXPECT_EQ(invoiceOf(1, 3), QString());
 
@@ -647,7 +647,7 @@ TEST_F(LeaseListTest, RentTabInvoicesFollowTheLeaseAndTheModeAndRunForTheHighlig
     messages.clear();
     messages.answer({1});
     press(w, QStringLiteral("Eksporter faktura"));
-    EXPECT_EQ(messages.last().text, QStringLiteral("2 fakturaer er eksportert!"));
+    EXPECT_EQ(messages.last().text, QStringLiteral("  2 fakturaer er eksportert!"));
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = written.readAll().split('\n');

@@ -95,7 +95,7 @@ TEST_F(RentInvoicesTest, ProduceAsksTwiceAndDatesTheInvoicesByTheWorkstationsDea
     press(list, QStringLiteral("Produser faktura"));
     ASSERT_EQ(messages.asked().size(), 3u);
     EXPECT_EQ(messages.asked()[1].text, "Skal det produsere en faktura eller alle?");
-    EXPECT_EQ(lastText(), "2 fakturaer er produsert!");
+    EXPECT_EQ(lastText(), "  2 fakturaer er produsert!");
     const std::optional<Record> first = layer->file(Tables::Faktura).find(FAK::FAKTURA_KEY, {"2024", 1});
     ASSERT_TRUE(first);
     EXPECT_EQ(first->number(FAK::FAKTURADATO), rday(5, 3, 2024));
@@ -144,7 +144,7 @@ TEST_F(RentInvoicesTest, TheTextExportKeepsItsKeyWhenCancelledAndTellsTheCount)
     messages.answer({1});
     press(list, QStringLiteral("Eksporter faktura"));
     EXPECT_EQ(platform::ProfileFile::get(ini(), "Leieavtaler", "AsciiFile"), name);
-    EXPECT_EQ(lastText(), "2 fakturaer er eksportert!");
+    EXPECT_EQ(lastText(), "  2 fakturaer er eksportert!");
     EXPECT_TRUE(QFileInfo(name).size() > 0);
 
     // An empty choice says nothing.
@@ -165,5 +165,5 @@ TEST_F(RentInvoicesTest, TheWorkbookExportWritesTheFileAndStoresItsName)
     press(list, QStringLiteral("Eksporter faktura til MS Excel"));
     EXPECT_TRUE(QFileInfo::exists(name));
     EXPECT_EQ(platform::ProfileFile::get(ini(), "Regneark", "Fakturaer"), name);
-    EXPECT_EQ(lastText(), "2 fakturaer er eksportert!");
+    EXPECT_EQ(lastText(), "  2 fakturaer er eksportert!");
 }

@@ -107,7 +107,7 @@ TEST_F(HusleieExportTest, TheTextFileMatchesTheGoldenFileByteForByte)
     EXPECT_EQ(fileBytes(path("Husleie-2024.txt")),
               fileBytes(QStringLiteral(QT_TESTCASE_SOURCEDIR "/lease_core/HusleieExport.golden.txt")));
     EXPECT_EQ(rentExportReport(run),
-              "2 fakturaer er eksportert!|1 tegn som ikke finnes i Windows-1252 er skrevet som \"?\"");
+              "  2 fakturaer er eksportert!|1 tegn som ikke finnes i Windows-1252 er skrevet som \"?\"");
 }
 
 TEST_F(HusleieExportTest, AnEmptyYearWritesTheHeaderOnlyAndTellsNothing)

@@ -198,7 +198,7 @@ TEST_F(RentInvoicesRunTest, AllNumbersTheYearsFirstInvoicesAndMarksTheInstalment
     const InvoiceRun run = Produser_faktura(*layer, all(), settings());
     ASSERT_TRUE(run.ok()) << run.message.toStdString();
     EXPECT_EQ(run.invoices, 2);
-    EXPECT_EQ(invoiceRunReport(run), "2 fakturaer er produsert!");
+    EXPECT_EQ(invoiceRunReport(run), "  2 fakturaer er produsert!");
     const Record h = invoice("2024", 1);
     EXPECT_EQ(h.text(FAK::TEKST).trimmed(), "Husleie for perioden: Mars 2024");
     EXPECT_EQ(h.text(FAK::NR).trimmed(), "T1");
@@ -315,7 +315,7 @@ TEST_F(RentInvoicesRunTest, PaidInvoicesArePassedOverAndListed)
     const InvoiceRun run = Produser_faktura(*layer, all(), settings());
     EXPECT_EQ(run.invoices, 0);
     EXPECT_EQ(invoiceRunReport(run),
-              "0 fakturaer er produsert!|Betalt, ikke produsert på nytt: 2024-1 15.03.24, 2024-1 15.04.24");
+              "  0 fakturaer er produsert!|Betalt, ikke produsert på nytt: 2024-1 15.03.24, 2024-1 15.04.24");
     EXPECT_EQ(invoice("2024", 1).number(FAK::BETALT_DATO), fday(20, 3, 2024));
 }
 
@@ -345,7 +345,7 @@ TEST_F(RentInvoicesRunTest, AllKeepsToTheYearTheLeaseAndTheDateRangeAndGathersSk
     const InvoiceRun other = Produser_faktura(*layer, lease1, s);
     EXPECT_EQ(other.invoices, 0);
     EXPECT_EQ(other.skipped, (QStringList{"Leietaker: T1 eksisterer ikke!| Hopper over denne fakturaen"}));
-    EXPECT_EQ(invoiceRunReport(other), "0 fakturaer er produsert!");
+    EXPECT_EQ(invoiceRunReport(other), "  0 fakturaer er produsert!");
 }
 
 TEST_F(RentInvoicesRunTest, CancelKeepsNothingAndASecondStationNumbersOn)
