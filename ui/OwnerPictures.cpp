@@ -230,7 +230,7 @@ bool OwnerPictures::saveToFile(int n, const QString& directory)
     proposed += pictureFileName(record_.text(fields_.caption[i]), type);
     platform::FileDialogRequest request;
     request.kind = platform::FileDialogRequest::Kind::SaveFile;
-    request.title = QStringLiteral("Lagre bildet til en fil");
+    request.title = QStringLiteral("Velg file"); // the title the program's save dialogs share
     request.start = proposed;
     request.filter = QStringLiteral("jpg-filer|*.jpg|gif-filer|*.gif|bmp-filer|*.bmp|Alle filer|*.*");
     const std::optional<QString> chosen = platform::fileDialogs().choose(request);
@@ -286,11 +286,11 @@ PicturesPanel::PicturesPanel(OwnerPictures& pictures, std::function<QString()> d
     auto* info = new QLabel(this);
     info->setPixmap(Icons::get(u"Info").pixmap(16, 16));
     info->setToolTip(
-        QStringLiteral("Dra og slipp bildefiler fra filutforskeren. Åpne bildet i ekstern editor "
+        QStringLiteral("Dra og slipp bildefiler fra Windows utforsker. Åpne bildet i ekstern editor "
                        "ved å klikke på bildet"));
     explorer_ = new QToolButton(this);
     explorer_->setIcon(Icons::get(u"Explorer"));
-    explorer_->setToolTip(QStringLiteral("Utforsker katalog bildefiler"));
+    explorer_->setToolTip(QStringLiteral("Windows utfosker katalog bildefiler"));
     connect(explorer_, &QToolButton::clicked, this, [this] { openFolder(directory_()); });
     grid->addWidget(info, 0, 0);
     grid->addWidget(explorer_, 0, 1);

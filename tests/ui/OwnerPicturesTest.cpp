@@ -257,6 +257,8 @@ TEST_F(OwnerPicturesTest, SaveToFileProposesCaptionAndTypeAndReportsAFailedWrite
     ASSERT_TRUE(pictures->saveToFile(2, files.path()));
     ASSERT_EQ(dialogs.asked().size(), 1);
     EXPECT_EQ(dialogs.asked()[0].start, files.path() + "/gavl.png");
+    EXPECT_EQ(dialogs.asked()[0].title, "Velg file");
+    EXPECT_EQ(dialogs.asked()[0].filter, "jpg-filer|*.jpg|gif-filer|*.gif|bmp-filer|*.bmp|Alle filer|*.*");
     QFile out(target);
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(out.readAll(), pictures->record().picture(B_B::BILDE2));
