@@ -104,11 +104,6 @@ void LeasesWindow::buildRent()
         }
         h.set(H_L::BETALINGSAAR, glo().Aar.text().trimmed().isEmpty() ? thisYear() : glo().Aar.text());
     };
-    // Dates, the index and the amounts are typed as they are shown: a date typed into a bare editor is no
-    // day number, and the row would be stored without its payment date.
-    for (ui::Column& column : s.columns)
-        if (column.editable && !column.compute && !column.picture.isEmpty())
-            column.typedAs(column.picture);
     ui::SheetPage* p = sheet()->addTab(QStringLiteral("Husleie"), std::move(s), byLease);
     rent_ = p->list();
     ui::BrowseWindow* list = rent_;

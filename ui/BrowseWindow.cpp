@@ -278,8 +278,18 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     // A column that names no picture shows its field (the list's or a joined record's) as the catalogue has
     // it.
     for (Column& c : desc_.columns) {
+        const data::TableDef& table = catalogue.table(c.field.table);
         if (c.picture.isEmpty())
-            c.picture = data::fieldPictureText(catalogue.table(c.field.table), c.field.field);
+            c.picture = data::fieldPictureText(table, c.field.field);
+        // A cell typed in place is an entry of its field as a form's is: typed in its picture (a date as it
+        // is shown), no longer than the field holds, within the field's range, and a key it cannot hold is
+        // refused with a note; so what the row stores is what the cell showed.
+        if (c.editable && !c.compute && c.choices.empty()) {
+            c.editPicture = EntryValidator::typedPicture(table, c.field.field,
+                                                         c.editPicture.isEmpty() ? c.picture : c.editPicture);
+            if (!c.editRange)
+                c.editRange = EntryValidator::rangeOf(table.fields[size_t(c.field.field)]);
+        }
         if (c.hasLower() && c.lowerPicture.isEmpty())
             c.lowerPicture =
                 c.lower.table >= 0 ? data::fieldPictureText(file.table(), c.lower.field) : c.picture;

@@ -1,5 +1,6 @@
 #include "ui/EntryValidator.h"
 
+#include "data/FieldPicture.h"
 #include "ui/Entries.h"
 
 #include <QLineEdit>
@@ -34,6 +35,21 @@ std::optional<EntryValidator::Range> EntryValidator::rangeOf(const data::FieldDe
     default:
         return std::nullopt;
     }
+}
+
+QString EntryValidator::typedPicture(const data::TableDef& table, int field, const QString& shown)
+{
+    const QString own = data::fieldPictureText(table, field);
+    if (shown.isEmpty())
+        return own;
+    const Picture picture(shown);
+    if (picture.kind() != Picture::Kind::Text)
+        return shown;
+    // A group's own picture is the text of its parts, a number's a number.
+    const Picture held(own);
+    if (held.kind() != Picture::Kind::Text || held.width() < picture.width())
+        return own;
+    return shown;
 }
 
 bool EntryValidator::holds(double value) const

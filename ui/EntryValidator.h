@@ -30,6 +30,10 @@ public:
 
     // The values a field of the catalogue holds: its type's range, a decimal's digits; none for texts.
     static std::optional<Range> rangeOf(const data::FieldDef& field);
+    // The picture a field of the catalogue is typed in where it is shown in `shown` (the catalogue's when
+    // blank): that picture, a text in no more characters than the field holds, and the field's own picture
+    // where a text picture would let letters into a number.
+    static QString typedPicture(const data::TableDef& table, int field, const QString& shown);
 
     const Picture& picture() const { return picture_; }
     const std::optional<Range>& range() const { return range_; }

@@ -381,6 +381,8 @@ QPlainTextEdit* FormWindow::addMemo(const QString& prompt, data::FieldRef field,
 {
     auto* memo = new QPlainTextEdit(this);
     memo->setReadOnly(readOnly_);
+    // Left by Tab as every other entry is: a tab character is no part of what a memo is typed for.
+    memo->setTabChangesFocus(true);
     layoutOf(page)->addRow(prompt, memo);
     bindings_.push_back({memo, field, std::nullopt});
     connect(memo, &QPlainTextEdit::textChanged, this,

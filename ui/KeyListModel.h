@@ -61,8 +61,8 @@ struct Column {
     // a word and stays in edit on this column.
     bool required = false;
 
-    // Typed in place as it is shown, in this picture and within this range, rather than as the model takes
-    // any text; the list's own editor when blank.
+    // Typed in place in this picture and within this range; when blank, in the column's picture within the
+    // field's range, never in more characters than the field holds (see EntryValidator::typedPicture).
     QString editPicture = {};
     std::optional<EntryValidator::Range> editRange = {};
     // Narrower than its picture, in average characters, so that a row fits its window; a text cut short

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QStylePainter>
 #include <QToolTip>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -104,6 +106,23 @@ void KeyNote::hideEvent(QHideEvent* event)
     QLabel::hideEvent(event);
 }
 
+void KeyNote::passOn(const QMouseEvent& click)
+{
+    const QPointF global = click.globalPosition();
+    QWidget* under = QApplication::widgetAt(global.toPoint());
+    if (!under)
+        return;
+    if (under->focusPolicy() & Qt::ClickFocus)
+        under->setFocus(Qt::MouseFocusReason);
+    const QPointF local = under->mapFromGlobal(global);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent pass(type, local, global, click.button(),
+                         type == QEvent::MouseButtonPress ? click.buttons() : Qt::NoButton,
+                         click.modifiers());
+        QApplication::sendEvent(under, &pass);
+    }
+}
+
 void KeyNote::paintEvent(QPaintEvent* event)
 {
     QStylePainter painter(this);
@@ -121,6 +140,15 @@ bool KeyNote::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
+        // A window system that hands the note the click all the same (one without input shapes): the click
+        // goes on to what lies under it.
+        if (watched == windowHandle() || watched == this) {
+            hide();
+            passOn(*static_cast<QMouseEvent*>(event));
+            return true;
+        }
+        hide();
+        break;
     case QEvent::Wheel:
         hide();
         break;

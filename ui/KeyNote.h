@@ -5,6 +5,7 @@
 #include <QTimer>
 
 class QLineEdit;
+class QMouseEvent;
 
 namespace eira::ui {
 
@@ -33,6 +34,7 @@ protected:
 private:
     KeyNote();
     void place();
+    void passOn(const QMouseEvent& click);
 
     QPointer<QLineEdit> entry_;
     QTimer timer_;

@@ -28,7 +28,15 @@ QWidget* PictureDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
 
 void PictureDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
-    static_cast<QLineEdit*>(editor)->setText(picture_.format(index.data(Qt::EditRole)).trimmed());
+    QString shown = picture_.format(index.data(Qt::EditRole));
+    // A text keeps its leading blanks (a right-aligned number's), which are part of its value.
+    if (picture_.kind() == Picture::Kind::Text) {
+        while (shown.endsWith(QLatin1Char(' ')))
+            shown.chop(1);
+    } else {
+        shown = shown.trimmed();
+    }
+    static_cast<QLineEdit*>(editor)->setText(shown);
 }
 
 void PictureDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const

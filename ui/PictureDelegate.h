@@ -8,15 +8,15 @@
 
 namespace eira::ui {
 
-// The in-place editor of a column shown by a picture (a date, a number with a decimal comma): the user types
-// the value as the column shows it, what the picture cannot hold is refused as it is typed, and a value that
-// is not whole when the user leaves the editor (a 31st of February) is refused as an entry refuses it: the
-// user is told, the editor stays open with the text for correction, and the row keeps the value it had.
-// Without it a date edits as its day number and a real number within a spin box's narrow range. An editor
-// that closes all the same on a refused text (the list takes the typed value of an open editor before it
-// stores its row) carries the text under kRefusedEdit and its cell (column, row) under kRefusedCell until
-// the list has opened the editor again on it (see BrowseTable), so that the row is neither left nor stored
-// without the value.
+// The in-place editor of every column typed in place (a text, a date, a number with a decimal comma): the
+// user types the value as the column shows it, what the picture cannot hold is refused as it is typed, and a
+// value that is not whole when the user leaves the editor (a 31st of February) is refused as an entry refuses
+// it: the user is told, the editor stays open with the text for correction, and the row keeps the value it
+// had. Without it a text would take any length and be cut when stored, a date would edit as its day number
+// and a real number within a spin box's narrow range. An editor that closes all the same on a refused text
+// (the list takes the typed value of an open editor before it stores its row) carries the text under
+// kRefusedEdit and its cell (column, row) under kRefusedCell until the list has opened the editor again on
+// it (see BrowseTable), so that the row is neither left nor stored without the value.
 inline constexpr char kRefusedEdit[] = "eiraRefusedEdit";
 inline constexpr char kRefusedCell[] = "eiraRefusedCell";
 

@@ -1,4 +1,6 @@
 #include "tests/app/KeyPaths.h"
+#include "data/FieldPicture.h"
+#include "platform/QtMessageBox.h"
 #include "platform/core/DayNumber.h"
 #include "tests/app/RegisteredWindows.h"
 #include "tests/app/SeededRegisters.h"
@@ -8,6 +10,7 @@
 #include "ui/EntryValidator.h"
 #include "ui/FilterBar.h"
 #include "ui/FormWindow.h"
+#include "ui/KeyNote.h"
 #include "ui/TypedValue.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +24,17 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -110,6 +116,20 @@ void typeOver(QLineEdit* entry, const QString& text, std::optional<Qt::Key> leav
 QString failures(const QStringList& wrong)
 {
     return QStringLiteral("%1 found:\n%2").arg(wrong.size()).arg(wrong.join(QLatin1Char('\n')));
+}
+
+// Each registered window opened, as the one the user works in, and handed to `look` as it opens (`opening`)
+// and again on each of its tabs in turn, with where that is ("Name on \"Tab\"").
+void eachShown(test::RegisteredWindows& windows,
+               const std::function<void(const QString& where, ui::ProcedureWindow*, bool opening)>& look)
+{
+    windows.each({}, [&](const QString& name, ui::ProcedureWindow* window) {
+        activate(window);
+        look(name, window, true);
+        test::RegisteredWindows::eachTab(window, [&](const QString& tab) {
+            look(QStringLiteral("%1 on \"%2\"").arg(name, tab), window, false);
+        });
+    });
 }
 
 } // namespace
@@ -393,6 +413,168 @@ TEST_F(KeyPathsTest, ANewRowLackingARequiredValueIsRefusedOnceAndDroppedByEsc)
         test::RegisteredWindows::eachTab(window, tryShown);
     });
     EXPECT_GT(tried, 3) << "the lists edited in place were found";
+    EXPECT_TRUE(wrong.isEmpty()) << failures(wrong).toStdString();
+}
+
+// What a user types into a cell of a picture to reach past what its field holds: a character no value of it
+// takes, then more characters (or digits) than the field can hold.
+QString pastItsField(const ui::Picture& picture, int width)
+{
+    QString keys;
+    switch (picture.kind()) {
+    case ui::Picture::Kind::Text:
+        while (keys.size() < width + 3)
+            keys += QStringLiteral("Øvre");
+        return keys;
+    case ui::Picture::Kind::Number:
+        keys = picture.isSigned() ? QStringLiteral("x") : QStringLiteral("x-");
+        return keys + QString(picture.wholeDigits() + 3, QLatin1Char('9'));
+    case ui::Picture::Kind::Date:
+        return QStringLiteral("x3112202699");
+    case ui::Picture::Kind::DayMonth:
+        return QStringLiteral("x010499");
+    case ui::Picture::Kind::Time:
+        return QStringLiteral("x235999");
+    case ui::Picture::Kind::Pattern:
+        return QStringLiteral("x") + QString(width + 3, QLatin1Char('9'));
+    }
+    return keys;
+}
+
+// The most characters a text field holds: a group's are its parts'.
+int textWidth(const data::TableDef& table, int field)
+{
+    return data::fieldPicture(table, field).width();
+}
+
+// In a new row of every list edited in place, each cell typed into, key by key: a character its picture
+// refuses and more than its field holds, then Tab. A key refused is told in a note, the editor never shows
+// more than the field can hold, and the row holds, and stores where the last Tab stores it, what the cell
+// showed.
+TEST_F(KeyPathsTest, ACellTypedInPlaceHoldsWhatItShowed)
+{
+    QStringList wrong;
+    int tried = 0;
+    QSet<ui::BrowseWindow*> done;
+    eachShown(windows_, [&](const QString& place, ui::ProcedureWindow* window, bool opening) {
+        if (opening)
+            done.clear();
+        for (ui::BrowseWindow* list : listsOf(window)) {
+            if (done.contains(list) || !list->isVisible() || !list->desc().inPlace || !list->insertButton() ||
+                !usable(list->insertButton()))
+                continue;
+            done.insert(list);
+            const data::TableDef& table = list->context().data().catalogue().table(list->desc().table.id);
+            const QString where = QStringLiteral("%1 [%2]").arg(place, table.label);
+            const QPointer<ui::BrowseWindow> alive(list);
+            boxes_.clear();
+            list->insertButton()->click();
+            runLoop();
+            if (list->model().editRow() < 0) {
+                wrong << where + QStringLiteral(": Ny opens no row; asked ") + boxes_.texts();
+                continue;
+            }
+            // Cell by cell as Tab moves the editor on, until the row is stored or refused.
+            QSet<int> typed;
+            for (int step = 0; step < 2 * list->model().columnCount() && alive &&
+                               list->model().editRow() >= 0 && boxes_.count() == 0;
+                 ++step) {
+                QWidget* in = QApplication::focusWidget();
+                if (!in || !list->table()->viewport()->isAncestorOf(in))
+                    break;
+                const int column = list->table()->currentIndex().column();
+                const ui::Column& c = list->desc().columns[size_t(column)];
+                auto* editor = qobject_cast<QLineEdit*>(in);
+                if (!editor || typed.contains(column) || !c.choices.empty()) {
+                    QTest::keyClick(in, Qt::Key_Tab);
+                    runLoop();
+                    continue;
+                }
+                typed.insert(column);
+                ++tried;
+                const QString what =
+                    QStringLiteral("%1, \"%2\"").arg(where, QString(c.header).replace('\n', ' '));
+                const data::FieldDef& def = table.fields[size_t(c.field.field)];
+                const ui::Picture shownAs(c.picture);
+                const bool text = shownAs.kind() == ui::Picture::Kind::Text;
+                const int width = textWidth(table, c.field.field);
+                ui::KeyNote::dismiss();
+                editor->selectAll();
+                QTest::keyClicks(editor, pastItsField(shownAs, width));
+                const QString shown = editor->text();
+                if (ui::KeyNote::shownText().isEmpty())
+                    wrong << what + QStringLiteral(": a key refused is not told (\"%1\" shown)").arg(shown);
+                // What the field can hold: a text no longer than it, another value its picture reads and
+                // the field's type holds.
+                std::optional<QVariant> meant = shownAs.parse(shown);
+                const std::optional<ui::EntryValidator::Range> range = ui::EntryValidator::rangeOf(def);
+                if (text && shown.size() > width)
+                    wrong << what + QStringLiteral(": shows %1 characters, the field holds %2")
+                                        .arg(shown.size())
+                                        .arg(width);
+                if (!meant || (!text && range &&
+                               (meant->toDouble() < range->lowest || meant->toDouble() > range->highest))) {
+                    wrong << what + QStringLiteral(": shows \"%1\", which the field cannot hold").arg(shown);
+                    meant.reset();
+                }
+                QTest::keyClick(editor, Qt::Key_Tab);
+                runLoop();
+                if (!alive)
+                    return;
+                // The row as it stands in edit, else as it was stored.
+                const data::Record* held =
+                    list->model().editRow() >= 0 ? &list->model().editRecord() : list->currentRecord();
+                if (!meant || !held)
+                    continue;
+                const QVariant value = held->value(c.field);
+                const bool same = text ? value.toString() == meant->toString()
+                                       : shownAs.format(value) == shownAs.format(*meant);
+                if (!same)
+                    wrong << what + QStringLiteral(": showed \"%1\", the row %2 \"%3\"")
+                                        .arg(shown,
+                                             list->model().editRow() >= 0 ? QStringLiteral("holds")
+                                                                          : QStringLiteral("stored"),
+                                             shownAs.format(value).trimmed());
+            }
+            runLoop(100);
+            if (alive && list->model().editRow() >= 0)
+                list->cancelEdit();
+        }
+    });
+    EXPECT_GT(tried, 20) << "the cells typed in place were found";
+    EXPECT_TRUE(wrong.isEmpty()) << failures(wrong).toStdString();
+}
+
+// Every multi-line entry of a form typed into and left with Tab, as every other entry is left: the focus goes
+// on, and no tab character is typed into it.
+TEST_F(KeyPathsTest, TabLeavesAMultiLineEntry)
+{
+    QStringList wrong;
+    int tried = 0;
+    QSet<QPlainTextEdit*> done;
+    eachShown(windows_, [&](const QString& place, ui::ProcedureWindow* window, bool opening) {
+        if (opening)
+            done.clear();
+        for (QPlainTextEdit* memo : window->findChildren<QPlainTextEdit*>()) {
+            if (done.contains(memo) || !usable(memo) || memo->isReadOnly())
+                continue;
+            done.insert(memo);
+            ++tried;
+            memo->setFocus();
+            runLoop(10);
+            memo->moveCursor(QTextCursor::End);
+            QTest::keyClicks(memo, QStringLiteral("Utleie"));
+            QTest::keyClick(memo, Qt::Key_Tab);
+            runLoop(10);
+            const QString what =
+                QStringLiteral("%1, %2").arg(place, test::RegisteredWindows::nameOf(memo, window));
+            if (memo->toPlainText().contains(QLatin1Char('\t')))
+                wrong << what + QStringLiteral(": Tab typed a tab character");
+            if (QApplication::focusWidget() == memo)
+                wrong << what + QStringLiteral(": Tab left the focus in it");
+        }
+    });
+    EXPECT_GT(tried, 10) << "the multi-line entries were found";
     EXPECT_TRUE(wrong.isEmpty()) << failures(wrong).toStdString();
 }
 
