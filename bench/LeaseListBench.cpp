@@ -1,9 +1,9 @@
 // Speed of the lease window over a large dataset: 100,000 leases of 100,000 tenants with 300,000 lease
-// objects, one lease holding 500 of them. The window opened; "Aktive" at a date; a lease type; a filter
-// word found only in the tenants' addresses: each time the first page with "Antall:", the area and both
-// rent totals. Then the "Leieobjekter" tab on the lease with 500 objects. Each against the same work as
-// plain SQLite statements over the same file, comparing as the keys compare and walking the
-// program's own indexes.
+// objects, one lease holding 500 of them. The open window read again with every lease; "Aktive" at a date;
+// a lease type; a filter word found only in the tenants' addresses: each time the first page with
+// "Antall:", the area and both rent totals. Then the "Leieobjekter" tab on the lease with 500 objects. Each
+// against the same work as plain SQLite statements over the same file, comparing as the keys compare and
+// walking the program's own indexes.
 #include "bench/BenchRead.h"
 #include "bench/KeptDataset.h"
 #include "bench/PlainSqlite.h"
@@ -125,7 +125,10 @@ QString totals(ui::SheetWindow* w)
                      w->shown(QStringLiteral("Sum innleie:")), w->shown(QStringLiteral("Sum utleie:"))));
 }
 
-// The window opened with the filters given, to its first page and its totals.
+// The window, open with the filters given, read again to its first page and its totals, as a filter
+// accepted reads it: one window on one connection, as the yardstick keeps one connection with its
+// statements prepared. With a word, the window's own filter is cleared and the word typed and accepted
+// each time, as the user does.
 void openWith(benchmark::State& state, const char* status, const char* type, qint32 at, const char* word)
 {
     Dataset& d = dataset();
@@ -133,29 +136,28 @@ void openWith(benchmark::State& state, const char* status, const char* type, qin
     shell::glo().Avtale_status = QString::fromUtf8(status);
     shell::glo().Avtaletype = QString::fromUtf8(type);
     shell::glo().Avtaledato_filter = at;
-    QString shown;
+    ui::SheetWindow* w = openList(d.context());
+    auto* entry = w->findChild<QLineEdit*>(QStringLiteral("filter"));
     for (auto _ : state) {
-        ui::SheetWindow* w = openList(d.context());
         if (word) {
-            // The window's own filter: typed and accepted, as the user does.
-            auto* entry = w->findChild<QLineEdit*>(QStringLiteral("filter"));
+            entry->setText(QString());
+            emit entry->returnPressed();
             entry->setText(QString::fromLatin1(word));
             emit entry->returnPressed();
+        } else {
+            w->reload();
         }
         benchmark::DoNotOptimize(w->master()->model().rowCount());
-        state.PauseTiming();
-        shown = totals(w);
-        test::closeWindowsLeftOpen();
-        state.ResumeTiming();
     }
-    state.SetLabel(shown.toStdString());
+    state.SetLabel(totals(w).toStdString());
+    test::closeWindowsLeftOpen();
 }
 
-void OpenTheLeaseList(benchmark::State& state)
+void EveryLease(benchmark::State& state)
 {
     openWith(state, "Alle", "Alle", 0, nullptr);
 }
-BENCHMARK(OpenTheLeaseList)->Unit(benchmark::kMillisecond);
+BENCHMARK(EveryLease)->Unit(benchmark::kMillisecond);
 
 void ActiveLeasesAtADate(benchmark::State& state)
 {
@@ -251,11 +253,11 @@ struct Plain {
     }
 };
 
-void PlainOpen(benchmark::State& state)
+void PlainEveryLease(benchmark::State& state)
 {
     Plain(dataset().database()).listed(state, QStringLiteral("1"), [](sqlite3_stmt*) {});
 }
-BENCHMARK(PlainOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainEveryLease)->Unit(benchmark::kMillisecond);
 
 void PlainActiveAtADate(benchmark::State& state)
 {

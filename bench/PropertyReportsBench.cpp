@@ -5,6 +5,7 @@
 // the program's own data layer (no yardstick: what the stream costs beyond its reads); and a cut of
 // 2,000 of its pages laid out and written as PDF, with the process's peak memory.
 #include "bench/BenchRead.h"
+#include "bench/CasePeak.h"
 #include "bench/KeptDataset.h"
 #include "bench/PlainSqlite.h"
 #include "data/FileManager.h"
@@ -24,8 +25,6 @@
 
 #include <sqlite3.h>
 
-#include <sys/resource.h>
-
 using namespace eira;
 
 namespace {
@@ -44,13 +43,6 @@ QString stockGnr(int p)
 QString stockBuildingNr(int b)
 {
     return QString::number(b + 1).rightJustified(9);
-}
-
-double stockPeakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
 }
 
 struct StockDataset : bench::KeptDataset {
@@ -455,11 +447,12 @@ std::shared_ptr<const reports::BandStream> overviewStream(data::DataLayer& l)
 void OverviewBandStream(benchmark::State& state)
 {
     auto c = stock().context();
+    const bench::CasePeak peak;
     size_t bands = 0;
     for (auto _ : state)
         bands = overviewStream(c->data())->bands.size();
     state.counters["bands"] = double(bands);
-    state.counters["peak MB"] = stockPeakMegabytes();
+    peak.report(state);
 }
 BENCHMARK(OverviewBandStream)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -485,7 +478,9 @@ std::shared_ptr<const reports::BandStream> firstPages(const std::shared_ptr<cons
     return cut;
 }
 
-void layOutAndWrite(benchmark::State& state, const std::shared_ptr<const reports::BandStream>& all)
+// `peak` began before the stream was made, which the case's memory holds.
+void layOutAndWrite(benchmark::State& state, const bench::CasePeak& peak,
+                    const std::shared_ptr<const reports::BandStream>& all)
 {
     const auto cut = firstPages(all, kCutPages);
     QTemporaryDir dir;
@@ -499,13 +494,14 @@ void layOutAndWrite(benchmark::State& state, const std::shared_ptr<const reports
     state.counters["pages"] = pages;
     state.counters["pages/s"] = benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["all pages"] = reports::BandLayout(all).pageCount();
-    state.counters["peak MB"] = stockPeakMegabytes();
+    peak.report(state);
 }
 
 void OverviewLayoutAndPdf(benchmark::State& state)
 {
     auto c = stock().context();
-    layOutAndWrite(state, overviewStream(c->data()));
+    const bench::CasePeak peak;
+    layOutAndWrite(state, peak, overviewStream(c->data()));
 }
 BENCHMARK(OverviewLayoutAndPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -577,18 +573,20 @@ std::shared_ptr<const reports::BandStream> tenantsStream(data::DataLayer& l)
 void TenantsBandStream(benchmark::State& state)
 {
     auto c = stock().context();
+    const bench::CasePeak peak;
     size_t bands = 0;
     for (auto _ : state)
         bands = tenantsStream(c->data())->bands.size();
     state.counters["bands"] = double(bands);
-    state.counters["peak MB"] = stockPeakMegabytes();
+    peak.report(state);
 }
 BENCHMARK(TenantsBandStream)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void TenantsLayoutAndPdf(benchmark::State& state)
 {
     auto c = stock().context();
-    layOutAndWrite(state, tenantsStream(c->data()));
+    const bench::CasePeak peak;
+    layOutAndWrite(state, peak, tenantsStream(c->data()));
 }
 BENCHMARK(TenantsLayoutAndPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

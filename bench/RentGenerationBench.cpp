@@ -10,7 +10,8 @@
 // reads each lease's existing instalments by their key, works the instalments out with the program's own
 // rent computation (from a record holding the lease's fields it read) and inserts the new ones, or updates
 // those whose values changed, with statements prepared once and bound through the engine's own calls.
-// Each of its reads is checked to walk the index the program's walks. The ratio is the program's cost of
+// Each of its reads is checked to walk the index the program's walks, and every value of the instalments
+// each side leaves is compared with the other's after the same index. The ratio is the program's cost of
 // its records and file managers over the same reads, computation and writes.
 #include "bench/BenchDataset.h"
 #include "bench/BenchRead.h"
@@ -19,23 +20,25 @@
 #include "data/Fields.h"
 #include "data/FileManager.h"
 #include "data/Record.h"
+#include "data/StorageAccess.h"
 #include "data/sqlite/Connection.h"
 #include "lease/core/Husleie.h"
 #include "platform/core/DayNumber.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QHash>
 
 #include <sqlite3.h>
 
+#include <map>
 #include <stdexcept>
 #include <vector>
 
 using namespace eira;
 using data::Record;
-using data::sqlite::Connection;
 
 namespace {
 
@@ -96,12 +99,46 @@ struct Dataset : bench::BenchDataset {
                 .index = index,
                 .indexType = {}};
     }
+    // Through the program's own connection, as the yardstick clears through its own: a change made through
+    // another would throw the connection's page cache away before every round.
     void clearRents()
     {
-        Connection db(database(), false, false);
-        db.exec(QStringLiteral("DELETE FROM Husleie"));
+        data::StorageAccess::of(*layer).connection().exec(QStringLiteral("DELETE FROM Husleie"));
     }
 };
+
+// Every value of every instalment a run left that the yardstick writes, in the instalments' order, texts
+// without trailing blanks and amounts to the øre: the program and its yardstick must leave the same rows.
+QByteArray rentRowsLeft(const QString& database)
+{
+    bench::PlainSqlite db(database);
+    bench::PlainStatement rows = db.prepare(
+        "SELECT printf('%s|%d|%s|%d|%s|%d|%s|%.6f|%d|%.2f|%.2f|%.2f', rtrim(AAR), AVTALE_NR, "
+        "rtrim(LEIETAKER_NR), "
+        "MVAPLIKTIG, rtrim(BETALINGSAAR), BETALINGSDATO, rtrim(PERIODE), INDEKS, INDEKS_DATO, "
+        "KAPITALKOSTNAD, "
+        "EIERS_FDV_KOSTNADER, LEIETAKERS_FDV_KOSTNADER) FROM Husleie ORDER BY AAR, AVTALE_NR, BETALINGSAAR, "
+        "BETALINGSDATO");
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    while (bench::stepped(rows)) {
+        digest.addData(QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0)),
+                                      sqlite3_column_bytes(rows, 0)));
+        digest.addData("\n");
+    }
+    return digest.result();
+}
+
+// The rows a run at an index left over a dataset of a size, compared with those the other side left over
+// the same (the program's with the yardstick's, a first run's with a second's at the same index): the
+// first to run states them, the others must leave the same.
+void checkRowsLeft(benchmark::State& state, const QString& database, int leases, double index)
+{
+    static std::map<std::pair<int, double>, QByteArray> left;
+    const QByteArray rows = rentRowsLeft(database);
+    const auto [stated, first] = left.try_emplace({leases, index}, rows);
+    if (!first && stated->second != rows)
+        state.SkipWithError("the run left other instalments than another run at the same index");
+}
 
 // The lease fields the rent computation reads, in the order the plain read selects them.
 const std::vector<data::FieldRef>& leaseFields()
@@ -330,6 +367,7 @@ void FirstRun(benchmark::State& state)
             state.SkipWithError(qPrintable(lease::rentRunReport(run)));
         added = run.added;
     }
+    checkRowsLeft(state, d.database(), int(state.range(0)), 110.0);
     state.counters["rows"] = double(added);
 }
 BENCHMARK(FirstRun)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -340,14 +378,17 @@ void SecondRun(benchmark::State& state)
     lease::Beregn_husleie(*d.layer, d.request(105.0));
     bool higher = true;
     qint64 changed = 0;
+    double index = 105.0;
     for (auto _ : state) {
         // Each round another index, so that every instalment is written again.
-        const lease::RentRun run = lease::Beregn_husleie(*d.layer, d.request(higher ? 120.0 : 110.0));
+        index = higher ? 120.0 : 110.0;
+        const lease::RentRun run = lease::Beregn_husleie(*d.layer, d.request(index));
         higher = !higher;
         if (!run.ok() || run.added != 0)
             state.SkipWithError("the second run did not only change rows");
         changed = run.changed;
     }
+    checkRowsLeft(state, d.database(), int(state.range(0)), index);
     state.counters["rows"] = double(changed);
 }
 BENCHMARK(SecondRun)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -372,6 +413,7 @@ void PlainFirstRun(benchmark::State& state)
             break;
         }
     }
+    checkRowsLeft(state, d.database(), int(state.range(0)), 110.0);
     state.counters["rows"] = double(added);
 }
 BENCHMARK(PlainFirstRun)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -386,9 +428,11 @@ void PlainSecondRun(benchmark::State& state)
     Plain plain(d.database());
     bool higher = true;
     qint64 changed = 0;
+    double index = 105.0;
     for (auto _ : state) {
         try {
-            const PlainCounts counts = plainRun(plain, leaseTable, higher ? 120.0 : 110.0);
+            index = higher ? 120.0 : 110.0;
+            const PlainCounts counts = plainRun(plain, leaseTable, index);
             if (counts.added != 0)
                 state.SkipWithError("the second run did not only change rows");
             changed = counts.changed;
@@ -398,6 +442,7 @@ void PlainSecondRun(benchmark::State& state)
         }
         higher = !higher;
     }
+    checkRowsLeft(state, d.database(), int(state.range(0)), index);
     state.counters["rows"] = double(changed);
 }
 BENCHMARK(PlainSecondRun)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2);

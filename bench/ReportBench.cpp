@@ -4,6 +4,7 @@
 // laid out whole or written as it runs, at 1,000 and 4,000 pages; the preview's first
 // page after the stream and its jump to the last page; and the report list opening
 // over 1,000 reports.
+#include "bench/CasePeak.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "platform/core/ScriptedMessageBox.h"
@@ -30,8 +31,6 @@
 #include <QProcess>
 #include <QScrollArea>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 using namespace eira;
 
@@ -89,33 +88,12 @@ std::shared_ptr<const reports::BandStream> syntheticStream(int pages = kPages)
     return std::make_shared<const reports::BandStream>(std::move(*stream));
 }
 
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
-// The peak resident memory of this program since it was started, as the kernel counts it for the
-// program's own memory (VmHWM), or -1 where it does not tell. Not getrusage(): a process started by
-// another keeps in it its parent's size at the start, across execve, so that a child started by a
-// benchmark that had already run another case would read the parent's figure rather than its own.
-double ownPeakMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
-    return -1;
-}
-
 void StreamLayoutAndPdf(benchmark::State& state)
 {
     platform::ScriptedMessageBox script;
     platform::ScopedMessageBox installed(script);
     QTemporaryDir dir;
+    const bench::CasePeak peak;
     int pages = 0;
     for (auto _ : state) {
         const reports::BandLayout layout(syntheticStream());
@@ -124,7 +102,7 @@ void StreamLayoutAndPdf(benchmark::State& state)
             state.SkipWithError("the PDF was not written");
     }
     state.counters["pages"] = pages;
-    state.counters["peak MB"] = peakMegabytes();
+    peak.report(state);
 }
 BENCHMARK(StreamLayoutAndPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -196,7 +174,7 @@ void PdfPeakChild(benchmark::State& state)
     }
     QFile file(out);
     if (file.open(QIODevice::WriteOnly))
-        file.write(QByteArray::number(ownPeakMegabytes()));
+        file.write(QByteArray::number(bench::CasePeak::highWaterMegabytes()));
 }
 BENCHMARK(PdfPeakChild)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -1,9 +1,9 @@
 // Speed of the tenant register and the lease selection over a large dataset: 100,000 tenants, 300,000
 // leases and 600,000 lease objects, and 50,000 index values. The tenant list opened, a filter word typed
 // and its first page shown; the leases of a tenant with 2,000 leases with their totals; the lease
-// selection with "Aktive" at a date, a type and a word, with its totals; the index values opened as a
-// lookup at the last date. Each against the same work as plain SQLite statements over the same file,
-// comparing as the keys compare and walking the program's own indexes.
+// selection with "Aktive" at a date, a type and a word, with its totals, read again; the index values
+// read again at the last date in the lookup opened there. Each against the same work as plain SQLite
+// statements over the same file, comparing as the keys compare and walking the program's own indexes.
 #include "bench/BenchRead.h"
 #include "bench/KeptDataset.h"
 #include "bench/PlainSqlite.h"
@@ -194,17 +194,16 @@ void SelectActiveLeasesOfATypeByAWord(benchmark::State& state, const char* word)
     shell::glo().Avtaletype = QStringLiteral("Utleie");
     shell::glo().Avtaledato_filter = kAt;
     shell::glo().Filter = QString::fromLatin1(word);
-    QString sum;
+    // One window on one connection read again, as the yardstick keeps one connection with its statements
+    // prepared.
+    auto* list =
+        open<ui::BrowseWindow>(d.context(), lease::SelectLeieavtaler, "SelectLeieavtaler", ui::Select);
     for (auto _ : state) {
-        auto* list =
-            open<ui::BrowseWindow>(d.context(), lease::SelectLeieavtaler, "SelectLeieavtaler", ui::Select);
+        list->refresh();
         benchmark::DoNotOptimize(list->model().rowCount());
-        state.PauseTiming();
-        sum = list->findChild<QLabel*>("Sum:")->text();
-        closeAll();
-        state.ResumeTiming();
     }
-    state.SetLabel(sum.toStdString());
+    state.SetLabel(list->findChild<QLabel*>("Sum:")->text().toStdString());
+    closeAll();
 }
 BENCHMARK_CAPTURE(SelectActiveLeasesOfATypeByAWord, word, kWord)->Unit(benchmark::kMillisecond);
 // A word every tenant's name holds: every lease may pass, and the page walks the leases in their order.
@@ -215,15 +214,18 @@ void IndexValuesAtTheLastDate(benchmark::State& state)
     Dataset& d = dataset();
     bench::resetLeaseFilters();
     shell::glo().Indeks_type = QStringLiteral("KPI");
+    auto c = d.context();
+    c->record(Tables::Indeks).set(IND::DATO, kFirstIndexDay + kIndexValues - 1);
+    auto* list = open<ui::BrowseWindow>(c, lease::BrowIndeks, "BrowIndeks", ui::Select);
+    // The open lookup read again at the last date, as the yardstick reads it on its one connection.
+    const QVariantList last{kFirstIndexDay + kIndexValues - 1};
     for (auto _ : state) {
-        auto c = d.context();
-        c->record(Tables::Indeks).set(IND::DATO, kFirstIndexDay + kIndexValues - 1);
-        auto* list = open<ui::BrowseWindow>(c, lease::BrowIndeks, "BrowIndeks", ui::Select);
+        list->reloadAt(last);
         benchmark::DoNotOptimize(list->currentRecord());
-        state.PauseTiming();
-        closeAll();
-        state.ResumeTiming();
     }
+    if (!list->currentRecord() || list->currentRecord()->number(IND::DATO) != last.front().toInt())
+        state.SkipWithError("the list did not stand at the last date");
+    closeAll();
 }
 BENCHMARK(IndexValuesAtTheLastDate)->Unit(benchmark::kMillisecond);
 
@@ -330,7 +332,8 @@ void PlainActiveLeasesOfATypeByAWord(benchmark::State& state, const char* word)
 BENCHMARK_CAPTURE(PlainActiveLeasesOfATypeByAWord, word, kWord)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlainActiveLeasesOfATypeByAWord, common_word, "leietaker")->Unit(benchmark::kMillisecond);
 
-// The index values of the type from the last date on, through the values' key, and the type's name.
+// The index values of the type from the last date on, through the values' key (the type's name is read
+// when a type is chosen, not with the rows).
 void PlainIndexValuesAtTheLastDate(benchmark::State& state)
 {
     Plain db(dataset().database());
@@ -340,18 +343,10 @@ void PlainIndexValuesAtTheLastDate(benchmark::State& state)
                                   "DATO, _rid LIMIT 50")
                        .arg(db.filterOf("Indeks__INDEKS_KEY")),
                    {"Indeks__INDEKS_KEY"});
-    sqlite3_stmt* type =
-        db.prepare(QStringLiteral("SELECT * FROM Ind_type WHERE INDEKS_TYPE COLLATE NO_NOCASE = "
-                                  "'KPI' AND %1")
-                       .arg(db.filterOf("Ind_type__I_TYPE")),
-                   {"Ind_type__I_TYPE"});
     sqlite3_bind_int(st, 1, kFirstIndexDay + kIndexValues - 1);
-    for (auto _ : state) {
+    for (auto _ : state)
         benchmark::DoNotOptimize(Plain::copyRows(st));
-        benchmark::DoNotOptimize(Plain::copyRows(type));
-    }
     sqlite3_finalize(st);
-    sqlite3_finalize(type);
 }
 BENCHMARK(PlainIndexValuesAtTheLastDate)->Unit(benchmark::kMillisecond);
 

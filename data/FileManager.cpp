@@ -2,6 +2,7 @@
 
 #include "data/DataLayer.h"
 #include "data/ErrorManager.h"
+#include "data/KeptChanges.h"
 #include "data/Storage.h"
 #include "data/Transaction.h"
 #include "data/sqlite/Collation.h"
@@ -1922,6 +1923,11 @@ Result FileManager::stepCursor(bool forward)
     cursor_.ahead.pop_front();
     cursor_.last = std::make_pair(keyValues(cursor_.key, *buffer_), buffer_->position);
     return Result::Ok;
+}
+
+quint64 keptChanges(const Catalogue& catalogue, TableRef table)
+{
+    return sqlite::keptChanges(catalogue.table(catalogue.table(table.id).storageTable()).storageName());
 }
 
 } // namespace eira::data

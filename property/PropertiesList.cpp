@@ -251,8 +251,6 @@ PropertiesWindow::PropertiesWindow(std::shared_ptr<ui::Context> context)
     : SheetWindow(context, property::ids::BrowEiendommer, QStringLiteral("Eiendommer"))
 {
     sheet()->setObjectName(QStringLiteral("ark"));
-    // Each list keeps the row the user stood on while other windows are used beside this one.
-    sheet()->readAgainOnReturn(false);
     setCloseTip(QStringLiteral("Lukk dette vinduet"));
     openOnMasterFilter();
     buildProperties();

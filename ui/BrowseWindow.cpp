@@ -4,6 +4,7 @@
 
 #include "data/DataLayer.h"
 #include "data/FieldPicture.h"
+#include "data/KeptChanges.h"
 #include "data/catalogue/Catalogue.h"
 #include "platform/Desktop.h"
 #include "platform/core/MessageBox.h"
@@ -173,6 +174,19 @@ void BrowseTable::fillView()
     }
 }
 
+int BrowseTable::rowsAboveCurrent() const
+{
+    const int top = rowAt(0);
+    const QModelIndex current = currentIndex();
+    return top >= 0 && current.isValid() ? std::clamp(current.row() - top, 0, rowsPerPage() - 1) : 0;
+}
+
+void BrowseTable::keepInView(int row, int rowsAbove)
+{
+    layOut();
+    verticalScrollBar()->setValue(std::max(0, row - rowsAbove));
+}
+
 void BrowseTable::releaseFarRows()
 {
     releasePending_ = false;
@@ -257,6 +271,20 @@ void BrowseTable::wheelEvent(QWheelEvent* event)
     QTableView::wheelEvent(event);
 }
 
+namespace {
+
+// The window a list stands in (itself when it is one): the outermost window of the kit around it.
+ProcedureWindow* outermostWindow(QWidget* list)
+{
+    ProcedureWindow* window = nullptr;
+    for (QWidget* w = list; w; w = w->parentWidget())
+        if (auto* p = qobject_cast<ProcedureWindow*>(w))
+            window = p;
+    return window;
+}
+
+} // namespace
+
 BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc)
     : BrowseWindow(context, std::move(desc), nullptr, context->request(), false)
 {}
@@ -303,11 +331,33 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     model_->setKey(desc_.orders.front().key);
     for (const RowJoin& j : desc_.joins)
         j.attach(this->context().data(), [this] { return rowsRead(); });
-    if (!desc_.joins.empty())
+    if (!desc_.joins.empty()) {
         model_->setBeforeRead([this] {
             for (const RowJoin& j : desc_.joins)
                 j.forget();
         });
+        model_->setAfterRelease([this] {
+            std::vector<const data::Record*> held;
+            for (int row = 0; row < model_->rowCount(); ++row)
+                held.push_back(&model_->recordAt(row));
+            for (const RowJoin& j : desc_.joins)
+                j.keepOnlyFor(held);
+        });
+    }
+    // What the rows are read from: the list's table and the tables its joins read.
+    std::vector<data::TableRef> readFrom{desc_.table};
+    for (const RowJoin& j : desc_.joins)
+        readFrom.push_back(j.table());
+    model_->setChangeCount([readFrom, tables = &catalogue] {
+        quint64 count = 0;
+        for (const data::TableRef t : readFrom)
+            count += data::keptChanges(*tables, t);
+        return count;
+    });
+    // A list reads again what another window stored when the user comes back to its window (a sheet asks its
+    // own lists instead, in their order).
+    if (ProcedureWindow* window = outermostWindow(this))
+        connect(window, &ProcedureWindow::activated, this, &BrowseWindow::readAgainIfChanged);
 
     auto* layout = new QVBoxLayout(this);
     layout_ = layout;
@@ -838,6 +888,54 @@ std::function<QString(Context&)> callersKey(data::TableRef table, data::FieldRef
 
 void BrowseWindow::refresh()
 {
+    takeDescription();
+    model_->reload();
+    readAfresh();
+    if (!openedAt_ && (desc_.openAt || desc_.openLocated)) {
+        openedAt_ = true;
+        if (desc_.openAt) {
+            if (const std::optional<data::Record> at = desc_.openAt(context()))
+                showRecord(*at);
+        } else if (const QString key = desc_.openLocated(context()); !key.trimmed().isEmpty()) {
+            locate(key);
+        }
+    }
+}
+
+bool BrowseWindow::readAgainIfChanged()
+{
+    if (!loaded_ || model_->editRow() >= 0 || !model_->changedSinceRead())
+        return false;
+    const data::Record* current = currentRecord();
+    if (!current) {
+        refresh();
+        return true;
+    }
+    const data::Record at = *current;
+    const int above = table_->rowsAboveCurrent();
+    takeDescription();
+    const int row = model_->reloadAt(at);
+    if (model_->rowCount() == 0) {
+        readAfresh();
+        return true;
+    }
+    {
+        const QScopedValueRollback quiet(refreshing_, true);
+        setCurrentRow(row);
+    }
+    table_->keepInView(row, above);
+    computeTotals();
+    const data::Record* now = currentRecord();
+    const bool moved = !now || now->position != at.position || now->version != at.version;
+    const QScopedValueRollback telling(afterRead_, true);
+    emit refreshed();
+    if (moved)
+        emit rowChanged();
+    return true;
+}
+
+void BrowseWindow::takeDescription()
+{
     if (desc_.orderRule)
         model_->setKey(desc_.orders[size_t(desc_.orderRule(context()))].key);
     if (!followRange_)
@@ -851,17 +949,6 @@ void BrowseWindow::refresh()
     }
     model_->setNarrowing(std::move(narrowing));
     model_->setFilter(desc_.rule);
-    model_->reload();
-    readAfresh();
-    if (!openedAt_ && (desc_.openAt || desc_.openLocated)) {
-        openedAt_ = true;
-        if (desc_.openAt) {
-            if (const std::optional<data::Record> at = desc_.openAt(context()))
-                showRecord(*at);
-        } else if (const QString key = desc_.openLocated(context()); !key.trimmed().isEmpty()) {
-            locate(key);
-        }
-    }
 }
 
 void BrowseWindow::leaveUnread()

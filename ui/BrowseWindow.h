@@ -217,6 +217,11 @@ public:
     void fillView();
     // Releases the rows far from view, keeping the rows shown in their place.
     void releaseFarRows();
+    // The row `rowsAbove` rows under the top of the view, as far as the rows held allow: a list read
+    // again stays where the user saw it.
+    void keepInView(int row, int rowsAbove);
+    // How many rows of the view stand above the current one.
+    int rowsAboveCurrent() const;
     // How many rows one page of the view shows.
     int rowsPerPage() const;
     // Takes the text of the open in-place editor into the row; false when it is refused (the user has been
@@ -298,6 +303,11 @@ public:
     const BrowseSpec& desc() const { return desc_; }
 
     void refresh();
+    // Reads the rows again when this station has kept a change of what they are read from since they were
+    // read (another window stored a row), staying on the row the user stood on, where it stood in view;
+    // tells its followers only when that row moved or changed. Nothing is read when nothing changed, so a
+    // window may ask it whenever the user comes back to it. True when it read.
+    bool readAgainIfChanged();
     // The rows it shows and unknown totals, without reading: for a list whose step has already met a
     // refused read (told). The user's next step reads it again.
     void leaveUnread();
@@ -411,6 +421,8 @@ private:
     void updateButtons();
     // After the rows were read afresh (or left unread): the first row current, the totals, and the news.
     void readAfresh();
+    // The order, range and filters of the description as they stand now, for the next read.
+    void takeDescription();
 
     BrowseSpec desc_;
     quint8 mode_;

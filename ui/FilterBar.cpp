@@ -153,6 +153,7 @@ void FilterBar::accepted()
 
 void FilterBar::showValues()
 {
+    changedElsewhere_ = false;
     for (const auto& show : shows_)
         show();
 }
@@ -376,8 +377,10 @@ QLineEdit* FilterBar::addLookup(const QString& label, Binding<QString> value, Lo
 
 void FilterBar::follow(ValueSignal* signal)
 {
-    if (signal)
+    if (signal) {
         connect(signal, &ValueSignal::changed, this, shows_.back());
+        connect(signal, &ValueSignal::changed, this, [this] { changedElsewhere_ = true; });
+    }
 }
 
 QLineEdit* FilterBar::addText(const SharedValue<QString>& value, TextOptions options)

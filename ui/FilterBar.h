@@ -130,6 +130,9 @@ public:
 
     // Every entry shows its bound value again.
     void showValues();
+    // Whether a shared value the bar shows was stored elsewhere (another window's bar) since the bar last
+    // showed its values for a read: the rows it filters are then read again.
+    bool changedElsewhere() const { return changedElsewhere_; }
 
 signals:
     // The user accepted a value of an entry that filters.
@@ -146,6 +149,7 @@ private:
     std::shared_ptr<Context> context_;
     QHBoxLayout* row_;
     std::vector<std::function<void()>> shows_;
+    bool changedElsewhere_ = false;
 };
 
 // One field of the filter bar a list's description declares (BrowseSpec::filters), made by the functions

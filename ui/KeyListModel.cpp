@@ -113,10 +113,12 @@ std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Recor
 }
 
 // What the rows joined is read again for the rows about to be read: the filter asks it while they are read.
-void KeyListModel::forgetJoined()
+// The count is taken before the read, so that a change kept while it reads is still to be seen.
+void KeyListModel::beginAfresh()
 {
     if (beforeRead_)
         beforeRead_();
+    readAtCount_ = changeCount_ ? changeCount_() : 0;
 }
 
 bool KeyListModel::keptAfterRefusal(Ends before)
@@ -141,7 +143,7 @@ void KeyListModel::replaceRows(std::deque<data::Record> rows, bool refused)
 
 void KeyListModel::reload(const QVariantList& from)
 {
-    forgetJoined();
+    beginAfresh();
     const Ends before{atStart_, atEnd_};
     atStart_ = from.isEmpty();
     atEnd_ = false;
@@ -151,9 +153,9 @@ void KeyListModel::reload(const QVariantList& from)
     replaceRows({std::make_move_iterator(page.begin()), std::make_move_iterator(page.end())}, false);
 }
 
-void KeyListModel::reloadAt(const data::Record& record)
+int KeyListModel::reloadAt(const data::Record& record)
 {
-    forgetJoined();
+    beginAfresh();
     const data::Record at = record;
     const Ends before{atStart_, atEnd_};
     atStart_ = atEnd_ = false;
@@ -167,23 +169,28 @@ void KeyListModel::reloadAt(const data::Record& record)
         page = readPage(true, nullptr, from.isEmpty() ? nullptr : &from, true);
     }
     if (keptAfterRefusal(before))
-        return;
+        return std::max(0, rowOf(at.position));
     std::deque<data::Record> rows(std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
+    int place = 0;
     // And the page before it: a list that stays at its row still shows the rows above it, and knows
     // whether there are more, also when they all fit in view and nothing would scroll to fetch them. A row
     // the filters leave out, after every row they pass (one just stored), thus shows the list's last rows,
     // not an empty list that cannot scroll back to them. Refused, the rows at the record are shown alone.
     if (!atStart_) {
         const data::Record edge = rows.empty() ? at : rows.front();
-        for (data::Record& r : readPage(false, &edge, nullptr, false))
+        for (data::Record& r : readPage(false, &edge, nullptr, false)) {
             rows.push_front(std::move(r));
+            ++place;
+        }
     }
     replaceRows(std::move(rows), pageRefused_);
+    // Past the last row the filters pass, the record's place is after the list's last row.
+    return std::min(place, std::max(0, int(rows_.size()) - 1));
 }
 
 void KeyListModel::reloadAtEnd()
 {
-    forgetJoined();
+    beginAfresh();
     const Ends before{atStart_, atEnd_};
     atStart_ = false;
     atEnd_ = true;
@@ -196,7 +203,7 @@ void KeyListModel::reloadAtEnd()
 
 void KeyListModel::clearUnread()
 {
-    forgetJoined();
+    beginAfresh();
     atStart_ = atEnd_ = true;
     replaceRows({}, true);
 }
@@ -235,6 +242,7 @@ int KeyListModel::release(int first, int last)
     if (below > 0) {
         const int from = int(rows_.size()) - below;
         beginRemoveRows({}, from, int(rows_.size()) - 1);
+        forgetResolved(rows_.begin() + from, rows_.end());
         rows_.erase(rows_.begin() + from, rows_.end());
         atEnd_ = false;
         endRemoveRows();
@@ -243,13 +251,23 @@ int KeyListModel::release(int first, int last)
     const int above = std::clamp(first - kPage, 0, excess);
     if (above > 0) {
         beginRemoveRows({}, 0, above - 1);
+        forgetResolved(rows_.begin(), rows_.begin() + above);
         rows_.erase(rows_.begin(), rows_.begin() + above);
         atStart_ = false;
         if (editRow_ >= 0)
             editRow_ -= above;
         endRemoveRows();
     }
+    if (afterRelease_)
+        afterRelease_();
     return above;
+}
+
+void KeyListModel::forgetResolved(std::deque<data::Record>::const_iterator from,
+                                  std::deque<data::Record>::const_iterator to)
+{
+    for (; from != to; ++from)
+        resolved_.erase(from->position);
 }
 
 bool KeyListModel::canFetchMore(const QModelIndex& parent) const

@@ -221,14 +221,22 @@ public:
     // Runs whenever the rows are read afresh from the start or the end (what was read along with them
     // is forgotten).
     void setBeforeRead(std::function<void()> hook) { beforeRead_ = std::move(hook); }
+    // Runs when rows far from view have been released: what was kept for them alone goes with them.
+    void setAfterRelease(std::function<void()> hook) { afterRelease_ = std::move(hook); }
+    // How many changes this station has kept in what the rows are read from (see changedSinceRead()).
+    void setChangeCount(std::function<quint64()> count) { changeCount_ = std::move(count); }
+    // Whether this station (any window of it) has kept a change in what the rows are read from since they
+    // were last read afresh: a read that was refused counts as read, so that coming back to a list whose
+    // read was told does not tell it again unless something changed.
+    bool changedSinceRead() const { return changeCount_ && changeCount_() != readAtCount_; }
 
     // Rows from the start of the order, or from the first at or after `from` (key values after the range).
     // A read that is refused (told) leaves the rows held as they were, as refused(): the user goes on
     // seeing what he saw, not an empty list as if the rows were gone.
     void reload(const QVariantList& from = {});
     // Rows from the given record's place in the order (the record among them when it passes), with the
-    // page before it.
-    void reloadAt(const data::Record& record);
+    // page before it. Gives the row where the record's place begins (the row after it when it is gone).
+    int reloadAt(const data::Record& record);
     // The last rows of the order.
     void reloadAtEnd();
     // No rows, without reading: for a list whose master could not be read, which has nothing to follow.
@@ -283,11 +291,16 @@ private:
         bool atStart;
         bool atEnd;
     };
+    // What the rows joined is read again for the rows about to be read afresh, and the station's changes
+    // counted as seen.
+    void beginAfresh();
     // After the last page read was refused: the rows held stay, as they stood; true then.
-    void forgetJoined();
     bool keptAfterRefusal(Ends before);
     // The rows read afresh in place of those held.
     void replaceRows(std::deque<data::Record> rows, bool refused);
+    // What was worked out for rows about to be released.
+    void forgetResolved(std::deque<data::Record>::const_iterator from,
+                        std::deque<data::Record>::const_iterator to);
 
     data::FileManager& file_;
     std::vector<Column> columns_;
@@ -300,6 +313,9 @@ private:
     std::optional<data::FieldOrder> order_;
     Style style_;
     std::function<void()> beforeRead_;
+    std::function<void()> afterRelease_;
+    std::function<quint64()> changeCount_;
+    quint64 readAtCount_ = 0;
     std::deque<data::Record> rows_;
     bool atStart_ = true;
     bool atEnd_ = true;
@@ -312,7 +328,8 @@ private:
     QList<QIcon> icons_;
     // What the computed columns and the icon hooks give for a row, worked out
     // once when the row is first shown rather than at every paint of a cell:
-    // they may read other tables. By the row's position; emptied at each reload.
+    // they may read other tables. By the row's position; emptied at each reload, and a row's goes when the
+    // row is released, so that a list scrolled from end to end holds no more than the rows it holds.
     struct Resolved {
         std::vector<QVariant> values;
         std::vector<int> icons;

@@ -269,7 +269,7 @@ void ProcedureWindow::showEvent(QShowEvent* event)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea())
         connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
             if (active == sub)
-                passActivationOn();
+                becameActive();
         });
     // A control the window chose itself before it was shown; the workspace may have moved the focus since.
     QWidget* chosen = ownFocusTaken_ ? ownFocus_.data() : focusWidget();
@@ -341,6 +341,14 @@ void ProcedureWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow())
+        becameActive();
+}
+
+void ProcedureWindow::becameActive()
+{
+    if (isEnabled() && !finished_)
+        emit activated();
+    else
         passActivationOn();
 }
 

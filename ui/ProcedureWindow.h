@@ -66,6 +66,9 @@ public:
 
 signals:
     void finished();
+    // The window has become the active one again (a window of its own, or the workspace's active
+    // sub-window), not blocked by one it called: what other windows stored meanwhile may show.
+    void activated();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -76,6 +79,8 @@ protected:
 private:
     void noteFocusBefore();
     void passActivationOn();
+    // Activated: told when the window takes it, passed on when it is blocked.
+    void becameActive();
     void giveFocusBack();
     // Its end, once: it leaves its context, gives back the windows it blocked and the focus, and
     // lets its procedure go on.

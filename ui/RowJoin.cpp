@@ -212,4 +212,19 @@ void RowJoin::forget() const
     d_->found.clear();
 }
 
+void RowJoin::keepOnlyFor(const std::vector<const data::Record*>& rows) const
+{
+    if (!d_->eachRow || !d_->layer || d_->found.empty())
+        return;
+    QSet<QString> held;
+    for (const data::Record* r : rows)
+        held.insert(d_->textOf(d_->linkValues(*r)));
+    std::erase_if(d_->found, [&held](const auto& entry) { return !held.contains(entry.first); });
+}
+
+data::TableRef RowJoin::table() const
+{
+    return d_ ? d_->table : data::TableRef{-1};
+}
+
 } // namespace eira::ui

@@ -50,6 +50,11 @@ public:
     void attach(data::DataLayer& layer, std::function<data::RowSet()> rows) const;
     // What was read is forgotten: the list reads its rows again.
     void forget() const;
+    // A join read a row at a time forgets what it read for rows other than these (the list has released
+    // them); one read for the whole list keeps it, as it does not grow as the list is scrolled.
+    void keepOnlyFor(const std::vector<const data::Record*>& rows) const;
+    // The table it reads.
+    data::TableRef table() const;
 
 private:
     struct State;

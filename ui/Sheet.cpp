@@ -5,13 +5,11 @@
 #include "ui/OwnerPictures.h"
 #include "ui/Picture.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -281,13 +279,16 @@ Sheet::Sheet(ProcedureWindow* window, quint8 request)
     : QTabWidget(window), window_(window), childMode_(request == View ? View : NoRequest),
       masterMode_(request == Select ? quint8(Select) : childMode_)
 {
-    window->installEventFilter(this);
+    connect(window, &ProcedureWindow::activated, this, &Sheet::comeBack);
+    connect(this, &QTabWidget::currentChanged, this, &Sheet::comeBack);
 }
 
 Sheet::Sheet(Sheet* outer, QWidget* parent)
     : QTabWidget(parent), window_(outer->window_), outer_(outer), childMode_(outer->childMode_),
       masterMode_(outer->childMode_)
-{}
+{
+    connect(this, &QTabWidget::currentChanged, this, &Sheet::comeBack);
+}
 
 BrowseWindow* Sheet::makeList(QWidget* on, const QString& name, BrowseSpec desc, quint8 mode)
 {
@@ -296,8 +297,11 @@ BrowseWindow* Sheet::makeList(QWidget* on, const QString& name, BrowseSpec desc,
     if (desc.procedure.isNull())
         desc.procedure = window_->procedureId();
     auto* list = new BrowseWindow(window_->contextPointer(), std::move(desc), on, mode);
+    // The sheet asks its lists itself when the user comes back, masters first (comeBack()).
+    disconnect(window_, &ProcedureWindow::activated, list, nullptr);
     list->closeButton()->hide();
     root()->lists_.insert(name, list);
+    root()->inOrder_.push_back(list);
     return list;
 }
 
@@ -432,21 +436,28 @@ void Sheet::reload()
     reloading_ = false;
 }
 
-bool Sheet::eventFilter(QObject* watched, QEvent* event)
+void Sheet::comeBack()
 {
-    if (watched == window_ && event->type() == QEvent::ActivationChange) {
-        // Coming back from another window: what it changed shows. A message box changed nothing, and a
-        // reload as it closes would meet the same refusal and show the box again, round after round.
-        if (!window_->isActiveWindow()) {
-            if (!qobject_cast<QMessageBox*>(QApplication::activeWindow()))
-                deactivated_ = true;
-        } else if (deactivated_) {
-            deactivated_ = false;
-            if (readAgainOnReturn_)
-                reload();
-        }
+    if (outer_) {
+        root()->comeBack();
+        return;
     }
-    return QTabWidget::eventFilter(watched, event);
+    // A sheet not read yet (still being built) has nothing to come back to.
+    if (reloading_ || !master_ || !focusOrdered_)
+        return;
+    if (std::any_of(bars_.begin(), bars_.end(),
+                    [](const FilterBar* bar) { return bar->changedElsewhere(); })) {
+        reload();
+        return;
+    }
+    if (std::none_of(inOrder_.begin(), inOrder_.end(),
+                     [](BrowseWindow* list) { return list->model().changedSinceRead(); }))
+        return;
+    const QScopedValueRollback busy(reloading_, true);
+    if (beforeReload_)
+        beforeReload_();
+    for (BrowseWindow* list : inOrder_)
+        list->readAgainIfChanged();
 }
 
 } // namespace eira::ui

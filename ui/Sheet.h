@@ -135,8 +135,9 @@ struct TabOptions {
 
 // A master list with tabs of child lists that follow its highlighted row, each with its filters and totals
 // around it, declared rather than laid out by hand. The sheet reads everything again when one of its filter
-// bars changes a value and when its window becomes active again after another window (what that window
-// changed shows). A tab may hold a sheet of its own, whose master follows this one's.
+// bars changes a value; when the user comes back to it (its window active again after another window, a
+// tab turned to), what other windows stored shows, each list keeping its highlighted row. A tab may hold a
+// sheet of its own, whose master follows this one's.
 class Sheet : public QTabWidget {
     Q_OBJECT
 public:
@@ -156,9 +157,6 @@ public:
                       std::function<QVariantList(const data::Record&)> range, TabOptions options = {});
     // A tab holding a sheet of its own (setMaster with a range, then its tabs).
     Sheet* addSheet(const QString& caption, TabOptions options = {});
-    // Whether the sheet reads everything again when its window becomes active after another window; a
-    // window whose lists keep their highlighted rows across the user's other work says no.
-    void readAgainOnReturn(bool again) { readAgainOnReturn_ = again; }
 
     BrowseWindow* master() const { return master_; }
     // The list of a tab by its caption, or a following list by its name.
@@ -174,10 +172,11 @@ public:
     // Reads everything again: the filters show their values, and the master stays at the row it stood on
     // while that row still passes its filters.
     void reload();
+    // The user is back (the window active again, a tab turned to): a shared filter value stored elsewhere
+    // reads everything again; else each list whose rows another window of this station has changed reads
+    // them again where it stands, masters before the lists that follow them, and the rest read nothing.
+    void comeBack();
     void watch(FilterBar* bar);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class SheetPage;
@@ -194,6 +193,7 @@ private:
     quint8 masterMode_;
     BrowseWindow* master_ = nullptr;
     QHash<QString, BrowseWindow*> lists_;
+    std::vector<BrowseWindow*> inOrder_; // as made: every master before the lists that follow it
     std::vector<TotalsPanel*> panels_;
     std::vector<FilterBar*> bars_;
     QString captionLabel_;
@@ -202,8 +202,6 @@ private:
     std::function<void()> beforeReload_;
     bool reloading_ = false;
     bool focusOrdered_ = false;
-    bool deactivated_ = false;
-    bool readAgainOnReturn_ = true;
 };
 
 } // namespace eira::ui

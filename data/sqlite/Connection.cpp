@@ -1,15 +1,20 @@
 #include "data/sqlite/Connection.h"
 
+#include "data/KeptChanges.h"
+
 #include "data/sqlite/Statement.h"
 #include "platform/core/Permissions.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QUrl>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace eira::data::sqlite {
 
@@ -18,6 +23,56 @@ namespace {
 std::atomic<bool> synced{true};
 std::atomic<int> busyWaitMs{Connection::kBusyWait};
 std::atomic<bool> heldToldThisStep{false};
+
+// The changes kept in each table by any connection of the process, by the table's name.
+struct KeptChanges {
+    QMutex lock;
+    QHash<QByteArray, quint64> counts;
+};
+
+KeptChanges& keptChangesOfStation()
+{
+    static KeptChanges kept;
+    return kept;
+}
+
+// The tables a connection's open transaction changed; they count once it is kept.
+struct ChangedTables {
+    std::vector<QByteArray> tables;
+    const char* last = nullptr;
+};
+
+void rowChanged(void* changed, int, const char*, const char* table, sqlite3_int64)
+{
+    // A write of many rows names the same table each time, by the same text of the schema's.
+    auto* c = static_cast<ChangedTables*>(changed);
+    if (table == c->last)
+        return;
+    c->last = table;
+    const auto named = [table](const QByteArray& t) { return std::strcmp(t.constData(), table) == 0; };
+    if (std::none_of(c->tables.begin(), c->tables.end(), named))
+        c->tables.emplace_back(table);
+}
+
+void rolledBack(void* changed)
+{
+    auto* c = static_cast<ChangedTables*>(changed);
+    c->tables.clear();
+    c->last = nullptr;
+}
+
+int committing(void* changed)
+{
+    auto* c = static_cast<ChangedTables*>(changed);
+    if (!c->tables.empty()) {
+        KeptChanges& kept = keptChangesOfStation();
+        const QMutexLocker locked(&kept.lock);
+        for (const QByteArray& table : c->tables)
+            ++kept.counts[table];
+    }
+    rolledBack(changed);
+    return 0; // the commit goes on
+}
 
 // The engine's own schedule of waits for a held file, against the wait allowed when the file is met rather
 // than when the connection was opened: a connection lives as long as its dataset is open.
@@ -82,6 +137,11 @@ Connection::Connection(const QString& path, bool readOnly, bool create)
         db_ = nullptr;
         throw;
     }
+    // The engine hands the tables changed back when the connection closes (the commit hook's argument).
+    auto* changed = new ChangedTables;
+    sqlite3_update_hook(db_, rowChanged, changed);
+    sqlite3_commit_hook(db_, committing, changed);
+    sqlite3_rollback_hook(db_, rolledBack, changed);
 }
 
 void Connection::prepareFile(const QString& schema)
@@ -125,7 +185,20 @@ void Connection::setHeldToldThisStep(bool told)
 
 Connection::~Connection()
 {
+    if (!db_)
+        return;
+    auto* changed = static_cast<ChangedTables*>(sqlite3_commit_hook(db_, nullptr, nullptr));
+    sqlite3_update_hook(db_, nullptr, nullptr);
+    sqlite3_rollback_hook(db_, nullptr, nullptr);
     sqlite3_close_v2(db_);
+    delete changed;
+}
+
+quint64 keptChanges(const QString& storedAs)
+{
+    KeptChanges& kept = keptChangesOfStation();
+    const QMutexLocker locked(&kept.lock);
+    return kept.counts.value(storedAs.toUtf8());
 }
 
 void Connection::raise(int code, const QString& context) const

@@ -1,4 +1,5 @@
 #include "fdv/FdvProcedures.h"
+#include "fdv/Orders.h"
 #include "fdv/core/FdvProcedureIds.h"
 #include "property/BuildingsWindow.h"
 #include "property/core/PropertyProcedureIds.h"
@@ -9,6 +10,7 @@
 #include "ui/FormWindow.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
@@ -163,4 +165,39 @@ TEST_F(FdvWithPropertyTest, ALogEntryMarkedHandledByItsMeasureIsSavedWithWhatWas
     const Record stored = storedRows(Tables::Log, LOG::LOG_KEY1).front();
     EXPECT_EQ(stored.text(LOG::HENDELSE), QStringLiteral("Lekkasje i taket"));
     EXPECT_EQ(stored.number(LOG::BEHANDLET_DATO), 80000) << "what the measure marked";
+}
+
+// An order stored in the orders window shows in the buildings window's tab when the user comes back to it,
+// without reopening it, and the tab keeps the building it stood on.
+TEST_F(FdvWithPropertyTest, AnOrderStoredInTheOrdersWindowShowsInTheOpenBuildingsWindow)
+{
+    const QString b = QStringLiteral("      100");
+    addRow(Tables::Bygning, {{BYG::BYGNING_NR, b}, {BYG::BYGGNAVN, "Rådhuset"}});
+    addRow(Tables::Bygning, {{BYG::BYGNING_NR, QStringLiteral("      200")}, {BYG::BYGGNAVN, "Skolen"}});
+    auto* buildings = openWindow<property::BuildingsWindow>(property::BrowBygninger, "BrowBygninger");
+    ASSERT_NE(buildings, nullptr);
+    pickTab(buildings, QString::fromUtf8("Pålegg"));
+    ui::BrowseWindow* tab = buildings->list(QString::fromUtf8("Pålegg"));
+    ASSERT_NE(tab, nullptr);
+    ASSERT_EQ(buildings->master()->currentRecord()->text(BYG::BYGNING_NR), b);
+    ASSERT_EQ(tab->model().rowCount(), 0);
+
+    shell::glo().Bygning_nr = b;
+    auto* orders = openWindow<ui::BrowseWindow>(fdv::BrowPaalegg, QStringLiteral("BrowPaalegg"));
+    ASSERT_NE(orders, nullptr);
+    QApplication::setActiveWindow(orders);
+    settleUntil([&] { return orders->isActiveWindow(); });
+    orders->insertButton()->click();
+    auto* order = waitFor<ui::FormWindow>(QStringLiteral("FormPaalegg"));
+    ASSERT_NE(order, nullptr);
+    ASSERT_EQ(order->record().text(P_L::BYGNING_NR), b);
+    order->okButton()->click();
+    settleUntil([&] { return orders->model().rowCount() == 1; }, 2000);
+    ASSERT_EQ(storedRows(Tables::Paalegg, P_L::PAALEGG_KEY1).size(), 1u);
+
+    QApplication::setActiveWindow(buildings);
+    settleUntil([&] { return tab->model().rowCount() == 1; }, 2000);
+    EXPECT_EQ(tab->model().rowCount(), 1) << "the order shows in the open window";
+    EXPECT_EQ(buildings->master()->currentRecord()->text(BYG::BYGNING_NR), b);
+    orders->close();
 }

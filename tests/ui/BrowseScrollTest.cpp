@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -156,6 +158,42 @@ TEST_F(BrowseScrollTest, PagingFarKeepsOnlyTheRowsNearTheView)
     for (int row = 1; row < list->model().rowCount(); ++row)
         ASSERT_EQ(number(list->model().recordAt(row).text(P_A::POSTNUMMER)),
                   number(list->model().recordAt(row - 1).text(P_A::POSTNUMMER)) + 1);
+    list->close();
+}
+
+// What a list works out for a row (a computed column, an icon) is kept while the row is held and goes with
+// it when it is released: scrolled from end to end, the list holds no more than the rows near its view.
+TEST_F(BrowseScrollTest, WhatARowWorkedOutGoesWithTheRowWhenItIsReleased)
+{
+    fill(20 * KeyListModel::kPage);
+    std::map<QString, int> workedOut;
+    BrowseSpec desc;
+    desc.procedure = ui::ProcedureId{"BrowPostadresser"};
+    desc.table = Tables::Postadresser;
+    desc.orders = {{"Sortert på nummer", P_A::POSTADRESSE_KEY1}};
+    desc.columns = {shown(P_A::POSTNUMMER, "Postnummer"),
+                    shown(P_A::POSTSTED, "Poststed").computed([&workedOut](const data::Record& r) {
+                        ++workedOut[r.text(P_A::POSTNUMMER)];
+                        return QVariant(r.text(P_A::POSTSTED));
+                    })};
+    auto* list = new BrowseWindow(newContext(), desc);
+    list->show();
+    test::settleUntil([] { return true; });
+    list->model().index(0, 1).data(); // as a paint of the first row asks
+    ASSERT_EQ(workedOut[code(0)], 1);
+    while (!list->model().atEnd() || list->currentRow() < list->model().rowCount() - 1) {
+        QTest::keyClick(list->table(), Qt::Key_PageDown);
+        test::settleUntil([] { return true; });
+    }
+    ASSERT_FALSE(list->model().atStart());
+    EXPECT_EQ(workedOut[code(0)], 1) << "worked out once while it was held";
+    for (int i = 0; i < 100 && current(list) > 0; ++i) {
+        QTest::keyClick(list->table(), Qt::Key_PageUp);
+        test::settleUntil([] { return true; });
+    }
+    ASSERT_EQ(current(list), 0);
+    list->model().index(0, 1).data();
+    EXPECT_EQ(workedOut[code(0)], 2) << "released and read again, the first row is worked out again";
     list->close();
 }
 

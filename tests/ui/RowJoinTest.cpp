@@ -146,5 +146,21 @@ TEST_F(RowJoinTest, ACodeOfAWholeTableIsLookedUpRowByRow)
     desc.columns = {shown(L_A::AVTALE_NR, "Nr"), named.column(L_T::NAVN, "Navn")};
     auto* list = new BrowseWindow(context, desc);
     EXPECT_EQ(column(list, 1), QStringList({"Leietaker En", "Leietaker To", ""}));
+
+    // What it read for rows the list let go goes with them; what it read for the rows held stays.
+    auto other = test::contextOn(dataset);
+    data::FileManager& tenants = other->data().file(Tables::Leietakere);
+    for (const char* nr : {"T1", "T2"}) {
+        tenants.record().clear();
+        tenants.record().set(L_T::LEIETAKER_NR, nr);
+        ASSERT_EQ(tenants.fetch(L_T::LEIETAKER_KEY), data::Result::Ok);
+        tenants.record().set(L_T::NAVN, QStringLiteral("Ny %1").arg(nr));
+        ASSERT_EQ(tenants.update(), data::Result::Ok);
+    }
+    const data::Record& first = list->model().recordAt(0);
+    const data::Record& second = list->model().recordAt(1);
+    named.keepOnlyFor({&first});
+    EXPECT_EQ(named.of(first)->text(L_T::NAVN), "Leietaker En") << "kept for a row still held";
+    EXPECT_EQ(named.of(second)->text(L_T::NAVN), "Ny T2") << "read again for a row let go";
     list->close();
 }

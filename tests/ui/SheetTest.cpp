@@ -23,7 +23,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -890,6 +894,79 @@ TEST_F(SheetTest, AFilterOfAListsDescriptionReloadsTheWholeSheet)
     EXPECT_EQ(postalCode, "5003");
     EXPECT_EQ(column(sheet->master()), QStringList({"1001"}));
     EXPECT_EQ(column(sheet->list("Rom")), QStringList({"201"})) << "the tab follows the master read again";
+    window->close();
+    settle();
+}
+
+// Two windows of one station in the program's workspace: what one stores shows in the other's lists when
+// the user comes back to it, each list on the row it stood on, and coming back reads nothing when nothing
+// was stored meanwhile.
+TEST_F(SheetTest, AWindowComingBackShowsWhatAnotherWindowStoredAndKeepsItsRows)
+{
+    QMainWindow frame;
+    auto* workspace = new QMdiArea(&frame);
+    frame.setCentralWidget(workspace);
+    setWindowHost([workspace](QWidget* w) { workspace->addSubWindow(w)->show(); });
+    const auto noHost = qScopeGuard([] { setWindowHost({}); });
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+
+    addRows();
+    auto* window = new ProcedureWindow(context, ui::ProcedureId{"BrowTest"});
+    auto* sheet = new Sheet(window, NoRequest);
+    BrowseWindow* master = sheet->setMaster("Bygninger", buildings())->list();
+    sheet->addTab("Rom", rooms(), [](const Record& b) { return QVariantList{b.value(BYG::BYGNING_NR)}; });
+    sheet->reload();
+    showWindow(window);
+    BrowseWindow* rooms = sheet->list("Rom");
+    sheet->setCurrentIndex(1);
+    rooms->setCurrentRow(1);
+    ASSERT_EQ(rooms->currentRecord()->text(ROM::ROM_NR), "102");
+
+    // The other window: a list of every room, on a context of its own.
+    BrowseSpec allRooms = this->rooms();
+    allRooms.procedure = ui::ProcedureId{"BrowRom"};
+    auto other = test::contextOn(dataset);
+    auto* list = new BrowseWindow(other, allRooms);
+    showWindow(list);
+    const auto activate = [workspace](QWidget* w) {
+        workspace->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+        settle();
+    };
+    activate(list);
+    ASSERT_EQ(column(list), QStringList({"101", "102", "201"}));
+
+    // Back and forth with nothing stored: nothing is read.
+    QSignalSpy masterReads(&master->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy roomReads(&rooms->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy listReads(&list->model(), &QAbstractItemModel::modelReset);
+    activate(window);
+    activate(list);
+    EXPECT_EQ(masterReads.count() + roomReads.count() + listReads.count(), 0);
+
+    const auto storeRoom = [](Context& through, const char* building, const char* room) {
+        data::FileManager& rom = through.data().file(Tables::Rom);
+        rom.prime();
+        rom.record().set(ROM::BYGNING_NR, building);
+        rom.record().set(ROM::ROM_NR, room);
+        return rom.insert() == data::Result::Ok;
+    };
+    // The other window stores a room of building 1000 that sorts before the one highlighted here.
+    ASSERT_TRUE(storeRoom(*other, "1000", "100"));
+    activate(window);
+    EXPECT_EQ(column(rooms), QStringList({"100", "101", "102"})) << "the tab shows the room stored elsewhere";
+    EXPECT_EQ(rooms->currentRecord()->text(ROM::ROM_NR), "102") << "on the row it stood on";
+    EXPECT_EQ(master->currentRecord()->text(BYG::BYGNING_NR), "1000");
+    EXPECT_EQ(masterReads.count(), 0) << "a list whose rows nobody changed is not read";
+
+    // And the other way: a room stored through this window's context shows in the other window.
+    list->setCurrentRow(2);
+    ASSERT_EQ(rooms->model().rowCount(), 3);
+    ASSERT_TRUE(storeRoom(*context, "1002", "301"));
+    activate(list);
+    EXPECT_EQ(column(list), QStringList({"100", "101", "102", "201", "301"}));
+    EXPECT_EQ(list->currentRecord()->text(ROM::ROM_NR), "201");
+    list->close();
     window->close();
     settle();
 }
