@@ -58,7 +58,7 @@ inline const std::vector<FormCase>& forms()
         {"FormBudsjett"},
         {"FormAvtalepart"},
         {"FormEiendom"},
-        {"FormBygning"},
+        {"FormBygning", {{"Bygning nr:", "9%n"}}},
         {"FormMedarbeidere_Eiendom"},
         {"FormLog"},
         {"FormBygning_FDV_objekt", {{"Bygning nr:", "100"}, {"Objekt ID:", "S%n"}}},
