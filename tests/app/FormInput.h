@@ -19,11 +19,13 @@ struct Typed {
 // The text a Typed stands for; `number` counts the numbers and days given out, each of its own.
 inline QString typedValue(const Typed& t, int& number)
 {
+    const int day = ++number;
+    const int own = ++number;
     return QString::fromUtf8(t.value)
         .replace(QStringLiteral("%year"), QString::number(QDate::currentDate().year()))
         .replace(QStringLiteral("%date"),
-                 QDate::currentDate().addDays(++number).toString(QStringLiteral("dd.MM.yy")))
-        .replace(QStringLiteral("%n"), QString::number(++number));
+                 QDate::currentDate().addDays(day).toString(QStringLiteral("dd.MM.yy")))
+        .replace(QStringLiteral("%n"), QString::number(own));
 }
 
 // What the user types into a form that "Ny" opens before its OK stores it. A form the walk meets that is
@@ -56,7 +58,7 @@ inline const std::vector<FormCase>& forms()
         {"FormBudsjett"},
         {"FormAvtalepart"},
         {"FormEiendom"},
-        {"FormBygning"},
+        {"FormBygning", {{"Bygning nr:", "9%n"}}},
         {"FormMedarbeidere_Eiendom"},
         {"FormLog"},
         {"FormBygning_FDV_objekt", {{"Bygning nr:", "100"}, {"Objekt ID:", "S%n"}}},

@@ -614,7 +614,7 @@ TEST_F(CaseLogWindowsTest, ANewDocumentInTheListBelongsToTheEntryAndIsStamped)
     ASSERT_NE(f, nullptr);
     auto* list = f->findChild<ui::BrowseWindow*>("dokumenter");
     ASSERT_NE(list, nullptr);
-    ident = "KARI"; // the stamp names whoever stores the row
+    ident = "KARI"; // another case handler stores the row: the stamp still names the entry's
     press(list, "&Ny");
     if (list->model().editRow() >= 0) {
         list->model().editRecord().set(DOK::BESKRIVELSE, "Tilbud");
@@ -628,7 +628,7 @@ TEST_F(CaseLogWindowsTest, ANewDocumentInTheListBelongsToTheEntryAndIsStamped)
     EXPECT_EQ(rows[0].text(DOK::GAB_NR), "1-2");
     EXPECT_EQ(rows[0].text(DOK::BYGNING_NR), "  B1");
     EXPECT_EQ(rows[0].text(DOK::REL_AAR), "2024");
-    EXPECT_EQ(rows[0].text(DOK::REG_IDENT), "KARI");
+    EXPECT_EQ(rows[0].text(DOK::REG_IDENT), "OLA") << "stamped with the entry's ident";
     EXPECT_EQ(rows[0].number(DOK::REG_DATO), today);
 }
 

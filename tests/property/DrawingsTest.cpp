@@ -119,7 +119,8 @@ TEST_F(DrawingsTest, ANewDrawingKeepsItsPrimingTakesTheLastCategoryAndStampsOnOk
     });
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->record().text(TEG::TEGNINGENS_NR), "A-101");
-    EXPECT_EQ(form->record().text(TEG::TEGNING_KATEGORI), "Snitt") << "the category confirmed last";
+    EXPECT_EQ(form->record().text(TEG::TEGNING_KATEGORI), "Plan")
+        << "the category its caller gave stands over the one confirmed last";
     bool named = false;
     for (QLabel* l : form->findChildren<QLabel*>())
         named = named || l->text() == "Hall";
@@ -288,7 +289,7 @@ TEST_F(DrawingsTest, DroppedFilesEachBecomeADrawingOfTheChosenBuildingAndNeedOne
     EXPECT_EQ(storedRows(Tables::Tegninger, TEG::TEGNING_KEY1).size(), 2u);
     EXPECT_EQ(list->model().rowCount(), 2);
 
-    // "Kopi" keeps the copied drawing's description, whatever category is chosen.
+    // "Kopi" is described by the category chosen, as a new drawing is.
     shell::glo().Tegning_kategori = "Snitt";
     list->setCurrentRow(0);
     press(list, "Kopi");
@@ -296,7 +297,7 @@ TEST_F(DrawingsTest, DroppedFilesEachBecomeADrawingOfTheChosenBuildingAndNeedOne
     ASSERT_TRUE(
         settleUntil([&] { return (copy = test::windowOf<ui::FormWindow>("FormTegning")) != nullptr; }));
     EXPECT_EQ(copy->record().text(TEG::TEGNINGENS_NR), "A-101");
-    EXPECT_EQ(copy->record().text(TEG::TEGNING_BETEGNELSE), "Plan");
+    EXPECT_EQ(copy->record().text(TEG::TEGNING_BETEGNELSE), "Snitt");
     EXPECT_NE(copy->record().number(TEG::TEGNING_NR), list->model().recordAt(0).number(TEG::TEGNING_NR));
     copy->cancel();
 }
