@@ -165,8 +165,8 @@ public:
         pick->setText(QStringLiteral("..."));
         pick->setToolTip(QStringLiteral("Tabell NS3453 (bygningsdeler)"));
         pick->setEnabled(ui::Callee(ids::BrowNS3453).available());
+        // No stretch after the part's "...": what room the bar has left goes to the building's name.
         bar->addWidget(pick);
-        bar->addStretch();
         connect(pick, &QToolButton::clicked, this, [this, part] { choosePart(part); });
         // On the building tab the object the user is at becomes the object of the ID tab.
         connect(list, &ui::BrowseWindow::rowChanged, this, [this, list, bar] {
@@ -182,7 +182,8 @@ public:
         });
         sheet()->list(QStringLiteral("Log"))->setObjectName(QStringLiteral("log"));
         reload();
-        resize(QSize(860, 600));
+        // Wide enough for the filter bar with a building's name of a usual length beside its number.
+        resize(QSize(1040, 600));
     }
 
 private:

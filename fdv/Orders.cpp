@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace eira::fdv {
@@ -308,11 +309,13 @@ ui::BrowseWindow* newOrdersWindow(std::shared_ptr<ui::Context> context)
                     ui::filterCheck(QStringLiteral("Kun ikke utbedret"),
                                     {[filters] { return filters->onlyNotRemedied; },
                                      [filters](const bool& on) { filters->onlyNotRemedied = on; }},
-                                    {.tip = QStringLiteral("Vis kun ikke utbedret")}),
-                    ui::filterStretch()};
+                                    {.tip = QStringLiteral("Vis kun ikke utbedret")})};
+    // No stretch after the check box: what room the bar has left goes to the two names.
     // Called to choose, the list opens at the order its caller names.
     desc.openAt = ui::callersRecord(Tables::Paalegg, P_L::PAALEGG_KEY1, {P_L::PAALEGG_NR});
     ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
+    // Wide enough for the filter bar with a building's and an order type's names of a usual length.
+    list->resize(std::max(list->width(), 960), list->height());
     filters->list = list;
     return list;
 }

@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace eira::fdv {
@@ -240,13 +241,16 @@ ui::BrowseWindow* newServiceAgreementsWindow(std::shared_ptr<ui::Context> contex
                              o.listTip = QStringLiteral("Tabell over bygninger");
                              return o;
                          }()),
-        ui::filterCheck(shell::settings::Kun_lopende.shared<bool>()), ui::filterStretch()};
+        // No stretch after the check box: what room the bar has left goes to the building's name.
+        ui::filterCheck(shell::settings::Kun_lopende.shared<bool>())};
     // A new agreement belongs to a year: without one "&Ny" does nothing.
     desc.insertWhen = [](const Record*) { return !glo().Aar.text().trimmed().isEmpty(); };
     // Called to choose, the list opens at the agreement its caller names.
     desc.openAt =
         ui::callersRecord(Tables::Serviceavtaler, SER::SERVICEAVTALE_KEY, {SER::AAR, SER::AVTALE_NR});
     ui::BrowseWindow* window = ui::listWindow(context, std::move(desc));
+    // Wide enough for the filter bar with a building's name of a usual length beside its number.
+    window->resize(std::max(window->width(), 700), window->height());
     *list = window;
     return window;
 }

@@ -33,9 +33,6 @@ namespace eira::ui {
 
 namespace {
 
-// The most characters of a lookup's name that a crowded bar keeps room for.
-constexpr int kNameRoom = 24;
-
 void narrow(QLineEdit* entry, int maxLength, int widthChars)
 {
     if (maxLength > 0)
@@ -302,20 +299,16 @@ QLineEdit* FilterBar::addLookup(const QString& label, Binding<QString> value, Lo
     more->setEnabled(options.list.available());
     auto* name = new QLabel(this);
     name->setObjectName(options.nameName);
-    // The name needs the room of what it shows, up to a usual name's: it takes that from what stretches
-    // beside it rather than being squeezed to a letter in a crowded bar. A longer name is cut where its row
-    // ends, whole in its tip, where it would otherwise widen the row past its window and push the entries
+    // The name asks for its room but needs none: a long name found after the window opened is cut where its
+    // row ends, whole in its tip, where it would otherwise widen the row past its window and push the entries
     // after it over their neighbours.
-    name->setMinimumWidth(1);
+    name->setMinimumWidth(std::max(1, name->minimumSizeHint().width()));
     row_->addWidget(name, 1);
     const auto show = [context = context_, entry, name, value, options] {
         entry->setText(shownCode(options, value.load()));
         const std::optional<data::Record> found = findCode(*context, options, value.load());
-        name->setText(found ? data::Record::clipText(found->text(options.name)) : QString());
+        name->setText(found ? found->text(options.name) : QString());
         name->setToolTip(name->text());
-        const int room = name->fontMetrics().averageCharWidth() * kNameRoom;
-        name->setMinimumWidth(
-            std::max(1, std::min(name->fontMetrics().horizontalAdvance(name->text()), room)));
     };
     show();
     shows_.push_back(show);
