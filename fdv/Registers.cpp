@@ -387,9 +387,8 @@ ui::BrowseWindow* conditionRegister(std::shared_ptr<ui::Context> context)
     };
 
     ui::FilterBar* first = bars->add(addResettingBar(list, reset));
-    first->addText(
-        shell::settings::Aar.shared<QString>(),
-        {.maxLength = 4, .widthChars = 5, .tip = QStringLiteral("År"), .name = QStringLiteral("aar")});
+    first->addYear(shell::settings::Aar.shared<QString>(),
+                   {.widthChars = 5, .tip = QStringLiteral("År"), .name = QStringLiteral("aar")});
     addPlaceBars(list, *bars, first, reset, QStringLiteral("Bygning nr:"),
                  QStringLiteral("Tabell over leietakere"));
     ui::FilterBar* second = bars->add(addResettingBar(list, reset));
@@ -546,9 +545,8 @@ ui::BrowseWindow* measureRegister(std::shared_ptr<ui::Context> context)
     };
 
     ui::FilterBar* first = bars->add(addResettingBar(list, reset));
-    first->addText(
-        shell::settings::Aar2.shared<QString>(),
-        {.maxLength = 4, .widthChars = 5, .tip = QStringLiteral("År"), .name = QStringLiteral("aar")});
+    first->addYear(shell::settings::Aar2.shared<QString>(),
+                   {.widthChars = 5, .tip = QStringLiteral("År"), .name = QStringLiteral("aar")});
     first->addText(shell::settings::Budsjettkonto.shared<QString>(), {.maxLength = 20,
                                                                       .widthChars = 12,
                                                                       .tip = QStringLiteral("Budsjettkonto"),
