@@ -1,13 +1,20 @@
 #include "data/Storage.h"
 
 #include "data/ErrorManager.h"
+#include "platform/core/SystemError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
+#include <mutex>
 #include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <sqlite3.h>
 
@@ -37,36 +44,116 @@ QString Storage::databasePath(const QString& directory)
     return QDir(directory).filePath(QString::fromLatin1(kDatabaseFile));
 }
 
+namespace {
+
+// The data files this process has made and not yet written a table into: a new file stays empty until its
+// first table is written, and another context of this process (or a second try after a failed first table)
+// must not take it for a file that was cut to nothing. Once a table is in it, empty is cut again.
+QSet<QString>& madeHere()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
+std::mutex& madeHereLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+bool wasMadeHere(const QString& path)
+{
+    const std::lock_guard<std::mutex> hold(madeHereLock());
+    return madeHere().contains(path);
+}
+
+void noteMadeHere(const QString& path)
+{
+    const std::lock_guard<std::mutex> hold(madeHereLock());
+    madeHere().insert(path);
+}
+
+void forgetMadeHere(const QString& path)
+{
+    const std::lock_guard<std::mutex> hold(madeHereLock());
+    madeHere().remove(path);
+}
+
+// Whether the user may search the directory, that is reach the files in it by their names.
+bool searchable(const QString& directory)
+{
+    return ::access(QFile::encodeName(directory).constData(), X_OK) == 0;
+}
+
+} // namespace
+
 QString Storage::attach(const QString& directory, bool* readOnly)
 {
-    const QFileInfo dir(directory);
     if (directory.isEmpty() || directory == QLatin1String("/"))
         throw OpenError(QStringLiteral("ingen katalog er valgt for registeret"));
-    if (!dir.exists() || !dir.isDir())
-        throw OpenError(QStringLiteral("katalogen %1 finnes ikke").arg(QDir::toNativeSeparators(directory)));
+    const QString shown = QDir::toNativeSeparators(directory);
+    struct stat dirStat {};
+    if (::stat(QFile::encodeName(directory).constData(), &dirStat) != 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            throw OpenError(QStringLiteral("katalogen %1 finnes ikke").arg(shown));
+        if (error == EACCES)
+            throw OpenError(QStringLiteral("du har ikke tilgang til katalogen %1").arg(shown), {}, false,
+                            SQLITE_PERM);
+        throw OpenError(QStringLiteral("katalogen %1: %2").arg(shown, platform::SystemError::text(error)));
+    }
+    if (!S_ISDIR(dirStat.st_mode))
+        throw OpenError(QStringLiteral("katalogen %1 finnes ikke").arg(shown));
+    // A directory that may be read but not searched lists its files and opens none of them: its data file
+    // is there, and must not be told as missing.
+    if (!searchable(directory))
+        throw OpenError(QStringLiteral("du har ikke tilgang til katalogen %1").arg(shown), {}, false,
+                        SQLITE_PERM);
+    const QFileInfo dir(directory);
     const QString key = dir.canonicalFilePath();
     if (auto it = schemas_.find(key); it != schemas_.end()) {
         *readOnly = it->second;
         return it->first;
     }
     const QString dbPath = databasePath(key);
-    const QFileInfo db(dbPath);
+    struct stat dbStat {};
+    bool exists = true;
+    if (::stat(QFile::encodeName(dbPath).constData(), &dbStat) != 0) {
+        const int error = errno;
+        if (error != ENOENT)
+            throw OpenError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(dbPath),
+                                                         platform::SystemError::text(error)));
+        exists = false;
+    }
     bool ro = false;
-    if (db.exists()) {
-        ro = !db.isWritable() || !dir.isWritable();
+    if (exists) {
+        // A file cut to nothing (a full disk, a copy that failed) holds none of the data it held: opened, the
+        // engine would make it a new, empty dataset in its place and every run would go on as if all were
+        // well.
+        if (S_ISREG(dbStat.st_mode) && dbStat.st_size == 0 && !wasMadeHere(dbPath))
+            throw OpenError(
+                QStringLiteral("%1: fila er tom. Den er skadet eller avkortet, og tas ikke i bruk "
+                               "som et nytt datasett")
+                    .arg(QDir::toNativeSeparators(dbPath)),
+                {}, false, SQLITE_NOTADB);
+        ro = !QFileInfo(dbPath).isWritable() || !dir.isWritable();
     } else if (!dir.isWritable()) {
-        throw OpenError(QStringLiteral("katalogen %1 er skrivebeskyttet, så datafila kan ikke opprettes")
-                            .arg(QDir::toNativeSeparators(directory)));
+        throw OpenError(
+            QStringLiteral("katalogen %1 er skrivebeskyttet, så datafila kan ikke opprettes").arg(shown));
     }
     const QString schema = connection_ ? QStringLiteral("s%1").arg(schemas_.size()) : QStringLiteral("main");
+    // Only a file that is not there is made; one that is there is opened as it is.
+    const bool create = !exists;
+    if (create)
+        noteMadeHere(dbPath);
     try {
         if (!connection_) {
-            connection_ = std::make_unique<sqlite::Connection>(dbPath, ro, true);
+            connection_ = std::make_unique<sqlite::Connection>(dbPath, ro, create);
         } else {
             if (depth_ > 0)
-                throw OpenError(QStringLiteral("katalogen %1 var ikke i bruk da endringen begynte")
-                                    .arg(QDir::toNativeSeparators(directory)));
-            connection_->attach(dbPath, schema, ro, true);
+                throw OpenError(
+                    QStringLiteral("katalogen %1 var ikke i bruk da endringen begynte").arg(shown));
+            connection_->attach(dbPath, schema, ro, create);
         }
     } catch (const sqlite::SqliteError& e) {
         if (schema == QLatin1String("main"))
@@ -115,8 +202,10 @@ Storage::Table& Storage::table(const TableDef& storageTable, const QString& file
             begin(true);
         try {
             makeTable(*entry, storageTable, schema, readOnly);
-            if (making)
+            if (making) {
                 commit();
+                forgetMadeHere(databasePath(QFileInfo(directoryOf(fileName)).canonicalFilePath()));
+            }
         } catch (...) {
             if (making)
                 rollback();

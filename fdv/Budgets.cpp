@@ -43,11 +43,9 @@ QCoro::Task<> BrowBudsjett(std::shared_ptr<ui::Context> context)
     desc.filterEntry = false;
     desc.form = FormBudsjett;
     desc.filters = {
-        ui::filterText(shell::settings::Aar2.shared<QString>(), {.maxLength = 4,
-                                                                 .widthChars = 6,
+        ui::filterYear(shell::settings::Aar2.shared<QString>(), {.widthChars = 6,
                                                                  .tip = QStringLiteral("Budsjettår"),
                                                                  .name = QStringLiteral("aar"),
-                                                                 .pattern = QStringLiteral("[0-9]{0,4}"),
                                                                  .enabled = !yearLocked}),
         ui::filterStretch()};
     desc.openLocated = [start](ui::Context&) { return start; };

@@ -370,9 +370,8 @@ ui::BrowseWindow* conditionRegister(std::shared_ptr<ui::Context> context)
     };
 
     ui::FilterBar* first = bars->add(addResettingBar(list, reset));
-    first->addText(
-        shell::settings::Aar.shared<QString>(),
-        {.maxLength = 4, .widthChars = 5, .tip = QStringLiteral("År"), .name = QStringLiteral("aar")});
+    first->addYear(shell::settings::Aar.shared<QString>(),
+                   {.widthChars = 5, .tip = QStringLiteral("År"), .name = QStringLiteral("aar")});
     addPlaceBars(list, *bars, first, reset, QStringLiteral("Bygning nr:"),
                  QStringLiteral("Tabell over leietakere"));
     ui::FilterBar* second = bars->add(addResettingBar(list, reset));
@@ -531,9 +530,8 @@ ui::BrowseWindow* measureRegister(std::shared_ptr<ui::Context> context)
     };
 
     ui::FilterBar* first = bars->add(addResettingBar(list, reset));
-    first->addText(
-        shell::settings::Aar2.shared<QString>(),
-        {.maxLength = 4, .widthChars = 5, .tip = QStringLiteral("År"), .name = QStringLiteral("aar")});
+    first->addYear(shell::settings::Aar2.shared<QString>(),
+                   {.widthChars = 5, .tip = QStringLiteral("År"), .name = QStringLiteral("aar")});
     // The accounts of the list's year: one typed that the year lacks is chosen from its budget.
     first->addLookup(shell::settings::Budsjettkonto.shared<QString>(),
                      {.maxLength = 20,

@@ -229,11 +229,8 @@ ui::BrowseWindow* newServiceAgreementsWindow(std::shared_ptr<ui::Context> contex
     };
     desc.form = ids::FormServiceavtale;
     desc.filters = {
-        ui::filterText(shell::settings::Aar.shared<QString>(), {.maxLength = 4,
-                                                                .widthChars = 6,
-                                                                .tip = QStringLiteral("Avtaleår"),
-                                                                .name = QStringLiteral("aar"),
-                                                                .pattern = QStringLiteral("[0-9]{0,4}")}),
+        ui::filterYear(shell::settings::Aar.shared<QString>(),
+                       {.widthChars = 6, .tip = QStringLiteral("Avtaleår"), .name = QStringLiteral("aar")}),
         ui::filterLookup(shell::settings::Bygning_nr.shared<QString>(),
                          [] {
                              ui::FilterBar::LookupOptions o =

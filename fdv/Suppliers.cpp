@@ -8,18 +8,11 @@
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
 #include "shell/CodeTables.h"
-#include "shell/ShellOpen.h"
+#include "shell/FirmForm.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/ProcedureId.h"
-
-#include <QAbstractButton>
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QPointer>
-#include <QPushButton>
-#include <QRegularExpressionValidator>
 
 namespace eira::fdv {
 
@@ -45,65 +38,26 @@ void sendContact(ui::FormWindow& form)
 
 void buildSupplierForm(ui::FormWindow& form)
 {
-    QPointer<ui::FormWindow> self(&form);
-    const ui::Lookup postalCodes = shell::postalCodeLookup();
-
-    QLineEdit* number = form.addEntry(QStringLiteral("Lever nr:"), LEV::LEVER_NR);
-    form.addButton(number, {.text = QStringLiteral("Slå opp i enhetsregisteret"), .push = true}, [self] {
-        shell::Slaa_opp_foretak(self->record().text(LEV::NAVN), self->record().text(LEV::LEVER_NR));
-    });
-
-    QWidget* general = form.addPage(QStringLiteral("Generelt"));
-    const auto text = [&](const char* prompt, data::FieldRef field, QWidget* page) {
-        return form.addEntry(QString::fromUtf8(prompt), field, {.page = page});
-    };
-    text("Navn:", LEV::NAVN, general);
-    QLineEdit* contact = text("Kontaktperson:", LEV::KONTAKTPERSON, general);
-    QAbstractButton* send =
-        form.addButton(contact, {.icon = "Sendto", .tip = QStringLiteral("Send til forbindelse")},
-                       [self] { sendContact(*self); });
-    text("Funksjon:", LEV::FUNKSJON, general);
-    text("Avdeling:", LEV::AVDELING, general);
-    text("Adresse:", LEV::ADRESSE, general);
-    form.addLookup(text("Postnr:", LEV::POSTNR, general), LEV::POSTNR, postalCodes);
-    QCheckBox* invoice = form.addCheck(QStringLiteral("Fakturaadresse"), LEV::FAKTURAADRESSE, general);
-    text("Telefon:", LEV::TELEFON, general);
-    text("Mobiltelefon:", LEV::MOBILTELEFON, general);
-    text("Telefax:", LEV::TELEFAX, general);
-    text("Lokal Email:", LEV::LOKAL_EMAIL, general);
-    form.addMailButton(text("Email:", LEV::EMAIL, general), LEV::EMAIL,
-                       QStringLiteral("Dend e-post til leverandør"));
-    form.addWebButton(text("URL:", LEV::URL, general), LEV::URL,
-                      QStringLiteral("Åpne leverandørens web-side"));
-    QLineEdit* giro = text("Giro:", LEV::GIRO, general);
-    // Eleven digits are typed; a stored number written otherwise is shown and kept as it is.
-    giro->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,11}")), giro));
-
-    QWidget* invoicePage = form.addPage(QStringLiteral("Fakturaadresse"));
-    text("Navn:", LEV::FAK_NAVN, invoicePage);
-    text("Kontaktperson:", LEV::FAK_KONTAKTPERSON, invoicePage);
-    text("Funksjon:", LEV::FAK_FUNKSJON, invoicePage);
-    text("Avdeling:", LEV::FAK_AVDELING, invoicePage);
-    text("Adresse:", LEV::FAK_ADRESSE, invoicePage);
-    form.addLookup(text("Postnr:", LEV::FAK_POSTNR, invoicePage), LEV::FAK_POSTNR, postalCodes);
-
-    form.addRegistration(general);
-
-    QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, invoicePage, send] {
-        self->enablePage(invoicePage, self->record().number(LEV::FAKTURAADRESSE) != 0);
-        send->setEnabled(self->request() != ui::View);
-    });
-    QObject::connect(invoice, &QCheckBox::clicked, &form, [self](bool on) {
-        Record& r = self->record();
-        if (!on)
-            clearInvoiceAddress(r);
-        else if (platform::messages().ask(QStringLiteral("Skal adressedata kopieres til fakturaadresse?"),
-                                          QStringLiteral("Fakturaadresse"), platform::MessageIcon::Question,
-                                          QStringLiteral("Ja|Nei"), 1) == 1)
-            copyToInvoiceAddress(r);
-        self->refreshControls();
-    });
+    shell::buildFirmForm(form, {.numberPrompt = QStringLiteral("Lever nr:"),
+                                .number = LEV::LEVER_NR,
+                                .address = {LEV::NAVN, LEV::KONTAKTPERSON, LEV::FUNKSJON, LEV::AVDELING,
+                                            LEV::ADRESSE, LEV::POSTNR},
+                                .invoiceAddress = {LEV::FAK_NAVN, LEV::FAK_KONTAKTPERSON, LEV::FAK_FUNKSJON,
+                                                   LEV::FAK_AVDELING, LEV::FAK_ADRESSE, LEV::FAK_POSTNR},
+                                .hasInvoiceAddress = LEV::FAKTURAADRESSE,
+                                .phone = LEV::TELEFON,
+                                .mobile = LEV::MOBILTELEFON,
+                                .fax = LEV::TELEFAX,
+                                .localEmailPrompt = QStringLiteral("Lokal Email:"),
+                                .localEmail = LEV::LOKAL_EMAIL,
+                                .email = LEV::EMAIL,
+                                .mailTip = QStringLiteral("Dend e-post til leverandør"),
+                                .url = LEV::URL,
+                                .urlTip = QStringLiteral("Åpne leverandørens web-side"),
+                                .giro = LEV::GIRO,
+                                .sendTip = QStringLiteral("Send til forbindelse"),
+                                .send = sendContact,
+                                .registrationOnGeneralPage = true});
 }
 
 // The message before a supplier is deleted names the service agreements that go with it.

@@ -5,19 +5,13 @@
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
-#include "shell/CodeTables.h"
+#include "shell/FirmForm.h"
 #include "shell/Globals.h"
-#include "shell/ShellOpen.h"
 #include "shell/ShellProcedureIds.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/ProcedureId.h"
-
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 namespace eira::lease {
 
@@ -25,8 +19,6 @@ namespace eira::lease {
 constexpr ui::ProcedureId kFormKunde{"FormKunde"};
 
 namespace {
-
-using data::Record;
 
 QCoro::Task<> customerList(std::shared_ptr<ui::Context> context, bool updates)
 {
@@ -59,81 +51,35 @@ QCoro::Task<> customerList(std::shared_ptr<ui::Context> context, bool updates)
     co_await list->runModal();
 }
 
-// The fields of the customer's address that its separate invoice address starts from.
-const std::pair<data::FieldRef, data::FieldRef> kInvoiceCopy[] = {
-    {KUN::FAK_NAVN, KUN::NAVN},         {KUN::FAK_KONTAKTPERSON, KUN::KONTAKTPERSON},
-    {KUN::FAK_FUNKSJON, KUN::FUNKSJON}, {KUN::FAK_AVDELING, KUN::AVDELING},
-    {KUN::FAK_ADRESSE, KUN::ADRESSE},   {KUN::FAK_POSTNR, KUN::POSTNR},
-};
-
 void buildCustomerForm(ui::FormWindow& form)
 {
-    QPointer<ui::FormWindow> self(&form);
-    const ui::Lookup postalCodes = shell::postalCodeLookup();
-
-    QLineEdit* number = form.addEntry(QStringLiteral("Kundenr:"), KUN::KUNDE_NR);
-    form.addButton(number, {.text = QStringLiteral("Slå opp i enhetsregisteret"), .push = true}, [self] {
-        shell::Slaa_opp_foretak(self->record().text(KUN::NAVN), self->record().text(KUN::KUNDE_NR));
-    });
-
-    QWidget* general = form.addPage(QStringLiteral("Generelt"));
-    const auto text = [&](const char* prompt, data::FieldRef field, QWidget* page) {
-        return form.addEntry(QString::fromUtf8(prompt), field, {}, page);
-    };
-    text("Navn:", KUN::NAVN, general);
-    QLineEdit* contactPerson = text("Kontaktperson:", KUN::KONTAKTPERSON, general);
-    form.addButton(contactPerson,
-                   {.icon = "Sendto", .tip = QStringLiteral("Sendt kontaktperson til forbindelse")}, [self] {
-                       lease::sendCustomerToContacts(
-                           self->context().data(), self->record(), platform::todayDayNumber(),
-                           shell::glo().Ident.text(),
-                           ui::formEnvironment().rights(QStringLiteral("Forbind")) >= 2);
-                   });
-    text("Funksjon:", KUN::FUNKSJON, general);
-    text("Avdeling:", KUN::AVDELING, general);
-    text("Adresse:", KUN::ADRESSE, general);
-    form.addLookup(text("Postnr:", KUN::POSTNR, general), KUN::POSTNR, postalCodes);
-    QCheckBox* invoice = form.addCheck(QStringLiteral("Fakturaadresse"), KUN::FAKTURAADRESSE, general);
-    invoice->setToolTip(QStringLiteral("Ja/nei"));
-    text("Telefon:", KUN::TELEFON, general);
-    text("Mobiltelefon:", KUN::MOBILTELEFON, general);
-    text("Telefax:", KUN::TELEFAX, general);
-    text("Lokal_Email:", KUN::LOKAL_EMAIL, general);
-    QLineEdit* email = text("Email:", KUN::EMAIL, general);
-    form.addMailButton(email, KUN::EMAIL, QStringLiteral("Send e-post til kunde"));
-    QLineEdit* giro = text("Giro:", KUN::GIRO, general);
-    giro->setToolTip(QStringLiteral("Kundes gironummer"));
-    giro->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,11}")), giro));
-
-    QWidget* invoicePage = form.addPage(QStringLiteral("Fakturaadresse"));
-    text("Navn:", KUN::FAK_NAVN, invoicePage);
-    text("Kontaktperson:", KUN::FAK_KONTAKTPERSON, invoicePage);
-    text("Funksjon:", KUN::FAK_FUNKSJON, invoicePage);
-    text("Avdeling:", KUN::FAK_AVDELING, invoicePage);
-    text("Adresse:", KUN::FAK_ADRESSE, invoicePage);
-    form.addLookup(text("Postnr:", KUN::FAK_POSTNR, invoicePage), KUN::FAK_POSTNR, postalCodes);
-
-    form.addRegistration();
-
-    QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self, invoicePage] {
-        self->showPage(invoicePage, self->record().number(KUN::FAKTURAADRESSE) != 0);
-    });
-
-    QObject::connect(invoice, &QCheckBox::clicked, &form, [self](bool on) {
-        Record& r = self->record();
-        if (!on) {
-            for (const auto& [to, from] : kInvoiceCopy)
-                r.set(to, QVariant());
-        } else if (platform::messages().ask(QStringLiteral("Skal adressedata kopieres til fakturaadresse?"),
-                                            QStringLiteral("Fakturaadresse"),
-                                            platform::MessageIcon::Exclamation, QStringLiteral("Ja|Nei"),
-                                            1) == 1) {
-            for (const auto& [to, from] : kInvoiceCopy)
-                r.set(to, r.value(from));
-        }
-        self->refreshControls();
-    });
+    shell::buildFirmForm(
+        form,
+        {.numberPrompt = QStringLiteral("Kundenr:"),
+         .number = KUN::KUNDE_NR,
+         .address = {KUN::NAVN, KUN::KONTAKTPERSON, KUN::FUNKSJON, KUN::AVDELING, KUN::ADRESSE, KUN::POSTNR},
+         .invoiceAddress = {KUN::FAK_NAVN, KUN::FAK_KONTAKTPERSON, KUN::FAK_FUNKSJON, KUN::FAK_AVDELING,
+                            KUN::FAK_ADRESSE, KUN::FAK_POSTNR},
+         .hasInvoiceAddress = KUN::FAKTURAADRESSE,
+         .invoiceSwitchTip = QStringLiteral("Ja/nei"),
+         .phone = KUN::TELEFON,
+         .mobile = KUN::MOBILTELEFON,
+         .fax = KUN::TELEFAX,
+         .localEmailPrompt = QStringLiteral("Lokal_Email:"),
+         .localEmail = KUN::LOKAL_EMAIL,
+         .email = KUN::EMAIL,
+         .mailTip = QStringLiteral("Send e-post til kunde"),
+         .giro = KUN::GIRO,
+         .giroTip = QStringLiteral("Kundes gironummer"),
+         .sendTip = QStringLiteral("Sendt kontaktperson til forbindelse"),
+         .send =
+             [](ui::FormWindow& f) {
+                 lease::sendCustomerToContacts(f.context().data(), f.record(), platform::todayDayNumber(),
+                                               shell::glo().Ident.text(),
+                                               ui::formEnvironment().rights(QStringLiteral("Forbind")) >= 2);
+             },
+         .copyQuestionIcon = platform::MessageIcon::Exclamation,
+         .hidesInvoicePage = true});
 }
 
 } // namespace

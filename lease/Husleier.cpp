@@ -225,17 +225,11 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
         from.store(n > 0 ? platform::dayNumber(QDate(n, 1, 1)) : 0);
         to.store(n > 0 ? platform::dayNumber(QDate(n, 12, 31)) : 0);
     };
-    QLineEdit* yearEntry = choice->addText(year, {.maxLength = 4,
-                                                  .widthChars = 5,
-                                                  .tip = QStringLiteral("Betalingsår"),
-                                                  .name = QStringLiteral("aar"),
-                                                  .pattern = QStringLiteral("\\d{0,4}")});
-    Q_UNUSED(yearEntry);
-    choice->addText(shell::values::Avtale_aar.shared<QString>(), {.maxLength = 4,
-                                                                  .widthChars = 5,
-                                                                  .tip = QStringLiteral("Leieavtalens år"),
-                                                                  .name = QStringLiteral("avtaleAar"),
-                                                                  .pattern = QStringLiteral("\\d{0,4}")});
+    choice->addYear(year,
+                    {.widthChars = 5, .tip = QStringLiteral("Betalingsår"), .name = QStringLiteral("aar")});
+    choice->addYear(
+        shell::values::Avtale_aar.shared<QString>(),
+        {.widthChars = 5, .tip = QStringLiteral("Leieavtalens år"), .name = QStringLiteral("avtaleAar")});
     const ui::Binding<QString> number{
         [] { return glo().Avtale_nr == 0 ? QString() : QString::number(glo().Avtale_nr); },
         [](const QString& n) { glo().Avtale_nr = n.trimmed().toInt(); }};

@@ -121,10 +121,7 @@ void LeasesWindow::buildRent()
             to.store(platform::dayNumber(QDate(n, 12, 31)));
         }
     };
-    bar->addText(year, {.maxLength = 4,
-                        .widthChars = 6,
-                        .name = QStringLiteral("husleieAar"),
-                        .pattern = QStringLiteral("[0-9]{0,4}")});
+    bar->addYear(year, {.widthChars = 6, .name = QStringLiteral("husleieAar")});
     bar->addDate(shell::settings::Fra_dato.shared<qint32>(), {});
     bar->addDate(shell::settings::Til_dato.shared<qint32>(), {});
     bar->addStretch();

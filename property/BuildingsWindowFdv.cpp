@@ -107,7 +107,7 @@ void BuildingsWindow::buildLog()
         return QVariantList{b.value(BYG::BYGNING_NR), glo().Aar.text()};
     });
     ui::FilterBar* bar = p->addFilterBar();
-    bar->addText(shell::settings::Aar.shared<QString>(), {.widthChars = 8});
+    bar->addYear(shell::settings::Aar.shared<QString>(), {.widthChars = 8});
     bar->addStretch();
 }
 

@@ -170,11 +170,8 @@ QCoro::Task<> logList(std::shared_ptr<ui::Context> context, bool browse)
         [](const QString& typed) { shell::glo().Aar = logYear(typed, QDate::currentDate()); }};
     desc.filters = {
         {[browse](ui::FilterBar& bar, ui::BrowseWindow& list) { addUser(list.context(), bar, browse); }},
-        ui::filterText(QStringLiteral("År:"), year,
-                       {.widthChars = 8,
-                        .tip = QStringLiteral("Årstall"),
-                        .name = QStringLiteral("aar"),
-                        .pattern = QStringLiteral("[0-9]{0,4}")})};
+        ui::filterYear(QStringLiteral("År:"), year,
+                       {.widthChars = 8, .tip = QStringLiteral("Årstall"), .name = QStringLiteral("aar")})};
     if (browse)
         desc.filters.push_back({[](ui::FilterBar& bar, ui::BrowseWindow& list) {
             auto* report = new QToolButton(&bar);

@@ -387,11 +387,8 @@ void PropertiesWindow::buildLog()
             return QVariantList{propertyKey(p), shell::glo().Aar.text()};
         });
     page->list()->setObjectName(QStringLiteral("log"));
-    page->addFilterBarByCaption()->addText(shell::settings::Aar.shared<QString>(),
-                                           {.maxLength = 4,
-                                            .widthChars = 8,
-                                            .name = QStringLiteral("aar"),
-                                            .pattern = QStringLiteral("[0-9]*")});
+    page->addFilterBarByCaption()->addYear(shell::settings::Aar.shared<QString>(),
+                                           {.widthChars = 8, .name = QStringLiteral("aar")});
 }
 
 } // namespace

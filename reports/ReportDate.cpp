@@ -34,9 +34,9 @@ public:
         date_->setToolTip(QStringLiteral("Dato som grunnlag for rapport"));
         dates->addStretch();
         auto* years = new ui::FilterBar(context, this);
-        year_ = years->addText(
+        year_ = years->addYear(
             shell::settings::Aar.shared<QString>().labelled(QStringLiteral("Angi eventuelt år:")),
-            {.widthChars = 6, .name = QStringLiteral("aar"), .pattern = QStringLiteral("[0-9]{0,4}")});
+            {.widthChars = 6, .name = QStringLiteral("aar")});
         // A question rather than a list's filter: Enter takes the year and answers, as "&OK" does.
         year_->setProperty(ui::kEnterAcceptsEntry, false);
         years->addStretch();
@@ -50,7 +50,11 @@ public:
         ui::layOut(this, ui::column({dates, years, ui::row({info, {note, 1}}), {ok_, 0, Qt::AlignRight}}));
 
         connect(dates, &ui::FilterBar::changed, this, [this] { reset(); });
-        connect(ok_, &QPushButton::clicked, this, &QWidget::close);
+        // A date or a year refused when it was left is mended (or blanked) before the window answers.
+        connect(ok_, &QPushButton::clicked, this, [this] {
+            if (!ui::isRefused(date_) && !ui::isRefused(year_))
+                close();
+        });
         reset();
     }
 

@@ -65,8 +65,14 @@ void showPrinter(ui::BrowseWindow* list, QPushButton* printer)
 QCoro::Task<> printHighlighted(std::shared_ptr<ui::Context> context, QPointer<ui::BrowseWindow> list,
                                bool remember)
 {
-    if (!list || !list->currentRecord())
+    if (!list)
         co_return;
+    if (!list->currentRecord()) {
+        // A button that does nothing looks broken: the user hears why nothing is printed.
+        platform::messages().ask(QStringLiteral("Det er ingen rapport i listen å skrive ut."),
+                                 QStringLiteral("Skriv ut"), platform::MessageIcon::Information);
+        co_return;
+    }
     context->record(Tables::Rapport) = *list->currentRecord();
     co_await Kjor_rapport(context);
     if (remember)
@@ -212,8 +218,7 @@ private:
         }
         case ReportTab::Leases: {
             ui::FilterBar* bar = newBar();
-            bar->addText(shell::values::Avtale_aar.shared<QString>(),
-                         {.widthChars = 6, .pattern = QStringLiteral("[0-9]{0,4}")});
+            bar->addYear(shell::values::Avtale_aar.shared<QString>(), {.widthChars = 6});
             bar->addText(QString(),
                          ui::Binding<QString>{[] { return QString::number(glo().Avtale_nr); },
                                               [](const QString& t) { glo().Avtale_nr = t.toInt(); }},
@@ -324,9 +329,8 @@ private:
                              shell::choiceLists().ownershipKinds, {});
         fields_[int(ReportField::Ownership)] = ownership;
         ui::FilterBar* year = newBar();
-        year->addText(
-            shell::settings::Aar.shared<QString>(),
-            {.widthChars = 6, .name = QStringLiteral("aar"), .pattern = QStringLiteral("[0-9]{0,4}")});
+        year->addYear(shell::settings::Aar.shared<QString>(),
+                      {.widthChars = 6, .name = QStringLiteral("aar")});
         fields_[int(ReportField::Year)] = year;
         ui::FilterBar* status = newBar();
         status->addChoice(shell::settings::Avtale_status.shared<QString>(),
@@ -352,9 +356,8 @@ private:
         fields_[int(ReportField::TenantRange)] = tenants;
 
         ui::FilterBar* second = newBar();
-        second->addText(
-            shell::settings::Aar.shared<QString>(),
-            {.widthChars = 6, .name = QStringLiteral("aar2"), .pattern = QStringLiteral("[0-9]{0,4}")});
+        second->addYear(shell::settings::Aar.shared<QString>(),
+                        {.widthChars = 6, .name = QStringLiteral("aar2")});
         second->addStretch();
         fields_[int(ReportField::SecondYear)] = second;
 

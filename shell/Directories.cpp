@@ -2,6 +2,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/core/Permissions.h"
+#include "platform/core/SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +39,7 @@ QString reasonFor(const QString& level, const std::error_code& error)
         return QStringLiteral("Navnet %1 er for langt.").arg(level);
     if (error == std::errc::invalid_argument || error == std::errc::illegal_byte_sequence)
         return QStringLiteral("Navnet %1 inneholder tegn som filsystemet ikke godtar.").arg(level);
-    return QStringLiteral("%1: %2").arg(level, QString::fromLocal8Bit(error.message()));
+    return QStringLiteral("%1: %2.").arg(level, platform::SystemError::sentence(error.value()));
 }
 
 // Makes one level; an existing directory is no failure.

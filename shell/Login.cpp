@@ -149,7 +149,11 @@ void LoginWindow::refuse(QWidget* focus)
 {
     QApplication::beep();
     // A beep alone is missed on a machine without sound: the window says what was wrong.
-    note_->setText(focus == ident_ ? QStringLiteral("Ukjent brukernavn!") : QStringLiteral("Feil passord!"));
+    // No ident is no unknown one: the window opens on an empty entry, and leaving it is no wrong answer.
+    const bool noIdent = data::Record::clipText(ident_->text()).isEmpty();
+    note_->setText(focus != ident_ ? QStringLiteral("Feil passord!")
+                   : noIdent       ? QStringLiteral("Skriv brukernavnet.")
+                                   : QStringLiteral("Ukjent brukernavn!"));
     note_->setStyleSheet(QStringLiteral("color: #b00000;"));
     focus->setFocus();
 }
@@ -177,6 +181,10 @@ void LoginWindow::showRepeat(bool shown)
 
 void LoginWindow::identAccepted()
 {
+    // An entry left empty (the window losing the focus at start-up, a typed ident taken back) asks nothing
+    // yet: OK says what is missing.
+    if (data::Record::clipText(ident_->text()).isEmpty())
+        return;
     if (!fetchUser())
         refuse(ident_);
 }

@@ -14,6 +14,7 @@
 #include "ui/Icons.h"
 #include "ui/Layout.h"
 #include "ui/ProcedureRegistry.h"
+#include "ui/ProcedureWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,6 +59,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), workspace_(new QM
         QMdiSubWindow* sub = workspace_->addSubWindow(window);
         sub->setWindowIcon(window->windowIcon());
         connect(window, &QObject::destroyed, sub, &QObject::deleteLater);
+        // A closed window is deleted only when control is back in the event loop it was closed from, which
+        // a dialog its procedure opens next (the file a report is written to) does not return to: its
+        // sub-window goes from the screen as the window closes, not left standing blank behind that dialog.
+        if (auto* procedure = qobject_cast<ui::ProcedureWindow*>(window))
+            connect(procedure, &ui::ProcedureWindow::finished, sub, &QWidget::hide);
         sub->show();
         const QSize frame = sub->size() - window->size();
         const QSize room = workspace_->viewport()->size();

@@ -93,7 +93,7 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
     {
         const QString ident = user().text(SBH::IDENT);
         const std::optional<data::Record> staff = staffMember(context->data(), ident);
-        identShown->setText(ident);
+        identShown->setText(ident.toUpper());
         nameShown->setText(userStaffName(staff));
         position->setText(staff ? staff->text(MED::STILLING) : QString());
         department->setText(staff ? staff->text(MED::AVDELING) : QString());
@@ -107,7 +107,10 @@ struct UserForm : std::enable_shared_from_this<UserForm> {
 
     bool validate()
     {
-        const QString ident = data::Record::clipText(user().text(SBH::IDENT));
+        // Idents are kept in capitals, as the entry shows them: one chosen from the staff list comes as
+        // the staff register holds it, which may be in small letters.
+        const QString ident = data::Record::clipText(user().text(SBH::IDENT)).toUpper();
+        user().set(SBH::IDENT, ident);
         if (ident.isEmpty()) {
             QApplication::beep();
             identEntry->setFocus();
@@ -363,7 +366,7 @@ QCoro::Task<> formSaksbeh(std::shared_ptr<ui::Context> context, QString droppedI
     desc.mayOpen = [](ui::Context&) { return Sjekk_systemrettighet(); };
     desc.insertDefaults = [droppedIdent](data::Record& r) {
         if (!droppedIdent.isEmpty())
-            r.set(SBH::IDENT, droppedIdent);
+            r.set(SBH::IDENT, droppedIdent.toUpper());
     };
     desc.validate = [parts](ui::FormWindow&) { return parts->validate(); };
     desc.build = [parts](ui::FormWindow& f) { parts->build(f); };

@@ -192,6 +192,52 @@ QLineEdit* FilterBar::addText(const QString& label, Binding<QString> value, Text
     return entry;
 }
 
+QLineEdit* FilterBar::addYear(const QString& label, Binding<QString> value, YearOptions options)
+{
+    QLineEdit* entry = addEntry(label, {.maxLength = 4,
+                                        .widthChars = options.widthChars,
+                                        .tip = options.tip,
+                                        .name = options.name,
+                                        .pattern = QStringLiteral("[0-9]{0,4}")});
+    entry->setText(value.load().trimmed());
+    if (!options.enabled)
+        entry->setEnabled(false);
+    watchLeaving(entry);
+    // Enter takes the year even when it is the same (the user asks for the lists again); leaving takes only
+    // a year the value does not hold already. Enter leaves the entry as well: what it took is not taken
+    // again.
+    const auto take = [this, entry, value](bool always) {
+        const QString typed = entry->text().trimmed();
+        if (!typed.isEmpty() && typed.size() != 4) {
+            refuseTyped(entry, QStringLiteral("%1 er intet gyldig år.|Skriv året med fire sifre, eller la "
+                                              "feltet stå tomt.")
+                                   .arg(typed));
+            return;
+        }
+        clearRefused(entry);
+        if (always || typed != value.load().trimmed()) {
+            value.store(typed);
+            accepted();
+        }
+    };
+    connect(entry, &QLineEdit::returnPressed, this, [take, entry] {
+        take(true);
+        entry->setProperty("eiraTakenByEnter", entry->text());
+    });
+    connect(entry, &QLineEdit::editingFinished, this, [take, entry] {
+        const QVariant byEnter = entry->property("eiraTakenByEnter");
+        entry->setProperty("eiraTakenByEnter", QVariant());
+        if (!byEnter.isValid() || byEnter.toString() != entry->text())
+            take(false);
+    });
+    // A refused year stays on screen for correction until it is mended or given up.
+    shows_.push_back([entry, value] {
+        if (!isRefused(entry))
+            entry->setText(value.load().trimmed());
+    });
+    return entry;
+}
+
 QComboBox* FilterBar::addChoice(const QString& label, QStringList choices, Binding<QString> value,
                                 ChoiceOptions options)
 {
@@ -385,6 +431,13 @@ QLineEdit* FilterBar::addText(const SharedValue<QString>& value, TextOptions opt
     return entry;
 }
 
+QLineEdit* FilterBar::addYear(const SharedValue<QString>& value, YearOptions options)
+{
+    QLineEdit* entry = addYear(value.label, value.value, std::move(options));
+    follow(value.signal);
+    return entry;
+}
+
 QComboBox* FilterBar::addChoice(const SharedValue<QString>& value, QStringList choices, ChoiceOptions options)
 {
     QComboBox* box = addChoice(value.label, std::move(choices), value.value, std::move(options));
@@ -427,6 +480,11 @@ FilterField filterText(const QString& label, Binding<QString> value, FilterBar::
     return {[=](FilterBar& bar, BrowseWindow&) { bar.addText(label, value, options); }};
 }
 
+FilterField filterYear(const QString& label, Binding<QString> value, FilterBar::YearOptions options)
+{
+    return {[=](FilterBar& bar, BrowseWindow&) { bar.addYear(label, value, options); }};
+}
+
 FilterField filterLookup(const QString& label, Binding<QString> value, FilterBar::LookupOptions options)
 {
     return {[=](FilterBar& bar, BrowseWindow&) { bar.addLookup(label, value, options); }};
@@ -456,6 +514,11 @@ FilterField filterDateEntry(const QString& label, Binding<qint32> value, FilterB
 FilterField filterText(const SharedValue<QString>& value, FilterBar::TextOptions options)
 {
     return {[=](FilterBar& bar, BrowseWindow&) { bar.addText(value, options); }};
+}
+
+FilterField filterYear(const SharedValue<QString>& value, FilterBar::YearOptions options)
+{
+    return {[=](FilterBar& bar, BrowseWindow&) { bar.addYear(value, options); }};
 }
 
 FilterField filterLookup(const SharedValue<QString>& value, FilterBar::LookupOptions options)

@@ -50,6 +50,17 @@ public:
     // button pressed: see leaveBeforeOtherControls), so that what the entry shows is always the filter.
     QLineEdit* addText(const QString& label, Binding<QString> value, TextOptions options);
 
+    struct YearOptions {
+        int widthChars = 6;
+        QString tip = {};
+        QString name = {};
+        bool enabled = true; // false shows the year without letting it be changed (a year the caller fixed)
+    };
+    // A year: four digits or nothing. A key other than a digit is refused as it is typed; a year of fewer
+    // digits is refused when the entry is left, told as a date is, its text kept for correction and the value
+    // as it was. Accepted as a text is (see addText).
+    QLineEdit* addYear(const QString& label, Binding<QString> value, YearOptions options);
+
     struct ChoiceOptions {
         bool allFirst = false;     // "Alle" (no filter) first, when the list lacks it
         bool blankIsAll = false;   // a blank value shows as "Alle"
@@ -122,6 +133,7 @@ public:
     // otherwise says so with SharedValue::labelled): each shows every change made through the declaration
     // elsewhere, and a text or a code is as long as the declaration says unless the options say otherwise.
     QLineEdit* addText(const SharedValue<QString>& value, TextOptions options);
+    QLineEdit* addYear(const SharedValue<QString>& value, YearOptions options);
     QComboBox* addChoice(const SharedValue<QString>& value, QStringList choices, ChoiceOptions options);
     QLabel* addDate(const SharedValue<qint32>& value, DateOptions options);
     PictureEntry* addDateEntry(const SharedValue<qint32>& value, DateOptions options);
@@ -160,6 +172,7 @@ struct FilterField {
 };
 
 FilterField filterText(const QString& label, Binding<QString> value, FilterBar::TextOptions options);
+FilterField filterYear(const QString& label, Binding<QString> value, FilterBar::YearOptions options = {});
 FilterField filterLookup(const QString& label, Binding<QString> value, FilterBar::LookupOptions options);
 FilterField filterCheck(const QString& text, Binding<bool> value, FilterBar::CheckOptions options = {});
 FilterField filterChoice(const QString& label, QStringList choices, Binding<QString> value,
@@ -168,6 +181,7 @@ FilterField filterDate(const QString& label, Binding<qint32> value, FilterBar::D
 FilterField filterDateEntry(const QString& label, Binding<qint32> value, FilterBar::DateOptions options = {});
 // The same fields bound to a declared shared value (see FilterBar's).
 FilterField filterText(const SharedValue<QString>& value, FilterBar::TextOptions options = {});
+FilterField filterYear(const SharedValue<QString>& value, FilterBar::YearOptions options = {});
 FilterField filterLookup(const SharedValue<QString>& value, FilterBar::LookupOptions options);
 FilterField filterCheck(const SharedValue<bool>& value, FilterBar::CheckOptions options = {});
 FilterField filterChoice(const SharedValue<QString>& value, QStringList choices,

@@ -26,11 +26,29 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusOut)
-            watched->setProperty("eiraLeftBy", int(static_cast<QFocusEvent*>(event)->reason()));
-        else if (event->type() == QEvent::FocusIn)
+        if (event->type() == QEvent::FocusIn) {
             watched->setProperty("eiraLeftBy", QVariant());
-        return false;
+            return false;
+        }
+        if (event->type() != QEvent::FocusOut)
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        watched->setProperty("eiraLeftBy", int(reason));
+        auto* entry = qobject_cast<QLineEdit*>(watched);
+        if (!entry || !isRefused(entry) || reason == Qt::ActiveWindowFocusReason ||
+            reason == Qt::PopupFocusReason)
+            return false;
+        // The toolkit says an entry is finished only when it was typed into since it said so last: a refused
+        // text left once more as it was would go by unjudged, and the window would go on with it. It is
+        // judged every time the user leaves it within its window.
+        bool finished = false;
+        const QMetaObject::Connection seen =
+            connect(entry, &QLineEdit::editingFinished, this, [&finished] { finished = true; });
+        static_cast<QObject*>(entry)->event(event);
+        disconnect(seen);
+        if (!finished)
+            emit entry->editingFinished();
+        return true;
     }
 };
 

@@ -116,9 +116,9 @@ void makeNewFile(const QString& path, bool readOnly, bool create)
 Connection::Connection(const QString& path, bool readOnly, bool create)
 {
     makeNewFile(path, readOnly, create);
-    const int flags =
-        SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX |
-        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
+    // The address's mode says how this file is opened; the flags only bound what the files attached to the
+    // connection later may ask for, one made new among them, so they allow everything.
+    const int flags = SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     const int rc = sqlite3_open_v2(uri(path, readOnly, create).constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message =

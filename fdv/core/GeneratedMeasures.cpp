@@ -179,7 +179,8 @@ MeasureRun generateMeasures(data::DataLayer& layer, const Record& object, const 
 
     data::FileManager& file = layer.file(Tables::Tiltak);
     if (!layer.beginRun({Tables::Tiltak})) {
-        run.failure = QStringLiteral("Tiltaksregisteret kan ikke skrives nå.");
+        run.failure = layer.runNotBegun(QStringLiteral("Tiltaksregisteret kan ikke skrives nå."),
+                                        QStringLiteral("Genereringen stoppet"));
         return run;
     }
     // Numbers are drawn here, inside the run's write transaction, once per year: the highest of the year
@@ -275,7 +276,8 @@ MeasureRun deleteGeneratedMeasures(data::DataLayer& layer, const Record& object,
     if (doomed.empty())
         return run;
     if (!layer.beginRelatedRun({Tables::Tiltak})) {
-        run.failure = QStringLiteral("Tiltaksregisteret kan ikke skrives nå.");
+        run.failure = layer.runNotBegun(QStringLiteral("Tiltaksregisteret kan ikke skrives nå."),
+                                        QStringLiteral("Slettingen stoppet"));
         return run;
     }
     const qint64 total = qint64(doomed.size());

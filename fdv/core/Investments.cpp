@@ -174,7 +174,9 @@ DepreciationOutcome Avskrivning(data::DataLayer& layer, const DepreciationScope&
     if (scope.toYear.trimmed().isEmpty())
         return outcome;
     if (!layer.beginRun({Tables::Investeringer})) {
-        outcome.failure = QStringLiteral("Investeringene kunne ikke låses for nedskrivning.");
+        outcome.failure =
+            layer.runNotBegun(QStringLiteral("Investeringene kunne ikke låses for nedskrivning."),
+                              QStringLiteral("Nedskrivningen stoppet"));
         return outcome;
     }
     data::FileManager& file = layer.file(Tables::Investeringer);

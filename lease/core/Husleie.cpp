@@ -485,7 +485,8 @@ RentRun Beregn_husleie(data::DataLayer& layer, const RentRequest& request, const
 
     if (!layer.beginRun({Tables::Husleie, Tables::Leieavtale, Tables::Leietakere, Tables::Indeks})) {
         run.status = RentRun::Failed;
-        run.message = QStringLiteral("Husleietabellen kunne ikke låses for oppdatering.");
+        run.message = layer.runNotBegun(QStringLiteral("Husleietabellen kunne ikke låses for oppdatering."),
+                                        QStringLiteral("Husleieberegningen stoppet"));
         return run;
     }
     RentWriter writer(layer, request, run);

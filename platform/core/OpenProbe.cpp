@@ -1,12 +1,12 @@
 #include "platform/core/OpenProbe.h"
 
+#include "platform/core/SystemError.h"
 #include "platform/core/WriteProbe.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -48,7 +48,7 @@ OpenProbe OpenProbe::of(const QString& path)
             probe.error = QStringLiteral("Navnet er for langt");
             return probe;
         default:
-            probe.error = QString::fromLocal8Bit(std::strerror(error));
+            probe.error = SystemError::sentence(error);
             return probe;
         }
     }

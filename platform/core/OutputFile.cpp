@@ -1,6 +1,7 @@
 #include "platform/core/OutputFile.h"
 
 #include "platform/core/Permissions.h"
+#include "platform/core/SystemError.h"
 #include "platform/core/TempFiles.h"
 #include "platform/core/WriteProbe.h"
 
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -149,7 +149,7 @@ QString OutputFile::reasonOf(int errorNumber, const QString& path)
     case ETXTBSY:
         return QStringLiteral("%1 er i bruk").arg(native(path));
     default:
-        return QString::fromLocal8Bit(std::strerror(errorNumber));
+        return SystemError::sentence(errorNumber);
     }
 }
 

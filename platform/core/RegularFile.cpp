@@ -1,10 +1,11 @@
 #include "platform/core/RegularFile.h"
 
+#include "platform/core/SystemError.h"
+
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,7 +25,7 @@ QString systemReason(int error)
     case ENAMETOOLONG:
         return QStringLiteral("navnet er for langt");
     default:
-        return QString::fromLocal8Bit(std::strerror(error));
+        return SystemError::text(error);
     }
 }
 

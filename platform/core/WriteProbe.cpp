@@ -1,10 +1,11 @@
 #include "platform/core/WriteProbe.h"
 
+#include "platform/core/SystemError.h"
+
 #include <QDir>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -26,7 +27,7 @@ QString errorText(int error)
     case ENOSPC:
         return QStringLiteral("Disken er full");
     default:
-        return QString::fromLocal8Bit(std::strerror(error));
+        return SystemError::sentence(error);
     }
 }
 

@@ -76,7 +76,9 @@ BuildingCostUpdate Oppdater_byggkostnader(data::DataLayer& layer, BuildingCostMo
     if (total == 0)
         return outcome;
     if (!layer.beginRun({Tables::Bygning})) {
-        outcome.failure = QStringLiteral("Bygningstabellen kunne ikke låses for oppdatering.");
+        outcome.failure =
+            layer.runNotBegun(QStringLiteral("Bygningstabellen kunne ikke låses for oppdatering."),
+                              QStringLiteral("Oppdateringen stoppet"));
         return outcome;
     }
     int done = 0;

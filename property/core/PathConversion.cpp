@@ -93,7 +93,8 @@ PathConversionRun convertPaths(data::DataLayer& layer, const std::vector<PathTab
                            ? layer.beginRun({tableOf(tables.front())})
                            : layer.beginRun({Tables::Dokumenter, Tables::Tegninger, Tables::Leieavtale});
     if (!begun) {
-        run.failure = QStringLiteral("Tabellene kunne ikke låses for endring.");
+        run.failure = layer.runNotBegun(QStringLiteral("Tabellene kunne ikke låses for endring."),
+                                        QStringLiteral("Konverteringen stoppet"));
         return run;
     }
     for (TableConversion& t : run.tables) {

@@ -103,7 +103,8 @@ GabImport::~GabImport()
 bool GabImport::begin()
 {
     if (!layer_.beginRun({Tables::Eiendom_Alias, Tables::Bygning_Alias, Tables::Rom_Alias})) {
-        failure_ = QStringLiteral("Eiendom, Bygning og Rom kunne ikke låses for endring.");
+        failure_ = layer_.runNotBegun(QStringLiteral("Eiendom, Bygning og Rom kunne ikke låses for endring."),
+                                      QStringLiteral("Importen stoppet"));
         return false;
     }
     begun_ = true;

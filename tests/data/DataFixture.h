@@ -41,16 +41,19 @@ inline void expectNoTransaction(const data::DataLayer& layer, const char* after 
 }
 
 // Another station's connection to a directory's database, holding a read
-// (shared) or a write (exclusive) lock until it ends.
+// (shared), a write begun (reserved: others may still read) or a write
+// (exclusive) lock until it ends.
 class Station {
 public:
-    enum class Lock { Read, Write };
+    enum class Lock { Read, Reserved, Write };
     Station(const QString& directory, Lock lock)
         : connection_(data::Storage::databasePath(directory), false, false)
     {
         if (lock == Lock::Read) {
             connection_.exec(QStringLiteral("BEGIN"));
             connection_.exec(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+        } else if (lock == Lock::Reserved) {
+            connection_.exec(QStringLiteral("BEGIN IMMEDIATE"));
         } else {
             connection_.exec(QStringLiteral("BEGIN EXCLUSIVE"));
         }

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <limits>
 
@@ -298,6 +299,69 @@ TEST_F(FileManagerTest, AReadOnlyDirectoryOpensForReadingWithAWarning)
     EXPECT_TRUE(script.last().text.contains("kan leses, men ikke endres"));
     EXPECT_EQ(byg.update(), Result::Failed);
     QFile::setPermissions(dataset.dataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A data file cut to nothing holds none of the dataset it held: it is told as such, and no new, empty dataset
+// is made in its place for the runs to report success on. The first opening of a directory without a file
+// still makes one.
+TEST_F(FileManagerTest, AnEmptyDataFileIsToldAndNothingIsMadeInItsPlace)
+{
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "5"}});
+    layer.reset();
+    const QString database = DataLayer::databasePath(dataset.dataDir());
+    ASSERT_TRUE(QFile::resize(database, 0));
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        auto station = makeLayer();
+        script.clear();
+        FileManager& byg = station->file(Tables::Bygning);
+        EXPECT_TRUE(byg.count(BYG::BYGNING_KEY1).failed()) << "refused, not an empty register";
+        ASSERT_EQ(script.asked().size(), 1) << "told once: " << messagesText().toStdString();
+        EXPECT_TRUE(script.last().text.contains(QDir::toNativeSeparators(database) + ": fila er tom"))
+            << script.last().text.toStdString();
+        EXPECT_FALSE(script.last().text.contains("skrivebeskyttet"));
+        EXPECT_EQ(QFileInfo(database).size(), 0) << "nothing is written over it";
+    }
+
+    // A directory without a data file gets a new one at its first opening, in this process and the next.
+    const QString fresh = dataset.makeDir("ny");
+    DataLayer first;
+    first.setDirectory(Tables::Bygning, fresh);
+    script.clear();
+    EXPECT_EQ(eira::test::readValue(first.file(Tables::Bygning).count(BYG::BYGNING_KEY1)), 0);
+    EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
+    DataLayer second;
+    second.setDirectory(Tables::Rom, fresh);
+    EXPECT_EQ(eira::test::readValue(second.file(Tables::Rom).count(ROM::ROM_KEY1)), 0);
+    EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
+}
+
+// A dataset directory the user may not search holds its data file all the same: the message names what is
+// wrong, that he has no access, not a directory too protected to make the file in.
+TEST_F(FileManagerTest, ADirectoryThatCannotBeSearchedIsToldAsNoAccess)
+{
+    if (eira::test::ranAsUnprivilegedUser())
+        return;
+    add(Tables::Bygning, {{BYG::BYGNING_NR, "5"}});
+    layer.reset();
+    const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (const QFile::Permissions without :
+         {QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner), QFile::Permissions(QFile::ReadOwner)}) {
+        SCOPED_TRACE(int(without));
+        ASSERT_TRUE(QFile::setPermissions(dataset.dataDir(), without));
+        auto station = makeLayer();
+        script.clear();
+        EXPECT_TRUE(station->file(Tables::Bygning).count(BYG::BYGNING_KEY1).failed());
+        ASSERT_EQ(script.asked().size(), 1) << messagesText().toStdString();
+        EXPECT_TRUE(script.last().text.contains("du har ikke tilgang til katalogen " +
+                                                QDir::toNativeSeparators(dataset.dataDir())))
+            << script.last().text.toStdString();
+        EXPECT_FALSE(script.last().text.contains("skrivebeskyttet"));
+        ASSERT_TRUE(QFile::setPermissions(dataset.dataDir(), all));
+    }
+    auto station = makeLayer();
+    EXPECT_EQ(eira::test::readValue(station->file(Tables::Bygning).count(BYG::BYGNING_KEY1)), 1)
+        << "the file was left as it was";
 }
 
 TEST(SettFilnavnTest, NamesFollowTheDatasetDirectories)

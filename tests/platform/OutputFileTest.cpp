@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,7 +87,7 @@ TEST(OutputFileTest, AFullDiskIsToldAndKeepsTheOldFileByteForByte)
         {"cut past the writer's buffer", 150 * 1024, ENOSPC, true, "Disken er full"},
         {"cut in one large write", 150 * 1024, ENOSPC, false, "Disken er full"},
         {"the user's quota", 10, EDQUOT, true, "Disken er full"},
-        {"an I/O error", 4096, EIO, true, "Input/output error"},
+        {"an I/O error", 4096, EIO, true, "Feil ved lesing eller skriving på disken eller nettverket"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -119,6 +120,23 @@ TEST(OutputFileTest, AFullDiskIsToldAndKeepsTheOldFileByteForByte)
     EXPECT_FALSE(written.ok);
     EXPECT_EQ(written.failure, OutputFile::Failure::DiskFull);
     EXPECT_EQ(written.error, "Disken er full");
+}
+
+// Whatever the system answers, the user reads it in Norwegian: never the system's English words, and a number
+// without words of its own by its number.
+TEST(OutputFileTest, EverySystemErrorIsToldInNorwegian)
+{
+    const QString path = QStringLiteral("/srv/rapporter/Husleie.xlsx");
+    for (int error = 1; error < 134; ++error) {
+        SCOPED_TRACE(error);
+        const QString english = QString::fromLocal8Bit(std::strerror(error));
+        const QString told = OutputFile::reasonOf(error, path);
+        EXPECT_FALSE(told.isEmpty());
+        EXPECT_FALSE(told.contains(english, Qt::CaseInsensitive)) << told.toStdString();
+        EXPECT_FALSE(told.at(0).isLower()) << "a sentence of its own: " << told.toStdString();
+    }
+    EXPECT_EQ(OutputFile::reasonOf(EIO, path), "Feil ved lesing eller skriving på disken eller nettverket");
+    EXPECT_EQ(OutputFile::reasonOf(4242, path), "Systemfeil nr. 4242");
 }
 
 TEST(OutputFileTest, WhatIsNotARegularFileIsRefusedAndLeftAsItWas)

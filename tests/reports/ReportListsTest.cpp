@@ -411,6 +411,22 @@ TEST_F(ReportListsTest, TheSelectionOffersOneCategoryAndOpensOnTheReportPrintedL
     EXPECT_EQ(list->currentRecord()->text(RAP::RAPPORT), "Leieavtaler") << "where the last print was";
 }
 
+// "Skriv ut" with no report in the list prints nothing and says why.
+TEST_F(ReportListsTest, PrintingWithNoReportInTheListSaysWhy)
+{
+    ui::BrowseWindow* list = openSelection("Tom");
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(titles(list).isEmpty());
+    messages.clear();
+    list->selectButton()->click();
+    settle();
+    ASSERT_EQ(messages.asked().size(), 1) << "the button is never silent";
+    EXPECT_EQ(messages.last().text, "Det er ingen rapport i listen å skrive ut.");
+    EXPECT_TRUE(list->isVisible()) << "the list stays for another choice";
+    list->close();
+    settle();
+}
+
 TEST_F(ReportListsTest, TheReportDateDisablesTheYearWhileADateIsSet)
 {
     const ui::Context::Procedure p = reports::Velg_Rapport_dato;

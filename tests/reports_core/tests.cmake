@@ -13,6 +13,7 @@ eira_test(reports_core
     ReportsTest.cpp
     ReportPeriodTest.cpp
     RoomImportTest.cpp
+    RunsNotBegunTest.cpp
     RunFileTest.cpp
     TenantBuildingsTest.cpp
     RegulatedInstalmentsTest.cpp

@@ -5,6 +5,7 @@
 #include "tests/support/TypedKeys.h"
 #include "ui/Call.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -261,6 +262,41 @@ TEST_F(LoginTest, AKeyBeyondAnEntrysLengthIsToldBesideIt)
         EXPECT_EQ(test::typeKeys(entry, "B"), "Feltet har ikke plass til flere tegn.");
         EXPECT_EQ(entry->text(), full);
     }
+    w->close();
+    test::settle();
+}
+
+// An empty ident is never told unknown: the entry left empty (the window losing the focus at start-up, an
+// ident typed and taken back) says nothing, and OK says what is missing. A typed ident no user has is told.
+TEST_F(LoginTest, AnEmptyIdentIsNeverToldUnknown)
+{
+    addUser("OLA", "Secret");
+    LoginWindow* w = start();
+    ASSERT_NE(w, nullptr);
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QLineEdit* ident = w->identEntry();
+    ident->setFocus();
+    QTest::keyClicks(ident, "P");
+    QTest::keyClick(ident, Qt::Key_Backspace);
+    QTest::keyClick(ident, Qt::Key_Tab);
+    test::settle();
+    EXPECT_EQ(w->note()->text(), "");
+    emit ident->editingFinished(); // as the window losing the focus says it
+    EXPECT_EQ(w->note()->text(), "");
+
+    w->okButton()->click();
+    test::settle();
+    EXPECT_EQ(w->note()->text(), "Skriv brukernavnet.");
+    EXPECT_EQ(w->focusWidget(), ident);
+
+    ident->setFocus();
+    QTest::keyClicks(ident, "per");
+    QTest::keyClick(ident, Qt::Key_Tab);
+    test::settle();
+    EXPECT_EQ(w->note()->text(), "Ukjent brukernavn!");
+    EXPECT_TRUE(script.asked().isEmpty());
     w->close();
     test::settle();
 }

@@ -4,6 +4,7 @@
 #include "tests/support/EventLoop.h"
 #include "ui/Context.h"
 #include "ui/Icons.h"
+#include "ui/ProcedureWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -152,4 +153,43 @@ TEST(MainWindowTest, AWindowOpenedOverAMaximizedOneHasItsTitleBarAndCanBeMoved)
     const QPoint before = sub->pos();
     sub->move(before + QPoint(20, 10));
     EXPECT_EQ(sub->pos(), before + QPoint(20, 10));
+}
+
+namespace {
+
+// A procedure that goes on after its window as a report's does: what it does next is on the screen at once
+// (a file dialog with its own event loop, where a closed window is not yet deleted).
+QCoro::Task<> thenLook(eira::ui::ProcedureWindow* shown, QMdiArea* frame, bool* anyVisible)
+{
+    co_await shown->run();
+    *anyVisible = false;
+    for (QMdiSubWindow* sub : frame->subWindowList())
+        *anyVisible = *anyVisible || sub->isVisible();
+}
+
+} // namespace
+
+// A closed window leaves the frame as it closes, not once it is deleted: a procedure that opens a dialog next
+// would otherwise have it stand blank behind that dialog until the procedure ends.
+TEST(MainWindowTest, AClosedWindowLeavesTheFrameAtOnce)
+{
+    eira::shell::MainWindow window;
+    window.show();
+    eira::test::settle();
+    auto context = eira::ui::Context::create();
+    auto* shown = new eira::ui::ProcedureWindow(context, eira::ui::ProcedureId{"Velg_Rapport_dato"});
+    shown->resize(300, 200);
+    bool anyVisible = true;
+    thenLook(shown, window.workspace(), &anyVisible);
+    ASSERT_EQ(window.workspace()->subWindowList().size(), 1);
+    EXPECT_TRUE(window.workspace()->subWindowList().front()->isVisible());
+    shown->close();
+    // The procedure resumes from a posted call; deferred deletes are left where they are, as a nested
+    // event loop leaves them.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(anyVisible) << "the sub-window still stood on the screen when its procedure went on";
+    eira::test::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.workspace()->subWindowList().isEmpty()) << "and it goes once the window is deleted";
 }

@@ -435,3 +435,27 @@ TEST_F(UsersTest, AnIdentThatNoStaffMemberHasOpensTheStaffListToChooseFrom)
     form->cancelButton()->click();
     test::settle();
 }
+
+// Idents are kept in capitals: one chosen from a staff list that holds it in small letters is shown and
+// stored as the same capitals.
+TEST_F(UsersTest, AnIdentChosenFromTheStaffListIsStoredInCapitalsAsItIsShown)
+{
+    addStaff("ola", "Ola", "Berg", "Vaktmester");
+    ui::FormWindow* form = openForm(ui::Insert);
+    ASSERT_NE(form, nullptr);
+    QLineEdit* ident = part(form, "Ident");
+    test::typeInto(ident, "ZZ");
+    ui::BrowseWindow* staff = nullptr;
+    ASSERT_TRUE(test::settleUntil(
+        [&] { return (staff = test::windowOf<ui::BrowseWindow>("BrowMedarbeidere")) != nullptr; }));
+    staff = qobject_cast<ui::BrowseWindow*>(staff->window());
+    ASSERT_NE(staff, nullptr);
+    staff->locate("ola");
+    staff->selectButton()->click();
+    test::settle();
+    EXPECT_EQ(ident->text(), "OLA");
+    EXPECT_EQ(part<QLabel>(form, "Navn")->text(), "Ola Berg");
+    form->okButton()->click();
+    test::settle();
+    EXPECT_EQ(storedUser("OLA").text(SBH::IDENT), "OLA");
+}

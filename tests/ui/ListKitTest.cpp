@@ -2,11 +2,15 @@
 #include "platform/Desktop.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "tests/support/AllRights.h"
+#include "tests/support/BoxesOnScreen.h"
 #include "tests/support/DatasetContext.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
+#include "tests/support/TypedKeys.h"
+#include "tests/support/WindowFixture.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
+#include "ui/FilterBar.h"
 #include "ui/Icons.h"
 
 #include <gtest/gtest.h>
@@ -290,5 +294,65 @@ TEST_F(ListKitTest, TheDescriptionsFiltersStoreWhatIsAcceptedAndTheListReadsByIt
     postalCode = "5003";
     list->showFilterValues();
     EXPECT_EQ(entry->text(), "5003");
+    list->close();
+}
+
+// A year filter takes four digits or nothing: a letter is refused as it is typed, and a year cut short by the
+// keys refused ("20a6x" leaves "206") is refused every time the entry is left, with the real box, never taken
+// as the year and kept.
+TEST_F(ListKitTest, AYearFilterTakesFourDigitsOrNothing)
+{
+    addBuildings(2);
+    test::BoxesOnScreen boxes;
+    const platform::ScopedMessageBox onScreen(boxes);
+    QString year = "2024";
+    int reads = 0;
+    BrowseSpec desc = buildings();
+    desc.filterEntry = false;
+    desc.filters = {
+        filterYear("År:", {[&] { return year; }, [&](const QString& y) { year = y; }}, {.name = "aar"}),
+        filterStretch()};
+    desc.rule = [&](const data::Record&) { return true; };
+    auto* list = new BrowseWindow(context, desc);
+    QObject::connect(list, &BrowseWindow::refreshed, list, [&] { ++reads; });
+    list->show();
+    QApplication::setActiveWindow(list);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+    auto* entry = list->findChild<QLineEdit*>("aar");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), "2024");
+
+    entry->setFocus();
+    entry->selectAll();
+    EXPECT_EQ(test::typeKeys(entry, "20a"), "Feltet tar bare sifre.");
+    test::typeKeys(entry, "6x");
+    EXPECT_EQ(entry->text(), "206");
+    const QString told = "206 er intet gyldig år.|Skriv året med fire sifre, eller la feltet stå tomt.";
+    const int readsBefore = reads;
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}) {
+        SCOPED_TRACE(boxes.asked.size());
+        const qsizetype before = boxes.asked.size();
+        QTest::keyClick(QApplication::focusWidget(), key);
+        ASSERT_TRUE(test::settleUntil([&] { return boxes.asked.size() > before; }));
+        settle();
+        EXPECT_EQ(boxes.asked.size(), before + 1) << "told once each time";
+        EXPECT_EQ(boxes.asked.last(), told);
+        EXPECT_TRUE(test::settleUntil([&] { return QApplication::focusWidget() == entry; }));
+        EXPECT_EQ(entry->text(), "206");
+        EXPECT_EQ(year, "2024") << "the year stays as it was";
+    }
+    EXPECT_EQ(reads, readsBefore) << "the list reads nothing for a refused year";
+
+    const qsizetype told3 = boxes.asked.size();
+    for (const auto& [typed, kept] : {std::pair{"2026", "2026"}, std::pair{"", ""}}) {
+        SCOPED_TRACE(typed);
+        test::typeOver(entry, typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        EXPECT_EQ(year, kept);
+        EXPECT_EQ(entry->text(), kept);
+    }
+    EXPECT_EQ(boxes.asked.size(), told3);
+    EXPECT_GT(reads, readsBefore) << "an accepted year reads the list again";
     list->close();
 }

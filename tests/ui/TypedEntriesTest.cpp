@@ -1,8 +1,10 @@
 #include "data/Fields.h"
 #include "platform/core/DayNumber.h"
+#include "tests/support/BoxesOnScreen.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/ScreenClick.h"
 #include "tests/support/TypedKeys.h"
+#include "tests/support/WindowFixture.h"
 #include "tests/ui/FormKitFixture.h"
 #include "ui/BoundControls.h"
 #include "ui/FormWindow.h"
@@ -253,4 +255,50 @@ TEST_F(TypedEntriesTest, ARefusedKeysNoteLetsTheClickOnTheNextEntryThrough)
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
     EXPECT_EQ(replacing->text(), QStringLiteral("7"));
     EXPECT_EQ(running->text(), QStringLiteral("5"));
+}
+
+// An impossible date is refused every time its entry is left, not only the first: the second Tab after the
+// box is refused again, the focus comes back, and nothing is stored until the date is mended. Real keys and
+// the real message box, for a form's entry and for an entry of a value beyond the record alike.
+TEST_F(TypedEntriesTest, AnImpossibleDateIsRefusedEveryTimeItsEntryIsLeft)
+{
+    test::BoxesOnScreen boxes;
+    const platform::ScopedMessageBox onScreen(boxes);
+    const QString told = "32.13.2026 er ingen gyldig dato.|Skriv datoen som dd.mm.åååå.";
+    const auto leaveThrice = [&](QWidget* window, QLineEdit* date, const std::function<qint64()>& stored) {
+        ASSERT_TRUE(activate(window));
+        type(date, "32.13.2026", false);
+        for (int leaving = 1; leaving <= 3; ++leaving) {
+            SCOPED_TRACE(leaving);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_TRUE(test::settleUntil([&] { return boxes.asked.size() == leaving; }))
+                << boxes.asked.join(" / ").toStdString();
+            EXPECT_EQ(boxes.asked.last(), told);
+            EXPECT_TRUE(test::settleUntil([&] { return QApplication::focusWidget() == date; }))
+                << "the entry has the focus back";
+            EXPECT_EQ(date->text(), "32.13.2026") << "kept for correction";
+            EXPECT_EQ(stored(), 0);
+        }
+        type(date, "20.12.2026", true);
+        EXPECT_EQ(boxes.asked.size(), 3);
+        EXPECT_EQ(stored(), december20);
+        boxes.asked.clear();
+    };
+
+    QLineEdit* date = nullptr;
+    FormWindow* form = open(Insert, [&](FormWindow& f) {
+        date = f.addEntry("Dato:", BYG::INDEKS_DATO, "@d6B");
+        f.addEntry("Navn:", BYG::BYGGNAVN);
+    });
+    leaveThrice(form, date, [&] { return form->record().value(BYG::INDEKS_DATO).toLongLong(); });
+    form->cancel();
+    settle();
+
+    QVariant value = 0;
+    QWidget window;
+    auto* entry = new PictureEntry(
+        "@d6B", {[&value] { return value; }, [&value](const QVariant& v) { value = v; }}, &window);
+    auto* next = new QLineEdit(&window);
+    next->move(0, 40);
+    leaveThrice(&window, entry, [&] { return value.toLongLong(); });
 }
