@@ -838,8 +838,22 @@ QPushButton* BrowseWindow::addFormButton(const QString& text, const QString& tip
     b->setEnabled(form.available());
     connect(b, &QPushButton::clicked, this, [this, form, join, then] {
         const data::Record* row = currentRecord();
-        if (const data::Record* joined = row ? join.of(*row) : nullptr)
-            callFrom(this, form, Change, {*joined}, then);
+        const data::Record* joined = row ? join.of(*row) : nullptr;
+        if (!joined)
+            return;
+        // The join holds the plain fields the list shows, without memos and without the row's place and
+        // version: the form changes the stored record itself, read whole, or it would store blank memos or
+        // be refused as changed by another station.
+        data::FileManager& file = context().data().file(join.table());
+        const data::SetRead<std::optional<data::Record>> found =
+            file.lookUp(join.key(), file.keyValues(join.key(), *joined));
+        if (!found)
+            return; // refused and told
+        if (!*found) {
+            platform::messages().ask(QStringLiteral("Finner ikke posten i %1!").arg(file.messageName()));
+            return;
+        }
+        callFrom(this, form, Change, {**found}, then);
     });
     return b;
 }

@@ -227,4 +227,9 @@ data::TableRef RowJoin::table() const
     return d_ ? d_->table : data::TableRef{-1};
 }
 
+data::KeyRef RowJoin::key() const
+{
+    return d_ ? d_->key : data::KeyRef{-1, -1};
+}
+
 } // namespace eira::ui

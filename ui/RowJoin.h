@@ -53,8 +53,9 @@ public:
     // A join read a row at a time forgets what it read for rows other than these (the list has released
     // them); one read for the whole list keeps it, as it does not grow as the list is scrolled.
     void keepOnlyFor(const std::vector<const data::Record*>& rows) const;
-    // The table it reads.
+    // The table it reads, and the key it finds its record by.
     data::TableRef table() const;
+    data::KeyRef key() const;
 
 private:
     struct State;

@@ -682,3 +682,38 @@ TEST_F(LeaseListTest, OpenedWhileAnotherStationHoldsTheDatasetItIsToldOnce)
     ASSERT_EQ(texts.size(), 1) << texts.join("\n\n").toStdString();
     EXPECT_TRUE(texts.front().contains("i bruk på en annen stasjon"));
 }
+
+// "Leietaker" opens the tenant's stored record, memo and all, not the plain fields the list joined for its
+// columns: OK stores the tenant as the form showed it, without a word of another station.
+TEST_F(LeaseListTest, TheTenantButtonChangesTheStoredTenantWithItsComment)
+{
+    {
+        data::FileManager& tenants = layer->file(Tables::Leietakere);
+        std::optional<Record> t = tenants.find(L_T::LEIETAKER_KEY, {QStringLiteral("T1")});
+        ASSERT_TRUE(t);
+        t->set(L_T::KOMMENTAR, QStringLiteral("Betaler alltid i tide"));
+        ASSERT_EQ(tenants.writeUpdate(*t, false), data::Result::Ok);
+    }
+    lease(1, "T1", "Utleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 1000);
+    ui::SheetWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    w->show();
+    test::settle();
+    w->master()->setCurrentRow(0);
+    QAbstractButton* button = buttonOf(w->master(), QStringLiteral("Leietaker"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    test::settle();
+    ui::FormWindow* form = test::shownWindow<ui::FormWindow>("FormLeietakere");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->record().text(L_T::KOMMENTAR), QStringLiteral("Betaler alltid i tide"));
+    form->okButton()->click();
+    test::settle();
+    EXPECT_EQ(test::shownWindow<ui::FormWindow>("FormLeietakere"), nullptr);
+    EXPECT_TRUE(messages.asked().isEmpty()) << messages.last().text.toStdString();
+    const std::optional<Record> stored = layer->file(Tables::Leietakere).find(L_T::LEIETAKER_KEY, {"T1"});
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->text(L_T::KOMMENTAR), QStringLiteral("Betaler alltid i tide"));
+    w->close();
+    test::settle();
+}
