@@ -271,6 +271,13 @@ TEST_F(ConditionFormTest, ARefusedTextStaysForCorrection)
     type(reported, QStringLiteral("31.02.25"));
     EXPECT_EQ(reported->text(), QStringLiteral("31.02.25"));
     EXPECT_EQ(form->record().number(TIS::VURDERES_FRIST), 0);
+    ASSERT_FALSE(messages.asked().isEmpty());
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("31.02.25 er ingen gyldig dato")))
+        << messages.last().text.toStdString();
+    // The entry holds the user until its date is put right or taken away.
+    reported->selectAll();
+    QTest::keyClick(reported, Qt::Key_Delete);
+    emit reported->editingFinished();
     pickTab(form, QStringLiteral("Årskostnader"));
     auto* rate = form->control<QLineEdit>(TIS::KALKULASJONSRENTE);
     type(rate, QStringLiteral("5,5,5"));
@@ -280,7 +287,6 @@ TEST_F(ConditionFormTest, ARefusedTextStaysForCorrection)
         << messages.last().text.toStdString();
     type(hours, QStringLiteral("2"));
     EXPECT_EQ(rate->text(), QStringLiteral("5,5,5"));
-    EXPECT_EQ(reported->text(), QStringLiteral("31.02.25"));
 }
 
 TEST_F(ConditionFormTest, ReportButtonsStoreWriteTheRunFileAndCallTheRunner)

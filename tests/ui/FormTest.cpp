@@ -308,6 +308,9 @@ TEST_F(FormTest, TheHistoryKeyRestoresTheFocusedFieldFromTheLastSaveInTheContext
     settle();
     ASSERT_EQ(context->response(), Completed);
 
+    // The next new row starts blank, as a list hands its form a new row: what the form keeps of its caller's
+    // buffer is no part of the history.
+    context->record(Tables::Bygning).clear();
     FormWindow* second = open(Insert, desc);
     second->show();
     QApplication::setActiveWindow(second);
