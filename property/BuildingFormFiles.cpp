@@ -35,6 +35,7 @@
 #include "ui/SharedValue.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>

@@ -55,6 +55,7 @@
 #include <QDate>
 #include <QHash>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
