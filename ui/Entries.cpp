@@ -14,6 +14,7 @@
 #include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -74,7 +75,14 @@ void tellRefusedKeys(QLineEdit* entry, const QString& why)
         QString note;
         if (const auto* validator = qobject_cast<const EntryValidator*>(entry->validator()))
             note = validator->refusal();
-        if (note.isEmpty() && entry->text().size() >= entry->maxLength() && !entry->hasSelectedText())
+        // The entry may still hold the refused key as it tells the refusal: a key its validator refuses is
+        // refused for what it is, however full the entry is.
+        QString text = entry->text();
+        int at = entry->cursorPosition();
+        const bool keyRefused =
+            entry->validator() && entry->validator()->validate(text, at) == QValidator::Invalid;
+        if (note.isEmpty() && !keyRefused && entry->text().size() >= entry->maxLength() &&
+            !entry->hasSelectedText())
             note = QStringLiteral("Feltet har ikke plass til flere tegn.");
         if (note.isEmpty())
             note = entry->property("eiraRefusedKeyText").toString();

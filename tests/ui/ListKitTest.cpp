@@ -325,7 +325,8 @@ TEST_F(ListKitTest, AYearFilterTakesFourDigitsOrNothing)
     entry->setFocus();
     entry->selectAll();
     EXPECT_EQ(test::typeKeys(entry, "20a"), "Feltet tar bare sifre.");
-    test::typeKeys(entry, "6x");
+    // A letter where the fourth digit would go is refused as a letter, not as a key beyond the field.
+    EXPECT_EQ(test::typeKeys(entry, "6x"), "Feltet tar bare sifre.");
     EXPECT_EQ(entry->text(), "206");
     const QString told = "206 er intet gyldig år.|Skriv året med fire sifre, eller la feltet stå tomt.";
     const int readsBefore = reads;
