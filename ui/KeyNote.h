@@ -36,7 +36,8 @@ private:
     void place();
     void passOn(const QMouseEvent& click);
 
-    QPointer<QLineEdit> entry_;
+    // Watched as a widget: its events still come while a deleted entry is only a widget any more.
+    QPointer<QWidget> entry_;
     QTimer timer_;
 };
 

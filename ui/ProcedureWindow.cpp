@@ -218,6 +218,9 @@ ProcedureWindow::ProcedureWindow(std::shared_ptr<Context> context, ProcedureId p
 
 ProcedureWindow::~ProcedureWindow()
 {
+    // What the application tells this window (a focus change, say) stops before its children go: their
+    // deletion moves the focus, and a hook of this window would reach a list that is half deleted.
+    QObject::disconnect(qApp, nullptr, this, nullptr);
     // Deleted without closing (by its parent, the workspace or its procedure): it ends all the same,
     // or the windows it blocked would stay disabled and its procedure would wait for ever.
     finish();
