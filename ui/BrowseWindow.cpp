@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace eira::ui {
 
@@ -272,6 +273,19 @@ void BrowseTable::wheelEvent(QWheelEvent* event)
 }
 
 namespace {
+
+// The stored record a form works on, read whole by its key; a refused read or a missing record is told, and
+// gives none.
+std::optional<data::Record> storedRecord(data::FileManager& file, data::KeyRef key,
+                                         const QVariantList& values)
+{
+    const data::SetRead<std::optional<data::Record>> found = file.lookUp(key, values);
+    if (!found)
+        return std::nullopt; // refused and told
+    if (!*found)
+        platform::messages().ask(QStringLiteral("Finner ikke posten i %1!").arg(file.messageName()));
+    return *found;
+}
 
 // The window a list stands in (itself when it is one): the outermost window of the kit around it.
 ProcedureWindow* outermostWindow(QWidget* list)
@@ -845,15 +859,9 @@ QPushButton* BrowseWindow::addFormButton(const QString& text, const QString& tip
         // version: the form changes the stored record itself, read whole, or it would store blank memos or
         // be refused as changed by another station.
         data::FileManager& file = context().data().file(join.table());
-        const data::SetRead<std::optional<data::Record>> found =
-            file.lookUp(join.key(), file.keyValues(join.key(), *joined));
-        if (!found)
-            return; // refused and told
-        if (!*found) {
-            platform::messages().ask(QStringLiteral("Finner ikke posten i %1!").arg(file.messageName()));
-            return;
-        }
-        callFrom(this, form, Change, {**found}, then);
+        if (std::optional<data::Record> whole =
+                storedRecord(file, join.key(), file.keyValues(join.key(), *joined)))
+            callFrom(this, form, Change, {std::move(*whole)}, then);
     });
     return b;
 }
@@ -1264,15 +1272,10 @@ bool BrowseWindow::takeFormRecord(Context& ctx)
     QVariantList values;
     for (const data::FieldRef f : on.links)
         values << row.value(f);
-    data::FileManager& file = ctx.data().file(on.table);
-    const data::SetRead<std::optional<data::Record>> found = file.lookUp(on.key, values);
-    if (!found)
-        return false; // refused and told
-    if (!*found) {
-        platform::messages().ask(QStringLiteral("Finner ikke posten i %1!").arg(file.messageName()));
+    std::optional<data::Record> whole = storedRecord(ctx.data().file(on.table), on.key, values);
+    if (!whole)
         return false;
-    }
-    ctx.record(on.table) = **found;
+    ctx.record(on.table) = std::move(*whole);
     return true;
 }
 
