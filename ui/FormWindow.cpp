@@ -30,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -39,6 +40,48 @@
 #include <utility>
 
 namespace eira::ui {
+
+namespace {
+
+// A form's pages. The window opens as tall as its tallest page wants, but a page takes no more room than it
+// wants itself: a short page (a list with its buttons) fits the window, rather than scrolling down to its
+// buttons past the room the tallest page's rows need. Where the window scrolls all the same, a page still
+// gets what it wants (a memo its lines) as far as the tallest page's rows needed.
+class FormTabs : public QTabWidget {
+public:
+    explicit FormTabs(QWidget* parent) : QTabWidget(parent)
+    {
+        connect(this, &QTabWidget::currentChanged, this, [this] { updateGeometry(); });
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        QSize least = QTabWidget::minimumSizeHint();
+        const auto* pages = findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        const QWidget* page = currentWidget();
+        if (!pages || !page)
+            return least;
+        const int all = pages->minimumSizeHint().height();
+        const int own = std::max(pageMinimum(page), std::min(page->sizeHint().height(), all));
+        least.rheight() -= all - own;
+        return least;
+    }
+
+private:
+    // What the page's rows need, as its stack asks it.
+    static int pageMinimum(const QWidget* page)
+    {
+        const QSizePolicy::Policy policy = page->sizePolicy().verticalPolicy();
+        if (policy == QSizePolicy::Ignored)
+            return page->minimumSize().height();
+        const int least = page->minimumSizeHint().height();
+        const int needed =
+            policy & QSizePolicy::ShrinkFlag ? least : std::max(least, page->sizeHint().height());
+        return std::max(needed, page->minimumSize().height());
+    }
+};
+
+} // namespace
 
 FormWindow::FormWindow(std::shared_ptr<Context> context, FormSpec desc, QWidget* parent)
     : ProcedureWindow(std::move(context), desc.procedure, parent), spec_(std::move(desc)),
@@ -177,7 +220,7 @@ void FormWindow::setRequestText()
 QTabWidget* FormWindow::tabs()
 {
     if (!tabs_) {
-        tabs_ = new QTabWidget(this);
+        tabs_ = new FormTabs(this);
         // Tab titles are never cut: the form is as wide as its tabs.
         tabs_->setElideMode(Qt::ElideNone);
         tabs_->setUsesScrollButtons(false);

@@ -10,12 +10,15 @@
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/UpperCaseValidator.h"
+#include "ui/WindowBody.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -219,4 +222,44 @@ TEST_F(FormPagesTest, AnUpperCaseEntryTurnsWhatIsTypedIntoCapitals)
     UpperCaseValidator::install(&entry);
     QTest::keyClicks(&entry, QString::fromUtf8("øst-ola"));
     EXPECT_EQ(entry.text(), QString::fromUtf8("ØST-OLA"));
+}
+
+// A page needs no more room than its own rows: a list's page of a form whose first page scrolls shows the
+// list's buttons without scrolling, and the tall page still scrolls when it comes back.
+TEST_F(FormPagesTest, AShortPageFitsAWindowItsTallPageScrollsIn)
+{
+    FormWindow* form = openForm(Change, [this](FormWindow& f) {
+        QWidget* general = f.addPage("Generelt");
+        for (int i = 0; i < 40; ++i)
+            f.addEntry(QStringLiteral("Rad %1:").arg(i), BYG::BYGGNAVN, "@s30", general);
+        rooms = f.addPage("Rom");
+        BrowseSpec list;
+        list.table = Tables::Rom;
+        list.orders = {{"Rom", ROM::ROM_KEY1}};
+        list.columns = {{ROM::ROM_NR, "Rom", "@s20", 40}};
+        list.filterEntry = false;
+        list.inPlace = true;
+        roomList = f.addChildList(
+            rooms, list, [](const data::Record& r) { return QVariantList{r.value(BYG::BYGNING_NR)}; });
+    });
+    ASSERT_TRUE(form);
+    form->window()->resize(700, 450);
+    settle();
+    auto* body = form->findChild<WindowBody*>();
+    ASSERT_TRUE(body);
+    EXPECT_TRUE(body->verticalScrollBar()->isVisible()) << "the tall page scrolls";
+
+    auto* tabs = form->findChild<QTabWidget*>();
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+    settle();
+    ASSERT_EQ(tabs->currentWidget(), rooms);
+    EXPECT_FALSE(body->verticalScrollBar()->isVisible());
+    QPushButton* insert = roomList->insertButton();
+    EXPECT_EQ(insert->visibleRegion().boundingRect().size(), insert->size()) << "the list's buttons in view";
+
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+    settle();
+    EXPECT_TRUE(body->verticalScrollBar()->isVisible());
+    form->cancelButton()->click();
+    settle();
 }
