@@ -368,6 +368,12 @@ TEST(RegisterOrdersTest, NewRowsArePrimedFromTheFiltersAndNothingWithoutAYear)
     EXPECT_EQ(m.text(TIT::BYGNING_NR), " 100");
     EXPECT_EQ(m.text(TIT::KONTO).trimmed(), "6000") << "always the account filter's";
     EXPECT_EQ(m.number(TIT::NUMMER_TILSTAND), 0);
+    // Made where the list is narrowed to a building, a priority and a responsibility, it stays in the list.
+    f.responsibility = "Eiers FDV";
+    ASSERT_TRUE(primeNewMeasure(m, f, measureOrder(0, f), std::nullopt));
+    EXPECT_EQ(m.text(TIT::BYGNING_NR), " 100");
+    EXPECT_EQ(m.number(TIT::PRIORITET), 2);
+    EXPECT_EQ(m.text(TIT::FORSLAG_ANSVAR).trimmed(), "Eiers FDV");
     ASSERT_TRUE(primeNewMeasure(m, f, measureOrder(3, f), std::make_pair(QString("2023"), 41)));
     EXPECT_EQ(m.text(TIT::LEIETAKER_NR).trimmed(), "L7");
     EXPECT_TRUE(m.text(TIT::BYGNING_NR).trimmed().isEmpty());
