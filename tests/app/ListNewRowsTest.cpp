@@ -221,9 +221,6 @@ bool closeBy(QPointer<ui::FormWindow> form, QPushButton* button)
 // the form on that row's record, or on the record the row names where the form works on that.
 TEST_F(ListNewRowsTest, ANewRowMadeFromAListBelongsToItAndEndreOpensItsRecord)
 {
-    // Still open, each told to the lead: the measure register's own filters leave the new measure out of
-    // its rows, and the case log's selection list stores nothing through its form's OK.
-    const QStringList stillOpen = {QStringLiteral("BrowTiltak [Tiltak]"), QStringLiteral("SelectLog [Log]")};
     QStringList wrong;
     int tried = 0;
     int number = 2000;
@@ -240,8 +237,6 @@ TEST_F(ListNewRowsTest, ANewRowMadeFromAListBelongsToItAndEndreOpensItsRecord)
                     QStringLiteral("%1%2 [%3]")
                         .arg(name, tab.isEmpty() ? QString() : QStringLiteral(" on \"%1\"").arg(tab),
                              list->context().data().catalogue().table(desc.table.id).label);
-                if (stillOpen.contains(what))
-                    continue;
                 ++tried;
                 activate(window);
                 const data::Record primed = primedRow(list);

@@ -40,8 +40,7 @@ public:
           desktopInstalled_(desktop), kept_(ui::formEnvironment())
     {
         makeCurrent(dataset_);
-        ui::formEnvironment().ident = [] { return QStringLiteral("SYSTEM"); };
-        ui::formEnvironment().rights = [](const QString&) { return 4; };
+        asWalkUser();
         app::registerAllProcedures();
         ids_ = ui::registeredProcedures();
         std::sort(ids_.begin(), ids_.end(), [](ui::ProcedureId a, ui::ProcedureId b) {
@@ -76,6 +75,9 @@ public:
             for (int i = 0; i < 50; ++i)
                 dialogs.cancelNext();
             boxes.clear();
+            // The login installs the logged-in user's rights, and no one has logged in: the windows after it
+            // open for the walk's own user again.
+            asWalkUser();
             ui::start(id);
             settle();
             if (started)
@@ -152,6 +154,12 @@ public:
     platform::RecordingDesktop desktop;
 
 private:
+    static void asWalkUser()
+    {
+        ui::formEnvironment().ident = [] { return QStringLiteral("SYSTEM"); };
+        ui::formEnvironment().rights = [](const QString&) { return 4; };
+    }
+
     TempDataset dataset_;
     const platform::ScopedMessageBox boxesInstalled_;
     const platform::ScopedFileDialogs dialogsInstalled_;
