@@ -13,6 +13,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/PathMap.h"
 #include "platform/core/StoredPath.h"
+#include "platform/core/SystemError.h"
 #include "property/FormParts.h"
 #include "property/core/Attachments.h"
 #include "property/core/CaseLog.h"
@@ -43,6 +44,7 @@
 #include <QPointer>
 #include <QToolButton>
 
+#include <cerrno>
 #include <optional>
 
 namespace eira::property {
@@ -151,9 +153,11 @@ void buildDocuments(ui::FormWindow& form, QWidget* page)
                 2) != 1)
             return;
         QFile target(platform::PathMap::workstation().toLocal(file));
-        if (!target.remove())
-            platform::messages().ask(QStringLiteral("Kan ikke slette fila: ") + file +
-                                     QStringLiteral(" Feil: ") + target.errorString() + QLatin1Char('!'));
+        if (!target.remove()) {
+            const int error = errno;
+            platform::messages().ask(QStringLiteral("Kan ikke slette fila: ") + file + QStringLiteral(" Feil: ") +
+                                     platform::SystemError::text(error) + QLatin1Char('!'));
+        }
     };
     const bool writable = mayEdit && !form.readOnly();
     desc.fileDrop = ui::ListFileDrop{

@@ -62,8 +62,9 @@ QString RegularFile::open(QFile& file, const QString& path)
     if (fd < 0)
         return error;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const int error = errno;
         ::close(fd);
-        return file.errorString();
+        return systemReason(error);
     }
     return {};
 }

@@ -1,10 +1,13 @@
 #include "reports/core/ImportFile.h"
 
+#include "platform/core/SystemError.h"
 #include "platform/core/TextDecoding.h"
 
+#include <QFileDevice>
 #include <QIODevice>
 #include <QLocale>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 
@@ -131,8 +134,10 @@ bool ImportFileReader::next(Line& line)
     // One byte more than the limit tells a line that is too long.
     QByteArray bytes = device_.readLine(kImportLineLimit + 2);
     if (bytes.isEmpty()) {
+        // A file's own error in the program's words; the system's text is English.
         if (!device_.atEnd())
-            error_ = device_.errorString();
+            error_ = qobject_cast<QFileDevice*>(&device_) ? platform::SystemError::text(errno)
+                                                           : device_.errorString();
         return false;
     }
     line.number = ++count_;

@@ -4,11 +4,14 @@
 #include "data/KeyText.h"
 #include "platform/core/PathMap.h"
 #include "platform/core/RegularFile.h"
+#include "platform/core/SystemError.h"
 #include "reports/core/ImportFile.h"
 #include "reports/core/ImportTemplates.h"
 
 #include <QFile>
 #include <QHash>
+
+#include <cerrno>
 
 namespace eira::reports {
 
@@ -35,7 +38,7 @@ QString notTextReason(QFile& file)
     for (;;) {
         const qint64 got = file.read(buffer, sizeof buffer);
         if (got < 0)
-            return QStringLiteral("fila kunne ikke leses: ") + file.errorString();
+            return QStringLiteral("fila kunne ikke leses: ") + platform::SystemError::text(errno);
         if (got == 0)
             break;
         for (qint64 i = 0; i < got && reason.isEmpty(); ++i) {

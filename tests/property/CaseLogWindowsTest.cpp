@@ -7,6 +7,7 @@
 #include "platform/core/DayNumber.h"
 #include "property/core/LogRows.h"
 #include "shell/Globals.h"
+#include "tests/support/Unprivileged.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
@@ -633,3 +634,28 @@ TEST_F(CaseLogWindowsTest, ANewDocumentInTheListBelongsToTheEntryAndIsStamped)
 }
 
 } // namespace
+
+// A document file the user may not remove is told in the program's own words, not the system's English, and
+// stays where it was.
+TEST_F(CaseLogWindowsTest, AFileThatCannotBeRemovedIsToldInTheProgramsWords)
+{
+    if (test::ranAsUnprivilegedUser())
+        return;
+    entry("OLA", "2024", "Sak");
+    const QString a = file("brev.pdf", "innhold");
+    document(1, a);
+    ui::FormWindow* f = openForm(stored(1), ui::Change);
+    ASSERT_NE(f, nullptr);
+    pickTab(f, "Dokumenter");
+    auto* list = f->findChild<ui::BrowseWindow*>("dokumenter");
+    ASSERT_NE(list, nullptr);
+    list->setCurrentRow(0);
+    QFile::setPermissions(docs, QFile::ReadOwner | QFile::ExeOwner);
+    messages.clear();
+    messages.answer({1, 1}); // the delete's own question, then the file's
+    press(list, "&Slett");
+    QFile::setPermissions(docs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_FALSE(messages.asked().isEmpty());
+    EXPECT_EQ(messages.last().text, "Kan ikke slette fila: " + a + " Feil: ingen tilgang!");
+    EXPECT_TRUE(QFile::exists(a));
+}
