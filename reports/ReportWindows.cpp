@@ -222,7 +222,11 @@ private:
             bar->addText(QString(),
                          ui::Binding<QString>{[] { return QString::number(glo().Avtale_nr); },
                                               [](const QString& t) { glo().Avtale_nr = t.toInt(); }},
-                         {.maxLength = 5, .widthChars = 6, .pattern = QStringLiteral("[0-9]{0,4}")});
+                         // Every lease number the lease form takes, seven digits.
+                         {.maxLength = 7,
+                          .widthChars = 8,
+                          .name = QStringLiteral("avtalenr"),
+                          .pattern = QStringLiteral("[0-9]{0,7}")});
             auto* pickLease = new QToolButton(bar);
             pickLease->setText(QStringLiteral("..."));
             pickLease->setToolTip(QStringLiteral("Tabell over avtaler"));

@@ -595,6 +595,18 @@ TEST_F(ReportListsTest, TheLeaseIsChosenFromItsListPrimedWithTheLeaseSet)
     press(list, "Tabell over avtaler");
     EXPECT_EQ(primed, "2023/17");
     EXPECT_EQ(glo().Avtale_nr, 40017);
+
+    // Typed, it takes every lease number the lease form does, seven digits, and no more.
+    auto* number = list->findChild<QLineEdit*>("avtalenr");
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->text(), "40017");
+    number->setFocus();
+    number->selectAll();
+    QTest::keyClicks(number, "12345678");
+    QTest::keyClick(number, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(number->text(), "1234567");
+    EXPECT_EQ(glo().Avtale_nr, 1234567);
 }
 
 TEST_F(ReportListsTest, EachResetFetchesTheAccountOfTheYearChosen)
