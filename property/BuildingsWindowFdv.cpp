@@ -172,14 +172,15 @@ void BuildingsWindow::buildFdv()
     {
         ui::BrowseSpec s = ui::tabList(Tables::Tilstand, TIS::TILSTAND_KEY3, fdv::ids::FormTilstand);
         s.icons = fdv::kConditionIcons;
-        s.columns = {ui::iconOnly(TIS::AAR, [](const Record& r) { return fdv::conditionStateIcon(r); }),
-                     ui::shown(TIS::AAR, QStringLiteral("År\nRom nr")).withLower(TIS::ROM_NR),
-                     ui::shown(TIS::PRIORITET, QStringLiteral("P"), QStringLiteral("@n1")),
-                     ui::shown(TIS::KORT_BESKRIVELSE, QStringLiteral("Beskrivelse\nForslag tiltak"))
-                         .withLower(memoLine(TIS::FORSLAG_TILTAK), QStringLiteral("@s255")),
-                     ui::shown(TIS::TILSTAND_INNMELDT_DATO, QStringLiteral("Meldt dato\nKost.overslag"),
-                               pictures::date)
-                         .withLower(TIS::OVERSLAG_KOSTNADER, QStringLiteral("@n11B"))};
+        s.columns = {
+            ui::iconOnly(TIS::AAR, [](const Record& r) { return fdv::conditionStateIcon(r); }),
+            ui::shown(TIS::AAR, QStringLiteral("År\nRom nr")).withLower(TIS::ROM_NR),
+            ui::shown(TIS::PRIORITET, QStringLiteral("P"), QStringLiteral("@n1")).withLook(ui::greyText),
+            ui::shown(TIS::KORT_BESKRIVELSE, QStringLiteral("Beskrivelse\nForslag tiltak"))
+                .withLower(memoLine(TIS::FORSLAG_TILTAK), QStringLiteral("@s255")),
+            ui::shown(TIS::TILSTAND_INNMELDT_DATO, QStringLiteral("Meldt dato\nKost.overslag"),
+                      pictures::date)
+                .withLower(TIS::OVERSLAG_KOSTNADER, QStringLiteral("@n11B"))};
         s.rule = [](const Record& r) {
             return glo().Skjul_avsluttet == 0 || r.number(TIS::UTFORT_DATO) == 0;
         };
@@ -201,8 +202,10 @@ void BuildingsWindow::buildFdv()
             ui::shown(TIT::GRAD_TILSTAND, QStringLiteral("Tilst.grad\nKons.grad"))
                 .withLower(TIT::GRAD_KONSEKVENS),
             ui::shown(TIT::TILBUD_DATO, QStringLiteral("Tilbud dato\nUtført dato"), pictures::date)
-                .withLower(TIT::UTFORT_DATO, pictures::date),
-            ui::shown(TIT::OVERSLAG_KOSTNADER, QStringLiteral("Kost.overslag"), QStringLiteral("@n11B"))};
+                .withLower(TIT::UTFORT_DATO, pictures::date)
+                .withLook(ui::greyText),
+            ui::shown(TIT::OVERSLAG_KOSTNADER, QStringLiteral("Kost.overslag"), QStringLiteral("@n11B"))
+                .withLook(ui::greyText)};
         s.rule = [](const Record& r) {
             return glo().Skjul_avsluttet == 0 || r.number(TIT::UTFORT_DATO) == 0;
         };

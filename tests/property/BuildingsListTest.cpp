@@ -21,6 +21,7 @@
 #include "ui/Icons.h"
 #include "ui/Picture.h"
 #include "ui/ProcedureRegistry.h"
+#include "ui/RowLook.h"
 #include "ui/Sheet.h"
 
 #include <QBuffer>
@@ -607,6 +608,22 @@ TEST_F(BuildingsListTest, DoneConditionsAndMeasuresShowWhenTheirBoxIsCleared)
     for (QLabel* l : conditions->parentWidget()->findChildren<QLabel*>())
         told = told || l->text() == QStringLiteral("Obs! Ikke bestilte tilstander");
     EXPECT_TRUE(told);
+
+    // The columns that stand aside are grey as a whole: the condition's priority, the measure's dates and
+    // its estimate.
+    const auto grey = [](ui::BrowseWindow* list, const char* header) {
+        const auto& columns = list->desc().columns;
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].header == QString::fromUtf8(header))
+                return list->model().index(0, int(c)).data(Qt::ForegroundRole) ==
+                       ui::greyText({}, Qt::ForegroundRole);
+        ADD_FAILURE() << "no column " << header;
+        return false;
+    };
+    EXPECT_TRUE(grey(conditions, "P"));
+    EXPECT_TRUE(grey(measures, "Tilbud dato\nUtført dato"));
+    EXPECT_TRUE(grey(measures, "Kost.overslag"));
+    EXPECT_FALSE(grey(measures, "Kort beskrivelse\nForslag tiltak"));
 }
 
 // The texts of the tabs, and the documents with the icon of their file's kind and the comment of the one
