@@ -155,8 +155,9 @@ void buildDocuments(ui::FormWindow& form, QWidget* page)
         QFile target(platform::PathMap::workstation().toLocal(file));
         if (!target.remove()) {
             const int error = errno;
-            platform::messages().ask(QStringLiteral("Kan ikke slette fila: ") + file + QStringLiteral(" Feil: ") +
-                                     platform::SystemError::text(error) + QLatin1Char('!'));
+            platform::messages().ask(QStringLiteral("Kan ikke slette fila: ") + file +
+                                     QStringLiteral(" Feil: ") + platform::SystemError::text(error) +
+                                     QLatin1Char('!'));
         }
     };
     const bool writable = mayEdit && !form.readOnly();

@@ -137,7 +137,7 @@ bool ImportFileReader::next(Line& line)
         // A file's own error in the program's words; the system's text is English.
         if (!device_.atEnd())
             error_ = qobject_cast<QFileDevice*>(&device_) ? platform::SystemError::text(errno)
-                                                           : device_.errorString();
+                                                          : device_.errorString();
         return false;
     }
     line.number = ++count_;
