@@ -679,7 +679,7 @@ Result FileManager::drawAndAdd(bool quiet)
                 }
                 draw.commit();
                 *buffer_ = candidate;
-                autoIncDone_ = true;
+                drawn_.insert(candidate.position);
                 return Result::Ok;
             } catch (const sqlite::SqliteError& e) {
                 why.reason = ErrorManager::reason(e.code());
@@ -709,7 +709,6 @@ Result FileManager::prime(bool keepBuffer)
     buffer_->position = 0;
     buffer_->version = 0;
     applyDefaults(keepBuffer);
-    autoIncDone_ = false;
     if (table_.hasAutoNumber())
         return drawAndAdd(false);
     return Result::Ok;
@@ -719,16 +718,20 @@ Result FileManager::doInsert(bool quiet)
 {
     Result r;
     if (table_.hasAutoNumber()) {
-        if (autoIncDone_) {
+        const qint64 drawn = autoIncDone() ? buffer_->position : 0;
+        if (drawn != 0) {
             r = writeUpdate(*buffer_, quiet);
+            if (r == Result::Ok)
+                drawn_.erase(drawn);
         } else {
             r = drawAndAdd(quiet);
+            // The row is stored whole: it is no longer one priming holds for an insert.
+            if (r == Result::Ok)
+                drawn_.erase(buffer_->position);
         }
     } else {
         r = writeInsert(*buffer_, quiet);
     }
-    if (r == Result::Ok)
-        autoIncDone_ = false;
     return r;
 }
 
@@ -744,11 +747,12 @@ Result FileManager::doRemove(bool quiet)
 
 Result FileManager::cancelAutoInc()
 {
-    if (!autoIncDone_)
+    if (!autoIncDone())
         return Result::Ok;
+    const qint64 drawn = buffer_->position;
     const Result r = layer_.relation(TableRef{table_.id}).removeQuietly(*buffer_);
     if (r == Result::Ok)
-        autoIncDone_ = false;
+        drawn_.erase(drawn);
     return r;
 }
 

@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace eira::data {
@@ -89,9 +90,12 @@ public:
     Result tryUpdate() { return doUpdate(true); }
     Result remove() { return doRemove(false); }
     Result tryRemove() { return doRemove(true); }
-    // Removes the record that priming added, when the user abandons the insert.
+    // Removes the record that priming added for the buffer's row, when the user abandons the insert.
     Result cancelAutoInc();
-    bool autoIncDone() const { return autoIncDone_; }
+    // Whether the buffer's row is one priming added and no insert has stored yet. Each row drawn is known by
+    // its own place: a form that primes a row of the same file while another's is still open (a new entry
+    // made from a list the first form opened) neither stores nor removes the first one's.
+    bool autoIncDone() const { return buffer_->position != 0 && drawn_.contains(buffer_->position); }
 
     // Reads the record whose key equals the buffer's key values. A failed
     // fetch clears the buffer; a failed tryFetch leaves it as it was. A read
@@ -300,7 +304,7 @@ private:
     Record* buffer_;
     int opens_ = 0;
     bool readOnly_ = false;
-    bool autoIncDone_ = false;
+    std::set<qint64> drawn_; // the places of the rows priming added that are not stored or removed yet
     FileProblem lastError_;
     // The table as last resolved, while the connection and the file name stay the same.
     struct Resolved {

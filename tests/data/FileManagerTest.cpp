@@ -112,6 +112,38 @@ TEST_F(FileManagerTest, ACancelledInsertLeavesNoRow)
     EXPECT_EQ(rows(Tables::Dokumenter), 0);
 }
 
+// A second row primed while the first waits (a new entry made from a list the first one's form opened): each
+// is stored or taken back as its own, and the first keeps the number it was drawn.
+TEST_F(FileManagerTest, ARowPrimedWhileAnotherWaitsLeavesTheFirstItsOwn)
+{
+    FileManager& log = layer->file(Tables::Log);
+    for (const bool storeFirst : {true, false}) {
+        SCOPED_TRACE(storeFirst ? "the first stored" : "the first cancelled");
+        log.record().clear();
+        log.record().set(LOG::AAR, QString::fromLatin1(storeFirst ? "2025" : "2026"));
+        ASSERT_EQ(log.prime(true), Result::Ok);
+        const Record first = log.record();
+        log.record().clear();
+        log.record().set(LOG::AAR, first.text(LOG::AAR));
+        ASSERT_EQ(log.prime(true), Result::Ok);
+        log.record().set(LOG::HENDELSE, QStringLiteral("Svar"));
+        ASSERT_EQ(log.insert(), Result::Ok);
+        EXPECT_FALSE(log.autoIncDone());
+
+        log.record() = first;
+        log.record().set(LOG::HENDELSE, QStringLiteral("Henvendelse"));
+        EXPECT_TRUE(log.autoIncDone());
+        ASSERT_EQ(storeFirst ? log.insert() : log.cancelAutoInc(), Result::Ok);
+        KeyRead read;
+        read.key = LOG::LOG_KEY1;
+        read.range = {first.text(LOG::AAR)};
+        QStringList stored;
+        for (const Record& r : eira::test::readValue(layer->file(Tables::Log).read(read)))
+            stored << QStringLiteral("%1 %2").arg(r.number(LOG::LOG_NR)).arg(r.text(LOG::HENDELSE).trimmed());
+        EXPECT_EQ(stored, storeFirst ? QStringList({"1 Henvendelse", "2 Svar"}) : QStringList({"2 Svar"}));
+    }
+}
+
 TEST_F(FileManagerTest, PrimingAppliesInsertDefaults)
 {
     FileManager& ser = layer->file(Tables::Serviceavtaler);

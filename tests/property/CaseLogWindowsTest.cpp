@@ -15,6 +15,7 @@
 #include "ui/FormWindow.h"
 #include "ui/ProcedureRegistry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColor>
 #include <QDate>
@@ -22,10 +23,12 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 using namespace eira;
@@ -658,4 +661,45 @@ TEST_F(CaseLogWindowsTest, AFileThatCannotBeRemovedIsToldInTheProgramsWords)
     ASSERT_FALSE(messages.asked().isEmpty());
     EXPECT_EQ(messages.last().text, "Kan ikke slette fila: " + a + " Feil: ingen tilgang!");
     EXPECT_TRUE(QFile::exists(a));
+}
+
+// An entry made through "Ny" in the selection that the form's "Svar på log" opened is stored as its own, and
+// the entry the form is making keeps the number it was drawn, stored with the answer chosen.
+TEST_F(CaseLogWindowsTest, AnEntryMadeFromTheFormsOwnSelectionLeavesTheFormsEntryItsNumber)
+{
+    ui::FormWindow* outer = openForm(Record(data::Catalogue::instance().table(Tables::Log.id)), ui::Insert);
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(outer->record().number(LOG::LOG_NR), 1);
+    press(outer, "Hent log dette er svar på");
+    ui::BrowseWindow* select = nullptr;
+    test::settleUntil([&] { return (select = test::windowOf<ui::BrowseWindow>("SelectLog")) != nullptr; });
+    ASSERT_NE(select, nullptr);
+    select->insertButton()->click();
+    ui::FormWindow* inner = nullptr;
+    test::settleUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<ui::FormWindow*>(w); f && f != outer && f->isVisible())
+                inner = f;
+        return inner != nullptr;
+    });
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->record().number(LOG::LOG_NR), 2);
+    for (QLineEdit* e : inner->findChildren<QLineEdit*>())
+        if (e->toolTip() == "Beskrivelse av dokumentet") {
+            e->setFocus();
+            QTest::keyClicks(e, "Svar fra kommunen");
+            QTest::keyClick(e, Qt::Key_Tab);
+        }
+    inner->okButton()->click();
+    test::settle();
+    select->selectButton()->click();
+    test::settle();
+    EXPECT_EQ(outer->record().number(LOG::SVAR_LOG_NR), 2);
+    outer->okButton()->click();
+    test::settle();
+
+    EXPECT_EQ(stored(1).number(LOG::SVAR_LOG_NR), 2) << "the form's entry under the number it was drawn";
+    EXPECT_EQ(stored(2).text(LOG::HENDELSE).trimmed(), "Svar fra kommunen");
+    auto c = newContext();
+    EXPECT_FALSE(c->data().file(Tables::Log).find(LOG::LOG_KEY1, {"2024", 3}).has_value()) << "no third";
 }
