@@ -7,6 +7,7 @@
 #include "platform/core/DayNumber.h"
 #include "property/core/LogRows.h"
 #include "shell/Globals.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/Unprivileged.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/support/Windows.h"
