@@ -679,7 +679,6 @@ Result FileManager::drawAndAdd(bool quiet)
                 }
                 draw.commit();
                 *buffer_ = candidate;
-                drawn_.insert(candidate.position);
                 return Result::Ok;
             } catch (const sqlite::SqliteError& e) {
                 why.reason = ErrorManager::reason(e.code());
@@ -709,29 +708,25 @@ Result FileManager::prime(bool keepBuffer)
     buffer_->position = 0;
     buffer_->version = 0;
     applyDefaults(keepBuffer);
-    if (table_.hasAutoNumber())
-        return drawAndAdd(false);
-    return Result::Ok;
+    if (!table_.hasAutoNumber())
+        return Result::Ok;
+    const Result r = drawAndAdd(false);
+    if (r == Result::Ok)
+        drawn_.insert(buffer_->position);
+    return r;
 }
 
 Result FileManager::doInsert(bool quiet)
 {
-    Result r;
-    if (table_.hasAutoNumber()) {
-        const qint64 drawn = autoIncDone() ? buffer_->position : 0;
-        if (drawn != 0) {
-            r = writeUpdate(*buffer_, quiet);
-            if (r == Result::Ok)
-                drawn_.erase(drawn);
-        } else {
-            r = drawAndAdd(quiet);
-            // The row is stored whole: it is no longer one priming holds for an insert.
-            if (r == Result::Ok)
-                drawn_.erase(buffer_->position);
-        }
-    } else {
-        r = writeInsert(*buffer_, quiet);
-    }
+    if (!table_.hasAutoNumber())
+        return writeInsert(*buffer_, quiet);
+    // A row priming added is stored by writing over it; any other is given its number now.
+    if (!autoIncDone())
+        return drawAndAdd(quiet);
+    const qint64 drawn = buffer_->position;
+    const Result r = writeUpdate(*buffer_, quiet);
+    if (r == Result::Ok)
+        drawn_.erase(drawn);
     return r;
 }
 

@@ -62,22 +62,10 @@ public:
         if (!pages || !page)
             return least;
         const int all = pages->minimumSizeHint().height();
-        const int own = std::max(pageMinimum(page), std::min(page->sizeHint().height(), all));
+        // A page is a plain widget over its rows (addPage): its minimum size hint is what the rows need.
+        const int own = std::max(page->minimumSizeHint().height(), std::min(page->sizeHint().height(), all));
         least.rheight() -= all - own;
         return least;
-    }
-
-private:
-    // What the page's rows need, as its stack asks it.
-    static int pageMinimum(const QWidget* page)
-    {
-        const QSizePolicy::Policy policy = page->sizePolicy().verticalPolicy();
-        if (policy == QSizePolicy::Ignored)
-            return page->minimumSize().height();
-        const int least = page->minimumSizeHint().height();
-        const int needed =
-            policy & QSizePolicy::ShrinkFlag ? least : std::max(least, page->sizeHint().height());
-        return std::max(needed, page->minimumSize().height());
     }
 };
 

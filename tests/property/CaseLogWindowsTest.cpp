@@ -121,6 +121,25 @@ protected:
         };
         return openWindow<ui::FormWindow>(p, "FormLog");
     }
+    // The form of a stored entry with one document, on its documents tab with the document highlighted.
+    struct DocumentsTab {
+        ui::FormWindow* form = nullptr;
+        ui::BrowseWindow* list = nullptr;
+    };
+    DocumentsTab oneDocumentOnItsTab(const QString& path)
+    {
+        entry("OLA", "2024", "Sak");
+        document(1, path);
+        DocumentsTab tab;
+        tab.form = openForm(stored(1), ui::Change);
+        if (!tab.form)
+            return tab;
+        pickTab(tab.form, "Dokumenter");
+        tab.list = tab.form->findChild<ui::BrowseWindow*>("dokumenter");
+        if (tab.list)
+            tab.list->setCurrentRow(0);
+        return tab;
+    }
     static ui::FormWindow* form()
     {
         ui::FormWindow* f = nullptr;
@@ -447,16 +466,11 @@ TEST_F(CaseLogWindowsTest, OpenAllAttachmentsHandsEachFileToTheDesktopInOrder)
 
 TEST_F(CaseLogWindowsTest, DocumentsTabRenamesToTheStandardNameAndRemovesAnOwnFileOnlyWhenAsked)
 {
-    entry("OLA", "2024", "Sak");
     const QString a = file("brev.pdf", "innhold");
-    document(1, a);
-    ui::FormWindow* f = openForm(stored(1), ui::Change);
+    const auto [f, list] = oneDocumentOnItsTab(a);
     ASSERT_NE(f, nullptr);
-    pickTab(f, "Dokumenter");
-    auto* list = f->findChild<ui::BrowseWindow*>("dokumenter");
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->model().rowCount(), 1);
-    list->setCurrentRow(0);
 
     messages.answer({2, 1}); // "&Endre", "&Fortsett"
     QToolButton* rename = nullptr;
@@ -645,15 +659,10 @@ TEST_F(CaseLogWindowsTest, AFileThatCannotBeRemovedIsToldInTheProgramsWords)
 {
     if (test::ranAsUnprivilegedUser())
         return;
-    entry("OLA", "2024", "Sak");
     const QString a = file("brev.pdf", "innhold");
-    document(1, a);
-    ui::FormWindow* f = openForm(stored(1), ui::Change);
+    const auto [f, list] = oneDocumentOnItsTab(a);
     ASSERT_NE(f, nullptr);
-    pickTab(f, "Dokumenter");
-    auto* list = f->findChild<ui::BrowseWindow*>("dokumenter");
     ASSERT_NE(list, nullptr);
-    list->setCurrentRow(0);
     QFile::setPermissions(docs, QFile::ReadOwner | QFile::ExeOwner);
     messages.clear();
     messages.answer({1, 1}); // the delete's own question, then the file's
