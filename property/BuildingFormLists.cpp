@@ -80,7 +80,7 @@ ui::Callee leaseObjectForm()
 }
 
 // The room form: when it has changed a room and the rooms are summed to the
-// building on change, the building's areas follow at once, in its buffer and as stored.
+// building on change, the building's areas in the form follow at once.
 QCoro::Task<> callRoomForm(std::shared_ptr<ui::Context> context, QPointer<ui::FormWindow> form,
                            quint8 request)
 {
@@ -284,8 +284,8 @@ void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
     };
     desc.rule = [leaseJoin](const Record& r) {
         const Record* lease = leaseJoin.of(r);
-        // The date shown on the tab, not always today.
-        return lease && lease::Avtale_status_filter(*lease, shell::glo().Avtaledato_filter,
+        // The lease objects that bring rent today: "Kalkuler" stores their sum as the building's income.
+        return lease && lease::Avtale_status_filter(*lease, platform::todayDayNumber(),
                                                     shell::glo().Avtale_status.text());
     };
     desc.form = leaseObjectForm();
@@ -448,10 +448,7 @@ bool applyRoomToggle(ui::FormWindow& form, const Record& room, RoomToggle toggle
     Record changed = room;
     if (!toggleRoom(changed, toggle))
         return false;
-    std::optional<QVariant> summedInto;
-    if (shell::glo().Kalkuler_rom != 0 && form.storedRecord())
-        summedInto = form.storedRecord()->value(BYG::BYGNING_NR);
-    switch (writeRoom(form.context().data(), changed, summedInto)) {
+    switch (writeRoom(form.context().data(), changed)) {
     case RoomWrite::NotBegun:
         return false;
     case RoomWrite::Failed:
@@ -460,17 +457,23 @@ bool applyRoomToggle(ui::FormWindow& form, const Record& room, RoomToggle toggle
     case RoomWrite::Written:
         break;
     }
-    form.refreshControls();
+    if (shell::glo().Kalkuler_rom != 0)
+        sumRoomsIntoBuilding(form);
     return true;
 }
 
 bool sumRoomsIntoBuilding(ui::FormWindow& form)
 {
-    if (form.readOnly() || !form.storedRecord())
+    if (form.readOnly())
         return false;
-    if (storeBuildingAreas(form.context().data(), form.storedRecord()->value(BYG::BYGNING_NR)) !=
-        RoomWrite::Written)
+    // Into the buffer only: the form stores the areas with the rest of the building, or drops them with it.
+    Record& building = form.record();
+    const Record before = building;
+    if (Sum_bygningsareal(form.context().data(), building.text(BYG::BYGNING_NR), false) !=
+        SumOutcome::Applied) {
+        building = before;
         return false;
+    }
     form.refreshControls();
     return true;
 }

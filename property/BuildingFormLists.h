@@ -52,13 +52,10 @@ void addBuildingLists(ui::FormWindow& form, const BuildingListPages& pages,
 
 // A room toggle of the building form: the room is written at once, and when
 // the rooms are summed to the building on change (Glo:Kalkuler_rom) the
-// building's stored areas follow in the same transaction, as its buffer does,
-// so that the rooms and the building's areas never disagree, whatever becomes
-// of the form. False when the toggle was refused or the write failed (reported).
-
+// building's areas in the form's buffer follow; they are stored when the
+// building is. False when the toggle was refused or the write failed (reported).
 bool applyRoomToggle(ui::FormWindow& form, const data::Record& room, RoomToggle toggle);
-// The same for a room changed by the room form: the building's areas from its
-// rooms, into the form's buffer and the building as stored, in one transaction.
+// The building's areas from its rooms into the form's buffer, not stored.
 bool sumRoomsIntoBuilding(ui::FormWindow& form);
 
 } // namespace eira::property

@@ -75,16 +75,6 @@ QString documentDirectory()
 const ui::Lookup kBuildings{Tables::Bygning, BYG::BYGNING_KEY1, BYG::BYGNING_NR,
                             property::ids::SelectBygninger, BYG::BYGGNAVN};
 
-// Drawing categories a drawing can have: the list without "Alle".
-QStringList drawingCategories()
-{
-    QStringList out = shell::choiceLists().drawingCategories;
-    out.removeIf([](const QString& c) {
-        return c.trimmed().compare(QLatin1String("Alle"), Qt::CaseInsensitive) == 0;
-    });
-    return out;
-}
-
 void buildDocumentForm(ui::FormWindow& form)
 {
     QLineEdit* year = form.addEntry(QStringLiteral("Dokument:"), DOK::AAR, QStringLiteral("@s4"));
@@ -122,7 +112,8 @@ void buildDrawingForm(ui::FormWindow& form)
     QObject::connect(&form, &ui::FormWindow::refreshed, name, [self, name] {
         name->setText(kBuildings.nameFor(self->context().data(), self->record().value(TEG::BYGNING_NR)));
     });
-    form.addDropList(QStringLiteral("Tegning kategori:"), TEG::TEGNING_KATEGORI, drawingCategories())
+    form.addDropList(QStringLiteral("Tegning kategori:"), TEG::TEGNING_KATEGORI,
+                     shell::choiceLists().drawingCategories)
         ->setToolTip(QStringLiteral("Kategori tegning"));
     form.addEntry(QStringLiteral("Oppdrag nr:"), TEG::OPPDRAG_NR, QStringLiteral("@s10"))
         ->setToolTip(QStringLiteral("Oppdragets nr"));

@@ -247,6 +247,13 @@ void buildPropertyForm(ui::FormWindow& form, std::shared_ptr<PropertyState> stat
     panel->saveButton(2)->setToolTip(QStringLiteral("Skriv bilde til file"));
     form.addRow(panel, picturesPage);
     form.enableAfterFirstSave(picturesPage);
+    // The pictures follow the property's own save, under its GAB number as stored; a picture that cannot be
+    // stored is told and leaves the property saved.
+    QObject::connect(&form, &ui::FormWindow::saved, &form, [self, state] {
+        if (self->request() == ui::Delete || self->request() == ui::View)
+            return;
+        state->pictures.store(self->record().value(EIE::GAB_NR));
+    });
 
     QWidget* buildingsPage = form.addPage(QStringLiteral("Bygninger"));
     // The whole building number: its first eight characters are blank for any number of fewer than nine
@@ -315,9 +322,6 @@ QCoro::Task<> FormEiendom(std::shared_ptr<ui::Context> context)
         const Record& p = form.record();
         if (form.request() == ui::Delete)
             return removeStaffLinks(layer, p.value(EIE::GAB_NR));
-        // The pictures and the carried ownership go under the GAB number as now stored.
-        if (!state->pictures.store(p.value(EIE::GAB_NR)))
-            return false;
         if (!state->carry)
             return true;
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);

@@ -74,17 +74,14 @@ QImage decodePicture(const QByteArray& bytes, QSize box, QByteArray* format = nu
 
 } // namespace
 
-PictureName pictureNameOf(const QString& path, const QByteArray& format)
+PictureName pictureNameOf(const QString& path)
 {
     const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
     const QString name = path.mid(slash + 1);
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     PictureName out;
     out.caption = dot < 0 ? name : name.left(dot);
-    QString type = QString::fromLatin1(format).toLower();
-    if (type == QLatin1String("jpeg"))
-        type = QStringLiteral("jpg");
-    out.type = type.left(4);
+    out.type = dot < 0 ? QString() : name.mid(dot + 1, 4);
     return out;
 }
 
@@ -163,7 +160,7 @@ bool OwnerPictures::take(int n, const QString& path)
     const std::optional<ImageFile> image = readImageFile(path);
     if (!image)
         return false;
-    const PictureName name = pictureNameOf(path, image->format);
+    const PictureName name = pictureNameOf(path);
     const size_t i = size_t(n - 1);
     record_.set(fields_.picture[i], image->bytes);
     record_.set(fields_.caption[i], name.caption);

@@ -32,13 +32,13 @@ struct PictureFields {
 };
 
 // The caption and the type a dropped file gives its picture: the name after the
-// last separator ('\' or '/') up to its first dot, and the file's image format
-// as it was read ("jpg", "png", …, at most four characters).
+// last separator ('\' or '/') up to its first dot, and the at most four
+// characters after that dot (Fasade.sør.jpeg gives "sør.").
 struct PictureName {
     QString caption;
     QString type;
 };
-PictureName pictureNameOf(const QString& path, const QByteArray& format);
+PictureName pictureNameOf(const QString& path);
 
 // The file name a picture is proposed to be saved under: its caption and
 // type, cleaned of separators and "..", so that the proposal stays in the

@@ -194,57 +194,13 @@ SumOutcome Sum_bygningsareal(data::DataLayer& layer, const QString& bygningNr, b
     return SumOutcome::Applied;
 }
 
-namespace {
-
-// Inside a run: the areas summed into the buffer, and the same areas into the building as stored.
-bool storeSummedAreas(data::DataLayer& layer, const QVariant& storedNumber)
+RoomWrite writeRoom(data::DataLayer& layer, const Record& room)
 {
-    Record& building = layer.record(Tables::Bygning);
-    const Record before = building;
-    if (Sum_bygningsareal(layer, building.text(BYG::BYGNING_NR), false) != SumOutcome::Applied) {
-        building = before;
-        return false;
-    }
-    const Record summed = building;
-    data::KeyRead read;
-    read.key = BYG::BYGNING_KEY1;
-    read.range = {storedNumber};
-    read.limit = 1;
-    auto rows = layer.file(Tables::Bygning).read(read);
-    if (!rows || rows->empty()) {
-        building = before;
-        return false;
-    }
-    Record stored = std::move(rows->front());
-    for (FieldRef f : {BYG::BRUTTOAREAL, BYG::NETTOAREAL, BYG::BRUTTO_NETTO, BYG::UTLEIBART_AREAL_NETTO,
-                       BYG::UTLEIBART_AREAL_BRUTTO, BYG::BRUTTO_NETTO_LEIE, BYG::YTTERVEGG_AREAL,
-                       BYG::ANTALL_DORER, BYG::RENHOLDT_AREAL, BYG::ANTALL_VINDUER, BYG::OPPVARMET_AREAL})
-        stored.set(f, summed.value(f));
-    building = stored;
-    const bool ok = data::ok(layer.file(Tables::Bygning).update());
-    building = ok ? summed : before;
-    return ok;
-}
-
-} // namespace
-
-RoomWrite writeRoom(data::DataLayer& layer, const Record& room, const std::optional<QVariant>& summedInto)
-{
-    if (!layer.beginRun({Tables::Rom, Tables::Bygning}))
+    if (!layer.beginRun({Tables::Rom}))
         return RoomWrite::NotBegun;
     data::FileManager& rooms = layer.file(Tables::Rom);
     rooms.record() = room;
-    bool ok = data::ok(rooms.update());
-    if (ok && summedInto)
-        ok = storeSummedAreas(layer, *summedInto);
-    return layer.endRun(ok) && ok ? RoomWrite::Written : RoomWrite::Failed;
-}
-
-RoomWrite storeBuildingAreas(data::DataLayer& layer, const QVariant& storedNumber)
-{
-    if (!layer.beginRun({Tables::Rom, Tables::Bygning}))
-        return RoomWrite::NotBegun;
-    const bool ok = storeSummedAreas(layer, storedNumber);
+    const bool ok = data::ok(rooms.update());
     return layer.endRun(ok) && ok ? RoomWrite::Written : RoomWrite::Failed;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QVariant>
 
 #include <optional>
 
@@ -77,24 +76,15 @@ SumOutcome sumRequestedAreas(data::Record& building, const RoomSums& sums, AreaR
 // holds another building is first given the building with that number.
 SumOutcome Sum_bygningsareal(data::DataLayer& layer, const QString& bygningNr, bool save);
 
-// What becomes of a write of rooms with the building's areas.
+// What becomes of a room's write.
 enum class RoomWrite {
     Written,
     NotBegun, // the transaction could not begin (reported): nothing written
-    Failed,   // a write or read failed (reported) or the sums were refused: nothing written
+    Failed,   // the write failed (reported): nothing written
 };
 
-// A room of a building written, and with `summedInto` (the building's number as stored) the areas of the
-// building in the buffer of `Bygning` summed again from its rooms as Sum_bygningsareal sums them and
-// written into the building as stored, in one transaction: the rooms and the building's areas never
-// disagree. The stored building keeps its other fields as they are on file, since another write may have
-// changed them after the buffer was read. The buffer then holds the sums but keeps the version it was
-// read at, so that a later save of it tells this write from another station's. On failure nothing is
-// written and the buffer is as it was.
-RoomWrite writeRoom(data::DataLayer& layer, const data::Record& room,
-                    const std::optional<QVariant>& summedInto);
-// The same summation alone, after the rooms have been written elsewhere.
-RoomWrite storeBuildingAreas(data::DataLayer& layer, const QVariant& storedNumber);
+// A room written back as it is, without the relation manager's actions, as the room toggles write it.
+RoomWrite writeRoom(data::DataLayer& layer, const data::Record& room);
 
 // "Skal byggets uteleiefaktor endres?": on Yes the rental factor becomes the
 // ratio of the rentable areas. Asked only when both are not 0. False when the

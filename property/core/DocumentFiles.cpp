@@ -70,7 +70,8 @@ bool primeDrawing(data::Record& drawing, const DrawingPriming& how)
         drawing.clear();
     }
     drawing.set(TEG::BYGNING_NR, how.building);
-    const QString category = newDrawingCategory(data::Record::clipText(how.category));
+    // "Alle" too: a drawing made while every category is listed is primed with it as with any other.
+    const QString category = data::Record::clipText(how.category).trimmed();
     if (!category.isEmpty()) {
         drawing.set(TEG::TEGNING_KATEGORI, category);
         drawing.set(TEG::TEGNING_BETEGNELSE, category);
@@ -84,8 +85,10 @@ bool primeDrawing(data::Record& drawing, const DrawingPriming& how)
 
 void applyLastDrawingCategory(data::Record& drawing)
 {
-    // The category its caller gave (the one its list shows) stands: the drawing stays in that list.
-    if (!lastDrawingCategory().trimmed().isEmpty() && drawing.text(TEG::TEGNING_KATEGORI).trimmed().isEmpty())
+    // The category its caller gave (the one its list shows) stands: the drawing stays in that list. A list
+    // that shows every category keeps any, so there the last one confirmed is taken.
+    if (!lastDrawingCategory().trimmed().isEmpty() &&
+        newDrawingCategory(drawing.text(TEG::TEGNING_KATEGORI)).isEmpty())
         drawing.set(TEG::TEGNING_KATEGORI, lastDrawingCategory());
 }
 

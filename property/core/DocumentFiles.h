@@ -13,8 +13,8 @@ namespace eira::property {
 // separator ('\' or '/') up to the first dot after it; a name without a dot, or
 // beginning with it, whole.
 QString droppedFileTitle(QStringView path);
-// The category a new drawing gets from the category filter: none for a blank
-// filter or "Alle" (no drawing has the category "Alle").
+// The one category the category filter lists: none for a blank filter or
+// "Alle", which list every category.
 QString newDrawingCategory(QStringView filter);
 
 // The icon of a document row, a number of the documents list's eight icons

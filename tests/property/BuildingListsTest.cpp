@@ -156,7 +156,7 @@ protected:
 
 } // namespace
 
-TEST_F(BuildingListsTest, RoomTogglesWriteTheRoomAndTheBuildingsStoredAreasTogether)
+TEST_F(BuildingListsTest, RoomTogglesWriteTheRoomAndSumTheAreasIntoTheFormUntilItIsSaved)
 {
     addRoom("101", 100, 80);
     addRoom("102", 60, 40);
@@ -176,11 +176,11 @@ TEST_F(BuildingListsTest, RoomTogglesWriteTheRoomAndTheBuildingsStoredAreasToget
     EXPECT_EQ(storedRoom("102").number(ROM::IKKE_UTLEIBART), 1);
     EXPECT_EQ(storedRoom("102").number(ROM::IKKE_NETTO_AREAL), 1);
     const Record stored = storedBuilding("       12");
-    EXPECT_DOUBLE_EQ(stored.real(BYG::UTLEIBART_AREAL_NETTO), 80)
-        << "the stored areas follow the rooms at once";
-    EXPECT_NEAR(stored.real(BYG::UTLEIBART_AREAL_BRUTTO), 80 * 1.33, 1e-9) << "160 / 120 as factor";
-    EXPECT_EQ(stored.text(BYG::BYGGNAVN), "Hall") << "nothing else of the form is stored";
-    EXPECT_DOUBLE_EQ(form->record().real(BYG::UTLEIBART_AREAL_NETTO), 80) << "the form shows the same areas";
+    EXPECT_DOUBLE_EQ(stored.real(BYG::UTLEIBART_AREAL_NETTO), 0) << "the building is stored when it is saved";
+    EXPECT_EQ(stored.text(BYG::BYGGNAVN), "Hall");
+    EXPECT_DOUBLE_EQ(form->record().real(BYG::UTLEIBART_AREAL_NETTO), 80)
+        << "the form's areas follow the rooms";
+    EXPECT_NEAR(form->record().real(BYG::UTLEIBART_AREAL_BRUTTO), 80 * 1.33, 1e-9) << "160 / 120 as factor";
     EXPECT_EQ(form->record().text(BYG::BYGGNAVN), "Hall (ikke lagret)");
 
     // A second toggle writes over the first one's write without a conflict.
@@ -189,13 +189,15 @@ TEST_F(BuildingListsTest, RoomTogglesWriteTheRoomAndTheBuildingsStoredAreasToget
     form->findChild<QToolButton*>("romOppvarmet")->click();
     settleUntil([] { return true; });
     EXPECT_EQ(storedRoom("101").number(ROM::OPPVARMET_AREAL), 1);
-    EXPECT_DOUBLE_EQ(storedBuilding("       12").real(BYG::OPPVARMET_AREAL), 80 * 1.33);
+    EXPECT_DOUBLE_EQ(form->record().real(BYG::OPPVARMET_AREAL), 80 * 1.33);
 
-    // OK afterwards is no conflict with the toggles' writes.
+    // OK stores the summed areas with the rest of the form.
     form->okButton()->click();
     settleUntil([] { return true; });
     EXPECT_EQ(context->response(), ui::Completed);
     EXPECT_EQ(storedBuilding("       12").text(BYG::BYGGNAVN), "Hall (ikke lagret)");
+    EXPECT_DOUBLE_EQ(storedBuilding("       12").real(BYG::UTLEIBART_AREAL_NETTO), 80);
+    EXPECT_DOUBLE_EQ(storedBuilding("       12").real(BYG::OPPVARMET_AREAL), 80 * 1.33);
 
     // A refused toggle writes nothing; a form that only shows offers none.
     form = openBuilding(ui::Change);
@@ -239,13 +241,15 @@ TEST_F(BuildingListsTest, AFormCalledFromAListLeavesTheBuildingBeingEditedAlone)
     settleUntil([] { return true; });
     EXPECT_EQ(form->record().text(BYG::BYGNING_NR), "       12");
     EXPECT_EQ(form->record().text(BYG::BYGGNAVN), "Hall B");
-    // Rooms summed on change: the building's areas follow the room at once, in the form and as stored.
+    // Rooms summed on change: the building's areas in the form follow the room at once.
     EXPECT_DOUBLE_EQ(form->record().real(BYG::NETTOAREAL), 50);
-    EXPECT_DOUBLE_EQ(storedBuilding("       12").real(BYG::NETTOAREAL), 50);
+    const double storedNet = storedBuilding("       12").real(BYG::NETTOAREAL);
+    EXPECT_NE(storedNet, 50) << "stored with the building only";
     EXPECT_EQ(storedBuilding("       12").text(BYG::BYGGNAVN), "Hall");
     form->cancel();
     settleUntil([] { return true; });
-    EXPECT_DOUBLE_EQ(storedBuilding("       12").real(BYG::NETTOAREAL), 50) << "Avbryt leaves them agreeing";
+    EXPECT_DOUBLE_EQ(storedBuilding("       12").real(BYG::NETTOAREAL), storedNet)
+        << "Avbryt drops the summed areas";
 }
 
 TEST_F(BuildingListsTest, InvestmentsAndPartsSumIntoTheBuildingAndItsEconomy)
@@ -297,7 +301,7 @@ TEST_F(BuildingListsTest, InvestmentsAndPartsSumIntoTheBuildingAndItsEconomy)
     EXPECT_EQ(form->findChild<QLabel*>("kapitalkostnadRegulert")->text(), "") << "no index: blank";
 }
 
-TEST_F(BuildingListsTest, TheLeaseFilterDateOnTheTabChoosesTheLeaseObjectsAndTheAreaSplit)
+TEST_F(BuildingListsTest, TheLeaseObjectsAndTheAreaSplitAreThoseOfToday)
 {
     const qint32 today = platform::todayDayNumber();
     addLease(1, true, 100, today - 400, today + 400, 12000);
@@ -311,14 +315,15 @@ TEST_F(BuildingListsTest, TheLeaseFilterDateOnTheTabChoosesTheLeaseObjectsAndThe
     EXPECT_EQ(form->findChild<QLabel*>("sumKapitalkostnad")->text(), "12000");
     EXPECT_EQ(form->findChild<QLabel*>("ikkeUtleid")->text(), "300,0 m2");
 
-    // The date shown on the tab, not today, decides.
+    // The tab's date is the rooms' (their let share); the lease objects and the income "Kalkuler" stores
+    // are today's, whatever it shows.
     shell::glo().Avtaledato_filter = today - 20;
     objects->refresh();
-    EXPECT_EQ(objects->model().rowCount(), 2);
+    EXPECT_EQ(objects->model().rowCount(), 1);
     form->refreshControls();
+    EXPECT_EQ(form->findChild<QLabel*>("sumKapitalkostnad")->text(), "12000");
     EXPECT_EQ(form->findChild<QLabel*>("utleidMedMva")->text(), "100,0 m2");
-    EXPECT_EQ(form->findChild<QLabel*>("utleidUtenMva")->text(), "150,0 m2");
-    EXPECT_EQ(form->findChild<QLabel*>("ikkeUtleid")->text(), "150,0 m2");
+    EXPECT_EQ(form->findChild<QLabel*>("ikkeUtleid")->text(), "300,0 m2");
 }
 
 TEST_F(BuildingListsTest, DocumentsShowTheirTypeAndTheHighlightedOnesComment)
@@ -366,7 +371,7 @@ TEST_F(BuildingListsTest, TheDrawingAndDocumentListsWaitForTheFirstSave)
     form->cancel();
 }
 
-TEST_F(BuildingListsTest, ABuildingWhoseRoomStoredItsAreasIsSavedWithWhatWasTyped)
+TEST_F(BuildingListsTest, ABuildingWhoseRoomsWereSummedIsSavedWithWhatWasTyped)
 {
     ui::registerProcedure(property::ids::FormRom, property::FormRom);
     addRoom("101", 100, 80);
@@ -383,7 +388,7 @@ TEST_F(BuildingListsTest, ABuildingWhoseRoomStoredItsAreasIsSavedWithWhatWasType
         ASSERT_NE(form, nullptr);
         type(form, BYG::BYGGNAVN, c.what);
         changeRoomFromTheTab(form);
-        EXPECT_DOUBLE_EQ(storedBuilding("       12").real(BYG::NETTOAREAL), 50) << "stored with the room";
+        EXPECT_DOUBLE_EQ(form->record().real(BYG::NETTOAREAL), 50) << "summed into the form";
         if (c.sumAll)
             form->findChild<QToolButton*>("summerAllt")->click();
         type(form, BYG::ADRESSE1, "Storgata 1");
@@ -427,6 +432,6 @@ TEST_F(BuildingListsTest, AnotherStationsChangeOfTheBuildingIsNotTakenWithItsRoo
     EXPECT_TRUE(form->isVisible());
     const Record b = storedBuilding("       12");
     EXPECT_EQ(b.text(BYG::ADRESSE1), "Fra en annen stasjon") << "the other station's change stands";
-    EXPECT_DOUBLE_EQ(b.real(BYG::NETTOAREAL), 50) << "the room's sum stored with the room";
+    EXPECT_NE(b.real(BYG::NETTOAREAL), 50) << "the refused save stored no sums";
     EXPECT_EQ(b.text(BYG::BYGGNAVN), "Hall");
 }

@@ -1,5 +1,6 @@
 #include "property/Properties.h"
 
+#include "data/DataLayer.h"
 #include "tests/property/PropertyFixture.h"
 #include "tests/support/ReadValue.h"
 #include "ui/BrowseWindow.h"
@@ -11,6 +12,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <stdexcept>
 
 using namespace eira;
 using data::Record;
@@ -350,6 +353,25 @@ TEST_F(PropertyFormTest, PicturesGoUnderTheNumberAsStored)
         c->data().file(Tables::Eiendom_bilder).find(E_B::EIENDOM_BILDER_KEY, {gab("0301", "15")});
     ASSERT_TRUE(pictures.has_value());
     EXPECT_EQ(pictures->text(E_B::BILLEDTEKST1), "Fasade");
+}
+
+TEST_F(PropertyFormTest, APictureThatCannotBeStoredIsToldAndLeavesThePropertySaved)
+{
+    addProperty("0301", "12", "Sentrum");
+    addRow(
+        Tables::Eiendom_bilder,
+        {{E_B::GAB_NR, gab("0301", "12")}, {E_B::BILLEDTEKST1, "Fasade"}, {E_B::BILDE1, QByteArray("png")}});
+    ui::FormWindow* form = open(ui::Change, gab("0301", "12"));
+    ASSERT_NE(form, nullptr);
+    form->context().data().setWriteHook([](const data::TableDef& t, data::WriteKind) {
+        if (t.id == Tables::Eiendom_bilder.id)
+            throw std::runtime_error("disk full");
+    });
+    typeInto(form->control<QLineEdit>(EIE::EIENDOMMENS_NAVN), "Sentrum nord");
+    saveStaying(form);
+    form->context().data().setWriteHook({});
+    EXPECT_EQ(storedProperty(gab("0301", "12"))->text(EIE::EIENDOMMENS_NAVN), "Sentrum nord");
+    EXPECT_FALSE(messages.asked().isEmpty()) << "the pictures' failed write is told";
 }
 
 TEST_F(PropertyFormTest, HistoryKeyFetchesTheValueLastSaved)

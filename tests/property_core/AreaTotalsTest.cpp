@@ -255,7 +255,7 @@ TEST_F(RoomSummationTest, TheRentalFactorButtons)
     EXPECT_EQ(decimalText(b, BYG::BRUTTO_NETTO_LEIE), QStringLiteral("1.20"));
 }
 
-// A room written with its building's areas, as the building form's room toggles and room form do.
+// A room written back as the building form's room toggles write it.
 class RoomWriteTest : public eira::test::PropertyFixture {
 protected:
     void SetUp() override
@@ -278,61 +278,24 @@ protected:
     Record storedRoom(const char* nr) { return room(nr, *makeLayer()); }
 };
 
-TEST_F(RoomWriteTest, TheRoomAndTheBuildingsAreasAreWrittenTogether)
+TEST_F(RoomWriteTest, AFailedWriteLeavesTheRoomAsStored)
 {
-    {
-        // Another station names the building after the form read it.
-        auto other = makeLayer();
-        other->record(Tables::Bygning).set(BYG::BYGNING_NR, "B1");
-        ASSERT_EQ(other->file(Tables::Bygning).fetch(BYG::BYGNING_KEY1), eira::data::Result::Ok);
-        other->record(Tables::Bygning).set(BYG::BYGGNAVN, "Rådhuset");
-        ASSERT_EQ(other->file(Tables::Bygning).update(), eira::data::Result::Ok);
-    }
-    const qint64 readAt = layer->record(Tables::Bygning).version;
     Record changed = room("2", *layer);
     changed.set(ROM::NETTO_AREAL, 60);
-
-    ASSERT_EQ(writeRoom(*layer, changed, QVariant("B1")), RoomWrite::Written) << messagesText().toStdString();
-
-    EXPECT_EQ(storedRoom("2").real(ROM::NETTO_AREAL), 60);
-    const Record disk = stored("B1");
-    EXPECT_EQ(disk.real(BYG::NETTOAREAL), 140);
-    EXPECT_EQ(disk.real(BYG::BRUTTOAREAL), 150);
-    EXPECT_EQ(disk.text(BYG::BYGGNAVN).trimmed(), QStringLiteral("Rådhuset"))
-        << "the stored building's own fields";
-    const Record& buffer = layer->record(Tables::Bygning);
-    EXPECT_EQ(buffer.real(BYG::NETTOAREAL), 140);
-    EXPECT_EQ(buffer.version, readAt) << "a later save must still see the other station's change";
-}
-
-TEST_F(RoomWriteTest, AFailedWriteLeavesNothingWrittenAndTheBufferAsItWas)
-{
-    const Record before = layer->record(Tables::Bygning);
-    Record changed = room("2", *layer);
-    changed.set(ROM::NETTO_AREAL, 60);
-    // The building's write fails: the room written before it in the same transaction goes with it.
     layer->setWriteHook([](const eira::data::TableDef& t, eira::data::WriteKind) {
-        if (t.id == Tables::Bygning.id)
+        if (t.id == Tables::Rom.id)
             throw std::runtime_error("disk full");
     });
-    EXPECT_EQ(writeRoom(*layer, changed, QVariant("B1")), RoomWrite::Failed);
-    EXPECT_EQ(storeBuildingAreas(*layer, QVariant("B1")), RoomWrite::Failed);
+    EXPECT_EQ(writeRoom(*layer, changed), RoomWrite::Failed);
     layer->setWriteHook({});
-
     EXPECT_EQ(storedRoom("2").real(ROM::NETTO_AREAL), 40);
-    EXPECT_EQ(stored("B1").real(BYG::NETTOAREAL), 0);
-    EXPECT_EQ(layer->record(Tables::Bygning).real(BYG::NETTOAREAL), before.real(BYG::NETTOAREAL));
-    EXPECT_EQ(layer->record(Tables::Bygning).version, before.version);
-    // A building no longer stored under its number is refused, the buffer again as it was.
-    EXPECT_EQ(storeBuildingAreas(*layer, QVariant("B9")), RoomWrite::Failed);
-    EXPECT_EQ(layer->record(Tables::Bygning).real(BYG::NETTOAREAL), before.real(BYG::NETTOAREAL));
 }
 
-TEST_F(RoomWriteTest, WithoutSummingOnlyTheRoomIsWritten)
+TEST_F(RoomWriteTest, OnlyTheRoomIsWritten)
 {
     Record changed = room("1", *layer);
     changed.set(ROM::IKKE_UTLEIBART, 1);
-    ASSERT_EQ(writeRoom(*layer, changed, std::nullopt), RoomWrite::Written);
+    ASSERT_EQ(writeRoom(*layer, changed), RoomWrite::Written);
     EXPECT_EQ(storedRoom("1").number(ROM::IKKE_UTLEIBART), 1);
     EXPECT_EQ(stored("B1").real(BYG::NETTOAREAL), 0);
     EXPECT_EQ(layer->record(Tables::Bygning).real(BYG::NETTOAREAL), 0);

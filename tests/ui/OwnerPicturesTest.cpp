@@ -89,22 +89,19 @@ private:
 
 } // namespace
 
-TEST(PictureNameTest, CaptionIsTheNameUpToItsFirstDotAfterEitherSeparatorAndTheTypeIsTheRealFormat)
+TEST(PictureNameTest, CaptionIsTheNameUpToItsFirstDotAfterEitherSeparatorAndTheTypeTheFourCharactersAfterIt)
 {
     const struct {
         const char* path;
-        QByteArray format;
         const char* caption;
         const char* type;
     } cases[] = {
-        {"/srv/bilder/hall.jpg", "jpeg", "hall", "jpg"},
-        {"C:\\Bilder\\Fasade.sør.jpeg", "jpeg", "Fasade", "jpg"},
-        {"D:\\Dok/sub\\tak.png", "png", "tak", "png"},
-        {"uten_punktum", "bmp", "uten_punktum", "bmp"},
-        {"/x/photo.jpg", "png", "photo", "png"}, // the name lies, the content decides
+        {"/srv/bilder/hall.jpg", "hall", "jpg"}, {"C:\\Bilder\\Fasade.sør.jpeg", "Fasade", "sør."},
+        {"D:\\Dok/sub\\tak.png", "tak", "png"},  {"uten_punktum", "uten_punktum", ""},
+        {"/x/photo.jpeg", "photo", "jpeg"},      {"/x/a.b/bilde.tiff2", "bilde", "tiff"},
     };
     for (const auto& c : cases) {
-        const ui::PictureName n = ui::pictureNameOf(QString::fromUtf8(c.path), c.format);
+        const ui::PictureName n = ui::pictureNameOf(QString::fromUtf8(c.path));
         EXPECT_EQ(n.caption, QString::fromUtf8(c.caption)) << c.path;
         EXPECT_EQ(n.type, QString::fromUtf8(c.type)) << c.path;
     }
