@@ -110,10 +110,11 @@ void LeasesWindow::buildObjects()
     p->addBesideNote(QStringLiteral("Dra og slipp bygninger fra Tabell bygninger"), 200);
     p->addTotals({{QStringLiteral("Sum:"), 0, 0, false, pictures::areaTotal}},
                  [list](ui::TotalsPanel& panel) {
-                     LeaseObjectTotals t;
-                     if (!list->forEachRow([&](const Record& o) { t.add(o, false); }))
+                     // A lease of many objects: summed by the storage, not row by row.
+                     const auto sums = list->sumOfRows({L_B::LEIET_AREAL});
+                     if (!sums)
                          return; // rows refused (told): the sums stay as they were shown
-                     panel.showValue(QStringLiteral("Sum:"), t.leased);
+                     panel.showValue(QStringLiteral("Sum:"), sums->front());
                  });
     list->addFormButton(QStringLiteral("Bygning"), QStringLiteral("Endre bygningen"),
                         property::ids::FormBygning, building, reloadWhenCompleted());

@@ -3,6 +3,7 @@
 #include "lease/LeaseReports.h"
 
 #include "data/Fields.h"
+#include "lease/core/LeaseFilter.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "lease/core/LeaseTotals.h"
 #include "lease/core/Tenants.h"
@@ -32,6 +33,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <cmath>
 
 namespace eira::lease {
 
@@ -130,8 +133,11 @@ ui::BrowseSpec leasesSpec()
         ui::shown(L_A::EIERS_FDV_KOSTNADER, QStringLiteral("Eiers FDV"), pictures::amount),
         ui::shown(L_A::LEIETAKERS_FDV_KOSTNADER, QStringLiteral("Leietaker FDV"), pictures::amount),
         ui::shown(L_A::AVTALETYPE, QStringLiteral("Avtaletype"), QStringLiteral("@s10"))};
-    s.rule = [](const Record& a) {
-        return tenantLeaseListed(a, glo().Avtale_status.text(), glo().Avtaletype.text());
+    // The type and status told to the storage, so that a tenant of many leases is neither listed nor summed
+    // lease by lease.
+    s.narrow = [](ui::Context&) {
+        return LeaseFilter{.type = glo().Avtaletype.text(), .status = glo().Avtale_status.text()}.rows(
+            L_A::LEIEAVTALE_KEY1);
     };
     s.alternateRows = kTenantRows;
     s.form = ids::FormLeieavtale;
@@ -230,11 +236,18 @@ void TenantsWindow::buildLeases()
                      {QStringLiteral("Leietaker FDV:"), 0, 6}},
                     [leases](ui::TotalsPanel& panel) {
                         QApplication::setOverrideCursor(Qt::WaitCursor);
-                        TenantLeaseTotals t;
-                        const bool read = leases->forEachRow([&](const Record& a) { t.add(a); });
+                        // A tenant of many leases: summed by the storage over the leases listed.
+                        const auto sums =
+                            leases->sumOfRows({L_A::LEIET_AREAL, L_A::KAPITALKOSTNAD,
+                                               L_A::EIERS_FDV_KOSTNADER, L_A::LEIETAKERS_FDV_KOSTNADER});
                         QApplication::restoreOverrideCursor();
-                        if (!read)
+                        if (!sums)
                             return; // rows refused (told): the sums stay as they were shown
+                        TenantLeaseTotals t;
+                        t.leased = (*sums)[0];
+                        t.capital = std::llround((*sums)[1]);
+                        t.ownersFdv = std::llround((*sums)[2]);
+                        t.tenantsFdv = std::llround((*sums)[3]);
                         const ui::Picture area(pictures::areaTotal);
                         const ui::Picture money(pictures::amountTotal);
                         panel.show(QStringLiteral("Sum:"), area.format(t.leased).trimmed());

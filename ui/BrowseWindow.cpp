@@ -1013,6 +1013,30 @@ bool BrowseWindow::forEachRow(const std::function<void(const data::Record&)>& vi
     return read == data::Result::Ok;
 }
 
+std::optional<std::vector<double>> BrowseWindow::sumOfRows(const std::vector<data::FieldRef>& fields)
+{
+    std::vector<double> out(fields.size(), 0.0);
+    if (desc_.rule) {
+        if (!forEachRow([&](const data::Record& r) {
+                for (size_t i = 0; i < fields.size(); ++i)
+                    out[i] += r.value(fields[i]).toDouble();
+            }))
+            return std::nullopt;
+        return out;
+    }
+    if (afterRead_ && model_->refused())
+        return std::nullopt;
+    std::vector<data::Total> totals;
+    for (data::FieldRef f : fields)
+        totals.push_back({f});
+    const auto sums = context().data().file(desc_.table).sums(rowsRead(), totals);
+    if (!sums)
+        return std::nullopt;
+    for (size_t i = 0; i < fields.size(); ++i)
+        out[i] = (*sums)[i].value;
+    return out;
+}
+
 void BrowseWindow::computeTotals()
 {
     if (model_->refused()) {

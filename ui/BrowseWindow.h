@@ -17,6 +17,9 @@
 #include <QTableView>
 #include <QUrl>
 
+#include <optional>
+#include <vector>
+
 class QHBoxLayout;
 class QVBoxLayout;
 class QLineEdit;
@@ -357,6 +360,9 @@ public:
     // False when the rows could not all be read (told): what was visited is not the list. Asked while the
     // list tells that its rows were read afresh, after they were refused, it is false without reading.
     [[nodiscard]] bool forEachRow(const std::function<void(const data::Record&)>& visit);
+    // The sums of these fields over the same rows, worked out by the storage unless a rule of the list's own
+    // tests its rows one by one. Nothing when they could not be read (told), as for `forEachRow`.
+    std::optional<std::vector<double>> sumOfRows(const std::vector<data::FieldRef>& fields);
     double totalValue(int index) const { return totalValues_[size_t(index)]; }
     QLabel* totalLabel(int index) const { return totalLabels_[size_t(index)]; }
     // A sum of the rows' values of a field (or an amount of its kind) as the list's column of that field

@@ -157,14 +157,6 @@ bool holdsListText(const Record& record, const QString& filter)
     return withoutMemos.textImage().toUpper().contains(wanted);
 }
 
-bool tenantLeaseListed(const Record& lease, const QString& status, const QString& type)
-{
-    const QString t = type.trimmed();
-    if (!t.isEmpty() && t != u"Alle" && lease.text(L_A::AVTALETYPE).trimmed() != t)
-        return false;
-    return Avtale_status_filter(lease, 0, status);
-}
-
 bool tenantLeaseObjectListed(const Record& leaseObject)
 {
     return leaseObject.text(L_B::GAB_NR).trimmed().isEmpty();

@@ -46,8 +46,6 @@ struct TenantLeaseTotals {
 // and other memos not included. A blank filter passes every record.
 bool holdsListText(const data::Record& record, const QString& filter);
 
-// Whether a lease passes the tenant list's lease filters: its status (with no period test) and its type.
-bool tenantLeaseListed(const data::Record& lease, const QString& status, const QString& type);
 // Whether a lease object is a building or a part of one (not a piece of ground named by its property).
 bool tenantLeaseObjectListed(const data::Record& leaseObject);
 

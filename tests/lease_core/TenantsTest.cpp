@@ -1,6 +1,7 @@
 #include "lease/core/Tenants.h"
 
 #include "data/Fields.h"
+#include "lease/core/LeaseFilter.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "tests/data/DataFixture.h"
 
@@ -91,7 +92,9 @@ TEST_F(TenantsTest, TheTenantListsLeasesByTypeAndStatusWithoutAPeriodAndOnlyBuil
     for (const Case& c : cases) {
         Record a = lease(c.leaseType, 0, 0, 0);
         a.set(L_A::AVTALE_STATUS, c.status);
-        EXPECT_EQ(tenantLeaseListed(a, c.statusFilter, c.typeFilter), c.listed)
+        const LeaseFilter shown{.type = QString::fromUtf8(c.typeFilter),
+                                .status = QString::fromUtf8(c.statusFilter)};
+        EXPECT_EQ(shown.passes(a, nullptr), c.listed)
             << c.leaseType << " " << c.status << " / " << c.typeFilter << " " << c.statusFilter;
     }
     Record o(layer->file(Tables::Leieavtale_bygning).table());
