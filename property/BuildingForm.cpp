@@ -9,6 +9,7 @@
 #include "data/Fields.h"
 #include "data/FileManager.h"
 #include "platform/core/DayNumber.h"
+#include "platform/core/Decimal.h"
 #include "platform/core/MessageBox.h"
 #include "property/BuildingFormLists.h"
 #include "property/core/AreaTotals.h"
@@ -211,8 +212,12 @@ void buildBuildingGeneral(ui::FormWindow& form, QWidget* page, std::shared_ptr<B
     form.addShownRow(
             QStringLiteral("Faktisk leiefaktor:"),
             [](ui::FormWindow& f) {
+                // Unlike the factors typed above it, shown at 0 too, and with a decimal point.
                 const platform::Decimal a = actualRentalFactor(f.record());
-                return ui::Picture(pictures::factor).format(a.isValid() ? a.toDouble() : 0.0);
+                return (a.isValid() ? a : platform::Decimal::fromUnits(0, 2))
+                    .rounded(2)
+                    .toText()
+                    .rightJustified(6);
             },
             page)
         ->setObjectName(QStringLiteral("faktiskLeiefaktor"));

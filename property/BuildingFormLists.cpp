@@ -10,7 +10,6 @@
 #include "lease/core/LeaseObjects.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "lease/core/LeaseTotals.h"
-#include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
 #include "property/Drawings.h"
 #include "property/core/AreaTotals.h"
@@ -245,35 +244,20 @@ void addLeaseObjects(std::shared_ptr<Lists> lists, QWidget* page)
     desc.columns = {
         ui::shown(L_B::AAR, QStringLiteral("Avtale Nr"), QStringLiteral("@s4")),
         ui::shown(L_B::AVTALE_NR, QString(), QStringLiteral("@n9")),
-        // The lease's own values stand beside the object's: its status under the part, its dates, its tenant.
+        // The lease's own values under the object's: its status under the part, its end under its date, its
+        // text under its tenant.
         ui::shown(L_B::DEL, QStringLiteral("Del\nAvtale status"), QStringLiteral("@s10"))
-            .computed([leaseJoin](const Record& r) -> QVariant {
-                const Record* lease = leaseJoin.of(r);
-                return Record::clipText(r.text(L_B::DEL)).trimmed() + QStringLiteral(" / ") +
-                       (lease ? Record::clipText(lease->text(L_A::AVTALE_STATUS)).trimmed() : QString());
-            }),
-        // The lease's date and the end that counts (its end date, else the end of its agreed term).
-        ui::shown(L_B::DEL, QStringLiteral("Avtaledato\nSluttdato"), QStringLiteral("@s21"))
-            .computed([leaseJoin](const Record& r) -> QVariant {
-                const Record* lease = leaseJoin.of(r);
-                if (!lease)
-                    return {};
-                const auto date = [](qint32 day) {
-                    return day == 0 ? QString()
-                                    : platform::dateOfDayNumber(day).toString(QStringLiteral("dd.MM.yy"));
-                };
-                return date(qint32(lease->number(L_A::AVTALEDATO))) + QStringLiteral(" – ") +
-                       date(lease::LeaseTerms::of(*lease).effectiveEnd());
-            }),
-        ui::shown(L_B::DEL, QStringLiteral("Leietaker\nAvtaletekst"), QStringLiteral("@s30"))
-            .computed([leaseJoin, tenantJoin](const Record& r) -> QVariant {
-                const Record* lease = leaseJoin.of(r);
-                if (!lease)
-                    return {};
-                const Record* tenant = tenantJoin.of(r);
-                return (tenant ? Record::clipText(tenant->text(L_T::NAVN)).trimmed() : QString()) +
-                       QStringLiteral(" – ") + Record::clipText(lease->text(L_A::AVTALETEKST)).trimmed();
-            }),
+            .withLower(leaseJoin.field(L_A::AVTALE_STATUS), QStringLiteral("@s20")),
+        // The end that counts: the lease's end date, else the end of its agreed term.
+        leaseJoin.column(L_A::AVTALEDATO, QStringLiteral("Avtaledato\nSluttdato"), ui::pictures::date)
+            .withLower(
+                [leaseJoin](const Record& r) -> QVariant {
+                    const Record* lease = leaseJoin.of(r);
+                    return lease ? QVariant(lease::LeaseTerms::of(*lease).effectiveEnd()) : QVariant();
+                },
+                ui::pictures::date),
+        tenantJoin.column(L_T::NAVN, QStringLiteral("Leietaker\nAvtaletekst"), QStringLiteral("@s30"))
+            .withLower(leaseJoin.field(L_A::AVTALETEKST), QStringLiteral("@s30")),
         ui::shown(L_B::DEL, QStringLiteral("Mva"), QStringLiteral("@s1"))
             .computed([](const Record&) { return QVariant(); })
             .withIcon(
@@ -384,7 +368,11 @@ void addRooms(std::shared_ptr<Lists> lists, QWidget* page)
     lists->rooms = list;
 
     auto* onlyFree = new ui::BoundCheck(shell::settings::Kun_ledige_rom.shared<bool>(), page);
-    std::vector<ui::Place> tools = {onlyFree};
+    // The same value as on the technical tab: the rooms are what it is about.
+    auto* sumRooms = new ui::BoundCheck(shell::settings::Kalkuler_rom.shared<bool>(), page,
+                                        QStringLiteral("Summerer rom til bygningspost når rom er endret"));
+    sumRooms->setObjectName(QStringLiteral("kalkulerRom"));
+    std::vector<ui::Place> tools = {onlyFree, sumRooms};
     QObject::connect(onlyFree, &ui::BoundCheck::accepted, list, [lists] { lists->rooms->refresh(); });
     const struct {
         const char16_t* icon;

@@ -211,7 +211,7 @@ void BuildingsWindow::buildFdv()
         };
         s.primeRow = shell::primeThisYear(TIT::AAR);
         addHideDone(*addFdvTab(QStringLiteral("Tiltak"), std::move(s),
-                               QStringLiteral("Sum kostnadsoverslag tiltak:"), TIT::OVERSLAG_KOSTNADER));
+                               QStringLiteral("Sum kostnadsoverslag:"), TIT::OVERSLAG_KOSTNADER));
     }
     {
         ui::BrowseSpec s = ui::tabList(Tables::Paalegg, P_L::PAALEGG_KEY2, fdv::ids::FormPaalegg);

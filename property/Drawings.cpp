@@ -123,9 +123,9 @@ void buildDrawingForm(ui::FormWindow& form)
         ->setToolTip(QStringLiteral("Tegning betegnelse"));
     form.addEntry(QStringLiteral("Målestokk:"), TEG::MAALESTOKK, QStringLiteral("@s20"))
         ->setToolTip(QStringLiteral("Målestokk"));
-    form.addEntry(QStringLiteral("Revidert nr:"), TEG::REVIDERT_NR, ui::pictures::smallCount)
-        ->setToolTip(QStringLiteral("Revisjonsnummer"));
-    form.addEntry(QStringLiteral("Revidert dato:"), TEG::REVIDERT_DATO, ui::pictures::longDate)
+    form.addSpin(QStringLiteral("Revidert nr:"), TEG::REVIDERT_NR,
+                 {.picture = ui::pictures::smallCount, .tip = QStringLiteral("Revisjonsnummer")});
+    form.addEntry(QStringLiteral("Revidert dato:"), TEG::REVIDERT_DATO, ui::pictures::date)
         ->setToolTip(QStringLiteral("Sist revidert"));
     QLineEdit* file = form.addEntry(QStringLiteral("Filnavn:"), TEG::FILNAVN, QStringLiteral("@s200"));
     file->setToolTip(QStringLiteral("Filnavn"));
@@ -133,7 +133,7 @@ void buildDrawingForm(ui::FormWindow& form)
     form.addPathChooser(file, TEG::FILNAVN,
                         fileChoice(QStringLiteral("Velg tegningsfile"), QStringLiteral("Velg tegningsfile"),
                                    drawingDirectory));
-    form.addRegistration(nullptr, ui::pictures::longDate);
+    form.addRegistration(nullptr, ui::pictures::date);
     // The category confirmed last is what the next new drawing starts with.
     QObject::connect(&form, &ui::FormWindow::saved, &form, [self] {
         if (self->request() != ui::Delete)

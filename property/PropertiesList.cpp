@@ -78,12 +78,13 @@ ui::BrowseSpec buildingsSpec()
     desc.alternateRows = kLightGreen;
     desc.table = Tables::Bygning;
     desc.orders = {{QString(), BYG::BYGNING_KEY2}};
-    desc.columns = {ui::shown(BYG::BYGNING_NR, QStringLiteral("Bygning nr"), QStringLiteral("@s11")),
-                    ui::shown(BYG::BYGGNAVN, QStringLiteral("Byggnavn\nAdresse 1"), QStringLiteral("@s50"))
-                        .withLower(BYG::ADRESSE1, QStringLiteral("@s50")),
-                    ui::shown(BYG::ADRESSE2, QStringLiteral("Adresse 2"), QStringLiteral("@s50")),
-                    ui::shown(BYG::BRUTTOAREAL, QStringLiteral("Bruttoareal"), QStringLiteral("@n8`1B")),
-                    ui::shown(BYG::EIERFORHOLD, QStringLiteral("Eierforhold"), QStringLiteral("@s10"))};
+    desc.columns = {
+        ui::shown(BYG::BYGNING_NR, QStringLiteral("Bygning nr"), QStringLiteral("@s11")),
+        ui::shown(BYG::BYGGNAVN, QStringLiteral("Byggnavn\nAdresse 1\nAdresse 2"), QStringLiteral("@s50"))
+            .withLower(BYG::ADRESSE1, QStringLiteral("@s50"))
+            .withLine(BYG::ADRESSE2, QStringLiteral("@s50")),
+        ui::shown(BYG::BRUTTOAREAL, QStringLiteral("Bruttoareal"), QStringLiteral("@n8`1B")),
+        ui::shown(BYG::EIERFORHOLD, QStringLiteral("Eierforhold"), QStringLiteral("@s10"))};
     desc.filterEntry = false;
     desc.form = property::ids::FormBygning;
     desc.totals = {{BYG::BRUTTOAREAL, QStringLiteral("Sum bruttoareal:")}};
@@ -151,17 +152,15 @@ ui::BrowseSpec staffSpec(data::DataLayer& layer)
     };
     desc.columns = {
         ui::shown(M_E_::IDENT, QStringLiteral("Ident"), QStringLiteral("@s10")),
-        ui::shown(MED::ETTERNAVN, QStringLiteral("Navn"), QStringLiteral("@s50"))
-            .computed(staff(MED::ETTERNAVN)),
-        ui::shown(MED::STILLING, QStringLiteral("Stilling"), QStringLiteral("@s50"))
-            .computed(staff(MED::STILLING)),
-        ui::shown(MED::TELEFON, QStringLiteral("Telefon"), QStringLiteral("@s20"))
-            .computed(staff(MED::TELEFON)),
-        ui::shown(MED::LOKAL_EMAIL, QStringLiteral("Lokal Email"), QStringLiteral("@s50"))
-            .computed(staff(MED::LOKAL_EMAIL)),
-        ui::shown(MED::MOBILTELEFON, QStringLiteral("Mobiltelefon"), QStringLiteral("@s20"))
-            .computed(staff(MED::MOBILTELEFON)),
-        ui::shown(MED::EMAIL, QStringLiteral("Email"), QStringLiteral("@s50")).computed(staff(MED::EMAIL)),
+        ui::shown(MED::ETTERNAVN, QStringLiteral("Navn/Stilling"), QStringLiteral("@s50"))
+            .computed(staff(MED::ETTERNAVN))
+            .withLower(staff(MED::STILLING), QStringLiteral("@s50")),
+        ui::shown(MED::TELEFON, QStringLiteral("Telefon/Lokal Email"), QStringLiteral("@s20"))
+            .computed(staff(MED::TELEFON))
+            .withLower(staff(MED::LOKAL_EMAIL), QStringLiteral("@s50")),
+        ui::shown(MED::MOBILTELEFON, QStringLiteral("Mobiltelefon\nEmail"), QStringLiteral("@s20"))
+            .computed(staff(MED::MOBILTELEFON))
+            .withLower(staff(MED::EMAIL), QStringLiteral("@s50")),
     };
     desc.filterEntry = false;
     desc.form = shell::ids::FormMedarbeidere_Eiendom;
@@ -474,6 +473,16 @@ QString gabNumberText(const Record& eiendom)
     return eiendom.text(EIE::GAB_NR).simplified();
 }
 
+namespace {
+
+// A part of the GAB number: right-aligned under the heading of the whole number.
+ui::Column gabPart(data::FieldRef field, const QString& header, const QString& picture)
+{
+    return ui::shown(field, header, picture).inGroup(QStringLiteral("GAB nr")).withLook(ui::rightAligned);
+}
+
+} // namespace
+
 ui::BrowseSpec propertyListSpec()
 {
     ui::BrowseSpec desc;
@@ -481,11 +490,11 @@ ui::BrowseSpec propertyListSpec()
     desc.table = Tables::Eiendom;
     desc.orders = {{QString(), EIE::EIENDOM_KEY}};
     desc.columns = {
-        ui::shown(EIE::GAB_KNR, QStringLiteral("Knr"), QStringLiteral("@s4")),
-        ui::shown(EIE::GAB_GNR, QStringLiteral("GNR"), QStringLiteral("@s5")),
-        ui::shown(EIE::GAB_BNR, QStringLiteral("BNR"), QStringLiteral("@s4")),
-        ui::shown(EIE::GAB_FNR, QStringLiteral("FNR"), QStringLiteral("@s4")),
-        ui::shown(EIE::GAB_SNR, QStringLiteral("SNR"), QStringLiteral("@s3")),
+        gabPart(EIE::GAB_KNR, QStringLiteral("Knr"), QStringLiteral("@s4")),
+        gabPart(EIE::GAB_GNR, QStringLiteral("GNR"), QStringLiteral("@s5")),
+        gabPart(EIE::GAB_BNR, QStringLiteral("BNR"), QStringLiteral("@s4")),
+        gabPart(EIE::GAB_FNR, QStringLiteral("FNR"), QStringLiteral("@s4")),
+        gabPart(EIE::GAB_SNR, QStringLiteral("SNR"), QStringLiteral("@s3")),
         ui::shown(EIE::EIENDOMMENS_NAVN, QStringLiteral("Navn"), QStringLiteral("@s50")),
         ui::shown(EIE::ADRESSE1, QStringLiteral("Adresse"), QStringLiteral("@s50"))
             .withLower(EIE::ADRESSE2, QStringLiteral("@s50")),

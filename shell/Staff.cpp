@@ -58,12 +58,19 @@ QLabel* photoFrame(QWidget* parent, QSize size)
     return photo;
 }
 
-QLabel* infoIcon(QWidget* parent, const QString& text)
+// What may be dropped, beside its info mark: the text is read where it stands, and is the mark's tip too.
+ui::Lay infoNote(QWidget* parent, const QString& text, int wrapWidth = 0)
 {
     auto* info = new QLabel(parent);
     info->setPixmap(ui::Icons::get(u"info").pixmap(16, 16));
     info->setToolTip(text);
-    return info;
+    auto* note = new QLabel(text, parent);
+    note->setObjectName(QStringLiteral("slippInfo"));
+    if (wrapWidth > 0) {
+        note->setWordWrap(true);
+        note->setFixedWidth(wrapWidth);
+    }
+    return ui::row({{info, 0, Qt::AlignTop}, {note, 0, Qt::AlignTop}});
 }
 
 ui::BrowseSpec staffSpec()
@@ -205,7 +212,7 @@ struct StaffForm {
     {
         photo = photoFrame(page, QSize(240, 300));
         f.addRow(photo, page);
-        QLabel* info = infoIcon(page, QStringLiteral("Dra og slipp bilde fra Windows utforsker"));
+        ui::Lay info = infoNote(page, QStringLiteral("Dra og slipp bilde fra Windows utforsker"));
         blank = new QToolButton(page);
         blank->setObjectName(QStringLiteral("blankBilde"));
         blank->setIcon(ui::Icons::get(u"SlettImage"));
@@ -280,10 +287,11 @@ QCoro::Task<> BrowMedarbeidere(std::shared_ptr<ui::Context> context)
         links->follow(&list, [](const Record& staff) { return QVariantList{staff.text(MED::IDENT)}; });
         QLabel* photo = photoFrame(&list, QSize(150, 190));
         QToolButton* explorer = explorerButton(&list, QString());
-        QLabel* info =
-            infoIcon(&list, QStringLiteral("Dra og slipp bilder av medarbeidere fra Windows utforsker "
-                                           "              Dra og slipp medarbeidere til Tabell "
-                                           "eiendommer, fane Driftspersonell og Tabell saksbehandlere"));
+        ui::Lay info = infoNote(&list,
+                                QStringLiteral("Dra og slipp bilder av medarbeidere fra Windows utforsker "
+                                               "              Dra og slipp medarbeidere til Tabell "
+                                               "eiendommer, fane Driftspersonell og Tabell saksbehandlere"),
+                                photo->width());
         QPointer<ui::BrowseWindow> self(&list);
         QObject::connect(&list, &ui::BrowseWindow::rowChanged, workArea, [self, photo, workArea] {
             const Record* r = self ? self->currentRecord() : nullptr;
@@ -291,7 +299,7 @@ QCoro::Task<> BrowMedarbeidere(std::shared_ptr<ui::Context> context)
             workArea->setPlainText(r ? r->text(MED::ARBEIDSOMRAADE) : QString());
         });
         return ui::row({{ui::column({{workArea, 1}, linked, {links, 2}}), 1},
-                        ui::column({photo, ui::row({explorer, info, ui::stretch()}), ui::stretch()})});
+                        ui::column({photo, ui::row({explorer, ui::stretch()}), info, ui::stretch()})});
     };
     desc.belowStretch = 1;
     // Photos from the desktop's file manager.

@@ -13,6 +13,7 @@
 #include "ui/Entries.h"
 #include "ui/FilterBar.h"
 #include "ui/FormEnvironment.h"
+#include "ui/GroupedHeader.h"
 #include "ui/HeadingSort.h"
 #include "ui/Icons.h"
 #include "ui/OwnerPictures.h"
@@ -428,6 +429,9 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         });
     }
     table_ = new BrowseTable(this);
+    if (std::any_of(desc_.columns.begin(), desc_.columns.end(),
+                    [](const Column& c) { return !c.group.isEmpty(); }))
+        table_->setHorizontalHeader(new GroupedHeader(table_));
     table_->setModel(model_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -1,5 +1,7 @@
 #include "ui/FormWindow.h"
 
+#include "data/FieldPicture.h"
+#include "ui/EntryValidator.h"
 #include "ui/Icons.h"
 #include "ui/TypedValue.h"
 
@@ -10,9 +12,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QSizePolicy>
+#include <QSpinBox>
 #include <QTabWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace eira::ui {
@@ -36,6 +41,35 @@ QLineEdit* FormWindow::addEntryBeside(QWidget* control, const QString& prompt, d
         addBeside(control, new QLabel(prompt, this));
     addBeside(control, entry);
     return entry;
+}
+
+QSpinBox* FormWindow::addSpin(const QString& prompt, data::FieldRef field, const EntryOptions& options)
+{
+    const data::TableDef& table = context().data().catalogue().table(field.table);
+    const Picture picture =
+        options.picture.isEmpty() ? data::fieldPicture(table, field.field) : Picture(options.picture);
+    double highest = std::pow(10.0, picture.wholeDigits()) - 1;
+    double lowest = picture.isSigned() ? -highest : 0;
+    if (const std::optional<EntryValidator::Range> held =
+            EntryValidator::rangeOf(table.fields[size_t(field.field)])) {
+        highest = std::min(highest, held->highest);
+        lowest = std::max(lowest, held->lowest);
+    }
+    auto* spin = new QSpinBox(this);
+    spin->setRange(int(lowest), int(highest));
+    spin->setAlignment(picture.alignment());
+    // As wide as its highest value, as an entry is as wide as its picture.
+    spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Qt shows its special text at the lowest value only: 0 is blank only where 0 is the lowest.
+    if (picture.format(0).trimmed().isEmpty() && lowest == 0)
+        spin->setSpecialValueText(QStringLiteral(" "));
+    if (!options.tip.isEmpty())
+        spin->setToolTip(options.tip);
+    spin->setReadOnly(readOnly_);
+    layoutOf(options.page)->addRow(prompt, spin);
+    bindings_.push_back({spin, field, picture});
+    connect(spin, &QSpinBox::valueChanged, this, [this, field](int value) { record().set(field, value); });
+    return spin;
 }
 
 QWidget* FormWindow::control(data::FieldRef field) const

@@ -30,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
@@ -754,6 +755,8 @@ void FormWindow::refreshControls()
             }
         } else if (auto* box = qobject_cast<QCheckBox*>(b.control))
             box->setChecked(r.value(b.field).toLongLong() != 0);
+        else if (auto* spin = qobject_cast<QSpinBox*>(b.control))
+            spin->setValue(int(r.value(b.field).toLongLong()));
         else if (auto* memo = qobject_cast<QPlainTextEdit*>(b.control))
             memo->setPlainText(r.value(b.field).toString());
         else if (auto* combo = qobject_cast<QComboBox*>(b.control)) {

@@ -27,6 +27,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 class QToolButton;
 class QUrl;
@@ -205,6 +206,9 @@ public:
     // A drop-down list whose entries show their own text (a grade and what it means) and store their value.
     QComboBox* addChoiceList(const QString& prompt, data::FieldRef field, const std::vector<Choice>& choices,
                              QWidget* page = nullptr);
+    // A spin box of a whole-number field, stepping within what both its picture and the field hold; a
+    // picture blank at 0 ("@n3B") shows 0 blank.
+    QSpinBox* addSpin(const QString& prompt, data::FieldRef field, const EntryOptions& options = {});
     // Puts a widget (a "..." button, a unit, a looked-up name) beside a control in its row.
     void addBeside(QWidget* control, QWidget* extra);
     // A row of the form (or of a page) holding a widget of the window's own: a panel, a note, a group.

@@ -411,6 +411,8 @@ QVariant KeyListModel::headerData(int section, Qt::Orientation orientation, int 
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
         return columns_[size_t(section)].header;
+    if (orientation == Qt::Horizontal && role == GroupRole)
+        return columns_[size_t(section)].group;
     return {};
 }
 

@@ -57,6 +57,10 @@ struct Column {
     // like the second.
     std::vector<ColumnLine> further = {};
 
+    // A heading over this column and the columns beside it that name the same one ("GAB nr" over the five
+    // parts of the number): one cell across them, each column's own heading under it.
+    QString group = {};
+
     // A value a row edited in place is not stored without: left at 0 (or blank), the row is refused with
     // a word and stays in edit on this column.
     bool required = false;
@@ -126,6 +130,11 @@ struct Column {
         editRange = range;
         return *this;
     }
+    Column& inGroup(QString heading)
+    {
+        group = std::move(heading);
+        return *this;
+    }
     Column& narrowedTo(int characters)
     {
         shownChars = characters;
@@ -185,6 +194,8 @@ public:
     // Every line of a column under its first (the second to the fourth), as a QStringList.
     static constexpr int LinesRole = Qt::UserRole + 2;
     static constexpr int kMaxLines = 4;
+    // The heading of a column's group (Column::group), asked of the heading's horizontal sections.
+    static constexpr int GroupRole = Qt::UserRole + 3;
 
     KeyListModel(data::FileManager& file, std::vector<Column> columns, QObject* parent = nullptr);
 

@@ -39,4 +39,9 @@ QVariant greyText(const data::Record&, int role)
     return role == Qt::ForegroundRole ? QVariant(QBrush(QColor(0x80, 0x80, 0x80))) : QVariant();
 }
 
+QVariant rightAligned(const data::Record&, int role)
+{
+    return role == Qt::TextAlignmentRole ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+}
+
 } // namespace eira::ui

@@ -20,5 +20,7 @@ QVariant rowBackground(platform::RowColour colour);
 
 // A column's look (Column::withLook) for values that stand aside: grey text.
 QVariant greyText(const data::Record& row, int role);
+// A column's look for a text that lines up on its right, as a right-justified number part does.
+QVariant rightAligned(const data::Record& row, int role);
 
 } // namespace eira::ui

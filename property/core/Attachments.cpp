@@ -367,15 +367,51 @@ QString Kopier_eller_endre_fil(const QString& source, const QString& target)
 
 // ------------------------------------------------------------------ e-mail
 
+namespace {
+
+// The start of a text kept within `room` characters of the address as Url_koding writes it (a blank as
+// "%20", every other character as one), never half of a character or of a blank's three: what the mail
+// keeps of it. `used` is what it takes of the room.
+struct Kept {
+    QString text;
+    qsizetype used = 0;
+};
+
+Kept keptOf(const QString& text, qsizetype room, bool blanksCoded)
+{
+    Kept kept;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const qsizetype step = text[end].isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+        const qsizetype cost = blanksCoded && text[end] == QLatin1Char(' ') ? 3 : 1;
+        if (kept.used + cost > room)
+            break;
+        kept.used += cost;
+        end += step;
+    }
+    kept.text = text.left(end);
+    return kept;
+}
+
+} // namespace
+
 QUrl logMailUrl(const QString& address, const QString& subject, const QString& body)
 {
-    QString text = trimmedRight(body).left(1000);
     // Line breaks of a mail body are CR LF.
+    QString text = trimmedRight(body);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
         .replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    const QByteArray encoded = "mailto:" + QUrl::toPercentEncoding(address.trimmed(), "@") +
-                               "?subject=" + QUrl::toPercentEncoding(trimmedRight(subject).left(50)) +
-                               "&body=" + QUrl::toPercentEncoding(text);
+    // What the whole address keeps of each part, in the order they stand in it, measured as written before
+    // the parts are percent-encoded: 50 characters of the subject, 1000 of the body, 255 of it all.
+    qsizetype room = 255 - QLatin1String("mailto:").size();
+    const Kept to = keptOf(address.trimmed(), room, false);
+    room -= to.used + QLatin1String("?subject=").size();
+    const Kept title = keptOf(trimmedRight(subject), std::clamp<qsizetype>(room, 0, 50), true);
+    room -= title.used + QLatin1String("&body=").size();
+    const Kept message = keptOf(text, std::clamp<qsizetype>(room, 0, 1000), true);
+    const QByteArray encoded = "mailto:" + QUrl::toPercentEncoding(to.text, "@") +
+                               "?subject=" + QUrl::toPercentEncoding(title.text) +
+                               "&body=" + QUrl::toPercentEncoding(message.text);
     return QUrl::fromEncoded(encoded, QUrl::StrictMode);
 }
 

@@ -51,10 +51,12 @@ QString Vedlegg_filnavn(const QString& year, const QString& fileName, qint64 log
 QString Kopier_eller_endre_fil(const QString& source, const QString& target);
 
 // The "mailto:" address of the case-log form's e-mail: the address, the
-// subject (at most 50 characters) and the body (at most 1000) each
-// percent-encoded as a whole, so that no text of the entry ('&', '?', '#',
-// '%', line breaks) can become another part of the address. The texts are cut
-// before they are encoded, never through an escape.
+// subject and the body each percent-encoded as a whole, so that no text of the
+// entry ('&', '?', '#', '%', line breaks) can become another part of the
+// address. What is kept of them is measured as Url_koding writes them (a blank
+// as three characters): at most 50 characters of the subject, 1000 of the
+// body and 255 of the whole address, the body cut first, and never through a
+// character or a blank.
 QUrl logMailUrl(const QString& address, const QString& subject, const QString& body);
 
 // The e-mail address of a contact (`Forbindelser`): the local address when it

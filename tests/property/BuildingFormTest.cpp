@@ -429,8 +429,13 @@ TEST_F(BuildingFormTest, SumAllTakesTheRoomsAndTheRentalFactorOnYes)
     }
     ui::FormWindow* form = open(ui::Change, "        1");
     ASSERT_NE(form, nullptr);
+    // The rental factor worked out from the areas shows with a decimal point, and also at 0.
+    auto* actual = form->findChild<QLabel*>("faktiskLeiefaktor");
+    ASSERT_NE(actual, nullptr);
+    EXPECT_EQ(actual->text().trimmed(), "0.00") << "no rentable net area yet";
     messages.answer({1, 1, 1, 1, 1, 1});
     form->findChild<QToolButton*>("summerAllt")->click();
+    EXPECT_EQ(actual->text().trimmed(), "1.00");
     const Record& b = form->record();
     EXPECT_DOUBLE_EQ(b.real(BYG::BRUTTOAREAL), 250);
     EXPECT_DOUBLE_EQ(b.real(BYG::NETTOAREAL), 200);

@@ -11,6 +11,9 @@
 #include "ui/BrowseWindow.h"
 #include "ui/Call.h"
 #include "ui/FormWindow.h"
+#include "ui/KeyListModel.h"
+#include "ui/NamedPictures.h"
+#include "ui/Picture.h"
 #include "ui/ProcedureRegistry.h"
 
 #include <QDate>
@@ -312,6 +315,21 @@ TEST_F(BuildingListsTest, TheLeaseObjectsAndTheAreaSplitAreThoseOfToday)
     ui::BrowseWindow* objects = list(form, "leieobjekter");
     ASSERT_NE(objects, nullptr);
     EXPECT_EQ(objects->model().rowCount(), 1);
+    // The lease's values stand under the object's, each on its own line.
+    const struct {
+        int column;
+        QString first, second;
+    } lines[] = {
+        {2, "1", "Aktiv"},
+        {3, ui::Picture(ui::pictures::date).format(today - 400).trimmed(),
+         ui::Picture(ui::pictures::date).format(today + 400).trimmed()},
+        {4, "Leietaker T1", ""},
+    };
+    for (const auto& l : lines) {
+        const QModelIndex cell = objects->model().index(0, l.column);
+        EXPECT_EQ(cell.data().toString(), l.first) << l.column;
+        EXPECT_EQ(cell.data(ui::KeyListModel::LowerLineRole).toString(), l.second) << l.column;
+    }
     EXPECT_EQ(form->findChild<QLabel*>("sumKapitalkostnad")->text(), "12000");
     EXPECT_EQ(form->findChild<QLabel*>("ikkeUtleid")->text(), "300,0 m2");
 

@@ -1,6 +1,7 @@
 #include "property/Drawings.h"
 
 #include "data/FileManager.h"
+#include "platform/core/DayNumber.h"
 #include "property/core/DocumentFiles.h"
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
@@ -12,6 +13,7 @@
 #include "ui/FormWindow.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -19,7 +21,9 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 using namespace eira;
@@ -300,4 +304,41 @@ TEST_F(DrawingsTest, DroppedFilesEachBecomeADrawingOfTheChosenBuildingAndNeedOne
     EXPECT_EQ(copy->record().text(TEG::TEGNING_BETEGNELSE), "Snitt");
     EXPECT_NE(copy->record().number(TEG::TEGNING_NR), list->model().recordAt(0).number(TEG::TEGNING_NR));
     copy->cancel();
+}
+
+// The revision is counted up and down in a spin box within what the field holds, blank at 0; the revision
+// and registration dates read as the list shows them, with a two-digit year.
+TEST_F(DrawingsTest, TheRevisionIsASpinBoxAndItsDatesHaveTwoDigitYears)
+{
+    const qint32 march5 = platform::dayNumber(QDate(2026, 3, 5));
+    ui::FormWindow* form = callForm(property::FormTegning, "FormTegning", ui::Insert, [march5](Record& r) {
+        property::primeDrawing(r, {"       12", "Plan", "/srv/tegn/A-1.dwg", false});
+        r.set(TEG::REVIDERT_NR, 3);
+        r.set(TEG::REVIDERT_DATO, march5);
+        r.set(TEG::REG_DATO, march5);
+    });
+    ASSERT_NE(form, nullptr);
+    auto* revision = form->control<QSpinBox>(TEG::REVIDERT_NR);
+    ASSERT_NE(revision, nullptr);
+    EXPECT_EQ(revision->toolTip(), "Revisjonsnummer");
+    EXPECT_EQ(revision->value(), 3);
+    for (const data::FieldRef date : {TEG::REVIDERT_DATO, TEG::REG_DATO})
+        EXPECT_EQ(form->control<QLineEdit>(date)->text(), "05.03.26") << date.field;
+
+    QTest::keyClick(revision, Qt::Key_Up);
+    EXPECT_EQ(form->record().number(TEG::REVIDERT_NR), 4);
+    QTest::keyClick(revision, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(revision, "300");
+    EXPECT_EQ(revision->value(), 30) << "a revision past what the field holds is refused as it is typed";
+    revision->setValue(0);
+    EXPECT_EQ(revision->text().trimmed(), "") << "no revision shows blank";
+    QTest::keyClick(revision, Qt::Key_Up);
+    QTest::keyClick(revision, Qt::Key_Up);
+
+    form->okButton()->click();
+    settleUntil([] { return true; });
+    const std::vector<Record> rows = storedRows(Tables::Tegninger, TEG::TEGNING_KEY1);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].number(TEG::REVIDERT_NR), 2);
+    EXPECT_EQ(rows[0].number(TEG::REVIDERT_DATO), march5);
 }

@@ -12,6 +12,7 @@
 #include "tests/support/TypedKeys.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
+#include "ui/GroupedHeader.h"
 #include "ui/Icons.h"
 
 #include <QBuffer>
@@ -19,11 +20,13 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
+#include <QHeaderView>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <memory>
@@ -313,6 +316,36 @@ TEST_F(PropertiesListTest, ViewModeRefusesEveryUpdateAndSelectModeChooses)
     window->findChild<QPushButton*>("lukk")->click();
     test::settleUntil([] { return listWindow() == nullptr; });
     EXPECT_EQ(context->response(), ui::Cancelled);
+}
+
+// The five parts of the GAB number stand under one heading, "GAB nr", each right-aligned as it is stored,
+// in the properties list and in the list other windows choose a property from.
+TEST_F(PropertiesListTest, TheGabNumbersPartsStandRightAlignedUnderOneHeading)
+{
+    someProperties();
+    ui::ProcedureWindow* window = openList(ui::NoRequest);
+    ASSERT_NE(window, nullptr);
+    ui::BrowseWindow* selection = openSelection(ui::Select);
+    ASSERT_NE(selection, nullptr);
+    for (ui::BrowseWindow* list : {window->findChild<ui::BrowseWindow*>("eiendommer"), selection}) {
+        ASSERT_NE(list, nullptr);
+        auto* heading = qobject_cast<ui::GroupedHeader*>(list->table()->horizontalHeader());
+        ASSERT_NE(heading, nullptr) << list->objectName().toStdString();
+        const QStringList parts = {"Knr", "GNR", "BNR", "FNR", "SNR"};
+        for (int c = 0; c < 6; ++c) {
+            EXPECT_EQ(heading->groupOf(c), c < 5 ? "GAB nr" : "") << c;
+            if (c == 5)
+                continue;
+            EXPECT_EQ(list->model().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), parts[c]);
+            EXPECT_EQ(Qt::Alignment(list->model().index(0, c).data(Qt::TextAlignmentRole).toInt()) &
+                          Qt::AlignHorizontal_Mask,
+                      Qt::AlignRight)
+                << c;
+        }
+        EXPECT_EQ(list->model().index(0, 1).data().toString(), "1") << "the farm number without its blanks";
+        EXPECT_GE(heading->height(), 2 * heading->fontMetrics().height())
+            << "the group's line over the parts'";
+    }
 }
 
 TEST_F(PropertiesListTest, LogRowsOfTheChosenYearColouredByTheirDeadline)

@@ -128,11 +128,30 @@ TEST(AttachmentNamesTest, MailAddressEncodesEachPartAsAWhole)
     EXPECT_TRUE(hostile.isValid());
     EXPECT_EQ(hostile.fragment(), QString());
 
-    // Cut before encoding: 50 characters of the subject, 1000 of the body, never half an escape.
-    const QUrl longer = property::logMailUrl("a@b.no", QString(49, 'x') + "æøå", QString(999, 'y') + "%%");
-    const QString l = longer.toString(QUrl::FullyEncoded);
-    EXPECT_TRUE(l.contains("subject=" + QString(49, 'x') + "%C3%A6&body=")) << l.toStdString();
-    EXPECT_TRUE(l.endsWith(QString(999, 'y') + "%25")) << l.right(20).toStdString();
+    // What is kept is measured as the address is written before it is encoded, a blank as three characters:
+    // 50 of the subject, then the body up to 255 of the whole; never half a character or half a blank.
+    const QString x48(48, 'x');
+    const struct {
+        QString subject;
+        QString body;
+        QString expectedSubject;
+        qsizetype bodyKept;
+    } cases[] = {
+        {"abc abc abc abc abc abc abc abc abc abc abc abc abc", "kort",
+         "abc%20abc%20abc%20abc%20abc%20abc%20abc%20abc%20ab", 4},
+        {x48 + " y", "", x48, 0},
+        {"Tittel", QString(300, 'y'), "Tittel", 255 - 28 - 6},
+        {x48 + "xæøå", QString(300, QChar(0xE6)), x48 + "x%C3%A6", 255 - 28 - 50},
+    };
+    for (const auto& c : cases) {
+        const QUrl url = property::logMailUrl("a@b.no", c.subject, c.body);
+        ASSERT_TRUE(url.isValid()) << c.subject.toStdString();
+        const QString text = url.toString(QUrl::FullyEncoded);
+        EXPECT_TRUE(text.startsWith("mailto:a@b.no?subject=" + c.expectedSubject + "&body="))
+            << text.toStdString();
+        const QString body = QUrl::fromPercentEncoding(text.mid(text.indexOf("&body=") + 6).toUtf8());
+        EXPECT_EQ(body, c.body.left(c.bodyKept)) << c.subject.toStdString();
+    }
 }
 
 class CaseLogTest : public test::PropertyFixture {
