@@ -716,13 +716,37 @@ Result FileManager::prime(bool keepBuffer)
     return r;
 }
 
+Result FileManager::primeKeepingNumber()
+{
+    if (!holdsNumber())
+        return prime(true);
+    buffer_->position = 0;
+    buffer_->version = 0;
+    applyDefaults(true);
+    return Result::Ok;
+}
+
+bool FileManager::holdsNumber() const
+{
+    for (const KeyDef& key : table_.keys) {
+        if (key.autoComponent <= 0)
+            continue;
+        const QVariant held =
+            buffer_->value(FieldRef{table_.id, key.components[size_t(key.autoComponent - 1)]});
+        return held.typeId() == QMetaType::QString ? !held.toString().trimmed().isEmpty()
+                                                   : held.toDouble() != 0;
+    }
+    return false;
+}
+
 Result FileManager::doInsert(bool quiet)
 {
     if (!table_.hasAutoNumber())
         return writeInsert(*buffer_, quiet);
-    // A row priming added is stored by writing over it; any other is given its number now.
+    // A row priming added is stored by writing over it. Any other keeps a number it was given, which a
+    // second row with it refuses as any duplicate key is refused; only where it holds none is one drawn.
     if (!autoIncDone())
-        return drawAndAdd(quiet);
+        return holdsNumber() ? writeInsert(*buffer_, quiet) : drawAndAdd(quiet);
     const qint64 drawn = buffer_->position;
     const Result r = writeUpdate(*buffer_, quiet);
     if (r == Result::Ok)

@@ -84,6 +84,12 @@ public:
     // auto-numbered key the number drawn and reserved by adding the record.
     // Keeping the buffer keeps what it holds; the defaults then fill only blank fields.
     Result prime(bool keepBuffer = false);
+    // Makes the buffer a new record as prime(true) does, for a row whose values were typed before it is
+    // stored (a row edited in place): a number the buffer holds in the auto-numbered component stays, and
+    // insert() stores it as it is; only where none is held (blank or 0) is one drawn and the row added.
+    Result primeKeepingNumber();
+    // Whether the buffer holds a number of its own in the auto-numbered component: neither blank nor 0.
+    bool holdsNumber() const;
     Result insert() { return doInsert(false); }
     Result tryInsert() { return doInsert(true); }
     Result update() { return doUpdate(false); }

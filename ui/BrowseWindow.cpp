@@ -1444,7 +1444,8 @@ bool BrowseWindow::commitEdit()
     data::Result result;
     if (isNew) {
         file.record() = pending;
-        result = file.prime(true);
+        // The row was typed before it is stored: a number typed into it is stored as typed, not drawn over.
+        result = file.primeKeepingNumber();
         if (result == data::Result::Ok)
             result = file.insert();
     } else {

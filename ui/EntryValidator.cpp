@@ -45,11 +45,10 @@ QString EntryValidator::typedPicture(const data::TableDef& table, int field, con
     const Picture picture(shown);
     if (picture.kind() != Picture::Kind::Text)
         return shown;
-    // A group's own picture is the text of its parts, a number's a number.
-    const Picture held(own);
-    if (held.kind() != Picture::Kind::Text || held.width() < picture.width())
-        return own;
-    return shown;
+    // A text shown in fewer characters than its field holds is still typed, and shown in its editor, whole:
+    // the picture narrows the column, never the value. A group's own picture is the text of its parts, a
+    // number's a number, where a text picture would let letters in.
+    return own;
 }
 
 bool EntryValidator::holds(double value) const

@@ -31,8 +31,8 @@ public:
     // The values a field of the catalogue holds: its type's range, a decimal's digits; none for texts.
     static std::optional<Range> rangeOf(const data::FieldDef& field);
     // The picture a field of the catalogue is typed in where it is shown in `shown` (the catalogue's when
-    // blank): that picture, a text in no more characters than the field holds, and the field's own picture
-    // where a text picture would let letters into a number.
+    // blank): that picture, but the field's own where `shown` is a text picture: a text in as many
+    // characters as the field holds, however few the column shows, and a number never in letters.
     static QString typedPicture(const data::TableDef& table, int field, const QString& shown);
 
     const Picture& picture() const { return picture_; }

@@ -1,12 +1,15 @@
 #include "tests/app/KeyPaths.h"
 #include "data/FieldPicture.h"
+#include "data/FileManager.h"
 #include "platform/QtMessageBox.h"
 #include "platform/core/DayNumber.h"
+#include "shell/FileNames.h"
 #include "tests/app/RegisteredWindows.h"
 #include "tests/app/SeededRegisters.h"
 #include "tests/support/TypedKeys.h"
 #include "ui/BoundControls.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Context.h"
 #include "ui/EntryValidator.h"
 #include "ui/FilterBar.h"
 #include "ui/FormWindow.h"
@@ -447,10 +450,51 @@ int textWidth(const data::TableDef& table, int field)
     return data::fieldPicture(table, field).width();
 }
 
+// The row at `position` as it is stored, read by a station of its own: the cell, and the list's copy of the
+// row, are no witnesses of what was stored.
+std::optional<data::Record> storedRow(data::TableRef table, qint64 position)
+{
+    auto station = ui::Context::create();
+    shell::Sett_filnavn(station->data());
+    data::FileManager& file = station->data().file(table);
+    data::Record row(file.table());
+    if (!file.readPosition(position, row))
+        return std::nullopt;
+    return row;
+}
+
+// Whether a key of the table holds the field, itself or in a group.
+bool keyed(const data::TableDef& table, int field)
+{
+    const std::function<bool(int)> holds = [&](int component) {
+        if (component == field)
+            return true;
+        for (int part : table.fields[size_t(component)].parts)
+            if (holds(part))
+                return true;
+        return false;
+    };
+    for (const data::KeyDef& key : table.keys)
+        for (int component : key.components)
+            if (holds(component))
+                return true;
+    return false;
+}
+
+// A text as long as a field of `width` characters holds, its last character no blank.
+QString fillingText(int width)
+{
+    QString text;
+    while (text.size() < width)
+        text += QStringLiteral("Øvre Åsvei ");
+    text.truncate(width);
+    return text.left(width - 1) + QLatin1Char('x');
+}
+
 // In a new row of every list edited in place, each cell typed into, key by key: a character its picture
 // refuses and more than its field holds, then Tab. A key refused is told in a note, the editor never shows
 // more than the field can hold, and the row holds, and stores where the last Tab stores it, what the cell
-// showed.
+// showed: a number typed into a key that is otherwise numbered by drawing included.
 TEST_F(KeyPathsTest, ACellTypedInPlaceHoldsWhatItShowed)
 {
     QStringList wrong;
@@ -476,6 +520,14 @@ TEST_F(KeyPathsTest, ACellTypedInPlaceHoldsWhatItShowed)
             }
             // Cell by cell as Tab moves the editor on, until the row is stored or refused.
             QSet<int> typed;
+            struct Meant {
+                QString what;
+                data::FieldRef field;
+                ui::Picture typedAs;
+                QString shown;
+                QVariant value;
+            };
+            std::vector<Meant> meantCells;
             for (int step = 0; step < 2 * list->model().columnCount() && alive &&
                                list->model().editRow() >= 0 && boxes_.count() == 0;
                  ++step) {
@@ -495,18 +547,21 @@ TEST_F(KeyPathsTest, ACellTypedInPlaceHoldsWhatItShowed)
                 const QString what =
                     QStringLiteral("%1, \"%2\"").arg(where, QString(c.header).replace('\n', ' '));
                 const data::FieldDef& def = table.fields[size_t(c.field.field)];
-                const ui::Picture shownAs(c.picture);
-                const bool text = shownAs.kind() == ui::Picture::Kind::Text;
+                // Typed as its editor takes it: a text in as many characters as its field holds, however few
+                // the column shows.
+                const ui::Picture* editedAs = pictureOf(editor);
+                const ui::Picture typedAs = editedAs ? *editedAs : ui::Picture(c.picture);
+                const bool text = typedAs.kind() == ui::Picture::Kind::Text;
                 const int width = textWidth(table, c.field.field);
                 ui::KeyNote::dismiss();
                 editor->selectAll();
-                QTest::keyClicks(editor, pastItsField(shownAs, width));
+                QTest::keyClicks(editor, pastItsField(typedAs, width));
                 const QString shown = editor->text();
                 if (ui::KeyNote::shownText().isEmpty())
                     wrong << what + QStringLiteral(": a key refused is not told (\"%1\" shown)").arg(shown);
                 // What the field can hold: a text no longer than it, another value its picture reads and
                 // the field's type holds.
-                std::optional<QVariant> meant = shownAs.parse(shown);
+                std::optional<QVariant> meant = typedAs.parse(shown);
                 const std::optional<ui::EntryValidator::Range> range = ui::EntryValidator::rangeOf(def);
                 if (text && shown.size() > width)
                     wrong << what + QStringLiteral(": shows %1 characters, the field holds %2")
@@ -517,6 +572,8 @@ TEST_F(KeyPathsTest, ACellTypedInPlaceHoldsWhatItShowed)
                     wrong << what + QStringLiteral(": shows \"%1\", which the field cannot hold").arg(shown);
                     meant.reset();
                 }
+                if (meant)
+                    meantCells.push_back({what, c.field, typedAs, shown, *meant});
                 QTest::keyClick(editor, Qt::Key_Tab);
                 runLoop();
                 if (!alive)
@@ -528,20 +585,129 @@ TEST_F(KeyPathsTest, ACellTypedInPlaceHoldsWhatItShowed)
                     continue;
                 const QVariant value = held->value(c.field);
                 const bool same = text ? value.toString() == meant->toString()
-                                       : shownAs.format(value) == shownAs.format(*meant);
+                                       : typedAs.format(value) == typedAs.format(*meant);
                 if (!same)
                     wrong << what + QStringLiteral(": showed \"%1\", the row %2 \"%3\"")
                                         .arg(shown,
                                              list->model().editRow() >= 0 ? QStringLiteral("holds")
                                                                           : QStringLiteral("stored"),
-                                             shownAs.format(value).trimmed());
+                                             typedAs.format(value).trimmed());
             }
             runLoop(100);
-            if (alive && list->model().editRow() >= 0)
+            if (!alive)
+                return;
+            // Stored without a word: the file holds what every cell showed.
+            const data::Record* row = list->currentRecord();
+            if (list->model().editRow() < 0 && boxes_.count() == 0 && row) {
+                const std::optional<data::Record> stored = storedRow(list->desc().table, row->position);
+                if (!stored)
+                    wrong << where + QStringLiteral(": the row stored is not found");
+                for (const Meant& cell : stored ? meantCells : std::vector<Meant>{}) {
+                    const QVariant value = stored->value(cell.field);
+                    const bool same = cell.typedAs.kind() == ui::Picture::Kind::Text
+                                          ? value.toString() == cell.value.toString()
+                                          : cell.typedAs.format(value) == cell.typedAs.format(cell.value);
+                    if (!same)
+                        wrong << cell.what + QStringLiteral(": showed \"%1\", the file holds \"%2\"")
+                                                 .arg(cell.shown, cell.typedAs.format(value).trimmed());
+                }
+            }
+            if (list->model().editRow() >= 0)
                 list->cancelEdit();
         }
     });
     EXPECT_GT(tried, 20) << "the cells typed in place were found";
+    EXPECT_TRUE(wrong.isEmpty()) << failures(wrong).toStdString();
+}
+
+// A stored row of every list edited in place whose texts fill their fields, as another station stored them,
+// opened with "Endre" and left with Tab through every cell: the file holds every text as it did, however few
+// characters its column shows.
+TEST_F(KeyPathsTest, ARowLeftWithTabThroughItsCellsKeepsItsStoredTexts)
+{
+    QStringList wrong;
+    int tried = 0;
+    QSet<ui::BrowseWindow*> done;
+    eachShown(windows_, [&](const QString& place, ui::ProcedureWindow* window, bool opening) {
+        if (opening)
+            done.clear();
+        for (ui::BrowseWindow* list : listsOf(window)) {
+            if (done.contains(list) || !list->isVisible() || !list->desc().inPlace || !list->changeButton() ||
+                !list->currentRecord())
+                continue;
+            done.insert(list);
+            const data::TableDef& table = list->context().data().catalogue().table(list->desc().table.id);
+            const QString where = QStringLiteral("%1 [%2]").arg(place, table.label);
+            // Each text typed in place that no key holds, as long as its field.
+            std::vector<std::pair<const ui::Column*, QString>> filled;
+            for (const ui::Column& c : list->desc().columns) {
+                if (!c.editable || c.compute || !c.choices.empty() || c.field.table != table.id)
+                    continue;
+                const data::FieldDef& def = table.fields[size_t(c.field.field)];
+                if (def.isText() && !def.isGroup() && def.dim == 1 && !keyed(table, c.field.field))
+                    filled.emplace_back(&c, fillingText(def.textWidth()));
+            }
+            if (filled.empty())
+                continue;
+            const qint64 position = list->currentRecord()->position;
+            {
+                auto station = ui::Context::create();
+                shell::Sett_filnavn(station->data());
+                data::FileManager& file = station->data().file(list->desc().table);
+                ASSERT_EQ(file.fetchPosition(position), data::Result::Ok) << where.toStdString();
+                for (const auto& [c, text] : filled)
+                    file.record().set(c->field, text);
+                ASSERT_EQ(file.update(), data::Result::Ok) << where.toStdString();
+            }
+            list->refresh();
+            const std::optional<data::Record> before = storedRow(list->desc().table, position);
+            ASSERT_TRUE(before) << where.toStdString();
+            list->showRecord(*before);
+            runLoop();
+            if (!usable(list->changeButton()) || !list->currentRecord() ||
+                list->currentRecord()->position != position)
+                continue;
+            ++tried;
+            const QPointer<ui::BrowseWindow> alive(list);
+            boxes_.clear();
+            list->changeButton()->click();
+            runLoop();
+            if (list->model().editRow() < 0) {
+                wrong << where + QStringLiteral(": Endre opens no row; asked ") + boxes_.texts();
+                continue;
+            }
+            for (int step = 0; step <= 2 * list->model().columnCount() && alive &&
+                               list->model().editRow() >= 0 && boxes_.count() == 0;
+                 ++step) {
+                QWidget* in = QApplication::focusWidget();
+                if (!in)
+                    break;
+                QTest::keyClick(in, Qt::Key_Tab);
+                runLoop();
+            }
+            runLoop(100);
+            if (!alive)
+                return;
+            if (list->model().editRow() >= 0 || boxes_.count() > 0) {
+                wrong << where + QStringLiteral(": the row is not stored by Tab; asked ") + boxes_.texts();
+                if (list->model().editRow() >= 0)
+                    list->cancelEdit();
+                continue;
+            }
+            const std::optional<data::Record> stored = storedRow(list->desc().table, position);
+            if (!stored) {
+                wrong << where + QStringLiteral(": the row is gone");
+                continue;
+            }
+            for (const auto& [c, text] : filled)
+                if (const QString kept = stored->text(c->field); kept != text)
+                    wrong << QStringLiteral("%1, \"%2\": the file holds %3 of the %4 characters stored")
+                                 .arg(where, QString(c->header).replace('\n', ' '))
+                                 .arg(kept.size())
+                                 .arg(text.size());
+        }
+    });
+    EXPECT_GT(tried, 5) << "the lists edited in place were found";
     EXPECT_TRUE(wrong.isEmpty()) << failures(wrong).toStdString();
 }
 

@@ -101,6 +101,73 @@ TEST_F(FileManagerTest, ANumberPastWhatItsFieldHoldsIsRefusedNotWrapped)
     EXPECT_EQ(fat.record().number(FAT::NR), 1);
 }
 
+// A row stored without priming (typed before it was stored, a list's row edited in place) keeps the number it
+// was given, whose duplicate is refused as any other; only a blank or 0 is drawn.
+TEST_F(FileManagerTest, ARowNotPrimedKeepsTheNumberItWasGiven)
+{
+    struct Case {
+        const char* what;
+        TableRef table;
+        std::vector<std::pair<FieldRef, QVariant>> given;
+        FieldRef numbered;
+        qint64 stored; // 0: refused as a duplicate
+    };
+    add(Tables::Tegninger, {{TEG::BYGNING_NR, "A"}});
+    add(Tables::Leieavtale, {{L_A::AAR, "2026"}, {L_A::AVTALE_NR, 7}});
+    const std::vector<Case> cases = {
+        {"a drawing's typed number",
+         Tables::Tegninger,
+         {{TEG::BYGNING_NR, "B2"}, {TEG::TEGNING_NR, 77}},
+         TEG::TEGNING_NR,
+         77},
+        {"a drawing's number beyond the drawn",
+         Tables::Tegninger,
+         {{TEG::TEGNING_NR, 1245678901}},
+         TEG::TEGNING_NR,
+         1245678901},
+        {"a drawing without one", Tables::Tegninger, {{TEG::BYGNING_NR, "C"}}, TEG::TEGNING_NR, 1245678902},
+        {"a drawing's number in use", Tables::Tegninger, {{TEG::TEGNING_NR, 77}}, TEG::TEGNING_NR, 0},
+        {"a lease's typed number",
+         Tables::Leieavtale,
+         {{L_A::AAR, "2026"}, {L_A::AVTALE_NR, 123456}},
+         L_A::AVTALE_NR,
+         123456},
+        {"a lease without one", Tables::Leieavtale, {{L_A::AAR, "2026"}}, L_A::AVTALE_NR, 123457},
+        {"a lease of another year",
+         Tables::Leieavtale,
+         {{L_A::AAR, "2027"}, {L_A::AVTALE_NR, 0}},
+         L_A::AVTALE_NR,
+         1},
+        {"a lease's number in use",
+         Tables::Leieavtale,
+         {{L_A::AAR, "2026"}, {L_A::AVTALE_NR, 7}},
+         L_A::AVTALE_NR,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        script.clear();
+        FileManager& file = layer->file(c.table);
+        file.record().clear();
+        for (const auto& [field, value] : c.given)
+            file.record().set(field, value);
+        const qint64 before = rows(c.table);
+        const Result result = file.insert();
+        if (c.stored == 0) {
+            EXPECT_EQ(result, Result::Failed);
+            ASSERT_EQ(script.asked().size(), 1);
+            EXPECT_TRUE(script.last().text.contains(layer->catalogue().table(c.table.id).keys[0].description))
+                << script.last().text.toStdString();
+            EXPECT_EQ(rows(c.table), before);
+            continue;
+        }
+        ASSERT_EQ(result, Result::Ok) << messagesText().toStdString();
+        Record stored(file.table());
+        ASSERT_TRUE(file.readPosition(file.record().position, stored));
+        EXPECT_EQ(stored.number(c.numbered), c.stored);
+    }
+}
+
 TEST_F(FileManagerTest, ACancelledInsertLeavesNoRow)
 {
     FileManager& dok = layer->file(Tables::Dokumenter);
