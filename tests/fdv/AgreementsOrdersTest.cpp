@@ -135,7 +135,7 @@ TEST_F(AgreementsOrdersTest, TheAgreementFormAsksItsRightsAndOpensDocumentsOnlyO
                   {2, ui::Change, "Posten vil blii endret", true},
                   {2, ui::Delete, "Ikke slettetilgang!", false},
                   {3, ui::Delete, "Tast Ok for å slette", true},
-                  {1, ui::View, "Se på posten", true}});
+                  {1, ui::View, "Kun lesetilgang!", false}});
 }
 
 TEST_F(AgreementsOrdersTest, TheAgreementListOpensOnTheYearAndFiltersRunningAgreementsAndWords)
