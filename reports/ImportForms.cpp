@@ -10,7 +10,9 @@
 #include "shell/Rights.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Choose.h"
+#include "ui/EntryValidator.h"
 #include "ui/Layout.h"
+#include "ui/Picture.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -125,8 +127,11 @@ void addTemplateWhenTyped(ui::FormWindow& form, QComboBox* box)
 {
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
-    box->lineEdit()->setMaxLength(
-        form.context().data().file(Tables::Import).table().fields[size_t(IMP::DEFINISJON.field)].textWidth());
+    // A name, as the field's picture holds it.
+    const data::TableDef& table = form.context().data().file(Tables::Import).table();
+    box->lineEdit()->setMaxLength(table.fields[size_t(IMP::DEFINISJON.field)].textWidth());
+    box->lineEdit()->setValidator(new ui::EntryValidator(data::fieldPicture(table, IMP::DEFINISJON.field),
+                                                         std::nullopt, box->lineEdit()));
     box->lineEdit()->setReadOnly(form.readOnly());
     QPointer<ui::FormWindow> self(&form);
     QPointer<QComboBox> held(box);
