@@ -88,6 +88,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), workspace_(new QM
 MainWindow::~MainWindow()
 {
     ui::setWindowHost({});
+    // The windows go while the frame they refresh is whole: left to the base class, the workspace's last
+    // signals would reach a frame already taken apart.
+    delete workspace_;
 }
 
 void MainWindow::placeOnScreen(const QString& saved)
