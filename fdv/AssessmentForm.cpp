@@ -202,7 +202,7 @@ QAbstractButton* addCalendar(ui::FormWindow& form, QLineEdit* entry, data::Field
 namespace {
 
 // A staff ident looked up when it is typed, with "..." to choose one; the member's name beside it if `named`.
-void lookUpStaff(ui::FormWindow& form, QLineEdit* entry, data::FieldRef field, bool named)
+ui::LookupControls lookUpStaff(ui::FormWindow& form, QLineEdit* entry, data::FieldRef field, bool named)
 {
     ui::Lookup staff{.table = Tables::Medarbeidere,
                      .key = MED::MEDARBEIDERE_KEY,
@@ -213,15 +213,18 @@ void lookUpStaff(ui::FormWindow& form, QLineEdit* entry, data::FieldRef field, b
         staff.name = [](const Record& s) {
             return clipped(s.text(MED::FORNAVN)) + QLatin1Char(' ') + clipped(s.text(MED::ETTERNAVN));
         };
-    form.addLookup(entry, field, staff);
+    return form.addLookup(entry, field, staff);
 }
 
 } // namespace
 
-QLineEdit* addStaffEntry(ui::FormWindow& form, const QString& prompt, data::FieldRef field, QWidget* page)
+QLineEdit* addStaffEntry(ui::FormWindow& form, const QString& prompt, data::FieldRef field, QWidget* page,
+                         QToolButton** lookup)
 {
     QLineEdit* entry = form.addEntry(prompt, field, {.page = page});
-    lookUpStaff(form, entry, field, true);
+    const ui::LookupControls controls = lookUpStaff(form, entry, field, true);
+    if (lookup)
+        *lookup = controls.button;
     return entry;
 }
 

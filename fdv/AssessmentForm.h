@@ -47,8 +47,10 @@ QString staffName(data::DataLayer& layer, const QString& ident);
 // A calendar button beside a date entry ("Velg en dato"); `after` runs on the record once a date is chosen.
 QAbstractButton* addCalendar(ui::FormWindow& form, QLineEdit* entry, data::FieldRef field,
                              std::function<void(data::Record&)> after = {});
-// A staff ident with its lookup and the staff member's name beside it.
-QLineEdit* addStaffEntry(ui::FormWindow& form, const QString& prompt, data::FieldRef field, QWidget* page);
+// A staff ident with its lookup and the staff member's name beside it; the lookup's "..." is put in
+// `lookup` when given (to be enabled with the entry).
+QLineEdit* addStaffEntry(ui::FormWindow& form, const QString& prompt, data::FieldRef field, QWidget* page,
+                         QToolButton** lookup = nullptr);
 // The offer: its date, the staff ident who gave it (looked up, no name beside) and a button that sets both to
 // today and the user. Returns the date entry.
 QLineEdit* addOffer(ui::FormWindow& form, const FormFields& f, QWidget* page);

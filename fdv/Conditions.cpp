@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <memory>
 
@@ -300,13 +301,16 @@ void buildConditionMeasuresTab(ui::FormWindow& form, QWidget* page)
                       r.set(TIS::AVSLUTTET_DATO, today);
                       r.set(TIS::AVSLUTTET_IDENT, conditionIdent());
                   });
-    QLineEdit* closer = addStaffEntry(form, QStringLiteral("Ident:"), TIS::AVSLUTTET_IDENT, page);
+    QToolButton* closerLookup = nullptr;
+    QLineEdit* closer =
+        addStaffEntry(form, QStringLiteral("Ident:"), TIS::AVSLUTTET_IDENT, page, &closerLookup);
     // The measures follow the condition up once there are any: its own dates are theirs then.
     // Counted once a refresh, before the controls ask.
     auto measureCount = std::make_shared<qint64>(0);
     addRefreshStep(form, [measureCount](ui::FormWindow& w) { *measureCount = conditionMeasureCount(w); });
     const auto noMeasures = [measureCount](ui::FormWindow&) { return *measureCount == 0; };
-    for (QWidget* w : std::initializer_list<QWidget*>{ordered, done, doneNow, closed, closeNow, closer})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ordered, done, doneNow, closed, closeNow, closer, closerLookup})
         form.enableWhile(w, noMeasures);
 }
 

@@ -9,7 +9,10 @@
 #include "shell/Globals.h"
 #include "shell/Rights.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Choose.h"
+#include "ui/EntryValidator.h"
 #include "ui/Layout.h"
+#include "ui/Picture.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -82,6 +85,60 @@ QStringList templateNames(data::DataLayer& layer)
         if (!names.contains(row.value(0).toString()))
             names << row.value(0).toString();
     return names;
+}
+
+// The drop-down list's update window: a definition typed that no template of the file's type has is made in
+// the template form, and chosen once it is stored; a cancel leaves the choice as it was, the focus on it.
+QCoro::Task<> addTemplate(QPointer<ui::FormWindow> form, QPointer<QComboBox> box)
+{
+    QLineEdit* typed = box->lineEdit();
+    if (!typed->isModified())
+        co_return;
+    typed->setModified(false);
+    const QString name = data::Record::clipText(typed->text()).trimmed();
+    const Record& r = form->record();
+    data::FileManager& templates = form->context().data().file(Tables::Import_Mal);
+    if (name.isEmpty() || templates.find(I_M::IMPORT_MAL_KEY, {r.value(IMP::TYPEFILE), name})) {
+        form->record().set(IMP::DEFINISJON, name);
+        form->refreshControls();
+        co_return;
+    }
+    Record prime(templates.table());
+    prime.set(I_M::TYPEFILE, r.value(IMP::TYPEFILE));
+    prime.set(I_M::DEFINISJON, name);
+    const ui::Callee update = ids::FormImport_mal;
+    const std::shared_ptr<ui::Context> context = form->contextPointer();
+    const quint8 answer = co_await ui::callWith(context, update, ui::Insert, prime);
+    if (!form || !box)
+        co_return;
+    // The new template's name is the record's value, which the list offers with its choices.
+    if (answer == ui::Completed &&
+        form->context()
+            .data()
+            .file(Tables::Import_Mal)
+            .find(I_M::IMPORT_MAL_KEY, {form->record().value(IMP::TYPEFILE), name}))
+        form->record().set(IMP::DEFINISJON, name);
+    form->refreshControls();
+    if (answer != ui::Completed)
+        box->setFocus();
+}
+
+void addTemplateWhenTyped(ui::FormWindow& form, QComboBox* box)
+{
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    // A name, as the field's picture holds it.
+    const data::TableDef& table = form.context().data().file(Tables::Import).table();
+    box->lineEdit()->setMaxLength(table.fields[size_t(IMP::DEFINISJON.field)].textWidth());
+    box->lineEdit()->setValidator(new ui::EntryValidator(data::fieldPicture(table, IMP::DEFINISJON.field),
+                                                         std::nullopt, box->lineEdit()));
+    box->lineEdit()->setReadOnly(form.readOnly());
+    QPointer<ui::FormWindow> self(&form);
+    QPointer<QComboBox> held(box);
+    QObject::connect(box->lineEdit(), &QLineEdit::editingFinished, &form, [self, held] {
+        if (self && held && !self->readOnly())
+            addTemplate(self, held);
+    });
 }
 
 ui::FormSpec templateForm()
@@ -184,6 +241,7 @@ ui::FormSpec importFileForm()
         QComboBox* definition = form.addDropList(QStringLiteral("Definisjon:"), IMP::DEFINISJON,
                                                  templateNames(form.context().data()));
         definition->setToolTip(QStringLiteral("Betegnelse på denne definisjonen"));
+        addTemplateWhenTyped(form, definition);
         form.addPick(definition,
                      {.list = ids::BrowImport_mal,
                       .table = Tables::Import_Mal,

@@ -18,7 +18,7 @@ bool addAdministratorToEmptyUserTable(data::DataLayer& layer)
         return false;
     data::Record& r = users.record();
     users.prime();
-    r.set(SBH::IDENT, kAdministratorIdent);
+    r.set(SBH::IDENT, administratorIdent());
     r.set(SBH::REG_DATO, platform::todayDayNumber());
     r.set(SBH::REG_IDENT, glo().Ident.text());
     const bool added = users.tryInsert() == data::Result::Ok;

@@ -1,6 +1,5 @@
 #include "shell/ChoiceLists.h"
 
-#include "platform/core/FixedText.h"
 #include "shell/Globals.h"
 
 #include <algorithm>
@@ -9,24 +8,21 @@ namespace eira::shell {
 
 namespace {
 
-QStringList rightsObjectsOf(const QStringList& dataFileNames)
+// The names rights are given on: the data files as the users know them and the two guarded windows. Fixed,
+// not taken from the catalogue's files, which name some tables otherwise and hold tables no right is
+// given on.
+QStringList rightsObjectNames()
 {
-    QStringList names{QStringLiteral("Alle")};
-    const auto add = [&names](QString name) {
-        name = FixedText<50>(name).text();
-        const bool known = std::any_of(names.cbegin(), names.cend(), [&name](const QString& n) {
-            return n.compare(name, Qt::CaseInsensitive) == 0;
-        });
-        if (!name.isEmpty() && !known)
-            names.append(name);
-    };
-    for (QString name : dataFileNames) {
-        if (name.endsWith(QStringLiteral(".tps"), Qt::CaseInsensitive))
-            name.chop(4);
-        add(name);
-    }
-    add(QStringLiteral("FormInnstillinger"));
-    add(QStringLiteral("Konverter_Katalog"));
+    QStringList names =
+        QStringLiteral(
+            "Alle Bygning Bygning_bilde Rom Eiendom Eiendom_bilder Leieavtale_bygning Leieavtale "
+            "Leietakere Eiendom_Bygning Avtalepart Medarbeidere_Eiendom Medarbeidere FDV_objekt "
+            "Bygning_FDV_objekt Serviceavtaler Dokumenter Tegninger Paalegg Tilstand Tiltak Import "
+            "Import_Mal Leieavtale_rom Investeringer Budsjett_aar Standardtekst Husleie Rettighet "
+            "Postadresser Kommuner Indeks Ind_type MVA_sats Saksbehandler Seksjon Avdeling NS3453 "
+            "NS3454 NS3457 NS3424 Forbind Paaleggtype Kunder Leverand Faktura_tekster Faktura "
+            "Faktura_linje Oppdrag Prosjekt Rapport Log FormInnstillinger Konverter_Katalog")
+            .split(QLatin1Char(' '));
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int order = a.compare(b, Qt::CaseInsensitive);
         return order != 0 ? order < 0 : a < b;
@@ -36,9 +32,9 @@ QStringList rightsObjectsOf(const QStringList& dataFileNames)
 
 } // namespace
 
-void ChoiceLists::fill(const QStringList& dataFileNames, Globals& glo)
+void ChoiceLists::fill(Globals& glo)
 {
-    rightsObjects = rightsObjectsOf(dataFileNames);
+    rightsObjects = rightsObjectNames();
     rightsLevels = {{QStringLiteral("1"), QStringLiteral("Lese")},
                     {QStringLiteral("2"), QStringLiteral("Skrive")},
                     {QStringLiteral("3"), QStringLiteral("Slette")},

@@ -29,10 +29,9 @@ struct ChoiceLists {
     QStringList leaseTypes;        // ATQ:AVTALETYPE
 
     // Fills every list afresh and chooses the drawing category "Plan" in
-    // `glo`. The rights objects are "Alle", the data files named in
-    // `dataFileNames` (with or without ".tps"; a file named twice, as by an
-    // alias table, counts once) and the two procedures guarded by rights.
-    void fill(const QStringList& dataFileNames, Globals& glo);
+    // `glo`. The rights objects are "Alle", the data files rights are given
+    // on and the two procedures guarded by rights.
+    void fill(Globals& glo);
 };
 
 // The process's one set of choice lists.

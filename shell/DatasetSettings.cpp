@@ -34,6 +34,13 @@ QString fileIn(const QString& dir, const QString& name)
     return path.isEmpty() ? QString() : QDir(path).filePath(name);
 }
 
+// A key the program reads and never writes: the administrator's to keep.
+SettingKey kept(SettingKey key)
+{
+    key.write = nullptr;
+    return key;
+}
+
 // After the invoice heading's number, which is not a shared value, in the
 // order both procedures handle them.
 QList<SettingKey> datasetKeys()
@@ -55,6 +62,8 @@ QList<SettingKey> datasetKeys()
         s::Eiers_FDV_kostnad_m2_indeks.settingKey(),
         s::Eiers_FDV_kostnad_m2_dato.settingKey(),
         s::Programfile_faktura.settingKey(),
+        kept(s::Administrator_ident.settingKey()),
+        kept(s::System_ident.settingKey()),
     };
 }
 

@@ -103,6 +103,9 @@ struct Globals {
     quint8 Regulert_andel_eiers_FDV = 0;
     FixedText<200> Programfile_faktura;
     FixedText<200> Mal_navn;
+    // The two idents set apart from the other users (shell/Rights.h).
+    FixedText<10> Administrator_ident = QStringLiteral("VAKTER");
+    FixedText<10> System_ident = QStringLiteral("QF");
     FixedText<20> Type;
     qint16 Nr = 0;
 

@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -155,11 +156,50 @@ void InnstillingerWindow::showValues()
         indexType_->setCurrentIndex(int(indexType_->findText(type)));
         indexTypeName_->setText(indexType_->currentData().toString());
     }
-    if (landlordName_) {
-        const auto party =
-            context().data().file(Tables::Avtalepart).find(A_P::AVTALEPART_KEY1, {glo().Utleier_nr.text()});
-        landlordName_->setText(party ? party->text(A_P::NAVN) : QString());
+    if (landlordName_)
+        landlordName_->setText(landlordLookup().nameFor(context().data(), glo().Utleier_nr.text()));
+}
+
+ui::Lookup InnstillingerWindow::landlordLookup()
+{
+    return {.table = Tables::Avtalepart,
+            .key = A_P::AVTALEPART_KEY1,
+            .keyField = A_P::AVTALEPARTNUMMER,
+            .list = lease::ids::BrowAvtalepart,
+            .nameField = A_P::NAVN};
+}
+
+QCoro::Task<> InnstillingerWindow::lookUpLandlord(QLineEdit* entry)
+{
+    // Accepted when typed into, once: leaving it again as it was takes it as it stands.
+    if (!entry->isModified() || choosingLandlord_)
+        co_return;
+    entry->setModified(false);
+    const ui::Lookup lookup = landlordLookup();
+    const QString number = glo().Utleier_nr.text();
+    if (number.trimmed().isEmpty() || !lookup.list.available() || lookup.find(context().data(), number)) {
+        showValues();
+        co_return;
     }
+    QPointer<InnstillingerWindow> self(this);
+    QPointer<QLineEdit> field(entry);
+    const std::shared_ptr<ui::Context> keep = contextPointer();
+    data::Record prime = context().data().record(Tables::Avtalepart);
+    prime.clear();
+    prime.set(A_P::AVTALEPARTNUMMER, number);
+    const ui::Callee list = lookup.list;
+    choosingLandlord_ = true;
+    const std::optional<data::Record> chosen = co_await ui::choose(keep, list, prime);
+    if (!self)
+        co_return;
+    choosingLandlord_ = false;
+    if (!chosen) {
+        if (field)
+            field->setFocus();
+        co_return;
+    }
+    settings::Utleier_nr.binding<QString>().store(chosen->text(A_P::AVTALEPARTNUMMER));
+    showValues();
 }
 
 QComboBox* InnstillingerWindow::addIndexTypes(std::vector<ui::FormLine>& form)
@@ -229,6 +269,8 @@ InnstillingerWindow::InnstillingerWindow(std::shared_ptr<ui::Context> context)
     landlord->setToolTip(QStringLiteral("Leietaker_nr"));
     landlord->setMaxLength(s::Utleier_nr.width());
     ui::fitToCharacters(landlord, s::Utleier_nr.width());
+    // A number typed that no contract party has is chosen from their list; a cancel leaves it for correction.
+    connect(landlord, &QLineEdit::editingFinished, this, [this, landlord] { lookUpLandlord(landlord); });
     // The contract parties' list comes with the leases; until it is registered the button is off.
     connect(addChooser(landlord, s::Utleier_nr.key, QStringLiteral("Slå opp i avtaleparter"),
                        lease::ids::BrowAvtalepart),

@@ -4,6 +4,7 @@
 #include "shell/Setting.h"
 #include "ui/BoundControls.h"
 #include "ui/Layout.h"
+#include "ui/Lookup.h"
 #include "ui/ProcedureId.h"
 #include "ui/ProcedureWindow.h"
 #include "ui/TypedValue.h"
@@ -68,6 +69,9 @@ private:
     QToolButton* addChooser(QLineEdit* entry, const QString& name, const QString& tip, ui::ProcedureId list);
     QCoro::Task<> chooseFrom(ui::ProcedureId list, data::Record prime,
                              std::function<void(const data::Record&)> take);
+    // "Standard utleier:": the contract party its number names.
+    static ui::Lookup landlordLookup();
+    QCoro::Task<> lookUpLandlord(QLineEdit* entry);
     void showValues();
 
     QList<ui::BoundText*> texts_;
@@ -77,6 +81,7 @@ private:
     QComboBox* indexType_ = nullptr;
     QLabel* indexTypeName_ = nullptr;
     QLabel* landlordName_ = nullptr;
+    bool choosingLandlord_ = false; // the contract parties' list is open on a number typed
 
     QGroupBox* dataset_ = nullptr;
     QMap<QString, QToolButton*> choosers_;

@@ -1,6 +1,8 @@
 #include "shell/KonverterKatalog.h"
 
+#include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "data/Record.h"
 #include "platform/FileDialogs.h"
 #include "platform/core/MessageBox.h"
 #include "property/core/PathConversion.h"
@@ -72,16 +74,18 @@ ui::BrowseSpec listOf(int tab)
 
 QCoro::Task<> Konverter_Katalog(std::shared_ptr<ui::Context> context)
 {
-    glo().Konverter_alle = 0;
     auto* window = new KonverterKatalogWindow(std::move(context));
     co_await window->run();
 }
 
 KorrigerFilreferanse::KorrigerFilreferanse(std::shared_ptr<ui::Context> context, const QString& label,
-                                           const QString& path, std::shared_ptr<Answer> answer,
-                                           QWidget* parent)
+                                           const QString& path, const QString& folder,
+                                           std::shared_ptr<Answer> answer, QWidget* parent)
     : ui::ProcedureWindow(std::move(context), kProcedure, parent), answer_(std::move(answer))
 {
+    // Each correction starts with its own table alone: a second one must not rewrite every table because
+    // the first did.
+    glo().Konverter_alle = 0;
     setWindowFlag(Qt::Window);
     setWindowTitle(QStringLiteral("Korriger filreferanse"));
     auto* heading = new QLabel(label, this);
@@ -105,11 +109,11 @@ KorrigerFilreferanse::KorrigerFilreferanse(std::shared_ptr<ui::Context> context,
                                  ui::form({{QStringLiteral("Gammel referanse:"), old_},
                                            {QStringLiteral("Ny referanse"), ui::row({{new_, 1}, dots_})}}),
                                  all_, ui::row({ui::stretch(), ok_, cancel_})}));
-    connect(dots_, &QToolButton::clicked, this, [this] {
+    connect(dots_, &QToolButton::clicked, this, [this, folder] {
         // A cancelled choice keeps the text.
-        if (const auto folder =
-                platform::fileDialogs().chooseFolder(QStringLiteral("Velg en katalog"), new_->text()))
-            new_->setText(*folder);
+        if (const auto chosen =
+                platform::fileDialogs().chooseFolder(QStringLiteral("Velg en katalog"), folder))
+            new_->setText(*chosen);
     });
     connect(ok_, &QPushButton::clicked, this, [this] {
         if (!property::isUsableOldText(old_->text())) {
@@ -164,10 +168,15 @@ QCoro::Task<> KonverterKatalogWindow::endreFilnavn()
                : tab == 1 ? row->text(TEG::FILNAVN)
                           : row->text(L_A::FIL_NAVN).left(200);
     const QString label = tab == 1 ? QStringLiteral("Tegninger") : QStringLiteral("Dokumenter");
+    // The folder choice starts in the dataset's directory of the tab's files, which may be stored with "\\".
+    const QString folder = data::Record::clipText(data::DataLayer::currentDataset().text(
+                                                      tab == 1 ? DAT::TEGNINGSFILER : DAT::DOKUMENTFILER))
+                               .trimmed()
+                               .replace(QLatin1Char('\\'), QLatin1Char('/'));
     QPointer<KonverterKatalogWindow> self(this);
     auto answer = std::make_shared<KorrigerFilreferanse::Answer>();
     // A window of its own: as a child it would be blocked with the window it is modal to.
-    correction_ = new KorrigerFilreferanse(contextPointer(), label, path, answer, nullptr);
+    correction_ = new KorrigerFilreferanse(contextPointer(), label, path, folder, answer, nullptr);
     co_await correction_->runModal();
     if (!self || !answer->accepted)
         co_return;

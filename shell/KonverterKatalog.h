@@ -35,8 +35,9 @@ public:
         QString oldText;
         QString newText;
     };
+    // `folder`: where the choice of a folder for the new text starts.
     KorrigerFilreferanse(std::shared_ptr<ui::Context> context, const QString& label, const QString& path,
-                         std::shared_ptr<Answer> answer, QWidget* parent);
+                         const QString& folder, std::shared_ptr<Answer> answer, QWidget* parent);
 
     QLineEdit* oldText() const { return old_; }
     QLineEdit* newText() const { return new_; }

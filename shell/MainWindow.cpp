@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -50,6 +51,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), workspace_(new QM
     resize(1100, 760);
     buildMenus();
     buildToolbar();
+    // The frame is reset whenever the work turns to another of its windows or to the frame itself: a window
+    // closed after it changed a setting (the invoice program, in the settings window) leaves the frame
+    // showing it.
+    connect(workspace_, &QMdiArea::subWindowActivated, this, [this] { refresh(); });
 
     // Register windows open inside the frame, each in a sub-window that closes with it.
     ui::setWindowHost([this](QWidget* window) {
@@ -62,8 +67,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), workspace_(new QM
         // A closed window is deleted only when control is back in the event loop it was closed from, which
         // a dialog its procedure opens next (the file a report is written to) does not return to: its
         // sub-window goes from the screen as the window closes, not left standing blank behind that dialog.
-        if (auto* procedure = qobject_cast<ui::ProcedureWindow*>(window))
+        if (auto* procedure = qobject_cast<ui::ProcedureWindow*>(window)) {
             connect(procedure, &ui::ProcedureWindow::finished, sub, &QWidget::hide);
+            // The work turns back to the frame: it shows what the window changed (a setting).
+            connect(procedure, &ui::ProcedureWindow::finished, this, &MainWindow::refresh);
+        }
         sub->show();
         const QSize frame = sub->size() - window->size();
         const QSize room = workspace_->viewport()->size();
@@ -80,6 +88,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), workspace_(new QM
 MainWindow::~MainWindow()
 {
     ui::setWindowHost({});
+    // The windows go while the frame they refresh is whole: left to the base class, the workspace's last
+    // signals would reach a frame already taken apart.
+    delete workspace_;
 }
 
 void MainWindow::placeOnScreen(const QString& saved)
@@ -261,6 +272,13 @@ void MainWindow::buildToolbar()
     reports->setToolTip(QStringLiteral("Rapporter"));
     startsProcedure(reports, reports::ids::BrowRapport);
     actions_.insert(QStringLiteral("toolbar:BrowRapport"), reports);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        refresh();
 }
 
 void MainWindow::refresh()

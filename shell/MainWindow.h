@@ -33,7 +33,8 @@ public:
     static QSize firstSize(QSize room);
     QString geometryText() const;
 
-    // Title and the invoice button follow the current dataset and settings.
+    // Title and the invoice button follow the current dataset and settings: asked after the dataset
+    // command, and whenever the frame or another of its windows becomes the active one.
     void refresh();
     // Holds every command of the menus and the toolbar while the dataset list
     // runs on the frame, and gives back those that were enabled.
@@ -47,6 +48,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QAction* addStart(QMenu* menu, const QString& text, ui::ProcedureId procedure,

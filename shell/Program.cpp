@@ -78,10 +78,7 @@ QCoro::Task<bool> Program::startUp()
     // context, made before a dataset is chosen, is named below whenever one is chosen.
     ui::setFileNaming(Sett_filnavn);
 
-    QStringList fileNames;
-    for (const data::FileNameEntry& e : context_->data().catalogue().fileNames())
-        fileNames << e.fileName;
-    choiceLists().fill(fileNames, glo());
+    choiceLists().fill(glo());
     glo().Path = QDir::current().canonicalPath();
     data::DataLayer::setDatasetDirectory(glo().Path.text());
     glo().Avtaledato_filter = platform::todayDayNumber();

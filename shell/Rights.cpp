@@ -24,9 +24,20 @@ std::optional<int> rowClass(data::FileManager& rights, const QString& ident, con
 
 } // namespace
 
+QString administratorIdent()
+{
+    return glo().Administrator_ident.text();
+}
+
+QString systemIdent()
+{
+    return glo().System_ident.text();
+}
+
 int Hent_rettighet(data::DataLayer& layer, const QString& ident, const QString& name)
 {
-    if (data::Record::clipText(ident).toUpper() == kAdministratorIdent)
+    const QString administrator = administratorIdent().trimmed().toUpper();
+    if (!administrator.isEmpty() && data::Record::clipText(ident).toUpper() == administrator)
         return 4;
     data::FileManager& rights = layer.file(Tables::Rettighet);
     rights.open();
@@ -40,7 +51,8 @@ int Hent_rettighet(data::DataLayer& layer, const QString& ident, const QString& 
 bool Sjekk_systemrettighet()
 {
     const QString& ident = glo().Ident.text();
-    if (ident == kAdministratorIdent || ident == kSystemIdent)
+    const auto matches = [&ident](const QString& set) { return !set.trimmed().isEmpty() && ident == set; };
+    if (matches(administratorIdent()) || matches(systemIdent()))
         return true;
     platform::messages().ask(QStringLiteral("Denne funksjonen krever system-rettighet!"));
     return false;

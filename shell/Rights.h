@@ -6,11 +6,11 @@
 
 namespace eira::shell {
 
-// The two idents set apart from the other users: the administrator, who has
-// every right, and a second ident that may open the system functions but
-// otherwise has the rights its rows give it.
-inline const QString kAdministratorIdent = QStringLiteral("VAKTER");
-inline const QString kSystemIdent = QStringLiteral("QF");
+// The two idents set apart from the other users, settings of the dataset (VAKTER and QF unless it names
+// others): the administrator, who has every right, and a second ident that may open the system functions
+// but otherwise has the rights its rows give it. A blank setting sets no one apart.
+QString administratorIdent();
+QString systemIdent();
 
 // The rights class (0 to 4) of a user for a table or procedure name: the
 // administrator has 4; otherwise the user's row for the name, or else his

@@ -70,7 +70,7 @@ void putKeys(const QList<SettingKey>& keys, platform::ProfileFile* eiravolding,
 {
     for (const SettingKey& setting : keys) {
         platform::ProfileFile* file = setting.file == SettingsFile::Faktura ? faktura : eiravolding;
-        if (file)
+        if (file && setting.write)
             file->setValue(setting.section, setting.key, setting.write(glo));
     }
 }

@@ -55,8 +55,8 @@ struct SettingKey {
     SettingsFile file;
     QString section;
     QString key;
-    Read read; // empty for a key that is written and never read
-    Write write;
+    Read read;   // empty for a key that is written and never read
+    Write write; // empty for a key that is read and never written: the administrator's to keep
 };
 
 // A text key; a missing key gives `missing`.

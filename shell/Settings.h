@@ -178,5 +178,11 @@ inline const Setting<FixedText<200>> Programfile_faktura{.member = &G::Programfi
                                                          .key = QStringLiteral("Programfile_Faktura"),
                                                          .label =
                                                              QStringLiteral("Programfile Fakturaprogram:")};
+// Kept with the dataset, whose directory guards them as it guards the users and their rights: a file the
+// user alone keeps must not make him the administrator.
+inline const Setting<FixedText<10>> Administrator_ident{.member = &G::Administrator_ident,
+                                                        .key = QStringLiteral("Administrator_ident")};
+inline const Setting<FixedText<10>> System_ident{.member = &G::System_ident,
+                                                 .key = QStringLiteral("System_ident")};
 
 } // namespace eira::shell::settings

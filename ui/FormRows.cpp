@@ -3,6 +3,7 @@
 #include "data/FieldPicture.h"
 #include "ui/EntryValidator.h"
 #include "ui/Icons.h"
+#include "ui/Lookup.h"
 #include "ui/TypedValue.h"
 
 #include <QBoxLayout>
@@ -163,8 +164,9 @@ std::vector<QLabel*> FormWindow::addLabelRow(const QString& prompt, int count, Q
 
 void FormWindow::enableWhile(QWidget* control, std::function<bool(FormWindow&)> when)
 {
-    connect(this, &FormWindow::refreshed, control,
-            [this, control, when] { control->setEnabled(!readOnly_ && when(*this)); });
+    connect(this, &FormWindow::refreshed, control, [this, control, when] {
+        control->setEnabled(!readOnly_ && when(*this) && !control->property(kLookupWithoutList).toBool());
+    });
 }
 
 void FormWindow::afterTyping(QLineEdit* entry, std::function<void(FormWindow&)> then)

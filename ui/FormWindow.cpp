@@ -189,8 +189,7 @@ void FormWindow::setRequestText()
         message_->setText(spec_.viewText);
         break;
     }
-    if (request_ == View)
-        return;
+    // Asked in every mode: a user who may only read is told so when he views a record as well.
     const int rights = formEnvironment().rights(spec_.rightsName);
     QString refusal;
     if (rights < 2 || rights < spec_.requiredRights)
@@ -490,6 +489,7 @@ LookupControls FormWindow::addLookup(QLineEdit* entry, data::FieldRef field, Loo
     button->setText(QStringLiteral("..."));
     button->setToolTip(lookup.tip);
     button->setEnabled(!readOnly_ && lookup.list.available());
+    button->setProperty(kLookupWithoutList, !lookup.list.available());
     addBeside(entry, button);
     controls.button = button;
     if (lookup.showsName()) {

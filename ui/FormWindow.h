@@ -244,7 +244,7 @@ public:
     // typed value that suggests another.
     void afterTyping(QLineEdit* entry, std::function<void(FormWindow&)> then);
     // Keeps a control enabled only while the form writes and `when` holds, looked at whenever the form
-    // shows its record.
+    // shows its record. A lookup's "..." whose list is not there stays off.
     void enableWhile(QWidget* control, std::function<bool(FormWindow&)> when);
     // Marks a page whose contents the user should see at once (a comment written, a list that holds rows):
     // its tab shows a yellow point and the page its ground, yellow unless given, while `marked`.

@@ -8,6 +8,9 @@
 
 namespace eira::ui {
 
+// The property of a lookup's "..." whose list is not there: it stays off whatever else enables it.
+inline constexpr char kLookupWithoutList[] = "eiraLookupWithoutList";
+
 // A lookup on an entry: a code not found in the other table opens that
 // table's list to choose from, and what the code stands for (a postal
 // place, a customer's name) may stand beside the entry.

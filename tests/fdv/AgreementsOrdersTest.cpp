@@ -135,7 +135,7 @@ TEST_F(AgreementsOrdersTest, TheAgreementFormAsksItsRightsAndOpensDocumentsOnlyO
                   {2, ui::Change, "Posten vil blii endret", true},
                   {2, ui::Delete, "Ikke slettetilgang!", false},
                   {3, ui::Delete, "Tast Ok for å slette", true},
-                  {1, ui::View, "Se på posten", true}});
+                  {1, ui::View, "Kun lesetilgang!", false}});
 }
 
 TEST_F(AgreementsOrdersTest, TheAgreementListOpensOnTheYearAndFiltersRunningAgreementsAndWords)
@@ -296,7 +296,7 @@ TEST_F(AgreementsOrdersTest, TheOrderFormSetsItsDatesAndIdentsAndAsksItsRights)
                  {{1, ui::Change, "Kun lesetilgang!", false},
                   {2, ui::Change, "Posten vil bli endret", true},
                   {2, ui::Delete, "Ikke slettetilgang!", false},
-                  {1, ui::View, "SE på posten", true}});
+                  {1, ui::View, "Kun lesetilgang!", false}});
 }
 
 TEST_F(AgreementsOrdersTest, TheOrderListColoursWarnsAndShowsTheUsersOwn)

@@ -229,7 +229,7 @@ TEST_F(BudgetWindowsTest, RightsOfTheForm)
                   {2, ui::Change, "Posten vil bli endret", true},
                   {2, ui::Delete, "Ikke slettetilgang!", false},
                   {3, ui::Delete, "Tast Ok for å slette", true},
-                  {1, ui::View, "Se på posten", true}});
+                  {1, ui::View, "Kun lesetilgang!", false}});
 }
 
 // An account goes with the measures of its year booked to it, after a question that tells how many: in

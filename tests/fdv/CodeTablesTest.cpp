@@ -250,7 +250,7 @@ TEST_F(CodeTablesTest, BuildingTypesShowBlankAmountsAndAreEditedInTheirForm)
                      {2, ui::Change, "Posten vil bli endret", true},
                      {2, ui::Delete, "Ikke slettetilgang!", false},
                      {3, ui::Delete, "Tast Ok for å slette", true},
-                     {1, ui::View, "SE på posten", true},
+                     {1, ui::View, "Kun lesetilgang!", false},
                  });
 
     // A change is stamped; the index type's name stands beside it.

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 namespace eira::test {
 
@@ -400,6 +401,42 @@ TEST_F(ConditionFormTest, NewMeasureFromTheConditionAndTheTotal)
     ASSERT_FALSE(messages.asked().isEmpty());
     EXPECT_EQ(messages.last().text, QStringLiteral("Nytt tiltak er opprettet"));
     EXPECT_EQ(storedRows(Tables::Tiltak, TIT::TILTAK_KEY1).size(), 3u);
+}
+
+// With measures, the condition's follow-up is theirs: from "Bestilt dato:" to the closing ident, its "..."
+// included. A "..." whose list is not there stays off either way.
+TEST_F(ConditionFormTest, WithMeasuresTheFollowUpUpToTheClosingIdentsLookupIsDisabled)
+{
+    const struct {
+        bool staffList; // the staff list registered
+        bool measure;   // the condition has a measure
+    } cases[] = {{false, false}, {true, false}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.staffList << c.measure);
+        if (c.staffList)
+            ui::registerProcedure(shell::ids::BrowMedarbeidere,
+                                  [](std::shared_ptr<ui::Context>) -> QCoro::Task<> { co_return; });
+        if (c.measure)
+            addRow(Tables::Tiltak, {{TIT::AAR, QStringLiteral("2025")},
+                                    {TIT::NUMMER, 1},
+                                    {TIT::AAR_TILSTAND, QStringLiteral("2025")},
+                                    {TIT::NUMMER_TILSTAND, 4}});
+        ui::FormWindow* form = open();
+        ASSERT_NE(form, nullptr);
+        pickTab(form, QStringLiteral("Tiltak"));
+        for (data::FieldRef field :
+             {TIS::TILTAK_BESTILT_DATO, TIS::UTFORT_DATO, TIS::AVSLUTTET_DATO, TIS::AVSLUTTET_IDENT})
+            EXPECT_EQ(form->control(field)->isEnabled(), !c.measure) << field.field;
+        QWidget* closer = form->control(TIS::AVSLUTTET_IDENT);
+        QToolButton* lookup = nullptr;
+        for (QToolButton* b : closer->parentWidget()->findChildren<QToolButton*>())
+            if (b->text() == QStringLiteral("..."))
+                lookup = b;
+        ASSERT_NE(lookup, nullptr);
+        EXPECT_EQ(lookup->isEnabled(), c.staffList && !c.measure);
+        form->cancel();
+        closeWindows();
+    }
 }
 
 TEST_F(ConditionFormTest, AFailedStorePrintsNothing)

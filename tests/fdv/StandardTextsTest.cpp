@@ -116,7 +116,7 @@ TEST_F(StandardTextsTest, TheFormAsksTheRightsOfStandardTexts)
                      {2, ui::Change, "Posten vil bli endret", true},
                      {2, ui::Delete, "Ikke slettetilgang!", false},
                      {3, ui::Delete, "Tast Ok for å slette!", true},
-                     {1, ui::View, "View Record", true},
+                     {1, ui::View, "Kun lesetilgang!", false},
                      {2, ui::Insert, "Ny post vil bli lagret", true},
                  });
 }

@@ -424,7 +424,7 @@ TEST_F(SuppliersTest, TheFormAsksTheSupplierRightsAndTheKeyRefusesASecondNumber)
                      {2, ui::Change, "Posten vil bli endret", true},
                      {2, ui::Delete, "Ikke slettetilgang!", false},
                      {3, ui::Delete, "Tast Ok for å slette", true},
-                     {1, ui::View, "Se på posten", true},
+                     {1, ui::View, "Kun lesetilgang!", false},
                  });
     setRights(QStringLiteral("Leverand"), 2);
     ui::BrowseWindow* list = openList();
@@ -513,7 +513,7 @@ TEST_F(SuppliersTest, AContactEditKeepsTheStampOfTheLastSend)
                      {2, ui::Change, "Posten vil bli endret", true},
                      {2, ui::Delete, "Ikke slettetilgang!", false},
                      {3, ui::Delete, "Tast Ok for å slette", true},
-                     {1, ui::View, "Se på posten", true},
+                     {1, ui::View, "Kun lesetilgang!", false},
                  });
     setRights(QStringLiteral("Forbindelser"), 2);
     ident = QStringLiteral("OLA");

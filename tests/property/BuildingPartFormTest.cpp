@@ -185,7 +185,7 @@ TEST_F(BuildingPartFormTest, TheBuildingsRightsDecideWhetherAPartMayBeChanged)
         {1, ui::Change, "Kun lesetilgang!", false},
         {2, ui::Change, "Posten vil bli endret", true},
         {2, ui::Delete, "Ikke slettetilgang!", false},
-        {1, ui::View, "Se på posten", true},
+        {1, ui::View, "Kun lesetilgang!", false},
     };
     for (const auto& c : cases) {
         setRights(QStringLiteral("Bygning"), c.rights);

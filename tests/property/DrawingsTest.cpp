@@ -102,7 +102,7 @@ TEST_F(DrawingsTest, TheFormsTextsAndRightsDifferOnlyWhereTheyShould)
         {"FormTegning", property::FormTegning, 2, ui::Delete, "Ikke slettetilgang!", false},
         {"FormDokument", property::FormDokument, 1, ui::Change, "Kun lesetilgang!", false},
         {"FormTegning", property::FormTegning, 4, ui::Insert, "Ny post vil bli lagret", true},
-        {"FormDokument", property::FormDokument, 1, ui::View, "Se på posten", true},
+        {"FormDokument", property::FormDokument, 1, ui::View, "Kun lesetilgang!", false},
     };
     for (const auto& c : cases) {
         setRights(c.form == QLatin1String("FormTegning") ? "Tegninger" : "Dokumenter", c.rights);

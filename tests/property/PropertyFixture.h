@@ -16,7 +16,7 @@ protected:
     PropertyWindowFixture()
     {
         shell::glo() = shell::Globals();
-        shell::choiceLists().fill({}, shell::glo());
+        shell::choiceLists().fill(shell::glo());
         property::registerPropertyProcedures();
     }
     ~PropertyWindowFixture() override

@@ -280,7 +280,7 @@ TEST_F(RoomWindowTest, RightsOnRoomsDecideWhatTheFormMayDo)
     const test::RightsCase cases[] = {
         {1, ui::Change, "Kun lesetilgang!", false},    {2, ui::Change, "Posten vil bli endret", true},
         {2, ui::Delete, "Ikke slettetilgang!", false}, {3, ui::Delete, "Tast Ok for å slette", true},
-        {1, ui::View, "Se på posten", true},
+        {1, ui::View, "Kun lesetilgang!", false},
     };
     for (const auto& c : cases) {
         setRights(QStringLiteral("Rom"), c.rights);

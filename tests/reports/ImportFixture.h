@@ -20,7 +20,7 @@ protected:
     {
         shell::glo() = shell::Globals();
         shell::glo().Ident = ident;
-        shell::choiceLists().fill({}, shell::glo());
+        shell::choiceLists().fill(shell::glo());
         reports::registerReportProcedures();
     }
     ~ImportWindowFixture() override

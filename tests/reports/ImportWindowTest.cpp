@@ -12,6 +12,7 @@
 #include "ui/FormWindow.h"
 #include "ui/ProcedureRegistry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -341,6 +342,69 @@ TEST_F(ImportWindowTest, NewRecordsCarryTheWindowsTypeAndElsewhereTheTablesDefau
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->record().text(I_M::TYPEFILE), QStringLiteral("Objekt"));
     t->cancel();
+}
+
+// "Definisjon:" has the template form as its update window: a name no template of the file's type has,
+// typed and left, is made there and chosen; a cancel keeps the choice and the focus.
+TEST_F(ImportWindowTest, ADefinitionTypedThatNoTemplateHasIsMadeInTheTemplateForm)
+{
+    auto c = newContext();
+    Record& prime = c->record(Tables::Import);
+    prime.clear();
+    prime.set(IMP::TYPEFILE, QStringLiteral("Rom"));
+    const ui::Callee callee(reports::ids::Form_Import);
+    ui::call(c, callee, ui::Insert);
+    ui::FormWindow* form = waitFor(QStringLiteral("Form_Import"));
+    ASSERT_NE(form, nullptr);
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    auto* definition = form->control<QComboBox>(IMP::DEFINISJON);
+    ASSERT_NE(definition, nullptr);
+    ASSERT_TRUE(definition->isEditable());
+    const struct {
+        const char* typed;
+        bool templateForm; // the template form opens
+        bool stored;       // and its OK stores the template; a cancel otherwise
+        const char* chosen;
+    } cases[] = {
+        {"Standard", false, false, "Standard"},
+        {"Ny mal", true, true, "Ny mal"},
+        {"Avbrutt", true, false, "Ny mal"},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.typed);
+        definition->setFocus();
+        definition->lineEdit()->selectAll();
+        QTest::keyClick(definition->lineEdit(), Qt::Key_Delete);
+        QTest::keyClicks(definition->lineEdit(), QString::fromUtf8(t.typed));
+        QTest::keyClick(definition->lineEdit(), Qt::Key_Tab);
+        ui::FormWindow* templ = nullptr;
+        settleUntil(
+            [&] { return (templ = test::windowOf<ui::FormWindow>(QStringLiteral("FormImport_mal"))); },
+            t.templateForm ? 5000 : 200);
+        ASSERT_EQ(templ != nullptr, t.templateForm);
+        if (templ) {
+            EXPECT_EQ(templ->request(), ui::Insert);
+            EXPECT_EQ(templ->record().text(I_M::TYPEFILE), QStringLiteral("Rom"));
+            EXPECT_EQ(templ->record().text(I_M::DEFINISJON), QString::fromUtf8(t.typed));
+            if (t.stored)
+                templ->okButton()->click();
+            else
+                templ->cancelButton()->click();
+            settleUntil(
+                [] { return test::windowOf<ui::FormWindow>(QStringLiteral("FormImport_mal")) == nullptr; });
+            settleUntil([] { return false; }, 100);
+        }
+        EXPECT_EQ(form->record().text(IMP::DEFINISJON), QString::fromUtf8(t.chosen));
+        EXPECT_EQ(definition->currentText(), QString::fromUtf8(t.chosen));
+        if (t.templateForm && !t.stored)
+            EXPECT_EQ(form->focusWidget(), definition);
+    }
+    QStringList templates;
+    for (const Record& r : storedRows(Tables::Import_Mal, I_M::IMPORT_MAL_KEY))
+        templates << r.text(I_M::TYPEFILE) + QLatin1Char('/') + r.text(I_M::DEFINISJON);
+    EXPECT_EQ(templates, (QStringList{"Rom/Ny mal", "Rom/Standard"}));
+    form->cancel();
 }
 
 TEST_F(ImportWindowTest, TheTemplateFormsRules)

@@ -9,48 +9,43 @@ using namespace eira::shell;
 
 namespace {
 
-// The data files that rights are given on.
-const QStringList dataFiles =
-    QStringLiteral("Bygning Bygning_bilde Rom Eiendom Eiendom_bilder Leieavtale_bygning Leieavtale "
+// The names rights are given on, as the users know them.
+const QStringList rightsNames =
+    QStringLiteral("Alle Bygning Bygning_bilde Rom Eiendom Eiendom_bilder Leieavtale_bygning Leieavtale "
                    "Leietakere Eiendom_Bygning Avtalepart Medarbeidere_Eiendom Medarbeidere FDV_objekt "
                    "Bygning_FDV_objekt Serviceavtaler Dokumenter Tegninger Paalegg Tilstand Tiltak Import "
                    "Import_Mal Leieavtale_rom Investeringer Budsjett_aar Standardtekst Husleie Rettighet "
                    "Postadresser Kommuner Indeks Ind_type MVA_sats Saksbehandler Seksjon Avdeling NS3453 "
                    "NS3454 NS3457 NS3424 Forbind Paaleggtype Kunder Leverand Faktura_tekster Faktura "
-                   "Faktura_linje Oppdrag Prosjekt Rapport Log")
+                   "Faktura_linje Oppdrag Prosjekt Rapport Log FormInnstillinger Konverter_Katalog")
         .split(QLatin1Char(' '));
 
 } // namespace
 
-TEST(ChoiceListsTest, RightsObjectsAreAlleTheDataFilesAndTheGuardedProceduresInOrder)
+TEST(ChoiceListsTest, RightsObjectsAreTheNamesRightsAreGivenOnInOrder)
 {
-    ASSERT_EQ(dataFiles.size(), 51);
-    // Alias tables name their base table's file again, and names may come with ".tps".
-    QStringList given = dataFiles;
-    given << QStringLiteral("Bygning.tps") << QStringLiteral("ROM") << QStringLiteral("Eiendom");
+    ASSERT_EQ(rightsNames.size(), 54);
     ChoiceLists lists;
     Globals g;
-    lists.fill(given, g);
+    lists.fill(g);
 
     ASSERT_EQ(lists.rightsObjects.size(), 54);
     EXPECT_EQ(lists.rightsObjects.first(), QStringLiteral("Alle"));
-    EXPECT_TRUE(lists.rightsObjects.contains(QStringLiteral("FormInnstillinger")));
-    EXPECT_TRUE(lists.rightsObjects.contains(QStringLiteral("Konverter_Katalog")));
     EXPECT_TRUE(std::is_sorted(
         lists.rightsObjects.cbegin(), lists.rightsObjects.cend(),
         [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }));
-    for (const QString& file : dataFiles)
-        EXPECT_TRUE(lists.rightsObjects.contains(file)) << file.toStdString();
+    for (const QString& name : rightsNames)
+        EXPECT_TRUE(lists.rightsObjects.contains(name)) << name.toStdString();
 }
 
 TEST(ChoiceListsTest, TheOtherListsHoldTheirEntriesInOrderAndPlanIsChosen)
 {
     ChoiceLists lists;
     Globals g;
-    lists.fill({}, g);
-    lists.fill({}, g); // filled afresh, not twice over
+    lists.fill(g);
+    lists.fill(g); // filled afresh, not twice over
 
-    EXPECT_EQ(lists.rightsObjects, (QStringList{"Alle", "FormInnstillinger", "Konverter_Katalog"}));
+    EXPECT_EQ(lists.rightsObjects.size(), 54);
     EXPECT_EQ(lists.rightsLevels,
               (QList<RightsLevel>{{"1", "Lese"}, {"2", "Skrive"}, {"3", "Slette"}, {"4", "system"}}));
     EXPECT_EQ(lists.ownershipKinds,

@@ -1,16 +1,22 @@
 #include "shell/Innstillinger.h"
 
 #include "data/Fields.h"
+#include "lease/core/LeaseProcedureIds.h"
 #include "platform/ScriptedFileDialogs.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "shell/Globals.h"
+#include "shell/MainWindow.h"
 #include "tests/support/CurrentDataset.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/StoredRows.h"
 #include "ui/FormEnvironment.h"
+#include "ui/ProcedureRegistry.h"
+#include "ui/ProcedureWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -255,3 +261,104 @@ TEST_F(InnstillingerTest, TheBulkUpdateAsksFirstAndStampsEveryBuilding)
 }
 
 } // namespace
+
+// The frame shows what the settings window changed once the work turns back to it: the invoice program
+// filled enables "Faktura", cleared disables it.
+TEST_F(InnstillingerTest, TheFrameTakesTheInvoiceProgramWhenTheSettingsWindowCloses)
+{
+    ui::formEnvironment().rights = [](const QString&) { return 4; };
+    shell::glo().Programfile_faktura = QString();
+    shell::MainWindow frame;
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    frame.refresh();
+    QAction* invoice = frame.action(QStringLiteral("Faktura"));
+    ASSERT_NE(invoice, nullptr);
+    ASSERT_FALSE(invoice->isEnabled());
+    for (const QString& program : {QStringLiteral("/opt/faktura/faktura"), QString()}) {
+        window = new shell::InnstillingerWindow(ui::Context::create());
+        ui::showWindow(window);
+        test::settle();
+        QLineEdit* entry = window->entry(QStringLiteral("Programfile_Faktura"));
+        ASSERT_NE(entry, nullptr);
+        entry->setFocus();
+        entry->selectAll();
+        QTest::keyClick(entry, Qt::Key_Delete);
+        QTest::keyClicks(entry, program);
+        EXPECT_EQ(shell::glo().Programfile_faktura.text(), program);
+        for (QPushButton* b : window->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Ok"))
+                b->click();
+        test::settle();
+        EXPECT_TRUE(window.isNull() || !window->isVisible());
+        EXPECT_EQ(invoice->isEnabled(), !program.isEmpty()) << program.toStdString();
+    }
+}
+
+// "Standard utleier:" typed and left is looked up: a number no contract party has opens their list, whose
+// choice replaces it; a cancel leaves the number typed and the focus in the field.
+TEST_F(InnstillingerTest, ALandlordNumberNoPartyHasIsChosenFromTheContractParties)
+{
+    const std::shared_ptr<ui::Context> writer = ui::Context::create();
+    data::DataLayer& layer = writer->data();
+    for (const auto& [number, name] : {std::pair{"1001", "Eiendom AS"}, {"1002", "Bolig AS"}}) {
+        data::Record& r = layer.record(Tables::Avtalepart);
+        r.clear();
+        r.set(A_P::AVTALEPARTNUMMER, QString::fromLatin1(number));
+        r.set(A_P::NAVN, QString::fromLatin1(name));
+        ASSERT_EQ(layer.file(Tables::Avtalepart).insert(), data::Result::Ok);
+    }
+    QStringList primed;
+    QString answer; // the party chosen in the list; a cancel when blank
+    ui::registerProcedure(lease::ids::BrowAvtalepart,
+                          [&primed, &answer](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
+                              primed << c->record(Tables::Avtalepart).text(A_P::AVTALEPARTNUMMER);
+                              if (!answer.isEmpty())
+                                  c->record(Tables::Avtalepart).set(A_P::AVTALEPARTNUMMER, answer);
+                              c->answer(answer.isEmpty() ? ui::Cancelled : ui::Completed);
+                              co_return;
+                          });
+    open(4);
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QLineEdit* landlord = window->entry(QStringLiteral("Utleier_nr"));
+    auto* name = window->findChild<QLabel*>(QStringLiteral("Utleier_navn"));
+    ASSERT_NE(landlord, nullptr);
+    ASSERT_NE(name, nullptr);
+    const struct {
+        const char* typed;
+        const char* chosen; // in the list; none for a cancel
+        const char* listed; // the number the list opened on; none when it did not open
+        const char* kept;
+        const char* name;
+        bool focusBack;
+    } cases[] = {
+        {"1001", "", "", "1001", "Eiendom AS", false},
+        {"999", "1002", "999", "1002", "Bolig AS", false},
+        {"998", "", "998", "998", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        primed.clear();
+        answer = QString::fromLatin1(c.chosen);
+        landlord->setFocus();
+        landlord->selectAll();
+        QTest::keyClick(landlord, Qt::Key_Delete);
+        QTest::keyClicks(landlord, QString::fromLatin1(c.typed));
+        QTest::keyClick(landlord, Qt::Key_Tab);
+        test::settle();
+        EXPECT_EQ(primed, *c.listed ? QStringList{QString::fromLatin1(c.listed)} : QStringList());
+        EXPECT_EQ(shell::glo().Utleier_nr.text(), QString::fromLatin1(c.kept));
+        EXPECT_EQ(landlord->text(), QString::fromLatin1(c.kept));
+        EXPECT_EQ(name->text(), QString::fromUtf8(c.name));
+        EXPECT_EQ(landlord->hasFocus(), c.focusBack);
+    }
+    // Left again as it stands, the number is taken: the list does not open a second time.
+    primed.clear();
+    QTest::keyClick(landlord, Qt::Key_Tab);
+    test::settle();
+    EXPECT_TRUE(primed.isEmpty());
+    EXPECT_EQ(shell::glo().Utleier_nr.text(), QStringLiteral("998"));
+    ui::registerProcedure(lease::ids::BrowAvtalepart, {});
+}

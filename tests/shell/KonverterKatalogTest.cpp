@@ -1,6 +1,8 @@
 #include "shell/KonverterKatalog.h"
 
+#include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "platform/ScriptedFileDialogs.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "shell/Globals.h"
 #include "tests/support/CurrentDataset.h"
@@ -138,6 +140,46 @@ TEST_F(KonverterKatalogTest, ConvertAllRewritesEveryTableWithoutAStamp)
                                                 "Tegninger: 1 endret, 0 ikke endret.|"
                                                 "Leieavtaler: 0 endret, 0 ikke endret."));
     EXPECT_EQ(window->progressLine()->text(), QStringLiteral("Konverterer leieavtale:      0"));
+}
+
+TEST_F(KonverterKatalogTest, EachCorrectionStartsWithItsOwnTableAndChoosesFromTheTabsDirectory)
+{
+    data::DataLayer::currentDataset().set(DAT::DOKUMENTFILER, QStringLiteral(R"(D:\Dok\Filer)"));
+    data::DataLayer::currentDataset().set(DAT::TEGNINGSFILER, QStringLiteral("/srv/tegninger"));
+    platform::ScriptedFileDialogs dialogs;
+    const platform::ScopedFileDialogs installedDialogs(dialogs);
+    open(4);
+    window->changeButton()->click();
+    test::settle();
+    ASSERT_NE(window->correction(), nullptr);
+    window->correction()->all()->setChecked(true);
+    window->correction()->oldText()->setText(QStringLiteral("finnes ikke"));
+    window->correction()->okButton()->click();
+    test::settle();
+    ASSERT_EQ(boxes.asked().size(), 1);
+
+    const struct {
+        int tab;
+        const char* start;
+    } cases[] = {{0, "D:/Dok/Filer"}, {1, "/srv/tegninger"}, {2, "D:/Dok/Filer"}};
+    for (const auto& c : cases) {
+        window->tabs()->setCurrentIndex(c.tab);
+        window->changeButton()->click();
+        test::settle();
+        QPointer<shell::KorrigerFilreferanse> correction = window->correction();
+        ASSERT_NE(correction, nullptr) << c.tab;
+        EXPECT_FALSE(correction->all()->isChecked())
+            << c.tab << ": a second correction rewrites its own table";
+        EXPECT_EQ(shell::glo().Konverter_alle, 0) << c.tab;
+        dialogs.answer(QStringLiteral("/ny/katalog"));
+        correction->chooser()->click();
+        ASSERT_FALSE(dialogs.asked().isEmpty());
+        EXPECT_EQ(dialogs.last().start, QString::fromUtf8(c.start)) << c.tab;
+        EXPECT_EQ(correction->newText()->text(), QStringLiteral("/ny/katalog")) << c.tab;
+        correction->cancelButton()->click();
+        test::settle();
+    }
+    EXPECT_EQ(documentPaths(), (QStringList{R"(D:\Dok\Dok\a.doc)", R"(d:\dok\b.doc)"}));
 }
 
 TEST_F(KonverterKatalogTest, AnEmptyOldTextIsRefusedAndCancelChangesNothing)

@@ -1,5 +1,7 @@
 #include "shell/Rights.h"
+#include "shell/DatasetSettings.h"
 #include "tests/shell/UsersFixture.h"
+#include "tests/support/FileBytes.h"
 
 using namespace eira;
 
@@ -83,4 +85,47 @@ TEST_F(RightsTest, TheFormsAskTheLoggedInUsersRightsInTheCurrentDataset)
     data::DataLayer::currentDataset().set(DAT::DATAKATALOG, other);
     EXPECT_EQ(ui::formEnvironment().rights("Bygning"), 0);
     EXPECT_TRUE(script.asked().isEmpty());
+}
+
+TEST_F(RightsTest, TheTwoIdentsSetApartAreTheDatasetsSettingsVakterAndQfUnlessItNamesOthers)
+{
+    addRight("VAKTER", "Alle", 1);
+    addRight("SJEF", "Alle", 1);
+    addRight("QF", "Alle", 1);
+    const shell::DatasetDirectories dirs{dataset.dataDir(), dataset.invoiceDir()};
+    const QString ini = shell::DatasetSettings::eiravoldingIni(dirs);
+    const struct {
+        QByteArray file; // the dataset's "Eiravolding.ini"
+        const char* administrator;
+        const char* system;
+    } cases[] = {
+        {"[Global]\nSats_MVA=25\n", "VAKTER", "QF"},
+        {"[Global]\nAdministrator_ident=SJEF\nSystem_ident=DRIFT\n", "SJEF", "DRIFT"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(test::writeFileBytes(ini, c.file));
+        shell::DatasetSettings settings;
+        shell::Globals read;
+        settings.Les_innstillinger(dirs, read);
+        shell::glo().Administrator_ident = read.Administrator_ident;
+        shell::glo().System_ident = read.System_ident;
+        for (const char* ident : {"VAKTER", "SJEF", "QF", "DRIFT"}) {
+            const bool administrator = qstrcmp(ident, c.administrator) == 0;
+            const bool system = administrator || qstrcmp(ident, c.system) == 0;
+            // Only the administrator has every right; the others have their rows.
+            EXPECT_EQ(shell::Hent_rettighet(layer, ident, "Bygning"), administrator                  ? 4
+                                                                      : qstrcmp(ident, "DRIFT") == 0 ? 0
+                                                                                                     : 1)
+                << ident << " with " << c.administrator;
+            script.clear();
+            shell::glo().Ident = QString::fromUtf8(ident);
+            EXPECT_EQ(shell::Sjekk_systemrettighet(), system) << ident << " with " << c.administrator;
+        }
+        // Read, never written: the file is the administrator's to keep.
+        EXPECT_TRUE(settings.Lagre_innstillinger(dirs, read));
+        EXPECT_EQ(test::fileBytes(ini).contains("Administrator_ident"),
+                  c.file.contains("Administrator_ident"));
+    }
+    shell::glo().Administrator_ident = shell::initialGlobals().Administrator_ident;
+    shell::glo().System_ident = shell::initialGlobals().System_ident;
 }

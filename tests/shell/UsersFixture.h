@@ -35,10 +35,7 @@ protected:
         makeCurrent(dataset);
         shell::glo().Ident = QString();
         shell::Sett_filnavn(layer);
-        QStringList files;
-        for (const data::FileNameEntry& e : layer.catalogue().fileNames())
-            files << e.fileName;
-        shell::choiceLists().fill(files, shell::glo());
+        shell::choiceLists().fill(shell::glo());
     }
     ~UsersFixture() override
     {

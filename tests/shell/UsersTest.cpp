@@ -241,6 +241,40 @@ TEST_F(UsersTest, RightsRowsAreChosenFromDropDownsInTheList)
     EXPECT_EQ(storedRights("OLA"), QStringList{"Tiltak=3"});
 }
 
+TEST_F(UsersTest, TheRightsOfferedAreTheNamesRightsAreGivenOnAndARowUnderAnotherNameStays)
+{
+    // A row stored under a name the list no longer offers (a table's file name) keeps its class.
+    addRight("OLA", "Bygning_bilder", 3);
+    ui::FormWindow* form = openForm(ui::Change, "OLA");
+    form->tabs()->setCurrentIndex(1);
+    form->show();
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    auto* rights = part<ui::BrowseWindow>(form, "Rettighet");
+    ASSERT_NE(rights, nullptr);
+    EXPECT_EQ(column(rights, 0), QStringList{"Bygning_bilder"});
+    rights->insertButton()->click();
+    test::settle();
+    auto* object = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(object, nullptr);
+    QStringList offered;
+    for (int i = 0; i < object->count(); ++i)
+        offered << object->itemText(i);
+    EXPECT_EQ(offered.size(), 54) << offered.join(' ').toStdString();
+    for (const char* name : {"Alle", "Bygning_bilde", "Eiendom_bilder", "Ind_type", "Saksbehandler",
+                             "Forbind", "Leverand", "MVA_sats", "FormInnstillinger", "Konverter_Katalog"})
+        EXPECT_TRUE(offered.contains(name)) << name;
+    for (const char* name : {"Bygning_bilder", "Bygning_del", "Rettighet_budsjett", "Risiko_HMS", "I_Type",
+                             "Saksbehandlere", "Forbindelser", "Lever"})
+        EXPECT_FALSE(offered.contains(name)) << name;
+    QTest::keyClick(object, Qt::Key_Escape);
+    test::settle();
+    form->cancelButton()->click();
+    test::settle();
+    EXPECT_EQ(storedRights("OLA"), QStringList{"Bygning_bilder=3"});
+    EXPECT_EQ(shell::Hent_rettighet(layer, "OLA", "Bygning_bilder"), 3);
+}
+
 TEST_F(UsersTest, SetAllLikeThisPressedTwiceDeletesAndThenMakesTheAlleRow)
 {
     addRight("OLA", "Alle", 2);

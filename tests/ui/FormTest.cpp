@@ -108,12 +108,21 @@ TEST_F(FormTest, TheRequestAndTheRightsSetTheActionLine)
         bool canSave;
         bool ownTexts = false; // the form's own request texts, and class 4 needed for any save
     } cases[] = {
-        {Insert, 4, "Ny post vil bli lagret", true},      {Change, 2, "Posten vil bli endret", true},
-        {Delete, 3, "Tast Ok for å slette", true},        {View, 4, "Se på posten", false},
-        {Change, 1, "Kun lesetilgang!", false},           {Insert, 1, "Kun lesetilgang!", false},
-        {Delete, 2, "Ikke slettetilgang!", false},        {Insert, 4, "Ny post vil blli lagret", true, true},
-        {Delete, 4, "Tast Ok for å slette!", true, true}, {Insert, 3, "Kun lesetilgang!", false, true},
+        {Insert, 4, "Ny post vil bli lagret", true},
+        {Change, 2, "Posten vil bli endret", true},
+        {Delete, 3, "Tast Ok for å slette", true},
+        {View, 4, "Se på posten", false},
+        {Change, 1, "Kun lesetilgang!", false},
+        {Insert, 1, "Kun lesetilgang!", false},
+        {Delete, 2, "Ikke slettetilgang!", false},
+        {Insert, 4, "Ny post vil blli lagret", true, true},
+        {Delete, 4, "Tast Ok for å slette!", true, true},
+        {Insert, 3, "Kun lesetilgang!", false, true},
         {Delete, 3, "Kun lesetilgang!", false, true},
+        // Viewing, a user who may only read is told so as well.
+        {View, 1, "Kun lesetilgang!", false},
+        {View, 2, "Se på posten", false},
+        {View, 3, "Kun lesetilgang!", false, true},
     };
     FormSpec own;
     own.insertText = "Ny post vil blli lagret";
