@@ -108,7 +108,7 @@ public:
         // shows it without the blanks, and a code typed short is found as it is kept, or else as typed.
         std::optional<RightJustified> justified = std::nullopt;
         // A typed code that no record has opens the list on it: what is chosen there becomes the value;
-        // without a choice the value stays as it was and the entry keeps the focus. Taken as typed otherwise.
+        // without a choice the code as typed does, and the entry keeps the focus. Taken as typed otherwise.
         bool unknownOpensList = false;
         // A code typed shorter than this many characters stands for every code it is part of (an account's
         // first digits) and is taken as typed, found or not; only a longer one that no record has opens
