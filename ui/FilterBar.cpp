@@ -281,7 +281,7 @@ PictureEntry* FilterBar::addDateEntry(const QString& label, Binding<qint32> valu
 {
     if (!label.isEmpty())
         addLabel(label);
-    auto* date = new PictureEntry(pictures::longDate,
+    auto* date = new PictureEntry(options.picture.isEmpty() ? pictures::longDate : options.picture,
                                   {[value] { return QVariant(value.load()); },
                                    [this, value](const QVariant& typed) {
                                        value.store(qint32(typed.toLongLong()));

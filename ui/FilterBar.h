@@ -80,6 +80,8 @@ public:
         QString todayTip = QStringLiteral("Sett til dagens dato");
         // A button that clears the date (every date passes), with this tip; none when blank.
         QString clearTip = {};
+        // The picture a date entry shows and takes the date in; dd.mm.yyyy when blank.
+        QString picture = {};
     };
     // A date shown as text, with "today" and the calendar ("...") beside it; 0 is no date.
     QLabel* addDate(const QString& label, Binding<qint32> value, DateOptions options);

@@ -14,6 +14,7 @@
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/OwnerPictures.h"
+#include "ui/TypedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -462,6 +463,47 @@ TEST_F(BuildingFormTest, ATypedGrossOrRentableNetAreaAsksForTheRentalFactor)
         form->cancel();
         closeWindows();
     }
+}
+
+// The lease tab's date is the shared lease-date filter typed as a date: blank while every date passes, a
+// typed date taken when it is left, and emptied again to let every date pass.
+TEST_F(BuildingFormTest, TheLeaseTabsDateIsTypedAndClearedAsTheSharedFilter)
+{
+    addBuilding("        1", "Hall");
+    shell::glo().Avtaledato_filter = 0;
+    ui::FormWindow* form = open(ui::Change, "        1");
+    ASSERT_NE(form, nullptr);
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    form->tabs()->setCurrentWidget(page(form, "Leieobjekter"));
+    ui::PictureEntry* date = nullptr;
+    for (ui::PictureEntry* e : page(form, "Leieobjekter")->findChildren<ui::PictureEntry*>())
+        if (e->toolTip() == "Avtaledato")
+            date = e;
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->text(), "") << "no date: every lease date passes";
+    const struct {
+        const char* typed;
+        qint32 stored;
+        const char* shown;
+    } cases[] = {
+        {"010125", platform::dayNumber(QDate(2025, 1, 1)), "01.01.25"},
+        {"", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        date->setFocus();
+        date->selectAll();
+        if (*c.typed)
+            QTest::keyClicks(date, QString::fromLatin1(c.typed));
+        else
+            QTest::keyClick(date, Qt::Key_Delete);
+        QTest::keyClick(date, Qt::Key_Tab);
+        settleUntil([] { return true; });
+        EXPECT_EQ(shell::glo().Avtaledato_filter, c.stored);
+        EXPECT_EQ(date->text(), QString::fromLatin1(c.shown));
+    }
+    form->cancel();
 }
 
 TEST_F(BuildingFormTest, SumAllTakesTheRoomsAndTheRentalFactorOnYes)
