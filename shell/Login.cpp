@@ -144,11 +144,12 @@ bool LoginWindow::fetchUser()
     unreadable_.clear();
     users.record().clear();
     users.record().set(SBH::IDENT, ident_->text());
-    if (!Passwords::identProblem(data::Record::clipText(ident_->text())).isEmpty())
+    // A table that cannot be opened was told as the window opened: asked again, it is only named here, and
+    // whatever ident is typed, that is what keeps the user out.
+    const bool open = users.available(false);
+    if (open && !Passwords::identProblem(data::Record::clipText(ident_->text())).isEmpty())
         return false;
-    // A table that cannot be opened was told as the window opened: asked again, it is only named here.
-    const data::Result read =
-        users.available(false) ? users.fetch(SBH::SAKSBEHANDLER_KEY) : data::Result::NotOpen;
+    const data::Result read = open ? users.fetch(SBH::SAKSBEHANDLER_KEY) : data::Result::NotOpen;
     if (read == data::Result::Ok)
         return true;
     users.record().clear();
