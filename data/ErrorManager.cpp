@@ -73,6 +73,21 @@ FileProblem problemOf(FileError error, const QString& subject)
     return hasSubject(error) ? FileProblem{error, subject, {}, {}} : FileProblem{error, {}, subject, {}};
 }
 
+// Whether the failure is a damaged file (or one that is no data file): every register of it is refused alike.
+bool damaged(int sqliteCode)
+{
+    const int primary = sqliteCode & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// The files told damaged in this step of the user's: the lists of one window that read the same file tell
+// it once.
+QStringList& damagedTold()
+{
+    static QStringList files;
+    return files;
+}
+
 // Watches the program's events while a held file has been told, for the key or click that begins the user's
 // next step. Installed only then, so that no event pays for it otherwise.
 class StepWatch : public QObject {
@@ -161,6 +176,7 @@ bool ErrorManager::heldByOther(int sqliteCode)
 void ErrorManager::newStep()
 {
     heldTold_ = false;
+    damagedTold().clear();
     sqlite::Connection::setHeldToldThisStep(false);
     if (stepWatch_)
         QCoreApplication::instance()->removeEventFilter(stepWatch_);
@@ -217,6 +233,10 @@ void ErrorManager::report(const FileProblem& problem, const TableName& table)
     const bool held = heldByOther(problem.code);
     if (held && heldTold_)
         return;
+    // The lists of one window that read the same damaged file tell it once, whichever register each shows.
+    const bool damagedFile = damaged(problem.code) && !table.file.isEmpty();
+    if (damagedFile && damagedTold().contains(table.file))
+        return;
     const Message message = compose(problem, table, false);
     // A read run inside the open box's event loop (a timer, a repaint) that meets the same failure would
     // stack a second box saying the same: the one open tells it.
@@ -226,6 +246,12 @@ void ErrorManager::report(const FileProblem& problem, const TableName& table)
     if (held && QCoreApplication::instance()) {
         heldTold_ = true;
         sqlite::Connection::setHeldToldThisStep(true);
+        if (!stepWatch_)
+            stepWatch_ = new StepWatch(*this);
+        QCoreApplication::instance()->installEventFilter(stepWatch_);
+    }
+    if (damagedFile && QCoreApplication::instance()) {
+        damagedTold().append(table.file);
         if (!stepWatch_)
             stepWatch_ = new StepWatch(*this);
         QCoreApplication::instance()->installEventFilter(stepWatch_);

@@ -252,12 +252,14 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
 
     // The payment-date range and the tenant filter, which other windows may have left set.
     auto* range = new ui::FilterBar(context, list);
-    range->addDate(
-        shell::settings::Fra_dato.shared<qint32>(),
-        {.calendarTip = QStringLiteral("Velg fra dato"), .clearTip = QStringLiteral("Ingen fra dato")});
-    range->addDate(
-        shell::settings::Til_dato.shared<qint32>(),
-        {.calendarTip = QStringLiteral("Velg til dato"), .clearTip = QStringLiteral("Ingen til dato")});
+    range->addDateEntry(shell::settings::Fra_dato.shared<qint32>(),
+                        {.calendarTip = QStringLiteral("Velg fra dato"),
+                         .clearTip = QStringLiteral("Ingen fra dato"),
+                         .picture = ui::pictures::date});
+    range->addDateEntry(shell::settings::Til_dato.shared<qint32>(),
+                        {.calendarTip = QStringLiteral("Velg til dato"),
+                         .clearTip = QStringLiteral("Ingen til dato"),
+                         .picture = ui::pictures::date});
     QLineEdit* tenantFilter =
         shell::addTenantFilter(*range, ids::SelectLeietakere, QStringLiteral("Velg leietaker"),
                                QStringLiteral("Viser bare husleiene til denne leietakeren"), 12);

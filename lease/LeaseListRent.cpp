@@ -122,8 +122,8 @@ void LeasesWindow::buildRent()
         }
     };
     bar->addYear(year, {.widthChars = 6, .name = QStringLiteral("husleieAar")});
-    bar->addDate(shell::settings::Fra_dato.shared<qint32>(), {});
-    bar->addDate(shell::settings::Til_dato.shared<qint32>(), {});
+    bar->addDateEntry(shell::settings::Fra_dato.shared<qint32>(), {.picture = ui::pictures::date});
+    bar->addDateEntry(shell::settings::Til_dato.shared<qint32>(), {.picture = ui::pictures::date});
     bar->addStretch();
 
     p->addTotals({{QStringLiteral("Sum kapitalkostnad:"), 0, 0, false, pictures::amountTotal},

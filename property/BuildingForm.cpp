@@ -115,7 +115,6 @@ std::function<void(Record&)> sumOfRooms(ui::FormWindow& form, std::shared_ptr<Bu
 
 void buildBuildingGeneral(ui::FormWindow& form, QWidget* page, std::shared_ptr<BuildingState> state)
 {
-    QPointer<ui::FormWindow> self(&form);
     const auto entry = [&](const char* prompt, data::FieldRef field, const char* tip,
                            const QString& picture = {}) {
         return form.addEntry(QString::fromUtf8(prompt), field,
@@ -200,14 +199,13 @@ void buildBuildingGeneral(ui::FormWindow& form, QWidget* page, std::shared_ptr<B
     QLineEdit* rentNet = entry("Utleibart areal netto:", BYG::UTLEIBART_AREAL_NETTO, "Netto leieareal",
                                pictures::buildingArea);
     sum(rentNet, "Summer utelibart areal netto fra rom", AreaRequest::RentableNet);
-    // A changed gross or rentable net area asks whether the rental factor follows.
+    // A gross or rentable net area the user typed asks whether the rental factor follows.
     for (QLineEdit* e : {gross, rentNet})
-        QObject::connect(e, &QLineEdit::editingFinished, &form, [self, e] {
-            if (!e->isModified() || self->readOnly())
+        form.afterTyping(e, [](ui::FormWindow& f) {
+            if (f.readOnly())
                 return;
-            e->setModified(false);
-            property::askRentalFactor(self->record());
-            self->refreshControls();
+            property::askRentalFactor(f.record());
+            f.refreshControls();
         });
     form.addShownRow(
             QStringLiteral("Faktisk leiefaktor:"),

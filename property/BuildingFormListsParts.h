@@ -9,13 +9,16 @@
 #include "property/core/LetRoomArea.h"
 #include "shell/ChoiceLists.h"
 #include "shell/Globals.h"
+#include "shell/SharedValues.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Call.h"
 #include "ui/FormWindow.h"
 #include "ui/Layout.h"
+#include "ui/NamedPictures.h"
+#include "ui/SharedValue.h"
+#include "ui/TypedValue.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalBlocker>
@@ -46,9 +49,16 @@ struct LeaseFilterGroups {
     {
         auto* status = new QComboBox(page);
         status->addItems(shell::choiceLists().leaseStatuses);
-        auto* date = new QDateEdit(page);
-        date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        // Typed as a date; left empty, every lease date passes.
+        const ui::SharedValue<QVariant> shared = shell::values::Avtaledato_filter.shared<QVariant>();
+        const ui::Binding<QVariant> told = ui::told(shared.value, shared.signal);
+        auto* date = new ui::PictureEntry(ui::pictures::date,
+                                          {told.load,
+                                           [this, store = told.store](const QVariant& typed) {
+                                               store(typed);
+                                               changedAll();
+                                           }},
+                                          page);
         date->setToolTip(QStringLiteral("Avtaledato"));
         QToolButton* today = toolButton(page, u"IVARE", QStringLiteral("Sett til dagens dato"));
         auto* statusLabel = new QLabel(QStringLiteral("Avtalestatus:"), page);
@@ -58,17 +68,13 @@ struct LeaseFilterGroups {
                        page),
             page);
         shows.push_back([status, date] {
-            const QSignalBlocker a(status), b(date);
+            const QSignalBlocker a(status);
             status->setCurrentText(shell::glo().Avtale_status.text());
-            date->setDate(platform::dateOfDayNumber(shell::glo().Avtaledato_filter));
+            date->showValue();
         });
         shows.back()();
         QObject::connect(status, &QComboBox::currentTextChanged, status, [this](const QString& text) {
             shell::glo().Avtale_status = text;
-            changedAll();
-        });
-        QObject::connect(date, &QDateEdit::dateChanged, date, [this](const QDate& d) {
-            shell::glo().Avtaledato_filter = platform::dayNumber(d);
             changedAll();
         });
         QObject::connect(today, &QToolButton::clicked, today, [this] {

@@ -109,6 +109,11 @@ LoginWindow::LoginWindow(std::shared_ptr<ui::Context> context, const QString& of
     ident_->setText(data::Record::clipText(offered).toUpper());
     // An offered ident never logs in by itself: its password is asked as for a typed one.
     fetchUser();
+    // Nobody can log in to users that cannot be read: the window says so before anything is typed.
+    if (!unreadable_.isEmpty()) {
+        note_->setText(unreadable_);
+        note_->setStyleSheet(QStringLiteral("color: #b00000;"));
+    }
     if (ident_->text().isEmpty())
         ident_->setFocus();
     else
@@ -136,12 +141,23 @@ void LoginWindow::openUsers()
 bool LoginWindow::fetchUser()
 {
     data::FileManager& users = context().data().file(Tables::Saksbehandlere);
+    unreadable_.clear();
     users.record().clear();
     users.record().set(SBH::IDENT, ident_->text());
-    if (Passwords::identProblem(data::Record::clipText(ident_->text())).isEmpty() &&
-        users.fetch(SBH::SAKSBEHANDLER_KEY) == data::Result::Ok)
+    // A table that cannot be opened was told as the window opened: asked again, it is only named here, and
+    // whatever ident is typed, that is what keeps the user out.
+    const bool open = users.available(false);
+    if (open && !Passwords::identProblem(data::Record::clipText(ident_->text())).isEmpty())
+        return false;
+    const data::Result read = open ? users.fetch(SBH::SAKSBEHANDLER_KEY) : data::Result::NotOpen;
+    if (read == data::Result::Ok)
         return true;
     users.record().clear();
+    // No user is found in a table that cannot be read: that is not an unknown ident.
+    if (read != data::Result::NotFound)
+        unreadable_ = users.lastError().reason.isEmpty()
+                          ? QStringLiteral("Brukerne kunne ikke leses.")
+                          : QStringLiteral("Brukerne kunne ikke leses: %1.").arg(users.lastError().reason);
     return false;
 }
 
@@ -151,9 +167,10 @@ void LoginWindow::refuse(QWidget* focus)
     // A beep alone is missed on a machine without sound: the window says what was wrong.
     // No ident is no unknown one: the window opens on an empty entry, and leaving it is no wrong answer.
     const bool noIdent = data::Record::clipText(ident_->text()).isEmpty();
-    note_->setText(focus != ident_ ? QStringLiteral("Feil passord!")
-                   : noIdent       ? QStringLiteral("Skriv brukernavnet.")
-                                   : QStringLiteral("Ukjent brukernavn!"));
+    note_->setText(focus != ident_          ? QStringLiteral("Feil passord!")
+                   : noIdent                ? QStringLiteral("Skriv brukernavnet.")
+                   : !unreadable_.isEmpty() ? unreadable_
+                                            : QStringLiteral("Ukjent brukernavn!"));
     note_->setStyleSheet(QStringLiteral("color: #b00000;"));
     focus->setFocus();
 }

@@ -67,6 +67,8 @@ private:
         bool matches;
     };
     std::optional<Checked> checked_;
+    // Why the users could not be read at the last look-up of the ident; blank when they could.
+    QString unreadable_;
     bool usersOpen_ = false;
     bool loggedIn_ = false;
 };

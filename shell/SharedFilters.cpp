@@ -4,6 +4,7 @@
 #include "shell/ChoiceLists.h"
 #include "shell/Settings.h"
 #include "shell/SharedValues.h"
+#include "ui/NamedPictures.h"
 
 namespace eira::shell {
 
@@ -38,8 +39,8 @@ QComboBox* addLeaseTypeFilter(ui::FilterBar& bar)
 void addLeaseDateFilter(ui::FilterBar& bar, const QString& label, const QString& calendarTip,
                         const QString& clearTip)
 {
-    bar.addDate(values::Avtaledato_filter.shared<qint32>().labelled(label),
-                {.calendarTip = calendarTip, .clearTip = clearTip});
+    bar.addDateEntry(values::Avtaledato_filter.shared<qint32>().labelled(label),
+                     {.calendarTip = calendarTip, .clearTip = clearTip, .picture = ui::pictures::date});
 }
 
 QComboBox* addLeaseStatusFilter(ui::FilterBar& bar)

@@ -281,7 +281,7 @@ PictureEntry* FilterBar::addDateEntry(const QString& label, Binding<qint32> valu
 {
     if (!label.isEmpty())
         addLabel(label);
-    auto* date = new PictureEntry(pictures::longDate,
+    auto* date = new PictureEntry(options.picture.isEmpty() ? pictures::longDate : options.picture,
                                   {[value] { return QVariant(value.load()); },
                                    [this, value](const QVariant& typed) {
                                        value.store(qint32(typed.toLongLong()));
@@ -379,9 +379,13 @@ QLineEdit* FilterBar::addLookup(const QString& label, Binding<QString> value, Lo
                     co_return;
                 if (entry)
                     entry->setProperty("eiraChoosing", false);
-                if (chosen)
-                    bar->accepted();
-                else if (entry)
+                // Closed without a choice, the code stays as typed and is the filter: the list shows what the
+                // entry shows (nothing, for a code no record has), and leaving the entry again takes nothing
+                // new, where a filter left as it was would open the list again at every leaving.
+                if (!chosen)
+                    value.store(code);
+                bar->accepted();
+                if (!chosen && entry)
                     entry->setFocus();
             }(this, entry, context_, value, options, keptCode(options, typed));
             return;

@@ -80,6 +80,8 @@ public:
         QString todayTip = QStringLiteral("Sett til dagens dato");
         // A button that clears the date (every date passes), with this tip; none when blank.
         QString clearTip = {};
+        // The picture a date entry shows and takes the date in; dd.mm.yyyy when blank.
+        QString picture = {};
     };
     // A date shown as text, with "today" and the calendar ("...") beside it; 0 is no date.
     QLabel* addDate(const QString& label, Binding<qint32> value, DateOptions options);
@@ -108,7 +110,7 @@ public:
         // shows it without the blanks, and a code typed short is found as it is kept, or else as typed.
         std::optional<RightJustified> justified = std::nullopt;
         // A typed code that no record has opens the list on it: what is chosen there becomes the value;
-        // without a choice the value stays as it was and the entry keeps the focus. Taken as typed otherwise.
+        // without a choice the code as typed does, and the entry keeps the focus. Taken as typed otherwise.
         bool unknownOpensList = false;
         // A code typed shorter than this many characters stands for every code it is part of (an account's
         // first digits) and is taken as typed, found or not; only a longer one that no record has opens

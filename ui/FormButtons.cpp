@@ -54,12 +54,12 @@ QToolButton* FormWindow::addPick(QWidget* beside, Pick pick)
             return;
         runPick(shared, entry, true);
     });
+    // A code the user typed is looked up once he leaves it, also where the form shows it anew as it takes
+    // it (a number, a right-justified key).
     if (auto* line = qobject_cast<QLineEdit*>(beside); line && shared->check) {
-        connect(line, &QLineEdit::editingFinished, this, [this, shared, entry, line] {
-            if (!line->isModified() || !shared->list.available())
-                return;
-            line->setModified(false);
-            runPick(shared, entry, false);
+        afterTyping(line, [this, shared, entry](FormWindow&) {
+            if (shared->list.available())
+                runPick(shared, entry, false);
         });
     }
     return button;

@@ -21,6 +21,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace eira::ui {
 
 namespace {
@@ -470,6 +472,24 @@ QCoro::Task<> ProcedureWindow::whenFinished()
 
 QCoro::Task<> ProcedureWindow::runModal()
 {
+    // Its caller is a window of its own context, and the focus goes back there, wherever the window system
+    // has put it meanwhile: a question or preview that has just closed leaves it to whichever window the
+    // system chooses (another register's list) until its own giving back has run.
+    if (!focusBefore_) {
+        const QWidget* focus = QApplication::focusWidget();
+        const QList<QWidget*> windows = context_->windows();
+        const bool withCaller =
+            focus && std::any_of(windows.begin(), windows.end(), [this, focus](QWidget* w) {
+                return w != this && (w == focus || w->isAncestorOf(focus));
+            });
+        for (auto w = windows.rbegin(); !withCaller && w != windows.rend(); ++w) {
+            if (*w == this || isAncestorOf(*w) || !(*w)->isVisible())
+                continue;
+            QWidget* own = (*w)->focusWidget();
+            focusBefore_ = own && (*w)->isAncestorOf(own) ? own : *w;
+            break;
+        }
+    }
     // Before the caller is blocked: a control that is disabled loses the focus.
     noteFocusBefore();
     for (QWidget* w : context_->windows()) {

@@ -117,3 +117,34 @@ TEST(ErrorManagerTest, AFileHeldByAnotherStationIsToldOnceInEachStepOfTheUser)
     manager.report(busy, tenants);
     EXPECT_EQ(box.asked().size(), 1);
 }
+
+// A damaged file refuses every register it holds alike: the lists one step reads from it (the tabs of one
+// window) tell it once, and the user's next key or click tells it again. Another file is told as ever.
+TEST(ErrorManagerTest, ADamagedFileIsToldOnceInEachStepOfTheUser)
+{
+    platform::ScriptedMessageBox box;
+    platform::ScopedMessageBox installed(box);
+    ErrorManager& manager = ErrorManager::instance();
+    manager.newStep();
+    const FileProblem damaged{
+        FileError::ReadFailed, {}, "fila er skadet eller er ikke en datafil for Eiravolding", {}, 26};
+    const FileProblem empty{FileError::OpenFailed, {}, "fila er tom", {}, 26};
+    const TableName drawings{"Tegninger", tenants.file};
+    const TableName elsewhere{"Rapport", "/program/eiravolding.db"};
+
+    manager.report(damaged, tenants);
+    manager.report(damaged, drawings);
+    manager.report(empty, leaseObjects);
+    ASSERT_EQ(box.asked().size(), 1);
+    EXPECT_TRUE(box.asked()[0].text.contains("Register: Leietakere"));
+    manager.report(damaged, elsewhere);
+    EXPECT_EQ(box.asked().size(), 2) << "another file";
+
+    box.clear();
+    userPresses(QEvent::MouseButtonPress);
+    manager.report(damaged, drawings);
+    manager.report(damaged, tenants);
+    ASSERT_EQ(box.asked().size(), 1);
+    EXPECT_TRUE(box.asked()[0].text.contains("Register: Tegninger"));
+    manager.newStep();
+}

@@ -1,5 +1,6 @@
 #include "DataFixture.h"
 
+#include "data/ErrorManager.h"
 #include "data/Storage.h"
 #include "tests/support/DecimalText.h"
 #include "tests/support/ReadValue.h"
@@ -413,6 +414,8 @@ TEST_F(FileManagerTest, AnEmptyDataFileIsToldAndNothingIsMadeInItsPlace)
         SCOPED_TRACE(opening);
         auto station = makeLayer();
         script.clear();
+        // Each opening is a step of its own: within one, a damaged file is told once.
+        ErrorManager::instance().newStep();
         FileManager& byg = station->file(Tables::Bygning);
         EXPECT_TRUE(byg.count(BYG::BYGNING_KEY1).failed()) << "refused, not an empty register";
         ASSERT_EQ(script.asked().size(), 1) << "told once: " << messagesText().toStdString();

@@ -415,9 +415,9 @@ TEST_F(RegistersTest, TheMeasuresYearAndAccountAreTakenWhenTheyAreLeft)
 namespace eira::test {
 
 // A building, tenant or account typed into a register's filter that does not exist opens its list on what
-// was typed, rather than filtering the list to nothing: closed without a choice, the filter stays as it was
-// and the focus stays in the entry; chosen, the choice is the filter. An account's first digits ("2", "21")
-// filter as typed, and a building or account that exists opens nothing.
+// was typed: closed without a choice, the code as typed is the filter (the list shows what the entry shows),
+// the focus stays in the entry and leaving it again opens nothing; chosen, the choice is the filter. An
+// account's first digits ("2", "21") filter as typed, and a building or account that exists opens nothing.
 TEST_F(RegistersTest, AnUnknownBuildingTenantOrAccountOpensItsListOnWhatWasTyped)
 {
     addRow(Tables::Bygning,
@@ -460,13 +460,13 @@ TEST_F(RegistersTest, AnUnknownBuildingTenantOrAccountOpensItsListOnWhatWasTyped
         const char* kept;  // the filter afterwards
         QString (*value)();
     } cases[] = {
-        {fdv::ids::BrowTilstand, nullptr, "bygning", "999", "", "SelectBygninger 999", "",
+        {fdv::ids::BrowTilstand, nullptr, "bygning", "999", "", "SelectBygninger 999", "999",
          [] { return shell::glo().Bygning_nr.text(); }},
         {fdv::ids::BrowTilstand, nullptr, "bygning", "999", "      200", "SelectBygninger 999", "200",
          [] { return shell::glo().Bygning_nr.text(); }},
         {fdv::ids::BrowTilstand, nullptr, "bygning", "200", "", "", "200",
          [] { return shell::glo().Bygning_nr.text(); }},
-        {fdv::ids::BrowTilstand, "Sortert på leietaker", "leietaker", "L9", "", "SelectLeietakere L9", "",
+        {fdv::ids::BrowTilstand, "Sortert på leietaker", "leietaker", "L9", "", "SelectLeietakere L9", "L9",
          [] { return shell::glo().Fra_leietaker.text(); }},
         {fdv::ids::BrowTilstand, "Sortert på leietaker", "leietaker", "L9", "L1", "SelectLeietakere L9", "L1",
          [] { return shell::glo().Fra_leietaker.text(); }},
@@ -474,17 +474,18 @@ TEST_F(RegistersTest, AnUnknownBuildingTenantOrAccountOpensItsListOnWhatWasTyped
          [] { return shell::glo().Konto.text(); }},
         {fdv::ids::BrowTilstand, nullptr, "konto", "21", "", "", "21",
          [] { return shell::glo().Konto.text(); }},
-        {fdv::ids::BrowTilstand, nullptr, "konto", "2199", "", "BrowNS3454 2199", "21",
+        {fdv::ids::BrowTilstand, nullptr, "konto", "2199", "", "BrowNS3454 2199", "2199",
          [] { return shell::glo().Konto.text(); }},
-        {fdv::ids::BrowTiltak, nullptr, "bygning", "999", "", "SelectBygninger 999", "",
+        {fdv::ids::BrowTiltak, nullptr, "bygning", "999", "", "SelectBygninger 999", "999",
          [] { return shell::glo().Bygning_nr.text(); }},
+        // The measure list's reset drops an account its year's budget lacks.
         {fdv::ids::BrowTiltak, nullptr, "konto", "6000", "", "BrowBudsjett 6000 2025", "",
          [] { return shell::glo().Budsjettkonto.text(); }},
         {fdv::ids::BrowTiltak, nullptr, "konto", "6000", "7000", "BrowBudsjett 6000 2025", "7000",
          [] { return shell::glo().Budsjettkonto.text(); }},
         {fdv::ids::BrowTiltak, nullptr, "konto", "7000", "", "", "7000",
          [] { return shell::glo().Budsjettkonto.text(); }},
-        {fdv::ids::BrowFDV_ObjektBygning, nullptr, "bygningNr", "999", "", "SelectBygninger 999", "",
+        {fdv::ids::BrowFDV_ObjektBygning, nullptr, "bygningNr", "999", "", "SelectBygninger 999", "999",
          [] { return shell::glo().Bygning_nr.text(); }},
         {fdv::ids::BrowFDV_ObjektBygning, nullptr, "bygningNr", "999", "      200", "SelectBygninger 999",
          "200", [] { return shell::glo().Bygning_nr.text(); }},
@@ -503,9 +504,14 @@ TEST_F(RegistersTest, AnUnknownBuildingTenantOrAccountOpensItsListOnWhatWasTyped
         QLineEdit* entry = window->findChild<QLineEdit*>(QString::fromLatin1(c.entry));
         ASSERT_NE(entry, nullptr);
         ASSERT_TRUE(entry->isVisible());
-        const QString before = c.value();
         opened.clear();
         answer = QString::fromUtf8(c.chosen);
+        // Each case begins with no filter: what a case before left (a code closed without a choice) would
+        // be what the entry shows.
+        shell::glo().Bygning_nr = QString();
+        shell::glo().Fra_leietaker = QString();
+        shell::glo().Konto = QString();
+        shell::glo().Budsjettkonto = QString();
         entry->setFocus();
         typeOver(entry, QString::fromUtf8(c.typed));
         QTest::keyClick(entry, Qt::Key_Tab);
@@ -518,10 +524,13 @@ TEST_F(RegistersTest, AnUnknownBuildingTenantOrAccountOpensItsListOnWhatWasTyped
                                        .trimmed();
         EXPECT_EQ(seen, QString::fromUtf8(c.opens));
         EXPECT_EQ(opened.size(), *c.opens ? 1 : 0) << "the list opens once";
+        EXPECT_EQ(c.value().trimmed(), QString::fromUtf8(c.kept));
+        EXPECT_EQ(entry->text().trimmed(), QString::fromUtf8(c.kept));
         if (*c.opens && !*c.chosen) {
-            EXPECT_EQ(c.value(), before) << "closed without a choice: the filter as it was";
             EXPECT_TRUE(entry->hasFocus());
-        } else {
+            QTest::keyClick(entry, Qt::Key_Tab);
+            settleUntil([] { return true; });
+            EXPECT_EQ(opened.size(), 1) << "left again as it shows, the entry opens nothing";
             EXPECT_EQ(c.value().trimmed(), QString::fromUtf8(c.kept));
         }
         window->close();

@@ -6,6 +6,7 @@
 #include "platform/core/DayNumber.h"
 #include "property/FormParts.h"
 #include "shell/Globals.h"
+#include "tests/support/BoxesOnScreen.h"
 #include "tests/support/ReadValue.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/support/Windows.h"
@@ -13,9 +14,11 @@
 #include "ui/FormEnvironment.h"
 #include "ui/FormWindow.h"
 #include "ui/OwnerPictures.h"
+#include "ui/TypedValue.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QImage>
@@ -407,6 +410,100 @@ TEST_F(BuildingFormTest, SumAllOnABuildingWithoutRoomsShowsEachMissingAreaInOrde
     withTip(form, "Summer bruttoarealer fra rom")->click();
     ASSERT_EQ(messages.asked().size(), before + 1);
     EXPECT_EQ(messages.last().text, "Bruttoareal ikke registrert!");
+}
+
+// Each gross or rentable net area the user types and leaves asks whether the rental factor follows, once; an
+// area left as it was, or one of the other areas, asks nothing. Typed key by key and left with Tab, the box
+// on screen.
+TEST_F(BuildingFormTest, ATypedGrossOrRentableNetAreaAsksForTheRentalFactor)
+{
+    addBuilding("        1", "Hall",
+                {{BYG::BRUTTOAREAL, 150.0},
+                 {BYG::NETTOAREAL, 100.0},
+                 {BYG::UTLEIBART_AREAL_BRUTTO, 150.0},
+                 {BYG::UTLEIBART_AREAL_NETTO, 100.0}});
+    test::BoxesOnScreen boxes;
+    const platform::ScopedMessageBox onScreen(boxes);
+    const struct {
+        data::FieldRef field;
+        const char* typed; // nothing typed: the entry only passed through
+        double stored;
+        bool asked;
+    } cases[] = {
+        {BYG::BRUTTOAREAL, "120", 120, true},
+        {BYG::UTLEIBART_AREAL_NETTO, "90", 90, true},
+        {BYG::BRUTTOAREAL, "", 150, false},
+        {BYG::NETTOAREAL, "80", 80, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui::FormWindow* form = open(ui::Change, "        1");
+        ASSERT_NE(form, nullptr);
+        QApplication::setActiveWindow(form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        boxes.asked.clear();
+        auto* entry = form->control<QLineEdit>(c.field);
+        ASSERT_NE(entry, nullptr);
+        entry->setFocus();
+        ASSERT_TRUE(settleUntil([&] { return entry->hasFocus(); }));
+        if (*c.typed) {
+            entry->selectAll();
+            QTest::keyClicks(entry, QString::fromLatin1(c.typed));
+        }
+        QTest::keyClick(entry, Qt::Key_Tab);
+        settleUntil([] { return true; });
+        EXPECT_EQ(boxes.asked, c.asked ? QStringList{"Skal byggets uteleiefaktor endres?"} : QStringList());
+        EXPECT_DOUBLE_EQ(form->record().real(c.field), c.stored);
+        EXPECT_EQ(form->record().decimal(BYG::BRUTTO_NETTO_LEIE).toDouble(), 0.0) << "answered No";
+        // Left again without typing, it asks nothing more.
+        entry->setFocus();
+        QTest::keyClick(entry, Qt::Key_Tab);
+        settleUntil([] { return true; });
+        EXPECT_EQ(boxes.asked.size(), c.asked ? 1 : 0);
+        form->cancel();
+        closeWindows();
+    }
+}
+
+// The lease tab's date is the shared lease-date filter typed as a date: blank while every date passes, a
+// typed date taken when it is left, and emptied again to let every date pass.
+TEST_F(BuildingFormTest, TheLeaseTabsDateIsTypedAndClearedAsTheSharedFilter)
+{
+    addBuilding("        1", "Hall");
+    shell::glo().Avtaledato_filter = 0;
+    ui::FormWindow* form = open(ui::Change, "        1");
+    ASSERT_NE(form, nullptr);
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    form->tabs()->setCurrentWidget(page(form, "Leieobjekter"));
+    ui::PictureEntry* date = nullptr;
+    for (ui::PictureEntry* e : page(form, "Leieobjekter")->findChildren<ui::PictureEntry*>())
+        if (e->toolTip() == "Avtaledato")
+            date = e;
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->text(), "") << "no date: every lease date passes";
+    const struct {
+        const char* typed;
+        qint32 stored;
+        const char* shown;
+    } cases[] = {
+        {"010125", platform::dayNumber(QDate(2025, 1, 1)), "01.01.25"},
+        {"", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        date->setFocus();
+        date->selectAll();
+        if (*c.typed)
+            QTest::keyClicks(date, QString::fromLatin1(c.typed));
+        else
+            QTest::keyClick(date, Qt::Key_Delete);
+        QTest::keyClick(date, Qt::Key_Tab);
+        settleUntil([] { return true; });
+        EXPECT_EQ(shell::glo().Avtaledato_filter, c.stored);
+        EXPECT_EQ(date->text(), QString::fromLatin1(c.shown));
+    }
+    form->cancel();
 }
 
 TEST_F(BuildingFormTest, SumAllTakesTheRoomsAndTheRentalFactorOnYes)

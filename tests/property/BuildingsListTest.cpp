@@ -24,6 +24,7 @@
 #include "ui/RowLook.h"
 #include "ui/Sheet.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,6 +38,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QUrl>
 
@@ -877,8 +879,8 @@ TEST_F(BuildingsListTest, TheRoomsTabSetsTheLeaseDateAndStatusForBothTabs)
     const auto datesShown = [&](qint32 day) {
         const QString text = ui::Picture(QStringLiteral("@d5B")).format(day).trimmed();
         qsizetype n = 0;
-        for (QLabel* l : w->findChildren<QLabel*>())
-            n += l->text() == text;
+        for (QLineEdit* e : w->findChildren<QLineEdit*>())
+            n += e->text() == text && e->toolTip().isEmpty();
         return n;
     };
     ASSERT_NE(button(QStringLiteral("Kalender")), nullptr);
@@ -895,6 +897,31 @@ TEST_F(BuildingsListTest, TheRoomsTabSetsTheLeaseDateAndStatusForBothTabs)
     button(QStringLiteral("Sett til dagens dato"))->click();
     EXPECT_EQ(glo().Avtaledato_filter, today);
     EXPECT_EQ(rooms->model().rowCount(), 1);
+
+    // The date is typed as well, and emptied lets every date pass.
+    QLineEdit* typed = nullptr;
+    for (QLineEdit* e : page->findChildren<QLineEdit*>())
+        if (e->text() == ui::Picture(QStringLiteral("@d5B")).format(today).trimmed())
+            typed = e;
+    ASSERT_NE(typed, nullptr);
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const QString tenDaysAgo = ui::Picture(QStringLiteral("@d6B")).format(today - 10).trimmed();
+    for (const auto& [keys, stored] : {std::pair{QString(), qint32(0)}, std::pair{tenDaysAgo, today - 10}}) {
+        SCOPED_TRACE(keys.toStdString());
+        typed->setFocus();
+        typed->selectAll();
+        if (!keys.isEmpty())
+            QTest::keyClicks(typed, keys);
+        else
+            QTest::keyClick(typed, Qt::Key_Delete);
+        QTest::keyClick(typed, Qt::Key_Tab);
+        settleUntil([] { return true; });
+        EXPECT_EQ(glo().Avtaledato_filter, stored);
+    }
+    EXPECT_EQ(rooms->model().rowCount(), 1) << "free once the lease has ended";
+    EXPECT_EQ(datesShown(today - 10), 2) << "both tabs show the typed date";
 
     // The status: a lease "Løpende" counts only while the filter lets it.
     dates.answers = {platform::dateOfDayNumber(today - 200)};

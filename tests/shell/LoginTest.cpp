@@ -222,10 +222,27 @@ TEST_F(LoginTest, AUserTableThatCannotBeReadIsReportedAndLetsNoOneIn)
         << script.asked().first().text.toStdString();
     EXPECT_TRUE(script.asked().first().text.contains("Login"));
     script.clear();
+    // The window says why nobody can log in, never that the ident is unknown: as it opens, when the ident is
+    // typed and left, and on OK.
+    const auto told = [w] {
+        const QString note = w->note()->text();
+        return note.startsWith("Brukerne kunne ikke leses: ") && note.contains("fila er skadet");
+    };
+    EXPECT_TRUE(told()) << w->note()->text().toStdString();
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    test::typeOver(w->identEntry(), "VAKTER");
+    QTest::keyClick(w->identEntry(), Qt::Key_Tab);
+    test::settle();
+    EXPECT_TRUE(told()) << w->note()->text().toStdString();
     EXPECT_FALSE(ok(w, "VAKTER", "", ""));
+    EXPECT_TRUE(told()) << w->note()->text().toStdString();
     EXPECT_FALSE(ok(w, "VAKTER", "x", "x"));
+    EXPECT_TRUE(told()) << w->note()->text().toStdString();
     EXPECT_FALSE(w->repeatEntry()->isVisibleTo(w))
         << "no administrator is made in a table that cannot be read";
+    EXPECT_TRUE(script.asked().isEmpty()) << "told once, as the window opened";
     EXPECT_TRUE(shell::glo().Ident.isBlank());
     w->close();
     test::settle();

@@ -5,6 +5,7 @@
 #include "tests/support/DatasetContext.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
+#include "tests/support/WindowFixture.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Choose.h"
 #include "ui/FormWindow.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -390,6 +392,44 @@ TEST_F(CallTest, AModalWindowDeletedWithoutClosingGivesItsCallerBack)
     EXPECT_EQ(after, 1);
     EXPECT_TRUE(caller->isEnabled());
     EXPECT_EQ(context->windows(), QList<QWidget*>{caller});
+    caller->close();
+    settle();
+}
+
+// A report's question and its preview follow one another: the window that asked for them is in front again,
+// its control with the focus, once the last has closed, also where the window system gave another
+// register's window the focus between them.
+TEST_F(CallTest, TheWindowThatOpenedAQuestionAndAPreviewIsInFrontWhenTheyClose)
+{
+    auto* other = new ProcedureWindow(test::contextOn(dataset), ui::ProcedureId{"Other"});
+    auto* otherEntry = new QLineEdit(other);
+    other->show();
+    auto* caller = new ProcedureWindow(context, ui::ProcedureId{"Caller"});
+    auto* print = new QPushButton("Skriv ut", caller);
+    caller->show();
+    QApplication::setActiveWindow(caller);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(caller));
+    print->setFocus();
+    QPointer<ProcedureWindow> question, preview;
+    const Context::Procedure report = [&](std::shared_ptr<Context> c) -> QCoro::Task<> {
+        auto* q = new ProcedureWindow(c, ui::ProcedureId{"Rapportvalg"});
+        question = q;
+        co_await q->runModal();
+        // The window system hands the focus to the other window as the question goes.
+        QApplication::setActiveWindow(other);
+        otherEntry->setFocus();
+        auto* p = new ProcedureWindow(c, ui::ProcedureId{"Preview"});
+        preview = p;
+        co_await p->runModal();
+    };
+    call(context, report, NoRequest);
+    ASSERT_TRUE(test::settleUntil([&] { return question && question->isVisible(); }));
+    question->close();
+    ASSERT_TRUE(test::settleUntil([&] { return preview && preview->isVisible(); }));
+    preview->close();
+    EXPECT_TRUE(
+        test::settleUntil([&] { return QApplication::activeWindow() == caller && print->hasFocus(); }));
+    other->close();
     caller->close();
     settle();
 }

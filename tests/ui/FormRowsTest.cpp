@@ -5,6 +5,7 @@
 #include "ui/Call.h"
 #include "ui/Choose.h"
 #include "ui/FormWindow.h"
+#include "ui/RightJustified.h"
 
 #include <gtest/gtest.h>
 
@@ -174,36 +175,46 @@ TEST_F(FormRowsTest, APickIsDisabledWithoutItsListAndInAFormThatWritesNothingUnl
     }
 }
 
+// Whether the form shows the typed code again as it takes it (a right-justified code) or leaves it as typed,
+// the code the user typed is looked up when he leaves it.
 TEST_F(FormRowsTest, ACheckedPickOpensItsListOnlyForAValueNotFound)
 {
     add(Tables::Postadresser, {{P_A::POSTNUMMER, "0150"}, {P_A::POSTSTED, "OSLO"}});
-    QLineEdit* postal = nullptr;
-    FormWindow* form = open(Insert, [&](FormWindow& f) {
-        postal = f.addEntry("Postnr:", BYG::PNR);
-        Pick p = postalPick(QStringLiteral("5003"));
-        p.check = P_A::POSTADRESSE_KEY1;
-        p.blank = [](const data::Record& own) { return own.text(BYG::PNR).trimmed().isEmpty(); };
-        f.addPick(postal, std::move(p));
-    });
-    ASSERT_NE(form, nullptr);
-    const auto accept = [&](const QString& text) {
-        postal->clear();
-        QTest::keyClicks(postal, text);
+    for (const bool justified : {false, true}) {
+        SCOPED_TRACE(justified ? "right-justified" : "as typed");
+        primedWith.clear();
+        QLineEdit* postal = nullptr;
+        FormWindow* form = open(Insert, [&](FormWindow& f) {
+            postal = f.addEntry("Postnr:", BYG::PNR);
+            if (justified)
+                f.justifyRight(postal, RightJustified({4}));
+            Pick p = postalPick(QStringLiteral("5003"));
+            p.check = P_A::POSTADRESSE_KEY1;
+            p.blank = [](const data::Record& own) { return own.text(BYG::PNR).trimmed().isEmpty(); };
+            f.addPick(postal, std::move(p));
+        });
+        ASSERT_NE(form, nullptr);
+        const auto accept = [&](const QString& text) {
+            postal->selectAll();
+            QTest::keyClick(postal, Qt::Key_Delete);
+            QTest::keyClicks(postal, text);
+            emit postal->editingFinished();
+            settle();
+        };
+        accept("0150");
+        EXPECT_TRUE(primedWith.isEmpty()) << "found";
+        EXPECT_EQ(form->record().text(BYG::PNR), "0150");
+        accept(" ");
+        EXPECT_TRUE(primedWith.isEmpty()) << "blank";
+        accept("9999");
+        EXPECT_EQ(primedWith, QStringList{"9999"});
+        EXPECT_EQ(form->record().text(BYG::PNR), "5003");
+        // Accepted again as it is shown, the entry asks nothing.
         emit postal->editingFinished();
         settle();
-    };
-    accept("0150");
-    EXPECT_TRUE(primedWith.isEmpty()) << "found";
-    EXPECT_EQ(form->record().text(BYG::PNR), "0150");
-    accept(" ");
-    EXPECT_TRUE(primedWith.isEmpty()) << "blank";
-    accept("9999");
-    EXPECT_EQ(primedWith, QStringList{"9999"});
-    EXPECT_EQ(form->record().text(BYG::PNR), "5003");
-    // Accepted again as it is shown, the entry asks nothing.
-    emit postal->editingFinished();
-    settle();
-    EXPECT_EQ(primedWith.size(), 1);
+        EXPECT_EQ(primedWith.size(), 1);
+        test::closeWindowsLeftOpen();
+    }
 }
 
 TEST_F(FormRowsTest, ChooseGivesTheChoiceAndLeavesTheCallersBufferAndAnswer)

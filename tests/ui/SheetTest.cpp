@@ -561,8 +561,9 @@ TEST_F(SheetTest, ALookupShowsTheNameOfItsCodeAndTakesTheCodeChosenInItsList)
 
 // Building numbers are kept right-justified ("       12", "       12 A"): the lookup shows them without the
 // blanks, finds a number typed short as it is kept (and an old one kept as typed), and names it. A number no
-// building has opens the list on it when the lookup asks for that; closing the list without a choice keeps
-// the value and the focus in the entry.
+// building has opens the list on it when the lookup asks for that; closing the list without a choice makes
+// the number as typed the value (the list follows what the entry shows, the name blank) and keeps the focus
+// in the entry.
 TEST_F(SheetTest, ALookupFindsARightJustifiedCodeTypedShortAndNamesIt)
 {
     data::FileManager& byg = context->data().file(Tables::Bygning);
@@ -622,11 +623,11 @@ TEST_F(SheetTest, ALookupFindsARightJustifiedCodeTypedShortAndNamesIt)
         EXPECT_EQ(name->text(), QString::fromUtf8(c.named));
         EXPECT_TRUE(primed.isEmpty()) << "a known number opens no list";
     }
-    const int before = int(changed.count());
     building = "       12";
     bar->showValues();
     for (const bool chosen : {false, true}) {
         SCOPED_TRACE(chosen ? "chosen" : "closed");
+        const int before = int(changed.count());
         choose = chosen;
         primed.clear();
         entry->setText("99");
@@ -635,10 +636,12 @@ TEST_F(SheetTest, ALookupFindsARightJustifiedCodeTypedShortAndNamesIt)
             settle();
         settle();
         EXPECT_EQ(primed, "       99") << "the list opens on the number typed, as it would be kept";
-        EXPECT_EQ(building, chosen ? "       12 A" : "       12");
-        EXPECT_EQ(changed.count(), before + (chosen ? 1 : 0));
+        EXPECT_EQ(building, chosen ? "       12 A" : "       99");
+        EXPECT_EQ(changed.count(), before + 1);
         if (!chosen) {
             EXPECT_TRUE(entry->hasFocus());
+            EXPECT_EQ(entry->text(), "99");
+            EXPECT_EQ(name->text(), "");
         }
     }
     EXPECT_EQ(entry->text(), "12 A");
