@@ -459,8 +459,7 @@ void addRiskGroups(ui::FormWindow& form, const FormFields& f, QWidget* page, con
     });
 }
 
-void addCostGroups(ui::FormWindow& form, const FormFields& f, QWidget* page,
-                   std::function<void(ui::FormWindow&, const Record& before)> onIndexChosen)
+void addCostGroups(ui::FormWindow& form, const FormFields& f, QWidget* page, IndexChoice index)
 {
     const AssessmentFields& a = f.assessment;
     QWidget* estimate = groupPage(form, QStringLiteral("Kostnadsoverslag"), page, QStringLiteral("overslag"));
@@ -507,29 +506,31 @@ void addCostGroups(ui::FormWindow& form, const FormFields& f, QWidget* page,
     QLineEdit* value =
         form.addEntryBeside(date, QStringLiteral("Indeks:"), f.indeks, {.picture = ui::pictures::index});
     (void)value;
-    // A typed date is looked up among the indexes of the record's own type; only the date is taken.
-    ui::Pick typedDate = checkedPick(lease::ids::BrowIndeks, Tables::Indeks, IND::INDEKS_KEY,
-                                     {{f.indeksType, IND::INDEKS_TYPE}, {f.dato, IND::DATO}},
-                                     QStringLiteral("Tabell indekser"), 1);
-    typedDate.blank = [dato = f.dato](const Record& own) { return own.number(dato) == 0; };
     // The button beside the index chooses type, date and value; the index before the choice is remembered.
     auto before = std::make_shared<Record>();
     QPointer<ui::FormWindow> self(&form);
     ui::Pick chosen{.list = lease::ids::BrowIndeks,
                     .table = Tables::Indeks,
-                    .tip = QStringLiteral("Tabell indekser"),
+                    .tip = index.tip,
                     .prime = {{f.indeksType, IND::INDEKS_TYPE}, {f.dato, IND::DATO}, {f.indeks, IND::INDEKS}},
                     .take = {{f.indeksType, IND::INDEKS_TYPE}, {f.dato, IND::DATO}, {f.indeks, IND::INDEKS}}};
     chosen.before = [before](ui::FormWindow& w) {
         *before = w.record();
         return true;
     };
-    chosen.takeWith = [self, before, onIndexChosen](Record&, const Record&) {
-        if (self && onIndexChosen)
-            onIndexChosen(*self, *before);
+    chosen.takeWith = [self, before, onChosen = index.onChosen](Record&, const Record&) {
+        if (self && onChosen)
+            onChosen(*self, *before);
     };
-    // The typed date has no button of its own: the index button beside it chooses.
-    form.addPick(date, typedDate)->hide();
+    if (index.typedDateLookedUp) {
+        // A typed date is looked up among the indexes of the record's own type; only the date is taken.
+        ui::Pick typedDate = checkedPick(lease::ids::BrowIndeks, Tables::Indeks, IND::INDEKS_KEY,
+                                         {{f.indeksType, IND::INDEKS_TYPE}, {f.dato, IND::DATO}},
+                                         QStringLiteral("Tabell indekser"), 1);
+        typedDate.blank = [dato = f.dato](const Record& own) { return own.number(dato) == 0; };
+        // The typed date has no button of its own: the index button beside it chooses.
+        form.addPick(date, typedDate)->hide();
+    }
     form.addPick(value, chosen);
     for (QLineEdit* e : {hours, rate, ext, years, interest, area, perM2, type})
         refreshOnAccept(form, e);
@@ -593,10 +594,10 @@ QCoro::Task<> chooseStandardText(QPointer<ui::FormWindow> form, data::FieldRef f
 } // namespace
 
 QAbstractButton* addStandardText(ui::FormWindow& form, QWidget* memo, data::FieldRef field,
-                                 const QString& category)
+                                 const QString& category, const QString& text)
 {
     // Under the memo rather than beside it, so that the memo keeps the page's whole width.
-    auto* button = new QPushButton(QStringLiteral("Standard- tekst"), memo->parentWidget());
+    auto* button = new QPushButton(text, memo->parentWidget());
     button->setToolTip(QStringLiteral("Velg standardtekst"));
     button->setObjectName(QStringLiteral("standardtekst"));
     addButtonRow(form, memo->parentWidget() == &form ? nullptr : memo->parentWidget(), {button});

@@ -74,10 +74,16 @@ QGroupBox* addResponsibility(ui::FormWindow& form, data::FieldRef field, QWidget
 // The tab "Risikovurdering": the NS 3424 and HMS grades with their descriptions, the risks with their texts
 // in their colours. The priority and the rest of the tab are the form's own.
 void addRiskGroups(ui::FormWindow& form, const FormFields& f, QWidget* page, const QString& ns3424Title);
+// The index of the tab of costs: the tip of the button that chooses it, whether a date typed beside it is
+// looked up among the indexes of the record's type, and what runs after an index was chosen with the
+// button, with the index before it.
+struct IndexChoice {
+    QString tip = QStringLiteral("Tabell indekser");
+    bool typedDateLookedUp = true;
+    std::function<void(ui::FormWindow&, const data::Record& before)> onChosen;
+};
 // The estimate, investment and FDV groups, the rent consequence and the index of the tab of costs.
-// `onIndexChosen` runs after an index was chosen with the button, with the index before it.
-void addCostGroups(ui::FormWindow& form, const FormFields& f, QWidget* page,
-                   std::function<void(ui::FormWindow&, const data::Record& before)> onIndexChosen = {});
+void addCostGroups(ui::FormWindow& form, const FormFields& f, QWidget* page, IndexChoice index = {});
 
 // Keeps the form's computed values (estimate, consequences, risks, priority) and their displays up to date:
 // every time the form shows its record afresh, the values are worked out again first.
@@ -87,9 +93,10 @@ void addRefreshStep(ui::FormWindow& form, std::function<void(ui::FormWindow&)> s
 // The assessment a refresh of the form last worked out (risk texts, whether it is an investment).
 const Assessment& lastAssessment(const ui::FormWindow& form);
 
-// "Standard- tekst": a standard text of the category chosen from its list replaces the whole memo.
+// A button (`text`: "Standard- tekst" and the like) with which a standard text of the category chosen
+// from its list replaces the whole memo.
 QAbstractButton* addStandardText(ui::FormWindow& form, QWidget* memo, data::FieldRef field,
-                                 const QString& category);
+                                 const QString& category, const QString& text);
 // The lease of a tenant chosen among the building's tenants; none when the choice is cancelled, the form
 // has closed meanwhile or the lease is gone.
 QCoro::Task<std::optional<data::Record>> chooseLeaseInBuilding(QPointer<ui::FormWindow> form,

@@ -11,6 +11,7 @@
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
+#include "property/core/DocumentFiles.h"
 #include "shell/Globals.h"
 #include "ui/BrowseWindow.h"
 #include "ui/Choose.h"
@@ -172,7 +173,8 @@ void buildConditionRiskTab(ui::FormWindow& form, QWidget* page)
     QPlainTextEdit* assessment =
         form.addMemo(QStringLiteral("Vurdering av tiltak:"), TIS::VURDERING_TILTAK, page);
     assessment->setMaximumHeight(assessment->fontMetrics().lineSpacing() * 5);
-    addStandardText(form, assessment, TIS::VURDERING_TILTAK, QStringLiteral("Tilstand01"));
+    addStandardText(form, assessment, TIS::VURDERING_TILTAK, QStringLiteral("Tilstand01"),
+                    QStringLiteral("Standard- tekst"));
     QLineEdit* priority = form.addEntry(QStringLiteral("Prioritet:"), TIS::PRIORITET, {.page = page});
     priority->setReadOnly(true);
     priority->setFocusPolicy(Qt::NoFocus);
@@ -328,9 +330,14 @@ void buildConditionForm(ui::FormWindow& form)
     QWidget* measures = form.addPage(QStringLiteral("Tiltak"));
     buildConditionMeasuresTab(form, measures);
     QWidget* documents = form.addPage(QStringLiteral("Dokumenter"));
-    addDocumentsTab(form, documents, {DOK::DOKUMENT_KEY8, [](const Record& r) {
-                                          return QVariantList{r.value(TIS::AAR), r.value(TIS::NUMMER)};
-                                      }});
+    addDocumentsTab(form, documents,
+                    {DOK::DOKUMENT_KEY8,
+                     [](const Record& r) {
+                         return QVariantList{r.value(TIS::AAR), r.value(TIS::NUMMER)};
+                     }},
+                    {.folderTip = QStringLiteral("Windows utforsker"),
+                     .dropNote = QStringLiteral("Dra og slipp dokumentfiler fra Window utforsker"),
+                     .kinds = property::DocumentKinds::Office});
     form.enableAfterFirstSave(measures);
     form.enableAfterFirstSave(documents);
 

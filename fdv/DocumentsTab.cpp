@@ -104,9 +104,9 @@ void primeDocument(Record& document, const DocumentLinks& of, const Record& owne
     }
 }
 
-ui::BrowseSpec documentsList(const DocumentLinks& of)
+ui::BrowseSpec documentsList(const DocumentLinks& of, property::DocumentKinds kinds)
 {
-    ui::BrowseSpec desc = shell::documentsList(of.key);
+    ui::BrowseSpec desc = shell::documentsList(of.key, {.kinds = kinds});
     desc.insertTip = QStringLiteral("Nytt dokument");
     desc.changeTip = QStringLiteral("Endre dokument");
     desc.deleteTip = QStringLiteral("Slett dokument");
@@ -116,7 +116,8 @@ ui::BrowseSpec documentsList(const DocumentLinks& of)
 ui::BrowseWindow* addDocumentsTab(ui::FormWindow& form, QWidget* page, DocumentLinks of, DocumentTexts texts)
 {
     QPointer<ui::FormWindow> self(&form);
-    ui::BrowseSpec desc = documentsList(of);
+    ui::BrowseSpec desc = documentsList(of, texts.kinds);
+    desc.deleteText = texts.deleteText;
     describeDrops(
         desc, of,
         [self]() -> std::optional<Record> {

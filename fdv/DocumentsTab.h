@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Record.h"
+#include "property/core/DocumentFiles.h"
 #include "ui/BrowseWindow.h"
 
 #include <QString>
@@ -35,13 +36,17 @@ void primeDocument(data::Record& document, const DocumentLinks& of, const data::
 
 // The list of the documents tab: "Beskrivelse" with the file type's icon, in the order of the links' key,
 // updated through the document form.
-ui::BrowseSpec documentsList(const DocumentLinks& of);
+ui::BrowseSpec documentsList(const DocumentLinks& of,
+                             property::DocumentKinds kinds = property::DocumentKinds::All);
 
-// What a documents tab tells the user: the tip of the documents folder's button, and the note under the
-// list about dropping files on it. A form that words them otherwise says so.
+// What a documents tab tells the user: the tip of the documents folder's button, the note under the
+// list about dropping files on it, the delete button's text and the kinds of file its icons tell apart.
+// A form that words or shows them otherwise says so.
 struct DocumentTexts {
     QString folderTip = QStringLiteral("Windows utforsker dokumentkatalog");
     QString dropNote = QStringLiteral("Dra og slipp dokumenter fra Windows utforsker");
+    QString deleteText = QStringLiteral("&Slette");
+    property::DocumentKinds kinds = property::DocumentKinds::All;
 };
 
 // The documents of the form's record on a page of the form: disabled until a new record has been stored,

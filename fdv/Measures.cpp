@@ -375,7 +375,11 @@ std::optional<Record> measureBuilding(ui::FormWindow& form)
 void buildMeasureCostTab(ui::FormWindow& form, QWidget* page)
 {
     const FormFields& f = measureFormFields();
-    addCostGroups(form, f, page, recalculateMeasure);
+    // A date typed beside the index is taken as typed: the button chooses from the list.
+    addCostGroups(form, f, page,
+                  {.tip = QStringLiteral("Velg indeks. Valg om at kostnadsoverslag kan rekaluleres."),
+                   .typedDateLookedUp = false,
+                   .onChosen = recalculateMeasure});
     QPointer<ui::FormWindow> self(&form);
     QAbstractButton* fromBuilding =
         form.addCompute(form.control(TIT::EIERS_FDV_KOSTNADER_M2),
@@ -404,7 +408,8 @@ void buildMeasureWorkTab(ui::FormWindow& form, QWidget* page)
     form.addRow(group, page);
     QPlainTextEdit* proposal = form.addMemo(QStringLiteral("Forslag tiltak:"), TIT::FORSLAG_TILTAK, group);
     proposal->setMaximumHeight(proposal->fontMetrics().lineSpacing() * 6);
-    addStandardText(form, proposal, TIT::FORSLAG_TILTAK, QStringLiteral("Tiltak01"));
+    addStandardText(form, proposal, TIT::FORSLAG_TILTAK, QStringLiteral("Tiltak01"),
+                    QStringLiteral("Standard- tekster"));
     QLineEdit* assessed = form.addEntry(QStringLiteral("Tiltak vurdert dato:"), TIT::TILTAK_VURDERT_DATO,
                                         {.picture = ui::pictures::date, .page = group});
     addSetter(form, assessed, QStringLiteral("Sett til dagens dato"), QStringLiteral("Check"), [](Record& r) {
@@ -621,9 +626,13 @@ void buildMeasureForm(ui::FormWindow& form, std::shared_ptr<MeasureSession> sess
     buildMeasureWorkTab(form, form.addPage(QStringLiteral("Tiltak")));
     buildMeasureExecutionTab(form, form.addPage(QStringLiteral("Utførelse")));
     QWidget* documents = form.addPage(QStringLiteral("Dokumenter"));
-    addDocumentsTab(form, documents, {DOK::DOKUMENT_KEY9, [](const Record& r) {
-                                          return QVariantList{r.value(TIT::AAR), r.value(TIT::NUMMER)};
-                                      }});
+    addDocumentsTab(form, documents,
+                    {DOK::DOKUMENT_KEY9,
+                     [](const Record& r) {
+                         return QVariantList{r.value(TIT::AAR), r.value(TIT::NUMMER)};
+                     }},
+                    {.folderTip = QStringLiteral("Start Windows utrforsker"),
+                     .dropNote = QStringLiteral("Dra og slipp dokumentfiler fra Window utforsker")});
     form.enableAfterFirstSave(documents);
     form.addRegistration();
 

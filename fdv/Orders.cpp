@@ -143,7 +143,8 @@ void buildOrderForm(ui::FormWindow& form)
     QWidget* documents = form.addPage(QStringLiteral("Dokumenter"));
     addDocumentsTab(form, documents, kOrderDocuments,
                     {.folderTip = QStringLiteral("Start Windows utforsker"),
-                     .dropNote = QStringLiteral("Hent dokumenter fra Windows utforsker ved dra og slipp.")});
+                     .dropNote = QStringLiteral("Hent dokumenter fra Windows utforsker ved dra og slipp."),
+                     .deleteText = QStringLiteral("&Slett")});
     form.enableAfterFirstSave(documents);
     form.addRegistration();
 }

@@ -316,7 +316,8 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
                                      QStringLiteral("Eksporter fakturaer til ascii-file")),
                      &QPushButton::clicked, list, [invoicing, layer, chosenLease] {
                          const auto [aar, nr] = chosenLease();
-                         exportRentText(invoicing, *layer, aar, nr, glo().Filter.text());
+                         exportRentText(invoicing, *layer, aar, nr, glo().Filter.text(),
+                                        invoicing ? invoicing->currentRecord() : nullptr);
                          if (invoicing)
                              invoicing->refresh();
                      });
@@ -324,7 +325,8 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
                                      QStringLiteral("Eksporter fakturaer til ascii-file")),
                      &QPushButton::clicked, list, [invoicing, layer, chosenLease] {
                          const auto [aar, nr] = chosenLease();
-                         exportRentWorkbook(invoicing, *layer, aar, nr, glo().Filter.text());
+                         exportRentWorkbook(invoicing, *layer, aar, nr, glo().Filter.text(),
+                                            invoicing ? invoicing->currentRecord() : nullptr);
                          if (invoicing)
                              invoicing->refresh();
                      });

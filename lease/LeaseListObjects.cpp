@@ -268,10 +268,10 @@ ui::FilterBar* LeasesWindow::addBuildingTab(const QString& caption, ui::BrowseSp
 void LeasesWindow::buildConditions()
 {
     ui::BrowseSpec s = ui::tabList(Tables::Tilstand, TIS::TILSTAND_KEY3, fdv::ids::FormTilstand);
-    s.icons = fdv::kConditionIcons;
+    s.icons = fdv::kConditionProgressIcons;
     s.changeText = QStringLiteral("&Endrre");
     s.columns = {
-        ui::iconOnly(TIS::AAR, [](const Record& r) { return fdv::conditionStateIcon(r); }),
+        ui::iconOnly(TIS::AAR, [](const Record& r) { return fdv::conditionProgressIcon(r); }),
         ui::shown(TIS::AAR, QStringLiteral("År\nRom nr")).withLower(TIS::ROM_NR),
         ui::shown(TIS::KORT_BESKRIVELSE, QStringLiteral("Beskrivelse\nForslag tiltak"),
                   QStringLiteral("@s40"))

@@ -236,7 +236,8 @@ void LeasesWindow::buildRent()
         const Record* a = lease();
         if (!a)
             return;
-        exportRentText(this, context().data(), a->text(L_A::AAR), a->number(L_A::AVTALE_NR), QString());
+        exportRentText(this, context().data(), a->text(L_A::AAR), a->number(L_A::AVTALE_NR), QString(),
+                       rent_->currentRecord());
         rent_->refresh();
     });
     connect(pickIndex, &QToolButton::clicked, this, [this] {

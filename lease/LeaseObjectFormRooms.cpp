@@ -124,7 +124,7 @@ ui::BrowseWindow* addRoomsTab(ui::FormWindow& form, std::shared_ptr<ObjectState>
         if (!read)
             return;
         const LeasedRoomTotals& t = *read;
-        sums->setText(QStringLiteral("Sum:  nettoareal %1   bruttoareal %2   leid areal %3")
+        sums->setText(QStringLiteral("Sum:  nettoareal %1   bruttoareal %2   Sum leid areal fra rom: %3")
                           .arg(roomArea(t.net.toDouble()), roomArea(t.gross.toDouble()),
                                roomArea(t.leased.toDouble())));
     };

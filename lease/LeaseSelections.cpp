@@ -43,7 +43,7 @@ QCoro::Task<> SelectLeietakere(std::shared_ptr<ui::Context> context)
                     ui::shown(L_T::TELEFON, QStringLiteral("Telefon")),
                     ui::shown(L_T::MOBILTELEFON, QStringLiteral("Mobiltelefon")),
                     ui::shown(L_T::TELEFAX, QStringLiteral("Telefax")),
-                    ui::shown(L_T::EMAIL, QStringLiteral("Email"), QStringLiteral("@s40"))};
+                    ui::shown(L_T::EMAIL, QStringLiteral("Email"), QStringLiteral("@s200"))};
     desc.filterText = shell::sharedFilter();
     desc.selectAlways = true;
     // The storage finds the text in the comment too, which the tenant lists leave out.

@@ -70,13 +70,16 @@ void tellExport(const RentExportRun& run, const QString& title)
 struct ExportFile {
     QString section;
     QString key;
-    // The file last chosen, else a name proposed in the documents directory.
-    QString lastName(const QString& extension) const
+    // The file last chosen, else a name proposed in the documents directory after the payment year of the
+    // instalment highlighted.
+    QString lastName(const QString& extension, const data::Record* current) const
     {
         const QString last =
             platform::ProfileFile::get(shell::WorkstationSettings().eiravoldingIni(), section, key).trimmed();
-        return last.isEmpty() ? rentExportProposedName(documentsDirectory(), glo().Aar.text(), extension)
-                              : last;
+        return last.isEmpty()
+                   ? rentExportProposedName(documentsDirectory(),
+                                            current ? current->text(H_L::BETALINGSAAR) : QString(), extension)
+                   : last;
     }
     void remember(const QString& name) const
     {
@@ -125,10 +128,10 @@ qint64 produceRentInvoices(QWidget* parent, data::DataLayer& layer, const QStrin
 }
 
 qint64 exportRentText(QWidget*, data::DataLayer& layer, const QString& leaseYear, qint64 leaseNumber,
-                      const QString& filter)
+                      const QString& filter, const data::Record* current)
 {
     const ExportFile file{QStringLiteral("Leieavtaler"), QStringLiteral("AsciiFile")};
-    QString name = file.lastName(QStringLiteral(".txt"));
+    QString name = file.lastName(QStringLiteral(".txt"), current);
     if (!shell::Velg_fil(QStringLiteral("Tekstfiler|*.txt|Alle filer|*.*"), name))
         return 0;
     file.remember(name);
@@ -142,10 +145,10 @@ qint64 exportRentText(QWidget*, data::DataLayer& layer, const QString& leaseYear
 }
 
 qint64 exportRentWorkbook(QWidget*, data::DataLayer& layer, const QString& leaseYear, qint64 leaseNumber,
-                          const QString& filter)
+                          const QString& filter, const data::Record* current)
 {
     const ExportFile file{QStringLiteral("Regneark"), QStringLiteral("Fakturaer")};
-    QString name = file.lastName(glo().Xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".xls"));
+    QString name = file.lastName(glo().Xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".xls"), current);
     const std::unique_ptr<shell::Regneark> book = shell::Regneark_aapne(glo().RegnearkFile.text(), name);
     if (!book)
         return 0;

@@ -19,12 +19,14 @@ namespace eira::lease {
 qint64 produceRentInvoices(QWidget* parent, data::DataLayer& layer, const QString& leaseYear,
                            qint64 leaseNumber, const data::Record* current, bool viewMode);
 
-// "Eksporter faktura": the instalments of the year Glo:Aar to a text file the user chooses.
+// "Eksporter faktura": the instalments of the year Glo:Aar to a text file the user chooses. Until a file
+// has been chosen once, the name proposed is of the payment year of the instalment `current` (the one
+// highlighted; none: no year).
 qint64 exportRentText(QWidget* parent, data::DataLayer& layer, const QString& leaseYear, qint64 leaseNumber,
-                      const QString& filter);
+                      const QString& filter, const data::Record* current);
 
 // "Eksporter faktura til MS Excel": the same instalments into a workbook.
 qint64 exportRentWorkbook(QWidget* parent, data::DataLayer& layer, const QString& leaseYear,
-                          qint64 leaseNumber, const QString& filter);
+                          qint64 leaseNumber, const QString& filter, const data::Record* current);
 
 } // namespace eira::lease

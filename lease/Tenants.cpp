@@ -107,7 +107,7 @@ ui::BrowseSpec tenantsSpec()
                  ui::shown(L_T::TELEFON, QStringLiteral("Telefon")),
                  ui::shown(L_T::MOBILTELEFON, QStringLiteral("Mobiltelefon")),
                  ui::shown(L_T::TELEFAX, QStringLiteral("Telefax")),
-                 ui::shown(L_T::EMAIL, QStringLiteral("Email"), QStringLiteral("@s40"))};
+                 ui::shown(L_T::EMAIL, QStringLiteral("Email"), QStringLiteral("@s200"))};
     s.alternateRows = kTenantRows;
     s.selectAlways = true;
     s.form = FormLeietakere;
@@ -125,7 +125,7 @@ ui::BrowseSpec leasesSpec()
     s.columns = {
         ui::shown(L_A::AVTALE_NR, QStringLiteral("Avtale Nr"), pictures::number),
         ui::shown(L_A::AVTALE_STATUS, QStringLiteral("Avtale status")),
-        ui::shown(L_A::AVTALETEKST, QStringLiteral("Avtaletekst\nAvtaledato"), QStringLiteral("@s30"))
+        ui::shown(L_A::AVTALETEKST, QStringLiteral("Avtaletekst\nAvtaledato"), QStringLiteral("@s50"))
             .withLower(L_A::AVTALEDATO, pictures::date),
         ui::shown(L_A::SLUTTDATO, QStringLiteral("Sluttdato"), pictures::date),
         ui::shown(L_A::LEIET_AREAL, QStringLiteral("Leid areal"), pictures::area),

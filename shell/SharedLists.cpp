@@ -20,8 +20,9 @@ ui::BrowseSpec documentsList(data::KeyRef key, const DocumentsListOptions& optio
     ui::Column description = ui::shown(DOK::BESKRIVELSE, QStringLiteral("Beskrivelse"), options.picture);
     if (options.kindIcons) {
         s.icons = property::documentIcons();
-        description.withIcon(
-            [](const data::Record& d) { return property::documentIcon(d.text(DOK::FILNAVN)); });
+        description.withIcon([kinds = options.kinds](const data::Record& d) {
+            return property::documentIcon(d.text(DOK::FILNAVN), kinds);
+        });
     }
     s.columns = {description};
     s.primeRow = primeThisYear(DOK::AAR);

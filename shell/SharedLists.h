@@ -1,5 +1,6 @@
 #pragma once
 
+#include "property/core/DocumentFiles.h"
 #include "ui/BrowseWindow.h"
 
 namespace eira::shell {
@@ -9,6 +10,7 @@ namespace eira::shell {
 struct DocumentsListOptions {
     QString picture = QStringLiteral("@s50"); // of the description
     bool kindIcons = true;                    // the icon of each file's kind beside its description
+    property::DocumentKinds kinds = property::DocumentKinds::All; // the kinds those icons tell apart
 };
 
 // A list's priming of a new row that is of this year (its year numbers it): the field set to this year as

@@ -53,6 +53,24 @@ int conditionStateIcon(const data::Record& tilstand)
          qint32(tilstand.number(TIS::TILTAK_VURDERT_DATO)), qint32(tilstand.number(TIS::AVSLUTTET_DATO))});
 }
 
+int conditionProgressIcon(const StateDates& d)
+{
+    if (d.done != 0)
+        return 2;
+    if (d.ordered != 0)
+        return 4;
+    if (d.assessed != 0)
+        return 1;
+    return 3;
+}
+
+int conditionProgressIcon(const data::Record& tilstand)
+{
+    return conditionProgressIcon(
+        {qint32(tilstand.number(TIS::UTFORT_DATO)), qint32(tilstand.number(TIS::TILTAK_BESTILT_DATO)),
+         qint32(tilstand.number(TIS::TILTAK_VURDERT_DATO)), qint32(tilstand.number(TIS::AVSLUTTET_DATO))});
+}
+
 } // namespace eira::fdv
 
 namespace eira::fdv {

@@ -38,6 +38,13 @@ int conditionStateIcon(const data::Record& tilstand);
 inline const QStringList kConditionIcons = {
     QStringLiteral("~MARK.ICO"), QStringLiteral("~PointBlue.ico"), QStringLiteral("~PointGreen.ico"),
     QStringLiteral("~PointRed.ico"), QStringLiteral("~PointYellow.ico")};
+// The lease list's conditions show only how far a condition has come, a closed one with no other date as a
+// new one: 2 done, 4 ordered, 1 assessed, else 3, among these four icons.
+int conditionProgressIcon(const StateDates& d);
+int conditionProgressIcon(const data::Record& tilstand);
+inline const QStringList kConditionProgressIcons = {
+    QStringLiteral("~PointBlue.ico"), QStringLiteral("~PointGreen.ico"), QStringLiteral("~PointRed.ico"),
+    QStringLiteral("~PointYellow.ico")};
 
 } // namespace eira::fdv
 

@@ -483,7 +483,7 @@ QString rentExportReport(const RentExportRun& run)
     if (run.rows != 0)
         parts << QStringLiteral("%1 fakturaer er eksportert!").arg(run.rows, 3);
     for (const QString& s : run.skipped.mid(0, 10))
-        parts << s.section(QLatin1Char('|'), 0, 0);
+        parts << s;
     if (run.skipped.size() > 10)
         parts << QStringLiteral("og %1 til hoppet over").arg(run.skipped.size() - 10);
     if (run.replaced != 0)

@@ -485,8 +485,7 @@ GeneratedDocument Generer_leieavtale(data::DataLayer& layer, Record& lease, cons
     poke("REG_AND_LEIERS_FDV", QString::number(lease.number(L_A::REGULERT_ANDEL_LEIETAKERS_FDV)));
     const qint32 firstRegulation = qint32(lease.number(L_A::REGULERING_FIRST));
     const QDate first = platform::dateOfDayNumber(firstRegulation);
-    poke("REGULERING_FIRST", firstRegulation == 0 ? QString()
-                             : first.day() == 1 && first.month() == 1
+    poke("REGULERING_FIRST", firstRegulation != 0 && first.day() == 1 && first.month() == 1
                                  ? QStringLiteral("1. januar ") + QString::number(first.year())
                                  : QStringLiteral("den ") + longDateText(firstRegulation));
     poke("INDEKS", oneDecimalText(lease.real(L_A::INDEKS), false));
@@ -602,10 +601,8 @@ void deleteLeaseDocument(data::DataLayer& layer, Record& lease)
             QStringLiteral("Er du helt sikker på at du vil slette|avtaledokumentet: %1?").arg(name),
             QStringLiteral("Advarsel"), platform::MessageIcon::Question, platform::Buttons::YesNo, 2) != 1)
         return;
-    if (!QFile::remove(localPath(name))) {
-        platform::messages().ask(cannot);
-        return;
-    }
+    if (!QFile::remove(localPath(name)))
+        return; // the name stays, showing the file still there
     lease.set(L_A::FIL_NAVN, QString());
     platform::messages().ask(QStringLiteral("Avtaledokumentet: %1|er slettet!").arg(name));
 }

@@ -29,7 +29,7 @@ QString newDrawingCategory(QStringView filter)
     return f.toString();
 }
 
-int documentIcon(const QString& fileName)
+int documentIcon(const QString& fileName, DocumentKinds kinds)
 {
     // In the order the types are tested; the first that equals gives the icon.
     static const struct {
@@ -40,7 +40,7 @@ int documentIcon(const QString& fileName)
     const QString type = platform::Filtype(fileName);
     for (const auto& t : kTypes)
         if (type == QLatin1String(t.type))
-            return t.icon;
+            return kinds == DocumentKinds::Office && t.icon > 6 ? 1 : t.icon;
     return 1;
 }
 

@@ -17,9 +17,12 @@ QString droppedFileTitle(QStringView path);
 // "Alle", which list every category.
 QString newDrawingCategory(QStringView filter);
 
+// Which kinds of file a documents list tells apart by their icons: every kind, or only the office
+// documents (Doc, PPT, Pdf, Prj, Xls), sound, film and programs then shown as any other document.
+enum class DocumentKinds { All, Office };
 // The icon of a document row, a number of the documents list's eight icons
 // (Dok, Doc, PPT, Pdf, Prj, Xls, Mmp, Pc), by the file type of its file name.
-int documentIcon(const QString& fileName);
+int documentIcon(const QString& fileName, DocumentKinds kinds = DocumentKinds::All);
 // The document lists' icons in the order documentIcon() numbers them.
 QStringList documentIcons();
 

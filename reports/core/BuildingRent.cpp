@@ -76,10 +76,10 @@ struct LeaseCost {
     Decimal cost;
 };
 
-// One decimal with a decimal comma, blank for zero.
+// One decimal with a decimal comma, zero too; blank only for what is no number.
 QString oneDecimal(const Decimal& d)
 {
-    return d.isZero() || !d.isValid() ? QString() : d.rounded(1).toText(u',');
+    return !d.isValid() ? QString() : d.rounded(1).toText(u',');
 }
 
 QString whole(qint64 n)
@@ -290,14 +290,15 @@ void fillBuildingRentSheet(platform::WorkbookSession& book, const BuildingRentSe
                 book.poke(CellRef{r, c + 1}, cells[c]);
         ++r;
     }
-    if (rows.empty())
-        return;
     const int last = r - 1;
     book.poke(CellRef{r, 1}, QStringLiteral("Sum:"));
     for (const QChar column : QStringLiteral("CDEKLMN")) {
         const int c = column.unicode() - u'A' + 1;
-        book.pokeFormula(CellRef{r, c},
-                         QStringLiteral("=SUMMER(%1%2:%1%3)").arg(column).arg(first).arg(last));
+        if (rows.empty()) // a sum over no rows would take in its own cell
+            book.poke(CellRef{r, c}, QStringLiteral("0"));
+        else
+            book.pokeFormula(CellRef{r, c},
+                             QStringLiteral("=SUMMER(%1%2:%1%3)").arg(column).arg(first).arg(last));
     }
 }
 

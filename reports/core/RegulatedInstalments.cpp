@@ -289,6 +289,13 @@ void fillRegulatedInstalmentsSheet(platform::WorkbookSession& book, const Regula
                 book.poke(CellRef{r, 17 + c}, regulated[c]);
         ++r;
     }
+    if (!rows.empty()) {
+        // The area and the two indexes show their one decimal also when it is 0 (250,0; 110,0).
+        platform::WorkbookSession::StyleChange oneDecimal;
+        oneDecimal.numberFormat = QStringLiteral("0.0");
+        book.format({{kFirstRow, 6}, {r - 1, 6}}, oneDecimal);
+        book.format({{kFirstRow, 14}, {r - 1, 15}}, oneDecimal);
+    }
 
     book.poke(CellRef{r, 1}, QStringLiteral("Sum: "));
     for (const QChar column : QStringLiteral("FHJLQRSTU")) {

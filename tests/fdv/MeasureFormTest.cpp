@@ -273,7 +273,8 @@ TEST_F(MeasureFormTest, AnIndexOfTheSameTypeRecalculatesTheEstimateOnJa)
     ASSERT_NE(form, nullptr);
     QToolButton* indexButton = nullptr;
     for (QToolButton* b : form->findChildren<QToolButton*>())
-        if (b->toolTip() == QStringLiteral("Tabell indekser") && !b->isHidden())
+        if (b->toolTip() == QStringLiteral("Velg indeks. Valg om at kostnadsoverslag kan rekaluleres.") &&
+            !b->isHidden())
             indexButton = b;
     ASSERT_NE(indexButton, nullptr);
     messages.answer(1);

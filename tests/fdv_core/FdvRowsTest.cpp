@@ -59,13 +59,16 @@ TEST(FdvRowsTest, PriorityColoursAndStateIcons)
     const struct {
         StateDates d;
         int condition, measure;
+        const char* progress; // the lease list's four icons: a closed condition with no other date is red
     } states[] = {
-        {{1, 1, 1, 1}, 3, 2}, {{0, 1, 1, 1}, 5, 4}, {{0, 0, 1, 1}, 2, 1},
-        {{0, 0, 0, 1}, 1, 3}, {{0, 0, 0, 0}, 4, 3},
+        {{1, 1, 1, 1}, 3, 2, "~PointGreen.ico"}, {{0, 1, 1, 1}, 5, 4, "~PointYellow.ico"},
+        {{0, 0, 1, 1}, 2, 1, "~PointBlue.ico"},  {{0, 0, 0, 1}, 1, 3, "~PointRed.ico"},
+        {{0, 0, 0, 0}, 4, 3, "~PointRed.ico"},
     };
     for (const auto& s : states) {
         EXPECT_EQ(conditionStateIcon(s.d), s.condition);
         EXPECT_EQ(measureStateIcon(s.d), s.measure);
+        EXPECT_EQ(kConditionProgressIcons.value(conditionProgressIcon(s.d) - 1), QLatin1String(s.progress));
     }
 }
 

@@ -248,7 +248,7 @@ TEST_F(LeaseObjectFormTest, AfterALeasedRoomTheObjectTakesItsRoomsAreaAndSavingG
     EXPECT_DOUBLE_EQ(form->record().real(L_B::LEIET_AREAL), 20.0) << "each room's area to 0.1";
     EXPECT_DOUBLE_EQ(form->record().real(L_B::LEIETAKERS_ANDEL), 10.0);
     EXPECT_EQ(form->findChild<QLabel*>("romSum")->text().toStdString(),
-              "Sum:  nettoareal 0,0   bruttoareal 40,0   leid areal 20,0");
+              "Sum:  nettoareal 0,0   bruttoareal 40,0   Sum leid areal fra rom: 20,0");
 
     form->saveButton()->click();
     settleUntil([] { return true; });

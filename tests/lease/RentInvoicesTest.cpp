@@ -155,6 +155,37 @@ TEST_F(RentInvoicesTest, TheTextExportKeepsItsKeyWhenCancelledAndTellsTheCount)
     EXPECT_TRUE(messages.asked().empty());
 }
 
+// Until a file has been chosen, both exports propose one named after the payment year of the instalment
+// highlighted, whatever year the list is of.
+TEST_F(RentInvoicesTest, TheProposedNameIsOfTheHighlightedInstalmentsPaymentYear)
+{
+    add(Tables::Husleie, {{H_L::AAR, "2024"},
+                          {H_L::AVTALE_NR, 1},
+                          {H_L::BETALINGSAAR, "2023"},
+                          {H_L::BETALINGSDATO, rday(15, 12, 2023)},
+                          {H_L::LEIETAKER_NR, "T1"},
+                          {H_L::PERIODE, "Desember 2023"}});
+    glo().Aar = QString(); // the chosen lease's instalments of every year
+    glo().Avtale_aar = QStringLiteral("2024");
+    glo().Avtale_nr = 1;
+    glo().Xlsx = true;
+    ui::BrowseWindow* list = open();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->model().rowCount(), 3);
+    for (const auto& [button, extension] :
+         {std::pair{"Eksporter faktura", ".txt"}, std::pair{"Eksporter faktura til MS Excel", ".xlsx"}})
+        for (int row = 0; row < 3; ++row) {
+            list->setCurrentRow(row);
+            ASSERT_NE(list->currentRecord(), nullptr);
+            const QString year = list->currentRecord()->text(H_L::BETALINGSAAR).trimmed();
+            dialogs.cancelNext();
+            press(list, QString::fromLatin1(button));
+            ASSERT_FALSE(dialogs.asked().isEmpty());
+            EXPECT_TRUE(dialogs.last().start.endsWith(QStringLiteral("Husleie-") + year + extension))
+                << button << " " << dialogs.last().start.toStdString();
+        }
+}
+
 TEST_F(RentInvoicesTest, TheWorkbookExportWritesTheFileAndStoresItsName)
 {
     ui::BrowseWindow* list = open();

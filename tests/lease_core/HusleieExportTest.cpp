@@ -184,6 +184,9 @@ TEST_F(HusleieExportTest, AMissingTenantIsPassedOverAndAFailedWriteKeepsTheOldFi
     const RentExportRun run = Eksporter_faktura_tekst(*layer, selection, name);
     EXPECT_EQ(run.rows, 2);
     EXPECT_EQ(run.skipped, QStringList{"Leietaker: 99 eksisterer ikke!| Hopper over denne fakturaen"});
+    EXPECT_TRUE(rentExportReport(run).startsWith(
+        "  2 fakturaer er eksportert!|Leietaker: 99 eksisterer ikke!| Hopper over denne fakturaen|"))
+        << rentExportReport(run).toStdString();
     EXPECT_FALSE(fileBytes(name).startsWith("gammel"));
 
     // A name the file cannot take (a directory stands there): reported, and what stands there is kept.

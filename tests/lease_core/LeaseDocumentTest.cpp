@@ -6,6 +6,7 @@
 #include "platform/core/WriteProbe.h"
 #include "tests/data/DataFixture.h"
 #include "tests/support/DocxTemplate.h"
+#include "tests/support/Unprivileged.h"
 
 #include <QDate>
 #include <QDir>
@@ -573,6 +574,22 @@ TEST_F(LeaseDocumentTest, ARealDocumentFromTheUsersTemplate)
     EXPECT_EQ(platform::DocxDocument::bodyOf(document()), before);
 }
 
+// A lease with no date of its first regulation says "den" and no date where the document names it.
+TEST_F(LeaseDocumentTest, NoFirstRegulationWritesDenInTheDocument)
+{
+    platform::ScopedWordProcessor real(platform::docxWordProcessor());
+    QByteArray body;
+    const QList<QByteArray>& names = test::leaseTemplateBookmarks();
+    for (int i = 0; i < names.size(); ++i)
+        body += test::docxBookmarkParagraph(i + 1, names[i], names[i] + ": ");
+    ASSERT_TRUE(test::writeDocxTemplate(templ, body));
+    lease.set(L_A::REGULERING_FIRST, 0);
+    ASSERT_TRUE(generate().written) << messagesText().toStdString();
+    EXPECT_TRUE(
+        platform::DocxDocument::paragraphsOf(document()).contains(QStringLiteral("REGULERING_FIRST: den")))
+        << platform::DocxDocument::paragraphsOf(document()).join(u'\n').toStdString();
+}
+
 TEST_F(LeaseDocumentTest, RenameTakesTheLeasesNumberAndKeepsTheOldNameUnlessTheFileHasTheNew)
 {
     const QString old = docs + QStringLiteral("/Gammel avtale.docx");
@@ -717,4 +734,23 @@ TEST_F(LeaseDocumentTest, DeleteTellsWhatBecameOfTheFile)
             ASSERT_EQ(leases.remove(), data::Result::Ok);
         }
     }
+}
+
+// A file that cannot be removed after the user said yes: nothing more is said, and the lease keeps its name.
+TEST_F(LeaseDocumentTest, AFailedRemovalSaysNothing)
+{
+    if (test::ranAsUnprivilegedUser())
+        return;
+    const QString file = docs + QStringLiteral("/Leieavtale 2014-7.docx");
+    touch(file);
+    QFile::setPermissions(docs, QFile::ReadOwner | QFile::ExeOwner);
+    script.answer(1);
+    lease.set(L_A::FIL_NAVN, file);
+    deleteLeaseDocument(*layer, lease);
+    QFile::setPermissions(docs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_EQ(script.asked().size(), 1) << messagesText().toStdString();
+    EXPECT_EQ(script.last().text,
+              QStringLiteral("Er du helt sikker på at du vil slette|avtaledokumentet: %1?").arg(file));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(lease.text(L_A::FIL_NAVN), file);
 }

@@ -29,25 +29,28 @@ TEST(DocumentIconTest, TheFileTypeChoosesTheIcon)
     const struct {
         const char* file;
         int icon;
+        int office; // where only the office documents are told apart
     } cases[] = {
-        {"D:\\Dok\\Skjøte.pdf", 4},
-        {"avtale.doc", 2},
-        {"avtale.docx", 1},
-        {"/srv/lyd.mp3", 7},
-        {"film.AVI", 7},
-        {"lyd.wav", 7},
-        {"film.mpg", 7},
-        {"plan.ppt", 3},
-        {"prosjekt.prj", 5},
-        {"ark.xls", 6},
-        {"ark.xlsx", 1},
-        {"oppsett.exe", 8},
-        {"uten_type", 1},
-        {"", 1},
-        {"notat.pdf   ", 4},
+        {"D:\\Dok\\Skjøte.pdf", 4, 4},
+        {"avtale.doc", 2, 2},
+        {"avtale.docx", 1, 1},
+        {"/srv/lyd.mp3", 7, 1},
+        {"film.AVI", 7, 1},
+        {"lyd.wav", 7, 1},
+        {"film.mpg", 7, 1},
+        {"plan.ppt", 3, 3},
+        {"prosjekt.prj", 5, 5},
+        {"ark.xls", 6, 6},
+        {"ark.xlsx", 1, 1},
+        {"oppsett.exe", 8, 1},
+        {"uten_type", 1, 1},
+        {"", 1, 1},
+        {"notat.pdf   ", 4, 4},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(documentIcon(QString::fromUtf8(c.file)), c.icon) << c.file;
+        EXPECT_EQ(documentIcon(QString::fromUtf8(c.file), DocumentKinds::Office), c.office) << c.file;
+    }
     EXPECT_EQ(documentIcons().size(), 8);
     EXPECT_EQ(documentIcons().value(3), "~Pdf.ico");
 }

@@ -159,16 +159,13 @@ TEST_F(BuildingRentTest, TheSheetHoldsTheBuildingsTheirRentAndTheSums)
         int row;
         QStringList cells; // C to N
     };
+    // Whole numbers (G, I, K to N) are blank at 0, the areas, the share and the indexes are written; a
+    // share of no rentable area is none.
     const Row rows[] = {
-        {5,
-         {"1100", "1000", "<tom>", "<tom>", "500", "100", "<tom>", "<tom>", "550", "<tom>", "550000",
-          "<tom>"}},
-        {6, {"500", "400", "<tom>", "<tom>", "300", "<tom>", "100", "100", "<tom>", "110", "44000", "<tom>"}},
-        {7,
-         {"300", "200", "100", "50", "<tom>", "<tom>", "<tom>", "<tom>", "<tom>", "<tom>", "<tom>", "1100"}},
-        {8,
-         {"100", "<tom>", "10", "<tom>", "<tom>", "<tom>", "<tom>", "<tom>", "<tom>", "<tom>", "<tom>",
-          "1100"}},
+        {5, {"1100", "1000", "0", "0", "500", "100", "<tom>", "0", "550", "<tom>", "550000", "<tom>"}},
+        {6, {"500", "400", "0", "0", "300", "0", "100", "100", "<tom>", "110", "44000", "<tom>"}},
+        {7, {"300", "200", "100", "50", "<tom>", "0", "<tom>", "0", "<tom>", "<tom>", "<tom>", "1100"}},
+        {8, {"100", "0", "10", "<tom>", "<tom>", "0", "<tom>", "0", "<tom>", "<tom>", "<tom>", "1100"}},
     };
     for (const Row& r : rows) {
         QStringList got;
@@ -183,7 +180,7 @@ TEST_F(BuildingRentTest, TheSheetHoldsTheBuildingsTheirRentAndTheSums)
     EXPECT_EQ(formula(book, "F9"), "<tom>");
 }
 
-TEST_F(BuildingRentTest, TheRangeIsInclusiveAndAnEmptyOneHasNoSumRow)
+TEST_F(BuildingRentTest, TheRangeIsInclusiveAndAnEmptyOneHasASumRowOfZeros)
 {
     for (const char* nr : {"1", "2", "3", "4"})
         addBuilding(nr, 100, 0, 0);
@@ -201,7 +198,20 @@ TEST_F(BuildingRentTest, TheRangeIsInclusiveAndAnEmptyOneHasNoSumRow)
         for (int r = 5; r < 5 + c.numbers.size(); ++r)
             numbers << value(book, QStringLiteral("A%1").arg(r));
         EXPECT_EQ(numbers, c.numbers) << c.from << "-" << c.to;
-        const QString sumRow = QStringLiteral("A%1").arg(5 + c.numbers.size());
-        EXPECT_EQ(value(book, sumRow), c.numbers.isEmpty() ? "<tom>" : "Sum:") << c.from << "-" << c.to;
+        const int sumRow = 5 + int(c.numbers.size());
+        EXPECT_EQ(value(book, QStringLiteral("A%1").arg(sumRow)), "Sum:") << c.from << "-" << c.to;
+        // No rows to sum: 0, not a sum that takes in its own cell.
+        for (const char* col : {"C", "D", "E", "K", "L", "M", "N"}) {
+            const QString a1 = QString::fromLatin1(col) + QString::number(sumRow);
+            if (c.numbers.isEmpty()) {
+                EXPECT_EQ(value(book, a1), "0") << a1.toStdString();
+                EXPECT_EQ(formula(book, a1), "") << a1.toStdString();
+            } else {
+                EXPECT_EQ(
+                    formula(book, a1),
+                    QStringLiteral("SUM(%1%2:%1%3)").arg(QString::fromLatin1(col)).arg(5).arg(sumRow - 1))
+                    << a1.toStdString();
+            }
+        }
     }
 }

@@ -254,6 +254,10 @@ TEST_F(RegulatedInstalmentsTest, TheSheetHoldsEachLeaseItsRegulatedCostsInstalme
     EXPECT_FALSE(isText(book, "B6")) << "the tenant number as a number";
     EXPECT_EQ(book.numberFormat(book.cell("E6")->style), "dd.mm.yy");
     EXPECT_EQ(book.numberFormat(book.cell("P7")->style), "dd.mm.yy");
+    // The area and both indexes with their one decimal, a 0 and a whole number too.
+    for (const char* a1 : {"F6", "F7", "N6", "N7", "O6", "O8"})
+        EXPECT_EQ(book.numberFormat(book.cell(a1)->style), "0.0") << a1;
+    EXPECT_NE(book.numberFormat(book.cell("H6")->style), "0.0") << "an amount stays whole";
 
     EXPECT_EQ(value(book, "A9"), "Sum:");
     for (const char* c : {"F", "H", "J", "L", "Q", "R", "S", "T", "U"})
