@@ -12,6 +12,7 @@
 #include "ui/FilterBar.h"
 #include "ui/FormWindow.h"
 #include "ui/Icons.h"
+#include "ui/NamedPictures.h"
 #include "ui/ProcedureId.h"
 #include "ui/Sheet.h"
 #include "ui/SheetWindow.h"
@@ -122,6 +123,8 @@ void buildRegisterForm(ui::FormWindow& form)
                        if (const QString a = supplierUrl(*self); !a.isEmpty())
                            shell::Aapne_fil(a);
                    });
+    form.addEntry(QStringLiteral("Installert dato:"), FDV::INSTALLERT_DATO,
+                  {.picture = ui::pictures::longDate});
     QLineEdit* life = form.addEntry(QStringLiteral("Levetid:"), FDV::LEVETID);
     form.addBeside(life, new QLabel(QStringLiteral("År"), &form));
 

@@ -92,12 +92,16 @@ std::optional<Record> measureProject(ui::FormWindow& form)
     return form.context().data().file(Tables::Prosjekt).find(PRO::PROSJEKT_KEY, {nr});
 }
 
+// The assignment is reached through the measure's project: a number no project has names no assignment.
 std::optional<Record> measureAssignment(ui::FormWindow& form)
 {
-    const QString nr = form.record().text(TIT::OPPDRAG_NR);
-    if (nr.trimmed().isEmpty())
+    const std::optional<Record> project = measureProject(form);
+    if (!project)
         return std::nullopt;
-    return form.context().data().file(Tables::Oppdrag).find(OPP::OPPDRAG_KEY1, {nr});
+    return form.context()
+        .data()
+        .file(Tables::Oppdrag)
+        .find(OPP::OPPDRAG_KEY1, {project->value(PRO::OPPDRAG_NR)});
 }
 
 // Asks the carry-back questions of the save about to be made; the answers "Ja" are carried out with it.
@@ -684,6 +688,7 @@ QCoro::Task<> FormTiltak(std::shared_ptr<ui::Context> context)
             form.focusOn(box);
         return false;
     };
+    desc.validateDelete = true;
     desc.beforeSave = [session](ui::FormWindow& form) { return askCarryBack(form, *session); };
     desc.beforeWrite = [session](ui::FormWindow& form) {
         if (form.request() != ui::Delete && !renumberMeasure(form, *session))

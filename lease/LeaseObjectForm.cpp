@@ -138,9 +138,10 @@ void buildLeaseObjectForm(ui::FormWindow& form, std::shared_ptr<ObjectState> s)
                           .tip = QStringLiteral("Tabell leieavtaler"),
                           .prime = {{L_B::AAR, L_A::AAR}, {L_B::AVTALE_NR, L_A::AVTALE_NR}},
                           .take = {{L_B::AAR, L_A::AAR}, {L_B::AVTALE_NR, L_A::AVTALE_NR}},
-                          .takeWith =
-                              [self, s](Record&, const Record&) {
-                                  QTimer::singleShot(0, self, [self, s] {
+                          // Chosen or not, the rates are taken again (a building is needed for that).
+                          .afterList =
+                              [s](ui::FormWindow& f) {
+                                  QTimer::singleShot(0, &f, [self = QPointer<ui::FormWindow>(&f), s] {
                                       if (self)
                                           takeRates(*self, *s, RateTrigger::LeaseChanged);
                                   });
@@ -152,7 +153,7 @@ void buildLeaseObjectForm(ui::FormWindow& form, std::shared_ptr<ObjectState> s)
                       return s->tenant ? Record::clipText(s->tenant->text(L_T::NAVN)) : QString();
                   })
         ->setObjectName(QStringLiteral("leietaker"));
-    onEntered(form, year, L_B::AAR, [self, s] { takeRates(*self, *s, RateTrigger::LeaseChanged); });
+    onEntered(form, year, L_B::AAR, [self, s] { renew(*self, *s); });
     onEntered(form, number, L_B::AVTALE_NR, [self, s] { takeRates(*self, *s, RateTrigger::LeaseChanged); });
 
     // The building in two entries, its lookup, its name.
@@ -163,14 +164,16 @@ void buildLeaseObjectForm(ui::FormWindow& form, std::shared_ptr<ObjectState> s)
                       .tip = QStringLiteral("Tabell bygninger"),
                       .prime = {{L_B::BYGNING_NR, BYG::BYGNING_NR}},
                       .take = {{L_B::BYGNING_NR, BYG::BYGNING_NR}},
-                      .takeWith = [self, s](Record& own, const Record&) {
-                          s->read(self->context().data(), own);
+                      // Chosen or not, the building's factor, area and rates are taken again.
+                      .afterList = [s](ui::FormWindow& f) {
+                          Record& own = f.record();
+                          s->read(f.context().data(), own);
                           if (s->building) {
                               own.set(L_B::BRUTTO_NETTO, s->building->decimal(BYG::BRUTTO_NETTO_LEIE));
                               own.set(L_B::BRUTTO_AREAL, s->building->value(BYG::UTLEIBART_AREAL_BRUTTO));
                           }
                           leaseObjectAreaFromShare(own);
-                          QTimer::singleShot(0, self, [self, s] {
+                          QTimer::singleShot(0, &f, [self = QPointer<ui::FormWindow>(&f), s] {
                               if (self)
                                   takeRates(*self, *s, RateTrigger::BuildingChosen);
                           });
@@ -257,7 +260,6 @@ void buildLeaseObjectForm(ui::FormWindow& form, std::shared_ptr<ObjectState> s)
         [self](Record& r) {
             Summer_leieobjekt(self->context().data(), r, r.text(L_B::AAR), r.number(L_B::AVTALE_NR),
                               r.text(L_B::BYGNING_NR), r.text(L_B::DEL));
-            leaseObjectShareFromArea(r);
         });
     QPushButton* updateRoomsButton = new QPushButton(QStringLiteral("Oppdater leieareal for rom"), &form);
     updateRoomsButton->setObjectName(QStringLiteral("oppdaterRom"));

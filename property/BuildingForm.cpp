@@ -242,9 +242,12 @@ void buildTechnical(ui::FormWindow& form, QWidget* page, std::shared_ptr<Buildin
                                    QStringLiteral("Summerer rom til bygningspost når rom er endret")),
                 page);
 
-    // A control that depends on a box: enabled while the box is set, cleared (or blanked) when it is cleared.
+    // A control that depends on a box: enabled while the box is set, cleared (or blanked) when it is cleared,
+    // as the form opens and each time the box is toggled.
     const auto dependent = [&](QCheckBox* box, data::FieldRef field, QWidget* control, data::FieldRef value,
                                const QVariant& off) {
+        if (form.record().number(field) == 0)
+            form.record().set(value, off);
         form.enableWhile(control, [field](ui::FormWindow& f) { return f.record().number(field) != 0; });
         QObject::connect(box, &QCheckBox::toggled, &form, [self, value, off](bool on) {
             if (!on)

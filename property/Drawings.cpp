@@ -94,7 +94,6 @@ void buildDocumentForm(ui::FormWindow& form)
         fileChoice(QStringLiteral("Dokumentfiler"), QStringLiteral("Velg filnavn"), documentDirectory));
     form.addMemo(QStringLiteral("Kommentar:"), DOK::KOMMENTAR)
         ->setToolTip(QStringLiteral("Eventuell kommentar"));
-    form.addRegistration();
 }
 
 void buildDrawingForm(ui::FormWindow& form)
@@ -174,10 +173,11 @@ ui::FormSpec fileFormSpec(ui::ProcedureId procedure, const QString& title, data:
 
 QCoro::Task<> FormDokument(std::shared_ptr<ui::Context> context)
 {
-    co_await ui::FormWindow::run(std::move(context),
-                                 fileFormSpec(property::ids::FormDokument, QStringLiteral("Dokument"),
-                                              Tables::Dokumenter, QStringLiteral("Dokumenter"),
-                                              buildDocumentForm));
+    ui::FormSpec desc = fileFormSpec(property::ids::FormDokument, QStringLiteral("Dokument"),
+                                     Tables::Dokumenter, QStringLiteral("Dokumenter"), buildDocumentForm);
+    // A document keeps the stamp of whoever registered it where it came from.
+    desc.registrationStamp = false;
+    co_await ui::FormWindow::run(std::move(context), std::move(desc));
 }
 
 QCoro::Task<> FormTegning(std::shared_ptr<ui::Context> context)

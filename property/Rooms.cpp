@@ -243,6 +243,9 @@ void buildRoomForm(ui::FormWindow& form)
     QLineEdit* method =
         form.addEntry(QStringLiteral("Oppvarmings måte:"), ROM::OPPVARMINGS_MAATE, {}, general);
     method->setObjectName(QStringLiteral("oppvarmingsMaate"));
+    // A method of heating belongs to a heated room only: one left from before the box was cleared goes as
+    // the room opens, not only when the box is toggled.
+    applyHeating(form.record());
     QObject::connect(heated, &QCheckBox::toggled, &form, [self] {
         applyHeating(self->record());
         self->refreshControls();

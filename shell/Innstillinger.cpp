@@ -3,7 +3,6 @@
 #include "data/Fields.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/FileDialogs.h"
-#include "platform/core/DayNumber.h"
 #include "platform/core/MessageBox.h"
 #include "property/core/BuildingCosts.h"
 #include "shell/Globals.h"
@@ -409,8 +408,7 @@ void InnstillingerWindow::Oppdater_byggkostnader(const QString& mode)
         dialog.setValue(done);
         return !dialog.wasCanceled();
     };
-    const property::BuildingCostUpdate u = property::Oppdater_byggkostnader(
-        layer, m, costs, {platform::todayDayNumber(), ui::formEnvironment().ident()}, progress);
+    const property::BuildingCostUpdate u = property::Oppdater_byggkostnader(layer, m, costs, progress);
     dialog.reset();
     progress_->clear();
     if (u.cancelled)

@@ -363,6 +363,7 @@ QCoro::Task<> formSaksbeh(std::shared_ptr<ui::Context> context, QString droppedI
     desc.table = Tables::Saksbehandlere;
     desc.rightsName = kRightsName;
     desc.viewText = QStringLiteral("Se på post");
+    desc.stampOnSaveButtonOnly = true;
     desc.mayOpen = [](ui::Context&) { return Sjekk_systemrettighet(); };
     desc.insertDefaults = [droppedIdent](data::Record& r) {
         if (!droppedIdent.isEmpty())

@@ -106,6 +106,8 @@ QCoro::Task<> FormWindow::runPick(std::shared_ptr<const Pick> pick, QPointer<QWi
         if (pick->takeWith)
             pick->takeWith(record(), *chosen);
     }
+    if (pick->afterList)
+        pick->afterList(*this);
     refreshControls();
     if (!chosen && entry)
         entry->setFocus();

@@ -32,6 +32,8 @@ struct Pick {
     // Priming and taking that pairs of fields cannot say; run after the pairs.
     std::function<void(data::Record& other, const data::Record& own)> primeWith = {};
     std::function<void(data::Record& own, const data::Record& chosen)> takeWith = {};
+    // Run once the list has closed, whether or not a row was chosen (after a choice is taken).
+    std::function<void(FormWindow& form)> afterList = {};
     // The entry's value is checked as it is accepted: the primed fields, in
     // order, are this key of the other table, and a value not found there
     // opens the list. Nothing is checked while `blank` says the value is blank.

@@ -828,7 +828,7 @@ void FormWindow::restoreFromHistory()
 
 void FormWindow::stamp()
 {
-    if (!spec_.registrationStamp)
+    if (!spec_.registrationStamp || (spec_.stampOnSaveButtonOnly && saveCloses_))
         return;
     const data::TableDef& t = context().data().catalogue().table(spec_.table.id);
     const int date = t.fieldIndex(QStringLiteral("REG_DATO"));

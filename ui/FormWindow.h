@@ -67,6 +67,8 @@ struct FormSpec {
     // Whether a save stamps the record's REG_DATO and REG_IDENT; a register whose stamp tells who last sent
     // the record from another register keeps it as it was.
     bool registrationStamp = true;
+    // A register whose stamp says who last pressed the save button: "OK" saves without stamping.
+    bool stampOnSaveButtonOnly = false;
     // Asked before the window opens; false ends the form with cancelled (a delete warning, a lock).
     std::function<bool(Context&)> mayOpen;
     // Values a new record starts with, after the table's own insert defaults.

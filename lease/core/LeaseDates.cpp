@@ -117,8 +117,9 @@ void applyTerm(Record& lease, quint8 oppsigelsefrist)
 {
     const int years = int(lease.number(L_A::ANTALL_AAR));
     const int months = int(lease.number(L_A::ANTALL_MND));
-    if (years != 0 || months != 0) {
-        const qint32 end = endOfTerm(qint32(lease.number(L_A::AVTALEDATO)), years, months);
+    const qint32 start = qint32(lease.number(L_A::AVTALEDATO));
+    if (years != 0 || months != 0 || dateOfDayNumber(start).day() != 1) {
+        const qint32 end = endOfTerm(start, years, months);
         if (end != 0) {
             lease.set(L_A::SLUTTDATO, end);
             lease.set(L_A::SLUTTDATO_AVTALE, end);

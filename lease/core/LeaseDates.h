@@ -53,8 +53,9 @@ bool runningAfterEnd(const data::Record& lease, qint32 today);
 // that date, the end of the term, the notice period and the first regulation.
 void followUpAgreementDate(data::Record& lease, quint8 oppsigelsefrist);
 // A changed term: the end of the term (both end dates) and the notice period.
-// A term of 0 years and 0 months leaves the end dates as they are: it would
-// put them before the start.
+// A term of 0 years and 0 months from the 1st leaves the end dates as they
+// are: it would put them on the day before the start. From another day it
+// ends with the start's month.
 void applyTerm(data::Record& lease, quint8 oppsigelsefrist);
 
 // The first regulation: the regulation day and month in the year after the

@@ -2,6 +2,7 @@
 
 #include "data/Fields.h"
 #include "lease/core/Leases.h"
+#include "platform/core/PathMap.h"
 
 #include <QFile>
 
@@ -61,7 +62,8 @@ void LeaseOpening::beginDelete(const QString& documentFile, bool remove)
 
 bool removeLeaseDocument(data::DataLayer& layer, const QString& file, const QString& documentsDirectory)
 {
-    return leaseDocumentRemovable(layer, file, documentsDirectory) && QFile::remove(file);
+    return leaseDocumentRemovable(layer, file, documentsDirectory) &&
+           QFile::remove(platform::PathMap::workstation().toLocal(file.trimmed()));
 }
 
 } // namespace eira::lease

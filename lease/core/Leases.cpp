@@ -9,6 +9,7 @@
 #include "lease/core/LeaseObjects.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/Decimal.h"
+#include "platform/core/PathMap.h"
 
 #include <QDate>
 #include <QHash>
@@ -153,8 +154,9 @@ std::optional<qint64> sumOverLeaseObjects(data::DataLayer& layer, const QString&
 
 bool leaseDocumentRemovable(data::DataLayer& layer, const QString& file, const QString& documentsDirectory)
 {
-    const QString path = QFileInfo(file.trimmed()).canonicalFilePath();
-    const QString dir = QFileInfo(documentsDirectory.trimmed()).canonicalFilePath();
+    const platform::PathMap& map = platform::PathMap::workstation();
+    const QString path = QFileInfo(map.toLocal(file.trimmed())).canonicalFilePath();
+    const QString dir = QFileInfo(map.toLocal(documentsDirectory.trimmed())).canonicalFilePath();
     if (path.isEmpty() || dir.isEmpty() || !path.startsWith(dir + QLatin1Char('/')))
         return false;
     data::RowSet leases;

@@ -76,7 +76,8 @@ std::optional<qint64> sumOverLeaseObjects(data::DataLayer& layer, const QString&
 
 // Whether a deleted lease's document file may be removed with it: it lies
 // inside the documents directory, and no lease and no document record names
-// it any more. A file elsewhere may belong to anything.
+// it any more. A file elsewhere may belong to anything. The file and the
+// directory are stored paths, found where the workstation's path map puts them.
 bool leaseDocumentRemovable(data::DataLayer& layer, const QString& file, const QString& documentsDirectory);
 
 // What the lease list shows and does with its leases.

@@ -62,8 +62,7 @@ std::optional<int> countBuildingsToUpdate(data::DataLayer& layer, BuildingCostMo
 }
 
 BuildingCostUpdate Oppdater_byggkostnader(data::DataLayer& layer, BuildingCostMode mode,
-                                          const BuildingCosts& costs, const RegistrationStamp& stamp,
-                                          const BuildingProgress& progress)
+                                          const BuildingCosts& costs, const BuildingProgress& progress)
 {
     BuildingCostUpdate outcome;
     data::FileManager& file = layer.file(Tables::Bygning);
@@ -91,8 +90,6 @@ BuildingCostUpdate Oppdater_byggkostnader(data::DataLayer& layer, BuildingCostMo
             return false;
         }
         setCosts(b, mode, costs);
-        b.set(BYG::REG_DATO, stamp.date);
-        b.set(BYG::REG_IDENT, stamp.ident);
         if (file.writeUpdate(b, true) != data::Result::Ok) {
             const data::FileProblem& problem = file.lastError();
             outcome.failedBuilding = data::Record::clipText(b.text(BYG::BYGNING_NR));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "data/DataLayer.h"
-#include "property/core/RegistrationStamp.h"
 
 #include <QString>
 
@@ -35,7 +34,7 @@ using BuildingProgress = std::function<bool(const QString& text, int done, int t
 
 // How many buildings hold other values than those the mode writes: the
 // buildings the update will change. Buildings that already hold them are not
-// written, so their registration stamp stays as it is. None when the buildings could not be read (the
+// written. None when the buildings could not be read (the
 // error manager has told why): a refused read is no dataset whose buildings all hold the values.
 std::optional<int> countBuildingsToUpdate(data::DataLayer& layer, BuildingCostMode mode,
                                           const BuildingCosts& costs);
@@ -44,10 +43,10 @@ std::optional<int> countBuildingsToUpdate(data::DataLayer& layer, BuildingCostMo
 QString buildingProgressText(BuildingCostMode mode, const QString& buildingNumber);
 
 // Writes the values into every building of the dataset that does not hold
-// them yet, stamped, in one transaction: all buildings change, or none
-// (a failed write or a cancel undoes the whole run).
+// them yet, in one transaction: all buildings change, or none (a failed
+// write or a cancel undoes the whole run). A building's registration stamp
+// tells who last edited the building itself, so the run leaves it alone.
 BuildingCostUpdate Oppdater_byggkostnader(data::DataLayer& layer, BuildingCostMode mode,
-                                          const BuildingCosts& costs, const RegistrationStamp& stamp,
-                                          const BuildingProgress& progress = {});
+                                          const BuildingCosts& costs, const BuildingProgress& progress = {});
 
 } // namespace eira::property

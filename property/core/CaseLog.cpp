@@ -49,14 +49,9 @@ void primeAnswer(Record& fresh, const Record& answered, const QString& ident, qi
     fresh.set(LOG::BEHANDLET_AAR, QString());
     fresh.set(LOG::BEHANDLET_LOG_NR, 0);
     fresh.set(LOG::HANDLING, 1);
-    fresh.set(LOG::FRIST_HANDLING, 0);
-    fresh.set(LOG::BEHANDLET_DATO, 0);
     fresh.set(LOG::DATO, today);
     fresh.set(LOG::TID, time);
     fresh.set(LOG::IDENT, ident);
-    // The answer is stamped when it is stored; until then it has no stamp of its own.
-    fresh.set(LOG::REG_DATO, 0);
-    fresh.set(LOG::REG_IDENT, QString());
 }
 
 namespace {
@@ -93,7 +88,6 @@ MarkOutcome markAnswered(data::DataLayer& layer, const AnsweredEntry& answered, 
     entry->set(LOG::HANDLING, 1);
     entry->set(LOG::BEHANDLET_AAR, answer.value(LOG::AAR));
     entry->set(LOG::BEHANDLET_LOG_NR, answer.value(LOG::LOG_NR));
-    entry->set(LOG::BEHANDLET_DATO, today);
     return writeDirectly(file, *entry) ? MarkOutcome::Marked : MarkOutcome::Failed;
 }
 

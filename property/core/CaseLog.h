@@ -30,17 +30,18 @@ struct AnsweredEntry {
 };
 
 // A new entry that answers another: it starts as a copy of the answered entry
-// (its links, event and comment) that refers to it, needs action, is dated
-// now and belongs to the user. The answered entry's deadline, handled date and
-// handled-in reference are not carried over: they are the answered entry's
-// follow-up, not the answer's.
+// (its links, event, deadline, comment and every other field) that refers to
+// it, needs action, is dated now and belongs to the user. Only the answered
+// entry's handled-in reference is not carried over.
 void primeAnswer(data::Record& fresh, const data::Record& answered, const QString& ident, qint32 today,
                  qint32 time);
 
 enum class MarkOutcome { Marked, Missing, Declined, Failed };
 
 // Marks the answered entry as handled by the answer once the answer is
-// stored: it needs action, is handled in the answer, on the day given. An
+// stored: it needs action and is handled in the answer. Its handled date is
+// left as it is: the entry stays due until "Behandlet" dates it. The day given
+// only words the question. An
 // entry already marked as handled elsewhere is marked again only when the
 // user agrees. The entry is written directly (no registration stamp); a
 // failed write is reported by the file manager. The record buffer of `Log`

@@ -9,6 +9,7 @@
 #include "property/core/PropertyProcedureIds.h"
 #include "shell/Globals.h"
 #include "tests/fdv/FdvFixture.h"
+#include "tests/support/TypedKeys.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FileDrop.h"
@@ -20,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -380,6 +382,21 @@ TEST_F(FdvObjectsTest, ANewRegisterObjectHasNoDocumentsTabAndShowsItsSuppliersAd
     press(form, "Sart web-leser med angitt URL");
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_EQ(desktop.opened[0].toString(), "https://ror.example");
+}
+
+TEST_F(FdvObjectsTest, TheRegisterFormSetsTheInstallationDate)
+{
+    addRow(Tables::FDV_objekt, {{FDV::SERIENUMMER, "PUMPE"}});
+    const auto rows = storedRows(Tables::FDV_objekt, FDV::FDV_OBJEKT_KEY1);
+    ui::FormWindow* form = callForm(fdv::FormFDV_objekt, "FormFDV_objekt", ui::Change, rows[0]);
+    ASSERT_NE(form, nullptr);
+    QLineEdit* installed = test::formControl(form, "Installert dato:");
+    ASSERT_NE(installed, nullptr);
+    test::typeOver(installed, "15.03.2021");
+    QTest::keyClick(installed, Qt::Key_Tab);
+    press(form, "OK");
+    EXPECT_EQ(storedRows(Tables::FDV_objekt, FDV::FDV_OBJEKT_KEY1).front().number(FDV::INSTALLERT_DATO),
+              platform::dayNumber(QDate(2021, 3, 15)));
 }
 
 } // namespace

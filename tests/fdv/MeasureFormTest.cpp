@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -137,20 +138,23 @@ TEST_F(MeasureFormTest, AReportOfAMeasureMovedToAnotherYearPrintsItUnderItsNewNu
     EXPECT_EQ(handed[2].value, QStringLiteral("8"));
 }
 
-TEST_F(MeasureFormTest, ResponsibilityRequiredExceptForADelete)
+TEST_F(MeasureFormTest, ResponsibilityRequiredForEverySaveADeleteIncluded)
 {
     addRow(Tables::Tiltak, {{TIT::AAR, QStringLiteral("2024")}, {TIT::NUMMER, 1}});
-    ui::FormWindow* form = open(ui::Change, measure(QStringLiteral("2024"), 1));
-    ASSERT_NE(form, nullptr);
-    EXPECT_FALSE(form->save(true));
-    ASSERT_FALSE(messages.asked().isEmpty());
-    EXPECT_EQ(messages.last().text, QStringLiteral("Det må angis et forslag til ansvar!"));
-    form->cancel();
-    closeWindows();
-    form = open(ui::Delete, measure(QStringLiteral("2024"), 1));
-    ASSERT_NE(form, nullptr);
-    EXPECT_TRUE(form->save(true));
-    EXPECT_TRUE(rows(Tables::Tiltak, TIT::TILTAK_KEY1).empty());
+    for (const quint8 request : {ui::Change, ui::Delete}) {
+        messages.clear();
+        ui::FormWindow* form = open(request, measure(QStringLiteral("2024"), 1));
+        ASSERT_NE(form, nullptr);
+        QPointer<ui::FormWindow> alive(form);
+        form->okButton()->click();
+        settleUntil([] { return true; });
+        ASSERT_TRUE(alive) << "the form stays open";
+        ASSERT_FALSE(messages.asked().isEmpty());
+        EXPECT_EQ(messages.last().text, QStringLiteral("Det må angis et forslag til ansvar!"));
+        EXPECT_EQ(rows(Tables::Tiltak, TIT::TILTAK_KEY1).size(), 1u) << "nothing deleted";
+        form->cancel();
+        closeWindows();
+    }
 }
 
 TEST_F(MeasureFormTest, DatesCarriedBackOnlyAsAnsweredAndWithRights)
@@ -203,7 +207,8 @@ TEST_F(MeasureFormTest, DeleteAsksToUnmarkTheOffer)
                             {TIT::NUMMER, 1},
                             {TIT::AAR_TILSTAND, QStringLiteral("2024")},
                             {TIT::NUMMER_TILSTAND, 5},
-                            {TIT::TILBUD_DATO, 80000}});
+                            {TIT::TILBUD_DATO, 80000},
+                            {TIT::FORSLAG_ANSVAR, QStringLiteral("Eiers FDV")}});
     ui::FormWindow* form = open(ui::Delete, measure(QStringLiteral("2024"), 1));
     ASSERT_NE(form, nullptr);
     messages.answer(1);
@@ -249,6 +254,33 @@ TEST_F(MeasureFormTest, ProjectFiguresFinishedQuestionAndLaunch)
     EXPECT_EQ(launched.started[0].program, QStringLiteral("/opt/prosjekt/bin/regnskap"));
     EXPECT_EQ(launched.started[0].arguments, (QStringList{ident, QStringLiteral("OPPDRAG=25001002")}));
     EXPECT_EQ(launched.started[0].workingDirectory, QStringLiteral("/opt/prosjekt/bin/"));
+}
+
+// The assignment is reached through its project: with no project of that number there is no assignment, so
+// neither its account nor its finished date reaches the measure.
+TEST_F(MeasureFormTest, AnAssignmentWithoutItsProjectGivesTheMeasureNothing)
+{
+    addRow(Tables::Oppdrag, {{OPP::OPPDRAG_NR, QStringLiteral("25001003")},
+                             {OPP::KONTONR, QStringLiteral("4712")},
+                             {OPP::FERDIG_DATO, 80100}});
+    addRow(Tables::Tiltak, {{TIT::AAR, QStringLiteral("2024")},
+                            {TIT::NUMMER, 1},
+                            {TIT::OPPDRAG_NR, QStringLiteral("25001003")},
+                            {TIT::FORSLAG_ANSVAR, QStringLiteral("Eiers FDV")}});
+    ui::FormWindow* form = open(ui::Change, measure(QStringLiteral("2024"), 1));
+    ASSERT_NE(form, nullptr);
+    QLineEdit* brief = test::formControl(form, QStringLiteral("Kort beskrivelse:"));
+    ASSERT_NE(brief, nullptr);
+    brief->setFocus();
+    QTest::keyClicks(brief, QStringLiteral("Nytt tak"));
+    QTest::keyClick(brief, Qt::Key_Tab);
+    form->okButton()->click();
+    settleUntil([] { return true; });
+    const Record stored = measure(QStringLiteral("2024"), 1);
+    EXPECT_EQ(stored.text(TIT::KORT_BESKRIVELSE), QStringLiteral("Nytt tak"));
+    EXPECT_EQ(stored.text(TIT::KONTO), QString());
+    EXPECT_EQ(stored.number(TIT::UTFORT_DATO), 0);
+    EXPECT_TRUE(messages.asked().isEmpty());
 }
 
 TEST_F(MeasureFormTest, AnIndexOfTheSameTypeRecalculatesTheEstimateOnJa)

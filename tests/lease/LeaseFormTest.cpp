@@ -4,6 +4,7 @@
 #include "data/Fields.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "platform/core/DayNumber.h"
+#include "platform/core/PathMap.h"
 #include "shell/Globals.h"
 #include "tests/lease/LeaseFixture.h"
 #include "tests/support/EventLoop.h"
@@ -217,6 +218,22 @@ TEST_F(LeaseFormTest, RunningBeforeItBeginsIsAskedAtTheDateAndAgainAtOk)
     form->okButton()->click();
     settle();
     EXPECT_EQ(stored("2026", 1)->number(L_A::AVTALEDATO), later);
+}
+
+TEST_F(LeaseFormTest, AnAgreementDateWithoutATermEndsTheLeaseWithItsMonth)
+{
+    lease("2026", 3, {{L_A::AVTALEDATO, day(2026, 3, 1)}, {L_A::SLUTTDATO, day(2027, 6, 30)}});
+    ui::FormWindow* form = openStored(ui::Change, "2026", 3);
+    ASSERT_NE(form, nullptr);
+    type(form, form->control<QLineEdit>(L_A::ANTALL_AAR), "0");
+    type(form, form->control<QLineEdit>(L_A::AVTALEDATO), "15.03.2026");
+    form->okButton()->click();
+    settle();
+    const auto r = stored("2026", 3);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->number(L_A::AVTALEDATO), day(2026, 3, 15));
+    EXPECT_EQ(r->number(L_A::SLUTTDATO), day(2026, 3, 31));
+    EXPECT_EQ(r->number(L_A::SLUTTDATO_AVTALE), day(2026, 3, 31));
 }
 
 TEST_F(LeaseFormTest, FirstFreeIsOneAboveTheYearsHighestAndKeepsWhatWasTyped)
@@ -526,6 +543,33 @@ TEST_F(LeaseFormTest, TheDocumentGoesOnlyAfterTheDeleteIsWrittenAndOnlyFromTheDo
     EXPECT_FALSE(stored("2026", 8));
     EXPECT_TRUE(QFile::exists(outside));
     EXPECT_EQ(askedTexts().last(), "Kunne ikke slette avtaledokumentet!");
+}
+
+// On a workstation that maps the stored drive to a local directory, the document and the documents directory
+// are found where that map puts them, as every other use of the lease document finds them.
+TEST_F(LeaseFormTest, TheDocumentOfADeletedLeaseIsFoundThroughTheWorkstationsPathMap)
+{
+    const QString documents = dataset.dataDir() + "/dokumenter";
+    QDir().mkpath(documents);
+    const QString local = documents + "/avtale9.docx";
+    {
+        QFile file(local);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    platform::PathMap::workstation().add("D:\\Dok", documents);
+    data::DataLayer::currentDataset().set(DAT::DOKUMENTFILER, "D:\\Dok");
+    lease("2026", 9, {{L_A::FIL_NAVN, "D:\\Dok\\avtale9.docx"}});
+
+    ui::FormWindow* form = openStored(ui::Delete, "2026", 9);
+    ASSERT_NE(form, nullptr);
+    messages.answer(2); // "Ja"
+    form->okButton()->click();
+    settle();
+    platform::PathMap::workstation().clear();
+    EXPECT_FALSE(stored("2026", 9));
+    EXPECT_FALSE(QFile::exists(local));
+    EXPECT_FALSE(askedTexts().contains("Kunne ikke slette avtaledokumentet!"));
 }
 
 TEST_F(LeaseFormTest, RightsAndViewModeGovernOkSaveAndTheDatasetDefaults)

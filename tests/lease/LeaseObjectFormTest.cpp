@@ -1,4 +1,7 @@
 #include "tests/lease/LeaseObjectFormFixture.h"
+#include "tests/support/TypedKeys.h"
+
+#include <QTest>
 
 using namespace eira;
 using data::Record;
@@ -260,4 +263,53 @@ TEST_F(LeaseObjectFormTest, AfterALeasedRoomTheObjectTakesItsRoomsAreaAndSavingG
     closed();
     EXPECT_DOUBLE_EQ(storedLease(7).real(L_A::LEIET_AREAL), 20.0)
         << "saved once, the lease is summed on closing";
+}
+
+TEST_F(LeaseObjectFormTest, FraRomTakesTheRoomsAreaAndLeavesTheShare)
+{
+    object(7, {{L_B::BRUTTO_AREAL, 0.0}, {L_B::LEIET_AREAL, 10.0}, {L_B::LEIETAKERS_ANDEL, 100.0}});
+    add(Tables::Rom, {{ROM::BYGNING_NR, kB}, {ROM::ROM_NR, "101"}, {ROM::BRUTTO_AREAL, 40.0}});
+    add(Tables::Leieavtale_rom, {{L_R::AAR, "2024"},
+                                 {L_R::AVTALE_NR, 7},
+                                 {L_R::BYGNING_NR, kB},
+                                 {L_R::ROM_NR, "101"},
+                                 {L_R::LEIETAKERS_ANDEL, 100.0},
+                                 {L_R::LEIET_AREAL, 40.0}});
+    ui::FormWindow* form = open(ui::Change, {}, 7);
+    ASSERT_NE(form, nullptr);
+    press(form, "Fra rom");
+    EXPECT_DOUBLE_EQ(form->record().real(L_B::LEIET_AREAL), 40.0);
+    press(form, "OK");
+    closed();
+    const Record stored = storedRows(Tables::Leieavtale_bygning, L_B::LEIEAVTALE_BYGNING_KEY).front();
+    EXPECT_DOUBLE_EQ(stored.real(L_B::LEIET_AREAL), 40.0);
+    EXPECT_DOUBLE_EQ(stored.real(L_B::LEIETAKERS_ANDEL), 100.0) << "no gross area: the share stays as typed";
+}
+
+// The lease lookup takes the rates again also when its list is closed without a choice; "År:" takes none.
+TEST_F(LeaseObjectFormTest, TheLeaseLookupTakesTheRatesChosenOrNotAndTheYearDoesNot)
+{
+    object(7, {{L_B::KAPITALKOSTNAD_M2, 100}, {L_B::KAPITALKOSTNAD_REGULERES_MVA, 1}});
+    ui::FormWindow* form = open(ui::Change, {}, 7);
+    ASSERT_NE(form, nullptr);
+    auto* lookup = withTip<QToolButton>(form, "Tabell leieavtaler");
+    ASSERT_NE(lookup, nullptr);
+    lookup->click();
+    ui::BrowseWindow* list = nullptr;
+    settleUntil([&] { return (list = windowOf<ui::BrowseWindow>("SelectLeieavtaler")) != nullptr; });
+    ASSERT_NE(list, nullptr);
+    list->closeButton()->click();
+    settleUntil([&] { return form->record().number(L_B::KAPITALKOSTNAD_M2) != 100; }, 2000);
+    EXPECT_EQ(form->record().number(L_B::KAPITALKOSTNAD_M2), 540) << "400 regulated to 432, raised by VAT";
+
+    QLineEdit* rate = entry(form, L_B::KAPITALKOSTNAD_M2);
+    test::typeOver(rate, "100");
+    QTest::keyClick(rate, Qt::Key_Tab);
+    QLineEdit* year = entry(form, L_B::AAR);
+    test::typeOver(year, "2025");
+    QTest::keyClick(year, Qt::Key_Tab);
+    settleUntil([] { return true; });
+    EXPECT_EQ(form->record().text(L_B::AAR), "2025");
+    EXPECT_EQ(form->record().number(L_B::KAPITALKOSTNAD_M2), 100) << "the year takes no rates";
+    form->cancel();
 }

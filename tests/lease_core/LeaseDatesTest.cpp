@@ -76,6 +76,8 @@ TEST_F(LeaseDatesTest, TheFollowUpDerivesEndNoticePaymentAndRegulationFromTheAgr
         {"months only, from the 1st", day(2024, 3, 1), 0, 3, "01.01", day(2024, 5, 31), day(2026, 1, 1), 1},
         {"months rolling into the next year", day(2024, 11, 20), 0, 2, "01.01", day(2025, 1, 31),
          day(2026, 1, 1), 1},
+        {"no term from the 15th: the end of its month", day(2024, 3, 15), 0, 0, "01.01", day(2024, 3, 31),
+         day(2026, 1, 1), 1},
         {"a four-digit year far from today", day(1930, 6, 1), 5, 0, "01.01", day(1935, 5, 31),
          day(1932, 1, 1), 3},
     };

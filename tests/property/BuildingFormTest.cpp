@@ -259,6 +259,33 @@ TEST_F(BuildingFormTest, ViewModeWritesNothing)
     EXPECT_EQ(building("        1")->text(BYG::REG_IDENT), "");
 }
 
+// What a cleared box leaves behind from before goes as the form opens: stored with the next save.
+TEST_F(BuildingFormTest, TheBoxesClearTheirDependentValuesAsTheFormOpens)
+{
+    addBuilding("        1", "Hall",
+                {{BYG::BRANN_VARSLING, 0},
+                 {BYG::BRANN_VARSLING_DIREKTE, 1},
+                 {BYG::VENTILASJON, 0},
+                 {BYG::VENTILASJON_GJENVINNER, 1},
+                 {BYG::KJOLING, 0},
+                 {BYG::KJOLING_PRINSIPP, "Frikjøling"}});
+    ui::FormWindow* form = open(ui::Change, "        1");
+    ASSERT_NE(form, nullptr);
+    QLineEdit* name = test::formControl(form, "Byggnavn:");
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "Hall A");
+    QTest::keyClick(name, Qt::Key_Tab);
+    click(form->okButton());
+    EXPECT_EQ(context->response(), ui::Completed);
+    const Record b = *building("        1");
+    EXPECT_EQ(b.text(BYG::BYGGNAVN), "Hall A");
+    EXPECT_EQ(b.number(BYG::BRANN_VARSLING_DIREKTE), 0);
+    EXPECT_EQ(b.number(BYG::VENTILASJON_GJENVINNER), 0);
+    EXPECT_EQ(b.text(BYG::KJOLING_PRINSIPP), "");
+}
+
 TEST_F(BuildingFormTest, SaveThenOkChangesTheSameBuildingWithItsPicturesUnderItsNumber)
 {
     ui::FormWindow* form = open(ui::Insert);

@@ -257,7 +257,7 @@ TEST_F(CaseLogWindowsTest, SvarAnswersTheEntryAndMarksItWhenTheAnswerIsSaved)
     EXPECT_EQ(r.text(LOG::HENDELSE), "Lekkasje i kjeller");
     EXPECT_EQ(r.text(LOG::GAB_NR), "1-2");
     EXPECT_EQ(r.text(LOG::KOMMENTAR), "Se kjelleren");
-    EXPECT_EQ(r.number(LOG::FRIST_HANDLING), 0);
+    EXPECT_EQ(r.number(LOG::FRIST_HANDLING), today + 40);
     EXPECT_EQ(r.number(LOG::LOG_NR), 16);
     press(f, "OK");
     closed("FormLog");
@@ -266,8 +266,9 @@ TEST_F(CaseLogWindowsTest, SvarAnswersTheEntryAndMarksItWhenTheAnswerIsSaved)
     EXPECT_EQ(answered.number(LOG::HANDLING), 1);
     EXPECT_EQ(answered.text(LOG::BEHANDLET_AAR), "2024");
     EXPECT_EQ(answered.number(LOG::BEHANDLET_LOG_NR), 16);
-    EXPECT_EQ(answered.number(LOG::BEHANDLET_DATO), today);
+    EXPECT_EQ(answered.number(LOG::BEHANDLET_DATO), 0) << "due until \"Behandlet\" is pressed";
     EXPECT_EQ(stored(16).number(LOG::SVAR_LOG_NR), 15);
+    EXPECT_EQ(stored(16).number(LOG::FRIST_HANDLING), today + 40);
     ASSERT_NE(list->currentRecord(), nullptr);
     EXPECT_EQ(list->currentRecord()->number(LOG::LOG_NR), 16); // the list stands on the answer
 

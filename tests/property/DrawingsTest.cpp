@@ -154,27 +154,30 @@ TEST_F(DrawingsTest, ANewDrawingKeepsItsPrimingTakesTheLastCategoryAndStampsOnOk
     EXPECT_EQ(property::lastDrawingCategory(), "Fasade");
 }
 
-TEST_F(DrawingsTest, ADocumentIsNumberedInItsYearAndStamped)
+TEST_F(DrawingsTest, ADocumentIsNumberedInItsYearAndNotStamped)
 {
     ui::FormWindow* form = callForm(property::FormDokument, "FormDokument", ui::Insert, [](Record& r) {
         property::primeBuildingDocument(r, "       12", "/srv/dok/Skjøte.pdf");
     });
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->record().text(DOK::BESKRIVELSE), "Skjøte");
-    // The registration row shows who stored the document and when, for looking only.
-    for (const char* prompt : {"Reg. dato:", "Reg. ident:"}) {
-        QLineEdit* stamp = test::formControl(form, QString::fromUtf8(prompt));
-        ASSERT_NE(stamp, nullptr) << prompt;
-        EXPECT_TRUE(stamp->isReadOnly());
-    }
+    for (const char* prompt : {"Reg. dato:", "Reg. ident:"})
+        EXPECT_EQ(test::formControl(form, QString::fromUtf8(prompt)), nullptr) << prompt;
+    QLineEdit* description = test::formControl(form, "Beskrivelse:");
+    ASSERT_NE(description, nullptr);
+    description->setFocus();
+    description->selectAll();
+    QTest::keyClicks(description, "Skjøte 1998");
+    QTest::keyClick(description, Qt::Key_Tab);
     form->okButton()->click();
     settleUntil([] { return true; });
     const std::vector<Record> rows = storedRows(Tables::Dokumenter, DOK::DOKUMENT_KEY1);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].number(DOK::DOKUMENT_NR), 1);
     EXPECT_EQ(rows[0].text(DOK::BYGNING_NR), "       12");
-    EXPECT_EQ(rows[0].text(DOK::REG_IDENT), "VAKTER");
-    EXPECT_NE(rows[0].number(DOK::REG_DATO), 0);
+    EXPECT_EQ(rows[0].text(DOK::BESKRIVELSE), "Skjøte 1998");
+    EXPECT_EQ(rows[0].text(DOK::REG_IDENT), "");
+    EXPECT_EQ(rows[0].number(DOK::REG_DATO), 0);
 }
 
 TEST_F(DrawingsTest, TheListFollowsTheBuildingAndTheCategory)

@@ -1,6 +1,7 @@
 #include "property/Rooms.h"
 
 #include "shell/Globals.h"
+#include "tests/support/TypedKeys.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 using namespace eira;
@@ -230,6 +232,24 @@ TEST_F(RoomWindowTest, TheFlagRulesOfTheBoxes)
     EXPECT_EQ(form->record().text(ROM::OPPVARMINGS_MAATE), "");
     EXPECT_FALSE(method->isEnabled());
     EXPECT_EQ(method->text(), "");
+}
+
+TEST_F(RoomWindowTest, ARoomThatIsNotHeatedLosesItsHeatingMethodAsItOpens)
+{
+    room(kB1, "102", "Lager", 20, {{ROM::OPPVARMET_AREAL, 0}, {ROM::OPPVARMINGS_MAATE, "Fjernvarme"}});
+    ui::FormWindow* form = openRoom(ui::Change, kB1, "102");
+    ASSERT_NE(form, nullptr);
+    QLineEdit* method = form->findChild<QLineEdit*>("oppvarmingsMaate");
+    EXPECT_EQ(method->text(), "");
+    EXPECT_FALSE(method->isEnabled());
+    QLineEdit* name = test::formControl(form, "Romnavn:");
+    ASSERT_NE(name, nullptr);
+    test::typeOver(name, "Kaldlager");
+    QTest::keyClick(name, Qt::Key_Tab);
+    press(form, "OK");
+    ASSERT_TRUE(storedRoom(kB1, "102").has_value());
+    EXPECT_EQ(storedRoom(kB1, "102")->text(ROM::ROMNAVN), "Kaldlager");
+    EXPECT_EQ(storedRoom(kB1, "102")->text(ROM::OPPVARMINGS_MAATE), "");
 }
 
 TEST_F(RoomWindowTest, TheVetoKeepsARoomThatIsNotLetOutOfTheNetArea)

@@ -46,13 +46,12 @@ protected:
     ScriptedMessageBox boxes;
     ScopedMessageBox installed{boxes};
     DataLayer layer;
-    const RegistrationStamp stamp{80000, QStringLiteral("OLA")};
 };
 
-TEST_F(BuildingCostsTest, CommonCostReachesEveryBuildingThatLacksItStamped)
+TEST_F(BuildingCostsTest, CommonCostReachesEveryBuildingThatLacksItUnstamped)
 {
     addBuilding(QStringLiteral("0001"), 100);
-    addBuilding(QStringLiteral("0002"), 145); // already holds it: not written, stamp kept
+    addBuilding(QStringLiteral("0002"), 145); // already holds it: not written
     addBuilding(QString(), 0);                // a building without a number is one too
     BuildingCosts costs;
     costs.commonCostPerM2 = 145;
@@ -65,7 +64,7 @@ TEST_F(BuildingCostsTest, CommonCostReachesEveryBuildingThatLacksItStamped)
         texts << text;
         return true;
     };
-    const BuildingCostUpdate u = Oppdater_byggkostnader(layer, BuildingCostMode::FK, costs, stamp, progress);
+    const BuildingCostUpdate u = Oppdater_byggkostnader(layer, BuildingCostMode::FK, costs, progress);
     EXPECT_TRUE(u.ok());
     EXPECT_EQ(u.changed, 2);
     EXPECT_EQ(texts, (QStringList{"Oppdaterer felleskostnad for bygning: 0001",
@@ -74,10 +73,8 @@ TEST_F(BuildingCostsTest, CommonCostReachesEveryBuildingThatLacksItStamped)
     ASSERT_EQ(rows.size(), 3u);
     for (const Record& b : rows)
         EXPECT_EQ(b.number(BYG::FELLESKOSTNAD_M2), 145);
-    EXPECT_EQ(rows[0].text(BYG::REG_IDENT), QStringLiteral("OLA"));
-    EXPECT_EQ(rows[0].number(BYG::REG_DATO), 80000);
-    EXPECT_EQ(rows[1].text(BYG::REG_IDENT), QStringLiteral("GAMMEL"));
-    EXPECT_EQ(rows[2].text(BYG::REG_IDENT), QStringLiteral("OLA"));
+    for (const Record& b : rows)
+        EXPECT_EQ(b.text(BYG::REG_IDENT), QStringLiteral("GAMMEL")) << "the run stamps no building";
     EXPECT_EQ(countBuildingsToUpdate(layer, BuildingCostMode::FK, costs), 0);
 }
 
@@ -93,7 +90,7 @@ TEST_F(BuildingCostsTest, OwnersCostWritesItsIndexAndDate)
         text = t;
         return true;
     };
-    EXPECT_EQ(Oppdater_byggkostnader(layer, BuildingCostMode::EFDV, costs, stamp, progress).changed, 1);
+    EXPECT_EQ(Oppdater_byggkostnader(layer, BuildingCostMode::EFDV, costs, progress).changed, 1);
     EXPECT_EQ(text, QStringLiteral("Oppdaterer eiers FDV-kostad for bygning: 0001"));
     const Record b = buildings().front();
     EXPECT_EQ(b.number(BYG::EIERS_FDV_KOSTNAD_M2), 210);
@@ -106,7 +103,7 @@ TEST_F(BuildingCostsTest, NoBuildingsNoProgress)
 {
     bool told = false;
     const BuildingProgress progress = [&](const QString&, int, int) { return told = true; };
-    const BuildingCostUpdate u = Oppdater_byggkostnader(layer, BuildingCostMode::FK, {}, stamp, progress);
+    const BuildingCostUpdate u = Oppdater_byggkostnader(layer, BuildingCostMode::FK, {}, progress);
     EXPECT_TRUE(u.ok());
     EXPECT_EQ(u.changed, 0);
     EXPECT_FALSE(told);
@@ -121,7 +118,7 @@ TEST_F(BuildingCostsTest, CancelOrAFailedWriteUndoesTheWholeRun)
     costs.commonCostPerM2 = 145;
 
     const BuildingProgress cancelLate = [](const QString&, int done, int) { return done < 650; };
-    BuildingCostUpdate u = Oppdater_byggkostnader(layer, BuildingCostMode::FK, costs, stamp, cancelLate);
+    BuildingCostUpdate u = Oppdater_byggkostnader(layer, BuildingCostMode::FK, costs, cancelLate);
     EXPECT_TRUE(u.cancelled);
     EXPECT_EQ(u.changed, 0);
     EXPECT_EQ(countBuildingsToUpdate(layer, BuildingCostMode::FK, costs), 700);
@@ -131,7 +128,7 @@ TEST_F(BuildingCostsTest, CancelOrAFailedWriteUndoesTheWholeRun)
         if (++writes == 600)
             throw std::runtime_error("disken er full");
     });
-    u = Oppdater_byggkostnader(layer, BuildingCostMode::FK, costs, stamp);
+    u = Oppdater_byggkostnader(layer, BuildingCostMode::FK, costs);
     layer.setWriteHook({});
     EXPECT_FALSE(u.ok());
     EXPECT_EQ(u.failedBuilding, QStringLiteral("0600"));

@@ -204,7 +204,7 @@ TEST_F(CaseLogTest, AntallVedleggCountsTheEntrysDocumentsUpToTwo)
     EXPECT_EQ(property::Antall_vedlegg(*layer, "2024", 4), 0);
 }
 
-TEST_F(CaseLogTest, AnswerStartsFromTheAnsweredEntryWithoutItsFollowUp)
+TEST_F(CaseLogTest, AnswerStartsAsACopyOfTheAnsweredEntryDeadlineIncluded)
 {
     entry("2024", 15,
           {{LOG::GAB_NR, "1-2-3"},
@@ -223,8 +223,8 @@ TEST_F(CaseLogTest, AnswerStartsFromTheAnsweredEntryWithoutItsFollowUp)
     EXPECT_EQ(fresh.number(LOG::HANDLING), 1);
     EXPECT_EQ(fresh.text(LOG::BEHANDLET_AAR), "");
     EXPECT_EQ(fresh.number(LOG::BEHANDLET_LOG_NR), 0);
-    EXPECT_EQ(fresh.number(LOG::FRIST_HANDLING), 0);
-    EXPECT_EQ(fresh.number(LOG::BEHANDLET_DATO), 0);
+    EXPECT_EQ(fresh.number(LOG::FRIST_HANDLING), day(2024, 5, 1));
+    EXPECT_EQ(fresh.number(LOG::BEHANDLET_DATO), day(2024, 4, 1));
     EXPECT_EQ(fresh.number(LOG::DATO), day(2024, 6, 3));
     EXPECT_EQ(fresh.number(LOG::TID), 3600001);
     EXPECT_EQ(fresh.text(LOG::IDENT), "OLA");
@@ -238,7 +238,8 @@ TEST_F(CaseLogTest, AnswerStartsFromTheAnsweredEntryWithoutItsFollowUp)
 TEST_F(CaseLogTest, MarkingTheAnsweredEntryAsksOnlyWhenItIsHandledElsewhere)
 {
     entry("2024", 15);
-    entry("2024", 16, {{LOG::BEHANDLET_AAR, "2024"}, {LOG::BEHANDLET_LOG_NR, 2}});
+    entry("2024", 16,
+          {{LOG::BEHANDLET_AAR, "2024"}, {LOG::BEHANDLET_LOG_NR, 2}, {LOG::BEHANDLET_DATO, day(2024, 2, 1)}});
     entry("2024", 20);
     const Record answer = storedEntry("2024", 20);
     const qint32 today = day(2024, 6, 3);
@@ -250,7 +251,7 @@ TEST_F(CaseLogTest, MarkingTheAnsweredEntryAsksOnlyWhenItIsHandledElsewhere)
     EXPECT_EQ(marked.number(LOG::HANDLING), 1);
     EXPECT_EQ(marked.text(LOG::BEHANDLET_AAR), "2024");
     EXPECT_EQ(marked.number(LOG::BEHANDLET_LOG_NR), 20);
-    EXPECT_EQ(marked.number(LOG::BEHANDLET_DATO), today);
+    EXPECT_EQ(marked.number(LOG::BEHANDLET_DATO), 0) << "still due until it is handled";
     EXPECT_EQ(layer->record(Tables::Log).text(LOG::HENDELSE), "buffer");
 
     script.answer(2);
@@ -265,6 +266,7 @@ TEST_F(CaseLogTest, MarkingTheAnsweredEntryAsksOnlyWhenItIsHandledElsewhere)
     script.answer(1);
     EXPECT_EQ(property::markAnswered(*layer, {"2024", 16}, answer, today), property::MarkOutcome::Marked);
     EXPECT_EQ(storedEntry("2024", 16).number(LOG::BEHANDLET_LOG_NR), 20);
+    EXPECT_EQ(storedEntry("2024", 16).number(LOG::BEHANDLET_DATO), day(2024, 2, 1));
 
     EXPECT_EQ(property::markAnswered(*layer, {"2024", 99}, answer, today), property::MarkOutcome::Missing);
 }

@@ -223,9 +223,7 @@ protected:
                  // A count that cannot be read is no dataset whose buildings all hold the costs already.
                  property::BuildingCosts costs;
                  costs.commonCostPerM2 = ++commonCosts;
-                 return property::Oppdater_byggkostnader(*layer, property::BuildingCostMode::FK, costs,
-                                                         {day(2024, 6, 1), QStringLiteral("KARI")})
-                     .ok();
+                 return property::Oppdater_byggkostnader(*layer, property::BuildingCostMode::FK, costs).ok();
              }},
             {"the room import", QString(),
              [this] {

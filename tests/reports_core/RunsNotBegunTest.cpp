@@ -58,9 +58,9 @@ protected:
              [](DataLayer& l) { return fdv::Avskrivning(l, {.toYear = "2024"}).failure; }},
             {"the building costs", dataset.dataDir(), "Bygningstabellen kunne ikke låses for oppdatering.",
              "Oppdateringen stoppet",
-             [today](DataLayer& l) {
+             [](DataLayer& l) {
                  return property::Oppdater_byggkostnader(l, property::BuildingCostMode::FK,
-                                                         {.commonCostPerM2 = 250}, {today, "OLA"})
+                                                         {.commonCostPerM2 = 250})
                      .failure;
              }},
             {"the path conversion", dataset.dataDir(), "Tabellene kunne ikke låses for endring.",

@@ -233,7 +233,7 @@ TEST_F(InnstillingerTest, TheIndexTypeIsChosenFromTheIndexTypes)
     EXPECT_EQ(name->text(), QStringLiteral("Byggekostnadsindeks"));
 }
 
-TEST_F(InnstillingerTest, TheBulkUpdateAsksFirstAndStampsEveryBuilding)
+TEST_F(InnstillingerTest, TheBulkUpdateAsksFirstAndLeavesEveryBuildingsStamp)
 {
     open(4);
     data::DataLayer& layer = window->context().data();
@@ -254,8 +254,8 @@ TEST_F(InnstillingerTest, TheBulkUpdateAsksFirstAndStampsEveryBuilding)
     ASSERT_EQ(eira::test::storedRows(layer.file(Tables::Bygning), rows), data::Result::Ok);
     for (const data::Record& b : rows) {
         EXPECT_EQ(b.number(BYG::FELLESKOSTNAD_M2), 145);
-        EXPECT_EQ(b.text(BYG::REG_IDENT), QStringLiteral("OLA"));
-        EXPECT_NE(b.number(BYG::REG_DATO), 0);
+        EXPECT_EQ(b.text(BYG::REG_IDENT), QString()) << "the run is no edit of the building";
+        EXPECT_EQ(b.number(BYG::REG_DATO), 0);
     }
     EXPECT_TRUE(window->progressLine()->text().isEmpty());
 }

@@ -1,4 +1,5 @@
 #include "shell/Users.h"
+#include "platform/core/DayNumber.h"
 #include "shell/Rights.h"
 #include "tests/shell/UsersFixture.h"
 #include "tests/support/FileBytes.h"
@@ -492,4 +493,41 @@ TEST_F(UsersTest, AnIdentChosenFromTheStaffListIsStoredInCapitalsAsItIsShown)
     form->okButton()->click();
     test::settle();
     EXPECT_EQ(storedUser("OLA").text(SBH::IDENT), "OLA");
+}
+
+TEST_F(UsersTest, OnlyTheSaveButtonStampsTheUser)
+{
+    {
+        data::FileManager& users = layer.file(Tables::Saksbehandlere);
+        users.record().set(SBH::IDENT, "OLA");
+        ASSERT_EQ(users.fetch(SBH::SAKSBEHANDLER_KEY), data::Result::Ok);
+        users.record().set(SBH::REG_IDENT, "KARI");
+        users.record().set(SBH::REG_DATO, 1000);
+        ASSERT_EQ(users.update(), data::Result::Ok);
+    }
+    ui::FormWindow* form = openForm(ui::Change, "OLA");
+    ASSERT_NE(form, nullptr);
+    QLineEdit* password = part(form, "Passord");
+    password->setFocus();
+    QTest::keyClicks(password, "Fjellvann42");
+    QLineEdit* repeat = part(form, "Gjenta_passord");
+    repeat->setFocus();
+    QTest::keyClicks(repeat, "Fjellvann42");
+    QTest::keyClick(repeat, Qt::Key_Tab);
+    form->okButton()->click();
+    test::settle();
+    EXPECT_EQ(context->response(), ui::Completed);
+    data::Record ola = storedUser("OLA");
+    EXPECT_TRUE(shell::Passwords::matches("FJELLVANN42", ola.text(SBH::PASSORD))) << "OK saved";
+    EXPECT_EQ(ola.text(SBH::REG_IDENT), "KARI") << "OK leaves the stamps as they were";
+    EXPECT_EQ(ola.number(SBH::REG_DATO), 1000);
+
+    form = openForm(ui::Change, "OLA");
+    ASSERT_NE(form, nullptr);
+    form->saveButton()->click();
+    test::settle();
+    ola = storedUser("OLA");
+    EXPECT_EQ(ola.text(SBH::REG_IDENT), "VAKTER");
+    EXPECT_EQ(ola.number(SBH::REG_DATO), platform::todayDayNumber());
+    form->cancel();
 }
