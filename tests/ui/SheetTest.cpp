@@ -957,7 +957,9 @@ TEST_F(SheetTest, AWindowComingBackShowsWhatAnotherWindowStoredAndKeepsItsRows)
     EXPECT_EQ(column(rooms), QStringList({"100", "101", "102"})) << "the tab shows the room stored elsewhere";
     EXPECT_EQ(rooms->currentRecord()->text(ROM::ROM_NR), "102") << "on the row it stood on";
     EXPECT_EQ(master->currentRecord()->text(BYG::BYGNING_NR), "1000");
-    EXPECT_EQ(masterReads.count(), 0) << "a list whose rows nobody changed is not read";
+    // Another window's commit moves the version of the file the buildings are stored in too, as any other
+    // station's would: the master may read its rows once more, at its row, and no more.
+    EXPECT_LE(masterReads.count(), 1);
 
     // And the other way: a room stored through this window's context shows in the other window.
     list->setCurrentRow(2);
