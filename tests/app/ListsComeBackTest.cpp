@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -23,9 +24,11 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QVariant>
+#include <QWidget>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
