@@ -972,3 +972,41 @@ TEST_F(SheetTest, AWindowComingBackShowsWhatAnotherWindowStoredAndKeepsItsRows)
     window->close();
     settle();
 }
+
+// The user stays in the window and moves the master's highlighted row: what was stored elsewhere meanwhile
+// shows in the master and in its tabs as well, the master on the row the user moved to.
+TEST_F(SheetTest, MovingTheMastersRowShowsWhatWasStoredElsewhereMeanwhile)
+{
+    addRows();
+    auto* window = new ProcedureWindow(context, ui::ProcedureId{"BrowTest"});
+    auto* sheet = new Sheet(window, NoRequest);
+    BrowseWindow* master = sheet->setMaster("Bygninger", buildings())->list();
+    sheet->addTab("Rom", rooms(), [](const Record& b) { return QVariantList{b.value(BYG::BYGNING_NR)}; });
+    sheet->reload();
+    showWindow(window);
+    settle();
+    ASSERT_EQ(column(master), QStringList({"1000", "1001", "1002"}));
+
+    // Another window, on a context of its own, renames nothing but adds a building and a room of the next
+    // one.
+    auto other = test::contextOn(dataset);
+    data::FileManager& byg = other->data().file(Tables::Bygning);
+    ASSERT_EQ(byg.prime(), data::Result::Ok);
+    byg.record().set(BYG::BYGNING_NR, "1003");
+    ASSERT_EQ(byg.insert(), data::Result::Ok);
+    data::FileManager& rom = other->data().file(Tables::Rom);
+    ASSERT_EQ(rom.prime(), data::Result::Ok);
+    rom.record().set(ROM::BYGNING_NR, "1001");
+    rom.record().set(ROM::ROM_NR, "202");
+    ASSERT_EQ(rom.insert(), data::Result::Ok);
+
+    master->table()->setFocus();
+    QTest::keyClick(master->table(), Qt::Key_Down);
+    settle();
+    EXPECT_EQ(column(master), QStringList({"1000", "1001", "1002", "1003"}));
+    ASSERT_NE(master->currentRecord(), nullptr);
+    EXPECT_EQ(master->currentRecord()->text(BYG::BYGNING_NR), "1001");
+    EXPECT_EQ(column(sheet->list("Rom")), QStringList({"201", "202"}));
+    window->close();
+    settle();
+}
