@@ -1007,6 +1007,20 @@ TEST_F(SheetTest, MovingTheMastersRowShowsWhatWasStoredElsewhereMeanwhile)
     ASSERT_NE(master->currentRecord(), nullptr);
     EXPECT_EQ(master->currentRecord()->text(BYG::BYGNING_NR), "1001");
     EXPECT_EQ(column(sheet->list("Rom")), QStringList({"201", "202"}));
+
+    // The other window changes the building the master stands on while the tab stands on its second room:
+    // choosing a tab again shows the change, and the tab, still ranged by that building, keeps its row.
+    BrowseWindow* roomList = sheet->list("Rom");
+    roomList->setCurrentRow(1);
+    byg.record().set(BYG::BYGNING_NR, "1001");
+    ASSERT_EQ(byg.fetch(BYG::BYGNING_KEY1), data::Result::Ok);
+    byg.record().set(BYG::PNR, "9999");
+    ASSERT_EQ(byg.update(), data::Result::Ok);
+    sheet->setCurrentIndex(1);
+    settle();
+    EXPECT_EQ(master->currentRecord()->text(BYG::PNR), "9999");
+    ASSERT_NE(roomList->currentRecord(), nullptr);
+    EXPECT_EQ(roomList->currentRecord()->text(ROM::ROM_NR), "202") << "the tab stays on its row";
     window->close();
     settle();
 }
