@@ -4,6 +4,7 @@
 #include "data/ErrorManager.h"
 #include "data/KeptChanges.h"
 #include "data/Storage.h"
+#include "data/StorageAccess.h"
 #include "data/Transaction.h"
 #include "data/sqlite/Collation.h"
 
@@ -12,10 +13,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScopeGuard>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <limits>
 
 namespace eira::data {
@@ -1951,6 +1954,42 @@ Result FileManager::stepCursor(bool forward)
 quint64 keptChanges(const Catalogue& catalogue, TableRef table)
 {
     return sqlite::keptChanges(catalogue.table(catalogue.table(table.id).storageTable()).storageName());
+}
+
+StoredStamp storedStamp(DataLayer& layer, const std::vector<TableRef>& tables)
+{
+    StoredStamp stamp;
+    Storage& storage = StorageAccess::of(layer);
+    stamp.parts.push_back(layer.storageGeneration());
+    QStringList schemas;
+    for (const TableRef table : tables) {
+        stamp.parts.push_back(qint64(keptChanges(layer.catalogue(), table)));
+        // The table is opened as the read that follows a first stamp would open it, so that the stamp
+        // names its file from the start; a file that will not open is told by that read, not here.
+        try {
+            const TableDef& stored =
+                layer.catalogue().table(layer.catalogue().table(table.id).storageTable());
+            const Storage::Table& opened = storage.table(stored, layer.fileName(table.id));
+            if (!schemas.contains(opened.sql.schema()))
+                schemas << opened.sql.schema();
+        } catch (const std::exception&) {
+        }
+    }
+    for (const QString& schema : schemas) {
+        // A version that cannot be asked (the file held by a writer past the wait) stands as unknown: a
+        // list last read while it was known reads once more, and is then left alone until it is known again.
+        qint64 version = -1;
+        try {
+            sqlite::Statement& asked =
+                storage.prepare(QStringLiteral("PRAGMA %1.data_version").arg(TableSql::quote(schema)));
+            if (asked.step())
+                version = asked.columnInt(0);
+            asked.reset();
+        } catch (const std::exception&) {
+        }
+        stamp.parts.push_back(version);
+    }
+    return stamp;
 }
 
 } // namespace eira::data

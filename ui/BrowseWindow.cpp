@@ -32,8 +32,10 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -363,16 +365,12 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     std::vector<data::TableRef> readFrom{desc_.table};
     for (const RowJoin& j : desc_.joins)
         readFrom.push_back(j.table());
-    model_->setChangeCount([readFrom, tables = &catalogue] {
-        quint64 count = 0;
-        for (const data::TableRef t : readFrom)
-            count += data::keptChanges(*tables, t);
-        return count;
-    });
+    model_->setChangeCount(
+        [readFrom, layer = &this->context().data()] { return data::storedStamp(*layer, readFrom); });
     // A list reads again what another window stored when the user comes back to its window (a sheet asks its
     // own lists instead, in their order).
     if (ProcedureWindow* window = outermostWindow(this))
-        connect(window, &ProcedureWindow::activated, this, &BrowseWindow::readAgainIfChanged);
+        comingBack_ = connect(window, &ProcedureWindow::activated, this, &BrowseWindow::readAgainIfChanged);
 
     auto* layout = new QVBoxLayout(this);
     layout_ = layout;
@@ -928,6 +926,25 @@ void BrowseWindow::refresh()
     }
 }
 
+void BrowseWindow::leaveComingBackToOwner()
+{
+    comesBackItself_ = false;
+    disconnect(comingBack_);
+}
+
+void BrowseWindow::showEvent(QShowEvent* event)
+{
+    ProcedureWindow::showEvent(event);
+    // A list inside a window that comes into view again (its tab chosen once more) shows what was stored
+    // meanwhile, as on its window's activation; once the showing is done, as a tab switch may be a step of
+    // a read itself.
+    if (child_ && comesBackItself_ && loaded_ && !event->spontaneous())
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                readAgainIfChanged();
+        });
+}
+
 bool BrowseWindow::readAgainIfChanged()
 {
     if (!loaded_ || model_->editRow() >= 0 || !model_->changedSinceRead())
@@ -937,13 +954,20 @@ bool BrowseWindow::readAgainIfChanged()
         refresh();
         return true;
     }
-    const data::Record at = *current;
+    const QScopedValueRollback back(readComingBack_, true);
+    readAgainAt(*current);
+    return true;
+}
+
+void BrowseWindow::readAgainAt(const data::Record& record)
+{
+    const data::Record at = record;
     const int above = table_->rowsAboveCurrent();
     takeDescription();
     const int row = model_->reloadAt(at);
     if (model_->rowCount() == 0) {
         readAfresh();
-        return true;
+        return;
     }
     {
         const QScopedValueRollback quiet(refreshing_, true);
@@ -957,7 +981,6 @@ bool BrowseWindow::readAgainIfChanged()
     emit refreshed();
     if (moved)
         emit rowChanged();
-    return true;
 }
 
 void BrowseWindow::takeDescription()
@@ -1126,7 +1149,17 @@ void BrowseWindow::follow(BrowseWindow* parent, std::function<QVariantList(const
             setEnabled(false);
             return;
         }
-        model_->setRange(r ? followRange_(*r) : QVariantList{QVariant()});
+        const QVariantList range = r ? followRange_(*r) : QVariantList{QVariant()};
+        const data::Record* current = currentRecord();
+        if (parent->readComingBack_ && r && current && loaded_ && range == model_->range()) {
+            // The master read again as the user came back, and its row changed but still gives these rows:
+            // they are read for it where the user stood on them, and so are those that follow them.
+            const QScopedValueRollback back(readComingBack_, true);
+            readAgainAt(*current);
+            setEnabled(true);
+            return;
+        }
+        model_->setRange(range);
         refresh();
         setEnabled(r != nullptr);
     };

@@ -13,6 +13,7 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QMetaObject>
 #include <QPersistentModelIndex>
 #include <QTableView>
 #include <QUrl>
@@ -311,6 +312,9 @@ public:
     // tells its followers only when that row moved or changed. Nothing is read when nothing changed, so a
     // window may ask it whenever the user comes back to it. True when it read.
     bool readAgainIfChanged();
+    // The window around the list asks it when the user comes back (a sheet, its lists in their order),
+    // rather than the list itself on its window's activation or being shown again.
+    void leaveComingBackToOwner();
     // The rows it shows and unknown totals, without reading: for a list whose step has already met a
     // refused read (told). The user's next step reads it again.
     void leaveUnread();
@@ -401,6 +405,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QWidget* parent, quint8 mode, bool child);
@@ -411,6 +416,9 @@ private:
     // Reads the record the highlighted row names for a form that works on it (FormRecord); false when it
     // cannot be read or is gone (told).
     bool takeFormRecord(Context& ctx);
+    // Reads the rows again at the record's place, the user's row where it stood in view; tells its followers
+    // only when that row moved or changed.
+    void readAgainAt(const data::Record& record);
     // Makes a row current after the list was read afresh at it.
     void placeAt(int row);
     // Opens the row's editor on the column, or on its first editable column.
@@ -437,8 +445,14 @@ private:
     bool refreshing_ = false;
     // Whether the rows were read at all yet.
     bool loaded_ = false;
+    // Whether the list asks itself, when the user comes back to it, whether something was stored meanwhile:
+    // on its window's activation (this connection) and on being shown again.
+    bool comesBackItself_ = true;
+    QMetaObject::Connection comingBack_;
     // While the list tells that its rows were read afresh (refreshed, rowChanged).
     bool afterRead_ = false;
+    // While it tells so after reading again as the user came back (readAgainIfChanged()).
+    bool readComingBack_ = false;
     // While the row being edited is stored or refused: its message box takes the focus and runs the event
     // loop, and putting the user back on the cell moves the current cell; the editors these close are no
     // step of the user's, and a commit asked for meanwhile is this one.

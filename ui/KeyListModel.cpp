@@ -118,7 +118,7 @@ void KeyListModel::beginAfresh()
 {
     if (beforeRead_)
         beforeRead_();
-    readAtCount_ = changeCount_ ? changeCount_() : 0;
+    readAtCount_ = changeCount_ ? changeCount_() : data::StoredStamp();
 }
 
 bool KeyListModel::keptAfterRefusal(Ends before)

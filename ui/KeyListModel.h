@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/FileManager.h"
+#include "data/KeptChanges.h"
 #include "platform/core/RowLook.h"
 #include "ui/EntryValidator.h"
 #include "ui/Picture.h"
@@ -234,11 +235,12 @@ public:
     void setBeforeRead(std::function<void()> hook) { beforeRead_ = std::move(hook); }
     // Runs when rows far from view have been released: what was kept for them alone goes with them.
     void setAfterRelease(std::function<void()> hook) { afterRelease_ = std::move(hook); }
-    // How many changes this station has kept in what the rows are read from (see changedSinceRead()).
-    void setChangeCount(std::function<quint64()> count) { changeCount_ = std::move(count); }
-    // Whether this station (any window of it) has kept a change in what the rows are read from since they
-    // were last read afresh: a read that was refused counts as read, so that coming back to a list whose
-    // read was told does not tell it again unless something changed.
+    // What stands stored in what the rows are read from, as a stamp taken without reading a row (see
+    // changedSinceRead()).
+    void setChangeCount(std::function<data::StoredStamp()> count) { changeCount_ = std::move(count); }
+    // Whether any station (any window of this one among them) may have stored something in what the rows
+    // are read from since they were last read afresh: a read that was refused counts as read, so that
+    // coming back to a list whose read was told does not tell it again unless something changed.
     bool changedSinceRead() const { return changeCount_ && changeCount_() != readAtCount_; }
 
     // Rows from the start of the order, or from the first at or after `from` (key values after the range).
@@ -325,8 +327,8 @@ private:
     Style style_;
     std::function<void()> beforeRead_;
     std::function<void()> afterRelease_;
-    std::function<quint64()> changeCount_;
-    quint64 readAtCount_ = 0;
+    std::function<data::StoredStamp()> changeCount_;
+    data::StoredStamp readAtCount_;
     std::deque<data::Record> rows_;
     bool atStart_ = true;
     bool atEnd_ = true;

@@ -298,7 +298,7 @@ BrowseWindow* Sheet::makeList(QWidget* on, const QString& name, BrowseSpec desc,
         desc.procedure = window_->procedureId();
     auto* list = new BrowseWindow(window_->contextPointer(), std::move(desc), on, mode);
     // The sheet asks its lists itself when the user comes back, masters first (comeBack()).
-    disconnect(window_, &ProcedureWindow::activated, list, nullptr);
+    list->leaveComingBackToOwner();
     list->closeButton()->hide();
     root()->lists_.insert(name, list);
     root()->inOrder_.push_back(list);
@@ -313,6 +313,9 @@ SheetPage* Sheet::setMaster(const QString& caption, BrowseSpec desc)
     master_ = makeList(page, caption, std::move(desc), masterMode_);
     page->place(master_);
     QTabWidget::addTab(page, caption);
+    // The highlighted row moved in the master: its tabs read their rows for it, and what any station stored
+    // meanwhile in the master's rows shows as well, once the move is done.
+    connect(master_, &BrowseWindow::rowChanged, this, &Sheet::comeBack, Qt::QueuedConnection);
     connect(master_, &BrowseWindow::rowChanged, this, [this] {
         const data::Record* row = master_->currentRecord();
         const QString text = row && caption_ ? caption_(*row) : QString();

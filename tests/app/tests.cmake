@@ -4,6 +4,7 @@ eira_test(program
     EntryTypingTest.cpp
     KeyPathsTest.cpp
     ListNewRowsTest.cpp
+    ListsComeBackTest.cpp
     ProceduresTest.cpp
     LeaseObjectWithBuildingsTest.cpp
     FdvWithPropertyTest.cpp
@@ -12,6 +13,9 @@ eira_test(program
     ProgramEntriesTest.cpp
     LeaseReportsFromListsTest.cpp
   DEPS eira::program SQLite::SQLite3)
+# Another station's connection in the lists' test loads the program's collations as a station's tools do.
+target_compile_definitions(program_tests PRIVATE EIRA_COLLATION_EXTENSION="$<TARGET_FILE:eiravolding_collation>")
+add_dependencies(program_tests eiravolding_collation)
 # The GAB import of the whole program reads the test data source through the SQLite ODBC driver.
 if(EIRA_SQLITE_ODBC_DRIVER)
   target_compile_definitions(program_tests PRIVATE EIRA_SQLITE_ODBC_DRIVER="${EIRA_SQLITE_ODBC_DRIVER}")

@@ -1,6 +1,7 @@
 #include "DataFixture.h"
 
 #include "data/ErrorManager.h"
+#include "data/KeptChanges.h"
 #include "data/Transaction.h"
 #include "tests/support/ReadValue.h"
 #include "tests/support/Unprivileged.h"
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace eira::data;
 using eira::test::DataFixture;
@@ -688,5 +690,62 @@ TEST_F(ContentionTest, OnlyTheContextsOwnKeptWritesOfAFollowedRowAreTakenUp)
             EXPECT_EQ(byg.record().text(BYG::BYGGNAVN), "Skole B");
         }
         byg.unfollow(follow);
+    }
+}
+
+// What a window that shows rows compares when the user comes back to it: the stamp of its tables moves with
+// every commit another station makes to their file, and with this station's own changes of those tables
+// (which the context's own connection does not see as another's), and stays while nothing is stored.
+TEST_F(ContentionTest, AStampOfTablesMovesWithAnyStationsCommitAndOnlyThen)
+{
+    addBuildingWithRoom("B1");
+    const std::vector<TableRef> rooms{Tables::Rom};
+    // The stock engine's connection, not the program's, with the program's collations and functions.
+    const auto otherStation = [&](const char* statement) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(Storage::databasePath(dataset.dataDir()).toUtf8().constData(), &db),
+                  SQLITE_OK);
+        sqlite3_enable_load_extension(db, 1);
+        ASSERT_EQ(sqlite3_load_extension(db, EIRA_COLLATION_EXTENSION, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, statement, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> store;
+        bool moves;
+    } cases[] = {
+        {"nothing stored", [] {}, false},
+        {"a read of this context", [&] { rows(Tables::Rom); }, false},
+        {"another station changes a room", [&] { otherStation("UPDATE Rom SET _ver = _ver + 1"); }, true},
+        {"another station changes a building", [&] { otherStation("UPDATE Bygning SET _ver = _ver + 1"); },
+         true},
+        {"this context adds a room",
+         [&] {
+             add(Tables::Rom, {{ROM::BYGNING_NR, "B1"}, {ROM::ROM_NR, "2"}});
+         },
+         true},
+        {"another context of this station adds a room",
+         [&] {
+             auto other = makeLayer();
+             FileManager& rom = other->file(Tables::Rom);
+             ASSERT_EQ(rom.prime(), Result::Ok);
+             rom.record().set(ROM::BYGNING_NR, "B1");
+             rom.record().set(ROM::ROM_NR, "3");
+             ASSERT_EQ(rom.insert(), Result::Ok);
+         },
+         true},
+        {"this context adds a building",
+         [&] {
+             add(Tables::Bygning, {{BYG::BYGNING_NR, "B2"}});
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StoredStamp before = storedStamp(*layer, rooms);
+        c.store();
+        EXPECT_EQ(storedStamp(*layer, rooms) != before, c.moves);
+        eira::test::expectNoTransaction(*layer, c.what);
     }
 }

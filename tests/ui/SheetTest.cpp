@@ -960,7 +960,9 @@ TEST_F(SheetTest, AWindowComingBackShowsWhatAnotherWindowStoredAndKeepsItsRows)
     EXPECT_EQ(column(rooms), QStringList({"100", "101", "102"})) << "the tab shows the room stored elsewhere";
     EXPECT_EQ(rooms->currentRecord()->text(ROM::ROM_NR), "102") << "on the row it stood on";
     EXPECT_EQ(master->currentRecord()->text(BYG::BYGNING_NR), "1000");
-    EXPECT_EQ(masterReads.count(), 0) << "a list whose rows nobody changed is not read";
+    // Another window's commit moves the version of the file the buildings are stored in too, as any other
+    // station's would: the master may read its rows once more, at its row, and no more.
+    EXPECT_LE(masterReads.count(), 1);
 
     // And the other way: a room stored through this window's context shows in the other window.
     list->setCurrentRow(2);
@@ -970,6 +972,58 @@ TEST_F(SheetTest, AWindowComingBackShowsWhatAnotherWindowStoredAndKeepsItsRows)
     EXPECT_EQ(column(list), QStringList({"100", "101", "102", "201", "301"}));
     EXPECT_EQ(list->currentRecord()->text(ROM::ROM_NR), "201");
     list->close();
+    window->close();
+    settle();
+}
+
+// The user stays in the window and moves the master's highlighted row: what was stored elsewhere meanwhile
+// shows in the master and in its tabs as well, the master on the row the user moved to.
+TEST_F(SheetTest, MovingTheMastersRowShowsWhatWasStoredElsewhereMeanwhile)
+{
+    addRows();
+    auto* window = new ProcedureWindow(context, ui::ProcedureId{"BrowTest"});
+    auto* sheet = new Sheet(window, NoRequest);
+    BrowseWindow* master = sheet->setMaster("Bygninger", buildings())->list();
+    sheet->addTab("Rom", rooms(), [](const Record& b) { return QVariantList{b.value(BYG::BYGNING_NR)}; });
+    sheet->reload();
+    showWindow(window);
+    settle();
+    ASSERT_EQ(column(master), QStringList({"1000", "1001", "1002"}));
+
+    // Another window, on a context of its own, renames nothing but adds a building and a room of the next
+    // one.
+    auto other = test::contextOn(dataset);
+    data::FileManager& byg = other->data().file(Tables::Bygning);
+    ASSERT_EQ(byg.prime(), data::Result::Ok);
+    byg.record().set(BYG::BYGNING_NR, "1003");
+    ASSERT_EQ(byg.insert(), data::Result::Ok);
+    data::FileManager& rom = other->data().file(Tables::Rom);
+    ASSERT_EQ(rom.prime(), data::Result::Ok);
+    rom.record().set(ROM::BYGNING_NR, "1001");
+    rom.record().set(ROM::ROM_NR, "202");
+    ASSERT_EQ(rom.insert(), data::Result::Ok);
+
+    master->table()->setFocus();
+    QTest::keyClick(master->table(), Qt::Key_Down);
+    settle();
+    EXPECT_EQ(column(master), QStringList({"1000", "1001", "1002", "1003"}));
+    ASSERT_NE(master->currentRecord(), nullptr);
+    EXPECT_EQ(master->currentRecord()->text(BYG::BYGNING_NR), "1001");
+    EXPECT_EQ(column(sheet->list("Rom")), QStringList({"201", "202"}));
+
+    // The other window changes the building the master stands on while the tab stands on its second room:
+    // choosing a tab again shows the change, and the tab, still ranged by that building, keeps its row.
+    BrowseWindow* roomList = sheet->list("Rom");
+    roomList->setCurrentRow(1);
+    byg.record().set(BYG::BYGNING_NR, "1001");
+    ASSERT_EQ(byg.fetch(BYG::BYGNING_KEY1), data::Result::Ok);
+    byg.record().set(BYG::PNR, "9999");
+    ASSERT_EQ(byg.update(), data::Result::Ok);
+    sheet->setCurrentIndex(1);
+    settle();
+    EXPECT_EQ(master->currentRecord()->text(BYG::PNR), "9999");
+    ASSERT_NE(roomList->currentRecord(), nullptr);
+    EXPECT_EQ(roomList->currentRecord()->text(ROM::ROM_NR), "202") << "the tab stays on its row";
     window->close();
     settle();
 }
