@@ -4,6 +4,7 @@ eira_test(program
     EntryTypingTest.cpp
     KeyPathsTest.cpp
     ListNewRowsTest.cpp
+    FormsAfterAnotherStationTest.cpp
     ProceduresTest.cpp
     LeaseObjectWithBuildingsTest.cpp
     FdvWithPropertyTest.cpp
