@@ -772,7 +772,7 @@ Result FileManager::cancelAutoInc()
     if (!autoIncDone())
         return Result::Ok;
     const qint64 drawn = buffer_->position;
-    const Result r = layer_.relation(TableRef{table_.id}).removeQuietly(*buffer_);
+    const Result r = layer_.relation(TableRef{table_.id}).removeDrawn(*buffer_);
     if (r == Result::Ok)
         drawn_.erase(drawn);
     return r;

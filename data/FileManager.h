@@ -96,7 +96,8 @@ public:
     Result tryUpdate() { return doUpdate(true); }
     Result remove() { return doRemove(false); }
     Result tryRemove() { return doRemove(true); }
-    // Removes the record that priming added for the buffer's row, when the user abandons the insert.
+    // Removes the record that priming added for the buffer's row, when the user abandons the insert. A
+    // failure (a busy file) is told, with a try again offered; given up, the row is still there.
     Result cancelAutoInc();
     // Whether the buffer's row is one priming added and no insert has stored yet. Each row drawn is known by
     // its own place: a form that primes a row of the same file while another's is still open (a new entry

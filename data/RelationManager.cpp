@@ -781,14 +781,34 @@ Result RelationManager::removeQuietly(const Record& given)
     Result result = Result::Failed;
     try {
         Transaction change(layer_.storage());
-        if (cascadeDelete(file_.table().id, record) && file_.writeDelete(record, true) == Result::Ok) {
-            change.commit();
-            result = Result::Ok;
+        if (cascadeDelete(file_.table().id, record)) {
+            if (file_.writeDelete(record, true) == Result::Ok) {
+                change.commit();
+                result = Result::Ok;
+            } else {
+                failFrom(file_.table().id);
+            }
         }
-    } catch (const sqlite::SqliteError&) {
+    } catch (const sqlite::SqliteError& e) {
+        // Kept for the caller that tells it (removeDrawn()).
+        failWith(problemOf(FileError::DeleteFailed, e), file_);
     }
     releaseAll(opened);
     return result;
+}
+
+Result RelationManager::removeDrawn(const Record& record)
+{
+    for (;;) {
+        const Result result = removeQuietly(record);
+        if (result == Result::Ok || result == Result::NotOpen)
+            return result;
+        // A busy file may let the row go on a second try; given up, the user knows it is still there.
+        FileProblem problem = failure_ ? failure_->problem : FileProblem{FileError::DeleteFailed, {}, {}, {}};
+        problem.kind = FileError::DeleteFailed;
+        if (!layer_.errors().ask(problem, failure_ ? failure_->table : file_.described()))
+            return Result::Failed;
+    }
 }
 
 } // namespace eira::data

@@ -34,8 +34,11 @@ public:
     Result update();
     // Deletes the buffer's record and applies each relation's delete mode.
     Result remove(bool ask = true);
-    // Deletes without a question or a message (a cancelled insert).
+    // Deletes without a question or a message.
     Result removeQuietly(const Record& record);
+    // Deletes the row priming added for a new record that is given up: without a question, but a failure
+    // is told, with a try again offered, as every delete's is.
+    Result removeDrawn(const Record& record);
 
 private:
     struct Failure {

@@ -290,6 +290,23 @@ std::optional<data::Record> storedRecord(data::FileManager& file, data::KeyRef k
     return *found;
 }
 
+// The buffer's row read again whole from its place, as it is stored now; a refused read or a row gone since
+// is told, and gives false.
+bool readStoredRow(data::FileManager& file)
+{
+    if (file.record().position == 0)
+        return true; // a row no file holds
+    switch (file.fetchPosition(file.record().position)) {
+    case data::Result::Ok:
+        return true;
+    case data::Result::NotFound:
+        platform::messages().ask(QStringLiteral("Finner ikke posten i %1!").arg(file.messageName()));
+        return false;
+    default:
+        return false; // refused and told
+    }
+}
+
 // The window a list stands in (itself when it is one): the outermost window of the kit around it.
 ProcedureWindow* outermostWindow(QWidget* list)
 {
@@ -1285,7 +1302,11 @@ QCoro::Task<> BrowseWindow::callForm(quint8 request)
     if (request != Insert) {
         if (row < 0)
             co_return;
+        // The form opens on the row as it is stored now, not as the list read it: another station may have
+        // changed it since, and a form on the old values would store them over its change.
         ctx.record(desc_.table) = model_->recordAt(row);
+        if (!readStoredRow(ctx.data().file(desc_.table)))
+            co_return;
         if (desc_.formRecord && !takeFormRecord(ctx))
             co_return;
     } else {

@@ -105,6 +105,7 @@ FormWindow::FormWindow(std::shared_ptr<Context> context, FormSpec desc, QWidget*
     layout->addLayout(buttons);
     connect(ok_, &QPushButton::clicked, this, [this] { save(true); });
     connect(cancel_, &QPushButton::clicked, this, &FormWindow::cancel);
+    leaveUnjudged(cancel_);
 
     data::FileManager& file = this->context().data().file(spec_.table);
     original_ = file.record();
@@ -889,15 +890,26 @@ bool FormWindow::save(bool close)
     default:
         break;
     }
+    // A change refused because another station wrote the row first has put the row as stored now into the
+    // buffer (as the message says): the form shows that, so that what the next OK stores is what it shows.
+    const bool readAgain = request_ == Change && result != data::Result::Ok &&
+                           record().position == beforeWrite.position &&
+                           record().version != beforeWrite.version;
     if (together) {
         const bool kept = result == data::Result::Ok && (!spec_.withWrite || spec_.withWrite(*this));
         if (!layer.endRun(kept) || !kept) {
-            record() = beforeWrite;
+            if (!readAgain)
+                record() = beforeWrite;
+            else
+                showReadAgain();
             return false;
         }
     }
-    if (result != data::Result::Ok)
+    if (result != data::Result::Ok) {
+        if (readAgain)
+            showReadAgain();
         return false;
+    }
     context().answer(Completed);
     answered_ = true;
     if (close) {
@@ -917,11 +929,24 @@ bool FormWindow::save(bool close)
     return true;
 }
 
+void FormWindow::showReadAgain()
+{
+    stored_ = record();
+    context().data().file(spec_.table).unfollow(std::exchange(follow_, 0));
+    followStored();
+    refreshControls();
+}
+
 void FormWindow::cancel()
 {
+    leaveUnjudged(this);
     data::FileManager& file = context().data().file(spec_.table);
-    if (request_ == Insert && file.autoIncDone())
-        file.cancelAutoInc();
+    // The row drawn for the new record stays behind when it cannot be removed: the form stays open with it,
+    // to be stored or given up again.
+    if (request_ == Insert && file.autoIncDone() && file.cancelAutoInc() != data::Result::Ok) {
+        leaveUnjudged(this, false);
+        return;
+    }
     // The caller's buffer gets back what it handed over, or what was saved last.
     record() = original_;
     if (!answered_)
@@ -932,10 +957,14 @@ void FormWindow::cancel()
 
 void FormWindow::closeEvent(QCloseEvent* event)
 {
+    leaveUnjudged(this);
     if (!answered_) {
         data::FileManager& file = context().data().file(spec_.table);
-        if (request_ == Insert && file.autoIncDone())
-            file.cancelAutoInc();
+        if (request_ == Insert && file.autoIncDone() && file.cancelAutoInc() != data::Result::Ok) {
+            leaveUnjudged(this, false);
+            event->ignore();
+            return;
+        }
         record() = original_;
         context().answer(Cancelled);
         answered_ = true;

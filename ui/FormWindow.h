@@ -353,6 +353,9 @@ private:
     // is taken up rather than refused as another station's change (see data::FileManager::catchUp()).
     quint64 follow_ = 0;
     void followStored();
+    // Shows the row as stored now, read again after another station's change refused the save, and goes
+    // on from it.
+    void showReadAgain();
     // Takes up the row as stored when only this context has written it since the form read it: its version
     // and what it holds, but for what was typed since. True when the record changed.
     bool catchUp();

@@ -17,6 +17,16 @@ QString rangeNumber(double value, const Picture& picture)
     return QString::number(value, 'f', picture.places()).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+const char* const kUnjudged = "eiraLeftUnjudged";
+
+bool unjudged(const QWidget* widget)
+{
+    for (; widget; widget = widget->parentWidget())
+        if (widget->property(kUnjudged).toBool())
+            return true;
+    return false;
+}
+
 // Notes how an entry was left last, so that leaving it for another window is told from leaving it within
 // its own.
 class LeavingWatch : public QObject {
@@ -35,8 +45,16 @@ protected:
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         watched->setProperty("eiraLeftBy", int(reason));
         auto* entry = qobject_cast<QLineEdit*>(watched);
-        if (!entry || !isRefused(entry) || reason == Qt::ActiveWindowFocusReason ||
-            reason == Qt::PopupFocusReason)
+        if (!entry)
+            return false;
+        // Left for the window's "Avbryt", or with the window as it goes: the text goes unjudged, without a
+        // box in the way of the click or over the window that comes forward.
+        if (unjudged(entry) || unjudged(QApplication::focusWidget())) {
+            const QSignalBlocker quiet(entry);
+            static_cast<QObject*>(entry)->event(event);
+            return true;
+        }
+        if (!isRefused(entry) || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return false;
         // The toolkit says an entry is finished only when it was typed into since it said so last: a refused
         // text left once more as it was would go by unjudged, and the window would go on with it. It is
@@ -58,6 +76,11 @@ void watchLeaving(QLineEdit* entry)
 {
     static LeavingWatch* watch = new LeavingWatch(qApp);
     entry->installEventFilter(watch);
+}
+
+void leaveUnjudged(QWidget* widget, bool unjudged)
+{
+    widget->setProperty(kUnjudged, unjudged);
 }
 
 TypedValue TypedValue::read(const Picture& picture, const std::optional<EntryValidator::Range>& range,

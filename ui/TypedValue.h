@@ -33,6 +33,10 @@ bool refusalTold(const QLineEdit* entry);
 // Lets refuseTyped() tell an entry left for another window (its text is judged when the user comes back)
 // from one left within its own.
 void watchLeaving(QLineEdit* entry);
+// Marks a window being left without saving, or a button that leaves it so ("Avbryt"): what is typed in its
+// entries is not judged when they lose the focus to the button or with the window, so that nothing typed
+// holds the user in a window he leaves.
+void leaveUnjudged(QWidget* widget, bool unjudged = true);
 void clearRefused(QLineEdit* entry);
 
 // An entry of a picture over a value that lives beyond the window (a shared setting): it is as wide as its

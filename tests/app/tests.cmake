@@ -5,6 +5,7 @@ eira_test(program
     KeyPathsTest.cpp
     ListNewRowsTest.cpp
     ListsComeBackTest.cpp
+    FormsAfterAnotherStationTest.cpp
     ProceduresTest.cpp
     LeaseObjectWithBuildingsTest.cpp
     FdvWithPropertyTest.cpp

@@ -202,7 +202,7 @@ TEST_F(ContentionTest, EveryOperationReportsABusyFileAsItsResult)
         {"remove", [&] { return failed(byg.remove()); }, 1, {}},
         {"tryRemove", [&] { return failed(byg.tryRemove()); }, 0, {}},
         {"prime with a number", [&] { return failed(layer->file(Tables::Log).prime()); }, 1, {2}},
-        {"cancelAutoInc", [&] { return failed(dok.cancelAutoInc()); }, 0, {}},
+        {"cancelAutoInc", [&] { return failed(dok.cancelAutoInc()); }, 1, {2}},
         {"relation update",
          [&] {
              byg.record().set(BYG::BYGNING_NR, "B2");

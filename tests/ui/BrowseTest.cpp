@@ -1,5 +1,6 @@
 #include "data/Fields.h"
 #include "platform/core/ScriptedMessageBox.h"
+#include "tests/data/OtherStation.h"
 #include "tests/support/AllRights.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/ReadValue.h"
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <optional>
 
 using namespace eira;
 using namespace eira::ui;
@@ -469,5 +472,69 @@ TEST_F(BrowseTest, TheUpdateButtonsFollowTheDescriptionsRulesAtEveryReadAndMove)
         EXPECT_FALSE(b->isEnabled());
     for (BrowseWindow* w : {list, looking})
         w->close();
+    settle();
+}
+
+// A list opens a form on the row as it is stored when the user asks for it, not as the list read it: the name
+// another station gave the row since is what the form gets, by "Endre" and by a double click alike; a row
+// another station deleted since is told and opens no form.
+TEST_F(BrowseTest, AFormOpenedOnARowGetsTheRowAsStoredNow)
+{
+    addBuildings(*newContext(), 2);
+    auto c = newContext();
+    std::optional<data::Record> given;
+    BrowseSpec desc = buildings();
+    desc.form = [this, &given](std::shared_ptr<Context> fc) -> QCoro::Task<> {
+        given = fc->record(Tables::Bygning);
+        auto* form = new StubForm(fc);
+        forms.append(form);
+        co_await form->runModal();
+    };
+    auto* list = new BrowseWindow(c, desc);
+    list->show();
+    const struct {
+        const char* name;
+        bool doubleClick;
+    } ways[] = {{"Endre", false}, {"a double click", true}};
+    const auto open = [&](bool doubleClick) {
+        if (doubleClick) {
+            QWidget* view = list->table()->viewport();
+            const QPoint at = list->table()->visualRect(list->model().index(list->currentRow(), 1)).center();
+            QTest::mouseClick(view, Qt::LeftButton, {}, at);
+            QTest::mouseDClick(view, Qt::LeftButton, {}, at);
+        } else {
+            QTest::mouseClick(list->changeButton(), Qt::LeftButton);
+        }
+        settle();
+    };
+    int renamed = 0;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        list->setCurrentRow(0);
+        const qint64 position = list->currentRecord()->position;
+        const QString name = QStringLiteral("Omdøpt %1").arg(++renamed);
+        ASSERT_TRUE(
+            test::OtherStation(c->data().file(Tables::Bygning)).change(position, BYG::BYGGNAVN.field, name));
+        forms.clear();
+        given.reset();
+        open(way.doubleClick);
+        ASSERT_EQ(forms.size(), 1);
+        ASSERT_TRUE(given);
+        EXPECT_EQ(given->position, position);
+        EXPECT_EQ(given->text(BYG::BYGGNAVN).trimmed(), name);
+        forms.front()->answer(Cancelled);
+        settle();
+    }
+
+    list->setCurrentRow(1);
+    ASSERT_TRUE(test::OtherStation(c->data().file(Tables::Bygning)).remove(list->currentRecord()->position));
+    forms.clear();
+    script.clear();
+    open(false);
+    EXPECT_TRUE(forms.isEmpty()) << "no form on a row that is gone";
+    ASSERT_EQ(script.asked().size(), 1);
+    EXPECT_TRUE(script.asked().front().text.startsWith("Finner ikke posten"))
+        << script.asked().front().text.toStdString();
+    list->close();
     settle();
 }

@@ -35,12 +35,16 @@ protected:
         ui::formEnvironment() = ui::FormEnvironment();
     }
 
-    ui::FormWindow* open(quint8 request, const std::function<void(ui::FormWindow&)>& build)
+    // `hooks` gives the description what else it needs (work with the write, a check).
+    ui::FormWindow* open(quint8 request, const std::function<void(ui::FormWindow&)>& build,
+                         const std::function<void(ui::FormSpec&)>& hooks = {})
     {
         ui::FormSpec desc;
         desc.procedure = ui::ProcedureId{"FormBygning"};
         desc.title = "Bygning";
         desc.table = Tables::Bygning;
+        if (hooks)
+            hooks(desc);
         ui::FormWindow* form = nullptr;
         desc.build = [&](ui::FormWindow& f) {
             form = &f;

@@ -1,14 +1,18 @@
 #include "data/ErrorManager.h"
 #include "data/Fields.h"
 #include "platform/Desktop.h"
+#include "platform/QtMessageBox.h"
 #include "platform/ScriptedFileDialogs.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/ScriptedMessageBox.h"
 #include "tests/data/DataFixture.h"
+#include "tests/data/OtherStation.h"
 #include "tests/support/DatasetContext.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/ReadValue.h"
 #include "tests/support/TempDataset.h"
 #include "tests/support/TypedKeys.h"
+#include "tests/support/WindowFixture.h"
 #include "tests/support/Windows.h"
 #include "tests/ui/FormKitFixture.h"
 #include "ui/BrowseWindow.h"
@@ -19,11 +23,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+
+#include <optional>
 
 using namespace eira;
 using namespace eira::ui;
@@ -621,4 +631,123 @@ TEST_F(FormKitTest, AFormWhoseListsAreRefusedAsItOpensTellsItOnce)
         EXPECT_EQ(list->model().rowCount(), 2);
     }
     EXPECT_EQ(script.asked().size(), 2);
+}
+
+// Another station renamed the building after the form read it, and the user typed an area: OK is refused with
+// the box that says the record has been read again, and the form then shows the building as stored, the other
+// station's name and area, not the area typed. The next OK stores what the form shows, the other station's
+// name with it. Alike for a form whose save carries work of its own in the write's transaction.
+TEST_F(FormKitTest, AfterAnotherStationsChangeTheFormShowsAndStoresTheRowAsStored)
+{
+    for (const bool withWork : {false, true}) {
+        SCOPED_TRACE(withWork ? "work with the write" : "the write alone");
+        data::FileManager& byg = context->data().file(Tables::Bygning);
+        const QString number = withWork ? "2" : "1";
+        add(Tables::Bygning, {{BYG::BYGNING_NR, number}, {BYG::BYGGNAVN, "Hus A"}, {BYG::BRUTTOAREAL, 500}});
+        fetchBuilding(number.toLatin1().constData());
+        const qint64 position = byg.record().position;
+        QLineEdit* name = nullptr;
+        QLineEdit* area = nullptr;
+        int worked = 0;
+        QPointer<FormWindow> form = open(
+            Change,
+            [&](FormWindow& f) {
+                name = f.addEntry("Navn:", BYG::BYGGNAVN);
+                area = f.addEntry("Bruttoareal:", BYG::BRUTTOAREAL);
+            },
+            [&](FormSpec& desc) {
+                if (withWork)
+                    desc.withWrite = [&](FormWindow&) { return ++worked > 0; };
+            });
+        ASSERT_TRUE(form);
+        ASSERT_TRUE(test::OtherStation(byg).change(position, BYG::BYGGNAVN.field, QStringLiteral("Hus B")));
+        typeInto(area, "600");
+        script.clear();
+        form->okButton()->click();
+        settle();
+        ASSERT_TRUE(form && form->isVisible()) << "nothing is stored over the other station's change";
+        ASSERT_EQ(script.asked().size(), 1);
+        EXPECT_TRUE(script.asked().front().text.startsWith(
+            "Posten er endret eller slettet på en annen stasjon etter at du leste den!"));
+        EXPECT_EQ(name->text(), "Hus B") << "the form shows the building as it is stored now";
+        EXPECT_EQ(area->text().trimmed(), "500,00");
+        EXPECT_EQ(form->record().text(BYG::BYGGNAVN), "Hus B");
+
+        form->okButton()->click();
+        settle();
+        EXPECT_FALSE(form && form->isVisible()) << "the second OK stores";
+        EXPECT_EQ(script.asked().size(), 1);
+        data::Record stored(byg.table());
+        ASSERT_TRUE(byg.readPosition(position, stored));
+        EXPECT_EQ(stored.text(BYG::BYGGNAVN).trimmed(), "Hus B");
+        EXPECT_EQ(stored.number(BYG::BRUTTOAREAL), 500);
+        EXPECT_EQ(worked, withWork ? 1 : 0);
+    }
+}
+
+// A new record's form given up while another station writes to the file: the row drawn for it cannot be
+// removed at once. That is told, with a try again offered: taken once the file is free, the row goes and the
+// form closes; declined, the form stays open with its row, and the next "Avbryt" removes it. Real clicks and
+// the real message box.
+TEST_F(FormKitTest, ADrawnRowThatCannotBeRemovedWhenTheFormIsGivenUpIsToldAndTriedAgain)
+{
+    test::FastTestFiles fast; // a lock is given up on soon
+    const auto rows = [&] {
+        return eira::test::readValue(context->data().file(Tables::Tegninger).count(TEG::TEGNING_KEY1));
+    };
+    platform::QtMessageBox real;
+    const platform::ScopedMessageBox onScreen(real);
+    for (const bool again : {true, false}) {
+        SCOPED_TRACE(again ? "tried again" : "given up");
+        FormSpec desc;
+        desc.procedure = ui::ProcedureId{"FormTegning"};
+        desc.table = Tables::Tegninger;
+        QPointer<FormWindow> form;
+        desc.build = [&](FormWindow& f) { form = &f; };
+        const Context::Procedure procedure = [desc](std::shared_ptr<Context> c) {
+            return FormWindow::run(std::move(c), desc);
+        };
+        call(context, procedure, Insert);
+        settle();
+        ASSERT_TRUE(form);
+        ASSERT_EQ(rows(), 1) << "the number is drawn";
+
+        std::optional<test::Station> other(std::in_place, dataset.dataDir(), test::Station::Lock::Write);
+        QStringList asked;
+        QTimer presser;
+        presser.setInterval(20);
+        QObject::connect(&presser, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            asked << box->text();
+            if (!again) {
+                box->escapeButton()->click();
+                return;
+            }
+            // Tried again once while the file is still busy, then once it is free.
+            if (asked.size() == 2)
+                other.reset();
+            box->defaultButton()->click();
+        });
+        presser.start();
+        QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+        test::settleUntil([&] { return !form || !form->isVisible() || (!again && !asked.isEmpty()); });
+        settle();
+        presser.stop();
+        ASSERT_FALSE(asked.isEmpty()) << "the row left behind is told";
+        EXPECT_TRUE(asked.front().contains("i bruk på en annen stasjon")) << asked.front().toStdString();
+        other.reset();
+        if (again) {
+            EXPECT_EQ(asked.size(), 2);
+            EXPECT_FALSE(form && form->isVisible());
+        } else {
+            EXPECT_EQ(asked.size(), 1);
+            ASSERT_TRUE(form && form->isVisible()) << "the form stays open with its row";
+            EXPECT_EQ(rows(), 1);
+            QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+            EXPECT_TRUE(test::settleUntil([&] { return !form || !form->isVisible(); }));
+        }
+        EXPECT_EQ(rows(), 0) << "no row is left behind";
+    }
 }

@@ -7,6 +7,7 @@
 #include "tests/support/WindowFixture.h"
 #include "tests/ui/FormKitFixture.h"
 #include "ui/BoundControls.h"
+#include "ui/Context.h"
 #include "ui/FormWindow.h"
 #include "ui/KeyNote.h"
 #include "ui/PictureDelegate.h"
@@ -17,6 +18,10 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -301,4 +306,81 @@ TEST_F(TypedEntriesTest, AnImpossibleDateIsRefusedEveryTimeItsEntryIsLeft)
     auto* next = new QLineEdit(&window);
     next->move(0, 40);
     leaveThrice(&window, entry, [&] { return value.toLongLong(); });
+}
+
+// Leaving a form without saving is never held up by what is typed in it: with an impossible date typed, and
+// told once when it was left with Tab, or not yet left at all, a click on "Avbryt", Esc and the window's
+// close each close the form at once, with no box in the way nor one left standing over what comes forward;
+// alike for a form on its own and one in a workspace, where the focus goes on to another window of the same
+// frame. Real keys and clicks, and the real message box.
+TEST_F(TypedEntriesTest, AnImpossibleDateNeverHoldsUpLeavingTheForm)
+{
+    test::BoxesOnScreen boxes;
+    const platform::ScopedMessageBox onScreen(boxes);
+    enum class Way { Avbryt, Esc, Close };
+    const struct {
+        const char* name;
+        Way way;
+        bool leftFirst;
+    } cases[] = {
+        {"Avbryt after Tab", Way::Avbryt, true}, {"Esc after Tab", Way::Esc, true},
+        {"closed after Tab", Way::Close, true},  {"Avbryt at once", Way::Avbryt, false},
+        {"Esc at once", Way::Esc, false},
+    };
+    QMdiArea workspace;
+    workspace.resize(1000, 700);
+    const auto standAlone = qScopeGuard([] { setWindowHost({}); });
+    for (const bool inWorkspace : {false, true}) {
+        SCOPED_TRACE(inWorkspace ? "in a workspace" : "on its own");
+        if (inWorkspace) {
+            workspace.show();
+            ASSERT_TRUE(activate(&workspace));
+            // A list the focus goes on to when the form goes, as in the program's frame.
+            auto* other = new QLineEdit;
+            workspace.addSubWindow(other)->show();
+            setWindowHost([&workspace](QWidget* window) {
+                QMdiSubWindow* sub = workspace.addSubWindow(window);
+                QObject::connect(window, &QObject::destroyed, sub, &QObject::deleteLater);
+                sub->show();
+            });
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            boxes.asked.clear();
+            QLineEdit* date = nullptr;
+            QPointer<FormWindow> form = open(Insert, [&](FormWindow& f) {
+                date = f.addEntry("Dato:", BYG::INDEKS_DATO, "@d6B");
+                f.addEntry("Navn:", BYG::BYGGNAVN);
+            });
+            ASSERT_TRUE(form);
+            if (inWorkspace)
+                workspace.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(form->parentWidget()));
+            else
+                ASSERT_TRUE(activate(form));
+            type(date, "32.13.2026", false);
+            if (c.leftFirst) {
+                QTest::keyClick(date, Qt::Key_Tab);
+                ASSERT_TRUE(test::settleUntil([&] { return boxes.asked.size() == 1; }));
+                ASSERT_TRUE(test::settleUntil([&] { return QApplication::focusWidget() == date; }));
+            }
+            switch (c.way) {
+            case Way::Avbryt:
+                QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+                break;
+            case Way::Esc:
+                QTest::keyClick(date, Qt::Key_Escape);
+                break;
+            case Way::Close:
+                form->close();
+                break;
+            }
+            EXPECT_TRUE(test::settleUntil([&] { return !form || !form->isVisible(); })) << "the form is left";
+            test::settleUntil([] { return false; }, 150); // a box that would come, comes
+            EXPECT_EQ(boxes.asked.size(), c.leftFirst ? 1 : 0) << boxes.asked.join(" / ").toStdString();
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no box stands over what comes forward";
+            if (form)
+                form->cancel();
+            settle();
+        }
+    }
 }

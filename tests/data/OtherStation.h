@@ -1,0 +1,72 @@
+#pragma once
+
+#include "data/FileManager.h"
+#include "data/TableSql.h"
+#include "data/sqlite/Collation.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QString>
+#include <QVariant>
+
+namespace eira::test {
+
+// Another station's write to a row of a file, made as the program makes one (the row's version moved on,
+// the text index kept by the file's own triggers) on a connection of its own that the program knows nothing
+// of. False when no row was written.
+class OtherStation {
+public:
+    explicit OtherStation(const data::FileManager& file) : sql_(file.table(), QStringLiteral("main"))
+    {
+        const QByteArray path = QFile::encodeName(file.described().file);
+        if (sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            data::sqlite::registerCollations(db_);
+            sqlite3_busy_timeout(db_, 2000);
+        }
+    }
+    ~OtherStation() { sqlite3_close(db_); }
+    OtherStation(const OtherStation&) = delete;
+    OtherStation& operator=(const OtherStation&) = delete;
+
+    // Changes one plain field of the row at a place.
+    bool change(qint64 position, int field, const QVariant& value)
+    {
+        return run(QStringLiteral("UPDATE %1 SET %2 = ?, _ver = _ver + 1 WHERE _rid = ?")
+                       .arg(sql_.qualified(), sql_.column(field)),
+                   value, position);
+    }
+    // Deletes the row at a place.
+    bool remove(qint64 position)
+    {
+        return run(QStringLiteral("DELETE FROM %1 WHERE _rid = ?").arg(sql_.qualified()), {}, position);
+    }
+
+private:
+    bool run(const QString& statement, const QVariant& value, qint64 position)
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, statement.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+            return false;
+        int at = 1;
+        if (value.isValid()) {
+            if (value.typeId() == QMetaType::QString) {
+                const QByteArray text = value.toString().toUtf8();
+                sqlite3_bind_text(st, at++, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            } else if (value.typeId() == QMetaType::Double) {
+                sqlite3_bind_double(st, at++, value.toDouble());
+            } else {
+                sqlite3_bind_int64(st, at++, value.toLongLong());
+            }
+        }
+        sqlite3_bind_int64(st, at, position);
+        const bool done = sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(db_) == 1;
+        sqlite3_finalize(st);
+        return done;
+    }
+
+    data::TableSql sql_;
+    sqlite3* db_ = nullptr;
+};
+
+} // namespace eira::test
