@@ -126,6 +126,8 @@ TEST_F(RunsNotBegunTest, ADamagedFileIsToldAsDamagedNotAsLocked)
         const QString database = DataLayer::databasePath(r.directory);
         const QByteArray kept = test::fileBytes(database);
         ASSERT_TRUE(test::writeFileBytes(database, QByteArray(8192, 'x')));
+        // Each run is a step of its own: a damaged file is told once in each.
+        data::ErrorManager::instance().newStep();
         script.clear();
         // A station that opens the files only now, as the run begins.
         const auto station = makeLayer();
