@@ -10,13 +10,8 @@ namespace eira::fdv {
 
 int measureStateIcon(const StateDates& d)
 {
-    if (d.done != 0)
-        return 2;
-    if (d.ordered != 0)
-        return 4;
-    if (d.assessed != 0)
-        return 1;
-    return 3;
+    // A measure goes the steps a condition does, and is never closed on its own.
+    return conditionProgressIcon(d);
 }
 
 int measureStateIcon(const data::Record& tiltak)

@@ -17,9 +17,7 @@ namespace eira::fdv {
 int measureStateIcon(const StateDates& d);
 // The same of a measure's record, and the icons a list of measures numbers them among.
 int measureStateIcon(const data::Record& tiltak);
-inline const QStringList kMeasureIcons = {QStringLiteral("~PointBlue.ico"), QStringLiteral("~PointGreen.ico"),
-                                          QStringLiteral("~PointRed.ico"),
-                                          QStringLiteral("~PointYellow.ico")};
+inline const QStringList& kMeasureIcons = kConditionProgressIcons;
 
 // The priority a measure gets at once when an NS 3424 grade is chosen, from the product of the two
 // grades: 1 or 2 give 3, 3 to 5 give 2, 6 or more give 1; none (unchanged) for 0.
