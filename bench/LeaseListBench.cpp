@@ -11,6 +11,8 @@
 #include "data/Fields.h"
 #include "lease/LeaseList.h"
 #include "platform/core/DayNumber.h"
+#include "platform/core/NamedPictures.h"
+#include "platform/core/Picture.h"
 #include "shell/Globals.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Windows.h"
@@ -28,8 +30,10 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <functional>
 #include <utility>
+#include <vector>
 
 using namespace eira;
 
@@ -123,6 +127,33 @@ QString totals(ui::SheetWindow* w)
     return (QStringLiteral("Antall %1, areal %2, inn %3, ut %4")
                 .arg(w->shown(QStringLiteral("Antall:")), w->shown(QStringLiteral("Sum areal:")),
                      w->shown(QStringLiteral("Sum innleie:")), w->shown(QStringLiteral("Sum utleie:"))));
+}
+
+// What the window shows with the filters given, a word typed and accepted: the leases of its first rows
+// and its totals, for the yardstick to be held to.
+struct Shown {
+    std::vector<qint64> leases;
+    QString totals;
+};
+Shown shownWith(const char* status, const char* type, qint32 at, const char* word)
+{
+    bench::resetLeaseFilters();
+    shell::glo().Avtale_status = QString::fromUtf8(status);
+    shell::glo().Avtaletype = QString::fromUtf8(type);
+    shell::glo().Avtaledato_filter = at;
+    ui::SheetWindow* w = openList(dataset().context());
+    if (word) {
+        auto* entry = w->findChild<QLineEdit*>(QStringLiteral("filter"));
+        entry->setText(QString::fromLatin1(word));
+        emit entry->returnPressed();
+    }
+    Shown shown;
+    const auto& model = w->master()->model();
+    for (int r = 0; r < model.rowCount(); ++r)
+        shown.leases.push_back(model.recordAt(r).number(L_A::AVTALE_NR));
+    shown.totals = totals(w);
+    test::closeWindowsLeftOpen();
+    return shown;
 }
 
 // The window, open with the filters given, read again to its first page and its totals, as a filter
@@ -240,9 +271,53 @@ struct Plain {
                 .arg(from));
         return {rows, sums};
     }
-    void listed(benchmark::State& state, const QString& where, const std::function<void(sqlite3_stmt*)>& bind)
+    // The yardstick's first page and totals against what the program shows: a yardstick that finds other
+    // rows measures nothing.
+    static bool same(benchmark::State& state, sqlite3_stmt* rows, sqlite3_stmt* sums, const Shown& program)
+    {
+        int nr = 0;
+        while (nr < sqlite3_column_count(rows) && qstrcmp(sqlite3_column_name(rows, nr), "AVTALE_NR") != 0)
+            ++nr;
+        std::vector<qint64> leases;
+        while (sqlite3_step(rows) == SQLITE_ROW)
+            leases.push_back(sqlite3_column_int64(rows, nr));
+        sqlite3_reset(rows);
+        QString totals;
+        if (sqlite3_step(sums) == SQLITE_ROW) {
+            const auto shown = [sums](int column, const QString& picture, bool whole) {
+                const double v = sqlite3_column_double(sums, column);
+                return platform::Picture(picture)
+                    .format(whole ? QVariant(qint64(std::llround(v))) : QVariant(v))
+                    .trimmed();
+            };
+            totals = QStringLiteral("Antall %1, areal %2, inn %3, ut %4")
+                         .arg(shown(0, platform::pictures::count, true),
+                              shown(1, platform::pictures::areaTotal, false),
+                              shown(2, platform::pictures::amountTotal, true),
+                              shown(3, platform::pictures::amountTotal, true));
+        }
+        sqlite3_reset(sums);
+        const size_t n = std::min(leases.size(), program.leases.size());
+        if (totals != program.totals || n == 0 ||
+            !std::equal(leases.begin(), leases.begin() + qsizetype(n), program.leases.begin())) {
+            state.SkipWithError(
+                qPrintable(QStringLiteral("the yardstick's rows differ from the program's: ") + totals +
+                           QStringLiteral(" against ") + program.totals));
+            return false;
+        }
+        return true;
+    }
+    void listed(benchmark::State& state, const QString& where, const std::function<void(sqlite3_stmt*)>& bind,
+                const Shown& program)
     {
         const auto [rows, sums] = listing(where);
+        for (sqlite3_stmt* st : {rows, sums})
+            bind(st);
+        if (!same(state, rows, sums, program)) {
+            sqlite3_finalize(rows);
+            sqlite3_finalize(sums);
+            return;
+        }
         for (auto _ : state)
             for (sqlite3_stmt* st : {rows, sums}) {
                 bind(st);
@@ -255,24 +330,31 @@ struct Plain {
 
 void PlainEveryLease(benchmark::State& state)
 {
-    Plain(dataset().database()).listed(state, QStringLiteral("1"), [](sqlite3_stmt*) {});
+    const Shown program = shownWith("Alle", "Alle", 0, nullptr);
+    Plain(dataset().database())
+        .listed(
+            state, QStringLiteral("1"), [](sqlite3_stmt*) {}, program);
 }
 BENCHMARK(PlainEveryLease)->Unit(benchmark::kMillisecond);
 
 void PlainActiveAtADate(benchmark::State& state)
 {
+    const Shown program = shownWith("Aktive", "Alle", kAt, nullptr);
     Plain(dataset().database())
-        .listed(state,
-                QStringLiteral("a.AVTALE_STATUS NOT IN ('Tilbud', 'Avsluttet') AND a.AVTALEDATO <= ?1 AND "
-                               "(a.SLUTTDATO = 0 OR a.SLUTTDATO >= ?1)"),
-                [](sqlite3_stmt* st) { sqlite3_bind_int(st, 1, kAt); });
+        .listed(
+            state,
+            QStringLiteral("a.AVTALE_STATUS NOT IN ('Tilbud', 'Avsluttet') AND a.AVTALEDATO <= ?1 AND "
+                           "(a.SLUTTDATO = 0 OR a.SLUTTDATO >= ?1)"),
+            [](sqlite3_stmt* st) { sqlite3_bind_int(st, 1, kAt); }, program);
 }
 BENCHMARK(PlainActiveAtADate)->Unit(benchmark::kMillisecond);
 
 void PlainOfAType(benchmark::State& state)
 {
-    Plain(dataset().database()).listed(state, QStringLiteral("a.AVTALETYPE = 'Innleie'"), [](sqlite3_stmt*) {
-    });
+    const Shown program = shownWith("Alle", "Innleie", 0, nullptr);
+    Plain(dataset().database())
+        .listed(
+            state, QStringLiteral("a.AVTALETYPE = 'Innleie'"), [](sqlite3_stmt*) {}, program);
 }
 BENCHMARK(PlainOfAType)->Unit(benchmark::kMillisecond);
 
@@ -283,6 +365,7 @@ BENCHMARK(PlainOfAType)->Unit(benchmark::kMillisecond);
 // the totals to read.
 void PlainAWordInTheTenantsAddresses(benchmark::State& state)
 {
+    const Shown program = shownWith("Alle", "Alle", 0, kWord);
     Plain p(dataset().database());
     p.db.exec("CREATE TEMP TABLE IF NOT EXISTS found (id INTEGER PRIMARY KEY)");
     sqlite3_stmt* clear = p.prepare(QStringLiteral("DELETE FROM temp.found"));
@@ -306,8 +389,15 @@ void PlainAWordInTheTenantsAddresses(benchmark::State& state)
         sqlite3_bind_text(st, 2, word.constData(), -1, SQLITE_STATIC);
     const auto [allRows, allSums] = p.listing(QStringLiteral("1"));
     const auto [rows, sums] = p.listing(QStringLiteral("a._rid IN (SELECT id FROM temp.found)"), false);
+    for (sqlite3_stmt* st : {clear, own, ofTenants}) {
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    const bool same = Plain::same(state, rows, sums, program);
     int found = 0;
     for (auto _ : state) {
+        if (!same)
+            break;
         for (sqlite3_stmt* st : {allRows, allSums})
             Plain::drain(st);
         for (sqlite3_stmt* st : {clear, own, ofTenants}) {

@@ -35,6 +35,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <utility>
 
 using namespace eira;
 
@@ -59,6 +60,7 @@ struct Dataset : bench::KeptDataset {
             if (bench::readValue(c->data().file(Tables::Leietakere).count(L_T::LEIETAKER_KEY)) == tenants)
                 return;
         }
+        written = true;
         bench::PlainSqlite db(database());
         db.exec("BEGIN IMMEDIATE");
         db.exec("DELETE FROM Leietakere");
@@ -72,6 +74,8 @@ struct Dataset : bench::KeptDataset {
         bench::stepped(fill);
         db.exec("COMMIT");
     }
+
+    bool written = false; // by this process
 };
 
 Dataset& dataset(int tenants)
@@ -113,6 +117,22 @@ qint64 scrollToTheEnd(QAbstractItemView* view, const std::function<bool()>& atLa
     return std::max(peak, resident()) - before;
 }
 
+// A case measures only in a process of its own on a dataset written before: the memory a write or an
+// earlier case freed stays with the process, and the scroll would take it again unseen (a million rows
+// written here left a growth of a few kilobytes). Refused with the reason, so that no figure stands.
+bool measurable(benchmark::State& state, const Dataset& d)
+{
+    static bool ranBefore = false;
+    const bool before = std::exchange(ranBefore, true);
+    if (d.written)
+        state.SkipWithError("the dataset was written by this process: run the case again, alone");
+    else if (before)
+        state.SkipWithError("another case ran before in this process: run each case alone");
+    else
+        return true;
+    return false;
+}
+
 void report(benchmark::State& state, qint64 growth, int pages, int rows)
 {
     state.counters["peak growth MB"] = double(growth) / (1024.0 * 1024.0);
@@ -125,6 +145,8 @@ void ScrollTheTenantList(benchmark::State& state)
 {
     const int rows = int(state.range(0));
     Dataset& d = dataset(rows);
+    if (!measurable(state, d))
+        return;
     bench::resetLeaseFilters();
     for (auto _ : state) {
         ui::call(d.context(), lease::BrowLeietakere, ui::NoRequest);
@@ -231,6 +253,8 @@ void PlainScroll(benchmark::State& state)
 {
     const int rows = int(state.range(0));
     Dataset& d = dataset(rows);
+    if (!measurable(state, d))
+        return;
     for (auto _ : state) {
         auto model = std::make_unique<PlainPages>(d.database(), rows);
         QTableView view;

@@ -194,12 +194,14 @@ public:
         return QString::fromUtf8(bytes, size);
     }
 
+    using Value = std::variant<std::monostate, sqlite3_int64, double, std::string>;
+    using Rows = std::vector<std::vector<Value>>;
+
     // Steps a statement to its end and resets it, copying every column of each row into plain values as
-    // a plain program that loads its records does; gives the number of rows.
-    static int copyRows(sqlite3_stmt* st)
+    // a plain program that loads its records does; gives the number of rows, and the rows to `kept`.
+    static int copyRows(sqlite3_stmt* st, Rows* kept = nullptr)
     {
-        using Value = std::variant<std::monostate, sqlite3_int64, double, std::string>;
-        std::vector<std::vector<Value>> rows;
+        Rows rows;
         const int columns = sqlite3_column_count(st);
         while (sqlite3_step(st) == SQLITE_ROW) {
             std::vector<Value>& row = rows.emplace_back();
@@ -224,7 +226,10 @@ public:
             }
         }
         sqlite3_reset(st);
-        return int(rows.size());
+        const int count = int(rows.size());
+        if (kept)
+            *kept = std::move(rows);
+        return count;
     }
 
 private:

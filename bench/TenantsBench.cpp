@@ -24,12 +24,17 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QByteArray>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+
+#include <string>
+#include <variant>
+#include <vector>
 
 using namespace eira;
 
@@ -234,21 +239,108 @@ BENCHMARK(IndexValuesAtTheLastDate)->Unit(benchmark::kMillisecond);
 // a page copied. A filter word is found through the rows' stored text index, as the program finds it.
 using Plain = eira::bench::PlainSqlite;
 
-// The first page of the tenants whose texts hold the word, in the tenants' key order.
-void PlainTenantFilter(benchmark::State& state)
+// The tenant window's reads as plain statements: the first page of the tenants in their key order (with a
+// word, those whose texts hold it, found through the stored text index and each tested against its texts
+// as the list tests them, its comment left out), and, as the "Avtaler" tab follows the first tenant
+// whether shown or not, that tenant's first page of leases, the lease objects of its first lease and
+// their leased area summed (the lease totals are summed only while the tab is shown).
+class PlainTenantWindow {
+public:
+    PlainTenantWindow(Plain& db, const char* word)
+    {
+        const QString tenantWhere =
+            word ? QStringLiteral("WHERE +_rid IN (SELECT rowid FROM Leietakere__fritekst WHERE "
+                                  "Leietakere__fritekst MATCH ?1) AND instr(%1, ?2) > 0")
+                       .arg(Plain::listImage(Tables::Leietakere))
+                 : QString();
+        tenants_ = db.prepare(
+            QStringLiteral("SELECT * FROM Leietakere %1 ORDER BY LEIETAKER_NR COLLATE NO_CASE, _rid LIMIT 50")
+                .arg(tenantWhere),
+            {"Leietakere__LEIETAKER_KEY"});
+        if (word) {
+            Plain::bindPhrase({tenants_}, word);
+            upperWord_ = QByteArray(word).toUpper();
+            bench::bindText(tenants_, 2, upperWord_);
+        }
+        leases_ = db.prepare(QStringLiteral("SELECT * FROM Leieavtale WHERE LEIETAKER_NR COLLATE NO_NOCASE = "
+                                            "?1 AND %1 ORDER BY LEIETAKER_NR COLLATE NO_NOCASE, AAR COLLATE "
+                                            "NO_NOCASE, AVTALE_NR, _rid LIMIT 50")
+                                 .arg(db.filterOf("Leieavtale__LEIEAVTALE_KEY1")),
+                             {"Leieavtale__LEIEAVTALE_KEY1"});
+        const QString objects =
+            QStringLiteral(
+                "o.AAR COLLATE NO_NOCASE = ?1 AND o.AVTALE_NR = ?2 AND %1 AND rtrim(o.GAB_NR) = ''")
+                .arg(db.filterOf("Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY", QStringLiteral("o")));
+        // (The dataset holds no buildings: the program's lookups of the objects' buildings find none.)
+        objects_ =
+            db.prepare(QStringLiteral("SELECT * FROM Leieavtale_bygning o WHERE %1 ORDER BY o.AAR COLLATE "
+                                      "NO_NOCASE, o.AVTALE_NR, o.BYGNING_NR COLLATE NO_NOCASE, o.DEL "
+                                      "COLLATE NO_NOCASE, o._rid LIMIT 50")
+                           .arg(objects),
+                       {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
+        objectSum_ = db.prepare(
+            QStringLiteral("SELECT total(o.LEIET_AREAL) FROM Leieavtale_bygning o WHERE %1").arg(objects),
+            {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
+        tenantNr_ = column(tenants_, "LEIETAKER_NR");
+        leaseYear_ = column(leases_, "AAR");
+        leaseNr_ = column(leases_, "AVTALE_NR");
+    }
+
+    // The reads of one filter accepted: the number of tenants shown.
+    int read()
+    {
+        Plain::Rows rows;
+        const int shown = Plain::copyRows(tenants_, &rows);
+        if (rows.empty())
+            return shown;
+        bind(leases_, 1, rows.front()[tenantNr_]);
+        Plain::copyRows(leases_, &rows);
+        if (rows.empty())
+            return shown;
+        for (sqlite3_stmt* st :
+             {static_cast<sqlite3_stmt*>(objects_), static_cast<sqlite3_stmt*>(objectSum_)}) {
+            bind(st, 1, rows.front()[leaseYear_]);
+            bind(st, 2, rows.front()[leaseNr_]);
+        }
+        Plain::copyRows(objects_);
+        Plain::copyRows(objectSum_);
+        return shown;
+    }
+
+private:
+    static size_t column(sqlite3_stmt* st, const char* name)
+    {
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            if (qstrcmp(sqlite3_column_name(st, c), name) == 0)
+                return size_t(c);
+        qFatal("no column %s", name);
+    }
+    static void bind(sqlite3_stmt* st, int parameter, const Plain::Value& v)
+    {
+        if (const auto* text = std::get_if<std::string>(&v))
+            sqlite3_bind_text(st, parameter, text->data(), int(text->size()), SQLITE_TRANSIENT);
+        else if (const auto* whole = std::get_if<sqlite3_int64>(&v))
+            sqlite3_bind_int64(st, parameter, *whole);
+        else
+            sqlite3_bind_null(st, parameter);
+    }
+
+    QByteArray upperWord_;
+    bench::PlainStatement tenants_, leases_, objects_, objectSum_;
+    size_t tenantNr_ = 0, leaseYear_ = 0, leaseNr_ = 0;
+};
+
+void PlainTenantList(benchmark::State& state, const char* word)
 {
     Plain db(dataset().database());
-    sqlite3_stmt* st =
-        db.prepare("SELECT * FROM Leietakere WHERE +_rid IN (SELECT rowid FROM Leietakere__fritekst "
-                   "WHERE Leietakere__fritekst MATCH ?1) ORDER BY LEIETAKER_NR COLLATE NO_CASE, _rid "
-                   "LIMIT 50",
-                   {"Leietakere__LEIETAKER_KEY"});
-    Plain::bindPhrase({st}, kWord);
+    PlainTenantWindow window(db, word);
+    int shown = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(Plain::copyRows(st));
-    sqlite3_finalize(st);
+        benchmark::DoNotOptimize(shown = window.read());
+    state.counters["rows shown"] = shown;
 }
-BENCHMARK(PlainTenantFilter)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainTenantList, open, nullptr)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainTenantList, word, kWord)->Unit(benchmark::kMillisecond);
 
 // The tenant's first page of leases and their totals, through the leases' key on the tenant, and the
 // lease objects of the first lease with their sum.
@@ -293,41 +385,73 @@ void PlainLeasesOfATenant(benchmark::State& state)
 BENCHMARK(PlainLeasesOfATenant)->Unit(benchmark::kMillisecond);
 
 // The active leases of the type at the date whose own texts or whose tenant's texts hold the word: the
-// first page in the leases' key order with the tenants' names, and the count, area and rent totals.
+// first page in the leases' key order with the tenants' names, and the count, area and rent totals. The
+// leases holding the word are found as the program finds them: their own through their stored text index,
+// their tenants' through the tenants' and then the leases' key on the tenant, each row found tested against
+// its texts as the list tests them; kept in a table of the connection's own, found once, as the program
+// keeps the rows it found for a word while no station writes and reads them again from there.
 void PlainActiveLeasesOfATypeByAWord(benchmark::State& state, const char* word)
 {
     Plain db(dataset().database());
+    db.exec("CREATE TEMP TABLE IF NOT EXISTS found (id INTEGER PRIMARY KEY)");
+    bench::PlainStatement clear = db.prepare("DELETE FROM temp.found");
+    bench::PlainStatement own = db.prepare(
+        QStringLiteral(
+            "INSERT OR IGNORE INTO temp.found (id) SELECT _rid FROM Leieavtale WHERE _rid IN (SELECT "
+            "rowid FROM Leieavtale__fritekst WHERE Leieavtale__fritekst MATCH ?1) AND instr(%1, "
+            "?2) > 0")
+            .arg(Plain::listImage(Tables::Leieavtale)));
+    bench::PlainStatement ofTenants = db.prepare(
+        QStringLiteral(
+            "INSERT OR IGNORE INTO temp.found (id) SELECT l._rid FROM Leietakere w JOIN Leieavtale l "
+            "ON l.LEIETAKER_NR COLLATE NO_NOCASE = w.LEIETAKER_NR AND %1 WHERE w._rid IN (SELECT "
+            "rowid FROM Leietakere__fritekst WHERE Leietakere__fritekst MATCH ?1) AND instr(%2, ?2) > 0")
+            .arg(db.filterOf("Leieavtale__LEIEAVTALE_KEY1", QStringLiteral("l")),
+                 Plain::listImage(Tables::Leietakere, QStringLiteral("w."))),
+        {"Leieavtale__LEIEAVTALE_KEY1"});
+    Plain::bindPhrase({own, ofTenants}, word);
+    const QByteArray upper = QByteArray(word).toUpper();
+    for (sqlite3_stmt* st : {static_cast<sqlite3_stmt*>(own), static_cast<sqlite3_stmt*>(ofTenants)})
+        bench::bindText(st, 2, upper);
+    for (sqlite3_stmt* st : {static_cast<sqlite3_stmt*>(clear), static_cast<sqlite3_stmt*>(own),
+                             static_cast<sqlite3_stmt*>(ofTenants)})
+        bench::written(st);
+    // Many rows found, the page walks the leases' key and tests each, as the program's does; a few are
+    // fetched by their row ids and sorted. The totals fetch every row found.
+    Plain::Rows found;
+    Plain::copyRows(bench::PlainStatement(db.prepare(
+                        "SELECT (SELECT count(*) FROM temp.found), (SELECT max(_rid) FROM Leieavtale)")),
+                    &found);
+    const sqlite3_int64 rowsFound = std::get<sqlite3_int64>(found.front()[0]);
+    const bool walk = rowsFound * rowsFound > 200 * std::get<sqlite3_int64>(found.front()[1]);
     const QString where =
         QStringLiteral(
             "FROM Leieavtale a LEFT JOIN Leietakere t ON t.LEIETAKER_NR COLLATE NO_CASE = a.LEIETAKER_NR "
-            "WHERE %1 AND "
-            "a.AVTALETYPE = 'Utleie' AND a.AVTALE_STATUS <> 'Tilbud' AND a.AVTALE_STATUS <> 'Avsluttet' AND "
-            "a.AVTALEDATO <= ?2 AND (a.SLUTTDATO <> 0 OR a.SLUTTDATO_AVTALE >= ?2 OR a.SLUTTDATO_AVTALE = 0) "
-            "AND "
-            "(a.SLUTTDATO = 0 OR a.SLUTTDATO >= ?2) AND (+a._rid IN (SELECT rowid FROM Leieavtale__fritekst "
-            "WHERE "
-            "Leieavtale__fritekst MATCH ?1) OR a.LEIETAKER_NR COLLATE NO_NOCASE IN (SELECT LEIETAKER_NR FROM "
-            "Leietakere WHERE _rid IN (SELECT rowid FROM Leietakere__fritekst WHERE Leietakere__fritekst "
-            "MATCH "
-            "?1)))")
+            "WHERE %1 AND a.AVTALETYPE = 'Utleie' AND a.AVTALE_STATUS <> 'Tilbud' AND a.AVTALE_STATUS <> "
+            "'Avsluttet' AND a.AVTALEDATO <= ?1 AND (a.SLUTTDATO <> 0 OR a.SLUTTDATO_AVTALE >= ?1 OR "
+            "a.SLUTTDATO_AVTALE = 0) AND (a.SLUTTDATO = 0 OR a.SLUTTDATO >= ?1) AND %2a._rid IN (SELECT id "
+            "FROM temp.found)")
             .arg(db.filterOf("Leieavtale__LEIEAVTALE_KEY", QStringLiteral("a")));
-    sqlite3_stmt* rows = db.prepare(
+    bench::PlainStatement rows = db.prepare(
         QStringLiteral("SELECT a.*, t.NAVN %1 ORDER BY a.AAR COLLATE NO_NOCASE, a.AVTALE_NR, a._rid LIMIT 50")
-            .arg(where),
-        {"Leieavtale__LEIEAVTALE_KEY", "Leietakere__LEIETAKER_KEY"});
-    sqlite3_stmt* sums = db.prepare(
+            .arg(where.arg(walk ? QStringLiteral("+") : QString())),
+        {"Leietakere__LEIETAKER_KEY"});
+    bench::PlainStatement sums = db.prepare(
         QStringLiteral(
             "SELECT count(*), total(a.LEIET_AREAL), total(a.KAPITALKOSTNAD), total(a.EIERS_FDV_KOSTNADER), "
             "total(a.LEIETAKERS_FDV_KOSTNADER) %1")
-            .arg(where));
-    Plain::bindPhrase({rows, sums}, word);
-    for (sqlite3_stmt* st : {rows, sums})
-        sqlite3_bind_int(st, 2, kAt);
-    for (auto _ : state)
-        for (sqlite3_stmt* st : {rows, sums})
-            benchmark::DoNotOptimize(Plain::copyRows(st));
-    sqlite3_finalize(rows);
-    sqlite3_finalize(sums);
+            .arg(where.arg(QString())),
+        {"Leietakere__LEIETAKER_KEY"});
+    for (sqlite3_stmt* st : {static_cast<sqlite3_stmt*>(rows), static_cast<sqlite3_stmt*>(sums)})
+        sqlite3_bind_int(st, 1, kAt);
+    sqlite3_int64 count = 0;
+    for (auto _ : state) {
+        Plain::copyRows(rows);
+        Plain::Rows counted;
+        Plain::copyRows(sums, &counted);
+        benchmark::DoNotOptimize(count = std::get<sqlite3_int64>(counted.front().front()));
+    }
+    state.counters["count"] = double(count);
 }
 BENCHMARK_CAPTURE(PlainActiveLeasesOfATypeByAWord, word, kWord)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlainActiveLeasesOfATypeByAWord, common_word, "leietaker")->Unit(benchmark::kMillisecond);
