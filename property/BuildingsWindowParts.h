@@ -4,6 +4,7 @@
 
 #include "data/Fields.h"
 #include "data/Record.h"
+#include "lease/core/LeaseComputations.h"
 #include "lease/core/LeaseProcedureIds.h"
 #include "lease/core/Leases.h"
 #include "property/BuildingsWindow.h"
