@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 using namespace eira;
 
