@@ -42,6 +42,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 using namespace eira;
@@ -734,6 +735,7 @@ TEST_F(LeaseListTest, WorkedOutColumnsSortByWhatTheyShowPageAfterPage)
     struct Shown {
         QString name, email;
         qint64 in = 0, out = 0;
+        QString tenant;
     };
     const QMap<QString, std::pair<QString, QString>> tenants = {
         {"T1", {"Nordbygg AS", "post@nordbygg.no"}},
@@ -752,7 +754,7 @@ TEST_F(LeaseListTest, WorkedOutColumnsSortByWhatTheyShowPageAfterPage)
         const auto t = tenants.value(tenantNr);
         shown.push_back(
             {in ? (nr % 2 ? QStringLiteral("Kommunen") : QStringLiteral("bergen eiendom")) : t.first,
-             t.second, in ? capital + 10 : 0, in ? 0 : capital + 10});
+             t.second, in ? capital + 10 : 0, in ? 0 : capital + 10, tenantNr});
     }
     ui::SheetWindow* w = open();
     ASSERT_NE(w, nullptr);
@@ -811,5 +813,15 @@ TEST_F(LeaseListTest, WorkedOutColumnsSortByWhatTheyShowPageAfterPage)
         emit list->table()->horizontalHeader()->sectionClicked(column);
         std::reverse(want.begin(), want.end());
         EXPECT_EQ(read(false), want) << "reversed";
+        if (c.heading != std::string_view("Email"))
+            continue;
+        // The filter's words found in the tenant's record keep their order.
+        filterBy(w, QStringLiteral("bygg"));
+        QStringList filtered;
+        for (const QString& nr : want)
+            if (const QString t = shown[size_t(nr.toInt() - 1)].tenant; t == u"T1" || t == u"T4")
+                filtered << nr;
+        EXPECT_EQ(read(false), filtered);
+        EXPECT_EQ(read(true), filtered);
     }
 }
