@@ -261,6 +261,13 @@ private:
     // A read in an order of the user's choosing; refused when the order names another table's field.
     Result readInOrder(const KeyRead& request, std::vector<Record>& rows, bool quiet);
     bool ownOrder(const FieldOrder& order) const;
+    bool ownOrderField(const OrderField& field) const;
+    // The definition of what an order's field sorts by: this table's field, or the joined table's.
+    const FieldDef& orderedDef(const OrderField& field) const;
+    // The SQL of the value an order's field sorts by, its bound values added to `binds` in the order the
+    // text names them; a row of this table is named by its qualified name, so that the text also serves
+    // in a sub-select of the table. Empty when a joined table cannot be used (told).
+    QString orderTerm(const TableSql& sql, const OrderField& field, QVariantList& binds);
     // Whether a set names only this table's key and fields (a handle of another table is refused).
     bool ownSet(const RowSet& rows) const;
     Result loadPosition(qint64 position, Record& into, bool quiet);

@@ -2,6 +2,7 @@
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
+#include "data/RowSet.h"
 #include "fdv/Lists.h"
 #include "fdv/core/FdvProcedureIds.h"
 #include "fdv/core/Suppliers.h"
@@ -103,8 +104,11 @@ QCoro::Task<> BrowLeverand(std::shared_ptr<ui::Context> context)
     desc.filterWidth = 50;
     desc.alternateRows = kSupplierRows;
     desc.form = FormLeverand;
-    // The name sorts with the number after it; the number, upper-cased, alone.
-    desc.headingSort = {{{0, {{LEV::LEVER_NR}}}, {1, {{LEV::NAVN}, {LEV::LEVER_NR}}}}};
+    // The name sorts with the number after it; the number, upper-cased, alone; the postal place as shown.
+    desc.headingSort = {
+        {{0, {{LEV::LEVER_NR}}},
+         {1, {{LEV::NAVN}, {LEV::LEVER_NR}}},
+         {4, {{.field = P_A::POSTSTED, .through = data::Join{P_A::POSTADRESSE_KEY1, {LEV::POSTNR}}}}}}};
     desc.openLocated = ui::callersKey(Tables::Lever, LEV::LEVER_NR);
     ui::BrowseWindow* list = ui::listWindow(context, std::move(desc));
     list->addMailButton(supplierMailAddress, QStringLiteral("Send E-mail til leveradør"),

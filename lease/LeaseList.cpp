@@ -154,8 +154,13 @@ void LeasesWindow::buildLeases()
     };
     ui::SheetPage* page = setMaster(QStringLiteral("Leieavtaler"), std::move(desc));
     ui::BrowseWindow* list = page->list();
-    // "Sluttdato" sorts by the end, then the lease's number and its tenant.
-    ui::sortByHeadings(list, {{7, {{L_A::SLUTTDATO}, {L_A::AVTALE_NR}, {L_A::LEIETAKER_NR}}}});
+    // "Sluttdato" sorts by the end, then the lease's number and its tenant; the name, the rents and the
+    // tenant's address as the list shows them.
+    ui::sortByHeadings(list, {{5, {leaseCounterpartOrder()}},
+                              {7, {{L_A::SLUTTDATO}, {L_A::AVTALE_NR}, {L_A::LEIETAKER_NR}}},
+                              {10, {leaseRentInOrder()}},
+                              {11, {leaseRentOutOrder()}},
+                              {13, {leaseTenantMailOrder()}}});
 
     ui::FilterBar* legend = page->addFilterBar();
     const auto box = [legend](const QColor& colour, const QString& text) {

@@ -18,8 +18,9 @@ struct HeadingOrder {
 // Makes a list's headings sort it: a click on a heading sorts by that column, a second click on the same
 // heading reverses the order, and the heading shows which way it runs. The storage sorts, so the list still
 // reads a page at a time whatever its size, and its range, filter and rows' looks stay as they were. A
-// column listed in `orders` sorts by its fields; any other column that shows a field of the list's table by
-// that field; a column worked out from the row (a name looked up elsewhere) sorts nothing.
+// column listed in `orders` sorts by its fields (a value worked out as the storage sorts, such as a name
+// looked up elsewhere, among them); any other column that shows a field of the list's table by that
+// field; any other column worked out from the row sorts nothing.
 void sortByHeadings(BrowseWindow* list, std::vector<HeadingOrder> orders = {});
 
 } // namespace eira::ui

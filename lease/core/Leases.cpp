@@ -210,15 +210,57 @@ LeaseListRent leaseListRent(const data::Record& lease)
     return {0, rent};
 }
 
+namespace {
+
+// "Innleie" exactly, as leaseListRent compares it once its blanks are gone.
+data::Condition leasedIn(data::Condition::Op op)
+{
+    data::Condition c{L_A::AVTALETYPE, op, QStringLiteral("Innleie")};
+    c.exact = true;
+    return c;
+}
+
+data::OrderField yearlyTotalOrder(data::Condition::Op op)
+{
+    return {.field = L_A::KAPITALKOSTNAD,
+            .plus = {L_A::EIERS_FDV_KOSTNADER, L_A::LEIETAKERS_FDV_KOSTNADER},
+            .when = {leasedIn(op)}};
+}
+
+data::Join tenantOf()
+{
+    return {L_T::LEIETAKER_KEY, {L_A::LEIETAKER_NR}};
+}
+
+} // namespace
+
+data::OrderField leaseCounterpartOrder()
+{
+    const data::OrderField tenant{.field = L_T::NAVN, .through = tenantOf()};
+    return {.field = A_P::NAVN,
+            .through = data::Join{A_P::AVTALEPART_KEY1, {L_A::UTLEIER_NR}},
+            .when = {leasedIn(data::Condition::Equal)},
+            .otherwise = {tenant}};
+}
+
+data::OrderField leaseRentInOrder()
+{
+    return yearlyTotalOrder(data::Condition::Equal);
+}
+
+data::OrderField leaseRentOutOrder()
+{
+    return yearlyTotalOrder(data::Condition::NotEqual);
+}
+
+data::OrderField leaseTenantMailOrder()
+{
+    return {.field = L_T::EMAIL, .through = tenantOf()};
+}
+
 std::optional<LeaseWindowTotals> leaseWindowTotals(data::DataLayer& layer, const LeaseFilter& filter)
 {
-    // "Innleie" exactly, as leaseListRent compares it once its blanks are gone.
-    const auto type = [](data::Condition::Op op) {
-        data::Condition c{L_A::AVTALETYPE, op, QStringLiteral("Innleie")};
-        c.exact = true;
-        return c;
-    };
-    return leaseTotals(layer, filter, type(data::Condition::Equal), type(data::Condition::NotEqual));
+    return leaseTotals(layer, filter, leasedIn(data::Condition::Equal), leasedIn(data::Condition::NotEqual));
 }
 
 void GroupMail::add(const data::Record& tenant)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "data/FieldOrder.h"
 #include "data/catalogue/Handles.h"
 
 namespace eira::data {
@@ -112,6 +113,14 @@ struct LeaseListRent {
     qint64 out = 0;
 };
 LeaseListRent leaseListRent(const data::Record& lease);
+
+// What the lease list's columns that a lease does not store sort by, worked out by the storage as
+// the list shows them: the counterpart's name (leaseCounterpartName), the yearly total in "Innleie
+// beløp" and in "Utleie beløp" (leaseListRent), and the tenant's e-mail address.
+data::OrderField leaseCounterpartOrder();
+data::OrderField leaseRentInOrder();
+data::OrderField leaseRentOutOrder();
+data::OrderField leaseTenantMailOrder();
 
 // The totals under the lease window's list: how many leases the filter lets through, their leased area and
 // the two rent columns (leaseListRent) summed, in one read of the storage; nothing when it refuses the read

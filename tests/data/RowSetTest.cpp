@@ -837,3 +837,40 @@ TEST_F(RowSetTest, AnOrderAnotherKeyGivesIsReadFromItsIndex)
     }
     EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
 }
+
+// A value the row does not store, worked out as the rows are sorted (the tenant's name through the lease's
+// tenant number): read a page at a time from a row, from a value given, and refused where the order names
+// what cannot be worked out.
+TEST_F(RowSetTest, AnOrderByAJoinedNameReadsFromARowOrFromAValueGiven)
+{
+    add(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T1"}, {L_T::NAVN, "Nordbygg"}});
+    add(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T2"}, {L_T::NAVN, "berg"}});
+    add(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T3"}, {L_T::NAVN, "Moen"}});
+    const char* tenants[] = {"T1", "T2", "T9", "T3", "T2", "T1", "T3"}; // T9: none, a blank name
+    for (int nr = 1; nr <= 7; ++nr)
+        add(Tables::Leieavtale,
+            {{L_A::AAR, "2026"}, {L_A::AVTALE_NR, nr}, {L_A::LEIETAKER_NR, tenants[nr - 1]}});
+    FileManager& leases = layer->file(Tables::Leieavtale);
+    KeyRead read;
+    read.key = L_A::LEIEAVTALE_KEY;
+    read.order = FieldOrder{{{.field = L_T::NAVN, .through = Join{L_T::LEIETAKER_KEY, {L_A::LEIETAKER_NR}}}}};
+    const auto numbers = [&](const std::vector<qint64>& positions) {
+        QList<qint64> out;
+        for (qint64 p : positions)
+            for (const Record& r : eira::test::readValue(leases.read(KeyRead{})))
+                if (r.position == p)
+                    out << r.number(L_A::AVTALE_NR);
+        return out;
+    };
+    EXPECT_EQ(numbers(pagedPositions(leases, read, true)), (QList<qint64>{3, 2, 5, 4, 7, 1, 6}));
+    EXPECT_EQ(numbers(pagedPositions(leases, read, false)), (QList<qint64>{3, 2, 5, 4, 7, 1, 6}));
+    read.order->descending = true;
+    EXPECT_EQ(numbers(pagedPositions(leases, read, true)), (QList<qint64>{6, 1, 7, 4, 5, 2, 3}));
+    read.order->descending = false;
+    read.from = QVariantList{"m"};
+    EXPECT_EQ(numbers(pagedPositions(leases, read, true)), (QList<qint64>{4, 7, 1, 6}))
+        << "from a text typed";
+    read.from.reset();
+    read.order = FieldOrder{{{.field = L_A::AVTALETYPE, .plus = {L_A::KAPITALKOSTNAD}}}};
+    EXPECT_FALSE(leases.read(read)) << "a text is no sum";
+}

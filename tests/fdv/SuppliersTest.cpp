@@ -141,13 +141,16 @@ TEST_F(SuppliersTest, AHeadingClickSortsAndASecondReverses)
 {
     supplier("b2", "Alfa", {{LEV::TELEFON, "333"}, {LEV::POSTNR, "0150"}});
     supplier("A1", "beta", {{LEV::TELEFON, "111"}});
-    supplier("a3", "Alfa", {{LEV::TELEFON, "222"}});
-    supplier("C9", QString::fromUtf8("Ærlig"), {{LEV::TELEFON, "444"}});
+    supplier("a3", "Alfa", {{LEV::TELEFON, "222"}, {LEV::POSTNR, "1430"}});
+    supplier("C9", QString::fromUtf8("Ærlig"), {{LEV::TELEFON, "444"}, {LEV::POSTNR, "5003"}});
     addRow(Tables::Postadresser, {{P_A::POSTNUMMER, "0150"}, {P_A::POSTSTED, "OSLO"}});
+    addRow(Tables::Postadresser, {{P_A::POSTNUMMER, "1430"}, {P_A::POSTSTED, QString::fromUtf8("ÅS")}});
+    addRow(Tables::Postadresser, {{P_A::POSTNUMMER, "5003"}, {P_A::POSTSTED, "bergen"}});
     ui::BrowseWindow* list = openList();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(column(list), (QStringList{"A1", "a3", "b2", "C9"})) << "in the key's order at first";
-    EXPECT_EQ(column(list, 4), (QStringList{"", "", "OSLO", ""})) << "the postal place of each row";
+    EXPECT_EQ(column(list, 4), (QStringList{"", QString::fromUtf8("ÅS"), "OSLO", "bergen"}))
+        << "the postal place of each row";
     const struct {
         int heading;
         QStringList numbers; // after the click
@@ -156,8 +159,8 @@ TEST_F(SuppliersTest, AHeadingClickSortsAndASecondReverses)
         {1, {"C9", "A1", "b2", "a3"}}, // the same again: reversed, both parts
         {0, {"A1", "a3", "b2", "C9"}}, // the number, letter case aside
         {0, {"C9", "b2", "a3", "A1"}}, {5, {"A1", "a3", "b2", "C9"}}, // the phone: a field no key holds
-        {4, {"A1", "a3", "b2", "C9"}}, // the postal place is looked up elsewhere: it sorts nothing
-        {5, {"C9", "b2", "a3", "A1"}},
+        {4, {"A1", "C9", "b2", "a3"}}, // the postal place looked up, letter case aside; Å last
+        {4, {"a3", "b2", "C9", "A1"}}, {5, {"A1", "a3", "b2", "C9"}}, {5, {"C9", "b2", "a3", "A1"}},
     };
     for (const auto& c : clicks) {
         clickHeading(list, c.heading);

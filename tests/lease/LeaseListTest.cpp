@@ -15,6 +15,7 @@
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormWindow.h"
+#include "ui/KeyListModel.h"
 #include "ui/ProcedureRegistry.h"
 #include "ui/Sheet.h"
 #include "ui/SheetWindow.h"
@@ -27,15 +28,21 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 using namespace eira;
@@ -716,4 +723,105 @@ TEST_F(LeaseListTest, TheTenantButtonChangesTheStoredTenantWithItsComment)
     EXPECT_EQ(stored->text(L_T::KOMMENTAR), QStringLiteral("Betaler alltid i tide"));
     w->close();
     test::settle();
+}
+
+// The columns a lease does not store sort by what the list shows in them, worked out by the storage: the
+// list still reads a page at a time, on from its last row and back from its first, and a second click on
+// the heading reverses the order (rows that show the same value as they were added, reversed with it).
+TEST_F(LeaseListTest, WorkedOutColumnsSortByWhatTheyShowPageAfterPage)
+{
+    tenant("T4", "dalen bygg", "Dalen@bygg.no", "Dalen 2");
+    add(Tables::Avtalepart, {{A_P::AVTALEPARTNUMMER, "U2"}, {A_P::NAVN, "bergen eiendom"}});
+    struct Shown {
+        QString name, email;
+        qint64 in = 0, out = 0;
+        QString tenant;
+    };
+    const QMap<QString, std::pair<QString, QString>> tenants = {
+        {"T1", {"Nordbygg AS", "post@nordbygg.no"}},
+        {"T2", {"Storgata Kafe", ""}},
+        {"T3", {QString::fromUtf8("Rådhuset"), "raad@kommune.no"}},
+        {"T4", {"dalen bygg", "Dalen@bygg.no"}}};
+    const int count = 2 * ui::KeyListModel::kPage + 7;
+    std::vector<Shown> shown; // by lease number, from 1
+    for (int nr = 1; nr <= count; ++nr) {
+        const char* tenantNr = std::array{"T1", "T2", "T3", "T4", "T9"}[size_t(nr * 3 % 5)]; // T9: none
+        const bool in = nr % 3 == 0;
+        const char* landlord = nr % 2 ? "U1" : "U2";
+        const qint64 capital = (nr * 37) % 101 * 100;
+        lease(nr, tenantNr, in ? "Innleie" : "Utleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), capital,
+              0, {{L_A::UTLEIER_NR, landlord}});
+        const auto t = tenants.value(tenantNr);
+        shown.push_back(
+            {in ? (nr % 2 ? QStringLiteral("Kommunen") : QStringLiteral("bergen eiendom")) : t.first,
+             t.second, in ? capital + 10 : 0, in ? 0 : capital + 10, tenantNr});
+    }
+    ui::SheetWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    ui::BrowseWindow* list = w->master();
+    ui::KeyListModel& model = list->model();
+    const auto columnOf = [&](const QString& header) {
+        const auto& columns = model.columns();
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].header == header)
+                return int(c);
+        return -1;
+    };
+    const auto read = [&](bool backward) {
+        if (backward) {
+            model.reloadAtEnd();
+            while (model.fetchPrevious() > 0) {
+            }
+        } else {
+            model.reload();
+            while (model.canFetchMore({}))
+                model.fetchMore({});
+        }
+        QStringList out;
+        for (int i = 0; i < model.rowCount(); ++i)
+            out << QString::number(model.recordAt(i).number(L_A::AVTALE_NR));
+        return out;
+    };
+    const auto byText = [](const QString& a, const QString& b) {
+        return a.toCaseFolded() < b.toCaseFolded();
+    };
+    const struct {
+        const char* heading;
+        std::function<bool(const Shown&, const Shown&)> before;
+    } cases[] = {
+        {"Navn", [&](const Shown& a, const Shown& b) { return byText(a.name, b.name); }},
+        {"Innleie beløp", [](const Shown& a, const Shown& b) { return a.in < b.in; }},
+        {"Utleie beløp", [](const Shown& a, const Shown& b) { return a.out < b.out; }},
+        {"Email", [&](const Shown& a, const Shown& b) { return byText(a.email, b.email); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heading);
+        std::vector<int> order(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            order[size_t(i)] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return c.before(shown[size_t(a)], shown[size_t(b)]); });
+        QStringList want;
+        for (int i : order)
+            want << QString::number(i + 1);
+        const int column = columnOf(QString::fromUtf8(c.heading));
+        ASSERT_GE(column, 0);
+        emit list->table()->horizontalHeader()->sectionClicked(column);
+        EXPECT_EQ(model.recordAt(0).number(L_A::AVTALE_NR), want.front().toLongLong()) << "shown at once";
+        EXPECT_EQ(read(false), want);
+        EXPECT_EQ(read(true), want);
+        emit list->table()->horizontalHeader()->sectionClicked(column);
+        std::reverse(want.begin(), want.end());
+        EXPECT_EQ(read(false), want) << "reversed";
+        if (c.heading != std::string_view("Email"))
+            continue;
+        // The filter's words found in the tenant's record keep their order.
+        filterBy(w, QStringLiteral("bygg"));
+        QStringList filtered;
+        for (const QString& nr : want)
+            if (const QString t = shown[size_t(nr.toInt() - 1)].tenant; t == u"T1" || t == u"T4")
+                filtered << nr;
+        EXPECT_EQ(read(false), filtered);
+        EXPECT_EQ(read(true), filtered);
+    }
 }
