@@ -230,31 +230,27 @@ void TenantsWindow::buildLeases()
                    {.allFirst = true, .tip = QStringLiteral("Velg avtalestatus")});
     bar->addStretch();
     page->addAbove(new QLabel(QStringLiteral("Leieavtaler:"), page));
-    page->addTotals({{QStringLiteral("Sum:"), 0, 0},
-                     {QStringLiteral("Kapitalkostnad:"), 0, 2},
-                     {QStringLiteral("Eiers FDV:"), 0, 4},
-                     {QStringLiteral("Leietaker FDV:"), 0, 6}},
-                    [leases](ui::TotalsPanel& panel) {
-                        QApplication::setOverrideCursor(Qt::WaitCursor);
-                        // A tenant of many leases: summed by the storage over the leases listed.
-                        const auto sums =
-                            leases->sumOfRows({L_A::LEIET_AREAL, L_A::KAPITALKOSTNAD,
-                                               L_A::EIERS_FDV_KOSTNADER, L_A::LEIETAKERS_FDV_KOSTNADER});
-                        QApplication::restoreOverrideCursor();
-                        if (!sums)
-                            return; // rows refused (told): the sums stay as they were shown
-                        TenantLeaseTotals t;
-                        t.leased = (*sums)[0];
-                        t.capital = std::llround((*sums)[1]);
-                        t.ownersFdv = std::llround((*sums)[2]);
-                        t.tenantsFdv = std::llround((*sums)[3]);
-                        const ui::Picture area(pictures::areaTotal);
-                        const ui::Picture money(pictures::amountTotal);
-                        panel.show(QStringLiteral("Sum:"), area.format(t.leased).trimmed());
-                        panel.show(QStringLiteral("Kapitalkostnad:"), money.format(t.capital).trimmed());
-                        panel.show(QStringLiteral("Eiers FDV:"), money.format(t.ownersFdv).trimmed());
-                        panel.show(QStringLiteral("Leietaker FDV:"), money.format(t.tenantsFdv).trimmed());
-                    });
+    page->addTotals(
+        {{QStringLiteral("Sum:"), 0, 0},
+         {QStringLiteral("Kapitalkostnad:"), 0, 2},
+         {QStringLiteral("Eiers FDV:"), 0, 4},
+         {QStringLiteral("Leietaker FDV:"), 0, 6}},
+        [leases](ui::TotalsPanel& panel) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            // A tenant of many leases: summed by the storage over the leases listed.
+            const auto sums = leases->sumOfRows({L_A::LEIET_AREAL, L_A::KAPITALKOSTNAD,
+                                                 L_A::EIERS_FDV_KOSTNADER, L_A::LEIETAKERS_FDV_KOSTNADER});
+            QApplication::restoreOverrideCursor();
+            if (!sums)
+                return; // rows refused (told): the sums stay as they were shown
+            const ui::Picture area(pictures::areaTotal);
+            const ui::Picture money(pictures::amountTotal);
+            const auto amount = [&](size_t i) { return money.format(std::llround((*sums)[i])).trimmed(); };
+            panel.show(QStringLiteral("Sum:"), area.format((*sums)[0]).trimmed());
+            panel.show(QStringLiteral("Kapitalkostnad:"), amount(1));
+            panel.show(QStringLiteral("Eiers FDV:"), amount(2));
+            panel.show(QStringLiteral("Leietaker FDV:"), amount(3));
+        });
 
     QPushButton* open =
         tenantIconButton(leases, u"Doc.ICO", QStringLiteral("Åpne"), QStringLiteral("Åpne avtaledokument"));

@@ -100,21 +100,6 @@ std::vector<int> typedTexts(ui::FormWindow* form)
     return out;
 }
 
-// The form a click opened: a form window shown now that was not there before.
-ui::FormWindow* formOpened(const QList<ui::ProcedureWindow*>& before, test::RegisteredWindows& windows)
-{
-    ui::FormWindow* form = nullptr;
-    test::settleUntil(
-        [&] {
-            for (ui::ProcedureWindow* w : windows.openWindows())
-                if (auto* f = qobject_cast<ui::FormWindow*>(w); f && !before.contains(w))
-                    form = f;
-            return form != nullptr;
-        },
-        3000);
-    return form;
-}
-
 bool closeWith(QPointer<ui::FormWindow> form, QPushButton* button)
 {
     QTest::mouseClick(button, Qt::LeftButton);
@@ -159,7 +144,7 @@ TEST_F(FormsAfterAnotherStationTest, AFormRefusedForAnotherStationsChangeShowsAn
                     list->table()->setCurrentIndex(list->model().index(std::max(at, 0), 0));
                     const QList<ui::ProcedureWindow*> before = windows_.openWindows();
                     QTest::mouseClick(list->changeButton(), Qt::LeftButton);
-                    return formOpened(before, windows_);
+                    return windows_.formOpenedSince(before);
                 };
                 boxes_.clear();
                 QPointer<ui::FormWindow> form = openOnRow();

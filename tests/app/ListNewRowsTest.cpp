@@ -67,21 +67,6 @@ bool ranged(ui::BrowseWindow* list)
     return false;
 }
 
-// The form a click opened: a form window shown now that was not there before.
-ui::FormWindow* newForm(const QList<ui::ProcedureWindow*>& before, test::RegisteredWindows& windows)
-{
-    ui::FormWindow* form = nullptr;
-    test::settleUntil(
-        [&] {
-            for (ui::ProcedureWindow* w : windows.openWindows())
-                if (auto* f = qobject_cast<ui::FormWindow*>(w); f && !before.contains(w))
-                    form = f;
-            return form != nullptr;
-        },
-        3000);
-    return form;
-}
-
 bool blank(const QVariant& v)
 {
     return v.typeId() == QMetaType::QString ? v.toString().trimmed().isEmpty() : v.toDouble() == 0;
@@ -254,7 +239,7 @@ TEST_F(ListNewRowsTest, ANewRowMadeFromAListBelongsToItAndEndreOpensItsRecord)
                 const auto restore = qScopeGuard([&] { shell::glo().Bygning_nr = sharedBuilding; });
                 QList<ui::ProcedureWindow*> before = windows_.openWindows();
                 QTest::mouseClick(list->insertButton(), Qt::LeftButton);
-                QPointer<ui::FormWindow> form = newForm(before, windows_);
+                QPointer<ui::FormWindow> form = windows_.formOpenedSince(before);
                 if (!form) {
                     wrong << what + QStringLiteral(": Ny opens no form; asked ") + boxes_.texts();
                     continue;
@@ -302,7 +287,7 @@ TEST_F(ListNewRowsTest, ANewRowMadeFromAListBelongsToItAndEndreOpensItsRecord)
                 const data::Record rowShown = *row;
                 before = windows_.openWindows();
                 QTest::mouseClick(list->changeButton(), Qt::LeftButton);
-                form = newForm(before, windows_);
+                form = windows_.formOpenedSince(before);
                 if (!form) {
                     wrong << what + QStringLiteral(": Endre opens no form; asked ") + boxes_.texts();
                     continue;

@@ -9,7 +9,9 @@
 #include "tests/support/CurrentDataset.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
+#include "tests/support/WindowFixture.h"
 #include "ui/FormEnvironment.h"
+#include "ui/FormWindow.h"
 #include "ui/ProcedureRegistry.h"
 #include "ui/ProcedureWindow.h"
 
@@ -146,6 +148,21 @@ public:
             if (auto* p = qobject_cast<ui::ProcedureWindow*>(w); p && p->isVisible())
                 out << p;
         return out;
+    }
+
+    // The form a click opened: a form window shown now that was not there before.
+    ui::FormWindow* formOpenedSince(const QList<ui::ProcedureWindow*>& before) const
+    {
+        ui::FormWindow* form = nullptr;
+        settleUntil(
+            [&] {
+                for (ui::ProcedureWindow* w : openWindows())
+                    if (auto* f = qobject_cast<ui::FormWindow*>(w); f && !before.contains(w))
+                        form = f;
+                return form != nullptr;
+            },
+            3000);
+        return form;
     }
 
     platform::ScriptedMessageBox boxes;
