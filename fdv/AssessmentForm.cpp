@@ -391,37 +391,37 @@ void addAccounts(ui::FormWindow& form, const FormFields& f, QWidget* page)
     });
 }
 
-QGroupBox* addResponsibility(ui::FormWindow& form, data::FieldRef field, QWidget* page)
+QGroupBox* addResponsibility(ui::FormWindow& form, data::FieldRef field, QWidget* page,
+                             bool choosableInDelete)
 {
     auto* box = new QGroupBox(page);
     box->setObjectName(QStringLiteral("forslagAnsvar"));
     auto* group = new QButtonGroup(box);
     group->setExclusive(false); // a blank responsibility checks none
-    std::vector<QRadioButton*> buttons;
     std::vector<ui::Place> places;
     for (const QString& text : kResponsibilities) {
         auto* b = new QRadioButton(text, box);
         group->addButton(b);
         places.push_back(b);
-        buttons.push_back(b);
     }
     places.push_back(ui::stretch());
     ui::layOut(box, ui::row(std::move(places)).margins(4, 2, 4, 2));
     form.addRow(QStringLiteral("Forslag ansvar:"), box, page);
     QPointer<ui::FormWindow> self(&form);
+    // A disabled box's buttons are never clicked: the box alone says whether the value may change.
     QObject::connect(group, &QButtonGroup::buttonClicked, &form, [self, field](QAbstractButton* b) {
-        if (!self || self->readOnly())
-            return;
         self->record().set(field, b->text());
         self->refreshControls();
     });
-    QObject::connect(&form, &ui::FormWindow::refreshed, box, [self, field, buttons, box] {
+    QObject::connect(&form, &ui::FormWindow::refreshed, box, [self, field, group, box, choosableInDelete] {
         const QString value = self->record().text(field);
-        for (QRadioButton* b : buttons) {
+        for (QAbstractButton* b : group->buttons()) {
             const QSignalBlocker block(b);
             b->setChecked(b->text() == value);
         }
-        box->setEnabled(!self->readOnly());
+        // OK is disabled in a delete the rights refuse: nothing is chosen there either.
+        box->setEnabled(!self->readOnly() || (choosableInDelete && self->request() == ui::Delete &&
+                                              self->okButton()->isEnabled()));
     });
     return box;
 }

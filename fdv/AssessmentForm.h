@@ -68,8 +68,10 @@ void addTenant(ui::FormWindow& form, data::FieldRef field, const QString& tip,
 void addOrder(ui::FormWindow& form, const FormFields& f, QWidget* page);
 // The two NS accounts with their texts; `account54` runs after an NS 3454 account was typed or chosen.
 void addAccounts(ui::FormWindow& form, const FormFields& f, QWidget* page);
-// "Forslag ansvar:": three radio buttons that store their text.
-QGroupBox* addResponsibility(ui::FormWindow& form, data::FieldRef field, QWidget* page);
+// "Forslag ansvar:": three radio buttons that store their text. `choosableInDelete`: a delete the user may
+// confirm waits for a responsibility, so it can be chosen there while everything else stays as stored.
+QGroupBox* addResponsibility(ui::FormWindow& form, data::FieldRef field, QWidget* page,
+                             bool choosableInDelete = false);
 
 // The tab "Risikovurdering": the NS 3424 and HMS grades with their descriptions, the risks with their texts
 // in their colours. The priority and the rest of the tab are the form's own.

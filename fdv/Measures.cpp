@@ -128,42 +128,6 @@ bool askCarryBack(ui::FormWindow& form, MeasureSession& session)
     return true;
 }
 
-// Writes the answers "Ja" into the related records, each read afresh: only the named fields change, and a
-// failure undoes the measure's save with them.
-bool writeCarryBack(ui::FormWindow& form, const MeasureSession& session)
-{
-    data::DataLayer& layer = form.context().data();
-    const Record& tit = form.record();
-    for (const CarryQuestion& q : session.carry) {
-        data::TableRef table = Tables::Tilstand;
-        data::KeyRef key = TIS::TILSTAND_KEY1;
-        QVariantList values{tit.value(TIT::AAR_TILSTAND), tit.value(TIT::NUMMER_TILSTAND)};
-        if (q.target == CarryQuestion::Target::Log) {
-            table = Tables::Log;
-            key = LOG::LOG_KEY1;
-            values = {tit.value(TIT::LOG_AAR), tit.value(TIT::LOG_NR)};
-        } else if (q.target == CarryQuestion::Target::Order) {
-            table = Tables::Paalegg;
-            key = P_L::PAALEGG_KEY1;
-            values = {tit.value(TIT::PAALEGG_NR)};
-        }
-        // A file manager of its own: the context's buffer of that table may be a form's record.
-        data::FileManager file(layer, layer.file(table).table());
-        std::optional<Record> fresh = file.find(key, values);
-        if (!fresh)
-            continue; // gone meanwhile: nothing to mark
-        const QStringList refused = applyCarryBack(q, tit, *fresh);
-        if (!refused.isEmpty()) {
-            platform::messages().ask(refused.join(QLatin1Char('\n')));
-            return false;
-        }
-        file.record() = *fresh;
-        if (file.update() != data::Result::Ok)
-            return false;
-    }
-    return true;
-}
-
 // The number the measure is stored under in its year: drawn in the save's transaction when the year is
 // another than the one it is stored in.
 bool renumberMeasure(ui::FormWindow& form, const MeasureSession& session)
@@ -330,7 +294,7 @@ void buildMeasureConditionTab(ui::FormWindow& form, QWidget* page)
     description->setMaximumHeight(description->fontMetrics().lineSpacing() * 4);
     form.addEntry(QStringLiteral("Referanse til lov/forskrift:"), TIT::LOV_FORSKRIFT, {.page = page});
     addOrder(form, f, page);
-    addResponsibility(form, TIT::FORSLAG_ANSVAR, page);
+    addResponsibility(form, TIT::FORSLAG_ANSVAR, page, true);
     QLineEdit* reporter =
         form.addEntry(QStringLiteral("Tilstand innmeldt av:"), TIT::TILSTAND_INNMELDT_NAVN, {.page = page});
     form.addEntryBeside(reporter, QStringLiteral("Dato:"), TIT::TILSTAND_INNMELDT_DATO,
@@ -693,7 +657,7 @@ QCoro::Task<> FormTiltak(std::shared_ptr<ui::Context> context)
     desc.beforeWrite = [session](ui::FormWindow& form) {
         if (form.request() != ui::Delete && !renumberMeasure(form, *session))
             return false;
-        return writeCarryBack(form, *session);
+        return writeCarryBack(form.context().data(), form.record(), session->carry);
     };
     desc.withWrite = [](ui::FormWindow& form) {
         const Record& r = form.record();

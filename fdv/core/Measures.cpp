@@ -3,6 +3,7 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "data/FileManager.h"
+#include "platform/core/MessageBox.h"
 
 #include <utility>
 
@@ -242,6 +243,39 @@ QStringList applyCarryBack(const CarryQuestion& q, const data::Record& tit, data
         break;
     }
     return refused;
+}
+
+bool writeCarryBack(data::DataLayer& layer, const data::Record& tiltak,
+                    const std::vector<CarryQuestion>& carry)
+{
+    for (const CarryQuestion& q : carry) {
+        data::TableRef table = Tables::Tilstand;
+        data::KeyRef key = TIS::TILSTAND_KEY1;
+        QVariantList values{tiltak.value(TIT::AAR_TILSTAND), tiltak.value(TIT::NUMMER_TILSTAND)};
+        if (q.target == CarryQuestion::Target::Log) {
+            table = Tables::Log;
+            key = LOG::LOG_KEY1;
+            values = {tiltak.value(TIT::LOG_AAR), tiltak.value(TIT::LOG_NR)};
+        } else if (q.target == CarryQuestion::Target::Order) {
+            table = Tables::Paalegg;
+            key = P_L::PAALEGG_KEY1;
+            values = {tiltak.value(TIT::PAALEGG_NR)};
+        }
+        // A file manager of its own: the context's buffer of that table may be a form's record.
+        data::FileManager file(layer, layer.file(table).table());
+        std::optional<data::Record> fresh = file.find(key, values);
+        if (!fresh)
+            continue;
+        const QStringList refused = applyCarryBack(q, tiltak, *fresh);
+        if (!refused.isEmpty()) {
+            platform::messages().ask(refused.join(QLatin1Char('\n')));
+            return false;
+        }
+        file.record() = *fresh;
+        if (file.update() != data::Result::Ok)
+            return false;
+    }
+    return true;
 }
 
 ProjectFigures projectFigures(const Decimal& budsjett, const Decimal& kontrakt, const Decimal& forventet)

@@ -75,6 +75,11 @@ std::vector<CarryQuestion> carryBackQuestions(const data::Record& tiltak, const 
 // Writes what "Ja" to the question says into the related record, read afresh: only the named fields.
 // The refused values, each naming the field.
 QStringList applyCarryBack(const CarryQuestion& q, const data::Record& tiltak, data::Record& target);
+// Writes the questions answered "Ja" into the related records, each read afresh so that only the named
+// fields change; a record gone meanwhile has nothing to mark. Inside the caller's transaction: false (a
+// refusal told, or a failure the file manager reported) undoes the measure's save with them.
+bool writeCarryBack(data::DataLayer& layer, const data::Record& tiltak,
+                    const std::vector<CarryQuestion>& carry);
 
 // --- The project a measure's assignment belongs to ---
 

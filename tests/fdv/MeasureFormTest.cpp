@@ -5,13 +5,18 @@
 #include "platform/core/DayNumber.h"
 #include "reports/core/ReportProcedureIds.h"
 #include "reports/core/RunFile.h"
+#include "tests/support/BoxesOnScreen.h"
 #include "tests/support/Windows.h"
 #include "ui/ProcedureRegistry.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -155,6 +160,60 @@ TEST_F(MeasureFormTest, ResponsibilityRequiredForEverySaveADeleteIncluded)
         form->cancel();
         closeWindows();
     }
+}
+
+// A measure without a responsibility is deleted once one is chosen in its delete form, by clicks and with the
+// box on screen; nothing else can be changed there.
+TEST_F(MeasureFormTest, TheDeleteFormOfAMeasureWithoutResponsibilityLetsOneBeChosenAndNothingElse)
+{
+    addRow(Tables::Tiltak, {{TIT::AAR, QStringLiteral("2024")},
+                            {TIT::NUMMER, 1},
+                            {TIT::KORT_BESKRIVELSE, QStringLiteral("Nytt tak")}});
+    test::BoxesOnScreen boxes;
+    const platform::ScopedMessageBox onScreen(boxes);
+    ui::FormWindow* form = open(ui::Delete, measure(QStringLiteral("2024"), 1));
+    ASSERT_NE(form, nullptr);
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    auto* box = form->findChild<QGroupBox*>(QStringLiteral("forslagAnsvar"));
+    ASSERT_NE(box, nullptr);
+    const QList<QRadioButton*> choices = box->findChildren<QRadioButton*>();
+    ASSERT_EQ(choices.size(), 3);
+
+    QPointer<ui::FormWindow> alive(form);
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    settleUntil([] { return true; });
+    ASSERT_TRUE(alive) << "refused, the form stays open";
+    EXPECT_EQ(boxes.asked, QStringList{QStringLiteral("Det må angis et forslag til ansvar!")});
+    EXPECT_TRUE(settleUntil([&] { return box->isAncestorOf(QApplication::focusWidget()); }))
+        << "the cursor stands in the responsibility";
+    EXPECT_EQ(rows(Tables::Tiltak, TIT::TILTAK_KEY1).size(), 1u);
+
+    // Everything but the responsibility is as stored, and stays so.
+    for (QLineEdit* e : form->findChildren<QLineEdit*>())
+        if (form->binds(e))
+            EXPECT_TRUE(e->isReadOnly() || !e->isEnabled()) << e->objectName().toStdString();
+    for (QPlainTextEdit* m : form->findChildren<QPlainTextEdit*>())
+        if (form->binds(m))
+            EXPECT_TRUE(m->isReadOnly() || !m->isEnabled());
+    for (QComboBox* c : form->findChildren<QComboBox*>())
+        EXPECT_FALSE(c->isEnabled() && form->binds(c));
+    for (QRadioButton* r : form->findChildren<QRadioButton*>())
+        EXPECT_EQ(r->isEnabled(), box->isAncestorOf(r)) << r->text().toStdString();
+    QLineEdit* brief = form->control<QLineEdit>(TIT::KORT_BESKRIVELSE);
+    ASSERT_NE(brief, nullptr);
+    QTest::keyClicks(brief, QStringLiteral("x"));
+    EXPECT_EQ(form->record().text(TIT::KORT_BESKRIVELSE), QStringLiteral("Nytt tak"));
+
+    QRadioButton* chosen = choices[1];
+    QTest::mouseClick(chosen, Qt::LeftButton);
+    settleUntil([] { return true; });
+    EXPECT_EQ(form->record().text(TIT::FORSLAG_ANSVAR), chosen->text());
+    EXPECT_TRUE(chosen->isChecked());
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    EXPECT_TRUE(settleUntil([&] { return !alive; }));
+    EXPECT_EQ(boxes.asked.size(), 1) << "nothing more asked";
+    EXPECT_TRUE(rows(Tables::Tiltak, TIT::TILTAK_KEY1).empty()) << "deleted";
 }
 
 TEST_F(MeasureFormTest, DatesCarriedBackOnlyAsAnsweredAndWithRights)
