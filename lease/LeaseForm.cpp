@@ -181,10 +181,12 @@ bool copyWithWrite(ui::FormWindow& form, LeaseFormState& st)
 void afterSave(ui::FormWindow& form, LeaseFormState& st)
 {
     if (form.request() == ui::Delete) {
-        if (st.opening.removesDocument() &&
-            !removeLeaseDocument(form.context().data(), st.opening.documentFile(),
-                                 data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER)))
-            platform::messages().ask(QStringLiteral("Kunne ikke slette avtaledokumentet!"));
+        if (!st.opening.removesDocument())
+            return;
+        if (const std::optional<QString> kept =
+                removeLeaseDocument(form.context().data(), st.opening.documentFile(),
+                                    data::DataLayer::currentDataset().text(DAT::DOKUMENTFILER)))
+            platform::messages().ask(*kept);
         return;
     }
     // Told once the write is done, not while it holds the files.

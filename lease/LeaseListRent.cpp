@@ -64,6 +64,9 @@ namespace eira::lease {
 
 namespace leaselist {
 
+// An instalment's amounts show their thousands, as the rent list shows the same rows.
+const QString kInstalmentAmount = QStringLiteral("@n-13.B");
+
 void LeasesWindow::buildRent()
 {
     const auto editable = [](data::FieldRef f, const char* header, QString picture) {
@@ -80,10 +83,10 @@ void LeasesWindow::buildRent()
     s.columns = {editable(H_L::BETALINGSDATO, "Bet.dato", pictures::date),
                  editable(H_L::INDEKS, "Indeks", pictures::index),
                  editable(H_L::INDEKS_DATO, "Indeks dato", pictures::date),
-                 editable(H_L::KAPITALKOSTNAD, "Kapitalkostnad", pictures::amount),
-                 editable(H_L::EIERS_FDV_KOSTNADER, "Eiers FDV", pictures::amount),
-                 editable(H_L::LEIETAKERS_FDV_KOSTNADER, "Leietaker FDV", pictures::amount),
-                 ui::shown(H_L::KAPITALKOSTNAD, QStringLiteral("Husleie i alt"), pictures::amount)
+                 editable(H_L::KAPITALKOSTNAD, "Kapitalkostnad", kInstalmentAmount),
+                 editable(H_L::EIERS_FDV_KOSTNADER, "Eiers FDV", kInstalmentAmount),
+                 editable(H_L::LEIETAKERS_FDV_KOSTNADER, "Leietaker FDV", kInstalmentAmount),
+                 ui::shown(H_L::KAPITALKOSTNAD, QStringLiteral("Husleie i alt"), kInstalmentAmount)
                      .computed([](const Record& h) { return QVariant(instalmentTotal(h)); }),
                  editable(H_L::BETALT_DATO, "Betalt dato", pictures::date),
                  editable(H_L::FAKTURAAAR, "Faktura år", QStringLiteral("@s4")),

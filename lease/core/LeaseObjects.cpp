@@ -124,15 +124,14 @@ void leaseObjectAreaFromShare(Record& object)
     const Decimal share = writtenDecimal(object.real(L_B::LEIETAKERS_ANDEL));
     if (gross.isZero() || share.isZero())
         return;
-    object.set(L_B::LEIET_AREAL, productOver(gross, share, kPercent(), 1).toDouble());
+    object.set(L_B::LEIET_AREAL, realProductOver(gross, share, kPercent()));
 }
 
 void leaseObjectShareFromArea(Record& object)
 {
     const Decimal gross = writtenDecimal(object.real(L_B::BRUTTO_AREAL));
     const Decimal area = writtenDecimal(object.real(L_B::LEIET_AREAL));
-    object.set(L_B::LEIETAKERS_ANDEL,
-               gross.isZero() ? 0.0 : (area * kPercent()).divided(gross, 2).toDouble());
+    object.set(L_B::LEIETAKERS_ANDEL, gross.isZero() ? 0.0 : realProductOver(area, kPercent(), gross));
 }
 
 data::FieldRef rateField(CostRate rate)

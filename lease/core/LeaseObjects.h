@@ -64,10 +64,11 @@ namespace eira::lease {
 
 // The rules of one lease object (`Leieavtale_bygning`) as its form keeps it.
 
-// The leased area from the tenant's share of the gross area, to 0.1, when both are set; otherwise the
-// area stays as it is.
+// The leased area from the tenant's share of the gross area, when both are set; otherwise the area stays as
+// it is. Neither is rounded: the yearly costs and the lease's sums are worked out from the area itself, and
+// the entries show it by their pictures.
 void leaseObjectAreaFromShare(data::Record& object);
-// The share (to 0.01) that a leased area is of the gross area; 0 when the gross area is 0.
+// The share that a leased area is of the gross area; 0 when the gross area is 0.
 void leaseObjectShareFromArea(data::Record& object);
 
 // The three cost rates per m2 of a lease object.

@@ -60,10 +60,28 @@ void LeaseOpening::beginDelete(const QString& documentFile, bool remove)
     removeDocument_ = remove;
 }
 
-bool removeLeaseDocument(data::DataLayer& layer, const QString& file, const QString& documentsDirectory)
+std::optional<QString> removeLeaseDocument(data::DataLayer& layer, const QString& file,
+                                           const QString& documentsDirectory)
 {
-    return leaseDocumentRemovable(layer, file, documentsDirectory) &&
-           QFile::remove(platform::PathMap::workstation().toLocal(file.trimmed()));
+    const QString kept = QStringLiteral("Avtaledokumentet %1 er ikke slettet:|").arg(file.trimmed());
+    switch (leaseDocumentRemoval(layer, file, documentsDirectory)) {
+    case LeaseDocumentRemoval::Removable:
+        if (QFile::remove(platform::PathMap::workstation().toLocal(file.trimmed())))
+            return std::nullopt;
+        break;
+    case LeaseDocumentRemoval::NoDocumentsDirectory:
+        return kept + QStringLiteral("Datasettet har ingen dokumentkatalog.");
+    case LeaseDocumentRemoval::OutsideDocumentsDirectory:
+        return kept +
+               QStringLiteral("Det ligger utenfor dokumentkatalogen %1.").arg(documentsDirectory.trimmed());
+    case LeaseDocumentRemoval::NamedElsewhere:
+        return kept + QStringLiteral("En annen leieavtale eller et dokument viser til det.");
+    case LeaseDocumentRemoval::NamesUnread:
+        return kept + QStringLiteral("Det kunne ikke leses om noe annet viser til det.");
+    case LeaseDocumentRemoval::Missing:
+        break;
+    }
+    return QStringLiteral("Kunne ikke slette avtaledokumentet!");
 }
 
 } // namespace eira::lease

@@ -58,8 +58,9 @@ private:
     QString documentFile_;
 };
 
-// Removes a deleted lease's document when it may go (leaseDocumentRemovable). True only when the file
-// is gone: one that may not be removed, or whose removal the system refused, is kept and reported false.
-bool removeLeaseDocument(data::DataLayer& layer, const QString& file, const QString& documentsDirectory);
+// Removes a deleted lease's document when it may go (leaseDocumentRemoval). Nothing when the file is gone;
+// else what the user is told: why it was kept, or that removing it failed.
+std::optional<QString> removeLeaseDocument(data::DataLayer& layer, const QString& file,
+                                           const QString& documentsDirectory);
 
 } // namespace eira::lease

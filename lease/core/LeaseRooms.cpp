@@ -132,8 +132,7 @@ void leaseObjectFromRooms(Record& object, const Decimal& roomsLeased)
         return;
     object.set(L_B::LEIET_AREAL, roomsLeased.toDouble());
     const Decimal gross = writtenDecimal(object.real(L_B::BRUTTO_AREAL));
-    object.set(L_B::LEIETAKERS_ANDEL,
-               gross.isZero() ? 0.0 : (roomsLeased * kPercent()).divided(gross, 2).toDouble());
+    object.set(L_B::LEIETAKERS_ANDEL, gross.isZero() ? 0.0 : realProductOver(roomsLeased, kPercent(), gross));
 }
 
 RoomUpdate updateLeasedRooms(data::DataLayer& layer, Record& object, const WriteGate& gate)

@@ -141,6 +141,20 @@ Decimal productOver(const Decimal& a, const Decimal& b, const Decimal& c, int sc
     return product.divided(c, scale);
 }
 
+double realProductOver(const Decimal& a, const Decimal& b, const Decimal& c)
+{
+    // As many places as the decimal's digits leave: a quotient that does not end comes as near as a REAL
+    // holds.
+    for (int places = Decimal::maxDigits - 2; places >= 0; --places) {
+        Decimal product = a * b;
+        if (!product.isValid())
+            product = a.multiplied(b, places);
+        if (const Decimal q = product.divided(c, places); q.isValid())
+            return q.toDouble();
+    }
+    return a.toDouble() * b.toDouble() / c.toDouble();
+}
+
 const Decimal& kPercent()
 {
     static const Decimal hundred = Decimal::fromUnits(100);

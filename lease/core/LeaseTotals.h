@@ -55,6 +55,9 @@ platform::Decimal writtenDecimal(double value);
 // a × b / c to `scale` places, rounded once (half away from zero).
 platform::Decimal productOver(const platform::Decimal& a, const platform::Decimal& b,
                               const platform::Decimal& c, int scale);
+// a × b / c for a REAL field, which nothing rounds: worked out exactly from the decimals the values are
+// written as, to as many places as a decimal's digits leave, and stored as the nearest double.
+double realProductOver(const platform::Decimal& a, const platform::Decimal& b, const platform::Decimal& c);
 // 100, for shares in per cent.
 const platform::Decimal& kPercent();
 

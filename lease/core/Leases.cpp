@@ -152,23 +152,32 @@ std::optional<qint64> sumOverLeaseObjects(data::DataLayer& layer, const QString&
     return !sums->empty() ? qint64(std::llround(sums->front().value)) : 0;
 }
 
-bool leaseDocumentRemovable(data::DataLayer& layer, const QString& file, const QString& documentsDirectory)
+LeaseDocumentRemoval leaseDocumentRemoval(data::DataLayer& layer, const QString& file,
+                                          const QString& documentsDirectory)
 {
+    if (documentsDirectory.trimmed().isEmpty())
+        return LeaseDocumentRemoval::NoDocumentsDirectory;
     const platform::PathMap& map = platform::PathMap::workstation();
     const QString path = QFileInfo(map.toLocal(file.trimmed())).canonicalFilePath();
+    if (path.isEmpty())
+        return LeaseDocumentRemoval::Missing;
     const QString dir = QFileInfo(map.toLocal(documentsDirectory.trimmed())).canonicalFilePath();
-    if (path.isEmpty() || dir.isEmpty() || !path.startsWith(dir + QLatin1Char('/')))
-        return false;
+    if (dir.isEmpty() || !path.startsWith(dir + QLatin1Char('/')))
+        return LeaseDocumentRemoval::OutsideDocumentsDirectory;
     data::RowSet leases;
     leases.where = {{L_A::FIL_NAVN, data::Condition::Equal, file.trimmed()}};
     data::RowSet documents;
     documents.where = {{DOK::FILNAVN, data::Condition::Equal, file.trimmed()}};
     // A count that cannot be read keeps the file: it may still be named.
     const auto leasesNaming = layer.file(Tables::Leieavtale).count(leases);
-    if (!leasesNaming || *leasesNaming != 0)
-        return false;
+    if (!leasesNaming)
+        return LeaseDocumentRemoval::NamesUnread;
+    if (*leasesNaming != 0)
+        return LeaseDocumentRemoval::NamedElsewhere;
     const auto documentsNaming = layer.file(Tables::Dokumenter).count(documents);
-    return documentsNaming && *documentsNaming == 0;
+    if (!documentsNaming)
+        return LeaseDocumentRemoval::NamesUnread;
+    return *documentsNaming == 0 ? LeaseDocumentRemoval::Removable : LeaseDocumentRemoval::NamedElsewhere;
 }
 
 RowColour leaseColour(const data::Record& lease, qint32 today, int varselfrist)

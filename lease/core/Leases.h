@@ -75,11 +75,20 @@ LeaseObjectText leaseObjectText(const data::Record& object, const data::Record* 
 std::optional<qint64> sumOverLeaseObjects(data::DataLayer& layer, const QString& aar, qint64 nr,
                                           data::FieldRef field);
 
-// Whether a deleted lease's document file may be removed with it: it lies
-// inside the documents directory, and no lease and no document record names
-// it any more. A file elsewhere may belong to anything. The file and the
-// directory are stored paths, found where the workstation's path map puts them.
-bool leaseDocumentRemovable(data::DataLayer& layer, const QString& file, const QString& documentsDirectory);
+// Whether a deleted lease's document file may be removed with it, and else why it is kept: it must lie
+// inside the documents directory (a dataset without one removes none), and no lease and no document record
+// may name it any more. A file elsewhere may belong to anything, since any station can store any path. The
+// file and the directory are stored paths, found where the workstation's path map puts them.
+enum class LeaseDocumentRemoval {
+    Removable,
+    NoDocumentsDirectory,
+    OutsideDocumentsDirectory,
+    NamedElsewhere,
+    NamesUnread, // whether something else names it could not be read
+    Missing,     // no file by that name
+};
+LeaseDocumentRemoval leaseDocumentRemoval(data::DataLayer& layer, const QString& file,
+                                          const QString& documentsDirectory);
 
 // What the lease list shows and does with its leases.
 

@@ -542,7 +542,22 @@ TEST_F(LeaseFormTest, TheDocumentGoesOnlyAfterTheDeleteIsWrittenAndOnlyFromTheDo
     settle();
     EXPECT_FALSE(stored("2026", 8));
     EXPECT_TRUE(QFile::exists(outside));
-    EXPECT_EQ(askedTexts().last(), "Kunne ikke slette avtaledokumentet!");
+    EXPECT_EQ(askedTexts().last(), "Avtaledokumentet " + outside +
+                                       " er ikke slettet:|Det ligger utenfor dokumentkatalogen " + documents +
+                                       ".");
+
+    // A dataset without a documents directory removes no document, and says so.
+    data::DataLayer::currentDataset().set(DAT::DOKUMENTFILER, "");
+    lease("2026", 9, {{L_A::FIL_NAVN, outside}});
+    form = openStored(ui::Delete, "2026", 9);
+    ASSERT_NE(form, nullptr);
+    messages.answer(2);
+    form->okButton()->click();
+    settle();
+    EXPECT_FALSE(stored("2026", 9));
+    EXPECT_TRUE(QFile::exists(outside));
+    EXPECT_EQ(askedTexts().last(),
+              "Avtaledokumentet " + outside + " er ikke slettet:|Datasettet har ingen dokumentkatalog.");
 }
 
 // On a workstation that maps the stored drive to a local directory, the document and the documents directory

@@ -507,6 +507,31 @@ TEST_F(LeaseListTest, RentTabAsksForYearAndIndexAndKeepsInvoicesDisabled)
               day(2025, 10, 15));
 }
 
+// The rent tab's amounts show their thousands, as the rent list shows the same instalments.
+TEST_F(LeaseListTest, RentTabAmountsShowTheirThousands)
+{
+    indexedLeaseWithRentOf2026();
+    add(Tables::Husleie, {{H_L::AAR, "2026"},
+                          {H_L::AVTALE_NR, 1},
+                          {H_L::BETALINGSAAR, "2026"},
+                          {H_L::BETALINGSDATO, day(2026, 9, 1)},
+                          {H_L::KAPITALKOSTNAD, 1000},
+                          {H_L::EIERS_FDV_KOSTNADER, 2500},
+                          {H_L::LEIETAKERS_FDV_KOSTNADER, 12345}});
+    glo().Aar = QStringLiteral("2026");
+    ui::SheetWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    pickTab(w, QStringLiteral("Husleie"));
+    test::settle();
+    ui::BrowseWindow* rent = w->list(QStringLiteral("Husleie"));
+    ASSERT_EQ(rent->model().rowCount(), 2);
+    EXPECT_EQ(cell(rent, 1, "Kapitalkostnad"), "1.000");
+    EXPECT_EQ(cell(rent, 1, "Eiers FDV"), "2.500");
+    EXPECT_EQ(cell(rent, 1, "Leietaker FDV"), "12.345");
+    EXPECT_EQ(cell(rent, 1, "Husleie i alt"), "15.845");
+    EXPECT_EQ(cell(rent, 0, "Kapitalkostnad"), "100");
+}
+
 // The rent tab's year is taken when the user leaves it (Tab, or "Beregn husleie" clicked while it still has
 // the focus), and stays through the index date's change: the calculation runs for the year the entry shows.
 TEST_F(LeaseListTest, RentTabYearIsTakenWhenItIsLeft)

@@ -1,6 +1,7 @@
 #include "tests/lease/LeaseObjectFormFixture.h"
 #include "tests/support/TypedKeys.h"
 
+#include <QApplication>
 #include <QTest>
 
 using namespace eira;
@@ -84,6 +85,39 @@ TEST_F(LeaseObjectFormTest, AreasSharesAndYearlyCosts)
     closed();
     EXPECT_DOUBLE_EQ(storedLease(8).real(L_A::LEIET_AREAL), 100.4);
     EXPECT_DOUBLE_EQ(storedLease(7).real(L_A::LEIET_AREAL), 0) << "the lease it left is summed again too";
+}
+
+// The area a typed share gives is stored as computed, though its entry shows it to 0.1; passed through
+// untouched, the entry leaves it so, and the yearly cost is worked out from it.
+TEST_F(LeaseObjectFormTest, TheLeasedAreaOfATypedShareIsStoredUnroundedThroughItsEntry)
+{
+    object(7, {{L_B::BRUTTO_AREAL, 250.0},
+               {L_B::LEIET_AREAL, 250.0},
+               {L_B::LEIETAKERS_ANDEL, 100.0},
+               {L_B::KAPITALKOSTNAD_M2, 540}});
+    ui::FormWindow* form = open(ui::Change, {}, 7);
+    ASSERT_NE(form, nullptr);
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QLineEdit* share = entry(form, L_B::LEIETAKERS_ANDEL);
+    QLineEdit* leased = entry(form, L_B::LEIET_AREAL);
+    test::typeOver(share, "33,33");
+    QTest::keyClick(share, Qt::Key_Tab);
+    settleUntil([] { return true; });
+    EXPECT_EQ(leased->text().trimmed(), "83,3");
+    EXPECT_DOUBLE_EQ(form->record().real(L_B::LEIET_AREAL), 83.325);
+    leased->setFocus();
+    ASSERT_TRUE(settleUntil([&] { return leased->hasFocus(); }));
+    QTest::keyClick(leased, Qt::Key_Tab);
+    settleUntil([] { return true; });
+    EXPECT_DOUBLE_EQ(form->record().real(L_B::LEIETAKERS_ANDEL), 33.33);
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    closed();
+    const Record stored = storedRows(Tables::Leieavtale_bygning, L_B::LEIEAVTALE_BYGNING_KEY).front();
+    EXPECT_DOUBLE_EQ(stored.real(L_B::LEIET_AREAL), 83.325);
+    EXPECT_DOUBLE_EQ(stored.real(L_B::LEIETAKERS_ANDEL), 33.33);
+    EXPECT_EQ(stored.number(L_B::KAPITALKOSTNAD), 44996) << "540 kr/m2 of 83.325 m2";
+    EXPECT_DOUBLE_EQ(storedLease(7).real(L_A::LEIET_AREAL), 83.325);
 }
 
 TEST_F(LeaseObjectFormTest, ATenantLiableForVatHasItsFlagsCleared)

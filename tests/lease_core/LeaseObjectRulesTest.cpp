@@ -205,14 +205,48 @@ TEST(LeaseObjectRulesTest, AreaAndShareEachFromTheOther)
     EXPECT_EQ(o.real(L_B::LEIETAKERS_ANDEL), 25);
     o.set(L_B::LEIETAKERS_ANDEL, 33.33);
     leaseObjectAreaFromShare(o);
-    EXPECT_DOUBLE_EQ(o.real(L_B::LEIET_AREAL), 66.7);
+    EXPECT_DOUBLE_EQ(o.real(L_B::LEIET_AREAL), 66.66);
     // Without a gross area the share is 0, and a share leaves the area as it is.
     o.set(L_B::BRUTTO_AREAL, 0.0);
     leaseObjectShareFromArea(o);
     EXPECT_EQ(o.real(L_B::LEIETAKERS_ANDEL), 0);
     o.set(L_B::LEIETAKERS_ANDEL, 50.0);
     leaseObjectAreaFromShare(o);
-    EXPECT_DOUBLE_EQ(o.real(L_B::LEIET_AREAL), 66.7);
+    EXPECT_DOUBLE_EQ(o.real(L_B::LEIET_AREAL), 66.66);
+}
+
+// Neither the area nor the share is rounded to what the entries show: the yearly costs are worked out from
+// the area as computed.
+TEST(LeaseObjectRulesTest, TheAreaAndTheShareAreKeptUnroundedAndTheCostsFollowThem)
+{
+    const struct {
+        double gross, share, area; // the share typed gives the area; the area typed gives the share back
+        qint64 yearlyAt540;
+    } cases[] = {
+        {250, 33.33, 83.325, 44996},
+        {300, 12.345, 37.035, 19999},
+        {1234.56, 0.05, 0.61728, 333},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.share);
+        Record o = object();
+        o.set(L_B::BRUTTO_AREAL, c.gross);
+        o.set(L_B::LEIETAKERS_ANDEL, c.share);
+        leaseObjectAreaFromShare(o);
+        EXPECT_DOUBLE_EQ(o.real(L_B::LEIET_AREAL), c.area);
+        o.set(L_B::KAPITALKOSTNAD_M2, 540);
+        computeYearlyCosts(o);
+        EXPECT_EQ(o.number(L_B::KAPITALKOSTNAD), c.yearlyAt540);
+        o.set(L_B::LEIETAKERS_ANDEL, 0.0);
+        leaseObjectShareFromArea(o);
+        EXPECT_DOUBLE_EQ(o.real(L_B::LEIETAKERS_ANDEL), c.share);
+    }
+    // A share no decimal ends: as near as a REAL holds it.
+    Record o = object();
+    o.set(L_B::BRUTTO_AREAL, 300.0);
+    o.set(L_B::LEIET_AREAL, 100.0);
+    leaseObjectShareFromArea(o);
+    EXPECT_DOUBLE_EQ(o.real(L_B::LEIETAKERS_ANDEL), 100.0 / 3);
 }
 
 TEST(LeaseObjectRulesTest, ATenantLiableForVatHasNoVatFlagsAndPartsBringTheirOwnValues)

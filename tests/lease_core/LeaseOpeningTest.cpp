@@ -80,7 +80,8 @@ protected:
     }
 };
 
-TEST_F(LeaseDocumentRemovalTest, OnlyADocumentThatIsGoneCountsAsRemoved)
+// Only a document that is gone counts as removed; one kept is told with the reason it was kept.
+TEST_F(LeaseDocumentRemovalTest, OnlyADocumentThatIsGoneCountsAsRemovedAndAKeptOneSaysWhy)
 {
     ASSERT_TRUE(QDir().mkpath(documents()));
     const QString alone = file(documents() + QStringLiteral("/avtale7.docx"));
@@ -91,13 +92,27 @@ TEST_F(LeaseDocumentRemovalTest, OnlyADocumentThatIsGoneCountsAsRemoved)
     ASSERT_TRUE(QDir().mkpath(refused));
     add(Tables::Leieavtale, {{L_A::AAR, "2026"}, {L_A::AVTALE_NR, 8}, {L_A::FIL_NAVN, named}});
 
-    EXPECT_TRUE(lease::removeLeaseDocument(*layer, alone, documents()));
+    EXPECT_EQ(lease::removeLeaseDocument(*layer, alone, documents()), std::nullopt);
     EXPECT_FALSE(QFile::exists(alone));
-    EXPECT_FALSE(lease::removeLeaseDocument(*layer, named, documents())) << "another lease still names it";
-    EXPECT_TRUE(QFile::exists(named));
-    EXPECT_FALSE(lease::removeLeaseDocument(*layer, outside, documents()));
-    EXPECT_TRUE(QFile::exists(outside));
-    EXPECT_FALSE(lease::removeLeaseDocument(*layer, refused, documents())) << "a refused removal is not done";
-    EXPECT_TRUE(QFileInfo::exists(refused));
-    EXPECT_FALSE(lease::removeLeaseDocument(*layer, alone, documents())) << "already gone";
+    const QString failed = QStringLiteral("Kunne ikke slette avtaledokumentet!");
+    const struct {
+        QString file, directory, told;
+    } kept[] = {
+        {named, documents(),
+         "Avtaledokumentet " + named +
+             " er ikke slettet:|En annen leieavtale eller et dokument viser til det."},
+        {outside, documents(),
+         "Avtaledokumentet " + outside + " er ikke slettet:|Det ligger utenfor dokumentkatalogen " +
+             documents() + "."},
+        {outside, "",
+         "Avtaledokumentet " + outside + " er ikke slettet:|Datasettet har ingen dokumentkatalog."},
+        {refused, documents(), failed}, // the system refused its removal
+        {alone, documents(), failed},   // already gone
+    };
+    for (const auto& k : kept) {
+        SCOPED_TRACE(k.told.toStdString());
+        EXPECT_EQ(lease::removeLeaseDocument(*layer, k.file, k.directory), k.told);
+        if (k.file != alone)
+            EXPECT_TRUE(QFileInfo::exists(k.file));
+    }
 }
