@@ -55,7 +55,7 @@ ui::PathChoice fileChoice(const QString& title, const QString& tip, std::functio
 {
     return {.kind = ui::PathChoice::Kind::OpenFile,
             .title = title,
-            .filter = QStringLiteral("Alle filer|*.*"),
+            .filter = QStringLiteral("All Files|*.*"),
             .tip = tip,
             .startIn = std::move(directory)};
 }
@@ -133,10 +133,11 @@ void buildDrawingForm(ui::FormWindow& form)
                         fileChoice(QStringLiteral("Velg tegningsfile"), QStringLiteral("Velg tegningsfile"),
                                    drawingDirectory));
     form.addRegistration(nullptr, ui::pictures::date);
-    // The category confirmed last is what the next new drawing starts with.
-    QObject::connect(&form, &ui::FormWindow::saved, &form, [self] {
-        if (self->request() != ui::Delete)
-            lastDrawingCategory() = self->record().text(TEG::TEGNING_KATEGORI);
+    // The category confirmed last, a deleted drawing's too, is what the next new drawing starts with.
+    const QString shown = form.record().text(TEG::TEGNING_KATEGORI);
+    QObject::connect(&form, &ui::FormWindow::saved, &form, [self, shown] {
+        lastDrawingCategory() =
+            self->request() == ui::Delete ? shown : self->record().text(TEG::TEGNING_KATEGORI);
     });
 }
 

@@ -139,7 +139,8 @@ TEST_F(DrawingsTest, ANewDrawingKeepsItsPrimingTakesTheLastCategoryAndStampsOnOk
     dialogs.cancelNext();
     choose->click();
     EXPECT_EQ(form->record().text(TEG::FILNAVN), "/srv/tegn/A-101.plan.dwg");
-    EXPECT_EQ(dialogs.last().qtFilter(), "Alle filer (*)") << "files without a type are shown too";
+    EXPECT_EQ(dialogs.last().filter, "All Files|*.*");
+    EXPECT_EQ(dialogs.last().qtFilter(), "All Files (*)") << "files without a type are shown too";
     dialogs.answer("/srv/tegn/B-7.dwg");
     choose->click();
     EXPECT_EQ(form->record().text(TEG::FILNAVN), "/srv/tegn/B-7.dwg");
@@ -151,6 +152,16 @@ TEST_F(DrawingsTest, ANewDrawingKeepsItsPrimingTakesTheLastCategoryAndStampsOnOk
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_GT(rows[0].number(TEG::TEGNING_NR), 0);
     EXPECT_EQ(rows[0].text(TEG::REG_IDENT), "VAKTER");
+    EXPECT_EQ(property::lastDrawingCategory(), "Fasade");
+
+    // OK in a drawing's delete form confirms its category too.
+    property::lastDrawingCategory() = "Snitt";
+    const Record stored = rows[0];
+    form = callForm(property::FormTegning, "FormTegning", ui::Delete, [&](Record& r) { r = stored; });
+    ASSERT_NE(form, nullptr);
+    form->okButton()->click();
+    settleUntil([] { return true; });
+    EXPECT_TRUE(storedRows(Tables::Tegninger, TEG::TEGNING_KEY1).empty());
     EXPECT_EQ(property::lastDrawingCategory(), "Fasade");
 }
 
