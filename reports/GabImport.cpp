@@ -1,5 +1,6 @@
 #include "reports/GabImport.h"
 
+#include "data/ErrorManager.h"
 #include "data/Fields.h"
 #include "platform/FileDialogs.h"
 #include "platform/core/DayNumber.h"
@@ -396,6 +397,7 @@ QCoro::Task<bool> GabImportWindow::load(GabSourceChoice source)
         GabReadOutcome outcome;
         std::atomic<int> table{0};
         std::atomic<qint64> rows{0};
+        bool unreached = false;
     };
     auto read = std::make_shared<Read>();
     std::unique_ptr<QThread> thread(QThread::create([read, source, sourceName] {
@@ -405,7 +407,10 @@ QCoro::Task<bool> GabImportWindow::load(GabSourceChoice source)
                               ? connection.open(odbc::Connection::forDataSource(source.dataSource))
                               : connection.openFile(QStringLiteral("MDBTools"), source.file);
         if (!open) {
+            // The owners are read first: theirs is the table a source out of reach cannot give.
+            read->outcome.unopened = data::Catalogue::instance().table(Tables::GAB_TPER.id).label;
             read->outcome.failure = connection.error().text;
+            read->unreached = true;
             return;
         }
         const QStringList tables = gabTableNames();
@@ -434,6 +439,16 @@ QCoro::Task<bool> GabImportWindow::load(GabSourceChoice source)
     running_ = false;
     close_->setEnabled(true);
     showLines({});
+    if (!read->outcome.ok && !read->outcome.unopened.isEmpty()) {
+        lines_[0]->setText(QStringLiteral("GAB-registeret kunne ikke leses."));
+        const QString reason = read->unreached
+                                   ? QStringLiteral("Datakilden kan ikke nås.")
+                                   : QStringLiteral("Datakilden har ikke tabellen, eller gir den ikke.");
+        data::ErrorManager::instance().report(
+            {data::FileError::OpenFailed, {}, reason, read->outcome.failure},
+            {read->outcome.unopened, sourceName});
+        co_return false;
+    }
     if (!read->outcome.ok) {
         lines_[0]->setText(QStringLiteral("GAB-registeret kunne ikke leses."));
         platform::messages().ask(read->outcome.failure.replace(QLatin1Char('\n'), QLatin1Char('|')),

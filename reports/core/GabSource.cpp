@@ -173,7 +173,8 @@ bool readGabTable(odbc::Connection& connection, const GabTableRead& read, std::v
 {
     const QString name = data::Catalogue::instance().table(read.table.id).fileName;
     odbc::Statement s(connection);
-    // The floors are what the import sorts into its second order: their failure keeps its own words.
+    // The floors are what the import sorts into its second order: a failure while they are read keeps its own
+    // words.
     const auto fail = [&] {
         outcome.failure = read.table.id == Tables::GAB_TETG.id
                               ? QStringLiteral("Kan ikke indeksere etasjefile - ") + s.error().text
@@ -181,8 +182,11 @@ bool readGabTable(odbc::Connection& connection, const GabTableRead& read, std::v
                                     .arg(name, s.error().text);
         return false;
     };
-    if (!s.run(gabSelect(name)))
-        return fail();
+    if (!s.run(gabSelect(name))) {
+        outcome.unopened = data::Catalogue::instance().table(read.table.id).label;
+        outcome.failure = s.error().text;
+        return false;
+    }
     qint64 rows = 0;
     // A long value is read in pieces, and a cancel is heard between them.
     s.setInterrupt([&] { return progress && !progress(name, rows); });

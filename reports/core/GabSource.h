@@ -157,6 +157,9 @@ struct GabReadOutcome {
     bool ok = false;
     bool cancelled = false;
     QString failure; // Norwegian, naming the data source and the table, with the driver's words
+    // The table the source does not have or does not give (its statement refused), by its label ("GAB_TBOL"):
+    // told as an open failure naming it, `failure` then holding the driver's words alone.
+    QString unopened;
 };
 
 // The data source the register is read from when the workstation names none.

@@ -74,6 +74,31 @@ protected:
         return w;
     }
 
+    // The workstation names a data source that does not exist, for as long as it lives.
+    class MissingDataSource {
+    public:
+        MissingDataSource() : before_(qgetenv("XDG_CONFIG_HOME"))
+        {
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+            QDir(config_.path()).mkpath(QStringLiteral("Eiravolding"));
+            platform::ProfileFile::put(config_.filePath(QStringLiteral("Eiravolding/Eiravolding.ini")),
+                                       QStringLiteral("GAB"), QStringLiteral("Datakilde"),
+                                       QStringLiteral("Finnes ikke"));
+        }
+        ~MissingDataSource()
+        {
+            if (before_.isNull())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", before_);
+        }
+        QString path(const QString& name) const { return config_.filePath(name); }
+
+    private:
+        QTemporaryDir config_;
+        QByteArray before_;
+    };
+
     static QCheckBox* box(QWidget* w, const QString& text)
     {
         for (QCheckBox* b : w->findChildren<QCheckBox*>())
@@ -251,15 +276,41 @@ TEST_F(GabImportWindowTest, CancelDuringARunKeepsNothing)
 }
 
 // Without the data source the user is asked for the file; a cancel ends the procedure.
+// A table the source lacks, and a source that cannot be reached, are told through the error manager naming
+// the table by its label; nothing is read.
+TEST_F(GabImportWindowTest, ATableTheSourceCannotGiveIsToldByItsLabel)
+{
+    {
+        GabSourceFile file(GabDataSource::instance().databasePath(), {QStringLiteral("TBOL")});
+        file.write(source());
+    }
+    GabImportWindow* w = openWindow<GabImportWindow>(GABImport, QStringLiteral("GABImport"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(settleUntil([&] { return !w->running(); }));
+    ASSERT_EQ(messages.asked().size(), 1);
+    const QString told = messages.last().text;
+    for (const char* part : {"Kan ikke åpne registeret!", "Register: GAB_TBOL", "Fil: MS Access-database"})
+        EXPECT_TRUE(told.contains(QString::fromUtf8(part))) << told.toStdString();
+    EXPECT_FALSE(messages.last().details.isEmpty()) << "the driver's words";
+    EXPECT_EQ(w->snapshot().rowCount(), 0u);
+    closeWindows();
+
+    // Read from a file the driver cannot open: the owners, read first, cannot be opened.
+    const MissingDataSource missing;
+    dialogs.answer(missing.path(QStringLiteral("gab.mdb")));
+    messages.clear();
+    w = openWindow<GabImportWindow>(GABImport, QStringLiteral("GABImport"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(settleUntil([&] { return !w->running(); }));
+    ASSERT_EQ(messages.asked().size(), 1);
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("Register: GAB_TPER")))
+        << messages.last().text.toStdString();
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("Datakilden kan ikke nås.")));
+}
+
 TEST_F(GabImportWindowTest, AsksForTheFileWhenTheDataSourceIsMissing)
 {
-    QTemporaryDir config;
-    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    QDir(config.path()).mkpath(QStringLiteral("Eiravolding"));
-    platform::ProfileFile::put(config.filePath(QStringLiteral("Eiravolding/Eiravolding.ini")),
-                               QStringLiteral("GAB"), QStringLiteral("Datakilde"),
-                               QStringLiteral("Finnes ikke"));
+    const MissingDataSource missing;
     EXPECT_EQ(gabWorkstationDataSource(), QStringLiteral("Finnes ikke"));
     dialogs.cancelNext();
     bool done = false;
@@ -268,10 +319,6 @@ TEST_F(GabImportWindowTest, AsksForTheFileWhenTheDataSourceIsMissing)
         done = true;
     });
     EXPECT_TRUE(settleUntil([&] { return done; }));
-    if (before.isNull())
-        qunsetenv("XDG_CONFIG_HOME");
-    else
-        qputenv("XDG_CONFIG_HOME", before);
     ASSERT_EQ(dialogs.asked().size(), 1);
     EXPECT_TRUE(dialogs.last().title.contains(QStringLiteral("«Finnes ikke»")));
     EXPECT_EQ(test::windowOf(QStringLiteral("GABImport")), nullptr);

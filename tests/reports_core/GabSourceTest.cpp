@@ -127,34 +127,25 @@ TEST_F(GabSourceTest, ReadsTheElevenTablesThroughTheDataSourceAndImportsThem)
     EXPECT_EQ(o.counts.properties, 2);
 }
 
-TEST_F(GabSourceTest, AMissingTableFailsTheReadWithTheDriversText)
+TEST_F(GabSourceTest, AMissingTableFailsTheReadNamingItByItsLabel)
 {
-    {
-        GabSourceFile file(GabDataSource::instance().databasePath(), {QStringLiteral("TBOL")});
-        file.write(sample().s = GabSnapshot{});
+    for (const char* left : {"TBOL", "TETG"}) {
+        SCOPED_TRACE(left);
+        {
+            GabSourceFile file(GabDataSource::instance().databasePath(), {QString::fromLatin1(left)});
+            file.write(sample().s = GabSnapshot{});
+        }
+        odbc::Connection c(environment, kGabDataSource);
+        ASSERT_TRUE(c.open(odbc::Connection::forDataSource(kGabDataSource)));
+        GabSnapshot s = sample().done();
+        const GabReadOutcome read = readGabSource(c, s);
+        EXPECT_FALSE(read.ok);
+        EXPECT_EQ(read.unopened, QStringLiteral("GAB_") + QString::fromLatin1(left));
+        EXPECT_TRUE(read.failure.contains(QStringLiteral("«MS Access-database»")))
+            << read.failure.toStdString();
+        EXPECT_TRUE(read.failure.contains(QString::fromLatin1(left))) << "the driver's words";
+        EXPECT_EQ(s.rowCount(), 0u);
     }
-    odbc::Connection c(environment, kGabDataSource);
-    ASSERT_TRUE(c.open(odbc::Connection::forDataSource(kGabDataSource)));
-    GabSnapshot s = sample().done();
-    const GabReadOutcome read = readGabSource(c, s);
-    EXPECT_FALSE(read.ok);
-    EXPECT_TRUE(read.failure.startsWith(QStringLiteral("Kan ikke lese tabellen TBOL fra GAB-registeret.")))
-        << read.failure.toStdString();
-    EXPECT_TRUE(read.failure.contains(QStringLiteral("«MS Access-database»")));
-    EXPECT_TRUE(read.failure.contains(QStringLiteral("TBOL")));
-    EXPECT_EQ(s.rowCount(), 0u);
-
-    // The floors keep their own words.
-    {
-        GabSourceFile file(GabDataSource::instance().databasePath(), {QStringLiteral("TETG")});
-    }
-    odbc::Connection again(environment, kGabDataSource);
-    ASSERT_TRUE(again.open(odbc::Connection::forDataSource(kGabDataSource)));
-    const GabReadOutcome floors = readGabSource(again, s);
-    EXPECT_FALSE(floors.ok);
-    EXPECT_TRUE(floors.failure.startsWith(QStringLiteral("Kan ikke indeksere etasjefile - ")))
-        << floors.failure.toStdString();
-    EXPECT_TRUE(floors.failure.contains(QStringLiteral("TETG")));
 }
 
 // A value held in another kind than its column's is named and never read as 0; a key that stands twice
