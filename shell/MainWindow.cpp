@@ -286,11 +286,12 @@ void MainWindow::refresh()
     setWindowTitle(productName() + QStringLiteral(" [") +
                    data::DataLayer::currentDataset().text(DAT::DATASETT_NAVN) + QLatin1Char(']'));
     actions_.value(QStringLiteral("Faktura"))
-        ->setEnabled(!glo().Programfile_faktura.text().trimmed().isEmpty());
+        ->setEnabled(!holding_ && !glo().Programfile_faktura.text().trimmed().isEmpty());
 }
 
 void MainWindow::holdCommands(bool held)
 {
+    holding_ = held;
     if (!held) {
         for (const QPointer<QAction>& a : std::exchange(held_, {}))
             if (a)

@@ -61,6 +61,7 @@ private:
     QMdiArea* workspace_;
     QHash<QString, QAction*> actions_;
     QList<QPointer<QAction>> held_;
+    bool holding_ = false; // the dataset list runs: a refresh enables nothing
     QList<std::pair<ui::ProcedureId, QAction*>> starts_;
     QString invoiceDirectory_;
 };

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -197,6 +198,7 @@ TEST_F(ProgramTest, TheInvoiceButtonRunsTheProgramWithTheIdentInItsOwnDirectory)
     datasetsToGive = {dataset.invoiceDir()};
     shell::Program program({"eiravolding"}, settings());
     ASSERT_TRUE(start(program));
+    shell::glo().Programfile_faktura = QStringLiteral("/opt/faktura/faktura");
     QAction* invoice = program.window()->action("Faktura");
     EXPECT_FALSE(invoice->isEnabled()) << "no invoice program is set";
     shell::glo().Programfile_faktura = "C:\\Prog\\Faktura.exe";
@@ -216,6 +218,7 @@ TEST_F(ProgramTest, MenuEntriesStartTheirRegistersOnceTheyExist)
     datasetsToGive = {dataset.invoiceDir()};
     shell::Program program({"eiravolding"}, settings());
     ASSERT_TRUE(start(program));
+    shell::glo().Programfile_faktura = QStringLiteral("/opt/faktura/faktura");
     MainWindow* w = program.window();
     EXPECT_TRUE(w->action("BrowPostadresser")->isEnabled());
     EXPECT_FALSE(w->action("BrowKunde")->isEnabled()) << "present, waiting for its window";
@@ -269,6 +272,7 @@ TEST_F(ProgramTest, TheDatasetListHoldsTheFramesCommandsWhileItIsOpen)
     datasetsToGive = {dataset.invoiceDir()};
     shell::Program program({"eiravolding"}, settings());
     ASSERT_TRUE(start(program));
+    shell::glo().Programfile_faktura = QStringLiteral("/opt/faktura/faktura");
     int opened = 0;
     registerProcedure(shell::ids::BrowDatasett, [&](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
         ++opened;
@@ -279,8 +283,13 @@ TEST_F(ProgramTest, TheDatasetListHoldsTheFramesCommandsWhileItIsOpen)
     w->action("Datasett")->trigger();
     ui::ProcedureWindow* list = nullptr;
     ASSERT_TRUE(test::settleUntil([&] { return (list = test::windowOf("BrowDatasett")) != nullptr; }));
-    for (const char* command : {"Datasett", "BrowPostadresser", "Exit", "toolbar:BrowRapport"})
+    for (const char* command : {"Datasett", "BrowPostadresser", "Exit", "toolbar:BrowRapport", "Faktura"})
         EXPECT_FALSE(w->action(command)->isEnabled()) << command;
+    // The frame activated meanwhile (a click on it) gives back no command, the invoice program's neither.
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->refresh();
+    EXPECT_FALSE(w->action("Faktura")->isEnabled());
     w->action("Datasett")->trigger();
     QTest::keyClick(w, Qt::Key_L, Qt::ControlModifier);
     test::settleUntil([] { return false; }, 50);
@@ -288,6 +297,7 @@ TEST_F(ProgramTest, TheDatasetListHoldsTheFramesCommandsWhileItIsOpen)
     list->close();
     ASSERT_TRUE(test::settleUntil([&] { return w->action("Datasett")->isEnabled(); }));
     EXPECT_TRUE(w->action("BrowPostadresser")->isEnabled());
+    EXPECT_TRUE(w->action("Faktura")->isEnabled());
     EXPECT_FALSE(w->action("toolbar:BrowRapport")->isEnabled()) << "a window not built yet stays disabled";
     EXPECT_FALSE(w->action("BrowKunde")->isEnabled());
 }
