@@ -477,23 +477,23 @@ const QString kActiveAt = QStringLiteral(
     "OR a.SLUTTDATO_AVTALE >= ?1 OR a.SLUTTDATO_AVTALE = 0) AND (a.SLUTTDATO = 0 OR "
     "a.SLUTTDATO >= ?1)");
 
-void PlainActiveAtADate(benchmark::State& state)
+void PlainActiveLeasesAtADate(benchmark::State& state)
 {
     const Shown program = shownWith("Aktive", "Alle", kAt, nullptr);
     Plain(dataset().database())
         .listed(
             state, kActiveAt, [](sqlite3_stmt* st) { sqlite3_bind_int(st, 1, kAt); }, program);
 }
-BENCHMARK(PlainActiveAtADate)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainActiveLeasesAtADate)->Unit(benchmark::kMillisecond);
 
-void PlainOfAType(benchmark::State& state)
+void PlainLeasesOfAType(benchmark::State& state)
 {
     const Shown program = shownWith("Alle", "Innleie", 0, nullptr);
     Plain(dataset().database())
         .listed(
             state, QStringLiteral("a.AVTALETYPE = 'Innleie'"), [](sqlite3_stmt*) {}, program);
 }
-BENCHMARK(PlainOfAType)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainLeasesOfAType)->Unit(benchmark::kMillisecond);
 
 // The window opened on every lease, as the program's is before the word is typed, then the leases that
 // hold the word, or whose tenant does, found as the program finds them: through each table's stored text
@@ -633,7 +633,7 @@ ObjectsShown objectsShown()
 // conditions and measures, the lease's rent instalments and documents. The rooms and the building's rows
 // are read for the first object the objects' page gave. (The objects' and rooms' joined rows are read as
 // the rows are painted, after the step, on neither side.)
-void PlainObjectsOfALeaseWith500(benchmark::State& state)
+void PlainTheObjectsOfALeaseWith500(benchmark::State& state)
 {
     const ObjectsShown program = objectsShown();
     Plain p(dataset().database());
@@ -754,6 +754,6 @@ void PlainObjectsOfALeaseWith500(benchmark::State& state)
         read(nullptr);
     state.SetLabel(("Sum " + plain.sum).toStdString());
 }
-BENCHMARK(PlainObjectsOfALeaseWith500)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainTheObjectsOfALeaseWith500)->Unit(benchmark::kMillisecond);
 
 } // namespace

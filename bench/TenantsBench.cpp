@@ -407,8 +407,12 @@ void PlainTenantList(benchmark::State& state, const char* word)
         benchmark::DoNotOptimize(shown = window.read());
     state.counters["rows shown"] = shown;
 }
-BENCHMARK_CAPTURE(PlainTenantList, open, nullptr)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlainTenantList, word, kWord)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainTenantList, open, nullptr)
+    ->Name("PlainOpenTheTenantList")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainTenantList, word, kWord)
+    ->Name("PlainFilterTheTenantsByAWord")
+    ->Unit(benchmark::kMillisecond);
 
 // What the tenant window shows as it stands on the tenant with many leases: the first page of tenants
 // from there, that tenant's leases and their totals, and the objects of its first lease with their sum.
@@ -453,7 +457,7 @@ TenantShown bigTenantShown()
 // the tenant's first page of leases and their totals through the leases' key on the tenant, and the first
 // page of its first lease's objects and all of them, whose leased area the list adds up (the objects the
 // tenant's list leaves out, those of a property, are left out here too).
-void PlainLeasesOfATenant(benchmark::State& state)
+void PlainLeasesOfABigTenant(benchmark::State& state)
 {
     const TenantShown program = bigTenantShown();
     Plain db(dataset().database());
@@ -545,7 +549,7 @@ void PlainLeasesOfATenant(benchmark::State& state)
         read(nullptr);
     state.SetLabel(plain.totals.toStdString());
 }
-BENCHMARK(PlainLeasesOfATenant)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainLeasesOfABigTenant)->Unit(benchmark::kMillisecond);
 
 // The active leases of the type at the date whose own texts or whose tenant's texts hold the word: the
 // first page in the leases' key order with the tenants' names, and the count, area and rent totals. The
@@ -573,7 +577,7 @@ SelectionShown activeLeasesShown(const char* word)
     return shown;
 }
 
-void PlainActiveLeasesOfATypeByAWord(benchmark::State& state, const char* word)
+void PlainSelectActiveLeasesOfATypeByAWord(benchmark::State& state, const char* word)
 {
     const SelectionShown program = activeLeasesShown(word);
     Plain db(dataset().database());
@@ -660,8 +664,9 @@ void PlainActiveLeasesOfATypeByAWord(benchmark::State& state, const char* word)
         shown(nullptr);
     state.SetLabel(totals.toStdString());
 }
-BENCHMARK_CAPTURE(PlainActiveLeasesOfATypeByAWord, word, kWord)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlainActiveLeasesOfATypeByAWord, common_word, "leietaker")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainSelectActiveLeasesOfATypeByAWord, word, kWord)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainSelectActiveLeasesOfATypeByAWord, common_word, "leietaker")
+    ->Unit(benchmark::kMillisecond);
 
 // The index values of the type from the last date on, through the values' key (the type's name is read
 // when a type is chosen, not with the rows).
