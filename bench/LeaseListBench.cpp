@@ -1,15 +1,19 @@
 // Speed of the lease window over a large dataset: 100,000 leases of 100,000 tenants with 300,000 lease
-// objects, one lease holding 500 of them. The open window read again with every lease; "Aktive" at a date;
-// a lease type; a filter word found only in the tenants' addresses: each time the first page with
-// "Antall:", the area and both rent totals. Then the "Leieobjekter" tab on the lease with 500 objects. Each
-// against the same work as plain SQLite statements over the same file, comparing as the keys compare and
-// walking the program's own indexes.
+// objects, one lease holding 500 of them in 500 buildings, the first of which has leased rooms, conditions
+// and measures. The open window read again with every lease; "Aktive" at a date; a lease type; a filter
+// word found only in the tenants' addresses: each time the first page with "Antall:", the area and both
+// rent totals. The totals alone. Then the lease with 500 objects highlighted on the "Leieobjekter" tab.
+// Each against the same work as plain SQLite statements over the same file, comparing as the keys compare
+// and walking the program's own indexes, and checked against what the program shows.
 #include "bench/BenchRead.h"
+#include "bench/CountedStatements.h"
 #include "bench/KeptDataset.h"
 #include "bench/PlainSqlite.h"
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "lease/LeaseList.h"
+#include "lease/core/LeaseFilter.h"
+#include "lease/core/Leases.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/NamedPictures.h"
 #include "platform/core/Picture.h"
@@ -26,13 +30,17 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <sqlite3.h>
 
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 using namespace eira;
@@ -42,6 +50,9 @@ namespace {
 constexpr int kLeases = 100000;
 constexpr int kObjects = 300000;
 constexpr int kBigObjects = 500;
+constexpr int kBuildings = 1000;
+constexpr int kRooms = 40;              // leased by the big lease's first object
+constexpr int kBuildingRows = 25;       // conditions and measures of that object's building
 const char* const kWord = "fjellveien"; // in the address of one tenant in a hundred, in no lease
 const qint32 kAt = platform::dayNumber(QDate(2025, 6, 1));
 const char* const kTypes[] = {"Utleie", "Innleie", "Utleie Internt"};
@@ -52,18 +63,32 @@ QString tenantNr(int i)
     return QStringLiteral("L%1").arg(i, 6, 10, QLatin1Char('0'));
 }
 
-// Written afresh into a temporary directory, or kept in a folder of its own under EIRA_BENCH_DIR.
+QString buildingNr(int i)
+{
+    return QString::number(i).rightJustified(9);
+}
+
+// The big lease's first object in its key's order, and so the one highlighted on its tab.
+const QString kFirstBuilding = buildingNr(4);
+const QString kFirstPart = QStringLiteral(" 0");
+
+// Written afresh into a temporary directory, or kept in a folder of its own under EIRA_BENCH_DIR; a kept
+// file of other rows is written anew, never added to.
 struct Dataset : bench::KeptDataset {
     Dataset() : KeptDataset(QStringLiteral("lease-list"))
     {
-        if (QFile::exists(database()) &&
-            eira::bench::readValue(
-                context()->data().file(Tables::Leieavtale_bygning).count(L_B::LEIEAVTALE_BYGNING_KEY)) ==
+        if (QFile::exists(database())) {
+            if (eira::bench::readValue(
+                    context()->data().file(Tables::Leieavtale_bygning).count(L_B::LEIEAVTALE_BYGNING_KEY)) ==
                 kObjects)
-            return;
+                return;
+            for (const char* end : {"", "-wal", "-shm"})
+                QFile::remove(database() + QLatin1String(end));
+        }
         auto c = context();
         data::DataLayer& l = c->data();
-        l.beginRun({Tables::Leietakere, Tables::Leieavtale, Tables::Leieavtale_bygning});
+        l.beginRun({Tables::Leietakere, Tables::Leieavtale, Tables::Leieavtale_bygning, Tables::Bygning,
+                    Tables::Rom, Tables::Leieavtale_rom, Tables::Tilstand, Tables::Tiltak});
         data::FileManager& lt = l.file(Tables::Leietakere);
         data::FileManager& la = l.file(Tables::Leieavtale);
         data::FileManager& lb = l.file(Tables::Leieavtale_bygning);
@@ -87,22 +112,73 @@ struct Dataset : bench::KeptDataset {
             la.record().set(L_A::AVTALETEKST, QStringLiteral("Avtale %1").arg(n));
             la.record().set(L_A::AVTALEDATO, kAt - 400 + n % 700);
             la.record().set(L_A::SLUTTDATO, n % 5 ? kAt - 200 + n % 900 : 0);
+            // Half of those without an end date have an agreed end, before or after the date.
+            la.record().set(L_A::SLUTTDATO_AVTALE, n % 10 == 0 ? kAt - 300 + n % 600 : 0);
             la.record().set(L_A::KAPITALKOSTNAD, 1000 + n % 5000);
             la.record().set(L_A::EIERS_FDV_KOSTNADER, 200 + n % 300);
             la.record().set(L_A::LEIET_AREAL, 50.0 + n % 400);
             la.writeInsert(la.record(), true);
-            // The first lease has 500 objects; the rest share what is left, two or three each.
-            const int own = n == 1 ? kBigObjects : (n - 2) % 2 == 0 ? 3 : 2;
+            // The first lease has 500 objects; the rest three each, as long as there are objects left.
+            const int own = n == 1 ? kBigObjects : 3;
             for (int k = 0; k < own && objects < kObjects; ++k, ++objects) {
                 lb.record().clear();
                 lb.record().set(L_B::AAR, QStringLiteral("2024"));
                 lb.record().set(L_B::AVTALE_NR, n);
-                lb.record().set(L_B::BYGNING_NR, QString::number(1 + (n * 3 + k) % 99991).rightJustified(9));
+                lb.record().set(L_B::BYGNING_NR, buildingNr(1 + (n * 3 + k) % 99991));
                 lb.record().set(L_B::DEL, QString::number(k % 100).rightJustified(2));
                 lb.record().set(L_B::LEIET_AREAL, 25.0 + k % 7);
                 lb.record().set(L_B::KAPITALKOSTNAD, 100 + k);
                 lb.writeInsert(lb.record(), true);
             }
+        }
+        if (objects != kObjects)
+            qFatal("%d lease objects written, not %d", objects, kObjects);
+        // The buildings of the big lease's objects and more, each with both its areas.
+        data::FileManager& byg = l.file(Tables::Bygning);
+        for (int i = 1; i <= kBuildings; ++i) {
+            byg.record().clear();
+            byg.record().set(BYG::BYGNING_NR, buildingNr(i));
+            byg.record().set(BYG::BYGGNAVN, QStringLiteral("Bygg %1").arg(i));
+            byg.record().set(BYG::BRUTTOAREAL, 1000.0 + i);
+            byg.record().set(BYG::NETTOAREAL, 900.0 + i);
+            byg.writeInsert(byg.record(), true);
+        }
+        data::FileManager& rom = l.file(Tables::Rom);
+        data::FileManager& lr = l.file(Tables::Leieavtale_rom);
+        for (int i = 1; i <= kRooms; ++i) {
+            const QString nr = QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0'));
+            rom.record().clear();
+            rom.record().set(ROM::BYGNING_NR, kFirstBuilding);
+            rom.record().set(ROM::ROM_NR, nr);
+            rom.record().set(ROM::ROMNAVN, QStringLiteral("Kontor %1").arg(i));
+            rom.record().set(ROM::NETTO_AREAL, 10.0 + i);
+            rom.writeInsert(rom.record(), true);
+            lr.record().clear();
+            lr.record().set(L_R::AAR, QStringLiteral("2024"));
+            lr.record().set(L_R::AVTALE_NR, 1);
+            lr.record().set(L_R::BYGNING_NR, kFirstBuilding);
+            lr.record().set(L_R::DEL, kFirstPart);
+            lr.record().set(L_R::ROM_NR, nr);
+            lr.record().set(L_R::LEIET_AREAL, 10.5 + i);
+            lr.writeInsert(lr.record(), true);
+        }
+        data::FileManager& tis = l.file(Tables::Tilstand);
+        data::FileManager& tit = l.file(Tables::Tiltak);
+        for (int i = 1; i <= kBuildingRows; ++i) {
+            tis.record().clear();
+            tis.record().set(TIS::AAR, QStringLiteral("2024"));
+            tis.record().set(TIS::NUMMER, i);
+            tis.record().set(TIS::BYGNING_NR, kFirstBuilding);
+            tis.record().set(TIS::KORT_BESKRIVELSE, QStringLiteral("Tilstand %1").arg(i));
+            tis.record().set(TIS::OVERSLAG_KOSTNADER, 1000 * i);
+            tis.writeInsert(tis.record(), true);
+            tit.record().clear();
+            tit.record().set(TIT::AAR, QStringLiteral("2024"));
+            tit.record().set(TIT::NUMMER, i);
+            tit.record().set(TIT::BYGNING_NR, kFirstBuilding);
+            tit.record().set(TIT::KORT_BESKRIVELSE, QStringLiteral("Tiltak %1").arg(i));
+            tit.record().set(TIT::OVERSLAG_KOSTNADER, 500 * i);
+            tit.writeInsert(tit.record(), true);
         }
         if (!l.endRun(true))
             qFatal("the dataset was not written");
@@ -208,22 +284,78 @@ void AWordInTheTenantsAddresses(benchmark::State& state)
 }
 BENCHMARK(AWordInTheTenantsAddresses)->Unit(benchmark::kMillisecond);
 
-void TheObjectsOfALeaseWith500(benchmark::State& state)
+// The totals under the list, read as every refresh reads them (a filter accepted, a heading clicked),
+// for "Aktive" at a date.
+lease::LeaseFilter activeAt()
 {
-    Dataset& d = dataset();
-    bench::resetLeaseFilters();
-    ui::SheetWindow* w = openList(d.context());
+    lease::LeaseFilter f;
+    f.type = QStringLiteral("Alle");
+    f.status = QStringLiteral("Aktive");
+    f.date = kAt;
+    return f;
+}
+
+QString totalsText(const lease::LeaseListTotals& t)
+{
+    return QStringLiteral("Antall %1, areal %2, inn %3, ut %4")
+        .arg(t.count)
+        .arg(t.area, 0, 'f', 2)
+        .arg(t.in)
+        .arg(t.out);
+}
+
+void TotalsOfTheActiveLeases(benchmark::State& state)
+{
+    auto c = dataset().context();
+    std::optional<lease::LeaseListTotals> t = lease::leaseWindowTotals(c->data(), activeAt());
+    bench::CountedStatements statements(c->data());
+    for (auto _ : state) {
+        statements.start();
+        benchmark::DoNotOptimize(t = lease::leaseWindowTotals(c->data(), activeAt()));
+        state.counters["statements"] = statements.stop();
+    }
+    if (!t)
+        state.SkipWithError("the totals were refused");
+    else
+        state.SetLabel(totalsText(*t).toStdString());
+}
+BENCHMARK(TotalsOfTheActiveLeases)->Unit(benchmark::kMillisecond);
+
+void showObjects(ui::SheetWindow* w)
+{
     ui::Sheet* sheet = w->sheet();
     for (int i = 0; i < sheet->count(); ++i)
         if (sheet->tabText(i) == u"Leieobjekter")
             sheet->setCurrentIndex(i);
+}
+
+// A lease highlighted on the "Leieobjekter" tab: its objects with their buildings and sum, the rooms of its
+// first object with theirs, and what the other tabs follow (the building's conditions and measures, the
+// lease's rent and documents).
+void TheObjectsOfALeaseWith500(benchmark::State& state)
+{
+    Dataset& d = dataset();
+    bench::resetLeaseFilters();
+    auto c = d.context();
+    ui::SheetWindow* w = openList(c);
+    showObjects(w);
+    bench::CountedStatements statements(c->data());
+    int counted = 0;
     for (auto _ : state) {
         state.PauseTiming();
         w->master()->setCurrentRow(1); // another lease first
+        test::settle();
+        statements.start();
         state.ResumeTiming();
         w->master()->setCurrentRow(0);
         benchmark::DoNotOptimize(w->shown(QStringLiteral("Sum:")));
+        state.PauseTiming();
+        statements.note("settling");
+        test::settle();
+        counted = statements.stop();
+        state.ResumeTiming();
     }
+    state.counters["statements"] = counted;
     state.SetLabel(("Sum " + w->shown(QStringLiteral("Sum:"))).toStdString());
     test::closeWindowsLeftOpen();
 }
@@ -247,29 +379,30 @@ struct Plain {
     }
     // The statements of the first page with its tenants and landlords and of the four totals, over the
     // rows `where` leaves. `byKey`: the page walks the leases' key; else it fetches the few rows the step
-    // found by their row ids and sorts them, as the program's does.
+    // found by their row ids and sorts them, as the program's does. The totals need no tenant.
     std::pair<sqlite3_stmt*, sqlite3_stmt*> listing(const QString& where, bool byKey = true)
     {
-        const QString from =
-            QStringLiteral("FROM Leieavtale a LEFT JOIN Leietakere t ON t.LEIETAKER_NR COLLATE "
-                           "NO_CASE = a.LEIETAKER_NR WHERE %1 AND ")
-                .arg(db.filterOf("Leieavtale__LEIEAVTALE_KEY", QStringLiteral("a"))) +
-            where;
+        const QString leases = db.filterOf("Leieavtale__LEIEAVTALE_KEY", QStringLiteral("a"));
         const QString page =
-            QStringLiteral("SELECT a.*, t.NAVN, t.EMAIL %1 ORDER BY a.AAR COLLATE NO_NOCASE, "
-                           "a.AVTALE_NR, a._rid LIMIT 50")
-                .arg(from);
+            QStringLiteral("SELECT a.*, t.NAVN, t.EMAIL FROM Leieavtale a LEFT JOIN Leietakere t ON "
+                           "t.LEIETAKER_NR COLLATE NO_CASE = a.LEIETAKER_NR WHERE %1 AND %2 ORDER BY a.AAR "
+                           "COLLATE NO_NOCASE, a.AVTALE_NR, a._rid LIMIT 50")
+                .arg(leases, where);
         sqlite3_stmt* rows = byKey
                                  ? prepare(page, {"Leieavtale__LEIEAVTALE_KEY", "Leietakere__LEIETAKER_KEY"})
                                  : prepare(page, {"Leietakere__LEIETAKER_KEY"});
-        sqlite3_stmt* sums = prepare(
+        return {rows, totals(where)};
+    }
+    // Count, area, rent in and rent out of the leases `where` leaves.
+    sqlite3_stmt* totals(const QString& where)
+    {
+        return prepare(
             QStringLiteral(
                 "SELECT count(*), total(a.LEIET_AREAL), total(CASE WHEN a.AVTALETYPE = 'Innleie' THEN "
                 "a.KAPITALKOSTNAD + a.EIERS_FDV_KOSTNADER + a.LEIETAKERS_FDV_KOSTNADER END), "
                 "total(CASE WHEN a.AVTALETYPE <> 'Innleie' THEN a.KAPITALKOSTNAD + "
-                "a.EIERS_FDV_KOSTNADER + a.LEIETAKERS_FDV_KOSTNADER END) %1")
-                .arg(from));
-        return {rows, sums};
+                "a.EIERS_FDV_KOSTNADER + a.LEIETAKERS_FDV_KOSTNADER END) FROM Leieavtale a WHERE %1 AND %2")
+                .arg(db.filterOf("Leieavtale__LEIEAVTALE_KEY", QStringLiteral("a")), where));
     }
     // The yardstick's first page and totals against what the program shows: a yardstick that finds other
     // rows measures nothing.
@@ -337,26 +470,30 @@ void PlainEveryLease(benchmark::State& state)
 }
 BENCHMARK(PlainEveryLease)->Unit(benchmark::kMillisecond);
 
-void PlainActiveAtADate(benchmark::State& state)
+// "Aktive" at a date: neither an offer nor finished, begun by the date, and not ended before it: the end
+// date, else the agreed end, else running on.
+const QString kActiveAt = QStringLiteral(
+    "a.AVTALE_STATUS NOT IN ('Tilbud', 'Avsluttet') AND a.AVTALEDATO <= ?1 AND (a.SLUTTDATO <> 0 "
+    "OR a.SLUTTDATO_AVTALE >= ?1 OR a.SLUTTDATO_AVTALE = 0) AND (a.SLUTTDATO = 0 OR "
+    "a.SLUTTDATO >= ?1)");
+
+void PlainActiveLeasesAtADate(benchmark::State& state)
 {
     const Shown program = shownWith("Aktive", "Alle", kAt, nullptr);
     Plain(dataset().database())
         .listed(
-            state,
-            QStringLiteral("a.AVTALE_STATUS NOT IN ('Tilbud', 'Avsluttet') AND a.AVTALEDATO <= ?1 AND "
-                           "(a.SLUTTDATO = 0 OR a.SLUTTDATO >= ?1)"),
-            [](sqlite3_stmt* st) { sqlite3_bind_int(st, 1, kAt); }, program);
+            state, kActiveAt, [](sqlite3_stmt* st) { sqlite3_bind_int(st, 1, kAt); }, program);
 }
-BENCHMARK(PlainActiveAtADate)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainActiveLeasesAtADate)->Unit(benchmark::kMillisecond);
 
-void PlainOfAType(benchmark::State& state)
+void PlainLeasesOfAType(benchmark::State& state)
 {
     const Shown program = shownWith("Alle", "Innleie", 0, nullptr);
     Plain(dataset().database())
         .listed(
             state, QStringLiteral("a.AVTALETYPE = 'Innleie'"), [](sqlite3_stmt*) {}, program);
 }
-BENCHMARK(PlainOfAType)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainLeasesOfAType)->Unit(benchmark::kMillisecond);
 
 // The window opened on every lease, as the program's is before the word is typed, then the leases that
 // hold the word, or whose tenant does, found as the program finds them: through each table's stored text
@@ -415,29 +552,208 @@ void PlainAWordInTheTenantsAddresses(benchmark::State& state)
 }
 BENCHMARK(PlainAWordInTheTenantsAddresses)->Unit(benchmark::kMillisecond);
 
-void PlainObjectsOfALeaseWith500(benchmark::State& state)
+void PlainTotalsOfTheActiveLeases(benchmark::State& state)
 {
+    const auto program = lease::leaseWindowTotals(dataset().context()->data(), activeAt());
     Plain p(dataset().database());
-    const QString objects = p.db.filterOf("Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY", QStringLiteral("o"));
-    sqlite3_stmt* rows = p.prepare(
-        QStringLiteral(
-            "SELECT o.*, b.BYGGNAVN FROM Leieavtale_bygning o LEFT JOIN Bygning b ON b.BYGNING_NR "
-            "COLLATE NO_NOCASE = o.BYGNING_NR AND %1 WHERE o.AAR COLLATE NO_NOCASE = '2024' AND "
-            "o.AVTALE_NR = 1 AND %2 ORDER BY o.BYGNING_NR COLLATE NO_NOCASE, o.DEL COLLATE NO_NOCASE, "
-            "o._rid LIMIT 50")
-            .arg(p.db.filterOf("Bygning__BYGNING_KEY1", QStringLiteral("b")), objects),
-        {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY", "Bygning__BYGNING_KEY1"});
-    sqlite3_stmt* sums =
-        p.prepare(QStringLiteral("SELECT total(o.LEIET_AREAL) FROM Leieavtale_bygning o WHERE "
-                                 "o.AAR COLLATE NO_NOCASE = '2024' AND o.AVTALE_NR = 1 AND %1")
-                      .arg(objects),
-                  {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
+    sqlite3_stmt* sums = p.totals(kActiveAt);
+    sqlite3_bind_int(sums, 1, kAt);
+    lease::LeaseListTotals t;
+    if (sqlite3_step(sums) == SQLITE_ROW) {
+        t.count = sqlite3_column_int64(sums, 0);
+        t.area = sqlite3_column_double(sums, 1);
+        t.in = sqlite3_column_int64(sums, 2);
+        t.out = sqlite3_column_int64(sums, 3);
+    }
+    sqlite3_reset(sums);
+    if (!program || totalsText(t) != totalsText(*program)) {
+        state.SkipWithError(
+            qPrintable(QStringLiteral("the yardstick's totals differ from the program's: ") + totalsText(t)));
+        sqlite3_finalize(sums);
+        return;
+    }
     for (auto _ : state)
-        for (sqlite3_stmt* st : {rows, sums})
-            Plain::drain(st);
-    sqlite3_finalize(rows);
+        Plain::drain(sums);
+    state.SetLabel(totalsText(t).toStdString());
     sqlite3_finalize(sums);
 }
-BENCHMARK(PlainObjectsOfALeaseWith500)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainTotalsOfTheActiveLeases)->Unit(benchmark::kMillisecond);
+
+int columnOf(sqlite3_stmt* st, const char* name)
+{
+    for (int c = 0; c < sqlite3_column_count(st); ++c)
+        if (qstrcmp(sqlite3_column_name(st, c), name) == 0)
+            return c;
+    qFatal("no column %s", name);
+}
+
+// What the window shows for the big lease on its tabs: the objects of the first page and their sum, the
+// first object's rooms and their sum, and the rows of the other tabs.
+struct ObjectsShown {
+    std::vector<QString> objects;
+    QString sum;
+    std::vector<QString> rooms;
+    QString roomSum;
+    int conditions = 0, measures = 0, rent = 0, documents = 0;
+};
+
+ObjectsShown objectsShown()
+{
+    bench::resetLeaseFilters();
+    ui::SheetWindow* w = openList(dataset().context());
+    showObjects(w);
+    w->master()->setCurrentRow(1);
+    w->master()->setCurrentRow(0);
+    const auto keys = [w](const char* list, data::FieldRef field) {
+        std::vector<QString> out;
+        const auto& model = w->sheet()->list(QString::fromUtf8(list))->model();
+        for (int r = 0; r < model.rowCount(); ++r)
+            out.push_back(model.recordAt(r).text(field).trimmed());
+        return out;
+    };
+    const auto rows = [w](const char* list) {
+        return w->sheet()->list(QString::fromUtf8(list))->model().rowCount();
+    };
+    ObjectsShown shown;
+    shown.objects = keys("Leieobjekter", L_B::BYGNING_NR);
+    shown.sum = w->shown(QStringLiteral("Sum:")).trimmed();
+    shown.rooms = keys("Leieavtaler på rom", L_R::ROM_NR);
+    shown.roomSum = w->findChild<QLabel*>(QStringLiteral("Sum leid areal:"))->text();
+    shown.conditions = rows("Tilstander");
+    shown.measures = rows("Tiltak");
+    shown.rent = rows("Husleie");
+    shown.documents = rows("Dokumenter");
+    test::closeWindowsLeftOpen();
+    return shown;
+}
+
+// What the program reads as the big lease is highlighted: the first page of its objects and their leased
+// area summed; the first object's building, which the captions name; that object's leased rooms, their
+// first page and their area summed; and the first pages of what the other tabs follow: that building's
+// conditions and measures, the lease's rent instalments and documents. The rooms and the building's rows
+// are read for the first object the objects' page gave. (The objects' and rooms' joined rows are read as
+// the rows are painted, after the step, on neither side.)
+void PlainTheObjectsOfALeaseWith500(benchmark::State& state)
+{
+    const ObjectsShown program = objectsShown();
+    Plain p(dataset().database());
+    using Db = bench::PlainSqlite;
+    const QString lease =
+        QStringLiteral("o.AAR COLLATE NO_NOCASE = '2024' AND o.AVTALE_NR = 1 AND %1")
+            .arg(p.db.filterOf("Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY", QStringLiteral("o")));
+    const QString byKey =
+        QStringLiteral("o.AAR COLLATE NO_NOCASE, o.AVTALE_NR, o.BYGNING_NR COLLATE NO_NOCASE, "
+                       "o.DEL COLLATE NO_NOCASE, o._rid");
+    bench::PlainStatement objects =
+        p.prepare(QStringLiteral("SELECT o.* FROM Leieavtale_bygning o WHERE %1 ORDER BY %2 LIMIT 50")
+                      .arg(lease, byKey),
+                  {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
+    bench::PlainStatement objectSum =
+        p.prepare(QStringLiteral("SELECT total(o.LEIET_AREAL) FROM Leieavtale_bygning o WHERE %1").arg(lease),
+                  {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
+    bench::PlainStatement building = p.prepare(
+        QStringLiteral("SELECT * FROM Bygning WHERE BYGNING_NR COLLATE NO_NOCASE = ?1 AND %1 ORDER BY "
+                       "BYGNING_NR COLLATE NO_NOCASE, _rid LIMIT 1")
+            .arg(p.db.filterOf("Bygning__BYGNING_KEY1")),
+        {"Bygning__BYGNING_KEY1"});
+    const QString object =
+        QStringLiteral(
+            "AAR COLLATE NO_NOCASE = '2024' AND AVTALE_NR = 1 AND BYGNING_NR COLLATE NO_NOCASE = ?1 AND "
+            "DEL COLLATE NO_NOCASE = ?2 AND %1")
+            .arg(p.db.filterOf("Leieavtale_rom__LEIEAVTALE_ROM_KEY"));
+    bench::PlainStatement rooms = p.prepare(
+        QStringLiteral("SELECT * FROM Leieavtale_rom WHERE %1 ORDER BY AAR COLLATE NO_NOCASE, AVTALE_NR, "
+                       "BYGNING_NR COLLATE NO_NOCASE, DEL COLLATE NO_NOCASE, ROM_NR COLLATE NO_NOCASE, "
+                       "_rid LIMIT 50")
+            .arg(object),
+        {"Leieavtale_rom__LEIEAVTALE_ROM_KEY"});
+    bench::PlainStatement roomSum =
+        p.prepare(QStringLiteral("SELECT total(LEIET_AREAL) FROM Leieavtale_rom WHERE %1").arg(object),
+                  {"Leieavtale_rom__LEIEAVTALE_ROM_KEY"});
+    const auto ofBuilding = [&p](const char* table, const char* index) {
+        return p.prepare(
+            QStringLiteral("SELECT * FROM %1 WHERE BYGNING_NR COLLATE NO_NOCASE = ?1 AND %2 ORDER BY "
+                           "BYGNING_NR COLLATE NO_NOCASE, AAR COLLATE NO_NOCASE, NUMMER, _rid LIMIT 50")
+                .arg(QLatin1String(table), p.db.filterOf(index)),
+            {index});
+    };
+    bench::PlainStatement conditions = ofBuilding("Tilstand", "Tilstand__TILSTAND_KEY3");
+    bench::PlainStatement measures = ofBuilding("Tiltak", "Tiltak__TILTAK_KEY3");
+    bench::PlainStatement rent = p.prepare(
+        QStringLiteral(
+            "SELECT * FROM Husleie WHERE AAR COLLATE NO_NOCASE = '2024' AND AVTALE_NR = 1 AND %1 ORDER BY "
+            "AAR COLLATE NO_NOCASE, AVTALE_NR, BETALINGSAAR COLLATE NO_NOCASE, BETALINGSDATO, _rid "
+            "LIMIT 50")
+            .arg(p.db.filterOf("Husleie__HUSLEIE_KEY")),
+        {"Husleie__HUSLEIE_KEY"});
+    bench::PlainStatement documents = p.prepare(
+        QStringLiteral(
+            "SELECT * FROM Dokumenter WHERE REL_AAR COLLATE NO_NOCASE = '2024' AND AVTALE_NR_LEIEAVTALE = "
+            "1 AND %1 ORDER BY REL_AAR COLLATE NO_NOCASE, AVTALE_NR_LEIEAVTALE, AAR COLLATE NO_NOCASE, "
+            "DOKUMENT_NR, _rid LIMIT 50")
+            .arg(p.db.filterOf("Dokumenter__DOKUMENT_KEY4")),
+        {"Dokumenter__DOKUMENT_KEY4"});
+    const int buildingNr = columnOf(objects, "BYGNING_NR"), part = columnOf(objects, "DEL");
+    // One row change: the statements in the program's order, the first object's values bound as read.
+    ObjectsShown plain;
+    const auto read = [&](ObjectsShown* shown) {
+        Db::Rows rows;
+        Db::copyRows(objects, &rows);
+        Db::Rows sum;
+        Db::copyRows(objectSum, &sum);
+        if (rows.empty())
+            return;
+        const std::string& nr = std::get<std::string>(rows.front()[size_t(buildingNr)]);
+        const std::string& del = std::get<std::string>(rows.front()[size_t(part)]);
+        bench::bindText(building, 1, nr);
+        Db::copyRows(building);
+        for (sqlite3_stmt* st : {static_cast<sqlite3_stmt*>(rooms), static_cast<sqlite3_stmt*>(roomSum)}) {
+            bench::bindText(st, 1, nr);
+            bench::bindText(st, 2, del);
+        }
+        for (sqlite3_stmt* st :
+             {static_cast<sqlite3_stmt*>(conditions), static_cast<sqlite3_stmt*>(measures)})
+            bench::bindText(st, 1, nr);
+        Db::Rows leased, leasedSum;
+        Db::copyRows(rooms, &leased);
+        Db::copyRows(roomSum, &leasedSum);
+        const int c = Db::copyRows(conditions), m = Db::copyRows(measures), r = Db::copyRows(rent),
+                  d = Db::copyRows(documents);
+        if (!shown)
+            return;
+        for (const auto& row : rows)
+            shown->objects.push_back(
+                QString::fromStdString(std::get<std::string>(row[size_t(buildingNr)])).trimmed());
+        shown->sum = platform::Picture(platform::pictures::areaTotal)
+                         .format(std::get<double>(sum.front().front()))
+                         .trimmed();
+        const int roomNr = columnOf(rooms, "ROM_NR");
+        for (const auto& row : leased)
+            shown->rooms.push_back(
+                QString::fromStdString(std::get<std::string>(row[size_t(roomNr)])).trimmed());
+        shown->roomSum =
+            QStringLiteral("Sum leid areal: ") + platform::Picture(platform::pictures::areaTotal)
+                                                     .format(std::get<double>(leasedSum.front().front()))
+                                                     .trimmed();
+        shown->conditions = c;
+        shown->measures = m;
+        shown->rent = r;
+        shown->documents = d;
+    };
+    read(&plain);
+    if (plain.objects != program.objects || plain.sum != program.sum || plain.rooms != program.rooms ||
+        plain.roomSum != program.roomSum || plain.conditions != program.conditions ||
+        plain.measures != program.measures || plain.rent != program.rent ||
+        plain.documents != program.documents) {
+        state.SkipWithError(
+            qPrintable(QStringLiteral("the yardstick's rows differ from the program's: %1 %2 %3 %4")
+                           .arg(plain.sum, program.sum, plain.roomSum, program.roomSum)));
+        return;
+    }
+    for (auto _ : state)
+        read(nullptr);
+    state.SetLabel(("Sum " + plain.sum).toStdString());
+}
+BENCHMARK(PlainTheObjectsOfALeaseWith500)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,6 +5,7 @@
 // read again at the last date in the lookup opened there. Each against the same work as plain SQLite
 // statements over the same file, comparing as the keys compare and walking the program's own indexes.
 #include "bench/BenchRead.h"
+#include "bench/CountedStatements.h"
 #include "bench/KeptDataset.h"
 #include "bench/PlainSqlite.h"
 #include "data/DataLayer.h"
@@ -19,6 +20,8 @@
 #include "ui/BrowseWindow.h"
 #include "ui/Call.h"
 #include "ui/Context.h"
+#include "ui/NamedPictures.h"
+#include "ui/Picture.h"
 #include "ui/Sheet.h"
 
 #include <benchmark/benchmark.h>
@@ -32,6 +35,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <variant>
 #include <vector>
@@ -174,19 +179,27 @@ void LeasesOfABigTenant(benchmark::State& state)
 {
     Dataset& d = dataset();
     bench::resetLeaseFilters();
-    auto* w = open<ui::ProcedureWindow>(d.context(), lease::BrowLeietakere, "BrowLeietakere", ui::NoRequest);
+    auto c = d.context();
+    auto* w = open<ui::ProcedureWindow>(c, lease::BrowLeietakere, "BrowLeietakere", ui::NoRequest);
     auto* sheet = w->findChild<ui::Sheet*>();
     for (int i = 0; i < sheet->count(); ++i)
         if (sheet->tabText(i) == u"Avtaler")
             sheet->setCurrentIndex(i);
+    bench::CountedStatements statements(c->data());
+    int counted = 0;
     for (auto _ : state) {
         state.PauseTiming();
         sheet->master()->locate(tenantNr(1)); // another tenant first
+        statements.start();
         state.ResumeTiming();
         sheet->master()->locate(kBig);
         benchmark::DoNotOptimize(sheet->shown(QStringLiteral("Kapitalkostnad:")));
+        state.PauseTiming();
+        counted = statements.stop();
+        state.ResumeTiming();
     }
     state.counters["leases"] = kBigLeases;
+    state.counters["statements"] = counted;
     closeAll();
 }
 BENCHMARK(LeasesOfABigTenant)->Unit(benchmark::kMillisecond);
@@ -238,6 +251,45 @@ BENCHMARK(IndexValuesAtTheLastDate)->Unit(benchmark::kMillisecond);
 // collations, each walking the index the program's read walks over the rows of that key, every column of
 // a page copied. A filter word is found through the rows' stored text index, as the program finds it.
 using Plain = eira::bench::PlainSqlite;
+
+int columnOf(sqlite3_stmt* st, const char* name)
+{
+    for (int c = 0; c < sqlite3_column_count(st); ++c)
+        if (qstrcmp(sqlite3_column_name(st, c), name) == 0)
+            return c;
+    qFatal("no column %s", name);
+}
+
+std::vector<QString> keysOf(ui::BrowseWindow* list, data::FieldRef field)
+{
+    std::vector<QString> out;
+    for (int r = 0; r < list->model().rowCount(); ++r)
+        out.push_back(list->model().recordAt(r).text(field).trimmed());
+    return out;
+}
+
+// The first rows of two reads alike, and some rows at all: a yardstick that finds other rows measures
+// nothing.
+bool sameRows(benchmark::State& state, const char* what, const std::vector<QString>& plain,
+              const std::vector<QString>& program)
+{
+    const size_t n = std::min(plain.size(), program.size());
+    if (n > 0 && std::equal(plain.begin(), plain.begin() + qsizetype(n), program.begin()))
+        return true;
+    state.SkipWithError(
+        qPrintable(QStringLiteral("the yardstick's %1 differ from the program's").arg(QLatin1String(what))));
+    return false;
+}
+
+void bindValue(sqlite3_stmt* st, int parameter, const Plain::Value& v)
+{
+    if (const auto* text = std::get_if<std::string>(&v))
+        sqlite3_bind_text(st, parameter, text->data(), int(text->size()), SQLITE_TRANSIENT);
+    else if (const auto* whole = std::get_if<sqlite3_int64>(&v))
+        sqlite3_bind_int64(st, parameter, *whole);
+    else
+        sqlite3_bind_null(st, parameter);
+}
 
 // The tenant window's reads as plain statements: the first page of the tenants in their key order (with a
 // word, those whose texts hold it, found through the stored text index and each tested against its texts
@@ -307,82 +359,197 @@ public:
         return shown;
     }
 
+    // The tenants of the first page, as a list shows their numbers.
+    std::vector<QString> tenants()
+    {
+        Plain::Rows rows;
+        Plain::copyRows(tenants_, &rows);
+        std::vector<QString> out;
+        for (const auto& row : rows)
+            out.push_back(QString::fromStdString(std::get<std::string>(row[tenantNr_])).trimmed());
+        return out;
+    }
+
 private:
-    static size_t column(sqlite3_stmt* st, const char* name)
-    {
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            if (qstrcmp(sqlite3_column_name(st, c), name) == 0)
-                return size_t(c);
-        qFatal("no column %s", name);
-    }
-    static void bind(sqlite3_stmt* st, int parameter, const Plain::Value& v)
-    {
-        if (const auto* text = std::get_if<std::string>(&v))
-            sqlite3_bind_text(st, parameter, text->data(), int(text->size()), SQLITE_TRANSIENT);
-        else if (const auto* whole = std::get_if<sqlite3_int64>(&v))
-            sqlite3_bind_int64(st, parameter, *whole);
-        else
-            sqlite3_bind_null(st, parameter);
-    }
+    static size_t column(sqlite3_stmt* st, const char* name) { return size_t(columnOf(st, name)); }
+    static void bind(sqlite3_stmt* st, int parameter, const Plain::Value& v) { bindValue(st, parameter, v); }
 
     QByteArray upperWord_;
     bench::PlainStatement tenants_, leases_, objects_, objectSum_;
     size_t tenantNr_ = 0, leaseYear_ = 0, leaseNr_ = 0;
 };
 
+// The tenants the tenant window shows, opened or filtered by a word.
+std::vector<QString> tenantsShown(const char* word)
+{
+    bench::resetLeaseFilters();
+    auto* w = open<ui::ProcedureWindow>(dataset().context(), lease::BrowLeietakere, "BrowLeietakere",
+                                        ui::NoRequest);
+    ui::BrowseWindow* tenants = w->findChild<ui::Sheet*>()->master();
+    if (word) {
+        tenants->filterEdit()->setText(QString::fromLatin1(word));
+        emit tenants->filterEdit()->returnPressed();
+    }
+    std::vector<QString> shown = keysOf(tenants, L_T::LEIETAKER_NR);
+    closeAll();
+    return shown;
+}
+
 void PlainTenantList(benchmark::State& state, const char* word)
 {
+    const std::vector<QString> program = tenantsShown(word);
     Plain db(dataset().database());
     PlainTenantWindow window(db, word);
+    if (!sameRows(state, "tenants", window.tenants(), program))
+        return;
     int shown = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(shown = window.read());
     state.counters["rows shown"] = shown;
 }
-BENCHMARK_CAPTURE(PlainTenantList, open, nullptr)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlainTenantList, word, kWord)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainTenantList, open, nullptr)
+    ->Name("PlainOpenTheTenantList")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainTenantList, word, kWord)
+    ->Name("PlainFilterTheTenantsByAWord")
+    ->Unit(benchmark::kMillisecond);
 
-// The tenant's first page of leases and their totals, through the leases' key on the tenant, and the
-// lease objects of the first lease with their sum.
-void PlainLeasesOfATenant(benchmark::State& state)
+// What the tenant window shows as it stands on the tenant with many leases: the first page of tenants
+// from there, that tenant's leases and their totals, and the objects of its first lease with their sum.
+struct TenantShown {
+    std::vector<QString> tenants, leases, objects;
+    QString totals;
+};
+
+QString leaseTotalsText(double area, double capital, double owners, double tenants)
 {
+    const ui::Picture money(ui::pictures::amountTotal);
+    const auto amount = [&](double v) { return money.format(std::llround(v)).trimmed(); };
+    return ui::Picture(ui::pictures::areaTotal).format(area).trimmed() + QLatin1Char('/') + amount(capital) +
+           QLatin1Char('/') + amount(owners) + QLatin1Char('/') + amount(tenants);
+}
+
+TenantShown bigTenantShown()
+{
+    bench::resetLeaseFilters();
+    auto* w = open<ui::ProcedureWindow>(dataset().context(), lease::BrowLeietakere, "BrowLeietakere",
+                                        ui::NoRequest);
+    auto* sheet = w->findChild<ui::Sheet*>();
+    for (int i = 0; i < sheet->count(); ++i)
+        if (sheet->tabText(i) == u"Avtaler")
+            sheet->setCurrentIndex(i);
+    sheet->master()->locate(kBig);
+    TenantShown shown;
+    shown.tenants = keysOf(sheet->master(), L_T::LEIETAKER_NR);
+    shown.leases = keysOf(sheet->list(QStringLiteral("Avtaler")), L_A::AVTALE_NR);
+    shown.objects = keysOf(sheet->list(QStringLiteral("Leieobjekter")), L_B::BYGNING_NR);
+    shown.totals =
+        QStringList{sheet->shown(QStringLiteral("Sum:")), sheet->shown(QStringLiteral("Kapitalkostnad:")),
+                    sheet->shown(QStringLiteral("Eiers FDV:")),
+                    sheet->shown(QStringLiteral("Leietaker FDV:"))}
+            .join(QLatin1Char('/')) +
+        QLatin1Char(' ') + w->findChild<QLabel*>(QStringLiteral("Sum leieareal:"))->text();
+    closeAll();
+    return shown;
+}
+
+// As the tenant list is located at the tenant: the first page of tenants from it in their key's order,
+// the tenant's first page of leases and their totals through the leases' key on the tenant, and the first
+// page of its first lease's objects and all of them, whose leased area the list adds up (the objects the
+// tenant's list leaves out, those of a property, are left out here too).
+void PlainLeasesOfABigTenant(benchmark::State& state)
+{
+    const TenantShown program = bigTenantShown();
     Plain db(dataset().database());
     const QString leases = db.filterOf("Leieavtale__LEIEAVTALE_KEY1");
-    const QString objects = db.filterOf("Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY");
-    sqlite3_stmt* rows =
+    const QString objects =
+        QStringLiteral("AAR COLLATE NO_NOCASE = ?1 AND AVTALE_NR = ?2 AND %1 AND rtrim(GAB_NR) = ''")
+            .arg(db.filterOf("Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"));
+    const QString byObjectKey = QStringLiteral(
+        "AAR COLLATE NO_NOCASE, AVTALE_NR, BYGNING_NR COLLATE NO_NOCASE, DEL COLLATE NO_NOCASE, _rid");
+    bench::PlainStatement tenants = db.prepare(
+        QStringLiteral(
+            "SELECT * FROM Leietakere WHERE LEIETAKER_NR >= (?1 COLLATE NO_CASE) ORDER BY LEIETAKER_NR "
+            "COLLATE NO_CASE, _rid LIMIT 50"),
+        {"Leietakere__LEIETAKER_KEY"});
+    bench::PlainStatement rows =
         db.prepare(QStringLiteral("SELECT * FROM Leieavtale WHERE LEIETAKER_NR COLLATE NO_NOCASE = "
                                   "?1 AND %1 ORDER BY LEIETAKER_NR COLLATE NO_NOCASE, AAR COLLATE "
                                   "NO_NOCASE, AVTALE_NR, _rid LIMIT 50")
                        .arg(leases),
                    {"Leieavtale__LEIEAVTALE_KEY1"});
-    sqlite3_stmt* sums =
+    bench::PlainStatement sums =
         db.prepare(QStringLiteral("SELECT total(LEIET_AREAL), total(KAPITALKOSTNAD), "
                                   "total(EIERS_FDV_KOSTNADER), total(LEIETAKERS_FDV_KOSTNADER) FROM "
                                   "Leieavtale WHERE LEIETAKER_NR COLLATE NO_NOCASE = ?1 AND %1")
                        .arg(leases),
                    {"Leieavtale__LEIEAVTALE_KEY1"});
-    sqlite3_stmt* objectRows = db.prepare(
-        QStringLiteral(
-            "SELECT * FROM Leieavtale_bygning WHERE AAR COLLATE NO_NOCASE = '2024' AND AVTALE_NR = 1 AND %1 "
-            "ORDER BY AAR COLLATE NO_NOCASE, AVTALE_NR, BYGNING_NR COLLATE NO_NOCASE, DEL COLLATE "
-            "NO_NOCASE, _rid LIMIT 50")
-            .arg(objects),
-        {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
-    sqlite3_stmt* objectSum =
-        db.prepare(QStringLiteral("SELECT total(LEIET_AREAL) FROM Leieavtale_bygning WHERE AAR "
-                                  "COLLATE NO_NOCASE = '2024' AND AVTALE_NR = 1 AND %1")
-                       .arg(objects),
+    bench::PlainStatement objectPage =
+        db.prepare(QStringLiteral("SELECT * FROM Leieavtale_bygning WHERE %1 ORDER BY %2 LIMIT 50")
+                       .arg(objects, byObjectKey),
                    {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
+    bench::PlainStatement objectRows = db.prepare(
+        QStringLiteral("SELECT * FROM Leieavtale_bygning WHERE %1 ORDER BY %2").arg(objects, byObjectKey),
+        {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
     const QByteArray big = kBig.toUtf8();
-    for (sqlite3_stmt* st : {rows, sums})
-        sqlite3_bind_text(st, 1, big.constData(), int(big.size()), SQLITE_STATIC);
+    for (sqlite3_stmt* st : {static_cast<sqlite3_stmt*>(tenants), static_cast<sqlite3_stmt*>(rows),
+                             static_cast<sqlite3_stmt*>(sums)})
+        bench::bindText(st, 1, big);
+    const int tenantNr = columnOf(tenants, "LEIETAKER_NR"), year = columnOf(rows, "AAR"),
+              leaseNr = columnOf(rows, "AVTALE_NR"), building = columnOf(objectPage, "BYGNING_NR"),
+              leased = columnOf(objectRows, "LEIET_AREAL");
+    const auto read = [&](TenantShown* shown) {
+        Plain::Rows t, l, total, page, all;
+        Plain::copyRows(tenants, &t);
+        Plain::copyRows(rows, &l);
+        Plain::copyRows(sums, &total);
+        if (l.empty())
+            return;
+        for (sqlite3_stmt* st :
+             {static_cast<sqlite3_stmt*>(objectPage), static_cast<sqlite3_stmt*>(objectRows)}) {
+            bindValue(st, 1, l.front()[size_t(year)]);
+            bindValue(st, 2, l.front()[size_t(leaseNr)]);
+        }
+        Plain::copyRows(objectPage, &page);
+        Plain::copyRows(objectRows, &all);
+        double area = 0;
+        for (const auto& o : all)
+            area += std::get<double>(o[size_t(leased)]);
+        benchmark::DoNotOptimize(area);
+        if (!shown)
+            return;
+        const auto texts = [](const Plain::Rows& from, int column) {
+            std::vector<QString> out;
+            for (const auto& row : from)
+                out.push_back(
+                    std::holds_alternative<std::string>(row[size_t(column)])
+                        ? QString::fromStdString(std::get<std::string>(row[size_t(column)])).trimmed()
+                        : QString::number(std::get<sqlite3_int64>(row[size_t(column)])));
+            return out;
+        };
+        shown->tenants = texts(t, tenantNr);
+        shown->leases = texts(l, leaseNr);
+        shown->objects = texts(page, building);
+        const auto sum = [&](int c) { return std::get<double>(total.front()[size_t(c)]); };
+        shown->totals = leaseTotalsText(sum(0), sum(1), sum(2), sum(3)) + QStringLiteral(" Sum leieareal: ") +
+                        ui::Picture(ui::pictures::areaTotal).format(area).trimmed();
+    };
+    TenantShown plain;
+    read(&plain);
+    if (!sameRows(state, "tenants", plain.tenants, program.tenants) ||
+        !sameRows(state, "leases", plain.leases, program.leases) ||
+        !sameRows(state, "objects", plain.objects, program.objects))
+        return;
+    if (plain.totals != program.totals) {
+        state.SkipWithError(qPrintable(QStringLiteral("the yardstick's totals differ from the program's: ") +
+                                       plain.totals + QStringLiteral(" against ") + program.totals));
+        return;
+    }
     for (auto _ : state)
-        for (sqlite3_stmt* st : {rows, sums, objectRows, objectSum})
-            benchmark::DoNotOptimize(Plain::copyRows(st));
-    for (sqlite3_stmt* st : {rows, sums, objectRows, objectSum})
-        sqlite3_finalize(st);
+        read(nullptr);
+    state.SetLabel(plain.totals.toStdString());
 }
-BENCHMARK(PlainLeasesOfATenant)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainLeasesOfABigTenant)->Unit(benchmark::kMillisecond);
 
 // The active leases of the type at the date whose own texts or whose tenant's texts hold the word: the
 // first page in the leases' key order with the tenants' names, and the count, area and rent totals. The
@@ -390,8 +557,29 @@ BENCHMARK(PlainLeasesOfATenant)->Unit(benchmark::kMillisecond);
 // their tenants' through the tenants' and then the leases' key on the tenant, each row found tested against
 // its texts as the list tests them; kept in a table of the connection's own, found once, as the program
 // keeps the rows it found for a word while no station writes and reads them again from there.
-void PlainActiveLeasesOfATypeByAWord(benchmark::State& state, const char* word)
+// What the lease selection shows: its leases and its totals.
+struct SelectionShown {
+    std::vector<QString> leases;
+    QString totals;
+};
+
+SelectionShown activeLeasesShown(const char* word)
 {
+    bench::resetLeaseFilters();
+    shell::glo().Avtale_status = QStringLiteral("Aktive");
+    shell::glo().Avtaletype = QStringLiteral("Utleie");
+    shell::glo().Avtaledato_filter = kAt;
+    shell::glo().Filter = QString::fromLatin1(word);
+    auto* list = open<ui::BrowseWindow>(dataset().context(), lease::SelectLeieavtaler, "SelectLeieavtaler",
+                                        ui::Select);
+    SelectionShown shown{keysOf(list, L_A::AVTALE_NR), list->findChild<QLabel*>("Sum:")->text()};
+    closeAll();
+    return shown;
+}
+
+void PlainSelectActiveLeasesOfATypeByAWord(benchmark::State& state, const char* word)
+{
+    const SelectionShown program = activeLeasesShown(word);
     Plain db(dataset().database());
     db.exec("CREATE TEMP TABLE IF NOT EXISTS found (id INTEGER PRIMARY KEY)");
     bench::PlainStatement clear = db.prepare("DELETE FROM temp.found");
@@ -424,37 +612,61 @@ void PlainActiveLeasesOfATypeByAWord(benchmark::State& state, const char* word)
                     &found);
     const sqlite3_int64 rowsFound = std::get<sqlite3_int64>(found.front()[0]);
     const bool walk = rowsFound * rowsFound > 200 * std::get<sqlite3_int64>(found.front()[1]);
+    // The page names each lease's tenant; the totals need none.
     const QString where =
         QStringLiteral(
-            "FROM Leieavtale a LEFT JOIN Leietakere t ON t.LEIETAKER_NR COLLATE NO_CASE = a.LEIETAKER_NR "
             "WHERE %1 AND a.AVTALETYPE = 'Utleie' AND a.AVTALE_STATUS <> 'Tilbud' AND a.AVTALE_STATUS <> "
             "'Avsluttet' AND a.AVTALEDATO <= ?1 AND (a.SLUTTDATO <> 0 OR a.SLUTTDATO_AVTALE >= ?1 OR "
             "a.SLUTTDATO_AVTALE = 0) AND (a.SLUTTDATO = 0 OR a.SLUTTDATO >= ?1) AND %2a._rid IN (SELECT id "
             "FROM temp.found)")
             .arg(db.filterOf("Leieavtale__LEIEAVTALE_KEY", QStringLiteral("a")));
     bench::PlainStatement rows = db.prepare(
-        QStringLiteral("SELECT a.*, t.NAVN %1 ORDER BY a.AAR COLLATE NO_NOCASE, a.AVTALE_NR, a._rid LIMIT 50")
+        QStringLiteral(
+            "SELECT a.*, t.NAVN FROM Leieavtale a LEFT JOIN Leietakere t ON t.LEIETAKER_NR COLLATE "
+            "NO_CASE = a.LEIETAKER_NR %1 ORDER BY a.AAR COLLATE NO_NOCASE, a.AVTALE_NR, a._rid LIMIT 50")
             .arg(where.arg(walk ? QStringLiteral("+") : QString())),
         {"Leietakere__LEIETAKER_KEY"});
+    // Count, area, and the rent in and out: the yearly totals of the leases let out and of those leased in.
     bench::PlainStatement sums = db.prepare(
         QStringLiteral(
-            "SELECT count(*), total(a.LEIET_AREAL), total(a.KAPITALKOSTNAD), total(a.EIERS_FDV_KOSTNADER), "
-            "total(a.LEIETAKERS_FDV_KOSTNADER) %1")
-            .arg(where.arg(QString())),
-        {"Leietakere__LEIETAKER_KEY"});
+            "SELECT count(*), total(a.LEIET_AREAL), total(CASE WHEN a.AVTALETYPE = 'Utleie' THEN "
+            "a.KAPITALKOSTNAD + a.EIERS_FDV_KOSTNADER + a.LEIETAKERS_FDV_KOSTNADER END), total(CASE "
+            "WHEN a.AVTALETYPE = 'Innleie' THEN a.KAPITALKOSTNAD + a.EIERS_FDV_KOSTNADER + "
+            "a.LEIETAKERS_FDV_KOSTNADER END) FROM Leieavtale a %1")
+            .arg(where.arg(QString())));
     for (sqlite3_stmt* st : {static_cast<sqlite3_stmt*>(rows), static_cast<sqlite3_stmt*>(sums)})
         sqlite3_bind_int(st, 1, kAt);
-    sqlite3_int64 count = 0;
-    for (auto _ : state) {
-        Plain::copyRows(rows);
-        Plain::Rows counted;
+    const auto shown = [&](std::vector<QString>* leases) {
+        Plain::Rows page, counted;
+        Plain::copyRows(rows, &page);
         Plain::copyRows(sums, &counted);
-        benchmark::DoNotOptimize(count = std::get<sqlite3_int64>(counted.front().front()));
+        if (!leases)
+            return QString();
+        const int nr = columnOf(rows, "AVTALE_NR");
+        for (const auto& row : page)
+            leases->push_back(QString::number(std::get<sqlite3_int64>(row[size_t(nr)])));
+        const ui::Picture money(ui::pictures::amountTotal);
+        const auto amount = [&](int c) {
+            return money.format(std::llround(std::get<double>(counted.front()[size_t(c)]))).trimmed();
+        };
+        return QStringLiteral("Sum:  ") + amount(2) + QStringLiteral("   ") + amount(3);
+    };
+    std::vector<QString> leases;
+    const QString totals = shown(&leases);
+    if (!sameRows(state, "leases", leases, program.leases))
+        return;
+    if (totals != program.totals) {
+        state.SkipWithError(qPrintable(QStringLiteral("the yardstick's totals differ from the program's: ") +
+                                       totals + QStringLiteral(" against ") + program.totals));
+        return;
     }
-    state.counters["count"] = double(count);
+    for (auto _ : state)
+        shown(nullptr);
+    state.SetLabel(totals.toStdString());
 }
-BENCHMARK_CAPTURE(PlainActiveLeasesOfATypeByAWord, word, kWord)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlainActiveLeasesOfATypeByAWord, common_word, "leietaker")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainSelectActiveLeasesOfATypeByAWord, word, kWord)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainSelectActiveLeasesOfATypeByAWord, common_word, "leietaker")
+    ->Unit(benchmark::kMillisecond);
 
 // The index values of the type from the last date on, through the values' key (the type's name is read
 // when a type is chosen, not with the rows).

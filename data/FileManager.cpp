@@ -865,9 +865,20 @@ QStringList FileManager::conditions(const TableSql& sql, const std::vector<Condi
         const FieldDef& f = table_.fields[size_t(c.field.field)];
         if (c.exact && f.isText()) {
             // The column's own (binary) order, which compares characters as they are.
-            out << QStringLiteral("rtrim(%1, ' ')").arg(TableSql::quote(sql.columnNames()[f.slot])) +
-                       QLatin1String(comparison(c.op));
-            binds << Record::clipText(c.value.toString());
+            const QString column = TableSql::quote(sql.columnNames()[f.slot]);
+            const QString value = Record::clipText(c.value.toString());
+            if (c.op == Condition::Equal || c.op == Condition::NotEqual) {
+                // rtrim() copies the text of every row it is given: the text is compared as stored, and only
+                // one that goes on from the value with a blank (those from "value " up to "value!") is
+                // trimmed to be sure.
+                out << (c.op == Condition::Equal ? QString() : QStringLiteral("NOT ")) +
+                           QStringLiteral("(%1 = ? OR (%1 >= ? AND %1 < ? AND rtrim(%1, ' ') = ?))")
+                               .arg(column);
+                binds << value << value + QLatin1Char(' ') << value + QLatin1Char('!') << value;
+                continue;
+            }
+            out << QStringLiteral("rtrim(%1, ' ')").arg(column) + QLatin1String(comparison(c.op));
+            binds << value;
             continue;
         }
         if (c.op == Condition::In) {
@@ -1193,6 +1204,12 @@ SetRead<std::vector<Sum>> FileManager::sums(const RowSet& rows, const std::vecto
         for (const Condition& c : t.only)
             if (!isOwnHandle(table_, c.field) || table_.fields[size_t(c.field.field)].isGroup())
                 return sums;
+        // Summed as one only where their units are the same: a sum stays exact.
+        for (const FieldRef f : t.plus)
+            if (t.rows || !isOwnHandle(table_, f) ||
+                table_.fields[size_t(f.field)].type != table_.fields[size_t(t.field.field)].type ||
+                table_.fields[size_t(f.field)].places != table_.fields[size_t(t.field.field)].places)
+                return sums;
     }
     TableSql* s = sql(true);
     if (!s)
@@ -1210,7 +1227,9 @@ SetRead<std::vector<Sum>> FileManager::sums(const RowSet& rows, const std::vecto
         if (t.flag)
             when << QStringLiteral("coalesce(%1, 0) %2 0")
                         .arg(column(*t.flag), t.flagSet ? QStringLiteral("<>") : QStringLiteral("="));
-        const QString value = t.rows ? QStringLiteral("1") : column(t.field);
+        QString value = t.rows ? QStringLiteral("1") : column(t.field);
+        for (const FieldRef f : t.plus)
+            value += QStringLiteral(" + ") + column(f);
         const QString summed =
             when.isEmpty()
                 ? value

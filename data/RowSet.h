@@ -79,6 +79,9 @@ struct Total {
     std::vector<Condition> only = {};
     // Counts those rows rather than summing a field (`field` unused).
     bool rows = false;
+    // Fields of the same type and scale added to `field` in each row before the sum: the row's amounts
+    // summed as one, so that the conditions are tested once for them all.
+    std::vector<FieldRef> plus = {};
 
     static Total count(std::vector<Condition> only = {})
     {

@@ -368,35 +368,10 @@ void LeasesWindow::afterObjectChange(const Record& object, bool rooms)
     reload();
 }
 
-QVariantList LeasesWindow::objectBuilding() const
-{
-    const Record* o = objects_ ? objects_->currentRecord() : nullptr;
-    return o ? QVariantList{o->value(L_B::BYGNING_NR)} : QVariantList{QVariant()};
-}
-
-// A list of the highlighted lease object's building: read again whenever another object is highlighted.
-void LeasesWindow::followObject(ui::BrowseWindow* list)
-{
-    connect(objects_, &ui::BrowseWindow::rowChanged, list, [this, list] {
-        list->setRange(objectBuilding());
-        list->refresh();
-        list->setEnabled(objects_->currentRecord() != nullptr);
-    });
-}
-
 void LeasesWindow::addBuildingCaption(ui::FilterBar* bar)
 {
     bar->addLabel(QStringLiteral("Bygning:"));
-    QLabel* name = bar->addLabel(QString());
-    connect(objects_, &ui::BrowseWindow::rowChanged, name, [this, name] {
-        const Record* o = objects_->currentRecord();
-        const auto b =
-            o ? context().data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {o->value(L_B::BYGNING_NR)})
-              : std::nullopt;
-        name->setText(o ? o->text(L_B::BYGNING_NR).trimmed() + QStringLiteral("  ") +
-                              (b ? b->text(BYG::BYGGNAVN).trimmed() : QString())
-                        : QString());
-    });
+    buildingCaptions_.push_back(bar->addLabel(QString()));
 }
 
 } // namespace leaselist

@@ -3,7 +3,6 @@
 #include "data/DataLayer.h"
 #include "data/Fields.h"
 #include "fdv/core/Conditions.h"
-#include "fdv/core/CostTotal.h"
 #include "fdv/core/FdvProcedureIds.h"
 #include "lease/Husleier.h"
 #include "lease/LeaseForm.h"
@@ -61,7 +60,6 @@ namespace leaselist {
 
 void LeasesWindow::buildObjects()
 {
-    data::DataLayer& layer = context().data();
     const ui::RowJoin building(Tables::Bygning, BYG::BYGNING_KEY1, {L_B::BYGNING_NR});
     const ui::RowJoin property(Tables::Eiendom, EIE::EIENDOM_KEY, building, BYG::GAB_NR);
     // Properties are looked up one at a time, as the rows are shown: their number is a group of parts.
@@ -132,6 +130,19 @@ void LeasesWindow::buildObjects()
         if (const Record* o = list->currentRecord())
             glo().Bygning_nr = o->text(L_B::BYGNING_NR);
     });
+    // The building's captions, one look-up for them all: the objects' buildings are read for their rows
+    // as those are shown.
+    connect(list, &ui::BrowseWindow::rowChanged, this, [this, list] {
+        const Record* o = list->currentRecord();
+        const auto b =
+            o ? context().data().file(Tables::Bygning).find(BYG::BYGNING_KEY1, {o->value(L_B::BYGNING_NR)})
+              : std::nullopt;
+        const QString text = o ? o->text(L_B::BYGNING_NR).trimmed() + QStringLiteral("  ") +
+                                     (b ? b->text(BYG::BYGGNAVN).trimmed() : QString())
+                               : QString();
+        for (QLabel* caption : buildingCaptions_)
+            caption->setText(text);
+    });
     new ui::DragSource(list, QStringLiteral("TabAvtByg"),
                        [list] { return list->currentRecord()->text(L_B::BYGNING_NR); });
     new ui::DropTarget(list, ui::ownDrag({QStringLiteral("TabByg")}), [this](const QMimeData& data) {
@@ -140,11 +151,10 @@ void LeasesWindow::buildObjects()
 
     // The leased rooms of the highlighted lease object.
     const ui::RowJoin room(Tables::Rom, ROM::ROM_KEY1, {L_R::BYGNING_NR, L_R::ROM_NR});
-    const auto gross = [this, room, &layer](const Record& r) {
+    const auto gross = [this, room, building](const Record& r) {
         // Derived from the net area only where the building has both its areas.
         const Record* o = objects_->currentRecord();
-        const auto b = o ? layer.file(Tables::Bygning).find(BYG::BYGNING_KEY1, {o->value(L_B::BYGNING_NR)})
-                         : std::nullopt;
+        const Record* b = o ? building.of(*o) : nullptr;
         const bool both = b && b->real(BYG::BRUTTOAREAL) != 0 && b->real(BYG::NETTOAREAL) != 0;
         return leasedRoomGross(room.of(r), both ? o->decimal(L_B::BRUTTO_NETTO) : platform::Decimal());
     };
@@ -193,11 +203,12 @@ void LeasesWindow::buildObjects()
     roomSum->setObjectName(QStringLiteral("Sum leid areal:"));
     p->addBelow(roomSum);
     connect(rooms_, &ui::BrowseWindow::refreshed, this, [this, roomSum] {
-        double leased = 0;
-        if (!rooms_->forEachRow([&](const Record& x) { leased += x.real(L_R::LEIET_AREAL); }))
+        // Summed by the storage: the rows are not read a second time.
+        const auto leased = rooms_->sumOfRows({L_R::LEIET_AREAL});
+        if (!leased)
             return; // rows refused (told): the sums stay as they were shown
         roomSum->setText(QStringLiteral("Sum leid areal: ") +
-                         ui::Picture(pictures::areaTotal).format(leased).trimmed());
+                         ui::Picture(pictures::areaTotal).format(leased->front()).trimmed());
     });
     rooms_->addFormButton(QStringLiteral("Rom"), QStringLiteral("Endre romdata"), property::ids::FormRom,
                           room, reloadWhenCompleted());
@@ -249,18 +260,21 @@ ui::FilterBar* LeasesWindow::addBuildingTab(const QString& caption, ui::BrowseSp
     // A new row is of this year; its building is the lease object's, which the range fills in, never the
     // building another window has highlighted.
     s.primeRow = [aar](Record& r) { r.set(aar, thisYear()); };
-    ui::SheetPage* p =
-        sheet()->addTab(caption, std::move(s), [this](const Record&) { return objectBuilding(); });
+    // The rows of the highlighted lease object's building: read as another object is highlighted, not
+    // again as the lease moves (its objects' list then moves itself); nothing matches without an object.
+    ui::SheetPage* p = sheet()->addTab(caption, std::move(s),
+                                       [](const Record& o) { return QVariantList{o.value(L_B::BYGNING_NR)}; },
+                                       {.follows = objects_});
     ui::BrowseWindow* list = p->list();
-    followObject(list);
     ui::FilterBar* bar = p->addFilterBar();
     addBuildingCaption(bar);
     p->addTotals({{totalLabel, 0, 0, false, pictures::amountTotal}},
                  [list, totalLabel, cost](ui::TotalsPanel& panel) {
-                     fdv::CostTotal sum;
-                     if (!list->forEachRow([&](const Record& r) { sum.add(r, cost); }))
+                     // Summed by the storage, in whole kroner as the list shows them.
+                     const auto sum = list->sumOfRows({cost});
+                     if (!sum)
                          return; // rows refused (told): the sums stay as they were shown
-                     panel.showValue(totalLabel, sum.whole());
+                     panel.showValue(totalLabel, qint64(sum->front()));
                  });
     return bar;
 }
@@ -279,9 +293,12 @@ void LeasesWindow::buildConditions()
                        QStringLiteral("@s60")),
         ui::shown(TIS::TILSTAND_INNMELDT_DATO, QStringLiteral("Meldt dato"), pictures::date),
         ui::shown(TIS::OVERSLAG_KOSTNADER, QStringLiteral("Kostnadsoverslag"), QStringLiteral("@n11B"))};
-    s.rule = [this](const Record& r) {
-        return conditionsResponsible_.trimmed().isEmpty() ||
-               r.text(TIS::FORSLAG_ANSVAR).trimmed() == conditionsResponsible_.trimmed();
+    // Told to the storage, so that the total is summed there too.
+    s.where = [this](ui::Context&) {
+        std::vector<data::Condition> where;
+        if (const QString wanted = conditionsResponsible_.trimmed(); !wanted.isEmpty())
+            where.push_back({TIS::FORSLAG_ANSVAR, data::Condition::Equal, wanted, false, true});
+        return where;
     };
     ui::FilterBar* bar = addBuildingTab(QStringLiteral("Tilstander"), std::move(s), TIS::AAR,
                                         QStringLiteral("Sum kostnadsoverslag:"), TIS::OVERSLAG_KOSTNADER);

@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace eira::lease::leaselist {
 
@@ -90,9 +91,6 @@ private:
     void afterObjectChange(const Record& object, bool rooms);
     void dropBuilding(const QString& bygningNr);
     void dropRoom(const QMimeData& data);
-    // The building the highlighted lease object is in, as a range; nothing matches without one.
-    QVariantList objectBuilding() const;
-    void followObject(ui::BrowseWindow* list);
     // "Bygning:" and the highlighted lease object's building, above a list of that building.
     void addBuildingCaption(ui::FilterBar* bar);
     // A tab of the building's rows (conditions, measures) with the sum of their cost estimates; its bar.
@@ -103,6 +101,8 @@ private:
     bool mayWriteLeases() const;
 
     LeaseRowJoins joins_;
+    // The highlighted lease object's building above the lists of that building.
+    std::vector<QLabel*> buildingCaptions_;
     // "Filter:", the window's own text, blank at start.
     QString filterText_;
     // The leases the list shows: that text in the lease or its tenant, and the shared type, date and status.

@@ -374,7 +374,7 @@ SheetPage* Sheet::addTab(const QString& caption, BrowseSpec desc,
     const std::vector<FilterField> filters = std::exchange(desc.filters, {});
     BrowseWindow* list = makeList(page, caption, std::move(desc), childMode_);
     page->place(list);
-    list->follow(master_, std::move(range));
+    list->follow(options.follows ? options.follows : master_, std::move(range));
     QTabWidget::addTab(page, caption);
     page->addFilters(filters);
     return page;

@@ -131,6 +131,9 @@ BrowseSpec tabList(data::TableRef table, data::KeyRef key, Callee form);
 struct TabOptions {
     // Above the list, what the master's highlighted row is (setMasterCaption).
     bool caption = true;
+    // The list whose highlighted row the tab's rows follow, when not the master's (a list of another tab):
+    // the tab is read once for each row that list stands on, not again as the master moves.
+    BrowseWindow* follows = nullptr;
 };
 
 // A master list with tabs of child lists that follow its highlighted row, each with its filters and totals

@@ -196,13 +196,16 @@ bool LeaseFilter::passes(const data::Record& lease, const data::Record* tenant) 
 }
 
 std::optional<LeaseListTotals> leaseTotals(data::DataLayer& layer, const LeaseFilter& filter,
-                                           const Condition& in, const Condition& out)
+                                           const Condition& in, const std::optional<Condition>& out)
 {
-    std::vector<data::Total> totals{data::Total::count(), {L_A::LEIET_AREAL}};
-    for (const Condition& type : {in, out})
-        for (const data::FieldRef amount :
-             {L_A::KAPITALKOSTNAD, L_A::EIERS_FDV_KOSTNADER, L_A::LEIETAKERS_FDV_KOSTNADER})
-            totals.push_back({amount, std::nullopt, true, {type}});
+    // A lease's rent is its three amounts summed as one, so that its type is tested once for them; rent out
+    // without a test of its own is every lease's rent less the rent in, the type tested once in all.
+    data::Total rent{L_A::KAPITALKOSTNAD};
+    rent.plus = {L_A::EIERS_FDV_KOSTNADER, L_A::LEIETAKERS_FDV_KOSTNADER};
+    std::vector<data::Total> totals{data::Total::count(), {L_A::LEIET_AREAL}, rent, rent};
+    totals[2].only = {in};
+    if (out)
+        totals[3].only = {*out};
     const auto sums = layer.file(Tables::Leieavtale).sums(filter.rows(L_A::LEIEAVTALE_KEY), totals);
     if (!sums)
         return std::nullopt;
@@ -210,8 +213,8 @@ std::optional<LeaseListTotals> leaseTotals(data::DataLayer& layer, const LeaseFi
     LeaseListTotals t;
     t.count = s[0].exact.units();
     t.area = s[1].value;
-    t.in = s[2].exact.units() + s[3].exact.units() + s[4].exact.units();
-    t.out = s[5].exact.units() + s[6].exact.units() + s[7].exact.units();
+    t.in = s[2].exact.units();
+    t.out = out ? s[3].exact.units() : s[3].exact.units() - t.in;
     return t;
 }
 

@@ -48,9 +48,10 @@ struct LeaseListTotals {
 // In one read of the storage; nothing when it refuses the read (it has said why).
 std::optional<LeaseListTotals> leaseListTotals(data::DataLayer& layer, const LeaseFilter& filter);
 // The same read with a list's own rent rule: the rent of the leases meeting `in` counts as rent in, of those
-// meeting `out` as rent out.
+// meeting `out` as rent out; without `out`, of every other lease.
 std::optional<LeaseListTotals> leaseTotals(data::DataLayer& layer, const LeaseFilter& filter,
-                                           const data::Condition& in, const data::Condition& out);
+                                           const data::Condition& in,
+                                           const std::optional<data::Condition>& out = std::nullopt);
 
 // The lease-status test as clauses of conditions on `Leieavtale` (each clause holds when one of its
 // conditions does): the leases that meet them all are those that Avtale_status_filter passes with the

@@ -269,7 +269,8 @@ data::OrderField leaseTenantMailOrder()
 
 std::optional<LeaseWindowTotals> leaseWindowTotals(data::DataLayer& layer, const LeaseFilter& filter)
 {
-    return leaseTotals(layer, filter, leasedIn(data::Condition::Equal), leasedIn(data::Condition::NotEqual));
+    // "Utleie beløp" holds every lease that is not leased in.
+    return leaseTotals(layer, filter, leasedIn(data::Condition::Equal));
 }
 
 void GroupMail::add(const data::Record& tenant)

@@ -155,6 +155,52 @@ TEST_F(RowSetTest, SumsAreAsExactAsTheirFields)
     EXPECT_EQ((*empty)[0].exact, Decimal::fromUnits(0, 2));
 }
 
+// An exact text is compared character for character, its trailing blanks aside also where a row was stored
+// with them (by another program): a text that goes on from the value with a blank and more, or with another
+// character, is another text. The sum of several fields adds each row's fields as one, under the same test.
+TEST_F(RowSetTest, ExactTextsLeaveOnlyTrailingBlanksAside)
+{
+    const char* const names[] = {"Utleie",  "Utleie   ", "Utleie Internt", "Utleie\t", "utleie", "Utleie!",
+                                 " Utleie", "",          "Utleie  x"};
+    for (int i = 0; i < int(std::size(names)); ++i) {
+        const QByteArray nr = QByteArray::number(i + 1);
+        building(nr.constData(), QString(), 1, "0", i);
+        StorageAccess::of(*layer).connection().exec(
+            QStringLiteral("UPDATE Bygning SET BYGGNAVN = '%1', MVA_FORDELING = %2 WHERE BYGNING_NR = '%3'")
+                .arg(QString::fromUtf8(names[i]))
+                .arg(10 * i)
+                .arg(QString::fromLatin1(nr)));
+    }
+    using C = Condition;
+    const auto exact = [](C::Op op, const char* value) { return C{BYG::BYGGNAVN, op, value, false, true}; };
+    const struct {
+        const char* what;
+        Condition condition;
+        QStringList expected;
+    } cases[] = {
+        {"stored with blanks or without", exact(C::Equal, "Utleie"), {"1", "2"}},
+        {"the value's own blanks aside", exact(C::Equal, "Utleie  "), {"1", "2"}},
+        {"every other text", exact(C::NotEqual, "Utleie"), {"3", "4", "5", "6", "7", "8", "9"}},
+        {"a blank and more", exact(C::Equal, "Utleie Internt"), {"3"}},
+        {"the blank text", exact(C::Equal, ""), {"8"}},
+        {"not the blank text", exact(C::NotEqual, "  "), {"1", "2", "3", "4", "5", "6", "7", "9"}},
+    };
+    FileManager& byg = layer->file(Tables::Bygning);
+    for (const auto& c : cases) {
+        EXPECT_EQ(numbers(where({c.condition})), c.expected) << c.what;
+        EXPECT_EQ(eira::test::readValue(byg.count(where({c.condition}))), c.expected.size()) << c.what;
+    }
+    Total both{BYG::FELLESKOSTNAD};
+    both.plus = {BYG::MVA_FORDELING};
+    Total named = both;
+    named.only = {exact(C::Equal, "Utleie")};
+    const auto sums = byg.sums(RowSet{BYG::BYGNING_KEY1}, {both, named});
+    ASSERT_TRUE(sums);
+    EXPECT_EQ((*sums)[0].exact, Decimal::fromUnits(36 + 360));
+    EXPECT_EQ((*sums)[1].exact, Decimal::fromUnits(0 + 1 + 0 + 10));
+    EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
+}
+
 // A lease's objects, joined over the objects' key: letter case aside as that key compares, in the
 // leases' order and then the objects', the objects' own conditions applied, a lease without objects left out.
 TEST_F(RowSetTest, JoinedRowsPairEachRowWithItsPartners)

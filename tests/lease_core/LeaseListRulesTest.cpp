@@ -261,12 +261,17 @@ TEST_F(LeaseWindowTotalsTest, TotalsInOneReadEqualTheRowsTheFilterPasses)
         const char* status;
         const char* tenant;
         qint32 start, end;
+        qint32 agreed = 0; // the agreed end, which counts where the lease has no end date
     } leases[] = {
         {"Utleie", "Løpende", "T1", day(2020, 1, 1), day(2030, 1, 1)},
         {"Innleie", "Løpende", "T2", day(2020, 1, 1), 0},
         {"Utleie Internt", "Tilbud", "T1", day(2027, 1, 1), 0},
         {"Innleie", "Avsluttet", "T1", day(2020, 1, 1), day(2025, 1, 1)},
         {"", "Aktive", "T2", day(2026, 1, 1), day(2026, 12, 31)},
+        {"Innleie", "Løpende", "T1", day(2020, 1, 1), 0, day(2026, 1, 1)},
+        {"Innleie", "Aktive", "T2", day(2020, 1, 1), 0, day(2027, 1, 1)},
+        {"innleie", "Løpende", "T2", day(2020, 1, 1), 0},
+        {"Innleie Internt", "Løpende", "T1", day(2020, 1, 1), day(2028, 1, 1), day(2026, 1, 1)},
     };
     int n = 0;
     for (const auto& l : leases) {
@@ -278,6 +283,7 @@ TEST_F(LeaseWindowTotalsTest, TotalsInOneReadEqualTheRowsTheFilterPasses)
                                  {L_A::LEIETAKER_NR, l.tenant},
                                  {L_A::AVTALEDATO, l.start},
                                  {L_A::SLUTTDATO, l.end},
+                                 {L_A::SLUTTDATO_AVTALE, l.agreed},
                                  {L_A::KAPITALKOSTNAD, 1000 * n},
                                  {L_A::EIERS_FDV_KOSTNADER, 10 * n},
                                  {L_A::LEIETAKERS_FDV_KOSTNADER, n},
