@@ -9,9 +9,11 @@
 #include "shell/Globals.h"
 #include "shell/WorkstationSettings.h"
 #include "tests/lease/LeaseFixture.h"
+#include "tests/support/ComingBack.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
+#include "ui/FormWindow.h"
 #include "ui/ProcedureRegistry.h"
 #include "ui/SheetWindow.h"
 #include "ui/TypedValue.h"
@@ -29,6 +31,7 @@
 
 using namespace eira;
 using data::Record;
+using eira::test::comeBackTo;
 using eira::test::settle;
 using shell::glo;
 
@@ -293,6 +296,55 @@ TEST_F(HusleierTest, TheRunForAllLeasesUsesTheChosenIndexAndTellsWhatItLeftOut)
     press(list, "Beregn husleie for ALLE aktive avtaler");
     ASSERT_EQ(messages.asked().size(), 1u);
     EXPECT_EQ(messages.asked().front().text, "Det må angis gjeldende indeks, indeks dato og år!");
+}
+
+// The lease a list is read by is the one its entries show: a lease form saved meanwhile names its lease for
+// the rent list, and another rent window may choose one without storing anything; coming back, the list
+// reads that lease's rows and its entries and the tenant beside them show it.
+TEST_F(HusleierTest, ALeaseChosenElsewhereIsShownInTheEntriesTheListIsReadBy)
+{
+    ui::BrowseWindow* list = open();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(comeBackTo(list));
+    ASSERT_EQ(shown(list).size(), 4);
+
+    // The lease form, as the lease list opens it, saved with OK.
+    auto elsewhere = newContext();
+    elsewhere->record(Tables::Leieavtale) =
+        *layer->file(Tables::Leieavtale).find(L_A::LEIEAVTALE_KEY, {"2024", 2});
+    const ui::Callee form(lease::ids::FormLeieavtale);
+    ui::call(elsewhere, form, ui::Change);
+    settle();
+    auto* leaseForm = test::shownWindow<ui::FormWindow>("FormLeieavtale");
+    ASSERT_NE(leaseForm, nullptr);
+    leaseForm->okButton()->click();
+    settle();
+    ASSERT_EQ(glo().Avtale_nr, 2);
+
+    ASSERT_TRUE(comeBackTo(list));
+    EXPECT_EQ(entry(list, "avtaleAar")->text(), "2024");
+    EXPECT_EQ(entry(list, "avtaleNr")->text(), "2");
+    EXPECT_EQ(list->findChild<QLabel*>("leietakerNavn")->text(), "Fjord Regnskap");
+    EXPECT_EQ(shown(list), QStringList({"2 50% rabatt", "2 500 rabatt"}));
+
+    // A second rent window: lease 1 typed there, nothing stored.
+    ui::Context::start(lease::BrowHusleier);
+    ui::BrowseWindow* second = nullptr;
+    test::settleUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<ui::BrowseWindow*>(w);
+                b && b != list && b->procedure() == "BrowHusleier")
+                second = b;
+        return second != nullptr;
+    });
+    ASSERT_NE(second, nullptr);
+    accept(entry(second, "avtaleNr"), "1");
+    ASSERT_EQ(shown(second), QStringList({"1 Januar 2024", "1 April 2024"}));
+
+    ASSERT_TRUE(comeBackTo(list));
+    EXPECT_EQ(entry(list, "avtaleNr")->text(), "1");
+    EXPECT_EQ(list->findChild<QLabel*>("leietakerNavn")->text(), "Bergen Bakeri AS");
+    EXPECT_EQ(shown(list), QStringList({"1 Januar 2024", "1 April 2024"}));
 }
 
 TEST_F(HusleierTest, TheListIsRegisteredAndReachedFromTheMenu)
