@@ -8,6 +8,7 @@
 #include "platform/core/ProfileFile.h"
 #include "shell/Globals.h"
 #include "shell/WorkstationSettings.h"
+#include "tests/data/OtherStation.h"
 #include "tests/lease/LeaseFixture.h"
 #include "tests/support/ComingBack.h"
 #include "tests/support/EventLoop.h"
@@ -345,6 +346,36 @@ TEST_F(HusleierTest, ALeaseChosenElsewhereIsShownInTheEntriesTheListIsReadBy)
     EXPECT_EQ(entry(list, "avtaleNr")->text(), "1");
     EXPECT_EQ(list->findChild<QLabel*>("leietakerNavn")->text(), "Bergen Bakeri AS");
     EXPECT_EQ(shown(list), QStringList({"1 Januar 2024", "1 April 2024"}));
+}
+
+// The index values another station stores show in the drop list when the user comes back to the window, and
+// the value chosen stays chosen.
+TEST_F(HusleierTest, TheIndexValuesAnotherStationStoredShowWhenTheUserComesBack)
+{
+    add(Tables::Indeks, {{IND::INDEKS_TYPE, "KPI"}, {IND::DATO, day(15, 11, 2022)}, {IND::INDEKS, 100.0}});
+    add(Tables::Indeks, {{IND::INDEKS_TYPE, "KPI"}, {IND::DATO, day(15, 11, 2023)}, {IND::INDEKS, 110.0}});
+    glo().Indeks = 100.0;
+    glo().Indeks_dato = day(15, 11, 2022);
+    ui::BrowseWindow* list = open();
+    ASSERT_NE(list, nullptr);
+    auto* index = list->findChild<QComboBox*>("indeks");
+    ASSERT_EQ(test::itemsOf(index),
+              QStringList({"15.11.2022   100,0   (KPI)", "15.11.2023   110,0   (KPI)"}));
+    ASSERT_EQ(index->currentIndex(), 0);
+    ASSERT_TRUE(comeBackTo(list));
+
+    data::FileManager& values = layer->file(Tables::Indeks);
+    const std::optional<Record> latest = values.find(IND::INDEKS_KEY, {"KPI", day(15, 11, 2023)});
+    ASSERT_TRUE(latest);
+    test::OtherStation station(values);
+    ASSERT_TRUE(station.change(latest->position, IND::INDEKS.field, 112.5));
+
+    ASSERT_TRUE(comeBackTo(list));
+    EXPECT_EQ(test::itemsOf(index),
+              QStringList({"15.11.2022   100,0   (KPI)", "15.11.2023   112,5   (KPI)"}));
+    EXPECT_EQ(index->currentIndex(), 0) << "the value chosen stays chosen";
+    test::pick(index, 1);
+    EXPECT_EQ(glo().Indeks, 112.5);
 }
 
 TEST_F(HusleierTest, TheListIsRegisteredAndReachedFromTheMenu)
