@@ -1,6 +1,7 @@
 #include "lease/Husleier.h"
 
 #include "data/Fields.h"
+#include "data/KeptChanges.h"
 #include "lease/RentInvoices.h"
 #include "lease/RentRunSwitches.h"
 #include "lease/core/Indexes.h"
@@ -74,6 +75,62 @@ QString indexChoiceText(const IndexChoice& c)
            ui::Picture(kIndexPicture).format(c.value).trimmed() + QStringLiteral("   (") +
            data::Record::clipText(c.type) + QLatin1Char(')');
 }
+
+// The index drop list: every type's values, the one the shared index and date name chosen.
+struct IndexList {
+    QComboBox* box;
+    data::DataLayer* layer;
+    std::vector<IndexChoice> choices = {};
+    QString chosenType = {};
+    data::StoredStamp readAt = {};
+
+    void fill()
+    {
+        const data::StoredStamp now = data::storedStamp(*layer, {Tables::Indeks});
+        std::optional<std::vector<IndexChoice>> read = indexChoices(*layer);
+        // Values that cannot be read (told) leave the list as it was.
+        if (!read)
+            return;
+        readAt = now;
+        choices = std::move(*read);
+        box->clear();
+        // The value chosen, under the type it was chosen in when that type still holds it.
+        int current = -1;
+        for (size_t i = 0; i < choices.size(); ++i) {
+            box->addItem(indexChoiceText(choices[i]), int(i));
+            const IndexChoice& c = choices[i];
+            if (c.date == glo().Indeks_dato && c.value == glo().Indeks &&
+                (current < 0 || (c.type == chosenType && choices[size_t(current)].type != chosenType)))
+                current = int(i);
+        }
+        if (current >= 0) {
+            box->setCurrentIndex(current);
+            chosenType = choices[size_t(current)].type;
+        } else if (glo().Indeks != 0 || glo().Indeks_dato != 0) {
+            // A value set elsewhere that no type holds now: shown as it is, its type unknown.
+            box->insertItem(0, indexChoiceText({QString(), glo().Indeks_dato, glo().Indeks}), -1);
+            box->setCurrentIndex(0);
+            chosenType.clear();
+        } else {
+            box->setCurrentIndex(-1);
+            chosenType.clear();
+        }
+    }
+    void fillIfStored()
+    {
+        if (data::storedStamp(*layer, {Tables::Indeks}) != readAt)
+            fill();
+    }
+    void choose(int at)
+    {
+        const int i = box->itemData(at).toInt();
+        if (i < 0 || i >= int(choices.size()))
+            return;
+        glo().Indeks_dato = choices[size_t(i)].date;
+        glo().Indeks = choices[size_t(i)].value;
+        chosenType = choices[size_t(i)].type;
+    }
+};
 
 // The panel under the list: the tenant and the lease text of the highlighted row.
 struct RentPanel {
@@ -345,33 +402,13 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
             invoicing->refresh();
     });
 
-    // The index values of every type; the type of the one chosen goes with it to the run.
-    auto chosenType = std::make_shared<QString>();
-    const std::vector<IndexChoice> choices = indexChoices(*layer);
-    int current = -1;
-    for (size_t i = 0; i < choices.size(); ++i) {
-        index->addItem(indexChoiceText(choices[i]), int(i));
-        if (choices[i].date == glo().Indeks_dato && choices[i].value == glo().Indeks && current < 0)
-            current = int(i);
-    }
-    if (current >= 0) {
-        index->setCurrentIndex(current);
-        *chosenType = choices[size_t(current)].type;
-    } else if (glo().Indeks != 0 || glo().Indeks_dato != 0) {
-        // A value set elsewhere that no type holds now: shown as it is, its type unknown.
-        index->insertItem(0, indexChoiceText({QString(), glo().Indeks_dato, glo().Indeks}), -1);
-        index->setCurrentIndex(0);
-    } else {
-        index->setCurrentIndex(-1);
-    }
-    QObject::connect(index, &QComboBox::activated, list, [index, choices, chosenType](int at) {
-        const int i = index->itemData(at).toInt();
-        if (i < 0 || i >= int(choices.size()))
-            return;
-        glo().Indeks_dato = choices[size_t(i)].date;
-        glo().Indeks = choices[size_t(i)].value;
-        *chosenType = choices[size_t(i)].type;
-    });
+    // The index values of every type; the type of the one chosen goes with it to the run. Values another
+    // window or station stored show when the user comes back, as the rows do.
+    auto indexes = std::make_shared<IndexList>(IndexList{.box = index, .layer = layer});
+    indexes->fill();
+    QObject::connect(list, &ui::ProcedureWindow::activated, index, [indexes] { indexes->fillIfStored(); });
+    QObject::connect(index, &QComboBox::activated, list, [indexes](int at) { indexes->choose(at); });
+    const auto chosenType = [indexes] { return indexes->chosenType; };
 
     const auto gate = [list] {
         return WriteGate{.viewMode = list->mode() == ui::View, .rights = ui::formEnvironment().rights};
@@ -440,7 +477,7 @@ QCoro::Task<> BrowHusleier(std::shared_ptr<ui::Context> context)
                                   .year = glo().Aar.text(),
                                   .leaseNumber = 0,
                                   .index = glo().Indeks,
-                                  .indexType = *chosenType};
+                                  .indexType = chosenType()};
         runRentGeneration(list, *layer, request, gate());
         list->refresh();
     });

@@ -92,6 +92,11 @@ struct ExportFile {
 qint64 produceRentInvoices(QWidget* parent, data::DataLayer& layer, const QString& leaseYear,
                            qint64 leaseNumber, const data::Record* current, bool viewMode)
 {
+    const WriteGate gate{.viewMode = viewMode, .rights = ui::formEnvironment().rights};
+    if (const QString refused = invoiceRunRefusal(gate); !refused.isEmpty()) {
+        platform::messages().ask(refused, kProduceTitle, platform::MessageIcon::Exclamation);
+        return 0;
+    }
     if (platform::messages().ask(QStringLiteral("Det vil bli produsert nye fakturaer.|Vil du fortsette?"),
                                  kProduceTitle, platform::MessageIcon::Question, platform::Buttons::YesNo,
                                  2) != 1)
@@ -111,7 +116,6 @@ qint64 produceRentInvoices(QWidget* parent, data::DataLayer& layer, const QStrin
     }
     const InvoiceSettings settings =
         invoiceSettings(glo(), platform::dayNumber(QDate::currentDate()), paymentDeadline());
-    const WriteGate gate{.viewMode = viewMode, .rights = ui::formEnvironment().rights};
 
     ui::RunProgress shown(parent, kProduceTitle, QStringLiteral("Produserer fakturaer …"));
     const InvoiceRun run =

@@ -329,6 +329,13 @@ void buildBuildingForm(ui::FormWindow& form)
     auto state = std::make_shared<BuildingState>(form.context().data());
     const Record& b = form.record();
     form.setWindowTitle(buildingFormTitle(form.request(), b.text(BYG::BYGNING_NR), b.text(BYG::BYGGNAVN)));
+    // The title names the building as stored: after a save, and after a refused save has read the row
+    // another station stored, as the form then shows it.
+    QObject::connect(&form, &ui::FormWindow::refreshed, &form, [self] {
+        if (const Record* stored = self->storedRecord())
+            self->setWindowTitle(buildingFormTitle(self->request(), stored->text(BYG::BYGNING_NR),
+                                                   stored->text(BYG::BYGGNAVN)));
+    });
     state->pictures.read(b.value(BYG::BYGNING_NR));
 
     buildBuildingGeneral(form, form.addPage(QStringLiteral("Generelt")), state);

@@ -1,5 +1,6 @@
 #include "property/BuildingsWindow.h"
 #include "property/BuildingsWindowParts.h"
+#include "property/CaseLog.h"
 
 #include "data/DataLayer.h"
 #include "data/Fields.h"
@@ -104,10 +105,10 @@ void BuildingsWindow::buildLog()
         return logRowLook(r, 0, platform::todayDayNumber(), warningDays()).colour;
     };
     ui::SheetPage* p = sheet()->addTab(QStringLiteral("Log"), std::move(s), [](const Record& b) {
-        return QVariantList{b.value(BYG::BYGNING_NR), glo().Aar.text()};
+        return QVariantList{b.value(BYG::BYGNING_NR), currentLogYear()};
     });
     ui::FilterBar* bar = p->addFilterBar();
-    bar->addYear(shell::settings::Aar.shared<QString>(), {.widthChars = 8});
+    bar->addYear(caseLogYear(), {.widthChars = 8});
     bar->addStretch();
 }
 

@@ -23,6 +23,7 @@
 #include "reports/core/ReportProcedureIds.h"
 #include "shell/BuildingLookup.h"
 #include "shell/Globals.h"
+#include "shell/Settings.h"
 #include "shell/SharedLists.h"
 #include "shell/ShellOpen.h"
 #include "ui/BrowseWindow.h"
@@ -77,7 +78,7 @@ ui::BrowseSpec logListSpec(bool browse, std::weak_ptr<ui::Context> context)
     desc.filterEntry = false;
     desc.form = FormLog;
     desc.deleteText = QStringLiteral("&Slett");
-    desc.range = [](ui::Context&) { return QVariantList{currentIdent(), shell::glo().Aar.text()}; };
+    desc.range = [](ui::Context&) { return QVariantList{currentIdent(), currentLogYear()}; };
     ui::Column date = ui::shown(LOG::DATO, QStringLiteral("Dato"), ui::pictures::date);
     ui::Column deadline = ui::shown(LOG::FRIST_HANDLING, QStringLiteral("Frist"), ui::pictures::date);
     const auto colour = [browse](const Record& r) {
@@ -162,15 +163,13 @@ void openAttachments(ui::Context& context, const Record& entry)
 
 QCoro::Task<> logList(std::shared_ptr<ui::Context> context, bool browse)
 {
-    // The list reads the year its bar shows: this year when none is chosen.
-    shell::glo().Aar = logYear(shell::glo().Aar.text(), QDate::currentDate());
+    // The year the list shows is the shared year from now on, in every window that reads it.
+    const ui::SharedValue<QString> year = caseLogYear();
+    year.value.store(currentLogYear());
     ui::BrowseSpec desc = logListSpec(browse, context);
-    const ui::Binding<QString> year{
-        [] { return shell::glo().Aar.text(); },
-        [](const QString& typed) { shell::glo().Aar = logYear(typed, QDate::currentDate()); }};
     desc.filters = {
         {[browse](ui::FilterBar& bar, ui::BrowseWindow& list) { addUser(list.context(), bar, browse); }},
-        ui::filterYear(QStringLiteral("År:"), year,
+        ui::filterYear(year,
                        {.widthChars = 8, .tip = QStringLiteral("Årstall"), .name = QStringLiteral("aar")})};
     if (browse)
         desc.filters.push_back({[](ui::FilterBar& bar, ui::BrowseWindow& list) {
@@ -491,7 +490,7 @@ QCoro::Task<> formLog(std::shared_ptr<ui::Context> context, bool answering)
     desc.beforePriming = [primed](Record& r) {
         for (int i = 0; i < r.slotCount() && i < primed.slotCount(); ++i)
             r.setSlot(i, primed.slot(i));
-        r.set(LOG::AAR, logYear(shell::glo().Aar.text(), QDate::currentDate()));
+        r.set(LOG::AAR, currentLogYear());
         r.set(LOG::IDENT, currentIdent());
         r.set(LOG::DATO, platform::todayDayNumber());
         r.set(LOG::TID, clockNow());
@@ -507,6 +506,20 @@ QCoro::Task<> formLog(std::shared_ptr<ui::Context> context, bool answering)
 }
 
 } // namespace
+
+QString currentLogYear()
+{
+    return logYear(shell::glo().Aar.text(), QDate::currentDate());
+}
+
+ui::SharedValue<QString> caseLogYear()
+{
+    ui::SharedValue<QString> year = shell::settings::Aar.shared<QString>();
+    year.value = {
+        [] { return currentLogYear(); },
+        [store = year.value.store](const QString& typed) { store(logYear(typed, QDate::currentDate())); }};
+    return year;
+}
 
 QCoro::Task<> BrowLog(std::shared_ptr<ui::Context> context)
 {

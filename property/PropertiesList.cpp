@@ -1,3 +1,4 @@
+#include "property/CaseLog.h"
 #include "property/FormParts.h"
 #include "property/Properties.h"
 #include "property/PropertyFilters.h"
@@ -383,11 +384,10 @@ void PropertiesWindow::buildLog()
     // Log: the property's case-log entries of one year.
     ui::SheetPage* page =
         sheet()->addTab(QStringLiteral("Log"), logSpec(context().data()), [](const Record& p) {
-            return QVariantList{propertyKey(p), shell::glo().Aar.text()};
+            return QVariantList{propertyKey(p), currentLogYear()};
         });
     page->list()->setObjectName(QStringLiteral("log"));
-    page->addFilterBarByCaption()->addYear(shell::settings::Aar.shared<QString>(),
-                                           {.widthChars = 8, .name = QStringLiteral("aar")});
+    page->addFilterBarByCaption()->addYear(caseLogYear(), {.widthChars = 8, .name = QStringLiteral("aar")});
 }
 
 } // namespace

@@ -767,8 +767,22 @@ void BrowseWindow::setColumnHeader(int column, const QString& header)
 
 void BrowseWindow::showFilterValues()
 {
-    if (filterBar_)
-        filterBar_->showValues();
+    for (FilterBar* bar : filterBars())
+        bar->showValues();
+}
+
+std::vector<FilterBar*> BrowseWindow::filterBars() const
+{
+    // The description's bar and those a window put around the list, but not a bar of a list inside it.
+    std::vector<FilterBar*> bars;
+    for (FilterBar* bar : findChildren<FilterBar*>()) {
+        QWidget* up = bar->parentWidget();
+        while (up && up != this && !qobject_cast<BrowseWindow*>(up))
+            up = up->parentWidget();
+        if (up == this)
+            bars.push_back(bar);
+    }
+    return bars;
 }
 
 void BrowseWindow::addAbove(QWidget* widget)
@@ -964,8 +978,15 @@ void BrowseWindow::showEvent(QShowEvent* event)
 
 bool BrowseWindow::readAgainIfChanged()
 {
-    if (!loaded_ || model_->editRow() >= 0 || !model_->changedSinceRead())
+    if (!loaded_ || model_->editRow() >= 0)
         return false;
+    // A value a filter shows that another window set meanwhile is taken as if the user had accepted it:
+    // the list reads by it, and its entries show it.
+    bool applied = false;
+    for (FilterBar* bar : filterBars())
+        applied = bar->applyChangedElsewhere() || applied;
+    if (!model_->changedSinceRead())
+        return applied;
     const data::Record* current = currentRecord();
     if (!current) {
         refresh();
@@ -1002,6 +1023,10 @@ void BrowseWindow::readAgainAt(const data::Record& record)
 
 void BrowseWindow::takeDescription()
 {
+    // What the list is read by is what its entries show.
+    for (FilterBar* bar : filterBars())
+        if (bar->changedElsewhere())
+            bar->showValues();
     if (desc_.orderRule)
         model_->setKey(desc_.orders[size_t(desc_.orderRule(context()))].key);
     if (!followRange_)

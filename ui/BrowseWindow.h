@@ -309,8 +309,9 @@ public:
     void refresh();
     // Reads the rows again when this station has kept a change of what they are read from since they were
     // read (another window stored a row), staying on the row the user stood on, where it stood in view;
-    // tells its followers only when that row moved or changed. Nothing is read when nothing changed, so a
-    // window may ask it whenever the user comes back to it. True when it read.
+    // tells its followers only when that row moved or changed. A value one of its filter bars shows that
+    // was set elsewhere meanwhile is taken as the user's (the bar says changed()). Nothing is read when
+    // nothing changed, so a window may ask it whenever the user comes back to it. True when it read.
     bool readAgainIfChanged();
     // The window around the list asks it when the user comes back (a sheet, its lists in their order),
     // rather than the list itself on its window's activation or being shown again.
@@ -347,6 +348,8 @@ public:
     void setColumnHeader(int column, const QString& header);
     // Every filter field of the list shows its bound value again (after another window changed it).
     void showFilterValues();
+    // The filter bars of the list: its description's and those its window put above or below it.
+    std::vector<FilterBar*> filterBars() const;
     // A list opens with the focus on its rows: typing locates, the arrows move.
     QWidget* firstControl() const override { return table_; }
     // A list inside another window that follows the other list's highlighted row, read at once

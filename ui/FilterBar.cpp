@@ -26,6 +26,7 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QToolButton>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -72,6 +73,12 @@ QString shownCode(const FilterBar::LookupOptions& options, const QString& code)
 QString keptCode(const FilterBar::LookupOptions& options, const QString& typed)
 {
     return options.justified ? options.justified->stored(typed).value_or(typed) : typed;
+}
+
+// What a field of the bar shows, as it stands now: compared with what it showed last.
+template <class T> std::function<QVariant()> loader(const Binding<T>& value)
+{
+    return [load = value.load] { return QVariant::fromValue(load()); };
 }
 
 // The record of a code: as its records keep it (right-justified), else as it stands.
@@ -151,8 +158,30 @@ void FilterBar::accepted()
 void FilterBar::showValues()
 {
     changedElsewhere_ = false;
-    for (const auto& show : shows_)
-        show();
+    for (Shown& field : shown_) {
+        field.show();
+        field.at = field.value();
+    }
+}
+
+bool FilterBar::changedElsewhere() const
+{
+    return changedElsewhere_ || std::any_of(shown_.begin(), shown_.end(),
+                                            [](const Shown& field) { return field.value() != field.at; });
+}
+
+bool FilterBar::applyChangedElsewhere()
+{
+    if (!changedElsewhere())
+        return false;
+    accepted();
+    return true;
+}
+
+void FilterBar::keepShown(std::function<void()> show, std::function<QVariant()> value)
+{
+    QVariant at = value();
+    shown_.push_back({std::move(show), std::move(value), std::move(at)});
 }
 
 QLineEdit* FilterBar::addEntry(const QString& label, const TextOptions& options)
@@ -188,7 +217,7 @@ QLineEdit* FilterBar::addText(const QString& label, Binding<QString> value, Text
     if (!options.enabled)
         entry->setEnabled(false);
     takeWhenLeft(entry, value, [this] { accepted(); });
-    shows_.push_back([entry, value] { entry->setText(value.load()); });
+    keepShown([entry, value] { entry->setText(value.load()); }, loader(value));
     return entry;
 }
 
@@ -231,10 +260,12 @@ QLineEdit* FilterBar::addYear(const QString& label, Binding<QString> value, Year
             take(false);
     });
     // A refused year stays on screen for correction until it is mended or given up.
-    shows_.push_back([entry, value] {
-        if (!isRefused(entry))
-            entry->setText(value.load().trimmed());
-    });
+    keepShown(
+        [entry, value] {
+            if (!isRefused(entry))
+                entry->setText(value.load().trimmed());
+        },
+        loader(value));
     return entry;
 }
 
@@ -258,7 +289,7 @@ QComboBox* FilterBar::addChoice(const QString& label, QStringList choices, Bindi
     }
     row_->addWidget(box);
     connect(box, &BoundChoice::accepted, this, [this] { accepted(); });
-    shows_.push_back([box] { box->showValue(); });
+    keepShown([box] { box->showValue(); }, loader(value));
     return box;
 }
 
@@ -273,7 +304,7 @@ QLabel* FilterBar::addDate(const QString& label, Binding<qint32> value, DateOpti
         date->setText(Picture(pictures::date).format(value.load()).trimmed());
     };
     show();
-    shows_.push_back(show);
+    keepShown(show, loader(value));
     return date;
 }
 
@@ -290,7 +321,7 @@ PictureEntry* FilterBar::addDateEntry(const QString& label, Binding<qint32> valu
                                   this);
     row_->addWidget(date);
     addDateButtons(value, options);
-    shows_.push_back([date] { date->showValue(); });
+    keepShown([date] { date->showValue(); }, loader(value));
     return date;
 }
 
@@ -324,11 +355,11 @@ void FilterBar::addDateButtons(const Binding<qint32>& value, const DateOptions& 
 
 QCheckBox* FilterBar::addCheck(const QString& text, Binding<bool> value, CheckOptions options)
 {
-    auto* box = new BoundCheck(text, std::move(value), this, options.tip);
+    auto* box = new BoundCheck(text, value, this, options.tip);
     row_->addWidget(box);
     if (options.refreshes)
         connect(box, &BoundCheck::accepted, this, [this] { accepted(); });
-    shows_.push_back([box] { box->showValue(); });
+    keepShown([box] { box->showValue(); }, loader(value));
     return box;
 }
 
@@ -357,7 +388,7 @@ QLineEdit* FilterBar::addLookup(const QString& label, Binding<QString> value, Lo
         name->setToolTip(name->text());
     };
     show();
-    shows_.push_back(show);
+    keepShown(show, loader(value));
 
     const auto take = [this, entry, value, options](bool leaving) {
         const QString typed = entry->text();
@@ -421,7 +452,7 @@ QLineEdit* FilterBar::addLookup(const QString& label, Binding<QString> value, Lo
 void FilterBar::follow(ValueSignal* signal)
 {
     if (signal) {
-        connect(signal, &ValueSignal::changed, this, shows_.back());
+        connect(signal, &ValueSignal::changed, this, shown_.back().show);
         connect(signal, &ValueSignal::changed, this, [this] { changedElsewhere_ = true; });
     }
 }

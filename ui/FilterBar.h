@@ -8,6 +8,7 @@
 #include "ui/SharedValue.h"
 
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -144,9 +145,13 @@ public:
 
     // Every entry shows its bound value again.
     void showValues();
-    // Whether a shared value the bar shows was stored elsewhere (another window's bar) since the bar last
-    // showed its values for a read: the rows it filters are then read again.
-    bool changedElsewhere() const { return changedElsewhere_; }
+    // Whether a value the bar shows was stored elsewhere since the bar last showed its values for a read
+    // (another window's bar, or a window that sets the value itself, as a lease form names the lease it
+    // saved): the rows it filters are then read again, and the entries show what they are read by.
+    bool changedElsewhere() const;
+    // When a value changed elsewhere: shows the values and says changed(), as when the user accepts one,
+    // so that the lists the bar filters read by what it shows. Whether it did.
+    bool applyChangedElsewhere();
 
 signals:
     // The user accepted a value of an entry that filters.
@@ -159,10 +164,17 @@ private:
     void accepted();
     // The field added last shows every change told on `signal` (a value of the window's own tells none).
     void follow(ValueSignal* signal);
+    // A field that shows its bound value: how it shows it, and what the value is now.
+    void keepShown(std::function<void()> show, std::function<QVariant()> value);
 
+    struct Shown {
+        std::function<void()> show;
+        std::function<QVariant()> value;
+        QVariant at; // the value when the field last showed it
+    };
     std::shared_ptr<Context> context_;
     QHBoxLayout* row_;
-    std::vector<std::function<void()>> shows_;
+    std::vector<Shown> shown_;
     bool changedElsewhere_ = false;
 };
 

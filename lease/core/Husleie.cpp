@@ -558,15 +558,14 @@ QString rentRunReport(const RentRun& run)
     return parts.join(QLatin1Char('|'));
 }
 
-std::vector<IndexChoice> indexChoices(data::DataLayer& layer)
+std::optional<std::vector<IndexChoice>> indexChoices(data::DataLayer& layer)
 {
     std::vector<IndexChoice> out;
     data::RowSet all;
     all.key = IND::INDEKS_KEY;
-    // Index values that cannot be read (told) leave nothing to choose from.
     const auto values = layer.file(Tables::Indeks).rows(all, {IND::INDEKS_TYPE, IND::DATO, IND::INDEKS});
     if (!values)
-        return out;
+        return std::nullopt;
     for (const QVariantList& v : *values)
         out.push_back({v.value(0).toString(), qint32(v.value(1).toLongLong()), v.value(2).toDouble()});
     return out;

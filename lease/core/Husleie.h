@@ -128,7 +128,8 @@ struct IndexChoice {
     qint32 date = 0;
     double value = 0;
 };
-// Every index value in the order of type and date.
-std::vector<IndexChoice> indexChoices(data::DataLayer& layer);
+// Every index value in the order of type and date; none when they cannot be read (told), which is not
+// the same as no values.
+std::optional<std::vector<IndexChoice>> indexChoices(data::DataLayer& layer);
 
 } // namespace eira::lease

@@ -435,13 +435,18 @@ InvoiceRun invoiceRunWith(InvoiceRun::Status status, const QString& message)
 
 } // namespace
 
+QString invoiceRunRefusal(const WriteGate& gate)
+{
+    return gate.allows(kInvoiceRights) ? QString()
+                                       : QStringLiteral("Kun lesetilgang! Fakturaene er ikke produsert.");
+}
+
 InvoiceRun Produser_faktura(data::DataLayer& layer, const InvoiceRequest& request,
                             const InvoiceSettings& settings, const WriteGate& gate,
                             const InvoiceProgress& progress)
 {
-    if (!gate.allows(kInvoiceRights))
-        return invoiceRunWith(InvoiceRun::Refused,
-                              QStringLiteral("Kun lesetilgang! Fakturaene er ikke produsert."));
+    if (const QString refused = invoiceRunRefusal(gate); !refused.isEmpty())
+        return invoiceRunWith(InvoiceRun::Refused, refused);
     const QString year = request.invoiceYear.trimmed();
     if (year.isEmpty())
         return invoiceRunWith(InvoiceRun::Refused, QStringLiteral("Det må angis et fakturaår!"));

@@ -79,6 +79,10 @@ struct InvoiceRun {
     bool ok() const { return status == Done; }
 };
 
+// Why a run may not be made under the rights and mode given ("Kun lesetilgang!"); blank when it may. A
+// window asks it before its questions: a user who may only read is told so before he is asked anything.
+QString invoiceRunRefusal(const WriteGate& gate);
+
 // Produser_faktura: turns rent instalments into invoices (`Faktura`) and their lines (`Faktura_linje`),
 // numbered per invoice year, and marks each instalment with its invoice. The whole run is one
 // transaction in which the year's last number is read, so two stations never draw the same one; a

@@ -247,6 +247,11 @@ TEST_F(ListNewRowsTest, ANewRowMadeFromAListBelongsToItAndEndreOpensItsRecord)
                 // A form that works on another table's record than the rows (a lease object's lease).
                 const bool joined = form->record().table().id != desc.table.id;
                 fillIn(form, number);
+                // The form has primed its record while the other building was shared. The window the user
+                // comes back to reads a list ranged by the shared building by whatever building is shared
+                // then, and its tabs follow: the other window's building goes before OK, so that the list
+                // is looked for under the master it was made from.
+                shell::glo().Bygning_nr = sharedBuilding;
                 if (!closeBy(form, form->okButton())) {
                     wrong << what + QStringLiteral(": OK stores nothing; asked ") + boxes_.texts();
                     closeBy(form, form->cancelButton());

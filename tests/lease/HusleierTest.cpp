@@ -8,10 +8,13 @@
 #include "platform/core/ProfileFile.h"
 #include "shell/Globals.h"
 #include "shell/WorkstationSettings.h"
+#include "tests/data/OtherStation.h"
 #include "tests/lease/LeaseFixture.h"
+#include "tests/support/ComingBack.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Windows.h"
 #include "ui/BrowseWindow.h"
+#include "ui/FormWindow.h"
 #include "ui/ProcedureRegistry.h"
 #include "ui/SheetWindow.h"
 #include "ui/TypedValue.h"
@@ -29,6 +32,7 @@
 
 using namespace eira;
 using data::Record;
+using eira::test::comeBackTo;
 using eira::test::settle;
 using shell::glo;
 
@@ -293,6 +297,85 @@ TEST_F(HusleierTest, TheRunForAllLeasesUsesTheChosenIndexAndTellsWhatItLeftOut)
     press(list, "Beregn husleie for ALLE aktive avtaler");
     ASSERT_EQ(messages.asked().size(), 1u);
     EXPECT_EQ(messages.asked().front().text, "Det må angis gjeldende indeks, indeks dato og år!");
+}
+
+// The lease a list is read by is the one its entries show: a lease form saved meanwhile names its lease for
+// the rent list, and another rent window may choose one without storing anything; coming back, the list
+// reads that lease's rows and its entries and the tenant beside them show it.
+TEST_F(HusleierTest, ALeaseChosenElsewhereIsShownInTheEntriesTheListIsReadBy)
+{
+    ui::BrowseWindow* list = open();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(comeBackTo(list));
+    ASSERT_EQ(shown(list).size(), 4);
+
+    // The lease form, as the lease list opens it, saved with OK.
+    auto elsewhere = newContext();
+    elsewhere->record(Tables::Leieavtale) =
+        *layer->file(Tables::Leieavtale).find(L_A::LEIEAVTALE_KEY, {"2024", 2});
+    const ui::Callee form(lease::ids::FormLeieavtale);
+    ui::call(elsewhere, form, ui::Change);
+    settle();
+    auto* leaseForm = test::shownWindow<ui::FormWindow>("FormLeieavtale");
+    ASSERT_NE(leaseForm, nullptr);
+    leaseForm->okButton()->click();
+    settle();
+    ASSERT_EQ(glo().Avtale_nr, 2);
+
+    ASSERT_TRUE(comeBackTo(list));
+    EXPECT_EQ(entry(list, "avtaleAar")->text(), "2024");
+    EXPECT_EQ(entry(list, "avtaleNr")->text(), "2");
+    EXPECT_EQ(list->findChild<QLabel*>("leietakerNavn")->text(), "Fjord Regnskap");
+    EXPECT_EQ(shown(list), QStringList({"2 50% rabatt", "2 500 rabatt"}));
+
+    // A second rent window: lease 1 typed there, nothing stored.
+    ui::Context::start(lease::BrowHusleier);
+    ui::BrowseWindow* second = nullptr;
+    test::settleUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<ui::BrowseWindow*>(w);
+                b && b != list && b->procedure() == "BrowHusleier")
+                second = b;
+        return second != nullptr;
+    });
+    ASSERT_NE(second, nullptr);
+    accept(entry(second, "avtaleNr"), "1");
+    ASSERT_EQ(shown(second), QStringList({"1 Januar 2024", "1 April 2024"}));
+
+    ASSERT_TRUE(comeBackTo(list));
+    EXPECT_EQ(entry(list, "avtaleNr")->text(), "1");
+    EXPECT_EQ(list->findChild<QLabel*>("leietakerNavn")->text(), "Bergen Bakeri AS");
+    EXPECT_EQ(shown(list), QStringList({"1 Januar 2024", "1 April 2024"}));
+}
+
+// The index values another station stores show in the drop list when the user comes back to the window, and
+// the value chosen stays chosen.
+TEST_F(HusleierTest, TheIndexValuesAnotherStationStoredShowWhenTheUserComesBack)
+{
+    add(Tables::Indeks, {{IND::INDEKS_TYPE, "KPI"}, {IND::DATO, day(15, 11, 2022)}, {IND::INDEKS, 100.0}});
+    add(Tables::Indeks, {{IND::INDEKS_TYPE, "KPI"}, {IND::DATO, day(15, 11, 2023)}, {IND::INDEKS, 110.0}});
+    glo().Indeks = 100.0;
+    glo().Indeks_dato = day(15, 11, 2022);
+    ui::BrowseWindow* list = open();
+    ASSERT_NE(list, nullptr);
+    auto* index = list->findChild<QComboBox*>("indeks");
+    ASSERT_EQ(test::itemsOf(index),
+              QStringList({"15.11.2022   100,0   (KPI)", "15.11.2023   110,0   (KPI)"}));
+    ASSERT_EQ(index->currentIndex(), 0);
+    ASSERT_TRUE(comeBackTo(list));
+
+    data::FileManager& values = layer->file(Tables::Indeks);
+    const std::optional<Record> latest = values.find(IND::INDEKS_KEY, {"KPI", day(15, 11, 2023)});
+    ASSERT_TRUE(latest);
+    test::OtherStation station(values);
+    ASSERT_TRUE(station.change(latest->position, IND::INDEKS.field, 112.5));
+
+    ASSERT_TRUE(comeBackTo(list));
+    EXPECT_EQ(test::itemsOf(index),
+              QStringList({"15.11.2022   100,0   (KPI)", "15.11.2023   112,5   (KPI)"}));
+    EXPECT_EQ(index->currentIndex(), 0) << "the value chosen stays chosen";
+    test::pick(index, 1);
+    EXPECT_EQ(glo().Indeks, 112.5);
 }
 
 TEST_F(HusleierTest, TheListIsRegisteredAndReachedFromTheMenu)

@@ -102,6 +102,19 @@ TEST_F(RentInvoicesTest, ProduceAsksTwiceAndDatesTheInvoicesByTheWorkstationsDea
     EXPECT_EQ(first->text(FAK::REG_IDENT).trimmed(), ident);
 }
 
+// A user who may only read the invoices is told so at once, asked nothing, and nothing is produced.
+TEST_F(RentInvoicesTest, AUserWhoMayOnlyReadIsToldSoBeforeAnyQuestion)
+{
+    setRights(lease::kInvoiceRights, 1);
+    ui::BrowseWindow* list = open();
+    ASSERT_NE(list, nullptr);
+    messages.answer({1, 2, 1}); // what a user who is asked would answer: yes, "Alle"
+    press(list, QStringLiteral("Produser faktura"));
+    ASSERT_EQ(messages.asked().size(), 1u);
+    EXPECT_EQ(messages.asked().front().text, "Kun lesetilgang! Fakturaene er ikke produsert.");
+    EXPECT_EQ(eira::test::readValue(layer->file(Tables::Faktura).count(FAK::FAKTURA_KEY)), 0);
+}
+
 // Each setting of the run comes from its own shared value, none from a neighbour's.
 TEST_F(RentInvoicesTest, TheRunsSettingsAreTheSharedValues)
 {

@@ -589,7 +589,9 @@ TEST_F(HusleieTest, TheIndexChoicesAreEveryTypesValuesInTypeAndDateOrder)
     add(Tables::Indeks, {{IND::INDEKS_TYPE, "BKI"}, {IND::DATO, day(1, 3, 2024)}, {IND::INDEKS, 120.0}});
     add(Tables::Indeks, {{IND::INDEKS_TYPE, "KPI"}, {IND::DATO, day(1, 1, 2024)}, {IND::INDEKS, 130.0}});
     QStringList seen;
-    for (const IndexChoice& c : indexChoices(*layer))
+    const std::optional<std::vector<IndexChoice>> choices = indexChoices(*layer);
+    ASSERT_TRUE(choices);
+    for (const IndexChoice& c : *choices)
         seen << c.type + QLatin1Char(' ') + dateText(c.date) + QLatin1Char(' ') + QString::number(c.value);
     EXPECT_EQ(seen, QStringList({"BKI 01.03.2024 120", "KPI 01.01.2024 130", "KPI 01.02.2024 131.5"}));
 }

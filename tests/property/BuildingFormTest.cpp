@@ -6,6 +6,7 @@
 #include "platform/core/DayNumber.h"
 #include "property/FormParts.h"
 #include "shell/Globals.h"
+#include "tests/data/OtherStation.h"
 #include "tests/support/BoxesOnScreen.h"
 #include "tests/support/ReadValue.h"
 #include "tests/support/WindowFixture.h"
@@ -312,6 +313,32 @@ TEST_F(BuildingFormTest, SaveThenOkChangesTheSameBuildingWithItsPicturesUnderIts
     EXPECT_TRUE(stored.present(1));
     EXPECT_TRUE(stored.present(2));
     EXPECT_EQ(stored.record().text(B_B::BILLEDTEKST2), "gavl");
+}
+
+// A save refused because another station renamed the building meanwhile: the form shows the building as
+// stored, its title too, and the next OK stores what it shows.
+TEST_F(BuildingFormTest, ARefusedSaveNamesTheBuildingAsStoredInTheTitle)
+{
+    addBuilding("       12 1", "Hall");
+    ui::FormWindow* form = open(ui::Change, "       12 1");
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->windowTitle(), "Bygning  (       12 1 - Hall)");
+    data::FileManager& buildings = layer->file(Tables::Bygning);
+    test::OtherStation station(buildings);
+    ASSERT_TRUE(
+        station.change(building("       12 1")->position, BYG::BYGGNAVN.field, QStringLiteral("Hallen")));
+
+    form->record().set(BYG::ADRESSE1, "Storgata 1");
+    messages.answer(1);
+    click(form->okButton());
+    ASSERT_EQ(messages.asked().size(), 1);
+    EXPECT_TRUE(messages.last().text.contains("annen stasjon")) << messages.last().text.toStdString();
+    EXPECT_EQ(form->record().text(BYG::BYGGNAVN), "Hallen");
+    EXPECT_EQ(form->windowTitle(), "Bygning  (       12 1 - Hallen)");
+
+    click(form->okButton());
+    EXPECT_EQ(context->response(), ui::Completed);
+    EXPECT_EQ(building("       12 1")->text(BYG::BYGGNAVN), "Hallen");
 }
 
 // The economy tab takes the dataset's own index type and owner's FDV values, not the shared index type that

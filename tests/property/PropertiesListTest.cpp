@@ -1,3 +1,4 @@
+#include "property/CaseLog.h"
 #include "property/Properties.h"
 #include "property/PropertyFilters.h"
 
@@ -8,6 +9,7 @@
 #include "shell/Staff.h"
 #include "tests/data/DataFixture.h"
 #include "tests/property/PropertyFixture.h"
+#include "tests/support/ComingBack.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TypedKeys.h"
 #include "ui/BrowseWindow.h"
@@ -34,6 +36,7 @@
 
 using namespace eira;
 using data::Record;
+using test::comeBackTo;
 using test::typeInto;
 
 namespace {
@@ -397,6 +400,71 @@ TEST_F(PropertiesListTest, LogRowsOfTheChosenYearColouredByTheirDeadline)
     accept(year, "2025");
     EXPECT_EQ(shell::glo().Aar.text(), "2025");
     EXPECT_EQ(log->model().rowCount(), 1);
+}
+
+// A workstation with no year chosen: the property's log tab, the entry form it opens and the case-log list
+// all take this year, so that an entry made from the tab is listed there. The year the case-log list
+// chooses is the tab's when the user comes back, and a year typed in the tab reads it again.
+TEST_F(PropertiesListTest, TheLogTabTheEntryFormAndTheCaseLogListKeepOneYear)
+{
+    someProperties();
+    const QString thisYear = QString::number(QDate::currentDate().year());
+    const QString lastYear = QString::number(QDate::currentDate().year() - 1);
+    addRow(Tables::Log, {{LOG::AAR, lastYear},
+                         {LOG::LOG_NR, 1},
+                         {LOG::GAB_NR, gab("0301", "1")},
+                         {LOG::IDENT, ident},
+                         {LOG::HENDELSE, "I fjor"}});
+    ASSERT_TRUE(shell::glo().Aar.text().isEmpty());
+    ui::ProcedureWindow* window = openList(ui::NoRequest);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(comeBackTo(window));
+    auto* log = window->findChild<ui::BrowseWindow*>("log");
+    auto* year = window->findChild<QLineEdit*>("aar");
+    ASSERT_TRUE(log && year);
+    ASSERT_EQ(
+        window->findChild<ui::BrowseWindow*>("eiendommer")->currentRecord()->text(EIE::EIENDOMMENS_NAVN),
+        "Ringen");
+    pickTab(window, QStringLiteral("Log"));
+    test::settleUntil([] { return true; });
+    EXPECT_EQ(year->text(), thisYear);
+    EXPECT_EQ(log->model().rowCount(), 0);
+
+    // "Ny" on the tab: the entry form, stored with OK under this year, and listed.
+    log->insertButton()->click();
+    ui::FormWindow* form = nullptr;
+    ASSERT_TRUE(
+        test::settleUntil([&] { return (form = test::windowOf<ui::FormWindow>("FormLog")) != nullptr; }));
+    EXPECT_EQ(form->record().text(LOG::AAR), thisYear);
+    form->record().set(LOG::HENDELSE, "Befaring");
+    form->okButton()->click();
+    ASSERT_TRUE(test::settleUntil([] { return test::windowOf<ui::FormWindow>("FormLog") == nullptr; }));
+    ASSERT_EQ(log->model().rowCount(), 1);
+    EXPECT_EQ(log->model().recordAt(0).text(LOG::AAR), thisYear);
+    EXPECT_EQ(log->model().recordAt(0).text(LOG::HENDELSE), "Befaring");
+
+    // The case-log list chooses last year: back in the tab, last year is shown and read.
+    auto* caseLog = openWindow<ui::BrowseWindow>(property::BrowLog, "BrowLog");
+    ASSERT_NE(caseLog, nullptr);
+    auto* chosen = caseLog->findChild<QLineEdit*>("aar");
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->text(), thisYear);
+    accept(chosen, lastYear);
+    test::settleUntil([] { return true; });
+    ASSERT_TRUE(comeBackTo(window));
+    EXPECT_EQ(year->text(), lastYear);
+    ASSERT_EQ(log->model().rowCount(), 1);
+    EXPECT_EQ(log->model().recordAt(0).text(LOG::HENDELSE), "I fjor");
+
+    // This year typed into the tab and left with Tab: its entry again.
+    year->setFocus();
+    year->selectAll();
+    QTest::keyClicks(year, thisYear);
+    QTest::keyClick(year, Qt::Key_Tab);
+    test::settleUntil([] { return true; });
+    EXPECT_EQ(shell::glo().Aar.text(), thisYear);
+    ASSERT_EQ(log->model().rowCount(), 1);
+    EXPECT_EQ(log->model().recordAt(0).text(LOG::HENDELSE), "Befaring");
 }
 
 TEST_F(PropertiesListTest, DropsOpenTheFormsOfWhatWasDroppedForTheProperty)

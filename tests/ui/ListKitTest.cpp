@@ -3,6 +3,7 @@
 #include "platform/core/ScriptedMessageBox.h"
 #include "tests/support/AllRights.h"
 #include "tests/support/BoxesOnScreen.h"
+#include "tests/support/ComingBack.h"
 #include "tests/support/DatasetContext.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempDataset.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace eira;
@@ -294,6 +296,61 @@ TEST_F(ListKitTest, TheDescriptionsFiltersStoreWhatIsAcceptedAndTheListReadsByIt
     postalCode = "5003";
     list->showFilterValues();
     EXPECT_EQ(entry->text(), "5003");
+    list->close();
+}
+
+// A value a list is filtered by, set meanwhile by a window that sets it itself (as a form names what it
+// saved): coming back, the list reads by it and its entries show it, both the description's bar and one its
+// window put above it; a read for another reason shows it too; coming back with nothing changed reads
+// nothing.
+TEST_F(ListKitTest, AFilterValueSetElsewhereIsShownWheneverTheListReadsByIt)
+{
+    addBuildings(6);
+    QString postalCode;
+    QString address;
+    BrowseSpec desc = buildings();
+    desc.filterEntry = false;
+    desc.filters = {
+        filterText("Postnr:", {[&] { return postalCode; }, [&](const QString& t) { postalCode = t; }},
+                   {.maxLength = 4, .name = "postnr"})};
+    desc.rule = [&](const data::Record& r) {
+        return (postalCode.isEmpty() || r.text(BYG::PNR) == postalCode) &&
+               r.text(BYG::ADRESSE1).contains(address);
+    };
+    auto* list = new BrowseWindow(context, desc);
+    FilterBar* above = list->addFilterBar();
+    above->addText("Adresse:", {[&] { return address; }, [&](const QString& t) { address = t; }},
+                   {.name = "adresse"});
+    const auto comeBack = [list] { EXPECT_TRUE(test::comeBackTo(list)); };
+    list->show();
+    settle();
+    comeBack();
+    ASSERT_EQ(list->model().rowCount(), 6);
+    auto* code = list->findChild<QLineEdit*>("postnr");
+    auto* street = list->findChild<QLineEdit*>("adresse");
+    ASSERT_TRUE(code && street);
+
+    postalCode = "0150";
+    comeBack();
+    EXPECT_EQ(code->text(), "0150");
+    EXPECT_EQ(list->model().rowCount(), 3) << "1000, 1002, 1004";
+
+    address = "drift0";
+    comeBack();
+    EXPECT_EQ(street->text(), "drift0");
+    ASSERT_EQ(list->model().rowCount(), 1);
+    EXPECT_EQ(list->model().recordAt(0).text(BYG::BYGNING_NR), "1000");
+
+    QSignalSpy reads(&list->model(), &QAbstractItemModel::modelReset);
+    comeBack();
+    EXPECT_EQ(reads.count(), 0) << "nothing changed, nothing read";
+
+    postalCode.clear();
+    address.clear();
+    list->refresh();
+    EXPECT_EQ(code->text(), "");
+    EXPECT_EQ(street->text(), "");
+    EXPECT_EQ(list->model().rowCount(), 6);
     list->close();
 }
 
