@@ -287,14 +287,28 @@ TEST_F(FormsAfterAnotherStationTest, AFormOnARecordAnotherStationDeletedTellsItI
             closeWith(form, form->cancelButton());
             return;
         }
-        auto* entry = form->control<QLineEdit>({def.id, texts.back()});
-        activate(form);
-        form->focusOn(entry);
-        runLoop(20);
-        entry->selectAll();
-        QTest::keyClicks(entry, kOurs);
-        QTest::keyClick(entry, Qt::Key_Tab);
-        runLoop(20);
+        // Typed into the first text entry that takes it as typed (one with a picture of its own may not).
+        QLineEdit* entry = nullptr;
+        for (const int text : texts) {
+            auto* candidate = form->control<QLineEdit>({def.id, text});
+            activate(form);
+            form->focusOn(candidate);
+            runLoop(20);
+            candidate->selectAll();
+            QTest::keyClicks(candidate, kOurs);
+            QTest::keyClick(candidate, Qt::Key_Tab);
+            runLoop(20);
+            if (sameText(candidate->text(), kOurs)) {
+                entry = candidate;
+                break;
+            }
+        }
+        if (!entry) {
+            wrong << what + QStringLiteral(": no entry takes \"%1\"").arg(kOurs);
+            closeWith(form, form->cancelButton());
+            other.restore();
+            return;
+        }
         boxes_.clear();
         QTest::mouseClick(form->okButton(), Qt::LeftButton);
         test::settleUntil([&] { return !form || !form->isVisible() || boxes_.count() > 0; }, 3000);
