@@ -260,6 +260,7 @@ TEST_F(InPlaceAfterAnotherStationTest, ARowEditedInPlaceFollowsAnotherStationsCh
         look({});
         test::RegisteredWindows::eachTab(window, look);
     });
+    RecordProperty("lists", tried.join(QStringLiteral(", ")).toStdString());
     // Code tables, postal addresses, municipalities, the converter's directories, rents and index values.
     EXPECT_GE(tried.size(), 6) << tried.join(", ").toStdString();
     EXPECT_TRUE(wrong.isEmpty()) << QStringLiteral("%1 found (tried %2):\n%3")
