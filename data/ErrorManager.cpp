@@ -32,6 +32,11 @@ Wording wording(FileError error, const QString& subject)
         return {QStringLiteral("Posten er endret eller slettet på en annen stasjon etter at du leste den!|"
                                "Endringene dine er ikke lagret, og posten er lest inn på nytt."),
                 {}};
+    case FileError::DeletedByOther:
+        // Never "read again": there is nothing to read, and the change has nowhere to go.
+        return {QStringLiteral("Posten er slettet på en annen stasjon etter at du leste den!|"
+                               "Endringene dine kan ikke lagres."),
+                {}};
     case FileError::RestrictedDelete:
         return {QStringLiteral("Posten kan ikke slettes så lenge poster i %1 viser til den!")
                     .arg(QDir::toNativeSeparators(subject)),

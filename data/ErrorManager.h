@@ -9,6 +9,7 @@ namespace eira::data {
 enum class FileError {
     DuplicateKey,
     ChangedByOther,
+    DeletedByOther,
     RestrictedDelete,
     OpenFailed,
     ReadOnly,

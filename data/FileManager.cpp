@@ -457,9 +457,16 @@ Result FileManager::writeUpdate(Record& record, bool quiet)
             st.execute();
         }
         if (layer_.storage().connection().changes() == 0) {
-            fail(FileProblem{FileError::ChangedByOther, {}, {}, {}}, quiet);
+            // The row as stored now: changed, it is read again, as the message says; gone, it is told as
+            // gone.
             Record fresh(table_);
-            if (readPosition(record.position, fresh))
+            const Result now = loadPosition(record.position, fresh, true);
+            fail(FileProblem{now == Result::NotFound ? FileError::DeletedByOther : FileError::ChangedByOther,
+                             {},
+                             {},
+                             {}},
+                 quiet);
+            if (now == Result::Ok)
                 record = fresh;
             return Result::Failed;
         }
@@ -490,8 +497,16 @@ Result FileManager::writeSlots(Record& record, const std::vector<int>& slotList,
         update.bind(at++, record.position);
         update.bind(at, record.version);
         update.execute();
-        if (layer_.storage().connection().changes() == 0)
-            return fail(FileProblem{FileError::ChangedByOther, {}, {}, {}}, true);
+        if (layer_.storage().connection().changes() == 0) {
+            Record fresh(table_);
+            return fail(FileProblem{loadPosition(record.position, fresh, true) == Result::NotFound
+                                        ? FileError::DeletedByOther
+                                        : FileError::ChangedByOther,
+                                    {},
+                                    {},
+                                    {}},
+                        true);
+        }
         layer_.storage().wrote(s, record.position, record.version);
         ++record.version;
         return Result::Ok;

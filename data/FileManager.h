@@ -122,6 +122,8 @@ public:
     bool catchUp(quint64 follow, Record& record, Record& asRead);
     // Reads the record at a position into `into`, without a message; false when it is gone.
     bool readPosition(qint64 position, Record& into);
+    // The same, telling a row that is gone (NotFound) from a read that was refused (Failed).
+    Result readStored(qint64 position, Record& into) { return loadPosition(position, into, true); }
 
     // Key-order stepping: set() starts before the first (or after the last)
     // record; setAt() positions at the buffer's key values, so that next()

@@ -661,13 +661,17 @@ Result RelationManager::update()
     }
     // What the file holds now is what the children are linked to.
     Record before(file_.table());
-    const bool found = file_.readPosition(buffer.position, before);
+    const Result read = file_.loadPosition(buffer.position, before, true);
+    const bool found = read == Result::Ok;
     if (found && before.version == buffer.version && buffer.partial_)
         buffer = file_.wholeOf(buffer, &before); // its blanks are no values to cascade
     const Record written = buffer;
     if (!found || before.version != buffer.version) {
         change->rollback();
-        layer_.errors().report(FileProblem{FileError::ChangedByOther, {}, {}, {}}, file_.described());
+        layer_.errors().report(
+            FileProblem{
+                read == Result::NotFound ? FileError::DeletedByOther : FileError::ChangedByOther, {}, {}, {}},
+            file_.described());
         if (found)
             buffer = before;
         releaseAll(opened);
@@ -730,10 +734,15 @@ Result RelationManager::remove(bool ask)
             return Result::Failed;
         }
         Record current(file_.table());
-        const bool found = file_.readPosition(position, current);
+        const Result read = file_.loadPosition(position, current, true);
         bool done = false;
-        if (!found) {
-            failWith(FileProblem{FileError::ChangedByOther, {}, {}, {}}, file_);
+        if (read != Result::Ok) {
+            failWith(
+                FileProblem{read == Result::NotFound ? FileError::DeletedByOther : FileError::ChangedByOther,
+                            {},
+                            {},
+                            {}},
+                file_);
         } else if (cascadeDelete(file_.table().id, current)) {
             if (file_.writeDelete(current, true) == Result::Ok) {
                 try {
@@ -754,7 +763,8 @@ Result RelationManager::remove(bool ask)
         releaseAll(opened);
         // A refusal is final; anything else may pass on a second try (a busy file, say).
         const FileError kind = failure_->problem.kind;
-        if (kind == FileError::RestrictedDelete || kind == FileError::ChangedByOther) {
+        if (kind == FileError::RestrictedDelete || kind == FileError::ChangedByOther ||
+            kind == FileError::DeletedByOther) {
             report();
             return Result::Failed;
         }

@@ -7,7 +7,6 @@
 #include "data/KeptChanges.h"
 #include "data/catalogue/Catalogue.h"
 #include "platform/Desktop.h"
-#include "platform/core/MessageBox.h"
 #include "ui/ChoiceDelegate.h"
 #include "ui/ColumnLinesDelegate.h"
 #include "ui/Entries.h"
@@ -279,32 +278,18 @@ namespace {
 
 // The stored record a form works on, read whole by its key; a refused read or a missing record is told, and
 // gives none.
-std::optional<data::Record> storedRecord(data::FileManager& file, data::KeyRef key,
+std::optional<data::Record> storedRecord(data::DataLayer& layer, data::TableRef table, data::KeyRef key,
                                          const QVariantList& values)
 {
+    data::FileManager& file = layer.file(table);
     const data::SetRead<std::optional<data::Record>> found = file.lookUp(key, values);
     if (!found)
         return std::nullopt; // refused and told
+    // The row named it when it was read: gone since, another station has deleted it.
     if (!*found)
-        platform::messages().ask(QStringLiteral("Finner ikke posten i %1!").arg(file.messageName()));
+        layer.errors().report(data::FileProblem{data::FileError::DeletedByOther, {}, {}, {}},
+                              file.described());
     return *found;
-}
-
-// The buffer's row read again whole from its place, as it is stored now; a refused read or a row gone since
-// is told, and gives false.
-bool readStoredRow(data::FileManager& file)
-{
-    if (file.record().position == 0)
-        return true; // a row no file holds
-    switch (file.fetchPosition(file.record().position)) {
-    case data::Result::Ok:
-        return true;
-    case data::Result::NotFound:
-        platform::messages().ask(QStringLiteral("Finner ikke posten i %1!").arg(file.messageName()));
-        return false;
-    default:
-        return false; // refused and told
-    }
 }
 
 // The window a list stands in (itself when it is one): the outermost window of the kit around it.
@@ -532,39 +517,9 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
         else if (model_->editRow() < 0)
             changeRecord();
     });
-    connect(table_, &BrowseTable::editorClosed, this,
-            [this](int column, QAbstractItemDelegate::EndEditHint hint) {
-                if (model_->editRow() < 0 || committing_)
-                    return;
-                if (hint == QAbstractItemDelegate::RevertModelCache) {
-                    cancelEdit();
-                    return;
-                }
-                int next = -1;
-                for (int c = column + 1; c < model_->columnCount(); ++c)
-                    if (desc_.columns[size_t(c)].editable && !desc_.columns[size_t(c)].compute) {
-                        next = c;
-                        break;
-                    }
-                if (hint == QAbstractItemDelegate::EditNextItem && next >= 0) {
-                    // The view moves on to the next column itself, unless columns it cannot edit (a name
-                    // worked out from the row) stand between: then the edit goes on past them.
-                    if (next != column + 1)
-                        QMetaObject::invokeMethod(
-                            this,
-                            [this, next] {
-                                if (model_->editRow() < 0)
-                                    return;
-                                const QModelIndex at = model_->index(model_->editRow(), next);
-                                table_->setCurrentIndex(at);
-                                table_->edit(at);
-                            },
-                            Qt::QueuedConnection);
-                    return;
-                }
-                QMetaObject::invokeMethod(
-                    this, [this] { commitEdit(); }, Qt::QueuedConnection);
-            });
+    connect(
+        table_, &BrowseTable::editorClosed, this,
+        [this](int column, QAbstractItemDelegate::EndEditHint hint) { inPlace_.editorClosed(column, hint); });
 
     auto* buttons = new QHBoxLayout;
     auto button = [&](const QString& text, const QString& tip) {
@@ -893,7 +848,7 @@ QPushButton* BrowseWindow::addFormButton(const QString& text, const QString& tip
         // be refused as changed by another station.
         data::FileManager& file = context().data().file(join.table());
         if (std::optional<data::Record> whole =
-                storedRecord(file, join.key(), file.keyValues(join.key(), *joined)))
+                storedRecord(context().data(), join.table(), join.key(), file.keyValues(join.key(), *joined)))
             callFrom(this, form, Change, {std::move(*whole)}, then);
     });
     return b;
@@ -1262,29 +1217,6 @@ bool BrowseWindow::refuseInView()
     return true;
 }
 
-bool BrowseWindow::mayEditInPlace(quint8 request)
-{
-    if (desc_.rightsName.isEmpty())
-        return true;
-    const int klasse = formEnvironment().rights(desc_.rightsName);
-    if (desc_.editRights > 0) {
-        if (klasse >= desc_.editRights)
-            return true;
-        platform::messages().ask(QStringLiteral("Kun tilgang for systembruker!"), QStringLiteral("Advarsel!"),
-                                 platform::MessageIcon::Exclamation);
-        return false;
-    }
-    if (klasse < 2) {
-        platform::messages().ask(QStringLiteral("Kun lesetilgang!"));
-        return false;
-    }
-    if (request == Delete && klasse < 3) {
-        platform::messages().ask(QStringLiteral("Ikke slettetilgang!"));
-        return false;
-    }
-    return true;
-}
-
 void BrowseWindow::selectRecord()
 {
     const int row = currentRow();
@@ -1330,7 +1262,7 @@ QCoro::Task<> BrowseWindow::callForm(quint8 request)
         // The form opens on the row as it is stored now, not as the list read it: another station may have
         // changed it since, and a form on the old values would store them over its change.
         ctx.record(desc_.table) = model_->recordAt(row);
-        if (!readStoredRow(ctx.data().file(desc_.table)))
+        if (!readAsStored(row))
             co_return;
         if (desc_.formRecord && !takeFormRecord(ctx))
             co_return;
@@ -1379,25 +1311,11 @@ bool BrowseWindow::takeFormRecord(Context& ctx)
     QVariantList values;
     for (const data::FieldRef f : on.links)
         values << row.value(f);
-    std::optional<data::Record> whole = storedRecord(ctx.data().file(on.table), on.key, values);
+    std::optional<data::Record> whole = storedRecord(ctx.data(), on.table, on.key, values);
     if (!whole)
         return false;
     ctx.record(on.table) = std::move(*whole);
     return true;
-}
-
-void BrowseWindow::editInPlace(int row, int column)
-{
-    // Straight to the cell: passing another cell of the row on the way would close the editor open there.
-    for (size_t c = column >= 0 ? size_t(column) : 0; c < desc_.columns.size(); ++c) {
-        if (desc_.columns[c].editable && !desc_.columns[c].compute) {
-            const QModelIndex index = model_->index(row, int(c));
-            table_->setCurrentIndex(index);
-            table_->edit(index);
-            return;
-        }
-    }
-    setCurrentRow(row);
 }
 
 QCoro::Task<> BrowseWindow::insertRecord()
@@ -1405,12 +1323,7 @@ QCoro::Task<> BrowseWindow::insertRecord()
     if (refuseInView())
         co_return;
     if (desc_.inPlace) {
-        if (!mayEditInPlace(Insert))
-            co_return;
-        const int row = model_->beginInsert(currentRow() + 1);
-        if (desc_.primeRow)
-            desc_.primeRow(model_->editRecord());
-        editInPlace(row);
+        inPlace_.insert();
         co_return;
     }
     co_await callForm(Insert);
@@ -1421,10 +1334,7 @@ QCoro::Task<> BrowseWindow::changeRecord()
     if (refuseInView() || currentRow() < 0)
         co_return;
     if (desc_.inPlace) {
-        if (!mayEditInPlace(Change))
-            co_return;
-        model_->beginEdit(currentRow());
-        editInPlace(currentRow());
+        inPlace_.change();
         co_return;
     }
     co_await callForm(Change);
@@ -1435,134 +1345,58 @@ QCoro::Task<> BrowseWindow::deleteRecord()
     if (refuseInView() || currentRow() < 0)
         co_return;
     if (desc_.inPlace) {
-        if (!mayEditInPlace(Delete))
-            co_return;
-        const int row = currentRow();
-        data::DataLayer& layer = context().data();
-        data::FileManager& file = layer.file(desc_.table);
-        const data::Record gone = model_->recordAt(row);
-        if (desc_.mayDelete && !desc_.mayDelete(gone))
-            co_return;
-        file.record() = gone;
-        data::Result result;
-        if (desc_.withWrite) {
-            // Asked before the transaction: a question must not hold the other stations' writes up.
-            if (!layer.errors().ask(data::FileProblem{data::FileError::ConfirmDelete, {}, {}, {}}, {}))
-                co_return;
-            if (!layer.beginRelatedRun({desc_.table}))
-                co_return;
-            result = layer.relation(desc_.table).remove(false);
-            const bool kept =
-                result == data::Result::Ok && desc_.withWrite(data::WriteKind::Delete, gone, gone);
-            if (!layer.endRun(kept) || !kept)
-                result = data::Result::Failed;
-        } else {
-            result = layer.relation(desc_.table).remove(!desc_.mayDeleteAsks);
-        }
-        if (result == data::Result::Ok) {
-            if (desc_.deleted)
-                desc_.deleted(gone);
-            const int next = row < model_->rowCount() - 1 ? row + 1 : row - 1;
-            if (next >= 0) {
-                const data::Record after = model_->recordAt(next);
-                model_->reloadAt(after);
-                placeAt(std::max(0, model_->rowOf(after.position)));
-            } else {
-                refresh();
-            }
-            computeTotals();
-        }
+        inPlace_.remove();
         co_return;
     }
     co_await callForm(Delete);
 }
 
-int BrowseWindow::missingValue(const data::Record& row) const
+bool BrowseWindow::readAsStored(int row)
 {
-    for (size_t c = 0; c < desc_.columns.size(); ++c) {
-        const Column& column = desc_.columns[c];
-        if (!column.required)
-            continue;
-        const QVariant value = row.value(column.field);
-        if (value.metaType().id() == QMetaType::QString ? value.toString().trimmed().isEmpty()
-                                                        : value.toDouble() == 0)
-            return int(c);
+    data::FileManager& file = context().data().file(desc_.table);
+    if (file.record().position == 0)
+        return true; // a row no file holds
+    switch (file.fetchPosition(file.record().position)) {
+    case data::Result::Ok:
+        return true;
+    case data::Result::NotFound:
+        // Told as a refused write of it is told, naming the register, and the list shows it no longer.
+        context().data().errors().report(data::FileProblem{data::FileError::DeletedByOther, {}, {}, {}},
+                                         file.described());
+        readAgainWithout(row);
+        return false;
+    default:
+        return false; // refused and told
     }
-    return -1;
+}
+
+void BrowseWindow::readAgainWithout(int row)
+{
+    // The list reads again at the row that followed the one gone (or preceded it, at the end).
+    const int next = row < model_->rowCount() - 1 ? row + 1 : row - 1;
+    if (next >= 0 && next != row) {
+        const data::Record after = model_->recordAt(next);
+        model_->reloadAt(after);
+        placeAt(std::max(0, model_->rowOf(after.position)));
+    } else {
+        refresh();
+    }
+    computeTotals();
 }
 
 bool BrowseWindow::commitEdit()
 {
-    if (model_->editRow() < 0)
-        return true;
-    if (committing_)
-        return false;
-    const QScopedValueRollback committing(committing_, true);
-    // A text the open editor holds is the row's before it is stored; one refused keeps the row in edit.
-    if (!table_->takeOpenEditor())
-        return false;
-    if (const int missing = missingValue(model_->editRecord()); missing >= 0) {
-        const Column& column = desc_.columns[size_t(missing)];
-        platform::messages().ask(
-            QStringLiteral("%1 må være angitt.")
-                .arg(QString(column.header).replace(QLatin1Char('\n'), QLatin1Char(' '))));
-        editInPlace(model_->editRow(), missing);
-        return false;
-    }
-    data::DataLayer& layer = context().data();
-    data::FileManager& file = layer.file(desc_.table);
-    data::Record pending = model_->editRecord();
-    if (desc_.beforeStore)
-        desc_.beforeStore(pending);
-    const bool isNew = model_->editIsNew();
-    data::Record before(file.table());
-    if (desc_.withWrite && !isNew && !file.readPosition(pending.position, before))
-        before = pending;
-    if (desc_.withWrite && !layer.beginRelatedRun({desc_.table}))
-        return false;
-    data::Result result;
-    if (isNew) {
-        file.record() = pending;
-        // The row was typed before it is stored: a number typed into it is stored as typed, not drawn over.
-        result = file.primeKeepingNumber();
-        if (result == data::Result::Ok)
-            result = file.insert();
-    } else {
-        file.record() = pending;
-        result = layer.relation(desc_.table).update();
-    }
-    if (desc_.withWrite) {
-        const bool kept =
-            result == data::Result::Ok &&
-            desc_.withWrite(isNew ? data::WriteKind::Insert : data::WriteKind::Update, before, file.record());
-        if (!layer.endRun(kept) || !kept)
-            result = data::Result::Failed;
-    }
-    if (result != data::Result::Ok) {
-        // The message has been shown; the row stays in edit for the user to mend.
-        editInPlace(model_->editRow());
-        return false;
-    }
-    const data::Record stored = file.record();
-    model_->acceptEdit(stored);
-    model_->reloadAt(stored);
-    placeAt(model_->rowOf(stored.position));
-    computeTotals();
-    return true;
+    return inPlace_.commit();
 }
 
 bool BrowseWindow::setEditedValue(int column, const QVariant& value)
 {
-    const int row = model_->editRow();
-    if (row < 0)
-        return false;
-    model_->setData(model_->index(row, column), value, Qt::EditRole);
-    return true;
+    return inPlace_.setValue(column, value);
 }
 
 void BrowseWindow::cancelEdit()
 {
-    model_->endEdit();
+    inPlace_.cancel();
 }
 
 } // namespace eira::ui

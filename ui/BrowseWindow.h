@@ -5,6 +5,7 @@
 #include "ui/FilterBar.h"
 #include "ui/FilterBinding.h"
 #include "ui/HeadingSort.h"
+#include "ui/InPlaceEdit.h"
 #include "ui/KeyListModel.h"
 #include "ui/Layout.h"
 #include "ui/ProcedureId.h"
@@ -424,13 +425,13 @@ private:
     void readAgainAt(const data::Record& record);
     // Makes a row current after the list was read afresh at it.
     void placeAt(int row);
-    // Opens the row's editor on the column, or on its first editable column.
-    void editInPlace(int row, int column = -1);
-    // The first value the row is not stored without that it lacks; its column, or -1.
-    int missingValue(const data::Record& row) const;
     bool refuseInView();
-    // Whether the user's rights allow an in-place edit of this kind; tells him when not.
-    bool mayEditInPlace(quint8 request);
+    // Reads the buffer's row (the list's row `row`) again whole from its place, as it is stored now; false
+    // when the read is refused, or the row is gone since: that is told as another station's delete, and the
+    // list reads again without it.
+    bool readAsStored(int row);
+    // Reads the list again at its place after the row `row` has gone from the file.
+    void readAgainWithout(int row);
     void computeTotals();
     // The description's filters, panels, file drop and update rules, once the list is built.
     void buildFromDescription();
@@ -456,10 +457,6 @@ private:
     bool afterRead_ = false;
     // While it tells so after reading again as the user came back (readAgainIfChanged()).
     bool readComingBack_ = false;
-    // While the row being edited is stored or refused: its message box takes the focus and runs the event
-    // loop, and putting the user back on the cell moves the current cell; the editors these close are no
-    // step of the user's, and a commit asked for meanwhile is this one.
-    bool committing_ = false;
     KeyListModel* model_;
     BrowseTable* table_;
     QLineEdit* filter_ = nullptr;
@@ -484,6 +481,9 @@ private:
     bool insertAllowed_ = false;
     bool changeAllowed_ = false;
     bool deleteAllowed_ = false;
+    // The rows edited in place, when the description says so.
+    friend class InPlaceEdit;
+    InPlaceEdit inPlace_{*this};
 };
 
 // The one way a list is made: a window of its own, or a list inside the window `desc.parent` names.

@@ -14,6 +14,7 @@
 #include "ui/EntryValidator.h"
 #include "ui/FormEnvironment.h"
 #include "ui/Icons.h"
+#include "ui/RefusedWrite.h"
 #include "ui/Tabs.h"
 #include "ui/TypedValue.h"
 #include "ui/WindowBody.h"
@@ -890,24 +891,17 @@ bool FormWindow::save(bool close)
     default:
         break;
     }
-    // A change refused because another station wrote the row first has put the row as stored now into the
-    // buffer (as the message says): the form shows that, so that what the next OK stores is what it shows.
-    const bool readAgain = request_ == Change && result != data::Result::Ok &&
-                           record().position == beforeWrite.position &&
-                           record().version != beforeWrite.version;
     if (together) {
         const bool kept = result == data::Result::Ok && (!spec_.withWrite || spec_.withWrite(*this));
-        if (!layer.endRun(kept) || !kept) {
-            if (!readAgain)
-                record() = beforeWrite;
-            else
-                showReadAgain();
-            return false;
-        }
+        if (!layer.endRun(kept) || !kept)
+            result = data::Result::Failed;
     }
     if (result != data::Result::Ok) {
-        if (readAgain)
-            showReadAgain();
+        // Undone, the record is as it was before the write, unless another station's write is the reason:
+        // then the form shows the row as stored now, or that it is gone.
+        if (together)
+            record() = beforeWrite;
+        refused(beforeWrite);
         return false;
     }
     context().answer(Completed);
@@ -929,12 +923,32 @@ bool FormWindow::save(bool close)
     return true;
 }
 
-void FormWindow::showReadAgain()
+void FormWindow::refused(const data::Record& written)
 {
-    stored_ = record();
-    context().data().file(spec_.table).unfollow(std::exchange(follow_, 0));
-    followStored();
-    refreshControls();
+    AfterRefusal then;
+    // What the next OK stores is what the form shows: the row as another station stored it.
+    then.changed = [this](const data::Record&) {
+        stored_ = record();
+        context().data().file(spec_.table).unfollow(std::exchange(follow_, 0));
+        followStored();
+        refreshControls();
+    };
+    then.deleted = [this] {
+        if (request_ == Delete) {
+            // What the user asked for is done: the list the form came from reads again without the row.
+            context().answer(Completed);
+            answered_ = true;
+            close();
+            return;
+        }
+        // Nothing of it can be stored: the form keeps what was typed for the user to see, and is left with
+        // Avbryt.
+        message_->setText(QStringLiteral("Posten er slettet på en annen stasjon."));
+        ok_->setEnabled(false);
+        if (save_)
+            save_->setEnabled(false);
+    };
+    afterRefusedWrite(context().data().file(spec_.table), written, then);
 }
 
 void FormWindow::cancel()

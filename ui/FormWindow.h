@@ -353,9 +353,8 @@ private:
     // is taken up rather than refused as another station's change (see data::FileManager::catchUp()).
     quint64 follow_ = 0;
     void followStored();
-    // Shows the row as stored now, read again after another station's change refused the save, and goes
-    // on from it.
-    void showReadAgain();
+    // After a refused write of `written`: what the form does when another station's write is the reason.
+    void refused(const data::Record& written);
     // Takes up the row as stored when only this context has written it since the form read it: its version
     // and what it holds, but for what was typed since. True when the record changed.
     bool catchUp();

@@ -478,6 +478,18 @@ void KeyListModel::acceptEdit(const data::Record& stored)
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
+void KeyListModel::takeStored(int row, const data::Record& stored)
+{
+    if (row < 0 || row >= int(rows_.size()))
+        return;
+    resolved_.erase(rows_[size_t(row)].position);
+    rows_[size_t(row)] = stored;
+    resolved_.erase(stored.position);
+    if (row == editRow_)
+        editBackup_ = stored;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 void KeyListModel::endEdit()
 {
     if (editRow_ < 0)

@@ -288,6 +288,9 @@ public:
     // Ends the edit: cancelled puts the row back as it was, accepted keeps what was stored.
     void endEdit();
     void acceptEdit(const data::Record& stored);
+    // The row as it is stored now in place of the one read; the row being edited goes back to it when the
+    // edit is given up.
+    void takeStored(int row, const data::Record& stored);
     int editRow() const { return editRow_; }
     bool editIsNew() const { return editNew_; }
     data::Record& editRecord() { return rows_[size_t(editRow_)]; }

@@ -4,6 +4,7 @@
 #include "data/FileManager.h"
 #include "ui/BrowseWindow.h"
 #include "ui/FormEnvironment.h"
+#include "ui/RefusedWrite.h"
 
 #include <QAbstractButton>
 
@@ -57,8 +58,14 @@ void bindRowAction(BrowseWindow* list, QAbstractButton* button, RowAction action
         if (!current || !allowed)
             return;
         const data::Record row = *current;
-        if (!run(list, action, row))
+        if (!run(list, action, row)) {
+            // Refused as another station's row: the list shows it as stored now, or no longer.
+            AfterRefusal then;
+            then.changed = [list](const data::Record& stored) { keepCurrent(list, stored); };
+            then.deleted = [list] { list->refresh(); };
+            afterRefusedWrite(list->context().data().file(list->desc().table), row, then);
             return;
+        }
         if (action.written)
             action.written(row);
         keepCurrent(list, row);

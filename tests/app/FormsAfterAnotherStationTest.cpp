@@ -2,6 +2,7 @@
 #include "data/FileManager.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
+#include "tests/app/AfterAnotherStation.h"
 #include "tests/app/KeyPaths.h"
 #include "tests/app/RegisteredWindows.h"
 #include "tests/app/SeededRegisters.h"
@@ -24,12 +25,12 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
 using namespace eira;
 using test::activate;
-using test::CountedBoxes;
 using test::listsOf;
 using test::runLoop;
 
@@ -39,32 +40,8 @@ const QString kTheirs = QStringLiteral("Stasjon B");
 const QString kOurs = QStringLiteral("Stasjon A");
 const QString kChangedElsewhere = QStringLiteral("på en annen stasjon");
 
-// Every registered window over a dataset with a row in each register, the real message box in place of the
-// scripted one.
-class FormsAfterAnotherStationTest : public testing::Test {
-protected:
-    FormsAfterAnotherStationTest()
-    {
-        test::seedEveryRegister();
-        shell::glo().Aar = QString::number(QDate::currentDate().year());
-    }
-    ~FormsAfterAnotherStationTest() override { shell::glo().Aar = year_; }
-
-    const QString year_ = shell::glo().Aar.text();
-    test::RegisteredWindows windows_{QSize(1366, 768)};
-    CountedBoxes boxes_;
-};
-
-// The row stored at a place, read by a context of its own as another window would read it.
-std::optional<data::Record> rowStoredAt(data::TableRef table, qint64 position)
-{
-    auto c = ui::Context::create();
-    shell::Sett_filnavn(c->data());
-    data::FileManager& file = c->data().file(table);
-    if (file.fetchPosition(position) != data::Result::Ok)
-        return std::nullopt;
-    return file.record();
-}
+using FormsAfterAnotherStationTest = test::AfterAnotherStation;
+using test::rowStoredAt;
 
 bool sameText(const QString& a, const QString& b)
 {
@@ -118,6 +95,25 @@ QHash<int, QString> shownTexts(ui::FormWindow* form)
     return out;
 }
 
+// Every list of each registered window, and of each of its tabs, whose "Endre" calls a form on a row it
+// shows: handed to `look` with its window, the window's name and the tab's title (none: the window itself).
+void eachListWithForm(test::RegisteredWindows& windows,
+                      const std::function<void(ui::ProcedureWindow*, const QString& name, const QString& tab,
+                                               const QPointer<ui::BrowseWindow>& list)>& look)
+{
+    windows.each({}, [&](const QString& name, ui::ProcedureWindow* window) {
+        const auto lists = [&](const QString& tab) {
+            for (const QPointer<ui::BrowseWindow> list : listsOf(window))
+                if (list && list->isVisible() && !list->desc().inPlace && list->changeButton() &&
+                    list->changeButton()->isVisible() && list->changeButton()->isEnabled() &&
+                    list->model().rowCount() > 0)
+                    look(window, name, tab, list);
+        };
+        lists({});
+        test::RegisteredWindows::eachTab(window, lists);
+    });
+}
+
 } // namespace
 
 // Every registered form, opened with "Endre" on a stored row of a list: another station changes a text of
@@ -129,139 +125,225 @@ TEST_F(FormsAfterAnotherStationTest, AFormRefusedForAnotherStationsChangeShowsAn
 {
     QStringList wrong;
     QSet<QString> tried;
-    windows_.each({}, [&](const QString& name, ui::ProcedureWindow* window) {
-        const auto tryShown = [&](const QString& tab) {
-            for (const QPointer<ui::BrowseWindow> list : listsOf(window)) {
-                if (!list || !list->isVisible() || list->desc().inPlace || !list->changeButton() ||
-                    !list->changeButton()->isVisible() || !list->changeButton()->isEnabled() ||
-                    list->model().rowCount() == 0)
-                    continue;
-                activate(window);
-                // The form on the list's row, highlighted again: a list read afresh may have moved it.
-                qint64 row = 0;
-                const auto openOnRow = [&]() -> QPointer<ui::FormWindow> {
-                    const int at = row != 0 ? list->model().rowOf(row) : 0;
-                    list->table()->setCurrentIndex(list->model().index(std::max(at, 0), 0));
-                    const QList<ui::ProcedureWindow*> before = windows_.openWindows();
-                    QTest::mouseClick(list->changeButton(), Qt::LeftButton);
-                    return windows_.formOpenedSince(before);
-                };
-                boxes_.clear();
-                QPointer<ui::FormWindow> form = openOnRow();
-                if (!form)
-                    continue;
-                const QString what =
-                    QStringLiteral("%1 from %2%3")
-                        .arg(form->procedure(), name,
-                             tab.isEmpty() ? QString() : QStringLiteral(" on \"%1\"").arg(tab));
-                if (tried.contains(form->procedure()) || form->request() != ui::Change || form->readOnly() ||
-                    typedTexts(form).empty()) {
-                    closeWith(form, form->cancelButton());
-                    continue;
-                }
-                // Stored once as it stands, so that what a save works out of the record is in the row before
-                // another station comes.
-                if (list->currentRecord())
-                    row = list->currentRecord()->position;
-                if (!closeWith(form, form->okButton())) {
-                    closeWith(form, form->cancelButton());
-                    continue;
-                }
-                runLoop();
-                if (!list)
-                    continue;
-                form = openOnRow();
-                if (!form)
-                    continue; // the save took the row out of the list's range
-                const std::vector<int> texts = typedTexts(form);
-                if (texts.empty()) {
-                    closeWith(form, form->cancelButton());
-                    continue;
-                }
-                tried.insert(form->procedure());
-                const data::TableDef& def = form->record().table();
-                const data::TableRef table{def.id};
-                const qint64 position = form->record().position;
-                // Theirs in one text, ours in another where the form has two.
-                const int their = texts.front();
-                const int our = texts.back();
-                auto* theirEntry = form->control<QLineEdit>({def.id, their});
-                auto* ourEntry = form->control<QLineEdit>({def.id, our});
-                if (!test::OtherStation(form->context().data().file(table))
-                         .change(position, their, kTheirs)) {
-                    wrong << what + QStringLiteral(": the other station could not change the row");
-                    closeWith(form, form->cancelButton());
-                    continue;
-                }
-                activate(form);
-                form->focusOn(ourEntry);
-                runLoop(20);
-                ourEntry->selectAll();
-                QTest::keyClicks(ourEntry, kOurs);
-                QTest::keyClick(ourEntry, Qt::Key_Tab);
-                runLoop(20);
-                QTest::mouseClick(form->okButton(), Qt::LeftButton);
-                test::settleUntil([&] { return !form || !form->isVisible() || boxes_.count() > 0; }, 3000);
-                runLoop(100);
-                if (!form || !form->isVisible()) {
-                    wrong << what + QStringLiteral(": OK stored over another station's change; asked ") +
-                                 boxes_.texts();
-                    continue;
-                }
-                if (!boxes_.texts().contains(kChangedElsewhere)) {
-                    wrong << what + QStringLiteral(": OK tells nothing of another station's change; asked ") +
-                                 boxes_.texts();
-                    closeWith(form, form->cancelButton());
-                    continue;
-                }
-                if (!sameText(theirEntry->text(), kTheirs))
-                    wrong << what + QStringLiteral(
-                                        ": after the box the form shows \"%1\", not the \"%2\" stored")
-                                        .arg(theirEntry->text().trimmed(), kTheirs);
-                if (our != their && sameText(ourEntry->text(), kOurs))
-                    wrong << what +
-                                 QStringLiteral(": after the box the form still shows the \"%1\" not stored")
-                                     .arg(kOurs);
-                const QHash<int, QString> shown = shownTexts(form);
-                boxes_.clear();
-                if (!closeWith(form, form->okButton())) {
-                    wrong << what + QStringLiteral(": the second OK stores nothing; asked ") + boxes_.texts();
-                    closeWith(form, form->cancelButton());
-                    continue;
-                }
-                runLoop();
-                const std::optional<data::Record> stored = rowStoredAt(table, position);
-                if (!stored) {
-                    wrong << what + QStringLiteral(": the row cannot be read back");
-                    continue;
-                }
-                if (!sameText(stored->text({def.id, their}), kTheirs))
-                    wrong << what + QStringLiteral(": the other station's \"%1\" is stored over with \"%2\"")
-                                        .arg(kTheirs, stored->text({def.id, their}).trimmed());
-                // The form opened on the row again shows what the second OK stored.
-                if (!list)
-                    continue;
-                QPointer<ui::FormWindow> again = openOnRow();
-                if (!again) {
-                    wrong << what + QStringLiteral(": Endre opens no form again; asked ") + boxes_.texts();
-                    continue;
-                }
-                if (again->record().position == position) {
-                    const QHash<int, QString> now = shownTexts(again);
-                    for (auto it = shown.begin(); it != shown.end(); ++it)
-                        if (now.value(it.key()) != it.value())
-                            wrong << what + QStringLiteral(": %1 showed \"%2\" before OK, stored as \"%3\"")
-                                                .arg(def.fields[size_t(it.key())].name, it.value(),
-                                                     now.value(it.key()));
-                }
-                closeWith(again, again->cancelButton());
-                runLoop();
-            }
+    eachListWithForm(windows_, [&](ui::ProcedureWindow* window, const QString& name, const QString& tab,
+                                   const QPointer<ui::BrowseWindow>& list) {
+        activate(window);
+        // The form on the list's row, highlighted again: a list read afresh may have moved it.
+        qint64 row = 0;
+        const auto openOnRow = [&]() -> QPointer<ui::FormWindow> {
+            const int at = row != 0 ? list->model().rowOf(row) : 0;
+            list->table()->setCurrentIndex(list->model().index(std::max(at, 0), 0));
+            const QList<ui::ProcedureWindow*> before = windows_.openWindows();
+            QTest::mouseClick(list->changeButton(), Qt::LeftButton);
+            return windows_.formOpenedSince(before);
         };
-        tryShown({});
-        test::RegisteredWindows::eachTab(window, tryShown);
+        boxes_.clear();
+        QPointer<ui::FormWindow> form = openOnRow();
+        if (!form)
+            return;
+        const QString what = QStringLiteral("%1 from %2%3")
+                                 .arg(form->procedure(), name,
+                                      tab.isEmpty() ? QString() : QStringLiteral(" on \"%1\"").arg(tab));
+        if (tried.contains(form->procedure()) || form->request() != ui::Change || form->readOnly() ||
+            typedTexts(form).empty()) {
+            closeWith(form, form->cancelButton());
+            return;
+        }
+        // Stored once as it stands, so that what a save works out of the record is in the row before
+        // another station comes.
+        if (list->currentRecord())
+            row = list->currentRecord()->position;
+        if (!closeWith(form, form->okButton())) {
+            closeWith(form, form->cancelButton());
+            return;
+        }
+        runLoop();
+        if (!list)
+            return;
+        form = openOnRow();
+        if (!form)
+            return; // the save took the row out of the list's range
+        const std::vector<int> texts = typedTexts(form);
+        if (texts.empty()) {
+            closeWith(form, form->cancelButton());
+            return;
+        }
+        tried.insert(form->procedure());
+        const data::TableDef& def = form->record().table();
+        const data::TableRef table{def.id};
+        const qint64 position = form->record().position;
+        // Theirs in one text, ours in another where the form has two.
+        const int their = texts.front();
+        const int our = texts.back();
+        auto* theirEntry = form->control<QLineEdit>({def.id, their});
+        auto* ourEntry = form->control<QLineEdit>({def.id, our});
+        if (!test::OtherStation(form->context().data().file(table)).change(position, their, kTheirs)) {
+            wrong << what + QStringLiteral(": the other station could not change the row");
+            closeWith(form, form->cancelButton());
+            return;
+        }
+        activate(form);
+        form->focusOn(ourEntry);
+        runLoop(20);
+        ourEntry->selectAll();
+        QTest::keyClicks(ourEntry, kOurs);
+        QTest::keyClick(ourEntry, Qt::Key_Tab);
+        runLoop(20);
+        QTest::mouseClick(form->okButton(), Qt::LeftButton);
+        test::settleUntil([&] { return !form || !form->isVisible() || boxes_.count() > 0; }, 3000);
+        runLoop(100);
+        if (!form || !form->isVisible()) {
+            wrong << what + QStringLiteral(": OK stored over another station's change; asked ") +
+                         boxes_.texts();
+            return;
+        }
+        if (!boxes_.texts().contains(kChangedElsewhere)) {
+            wrong << what + QStringLiteral(": OK tells nothing of another station's change; asked ") +
+                         boxes_.texts();
+            closeWith(form, form->cancelButton());
+            return;
+        }
+        if (!sameText(theirEntry->text(), kTheirs))
+            wrong << what + QStringLiteral(": after the box the form shows \"%1\", not the \"%2\" stored")
+                                .arg(theirEntry->text().trimmed(), kTheirs);
+        if (our != their && sameText(ourEntry->text(), kOurs))
+            wrong << what + QStringLiteral(": after the box the form still shows the \"%1\" not stored")
+                                .arg(kOurs);
+        const QHash<int, QString> shown = shownTexts(form);
+        boxes_.clear();
+        if (!closeWith(form, form->okButton())) {
+            wrong << what + QStringLiteral(": the second OK stores nothing; asked ") + boxes_.texts();
+            closeWith(form, form->cancelButton());
+            return;
+        }
+        runLoop();
+        const std::optional<data::Record> stored = rowStoredAt(table, position);
+        if (!stored) {
+            wrong << what + QStringLiteral(": the row cannot be read back");
+            return;
+        }
+        if (!sameText(stored->text({def.id, their}), kTheirs))
+            wrong << what + QStringLiteral(": the other station's \"%1\" is stored over with \"%2\"")
+                                .arg(kTheirs, stored->text({def.id, their}).trimmed());
+        // The form opened on the row again shows what the second OK stored.
+        if (!list)
+            return;
+        QPointer<ui::FormWindow> again = openOnRow();
+        if (!again) {
+            wrong << what + QStringLiteral(": Endre opens no form again; asked ") + boxes_.texts();
+            return;
+        }
+        if (again->record().position == position) {
+            const QHash<int, QString> now = shownTexts(again);
+            for (auto it = shown.begin(); it != shown.end(); ++it)
+                if (now.value(it.key()) != it.value())
+                    wrong << what +
+                                 QStringLiteral(": %1 showed \"%2\" before OK, stored as \"%3\"")
+                                     .arg(def.fields[size_t(it.key())].name, it.value(), now.value(it.key()));
+        }
+        closeWith(again, again->cancelButton());
+        runLoop();
     });
     EXPECT_TRUE(tried.contains(QStringLiteral("FormBygning"))) << tried.values().join(", ").toStdString();
     EXPECT_TRUE(wrong.isEmpty())
         << QStringLiteral("%1 found:\n%2").arg(wrong.size()).arg(wrong.join(QLatin1Char('\n'))).toStdString();
+}
+
+// Every registered form, opened with "Endre" on a stored row of a list that another station then deletes:
+// OK is refused in one box that says the record was deleted on another station, never that it was read
+// again; the form stays open with what was typed, a second OK brings no box again, nothing is stored, and
+// Avbryt leaves it.
+TEST_F(FormsAfterAnotherStationTest, AFormOnARecordAnotherStationDeletedTellsItIsGone)
+{
+    const QString deleted = QStringLiteral("slettet på en annen stasjon");
+    QStringList wrong;
+    QSet<QString> tried;
+    eachListWithForm(windows_, [&](ui::ProcedureWindow* window, const QString& name, const QString& tab,
+                                   const QPointer<ui::BrowseWindow>& list) {
+        activate(window);
+        list->table()->setCurrentIndex(list->model().index(0, 0));
+        const QList<ui::ProcedureWindow*> before = windows_.openWindows();
+        boxes_.clear();
+        QTest::mouseClick(list->changeButton(), Qt::LeftButton);
+        QPointer<ui::FormWindow> form = windows_.formOpenedSince(before);
+        if (!form)
+            return;
+        const QString what = QStringLiteral("%1 from %2%3")
+                                 .arg(form->procedure(), name,
+                                      tab.isEmpty() ? QString() : QStringLiteral(" on \"%1\"").arg(tab));
+        const std::vector<int> texts = typedTexts(form);
+        if (tried.contains(form->procedure()) || form->request() != ui::Change || form->readOnly() ||
+            texts.empty() || form->record().position == 0) {
+            closeWith(form, form->cancelButton());
+            return;
+        }
+        tried.insert(form->procedure());
+        const data::TableDef& def = form->record().table();
+        const data::TableRef table{def.id};
+        const qint64 position = form->record().position;
+        test::OtherStation other(form->context().data().file(table));
+        if (!other.removeKept(position)) {
+            wrong << what + QStringLiteral(": the other station could not delete the row");
+            closeWith(form, form->cancelButton());
+            return;
+        }
+        // Typed into the first text entry that takes it as typed (one with a picture of its own may not).
+        QLineEdit* entry = nullptr;
+        for (const int text : texts) {
+            auto* candidate = form->control<QLineEdit>({def.id, text});
+            activate(form);
+            form->focusOn(candidate);
+            runLoop(20);
+            candidate->selectAll();
+            QTest::keyClicks(candidate, kOurs);
+            QTest::keyClick(candidate, Qt::Key_Tab);
+            runLoop(20);
+            if (sameText(candidate->text(), kOurs)) {
+                entry = candidate;
+                break;
+            }
+        }
+        if (!entry) {
+            wrong << what + QStringLiteral(": no entry takes \"%1\"").arg(kOurs);
+            closeWith(form, form->cancelButton());
+            other.restore();
+            return;
+        }
+        boxes_.clear();
+        QTest::mouseClick(form->okButton(), Qt::LeftButton);
+        test::settleUntil([&] { return !form || !form->isVisible() || boxes_.count() > 0; }, 3000);
+        runLoop(100);
+        if (form && form->isVisible()) {
+            // A second OK, as a user tries who does not believe the box.
+            QTest::mouseClick(form->okButton(), Qt::LeftButton);
+            runLoop(150);
+        }
+        const QStringList told = boxes_.texts().split(QStringLiteral(" / ")).filter(kChangedElsewhere);
+        if (told.size() != 1 || !told.front().contains(deleted) ||
+            told.front().contains(QStringLiteral("lest inn")))
+            wrong << what + QStringLiteral(": OK on a deleted record asked ") + boxes_.texts();
+        if (!form || !form->isVisible()) {
+            wrong << what + QStringLiteral(": the form closed");
+        } else {
+            if (!sameText(entry->text(), kOurs))
+                wrong << what + QStringLiteral(": the form no longer shows what was typed");
+            if (!closeWith(form, form->cancelButton()))
+                wrong << what + QStringLiteral(": Avbryt does not leave the form");
+        }
+        runLoop();
+        if (rowStoredAt(table, position))
+            wrong << what + QStringLiteral(": the deleted record was stored again");
+        if (!other.restore())
+            wrong << what + QStringLiteral(": the row could not be put back");
+        if (list)
+            list->refresh();
+        runLoop();
+    });
+    EXPECT_TRUE(tried.contains(QStringLiteral("FormBygning"))) << tried.values().join(", ").toStdString();
+    EXPECT_TRUE(tried.contains(QStringLiteral("FormTilstand"))) << tried.values().join(", ").toStdString();
+    EXPECT_TRUE(wrong.isEmpty()) << QStringLiteral("%1 found (tried %2):\n%3")
+                                        .arg(wrong.size())
+                                        .arg(QStringList(tried.values()).join(", "),
+                                             wrong.join(QLatin1Char('\n')))
+                                        .toStdString();
 }

@@ -2,6 +2,7 @@
 #include "data/FileManager.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
+#include "tests/app/AfterAnotherStation.h"
 #include "tests/app/FormInput.h"
 #include "tests/app/KeyPaths.h"
 #include "tests/app/RegisteredWindows.h"
@@ -117,17 +118,6 @@ bool named(const data::Record& record, const data::Record& row)
             return false;
     }
     return true;
-}
-
-// The row stored at a place, read by a context of its own as another window would read it.
-std::optional<data::Record> storedAt(data::TableRef table, qint64 position)
-{
-    auto c = ui::Context::create();
-    shell::Sett_filnavn(c->data());
-    data::FileManager& file = c->data().file(table);
-    if (file.fetchPosition(position) != data::Result::Ok)
-        return std::nullopt;
-    return file.record();
 }
 
 // The fields a new row was primed with that the stored row lacks, as "FIELD 'primed' → 'stored'".
@@ -272,7 +262,8 @@ TEST_F(ListNewRowsTest, ANewRowMadeFromAListBelongsToItAndEndreOpensItsRecord)
                     wrong << what + QStringLiteral(": the new row is not listed under its master; asked ") +
                                  boxes_.texts();
                     continue;
-                } else if (const std::optional<data::Record> stored = storedAt(desc.table, made->position)) {
+                } else if (const std::optional<data::Record> stored =
+                               test::rowStoredAt(desc.table, made->position)) {
                     if (const QStringList lack = lacking(primed, *stored); !lack.isEmpty())
                         wrong << what + QStringLiteral(": stored without ") + lack.join(QStringLiteral(", "));
                 } else {

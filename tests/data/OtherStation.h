@@ -41,6 +41,43 @@ public:
     {
         return run(QStringLiteral("DELETE FROM %1 WHERE _rid = ?").arg(sql_.qualified()), {}, position);
     }
+    // Deletes the row at a place, kept aside by this station to be put back by restore(): a walk of many
+    // windows over the same rows goes on with it.
+    bool removeKept(qint64 position)
+    {
+        sqlite3_exec(db_, "DROP TABLE IF EXISTS temp.kept_row", nullptr, nullptr, nullptr);
+        const QByteArray keep =
+            QStringLiteral("CREATE TEMP TABLE kept_row AS SELECT * FROM %1 WHERE _rid = %2")
+                .arg(sql_.qualified())
+                .arg(position)
+                .toUtf8();
+        return sqlite3_exec(db_, keep.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+               remove(position);
+    }
+    // From now on the file refuses, in every station's write, to store `value` over a row's text field, as a
+    // full disk or a check of the file's own would refuse it; a new row with it is taken, and refused as it
+    // is written over.
+    bool refuseStoring(int field, const QString& value)
+    {
+        const QString column = sql_.column(field);
+        QString quoted = value;
+        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+        const QByteArray trigger =
+            QStringLiteral("CREATE TRIGGER refused_%1 BEFORE UPDATE ON %3 WHEN rtrim(NEW.%2) = '%4' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                .arg(field)
+                .arg(column, sql_.qualified(), quoted)
+                .toUtf8();
+        return sqlite3_exec(db_, trigger.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    // The row removeKept() deleted, stored again at its place as it was.
+    bool restore()
+    {
+        const QByteArray put =
+            QStringLiteral("INSERT INTO %1 SELECT * FROM temp.kept_row").arg(sql_.qualified()).toUtf8();
+        return sqlite3_exec(db_, put.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+               sqlite3_changes(db_) == 1;
+    }
 
 private:
     bool run(const QString& statement, const QVariant& value, qint64 position)

@@ -527,14 +527,20 @@ TEST_F(BrowseTest, AFormOpenedOnARowGetsTheRowAsStoredNow)
     }
 
     list->setCurrentRow(1);
-    ASSERT_TRUE(test::OtherStation(c->data().file(Tables::Bygning)).remove(list->currentRecord()->position));
+    const qint64 gone = list->currentRecord()->position;
+    ASSERT_TRUE(test::OtherStation(c->data().file(Tables::Bygning)).remove(gone));
     forms.clear();
     script.clear();
     open(false);
     EXPECT_TRUE(forms.isEmpty()) << "no form on a row that is gone";
     ASSERT_EQ(script.asked().size(), 1);
-    EXPECT_TRUE(script.asked().front().text.startsWith("Finner ikke posten"))
-        << script.asked().front().text.toStdString();
+    // Told as deleted elsewhere, naming the register as every file message does: no file of its own.
+    const QString told = script.asked().front().text;
+    EXPECT_TRUE(told.startsWith("Posten er slettet på en annen stasjon")) << told.toStdString();
+    EXPECT_TRUE(told.contains("Register: ")) << told.toStdString();
+    EXPECT_FALSE(told.contains(".tps")) << told.toStdString();
+    EXPECT_EQ(list->model().rowOf(gone), -1) << "the list reads again without the row";
+    EXPECT_NE(list->currentRecord(), nullptr) << "and stands on a row beside it";
     list->close();
     settle();
 }

@@ -751,3 +751,71 @@ TEST_F(FormKitTest, ADrawnRowThatCannotBeRemovedWhenTheFormIsGivenUpIsToldAndTri
         EXPECT_EQ(rows(), 0) << "no row is left behind";
     }
 }
+
+// A new record's form on the row drawn for it, which another station then stores into, or deletes: OK is
+// refused in one box. Stored into, the box says the record was read again, and the form shows it so: the
+// other station's text, which a second OK stores. Deleted, the box says so and that nothing can be stored;
+// the form keeps what was typed, OK brings no box again, and nothing is stored.
+TEST_F(FormKitTest, ANewRecordsDrawnRowChangedOrDeletedElsewhereIsShownAsItIs)
+{
+    data::FileManager& drawings = context->data().file(Tables::Tegninger);
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted elsewhere" : "stored into elsewhere");
+        FormSpec desc;
+        desc.procedure = ui::ProcedureId{"FormTegning"};
+        desc.table = Tables::Tegninger;
+        QPointer<FormWindow> form;
+        QLineEdit* title = nullptr;
+        QLineEdit* scale = nullptr;
+        desc.build = [&](FormWindow& f) {
+            form = &f;
+            title = f.addEntry("Betegnelse:", TEG::TEGNING_BETEGNELSE);
+            scale = f.addEntry("Målestokk:", TEG::MAALESTOKK);
+        };
+        const Context::Procedure procedure = [desc](std::shared_ptr<Context> c) {
+            return FormWindow::run(std::move(c), desc);
+        };
+        call(context, procedure, Insert);
+        settle();
+        ASSERT_TRUE(form);
+        const qint64 position = form->record().position;
+        ASSERT_NE(position, 0) << "the number is drawn";
+        test::OtherStation other(drawings);
+        if (deleted)
+            ASSERT_TRUE(other.remove(position));
+        else
+            ASSERT_TRUE(other.change(position, TEG::TEGNING_BETEGNELSE.field, QStringLiteral("Deres")));
+        typeInto(scale, "1:50");
+        script.clear();
+        form->okButton()->click();
+        settle();
+        ASSERT_TRUE(form && form->isVisible());
+        ASSERT_EQ(script.asked().size(), 1);
+        const QString told = script.asked().front().text;
+        data::Record stored(drawings.table());
+        if (deleted) {
+            EXPECT_TRUE(told.startsWith("Posten er slettet på en annen stasjon")) << told.toStdString();
+            EXPECT_FALSE(told.contains("lest inn")) << told.toStdString();
+            EXPECT_EQ(scale->text().trimmed(), "1:50") << "what was typed stays in view";
+            form->okButton()->click();
+            settle();
+            EXPECT_EQ(script.asked().size(), 1) << "no box again";
+            EXPECT_TRUE(form && form->isVisible());
+            EXPECT_FALSE(drawings.readPosition(position, stored)) << "nothing is stored";
+            form->cancelButton()->click();
+            settle();
+            EXPECT_FALSE(form && form->isVisible());
+            continue;
+        }
+        EXPECT_TRUE(told.contains("lest inn på nytt")) << told.toStdString();
+        EXPECT_EQ(title->text().trimmed(), "Deres") << "the form shows the row as it is stored now";
+        EXPECT_EQ(scale->text().trimmed(), "") << "not what was typed over it";
+        form->okButton()->click();
+        settle();
+        EXPECT_FALSE(form && form->isVisible()) << "the second OK stores";
+        EXPECT_EQ(script.asked().size(), 1);
+        ASSERT_TRUE(drawings.readPosition(position, stored));
+        EXPECT_EQ(stored.text(TEG::TEGNING_BETEGNELSE).trimmed(), "Deres");
+        EXPECT_EQ(stored.text(TEG::MAALESTOKK).trimmed(), "");
+    }
+}

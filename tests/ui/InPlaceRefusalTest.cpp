@@ -1,6 +1,7 @@
 #include "data/Fields.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/ScriptedMessageBox.h"
+#include "tests/data/OtherStation.h"
 #include "tests/support/AllRights.h"
 #include "tests/support/BoxesOnScreen.h"
 #include "tests/support/DatasetContext.h"
@@ -242,3 +243,36 @@ INSTANTIATE_TEST_SUITE_P(Boxes, InPlaceRefusalTest, ::testing::Values(true, fals
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "OnScreen" : "Scripted");
                          });
+
+// A new row typed without a number is added as its number is drawn, and stored by writing over it: when that
+// write is refused, the row added for the number goes again. The file holds nothing the user did not store,
+// and the row stays open to be mended.
+TEST_P(InPlaceRefusalTest, ANewRowRefusedAfterItsNumberWasDrawnLeavesNoRowInTheFile)
+{
+    BrowseSpec desc;
+    desc.table = Tables::Dokumenter;
+    desc.orders = {{QString(), DOK::DOKUMENT_KEY1}};
+    desc.range = [](Context&) { return QVariantList{"2026"}; };
+    desc.columns = {edited(DOK::BESKRIVELSE, "Beskrivelse", "@s50")};
+    BrowseWindow* list = open(std::move(desc));
+    ASSERT_TRUE(test::OtherStation(context->data().file(Tables::Dokumenter))
+                    .refuseStoring(DOK::BESKRIVELSE.field, "Avvist"));
+    list->insertButton()->click();
+    QTest::qWait(50);
+    ASSERT_GE(list->model().editRow(), 0);
+    type("Avvist", Qt::Key_Return);
+    letTheLoopRun();
+    ASSERT_EQ(asked().size(), 1) << asked().join("\n").toStdString();
+    EXPECT_EQ(stored(Tables::Dokumenter, DOK::DOKUMENT_KEY1), 0) << "the row drawn for the number is gone";
+    EXPECT_GE(list->model().editRow(), 0) << "the row stays open for mending";
+
+    // Mended, it is stored with a number drawn afresh.
+    ASSERT_NE(focusedEditor(), nullptr);
+    focusedEditor()->selectAll();
+    type("Godtatt", Qt::Key_Return);
+    letTheLoopRun();
+    EXPECT_EQ(asked().size(), 1) << asked().join("\n").toStdString();
+    EXPECT_EQ(list->model().editRow(), -1);
+    EXPECT_EQ(stored(Tables::Dokumenter, DOK::DOKUMENT_KEY1), 1);
+    close(list);
+}
