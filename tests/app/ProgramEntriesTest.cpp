@@ -20,6 +20,7 @@
 #include "tests/app/SeededRegisters.h"
 #include "tests/reports_core/GabSourceFile.h"
 #include "tests/reports_core/GabWorld.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/ReadValue.h"
 #include "tests/support/StoredRows.h"
 #include "tests/support/WindowFixture.h"
@@ -319,7 +320,7 @@ protected:
             ADD_FAILURE() << "the program did not start";
             return nullptr;
         }
-        settleUntil([] { return false; }, 50);
+        test::settleQuiet(50, true);
         return program_->window();
     }
 
@@ -365,7 +366,7 @@ protected:
         }
         for (const Typed& f : entry.filters) {
             typeInto(filterControl(window, QString::fromUtf8(f.prompt)), f, Qt::Key_Return, entry.name);
-            settleUntil([] { return false; }, 20);
+            test::settleQuiet(20, true);
         }
         return window;
     }
@@ -380,7 +381,7 @@ protected:
         else
             window->close();
         EXPECT_TRUE(settleUntil([&] { return !open || !open->isVisible(); })) << name << " stays open";
-        settleUntil([] { return false; }, 20);
+        test::settleQuiet(20, true);
     }
 
     // Every report of the report list printed as the user prints it: "Skriv ut" on its row and OK to the
@@ -562,7 +563,7 @@ protected:
             for (ui::ProcedureWindow* w : shownWindows(program_->window()))
                 if (!open.contains(w))
                     w->close();
-            settleUntil([] { return false; }, 20);
+            test::settleQuiet(20, true);
         }
     }
 
@@ -628,7 +629,7 @@ protected:
                             typeInto(editor, t, Qt::Key_Tab, known->table);
                     if (QApplication::focusWidget() == editor)
                         QTest::keyClick(editor, Qt::Key_Tab);
-                    settleUntil([] { return false; }, 20);
+                    test::settleQuiet(20, true);
                 }
             } else if (QWidget* editor = QApplication::focusWidget()) {
                 QTest::keyClick(editor, Qt::Key_Return);
@@ -663,7 +664,7 @@ protected:
                 if (!tabs->isTabEnabled(i))
                     continue;
                 tabs->setCurrentIndex(i);
-                settleUntil([] { return false; }, 20);
+                test::settleQuiet(20, true);
                 walkShown(tabs->tabText(i).remove(QLatin1Char('&')));
             }
     }
@@ -774,7 +775,7 @@ TEST_F(ProgramEntriesTest, EveryMenuEntryAndToolbarButtonDoesItsWorkWithoutAnErr
         case Does::Command:
             ASSERT_TRUE(action->isEnabled()) << name.toStdString();
             action->trigger();
-            settleUntil([] { return false; }, 20);
+            test::settleQuiet(20, true);
             EXPECT_TRUE(shownWindows(frame).isEmpty()) << name.toStdString();
             break;
         case Does::List:
@@ -802,7 +803,7 @@ TEST_F(ProgramEntriesTest, EveryMenuEntryAndToolbarButtonDoesItsWorkWithoutAnErr
         frame->show();
         boxes.clear();
         action->trigger();
-        settleUntil([] { return false; }, 20);
+        test::settleQuiet(20, true);
         EXPECT_FALSE(frame->isVisible()) << name.toStdString();
         EXPECT_TRUE(boxes.asked().isEmpty()) << name.toStdString() << " asked " << asked(boxes).toStdString();
     }
