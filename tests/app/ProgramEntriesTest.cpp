@@ -810,18 +810,60 @@ TEST_F(ProgramEntriesTest, EveryMenuEntryAndToolbarButtonDoesItsWorkWithoutAnErr
     EXPECT_TRUE(QFile::exists(config_.filePath(QStringLiteral("Eiravolding/Eiravolding.ini"))));
 }
 
+// The lists of the menus and the toolbar in shares, each walked from a start-up of its own so that the
+// test runner walks them side by side: long walks that need no row an earlier walk stored each in a share of
+// their own, every other list in the last share, in the menus' order. Each list entry is walked in exactly
+// one share.
+struct ListShare {
+    const char* name;
+    std::vector<const char*> entries; // none: every list entry that no other share names
+
+    bool holds(const QString& entry) const;
+};
+
+const std::vector<ListShare>& listShares()
+{
+    static const std::vector<ListShare> shares = {
+        {"LeieavtalerFraVerktoy", {"Verktøy → Leie-avtaler"}},
+        {"LeieavtalerFraTabeller", {"Tabeller → Leieavtaler"}},
+        {"Leietakere", {"Verktøy → Leie-takere"}},
+        {"DeAndre", {}},
+    };
+    return shares;
+}
+
+bool ListShare::holds(const QString& entry) const
+{
+    const auto named = [&entry](const ListShare& share) {
+        for (const char* e : share.entries)
+            if (QString::fromUtf8(e) == entry)
+                return true;
+        return false;
+    };
+    if (!entries.empty())
+        return named(*this);
+    for (const ListShare& other : listShares())
+        if (named(other))
+            return false;
+    return true;
+}
+
+class ProgramListsTest : public ProgramEntriesTest, public testing::WithParamInterface<ListShare> {};
+
 // Every list the menus and the toolbar open, and the lists on the tabs of their windows: "Ny" opens the
 // list's form, which stores a new record as the table types it, and "Endre" opens it on the seeded row,
 // which it stores again; each read back by another context, and no box shown.
-TEST_F(ProgramEntriesTest, EveryListsNewAndChangeButtonsStoreThroughTheirForms)
+TEST_P(ProgramListsTest, EveryListsNewAndChangeButtonsStoreThroughTheirForms)
 {
     shell::MainWindow* frame = start();
     ASSERT_NE(frame, nullptr);
     test::seedEveryRegister();
+    QStringList walked;
     for (const auto& [name, action] : commands(frame)) {
         const Entry* entry = entryOf(name);
-        if (!entry || entry->does != Does::List)
+        if (!entry || entry->does != Does::List || !GetParam().holds(name))
             continue;
+        walked << name;
         SCOPED_TRACE(name.toStdString());
         boxes.clear();
         ui::ProcedureWindow* window = open(*entry, action);
@@ -831,6 +873,13 @@ TEST_F(ProgramEntriesTest, EveryListsNewAndChangeButtonsStoreThroughTheirForms)
         walkTabs(name, window, 0);
         closeAsUser(window, entry->name);
     }
+    EXPECT_FALSE(walked.isEmpty()) << "the share's lists were found";
+    for (const char* named : GetParam().entries)
+        EXPECT_TRUE(walked.contains(QString::fromUtf8(named)))
+            << named << ": no list entry of the main window";
 }
+
+INSTANTIATE_TEST_SUITE_P(Shares, ProgramListsTest, testing::ValuesIn(listShares()),
+                         [](const testing::TestParamInfo<ListShare>& share) { return share.param.name; });
 
 } // namespace
