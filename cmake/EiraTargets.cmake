@@ -137,8 +137,11 @@ endfunction()
 # folder (its sources named relative to that folder); each test case becomes
 # its own ctest entry so that a single case can be run with `ctest -R`. Every
 # program lands in build/tests/ and runs there, whichever folder declares it.
+# COST, for a program whose cases walk every window, has ctest start its
+# entries before the others where it has not yet timed them itself, so that
+# the longest walks do not begin last and hold up the end of the run.
 function(eira_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST" "SOURCES;DEPS" ${ARGN})
   set(target ${name}_tests)
   list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
   add_executable(${target} ${ARG_SOURCES})
@@ -146,11 +149,16 @@ function(eira_test name)
   target_link_libraries(${target} PRIVATE eira_test_support ${ARG_DEPS})
   eira_precompile(${target} tests)
   eira_unity(${target})
+  set(cost 0)
+  if(ARG_COST)
+    set(cost ${ARG_COST})
+  endif()
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               TIMEOUT 300)
+               TIMEOUT 300
+               COST ${cost})
 endfunction()
 
 function(eira_benchmark name)

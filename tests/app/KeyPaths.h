@@ -5,11 +5,11 @@
 
 #include "platform/QtMessageBox.h"
 #include "platform/core/MessageBox.h"
+#include "tests/support/EventLoop.h"
 #include "ui/BrowseWindow.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QList>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -20,14 +20,11 @@
 
 namespace eira::test {
 
-// Lets the event loop run for a while, as it runs between two keys of a user: long enough for a box that
-// comes back by itself to come back.
+// Lets the event loop run as it runs between two keys of a user: until what the key set going has run, a box
+// that comes back by itself included, and no longer than the time given.
 inline void runLoop(int milliseconds = 60)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    settleQuiet(milliseconds);
 }
 
 // The platform's own message box, shown as the program shows it, each counted, and a timer that presses

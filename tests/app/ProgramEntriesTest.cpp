@@ -20,6 +20,7 @@
 #include "tests/app/SeededRegisters.h"
 #include "tests/reports_core/GabSourceFile.h"
 #include "tests/reports_core/GabWorld.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/ReadValue.h"
 #include "tests/support/StoredRows.h"
 #include "tests/support/WindowFixture.h"
@@ -319,7 +320,7 @@ protected:
             ADD_FAILURE() << "the program did not start";
             return nullptr;
         }
-        settleUntil([] { return false; }, 50);
+        test::settleQuiet(50, true);
         return program_->window();
     }
 
@@ -365,7 +366,7 @@ protected:
         }
         for (const Typed& f : entry.filters) {
             typeInto(filterControl(window, QString::fromUtf8(f.prompt)), f, Qt::Key_Return, entry.name);
-            settleUntil([] { return false; }, 20);
+            test::settleQuiet(20, true);
         }
         return window;
     }
@@ -380,7 +381,7 @@ protected:
         else
             window->close();
         EXPECT_TRUE(settleUntil([&] { return !open || !open->isVisible(); })) << name << " stays open";
-        settleUntil([] { return false; }, 20);
+        test::settleQuiet(20, true);
     }
 
     // Every report of the report list printed as the user prints it: "Skriv ut" on its row and OK to the
@@ -562,7 +563,7 @@ protected:
             for (ui::ProcedureWindow* w : shownWindows(program_->window()))
                 if (!open.contains(w))
                     w->close();
-            settleUntil([] { return false; }, 20);
+            test::settleQuiet(20, true);
         }
     }
 
@@ -628,7 +629,7 @@ protected:
                             typeInto(editor, t, Qt::Key_Tab, known->table);
                     if (QApplication::focusWidget() == editor)
                         QTest::keyClick(editor, Qt::Key_Tab);
-                    settleUntil([] { return false; }, 20);
+                    test::settleQuiet(20, true);
                 }
             } else if (QWidget* editor = QApplication::focusWidget()) {
                 QTest::keyClick(editor, Qt::Key_Return);
@@ -663,7 +664,7 @@ protected:
                 if (!tabs->isTabEnabled(i))
                     continue;
                 tabs->setCurrentIndex(i);
-                settleUntil([] { return false; }, 20);
+                test::settleQuiet(20, true);
                 walkShown(tabs->tabText(i).remove(QLatin1Char('&')));
             }
     }
@@ -774,7 +775,7 @@ TEST_F(ProgramEntriesTest, EveryMenuEntryAndToolbarButtonDoesItsWorkWithoutAnErr
         case Does::Command:
             ASSERT_TRUE(action->isEnabled()) << name.toStdString();
             action->trigger();
-            settleUntil([] { return false; }, 20);
+            test::settleQuiet(20, true);
             EXPECT_TRUE(shownWindows(frame).isEmpty()) << name.toStdString();
             break;
         case Does::List:
@@ -802,25 +803,67 @@ TEST_F(ProgramEntriesTest, EveryMenuEntryAndToolbarButtonDoesItsWorkWithoutAnErr
         frame->show();
         boxes.clear();
         action->trigger();
-        settleUntil([] { return false; }, 20);
+        test::settleQuiet(20, true);
         EXPECT_FALSE(frame->isVisible()) << name.toStdString();
         EXPECT_TRUE(boxes.asked().isEmpty()) << name.toStdString() << " asked " << asked(boxes).toStdString();
     }
     EXPECT_TRUE(QFile::exists(config_.filePath(QStringLiteral("Eiravolding/Eiravolding.ini"))));
 }
 
+// The lists of the menus and the toolbar in shares, each walked from a start-up of its own so that the
+// test runner walks them side by side: long walks that need no row an earlier walk stored each in a share of
+// their own, every other list in the last share, in the menus' order. Each list entry is walked in exactly
+// one share.
+struct ListShare {
+    const char* name;
+    std::vector<const char*> entries; // none: every list entry that no other share names
+
+    bool holds(const QString& entry) const;
+};
+
+const std::vector<ListShare>& listShares()
+{
+    static const std::vector<ListShare> shares = {
+        {"LeieavtalerFraVerktoy", {"Verktøy → Leie-avtaler"}},
+        {"LeieavtalerFraTabeller", {"Tabeller → Leieavtaler"}},
+        {"Leietakere", {"Verktøy → Leie-takere"}},
+        {"DeAndre", {}},
+    };
+    return shares;
+}
+
+bool ListShare::holds(const QString& entry) const
+{
+    const auto named = [&entry](const ListShare& share) {
+        for (const char* e : share.entries)
+            if (QString::fromUtf8(e) == entry)
+                return true;
+        return false;
+    };
+    if (!entries.empty())
+        return named(*this);
+    for (const ListShare& other : listShares())
+        if (named(other))
+            return false;
+    return true;
+}
+
+class ProgramListsTest : public ProgramEntriesTest, public testing::WithParamInterface<ListShare> {};
+
 // Every list the menus and the toolbar open, and the lists on the tabs of their windows: "Ny" opens the
 // list's form, which stores a new record as the table types it, and "Endre" opens it on the seeded row,
 // which it stores again; each read back by another context, and no box shown.
-TEST_F(ProgramEntriesTest, EveryListsNewAndChangeButtonsStoreThroughTheirForms)
+TEST_P(ProgramListsTest, EveryListsNewAndChangeButtonsStoreThroughTheirForms)
 {
     shell::MainWindow* frame = start();
     ASSERT_NE(frame, nullptr);
     test::seedEveryRegister();
+    QStringList walked;
     for (const auto& [name, action] : commands(frame)) {
         const Entry* entry = entryOf(name);
-        if (!entry || entry->does != Does::List)
+        if (!entry || entry->does != Does::List || !GetParam().holds(name))
             continue;
+        walked << name;
         SCOPED_TRACE(name.toStdString());
         boxes.clear();
         ui::ProcedureWindow* window = open(*entry, action);
@@ -830,6 +873,13 @@ TEST_F(ProgramEntriesTest, EveryListsNewAndChangeButtonsStoreThroughTheirForms)
         walkTabs(name, window, 0);
         closeAsUser(window, entry->name);
     }
+    EXPECT_FALSE(walked.isEmpty()) << "the share's lists were found";
+    for (const char* named : GetParam().entries)
+        EXPECT_TRUE(walked.contains(QString::fromUtf8(named)))
+            << named << ": no list entry of the main window";
 }
+
+INSTANTIATE_TEST_SUITE_P(Shares, ProgramListsTest, testing::ValuesIn(listShares()),
+                         [](const testing::TestParamInfo<ListShare>& share) { return share.param.name; });
 
 } // namespace

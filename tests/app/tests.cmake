@@ -14,7 +14,8 @@ eira_test(program
     DeadlineQuestionsTest.cpp
     ProgramEntriesTest.cpp
     LeaseReportsFromListsTest.cpp
-  DEPS eira::program SQLite::SQLite3)
+  DEPS eira::program SQLite::SQLite3
+  COST 100)
 # Another station's connection in the lists' test loads the program's collations as a station's tools do.
 target_compile_definitions(program_tests PRIVATE EIRA_COLLATION_EXTENSION="$<TARGET_FILE:eiravolding_collation>")
 add_dependencies(program_tests eiravolding_collation)
