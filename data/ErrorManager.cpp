@@ -32,6 +32,15 @@ Wording wording(FileError error, const QString& subject)
         return {QStringLiteral("Posten er endret eller slettet på en annen stasjon etter at du leste den!|"
                                "Endringene dine er ikke lagret, og posten er lest inn på nytt."),
                 {}};
+    case FileError::StoredByOther:
+        return {QStringLiteral("Den nye posten er lagret på en annen stasjon mens du hadde den åpen!|"
+                               "Den er beholdt slik den ble lagret der, og ingenting er slettet."),
+                {}};
+    case FileError::ParentDeleted:
+        return {QStringLiteral("%1, som posten hører til, er slettet på en annen stasjon!|"
+                               "Posten er ikke lagret.")
+                    .arg(subject),
+                {}};
     case FileError::RestrictedDelete:
         return {QStringLiteral("Posten kan ikke slettes så lenge poster i %1 viser til den!")
                     .arg(QDir::toNativeSeparators(subject)),
@@ -65,7 +74,8 @@ Wording wording(FileError error, const QString& subject)
 bool hasSubject(FileError error)
 {
     return error == FileError::DuplicateKey || error == FileError::RestrictedDelete ||
-           error == FileError::ReadOnly || error == FileError::AutoNumberFailed;
+           error == FileError::ParentDeleted || error == FileError::ReadOnly ||
+           error == FileError::AutoNumberFailed;
 }
 
 FileProblem problemOf(FileError error, const QString& subject)

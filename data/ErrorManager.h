@@ -9,6 +9,8 @@ namespace eira::data {
 enum class FileError {
     DuplicateKey,
     ChangedByOther,
+    StoredByOther, // a new row given up after another station stored into it: kept
+    ParentDeleted, // a new row under a row another station deleted: refused
     RestrictedDelete,
     OpenFailed,
     ReadOnly,

@@ -6,6 +6,7 @@ eira_test(program
     ListNewRowsTest.cpp
     ListsComeBackTest.cpp
     FormsAfterAnotherStationTest.cpp
+    NewRowsAfterAnotherStationTest.cpp
     ProceduresTest.cpp
     LeaseObjectWithBuildingsTest.cpp
     FdvWithPropertyTest.cpp
