@@ -727,13 +727,18 @@ Result FileManager::prime(bool keepBuffer)
 
 Result FileManager::primeKeepingNumber()
 {
-    if (!holdsNumber())
-        return prime(true);
     buffer_->position = 0;
     buffer_->version = 0;
-    noteParents();
+    // A row typed in place holds what the user typed in its links as well as what its list handed over, and
+    // nothing tells the two apart: it names no parent of its own.
+    madeUnder_.clear();
     applyDefaults(true);
-    return Result::Ok;
+    if (!table_.hasAutoNumber() || holdsNumber())
+        return Result::Ok;
+    const Result r = drawAndAdd(false);
+    if (r == Result::Ok)
+        drawn_[buffer_->position] = Drawn{buffer_->version, follow(*buffer_)};
+    return r;
 }
 
 void FileManager::noteParents()
@@ -799,7 +804,10 @@ Result FileManager::doInsert(bool quiet)
         if (!sql(!quiet))
             return Result::NotOpen;
         try {
-            together.emplace(layer_.storage());
+            // Inside a run the files are held already: no other station writes between the question and
+            // the write, and a savepoint for each row of a bulk insert would cost more than the question.
+            if (!layer_.storage().holdsTransaction())
+                together.emplace(layer_.storage());
             if (!parentsStored(parents, quiet))
                 return Result::Failed;
         } catch (const sqlite::SqliteError& e) {

@@ -882,11 +882,25 @@ std::optional<QVariantList> RelationManager::parentValues(int relation, const Re
     return values;
 }
 
+namespace {
+
+// The users: a row names the case handler who made it or answers for it by ident, which is who, not what the
+// row is made under (a log entry is a property's or a building's); and the ident of whoever works is handed
+// to every new row, whether or not it is kept as a user of the dataset.
+bool namesWho(const TableDef& parent)
+{
+    return parent.label == QLatin1String("Saksbehandlere");
+}
+
+} // namespace
+
 std::vector<HeldParent> RelationManager::heldParents(const Record& record) const
 {
     std::vector<HeldParent> parents;
     for (const RelationEntry& e : file_.table().relations) {
-        if (e.asParent || layer_.catalogue().relation(e.relation).remove != RelationMode::Cascade)
+        const RelationDef& rel = layer_.catalogue().relation(e.relation);
+        if (e.asParent || rel.remove != RelationMode::Cascade ||
+            namesWho(layer_.catalogue().table(rel.parent)))
             continue;
         if (std::optional<QVariantList> values = parentValues(e.relation, record))
             parents.push_back({e.relation, std::move(*values)});

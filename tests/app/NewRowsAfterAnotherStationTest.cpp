@@ -120,7 +120,9 @@ std::vector<Parent> parentsOf(const data::Record& record)
     const data::Catalogue& cat = c->data().catalogue();
     for (const data::RelationEntry& e : record.table().relations) {
         const data::RelationDef& rel = cat.relation(e.relation);
-        if (e.asParent || rel.remove != data::RelationMode::Cascade)
+        // A user named by ident is who made the row, not what it is made under.
+        if (e.asParent || rel.remove != data::RelationMode::Cascade ||
+            rel.parent == Tables::Saksbehandlere.id)
             continue;
         QVariantList values;
         for (const data::LinkPair& link : rel.links)

@@ -155,6 +155,18 @@ TEST_F(NewRowsAfterAnotherStationTest, ANewRowUnderAParentAnotherStationDeletedI
     EXPECT_EQ(docs.cancelAutoInc(), Result::Ok);
     EXPECT_EQ(rows(Tables::Dokumenter), 0);
 
+    // Gone before "Ny": no row is drawn under it, and the save is refused the same way.
+    script.clear();
+    docs.record().clear();
+    docs.record().set(DOK::AAR, QStringLiteral("2026"));
+    docs.record().set(DOK::BYGNING_NR, building);
+    EXPECT_EQ(docs.prime(true), Result::Failed);
+    EXPECT_FALSE(docs.autoIncDone());
+    EXPECT_EQ(docs.insert(), Result::Failed);
+    ASSERT_EQ(script.asked().size(), 2) << messagesText().toStdString();
+    EXPECT_TRUE(script.asked().last().text.contains(kBuildingGone)) << messagesText().toStdString();
+    EXPECT_EQ(rows(Tables::Dokumenter), 0);
+
     // No parent: a blank link; a tenant a lease only looks up (its delete restricts) and one a measure names
     // (its delete leaves the measure); the building changed after the handover.
     add(Tables::Leietakere, {{L_T::LEIETAKER_NR, QStringLiteral("T1")}});

@@ -1,9 +1,9 @@
 #include "DataFixture.h"
+#include "tests/support/NumberedWithin.h"
 #include "tests/support/ReadValue.h"
 
 #include <QDir>
 
-#include <algorithm>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -515,12 +515,8 @@ TEST_F(RelationManagerTest, EachRelationReachesWhatItSaysAndNothingElse)
             fm.record().clear();
             // The rows stand for what was stored before, not for new records made under a parent: only what
             // a number is drawn within is handed to the priming, the rest is set after it.
-            std::vector<int> within;
-            for (const KeyDef& key : fm.table().keys)
-                for (int i = 0; i + 1 < key.autoComponent; ++i)
-                    within.push_back(key.components[size_t(i)]);
             for (const auto& [field, value] : row.values)
-                if (std::find(within.begin(), within.end(), field.field) != within.end())
+                if (eira::test::numberedWithin(fm.table(), field.field))
                     fm.record().set(field, value);
             ASSERT_EQ(fm.prime(true), Result::Ok) << messagesText().toStdString();
             for (const auto& [field, value] : row.values)
