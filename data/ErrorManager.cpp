@@ -37,6 +37,15 @@ Wording wording(FileError error, const QString& subject)
         return {QStringLiteral("Posten er slettet på en annen stasjon etter at du leste den!|"
                                "Endringene dine kan ikke lagres."),
                 {}};
+    case FileError::StoredByOther:
+        return {QStringLiteral("Den nye posten er lagret på en annen stasjon mens du hadde den åpen!|"
+                               "Den er beholdt slik den ble lagret der, og ingenting er slettet."),
+                {}};
+    case FileError::ParentDeleted:
+        return {QStringLiteral("%1, som posten hører til, er slettet på en annen stasjon!|"
+                               "Posten er ikke lagret.")
+                    .arg(subject),
+                {}};
     case FileError::RestrictedDelete:
         return {QStringLiteral("Posten kan ikke slettes så lenge poster i %1 viser til den!")
                     .arg(QDir::toNativeSeparators(subject)),
@@ -70,7 +79,8 @@ Wording wording(FileError error, const QString& subject)
 bool hasSubject(FileError error)
 {
     return error == FileError::DuplicateKey || error == FileError::RestrictedDelete ||
-           error == FileError::ReadOnly || error == FileError::AutoNumberFailed;
+           error == FileError::ParentDeleted || error == FileError::ReadOnly ||
+           error == FileError::AutoNumberFailed;
 }
 
 FileProblem problemOf(FileError error, const QString& subject)

@@ -10,6 +10,8 @@ enum class FileError {
     DuplicateKey,
     ChangedByOther,
     DeletedByOther,
+    StoredByOther, // a new row given up after another station stored into it: kept
+    ParentDeleted, // a new row under a row another station deleted: refused
     RestrictedDelete,
     OpenFailed,
     ReadOnly,

@@ -3,6 +3,7 @@
 #include "data/DataLayer.h"
 #include "data/ErrorManager.h"
 #include "data/KeptChanges.h"
+#include "data/RelationManager.h"
 #include "data/Storage.h"
 #include "data/StorageAccess.h"
 #include "data/Transaction.h"
@@ -661,7 +662,7 @@ bool FileManager::drawNumber(int key, Record& record)
     return record.trySet(FieldRef{table_.id, autoField}, QVariant(highest + 1)).ok;
 }
 
-Result FileManager::drawAndAdd(bool quiet)
+Result FileManager::drawAndAdd(bool quiet, const std::vector<HeldParent>& parents)
 {
     int autoKey = -1;
     for (size_t k = 0; k < table_.keys.size(); ++k)
@@ -677,6 +678,9 @@ Result FileManager::drawAndAdd(bool quiet)
                 if (!sql(!quiet))
                     return Result::NotOpen;
                 Transaction draw(layer_.storage());
+                // A parent gone is final: nothing is drawn, and trying again ends the same.
+                if (!parents.empty() && !layer_.relation(TableRef{table_.id}).parentsStored(parents, quiet))
+                    return Result::Failed;
                 if (!drawNumber(autoKey, candidate)) {
                     why.reason = QStringLiteral("alle numrene er brukt");
                     lastError_ = why;
@@ -725,23 +729,65 @@ Result FileManager::prime(bool keepBuffer)
         buffer_->clear();
     buffer_->position = 0;
     buffer_->version = 0;
+    noteParents();
     applyDefaults(keepBuffer);
     if (!table_.hasAutoNumber())
         return Result::Ok;
-    const Result r = drawAndAdd(false);
+    // No row is drawn under a parent that is gone already.
+    const Result r = drawAndAdd(false, madeUnder_);
     if (r == Result::Ok)
-        drawn_.insert(buffer_->position);
+        drawn_[buffer_->position] = Drawn{buffer_->version, follow(*buffer_)};
     return r;
 }
 
 Result FileManager::primeKeepingNumber()
 {
-    if (!holdsNumber())
-        return prime(true);
     buffer_->position = 0;
     buffer_->version = 0;
+    // A row typed in place holds what the user typed in its links as well as what its list handed over, and
+    // nothing tells the two apart: it names no parent of its own.
+    madeUnder_.clear();
     applyDefaults(true);
-    return Result::Ok;
+    if (!table_.hasAutoNumber() || holdsNumber())
+        return Result::Ok;
+    const Result r = drawAndAdd(false);
+    if (r == Result::Ok)
+        drawn_[buffer_->position] = Drawn{buffer_->version, follow(*buffer_)};
+    return r;
+}
+
+void FileManager::noteParents()
+{
+    // What the caller handed over, before any default: the rows the new record is made under.
+    madeUnder_ = layer_.relation(TableRef{table_.id}).heldParents(*buffer_);
+}
+
+std::vector<HeldParent> FileManager::parentsToCheck() const
+{
+    // A link the user has changed since names a row of his choosing, not the one the record was made under.
+    std::vector<HeldParent> still;
+    if (madeUnder_.empty())
+        return still;
+    for (HeldParent& now : layer_.relation(TableRef{table_.id}).heldParents(*buffer_))
+        if (std::any_of(madeUnder_.begin(), madeUnder_.end(), [&](const HeldParent& noted) {
+                return noted.relation == now.relation && noted.values == now.values;
+            }))
+            still.push_back(std::move(now));
+    return still;
+}
+
+bool FileManager::parentsStored(const std::vector<HeldParent>& parents, bool quiet)
+{
+    return layer_.relation(TableRef{table_.id}).parentsStored(parents, quiet);
+}
+
+void FileManager::forgetDrawn(qint64 position)
+{
+    const auto at = drawn_.find(position);
+    if (at == drawn_.end())
+        return;
+    unfollow(at->second.follow);
+    drawn_.erase(at);
 }
 
 bool FileManager::holdsNumber() const
@@ -759,16 +805,49 @@ bool FileManager::holdsNumber() const
 
 Result FileManager::doInsert(bool quiet)
 {
-    if (!table_.hasAutoNumber())
-        return writeInsert(*buffer_, quiet);
+    const std::vector<HeldParent> parents = parentsToCheck();
+    if (table_.hasAutoNumber() && !autoIncDone() && !holdsNumber()) {
+        const Result drawnNow = drawAndAdd(quiet, parents);
+        if (drawnNow == Result::Ok)
+            madeUnder_.clear();
+        return drawnNow;
+    }
+    // The parents are asked in the write's own transaction: a parent deleted after the question would
+    // otherwise still get the row.
+    std::optional<Transaction> together;
+    if (!parents.empty()) {
+        if (!sql(!quiet))
+            return Result::NotOpen;
+        try {
+            // Inside a run the files are held already: no other station writes between the question and
+            // the write, and a savepoint for each row of a bulk insert would cost more than the question.
+            if (!layer_.storage().holdsTransaction())
+                together.emplace(layer_.storage());
+            if (!parentsStored(parents, quiet))
+                return Result::Failed;
+        } catch (const sqlite::SqliteError& e) {
+            return failWrite(e, FileError::InsertFailed, *buffer_, quiet);
+        }
+    }
+    Result r = Result::Failed;
+    const qint64 drawn = buffer_->position;
     // A row priming added is stored by writing over it. Any other keeps a number it was given, which a
     // second row with it refuses as any duplicate key is refused; only where it holds none is one drawn.
-    if (!autoIncDone())
-        return holdsNumber() ? writeInsert(*buffer_, quiet) : drawAndAdd(quiet);
-    const qint64 drawn = buffer_->position;
-    const Result r = writeUpdate(*buffer_, quiet);
-    if (r == Result::Ok)
-        drawn_.erase(drawn);
+    if (table_.hasAutoNumber() && autoIncDone())
+        r = writeUpdate(*buffer_, quiet);
+    else
+        r = writeInsert(*buffer_, quiet);
+    if (r == Result::Ok && together) {
+        try {
+            together->commit();
+        } catch (const sqlite::SqliteError& e) {
+            return failWrite(e, FileError::InsertFailed, *buffer_, quiet);
+        }
+    }
+    if (r == Result::Ok) {
+        forgetDrawn(drawn);
+        madeUnder_.clear();
+    }
     return r;
 }
 
@@ -787,9 +866,12 @@ Result FileManager::cancelAutoInc()
     if (!autoIncDone())
         return Result::Ok;
     const qint64 drawn = buffer_->position;
-    const Result r = layer_.relation(TableRef{table_.id}).removeDrawn(*buffer_);
+    const Drawn& as = drawn_.at(drawn);
+    // Writes of this connection's own since it was drawn (a window the form called) leave it ours.
+    const qint64 version = std::max(as.version, layer_.storage().ownVersion(as.follow).value_or(as.version));
+    const Result r = layer_.relation(TableRef{table_.id}).removeDrawn(*buffer_, version);
     if (r == Result::Ok)
-        drawn_.erase(drawn);
+        forgetDrawn(drawn);
     return r;
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/ErrorManager.h"
 #include "data/FieldOrder.h"
+#include "data/LinkSql.h"
 #include "data/Record.h"
 #include "data/Result.h"
 #include "data/RowSet.h"
@@ -12,8 +13,8 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
-#include <set>
 #include <vector>
 
 namespace eira::data {
@@ -96,8 +97,10 @@ public:
     Result tryUpdate() { return doUpdate(true); }
     Result remove() { return doRemove(false); }
     Result tryRemove() { return doRemove(true); }
-    // Removes the record that priming added for the buffer's row, when the user abandons the insert. A
-    // failure (a busy file) is told, with a try again offered; given up, the row is still there.
+    // Removes the record that priming added for the buffer's row, when the user abandons the insert: only
+    // as it was drawn (or as this station wrote it since). A row another station has stored into since is
+    // kept as that station's, and the user told so; that too ends the insert. A failure (a busy file) is
+    // told, with a try again offered; given up, the row is still there.
     Result cancelAutoInc();
     // Whether the buffer's row is one priming added and no insert has stored yet. Each row drawn is known by
     // its own place: a form that primes a row of the same file while another's is still open (a new entry
@@ -235,7 +238,7 @@ private:
     Result doInsert(bool quiet);
     Result doUpdate(bool quiet);
     Result doRemove(bool quiet);
-    Result drawAndAdd(bool quiet);
+    Result drawAndAdd(bool quiet, const std::vector<HeldParent>& parents = {});
     Result fail(const FileProblem& problem, bool quiet);
     // The table for a write: NotOpen, or Failed (reported) when it opens for reading only.
     Result writeAccess(FileError kind, bool quiet, TableSql*& s);
@@ -320,7 +323,21 @@ private:
     Record* buffer_;
     int opens_ = 0;
     bool readOnly_ = false;
-    std::set<qint64> drawn_; // the places of the rows priming added that are not stored or removed yet
+    // The rows priming added that are not stored or removed yet, by their places: the version each was
+    // drawn at, and the follow that tells this connection's own writes of it from another station's.
+    struct Drawn {
+        qint64 version = 0;
+        quint64 follow = 0;
+    };
+    std::map<qint64, Drawn> drawn_;
+    void forgetDrawn(qint64 position);
+    // The rows the record being made was handed over under (see RelationManager::heldParents()), noted as
+    // it is primed; its insert is refused while it still names one that is no longer stored.
+    std::vector<HeldParent> madeUnder_;
+    void noteParents();
+    // Those the buffer still names, checked by the insert inside its transaction.
+    std::vector<HeldParent> parentsToCheck() const;
+    bool parentsStored(const std::vector<HeldParent>& parents, bool quiet);
     FileProblem lastError_;
     // The table as last resolved, while the connection and the file name stay the same.
     struct Resolved {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
 #include <cstdint>
 #include <utility>
@@ -39,6 +40,13 @@ struct LinkSql {
     // A delete's visit of only those child rows that have children of their own, by the set of the
     // child's relations looked into (a bit per entry of its relation list).
     std::vector<std::pair<std::uint64_t, sqlite::Statement*>> visitDeleteHaving;
+};
+
+// A row a new record is made under: a relation whose delete cascades to the record, and the values of its
+// links as the record holds them, taken as the parent's fields take them.
+struct HeldParent {
+    int relation = -1;
+    QVariantList values;
 };
 
 } // namespace eira::data

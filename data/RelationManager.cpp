@@ -807,18 +807,177 @@ Result RelationManager::removeQuietly(const Record& given)
     return result;
 }
 
-Result RelationManager::removeDrawn(const Record& record)
+Result RelationManager::removeDrawn(const Record& record, qint64 version)
 {
     for (;;) {
-        const Result result = removeQuietly(record);
-        if (result == Result::Ok || result == Result::NotOpen)
-            return result;
+        std::vector<int> opened;
+        failure_.reset();
+        if (!useAll(false, opened)) {
+            releaseAll(opened);
+            return Result::NotOpen;
+        }
+        bool done = false;
+        bool kept = false;
+        try {
+            Transaction change(layer_.storage());
+            // The row as stored decides, read where no other station can write it before it goes: what it
+            // holds is what another station may have stored, and its links are what the rows under it
+            // hold, whatever the form has typed since.
+            Record current(file_.table());
+            const Result read = file_.loadPosition(record.position, current, true);
+            if (read == Result::NotFound) {
+                // Gone already, with what was under it: nothing is left to give up.
+                done = true;
+            } else if (read != Result::Ok) {
+                failFrom(file_.table().id);
+            } else if (current.version != version) {
+                kept = true;
+            } else if (cascadeDelete(file_.table().id, current)) {
+                if (file_.writeDelete(current, true) == Result::Ok) {
+                    change.commit();
+                    done = true;
+                } else {
+                    failFrom(file_.table().id);
+                }
+            }
+        } catch (const sqlite::SqliteError& e) {
+            failWith(problemOf(FileError::DeleteFailed, e), file_);
+        }
+        releaseAll(opened);
+        if (kept) {
+            layer_.errors().report(FileProblem{FileError::StoredByOther, {}, {}, {}}, file_.described());
+            return Result::Ok;
+        }
+        if (done)
+            return Result::Ok;
         // A busy file may let the row go on a second try; given up, the user knows it is still there.
         FileProblem problem = failure_ ? failure_->problem : FileProblem{FileError::DeleteFailed, {}, {}, {}};
         problem.kind = FileError::DeleteFailed;
         if (!layer_.errors().ask(problem, failure_ ? failure_->table : file_.described()))
             return Result::Failed;
     }
+}
+
+std::optional<QVariantList> RelationManager::parentValues(int relation, const Record& child) const
+{
+    const Catalogue& cat = layer_.catalogue();
+    const RelationDef& rel = cat.relation(relation);
+    const TableDef& parent = cat.table(rel.parent);
+    QVariantList values;
+    for (const LinkPair& link : rel.links) {
+        const FieldDef& theirs = parent.fields[size_t(link.parentField)];
+        const FieldDef& own = child.def(link.childField);
+        // Only what the parent's column holds as the child's does: a text the child's field holds uncut,
+        // a whole number of either. Anything else is left to the cascade, never refused on a guess.
+        const bool texts = theirs.isText() && own.isText() && theirs.type != FieldType::Memo &&
+                           own.type != FieldType::Memo && own.textWidth() >= theirs.textWidth();
+        const auto whole = [](const FieldDef& f) {
+            return f.type == FieldType::Byte || f.type == FieldType::Short || f.type == FieldType::Long ||
+                   f.type == FieldType::Date || f.type == FieldType::Time;
+        };
+        const bool numbers = whole(theirs) && (whole(own) || (own.isText() && link.numeric));
+        if (theirs.isGroup() || own.isGroup() || theirs.dim != 1 || own.dim != 1 || !(texts || numbers))
+            return std::nullopt;
+        const QVariant held = child.value(link.childField);
+        if (held.typeId() == QMetaType::QString ? held.toString().trimmed().isEmpty()
+                                                : held.toDouble() == 0.0)
+            return std::nullopt;
+        const QVariant value = Record::normalise(theirs, held);
+        if (!value.isValid())
+            return std::nullopt;
+        values << value;
+    }
+    if (values.isEmpty())
+        return std::nullopt;
+    return values;
+}
+
+namespace {
+
+// The users: a row names the case handler who made it or answers for it by ident, which is who, not what the
+// row is made under (a log entry is a property's or a building's); and the ident of whoever works is handed
+// to every new row, whether or not it is kept as a user of the dataset.
+bool namesWho(const TableDef& parent)
+{
+    return parent.label == QLatin1String("Saksbehandlere");
+}
+
+} // namespace
+
+std::vector<HeldParent> RelationManager::heldParents(const Record& record) const
+{
+    std::vector<HeldParent> parents;
+    for (const RelationEntry& e : file_.table().relations) {
+        const RelationDef& rel = layer_.catalogue().relation(e.relation);
+        if (e.asParent || rel.remove != RelationMode::Cascade ||
+            namesWho(layer_.catalogue().table(rel.parent)))
+            continue;
+        if (std::optional<QVariantList> values = parentValues(e.relation, record))
+            parents.push_back({e.relation, std::move(*values)});
+    }
+    return parents;
+}
+
+sqlite::Statement& RelationManager::parentLookup(int relation)
+{
+    const Catalogue& cat = layer_.catalogue();
+    const RelationDef& rel = cat.relation(relation);
+    TableSql* sql = layer_.file(TableRef{rel.parent}).sql(false);
+    ParentSql& known = parentSql_[relation];
+    if (known.qualified != sql->qualified() || known.text.isEmpty()) {
+        std::vector<int> linked;
+        for (const LinkPair& link : rel.links)
+            sql->expand(link.parentField, linked);
+        // The parent's key over the links, so that the look-up reads its index: compared as that key
+        // compares, or letter case aside where the relation sets it aside (a row the cascade would find
+        // is found either way), with an optional key's condition, which non-blank links meet.
+        const TableDef& parent = cat.table(rel.parent);
+        int over = -1;
+        for (size_t k = 0; k < parent.keys.size() && over < 0; ++k) {
+            const std::vector<int>& columns = sql->key(int(k)).columns;
+            if (std::all_of(linked.begin(), linked.end(), [&](int slot) {
+                    return std::find(columns.begin(), columns.end(), slot) != columns.end();
+                }))
+                over = int(k);
+        }
+        const bool noCase = cat.table(rel.child).keys[size_t(rel.childKey)].noCase ||
+                            (over >= 0 && parent.keys[size_t(over)].noCase);
+        QStringList where;
+        for (const LinkPair& link : rel.links)
+            where << sql->collated(link.parentField, noCase) + QStringLiteral(" = ?");
+        if (over >= 0 && !sql->key(over).filter.isEmpty())
+            where << sql->key(over).filter;
+        known = {sql->qualified(), QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
+                                       .arg(sql->qualified(), where.join(QStringLiteral(" AND ")))};
+    }
+    return layer_.storage().prepare(known.text);
+}
+
+bool RelationManager::parentsStored(const std::vector<HeldParent>& parents, bool quiet)
+{
+    const Catalogue& cat = layer_.catalogue();
+    for (const HeldParent& p : parents) {
+        const RelationDef& rel = cat.relation(p.relation);
+        FileManager& parentFile = layer_.file(TableRef{rel.parent});
+        if (!parentFile.sql(!quiet))
+            return false;
+        sqlite::Statement& lookup = parentLookup(p.relation);
+        lookup.bindAll(p.values);
+        const bool found = lookup.step();
+        lookup.reset();
+        if (found)
+            continue;
+        QStringList shown;
+        for (const QVariant& v : p.values)
+            shown << v.toString().trimmed();
+        const FileProblem gone{FileError::ParentDeleted,
+                               cat.table(rel.parent).label + QLatin1Char(' ') + shown.join(QLatin1Char('/')),
+                               {},
+                               {}};
+        file_.fail(gone, quiet);
+        return false;
+    }
+    return true;
 }
 
 } // namespace eira::data

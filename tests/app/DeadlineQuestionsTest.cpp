@@ -13,6 +13,7 @@
 #include "shell/Program.h"
 #include "tests/support/CurrentDataset.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/NumberedWithin.h"
 #include "tests/support/ReadValue.h"
 #include "tests/support/TempDataset.h"
 #include "tests/support/Windows.h"
@@ -99,8 +100,11 @@ protected:
     {
         data::FileManager& file = layer.file(table);
         file.record().clear();
+        // The rows stand for what other windows stored, not for new records made under a building: only
+        // what a number is drawn within (the year) is handed to the priming.
         for (const auto& [field, value] : values)
-            file.record().set(field, value);
+            if (test::numberedWithin(file.table(), field.field))
+                file.record().set(field, value);
         EXPECT_EQ(file.prime(true), data::Result::Ok);
         for (const auto& [field, value] : values)
             file.record().set(field, value);

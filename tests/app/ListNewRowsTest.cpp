@@ -3,6 +3,7 @@
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
 #include "tests/app/AfterAnotherStation.h"
+#include "tests/app/FormFilling.h"
 #include "tests/app/FormInput.h"
 #include "tests/app/KeyPaths.h"
 #include "tests/app/RegisteredWindows.h"
@@ -30,6 +31,7 @@
 using namespace eira;
 using test::activate;
 using test::CountedBoxes;
+using test::fillIn;
 using test::listsOf;
 using test::runLoop;
 
@@ -137,48 +139,6 @@ QStringList lacking(const data::Record& primed, const data::Record& stored)
                             stored.value(ref).toString());
     }
     return out;
-}
-
-// Gives the form what its table says a new record needs, as the user types it: each entry typed into and
-// left with Tab, a drop list or an option chosen. A new lease object of a building is made for the seeded
-// lease, whose number the user types.
-void fillIn(ui::FormWindow* form, int& number)
-{
-    if (auto* lease = form->control<QLineEdit>(L_B::AVTALE_NR);
-        lease && lease->isEnabled() && !lease->isReadOnly() && form->record().number(L_B::AVTALE_NR) == 0) {
-        lease->setFocus();
-        lease->selectAll();
-        QTest::keyClicks(lease, QStringLiteral("1"));
-        QTest::keyClick(lease, Qt::Key_Tab);
-        runLoop(20);
-    }
-    const test::FormCase* known = test::formCaseOf(form->procedure());
-    if (!known)
-        return;
-    for (const test::Typed& t : known->typed) {
-        QWidget* control = test::formControl<QWidget>(form, QString::fromUtf8(t.prompt));
-        if (!control)
-            continue;
-        const QString value = test::typedValue(t, number);
-        if (auto* choice = qobject_cast<QComboBox*>(control)) {
-            test::pick(choice, choice->findText(value, Qt::MatchStartsWith));
-            continue;
-        }
-        if (QAbstractButton* option = test::buttonOf(control, value)) {
-            option->click();
-            continue;
-        }
-        auto* entry = qobject_cast<QLineEdit*>(control);
-        if (!entry)
-            entry = control->findChild<QLineEdit*>();
-        if (!entry)
-            continue;
-        entry->setFocus();
-        entry->selectAll();
-        QTest::keyClicks(entry, value);
-        QTest::keyClick(entry, Qt::Key_Tab);
-        runLoop(20);
-    }
 }
 
 // Closes a form with a click on its button, and waits for it to go.

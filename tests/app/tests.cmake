@@ -7,6 +7,7 @@ eira_test(program
     ListsComeBackTest.cpp
     FormsAfterAnotherStationTest.cpp
     InPlaceAfterAnotherStationTest.cpp
+    NewRowsAfterAnotherStationTest.cpp
     ProceduresTest.cpp
     LeaseObjectWithBuildingsTest.cpp
     FdvWithPropertyTest.cpp

@@ -67,6 +67,10 @@ TEST_F(FileManagerTest, DrawingsAreNumberedOverTheWholeTable)
 TEST_F(FileManagerTest, TextNumbersAreNumberedByValue)
 {
     // The room component of a leased room is text; "10" must follow "9".
+    add(Tables::Leieavtale, {{L_A::AAR, "2026"}});
+    FileManager& la = layer->file(Tables::Leieavtale);
+    la.record().set(L_A::AVTALE_NR, 40000);
+    ASSERT_EQ(la.update(), Result::Ok);
     FileManager& lr = layer->file(Tables::Leieavtale_rom);
     for (int i = 1; i <= 10; ++i) {
         lr.record().clear();

@@ -1,4 +1,5 @@
 #include "DataFixture.h"
+#include "tests/support/NumberedWithin.h"
 #include "tests/support/ReadValue.h"
 
 #include <QDir>
@@ -412,7 +413,8 @@ TEST_F(RelationManagerTest, EachRelationReachesWhatItSaysAndNothingElse)
     const Values lease{{L_A::AAR, "2026"}, {L_A::AVTALE_NR, 1}};
     const std::vector<Case> cases{
         {"a lease's number reaches its objects, rooms, rent and documents",
-         {{Tables::Leieavtale, {{L_A::AAR, "2026"}, {L_A::LEIETAKER_NR, "T1"}}},
+         {{Tables::Bygning, {{BYG::BYGNING_NR, "B1"}}},
+          {Tables::Leieavtale, {{L_A::AAR, "2026"}, {L_A::LEIETAKER_NR, "T1"}}},
           {Tables::Leieavtale_bygning, {{L_B::AAR, "2026"}, {L_B::AVTALE_NR, 1}, {L_B::BYGNING_NR, "B1"}}},
           {Tables::Leieavtale_rom, {{L_R::AAR, "2026"}, {L_R::AVTALE_NR, 1}, {L_R::BYGNING_NR, "B1"}}},
           {Tables::Husleie, {{H_L::AAR, "2026"}, {H_L::AVTALE_NR, 1}, {H_L::BETALINGSAAR, "2026"}}},
@@ -511,9 +513,14 @@ TEST_F(RelationManagerTest, EachRelationReachesWhatItSaysAndNothingElse)
         for (const Row& row : c.rows) {
             FileManager& fm = layer->file(row.table);
             fm.record().clear();
+            // The rows stand for what was stored before, not for new records made under a parent: only what
+            // a number is drawn within is handed to the priming, the rest is set after it.
+            for (const auto& [field, value] : row.values)
+                if (eira::test::numberedWithin(fm.table(), field.field))
+                    fm.record().set(field, value);
+            ASSERT_EQ(fm.prime(true), Result::Ok) << messagesText().toStdString();
             for (const auto& [field, value] : row.values)
                 fm.record().set(field, value);
-            ASSERT_EQ(fm.prime(true), Result::Ok);
             ASSERT_EQ(fm.insert(), Result::Ok) << messagesText().toStdString();
         }
         FileManager& parent = layer->file(c.parent);

@@ -185,6 +185,7 @@ TEST_F(AgreementsOrdersTest, ANewAgreementIsPrimedWithTheYearTheBuildingAndTheNe
 {
     addRow(Tables::Serviceavtaler, {{SER::AAR, "2024"}, {SER::AVTALE_NR, 4}});
     addRow(Tables::Serviceavtaler, {{SER::AAR, "2023"}, {SER::AVTALE_NR, 9}});
+    addRow(Tables::Bygning, {{BYG::BYGNING_NR, "      100"}});
     shell::glo().Aar = QStringLiteral("2024");
     shell::glo().Bygning_nr = QStringLiteral("      100");
     ui::BrowseWindow* list = callList(fdv::ids::BrowServiceavtaler, QStringLiteral("BrowServiceavtaler"));
@@ -304,6 +305,7 @@ TEST_F(AgreementsOrdersTest, TheOrderListColoursWarnsAndShowsTheUsersOwn)
     const qint32 today = platform::todayDayNumber();
     const QString a = QStringLiteral("      100");
     addRow(Tables::Bygning, {{BYG::BYGNING_NR, a}, {BYG::BYGGNAVN, "Rådhuset"}});
+    addRow(Tables::Bygning, {{BYG::BYGNING_NR, "      200"}});
     addRow(Tables::Paalegg, {{P_L::PAALEGG_NR, 1},
                              {P_L::BYGNING_NR, a},
                              {P_L::FRIST_DATO, today + 14},

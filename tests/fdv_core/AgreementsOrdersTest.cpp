@@ -10,6 +10,7 @@
 #include "data/catalogue/Catalogue.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/ScriptedMessageBox.h"
+#include "tests/support/NumberedWithin.h"
 #include "tests/support/ReadValue.h"
 #include "tests/support/TempDataset.h"
 
@@ -50,9 +51,10 @@ protected:
     {
         FileManager& file = layer.file(table);
         file.record().clear();
-        // The year a number is drawn in comes first.
+        // The year a number is drawn in comes first; the rest is no handover under a parent.
         for (const auto& [field, value] : values)
-            file.record().set(field, value);
+            if (eira::test::numberedWithin(file.table(), field.field))
+                file.record().set(field, value);
         EXPECT_EQ(file.prime(true), Result::Ok);
         for (const auto& [field, value] : values)
             file.record().set(field, value);

@@ -5,6 +5,7 @@
 #include "data/FileManager.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/ScriptedMessageBox.h"
+#include "tests/support/NumberedWithin.h"
 #include "tests/support/TempDataset.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +43,11 @@ public:
     {
         FileManager& file = layer.file(table);
         file.record().clear();
+        // Rows as other windows stored them, not new records made under a building: only what a number is
+        // drawn within is handed to the priming.
         for (const auto& [field, value] : values)
-            file.record().set(field, value);
+            if (eira::test::numberedWithin(file.table(), field.field))
+                file.record().set(field, value);
         EXPECT_EQ(file.prime(true), Result::Ok);
         for (const auto& [field, value] : values)
             file.record().set(field, value);

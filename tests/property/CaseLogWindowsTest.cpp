@@ -525,6 +525,7 @@ TEST_F(CaseLogWindowsTest, ADocumentFileOutsideTheDirectoryOrNamedElsewhereIsNev
 
 TEST_F(CaseLogWindowsTest, DroppedFilesBecomeDocumentsOfTheEntryEachOnItsOwn)
 {
+    addRow(Tables::Serviceavtaler, {{SER::AAR, "2021"}, {SER::AVTALE_NR, 7}});
     entry("OLA", "2024", "Sak",
           {{LOG::GAB_NR, "1-2"}, {LOG::AVTALE_AAR, "2021"}, {LOG::AVTALE_NR_SERVICE, 7}});
     const QString deed = file("Skjøte.2001.pdf");

@@ -280,6 +280,7 @@ TEST_F(RoomWindowTest, TheVetoKeepsARoomThatIsNotLetOutOfTheNetArea)
 
 TEST_F(RoomWindowTest, ANumberTheBuildingAlreadyHasIsRefused)
 {
+    addRow(Tables::Bygning, {{BYG::BYGNING_NR, kB1}});
     room(kB1, "101");
     room(kB2, "102");
     ui::FormWindow* form = openRoom(ui::Insert, kB1);
