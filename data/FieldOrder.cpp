@@ -12,21 +12,6 @@
 
 namespace eira::data {
 
-// An order's terms worked out over a sub-select of the set (`_t`) and joins of the other tables' rows to it,
-// rather than a sub-select of another table for each term of each row: what the terms take of the row are
-// columns of the sub-select, named in `row`, and a joined table's row is found once for each row of the set.
-struct OrderJoins {
-    QStringList row;
-    QStringList joins;
-
-    QString add(const QString& expression)
-    {
-        const QString name = QStringLiteral("_v%1").arg(row.size());
-        row << expression + QStringLiteral(" AS ") + name;
-        return QStringLiteral("_t.") + name;
-    }
-};
-
 namespace {
 
 bool sortable(const TableDef& table, FieldRef field)
@@ -111,51 +96,12 @@ QVariantList FileManager::orderValues(const FieldOrder& order, const Record& rec
     return values;
 }
 
-QString FileManager::orderTerm(const TableSql& s, const OrderField& f, QVariantList& binds, OrderJoins* joins)
+QString FileManager::orderTerm(const TableSql& s, const OrderField& f, QVariantList& binds)
 {
     const FieldDef& def = orderedDef(f);
     const QString blank = def.isText() ? QStringLiteral("''") : QStringLiteral("0");
     QString value;
-    const auto joinable = [&] {
-        if (!f.through || !joins)
-            return false;
-        const TableDef& other = layer_.file(TableRef{f.through->key.table}).table();
-        std::vector<int> linkSlots, keySlots;
-        for (FieldRef link : f.through->links)
-            table_.expand(link.field, linkSlots);
-        for (int c : other.keys[size_t(f.through->key.key)].components)
-            other.expand(c, keySlots);
-        // A unique key named whole finds one row at most, as a join does.
-        return other.keys[size_t(f.through->key.key)].unique && linkSlots.size() == keySlots.size();
-    };
-    if (joinable()) {
-        FileManager& other = layer_.file(TableRef{f.through->key.table});
-        TableSql* o = other.sql(true);
-        if (!o)
-            return {};
-        const KeyDef& key = other.table().keys[size_t(f.through->key.key)];
-        const TableSql::KeySql& ks = o->key(f.through->key.key);
-        const QString alias = QStringLiteral("_j%1").arg(joins->joins.size());
-        const QLatin1String collation(key.noCase ? sqlite::kNoCase : sqlite::kCase);
-        std::vector<int> linkSlots;
-        for (FieldRef link : f.through->links)
-            table_.expand(link.field, linkSlots);
-        QStringList on;
-        QStringList held;
-        for (size_t i = 0; i < linkSlots.size(); ++i) {
-            const QString column =
-                alias + QLatin1Char('.') + TableSql::quote(o->columnNames()[ks.columns[i]]);
-            on << column + (ks.texts[i] ? QStringLiteral(" COLLATE ") + collation : QString()) +
-                      QStringLiteral(" = ") + joins->add(TableSql::quote(s.columnNames()[linkSlots[i]]));
-            held << column + (ks.texts[i] ? QStringLiteral(" <> ''") : QStringLiteral(" <> 0"));
-        }
-        // An optional key holds no row whose fields are all blank: such a row is found by no row's links.
-        if (key.optional)
-            on << QLatin1Char('(') + held.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-        joins->joins << QStringLiteral(" LEFT JOIN %1 AS %2 ON %3")
-                            .arg(o->qualified(), alias, on.join(QStringLiteral(" AND ")));
-        value = QStringLiteral("ifnull(%1.%2, %3)").arg(alias, o->column(f.field.field), blank);
-    } else if (f.through) {
+    if (f.through) {
         // The first row of the joined table's key that begins with the row's links; the row's own
         // columns named by the table's qualified name, which the joined table's do not hide.
         FileManager& other = layer_.file(TableRef{f.through->key.table});
@@ -177,30 +123,23 @@ QString FileManager::orderTerm(const TableSql& s, const OrderField& f, QVariantL
         value = QStringLiteral("ifnull((SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1), %5)")
                     .arg(o->column(f.field.field), o->qualified(), on.join(QStringLiteral(" AND ")),
                          ks.orderAsc, blank);
-        if (joins)
-            value = joins->add(value);
     } else {
         QStringList sum{s.column(f.field.field)};
         for (FieldRef p : f.plus)
             sum << s.column(p.field);
         value = sum.size() == 1 ? sum.front()
                                 : QLatin1Char('(') + sum.join(QStringLiteral(" + ")) + QLatin1Char(')');
-        if (joins)
-            value = joins->add(value);
     }
     if (!f.when.empty()) {
         const QStringList met = conditions(s, f.when, binds);
-        // Taken of the row where its values are bound, before any bound by what it otherwise sorts by.
-        const QString when =
-            joins ? joins->add(QLatin1Char('(') + met.join(QStringLiteral(" AND ")) + QLatin1Char(')'))
-                  : met.join(QStringLiteral(" AND "));
         QString otherwise = blank;
         if (!f.otherwise.empty()) {
-            otherwise = orderTerm(s, f.otherwise.front(), binds, joins);
+            otherwise = orderTerm(s, f.otherwise.front(), binds);
             if (otherwise.isEmpty())
                 return {};
         }
-        value = QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(when, value, otherwise);
+        value = QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END")
+                    .arg(met.join(QStringLiteral(" AND ")), value, otherwise);
     }
     return value;
 }
@@ -256,16 +195,14 @@ Result FileManager::readInOrder(const KeyRead& request, std::vector<Record>& row
     QStringList where = conditions(*s, request, condBinds, false);
     const bool byWork = worked(order);
     // The order's terms, their bound values added each time the text names them.
-    const auto termsOf = [&](QVariantList& into, OrderJoins* joins = nullptr) -> std::optional<QStringList> {
+    const auto termsOf = [&](QVariantList& into) -> std::optional<QStringList> {
         QStringList out;
         for (const OrderField& f : order.fields) {
             if (!f.worked()) {
-                const QString c = s->collated(f.field.field, f.caseBlind);
-                out << (joins ? joins->add(s->column(f.field.field)) + c.mid(s->column(f.field.field).size())
-                              : c);
+                out << s->collated(f.field.field, f.caseBlind);
                 continue;
             }
-            const QString t = orderTerm(*s, f, into, joins);
+            const QString t = orderTerm(*s, f, into);
             if (t.isEmpty())
                 return std::nullopt;
             out << (orderedDef(f).isText() ? t + QStringLiteral(" COLLATE ") +
@@ -279,12 +216,6 @@ Result FileManager::readInOrder(const KeyRead& request, std::vector<Record>& row
     if (!ordered)
         return Result::NotOpen;
     const QStringList& terms = *ordered;
-    // The same terms over the set's rows joined to the other tables' (see OrderJoins), for sorting the set.
-    QVariantList joinedBinds;
-    OrderJoins joins;
-    const std::optional<QStringList> joined = byWork ? termsOf(joinedBinds, &joins) : ordered;
-    if (!joined)
-        return Result::NotOpen;
     const auto collation = [&](size_t i) {
         const OrderField& f = order.fields[i];
         return orderedDef(f).isText() ? QStringLiteral(" COLLATE ") +
@@ -415,20 +346,12 @@ Result FileManager::readInOrder(const KeyRead& request, std::vector<Record>& row
         QStringList keys;
         QStringList held;
         for (qsizetype i = 0; i < terms.size(); ++i) {
-            keys << (*joined)[i] + QStringLiteral(" AS ") + compared[i];
+            keys << terms[i] + QStringLiteral(" AS ") + compared[i];
             held << QStringLiteral("p.") + compared[i];
         }
-        const QString notIndexed = walkTable ? QStringLiteral(" NOT INDEXED") : QString();
-        // The rows of the set, in a sub-select its limit keeps apart, found in the other tables by joins.
-        const QString keysOf =
-            byWork ? QStringLiteral(
-                         "SELECT _t._r AS _r, %1 FROM (SELECT _rid AS _r, %2 FROM %3%4%5 LIMIT -1) AS "
-                         "_t%6")
-                         .arg(keys.join(QStringLiteral(", ")), joins.row.join(QStringLiteral(", ")),
-                              s->qualified(), notIndexed, among, joins.joins.join(QString()))
-                   : QStringLiteral("SELECT _rid AS _r, %1 FROM %2%3%4")
-                         .arg(keys.join(QStringLiteral(", ")), s->qualified(), notIndexed, among);
-        const QVariantList& keyBinds = byWork ? joinedBinds : termBinds;
+        const QString keysOf = QStringLiteral("SELECT _rid AS _r, %1 FROM %2%3%4")
+                                   .arg(keys.join(QStringLiteral(", ")), s->qualified(),
+                                        walkTable ? QStringLiteral(" NOT INDEXED") : QString(), among);
         const QString fields = QStringLiteral("_r, ") + compared.join(QStringLiteral(", "));
         if (!around) {
             // The set's rows with their terms come from a sub-select of their own, which its limit keeps
@@ -441,7 +364,7 @@ Result FileManager::readInOrder(const KeyRead& request, std::vector<Record>& row
                          sortedBy(QString(), up))
                     .arg(request.limit)
                     .arg(s->qualified(), sortedBy(QStringLiteral("p."), up));
-            binds << keyBinds << condBinds << placeBinds;
+            binds << termBinds << condBinds << placeBinds;
         } else {
             // The rows on from the place and those before it, sorted out of the one set of terms,
             // worked out once.
@@ -460,7 +383,7 @@ Result FileManager::readInOrder(const KeyRead& request, std::vector<Record>& row
                           .arg(whereOf(*under), sortedBy(QString(), !up))
                           .arg(before)
                           .arg(s->qualified(), sortedBy(QStringLiteral("p."), up));
-            binds << keyBinds << condBinds << placeBinds << belowBinds;
+            binds << termBinds << condBinds << placeBinds << belowBinds;
         }
     } else {
         // An index gives the order: a page is read from it as it stands, its terms the table's columns.

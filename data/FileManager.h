@@ -20,7 +20,6 @@ namespace eira::data {
 
 class DataLayer;
 class TableSql;
-struct OrderJoins;
 namespace sqlite {
 class Statement;
 class SqliteError;
@@ -285,8 +284,7 @@ private:
     // The SQL of the value an order's field sorts by, its bound values added to `binds` in the order the
     // text names them; a row of this table is named by its qualified name, so that the text also serves
     // in a sub-select of the table. Empty when a joined table cannot be used (told).
-    QString orderTerm(const TableSql& sql, const OrderField& field, QVariantList& binds,
-                      OrderJoins* joins = nullptr);
+    QString orderTerm(const TableSql& sql, const OrderField& field, QVariantList& binds);
     // Whether a set names only this table's key and fields (a handle of another table is refused).
     bool ownSet(const RowSet& rows) const;
     Result loadPosition(qint64 position, Record& into, bool quiet);
