@@ -24,21 +24,25 @@
 #include "ui/Call.h"
 #include "ui/Context.h"
 #include "ui/FilterBar.h"
+#include "ui/KeyListModel.h"
 #include "ui/Sheet.h"
 #include "ui/SheetWindow.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -755,5 +759,415 @@ void PlainTheObjectsOfALeaseWith500(benchmark::State& state)
     state.SetLabel(("Sum " + plain.sum).toStdString());
 }
 BENCHMARK(PlainTheObjectsOfALeaseWith500)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// The list sorted by a heading, page by page, and coming back to it after another station changed one
+// lease: each step against plain statements that do its work, the rows of both compared one for one. A
+// sorted page sorts the set's row numbers by the heading's value (a tenant's name or address looked up
+// for each lease, once), then reads its rows by their numbers; a page goes on from the values the list
+// holds for its edge row.
+namespace {
+
+constexpr int kNavnColumn = 5;
+constexpr int kEmailColumn = 13;
+// Where a sorted page is read on from and back from: the middle of the order.
+const char* const kMiddleNavn = "Leietaker 5";
+const char* const kMiddleEmail = "post5";
+// The lease the list stands on as the user comes back to it, and the one another station changed.
+constexpr int kStoodOn = 50000;
+constexpr int kChanged = 99999;
+
+ui::SheetWindow* listSortedBy(int column)
+{
+    bench::resetLeaseFilters();
+    ui::SheetWindow* w = openList(dataset().context());
+    if (column >= 0)
+        emit w->master()->table()->horizontalHeader()->sectionClicked(column);
+    return w;
+}
+
+std::vector<qint64> leasesHeld(const ui::KeyListModel& model, int first, int count)
+{
+    std::vector<qint64> out;
+    for (int r = first; r < std::min(model.rowCount(), first + count); ++r)
+        out.push_back(model.recordAt(r).number(L_A::AVTALE_NR));
+    return out;
+}
+
+// A step of the program and what it holds after it: the rows it read.
+enum class Step { First, Next, Previous };
+
+std::vector<qint64> sortedStep(benchmark::State* state, int column, const char* middle, Step step)
+{
+    ui::SheetWindow* w = listSortedBy(column);
+    ui::KeyListModel& model = w->master()->model();
+    const auto before = [&] {
+        if (step != Step::First)
+            model.reload({QString::fromLatin1(middle)});
+    };
+    const auto run = [&] {
+        if (step == Step::First)
+            model.reload();
+        else if (step == Step::Next)
+            model.fetchMore({});
+        else
+            benchmark::DoNotOptimize(model.fetchPrevious());
+    };
+    if (state) {
+        for (auto _ : *state) {
+            state->PauseTiming();
+            before();
+            state->ResumeTiming();
+            run();
+        }
+    } else {
+        before();
+        run();
+    }
+    const std::vector<qint64> read =
+        leasesHeld(model, step == Step::Next ? ui::KeyListModel::kPage : 0, ui::KeyListModel::kPage);
+    test::closeWindowsLeftOpen();
+    return read;
+}
+
+// The yardsticks' sorted reads: every lease with its tenant and landlord joined by their keys, the
+// heading's value worked out once for each, the leases' row numbers sorted by it (then by their row
+// number), and the page's whole rows read by theirs.
+struct PlainSorted {
+    bench::PlainSqlite db;
+    QString value; // the heading's value over the lease `a`, its tenant `t` and its landlord `p`
+    QString collation;
+
+    PlainSorted(const QString& file, QString sortValue)
+        : db(file), value(std::move(sortValue)), collation(QStringLiteral(" COLLATE NO_NOCASE"))
+    {}
+
+    // The page from a place (`op`: "", ">", "<=", ...) up (or down) the order, its rows in the order read.
+    sqlite3_stmt* page(const QString& op, bool up)
+    {
+        const QString dir = up ? QString() : QStringLiteral(" DESC");
+        const QString keys =
+            QStringLiteral("SELECT a._rid AS r, %1 AS k FROM Leieavtale a LEFT JOIN Leietakere t ON "
+                           "t.LEIETAKER_NR COLLATE NO_CASE = a.LEIETAKER_NR LEFT JOIN Avtalepart p ON "
+                           "p.AVTALEPARTNUMMER COLLATE NO_NOCASE = a.UTLEIER_NR AND %2 WHERE %3")
+                .arg(value, db.filterOf("Avtalepart__AVTALEPART_KEY1", QStringLiteral("p")),
+                     db.filterOf("Leieavtale__LEIEAVTALE_KEY", QStringLiteral("a")));
+        return db.prepare(
+            QStringLiteral("WITH keys AS (%1) SELECT a.* FROM (SELECT r, k FROM keys%2 ORDER BY k%3%4, r%4 "
+                           "LIMIT 50) q JOIN Leieavtale a ON a._rid = q.r ORDER BY q.k%3%4, q.r%4")
+                .arg(keys,
+                     op.isEmpty() ? QString()
+                                  : QStringLiteral(" WHERE (k%1, r) %2 (?1, ?2)").arg(collation, op),
+                     collation, dir),
+            {"Leietakere__LEIETAKER_KEY"});
+    }
+    // The heading's value of a lease, as the list holds it for the lease's row.
+    QByteArray valueOf(qint64 lease)
+    {
+        sqlite3_stmt* st = db.prepare(
+            QStringLiteral("SELECT %1 FROM Leieavtale a LEFT JOIN Leietakere t ON t.LEIETAKER_NR COLLATE "
+                           "NO_CASE = a.LEIETAKER_NR LEFT JOIN Avtalepart p ON p.AVTALEPARTNUMMER COLLATE "
+                           "NO_NOCASE = a.UTLEIER_NR WHERE a.AVTALE_NR = ?1")
+                .arg(value));
+        sqlite3_bind_int64(st, 1, lease);
+        QByteArray v;
+        if (sqlite3_step(st) == SQLITE_ROW)
+            v = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return v;
+    }
+    qint64 rowOf(qint64 lease)
+    {
+        sqlite3_stmt* st = db.prepare("SELECT _rid FROM Leieavtale WHERE AVTALE_NR = ?1");
+        sqlite3_bind_int64(st, 1, lease);
+        const qint64 r = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+        sqlite3_finalize(st);
+        return r;
+    }
+    static std::vector<qint64> leases(sqlite3_stmt* st, bool reversed)
+    {
+        int nr = 0;
+        while (nr < sqlite3_column_count(st) && qstrcmp(sqlite3_column_name(st, nr), "AVTALE_NR") != 0)
+            ++nr;
+        std::vector<qint64> out;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out.push_back(sqlite3_column_int64(st, nr));
+        sqlite3_reset(st);
+        if (reversed)
+            std::reverse(out.begin(), out.end());
+        return out;
+    }
+};
+
+const QString kNavnValue = QStringLiteral(
+    "CASE WHEN rtrim(a.AVTALETYPE, ' ') = 'Innleie' THEN ifnull(p.NAVN, '') ELSE ifnull(t.NAVN, '') END");
+const QString kEmailValue = QStringLiteral("ifnull(t.EMAIL, '')");
+
+// The program's rows of the step, then the yardstick's same step from the same place, its rows compared
+// with them.
+void plainSorted(benchmark::State& state, int column, const QString& value, const char* middle, Step step)
+{
+    const std::vector<qint64> program = sortedStep(nullptr, column, middle, step);
+    // Where the program's page was read from: the first row of the page at the middle (its last before
+    // it for the next page).
+    ui::SheetWindow* w = listSortedBy(column);
+    ui::KeyListModel& model = w->master()->model();
+    qint64 edge = 0;
+    if (step != Step::First) {
+        model.reload({QString::fromLatin1(middle)});
+        edge = model.recordAt(step == Step::Next ? model.rowCount() - 1 : 0).number(L_A::AVTALE_NR);
+    }
+    test::closeWindowsLeftOpen();
+    PlainSorted p(dataset().database(), value);
+    const bool up = step != Step::Previous;
+    sqlite3_stmt* st = p.page(step == Step::First  ? QString()
+                              : step == Step::Next ? QStringLiteral(">")
+                                                   : QStringLiteral("<"),
+                              up);
+    const QByteArray at = step == Step::First ? QByteArray() : p.valueOf(edge);
+    if (step != Step::First) {
+        sqlite3_bind_text(st, 1, at.constData(), int(at.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(st, 2, p.rowOf(edge));
+    }
+    if (PlainSorted::leases(st, !up) != program) {
+        state.SkipWithError("the yardstick's rows differ from the program's");
+        sqlite3_finalize(st);
+        return;
+    }
+    for (auto _ : state)
+        Plain::drain(st);
+    sqlite3_finalize(st);
+}
+
+void SortedNavnFirst(benchmark::State& state)
+{
+    sortedStep(&state, kNavnColumn, kMiddleNavn, Step::First);
+}
+BENCHMARK(SortedNavnFirst)->Unit(benchmark::kMillisecond);
+void PlainSortedNavnFirst(benchmark::State& state)
+{
+    plainSorted(state, kNavnColumn, kNavnValue, kMiddleNavn, Step::First);
+}
+BENCHMARK(PlainSortedNavnFirst)->Unit(benchmark::kMillisecond);
+
+void SortedNavnNext(benchmark::State& state)
+{
+    sortedStep(&state, kNavnColumn, kMiddleNavn, Step::Next);
+}
+BENCHMARK(SortedNavnNext)->Unit(benchmark::kMillisecond);
+void PlainSortedNavnNext(benchmark::State& state)
+{
+    plainSorted(state, kNavnColumn, kNavnValue, kMiddleNavn, Step::Next);
+}
+BENCHMARK(PlainSortedNavnNext)->Unit(benchmark::kMillisecond);
+
+void SortedNavnPrevious(benchmark::State& state)
+{
+    sortedStep(&state, kNavnColumn, kMiddleNavn, Step::Previous);
+}
+BENCHMARK(SortedNavnPrevious)->Unit(benchmark::kMillisecond);
+void PlainSortedNavnPrevious(benchmark::State& state)
+{
+    plainSorted(state, kNavnColumn, kNavnValue, kMiddleNavn, Step::Previous);
+}
+BENCHMARK(PlainSortedNavnPrevious)->Unit(benchmark::kMillisecond);
+
+void SortedEmailFirst(benchmark::State& state)
+{
+    sortedStep(&state, kEmailColumn, kMiddleEmail, Step::First);
+}
+BENCHMARK(SortedEmailFirst)->Unit(benchmark::kMillisecond);
+void PlainSortedEmailFirst(benchmark::State& state)
+{
+    plainSorted(state, kEmailColumn, kEmailValue, kMiddleEmail, Step::First);
+}
+BENCHMARK(PlainSortedEmailFirst)->Unit(benchmark::kMillisecond);
+
+void SortedEmailNext(benchmark::State& state)
+{
+    sortedStep(&state, kEmailColumn, kMiddleEmail, Step::Next);
+}
+BENCHMARK(SortedEmailNext)->Unit(benchmark::kMillisecond);
+void PlainSortedEmailNext(benchmark::State& state)
+{
+    plainSorted(state, kEmailColumn, kEmailValue, kMiddleEmail, Step::Next);
+}
+BENCHMARK(PlainSortedEmailNext)->Unit(benchmark::kMillisecond);
+
+void SortedEmailPrevious(benchmark::State& state)
+{
+    sortedStep(&state, kEmailColumn, kMiddleEmail, Step::Previous);
+}
+BENCHMARK(SortedEmailPrevious)->Unit(benchmark::kMillisecond);
+void PlainSortedEmailPrevious(benchmark::State& state)
+{
+    plainSorted(state, kEmailColumn, kEmailValue, kMiddleEmail, Step::Previous);
+}
+BENCHMARK(PlainSortedEmailPrevious)->Unit(benchmark::kMillisecond);
+
+// Coming back to the list standing on a lease in the middle, after another station changed another
+// lease: the list reads again the page from the lease on and the page before it, its totals, and the
+// lease's tabs. The other station writes on a connection of its own while the clock stands.
+struct OtherStation {
+    bench::PlainSqlite db;
+    sqlite3_stmt* change;
+    int round = 0;
+    explicit OtherStation(const QString& file)
+        : db(file), change(db.prepare("UPDATE Leieavtale SET AVTALETEKST = ?1, _ver = _ver + 1 WHERE "
+                                      "AVTALE_NR = ?2"))
+    {}
+    ~OtherStation() { sqlite3_finalize(change); }
+    void changeOne()
+    {
+        const QByteArray text = QByteArray("Endret ") + QByteArray::number(++round);
+        sqlite3_bind_text(change, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(change, 2, kChanged);
+        bench::written(change);
+    }
+};
+
+struct CameBack {
+    std::vector<qint64> leases;
+    QString totals;
+};
+
+CameBack comingBack(benchmark::State* state, int column)
+{
+    ui::SheetWindow* w = listSortedBy(column);
+    if (column < 0)
+        w->master()->reloadAt({QStringLiteral("2024"), kStoodOn});
+    else
+        w->master()->reloadAt({QStringLiteral("Leietaker %1 AS").arg(kStoodOn)});
+    test::settle();
+    OtherStation other(dataset().database());
+    if (state) {
+        for (auto _ : *state) {
+            state->PauseTiming();
+            other.changeOne();
+            state->ResumeTiming();
+            w->sheet()->comeBack();
+        }
+    } else {
+        other.changeOne();
+        w->sheet()->comeBack();
+    }
+    const ui::KeyListModel& model = w->master()->model();
+    // The page before the lease and the page from it on (the view may have read on after them).
+    CameBack out{leasesHeld(model, 0, 2 * ui::KeyListModel::kPage), totals(w)};
+    if (w->master()->currentRecord() == nullptr ||
+        w->master()->currentRecord()->number(L_A::AVTALE_NR) != kStoodOn)
+        out.leases.clear();
+    test::closeWindowsLeftOpen();
+    return out;
+}
+
+void ComingBackKeyOrder(benchmark::State& state)
+{
+    state.SetLabel(comingBack(&state, -1).totals.toStdString());
+}
+BENCHMARK(ComingBackKeyOrder)->Unit(benchmark::kMillisecond);
+
+void ComingBackNavn(benchmark::State& state)
+{
+    state.SetLabel(comingBack(&state, kNavnColumn).totals.toStdString());
+}
+BENCHMARK(ComingBackNavn)->Unit(benchmark::kMillisecond);
+
+// The yardstick's coming back: the page from the lease on and the page before it, with their tenants;
+// the totals of every lease (their count, area, and the rents in and out by the lease's type); the
+// lease's objects and their area.
+void plainComingBack(benchmark::State& state, int column)
+{
+    const CameBack program = comingBack(nullptr, column);
+    PlainSorted p(dataset().database(), kNavnValue);
+    const QString leases = p.db.filterOf("Leieavtale__LEIEAVTALE_KEY", QStringLiteral("a"));
+    std::vector<sqlite3_stmt*> around;
+    if (column < 0) {
+        for (const bool up : {true, false})
+            around.push_back(p.db.prepare(
+                QStringLiteral("SELECT a.*, t.NAVN, t.EMAIL FROM Leieavtale a LEFT JOIN Leietakere t ON "
+                               "t.LEIETAKER_NR COLLATE NO_CASE = a.LEIETAKER_NR WHERE %1 AND (a.AAR COLLATE "
+                               "NO_NOCASE, a.AVTALE_NR, a._rid) %2 (?1, ?2, ?3) ORDER BY a.AAR COLLATE "
+                               "NO_NOCASE%3, a.AVTALE_NR%3, a._rid%3 LIMIT 50")
+                    .arg(leases, up ? QStringLiteral(">=") : QStringLiteral("<"),
+                         up ? QString() : QStringLiteral(" DESC")),
+                {"Leieavtale__LEIEAVTALE_KEY", "Leietakere__LEIETAKER_KEY"}));
+        for (sqlite3_stmt* st : around) {
+            bench::bindText(st, 1, std::string_view("2024"));
+            sqlite3_bind_int64(st, 2, kStoodOn);
+            sqlite3_bind_int64(st, 3, p.rowOf(kStoodOn));
+        }
+    } else {
+        around.push_back(p.page(QStringLiteral(">="), true));
+        around.push_back(p.page(QStringLiteral("<"), false));
+        const QByteArray at = p.valueOf(kStoodOn);
+        for (sqlite3_stmt* st : around) {
+            sqlite3_bind_text(st, 1, at.constData(), int(at.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(st, 2, p.rowOf(kStoodOn));
+        }
+    }
+    sqlite3_stmt* sums = p.db.prepare(
+        QStringLiteral("SELECT count(*), total(a.LEIET_AREAL), total(CASE WHEN rtrim(a.AVTALETYPE, ' ') = "
+                       "'Innleie' THEN a.KAPITALKOSTNAD + a.EIERS_FDV_KOSTNADER + a.LEIETAKERS_FDV_KOSTNADER "
+                       "END), total(CASE WHEN rtrim(a.AVTALETYPE, ' ') <> 'Innleie' THEN a.KAPITALKOSTNAD + "
+                       "a.EIERS_FDV_KOSTNADER + a.LEIETAKERS_FDV_KOSTNADER END) FROM Leieavtale a WHERE %1")
+            .arg(leases));
+    const QString objects = p.db.filterOf("Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY", QStringLiteral("o"));
+    sqlite3_stmt* objectRows = p.db.prepare(
+        QStringLiteral("SELECT o.* FROM Leieavtale_bygning o WHERE o.AAR COLLATE NO_NOCASE = '2024' AND "
+                       "o.AVTALE_NR = ?1 AND %1 ORDER BY o.BYGNING_NR COLLATE NO_NOCASE, o.DEL COLLATE "
+                       "NO_NOCASE, o._rid LIMIT 50")
+            .arg(objects),
+        {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
+    sqlite3_stmt* objectSums = p.db.prepare(
+        QStringLiteral("SELECT total(o.LEIET_AREAL) FROM Leieavtale_bygning o WHERE o.AAR COLLATE NO_NOCASE "
+                       "= '2024' AND o.AVTALE_NR = ?1 AND %1")
+            .arg(objects),
+        {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
+    for (sqlite3_stmt* st : {objectRows, objectSums})
+        sqlite3_bind_int64(st, 1, kStoodOn);
+    std::vector<qint64> rows = PlainSorted::leases(around[1], true);
+    const std::vector<qint64> after = PlainSorted::leases(around[0], false);
+    rows.insert(rows.end(), after.begin(), after.end());
+    QString shown;
+    if (sqlite3_step(sums) == SQLITE_ROW) {
+        const auto sum = [sums](int c, const QString& picture, bool whole) {
+            const double v = sqlite3_column_double(sums, c);
+            return platform::Picture(picture)
+                .format(whole ? QVariant(qint64(std::llround(v))) : QVariant(v))
+                .trimmed();
+        };
+        shown =
+            QStringLiteral("Antall %1, areal %2, inn %3, ut %4")
+                .arg(sum(0, platform::pictures::count, true), sum(1, platform::pictures::areaTotal, false),
+                     sum(2, platform::pictures::amountTotal, true),
+                     sum(3, platform::pictures::amountTotal, true));
+    }
+    sqlite3_reset(sums);
+    if (rows != program.leases || shown != program.totals) {
+        state.SkipWithError(qPrintable(QStringLiteral("the yardstick's rows or totals differ from the "
+                                                      "program's: ") +
+                                       shown + QStringLiteral(" against ") + program.totals));
+    } else {
+        for (auto _ : state)
+            for (sqlite3_stmt* st : {around[0], around[1], sums, objectRows, objectSums})
+                Plain::drain(st);
+    }
+    for (sqlite3_stmt* st : {around[0], around[1], sums, objectRows, objectSums})
+        sqlite3_finalize(st);
+}
+
+void PlainComingBackKeyOrder(benchmark::State& state)
+{
+    plainComingBack(state, -1);
+}
+BENCHMARK(PlainComingBackKeyOrder)->Unit(benchmark::kMillisecond);
+
+void PlainComingBackNavn(benchmark::State& state)
+{
+    plainComingBack(state, kNavnColumn);
+}
+BENCHMARK(PlainComingBackNavn)->Unit(benchmark::kMillisecond);
 
 } // namespace

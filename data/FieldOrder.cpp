@@ -173,7 +173,17 @@ int orderingKey(const TableSql& sql, int setKey, const QStringList& terms)
 
 } // namespace
 
-Result FileManager::readInOrder(const KeyRead& request, std::vector<Record>& rows, bool quiet)
+SetRead<OrderedRows> FileManager::readOrdered(const KeyRead& request, int before)
+{
+    OrderedRows out;
+    if (!request.order || !ownSet(request) ||
+        readInOrder(request, out.rows, false, &out.places, before, &out.before) != Result::Ok)
+        return SetRead<OrderedRows>::failure();
+    return out;
+}
+
+Result FileManager::readInOrder(const KeyRead& request, std::vector<Record>& rows, bool quiet,
+                                std::vector<QVariantList>* places, int before, int* placedBefore)
 {
     const FieldOrder& order = *request.order;
     if (!ownOrder(order))
@@ -181,15 +191,13 @@ Result FileManager::readInOrder(const KeyRead& request, std::vector<Record>& row
     TableSql* s = sql(!quiet);
     if (!s)
         return Result::NotOpen;
-    QVariantList binds;
-    QStringList where = conditions(*s, request, binds, false);
+    QVariantList condBinds;
+    QStringList where = conditions(*s, request, condBinds, false);
     const bool byWork = worked(order);
     // The order's terms, their bound values added each time the text names them.
-    const auto termsOf = [&](QVariantList& into, size_t count = SIZE_MAX) -> std::optional<QStringList> {
+    const auto termsOf = [&](QVariantList& into) -> std::optional<QStringList> {
         QStringList out;
         for (const OrderField& f : order.fields) {
-            if (size_t(out.size()) == count)
-                break;
             if (!f.worked()) {
                 out << s->collated(f.field.field, f.caseBlind);
                 continue;
@@ -208,76 +216,13 @@ Result FileManager::readInOrder(const KeyRead& request, std::vector<Record>& row
     if (!ordered)
         return Result::NotOpen;
     const QStringList& terms = *ordered;
-    // Reading on in the order chosen goes up its values; reading back, or on in a descending order,
-    // goes down them.
-    const bool up = request.forward != order.descending;
-    if (byWork && request.from && request.fromRow != 0) {
-        // Values worked out are not held by the row read last: the row itself names where to go on.
-        const QString strict = up ? QStringLiteral(">") : QStringLiteral("<");
-        const QString op = request.inclusive ? strict + QLatin1Char('=') : strict;
-        QVariantList inner;
-        const std::optional<QStringList> again = termsOf(inner);
-        if (!again)
-            return Result::NotOpen;
-        binds << termBinds;
-        binds << inner;
-        binds << request.fromRow;
-        where << QStringLiteral("(%1, _rid) %2 (SELECT %3, _rid FROM %4 WHERE _rid = ?)")
-                     .arg(terms.join(QStringLiteral(", ")), op, again->join(QStringLiteral(", ")),
-                          s->qualified());
-    } else if (byWork && request.from) {
-        // Values given (a text typed), compared with the terms as they come.
-        const QVariantList& from = *request.from;
-        const qsizetype n = std::min(from.size(), qsizetype(terms.size()));
-        const QString strict = up ? QStringLiteral(">") : QStringLiteral("<");
-        const QString op = request.inclusive ? strict + QLatin1Char('=') : strict;
-        QVariantList inner;
-        const std::optional<QStringList> again = termsOf(inner, size_t(n));
-        if (!again)
-            return Result::NotOpen;
-        binds << inner;
-        binds << from.mid(0, n);
-        where << QStringLiteral("(%1) %2 (%3)")
-                     .arg(again->join(QStringLiteral(", ")), op,
-                          QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")));
-    } else if (request.from) {
-        const QVariantList& from = *request.from;
-        const qsizetype n = std::min(from.size(), qsizetype(terms.size()));
-        const bool full = n == terms.size() && request.fromRow != 0;
-        const QString strict = up ? QStringLiteral(">") : QStringLiteral("<");
-        const QString op = request.inclusive ? strict + QLatin1Char('=') : strict;
-        // The bare columns, each value compared through the order's collation: a row value over
-        // collated columns is not sought in an index that gives the order, but walked up to from its
-        // start.
-        QStringList compared;
-        QStringList marks;
-        // Each value bound as its column holds it (a DECIMAL in units of its scale), as a record takes it.
-        Record probe(table_);
-        for (qsizetype i = 0; i < n; ++i) {
-            const OrderField& f = order.fields[size_t(i)];
-            const FieldDef& def = table_.fields[size_t(f.field.field)];
-            probe.set(f.field, from[i]);
-            compared << s->column(f.field.field);
-            marks << (def.isText() ? QStringLiteral("? COLLATE ") +
-                                         QLatin1String(f.caseBlind ? sqlite::kNoCase : sqlite::kCase)
-                                   : QStringLiteral("?"));
-            binds << probe.slot(def.slot);
-        }
-        if (full) {
-            // Rows that agree on every field step on by the order they were added.
-            compared << QStringLiteral("_rid");
-            marks << QStringLiteral("?");
-            binds << request.fromRow;
-        }
-        where << QStringLiteral("(%1) %2 (%3)")
-                     .arg(compared.join(QStringLiteral(", ")), op, marks.join(QStringLiteral(", ")));
-    }
-    QStringList sorted;
-    const QString direction = up ? QString() : QStringLiteral(" DESC");
-    for (const QString& t : terms)
-        sorted << t + direction;
-    sorted << QStringLiteral("_rid") + direction;
-    binds << termBinds;
+    const auto collation = [&](size_t i) {
+        const OrderField& f = order.fields[i];
+        return orderedDef(f).isText() ? QStringLiteral(" COLLATE ") +
+                                            QLatin1String(f.caseBlind ? sqlite::kNoCase : sqlite::kCase)
+                                      : QString();
+    };
+
     // Without a range or another condition SQLite would walk the read key's own index (its condition is
     // the optional key's) and look every row up from it; a walk of the table itself reads the same rows
     // many times faster. Where the order begins with that key's first field the index gives the order.
@@ -289,24 +234,224 @@ Result FileManager::readInOrder(const KeyRead& request, std::vector<Record>& row
     // page is then read from its start, not sorted out of every row. A filter word without the stored
     // text index is tested on each row, which the index would look up one by one: the walk of the table
     // stays quicker when few rows hold the word.
-    bool notIndexed = walkTable;
-    if (walkTable && (Record::clipText(request.contains).isEmpty() || s->textIndexed())) {
-        if (const int by = orderingKey(*s, request.key.key, terms); by >= 0) {
-            notIndexed = false;
-            // Stated, so that SQLite takes a partial index: every row of the set lies in it.
-            if (!s->key(by).filter.isEmpty())
-                where << s->key(by).filter;
+    int by = -1;
+    if (!byWork && walkTable && (Record::clipText(request.contains).isEmpty() || s->textIndexed()))
+        by = orderingKey(*s, request.key.key, terms);
+    // Otherwise every row of the set is sorted for a page: only its row number and its terms, each term
+    // worked out once, go through the sorter, and the page's whole rows are read by their numbers after.
+    const bool sorted = byWork || (!keyLeads && by < 0);
+    QStringList compared; // what the place is compared with: the sorted terms, or the table's own columns
+    for (size_t i = 0; i < terms.size(); ++i)
+        compared << (sorted ? QStringLiteral("_k%1").arg(i) : s->column(order.fields[i].field.field));
+    const QString rowId = sorted ? QStringLiteral("_r") : QStringLiteral("_rid");
+
+    // Reading on in the order chosen goes up its values; reading back, or on in a descending order,
+    // goes down them.
+    const bool up = request.forward != order.descending;
+    // The condition that a row comes after (or before, as `op` says) the place a read goes on from, its
+    // values added to `placeBinds`; empty for a read from the start.
+    const auto placedBy = [&](const QString& op, QVariantList& placeBinds) -> std::optional<QString> {
+        QString placed;
+        if (request.place && request.fromRow != 0) {
+            // Values the storage gave for the row, as it stored them: compared as they are, so that a read
+            // goes on from the row also when another station has changed or deleted it since.
+            const QVariantList& place = *request.place;
+            const qsizetype n = std::min(place.size(), qsizetype(terms.size()));
+            QStringList marks;
+            for (qsizetype i = 0; i < n; ++i) {
+                marks << QStringLiteral("?") + collation(size_t(i));
+                placeBinds << place[i];
+            }
+            QStringList fields = compared.mid(0, n);
+            if (n == terms.size()) {
+                fields << rowId;
+                marks << QStringLiteral("?");
+                placeBinds << request.fromRow;
+            }
+            placed = QStringLiteral("(%1) %2 (%3)")
+                         .arg(fields.join(QStringLiteral(", ")), op, marks.join(QStringLiteral(", ")));
+        } else if (byWork && request.from && request.fromRow != 0) {
+            // Values worked out are not held by a row from elsewhere: the row itself, as stored now, names
+            // where to go on.
+            QVariantList inner;
+            const std::optional<QStringList> again = termsOf(inner);
+            if (!again)
+                return std::nullopt;
+            placeBinds << inner;
+            placeBinds << request.fromRow;
+            placed = QStringLiteral("(%1, %2) %3 (SELECT %4, _rid FROM %5 WHERE _rid = ?)")
+                         .arg(compared.join(QStringLiteral(", ")), rowId, op,
+                              again->join(QStringLiteral(", ")), s->qualified());
+        } else if (request.from) {
+            // Values given (a text typed, a record's fields), each compared through the order's collation: a
+            // row value over collated columns is not sought in an index that gives the order, but walked up
+            // to from its start. A worked-out value compared as it comes.
+            const QVariantList& from = *request.from;
+            const qsizetype n = std::min(from.size(), qsizetype(terms.size()));
+            const bool full = n == terms.size() && request.fromRow != 0 && !byWork;
+            QStringList marks;
+            // Each value of a field bound as its column holds it (a DECIMAL in units of its scale), as a
+            // record takes it.
+            Record probe(table_);
+            for (qsizetype i = 0; i < n; ++i) {
+                const OrderField& f = order.fields[size_t(i)];
+                marks << QStringLiteral("?") + collation(size_t(i));
+                if (f.worked()) {
+                    placeBinds << from[i];
+                    continue;
+                }
+                const FieldDef& def = table_.fields[size_t(f.field.field)];
+                probe.set(f.field, from[i]);
+                placeBinds << probe.slot(def.slot);
+            }
+            QStringList fields = compared.mid(0, n);
+            if (full) {
+                // Rows that agree on every field step on by the order they were added.
+                fields << rowId;
+                marks << QStringLiteral("?");
+                placeBinds << request.fromRow;
+            }
+            placed = QStringLiteral("(%1) %2 (%3)")
+                         .arg(fields.join(QStringLiteral(", ")), op, marks.join(QStringLiteral(", ")));
+        }
+        return placed;
+    };
+    const auto sortedBy = [&](const QString& prefix, bool ascending) {
+        const QString direction = ascending ? QString() : QStringLiteral(" DESC");
+        QStringList out;
+        for (size_t i = 0; i < terms.size(); ++i)
+            out << prefix + compared[qsizetype(i)] + collation(i) + direction;
+        out << prefix + rowId + direction;
+        return out.join(QStringLiteral(", "));
+    };
+    // Reading on from a place takes it and what comes after it (or only what comes after); the rows
+    // before it are read down the order from it.
+    const QString after = up ? QStringLiteral(">") : QStringLiteral("<");
+    const QString below = up ? QStringLiteral("<") : QStringLiteral(">");
+    const QString onwards = request.inclusive ? after + QLatin1Char('=') : after;
+    QVariantList placeBinds;
+    const std::optional<QString> placed = placedBy(onwards, placeBinds);
+    if (!placed)
+        return Result::NotOpen;
+    const bool around = before >= 0 && !placed->isEmpty();
+
+    QString sqlText;
+    QVariantList binds;
+    const QString among =
+        where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    const auto whereOf = [](const QString& condition) {
+        return condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition;
+    };
+    if (sorted) {
+        QStringList keys;
+        QStringList held;
+        for (qsizetype i = 0; i < terms.size(); ++i) {
+            keys << terms[i] + QStringLiteral(" AS ") + compared[i];
+            held << QStringLiteral("p.") + compared[i];
+        }
+        const QString keysOf = QStringLiteral("SELECT _rid AS _r, %1 FROM %2%3%4")
+                                   .arg(keys.join(QStringLiteral(", ")), s->qualified(),
+                                        walkTable ? QStringLiteral(" NOT INDEXED") : QString(), among);
+        const QString fields = QStringLiteral("_r, ") + compared.join(QStringLiteral(", "));
+        if (!around) {
+            // The set's rows with their terms come from a sub-select of their own, which its limit keeps
+            // SQLite from merging into the select that compares and sorts them: merged, each term would
+            // be worked out again wherever it is named.
+            sqlText =
+                QStringLiteral("SELECT %1, %2, 0 FROM (SELECT %3 FROM (%4 LIMIT -1)%5 ORDER BY %6 LIMIT "
+                               "%7) AS p JOIN %8 ON %8._rid = p._r ORDER BY %9")
+                    .arg(s->selectList(), held.join(QStringLiteral(", ")), fields, keysOf, whereOf(*placed),
+                         sortedBy(QString(), up))
+                    .arg(request.limit)
+                    .arg(s->qualified(), sortedBy(QStringLiteral("p."), up));
+            binds << termBinds << condBinds << placeBinds;
+        } else {
+            // The rows on from the place and those before it, sorted out of the one set of terms,
+            // worked out once.
+            QVariantList belowBinds;
+            const std::optional<QString> under = placedBy(below, belowBinds);
+            if (!under)
+                return Result::NotOpen;
+            sqlText = QStringLiteral(
+                          "WITH _keys AS MATERIALIZED (%1) SELECT %2, %3, p._b FROM (SELECT * FROM (SELECT "
+                          "%4, 0 AS _b FROM _keys%5 ORDER BY %6 LIMIT %7) UNION ALL SELECT * FROM (SELECT "
+                          "%4, 1 AS _b FROM _keys%8 ORDER BY %9 LIMIT %10)) AS p JOIN %11 ON %11._rid = "
+                          "p._r ORDER BY %12")
+                          .arg(keysOf, s->selectList(), held.join(QStringLiteral(", ")), fields,
+                               whereOf(*placed), sortedBy(QString(), up))
+                          .arg(request.limit)
+                          .arg(whereOf(*under), sortedBy(QString(), !up))
+                          .arg(before)
+                          .arg(s->qualified(), sortedBy(QStringLiteral("p."), up));
+            binds << termBinds << condBinds << placeBinds << belowBinds;
+        }
+    } else {
+        // An index gives the order: a page is read from it as it stands, its terms the table's columns.
+        if (by >= 0 && !s->key(by).filter.isEmpty())
+            where << s->key(by).filter;
+        const QString fromIndex = QStringLiteral("SELECT %1, %2, %3 FROM %4%5 ORDER BY %6 LIMIT %7");
+        const auto with = [&](const QString& condition) {
+            QStringList all = where;
+            if (!condition.isEmpty())
+                all << condition;
+            return all.isEmpty() ? QString() : QStringLiteral(" WHERE ") + all.join(QStringLiteral(" AND "));
+        };
+        sqlText = fromIndex
+                      .arg(s->selectList(), terms.join(QStringLiteral(", ")), QStringLiteral("0"),
+                           s->qualified(), with(*placed), sortedBy(QString(), up))
+                      .arg(request.limit);
+        binds << termBinds << condBinds << placeBinds;
+        if (around) {
+            QVariantList belowBinds;
+            const std::optional<QString> under = placedBy(below, belowBinds);
+            if (!under)
+                return Result::NotOpen;
+            sqlText = QStringLiteral("SELECT * FROM (%1) UNION ALL SELECT * FROM (%2)")
+                          .arg(sqlText, fromIndex
+                                            .arg(s->selectList(), terms.join(QStringLiteral(", ")),
+                                                 QStringLiteral("1"), s->qualified(), with(*under),
+                                                 sortedBy(QString(), !up))
+                                            .arg(before));
+            binds << termBinds << condBinds << belowBinds;
         }
     }
-    const QString sqlText =
-        QStringLiteral("SELECT %1 FROM %2%3%4 ORDER BY %5 LIMIT %6")
-            .arg(s->selectList(), s->qualified(), notIndexed ? QStringLiteral(" NOT INDEXED") : QString(),
-                 where.isEmpty() ? QString()
-                                 : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
-                 sorted.join(QStringLiteral(", ")))
-            .arg(request.limit);
     try {
-        rows = readAll(layer_.storage().prepare(sqlText), binds, request.limit);
+        sqlite::Statement& select = layer_.storage().prepare(sqlText);
+        rows.reserve(size_t(std::clamp(request.limit + std::max(before, 0), 0, 1000)));
+        select.bindAll(binds);
+        // After the row's columns its terms, then whether it came before the place.
+        const int side = select.columnCount() - 1;
+        const int first = side - int(terms.size());
+        std::vector<Record> under;
+        std::vector<QVariantList> underPlaces;
+        while (select.step()) {
+            const bool isBelow = select.columnInt(side) != 0;
+            std::vector<Record>& into = isBelow ? under : rows;
+            into.push_back(Record(table_, Record::Unfilled{}));
+            loadRow(into.back(), select);
+            if (!places)
+                continue;
+            QVariantList place;
+            for (int c = first; c < side; ++c)
+                place << select.column(c);
+            (isBelow ? underPlaces : *places).push_back(std::move(place));
+        }
+        select.reset();
+        if (placedBefore)
+            *placedBefore = around ? int(under.size()) : 0;
+        if (around) {
+            // The rows before the place came down the order, nearest first (and so the index's); they go
+            // before the others, as far from it as they stand.
+            if (!sorted) {
+                std::reverse(under.begin(), under.end());
+                std::reverse(underPlaces.begin(), underPlaces.end());
+            }
+            rows.insert(rows.begin(), std::make_move_iterator(under.begin()),
+                        std::make_move_iterator(under.end()));
+            if (places)
+                places->insert(places->begin(), std::make_move_iterator(underPlaces.begin()),
+                               std::make_move_iterator(underPlaces.end()));
+        }
         return Result::Ok;
     } catch (const sqlite::SqliteError& e) {
         return failRead(e, quiet);

@@ -39,6 +39,17 @@ struct KeyRead : RowSet {
     // Read in an order of the user's choosing rather than the key's (the key then gives only the range):
     // `from` holds values of its fields and `fromRow` the row they name.
     std::optional<FieldOrder> order = std::nullopt;
+    // In that order, where the row `fromRow` stood when it was read (OrderedRows::places), in place of
+    // `from`: a read goes on from there whether the row is still stored as it was or not.
+    std::optional<QVariantList> place = std::nullopt;
+};
+
+// Rows read in an order of the user's choosing, each with its place in that order: the values it sorted by
+// as the storage had them, those it worked out among them.
+struct OrderedRows {
+    std::vector<Record> rows;
+    std::vector<QVariantList> places;
+    int before = 0; // of a read around a place, the rows that come before it
 };
 
 // What a stored value of a field is, as a row is read: its type, a DECIMAL's scale, a text's width.
@@ -158,6 +169,10 @@ public:
     // Reads of a set of rows (see RowSet), each one statement of the storage (each() one per page).
     // A refused read is reported and gives a failed SetRead (each() its Result), never an empty set.
     SetRead<std::vector<Record>> read(const KeyRead& request);
+    // A read in the request's order (KeyRead::order) that gives each row's place in it as well. With
+    // `before`, read from a place, up to that many rows before it come first, read in the same statement:
+    // a list placed at a row sorts the set once for the rows on both sides of it.
+    SetRead<OrderedRows> readOrdered(const KeyRead& request, int before = -1);
     SetRead<qint64> count(const RowSet& rows);
     SetRead<qint64> count(KeyRef key, const QVariantList& range = {}, const QString& contains = {});
     // Several sums in one pass, whatever the set's order.
@@ -264,7 +279,9 @@ private:
     SetRead<std::vector<QVariantList>> readFields(const RowSet& rows, const std::vector<FieldRef>& fields,
                                                   std::vector<RowPlace>* places);
     // A read in an order of the user's choosing; refused when the order names another table's field.
-    Result readInOrder(const KeyRead& request, std::vector<Record>& rows, bool quiet);
+    Result readInOrder(const KeyRead& request, std::vector<Record>& rows, bool quiet,
+                       std::vector<QVariantList>* places = nullptr, int before = -1,
+                       int* placedBefore = nullptr);
     bool ownOrder(const FieldOrder& order) const;
     bool ownOrderField(const OrderField& field) const;
     // The definition of what an order's field sorts by: this table's field, or the joined table's.

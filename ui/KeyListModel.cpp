@@ -57,24 +57,24 @@ data::RowSet KeyListModel::rows() const
     return rows;
 }
 
-std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Record* edge,
-                                                 const QVariantList* from, bool inclusive)
+std::optional<data::KeyRead> KeyListModel::pageRead(bool forward, const data::Record* edge,
+                                                    const QVariantList* from, bool inclusive) const
 {
-    std::vector<data::Record> out;
-    pageRefused_ = false;
     data::KeyRead read;
     static_cast<data::RowSet&>(read) = rows();
-    // A set that passes no row is not read, so a list over a table that may be missing (another program's
-    // directory) can show no rows without opening it.
-    if (data::passesNoRow(read)) {
-        atStart_ = atEnd_ = true;
-        return out;
-    }
+    if (data::passesNoRow(read))
+        return std::nullopt;
     read.forward = forward;
     read.limit = kPage;
     read.order = order_;
     if (edge) {
-        read.from = fullKey(*edge);
+        // A row read in the order goes on from where it stood then; one stored since (by this station),
+        // from where it stands now.
+        const auto held = order_ ? places_.find(edge->position) : places_.end();
+        if (held != places_.end() && held->second.version == edge->version)
+            read.place = held->second.values;
+        else
+            read.from = fullKey(*edge);
         read.fromRow = edge->position;
         read.inclusive = inclusive;
     } else if (from) {
@@ -82,25 +82,58 @@ std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Recor
         read.from = order_ ? *from : range_ + *from;
         read.inclusive = inclusive;
     }
+    return read;
+}
+
+std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Record* edge,
+                                                 const QVariantList* from, bool inclusive)
+{
+    std::vector<data::Record> out;
+    pageRefused_ = false;
+    std::optional<data::KeyRead> asked = pageRead(forward, edge, from, inclusive);
+    // A set that passes no row is not read, so a list over a table that may be missing (another program's
+    // directory) can show no rows without opening it.
+    if (!asked) {
+        atStart_ = atEnd_ = true;
+        return out;
+    }
+    data::KeyRead& read = *asked;
     // A filter may pass few rows: read on until a page is full or the order ends.
     for (;;) {
-        auto read_ = file_.read(read);
+        data::OrderedRows ordered;
+        if (order_) {
+            auto read_ = file_.readOrdered(read);
+            if (read_)
+                ordered = std::move(*read_);
+            else
+                pageRefused_ = true;
+        } else if (auto read_ = file_.read(read)) {
+            ordered.rows = std::move(*read_);
+        } else {
+            pageRefused_ = true;
+        }
         // A refused page (told) is no end of the rows: the list stops where it stands and reads on when
         // asked again.
-        if (!read_) {
-            pageRefused_ = true;
+        if (pageRefused_)
             break;
-        }
-        std::vector<data::Record>& page = *read_;
+        std::vector<data::Record>& page = ordered.rows;
         const bool last = int(page.size()) < read.limit;
         // Where the next read starts, taken before the rows that pass are moved out of the page.
         if (!last) {
-            read.from = fullKey(page.back());
+            if (order_)
+                read.place = ordered.places.back();
+            else
+                read.from = fullKey(page.back());
             read.fromRow = page.back().position;
         }
-        for (data::Record& r : page)
-            if (!filter_ || filter_(r))
-                out.push_back(std::move(r));
+        for (size_t i = 0; i < page.size(); ++i) {
+            data::Record& r = page[i];
+            if (filter_ && !filter_(r))
+                continue;
+            if (order_)
+                places_[r.position] = {r.version, std::move(ordered.places[i])};
+            out.push_back(std::move(r));
+        }
         if (last) {
             (forward ? atEnd_ : atStart_) = true;
             break;
@@ -136,6 +169,12 @@ void KeyListModel::replaceRows(std::deque<data::Record> rows, bool refused)
     beginResetModel();
     rows_ = std::move(rows);
     resolved_.clear();
+    // The places of the rows read for these stay; those of the rows no longer held go.
+    std::unordered_map<qint64, Place> kept;
+    for (const data::Record& r : rows_)
+        if (const auto held = places_.find(r.position); held != places_.end())
+            kept.insert(*held);
+    places_ = std::move(kept);
     editRow_ = -1;
     refused_ = refused;
     endResetModel();
@@ -159,6 +198,31 @@ int KeyListModel::reloadAt(const data::Record& record)
     const data::Record at = record;
     const Ends before{atStart_, atEnd_};
     atStart_ = atEnd_ = false;
+    if (order_ && !filter_) {
+        // In an order of the user's choosing the row's values need not be unique: it is placed by its own,
+        // and the rows on from it and the page before it are sorted out of the set at once.
+        std::optional<data::KeyRead> read = pageRead(true, &at, nullptr, true);
+        if (!read) {
+            atStart_ = atEnd_ = true;
+            replaceRows({}, false);
+            return 0;
+        }
+        pageRefused_ = false;
+        auto around = file_.readOrdered(*read, kPage);
+        if (!around) {
+            pageRefused_ = true;
+            keptAfterRefusal(before);
+            return std::max(0, rowOf(at.position));
+        }
+        data::OrderedRows& got = *around;
+        atStart_ = got.before < kPage;
+        atEnd_ = int(got.rows.size()) - got.before < kPage;
+        for (size_t i = 0; i < got.rows.size(); ++i)
+            places_[got.rows[i].position] = {got.rows[i].version, std::move(got.places[i])};
+        replaceRows({std::make_move_iterator(got.rows.begin()), std::make_move_iterator(got.rows.end())},
+                    false);
+        return std::min(got.before, std::max(0, int(rows_.size()) - 1));
+    }
     std::vector<data::Record> page;
     if (order_) {
         // In an order of the user's choosing the row's values need not be unique: it is placed by its own.
@@ -266,8 +330,10 @@ int KeyListModel::release(int first, int last)
 void KeyListModel::forgetResolved(std::deque<data::Record>::const_iterator from,
                                   std::deque<data::Record>::const_iterator to)
 {
-    for (; from != to; ++from)
+    for (; from != to; ++from) {
         resolved_.erase(from->position);
+        places_.erase(from->position);
+    }
 }
 
 bool KeyListModel::canFetchMore(const QModelIndex& parent) const

@@ -301,6 +301,9 @@ public:
 private:
     std::vector<data::Record> readPage(bool forward, const data::Record* edge, const QVariantList* from,
                                        bool inclusive);
+    // What a page from an edge row, or from values, reads; none for a set that passes no row.
+    std::optional<data::KeyRead> pageRead(bool forward, const data::Record* edge, const QVariantList* from,
+                                          bool inclusive) const;
     QVariantList fullKey(const data::Record& record) const;
     // Where the rows held stood in the order.
     struct Ends {
@@ -356,6 +359,15 @@ private:
     const Resolved& resolved(int row) const;
     QVariant styled(const data::Record& r, const Column& c, int column, int role) const;
     mutable std::unordered_map<qint64, Resolved> resolved_;
+    // In an order of the user's choosing, where each row held stood in it as it was read (the values the
+    // storage sorted it by, a value it worked out among them): the next page goes on from its edge row's
+    // place, which stays where it was should another station change or delete that row. By the row's
+    // position, with the version it was read at.
+    struct Place {
+        qint64 version = 0;
+        QVariantList values;
+    };
+    std::unordered_map<qint64, Place> places_;
     mutable Resolved resolving_; // for a row being edited, which is not kept
     std::vector<Picture> lowerPictures_;
     std::vector<std::vector<Picture>> furtherPictures_;

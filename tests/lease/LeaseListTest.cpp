@@ -9,6 +9,7 @@
 #include "shell/Globals.h"
 #include "shell/WorkstationSettings.h"
 #include "tests/data/DataFixture.h"
+#include "tests/data/OtherStation.h"
 #include "tests/lease/LeaseFixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/ReadValue.h"
@@ -848,5 +849,104 @@ TEST_F(LeaseListTest, WorkedOutColumnsSortByWhatTheyShowPageAfterPage)
                 filtered << nr;
         EXPECT_EQ(read(false), filtered);
         EXPECT_EQ(read(true), filtered);
+    }
+}
+
+// Another station may delete the very lease a page of a heading's order ends on before the next page is
+// read, or the lease the list stands on before the user comes back to it: the list goes on from where that
+// lease stood, either way, and neither stops short nor shows a lease twice. Many leases share a name and an
+// address (in other letter case too), so that a page ends inside a run of equal values.
+TEST_F(LeaseListTest, AHeadingsOrderGoesOnPastALeaseAnotherStationDeletedAtThePagesEdge)
+{
+    tenant("T4", "nordbygg as", "POST@nordbygg.no", "Dalen 2");
+    const QMap<QString, std::pair<QString, QString>> tenants = {
+        {"T1", {"Nordbygg AS", "post@nordbygg.no"}},
+        {"T2", {"Storgata Kafe", ""}},
+        {"T3", {QString::fromUtf8("Rådhuset"), "raad@kommune.no"}},
+        {"T4", {"nordbygg as", "POST@nordbygg.no"}}};
+    struct Lease {
+        qint64 nr;
+        QString name, email;
+    };
+    std::vector<Lease> stored; // in the order they were added
+    for (int nr = 1; nr <= 4 * ui::KeyListModel::kPage + 11; ++nr) {
+        const char* tenantNr = std::array{"T1", "T4", "T3", "T2", "T1", "T4"}[size_t(nr * 5 % 6)];
+        const bool in = nr % 7 == 0;
+        lease(nr, tenantNr, in ? "Innleie" : "Utleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 100);
+        const auto t = tenants.value(tenantNr);
+        stored.push_back({nr, in ? QStringLiteral("Kommunen") : t.first, t.second});
+    }
+    ui::SheetWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    ui::BrowseWindow* list = w->master();
+    ui::KeyListModel& model = list->model();
+    test::OtherStation other(layer->file(Tables::Leieavtale));
+    const auto held = [&] {
+        QList<qint64> out;
+        for (int i = 0; i < model.rowCount(); ++i)
+            out << model.recordAt(i).number(L_A::AVTALE_NR);
+        return out;
+    };
+    const auto deleteElsewhere = [&](const Record& lease) {
+        ASSERT_TRUE(other.remove(lease.position));
+        std::erase_if(stored, [&](const Lease& l) { return l.nr == lease.number(L_A::AVTALE_NR); });
+    };
+    const struct {
+        const char* heading;
+        int column;
+        QString Lease::*by;
+    } cases[] = {{"Navn", 5, &Lease::name}, {"Email", 13, &Lease::email}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heading);
+        ASSERT_EQ(model.columns()[size_t(c.column)].header, QString::fromUtf8(c.heading));
+        emit list->table()->horizontalHeader()->sectionClicked(c.column);
+        // The leases stored now in the heading's order: letter case aside, then as they were added.
+        const auto ordered = [&] {
+            std::vector<Lease> sorted = stored;
+            std::stable_sort(sorted.begin(), sorted.end(), [&](const Lease& a, const Lease& b) {
+                return (a.*c.by).toCaseFolded() < (b.*c.by).toCaseFolded();
+            });
+            QList<qint64> out;
+            for (const Lease& l : sorted)
+                out << l.nr;
+            return out;
+        };
+
+        QList<qint64> want = ordered();
+        model.reload();
+        while (model.canFetchMore({})) {
+            deleteElsewhere(model.recordAt(model.rowCount() - 1));
+            model.fetchMore({});
+        }
+        EXPECT_EQ(held(), want) << "read on";
+
+        want = ordered();
+        model.reloadAtEnd();
+        while (!model.atStart()) {
+            deleteElsewhere(model.recordAt(0));
+            if (model.fetchPrevious() == 0)
+                break;
+        }
+        EXPECT_EQ(held(), want) << "read back";
+
+        // Standing on a lease in the middle as another station deletes it, the user comes back to the
+        // lease after it, with the leases around it.
+        want = ordered();
+        model.reload();
+        while (model.canFetchMore({}))
+            model.fetchMore({});
+        ASSERT_EQ(held(), want);
+        list->setCurrentRow(int(want.size() / 2));
+        const qint64 next = want[want.size() / 2 + 1];
+        ASSERT_EQ(list->currentRecord()->number(L_A::AVTALE_NR), want[want.size() / 2]);
+        deleteElsewhere(*list->currentRecord());
+        want = ordered();
+        w->sheet()->comeBack();
+        ASSERT_NE(list->currentRecord(), nullptr);
+        EXPECT_EQ(list->currentRecord()->number(L_A::AVTALE_NR), next) << "came back";
+        const QList<qint64> around = held();
+        ASSERT_FALSE(around.isEmpty());
+        EXPECT_EQ(around, want.mid(want.indexOf(around.front()), around.size())) << "came back";
+        EXPECT_GT(around.indexOf(next), 0) << "the leases before it shown too";
     }
 }
