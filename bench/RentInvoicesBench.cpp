@@ -10,9 +10,10 @@
 // walks, in the key's order without a sort of its own, and each states the condition of the optional
 // key's index as the program's do.
 // - "Alle" by hand, in one transaction: the year's last invoice number, the year's instalments by the
-//   payment-year key, each lease and tenant once by their keys, then for each instalment its three lines,
-//   its invoice and its mark, with the texts and amounts worked out as the program works them out (exact
-//   øre, halves away from zero). Checked before the timing: it leaves the very rows the program leaves.
+//   payment-year key, each lease at its first instalment and each tenant once by their keys, then for each
+//   instalment its three lines, its invoice and its mark, with the texts and amounts worked out as the
+//   program works them out (exact øre, halves away from zero). Checked before the timing: it leaves the very
+//   rows the program leaves.
 // - The text export by hand: the same reads, each tenant and each lease's type once, the same bytes in
 //   Windows-1252 (checked before the timing), put in place as the program puts its files: a new file
 //   beside the name, synced, its size checked, renamed over it, the directory synced.
@@ -269,17 +270,16 @@ enum RentColumn {
 };
 
 // A lease by the lease key, and a tenant by the tenant key (which compares letter case and holds every
-// row): the first in the key's order, as the program's keyed reads take it.
+// row): both keys are unique, so the row found is the only one, with no order asked for.
 QString leaseByKey(bench::PlainSqlite& db, const char* columns)
 {
     return QStringLiteral("SELECT %1 FROM Leieavtale WHERE AAR COLLATE NO_NOCASE = ?1 AND AVTALE_NR = ?2 AND "
-                          "%2 ORDER BY AAR COLLATE NO_NOCASE, AVTALE_NR, _rid LIMIT 1")
+                          "%2 LIMIT 1")
         .arg(QLatin1String(columns), db.filterOf("Leieavtale__LEIEAVTALE_KEY"));
 }
 QString tenantByKey(const char* columns)
 {
-    return QStringLiteral("SELECT %1 FROM Leietakere WHERE LEIETAKER_NR COLLATE NO_CASE = ?1 ORDER BY "
-                          "LEIETAKER_NR COLLATE NO_CASE, _rid LIMIT 1")
+    return QStringLiteral("SELECT %1 FROM Leietakere WHERE LEIETAKER_NR COLLATE NO_CASE = ?1 LIMIT 1")
         .arg(QLatin1String(columns));
 }
 
@@ -485,26 +485,29 @@ PlainProduced plainProduce(Plain& p)
     }
     sqlite3_reset(p.rentsRead);
 
-    std::unordered_map<std::string, std::optional<PlainLease>> leases;
+    // The instalments come lease by lease: a lease is read at its first.
+    std::optional<std::optional<PlainLease>> lastLease;
+    std::string lastAar;
+    qint64 lastNr = 0;
     std::unordered_map<std::string, std::optional<PlainTenant>> tenants;
-    std::string leaseKey, text, header, invoiceNr;
+    std::string text, header, invoiceNr;
     for (const PlainRent& r : rents) {
-        leaseKey.assign(trimmed(r.aar)).append(1, '-').append(std::to_string(r.nr));
-        auto l = leases.find(leaseKey);
-        if (l == leases.end()) {
+        if (!lastLease || r.nr != lastNr || r.aar != lastAar) {
             bench::bindText(p.lease, 1, r.aar);
             sqlite3_bind_int64(p.lease, 2, r.nr);
             std::optional<PlainLease> found;
             if (bench::stepped(p.lease))
                 found = leaseFrom(p.lease);
             sqlite3_reset(p.lease);
-            l = leases.emplace(leaseKey, std::move(found)).first;
+            lastLease = std::move(found);
+            lastAar = r.aar;
+            lastNr = r.nr;
         }
-        if (!l->second) {
+        if (!*lastLease) {
             ++produced.passedOver;
             continue;
         }
-        const PlainLease& lease = *l->second;
+        const PlainLease& lease = **lastLease;
         if (!lease.letting)
             continue;
         auto t = tenants.find(std::string(trimmed(lease.tenant)));
@@ -630,7 +633,7 @@ void ProduceAllPlainSql(benchmark::State& state)
     request.invoiceYear = QString::fromLatin1(kYear);
     request.all = true;
     clearThroughProgram(d);
-    lease::Produser_faktura(*d.layer, request, invoiceSettings());
+    const lease::InvoiceRun run = lease::Produser_faktura(*d.layer, request, invoiceSettings());
     const std::vector<std::string> ours = invoiceTables(plain.db.handle());
     PlainProduced produced;
     try {
@@ -640,7 +643,7 @@ void ProduceAllPlainSql(benchmark::State& state)
         state.SkipWithError(e.what());
         return;
     }
-    if (invoiceTables(plain.db.handle()) != ours) {
+    if (!run.ok() || run.invoices != produced.invoices || invoiceTables(plain.db.handle()) != ours) {
         state.SkipWithError("the yardstick's rows differ from the program's");
         return;
     }

@@ -46,8 +46,14 @@ void bindSlot(sqlite::Statement& st, int index, const RecordSlot& slot, const ch
         st.bindReal(index, slot.real());
         return;
     case RecordSlot::Kind::Text:
-        st.bindText(index, slot.text(row));
+        st.bindText(index, slot.heldText());
         return;
+    case RecordSlot::Kind::RowText: {
+        // As read: the bytes go back as they came, with no text made from them between.
+        const std::string_view bytes = slot.rowBytes(row);
+        st.bindUtf8(index, bytes.data(), qsizetype(bytes.size()));
+        return;
+    }
     default:
         st.bind(index, slot.toVariant(row));
         return;
@@ -360,8 +366,17 @@ std::vector<int> FileManager::partSlots(int key, const std::vector<FieldRef>& fi
     if (key >= 0)
         for (int c : table_.keys[size_t(key)].components)
             table_.expand(c, slotList);
+    // A field asked for is read whole: each part of a group, each element of an array.
+    const std::function<void(int)> whole = [&](int field) {
+        const FieldDef& f = table_.fields[size_t(field)];
+        if (f.isGroup())
+            std::for_each(f.parts.begin(), f.parts.end(), whole);
+        else
+            for (int e = 0; e < f.dim; ++e)
+                slotList.push_back(f.slot + e);
+    };
     for (const FieldRef& f : fields)
-        table_.expand(f.field, slotList);
+        whole(f.field);
     std::sort(slotList.begin(), slotList.end());
     slotList.erase(std::unique(slotList.begin(), slotList.end()), slotList.end());
     return slotList;
@@ -1842,6 +1857,10 @@ QString FileManager::keyedWhere(const TableSql& s, int key) const
         where << term + QStringLiteral(" = ?");
     if (!ks.filter.isEmpty())
         where << ks.filter;
+    // A unique key's index holds at most one row of a value: an order would only make the engine sort the
+    // whole row it found (its index leaves out blank keys, which are never looked up).
+    if (table_.keys[size_t(key)].unique)
+        return QStringLiteral(" WHERE %1 LIMIT 1").arg(where.join(QStringLiteral(" AND ")));
     return QStringLiteral(" WHERE %1 ORDER BY %2 LIMIT 1")
         .arg(where.join(QStringLiteral(" AND ")), ks.orderAsc);
 }

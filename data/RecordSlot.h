@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <new>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -104,6 +105,13 @@ public:
     }
     // The text of a text slot (Text or RowText), without a QVariant between.
     QString text(const char* row) const { return kind_ == Kind::RowText ? rowText(row) : text_; }
+    // A Text slot's text where the slot holds it, and a RowText slot's UTF-8 bytes where the record's copy
+    // of its row holds them: for writing a text as it is, without a copy.
+    const QString& heldText() const { return text_; }
+    std::string_view rowBytes(const char* row) const
+    {
+        return row ? std::string_view(row + range_.at, range_.size) : std::string_view();
+    }
 
 private:
     QString rowText(const char* row) const

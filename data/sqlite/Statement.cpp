@@ -5,7 +5,73 @@
 
 #include <sqlite3.h>
 
+#include <QStringView>
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace eira::data::sqlite {
+
+namespace {
+
+// Writes the text in UTF-8 as QString::toUtf8() writes it, a surrogate without its pair as "?", and
+// gives the end of what it wrote.
+char* utf8Into(QStringView text, char* out)
+{
+    const char16_t* at = text.utf16();
+    const char16_t* const end = at + text.size();
+    while (at < end) {
+        // Eight, then four characters at a time while they are ASCII, as most of a row's texts are.
+#if defined(__SSE2__)
+        while (end - at >= 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i high = _mm_and_si128(units, _mm_set1_epi16(short(0xff80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xffff)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+            at += 8;
+            out += 8;
+        }
+#endif
+        while (end - at >= 4) {
+            quint64 four = 0;
+            std::memcpy(&four, at, sizeof four);
+            if ((four & 0xff80ff80ff80ff80ULL) != 0)
+                break;
+            for (int i = 0; i < 4; ++i)
+                out[i] = char(at[i]);
+            at += 4;
+            out += 4;
+        }
+        if (at == end)
+            break;
+        const char16_t c = *at++;
+        if (c < 0x80) {
+            *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xc0 | c >> 6);
+            *out++ = char(0x80 | (c & 0x3f));
+        } else if (!QChar::isSurrogate(c)) {
+            *out++ = char(0xe0 | c >> 12);
+            *out++ = char(0x80 | (c >> 6 & 0x3f));
+            *out++ = char(0x80 | (c & 0x3f));
+        } else if (QChar::isHighSurrogate(c) && at < end && QChar::isLowSurrogate(*at)) {
+            const char32_t u = QChar::surrogateToUcs4(c, *at++);
+            *out++ = char(0xf0 | u >> 18);
+            *out++ = char(0x80 | (u >> 12 & 0x3f));
+            *out++ = char(0x80 | (u >> 6 & 0x3f));
+            *out++ = char(0x80 | (u & 0x3f));
+        } else {
+            *out++ = '?';
+        }
+    }
+    return out;
+}
+
+} // namespace
 
 Statement::Statement(Connection& connection, const QString& sql) : connection_(connection)
 {
@@ -73,21 +139,43 @@ void Statement::bindReal(int index, double value)
         connection_.raise(rc);
 }
 
-void Statement::bindText(int index, const QString& text)
+void Statement::bindText(int index, QStringView text)
+{
+    // The engine's empty text, which it need not be handed in bytes of this statement.
+    if (text.isEmpty()) {
+        if (const int rc = sqlite3_bind_text64(stmt_, index, "", 0, SQLITE_STATIC, SQLITE_UTF8);
+            rc != SQLITE_OK)
+            connection_.raise(rc);
+        return;
+    }
+    // Into room this statement kept: at most three bytes for each UTF-16 unit.
+    next_.resize(text.size() * 3);
+    next_.resize(utf8Into(text, next_.data()) - next_.constData());
+    bindHeld(index, next_);
+}
+
+void Statement::bindUtf8(int index, const char* bytes, qsizetype size)
+{
+    next_.resize(size);
+    if (size > 0)
+        std::memcpy(next_.data(), bytes, size_t(size));
+    bindHeld(index, next_);
+}
+
+void Statement::bindHeld(int index, QByteArray& bytes)
 {
     if (index < 1 || size_t(index) > texts_.size()) {
         // Refused by the engine, with its own words.
         connection_.raise(sqlite3_bind_null(stmt_, index));
     }
-    // The bytes stay with the statement until bound over or reset: the engine need not copy them.
-    QByteArray& held = texts_[size_t(index - 1)];
-    QByteArray bytes = text.toUtf8();
-    const int rc = sqlite3_bind_text64(stmt_, index, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                       SQLITE_STATIC, SQLITE_UTF8);
+    // The bytes stay with the statement until bound over or reset: the engine need not copy them. An
+    // empty text is bound as the engine's empty text, never as a null.
+    const int rc = sqlite3_bind_text64(stmt_, index, bytes.isEmpty() ? "" : bytes.constData(),
+                                       sqlite3_uint64(bytes.size()), SQLITE_STATIC, SQLITE_UTF8);
     // A refused bind may leave the engine with the text bound before: that one stays.
     if (rc != SQLITE_OK)
         connection_.raise(rc);
-    held = std::move(bytes);
+    std::swap(texts_[size_t(index - 1)], bytes);
 }
 
 void Statement::bindAll(const QVariantList& values, int first)
@@ -119,9 +207,6 @@ void Statement::reset()
 {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
-    for (QByteArray& held : texts_)
-        if (!held.isNull())
-            held.clear();
 }
 
 int Statement::columnCount() const

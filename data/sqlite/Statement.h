@@ -25,7 +25,9 @@ public:
     // As bind() binds a QVariant of the same value, without making one.
     void bindWhole(int index, qint64 value);
     void bindReal(int index, double value);
-    void bindText(int index, const QString& text);
+    void bindText(int index, QStringView text);
+    // A text already in UTF-8, as a row read from the engine holds it.
+    void bindUtf8(int index, const char* bytes, qsizetype size);
     // Returns true while a row is there.
     bool step();
     void execute(); // steps to the end; throws on failure
@@ -38,11 +40,19 @@ public:
     sqlite3_stmt* handle() const { return stmt_; }
 
 private:
+    // Binds `bytes` in place of the parameter's text; `bytes` then holds the bytes bound before.
+    void bindHeld(int index, QByteArray& bytes);
+
     Connection& connection_;
     sqlite3_stmt* stmt_ = nullptr;
     // The texts bound, kept until they are bound over or the statement is reset, so that the engine reads
     // them where they are rather than copying each.
+    // Their room is kept when the statement is reset (the engine then reads them no more), and the next
+    // texts are written into it: a run that writes thousands of rows through a statement makes no
+    // allocation for each text it binds.
     std::vector<QByteArray> texts_;
+    // The bytes of a text being bound, which become the parameter's only once the engine took them.
+    QByteArray next_;
 };
 
 } // namespace eira::data::sqlite

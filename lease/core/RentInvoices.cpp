@@ -150,6 +150,34 @@ QString invoiceLineText(InvoiceLine kind, const data::Record& instalment, const 
 
 namespace {
 
+// The fields of a lease and of a tenant that production reads: the texts and amounts of the lines, the
+// terms a year, and where the invoice goes.
+const std::vector<data::FieldRef>& leaseFieldsInvoiced()
+{
+    static const std::vector<data::FieldRef> fields{L_A::AVTALETYPE,
+                                                    L_A::LEIETAKER_NR,
+                                                    L_A::BETALINGSDATO,
+                                                    L_A::BETALINGSDATO_ARRAY,
+                                                    L_A::REGULERING_FIRST,
+                                                    L_A::INDEKS,
+                                                    L_A::KAPITALKOSTNAD,
+                                                    L_A::EIERS_FDV_KOSTNADER,
+                                                    L_A::LEIETAKERS_FDV_KOSTNADER,
+                                                    L_A::REGULERT_ANDEL_KAPITAL,
+                                                    L_A::REGULERT_ANDEL_EIERS_FDV,
+                                                    L_A::REGULERT_ANDEL_LEIETAKERS_FDV,
+                                                    L_A::LEIET_AREAL};
+    return fields;
+}
+const std::vector<data::FieldRef>& tenantFieldsInvoiced()
+{
+    static const std::vector<data::FieldRef> fields{
+        L_T::LEIETAKER_NR,  L_T::MVAPLIKTIG,        L_T::FAKTURAADRESSE, L_T::NAVN,         L_T::AVDELING,
+        L_T::KONTAKTPERSON, L_T::ADRESSE1,          L_T::ADRESSE2,       L_T::POSTNR,       L_T::FAK_NAVN,
+        L_T::FAK_AVDELING,  L_T::FAK_KONTAKTPERSON, L_T::FAK_ADRESSE1,   L_T::FAK_ADRESSE2, L_T::FAK_POSTNR};
+    return fields;
+}
+
 // One run's state: the tables, the year's last number, the tenants met, and the outcome.
 class InvoiceWriter {
 public:
@@ -164,6 +192,7 @@ public:
         line_.set(F_L::AAR, year_);
         line_.set(F_L::ENHET, QStringLiteral("Periode"));
         line_.set(F_L::RABATT, 0);
+        setRunFields(freshInvoice_);
     }
 
     // The year's highest number, read inside the run so that no other station draws it meanwhile.
@@ -281,13 +310,13 @@ public:
         const QString tail = regulated ? regulationTail(instalment, *lease) : QString();
         Decimal sum = Decimal::fromUnits(0, 2);
         int post = 0;
+        line_.set(F_L::FAKTURANR, number);
         for (const PlannedLine& l : planned) {
             const bool vat = liable || l.kind == InvoiceLine::CommonCost;
             const Decimal amount = l.amount.rounded(2);
             const Decimal rate = vat ? settings_.vatRate : Decimal::fromUnits(0, 1);
             const Decimal tax = amount.multiplied(rate, 4).divided(Decimal::fromUnits(100), 2);
             data::Record& line = line_;
-            line.set(F_L::FAKTURANR, number);
             line.set(F_L::POST, QString::number(++post));
             line.set(F_L::ENHETSPRIS, amount.toDouble());
             line.set(F_L::BELOP, amount.toDouble());
@@ -300,32 +329,28 @@ public:
             sum = sum + amount + tax;
         }
 
-        const bool own = tenant->number(L_T::FAKTURAADRESSE) != 0;
-        // A new invoice is written from one record of the run: every field it holds is set below.
-        data::Record& h = rewrite ? *invoice : freshInvoice_;
-        h.set(FAK::AAR, year_);
+        // A new invoice is written from one record of the run, which holds the run's fields from the start
+        // and the tenant's while invoices of the same tenant follow each other: every other field it
+        // holds is set below. A rewritten one is given them all.
+        const bool fresh = !rewrite;
+        data::Record& h = fresh ? freshInvoice_ : *invoice;
+        if (!fresh) {
+            setRunFields(h);
+            setTenantFields(h, *tenant);
+        } else if (const QString nr = tenant->text(L_T::LEIETAKER_NR); freshTenant_ != nr) {
+            setTenantFields(h, *tenant);
+            freshTenant_ = nr;
+        }
         h.set(FAK::FAKTURANR, number);
         h.set(FAK::TEKST, QStringLiteral("Husleie for perioden: ") +
                               data::Record::clipText(instalment.text(H_L::PERIODE)));
-        h.set(FAK::NR, tenant->value(L_T::LEIETAKER_NR));
-        h.set(FAK::NAVN, tenant->value(own ? L_T::FAK_NAVN : L_T::NAVN));
-        h.set(FAK::AVDELING, tenant->value(own ? L_T::FAK_AVDELING : L_T::AVDELING));
-        h.set(FAK::KONTAKTPERSON, tenant->value(own ? L_T::FAK_KONTAKTPERSON : L_T::KONTAKTPERSON));
-        h.set(FAK::ADRESSE1, tenant->value(own ? L_T::FAK_ADRESSE1 : L_T::ADRESSE1));
-        h.set(FAK::ADRESSE2, tenant->value(own ? L_T::FAK_ADRESSE2 : L_T::ADRESSE2));
-        h.set(FAK::PNR, tenant->value(own ? L_T::FAK_POSTNR : L_T::POSTNR));
         h.set(FAK::FORFALLSDATO, due);
         h.set(FAK::FAKTURADATO, due == 0 ? 0 : due - settings_.paymentDeadline);
-        h.set(FAK::BETALT_DATO, 0);
-        h.set(FAK::TYPE, settings_.textType);
-        h.set(FAK::TYPE_NR, settings_.textNumber);
         const QDate dueDate = platform::dateOfDayNumber(due);
         h.set(FAK::PERIODE, due != 0 && dueDate.isValid() ? dueDate.month() : 0);
         h.set(FAK::INDEKS_DATO, instalment.value(H_L::INDEKS_DATO));
         h.set(FAK::INDEKS, instalment.value(H_L::INDEKS));
         h.set(FAK::SUM, sum.toDouble());
-        h.set(FAK::REG_DATO, settings_.today);
-        h.set(FAK::REG_IDENT, settings_.ident);
         if ((rewrite ? invoices_.writeUpdate(h, true) : invoices_.writeInsert(h, true)) != data::Result::Ok)
             return failWrite(invoices_, leaseName());
         if (!rewrite)
@@ -347,23 +372,41 @@ public:
     }
 
 private:
-    // A run visits each lease's instalments one after another: its lease and tenant are read once.
+    // What every invoice of the run holds alike.
+    void setRunFields(data::Record& h) const
+    {
+        h.set(FAK::AAR, year_);
+        h.set(FAK::BETALT_DATO, 0);
+        h.set(FAK::TYPE, settings_.textType);
+        h.set(FAK::TYPE_NR, settings_.textNumber);
+        h.set(FAK::REG_DATO, settings_.today);
+        h.set(FAK::REG_IDENT, settings_.ident);
+    }
+    // The tenant an invoice is addressed to: its own invoice address where it has one.
+    static void setTenantFields(data::Record& h, const data::Record& tenant)
+    {
+        const bool own = tenant.number(L_T::FAKTURAADRESSE) != 0;
+        h.set(FAK::NR, tenant.value(L_T::LEIETAKER_NR));
+        h.set(FAK::NAVN, tenant.value(own ? L_T::FAK_NAVN : L_T::NAVN));
+        h.set(FAK::AVDELING, tenant.value(own ? L_T::FAK_AVDELING : L_T::AVDELING));
+        h.set(FAK::KONTAKTPERSON, tenant.value(own ? L_T::FAK_KONTAKTPERSON : L_T::KONTAKTPERSON));
+        h.set(FAK::ADRESSE1, tenant.value(own ? L_T::FAK_ADRESSE1 : L_T::ADRESSE1));
+        h.set(FAK::ADRESSE2, tenant.value(own ? L_T::FAK_ADRESSE2 : L_T::ADRESSE2));
+        h.set(FAK::PNR, tenant.value(own ? L_T::FAK_POSTNR : L_T::POSTNR));
+    }
+
+    // A run walks the instalments lease by lease: a lease is read when its first instalment comes, with
+    // the fields production reads.
     const std::optional<data::Record>& leaseOf(const QString& year, qint64 number)
     {
-        // Most often the lease of the instalment before.
-        const QString key = year.trimmed() + QLatin1Char('-') + QString::number(number);
-        if (lastLease_ && key == lastLeaseKey_)
+        if (lastLease_ && number == lastLeaseNumber_ && year == lastLeaseYear_)
             return *lastLease_;
-        auto found = leasesRead_.constFind(key);
-        if (found == leasesRead_.constEnd()) {
-            const auto read = leases_.lookUp(L_A::LEIEAVTALE_KEY, {year, number});
-            if (!read)
-                return refused();
-            found = leasesRead_.insert(key, *read);
-        }
-        // The hash moves its values as it grows: the one kept is a copy.
-        lastLeaseKey_ = key;
-        lastLease_ = *found;
+        auto read = leases_.lookUp(L_A::LEIEAVTALE_KEY, {year, number}, leaseFieldsInvoiced());
+        if (!read)
+            return refused();
+        lastLeaseYear_ = year;
+        lastLeaseNumber_ = number;
+        lastLease_ = std::move(*read);
         middlesOf_.clear();
         return *lastLease_;
     }
@@ -383,7 +426,7 @@ private:
         const QString key = number.trimmed();
         auto found = tenantsRead_.constFind(key);
         if (found == tenantsRead_.constEnd()) {
-            const auto read = tenants_.lookUp(L_T::LEIETAKER_KEY, {number});
+            const auto read = tenants_.lookUp(L_T::LEIETAKER_KEY, {number}, tenantFieldsInvoiced());
             if (!read)
                 return refused();
             found = tenantsRead_.insert(key, *read);
@@ -398,7 +441,8 @@ private:
         return none;
     }
     bool readRefused_ = false;
-    QString lastLeaseKey_;
+    QString lastLeaseYear_;
+    qint64 lastLeaseNumber_ = 0;
     std::optional<std::optional<data::Record>> lastLease_;
     std::vector<std::optional<QString>> middlesOf_;
 
@@ -419,10 +463,10 @@ private:
     data::FileManager& invoices_;
     data::FileManager& lines_;
     qint64 lastNumber_ = 0;
-    QHash<QString, std::optional<data::Record>> leasesRead_;
     QHash<QString, std::optional<data::Record>> tenantsRead_;
     data::Record line_;
     data::Record freshInvoice_;
+    std::optional<QString> freshTenant_; // the tenant whose fields the new invoice's record holds
 };
 
 InvoiceRun invoiceRunWith(InvoiceRun::Status status, const QString& message)

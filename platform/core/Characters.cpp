@@ -24,6 +24,9 @@ int characterCount(const QString& text)
 
 QString leftCharacters(const QString& text, int width)
 {
+    // No more UTF-16 units than the width are no more characters: nothing to count.
+    if (text.size() <= width)
+        return text;
     const qsizetype end = advance(text, 0, qMax(width, 0));
     return end == text.size() ? text : text.left(end);
 }

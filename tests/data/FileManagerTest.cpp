@@ -957,6 +957,34 @@ TEST_F(FileManagerTest, AnUpdateLeavesTheRowAsAWholeWriteWouldHaveLeftIt)
     EXPECT_EQ(row->text(BYG::ADRESSE1), "Ny vei");
 }
 
+// A field asked for in a read in part is read whole: an array with every element, by key and in a walk.
+TEST_F(FileManagerTest, ARecordReadInPartHoldsEveryElementOfAnArrayAsked)
+{
+    FileManager& leases = layer->file(Tables::Leieavtale);
+    Record a(leases.table());
+    a.set(L_A::AAR, "2026");
+    a.set(L_A::AVTALE_NR, 3);
+    a.set(L_A::AVTALETYPE, "Utleie");
+    for (int i = 1; i <= 6; ++i)
+        a.set(L_A::BETALINGSDATO_ARRAY, QStringLiteral("01.0%1").arg(i), i);
+    ASSERT_EQ(leases.writeInsert(a, true), Result::Ok);
+
+    std::vector<Record> read;
+    const std::optional<Record> byKey =
+        leases.find(L_A::LEIEAVTALE_KEY, {"2026", 3}, {L_A::BETALINGSDATO_ARRAY});
+    ASSERT_TRUE(byKey);
+    read.push_back(*byKey);
+    ASSERT_EQ(leases.each(RowSet{L_A::LEIEAVTALE_KEY}, {L_A::BETALINGSDATO_ARRAY},
+                          [&](const Record& r) { return read.push_back(r), true; }),
+              Result::Ok);
+    ASSERT_EQ(read.size(), 2u);
+    for (const Record& r : read) {
+        for (int i = 1; i <= 6; ++i)
+            EXPECT_EQ(r.text(L_A::BETALINGSDATO_ARRAY, i), QStringLiteral("01.0%1").arg(i)) << i;
+        EXPECT_EQ(r.text(L_A::AVTALETYPE), "");
+    }
+}
+
 // A record read in part (by key, or at a place a set read gave) holds the fields asked and blanks, and writes
 // only what is assigned after it, to its row; it is never written whole over the row's other fields.
 TEST_F(FileManagerTest, ARecordReadInPartWritesOnlyWhatIsAssignedAfter)

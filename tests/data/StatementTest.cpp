@@ -1,11 +1,14 @@
 #include "data/sqlite/Statement.h"
 #include "data/sqlite/Connection.h"
 
+#include <QList>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using eira::data::sqlite::Connection;
 using eira::data::sqlite::Statement;
@@ -39,6 +42,49 @@ TEST(StatementTest, ARowGetsTheValuesBoundLastAndNothingWhereNoneWasBoundAgain)
     EXPECT_EQ(read.column(0).toString(), QStringLiteral("second"));
     for (int c = 1; c < 4; ++c)
         EXPECT_FALSE(read.column(c).isValid()) << c;
+    EXPECT_FALSE(read.step());
+}
+
+// Each row gets the UTF-8 of its own text as QString::toUtf8() gives it (a surrogate without its pair as
+// "?"), while the statement writes one text after another, a shorter after a longer, into the room it kept;
+// bytes given as UTF-8 are stored as they are.
+TEST(StatementTest, EachRowGetsTheBytesOfItsOwnTextWhateverWasBoundBefore)
+{
+    QTemporaryDir dir;
+    Connection db(dir.filePath(QStringLiteral("t.db")), false, true);
+    db.exec(QStringLiteral("CREATE TABLE t (a)"));
+    Statement insert(db, QStringLiteral("INSERT INTO t VALUES (?1)"));
+    const QList<QString> texts = {
+        QStringLiteral("Husleie Periode 7, kapitalkostnad kr 10.000,00"),
+        QStringLiteral("ab"),
+        QString(),
+        QStringLiteral("Blåbærsyltetøy"),
+        QStringLiteral("abcdefgh") + QChar(0xe6) + QStringLiteral("ijklmnopqrstu"),
+        QStringLiteral("abcdefghij") + QChar(0xd800) + QStringLiteral("klmnopqrstuvwxyz"),
+        QStringLiteral("x") + QChar(0xdc00),
+        QString(QChar(0xdc00)) + QChar(0xd800),
+        QString::fromUcs4(U"\U0001F600 og \u20AC"),
+        QString(1000, QLatin1Char('y')),
+        QStringLiteral("z"),
+    };
+    std::vector<QByteArray> expected;
+    for (const QString& text : texts) {
+        insert.bindText(1, text);
+        insert.execute();
+        expected.push_back(text.toUtf8());
+    }
+    for (const QByteArray& bytes : {QByteArray("a\xC3(b"), QByteArray("ok"), QByteArray()}) {
+        insert.bindUtf8(1, bytes.constData(), bytes.size());
+        insert.execute();
+        expected.push_back(bytes);
+    }
+
+    Statement read(db, QStringLiteral("SELECT CAST(a AS BLOB), typeof(a) FROM t ORDER BY rowid"));
+    for (const QByteArray& bytes : expected) {
+        ASSERT_TRUE(read.step());
+        EXPECT_EQ(read.column(0).toByteArray(), bytes);
+        EXPECT_EQ(read.column(1).toString(), QStringLiteral("text")) << bytes.constData();
+    }
     EXPECT_FALSE(read.step());
 }
 

@@ -265,6 +265,42 @@ TEST_F(RentInvoicesRunTest, TermLeaseCommonCostIsAQuarterAndTheInvoiceAddressIsU
     EXPECT_EQ(invoice("2024", 1).text(FAK::PNR).trimmed(), "5003");
 }
 
+// Invoices of one run for tenants that take turns each go to their own tenant: to the invoice address of
+// one that has it, to the address of one that has not, each with the run's stamp.
+TEST_F(RentInvoicesRunTest, EachInvoiceOfARunGoesToItsOwnTenant)
+{
+    add(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T1"},
+                             {L_T::NAVN, "Bedrift AS"},
+                             {L_T::ADRESSE1, "Gate 1"},
+                             {L_T::POSTNR, "0150"},
+                             {L_T::FAKTURAADRESSE, 1},
+                             {L_T::FAK_NAVN, "Regnskap AS"},
+                             {L_T::FAK_ADRESSE1, "Postboks 9"},
+                             {L_T::FAK_POSTNR, "0101"}});
+    add(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T2"},
+                             {L_T::NAVN, "Butikk AS"},
+                             {L_T::AVDELING, "Salg"},
+                             {L_T::ADRESSE1, "Torget 2"},
+                             {L_T::ADRESSE2, "2. etg"},
+                             {L_T::POSTNR, "0250"}});
+    for (int nr : {1, 2, 3}) {
+        write(Tables::Leieavtale, leaseRecord(nr, nr == 2 ? QStringLiteral("T2") : QStringLiteral("T1")));
+        write(Tables::Husleie, instalmentRecord(nr, fday(15, 3, 2024), "Mars 2024"));
+    }
+    ASSERT_TRUE(Produser_faktura(*layer, all(), settings()).ok());
+    const auto addressed = [&](qint64 nr) {
+        const Record h = invoice("2024", nr);
+        QStringList fields;
+        for (data::FieldRef f : {FAK::NR, FAK::NAVN, FAK::AVDELING, FAK::ADRESSE1, FAK::ADRESSE2, FAK::PNR,
+                                 FAK::TYPE, FAK::REG_IDENT})
+            fields << h.text(f);
+        return fields.join(QLatin1Char('|'));
+    };
+    EXPECT_EQ(addressed(1), "T1|Regnskap AS||Postboks 9||0101|Faktura|KARI");
+    EXPECT_EQ(addressed(2), "T2|Butikk AS|Salg|Torget 2|2. etg|0250|Faktura|KARI");
+    EXPECT_EQ(addressed(3), addressed(1));
+}
+
 TEST_F(RentInvoicesRunTest, ReproducingRewritesItsOwnInvoiceAndDropsSurplusLines)
 {
     standard();
