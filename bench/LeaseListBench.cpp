@@ -2,7 +2,8 @@
 // objects, one lease holding 500 of them in 500 buildings, the first of which has leased rooms, conditions
 // and measures. The open window read again with every lease; "Aktive" at a date; a lease type; a filter
 // word found only in the tenants' addresses: each time the first page with "Antall:", the area and both
-// rent totals. The totals alone. Then the lease with 500 objects highlighted on the "Leieobjekter" tab.
+// rent totals. The totals alone. Then the lease with 500 objects highlighted on the "Leieobjekter" tab, and
+// a click on the heading "År".
 // Each against the same work as plain SQLite statements over the same file, comparing as the keys compare
 // and walking the program's own indexes, and checked against what the program shows.
 #include "bench/BenchRead.h"
@@ -1074,6 +1075,74 @@ void ComingBackNavn(benchmark::State& state)
 }
 BENCHMARK(ComingBackNavn)->Unit(benchmark::kMillisecond);
 
+// What every refresh of the list reads besides its rows: the totals of every lease (their count, area,
+// and the rents in and out by the lease's type) and the highlighted lease's objects with their area.
+struct PlainRefresh {
+    sqlite3_stmt* sums;
+    sqlite3_stmt* objectRows;
+    sqlite3_stmt* objectSums;
+
+    PlainRefresh(PlainSorted& p, qint64 lease)
+    {
+        const QString leases = p.db.filterOf("Leieavtale__LEIEAVTALE_KEY", QStringLiteral("a"));
+        sums = p.db.prepare(
+            QStringLiteral("SELECT count(*), total(a.LEIET_AREAL), total(CASE WHEN rtrim(a.AVTALETYPE, ' ') "
+                           "= 'Innleie' THEN a.KAPITALKOSTNAD + a.EIERS_FDV_KOSTNADER + "
+                           "a.LEIETAKERS_FDV_KOSTNADER END), total(CASE WHEN rtrim(a.AVTALETYPE, ' ') <> "
+                           "'Innleie' THEN a.KAPITALKOSTNAD + a.EIERS_FDV_KOSTNADER + "
+                           "a.LEIETAKERS_FDV_KOSTNADER END) FROM Leieavtale a WHERE %1")
+                .arg(leases));
+        const QString objects =
+            p.db.filterOf("Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY", QStringLiteral("o"));
+        objectRows = p.db.prepare(
+            QStringLiteral("SELECT o.* FROM Leieavtale_bygning o WHERE o.AAR COLLATE NO_NOCASE = '2024' AND "
+                           "o.AVTALE_NR = ?1 AND %1 ORDER BY o.BYGNING_NR COLLATE NO_NOCASE, o.DEL COLLATE "
+                           "NO_NOCASE, o._rid LIMIT 50")
+                .arg(objects),
+            {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
+        objectSums = p.db.prepare(
+            QStringLiteral("SELECT total(o.LEIET_AREAL) FROM Leieavtale_bygning o WHERE o.AAR COLLATE "
+                           "NO_NOCASE = '2024' AND o.AVTALE_NR = ?1 AND %1")
+                .arg(objects),
+            {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
+        for (sqlite3_stmt* st : {objectRows, objectSums})
+            sqlite3_bind_int64(st, 1, lease);
+    }
+    ~PlainRefresh()
+    {
+        for (sqlite3_stmt* st : {sums, objectRows, objectSums})
+            sqlite3_finalize(st);
+    }
+    PlainRefresh(const PlainRefresh&) = delete;
+    PlainRefresh& operator=(const PlainRefresh&) = delete;
+
+    void run()
+    {
+        for (sqlite3_stmt* st : {sums, objectRows, objectSums})
+            Plain::drain(st);
+    }
+    // The totals as the window shows them.
+    QString totals()
+    {
+        QString shown;
+        if (sqlite3_step(sums) == SQLITE_ROW) {
+            const auto sum = [this](int c, const QString& picture, bool whole) {
+                const double v = sqlite3_column_double(sums, c);
+                return platform::Picture(picture)
+                    .format(whole ? QVariant(qint64(std::llround(v))) : QVariant(v))
+                    .trimmed();
+            };
+            shown = QStringLiteral("Antall %1, areal %2, inn %3, ut %4")
+                        .arg(sum(0, platform::pictures::count, true),
+                             sum(1, platform::pictures::areaTotal, false),
+                             sum(2, platform::pictures::amountTotal, true),
+                             sum(3, platform::pictures::amountTotal, true));
+        }
+        sqlite3_reset(sums);
+        return shown;
+    }
+};
+
 // The yardstick's coming back: the page from the lease on and the page before it, with their tenants;
 // the totals of every lease (their count, area, and the rents in and out by the lease's type); the
 // lease's objects and their area.
@@ -1107,54 +1176,23 @@ void plainComingBack(benchmark::State& state, int column)
             sqlite3_bind_int64(st, 2, p.rowOf(kStoodOn));
         }
     }
-    sqlite3_stmt* sums = p.db.prepare(
-        QStringLiteral("SELECT count(*), total(a.LEIET_AREAL), total(CASE WHEN rtrim(a.AVTALETYPE, ' ') = "
-                       "'Innleie' THEN a.KAPITALKOSTNAD + a.EIERS_FDV_KOSTNADER + a.LEIETAKERS_FDV_KOSTNADER "
-                       "END), total(CASE WHEN rtrim(a.AVTALETYPE, ' ') <> 'Innleie' THEN a.KAPITALKOSTNAD + "
-                       "a.EIERS_FDV_KOSTNADER + a.LEIETAKERS_FDV_KOSTNADER END) FROM Leieavtale a WHERE %1")
-            .arg(leases));
-    const QString objects = p.db.filterOf("Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY", QStringLiteral("o"));
-    sqlite3_stmt* objectRows = p.db.prepare(
-        QStringLiteral("SELECT o.* FROM Leieavtale_bygning o WHERE o.AAR COLLATE NO_NOCASE = '2024' AND "
-                       "o.AVTALE_NR = ?1 AND %1 ORDER BY o.BYGNING_NR COLLATE NO_NOCASE, o.DEL COLLATE "
-                       "NO_NOCASE, o._rid LIMIT 50")
-            .arg(objects),
-        {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
-    sqlite3_stmt* objectSums = p.db.prepare(
-        QStringLiteral("SELECT total(o.LEIET_AREAL) FROM Leieavtale_bygning o WHERE o.AAR COLLATE NO_NOCASE "
-                       "= '2024' AND o.AVTALE_NR = ?1 AND %1")
-            .arg(objects),
-        {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
-    for (sqlite3_stmt* st : {objectRows, objectSums})
-        sqlite3_bind_int64(st, 1, kStoodOn);
+    PlainRefresh refresh(p, kStoodOn);
     std::vector<qint64> rows = PlainSorted::leases(around[1], true);
     const std::vector<qint64> after = PlainSorted::leases(around[0], false);
     rows.insert(rows.end(), after.begin(), after.end());
-    QString shown;
-    if (sqlite3_step(sums) == SQLITE_ROW) {
-        const auto sum = [sums](int c, const QString& picture, bool whole) {
-            const double v = sqlite3_column_double(sums, c);
-            return platform::Picture(picture)
-                .format(whole ? QVariant(qint64(std::llround(v))) : QVariant(v))
-                .trimmed();
-        };
-        shown =
-            QStringLiteral("Antall %1, areal %2, inn %3, ut %4")
-                .arg(sum(0, platform::pictures::count, true), sum(1, platform::pictures::areaTotal, false),
-                     sum(2, platform::pictures::amountTotal, true),
-                     sum(3, platform::pictures::amountTotal, true));
-    }
-    sqlite3_reset(sums);
+    const QString shown = refresh.totals();
     if (rows != program.leases || shown != program.totals) {
         state.SkipWithError(qPrintable(QStringLiteral("the yardstick's rows or totals differ from the "
                                                       "program's: ") +
                                        shown + QStringLiteral(" against ") + program.totals));
     } else {
-        for (auto _ : state)
-            for (sqlite3_stmt* st : {around[0], around[1], sums, objectRows, objectSums})
+        for (auto _ : state) {
+            for (sqlite3_stmt* st : around)
                 Plain::drain(st);
+            refresh.run();
+        }
     }
-    for (sqlite3_stmt* st : {around[0], around[1], sums, objectRows, objectSums})
+    for (sqlite3_stmt* st : around)
         sqlite3_finalize(st);
 }
 
@@ -1169,5 +1207,80 @@ void PlainComingBackNavn(benchmark::State& state)
     plainComingBack(state, kNavnColumn);
 }
 BENCHMARK(PlainComingBackNavn)->Unit(benchmark::kMillisecond);
+
+// A click on the heading "År", which the leases' key orders: the list reads its first page in the new
+// direction, its totals and the highlighted lease's tabs. Each click reverses the order; the clock takes
+// the click that turns it downwards, so that the highlighted lease is the last one, with three objects.
+constexpr int kYearColumn = 0;
+
+Shown headingClicked(benchmark::State* state)
+{
+    ui::SheetWindow* w = listSortedBy(kYearColumn);
+    QHeaderView* header = w->master()->table()->horizontalHeader();
+    const auto upwards = [header] {
+        emit header->sectionClicked(kYearColumn + 1);
+        emit header->sectionClicked(kYearColumn);
+    };
+    if (state) {
+        bench::CountedStatements statements(w->context().data());
+        int counted = 0;
+        for (auto _ : *state) {
+            state->PauseTiming();
+            upwards();
+            test::settle();
+            statements.start();
+            state->ResumeTiming();
+            emit header->sectionClicked(kYearColumn);
+            counted = statements.stop();
+        }
+        state->counters["statements"] = counted;
+    } else {
+        upwards();
+        emit header->sectionClicked(kYearColumn);
+    }
+    test::settle();
+    Shown out{leasesHeld(w->master()->model(), 0, ui::KeyListModel::kPage), totals(w)};
+    if (w->master()->currentRecord() == nullptr || out.leases.empty() ||
+        w->master()->currentRecord()->number(L_A::AVTALE_NR) != out.leases.front())
+        out.leases.clear();
+    test::closeWindowsLeftOpen();
+    return out;
+}
+
+void HeadingClickKeyOrder(benchmark::State& state)
+{
+    state.SetLabel(headingClicked(&state).totals.toStdString());
+}
+BENCHMARK(HeadingClickKeyOrder)->Unit(benchmark::kMillisecond);
+
+// The yardstick's click: the first page down the key with the leases' tenants, the totals, and the first
+// lease's objects and their area.
+void PlainHeadingClickKeyOrder(benchmark::State& state)
+{
+    const Shown program = headingClicked(nullptr);
+    PlainSorted p(dataset().database(), kNavnValue);
+    sqlite3_stmt* page = p.db.prepare(
+        QStringLiteral(
+            "SELECT a.*, t.NAVN, t.EMAIL FROM Leieavtale a LEFT JOIN Leietakere t ON t.LEIETAKER_NR "
+            "COLLATE NO_CASE = a.LEIETAKER_NR WHERE %1 ORDER BY a.AAR COLLATE NO_NOCASE DESC, "
+            "a.AVTALE_NR DESC, a._rid DESC LIMIT 50")
+            .arg(p.db.filterOf("Leieavtale__LEIEAVTALE_KEY", QStringLiteral("a"))),
+        {"Leieavtale__LEIEAVTALE_KEY", "Leietakere__LEIETAKER_KEY"});
+    const std::vector<qint64> rows = PlainSorted::leases(page, false);
+    PlainRefresh refresh(p, rows.empty() ? 0 : rows.front());
+    const QString shown = refresh.totals();
+    if (rows != program.leases || shown != program.totals) {
+        state.SkipWithError(qPrintable(QStringLiteral("the yardstick's rows or totals differ from the "
+                                                      "program's: ") +
+                                       shown + QStringLiteral(" against ") + program.totals));
+    } else {
+        for (auto _ : state) {
+            Plain::drain(page);
+            refresh.run();
+        }
+    }
+    sqlite3_finalize(page);
+}
+BENCHMARK(PlainHeadingClickKeyOrder)->Unit(benchmark::kMillisecond);
 
 } // namespace

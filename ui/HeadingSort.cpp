@@ -1,15 +1,21 @@
 #include "ui/HeadingSort.h"
 
+#include "data/DataLayer.h"
+#include "data/catalogue/Catalogue.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Context.h"
+#include "ui/KeyListModel.h"
 
 #include <QHeaderView>
+
+#include <algorithm>
 
 namespace eira::ui {
 
 namespace {
 
 // The fields a heading sorts by; none for a column that sorts nothing.
-std::vector<data::OrderField> headingFields(const BrowseWindow& list, const std::vector<HeadingOrder>& orders,
+std::vector<data::OrderField> headingFields(BrowseWindow& list, const std::vector<HeadingOrder>& orders,
                                             int column)
 {
     for (const HeadingOrder& o : orders)
@@ -18,6 +24,22 @@ std::vector<data::OrderField> headingFields(const BrowseWindow& list, const std:
     const Column& c = list.desc().columns[size_t(column)];
     if (c.compute || c.field.table != list.desc().table.id)
         return {};
+    // A field that leads the list's key sorts as that key does, the rows of one value in the key's order:
+    // the key's index then gives every page as it stands. Sorted by the field alone, the rows of one value
+    // (all of a year's leases) would be sorted again for each page.
+    const data::KeyRef read = list.model().key();
+    if (read.key >= 0 && read.table == c.field.table) {
+        const data::TableDef& table = list.context().data().catalogue().table(read.table);
+        const data::KeyDef& key = table.keys[size_t(read.key)];
+        const auto plain = [&](int f) { return !table.fields[size_t(f)].isGroup(); };
+        if (key.noCase && key.components.front() == c.field.field &&
+            std::all_of(key.components.begin(), key.components.end(), plain)) {
+            std::vector<data::OrderField> fields;
+            for (int f : key.components)
+                fields.push_back({data::FieldRef{read.table, f}, true});
+            return fields;
+        }
+    }
     return {{c.field, true}};
 }
 

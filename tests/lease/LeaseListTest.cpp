@@ -852,6 +852,54 @@ TEST_F(LeaseListTest, WorkedOutColumnsSortByWhatTheyShowPageAfterPage)
     }
 }
 
+// "År" leads the leases' key: its heading sorts as the key does, a year's leases by their number whatever
+// order they were added in, page after page both ways, and a second click reverses it.
+TEST_F(LeaseListTest, TheYearsHeadingSortsTheLeasesOfAYearByTheirNumber)
+{
+    const int count = 2 * ui::KeyListModel::kPage + 7;
+    std::vector<std::pair<int, int>> want; // year, number
+    for (int i = 0; i < count; ++i) {
+        const int nr = 1 + (i * 37) % count; // every number once, out of order
+        const int year = i % 3 == 0 ? 2024 : 2025;
+        lease(nr, "T1", "Utleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 100, 0,
+              {{L_A::AAR, QString::number(year)}});
+        want.emplace_back(year, nr);
+    }
+    std::sort(want.begin(), want.end());
+    QStringList up;
+    for (const auto& [year, nr] : want)
+        up << QStringLiteral("%1/%2").arg(year).arg(nr);
+    ui::SheetWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    ui::BrowseWindow* list = w->master();
+    ui::KeyListModel& model = list->model();
+    const auto read = [&](bool backward) {
+        if (backward) {
+            model.reloadAtEnd();
+            while (model.fetchPrevious() > 0) {
+            }
+        } else {
+            model.reload();
+            while (model.canFetchMore({}))
+                model.fetchMore({});
+        }
+        QStringList out;
+        for (int i = 0; i < model.rowCount(); ++i)
+            out << QStringLiteral("%1/%2")
+                       .arg(model.recordAt(i).text(L_A::AAR).trimmed())
+                       .arg(model.recordAt(i).number(L_A::AVTALE_NR));
+        return out;
+    };
+    QStringList down = up;
+    std::reverse(down.begin(), down.end());
+    emit list->table()->horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(read(false), up);
+    EXPECT_EQ(read(true), up);
+    emit list->table()->horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(read(false), down) << "reversed";
+    EXPECT_EQ(read(true), down) << "reversed";
+}
+
 // Another station may delete the very lease a page of a heading's order ends on before the next page is
 // read, or the lease the list stands on before the user comes back to it: the list goes on from where that
 // lease stood, either way, and neither stops short nor shows a lease twice. Many leases share a name and an
