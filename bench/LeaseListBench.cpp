@@ -816,12 +816,17 @@ std::vector<qint64> sortedStep(benchmark::State* state, int column, const char* 
             benchmark::DoNotOptimize(model.fetchPrevious());
     };
     if (state) {
+        bench::CountedStatements statements(w->context().data());
+        int counted = 0;
         for (auto _ : *state) {
             state->PauseTiming();
             before();
+            statements.start();
             state->ResumeTiming();
             run();
+            counted = statements.stop();
         }
+        state->counters["statements"] = counted;
     } else {
         before();
         run();

@@ -96,7 +96,24 @@ QVariantList FileManager::orderValues(const FieldOrder& order, const Record& rec
     return values;
 }
 
-QString FileManager::orderTerm(const TableSql& s, const OrderField& f, QVariantList& binds)
+// The set's rows gathered in a sub-select `_t` with the columns the order's terms need, and the tables the
+// terms look in joined to it: a join finds each row's value in the same index as a sub-select per row,
+// without starting a read of its own for every row, which costs as much again.
+struct SetTerms {
+    QStringList inner;       // the sub-select's columns besides the row number
+    QVariantList innerBinds; // their bound values, in the order the text names them
+    QStringList joins;       // " LEFT JOIN ... ON ..."
+
+    // The row's column, gathered once.
+    QString column(const QString& quotedName)
+    {
+        if (!inner.contains(quotedName))
+            inner << quotedName;
+        return QStringLiteral("_t.") + quotedName;
+    }
+};
+
+QString FileManager::orderTerm(const TableSql& s, const OrderField& f, QVariantList& binds, SetTerms* over)
 {
     const FieldDef& def = orderedDef(f);
     const QString blank = def.isText() ? QStringLiteral("''") : QStringLiteral("0");
@@ -108,38 +125,66 @@ QString FileManager::orderTerm(const TableSql& s, const OrderField& f, QVariantL
         TableSql* o = other.sql(true);
         if (!o)
             return {};
+        const KeyDef& key = other.table().keys[size_t(f.through->key.key)];
         const TableSql::KeySql& ks = o->key(f.through->key.key);
-        const QLatin1String collation(other.table().keys[size_t(f.through->key.key)].noCase ? sqlite::kNoCase
-                                                                                            : sqlite::kCase);
+        const QLatin1String collation(key.noCase ? sqlite::kNoCase : sqlite::kCase);
         std::vector<int> linkSlots;
         for (FieldRef link : f.through->links)
             table_.expand(link.field, linkSlots);
+        // A unique key given whole names one row at most, which a join finds as the sub-select would. An
+        // optional key is unique only among the rows its index holds, those with a field filled: the join
+        // finds no row for a blank value, as a lookup of the row by that key does (and so the list shows).
+        const bool joined = over && key.unique && linkSlots.size() == ks.columns.size();
+        const QString alias = joined ? QStringLiteral("_j%1").arg(over->joins.size()) : o->qualified();
         QStringList on;
-        for (size_t i = 0; i < linkSlots.size(); ++i)
-            on << TableSql::quote(o->columnNames()[ks.columns[i]]) +
+        for (size_t i = 0; i < linkSlots.size(); ++i) {
+            const QString link = TableSql::quote(s.columnNames()[linkSlots[i]]);
+            on << alias + QLatin1Char('.') + TableSql::quote(o->columnNames()[ks.columns[i]]) +
                       (ks.texts[i] ? QStringLiteral(" COLLATE ") + collation : QString()) +
-                      QStringLiteral(" = ") + s.qualified() + QLatin1Char('.') +
-                      TableSql::quote(s.columnNames()[linkSlots[i]]);
-        value = QStringLiteral("ifnull((SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1), %5)")
-                    .arg(o->column(f.field.field), o->qualified(), on.join(QStringLiteral(" AND ")),
-                         ks.orderAsc, blank);
+                      QStringLiteral(" = ") +
+                      (over ? over->column(link) : s.qualified() + QLatin1Char('.') + link);
+        }
+        if (joined && key.optional) {
+            QStringList filled;
+            for (size_t i = 0; i < ks.columns.size(); ++i)
+                filled << alias + QLatin1Char('.') + TableSql::quote(o->columnNames()[ks.columns[i]]) +
+                              (ks.texts[i] ? QStringLiteral(" <> ''") : QStringLiteral(" <> 0"));
+            on << QLatin1Char('(') + filled.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+        }
+        if (joined) {
+            over->joins << QStringLiteral(" LEFT JOIN %1 AS %2 ON %3")
+                               .arg(o->qualified(), alias, on.join(QStringLiteral(" AND ")));
+            value = QStringLiteral("ifnull(%1.%2, %3)").arg(alias, o->column(f.field.field), blank);
+        } else {
+            value = QStringLiteral("ifnull((SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1), %5)")
+                        .arg(o->column(f.field.field), o->qualified(), on.join(QStringLiteral(" AND ")),
+                             ks.orderAsc, blank);
+        }
     } else {
-        QStringList sum{s.column(f.field.field)};
+        QStringList sum{over ? over->column(s.column(f.field.field)) : s.column(f.field.field)};
         for (FieldRef p : f.plus)
-            sum << s.column(p.field);
+            sum << (over ? over->column(s.column(p.field)) : s.column(p.field));
         value = sum.size() == 1 ? sum.front()
                                 : QLatin1Char('(') + sum.join(QStringLiteral(" + ")) + QLatin1Char(')');
     }
     if (!f.when.empty()) {
-        const QStringList met = conditions(s, f.when, binds);
+        // Gathered with the row's columns, where its own names are not hidden by a joined table's.
+        QString met;
+        if (over) {
+            met = QStringLiteral("_t._w%1").arg(over->inner.size());
+            over->inner << QStringLiteral("(%1) AS _w%2")
+                               .arg(conditions(s, f.when, over->innerBinds).join(QStringLiteral(" AND ")))
+                               .arg(over->inner.size());
+        } else {
+            met = conditions(s, f.when, binds).join(QStringLiteral(" AND "));
+        }
         QString otherwise = blank;
         if (!f.otherwise.empty()) {
-            otherwise = orderTerm(s, f.otherwise.front(), binds);
+            otherwise = orderTerm(s, f.otherwise.front(), binds, over);
             if (otherwise.isEmpty())
                 return {};
         }
-        value = QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END")
-                    .arg(met.join(QStringLiteral(" AND ")), value, otherwise);
+        value = QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(met, value, otherwise);
     }
     return value;
 }
@@ -349,9 +394,31 @@ Result FileManager::readInOrder(const KeyRead& request, std::vector<Record>& row
             keys << terms[i] + QStringLiteral(" AS ") + compared[i];
             held << QStringLiteral("p.") + compared[i];
         }
-        const QString keysOf = QStringLiteral("SELECT _rid AS _r, %1 FROM %2%3%4")
-                                   .arg(keys.join(QStringLiteral(", ")), s->qualified(),
-                                        walkTable ? QStringLiteral(" NOT INDEXED") : QString(), among);
+        QString keysOf = QStringLiteral("SELECT _rid AS _r, %1 FROM %2%3%4")
+                             .arg(keys.join(QStringLiteral(", ")), s->qualified(),
+                                  walkTable ? QStringLiteral(" NOT INDEXED") : QString(), among);
+        if (byWork) {
+            // The terms over the set's rows with the tables they look in joined, where one does.
+            SetTerms over;
+            QVariantList none;
+            QStringList joinedKeys;
+            for (size_t i = 0; i < order.fields.size(); ++i) {
+                const OrderField& f = order.fields[i];
+                const QString t =
+                    f.worked() ? orderTerm(*s, f, none, &over) : over.column(s->column(f.field.field));
+                if (t.isEmpty())
+                    return Result::NotOpen;
+                joinedKeys << t + collation(i) + QStringLiteral(" AS ") + compared[qsizetype(i)];
+            }
+            if (!over.joins.isEmpty() && none.isEmpty()) {
+                keysOf =
+                    QStringLiteral("SELECT _t._r AS _r, %1 FROM (SELECT _rid AS _r, %2 FROM %3%4%5) AS _t%6")
+                        .arg(joinedKeys.join(QStringLiteral(", ")), over.inner.join(QStringLiteral(", ")),
+                             s->qualified(), walkTable ? QStringLiteral(" NOT INDEXED") : QString(), among,
+                             over.joins.join(QString()));
+                termBinds = over.innerBinds;
+            }
+        }
         const QString fields = QStringLiteral("_r, ") + compared.join(QStringLiteral(", "));
         if (!around) {
             // The set's rows with their terms come from a sub-select of their own, which its limit keeps

@@ -21,6 +21,7 @@ namespace eira::data {
 
 class DataLayer;
 class TableSql;
+struct SetTerms;
 namespace sqlite {
 class Statement;
 class SqliteError;
@@ -289,7 +290,10 @@ private:
     // The SQL of the value an order's field sorts by, its bound values added to `binds` in the order the
     // text names them; a row of this table is named by its qualified name, so that the text also serves
     // in a sub-select of the table. Empty when a joined table cannot be used (told).
-    QString orderTerm(const TableSql& sql, const OrderField& field, QVariantList& binds);
+    // With `over`, the text names the row's columns in the sub-select `over` gathers them in, and a table
+    // whose key gives at most one row for the links is joined to it once rather than looked up per row.
+    QString orderTerm(const TableSql& sql, const OrderField& field, QVariantList& binds,
+                      SetTerms* over = nullptr);
     // Whether a set names only this table's key and fields (a handle of another table is refused).
     bool ownSet(const RowSet& rows) const;
     Result loadPosition(qint64 position, Record& into, bool quiet);

@@ -852,6 +852,32 @@ TEST_F(LeaseListTest, WorkedOutColumnsSortByWhatTheyShowPageAfterPage)
     }
 }
 
+// A lease rented in with no landlord shows no name, and sorts by that blank, not by a landlord stored
+// with a blank number.
+TEST_F(LeaseListTest, ALeaseRentedInFromNoLandlordSortsByTheBlankNameItShows)
+{
+    add(Tables::Avtalepart, {{A_P::AVTALEPARTNUMMER, ""}, {A_P::NAVN, "Zz uten nummer"}});
+    lease(1, "T1", "Utleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 100);
+    lease(2, "T1", "Innleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 100, 0, {{L_A::UTLEIER_NR, ""}});
+    lease(3, "T1", "Innleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 100);
+    ui::SheetWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    ui::BrowseWindow* list = w->master();
+    const auto& columns = list->model().columns();
+    int navn = -1;
+    for (size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].header == u"Navn")
+            navn = int(c);
+    ASSERT_GE(navn, 0);
+    emit list->table()->horizontalHeader()->sectionClicked(navn);
+    QStringList shown;
+    for (int r = 0; r < list->model().rowCount(); ++r)
+        shown << QString::number(list->model().recordAt(r).number(L_A::AVTALE_NR));
+    EXPECT_EQ(shown, (QStringList{"2", "3", "1"}));
+    EXPECT_EQ(cell(list, 0, "Navn"), QString());
+    EXPECT_EQ(cell(list, 1, "Navn"), QStringLiteral("Kommunen"));
+}
+
 // "År" leads the leases' key: its heading sorts as the key does, a year's leases by their number whatever
 // order they were added in, page after page both ways, and a second click reverses it.
 TEST_F(LeaseListTest, TheYearsHeadingSortsTheLeasesOfAYearByTheirNumber)
