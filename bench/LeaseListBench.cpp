@@ -1048,12 +1048,17 @@ CameBack comingBack(benchmark::State* state, int column)
     test::settle();
     OtherStation other(dataset().database());
     if (state) {
+        bench::CountedStatements statements(w->context().data());
+        int counted = 0;
         for (auto _ : *state) {
             state->PauseTiming();
             other.changeOne();
+            statements.start();
             state->ResumeTiming();
             w->sheet()->comeBack();
+            counted = statements.stop();
         }
+        state->counters["statements"] = counted;
     } else {
         other.changeOne();
         w->sheet()->comeBack();

@@ -962,11 +962,13 @@ void BrowseWindow::readAgainAt(const data::Record& record)
         readAfresh();
         return;
     }
+    // Placed before the row is made current: a scroll range still measured for the rows held before
+    // would put the current row at its end, and the view would read a page on for nothing.
+    table_->keepInView(row, above);
     {
         const QScopedValueRollback quiet(refreshing_, true);
         setCurrentRow(row);
     }
-    table_->keepInView(row, above);
     computeTotals();
     const data::Record* now = currentRecord();
     const bool moved = !now || now->position != at.position || now->version != at.version;
