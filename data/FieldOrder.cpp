@@ -7,8 +7,11 @@
 #include "data/sqlite/SqliteError.h"
 #include "data/sqlite/Statement.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace eira::data {
 
@@ -100,9 +103,10 @@ QVariantList FileManager::orderValues(const FieldOrder& order, const Record& rec
 // terms look in joined to it: a join finds each row's value in the same index as a sub-select per row,
 // without starting a read of its own for every row, which costs as much again.
 struct SetTerms {
-    QStringList inner;       // the sub-select's columns besides the row number
-    QVariantList innerBinds; // their bound values, in the order the text names them
-    QStringList joins;       // " LEFT JOIN ... ON ..."
+    QStringList inner;        // the sub-select's columns besides the row number
+    QVariantList innerBinds;  // their bound values, in the order the text names them
+    QStringList joins;        // " LEFT JOIN ... ON ..."
+    bool conditional = false; // within a term that some rows take and others do not
 
     // The row's column, gathered once.
     QString column(const QString& quotedName)
@@ -131,10 +135,12 @@ QString FileManager::orderTerm(const TableSql& s, const OrderField& f, QVariantL
         std::vector<int> linkSlots;
         for (FieldRef link : f.through->links)
             table_.expand(link.field, linkSlots);
-        // A unique key given whole names one row at most, which a join finds as the sub-select would. An
-        // optional key is unique only among the rows its index holds, those with a field filled: the join
-        // finds no row for a blank value, as a lookup of the row by that key does (and so the list shows).
-        const bool joined = over && key.unique && linkSlots.size() == ks.columns.size();
+        // A unique key given whole names one row at most, which a join finds as the sub-select would. A
+        // look-up only some rows make stays a sub-select, made by those rows alone: a join looks up every
+        // row. An optional key holds only rows with a field filled, and so finds none for a blank value,
+        // as a lookup of the row by that key does (and so the list shows).
+        const bool joined = over && !over->conditional && f.when.empty() && key.unique &&
+                            linkSlots.size() == ks.columns.size();
         const QString alias = joined ? QStringLiteral("_j%1").arg(over->joins.size()) : o->qualified();
         QStringList on;
         for (size_t i = 0; i < linkSlots.size(); ++i) {
@@ -144,7 +150,7 @@ QString FileManager::orderTerm(const TableSql& s, const OrderField& f, QVariantL
                       QStringLiteral(" = ") +
                       (over ? over->column(link) : s.qualified() + QLatin1Char('.') + link);
         }
-        if (joined && key.optional) {
+        if (key.optional) {
             QStringList filled;
             for (size_t i = 0; i < ks.columns.size(); ++i)
                 filled << alias + QLatin1Char('.') + TableSql::quote(o->columnNames()[ks.columns[i]]) +
@@ -180,6 +186,8 @@ QString FileManager::orderTerm(const TableSql& s, const OrderField& f, QVariantL
         }
         QString otherwise = blank;
         if (!f.otherwise.empty()) {
+            const std::optional<QScopedValueRollback<bool>> taken =
+                over ? std::make_optional<QScopedValueRollback<bool>>(over->conditional, true) : std::nullopt;
             otherwise = orderTerm(s, f.otherwise.front(), binds, over);
             if (otherwise.isEmpty())
                 return {};
