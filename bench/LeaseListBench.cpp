@@ -366,6 +366,27 @@ void TheObjectsOfALeaseWith500(benchmark::State& state)
 }
 BENCHMARK(TheObjectsOfALeaseWith500)->Unit(benchmark::kMillisecond);
 
+// The yardstick's count, area and rents in and out as the window shows them.
+QString shownTotals(sqlite3_stmt* sums)
+{
+    QString totals;
+    if (sqlite3_step(sums) == SQLITE_ROW) {
+        const auto shown = [sums](int column, const QString& picture, bool whole) {
+            const double v = sqlite3_column_double(sums, column);
+            return platform::Picture(picture)
+                .format(whole ? QVariant(qint64(std::llround(v))) : QVariant(v))
+                .trimmed();
+        };
+        totals = QStringLiteral("Antall %1, areal %2, inn %3, ut %4")
+                     .arg(shown(0, platform::pictures::count, true),
+                          shown(1, platform::pictures::areaTotal, false),
+                          shown(2, platform::pictures::amountTotal, true),
+                          shown(3, platform::pictures::amountTotal, true));
+    }
+    sqlite3_reset(sums);
+    return totals;
+}
+
 // The yardsticks: the same reads as plain statements, with the program's key collations, each walking
 // the index the program's read walks: the leases in their key's order, each joined to its tenant by the
 // tenant's key, the lease objects of a lease by their key on the lease.
@@ -420,21 +441,7 @@ struct Plain {
         while (sqlite3_step(rows) == SQLITE_ROW)
             leases.push_back(sqlite3_column_int64(rows, nr));
         sqlite3_reset(rows);
-        QString totals;
-        if (sqlite3_step(sums) == SQLITE_ROW) {
-            const auto shown = [sums](int column, const QString& picture, bool whole) {
-                const double v = sqlite3_column_double(sums, column);
-                return platform::Picture(picture)
-                    .format(whole ? QVariant(qint64(std::llround(v))) : QVariant(v))
-                    .trimmed();
-            };
-            totals = QStringLiteral("Antall %1, areal %2, inn %3, ut %4")
-                         .arg(shown(0, platform::pictures::count, true),
-                              shown(1, platform::pictures::areaTotal, false),
-                              shown(2, platform::pictures::amountTotal, true),
-                              shown(3, platform::pictures::amountTotal, true));
-        }
-        sqlite3_reset(sums);
+        const QString totals = shownTotals(sums);
         const size_t n = std::min(leases.size(), program.leases.size());
         if (totals != program.totals || n == 0 ||
             !std::equal(leases.begin(), leases.begin() + qsizetype(n), program.leases.begin())) {
@@ -1131,25 +1138,17 @@ struct PlainRefresh {
         for (sqlite3_stmt* st : {sums, objectRows, objectSums})
             Plain::drain(st);
     }
-    // The totals as the window shows them.
-    QString totals()
+    // The yardstick's rows and totals against the program's; told where they differ.
+    bool same(benchmark::State& state, const std::vector<qint64>& rows, const std::vector<qint64>& shownRows,
+              const QString& shownTotalsText)
     {
-        QString shown;
-        if (sqlite3_step(sums) == SQLITE_ROW) {
-            const auto sum = [this](int c, const QString& picture, bool whole) {
-                const double v = sqlite3_column_double(sums, c);
-                return platform::Picture(picture)
-                    .format(whole ? QVariant(qint64(std::llround(v))) : QVariant(v))
-                    .trimmed();
-            };
-            shown = QStringLiteral("Antall %1, areal %2, inn %3, ut %4")
-                        .arg(sum(0, platform::pictures::count, true),
-                             sum(1, platform::pictures::areaTotal, false),
-                             sum(2, platform::pictures::amountTotal, true),
-                             sum(3, platform::pictures::amountTotal, true));
-        }
-        sqlite3_reset(sums);
-        return shown;
+        const QString totals = shownTotals(sums);
+        if (rows == shownRows && totals == shownTotalsText)
+            return true;
+        state.SkipWithError(qPrintable(QStringLiteral("the yardstick's rows or totals differ from the "
+                                                      "program's: ") +
+                                       totals + QStringLiteral(" against ") + shownTotalsText));
+        return false;
     }
 };
 
@@ -1190,12 +1189,7 @@ void plainComingBack(benchmark::State& state, int column)
     std::vector<qint64> rows = PlainSorted::leases(around[1], true);
     const std::vector<qint64> after = PlainSorted::leases(around[0], false);
     rows.insert(rows.end(), after.begin(), after.end());
-    const QString shown = refresh.totals();
-    if (rows != program.leases || shown != program.totals) {
-        state.SkipWithError(qPrintable(QStringLiteral("the yardstick's rows or totals differ from the "
-                                                      "program's: ") +
-                                       shown + QStringLiteral(" against ") + program.totals));
-    } else {
+    if (refresh.same(state, rows, program.leases, program.totals)) {
         for (auto _ : state) {
             for (sqlite3_stmt* st : around)
                 Plain::drain(st);
@@ -1278,12 +1272,7 @@ void PlainHeadingClickKeyOrder(benchmark::State& state)
         {"Leieavtale__LEIEAVTALE_KEY", "Leietakere__LEIETAKER_KEY"});
     const std::vector<qint64> rows = PlainSorted::leases(page, false);
     PlainRefresh refresh(p, rows.empty() ? 0 : rows.front());
-    const QString shown = refresh.totals();
-    if (rows != program.leases || shown != program.totals) {
-        state.SkipWithError(qPrintable(QStringLiteral("the yardstick's rows or totals differ from the "
-                                                      "program's: ") +
-                                       shown + QStringLiteral(" against ") + program.totals));
-    } else {
+    if (refresh.same(state, rows, program.leases, program.totals)) {
         for (auto _ : state) {
             Plain::drain(page);
             refresh.run();

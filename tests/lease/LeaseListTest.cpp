@@ -176,6 +176,20 @@ protected:
     QTemporaryDir config_;
     QByteArray savedConfig_;
 
+    // Every row of the list's order into its model: on from the start page after page, or back from the
+    // end page before page.
+    static void readWhole(ui::KeyListModel& model, bool backward)
+    {
+        if (backward) {
+            model.reloadAtEnd();
+            while (model.fetchPrevious() > 0) {
+            }
+        } else {
+            model.reload();
+            while (model.canFetchMore({}))
+                model.fetchMore({});
+        }
+    }
     static QStringList numbers(ui::BrowseWindow* list)
     {
         QStringList out;
@@ -794,15 +808,7 @@ TEST_F(LeaseListTest, WorkedOutColumnsSortByWhatTheyShowPageAfterPage)
         return -1;
     };
     const auto read = [&](bool backward) {
-        if (backward) {
-            model.reloadAtEnd();
-            while (model.fetchPrevious() > 0) {
-            }
-        } else {
-            model.reload();
-            while (model.canFetchMore({}))
-                model.fetchMore({});
-        }
+        readWhole(model, backward);
         QStringList out;
         for (int i = 0; i < model.rowCount(); ++i)
             out << QString::number(model.recordAt(i).number(L_A::AVTALE_NR));
@@ -900,15 +906,7 @@ TEST_F(LeaseListTest, TheYearsHeadingSortsTheLeasesOfAYearByTheirNumber)
     ui::BrowseWindow* list = w->master();
     ui::KeyListModel& model = list->model();
     const auto read = [&](bool backward) {
-        if (backward) {
-            model.reloadAtEnd();
-            while (model.fetchPrevious() > 0) {
-            }
-        } else {
-            model.reload();
-            while (model.canFetchMore({}))
-                model.fetchMore({});
-        }
+        readWhole(model, backward);
         QStringList out;
         for (int i = 0; i < model.rowCount(); ++i)
             out << QStringLiteral("%1/%2")
