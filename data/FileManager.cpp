@@ -976,21 +976,12 @@ QStringList FileManager::conditions(const TableSql& sql, const std::vector<Condi
     for (const Condition& c : where) {
         const FieldDef& f = table_.fields[size_t(c.field.field)];
         if (c.exact && f.isText()) {
-            // The column's own (binary) order, which compares characters as they are.
-            const QString column = TableSql::quote(sql.columnNames()[f.slot]);
-            const QString value = Record::clipText(c.value.toString());
-            if (c.op == Condition::Equal || c.op == Condition::NotEqual) {
-                // rtrim() copies the text of every row it is given: the text is compared as stored, and only
-                // one that goes on from the value with a blank (those from "value " up to "value!") is
-                // trimmed to be sure.
-                out << (c.op == Condition::Equal ? QString() : QStringLiteral("NOT ")) +
-                           QStringLiteral("(%1 = ? OR (%1 >= ? AND %1 < ? AND rtrim(%1, ' ') = ?))")
-                               .arg(column);
-                binds << value << value + QLatin1Char(' ') << value + QLatin1Char('!') << value;
-                continue;
-            }
-            out << QStringLiteral("rtrim(%1, ' ')").arg(column) + QLatin1String(comparison(c.op));
-            binds << value;
+            // SQLite's RTRIM collation: the column's own (binary) order, trailing blanks aside, compared
+            // in place. rtrim() copies the text of every row it is given, and testing the stored text
+            // first still trims each one that goes on from the value ("Utleie Internt" for "Utleie").
+            out << TableSql::quote(sql.columnNames()[f.slot]) + QLatin1String(comparison(c.op)) +
+                       QStringLiteral(" COLLATE RTRIM");
+            binds << Record::clipText(c.value.toString());
             continue;
         }
         if (c.op == Condition::In) {

@@ -184,6 +184,9 @@ TEST_F(RowSetTest, ExactTextsLeaveOnlyTrailingBlanksAside)
         {"a blank and more", exact(C::Equal, "Utleie Internt"), {"3"}},
         {"the blank text", exact(C::Equal, ""), {"8"}},
         {"not the blank text", exact(C::NotEqual, "  "), {"1", "2", "3", "4", "5", "6", "7", "9"}},
+        // In the characters' own order, where a tab or a later blank still counts.
+        {"up to it", exact(C::LessOrEqual, "Utleie "), {"1", "2", "7", "8"}},
+        {"after it", exact(C::Greater, "Utleie"), {"3", "4", "5", "6", "9"}},
     };
     FileManager& byg = layer->file(Tables::Bygning);
     for (const auto& c : cases) {
