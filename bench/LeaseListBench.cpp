@@ -335,8 +335,8 @@ void showObjects(ui::SheetWindow* w)
 }
 
 // A lease highlighted on the "Leieobjekter" tab: its objects with their buildings and sum, the rooms of its
-// first object with theirs, and what the other tabs follow (the building's conditions and measures, the
-// lease's rent and documents).
+// first object with theirs. The other tabs (the building's conditions and measures, the lease's rent and
+// documents) are read when they are turned to, not at this step.
 void TheObjectsOfALeaseWith500(benchmark::State& state)
 {
     Dataset& d = dataset();
@@ -609,6 +609,14 @@ struct ObjectsShown {
     int conditions = 0, measures = 0, rent = 0, documents = 0;
 };
 
+void showTab(ui::SheetWindow* w, const char* caption)
+{
+    ui::Sheet* sheet = w->sheet();
+    for (int i = 0; i < sheet->count(); ++i)
+        if (sheet->tabText(i) == QString::fromUtf8(caption))
+            sheet->setCurrentIndex(i);
+}
+
 ObjectsShown objectsShown()
 {
     bench::resetLeaseFilters();
@@ -623,7 +631,9 @@ ObjectsShown objectsShown()
             out.push_back(model.recordAt(r).text(field).trimmed());
         return out;
     };
+    // The other tabs as the user sees them, turned to after the step.
     const auto rows = [w](const char* list) {
+        showTab(w, list);
         return w->sheet()->list(QString::fromUtf8(list))->model().rowCount();
     };
     ObjectsShown shown;
@@ -639,12 +649,14 @@ ObjectsShown objectsShown()
     return shown;
 }
 
-// What the program reads as the big lease is highlighted: the first page of its objects and their leased
-// area summed; the first object's building, which the captions name; that object's leased rooms, their
-// first page and their area summed; and the first pages of what the other tabs follow: that building's
-// conditions and measures, the lease's rent instalments and documents. The rooms and the building's rows
-// are read for the first object the objects' page gave. (The objects' and rooms' joined rows are read as
-// the rows are painted, after the step, on neither side.)
+// What the program must read as the big lease is highlighted on "Leieobjekter": the first page of its
+// objects (50 rows of 500) and their leased area summed ("Sum:"); the first object's building, which the
+// captions name; that object's leased rooms, their first page and their area summed ("Sum leid areal").
+// The rooms and the building are read for the first object the objects' page gave. The tabs not shown
+// (that building's conditions and measures, the lease's rent instalments and documents) are read when
+// they are turned to: their first pages are compared with what the program shows then, outside the step.
+// (The objects' and rooms' joined rows are read as the rows are painted, after the step, on neither
+// side.)
 void PlainTheObjectsOfALeaseWith500(benchmark::State& state)
 {
     const ObjectsShown program = objectsShown();
@@ -729,10 +741,11 @@ void PlainTheObjectsOfALeaseWith500(benchmark::State& state)
         Db::Rows leased, leasedSum;
         Db::copyRows(rooms, &leased);
         Db::copyRows(roomSum, &leasedSum);
-        const int c = Db::copyRows(conditions), m = Db::copyRows(measures), r = Db::copyRows(rent),
-                  d = Db::copyRows(documents);
         if (!shown)
             return;
+        // The tabs turned to afterwards.
+        const int c = Db::copyRows(conditions), m = Db::copyRows(measures), r = Db::copyRows(rent),
+                  d = Db::copyRows(documents);
         for (const auto& row : rows)
             shown->objects.push_back(
                 QString::fromStdString(std::get<std::string>(row[size_t(buildingNr)])).trimmed());

@@ -28,6 +28,7 @@ Storage::~Storage()
     links_.clear();
     spares_.clear();
     statements_.clear();
+    byFileName_.clear();
     tables_.clear();
 }
 
@@ -176,11 +177,15 @@ Storage::Table& Storage::table(const TableDef& storageTable, const QString& file
         throw OpenError(
             QStringLiteral("katalognavnet er for langt: filnavnene i katalogen blir lengre enn %1 tegn")
                 .arg(kMaxFileName));
+    if (auto it = byFileName_.find({fileName, storageTable.id}); it != byFileName_.end())
+        return *it->second;
     bool readOnly = false;
     const QString schema = attach(directoryOf(fileName), &readOnly);
     const auto id = std::make_pair(schema, storageTable.id);
-    if (auto it = tables_.find(id); it != tables_.end())
+    if (auto it = tables_.find(id); it != tables_.end()) {
+        byFileName_.emplace(std::make_pair(fileName, storageTable.id), it->second.get());
         return *it->second;
+    }
 
     auto entry = std::make_unique<Table>(Table{TableSql(storageTable, schema), readOnly});
     try {
@@ -216,6 +221,7 @@ Storage::Table& Storage::table(const TableDef& storageTable, const QString& file
     }
     auto& stored = *entry;
     tables_.emplace(id, std::move(entry));
+    byFileName_.emplace(std::make_pair(fileName, storageTable.id), &stored);
     return stored;
 }
 

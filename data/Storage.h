@@ -126,6 +126,9 @@ private:
     std::unique_ptr<sqlite::Connection> connection_;
     QHash<QString, std::pair<QString, bool>> schemas_; // directory -> schema, read-only
     std::map<std::pair<QString, int>, std::unique_ptr<Table>> tables_;
+    // The tables opened, by the file name they were asked by: asked again (a list's stamp at each read), a
+    // table is found without its directory being looked at on the disk once more.
+    std::map<std::pair<QString, int>, Table*> byFileName_;
     QHash<QString, std::shared_ptr<sqlite::Statement>> statements_;
     // Further statements of a text whose cached one is being stepped (see prepare()).
     QHash<QString, std::vector<std::shared_ptr<sqlite::Statement>>> spares_;

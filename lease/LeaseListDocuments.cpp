@@ -71,7 +71,9 @@ void LeasesWindow::buildDocuments()
         }
     };
     s.primeRow = prime;
-    ui::SheetPage* p = sheet()->addTab(QStringLiteral("Dokumenter"), std::move(s), byLease);
+    // Read for the highlighted lease only while the tab is shown.
+    ui::SheetPage* p =
+        sheet()->addTab(QStringLiteral("Dokumenter"), std::move(s), byLease, {.readWhenShown = true});
     ui::BrowseWindow* list = p->list();
     auto* comment = new QLabel(p);
     comment->setObjectName(QStringLiteral("Kommentar:"));

@@ -261,10 +261,11 @@ ui::FilterBar* LeasesWindow::addBuildingTab(const QString& caption, ui::BrowseSp
     // building another window has highlighted.
     s.primeRow = [aar](Record& r) { r.set(aar, thisYear()); };
     // The rows of the highlighted lease object's building: read as another object is highlighted, not
-    // again as the lease moves (its objects' list then moves itself); nothing matches without an object.
+    // again as the lease moves (its objects' list then moves itself), and only while the tab is shown;
+    // nothing matches without an object.
     ui::SheetPage* p = sheet()->addTab(caption, std::move(s),
                                        [](const Record& o) { return QVariantList{o.value(L_B::BYGNING_NR)}; },
-                                       {.follows = objects_});
+                                       {.follows = objects_, .readWhenShown = true});
     ui::BrowseWindow* list = p->list();
     ui::FilterBar* bar = p->addFilterBar();
     addBuildingCaption(bar);

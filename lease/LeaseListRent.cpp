@@ -107,7 +107,9 @@ void LeasesWindow::buildRent()
         }
         h.set(H_L::BETALINGSAAR, glo().Aar.text().trimmed().isEmpty() ? thisYear() : glo().Aar.text());
     };
-    ui::SheetPage* p = sheet()->addTab(QStringLiteral("Husleie"), std::move(s), byLease);
+    // Read for the highlighted lease only while the tab is shown.
+    ui::SheetPage* p =
+        sheet()->addTab(QStringLiteral("Husleie"), std::move(s), byLease, {.readWhenShown = true});
     rent_ = p->list();
     ui::BrowseWindow* list = rent_;
 

@@ -898,6 +898,7 @@ std::function<QString(Context&)> callersKey(data::TableRef table, data::FieldRef
 
 void BrowseWindow::refresh()
 {
+    followPending_ = false;
     takeDescription();
     model_->reload();
     readAfresh();
@@ -933,7 +934,8 @@ void BrowseWindow::showEvent(QShowEvent* event)
 
 bool BrowseWindow::readAgainIfChanged()
 {
-    if (!loaded_ || model_->editRow() >= 0)
+    // Rows left for when the list is shown are read then, whatever was stored meanwhile.
+    if (!loaded_ || model_->editRow() >= 0 || followPending_)
         return false;
     // A value a filter shows that another window set meanwhile is taken as if the user had accepted it:
     // the list reads by it, and its entries show it.
@@ -1159,14 +1161,32 @@ void BrowseWindow::follow(BrowseWindow* parent, std::function<QVariantList(const
             return;
         }
         model_->setRange(range);
-        refresh();
         setEnabled(r != nullptr);
+        // Unseen, the rows wait for the list to be shown: the user may move through many rows first.
+        if (shownWhile_ && !shownWhile_()) {
+            followPending_ = true;
+            return;
+        }
+        refresh();
     };
     connect(parent, &BrowseWindow::rowChanged, this, update);
     if (parent->loaded_)
         update();
     else
         setEnabled(false);
+}
+
+void BrowseWindow::followOnlyWhileShown(std::function<bool()> shown)
+{
+    shownWhile_ = std::move(shown);
+}
+
+bool BrowseWindow::readWhenShown()
+{
+    if (!followPending_ || (shownWhile_ && !shownWhile_()))
+        return false;
+    refresh();
+    return true;
 }
 
 void BrowseWindow::locate(const QString& text)

@@ -356,6 +356,12 @@ public:
     // A list inside another window that follows the other list's highlighted row, read at once
     // when the other list has been read.
     void follow(BrowseWindow* parent, std::function<QVariantList(const data::Record&)> range);
+    // A following list that nobody sees while `shown` says no (a tab not turned to): the other list's moves
+    // leave its rows to be read once it is shown (readWhenShown()), not at every move.
+    void followOnlyWhileShown(std::function<bool()> shown);
+    // Reads the rows a move of the other list left for when the list is shown, now that it is; true when it
+    // read.
+    bool readWhenShown();
     const data::Record* currentRecord() const;
     // Whether the list's rows were refused when last read afresh (told once): whatever hangs on the same
     // step (sums, a count, a detail list) leaves its read for the user's next step rather than tell it again.
@@ -474,6 +480,10 @@ private:
     std::vector<QLabel*> totalLabels_;
     std::vector<double> totalValues_;
     std::function<QVariantList(const data::Record&)> followRange_;
+    // Whether the list is seen, for a list that follows only while it is; and whether a move of the list it
+    // follows has been left for when it is.
+    std::function<bool()> shownWhile_;
+    bool followPending_ = false;
     int wantedWidth_ = 0;
     FilterBar* filterBar_ = nullptr;
     bool openedAt_ = false;

@@ -374,6 +374,8 @@ SheetPage* Sheet::addTab(const QString& caption, BrowseSpec desc,
     const std::vector<FilterField> filters = std::exchange(desc.filters, {});
     BrowseWindow* list = makeList(page, caption, std::move(desc), childMode_);
     page->place(list);
+    if (options.readWhenShown)
+        list->followOnlyWhileShown([this, page] { return isShown(page); });
     list->follow(options.follows ? options.follows : master_, std::move(range));
     QTabWidget::addTab(page, caption);
     page->addFilters(filters);
@@ -453,6 +455,9 @@ void Sheet::comeBack()
         reload();
         return;
     }
+    // A tab turned to reads the rows its list left for when it would be shown, masters first.
+    for (BrowseWindow* list : inOrder_)
+        list->readWhenShown();
     if (std::none_of(inOrder_.begin(), inOrder_.end(),
                      [](BrowseWindow* list) { return list->model().changedSinceRead(); }))
         return;

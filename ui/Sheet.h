@@ -134,6 +134,9 @@ struct TabOptions {
     // The list whose highlighted row the tab's rows follow, when not the master's (a list of another tab):
     // the tab is read once for each row that list stands on, not again as the master moves.
     BrowseWindow* follows = nullptr;
+    // The tab's list is read for the row it follows only while the tab is shown, and when it is turned to:
+    // a tab nobody looks at costs no reading at each move.
+    bool readWhenShown = false;
 };
 
 // A master list with tabs of child lists that follow its highlighted row, each with its filters and totals

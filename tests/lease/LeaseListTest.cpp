@@ -474,6 +474,51 @@ TEST_F(LeaseListTest, LeaseObjectsShowGroundAndDerivedRoomAreas)
               QColor(Qt::blue));
 }
 
+// The tabs nobody looks at are read when they are turned to: moved to another lease while they were hidden,
+// each shows that lease's rows (its documents, its object's building's conditions), not the last lease's.
+TEST_F(LeaseListTest, AHiddenTabTurnedToShowsTheLeaseMovedToMeanwhile)
+{
+    threeLeases();
+    for (const auto& [nr, building] : {std::pair{1, "        100"}, std::pair{2, "        200"}}) {
+        add(Tables::Leieavtale_bygning,
+            {{L_B::AAR, "2026"}, {L_B::AVTALE_NR, nr}, {L_B::BYGNING_NR, building}});
+        add(Tables::Tilstand, {{TIS::AAR, "2026"},
+                               {TIS::NUMMER, nr},
+                               {TIS::BYGNING_NR, building},
+                               {TIS::KORT_BESKRIVELSE, QStringLiteral("Tilstand %1").arg(nr)}});
+        add(Tables::Dokumenter, {{DOK::AAR, "2026"},
+                                 {DOK::DOKUMENT_NR, nr},
+                                 {DOK::REL_AAR, "2026"},
+                                 {DOK::AVTALE_NR_LEIEAVTALE, nr},
+                                 {DOK::BESKRIVELSE, QStringLiteral("Notat %1").arg(nr)}});
+    }
+    ui::SheetWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    const auto shownOn = [&](const char* tab, data::FieldRef field) {
+        pickTab(w, QString::fromUtf8(tab));
+        test::settle();
+        QStringList texts;
+        ui::BrowseWindow* list = w->list(QString::fromUtf8(tab));
+        for (int r = 0; r < list->model().rowCount(); ++r)
+            texts << list->model().recordAt(r).text(field).trimmed();
+        return texts;
+    };
+    EXPECT_EQ(shownOn("Dokumenter", DOK::BESKRIVELSE), QStringList{"Notat 1"});
+    EXPECT_EQ(shownOn("Tilstander", TIS::KORT_BESKRIVELSE), QStringList{"Tilstand 1"});
+    // Back on the leases, another lease highlighted while both tabs are hidden.
+    pickTab(w, QStringLiteral("Leieavtaler"));
+    w->master()->setCurrentRow(1);
+    test::settle();
+    EXPECT_EQ(shownOn("Tilstander", TIS::KORT_BESKRIVELSE), QStringList{"Tilstand 2"});
+    EXPECT_EQ(shownOn("Dokumenter", DOK::BESKRIVELSE), QStringList{"Notat 2"});
+    // A lease with neither: the tabs turned to show nothing of the others'.
+    pickTab(w, QStringLiteral("Leieavtaler"));
+    w->master()->setCurrentRow(2);
+    test::settle();
+    EXPECT_TRUE(shownOn("Dokumenter", DOK::BESKRIVELSE).isEmpty());
+    EXPECT_TRUE(shownOn("Tilstander", TIS::KORT_BESKRIVELSE).isEmpty());
+}
+
 TEST_F(LeaseListTest, RentTabAsksForYearAndIndexAndKeepsInvoicesDisabled)
 {
     indexedLeaseWithRentOf2026();
