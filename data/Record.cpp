@@ -426,6 +426,61 @@ void Record::set(FieldRef field, const QVariant& v, int element)
         set(field.field, v, element);
 }
 
+const FieldDef* Record::settable(FieldRef field, int element) const
+{
+    if (!isValid() || field.table != table_->id || field.field < 0 ||
+        size_t(field.field) >= table_->fields.size())
+        return nullptr;
+    const FieldDef& f = def(field.field);
+    return f.isGroup() || element < 1 || element > f.dim ? nullptr : &f;
+}
+
+void Record::setText(FieldRef field, const QString& v, int element)
+{
+    const FieldDef* f = settable(field, element);
+    if (!f || !f->isText())
+        return set(field, QVariant(v), element);
+    const size_t slot = size_t(f->slot + element - 1);
+    slots_[slot].assignText(clipText(platform::leftCharacters(v, f->textWidth())));
+    markAssigned(slot);
+}
+
+void Record::setNumber(FieldRef field, qint64 v, int element)
+{
+    const FieldDef* f = settable(field, element);
+    qint64 wrapped = 0;
+    // Wrapped to the field's size, as set() wraps a whole number.
+    switch (f ? f->type : FieldType::Group) {
+    case FieldType::Byte:
+        wrapped = qint64(quint8(v));
+        break;
+    case FieldType::Short:
+        wrapped = qint64(qint16(v));
+        break;
+    case FieldType::Long:
+    case FieldType::Date:
+    case FieldType::Time:
+        wrapped = qint64(qint32(v));
+        break;
+    default:
+        return set(field, QVariant(v), element);
+    }
+    const size_t slot = size_t(f->slot + element - 1);
+    slots_[slot].assignWhole(wrapped);
+    markAssigned(slot);
+}
+
+void Record::setReal(FieldRef field, double v, int element)
+{
+    const FieldDef* f = settable(field, element);
+    // NaN and infinities take set()'s way, which refuses them with its message.
+    if (!f || f->type != FieldType::Real || !std::isfinite(v))
+        return set(field, QVariant(v), element);
+    const size_t slot = size_t(f->slot + element - 1);
+    slots_[slot].assignReal(v);
+    markAssigned(slot);
+}
+
 void Record::set(int field, const QVariant& v, int element)
 {
     const Assignment outcome = assign(field, v, element, false);

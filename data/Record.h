@@ -69,6 +69,12 @@ public:
     {
         set(field, QVariant::fromValue(v), element);
     }
+    // As set() of the same value, without a QVariant between where the field is of the value's kind: a
+    // text to a text field, a whole number to a whole-number field, a double to a REAL. A run writes such
+    // fields hundreds of thousands of times. Any other field takes the value as set() takes it.
+    void setText(FieldRef field, const QString& v, int element = 1);
+    void setNumber(FieldRef field, qint64 v, int element = 1);
+    void setReal(FieldRef field, double v, int element = 1);
     [[nodiscard]] Assignment trySet(FieldRef field, const QVariant& v, int element = 1);
     [[nodiscard]] Assignment trySet(FieldRef field, const platform::Decimal& v, int element = 1)
     {
@@ -118,6 +124,9 @@ private:
     // The slot of a plain field that is no DECIMAL (whose value() is a double), or none (a group, another
     // table's handle, which value() refuses).
     const RecordSlot* plainSlot(FieldRef field, int element) const;
+    // The field of a handle of this table that is no group, with the element given; none for any other,
+    // which set() refuses with its message.
+    const FieldDef* settable(FieldRef field, int element) const;
     // A slot's DECIMAL, and a text slot's text, without a QVariant between where the slot allows.
     platform::Decimal decimalIn(const RecordSlot& slot) const;
     QString textIn(const RecordSlot& slot) const;

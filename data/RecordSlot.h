@@ -72,6 +72,27 @@ public:
         kind_ = Kind::RowText;
         range_ = {at, size};
     }
+    // Set whatever the slot held: the same as taking a QVariant of the value, without making one.
+    void assignWhole(qint64 v)
+    {
+        release();
+        setWhole(v);
+    }
+    void assignReal(double v)
+    {
+        release();
+        setReal(v);
+    }
+    void assignText(QString v)
+    {
+        if (kind_ == Kind::Text) {
+            text_ = std::move(v);
+            return;
+        }
+        release();
+        kind_ = Kind::Text;
+        new (&text_) QString(std::move(v));
+    }
 
     Kind kind() const { return kind_; }
     // Whether the slot holds a value that must be released before it is set in place.
@@ -185,6 +206,15 @@ private:
             other.drop();
             other.kind_ = Kind::Null;
             other.whole_ = 0;
+        }
+    }
+    // Leaves a slot that held a value needing release as a Null, to be set in place.
+    void release() noexcept
+    {
+        if (ownsValue()) {
+            drop();
+            kind_ = Kind::Null;
+            whole_ = 0;
         }
     }
     void drop() noexcept

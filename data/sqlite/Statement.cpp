@@ -149,20 +149,18 @@ void Statement::bindText(int index, QStringView text)
         return;
     }
     // Into room this statement kept: at most three bytes for each UTF-16 unit.
-    next_.resize(text.size() * 3);
-    next_.resize(utf8Into(text, next_.data()) - next_.constData());
-    bindHeld(index, next_);
+    char* const out = next_.atLeast(text.size() * 3);
+    bindHeld(index, utf8Into(text, out) - out);
 }
 
 void Statement::bindUtf8(int index, const char* bytes, qsizetype size)
 {
-    next_.resize(size);
     if (size > 0)
-        std::memcpy(next_.data(), bytes, size_t(size));
-    bindHeld(index, next_);
+        std::memcpy(next_.atLeast(size), bytes, size_t(size));
+    bindHeld(index, size);
 }
 
-void Statement::bindHeld(int index, QByteArray& bytes)
+void Statement::bindHeld(int index, qsizetype size)
 {
     if (index < 1 || size_t(index) > texts_.size()) {
         // Refused by the engine, with its own words.
@@ -170,12 +168,12 @@ void Statement::bindHeld(int index, QByteArray& bytes)
     }
     // The bytes stay with the statement until bound over or reset: the engine need not copy them. An
     // empty text is bound as the engine's empty text, never as a null.
-    const int rc = sqlite3_bind_text64(stmt_, index, bytes.isEmpty() ? "" : bytes.constData(),
-                                       sqlite3_uint64(bytes.size()), SQLITE_STATIC, SQLITE_UTF8);
+    const int rc = sqlite3_bind_text64(stmt_, index, size == 0 ? "" : next_.bytes.get(), sqlite3_uint64(size),
+                                       SQLITE_STATIC, SQLITE_UTF8);
     // A refused bind may leave the engine with the text bound before: that one stays.
     if (rc != SQLITE_OK)
         connection_.raise(rc);
-    std::swap(texts_[size_t(index - 1)], bytes);
+    std::swap(texts_[size_t(index - 1)], next_);
 }
 
 void Statement::bindAll(const QVariantList& values, int first)

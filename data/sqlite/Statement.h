@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -40,8 +41,24 @@ public:
     sqlite3_stmt* handle() const { return stmt_; }
 
 private:
-    // Binds `bytes` in place of the parameter's text; `bytes` then holds the bytes bound before.
-    void bindHeld(int index, QByteArray& bytes);
+    // Room for the bytes of a text, kept from text to text: it grows to the longest, and holds nothing but
+    // what was written into it (no blanking first, no size to keep up as a QByteArray does).
+    struct HeldText {
+        std::unique_ptr<char[]> bytes;
+        qsizetype room = 0;
+
+        char* atLeast(qsizetype size)
+        {
+            if (room < size) {
+                bytes.reset(new char[size_t(size)]);
+                room = size;
+            }
+            return bytes.get();
+        }
+    };
+    // Binds the first `size` bytes of next_ in place of the parameter's text; next_ then holds the room
+    // of the bytes bound before.
+    void bindHeld(int index, qsizetype size);
 
     Connection& connection_;
     sqlite3_stmt* stmt_ = nullptr;
@@ -50,9 +67,9 @@ private:
     // Their room is kept when the statement is reset (the engine then reads them no more), and the next
     // texts are written into it: a run that writes thousands of rows through a statement makes no
     // allocation for each text it binds.
-    std::vector<QByteArray> texts_;
+    std::vector<HeldText> texts_;
     // The bytes of a text being bound, which become the parameter's only once the engine took them.
-    QByteArray next_;
+    HeldText next_;
 };
 
 } // namespace eira::data::sqlite

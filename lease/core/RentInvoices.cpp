@@ -10,9 +10,10 @@
 #include "platform/core/DayNumber.h"
 
 #include <QDate>
-#include <QHash>
 
+#include <bit>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace eira::lease {
@@ -108,18 +109,19 @@ QString leaseMiddle(InvoiceLine kind, const data::Record& lease, int n)
     return {};
 }
 
-// A line's text from its parts: `middle` and `tail` are those of a regulated line, blank for another.
-QString lineText(InvoiceLine kind, const data::Record& instalment, const data::Record& lease,
-                 qint32 commonCost, const QString& middle, const QString& tail)
+// A line's text from its parts: `period` is the instalment's (H_L:PERIODE, without trailing blanks),
+// `middle` and `tail` are those of a regulated line, blank for another.
+QString lineText(InvoiceLine kind, const QString& period, const data::Record& lease, qint32 commonCost,
+                 const QString& middle, const QString& tail)
 {
     QString text;
-    text.reserve(64 + middle.size() + tail.size());
+    text.reserve(64 + period.size() + middle.size() + tail.size());
     switch (kind) {
     case InvoiceLine::Capital:
     case InvoiceLine::OwnerFdv:
     case InvoiceLine::CombinedRent:
         text += QStringLiteral("Husleie ");
-        text += data::Record::clipText(instalment.text(H_L::PERIODE));
+        text += period;
         if (kind == InvoiceLine::Capital)
             text += QStringLiteral(", kapitalkostnad");
         else if (kind == InvoiceLine::OwnerFdv)
@@ -133,8 +135,10 @@ QString lineText(InvoiceLine kind, const data::Record& instalment, const data::R
                writtenDecimal(lease.real(L_A::LEIET_AREAL)).rounded(0).toText() + QStringLiteral("m2 x kr ") +
                QString::number(commonCost).rightJustified(3) + QStringLiteral(",-");
     }
-    if (!tail.isEmpty())
-        text += middle + tail;
+    if (!tail.isEmpty()) {
+        text += middle;
+        text += tail;
+    }
     return text;
 }
 
@@ -144,7 +148,8 @@ QString invoiceLineText(InvoiceLine kind, const data::Record& instalment, const 
                         qint32 commonCost)
 {
     const bool regulated = isRegulated(instalment, lease) && n > 0;
-    return lineText(kind, instalment, lease, commonCost, regulated ? leaseMiddle(kind, lease, n) : QString(),
+    return lineText(kind, data::Record::clipText(instalment.text(H_L::PERIODE)), lease, commonCost,
+                    regulated ? leaseMiddle(kind, lease, n) : QString(),
                     regulated ? regulationTail(instalment, lease) : QString());
 }
 
@@ -178,6 +183,19 @@ const std::vector<data::FieldRef>& tenantFieldsInvoiced()
     return fields;
 }
 
+// What production takes of a lease, worked out at its first instalment: a run walks the instalments lease
+// by lease, and every instalment of a lease asks the same of it.
+struct LeaseRead {
+    std::optional<data::Record> lease; // none: the lease does not exist
+    bool letting = false;              // L_A:AVTALETYPE is "Utleie"
+    int perYear = 0;                   // its instalments a year
+    QString tenantNr;                  // L_A:LEIETAKER_NR
+    // Its tenant as read (none: missing), asked at the first instalment that needs it.
+    const std::optional<data::Record>* tenant = nullptr;
+    // What a regulated line of each kind says of the lease, made once for the lease.
+    std::vector<std::optional<QString>> middles;
+};
+
 // One run's state: the tables, the year's last number, the tenants met, and the outcome.
 class InvoiceWriter {
 public:
@@ -193,6 +211,7 @@ public:
         line_.set(F_L::ENHET, QStringLiteral("Periode"));
         line_.set(F_L::RABATT, 0);
         setRunFields(freshInvoice_);
+        planned_.reserve(4);
     }
 
     // The year's highest number, read inside the run so that no other station draws it meanwhile.
@@ -216,27 +235,31 @@ public:
         const QString leaseYear = instalment.text(H_L::AAR);
         const qint64 leaseNumber = instalment.number(H_L::AVTALE_NR);
         const auto leaseName = [&] { return rentLeaseName(leaseYear, leaseNumber); };
-        const std::optional<data::Record>& lease = leaseOf(leaseYear, leaseNumber);
-        if (readRefused_)
+        LeaseRead* const read = leaseOf(leaseYear, leaseNumber);
+        if (!read)
             return fail(QStringLiteral("Leieavtalene kunne ikke leses."));
-        if (!lease) {
+        if (!read->lease) {
             run_.skipped << QStringLiteral("Leieavtale: ") +
                                 QString::number(instalment.number(H_L::AVTALE_NR)).rightJustified(4) +
                                 QStringLiteral(" eksisterer ikke!| Hopper over denne fakturaen");
             return true;
         }
-        if (lease->text(L_A::AVTALETYPE).trimmed() != kLettingType)
+        const data::Record& lease = *read->lease;
+        if (!read->letting)
             return true;
-        const std::optional<data::Record>& tenant = tenantOf(lease->text(L_A::LEIETAKER_NR));
-        if (readRefused_)
-            return fail(QStringLiteral("Leietakerne kunne ikke leses."));
+        if (!read->tenant) {
+            read->tenant = tenantOf(read->tenantNr);
+            if (!read->tenant)
+                return fail(QStringLiteral("Leietakerne kunne ikke leses."));
+        }
+        const std::optional<data::Record>& tenant = *read->tenant;
         if (!tenant) {
             run_.skipped << QStringLiteral("Leietaker: ") +
                                 data::Record::clipText(instalment.text(H_L::LEIETAKER_NR)) +
                                 QStringLiteral(" eksisterer ikke!| Hopper over denne fakturaen");
             return true;
         }
-        const int n = instalmentsPerYear(*lease);
+        const int n = read->perYear;
         if (n == 0) {
             run_.skipped << QStringLiteral("Leieavtale: ") + leaseName() +
                                 QStringLiteral(" har ingen betalingsterminer!| Hopper over denne fakturaen");
@@ -257,7 +280,7 @@ public:
             const qint64 nr = ownNumber.toLongLong(&isNumber);
             if (isNumber)
                 invoice = invoices_.find(FAK::FAKTURA_KEY, {year_, nr});
-            if (invoice && (invoice->text(FAK::NR).trimmed() != lease->text(L_A::LEIETAKER_NR).trimmed() ||
+            if (invoice && (invoice->text(FAK::NR).trimmed() != read->tenantNr.trimmed() ||
                             invoice->number(FAK::FORFALLSDATO) != due))
                 invoice.reset();
         }
@@ -268,7 +291,8 @@ public:
         const bool rewrite = invoice.has_value();
         const qint64 number = rewrite ? invoice->number(FAK::FAKTURANR) : lastNumber_ + 1;
 
-        std::vector<PlannedLine> planned;
+        std::vector<PlannedLine>& planned = planned_;
+        planned.clear();
         const qint64 capital = instalment.number(H_L::KAPITALKOSTNAD);
         const qint64 owner = instalment.number(H_L::EIERS_FDV_KOSTNADER);
         const qint64 tenantFdv = instalment.number(H_L::LEIETAKERS_FDV_KOSTNADER);
@@ -286,7 +310,7 @@ public:
             planned.push_back(
                 {InvoiceLine::CommonCost,
                  productOver(Decimal::fromUnits(settings_.commonCost),
-                             writtenDecimal(lease->real(L_A::LEIET_AREAL)), Decimal::fromUnits(n), 2)});
+                             writtenDecimal(lease.real(L_A::LEIET_AREAL)), Decimal::fromUnits(n), 2)});
 
         // A rewritten invoice keeps no line of an earlier production.
         if (rewrite) {
@@ -305,25 +329,26 @@ public:
         }
 
         const bool liable = tenant->number(L_T::MVAPLIKTIG) != 0;
+        const QString period = data::Record::clipText(instalment.text(H_L::PERIODE));
         // A regulated line's tail is the instalment's, the same on each of its lines.
-        const bool regulated = isRegulated(instalment, *lease);
-        const QString tail = regulated ? regulationTail(instalment, *lease) : QString();
+        const bool regulated = isRegulated(instalment, lease);
+        const QString tail = regulated ? tailOf(instalment, lease) : QString();
         Decimal sum = Decimal::fromUnits(0, 2);
         int post = 0;
-        line_.set(F_L::FAKTURANR, number);
+        line_.setNumber(F_L::FAKTURANR, number);
         for (const PlannedLine& l : planned) {
             const bool vat = liable || l.kind == InvoiceLine::CommonCost;
             const Decimal amount = l.amount.rounded(2);
             const Decimal rate = vat ? settings_.vatRate : Decimal::fromUnits(0, 1);
             const Decimal tax = amount.multiplied(rate, 4).divided(Decimal::fromUnits(100), 2);
             data::Record& line = line_;
-            line.set(F_L::POST, QString::number(++post));
-            line.set(F_L::ENHETSPRIS, amount.toDouble());
-            line.set(F_L::BELOP, amount.toDouble());
-            line.set(F_L::MVA_SATS, rate.toDouble());
-            line.set(F_L::MVA, tax.toDouble());
-            line.set(F_L::TEKST, lineText(l.kind, instalment, *lease, settings_.commonCost,
-                                          regulated ? middleOf(l.kind, *lease, n) : QString(), tail));
+            line.setText(F_L::POST, QString::number(++post));
+            line.setReal(F_L::ENHETSPRIS, amount.toDouble());
+            line.setReal(F_L::BELOP, amount.toDouble());
+            line.setReal(F_L::MVA_SATS, rate.toDouble());
+            line.setReal(F_L::MVA, tax.toDouble());
+            line.setText(F_L::TEKST, lineText(l.kind, period, lease, settings_.commonCost,
+                                              regulated ? middleOf(*read, l.kind, n) : QString(), tail));
             if (lines_.writeInsert(line, true) != data::Result::Ok)
                 return failWrite(lines_, leaseName());
             sum = sum + amount + tax;
@@ -337,27 +362,26 @@ public:
         if (!fresh) {
             setRunFields(h);
             setTenantFields(h, *tenant);
-        } else if (const QString nr = tenant->text(L_T::LEIETAKER_NR); freshTenant_ != nr) {
+        } else if (freshTenant_ != &*tenant) {
             setTenantFields(h, *tenant);
-            freshTenant_ = nr;
+            freshTenant_ = &*tenant;
         }
-        h.set(FAK::FAKTURANR, number);
-        h.set(FAK::TEKST, QStringLiteral("Husleie for perioden: ") +
-                              data::Record::clipText(instalment.text(H_L::PERIODE)));
-        h.set(FAK::FORFALLSDATO, due);
-        h.set(FAK::FAKTURADATO, due == 0 ? 0 : due - settings_.paymentDeadline);
+        h.setNumber(FAK::FAKTURANR, number);
+        h.setText(FAK::TEKST, QStringLiteral("Husleie for perioden: ") + period);
+        h.setNumber(FAK::FORFALLSDATO, due);
+        h.setNumber(FAK::FAKTURADATO, due == 0 ? 0 : due - settings_.paymentDeadline);
         const QDate dueDate = platform::dateOfDayNumber(due);
-        h.set(FAK::PERIODE, due != 0 && dueDate.isValid() ? dueDate.month() : 0);
-        h.set(FAK::INDEKS_DATO, instalment.value(H_L::INDEKS_DATO));
-        h.set(FAK::INDEKS, instalment.value(H_L::INDEKS));
-        h.set(FAK::SUM, sum.toDouble());
+        h.setNumber(FAK::PERIODE, due != 0 && dueDate.isValid() ? dueDate.month() : 0);
+        h.setNumber(FAK::INDEKS_DATO, instalment.number(H_L::INDEKS_DATO));
+        h.setReal(FAK::INDEKS, instalment.real(H_L::INDEKS));
+        h.setReal(FAK::SUM, sum.toDouble());
         if ((rewrite ? invoices_.writeUpdate(h, true) : invoices_.writeInsert(h, true)) != data::Result::Ok)
             return failWrite(invoices_, leaseName());
         if (!rewrite)
             lastNumber_ = number;
 
-        instalment.set(H_L::FAKTURAAAR, year_);
-        instalment.set(H_L::FAKTURANR, QString::number(number));
+        instalment.setText(H_L::FAKTURAAAR, year_);
+        instalment.setText(H_L::FAKTURANR, QString::number(number));
         if (rents_.writeUpdate(instalment, true) != data::Result::Ok)
             return failWrite(rents_, leaseName());
         ++run_.invoices;
@@ -386,65 +410,85 @@ private:
     static void setTenantFields(data::Record& h, const data::Record& tenant)
     {
         const bool own = tenant.number(L_T::FAKTURAADRESSE) != 0;
-        h.set(FAK::NR, tenant.value(L_T::LEIETAKER_NR));
-        h.set(FAK::NAVN, tenant.value(own ? L_T::FAK_NAVN : L_T::NAVN));
-        h.set(FAK::AVDELING, tenant.value(own ? L_T::FAK_AVDELING : L_T::AVDELING));
-        h.set(FAK::KONTAKTPERSON, tenant.value(own ? L_T::FAK_KONTAKTPERSON : L_T::KONTAKTPERSON));
-        h.set(FAK::ADRESSE1, tenant.value(own ? L_T::FAK_ADRESSE1 : L_T::ADRESSE1));
-        h.set(FAK::ADRESSE2, tenant.value(own ? L_T::FAK_ADRESSE2 : L_T::ADRESSE2));
-        h.set(FAK::PNR, tenant.value(own ? L_T::FAK_POSTNR : L_T::POSTNR));
+        h.setText(FAK::NR, tenant.text(L_T::LEIETAKER_NR));
+        h.setText(FAK::NAVN, tenant.text(own ? L_T::FAK_NAVN : L_T::NAVN));
+        h.setText(FAK::AVDELING, tenant.text(own ? L_T::FAK_AVDELING : L_T::AVDELING));
+        h.setText(FAK::KONTAKTPERSON, tenant.text(own ? L_T::FAK_KONTAKTPERSON : L_T::KONTAKTPERSON));
+        h.setText(FAK::ADRESSE1, tenant.text(own ? L_T::FAK_ADRESSE1 : L_T::ADRESSE1));
+        h.setText(FAK::ADRESSE2, tenant.text(own ? L_T::FAK_ADRESSE2 : L_T::ADRESSE2));
+        h.setText(FAK::PNR, tenant.text(own ? L_T::FAK_POSTNR : L_T::POSTNR));
     }
 
-    // A run walks the instalments lease by lease: a lease is read when its first instalment comes, with
-    // the fields production reads.
-    const std::optional<data::Record>& leaseOf(const QString& year, qint64 number)
+    // The lease of an instalment, read when its first instalment comes with the fields production reads;
+    // none when the storage refused the read (told).
+    LeaseRead* leaseOf(const QString& year, qint64 number)
     {
-        if (lastLease_ && number == lastLeaseNumber_ && year == lastLeaseYear_)
-            return *lastLease_;
+        if (lease_ && number == leaseNumber_ && year == leaseYear_)
+            return &*lease_;
         auto read = leases_.lookUp(L_A::LEIEAVTALE_KEY, {year, number}, leaseFieldsInvoiced());
         if (!read)
-            return refused();
-        lastLeaseYear_ = year;
-        lastLeaseNumber_ = number;
-        lastLease_ = std::move(*read);
-        middlesOf_.clear();
-        return *lastLease_;
+            return nullptr;
+        leaseYear_ = year;
+        leaseNumber_ = number;
+        LeaseRead& l = lease_.emplace();
+        l.lease = std::move(*read);
+        if (l.lease) {
+            l.letting = l.lease->text(L_A::AVTALETYPE).trimmed() == kLettingType;
+            l.perYear = instalmentsPerYear(*l.lease);
+            l.tenantNr = l.lease->text(L_A::LEIETAKER_NR);
+        }
+        return &l;
     }
-    // What a regulated line of the kind says of the lease last read, made once for the lease.
-    const QString& middleOf(InvoiceLine kind, const data::Record& lease, int n)
+    // What a regulated line of the kind says of the lease.
+    static const QString& middleOf(LeaseRead& read, InvoiceLine kind, int n)
     {
         const auto k = size_t(kind);
-        if (middlesOf_.size() <= k)
-            middlesOf_.resize(k + 1);
-        std::optional<QString>& middle = middlesOf_[k];
+        if (read.middles.size() <= k)
+            read.middles.resize(k + 1);
+        std::optional<QString>& middle = read.middles[k];
         if (!middle)
-            middle = leaseMiddle(kind, lease, n);
+            middle = leaseMiddle(kind, *read.lease, n);
         return *middle;
     }
-    const std::optional<data::Record>& tenantOf(const QString& number)
+    // A regulated line's tail, made again only when its values differ from the last one's: the
+    // instalments of a lease mostly share their index and its date.
+    const QString& tailOf(const data::Record& instalment, const data::Record& lease)
+    {
+        const TailValues values{std::bit_cast<quint64>(lease.real(L_A::INDEKS)),
+                                std::bit_cast<quint64>(instalment.real(H_L::INDEKS)),
+                                instalment.number(H_L::INDEKS_DATO)};
+        if (!tail_ || !(tailValues_ == values)) {
+            tail_ = regulationTail(instalment, lease);
+            tailValues_ = values;
+        }
+        return *tail_;
+    }
+    // The tenant of a number, read once for the run; none when the storage refused the read (told). The
+    // tenants are kept where they were first put, so that a lease keeps its own.
+    const std::optional<data::Record>* tenantOf(const QString& number)
     {
         const QString key = number.trimmed();
-        auto found = tenantsRead_.constFind(key);
-        if (found == tenantsRead_.constEnd()) {
+        auto found = tenantsRead_.find(key);
+        if (found == tenantsRead_.end()) {
             const auto read = tenants_.lookUp(L_T::LEIETAKER_KEY, {number}, tenantFieldsInvoiced());
             if (!read)
-                return refused();
-            found = tenantsRead_.insert(key, *read);
+                return nullptr;
+            found = tenantsRead_.emplace(key, *read).first;
         }
-        return *found;
+        return &found->second;
     }
-    // A lookup the storage refused (told): not a missing lease or tenant, but the end of the run.
-    const std::optional<data::Record>& refused()
-    {
-        static const std::optional<data::Record> none;
-        readRefused_ = true;
-        return none;
-    }
-    bool readRefused_ = false;
-    QString lastLeaseYear_;
-    qint64 lastLeaseNumber_ = 0;
-    std::optional<std::optional<data::Record>> lastLease_;
-    std::vector<std::optional<QString>> middlesOf_;
+    QString leaseYear_;
+    qint64 leaseNumber_ = 0;
+    std::optional<LeaseRead> lease_;
+    // The index values (as bits) and the index date the last tail was made of.
+    struct TailValues {
+        quint64 base = 0;
+        quint64 index = 0;
+        qint64 dated = 0;
+        bool operator==(const TailValues&) const = default;
+    };
+    TailValues tailValues_;
+    std::optional<QString> tail_;
 
     bool failWrite(data::FileManager& file, const QString& leaseName)
     {
@@ -463,10 +507,11 @@ private:
     data::FileManager& invoices_;
     data::FileManager& lines_;
     qint64 lastNumber_ = 0;
-    QHash<QString, std::optional<data::Record>> tenantsRead_;
+    std::unordered_map<QString, std::optional<data::Record>> tenantsRead_;
+    std::vector<PlannedLine> planned_; // the lines of the instalment being produced
     data::Record line_;
     data::Record freshInvoice_;
-    std::optional<QString> freshTenant_; // the tenant whose fields the new invoice's record holds
+    const data::Record* freshTenant_ = nullptr; // the tenant whose fields the new invoice's record holds
 };
 
 InvoiceRun invoiceRunWith(InvoiceRun::Status status, const QString& message)

@@ -241,3 +241,71 @@ TEST(RecordTest, AHandleOfAnotherTableIsRefused)
     alias.set(BYGA::BYGNING_NR, QStringLiteral("12"));
     EXPECT_EQ(alias.text(BYGA::BYGNING_NR), QStringLiteral("12"));
 }
+
+// The typed setters leave a record as set() of the same value does, on a field of the value's kind (the
+// way without a QVariant) and on any other (set()'s way): cut, wrapped, refused alike, and a refused value
+// keeps what the field held.
+TEST(RecordTest, TypedSettersAssignAsSetDoes)
+{
+    LogCapture log;
+    const QString smile = QStringLiteral("\U0001F600");
+    struct Case {
+        TableRef table;
+        FieldRef field;
+        QVariant given; // a QString, a qint64 or a double: the setter of its kind is called
+        int element = 1;
+    };
+    const Case cases[] = {
+        {Tables::Bygning, BYG::BYGNING_NR, QStringLiteral("   12345678901234")},
+        {Tables::Bygning, BYG::BYGGNAVN, QStringLiteral("Rådhuset   ")},
+        {Tables::Bygning, BYG::BYGNING_NR, QStringLiteral("12345678901") + smile},
+        {Tables::Bygning, BYG::BYGNING_NR, QString()},
+        {Tables::Bygning, BYG::TEKNISK_VERDI, QStringLiteral(" 12 ")},
+        {Tables::Bygning, BYG::TEKNISK_VERDI, QStringLiteral("abc")},
+        {Tables::Bygning, BYG::BRUTTO_NETTO, QStringLiteral("1,505")},
+        {Tables::Bygning, BYG::BRUTTOAREAL, QStringLiteral("2,5")},
+        {Tables::Eiendom, EIE::GAB_NR, QStringLiteral("1201  207  12   0  1")},
+        {Tables::Faktura_linje, F_L::TEKST, QStringLiteral("Husleie ").repeated(140) + QStringLiteral("   ")},
+        {Tables::Leieavtale, L_A::BETALINGSDATO_ARRAY, QStringLiteral("01.031"), 3},
+        {Tables::Leieavtale, L_A::BETALINGSDATO_ARRAY, QStringLiteral("01.03"), 7}, // no such element
+        {Tables::Bygning, BYG::FELLESKOSTNAD, qint64(257)},
+        {Tables::Bygning, BYG::LEVERT_ENERGI_M2, qint64(40000)},
+        {Tables::Bygning, BYG::TEKNISK_VERDI, (qint64(1) << 33) + 5},
+        {Tables::Bygning, BYG::TEKNISK_VERDI, qint64(-7)},
+        {Tables::Bygning, BYG::BYGNING_NR, qint64(123456789012345)},
+        {Tables::Bygning, BYG::BRUTTO_NETTO, qint64(12)},
+        {Tables::Bygning, BYG::BRUTTO_NETTO, qint64(1000)}, // beyond DECIMAL(5,2)
+        {Tables::Bygning, BYG::BRUTTOAREAL, qint64(3)},
+        {Tables::Bygning, BYG::BRUTTOAREAL, 12.5},
+        {Tables::Bygning, BYG::BRUTTOAREAL, -0.0},
+        {Tables::Bygning, BYG::BRUTTOAREAL, kNaN},
+        {Tables::Bygning, BYG::BRUTTOAREAL, kInfinity},
+        {Tables::Bygning, BYG::TEKNISK_VERDI, -12.9},
+        {Tables::Bygning, BYG::BRUTTO_NETTO, 1.005},
+        {Tables::Bygning, BYG::BYGGNAVN, 2.5},
+    };
+    for (const Case& c : cases) {
+        const TableDef& table = Catalogue::instance().table(c.table.id);
+        Record bySet(table);
+        // A value held before, which a refused one leaves.
+        bySet.set(c.field, QStringLiteral("7"), c.element);
+        Record typed = bySet;
+        bySet.set(c.field, c.given, c.element);
+        switch (c.given.typeId()) {
+        case QMetaType::QString:
+            typed.setText(c.field, c.given.toString(), c.element);
+            break;
+        case QMetaType::LongLong:
+            typed.setNumber(c.field, c.given.toLongLong(), c.element);
+            break;
+        default:
+            typed.setReal(c.field, c.given.toDouble(), c.element);
+            break;
+        }
+        const QString name = Record::fieldName(table, c.field.field) + QLatin1Char(' ') + c.given.toString();
+        EXPECT_TRUE(typed == bySet) << name.toStdString();
+        EXPECT_EQ(typed.value(c.field, c.element), bySet.value(c.field, c.element)) << name.toStdString();
+        EXPECT_EQ(std::signbit(typed.real(c.field, c.element)), std::signbit(bySet.real(c.field, c.element)))
+            << name.toStdString();
+    }
+}
