@@ -402,28 +402,27 @@ Result FileManager::readInOrder(const KeyRead& request, std::vector<Record>& row
             keys << terms[i] + QStringLiteral(" AS ") + compared[i];
             held << QStringLiteral("p.") + compared[i];
         }
+        const QString walk = walkTable ? QStringLiteral(" NOT INDEXED") : QString();
         QString keysOf = QStringLiteral("SELECT _rid AS _r, %1 FROM %2%3%4")
-                             .arg(keys.join(QStringLiteral(", ")), s->qualified(),
-                                  walkTable ? QStringLiteral(" NOT INDEXED") : QString(), among);
+                             .arg(keys.join(QStringLiteral(", ")), s->qualified(), walk, among);
         if (byWork) {
-            // The terms over the set's rows with the tables they look in joined, where one does.
+            // The terms over the set's rows with the tables they look in joined, where one does. Their bound
+            // values all go with the rows' sub-select, which names them.
             SetTerms over;
-            QVariantList none;
             QStringList joinedKeys;
             for (size_t i = 0; i < order.fields.size(); ++i) {
                 const OrderField& f = order.fields[i];
-                const QString t =
-                    f.worked() ? orderTerm(*s, f, none, &over) : over.column(s->column(f.field.field));
+                const QString t = f.worked() ? orderTerm(*s, f, over.innerBinds, &over)
+                                             : over.column(s->column(f.field.field));
                 if (t.isEmpty())
                     return Result::NotOpen;
                 joinedKeys << t + collation(i) + QStringLiteral(" AS ") + compared[qsizetype(i)];
             }
-            if (!over.joins.isEmpty() && none.isEmpty()) {
+            if (!over.joins.isEmpty()) {
                 keysOf =
                     QStringLiteral("SELECT _t._r AS _r, %1 FROM (SELECT _rid AS _r, %2 FROM %3%4%5) AS _t%6")
                         .arg(joinedKeys.join(QStringLiteral(", ")), over.inner.join(QStringLiteral(", ")),
-                             s->qualified(), walkTable ? QStringLiteral(" NOT INDEXED") : QString(), among,
-                             over.joins.join(QString()));
+                             s->qualified(), walk, among, over.joins.join(QString()));
                 termBinds = over.innerBinds;
             }
         }
