@@ -857,36 +857,71 @@ std::vector<qint64> sortedStep(benchmark::State* state, int column, const char* 
     return read;
 }
 
-// The yardsticks' sorted reads: every lease with its tenant and landlord joined by their keys, the
-// heading's value worked out once for each, the leases' row numbers sorted by it (then by their row
-// number), and the page's whole rows read by theirs.
+// The yardsticks' sorted reads. The file keeps each lease's heading value (a tenant's name or address
+// looked up for the lease) in a table of its own with an index over it, brought up to date as leases and
+// tenants are written; a page walks that index from its place and reads its leases by their row numbers.
+// The yardstick first checks that the kept value of every lease is the one it works out itself.
 struct PlainSorted {
     bench::PlainSqlite db;
     QString value; // the heading's value over the lease `a`, its tenant `t` and its landlord `p`
     QString collation;
+    QString kept; // the table that keeps the value, found at the first page
 
     PlainSorted(const QString& file, QString sortValue)
         : db(file), value(std::move(sortValue)), collation(QStringLiteral(" COLLATE NO_NOCASE"))
     {}
 
+    // Every lease with the value worked out, by its row number.
+    QString worked()
+    {
+        return QStringLiteral("SELECT a._rid AS r, %1 AS k FROM Leieavtale a LEFT JOIN Leietakere t ON "
+                              "t.LEIETAKER_NR COLLATE NO_CASE = a.LEIETAKER_NR LEFT JOIN Avtalepart p ON "
+                              "p.AVTALEPARTNUMMER COLLATE NO_NOCASE = a.UTLEIER_NR AND %2")
+            .arg(value, db.filterOf("Avtalepart__AVTALEPART_KEY1", QStringLiteral("p")));
+    }
+    // The table of the file's kept orders whose value is this one for every lease (and holds every
+    // lease): none when the program has not sorted by it yet.
+    QString keptTable()
+    {
+        if (!kept.isEmpty())
+            return kept;
+        sqlite3_stmt* names = db.prepare("SELECT name FROM sqlite_schema WHERE type = 'table' AND name LIKE "
+                                         "'Leieavtale\\_\\_orden\\_%' ESCAPE '\\'");
+        QStringList candidates;
+        while (sqlite3_step(names) == SQLITE_ROW)
+            candidates << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(names, 0)));
+        sqlite3_finalize(names);
+        for (const QString& name : candidates) {
+            sqlite3_stmt* differ = db.prepare(
+                QStringLiteral("SELECT (SELECT count(*) FROM Leieavtale) - (SELECT count(*) FROM \"%1\"), "
+                               "(SELECT count(*) FROM (%2) w LEFT JOIN \"%1\" s ON s._r = w.r WHERE s._k0 IS "
+                               "NOT w.k)")
+                    .arg(name, worked()));
+            if (sqlite3_step(differ) == SQLITE_ROW && sqlite3_column_int64(differ, 0) == 0 &&
+                sqlite3_column_int64(differ, 1) == 0)
+                kept = name;
+            sqlite3_finalize(differ);
+            if (!kept.isEmpty())
+                break;
+        }
+        if (kept.isEmpty())
+            qFatal("no kept order of the leases holds %s", qPrintable(value));
+        return kept;
+    }
+
     // The page from a place (`op`: "", ">", "<=", ...) up (or down) the order, its rows in the order read.
     sqlite3_stmt* page(const QString& op, bool up)
     {
         const QString dir = up ? QString() : QStringLiteral(" DESC");
-        const QString keys =
-            QStringLiteral("SELECT a._rid AS r, %1 AS k FROM Leieavtale a LEFT JOIN Leietakere t ON "
-                           "t.LEIETAKER_NR COLLATE NO_CASE = a.LEIETAKER_NR LEFT JOIN Avtalepart p ON "
-                           "p.AVTALEPARTNUMMER COLLATE NO_NOCASE = a.UTLEIER_NR AND %2 WHERE %3")
-                .arg(value, db.filterOf("Avtalepart__AVTALEPART_KEY1", QStringLiteral("p")),
-                     db.filterOf("Leieavtale__LEIEAVTALE_KEY", QStringLiteral("a")));
+        const QString table = keptTable();
         return db.prepare(
-            QStringLiteral("WITH keys AS (%1) SELECT a.* FROM (SELECT r, k FROM keys%2 ORDER BY k%3%4, r%4 "
-                           "LIMIT 50) q JOIN Leieavtale a ON a._rid = q.r ORDER BY q.k%3%4, q.r%4")
-                .arg(keys,
+            QStringLiteral("SELECT a.* FROM \"%1\" s CROSS JOIN Leieavtale a ON a._rid = s._r WHERE %2%3 "
+                           "ORDER BY s._k0%4%5, s._r%5 LIMIT 50")
+                .arg(table, db.filterOf("Leieavtale__LEIEAVTALE_KEY", QStringLiteral("a")),
                      op.isEmpty() ? QString()
-                                  : QStringLiteral(" WHERE (k%1, r) %2 (?1, ?2)").arg(collation, op),
+                                  : QStringLiteral(" AND (s._k0%1, s._r) %2 (?1, ?2)").arg(collation, op),
                      collation, dir),
-            {"Leietakere__LEIETAKER_KEY"});
+            {qPrintable(table + QStringLiteral("_orden"))});
     }
     // The heading's value of a lease, as the list holds it for the lease's row.
     QByteArray valueOf(qint64 lease)

@@ -117,7 +117,8 @@ struct SetTerms {
     }
 };
 
-QString FileManager::orderTerm(const TableSql& s, const OrderField& f, QVariantList& binds, SetTerms* over)
+QString FileManager::orderTerm(const TableSql& s, const OrderField& f, QVariantList& binds, SetTerms* over,
+                               bool bare)
 {
     const FieldDef& def = orderedDef(f);
     const QString blank = def.isText() ? QStringLiteral("''") : QStringLiteral("0");
@@ -141,14 +142,15 @@ QString FileManager::orderTerm(const TableSql& s, const OrderField& f, QVariantL
         // as a lookup of the row by that key does (and so the list shows).
         const bool joined = over && !over->conditional && f.when.empty() && key.unique &&
                             linkSlots.size() == ks.columns.size();
-        const QString alias = joined ? QStringLiteral("_j%1").arg(over->joins.size()) : o->qualified();
+        const QString table = bare ? TableSql::quote(o->table().storageName()) : o->qualified();
+        const QString row = bare ? TableSql::quote(s.table().storageName()) : s.qualified();
+        const QString alias = joined ? QStringLiteral("_j%1").arg(over->joins.size()) : table;
         QStringList on;
         for (size_t i = 0; i < linkSlots.size(); ++i) {
             const QString link = TableSql::quote(s.columnNames()[linkSlots[i]]);
             on << alias + QLatin1Char('.') + TableSql::quote(o->columnNames()[ks.columns[i]]) +
                       (ks.texts[i] ? QStringLiteral(" COLLATE ") + collation : QString()) +
-                      QStringLiteral(" = ") +
-                      (over ? over->column(link) : s.qualified() + QLatin1Char('.') + link);
+                      QStringLiteral(" = ") + (over ? over->column(link) : row + QLatin1Char('.') + link);
         }
         if (key.optional) {
             QStringList filled;
@@ -163,8 +165,8 @@ QString FileManager::orderTerm(const TableSql& s, const OrderField& f, QVariantL
             value = QStringLiteral("ifnull(%1.%2, %3)").arg(alias, o->column(f.field.field), blank);
         } else {
             value = QStringLiteral("ifnull((SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1), %5)")
-                        .arg(o->column(f.field.field), o->qualified(), on.join(QStringLiteral(" AND ")),
-                             ks.orderAsc, blank);
+                        .arg(o->column(f.field.field), table, on.join(QStringLiteral(" AND ")), ks.orderAsc,
+                             blank);
         }
     } else {
         QStringList sum{over ? over->column(s.column(f.field.field)) : s.column(f.field.field)};
@@ -188,7 +190,7 @@ QString FileManager::orderTerm(const TableSql& s, const OrderField& f, QVariantL
         if (!f.otherwise.empty()) {
             const std::optional<QScopedValueRollback<bool>> taken =
                 over ? std::make_optional<QScopedValueRollback<bool>>(over->conditional, true) : std::nullopt;
-            otherwise = orderTerm(s, f.otherwise.front(), binds, over);
+            otherwise = orderTerm(s, f.otherwise.front(), binds, over, bare);
             if (otherwise.isEmpty())
                 return {};
         }
@@ -269,6 +271,11 @@ Result FileManager::readInOrder(const KeyRead& request, std::vector<Record>& row
     if (!ordered)
         return Result::NotOpen;
     const QStringList& terms = *ordered;
+    // A kept order's own index gives every page as it stands, its terms worked out as the rows were
+    // written.
+    const std::optional<QString> kept = byWork ? keptOrder(*s, order) : std::nullopt;
+    if (kept)
+        termBinds.clear();
     const auto collation = [&](size_t i) {
         const OrderField& f = order.fields[i];
         return orderedDef(f).isText() ? QStringLiteral(" COLLATE ") +
@@ -280,7 +287,7 @@ Result FileManager::readInOrder(const KeyRead& request, std::vector<Record>& row
     // the optional key's) and look every row up from it; a walk of the table itself reads the same rows
     // many times faster. Where the order begins with that key's first field the index gives the order.
     const bool keyLeads =
-        !byWork && request.key.key >= 0 &&
+        !byWork && !kept && request.key.key >= 0 &&
         table_.keys[size_t(request.key.key)].components.front() == order.fields.front().field.field;
     const bool walkTable = !keyLeads && request.range.isEmpty() && !request.among && request.where.empty();
     // Another key whose index holds the order's terms and every row of the set gives the order itself: a
@@ -292,11 +299,16 @@ Result FileManager::readInOrder(const KeyRead& request, std::vector<Record>& row
         by = orderingKey(*s, request.key.key, terms);
     // Otherwise every row of the set is sorted for a page: only its row number and its terms, each term
     // worked out once, go through the sorter, and the page's whole rows are read by their numbers after.
-    const bool sorted = byWork || (!keyLeads && by < 0);
-    QStringList compared; // what the place is compared with: the sorted terms, or the table's own columns
+    const bool sorted = !kept && (byWork || (!keyLeads && by < 0));
+    // What the place is compared with: the sorted terms, the kept order's, or the table's own columns.
+    QStringList compared;
     for (size_t i = 0; i < terms.size(); ++i)
-        compared << (sorted ? QStringLiteral("_k%1").arg(i) : s->column(order.fields[i].field.field));
-    const QString rowId = sorted ? QStringLiteral("_r") : QStringLiteral("_rid");
+        compared << (kept     ? QStringLiteral("_s._k%1").arg(i)
+                     : sorted ? QStringLiteral("_k%1").arg(i)
+                              : s->column(order.fields[i].field.field));
+    const QString rowId = kept     ? QStringLiteral("_s._r")
+                          : sorted ? QStringLiteral("_r")
+                                   : QStringLiteral("_rid");
 
     // Reading on in the order chosen goes up its values; reading back, or on in a descending order,
     // goes down them.
@@ -323,6 +335,15 @@ Result FileManager::readInOrder(const KeyRead& request, std::vector<Record>& row
             }
             placed = QStringLiteral("(%1) %2 (%3)")
                          .arg(fields.join(QStringLiteral(", ")), op, marks.join(QStringLiteral(", ")));
+        } else if (kept && request.from && request.fromRow != 0) {
+            // The row's kept terms, as stored now.
+            QStringList held;
+            for (qsizetype i = 0; i < terms.size(); ++i)
+                held << QStringLiteral("_k%1").arg(i);
+            placeBinds << request.fromRow;
+            placed = QStringLiteral("(%1, %2) %3 (SELECT %4, _r FROM %5 WHERE _r = ?)")
+                         .arg(compared.join(QStringLiteral(", ")), rowId, op, held.join(QStringLiteral(", ")),
+                              *kept);
         } else if (byWork && request.from && request.fromRow != 0) {
             // Values worked out are not held by a row from elsewhere: the row itself, as stored now, names
             // where to go on.
@@ -460,9 +481,13 @@ Result FileManager::readInOrder(const KeyRead& request, std::vector<Record>& row
             binds << termBinds << condBinds << placeBinds << belowBinds;
         }
     } else {
-        // An index gives the order: a page is read from it as it stands, its terms the table's columns.
+        // An index gives the order: a page is read from it as it stands, its terms the table's columns or
+        // the kept order's, whose table leads.
         if (by >= 0 && !s->key(by).filter.isEmpty())
             where << s->key(by).filter;
+        const QString table =
+            kept ? QStringLiteral("%1 AS _s CROSS JOIN %2 ON %2._rid = _s._r").arg(*kept, s->qualified())
+                 : s->qualified();
         const QString fromIndex = QStringLiteral("SELECT %1, %2, %3 FROM %4%5 ORDER BY %6 LIMIT %7");
         const auto with = [&](const QString& condition) {
             QStringList all = where;
@@ -470,9 +495,10 @@ Result FileManager::readInOrder(const KeyRead& request, std::vector<Record>& row
                 all << condition;
             return all.isEmpty() ? QString() : QStringLiteral(" WHERE ") + all.join(QStringLiteral(" AND "));
         };
+        const QString termColumns = (kept ? compared : terms).join(QStringLiteral(", "));
         sqlText = fromIndex
-                      .arg(s->selectList(), terms.join(QStringLiteral(", ")), QStringLiteral("0"),
-                           s->qualified(), with(*placed), sortedBy(QString(), up))
+                      .arg(s->selectList(), termColumns, QStringLiteral("0"), table, with(*placed),
+                           sortedBy(QString(), up))
                       .arg(request.limit);
         binds << termBinds << condBinds << placeBinds;
         if (around) {
@@ -482,9 +508,8 @@ Result FileManager::readInOrder(const KeyRead& request, std::vector<Record>& row
                 return Result::NotOpen;
             sqlText = QStringLiteral("SELECT * FROM (%1) UNION ALL SELECT * FROM (%2)")
                           .arg(sqlText, fromIndex
-                                            .arg(s->selectList(), terms.join(QStringLiteral(", ")),
-                                                 QStringLiteral("1"), s->qualified(), with(*under),
-                                                 sortedBy(QString(), !up))
+                                            .arg(s->selectList(), termColumns, QStringLiteral("1"), table,
+                                                 with(*under), sortedBy(QString(), !up))
                                             .arg(before));
             binds << termBinds << condBinds << belowBinds;
         }

@@ -292,8 +292,13 @@ private:
     // in a sub-select of the table. Empty when a joined table cannot be used (told).
     // With `over`, the text names the row's columns in the sub-select `over` gathers them in, and a table
     // whose key gives at most one row for the links is joined to it once rather than looked up per row.
+    // `bare` names every table without its database, as a trigger in the file must.
     QString orderTerm(const TableSql& sql, const OrderField& field, QVariantList& binds,
-                      SetTerms* over = nullptr);
+                      SetTerms* over = nullptr, bool bare = false);
+    // The kept order's table in the file (its qualified name), made and filled here when the file lacks
+    // it; none where the order is not kept, or the file cannot hold it now (read only, inside a
+    // transaction, another station writing).
+    std::optional<QString> keptOrder(const TableSql& sql, const FieldOrder& order);
     // Whether a set names only this table's key and fields (a handle of another table is refused).
     bool ownSet(const RowSet& rows) const;
     Result loadPosition(qint64 position, Record& into, bool quiet);

@@ -251,22 +251,25 @@ void Storage::makeTable(Table& entry, const data::TableDef& storageTable, const 
         openTextIndex(entry.sql, schema, readOnly);
 }
 
+bool Storage::holdsAll(const QString& qualifiedSchema, const QStringList& names)
+{
+    QStringList marks(names.size(), QStringLiteral("?"));
+    sqlite::Statement have(*connection_,
+                           QStringLiteral("SELECT count(*) FROM %1.sqlite_schema WHERE name IN (%2)")
+                               .arg(qualifiedSchema, marks.join(QStringLiteral(", "))));
+    for (int i = 0; i < names.size(); ++i)
+        have.bind(i + 1, names[i]);
+    const bool whole = have.step() && have.columnInt(0) == names.size();
+    have.reset();
+    return whole;
+}
+
 void Storage::openTextIndex(TableSql& sql, const QString& schema, bool readOnly)
 {
     const QString name = sql.textIndexName();
     const QString qualifiedSchema = TableSql::quote(schema);
     const QStringList parts = QStringList{name} + sql.textTriggerNames();
-    const auto current = [&] {
-        QStringList marks(parts.size(), QStringLiteral("?"));
-        sqlite::Statement have(*connection_,
-                               QStringLiteral("SELECT count(*) FROM %1.sqlite_schema WHERE name IN (%2)")
-                                   .arg(qualifiedSchema, marks.join(QStringLiteral(", "))));
-        for (int i = 0; i < parts.size(); ++i)
-            have.bind(i + 1, parts[i]);
-        const bool whole = have.step() && have.columnInt(0) == parts.size();
-        have.reset();
-        return whole;
-    };
+    const auto current = [&] { return holdsAll(qualifiedSchema, parts); };
     if (current())
         return;
     if (readOnly) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "data/KeptOrder.h"
 #include "data/LinkSql.h"
 #include "data/TableSql.h"
 #include "data/sqlite/Connection.h"
 #include "data/sqlite/Statement.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <map>
@@ -104,6 +106,11 @@ public:
     // This connection changed a row from version `from` to the next, kept when its transaction commits.
     void wrote(const TableSql* table, qint64 position, qint64 from);
 
+    // Whether the file of `schema` holds the kept order, made and filled here under the write lock where
+    // it lacks it. Not where the file may only be read, nor inside a transaction (a rollback would take
+    // it away unseen), nor when another station holds the lock: the caller then sorts the rows itself.
+    bool keepOrder(const QString& schema, bool readOnly, const KeptOrderSql& kept);
+
     // Statements of each relation, by relation number, for this connection.
     std::unordered_map<int, LinkSql>& links() { return links_; }
 
@@ -122,6 +129,8 @@ private:
     // Makes what the table lacks in the file: the table, its new columns, indexes and text index.
     void makeTable(Table& entry, const TableDef& storageTable, const QString& schema, bool readOnly);
     void openTextIndex(TableSql& sql, const QString& schema, bool readOnly);
+    // Whether the file of the schema holds every one of the tables, indexes and triggers named.
+    bool holdsAll(const QString& qualifiedSchema, const QStringList& names);
 
     std::unique_ptr<sqlite::Connection> connection_;
     QHash<QString, std::pair<QString, bool>> schemas_; // directory -> schema, read-only
@@ -133,6 +142,8 @@ private:
     // Further statements of a text whose cached one is being stepped (see prepare()).
     QHash<QString, std::vector<std::shared_ptr<sqlite::Statement>>> spares_;
     std::unordered_map<int, LinkSql> links_;
+    // The kept orders this connection found whole in their files (qualified names).
+    QSet<QString> kept_;
     // The rows one search of a table's text index found, kept in memory as a bit for each row id from the
     // first found on, and tested by row id through a function of this connection's own: a table of the
     // connection's would cost more to fill, for a common word, than the search itself.

@@ -155,12 +155,13 @@ void LeasesWindow::buildLeases()
     ui::SheetPage* page = setMaster(QStringLiteral("Leieavtaler"), std::move(desc));
     ui::BrowseWindow* list = page->list();
     // "Sluttdato" sorts by the end, then the lease's number and its tenant; the name, the rents and the
-    // tenant's address as the list shows them.
-    ui::sortByHeadings(list, {{5, {leaseCounterpartOrder()}},
+    // tenant's address as the list shows them. The name and the address are looked up for every lease:
+    // kept in an index of their own, a page of every lease sorted by them is read from it.
+    ui::sortByHeadings(list, {{5, {leaseCounterpartOrder()}, true},
                               {7, {{L_A::SLUTTDATO}, {L_A::AVTALE_NR}, {L_A::LEIETAKER_NR}}},
                               {10, {leaseRentInOrder()}},
                               {11, {leaseRentOutOrder()}},
-                              {13, {leaseTenantMailOrder()}}});
+                              {13, {leaseTenantMailOrder()}, true}});
 
     ui::FilterBar* legend = page->addFilterBar();
     const auto box = [legend](const QColor& colour, const QString& text) {

@@ -15,12 +15,11 @@ namespace eira::ui {
 namespace {
 
 // The fields a heading sorts by; none for a column that sorts nothing.
-std::vector<data::OrderField> headingFields(BrowseWindow& list, const std::vector<HeadingOrder>& orders,
-                                            int column)
+data::FieldOrder headingOrder(BrowseWindow& list, const std::vector<HeadingOrder>& orders, int column)
 {
     for (const HeadingOrder& o : orders)
         if (o.column == column)
-            return o.fields;
+            return {o.fields, false, o.kept};
     const Column& c = list.desc().columns[size_t(column)];
     if (c.compute || c.field.table != list.desc().table.id)
         return {};
@@ -37,10 +36,10 @@ std::vector<data::OrderField> headingFields(BrowseWindow& list, const std::vecto
             std::vector<data::OrderField> fields;
             for (int f : key.components)
                 fields.push_back({data::FieldRef{read.table, f}, true});
-            return fields;
+            return {fields};
         }
     }
-    return {{c.field, true}};
+    return {{{c.field, true}}};
 }
 
 } // namespace
@@ -55,8 +54,8 @@ void sortByHeadings(BrowseWindow* list, std::vector<HeadingOrder> orders)
         [list, header, orders = std::move(orders), sorted = -1](int column) mutable {
             if (list->model().editRow() >= 0)
                 return;
-            std::vector<data::OrderField> fields = headingFields(*list, orders, column);
-            if (fields.empty()) {
+            data::FieldOrder order = headingOrder(*list, orders, column);
+            if (order.fields.empty()) {
                 // The indicator stays on the heading that sorts.
                 header->setSortIndicatorShown(sorted >= 0);
                 if (sorted >= 0)
@@ -67,7 +66,8 @@ void sortByHeadings(BrowseWindow* list, std::vector<HeadingOrder> orders)
             const bool descending =
                 column == sorted && list->model().order() && !list->model().order()->descending;
             sorted = column;
-            list->model().setOrder(data::FieldOrder{std::move(fields), descending});
+            order.descending = descending;
+            list->model().setOrder(std::move(order));
             header->setSortIndicatorShown(true);
             header->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
             list->refresh();

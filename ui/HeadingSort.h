@@ -13,6 +13,8 @@ class BrowseWindow;
 struct HeadingOrder {
     int column = -1;
     std::vector<data::OrderField> fields;
+    // Kept by the storage (see data::FieldOrder::kept): for a worked-out value of a large register.
+    bool kept = false;
 };
 
 // Makes a list's headings sort it: a click on a heading sorts by that column, a second click on the same

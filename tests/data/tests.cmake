@@ -5,6 +5,7 @@ eira_test(data
     ContentionTest.cpp
     ErrorManagerTest.cpp
     FileManagerTest.cpp
+    KeptOrderTest.cpp
     NewRowsAfterAnotherStationTest.cpp
     RecordTest.cpp
     RelationManagerTest.cpp

@@ -1,0 +1,202 @@
+#include "DataFixture.h"
+
+#include "data/Transaction.h"
+#include "data/sqlite/Statement.h"
+#include "tests/support/ReadValue.h"
+
+#include <functional>
+
+using namespace eira::data;
+using eira::test::DataFixture;
+
+namespace {
+
+// Leases sorted by the name of their counterpart: the landlord's for a lease rented in, the tenant's for
+// the others; both looked up through the lease's own numbers.
+FieldOrder byCounterpart(bool kept)
+{
+    Condition rentedIn{L_A::AVTALETYPE, Condition::Equal, QStringLiteral("Innleie")};
+    rentedIn.exact = true;
+    const OrderField tenant{.field = L_T::NAVN, .through = Join{L_T::LEIETAKER_KEY, {L_A::LEIETAKER_NR}}};
+    FieldOrder order{{{.field = A_P::NAVN,
+                       .through = Join{A_P::AVTALEPART_KEY1, {L_A::UTLEIER_NR}},
+                       .when = {rentedIn},
+                       .otherwise = {tenant}}}};
+    order.kept = kept;
+    return order;
+}
+
+class KeptOrderTest : public DataFixture {
+protected:
+    void SetUp() override
+    {
+        for (const auto& [nr, name] : std::vector<std::pair<const char*, const char*>>{
+                 {"T1", "Nordbygg"}, {"T2", "berg"}, {"T3", "Moen"}, {"t1", "Øst"}})
+            add(Tables::Leietakere, {{L_T::LEIETAKER_NR, nr}, {L_T::NAVN, name}});
+        add(Tables::Avtalepart, {{A_P::AVTALEPARTNUMMER, "U1"}, {A_P::NAVN, "Aker"}});
+        add(Tables::Avtalepart, {{A_P::AVTALEPARTNUMMER, "U2"}, {A_P::NAVN, "Zeta"}});
+        struct Lease {
+            const char* tenant;
+            const char* landlord;
+            const char* type;
+        };
+        // T9 and U9 name nobody (a blank name); "t1" is a tenant of its own: the tenant key is case-exact.
+        const Lease leases[] = {{"T1", "", "Utleie"},   {"T2", "U2", "Innleie"}, {"T9", "", "Utleie"},
+                                {"T3", "U1", "Utleie"}, {"t1", "", "Utleie"},    {"T2", "U9", "Innleie"},
+                                {"T3", "", "Utleie"},   {"T1", "U1", "Innleie"}};
+        int nr = 0;
+        for (const Lease& l : leases)
+            add(Tables::Leieavtale, {{L_A::AAR, "2026"},
+                                     {L_A::AVTALE_NR, ++nr},
+                                     {L_A::LEIETAKER_NR, l.tenant},
+                                     {L_A::UTLEIER_NR, l.landlord},
+                                     {L_A::AVTALETYPE, l.type}});
+    }
+
+    // Every lease's number in the order, read a page of three at a time from the places the storage gave,
+    // as a list reads on; forward, or backward from the end.
+    QList<qint64> byPlaces(const FieldOrder& order, bool forward)
+    {
+        KeyRead read;
+        read.key = L_A::LEIEAVTALE_KEY;
+        read.order = order;
+        read.forward = forward;
+        read.limit = 3;
+        QList<qint64> out;
+        for (;;) {
+            const OrderedRows page = eira::test::readValue(layer->file(Tables::Leieavtale).readOrdered(read));
+            for (const Record& r : page.rows)
+                forward ? out.append(r.number(L_A::AVTALE_NR)) : out.prepend(r.number(L_A::AVTALE_NR));
+            if (page.rows.size() < 3)
+                return out;
+            read.place = page.places.back();
+            read.fromRow = page.rows.back().position;
+            read.inclusive = false;
+        }
+    }
+
+    // The same, each page read on from its last row as stored now.
+    QList<qint64> byRows(const FieldOrder& order, bool forward)
+    {
+        FileManager& leases = layer->file(Tables::Leieavtale);
+        KeyRead read;
+        read.key = L_A::LEIEAVTALE_KEY;
+        read.order = order;
+        read.forward = forward;
+        read.limit = 3;
+        QList<qint64> out;
+        for (;;) {
+            const std::vector<Record> page = eira::test::readValue(leases.read(read));
+            for (const Record& r : page)
+                forward ? out.append(r.number(L_A::AVTALE_NR)) : out.prepend(r.number(L_A::AVTALE_NR));
+            if (page.size() < 3)
+                return out;
+            read.from = leases.orderValues(order, page.back());
+            read.fromRow = page.back().position;
+            read.inclusive = false;
+        }
+    }
+
+    // The kept order reads every way as the rows sorted out of the register do.
+    void expectKeptAsSorted(const char* after)
+    {
+        for (const bool descending : {false, true}) {
+            FieldOrder kept = byCounterpart(true), sorted = byCounterpart(false);
+            kept.descending = sorted.descending = descending;
+            const QList<qint64> expected = byPlaces(sorted, true);
+            EXPECT_EQ(expected.size(), leaseCount) << after;
+            for (const bool forward : {true, false}) {
+                EXPECT_EQ(byPlaces(kept, forward), expected)
+                    << after << (descending ? ", descending" : "") << (forward ? ", forward" : ", backward");
+                EXPECT_EQ(byRows(kept, forward), expected)
+                    << after << (descending ? ", descending" : "") << (forward ? ", forward" : ", backward")
+                    << ", from rows";
+            }
+        }
+    }
+
+    bool keptInFile()
+    {
+        eira::data::sqlite::Connection c(Storage::databasePath(dataset.dataDir()), true, false);
+        eira::data::sqlite::Statement names(
+            c, QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE name GLOB 'Leieavtale__orden_*'"));
+        return names.step() && names.columnInt(0) > 0;
+    }
+
+    int leaseCount = 8;
+};
+
+} // namespace
+
+// Written here or by another station, to the leases or to the tenants and landlords their names are looked
+// up in, the kept order reads as the rows sorted on the spot do: names changed, links changed, the lease
+// type that picks whose name counts, rows added and deleted.
+TEST_F(KeptOrderTest, ReadsAsTheRowsSortedOnTheSpotAfterEveryWrite)
+{
+    expectKeptAsSorted("at the start");
+    ASSERT_TRUE(keptInFile());
+
+    // Another station: a connection of its own to the file.
+    eira::data::sqlite::Connection other(Storage::databasePath(dataset.dataDir()), false, false);
+    const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+        {"a tenant renamed elsewhere",
+         [&] { other.exec(QStringLiteral("UPDATE Leietakere SET NAVN = 'Aas' WHERE LEIETAKER_NR = 'T3'")); }},
+        {"a landlord renamed elsewhere",
+         [&] {
+             other.exec(QStringLiteral("UPDATE Avtalepart SET NAVN = 'Bø' WHERE AVTALEPARTNUMMER = 'U2'"));
+         }},
+        {"a lease given another tenant elsewhere",
+         [&] {
+             other.exec(QStringLiteral("UPDATE Leieavtale SET LEIETAKER_NR = 'T2' WHERE AVTALE_NR = 1"));
+         }},
+        {"a lease rented in no longer",
+         [&] {
+             other.exec(QStringLiteral("UPDATE Leieavtale SET AVTALETYPE = 'Utleie' WHERE AVTALE_NR = 8"));
+         }},
+        {"a tenant added whom a lease named already",
+         [&] {
+             add(Tables::Leietakere, {{L_T::LEIETAKER_NR, "T9"}, {L_T::NAVN, "Dahl"}});
+         }},
+        {"a landlord's number changed elsewhere",
+         [&] {
+             other.exec(QStringLiteral(
+                 "UPDATE Avtalepart SET AVTALEPARTNUMMER = 'U9' WHERE AVTALEPARTNUMMER = 'U1'"));
+         }},
+        {"a tenant deleted elsewhere",
+         [&] { other.exec(QStringLiteral("DELETE FROM Leietakere WHERE LEIETAKER_NR = 't1'")); }},
+        {"a lease added",
+         [&] {
+             add(Tables::Leieavtale, {{L_A::AAR, "2027"},
+                                      {L_A::AVTALE_NR, 9},
+                                      {L_A::LEIETAKER_NR, "T1"},
+                                      {L_A::UTLEIER_NR, "U2"},
+                                      {L_A::AVTALETYPE, "Innleie"}});
+             ++leaseCount;
+         }},
+        {"a lease deleted elsewhere",
+         [&] {
+             other.exec(QStringLiteral("DELETE FROM Leieavtale WHERE AVTALE_NR = 4"));
+             --leaseCount;
+         }},
+    };
+    for (const auto& [what, write] : writes) {
+        write();
+        expectKeptAsSorted(what);
+    }
+    EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
+}
+
+// Inside a transaction the file is not changed to hold the order, which a rollback would take away unseen:
+// the rows are sorted on the spot, and the order is kept at the first read after.
+TEST_F(KeptOrderTest, InsideATransactionTheRowsAreSortedOnTheSpot)
+{
+    const QList<qint64> expected = byPlaces(byCounterpart(false), true);
+    {
+        Transaction t(StorageAccess::of(*layer));
+        EXPECT_EQ(byPlaces(byCounterpart(true), true), expected);
+        t.commit();
+    }
+    EXPECT_FALSE(keptInFile());
+    EXPECT_EQ(byPlaces(byCounterpart(true), false), expected);
+    EXPECT_TRUE(keptInFile());
+}
