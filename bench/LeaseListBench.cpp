@@ -864,12 +864,9 @@ std::vector<qint64> sortedStep(benchmark::State* state, int column, const char* 
 struct PlainSorted {
     bench::PlainSqlite db;
     QString value; // the heading's value over the lease `a`, its tenant `t` and its landlord `p`
-    QString collation;
-    QString kept; // the table that keeps the value, found at the first page
+    QString kept;  // the table that keeps the value, found at the first page
 
-    PlainSorted(const QString& file, QString sortValue)
-        : db(file), value(std::move(sortValue)), collation(QStringLiteral(" COLLATE NO_NOCASE"))
-    {}
+    PlainSorted(const QString& file, QString sortValue) : db(file), value(std::move(sortValue)) {}
 
     // Every lease with the value worked out, by its row number.
     QString worked()
@@ -915,12 +912,11 @@ struct PlainSorted {
         const QString dir = up ? QString() : QStringLiteral(" DESC");
         const QString table = keptTable();
         return db.prepare(
-            QStringLiteral("SELECT a.* FROM \"%1\" s CROSS JOIN Leieavtale a ON a._rid = s._r WHERE %2%3 "
-                           "ORDER BY s._k0%4%5, s._r%5 LIMIT 50")
+            QStringLiteral("SELECT a.*, s._k0 FROM \"%1\" s CROSS JOIN Leieavtale a ON a._rid = s._r WHERE "
+                           "%2%3 ORDER BY s._k0%4, s._r%4 LIMIT 50")
                 .arg(table, db.filterOf("Leieavtale__LEIEAVTALE_KEY", QStringLiteral("a")),
-                     op.isEmpty() ? QString()
-                                  : QStringLiteral(" AND (s._k0%1, s._r) %2 (?1, ?2)").arg(collation, op),
-                     collation, dir),
+                     op.isEmpty() ? QString() : QStringLiteral(" AND (s._k0, s._r) %1 (?1, ?2)").arg(op),
+                     dir),
             {qPrintable(table + QStringLiteral("_orden"))});
     }
     // The heading's value of a lease, as the list holds it for the lease's row.
@@ -996,8 +992,9 @@ void plainSorted(benchmark::State& state, int column, const QString& value, cons
         sqlite3_finalize(st);
         return;
     }
+    // Every column of the page's rows taken, as the list holds them.
     for (auto _ : state)
-        Plain::drain(st);
+        bench::PlainSqlite::copyRows(st);
     sqlite3_finalize(st);
 }
 

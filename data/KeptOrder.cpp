@@ -153,7 +153,6 @@ std::optional<QString> FileManager::keptOrder(const TableSql& s, const FieldOrde
     // Each looked-up table's links as the register's row holds them, so that a change of a looked-up row
     // finds the rows that look it up in an index of their own.
     std::vector<QStringList> probes(lookups.size());
-    QStringList signature = bareTerms + keyColumns;
     for (size_t l = 0; l < lookups.size(); ++l) {
         const LookedUp& up = lookups[l];
         const KeyDef& key = up.file->table().keys[size_t(up.key)];
@@ -169,14 +168,12 @@ std::optional<QString> FileManager::keptOrder(const TableSql& s, const FieldOrde
                                              QLatin1String(key.noCase ? sqlite::kNoCase : sqlite::kCase)
                                        : QString());
         }
-        signature << probes[l] << links;
     }
-    const QString hash = QString::fromLatin1(
-        QCryptographicHash::hash(signature.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha1)
-            .toHex()
-            .left(8));
+    // The name ends in a digest of what makes and fills the table, put in when that is known: a file holds
+    // a kept order only as this program keeps it, and another definition is kept apart from it.
+    const QString mark(QChar(0x1));
     KeptOrderSql kept;
-    kept.table = s.table().storageName() + QStringLiteral("__orden_") + hash;
+    kept.table = s.table().storageName() + QStringLiteral("__orden_") + mark;
     const QString schema = TableSql::quote(s.schema());
     const QString side = TableSql::quote(kept.table);
     const auto named = [&](const QString& suffix) {
@@ -205,8 +202,19 @@ std::optional<QString> FileManager::keptOrder(const TableSql& s, const FieldOrde
     const QString gone = QStringLiteral("DELETE FROM %1 WHERE _r = old._rid;").arg(side);
     kept.make << trigger.arg(named(QStringLiteral("_ny")), QStringLiteral("AFTER INSERT"), registerName,
                              QString(), row);
+    // A row's terms are worked out again only where a column they name changed: a write of other fields
+    // (an amount regulated on every lease) costs the kept order nothing. A looked-up table's column of the
+    // same name is taken too, which costs only a needless update.
+    const QString termText = (bareTerms + links).join(QLatin1Char(' '));
+    QStringList touched{QStringLiteral("old._rid IS NOT new._rid")};
+    for (const QString& column : s.columnNames()) {
+        const QString quoted = TableSql::quote(column);
+        if (termText.contains(quoted))
+            touched << QStringLiteral("old.%1 IS NOT new.%1").arg(quoted);
+    }
     kept.make << trigger.arg(
-        named(QStringLiteral("_endret")), QStringLiteral("AFTER UPDATE"), registerName, QString(),
+        named(QStringLiteral("_endret")), QStringLiteral("AFTER UPDATE"), registerName,
+        QStringLiteral("WHEN %1 ").arg(touched.join(QStringLiteral(" OR "))),
         QStringLiteral("DELETE FROM %1 WHERE _r = old._rid AND old._rid IS NOT new._rid; ").arg(side) + row);
     kept.make << trigger.arg(named(QStringLiteral("_slettet")), QStringLiteral("AFTER DELETE"), registerName,
                              QString(), gone);
@@ -250,9 +258,18 @@ std::optional<QString> FileManager::keptOrder(const TableSql& s, const FieldOrde
     kept.fill =
         QStringLiteral("INSERT INTO %1.%2 (%3) SELECT _rid, %4 FROM %5")
             .arg(schema, side, cols, (fillTerms + fillLinks).join(QStringLiteral(", ")), s.qualified());
+    const QString hash =
+        QString::fromLatin1(QCryptographicHash::hash((kept.make.join(QLatin1Char('\n')) + kept.fill).toUtf8(),
+                                                     QCryptographicHash::Sha1)
+                                .toHex()
+                                .left(8));
+    for (QStringList* texts : {&kept.make, &kept.parts})
+        texts->replaceInStrings(mark, hash);
+    kept.fill.replace(mark, hash);
+    kept.table.replace(mark, hash);
     if (!layer_.storage().keepOrder(s.schema(), readOnly_, kept))
         return std::nullopt;
-    return schema + QLatin1Char('.') + side;
+    return schema + QLatin1Char('.') + TableSql::quote(kept.table);
 }
 
 bool Storage::keepOrder(const QString& schema, bool readOnly, const KeptOrderSql& kept)
