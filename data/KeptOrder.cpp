@@ -285,8 +285,16 @@ bool Storage::keepOrder(const QString& schema, bool readOnly, const KeptOrderSql
                 return false;
             // Made and filled under the write lock, so that two stations do not both fill it and nobody
             // writes a row between the fill and the triggers. What a file holds of it without the rest
-            // is made whole and filled afresh.
-            begin(true);
+            // is made whole and filled afresh. Another station's write is not waited for: this read
+            // sorts the rows itself, and a later one makes the order.
+            connection_->setWaitsForLocks(false);
+            try {
+                begin(true);
+            } catch (...) {
+                connection_->setWaitsForLocks(true);
+                throw;
+            }
+            connection_->setWaitsForLocks(true);
             try {
                 if (!whole()) {
                     for (const QString& statement : kept.make)

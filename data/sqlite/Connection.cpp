@@ -183,6 +183,11 @@ void Connection::setHeldToldThisStep(bool told)
     heldToldThisStep = told;
 }
 
+void Connection::setWaitsForLocks(bool wait)
+{
+    sqlite3_busy_handler(db_, wait ? waitWhileHeld : nullptr, nullptr);
+}
+
 Connection::~Connection()
 {
     if (!db_)

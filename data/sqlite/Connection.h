@@ -53,6 +53,9 @@ public:
     // further reads and writes give up at once instead of each waiting for the lock again, which left the
     // window frozen a wait per read after the box had gone. Cleared by the user's next step.
     static void setHeldToldThisStep(bool told);
+    // Whether this connection, met by another station's lock, waits for it (as long as busyWait() allows)
+    // or is refused at once: for work that may as well be left to a later step.
+    void setWaitsForLocks(bool wait);
 
 private:
     void prepareFile(const QString& schema);

@@ -4,6 +4,8 @@
 #include "data/sqlite/Statement.h"
 #include "tests/support/ReadValue.h"
 
+#include <QElapsedTimer>
+
 #include <functional>
 
 using namespace eira::data;
@@ -53,30 +55,10 @@ protected:
                                      {L_A::AVTALETYPE, l.type}});
     }
 
-    // Every lease's number in the order, read a page of three at a time from the places the storage gave,
-    // as a list reads on; forward, or backward from the end.
-    QList<qint64> byPlaces(const FieldOrder& order, bool forward)
-    {
-        KeyRead read;
-        read.key = L_A::LEIEAVTALE_KEY;
-        read.order = order;
-        read.forward = forward;
-        read.limit = 3;
-        QList<qint64> out;
-        for (;;) {
-            const OrderedRows page = eira::test::readValue(layer->file(Tables::Leieavtale).readOrdered(read));
-            for (const Record& r : page.rows)
-                forward ? out.append(r.number(L_A::AVTALE_NR)) : out.prepend(r.number(L_A::AVTALE_NR));
-            if (page.rows.size() < 3)
-                return out;
-            read.place = page.places.back();
-            read.fromRow = page.rows.back().position;
-            read.inclusive = false;
-        }
-    }
-
-    // The same, each page read on from its last row as stored now.
-    QList<qint64> byRows(const FieldOrder& order, bool forward)
+    // Every lease's number in the order, read a page of three at a time, forward or backward from the end:
+    // each page read on from the place the storage gave for its last row, as a list reads on, or (`byRow`)
+    // from that row as stored now.
+    QList<qint64> walk(const FieldOrder& order, bool forward, bool byRow = false)
     {
         FileManager& leases = layer->file(Tables::Leieavtale);
         KeyRead read;
@@ -86,13 +68,20 @@ protected:
         read.limit = 3;
         QList<qint64> out;
         for (;;) {
-            const std::vector<Record> page = eira::test::readValue(leases.read(read));
-            for (const Record& r : page)
+            OrderedRows page;
+            if (byRow)
+                page.rows = eira::test::readValue(leases.read(read));
+            else
+                page = eira::test::readValue(leases.readOrdered(read));
+            for (const Record& r : page.rows)
                 forward ? out.append(r.number(L_A::AVTALE_NR)) : out.prepend(r.number(L_A::AVTALE_NR));
-            if (page.size() < 3)
+            if (page.rows.size() < 3)
                 return out;
-            read.from = leases.orderValues(order, page.back());
-            read.fromRow = page.back().position;
+            if (byRow)
+                read.from = leases.orderValues(order, page.rows.back());
+            else
+                read.place = page.places.back();
+            read.fromRow = page.rows.back().position;
             read.inclusive = false;
         }
     }
@@ -103,12 +92,12 @@ protected:
         for (const bool descending : {false, true}) {
             FieldOrder kept = byCounterpart(true), sorted = byCounterpart(false);
             kept.descending = sorted.descending = descending;
-            const QList<qint64> expected = byPlaces(sorted, true);
+            const QList<qint64> expected = walk(sorted, true);
             EXPECT_EQ(expected.size(), leaseCount) << after;
             for (const bool forward : {true, false}) {
-                EXPECT_EQ(byPlaces(kept, forward), expected)
+                EXPECT_EQ(walk(kept, forward), expected)
                     << after << (descending ? ", descending" : "") << (forward ? ", forward" : ", backward");
-                EXPECT_EQ(byRows(kept, forward), expected)
+                EXPECT_EQ(walk(kept, forward, true), expected)
                     << after << (descending ? ", descending" : "") << (forward ? ", forward" : ", backward")
                     << ", from rows";
             }
@@ -190,13 +179,32 @@ TEST_F(KeptOrderTest, ReadsAsTheRowsSortedOnTheSpotAfterEveryWrite)
 // the rows are sorted on the spot, and the order is kept at the first read after.
 TEST_F(KeptOrderTest, InsideATransactionTheRowsAreSortedOnTheSpot)
 {
-    const QList<qint64> expected = byPlaces(byCounterpart(false), true);
+    const QList<qint64> expected = walk(byCounterpart(false), true);
     {
         Transaction t(StorageAccess::of(*layer));
-        EXPECT_EQ(byPlaces(byCounterpart(true), true), expected);
+        EXPECT_EQ(walk(byCounterpart(true), true), expected);
         t.commit();
     }
     EXPECT_FALSE(keptInFile());
-    EXPECT_EQ(byPlaces(byCounterpart(true), false), expected);
+    EXPECT_EQ(walk(byCounterpart(true), false), expected);
+    EXPECT_TRUE(keptInFile());
+}
+
+// Another station writing holds the lock the order is made under: the read does not wait for it but sorts
+// the rows itself, and the order is kept at the first read after the station is done.
+TEST_F(KeptOrderTest, WhileAnotherStationWritesTheRowsAreSortedWithoutWaiting)
+{
+    const QList<qint64> expected = walk(byCounterpart(false), true);
+    const ShortLockWait restored(eira::test::FastTestFiles::kBusyWait);
+    eira::data::sqlite::Connection::setBusyWait(5000);
+    {
+        eira::test::Station writer(dataset.dataDir(), eira::test::Station::Lock::Reserved);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(walk(byCounterpart(true), true), expected);
+        EXPECT_LT(clock.elapsed(), 2500);
+        EXPECT_FALSE(keptInFile());
+    }
+    EXPECT_EQ(walk(byCounterpart(true), false), expected);
     EXPECT_TRUE(keptInFile());
 }
