@@ -273,7 +273,16 @@ Result FileManager::readInOrder(const KeyRead& request, std::vector<Record>& row
     const QStringList& terms = *ordered;
     // A kept order's own index gives every page as it stands, its terms worked out as the rows were
     // written.
-    const std::optional<QString> kept = byWork ? keptOrder(*s, order) : std::nullopt;
+    std::optional<QString> kept;
+    if (byWork && order.kept) {
+        QString memo = s->qualified() + QChar(0x1e) + terms.join(QChar(0x1f));
+        for (const QVariant& v : termBinds)
+            memo += QChar(0x1e) + v.toString();
+        if (const auto known = keptOrders_.constFind(memo); known != keptOrders_.cend())
+            kept = *known;
+        else if ((kept = keptOrder(*s, order)))
+            keptOrders_.insert(memo, *kept);
+    }
     if (kept)
         termBinds.clear();
     const auto collation = [&](size_t i) {

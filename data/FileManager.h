@@ -9,6 +9,7 @@
 #include "data/SetRead.h"
 #include "data/catalogue/Handles.h"
 
+#include <QHash>
 #include <QVariantList>
 
 #include <deque>
@@ -299,6 +300,9 @@ private:
     // it; none where the order is not kept, or the file cannot hold it now (read only, inside a
     // transaction, another station writing).
     std::optional<QString> keptOrder(const TableSql& sql, const FieldOrder& order);
+    // The kept orders found whole, by the text and values of their terms over the file's table: a page read
+    // does not write out every statement of its order again.
+    QHash<QString, QString> keptOrders_;
     // Whether a set names only this table's key and fields (a handle of another table is refused).
     bool ownSet(const RowSet& rows) const;
     Result loadPosition(qint64 position, Record& into, bool quiet);
