@@ -36,7 +36,8 @@ struct FieldOrder {
     // Kept by the storage in an index of its own, which every write of the table and of the tables its
     // values are looked up in keeps current (whichever station makes it): a page is then read from that
     // index, not sorted out of every row. For an order of worked-out values over a large register that
-    // lists page through; where the file cannot hold one (opened for reading only) the rows are sorted.
+    // lists page through; where the file cannot take one now (opened for reading only, inside a
+    // transaction, another station writing) the rows are sorted.
     bool kept = false;
 };
 
