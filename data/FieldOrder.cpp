@@ -90,6 +90,13 @@ const FieldDef& FileManager::orderedDef(const OrderField& f) const
     return table_.fields[size_t(f.field.field)];
 }
 
+QString FileManager::orderCollation(const OrderField& f) const
+{
+    return orderedDef(f).isText()
+               ? QStringLiteral(" COLLATE ") + QLatin1String(f.caseBlind ? sqlite::kNoCase : sqlite::kCase)
+               : QString();
+}
+
 QVariantList FileManager::orderValues(const FieldOrder& order, const Record& record) const
 {
     QVariantList values;
@@ -260,9 +267,7 @@ Result FileManager::readInOrder(const KeyRead& request, std::vector<Record>& row
             const QString t = orderTerm(*s, f, into);
             if (t.isEmpty())
                 return std::nullopt;
-            out << (orderedDef(f).isText() ? t + QStringLiteral(" COLLATE ") +
-                                                 QLatin1String(f.caseBlind ? sqlite::kNoCase : sqlite::kCase)
-                                           : t);
+            out << t + orderCollation(f);
         }
         return out;
     };
@@ -285,12 +290,7 @@ Result FileManager::readInOrder(const KeyRead& request, std::vector<Record>& row
     }
     if (kept)
         termBinds.clear();
-    const auto collation = [&](size_t i) {
-        const OrderField& f = order.fields[i];
-        return orderedDef(f).isText() ? QStringLiteral(" COLLATE ") +
-                                            QLatin1String(f.caseBlind ? sqlite::kNoCase : sqlite::kCase)
-                                      : QString();
-    };
+    const auto collation = [&](size_t i) { return orderCollation(order.fields[i]); };
 
     // Without a range or another condition SQLite would walk the read key's own index (its condition is
     // the optional key's) and look every row up from it; a walk of the table itself reads the same rows

@@ -288,6 +288,8 @@ private:
     bool ownOrderField(const OrderField& field) const;
     // The definition of what an order's field sorts by: this table's field, or the joined table's.
     const FieldDef& orderedDef(const OrderField& field) const;
+    // " COLLATE …" as the field's values compare in the order; empty for a value that is not text.
+    QString orderCollation(const OrderField& field) const;
     // The SQL of the value an order's field sorts by, its bound values added to `binds` in the order the
     // text names them; a row of this table is named by its qualified name, so that the text also serves
     // in a sub-select of the table. Empty when a joined table cannot be used (told).

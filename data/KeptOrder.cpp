@@ -143,11 +143,7 @@ std::optional<QString> FileManager::keptOrder(const TableSql& s, const FieldOrde
     QStringList columns{QStringLiteral("_r")}, keyColumns, links, fillLinks;
     for (qsizetype i = 0; i < bareTerms.size(); ++i) {
         const OrderField& f = order.fields[size_t(i)];
-        keyColumns << QStringLiteral("_k%1").arg(i) +
-                          (orderedDef(f).isText()
-                               ? QStringLiteral(" COLLATE ") +
-                                     QLatin1String(f.caseBlind ? sqlite::kNoCase : sqlite::kCase)
-                               : QString());
+        keyColumns << QStringLiteral("_k%1").arg(i) + orderCollation(f);
         columns << QStringLiteral("_k%1").arg(i);
     }
     // Each looked-up table's links as the register's row holds them, so that a change of a looked-up row
@@ -276,8 +272,6 @@ bool Storage::keepOrder(const QString& schema, bool readOnly, const KeptOrderSql
 {
     const QString qualifiedSchema = TableSql::quote(schema);
     const QString name = qualifiedSchema + QLatin1Char('.') + TableSql::quote(kept.table);
-    if (kept_.contains(name))
-        return true;
     const auto whole = [&] { return holdsAll(qualifiedSchema, kept.parts); };
     try {
         if (!whole()) {
@@ -312,7 +306,6 @@ bool Storage::keepOrder(const QString& schema, bool readOnly, const KeptOrderSql
         // Another station holds the lock, or the file refused: this read sorts the rows itself.
         return false;
     }
-    kept_.insert(name);
     return true;
 }
 

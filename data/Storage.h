@@ -7,7 +7,6 @@
 #include "data/sqlite/Statement.h"
 
 #include <QHash>
-#include <QSet>
 #include <QString>
 
 #include <map>
@@ -142,8 +141,6 @@ private:
     // Further statements of a text whose cached one is being stepped (see prepare()).
     QHash<QString, std::vector<std::shared_ptr<sqlite::Statement>>> spares_;
     std::unordered_map<int, LinkSql> links_;
-    // The kept orders this connection found whole in their files (qualified names).
-    QSet<QString> kept_;
     // The rows one search of a table's text index found, kept in memory as a bit for each row id from the
     // first found on, and tested by row id through a function of this connection's own: a table of the
     // connection's would cost more to fill, for a common word, than the search itself.
