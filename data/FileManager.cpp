@@ -2082,7 +2082,12 @@ quint64 keptChanges(const Catalogue& catalogue, TableRef table)
     return sqlite::keptChanges(catalogue.table(catalogue.table(table.id).storageTable()).storageName());
 }
 
-StoredStamp storedStamp(DataLayer& layer, const std::vector<TableRef>& tables)
+namespace {
+
+// The stamp's parts: the station's kept changes of each table, then each file's version as `version` tells
+// it.
+template <class Version>
+StoredStamp stampOf(DataLayer& layer, const std::vector<TableRef>& tables, Version version)
 {
     StoredStamp stamp;
     Storage& storage = StorageAccess::of(layer);
@@ -2101,21 +2106,27 @@ StoredStamp storedStamp(DataLayer& layer, const std::vector<TableRef>& tables)
         } catch (const std::exception&) {
         }
     }
-    for (const QString& schema : schemas) {
-        // A version that cannot be asked (the file held by a writer past the wait) stands as unknown: a
-        // list last read while it was known reads once more, and is then left alone until it is known again.
-        qint64 version = -1;
-        try {
-            sqlite::Statement& asked =
-                storage.prepare(QStringLiteral("PRAGMA %1.data_version").arg(TableSql::quote(schema)));
-            if (asked.step())
-                version = asked.columnInt(0);
-            asked.reset();
-        } catch (const std::exception&) {
-        }
-        stamp.parts.push_back(version);
-    }
+    for (const QString& schema : schemas)
+        stamp.parts.push_back(version(storage, schema));
     return stamp;
+}
+
+} // namespace
+
+StoredStamp storedStamp(DataLayer& layer, const std::vector<TableRef>& tables)
+{
+    // A version that cannot be asked (the file held by a writer past the wait) stands as unknown: a list
+    // last read while it was known reads once more, and is then left alone until it is known again.
+    return stampOf(layer, tables,
+                   [](Storage& storage, const QString& schema) { return storage.fileVersion(schema); });
+}
+
+StoredStamp storedStampBeforeRead(DataLayer& layer, const std::vector<TableRef>& tables)
+{
+    return stampOf(layer, tables, [](Storage& storage, const QString& schema) {
+        const std::optional<qint64> last = storage.fileVersionAsLastRead(schema);
+        return last ? *last : storage.fileVersion(schema);
+    });
 }
 
 } // namespace eira::data

@@ -26,6 +26,11 @@ struct StoredStamp {
     bool operator==(const StoredStamp&) const = default;
 };
 StoredStamp storedStamp(DataLayer& layer, const std::vector<TableRef>& tables);
+// The stamp to read rows at, taken just before they are read and, where the connection can tell, without a
+// read of its own: each file's version as this connection last read it, at most the version the rows will
+// be read at. A change another station made since that last read then reads the rows once more when the user
+// comes back, rather than going unseen; the rows' read spares the file's lock taken once more for the stamp.
+StoredStamp storedStampBeforeRead(DataLayer& layer, const std::vector<TableRef>& tables);
 
 namespace sqlite {
 // The same by the name the table is stored under, as the connections' hooks count it.

@@ -357,6 +357,38 @@ void Storage::matchedFunction(sqlite3_context* context, int argc, sqlite3_value*
     sqlite3_result_int(context, storage->matched_[size_t(at)].holds(sqlite3_value_int64(argv[1])) ? 1 : 0);
 }
 
+qint64 Storage::fileVersion(const QString& schema)
+{
+    try {
+        sqlite::Statement& asked =
+            prepare(QStringLiteral("PRAGMA %1.data_version").arg(TableSql::quote(schema)));
+        const bool read = asked.step();
+        const qint64 version = read ? asked.columnInt(0) : -1;
+        asked.reset();
+        // Read just now, the engine's count is the version's but for this connection's own commits, which
+        // the version leaves out: the difference holds until the connection commits again.
+        unsigned int count = 0;
+        if (read && sqlite3_file_control(connection_->handle(), schema.toUtf8().constData(),
+                                         SQLITE_FCNTL_DATA_VERSION, &count) == SQLITE_OK)
+            versionOffsets_.insert(schema, {quint32(version) - count, connection_->commitsMade()});
+        return version;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+std::optional<qint64> Storage::fileVersionAsLastRead(const QString& schema)
+{
+    const auto measured = versionOffsets_.constFind(schema);
+    if (!connection_ || measured == versionOffsets_.cend() || measured->commits != connection_->commitsMade())
+        return std::nullopt;
+    unsigned int count = 0;
+    if (sqlite3_file_control(connection_->handle(), schema.toUtf8().constData(), SQLITE_FCNTL_DATA_VERSION,
+                             &count) != SQLITE_OK)
+        return std::nullopt;
+    return qint64(qint32(quint32(count) + measured->offset)); // as the version is told, a signed count
+}
+
 QString Storage::matchedRows(const TableSql& sql, const QString& query, const QStringList& phrases)
 {
     if (matchedFailed_ || depth_ != 0 || connection_->inTransaction())

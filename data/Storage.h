@@ -110,6 +110,14 @@ public:
     // it away unseen), nor when another station holds the lock: the caller then sorts the rows itself.
     bool keepOrder(const QString& schema, bool readOnly, const KeptOrderSql& kept);
 
+    // The version of a schema's file, which every commit of another connection moves: asked of the file,
+    // a read of its own. -1 when it cannot be asked (the file held by a writer past the wait).
+    qint64 fileVersion(const QString& schema);
+    // The same as this connection's last read of the file found it, asked of no file: at most the version
+    // its next read will find. None until the file's version has been asked since this connection last
+    // committed a write, whose own commit moves the count this is worked out from but not the version.
+    std::optional<qint64> fileVersionAsLastRead(const QString& schema);
+
     // Statements of each relation, by relation number, for this connection.
     std::unordered_map<int, LinkSql>& links() { return links_; }
 
@@ -180,6 +188,13 @@ private:
     };
     std::vector<OwnWrite> pending_;
     void keep(const OwnWrite& write);
+    // By schema: what the version asked of the file adds to the engine's count of the file's changes as
+    // this connection last read it, and how many commits the connection had made when that was measured.
+    struct VersionOffset {
+        quint32 offset;
+        quint64 commits;
+    };
+    QHash<QString, VersionOffset> versionOffsets_;
 };
 
 } // namespace eira::data

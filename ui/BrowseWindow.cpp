@@ -15,6 +15,7 @@
 #include "ui/GroupedHeader.h"
 #include "ui/HeadingSort.h"
 #include "ui/Icons.h"
+#include "ui/ListHeader.h"
 #include "ui/OwnerPictures.h"
 #include "ui/PictureDelegate.h"
 #include "ui/RowLook.h"
@@ -368,7 +369,10 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     for (const RowJoin& j : desc_.joins)
         readFrom.push_back(j.table());
     model_->setChangeCount(
-        [readFrom, layer = &this->context().data()] { return data::storedStamp(*layer, readFrom); });
+        [readFrom, layer = &this->context().data()] { return data::storedStamp(*layer, readFrom); },
+        [readFrom, layer = &this->context().data()] {
+            return data::storedStampBeforeRead(*layer, readFrom);
+        });
     // A list reads again what another window stored when the user comes back to its window (a sheet asks its
     // own lists instead, in their order).
     if (ProcedureWindow* window = outermostWindow(this))
@@ -432,6 +436,8 @@ BrowseWindow::BrowseWindow(std::shared_ptr<Context> context, BrowseSpec desc, QW
     if (std::any_of(desc_.columns.begin(), desc_.columns.end(),
                     [](const Column& c) { return !c.group.isEmpty(); }))
         table_->setHorizontalHeader(new GroupedHeader(table_));
+    else
+        table_->setHorizontalHeader(new ListHeader(table_));
     table_->setModel(model_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -10,12 +10,7 @@
 
 namespace eira::ui {
 
-GroupedHeader::GroupedHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
-{
-    // As a table's own heading is.
-    setSectionsClickable(true);
-    setHighlightSections(true);
-}
+GroupedHeader::GroupedHeader(QWidget* parent) : ListHeader(parent) {}
 
 QString GroupedHeader::groupOf(int logicalIndex) const
 {

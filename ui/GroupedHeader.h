@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QHeaderView>
+#include "ui/ListHeader.h"
 
 namespace eira::ui {
 
 // A list's heading in which columns of one group (KeyListModel::GroupRole) stand under one cell of the
 // group's heading across all of them, their own headings under it; the other columns' headings fill
 // the whole height, as in every list.
-class GroupedHeader : public QHeaderView {
+class GroupedHeader : public ListHeader {
     Q_OBJECT
 public:
     explicit GroupedHeader(QWidget* parent = nullptr);

@@ -147,11 +147,30 @@ std::vector<data::Record> KeyListModel::readPage(bool forward, const data::Recor
 
 // What the rows joined is read again for the rows about to be read: the filter asks it while they are read.
 // The count is taken before the read, so that a change kept while it reads is still to be seen.
-void KeyListModel::beginAfresh()
+void KeyListModel::beginAfresh(bool reads)
 {
     if (beforeRead_)
         beforeRead_();
-    readAtCount_ = changeCount_ ? changeCount_() : data::StoredStamp();
+    stampedBeforeRead_ = reads && beforeReadCount_;
+    readAtCount_ = stampedBeforeRead_ ? beforeReadCount_()
+                   : changeCount_     ? changeCount_()
+                                      : data::StoredStamp();
+}
+
+void KeyListModel::endAfresh()
+{
+    // The stamp taken before may be older than the file as the refused read met it (a writer held it, and
+    // may have committed since); as the stamp asked now, a list that was refused is left alone until
+    // something is stored, or until the file can be read again.
+    if (!stampedBeforeRead_ || !pageRefused_ || !changeCount_)
+        return;
+    data::StoredStamp now = changeCount_();
+    if (now.parts.size() != readAtCount_.parts.size())
+        now.parts.clear();
+    for (size_t i = 0; i < now.parts.size(); ++i)
+        if (now.parts[i] != readAtCount_.parts[i])
+            now.parts[i] = -1;
+    readAtCount_ = std::move(now);
 }
 
 bool KeyListModel::keptAfterRefusal(Ends before)
@@ -187,6 +206,7 @@ void KeyListModel::reload(const QVariantList& from)
     atStart_ = from.isEmpty();
     atEnd_ = false;
     std::vector<data::Record> page = readPage(true, nullptr, from.isEmpty() ? nullptr : &from, true);
+    endAfresh();
     if (keptAfterRefusal(before))
         return;
     replaceRows({std::make_move_iterator(page.begin()), std::make_move_iterator(page.end())}, false);
@@ -211,6 +231,7 @@ int KeyListModel::reloadAt(const data::Record& record)
         auto around = file_.readOrdered(*read, kPage);
         if (!around) {
             pageRefused_ = true;
+            endAfresh();
             keptAfterRefusal(before);
             return std::max(0, rowOf(at.position));
         }
@@ -232,6 +253,7 @@ int KeyListModel::reloadAt(const data::Record& record)
         atStart_ = from.isEmpty();
         page = readPage(true, nullptr, from.isEmpty() ? nullptr : &from, true);
     }
+    endAfresh();
     if (keptAfterRefusal(before))
         return std::max(0, rowOf(at.position));
     std::deque<data::Record> rows(std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
@@ -259,6 +281,7 @@ void KeyListModel::reloadAtEnd()
     atStart_ = false;
     atEnd_ = true;
     std::vector<data::Record> page = readPage(false, nullptr, nullptr, true);
+    endAfresh();
     if (keptAfterRefusal(before))
         return;
     // The page comes last row first.
@@ -267,7 +290,7 @@ void KeyListModel::reloadAtEnd()
 
 void KeyListModel::clearUnread()
 {
-    beginAfresh();
+    beginAfresh(false);
     atStart_ = atEnd_ = true;
     replaceRows({}, true);
 }

@@ -236,8 +236,14 @@ public:
     // Runs when rows far from view have been released: what was kept for them alone goes with them.
     void setAfterRelease(std::function<void()> hook) { afterRelease_ = std::move(hook); }
     // What stands stored in what the rows are read from, as a stamp taken without reading a row (see
-    // changedSinceRead()).
-    void setChangeCount(std::function<data::StoredStamp()> count) { changeCount_ = std::move(count); }
+    // changedSinceRead()); `beforeRead`, where given, the stamp the rows are read at, taken just before
+    // they are (see data::storedStampBeforeRead()).
+    void setChangeCount(std::function<data::StoredStamp()> count,
+                        std::function<data::StoredStamp()> beforeRead = {})
+    {
+        changeCount_ = std::move(count);
+        beforeReadCount_ = std::move(beforeRead);
+    }
     // Whether any station (any window of this one among them) may have stored something in what the rows
     // are read from since they were last read afresh: a read that was refused counts as read, so that
     // coming back to a list whose read was told does not tell it again unless something changed.
@@ -312,7 +318,11 @@ private:
     };
     // What the rows joined is read again for the rows about to be read afresh, and the station's changes
     // counted as seen.
-    void beginAfresh();
+    // The rows are read afresh: the stamp they are read at is taken (`reads`: by a read that follows).
+    void beginAfresh(bool reads = true);
+    // After that read: a refused one counts as read at the stamp asked now, but for what has moved since
+    // the stamp taken before it, which stands as unknown.
+    void endAfresh();
     // After the last page read was refused: the rows held stay, as they stood; true then.
     bool keptAfterRefusal(Ends before);
     // The rows read afresh in place of those held.
@@ -334,7 +344,9 @@ private:
     std::function<void()> beforeRead_;
     std::function<void()> afterRelease_;
     std::function<data::StoredStamp()> changeCount_;
+    std::function<data::StoredStamp()> beforeReadCount_;
     data::StoredStamp readAtCount_;
+    bool stampedBeforeRead_ = false; // readAtCount_ by beforeReadCount_
     std::deque<data::Record> rows_;
     bool atStart_ = true;
     bool atEnd_ = true;

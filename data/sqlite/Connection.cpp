@@ -36,11 +36,18 @@ KeptChanges& keptChangesOfStation()
     return kept;
 }
 
+} // namespace
+
 // The tables a connection's open transaction changed; they count once it is kept.
-struct ChangedTables {
+struct Connection::Hooks {
     std::vector<QByteArray> tables;
     const char* last = nullptr;
+    quint64 commits = 0;
 };
+
+namespace {
+
+using ChangedTables = Connection::Hooks;
 
 void rowChanged(void* changed, int, const char*, const char* table, sqlite3_int64)
 {
@@ -64,6 +71,7 @@ void rolledBack(void* changed)
 int committing(void* changed)
 {
     auto* c = static_cast<ChangedTables*>(changed);
+    ++c->commits;
     if (!c->tables.empty()) {
         KeptChanges& kept = keptChangesOfStation();
         const QMutexLocker locked(&kept.lock);
@@ -139,6 +147,7 @@ Connection::Connection(const QString& path, bool readOnly, bool create)
     }
     // The engine hands the tables changed back when the connection closes (the commit hook's argument).
     auto* changed = new ChangedTables;
+    hooks_ = changed;
     sqlite3_update_hook(db_, rowChanged, changed);
     sqlite3_commit_hook(db_, committing, changed);
     sqlite3_rollback_hook(db_, rolledBack, changed);
@@ -192,11 +201,11 @@ Connection::~Connection()
 {
     if (!db_)
         return;
-    auto* changed = static_cast<ChangedTables*>(sqlite3_commit_hook(db_, nullptr, nullptr));
+    sqlite3_commit_hook(db_, nullptr, nullptr);
     sqlite3_update_hook(db_, nullptr, nullptr);
     sqlite3_rollback_hook(db_, nullptr, nullptr);
     sqlite3_close_v2(db_);
-    delete changed;
+    delete hooks_;
 }
 
 quint64 keptChanges(const QString& storedAs)
@@ -250,6 +259,11 @@ bool Connection::readingStatement() const
 qint64 Connection::changes() const
 {
     return sqlite3_changes64(db_);
+}
+
+quint64 Connection::commitsMade() const
+{
+    return hooks_ ? hooks_->commits : 0;
 }
 
 qint64 Connection::lastInsertRowid() const

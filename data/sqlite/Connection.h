@@ -27,6 +27,8 @@ public:
     // Whether a statement has begun and not been reset, which holds a read lock.
     bool readingStatement() const;
     qint64 changes() const;
+    // How many write transactions this connection has committed (or tried to: counted as the commit begins).
+    quint64 commitsMade() const;
     qint64 lastInsertRowid() const;
     sqlite3* handle() const { return db_; }
     [[noreturn]] void raise(int code, const QString& context = {}) const;
@@ -57,10 +59,14 @@ public:
     // or is refused at once: for work that may as well be left to a later step.
     void setWaitsForLocks(bool wait);
 
+    // What the engine's hooks keep for the connection.
+    struct Hooks;
+
 private:
     void prepareFile(const QString& schema);
 
     sqlite3* db_ = nullptr;
+    Hooks* hooks_ = nullptr;
 };
 
 } // namespace eira::data::sqlite

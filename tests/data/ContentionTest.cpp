@@ -695,7 +695,10 @@ TEST_F(ContentionTest, OnlyTheContextsOwnKeptWritesOfAFollowedRowAreTakenUp)
 
 // What a window that shows rows compares when the user comes back to it: the stamp of its tables moves with
 // every commit another station makes to their file, and with this station's own changes of those tables
-// (which the context's own connection does not see as another's), and stays while nothing is stored.
+// (which the context's own connection does not see as another's), and stays while nothing is stored. The
+// stamp a list reads its rows at, taken without a read of its own, is the file's as the context last read
+// it: a change of another connection that the context has not read yet leaves it older than the file, so the
+// rows are read once more, never newer; a read of the context, or its own commit, brings it level.
 TEST_F(ContentionTest, AStampOfTablesMovesWithAnyStationsCommitAndOnlyThen)
 {
     addBuildingWithRoom("B1");
@@ -714,12 +717,14 @@ TEST_F(ContentionTest, AStampOfTablesMovesWithAnyStationsCommitAndOnlyThen)
         const char* what;
         std::function<void()> store;
         bool moves;
+        bool byAnotherConnection = false;
     } cases[] = {
         {"nothing stored", [] {}, false},
         {"a read of this context", [&] { rows(Tables::Rom); }, false},
-        {"another station changes a room", [&] { otherStation("UPDATE Rom SET _ver = _ver + 1"); }, true},
-        {"another station changes a building", [&] { otherStation("UPDATE Bygning SET _ver = _ver + 1"); },
+        {"another station changes a room", [&] { otherStation("UPDATE Rom SET _ver = _ver + 1"); }, true,
          true},
+        {"another station changes a building", [&] { otherStation("UPDATE Bygning SET _ver = _ver + 1"); },
+         true, true},
         {"this context adds a room",
          [&] {
              add(Tables::Rom, {{ROM::BYGNING_NR, "B1"}, {ROM::ROM_NR, "2"}});
@@ -734,7 +739,7 @@ TEST_F(ContentionTest, AStampOfTablesMovesWithAnyStationsCommitAndOnlyThen)
              rom.record().set(ROM::ROM_NR, "3");
              ASSERT_EQ(rom.insert(), Result::Ok);
          },
-         true},
+         true, true},
         {"this context adds a building",
          [&] {
              add(Tables::Bygning, {{BYG::BYGNING_NR, "B2"}});
@@ -744,8 +749,15 @@ TEST_F(ContentionTest, AStampOfTablesMovesWithAnyStationsCommitAndOnlyThen)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const StoredStamp before = storedStamp(*layer, rooms);
+        EXPECT_EQ(storedStampBeforeRead(*layer, rooms), before);
         c.store();
-        EXPECT_EQ(storedStamp(*layer, rooms) != before, c.moves);
+        const StoredStamp unread = storedStampBeforeRead(*layer, rooms);
+        rows(Tables::Bygning);
+        const StoredStamp read = storedStampBeforeRead(*layer, rooms);
+        const StoredStamp now = storedStamp(*layer, rooms);
+        EXPECT_EQ(now != before, c.moves);
+        EXPECT_EQ(unread != now, c.byAnotherConnection);
+        EXPECT_EQ(read, now);
         eira::test::expectNoTransaction(*layer, c.what);
     }
 }

@@ -1,6 +1,8 @@
+#include "data/ErrorManager.h"
 #include "data/Fields.h"
 #include "platform/Desktop.h"
 #include "platform/core/ScriptedMessageBox.h"
+#include "tests/data/DataFixture.h"
 #include "tests/support/AllRights.h"
 #include "tests/support/BoxesOnScreen.h"
 #include "tests/support/ComingBack.h"
@@ -18,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
@@ -351,6 +354,74 @@ TEST_F(ListKitTest, AFilterValueSetElsewhereIsShownWheneverTheListReadsByIt)
     EXPECT_EQ(code->text(), "");
     EXPECT_EQ(street->text(), "");
     EXPECT_EQ(list->model().rowCount(), 6);
+    list->close();
+}
+
+// Coming back, a list reads again only when something may have been stored since it read its rows: after
+// another station stored meanwhile it reads once (also when it was read again for another reason before the
+// user came back), and not again after that. A list whose read was refused while another station held the
+// file is left alone, not told again, until the file can be read; then it reads.
+TEST_F(ListKitTest, ComingBackReadsOnceAfterAnotherStationStoredAndNotWhileTheFileIsHeld)
+{
+    test::FastTestFiles fast; // a lock is given up on soon
+    addBuildings(3);
+    auto* list = new BrowseWindow(context, buildings());
+    list->show();
+    ASSERT_TRUE(test::comeBackTo(list));
+    QSignalSpy reads(&list->model(), &QAbstractItemModel::modelReset);
+    const auto comeBackReads = [&] {
+        // Each time a step of the user's own, so that a read refused again would be told again.
+        data::ErrorManager::instance().newStep();
+        const qsizetype before = reads.count();
+        EXPECT_TRUE(test::comeBackTo(list));
+        return reads.count() > before;
+    };
+    EXPECT_FALSE(comeBackReads());
+
+    const std::shared_ptr<Context> otherStation = test::contextOn(dataset);
+    data::FileManager& byg = otherStation->data().file(Tables::Bygning);
+    ASSERT_EQ(byg.prime(), data::Result::Ok);
+    byg.record().set(BYG::BYGNING_NR, "1003");
+    ASSERT_EQ(byg.insert(), data::Result::Ok);
+    list->refresh();
+    EXPECT_EQ(list->model().rowCount(), 4);
+    comeBackReads(); // may read once more
+    EXPECT_FALSE(comeBackReads()) << "nothing stored since";
+
+    {
+        test::Station holds(dataset.dataDir(), test::Station::Lock::Write);
+        data::ErrorManager::instance().newStep();
+        list->refresh();
+        ASSERT_EQ(script.asked().size(), 1);
+        EXPECT_EQ(list->model().rowCount(), 4) << "the rows shown are kept";
+        EXPECT_FALSE(comeBackReads());
+        EXPECT_EQ(script.asked().size(), 1) << "left alone while the file is held";
+    }
+    EXPECT_TRUE(comeBackReads()) << "read once the file can be read";
+    EXPECT_EQ(script.asked().size(), 1);
+    EXPECT_EQ(list->model().rowCount(), 4);
+    list->close();
+}
+
+// The list's heading is as high as its headings need: measured once for them, it is measured again when a
+// heading changes (to more lines, here) but not when the rows are read afresh.
+TEST_F(ListKitTest, TheHeadingIsAsHighAsItsHeadingsNeedWhenOneChanges)
+{
+    addBuildings(2);
+    auto* list = new BrowseWindow(context, buildings());
+    list->show();
+    settle();
+    QHeaderView* heading = list->table()->horizontalHeader();
+    const int oneLine = heading->sizeHint().height();
+    list->refresh();
+    EXPECT_EQ(heading->sizeHint().height(), oneLine);
+    list->model().setHeader(0, "Nr\nBygning\nEiendom");
+    settle();
+    EXPECT_GT(heading->sizeHint().height(), oneLine);
+    EXPECT_EQ(heading->height(), heading->sizeHint().height());
+    list->model().setHeader(0, "Nr");
+    settle();
+    EXPECT_EQ(heading->sizeHint().height(), oneLine);
     list->close();
 }
 
