@@ -2121,6 +2121,17 @@ StoredStamp storedStamp(DataLayer& layer, const std::vector<TableRef>& tables)
                    [](Storage& storage, const QString& schema) { return storage.fileVersion(schema); });
 }
 
+OneLook::OneLook(DataLayer& layer) : layer_(layer), generation_(layer.storageGeneration())
+{
+    StorageAccess::of(layer_).beginOneLook();
+}
+
+OneLook::~OneLook()
+{
+    if (layer_.storageGeneration() == generation_)
+        StorageAccess::of(layer_).endOneLook();
+}
+
 StoredStamp storedStampBeforeRead(DataLayer& layer, const std::vector<TableRef>& tables)
 {
     return stampOf(layer, tables, [](Storage& storage, const QString& schema) {

@@ -32,6 +32,21 @@ StoredStamp storedStamp(DataLayer& layer, const std::vector<TableRef>& tables);
 // comes back, rather than going unseen; the rows' read spares the file's lock taken once more for the stamp.
 StoredStamp storedStampBeforeRead(DataLayer& layer, const std::vector<TableRef>& tables);
 
+// While one lives, the stamps taken ask each file for its version once: the lists of a window asked together
+// whether anything was stored since they read are answered as of one moment, a change made after it is seen
+// at the next.
+class OneLook {
+public:
+    explicit OneLook(DataLayer& layer);
+    ~OneLook();
+    OneLook(const OneLook&) = delete;
+    OneLook& operator=(const OneLook&) = delete;
+
+private:
+    DataLayer& layer_;
+    int generation_; // a storage made anew meanwhile (new file names) began no look
+};
+
 namespace sqlite {
 // The same by the name the table is stored under, as the connections' hooks count it.
 quint64 keptChanges(const QString& storedAs);

@@ -359,6 +359,9 @@ void Storage::matchedFunction(sqlite3_context* context, int argc, sqlite3_value*
 
 qint64 Storage::fileVersion(const QString& schema)
 {
+    if (looking_ > 0)
+        if (const auto asked = looked_.constFind(schema); asked != looked_.cend())
+            return *asked;
     try {
         sqlite::Statement& asked =
             prepare(QStringLiteral("PRAGMA %1.data_version").arg(TableSql::quote(schema)));
@@ -371,6 +374,8 @@ qint64 Storage::fileVersion(const QString& schema)
         if (read && sqlite3_file_control(connection_->handle(), schema.toUtf8().constData(),
                                          SQLITE_FCNTL_DATA_VERSION, &count) == SQLITE_OK)
             versionOffsets_.insert(schema, {quint32(version) - count, connection_->commitsMade()});
+        if (looking_ > 0)
+            looked_.insert(schema, version);
         return version;
     } catch (const std::exception&) {
         return -1;

@@ -117,6 +117,14 @@ public:
     // its next read will find. None until the file's version has been asked since this connection last
     // committed a write, whose own commit moves the count this is worked out from but not the version.
     std::optional<qint64> fileVersionAsLastRead(const QString& schema);
+    // Between these, each file's version is asked of it once and the answer given again: what is asked
+    // together (the lists of a window, as the user comes back to it) is answered as of one moment.
+    void beginOneLook() { ++looking_; }
+    void endOneLook()
+    {
+        if (--looking_ == 0)
+            looked_.clear();
+    }
 
     // Statements of each relation, by relation number, for this connection.
     std::unordered_map<int, LinkSql>& links() { return links_; }
@@ -195,6 +203,8 @@ private:
         quint64 commits;
     };
     QHash<QString, VersionOffset> versionOffsets_;
+    int looking_ = 0;
+    QHash<QString, qint64> looked_; // by schema, the version asked in the look
 };
 
 } // namespace eira::data

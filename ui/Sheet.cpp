@@ -1,5 +1,6 @@
 #include "ui/Sheet.h"
 
+#include "data/KeptChanges.h"
 #include "ui/FilterBar.h"
 #include "ui/OwnerPicture.h"
 #include "ui/OwnerPictures.h"
@@ -458,6 +459,7 @@ void Sheet::comeBack()
     // A tab turned to reads the rows its list left for when it would be shown, masters first.
     for (BrowseWindow* list : inOrder_)
         list->readWhenShown();
+    const data::OneLook together(window_->context().data());
     if (std::none_of(inOrder_.begin(), inOrder_.end(),
                      [](BrowseWindow* list) { return list->model().changedSinceRead(); }))
         return;

@@ -59,6 +59,19 @@ protected:
     }
 
     int boxes() const { return int(script.asked().size()); }
+
+    // A statement run by the stock engine's connection, not the program's, with the program's collations and
+    // functions.
+    void otherStation(const char* statement)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(Storage::databasePath(dataset.dataDir()).toUtf8().constData(), &db),
+                  SQLITE_OK);
+        sqlite3_enable_load_extension(db, 1);
+        ASSERT_EQ(sqlite3_load_extension(db, EIRA_COLLATION_EXTENSION, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, statement, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
 };
 
 // Another station reads for longer than the busy wait, so the commit that
@@ -704,15 +717,6 @@ TEST_F(ContentionTest, AStampOfTablesMovesWithAnyStationsCommitAndOnlyThen)
     addBuildingWithRoom("B1");
     const std::vector<TableRef> rooms{Tables::Rom};
     // The stock engine's connection, not the program's, with the program's collations and functions.
-    const auto otherStation = [&](const char* statement) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(Storage::databasePath(dataset.dataDir()).toUtf8().constData(), &db),
-                  SQLITE_OK);
-        sqlite3_enable_load_extension(db, 1);
-        ASSERT_EQ(sqlite3_load_extension(db, EIRA_COLLATION_EXTENSION, nullptr, nullptr), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, statement, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-        sqlite3_close(db);
-    };
     const struct {
         const char* what;
         std::function<void()> store;
@@ -760,4 +764,25 @@ TEST_F(ContentionTest, AStampOfTablesMovesWithAnyStationsCommitAndOnlyThen)
         EXPECT_EQ(read, now);
         eira::test::expectNoTransaction(*layer, c.what);
     }
+}
+
+// The stamps taken in one look (the lists of a window asked together as the user comes back) ask each file
+// once: a change another station makes within the look is seen at the next, not lost.
+TEST_F(ContentionTest, StampsTakenInOneLookAreAsOfOneMoment)
+{
+    addBuildingWithRoom("B1");
+    const std::vector<TableRef> rooms{Tables::Rom};
+    const std::vector<TableRef> buildings{Tables::Bygning};
+    const StoredStamp roomsBefore = storedStamp(*layer, rooms);
+    StoredStamp buildingsBefore;
+    {
+        const OneLook together(*layer);
+        EXPECT_EQ(storedStamp(*layer, rooms), roomsBefore);
+        otherStation("UPDATE Rom SET _ver = _ver + 1");
+        buildingsBefore = storedStamp(*layer, buildings);
+        EXPECT_EQ(storedStamp(*layer, rooms), roomsBefore) << "as of the look's moment";
+    }
+    EXPECT_NE(storedStamp(*layer, rooms), roomsBefore);
+    EXPECT_NE(storedStamp(*layer, buildings), buildingsBefore) << "the same file";
+    eira::test::expectNoTransaction(*layer, "the look");
 }
