@@ -357,23 +357,28 @@ void Storage::matchedFunction(sqlite3_context* context, int argc, sqlite3_value*
     sqlite3_result_int(context, storage->matched_[size_t(at)].holds(sqlite3_value_int64(argv[1])) ? 1 : 0);
 }
 
+qint64 Storage::askVersion(const QString& schema)
+{
+    sqlite::Statement& asked = prepare(QStringLiteral("PRAGMA %1.data_version").arg(TableSql::quote(schema)));
+    const bool read = asked.step();
+    const qint64 version = read ? asked.columnInt(0) : -1;
+    asked.reset();
+    // Read just now, the engine's count is the version's but for this connection's own commits, which the
+    // version leaves out: the difference holds until the connection commits again.
+    unsigned int count = 0;
+    if (read && sqlite3_file_control(connection_->handle(), schema.toUtf8().constData(),
+                                     SQLITE_FCNTL_DATA_VERSION, &count) == SQLITE_OK)
+        versionOffsets_.insert(schema, {quint32(version) - count, connection_->commitsMade()});
+    return version;
+}
+
 qint64 Storage::fileVersion(const QString& schema)
 {
     if (looking_ > 0)
         if (const auto asked = looked_.constFind(schema); asked != looked_.cend())
             return *asked;
     try {
-        sqlite::Statement& asked =
-            prepare(QStringLiteral("PRAGMA %1.data_version").arg(TableSql::quote(schema)));
-        const bool read = asked.step();
-        const qint64 version = read ? asked.columnInt(0) : -1;
-        asked.reset();
-        // Read just now, the engine's count is the version's but for this connection's own commits, which
-        // the version leaves out: the difference holds until the connection commits again.
-        unsigned int count = 0;
-        if (read && sqlite3_file_control(connection_->handle(), schema.toUtf8().constData(),
-                                         SQLITE_FCNTL_DATA_VERSION, &count) == SQLITE_OK)
-            versionOffsets_.insert(schema, {quint32(version) - count, connection_->commitsMade()});
+        const qint64 version = askVersion(schema);
         if (looking_ > 0)
             looked_.insert(schema, version);
         return version;
@@ -414,10 +419,10 @@ QString Storage::matchedRows(const TableSql& sql, const QString& query, const QS
             QStringLiteral("%1(%2, _rid)").arg(QLatin1String(kMatched)).arg(slot->second);
         // Another station's commit changes the file's version; this connection's own writes its count of
         // changes.
-        sqlite::Statement& version =
-            prepare(QStringLiteral("PRAGMA %1.data_version").arg(TableSql::quote(sql.schema())));
-        const qint64 fileVersion = version.step() ? version.columnInt(0) : -1;
-        version.reset();
+        // Another station's commit changes the file's version; this connection's own writes its count of
+        // changes. The version is asked of the file itself, not as of a look: the rows found must be those of
+        // the file as it is read.
+        const qint64 fileVersion = askVersion(sql.schema());
         Matched& kept = matched_[slot->second];
         const qint64 changes = sqlite3_total_changes64(connection_->handle());
         if (kept.query == query && kept.fileVersion == fileVersion && kept.changes == changes)

@@ -137,6 +137,8 @@ public:
 private:
     // Rolls the whole transaction back, whatever its depth.
     void abandon() noexcept;
+    // The file's version asked of it (PRAGMA data_version), its count's difference measured; throws.
+    qint64 askVersion(const QString& schema);
     QString attach(const QString& directory, bool* readOnly);
     // Makes the table's stored text index and its triggers afresh where the file lacks them or holds
     // them for another layout of the texts, filling it from the rows stored; a read-only file without a
