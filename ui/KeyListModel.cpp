@@ -151,10 +151,9 @@ void KeyListModel::beginAfresh(bool reads)
 {
     if (beforeRead_)
         beforeRead_();
-    stampedBeforeRead_ = reads && beforeReadCount_;
-    readAtCount_ = stampedBeforeRead_ ? beforeReadCount_()
-                   : changeCount_     ? changeCount_()
-                                      : data::StoredStamp();
+    readAtCount_ = reads && beforeReadCount_ ? beforeReadCount_()
+                   : changeCount_            ? changeCount_()
+                                             : data::StoredStamp();
 }
 
 void KeyListModel::endAfresh()
@@ -162,7 +161,7 @@ void KeyListModel::endAfresh()
     // The stamp taken before may be older than the file as the refused read met it (a writer held it, and
     // may have committed since); as the stamp asked now, a list that was refused is left alone until
     // something is stored, or until the file can be read again.
-    if (!stampedBeforeRead_ || !pageRefused_ || !changeCount_)
+    if (!beforeReadCount_ || !pageRefused_ || !changeCount_)
         return;
     data::StoredStamp now = changeCount_();
     if (now.parts.size() != readAtCount_.parts.size())

@@ -346,7 +346,6 @@ private:
     std::function<data::StoredStamp()> changeCount_;
     std::function<data::StoredStamp()> beforeReadCount_;
     data::StoredStamp readAtCount_;
-    bool stampedBeforeRead_ = false; // readAtCount_ by beforeReadCount_
     std::deque<data::Record> rows_;
     bool atStart_ = true;
     bool atEnd_ = true;

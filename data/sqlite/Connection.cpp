@@ -47,12 +47,10 @@ struct Connection::Hooks {
 
 namespace {
 
-using ChangedTables = Connection::Hooks;
-
 void rowChanged(void* changed, int, const char*, const char* table, sqlite3_int64)
 {
     // A write of many rows names the same table each time, by the same text of the schema's.
-    auto* c = static_cast<ChangedTables*>(changed);
+    auto* c = static_cast<Connection::Hooks*>(changed);
     if (table == c->last)
         return;
     c->last = table;
@@ -63,14 +61,14 @@ void rowChanged(void* changed, int, const char*, const char* table, sqlite3_int6
 
 void rolledBack(void* changed)
 {
-    auto* c = static_cast<ChangedTables*>(changed);
+    auto* c = static_cast<Connection::Hooks*>(changed);
     c->tables.clear();
     c->last = nullptr;
 }
 
 int committing(void* changed)
 {
-    auto* c = static_cast<ChangedTables*>(changed);
+    auto* c = static_cast<Connection::Hooks*>(changed);
     ++c->commits;
     if (!c->tables.empty()) {
         KeptChanges& kept = keptChangesOfStation();
@@ -146,7 +144,7 @@ Connection::Connection(const QString& path, bool readOnly, bool create)
         throw;
     }
     // The engine hands the tables changed back when the connection closes (the commit hook's argument).
-    auto* changed = new ChangedTables;
+    auto* changed = new Hooks;
     hooks_ = changed;
     sqlite3_update_hook(db_, rowChanged, changed);
     sqlite3_commit_hook(db_, committing, changed);
