@@ -31,10 +31,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractTableModel>
 #include <QFile>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
 
 #include <sqlite3.h>
 
@@ -657,80 +662,93 @@ ObjectsShown objectsShown()
 // they are turned to: their first pages are compared with what the program shows then, outside the step.
 // (The objects' and rooms' joined rows are read as the rows are painted, after the step, on neither
 // side.)
-void PlainTheObjectsOfALeaseWith500(benchmark::State& state)
-{
-    const ObjectsShown program = objectsShown();
-    Plain p(dataset().database());
+struct ObjectReads {
     using Db = bench::PlainSqlite;
-    const QString lease =
-        QStringLiteral("o.AAR COLLATE NO_NOCASE = '2024' AND o.AVTALE_NR = 1 AND %1")
-            .arg(p.db.filterOf("Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY", QStringLiteral("o")));
-    const QString byKey =
-        QStringLiteral("o.AAR COLLATE NO_NOCASE, o.AVTALE_NR, o.BYGNING_NR COLLATE NO_NOCASE, "
-                       "o.DEL COLLATE NO_NOCASE, o._rid");
-    bench::PlainStatement objects =
-        p.prepare(QStringLiteral("SELECT o.* FROM Leieavtale_bygning o WHERE %1 ORDER BY %2 LIMIT 50")
-                      .arg(lease, byKey),
-                  {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
-    bench::PlainStatement objectSum =
-        p.prepare(QStringLiteral("SELECT total(o.LEIET_AREAL) FROM Leieavtale_bygning o WHERE %1").arg(lease),
-                  {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
-    bench::PlainStatement building = p.prepare(
-        QStringLiteral("SELECT * FROM Bygning WHERE BYGNING_NR COLLATE NO_NOCASE = ?1 AND %1 ORDER BY "
-                       "BYGNING_NR COLLATE NO_NOCASE, _rid LIMIT 1")
-            .arg(p.db.filterOf("Bygning__BYGNING_KEY1")),
-        {"Bygning__BYGNING_KEY1"});
-    const QString object =
-        QStringLiteral(
-            "AAR COLLATE NO_NOCASE = '2024' AND AVTALE_NR = 1 AND BYGNING_NR COLLATE NO_NOCASE = ?1 AND "
-            "DEL COLLATE NO_NOCASE = ?2 AND %1")
-            .arg(p.db.filterOf("Leieavtale_rom__LEIEAVTALE_ROM_KEY"));
-    bench::PlainStatement rooms = p.prepare(
-        QStringLiteral("SELECT * FROM Leieavtale_rom WHERE %1 ORDER BY AAR COLLATE NO_NOCASE, AVTALE_NR, "
-                       "BYGNING_NR COLLATE NO_NOCASE, DEL COLLATE NO_NOCASE, ROM_NR COLLATE NO_NOCASE, "
-                       "_rid LIMIT 50")
-            .arg(object),
-        {"Leieavtale_rom__LEIEAVTALE_ROM_KEY"});
-    bench::PlainStatement roomSum =
-        p.prepare(QStringLiteral("SELECT total(LEIET_AREAL) FROM Leieavtale_rom WHERE %1").arg(object),
-                  {"Leieavtale_rom__LEIEAVTALE_ROM_KEY"});
-    const auto ofBuilding = [&p](const char* table, const char* index) {
-        return p.prepare(
-            QStringLiteral("SELECT * FROM %1 WHERE BYGNING_NR COLLATE NO_NOCASE = ?1 AND %2 ORDER BY "
-                           "BYGNING_NR COLLATE NO_NOCASE, AAR COLLATE NO_NOCASE, NUMMER, _rid LIMIT 50")
-                .arg(QLatin1String(table), p.db.filterOf(index)),
-            {index});
-    };
-    bench::PlainStatement conditions = ofBuilding("Tilstand", "Tilstand__TILSTAND_KEY3");
-    bench::PlainStatement measures = ofBuilding("Tiltak", "Tiltak__TILTAK_KEY3");
-    bench::PlainStatement rent = p.prepare(
-        QStringLiteral(
-            "SELECT * FROM Husleie WHERE AAR COLLATE NO_NOCASE = '2024' AND AVTALE_NR = 1 AND %1 ORDER BY "
-            "AAR COLLATE NO_NOCASE, AVTALE_NR, BETALINGSAAR COLLATE NO_NOCASE, BETALINGSDATO, _rid "
-            "LIMIT 50")
-            .arg(p.db.filterOf("Husleie__HUSLEIE_KEY")),
-        {"Husleie__HUSLEIE_KEY"});
-    bench::PlainStatement documents = p.prepare(
-        QStringLiteral(
-            "SELECT * FROM Dokumenter WHERE REL_AAR COLLATE NO_NOCASE = '2024' AND AVTALE_NR_LEIEAVTALE = "
-            "1 AND %1 ORDER BY REL_AAR COLLATE NO_NOCASE, AVTALE_NR_LEIEAVTALE, AAR COLLATE NO_NOCASE, "
-            "DOKUMENT_NR, _rid LIMIT 50")
-            .arg(p.db.filterOf("Dokumenter__DOKUMENT_KEY4")),
-        {"Dokumenter__DOKUMENT_KEY4"});
-    const int buildingNr = columnOf(objects, "BYGNING_NR"), part = columnOf(objects, "DEL");
-    // One row change: the statements in the program's order, the first object's values bound as read.
-    ObjectsShown plain;
-    const auto read = [&](ObjectsShown* shown) {
-        Db::Rows rows;
-        Db::copyRows(objects, &rows);
-        Db::Rows sum;
-        Db::copyRows(objectSum, &sum);
-        if (rows.empty())
-            return;
-        const std::string& nr = std::get<std::string>(rows.front()[size_t(buildingNr)]);
-        const std::string& del = std::get<std::string>(rows.front()[size_t(part)]);
+    Plain p;
+    bench::PlainStatement objects, objectSum, building, rooms, roomSum, conditions, measures, rent, documents;
+    int buildingNr = 0, part = 0, roomNr = 0, buildingNrOfBuilding = 0, nameOfBuilding = 0;
+
+    ObjectReads() : p(dataset().database())
+    {
+        const QString lease =
+            QStringLiteral("o.AAR COLLATE NO_NOCASE = '2024' AND o.AVTALE_NR = 1 AND %1")
+                .arg(p.db.filterOf("Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY", QStringLiteral("o")));
+        const QString byKey =
+            QStringLiteral("o.AAR COLLATE NO_NOCASE, o.AVTALE_NR, o.BYGNING_NR COLLATE NO_NOCASE, "
+                           "o.DEL COLLATE NO_NOCASE, o._rid");
+        objects =
+            p.prepare(QStringLiteral("SELECT o.* FROM Leieavtale_bygning o WHERE %1 ORDER BY %2 LIMIT 50")
+                          .arg(lease, byKey),
+                      {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
+        objectSum = p.prepare(
+            QStringLiteral("SELECT total(o.LEIET_AREAL) FROM Leieavtale_bygning o WHERE %1").arg(lease),
+            {"Leieavtale_bygning__LEIEAVTALE_BYGNING_KEY"});
+        building = p.prepare(
+            QStringLiteral("SELECT * FROM Bygning WHERE BYGNING_NR COLLATE NO_NOCASE = ?1 AND %1 ORDER BY "
+                           "BYGNING_NR COLLATE NO_NOCASE, _rid LIMIT 1")
+                .arg(p.db.filterOf("Bygning__BYGNING_KEY1")),
+            {"Bygning__BYGNING_KEY1"});
+        const QString object =
+            QStringLiteral(
+                "AAR COLLATE NO_NOCASE = '2024' AND AVTALE_NR = 1 AND BYGNING_NR COLLATE NO_NOCASE = ?1 AND "
+                "DEL COLLATE NO_NOCASE = ?2 AND %1")
+                .arg(p.db.filterOf("Leieavtale_rom__LEIEAVTALE_ROM_KEY"));
+        rooms = p.prepare(
+            QStringLiteral("SELECT * FROM Leieavtale_rom WHERE %1 ORDER BY AAR COLLATE NO_NOCASE, AVTALE_NR, "
+                           "BYGNING_NR COLLATE NO_NOCASE, DEL COLLATE NO_NOCASE, ROM_NR COLLATE NO_NOCASE, "
+                           "_rid LIMIT 50")
+                .arg(object),
+            {"Leieavtale_rom__LEIEAVTALE_ROM_KEY"});
+        roomSum =
+            p.prepare(QStringLiteral("SELECT total(LEIET_AREAL) FROM Leieavtale_rom WHERE %1").arg(object),
+                      {"Leieavtale_rom__LEIEAVTALE_ROM_KEY"});
+        const auto ofBuilding = [this](const char* table, const char* index) {
+            return p.prepare(
+                QStringLiteral("SELECT * FROM %1 WHERE BYGNING_NR COLLATE NO_NOCASE = ?1 AND %2 ORDER BY "
+                               "BYGNING_NR COLLATE NO_NOCASE, AAR COLLATE NO_NOCASE, NUMMER, _rid LIMIT 50")
+                    .arg(QLatin1String(table), p.db.filterOf(index)),
+                {index});
+        };
+        conditions = ofBuilding("Tilstand", "Tilstand__TILSTAND_KEY3");
+        measures = ofBuilding("Tiltak", "Tiltak__TILTAK_KEY3");
+        rent = p.prepare(
+            QStringLiteral(
+                "SELECT * FROM Husleie WHERE AAR COLLATE NO_NOCASE = '2024' AND AVTALE_NR = 1 AND %1 ORDER "
+                "BY "
+                "AAR COLLATE NO_NOCASE, AVTALE_NR, BETALINGSAAR COLLATE NO_NOCASE, BETALINGSDATO, _rid "
+                "LIMIT 50")
+                .arg(p.db.filterOf("Husleie__HUSLEIE_KEY")),
+            {"Husleie__HUSLEIE_KEY"});
+        documents = p.prepare(
+            QStringLiteral(
+                "SELECT * FROM Dokumenter WHERE REL_AAR COLLATE NO_NOCASE = '2024' AND AVTALE_NR_LEIEAVTALE "
+                "= "
+                "1 AND %1 ORDER BY REL_AAR COLLATE NO_NOCASE, AVTALE_NR_LEIEAVTALE, AAR COLLATE NO_NOCASE, "
+                "DOKUMENT_NR, _rid LIMIT 50")
+                .arg(p.db.filterOf("Dokumenter__DOKUMENT_KEY4")),
+            {"Dokumenter__DOKUMENT_KEY4"});
+        buildingNr = columnOf(objects, "BYGNING_NR");
+        part = columnOf(objects, "DEL");
+        roomNr = columnOf(rooms, "ROM_NR");
+        buildingNrOfBuilding = columnOf(building, "BYGNING_NR");
+        nameOfBuilding = columnOf(building, "BYGGNAVN");
+    }
+
+    // The lease's objects, their first page and their sum.
+    void readObjects(Db::Rows* rows, Db::Rows* sum)
+    {
+        Db::copyRows(objects, rows);
+        Db::copyRows(objectSum, sum);
+    }
+    // An object's building and its leased rooms, their first page and their sum; the building's other
+    // tabs' statements take the object's building too.
+    void readRooms(const std::vector<Db::Value>& object, Db::Rows* leased, Db::Rows* leasedSum,
+                   Db::Rows* itsBuilding = nullptr)
+    {
+        const std::string& nr = std::get<std::string>(object[size_t(buildingNr)]);
+        const std::string& del = std::get<std::string>(object[size_t(part)]);
         bench::bindText(building, 1, nr);
-        Db::copyRows(building);
+        Db::copyRows(building, itsBuilding);
         for (sqlite3_stmt* st : {static_cast<sqlite3_stmt*>(rooms), static_cast<sqlite3_stmt*>(roomSum)}) {
             bench::bindText(st, 1, nr);
             bench::bindText(st, 2, del);
@@ -738,9 +756,25 @@ void PlainTheObjectsOfALeaseWith500(benchmark::State& state)
         for (sqlite3_stmt* st :
              {static_cast<sqlite3_stmt*>(conditions), static_cast<sqlite3_stmt*>(measures)})
             bench::bindText(st, 1, nr);
+        Db::copyRows(rooms, leased);
+        Db::copyRows(roomSum, leasedSum);
+    }
+    static QString areaTotal(const Db::Rows& sum)
+    {
+        return platform::Picture(platform::pictures::areaTotal)
+            .format(std::get<double>(sum.front().front()))
+            .trimmed();
+    }
+
+    // One row change: the statements in the program's order, the first object's values bound as read.
+    void read(ObjectsShown* shown)
+    {
+        Db::Rows rows, sum;
+        readObjects(&rows, &sum);
+        if (rows.empty())
+            return;
         Db::Rows leased, leasedSum;
-        Db::copyRows(rooms, &leased);
-        Db::copyRows(roomSum, &leasedSum);
+        readRooms(rows.front(), &leased, &leasedSum);
         if (!shown)
             return;
         // The tabs turned to afterwards.
@@ -749,37 +783,209 @@ void PlainTheObjectsOfALeaseWith500(benchmark::State& state)
         for (const auto& row : rows)
             shown->objects.push_back(
                 QString::fromStdString(std::get<std::string>(row[size_t(buildingNr)])).trimmed());
-        shown->sum = platform::Picture(platform::pictures::areaTotal)
-                         .format(std::get<double>(sum.front().front()))
-                         .trimmed();
-        const int roomNr = columnOf(rooms, "ROM_NR");
+        shown->sum = areaTotal(sum);
         for (const auto& row : leased)
             shown->rooms.push_back(
                 QString::fromStdString(std::get<std::string>(row[size_t(roomNr)])).trimmed());
-        shown->roomSum =
-            QStringLiteral("Sum leid areal: ") + platform::Picture(platform::pictures::areaTotal)
-                                                     .format(std::get<double>(leasedSum.front().front()))
-                                                     .trimmed();
+        shown->roomSum = QStringLiteral("Sum leid areal: ") + areaTotal(leasedSum);
         shown->conditions = c;
         shown->measures = m;
         shown->rent = r;
         shown->documents = d;
-    };
-    read(&plain);
-    if (plain.objects != program.objects || plain.sum != program.sum || plain.rooms != program.rooms ||
-        plain.roomSum != program.roomSum || plain.conditions != program.conditions ||
-        plain.measures != program.measures || plain.rent != program.rent ||
-        plain.documents != program.documents) {
+    }
+};
+
+bool sameAsShown(const ObjectsShown& plain, const ObjectsShown& program)
+{
+    return plain.objects == program.objects && plain.sum == program.sum && plain.rooms == program.rooms &&
+           plain.roomSum == program.roomSum && plain.conditions == program.conditions &&
+           plain.measures == program.measures && plain.rent == program.rent &&
+           plain.documents == program.documents;
+}
+
+void PlainTheObjectsOfALeaseWith500(benchmark::State& state)
+{
+    const ObjectsShown program = objectsShown();
+    ObjectReads reads;
+    ObjectsShown plain;
+    reads.read(&plain);
+    if (!sameAsShown(plain, program)) {
         state.SkipWithError(
             qPrintable(QStringLiteral("the yardstick's rows differ from the program's: %1 %2 %3 %4")
                            .arg(plain.sum, program.sum, plain.roomSum, program.roomSum)));
         return;
     }
     for (auto _ : state)
-        read(nullptr);
+        reads.read(nullptr);
     state.SetLabel(("Sum " + plain.sum).toStdString());
 }
 BENCHMARK(PlainTheObjectsOfALeaseWith500)->Unit(benchmark::kMillisecond);
+
+// The rows of a plain statement as a plain table model shows them: each value turned to its text as a
+// cell is asked for.
+class PlainRowsModel : public QAbstractTableModel {
+public:
+    explicit PlainRowsModel(int columns) : columns_(columns) {}
+    void take(bench::PlainSqlite::Rows rows)
+    {
+        beginResetModel();
+        rows_ = std::move(rows);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(rows_.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns_; }
+    const std::vector<bench::PlainSqlite::Value>& row(int r) const { return rows_[size_t(r)]; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        const auto& row = rows_[size_t(index.row())];
+        if (size_t(index.column()) >= row.size())
+            return {};
+        return std::visit(
+            [](const auto& v) -> QVariant {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, std::string>)
+                    return QString::fromStdString(v);
+                else if constexpr (std::is_same_v<V, std::monostate>)
+                    return {};
+                else
+                    return QVariant::fromValue(v);
+            },
+            row[size_t(index.column())]);
+    }
+
+private:
+    int columns_;
+    bench::PlainSqlite::Rows rows_;
+};
+
+QTableView* plainView(QAbstractItemModel* model, QWidget* parent)
+{
+    auto* view = new QTableView(parent);
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    return view;
+}
+
+// The step as a plain Qt program over plain statements does it, for a second reference: the same reads
+// as the yardstick above, and the work any Qt program must do around them to show the row change. A
+// window as large as the program's holds a list of leases (a page of 50 rows with as many columns as the
+// program's) above a tab of the lease's objects, its "Sum:" label, the rooms of the highlighted object, its
+// sum label and the building's captions. Highlighting another lease reads the objects into their list and
+// highlights the first; highlighting an object reads its building and rooms into theirs and sets the
+// labels. No record, no stamp, no filter, no format beyond the sums' pictures.
+void PlainQtTheObjectsOfALeaseWith500(benchmark::State& state)
+{
+    using Db = bench::PlainSqlite;
+    QSize size;
+    int leaseColumns = 0, objectColumns = 0, roomColumns = 0;
+    {
+        bench::resetLeaseFilters();
+        ui::SheetWindow* w = openList(dataset().context());
+        showObjects(w);
+        size = w->size();
+        leaseColumns = w->master()->model().columnCount();
+        objectColumns = w->sheet()->list(QStringLiteral("Leieobjekter"))->model().columnCount();
+        roomColumns = w->sheet()->list(QStringLiteral("Leieavtaler på rom"))->model().columnCount();
+        test::closeWindowsLeftOpen();
+    }
+    const ObjectsShown program = objectsShown();
+    ObjectReads reads;
+    Plain leasePage(dataset().database());
+    PlainRowsModel leases(leaseColumns), objects(objectColumns), rooms(roomColumns);
+    {
+        const auto [first, totals] = leasePage.listing(QStringLiteral("1"));
+        const bench::PlainStatement page(first), unused(totals);
+        Db::Rows rows;
+        Db::copyRows(page, &rows);
+        leases.take(std::move(rows));
+    }
+    QWidget window;
+    window.resize(size);
+    auto* layout = new QVBoxLayout(&window);
+    QTableView* leaseView = plainView(&leases, &window);
+    layout->addWidget(leaseView);
+    auto* tabs = new QTabWidget(&window);
+    layout->addWidget(tabs);
+    auto* tab = new QWidget(tabs);
+    tabs->addTab(tab, QStringLiteral("Leieobjekter"));
+    auto* inTab = new QVBoxLayout(tab);
+    QTableView* objectView = plainView(&objects, tab);
+    auto* sum = new QLabel(tab);
+    std::vector<QLabel*> captions;
+    for (int i = 0; i < 3; ++i)
+        captions.push_back(new QLabel(tab));
+    QTableView* roomView = plainView(&rooms, tab);
+    auto* roomSum = new QLabel(tab);
+    inTab->addWidget(objectView);
+    inTab->addWidget(sum);
+    for (QLabel* caption : captions)
+        inTab->addWidget(caption);
+    inTab->addWidget(roomView);
+    inTab->addWidget(roomSum);
+    ObjectsShown plain;
+    QObject::connect(leaseView->selectionModel(), &QItemSelectionModel::currentRowChanged, &window, [&] {
+        Db::Rows rows, total;
+        reads.readObjects(&rows, &total);
+        plain.sum = ObjectReads::areaTotal(total);
+        sum->setText(plain.sum);
+        plain.objects.clear();
+        for (const auto& row : rows)
+            plain.objects.push_back(
+                QString::fromStdString(std::get<std::string>(row[size_t(reads.buildingNr)])).trimmed());
+        objects.take(std::move(rows));
+        objectView->setCurrentIndex(objects.index(0, 0));
+    });
+    QObject::connect(
+        objectView->selectionModel(), &QItemSelectionModel::currentRowChanged, &window,
+        [&](const QModelIndex& current) {
+            Db::Rows leased, total, itsBuilding;
+            reads.readRooms(objects.row(current.row()), &leased, &total, &itsBuilding);
+            // The building's number and name, as the captions name it.
+            const auto textOf = [&itsBuilding](int column) {
+                return itsBuilding.empty() ? QString()
+                                           : QString::fromStdString(
+                                                 std::get<std::string>(itsBuilding.front()[size_t(column)]))
+                                                 .trimmed();
+            };
+            const QString caption =
+                textOf(reads.buildingNrOfBuilding) + QStringLiteral("  ") + textOf(reads.nameOfBuilding);
+            for (QLabel* c : captions)
+                c->setText(caption);
+            plain.roomSum = QStringLiteral("Sum leid areal: ") + ObjectReads::areaTotal(total);
+            roomSum->setText(plain.roomSum);
+            plain.rooms.clear();
+            for (const auto& row : leased)
+                plain.rooms.push_back(
+                    QString::fromStdString(std::get<std::string>(row[size_t(reads.roomNr)])).trimmed());
+            rooms.take(std::move(leased));
+        });
+    window.show();
+    leaseView->setCurrentIndex(leases.index(1, 0));
+    test::settle();
+    if (plain.sum != program.sum || plain.rooms != program.rooms || plain.objects != program.objects ||
+        plain.roomSum != program.roomSum) {
+        state.SkipWithError("the plain Qt program's rows differ from the program's");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        leaseView->setCurrentIndex(leases.index(1, 0));
+        test::settle();
+        state.ResumeTiming();
+        leaseView->setCurrentIndex(leases.index(0, 0));
+        state.PauseTiming();
+        test::settle();
+        state.ResumeTiming();
+    }
+    state.SetLabel(("Sum " + plain.sum).toStdString());
+}
+BENCHMARK(PlainQtTheObjectsOfALeaseWith500)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
