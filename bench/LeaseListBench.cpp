@@ -759,6 +759,14 @@ struct ObjectReads {
         Db::copyRows(rooms, leased);
         Db::copyRows(roomSum, leasedSum);
     }
+    // A text column of each row, without its trailing blanks, as the lists show it.
+    static std::vector<QString> texts(const Db::Rows& rows, int column)
+    {
+        std::vector<QString> out;
+        for (const auto& row : rows)
+            out.push_back(QString::fromStdString(std::get<std::string>(row[size_t(column)])).trimmed());
+        return out;
+    }
     static QString areaTotal(const Db::Rows& sum)
     {
         return platform::Picture(platform::pictures::areaTotal)
@@ -780,13 +788,9 @@ struct ObjectReads {
         // The tabs turned to afterwards.
         const int c = Db::copyRows(conditions), m = Db::copyRows(measures), r = Db::copyRows(rent),
                   d = Db::copyRows(documents);
-        for (const auto& row : rows)
-            shown->objects.push_back(
-                QString::fromStdString(std::get<std::string>(row[size_t(buildingNr)])).trimmed());
+        shown->objects = texts(rows, buildingNr);
         shown->sum = areaTotal(sum);
-        for (const auto& row : leased)
-            shown->rooms.push_back(
-                QString::fromStdString(std::get<std::string>(row[size_t(roomNr)])).trimmed());
+        shown->rooms = texts(leased, roomNr);
         shown->roomSum = QStringLiteral("Sum leid areal: ") + areaTotal(leasedSum);
         shown->conditions = c;
         shown->measures = m;
@@ -934,37 +938,31 @@ void PlainQtTheObjectsOfALeaseWith500(benchmark::State& state)
         reads.readObjects(&rows, &total);
         plain.sum = ObjectReads::areaTotal(total);
         sum->setText(plain.sum);
-        plain.objects.clear();
-        for (const auto& row : rows)
-            plain.objects.push_back(
-                QString::fromStdString(std::get<std::string>(row[size_t(reads.buildingNr)])).trimmed());
+        plain.objects = ObjectReads::texts(rows, reads.buildingNr);
         objects.take(std::move(rows));
         objectView->setCurrentIndex(objects.index(0, 0));
     });
-    QObject::connect(
-        objectView->selectionModel(), &QItemSelectionModel::currentRowChanged, &window,
-        [&](const QModelIndex& current) {
-            Db::Rows leased, total, itsBuilding;
-            reads.readRooms(objects.row(current.row()), &leased, &total, &itsBuilding);
-            // The building's number and name, as the captions name it.
-            const auto textOf = [&itsBuilding](int column) {
-                return itsBuilding.empty() ? QString()
-                                           : QString::fromStdString(
-                                                 std::get<std::string>(itsBuilding.front()[size_t(column)]))
-                                                 .trimmed();
-            };
-            const QString caption =
-                textOf(reads.buildingNrOfBuilding) + QStringLiteral("  ") + textOf(reads.nameOfBuilding);
-            for (QLabel* c : captions)
-                c->setText(caption);
-            plain.roomSum = QStringLiteral("Sum leid areal: ") + ObjectReads::areaTotal(total);
-            roomSum->setText(plain.roomSum);
-            plain.rooms.clear();
-            for (const auto& row : leased)
-                plain.rooms.push_back(
-                    QString::fromStdString(std::get<std::string>(row[size_t(reads.roomNr)])).trimmed());
-            rooms.take(std::move(leased));
-        });
+    QObject::connect(objectView->selectionModel(), &QItemSelectionModel::currentRowChanged, &window,
+                     [&](const QModelIndex& current) {
+                         Db::Rows leased, total, itsBuilding;
+                         reads.readRooms(objects.row(current.row()), &leased, &total, &itsBuilding);
+                         // The building's number and name, as the captions name it.
+                         const auto textOf = [&itsBuilding](int column) {
+                             return itsBuilding.empty()
+                                        ? QString()
+                                        : QString::fromStdString(
+                                              std::get<std::string>(itsBuilding.front()[size_t(column)]))
+                                              .trimmed();
+                         };
+                         const QString caption = textOf(reads.buildingNrOfBuilding) + QStringLiteral("  ") +
+                                                 textOf(reads.nameOfBuilding);
+                         for (QLabel* c : captions)
+                             c->setText(caption);
+                         plain.roomSum = QStringLiteral("Sum leid areal: ") + ObjectReads::areaTotal(total);
+                         roomSum->setText(plain.roomSum);
+                         plain.rooms = ObjectReads::texts(leased, reads.roomNr);
+                         rooms.take(std::move(leased));
+                     });
     window.show();
     leaseView->setCurrentIndex(leases.index(1, 0));
     test::settle();
