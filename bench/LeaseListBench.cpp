@@ -5,7 +5,8 @@
 // rent totals. The totals alone. Then the lease with 500 objects highlighted on the "Leieobjekter" tab, and
 // a click on the heading "År".
 // Each against the same work as plain SQLite statements over the same file, comparing as the keys compare
-// and walking the program's own indexes, and checked against what the program shows.
+// and walking the program's own indexes, and checked against what the program shows. The row change on the
+// "Leieobjekter" tab also against a plain Qt window doing the same reads and showing them.
 #include "bench/BenchRead.h"
 #include "bench/CountedStatements.h"
 #include "bench/KeptDataset.h"
