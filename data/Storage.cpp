@@ -418,8 +418,6 @@ QString Storage::matchedRows(const TableSql& sql, const QString& query, const QS
         const QString condition =
             QStringLiteral("%1(%2, _rid)").arg(QLatin1String(kMatched)).arg(slot->second);
         // Another station's commit changes the file's version; this connection's own writes its count of
-        // changes.
-        // Another station's commit changes the file's version; this connection's own writes its count of
         // changes. The version is asked of the file itself, not as of a look: the rows found must be those of
         // the file as it is read.
         const qint64 fileVersion = askVersion(sql.schema());
