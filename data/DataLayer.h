@@ -126,6 +126,7 @@ private:
     // The connection stays inside the data layer: windows and computations reach the tables only
     // through file and relation managers, never by SQL of their own.
     friend class FileManager;
+    friend class NewRows;
     friend class RelationManager;
     friend struct StorageAccess;
     Storage& storage() { return *storage_; }

@@ -32,6 +32,10 @@ Wording wording(FileError error, const QString& subject)
         return {QStringLiteral("Posten er endret eller slettet på en annen stasjon etter at du leste den!|"
                                "Endringene dine er ikke lagret, og posten er lest inn på nytt."),
                 {}};
+    case FileError::ChangedNotDeleted:
+        return {QStringLiteral("Posten er endret på en annen stasjon etter at du leste den!|"
+                               "Den er ikke slettet, og posten er lest inn på nytt."),
+                {}};
     case FileError::DeletedByOther:
         // Never "read again": there is nothing to read, and the change has nowhere to go.
         return {QStringLiteral("Posten er slettet på en annen stasjon etter at du leste den!|"
@@ -43,6 +47,11 @@ Wording wording(FileError error, const QString& subject)
                 {}};
     case FileError::ParentDeleted:
         return {QStringLiteral("%1, som posten hører til, er slettet på en annen stasjon!|"
+                               "Posten er ikke lagret.")
+                    .arg(subject),
+                {}};
+    case FileError::ParentChanged:
+        return {QStringLiteral("%1, som posten hører til, er endret på en annen stasjon!|"
                                "Posten er ikke lagret.")
                     .arg(subject),
                 {}};
@@ -79,8 +88,8 @@ Wording wording(FileError error, const QString& subject)
 bool hasSubject(FileError error)
 {
     return error == FileError::DuplicateKey || error == FileError::RestrictedDelete ||
-           error == FileError::ParentDeleted || error == FileError::ReadOnly ||
-           error == FileError::AutoNumberFailed;
+           error == FileError::ParentDeleted || error == FileError::ParentChanged ||
+           error == FileError::ReadOnly || error == FileError::AutoNumberFailed;
 }
 
 FileProblem problemOf(FileError error, const QString& subject)

@@ -9,9 +9,11 @@ namespace eira::data {
 enum class FileError {
     DuplicateKey,
     ChangedByOther,
+    ChangedNotDeleted, // a delete of a row another station changed since it was read: refused
     DeletedByOther,
     StoredByOther, // a new row given up after another station stored into it: kept
-    ParentDeleted, // a new row under a row another station deleted: refused
+    ParentDeleted, // a record under a row another station deleted: refused
+    ParentChanged, // a record under a row another station gave other links: refused
     RestrictedDelete,
     OpenFailed,
     ReadOnly,

@@ -4,6 +4,7 @@
 #include "data/ErrorManager.h"
 #include "data/KeptChanges.h"
 #include "data/RelationManager.h"
+#include "data/RowVersion.h"
 #include "data/Storage.h"
 #include "data/StorageAccess.h"
 #include "data/Transaction.h"
@@ -412,12 +413,14 @@ Result FileManager::writeInsert(Record& record, bool quiet)
         if (!resolved_.insert)
             resolved_.insert = &layer_.storage().prepare(s->insertSql());
         sqlite::Statement& st = *resolved_.insert;
+        const qint64 version = firstRowVersion();
+        st.bind(1, version);
         const char* const row = record.row_.constData();
         for (int i = 0; i < record.slotCount(); ++i)
-            bindSlot(st, i + 1, record.slots_[size_t(i)], row);
+            bindSlot(st, i + 2, record.slots_[size_t(i)], row);
         st.execute();
         record.position = layer_.storage().connection().lastInsertRowid();
-        record.version = 1;
+        record.version = version;
         record.matchesStored(resolved_.source);
         record.partial_ = false;
         return Result::Ok;
@@ -472,20 +475,8 @@ Result FileManager::writeUpdate(Record& record, bool quiet)
             st.bind(record.slotCount() + 2, record.version);
             st.execute();
         }
-        if (layer_.storage().connection().changes() == 0) {
-            // The row as stored now: changed, it is read again, as the message says; gone, it is told as
-            // gone.
-            Record fresh(table_);
-            const Result now = loadPosition(record.position, fresh, true);
-            fail(FileProblem{now == Result::NotFound ? FileError::DeletedByOther : FileError::ChangedByOther,
-                             {},
-                             {},
-                             {}},
-                 quiet);
-            if (now == Result::Ok)
-                record = fresh;
-            return Result::Failed;
-        }
+        if (layer_.storage().connection().changes() == 0)
+            return failAsOthers(record, quiet);
         layer_.storage().wrote(s, record.position, record.version);
         ++record.version;
         record.matchesStored(resolved_.source);
@@ -515,12 +506,9 @@ Result FileManager::writeSlots(Record& record, const std::vector<int>& slotList,
         update.execute();
         if (layer_.storage().connection().changes() == 0) {
             Record fresh(table_);
-            return fail(FileProblem{loadPosition(record.position, fresh, true) == Result::NotFound
-                                        ? FileError::DeletedByOther
-                                        : FileError::ChangedByOther,
-                                    {},
-                                    {},
-                                    {}},
+            const bool same = loadPosition(record.position, fresh, true) == Result::Ok &&
+                              sameRowSince(record.version, fresh.version);
+            return fail(FileProblem{same ? FileError::ChangedByOther : FileError::DeletedByOther, {}, {}, {}},
                         true);
         }
         layer_.storage().wrote(s, record.position, record.version);
@@ -621,273 +609,70 @@ int FileManager::duplicatedKey(const Record& record)
     return -1;
 }
 
-// ---------------------------------------------------------------- numbering
-
-void FileManager::applyDefaults(bool keepGiven)
-{
-    for (const DefaultDef& d : table_.defaults) {
-        // A value the caller gave (a dropped or copied row's) stands; a default fills only what is blank.
-        if (keepGiven) {
-            const QVariant given = buffer_->value(d.field);
-            if (given.typeId() == QMetaType::QString ? !given.toString().trimmed().isEmpty()
-                                                     : given.toDouble() != 0)
-                continue;
-        }
-        buffer_->set(d.field, d.value);
-    }
-}
-
-bool FileManager::drawNumber(int key, Record& record)
-{
-    TableSql* s = sql(false);
-    if (!s)
-        return false;
-    const KeyDef& k = table_.keys[size_t(key)];
-    const TableSql::KeySql& ks = s->key(key);
-    // The leading components as the buffer holds them, compared as the key compares them.
-    std::vector<int> leadingSlots;
-    for (int i = 0; i < k.autoComponent - 1; ++i)
-        s->expand(k.components[size_t(i)], leadingSlots);
-    const int autoField = k.components[size_t(k.autoComponent - 1)];
-    const FieldDef& af = table_.fields[size_t(autoField)];
-    QStringList where;
-    for (size_t i = 0; i < leadingSlots.size(); ++i)
-        where << ks.terms[qsizetype(i)] + QStringLiteral(" = ?");
-    // Rows left out of an optional key hold 0 in the numbered component, so the
-    // highest number is the same with the key's condition, which lets its index serve.
-    if (!ks.filter.isEmpty())
-        where << ks.filter;
-    // Text numbers are numbered by their numeric value, so "10" follows "9".
-    const QString column = TableSql::quote(s->columnNames()[af.slot]);
-    const QString expr = af.isText() ? QStringLiteral("max(CAST(%1 AS INTEGER))").arg(column)
-                                     : QStringLiteral("max(%1)").arg(column);
-    sqlite::Statement& st = layer_.storage().prepare(
-        QStringLiteral("SELECT %1 FROM %2%3")
-            .arg(expr, s->qualified(),
-                 where.isEmpty() ? QString()
-                                 : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))));
-    for (size_t i = 0; i < leadingSlots.size(); ++i)
-        st.bind(int(i) + 1, record.slot(leadingSlots[i]));
-    qint64 highest = 0;
-    if (st.step())
-        highest = st.columnInt(0);
-    st.reset();
-    // A number past what its field holds is refused, never wrapped onto a number in use (a byte's 256 is
-    // not 0).
-    return record.trySet(FieldRef{table_.id, autoField}, QVariant(highest + 1)).ok;
-}
-
-Result FileManager::drawAndAdd(bool quiet, const std::vector<HeldParent>& parents)
-{
-    int autoKey = -1;
-    for (size_t k = 0; k < table_.keys.size(); ++k)
-        if (table_.keys[k].autoComponent > 0)
-            autoKey = int(k);
-    for (;;) {
-        // Why the last attempt failed, for the user to act on (a full disk, a read-only file).
-        FileProblem why{FileError::AutoNumberFailed, table_.keys[size_t(autoKey)].messageName(), {}, {}};
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            Record candidate = *buffer_;
-            try {
-                // Reading the highest number and adding the record is one step for every station.
-                if (!sql(!quiet))
-                    return Result::NotOpen;
-                Transaction draw(layer_.storage());
-                // A parent gone is final: nothing is drawn, and trying again ends the same.
-                if (!parents.empty() && !layer_.relation(TableRef{table_.id}).parentsStored(parents, quiet))
-                    return Result::Failed;
-                if (!drawNumber(autoKey, candidate)) {
-                    why.reason = QStringLiteral("alle numrene er brukt");
-                    lastError_ = why;
-                    if (!quiet)
-                        layer_.errors().report(why, described());
-                    return Result::Failed;
-                }
-                if (writeInsert(candidate, true) != Result::Ok) {
-                    why.reason = lastError_.reason;
-                    why.technical = lastError_.technical;
-                    why.code = lastError_.code;
-                    if (lastError_.kind == FileError::DuplicateKey)
-                        why.reason = lastError_.subject == why.subject
-                                         ? QStringLiteral("nummeret ble tatt av en annen stasjon samtidig")
-                                         : QStringLiteral("det finnes allerede en post med samme %1")
-                                               .arg(lastError_.subject);
-                    continue;
-                }
-                draw.commit();
-                *buffer_ = candidate;
-                return Result::Ok;
-            } catch (const sqlite::SqliteError& e) {
-                why.reason = ErrorManager::reason(e.code());
-                why.technical = e.message();
-                why.code = e.code();
-            }
-            if (readOnly_ || !ErrorManager::mayPassOff(why.code))
-                break;
-        }
-        lastError_ = why;
-        if (quiet)
-            return Result::Failed;
-        // A file that cannot be written stays so however often it is tried: said once, not asked again.
-        if (readOnly_ || !ErrorManager::mayPassOff(why.code)) {
-            layer_.errors().report(why, described());
-            return Result::Failed;
-        }
-        if (!layer_.errors().ask(why, described()))
-            return Result::Failed;
-    }
-}
-
-Result FileManager::prime(bool keepBuffer)
-{
-    if (!keepBuffer)
-        buffer_->clear();
-    buffer_->position = 0;
-    buffer_->version = 0;
-    noteParents();
-    applyDefaults(keepBuffer);
-    if (!table_.hasAutoNumber())
-        return Result::Ok;
-    // No row is drawn under a parent that is gone already.
-    const Result r = drawAndAdd(false, madeUnder_);
-    if (r == Result::Ok)
-        drawn_[buffer_->position] = Drawn{buffer_->version, follow(*buffer_)};
-    return r;
-}
-
-Result FileManager::primeKeepingNumber()
-{
-    buffer_->position = 0;
-    buffer_->version = 0;
-    // A row typed in place holds what the user typed in its links as well as what its list handed over, and
-    // nothing tells the two apart: it names no parent of its own.
-    madeUnder_.clear();
-    applyDefaults(true);
-    if (!table_.hasAutoNumber() || holdsNumber())
-        return Result::Ok;
-    const Result r = drawAndAdd(false);
-    if (r == Result::Ok)
-        drawn_[buffer_->position] = Drawn{buffer_->version, follow(*buffer_)};
-    return r;
-}
-
-void FileManager::noteParents()
-{
-    // What the caller handed over, before any default: the rows the new record is made under.
-    madeUnder_ = layer_.relation(TableRef{table_.id}).heldParents(*buffer_);
-}
-
-std::vector<HeldParent> FileManager::parentsToCheck() const
-{
-    // A link the user has changed since names a row of his choosing, not the one the record was made under.
-    std::vector<HeldParent> still;
-    if (madeUnder_.empty())
-        return still;
-    for (HeldParent& now : layer_.relation(TableRef{table_.id}).heldParents(*buffer_))
-        if (std::any_of(madeUnder_.begin(), madeUnder_.end(), [&](const HeldParent& noted) {
-                return noted.relation == now.relation && noted.values == now.values;
-            }))
-            still.push_back(std::move(now));
-    return still;
-}
-
-bool FileManager::parentsStored(const std::vector<HeldParent>& parents, bool quiet)
-{
-    return layer_.relation(TableRef{table_.id}).parentsStored(parents, quiet);
-}
-
-void FileManager::forgetDrawn(qint64 position)
-{
-    const auto at = drawn_.find(position);
-    if (at == drawn_.end())
-        return;
-    unfollow(at->second.follow);
-    drawn_.erase(at);
-}
-
-bool FileManager::holdsNumber() const
-{
-    for (const KeyDef& key : table_.keys) {
-        if (key.autoComponent <= 0)
-            continue;
-        const QVariant held =
-            buffer_->value(FieldRef{table_.id, key.components[size_t(key.autoComponent - 1)]});
-        return held.typeId() == QMetaType::QString ? !held.toString().trimmed().isEmpty()
-                                                   : held.toDouble() != 0;
-    }
-    return false;
-}
+// ---------------------------------------------------------------- storing
 
 Result FileManager::doInsert(bool quiet)
 {
-    const std::vector<HeldParent> parents = parentsToCheck();
-    if (table_.hasAutoNumber() && !autoIncDone() && !holdsNumber()) {
-        const Result drawnNow = drawAndAdd(quiet, parents);
-        if (drawnNow == Result::Ok)
-            madeUnder_.clear();
-        return drawnNow;
-    }
-    // The parents are asked in the write's own transaction: a parent deleted after the question would
-    // otherwise still get the row.
-    std::optional<Transaction> together;
-    if (!parents.empty()) {
-        if (!sql(!quiet))
-            return Result::NotOpen;
-        try {
-            // Inside a run the files are held already: no other station writes between the question and
-            // the write, and a savepoint for each row of a bulk insert would cost more than the question.
-            if (!layer_.storage().holdsTransaction())
-                together.emplace(layer_.storage());
-            if (!parentsStored(parents, quiet))
-                return Result::Failed;
-        } catch (const sqlite::SqliteError& e) {
-            return failWrite(e, FileError::InsertFailed, *buffer_, quiet);
-        }
-    }
-    Result r = Result::Failed;
-    const qint64 drawn = buffer_->position;
-    // A row priming added is stored by writing over it. Any other keeps a number it was given, which a
-    // second row with it refuses as any duplicate key is refused; only where it holds none is one drawn.
-    if (table_.hasAutoNumber() && autoIncDone())
-        r = writeUpdate(*buffer_, quiet);
-    else
-        r = writeInsert(*buffer_, quiet);
-    if (r == Result::Ok && together) {
-        try {
-            together->commit();
-        } catch (const sqlite::SqliteError& e) {
-            return failWrite(e, FileError::InsertFailed, *buffer_, quiet);
-        }
-    }
-    if (r == Result::Ok) {
-        forgetDrawn(drawn);
-        madeUnder_.clear();
-    }
-    return r;
+    return newRows_.insert(quiet);
 }
 
 Result FileManager::doUpdate(bool quiet)
 {
-    return writeUpdate(*buffer_, quiet);
+    if (buffer_->madeUnder.empty())
+        return writeUpdate(*buffer_, quiet);
+    // A row chosen since the record was read is asked for in the write's own transaction, as an insert asks.
+    if (!sql(!quiet))
+        return Result::NotOpen;
+    try {
+        std::optional<Transaction> together;
+        if (!layer_.storage().holdsTransaction())
+            together.emplace(layer_.storage());
+        if (!newRows_.parentsStored(*buffer_, quiet))
+            return Result::Failed;
+        const Result r = writeUpdate(*buffer_, quiet);
+        if (r != Result::Ok)
+            return r;
+        if (together)
+            together->commit();
+        buffer_->madeUnder.clear();
+        return r;
+    } catch (const sqlite::SqliteError& e) {
+        return failWrite(e, FileError::UpdateFailed, *buffer_, quiet);
+    }
 }
 
 Result FileManager::doRemove(bool quiet)
 {
-    return writeDelete(*buffer_, quiet);
+    TableSql* s = nullptr;
+    if (const Result r = writeAccess(FileError::DeleteFailed, quiet, s); r != Result::Ok)
+        return r;
+    try {
+        layer_.beforeWrite(table_, WriteKind::Delete);
+        // Only the row as this station read it: one another station changed since is refused as a change
+        // would be.
+        sqlite::Statement& st = layer_.storage().prepare(s->deleteReadSql());
+        st.bind(1, buffer_->position);
+        st.bind(2, buffer_->version);
+        st.execute();
+        if (layer_.storage().connection().changes() == 0)
+            return failAsOthers(*buffer_, quiet, FileError::ChangedNotDeleted);
+        return Result::Ok;
+    } catch (const sqlite::SqliteError& e) {
+        return failWrite(e, FileError::DeleteFailed, *buffer_, quiet);
+    }
 }
 
-Result FileManager::cancelAutoInc()
+Result FileManager::failAsOthers(Record& record, bool quiet, FileError changed)
 {
-    if (!autoIncDone())
-        return Result::Ok;
-    const qint64 drawn = buffer_->position;
-    const Drawn& as = drawn_.at(drawn);
-    // Writes of this connection's own since it was drawn (a window the form called) leave it ours.
-    const qint64 version = std::max(as.version, layer_.storage().ownVersion(as.follow).value_or(as.version));
-    const Result r = layer_.relation(TableRef{table_.id}).removeDrawn(*buffer_, version);
-    if (r == Result::Ok)
-        forgetDrawn(drawn);
-    return r;
+    // The row as stored now: the same row changed, it is read again, as the message says; gone, or another
+    // row in its place, it is told as gone.
+    Record fresh(table_);
+    const Result now = loadPosition(record.position, fresh, true);
+    const bool same = now == Result::Ok && sameRowSince(record.version, fresh.version);
+    fail(FileProblem{same ? changed : FileError::DeletedByOther, {}, {}, {}}, quiet);
+    if (same)
+        record = fresh;
+    return Result::Failed;
 }
 
 // ---------------------------------------------------------------- reading

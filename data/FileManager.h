@@ -3,6 +3,7 @@
 #include "data/ErrorManager.h"
 #include "data/FieldOrder.h"
 #include "data/LinkSql.h"
+#include "data/NewRows.h"
 #include "data/Record.h"
 #include "data/Result.h"
 #include "data/RowSet.h"
@@ -97,13 +98,13 @@ public:
     // Makes the buffer a new record: insert defaults, and for a table with an
     // auto-numbered key the number drawn and reserved by adding the record.
     // Keeping the buffer keeps what it holds; the defaults then fill only blank fields.
-    Result prime(bool keepBuffer = false);
+    Result prime(bool keepBuffer = false) { return newRows_.prime(keepBuffer); }
     // Makes the buffer a new record as prime(true) does, for a row whose values were typed before it is
     // stored (a row edited in place): a number the buffer holds in the auto-numbered component stays, and
     // insert() stores it as it is; only where none is held (blank or 0) is one drawn and the row added.
-    Result primeKeepingNumber();
+    Result primeKeepingNumber() { return newRows_.primeKeepingNumber(); }
     // Whether the buffer holds a number of its own in the auto-numbered component: neither blank nor 0.
-    bool holdsNumber() const;
+    bool holdsNumber() const { return newRows_.holdsNumber(); }
     Result insert() { return doInsert(false); }
     Result tryInsert() { return doInsert(true); }
     Result update() { return doUpdate(false); }
@@ -112,13 +113,20 @@ public:
     Result tryRemove() { return doRemove(true); }
     // Removes the record that priming added for the buffer's row, when the user abandons the insert: only
     // as it was drawn (or as this station wrote it since). A row another station has stored into since is
-    // kept as that station's, and the user told so; that too ends the insert. A failure (a busy file) is
-    // told, with a try again offered; given up, the row is still there.
-    Result cancelAutoInc();
+    // kept as that station's, and the user told so; that too ends the insert. One that another station put
+    // in its place after deleting it is that station's too, and nothing is left to give up. A failure (a
+    // busy file) is told, with a try again offered; given up, the row is still there.
+    Result cancelAutoInc() { return newRows_.giveUp(); }
     // Whether the buffer's row is one priming added and no insert has stored yet. Each row drawn is known by
     // its own place: a form that primes a row of the same file while another's is still open (a new entry
     // made from a list the first form opened) neither stores nor removes the first one's.
-    bool autoIncDone() const { return buffer_->position != 0 && drawn_.contains(buffer_->position); }
+    bool autoIncDone() const { return newRows_.drawn(*buffer_); }
+    // Notes in `made`, a record of this table, that it is made under `row`: a stored row this station read
+    // (the caller's record, the row a list is limited to, a row chosen in a lookup). Where a delete of that
+    // row cascades to this table, an insert or update of `made` that still names it is refused once the row
+    // is no longer stored holding the links it had. A record made under no row it read is stored as it is,
+    // whatever its links name.
+    void madeUnder(Record& made, const Record& row) const { newRows_.noteParent(made, row); }
 
     // Reads the record whose key equals the buffer's key values. A failed
     // fetch clears the buffer; a failed tryFetch leaves it as it was. A read
@@ -233,6 +241,7 @@ public:
 
 private:
     friend class DataLayer;
+    friend class NewRows;
     friend class RelationManager;
     friend struct StorageAccess;
 
@@ -255,8 +264,10 @@ private:
     Result doInsert(bool quiet);
     Result doUpdate(bool quiet);
     Result doRemove(bool quiet);
-    Result drawAndAdd(bool quiet, const std::vector<HeldParent>& parents = {});
     Result fail(const FileProblem& problem, bool quiet);
+    // A write of `record` that found no row at its position and version: another station's change, which
+    // puts the row as stored into `record`, or its delete.
+    Result failAsOthers(Record& record, bool quiet, FileError changed = FileError::ChangedByOther);
     // The table for a write: NotOpen, or Failed (reported) when it opens for reading only.
     Result writeAccess(FileError kind, bool quiet, TableSql*& s);
     Result failWrite(const sqlite::SqliteError& e, FileError kind, const Record& record, bool quiet);
@@ -319,8 +330,6 @@ private:
     Record wholeOf(const Record& record, const Record* stored = nullptr);
     // Tells the user once per context and directory that its files open for reading only.
     void noticeReadOnly();
-    bool drawNumber(int key, Record& record);
-    void applyDefaults(bool keepGiven);
     Result stepCursor(bool forward);
     QVariantList keyValues(int key, const Record& record) const;
     // The conditions of a set, with their values. For a read in key order the rows that the stored
@@ -355,21 +364,8 @@ private:
     Record* buffer_;
     int opens_ = 0;
     bool readOnly_ = false;
-    // The rows priming added that are not stored or removed yet, by their places: the version each was
-    // drawn at, and the follow that tells this connection's own writes of it from another station's.
-    struct Drawn {
-        qint64 version = 0;
-        quint64 follow = 0;
-    };
-    std::map<qint64, Drawn> drawn_;
-    void forgetDrawn(qint64 position);
-    // The rows the record being made was handed over under (see RelationManager::heldParents()), noted as
-    // it is primed; its insert is refused while it still names one that is no longer stored.
-    std::vector<HeldParent> madeUnder_;
-    void noteParents();
-    // Those the buffer still names, checked by the insert inside its transaction.
-    std::vector<HeldParent> parentsToCheck() const;
-    bool parentsStored(const std::vector<HeldParent>& parents, bool quiet);
+    // The new rows of this file: priming, drawing numbers, giving them up and their parents.
+    NewRows newRows_{*this};
     FileProblem lastError_;
     // The table as last resolved, while the connection and the file name stay the same.
     struct Resolved {

@@ -42,11 +42,4 @@ struct LinkSql {
     std::vector<std::pair<std::uint64_t, sqlite::Statement*>> visitDeleteHaving;
 };
 
-// A row a new record is made under: a relation whose delete cascades to the record, and the values of its
-// links as the record holds them, taken as the parent's fields take them.
-struct HeldParent {
-    int relation = -1;
-    QVariantList values;
-};
-
 } // namespace eira::data

@@ -264,6 +264,7 @@ void Record::clear()
     row_ = QByteArray();
     position = 0;
     version = 0;
+    madeUnder.clear();
     source_ = 0;
     assigned_.clear();
     partial_ = false;

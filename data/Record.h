@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/MadeUnder.h"
 #include "data/RecordSlot.h"
 #include "data/catalogue/Definitions.h"
 #include "data/catalogue/Handles.h"
@@ -95,6 +96,9 @@ public:
     // Where the record lies in its file and which version was read; 0 for a record not read.
     qint64 position = 0;
     qint64 version = 0;
+    // The stored rows this station read that the record is made under (FileManager::madeUnder()), checked
+    // as it is written; no part of its values, and gone with them when it is cleared.
+    std::vector<MadeUnder> madeUnder;
 
     // The text image used by free-text filters: text fields padded, in layout order.
     QString textImage() const;

@@ -1,6 +1,7 @@
 #include "data/RelationManager.h"
 
 #include "data/DataLayer.h"
+#include "data/RowVersion.h"
 #include "data/Storage.h"
 #include "data/TableSql.h"
 #include "data/Transaction.h"
@@ -668,16 +669,30 @@ Result RelationManager::update()
     const Record written = buffer;
     if (!found || before.version != buffer.version) {
         change->rollback();
-        layer_.errors().report(
-            FileProblem{
-                read == Result::NotFound ? FileError::DeletedByOther : FileError::ChangedByOther, {}, {}, {}},
-            file_.described());
-        if (found)
+        // Another row in its place is none of the user's: the row read is gone.
+        const bool same = found && sameRowSince(buffer.version, before.version);
+        layer_.errors().report(FileProblem{read == Result::NotFound || (found && !same)
+                                               ? FileError::DeletedByOther
+                                               : FileError::ChangedByOther,
+                                           {},
+                                           {},
+                                           {}},
+                               file_.described());
+        if (same)
             buffer = before;
         releaseAll(opened);
         return Result::Failed;
     }
-    if (file_.writeUpdate(buffer, true) != Result::Ok) {
+    bool parents = true;
+    try {
+        parents = file_.newRows_.parentsStored(buffer, true);
+    } catch (const sqlite::SqliteError& e) {
+        file_.failWrite(e, FileError::UpdateFailed, buffer, true);
+        parents = false;
+    }
+    if (!parents) {
+        failFrom(table);
+    } else if (file_.writeUpdate(buffer, true) != Result::Ok) {
         failFrom(table);
     } else if (cascadeUpdate(table, before, buffer)) {
         try {
@@ -688,6 +703,8 @@ Result RelationManager::update()
             failWith(problemOf(FileError::UpdateFailed, e), file_);
         }
     }
+    if (result == Result::Ok)
+        buffer.madeUnder.clear();
     if (result != Result::Ok) {
         change->rollback();
         // The file is as it was, so the buffer's links and version are too.
@@ -736,7 +753,16 @@ Result RelationManager::remove(bool ask)
         Record current(file_.table());
         const Result read = file_.loadPosition(position, current, true);
         bool done = false;
-        if (read != Result::Ok) {
+        if (read == Result::Ok && current.version != buffer.version) {
+            // Changed by another station since it was read, it is not the row the user chose to delete; in
+            // its place, another station's row is no row of his at all.
+            failWith(FileProblem{sameRowSince(buffer.version, current.version) ? FileError::ChangedNotDeleted
+                                                                               : FileError::DeletedByOther,
+                                 {},
+                                 {},
+                                 {}},
+                     file_);
+        } else if (read != Result::Ok) {
             failWith(
                 FileProblem{read == Result::NotFound ? FileError::DeletedByOther : FileError::ChangedByOther,
                             {},
@@ -764,7 +790,7 @@ Result RelationManager::remove(bool ask)
         // A refusal is final; anything else may pass on a second try (a busy file, say).
         const FileError kind = failure_->problem.kind;
         if (kind == FileError::RestrictedDelete || kind == FileError::ChangedByOther ||
-            kind == FileError::DeletedByOther) {
+            kind == FileError::ChangedNotDeleted || kind == FileError::DeletedByOther) {
             report();
             return Result::Failed;
         }
@@ -831,7 +857,10 @@ Result RelationManager::removeDrawn(const Record& record, qint64 version)
             } else if (read != Result::Ok) {
                 failFrom(file_.table().id);
             } else if (current.version != version) {
-                kept = true;
+                // Stored into by another station, the row is that station's record now; another row in its
+                // place (the drawn one deleted there, a row of its own added) leaves nothing to give up.
+                kept = sameRowSince(version, current.version);
+                done = !kept;
             } else if (cascadeDelete(file_.table().id, current)) {
                 if (file_.writeDelete(current, true) == Result::Ok) {
                     change.commit();
@@ -856,128 +885,6 @@ Result RelationManager::removeDrawn(const Record& record, qint64 version)
         if (!layer_.errors().ask(problem, failure_ ? failure_->table : file_.described()))
             return Result::Failed;
     }
-}
-
-std::optional<QVariantList> RelationManager::parentValues(int relation, const Record& child) const
-{
-    const Catalogue& cat = layer_.catalogue();
-    const RelationDef& rel = cat.relation(relation);
-    const TableDef& parent = cat.table(rel.parent);
-    QVariantList values;
-    for (const LinkPair& link : rel.links) {
-        const FieldDef& theirs = parent.fields[size_t(link.parentField)];
-        const FieldDef& own = child.def(link.childField);
-        // Only what the parent's column holds as the child's does: a text the child's field holds uncut,
-        // a whole number of either. Anything else is left to the cascade, never refused on a guess.
-        const bool texts = theirs.isText() && own.isText() && theirs.type != FieldType::Memo &&
-                           own.type != FieldType::Memo && own.textWidth() >= theirs.textWidth();
-        const auto whole = [](const FieldDef& f) {
-            return f.type == FieldType::Byte || f.type == FieldType::Short || f.type == FieldType::Long ||
-                   f.type == FieldType::Date || f.type == FieldType::Time;
-        };
-        const bool numbers = whole(theirs) && (whole(own) || (own.isText() && link.numeric));
-        if (theirs.isGroup() || own.isGroup() || theirs.dim != 1 || own.dim != 1 || !(texts || numbers))
-            return std::nullopt;
-        const QVariant held = child.value(link.childField);
-        if (held.typeId() == QMetaType::QString ? held.toString().trimmed().isEmpty()
-                                                : held.toDouble() == 0.0)
-            return std::nullopt;
-        const QVariant value = Record::normalise(theirs, held);
-        if (!value.isValid())
-            return std::nullopt;
-        values << value;
-    }
-    if (values.isEmpty())
-        return std::nullopt;
-    return values;
-}
-
-namespace {
-
-// The users: a row names the case handler who made it or answers for it by ident, which is who, not what the
-// row is made under (a log entry is a property's or a building's); and the ident of whoever works is handed
-// to every new row, whether or not it is kept as a user of the dataset.
-bool namesWho(const TableDef& parent)
-{
-    return parent.label == QLatin1String("Saksbehandlere");
-}
-
-} // namespace
-
-std::vector<HeldParent> RelationManager::heldParents(const Record& record) const
-{
-    std::vector<HeldParent> parents;
-    for (const RelationEntry& e : file_.table().relations) {
-        const RelationDef& rel = layer_.catalogue().relation(e.relation);
-        if (e.asParent || rel.remove != RelationMode::Cascade ||
-            namesWho(layer_.catalogue().table(rel.parent)))
-            continue;
-        if (std::optional<QVariantList> values = parentValues(e.relation, record))
-            parents.push_back({e.relation, std::move(*values)});
-    }
-    return parents;
-}
-
-sqlite::Statement& RelationManager::parentLookup(int relation)
-{
-    const Catalogue& cat = layer_.catalogue();
-    const RelationDef& rel = cat.relation(relation);
-    TableSql* sql = layer_.file(TableRef{rel.parent}).sql(false);
-    ParentSql& known = parentSql_[relation];
-    if (known.qualified != sql->qualified() || known.text.isEmpty()) {
-        std::vector<int> linked;
-        for (const LinkPair& link : rel.links)
-            sql->expand(link.parentField, linked);
-        // The parent's key over the links, so that the look-up reads its index: compared as that key
-        // compares, or letter case aside where the relation sets it aside (a row the cascade would find
-        // is found either way), with an optional key's condition, which non-blank links meet.
-        const TableDef& parent = cat.table(rel.parent);
-        int over = -1;
-        for (size_t k = 0; k < parent.keys.size() && over < 0; ++k) {
-            const std::vector<int>& columns = sql->key(int(k)).columns;
-            if (std::all_of(linked.begin(), linked.end(), [&](int slot) {
-                    return std::find(columns.begin(), columns.end(), slot) != columns.end();
-                }))
-                over = int(k);
-        }
-        const bool noCase = cat.table(rel.child).keys[size_t(rel.childKey)].noCase ||
-                            (over >= 0 && parent.keys[size_t(over)].noCase);
-        QStringList where;
-        for (const LinkPair& link : rel.links)
-            where << sql->collated(link.parentField, noCase) + QStringLiteral(" = ?");
-        if (over >= 0 && !sql->key(over).filter.isEmpty())
-            where << sql->key(over).filter;
-        known = {sql->qualified(), QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
-                                       .arg(sql->qualified(), where.join(QStringLiteral(" AND ")))};
-    }
-    return layer_.storage().prepare(known.text);
-}
-
-bool RelationManager::parentsStored(const std::vector<HeldParent>& parents, bool quiet)
-{
-    const Catalogue& cat = layer_.catalogue();
-    for (const HeldParent& p : parents) {
-        const RelationDef& rel = cat.relation(p.relation);
-        FileManager& parentFile = layer_.file(TableRef{rel.parent});
-        if (!parentFile.sql(!quiet))
-            return false;
-        sqlite::Statement& lookup = parentLookup(p.relation);
-        lookup.bindAll(p.values);
-        const bool found = lookup.step();
-        lookup.reset();
-        if (found)
-            continue;
-        QStringList shown;
-        for (const QVariant& v : p.values)
-            shown << v.toString().trimmed();
-        const FileProblem gone{FileError::ParentDeleted,
-                               cat.table(rel.parent).label + QLatin1Char(' ') + shown.join(QLatin1Char('/')),
-                               {},
-                               {}};
-        file_.fail(gone, quiet);
-        return false;
-    }
-    return true;
 }
 
 } // namespace eira::data

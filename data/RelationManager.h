@@ -43,15 +43,6 @@ public:
     // again offered, as every delete's is.
     Result removeDrawn(const Record& record, qint64 version);
 
-    // The rows a new record is made under: the relations whose delete cascades to the record and whose
-    // links it holds whole. A link with a blank part names no row (a building's condition is no room's);
-    // a relation that only looks up or restricts is no parent.
-    std::vector<HeldParent> heldParents(const Record& record) const;
-    // Whether each of the parents named is still stored, asked inside the insert's transaction; the first
-    // one gone is told (unless quiet) and left in lastError() of the record's file. Throws the storage's
-    // error for a read it refuses.
-    bool parentsStored(const std::vector<HeldParent>& parents, bool quiet);
-
 private:
     struct Failure {
         FileProblem problem;
@@ -91,11 +82,6 @@ private:
     LinkSql& link(int relation);
     void linkValues(int relation, const LinkSql& sql, const Record& parent, QVariantList& out) const;
     bool linksBlank(int relation, const Record& parent) const;
-    // The values of a relation's links as a child record holds them, made to fit the parent's fields;
-    // none where a part is blank or a pair cannot be looked up in the parent as the cascade compares it.
-    std::optional<QVariantList> parentValues(int relation, const Record& child) const;
-    // The look-up of a relation's parent by its link values, one keyed read.
-    sqlite::Statement& parentLookup(int relation);
     void failFrom(int table);
     void failWith(const FileProblem& problem, const FileManager& file);
     void report();
@@ -105,13 +91,6 @@ private:
     std::optional<Failure> failure_;
     std::unordered_map<int, bool> reachesBack_;
     std::unordered_map<int, std::vector<RelationEntry>> deleteOrder_;
-    // The text of each relation's parent look-up, by the parent's qualified name it was made for: the
-    // storage keeps the statement of a text prepared, so a bulk insert pays one keyed read per parent.
-    struct ParentSql {
-        QString qualified;
-        QString text;
-    };
-    std::unordered_map<int, ParentSql> parentSql_;
 };
 
 } // namespace eira::data

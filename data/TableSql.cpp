@@ -23,7 +23,8 @@ QString makeSelectList_(const QStringList& columns_)
 
 QString makeInsert_(const QStringList& columns_, const QString& qualified_)
 {
-    QStringList cols, marks;
+    // A new row's first version is the station's: see RowVersion.h.
+    QStringList cols{QStringLiteral("_ver")}, marks{QStringLiteral("?")};
     for (const QString& c : columns_) {
         cols << quoteName(c);
         marks << QStringLiteral("?");
@@ -45,6 +46,11 @@ QString makeUpdate_(const QStringList& columns_, const QString& qualified_)
 QString makeDelete_(const QString& qualified_)
 {
     return QStringLiteral("DELETE FROM %1 WHERE _rid = ?").arg(qualified_);
+}
+
+QString makeDeleteRead_(const QString& qualified_)
+{
+    return QStringLiteral("DELETE FROM %1 WHERE _rid = ? AND _ver = ?").arg(qualified_);
 }
 
 } // namespace
@@ -122,6 +128,7 @@ TableSql::TableSql(const TableDef& table, const QString& schema)
     insertSql_ = makeInsert_(columns_, qualified_);
     updateSql_ = makeUpdate_(columns_, qualified_);
     deleteSql_ = makeDelete_(qualified_);
+    deleteReadSql_ = makeDeleteRead_(qualified_);
     selectByRowSql_ = QStringLiteral("SELECT %1 FROM %2 WHERE _rid = ?").arg(selectList_, qualified_);
 }
 

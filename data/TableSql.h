@@ -35,6 +35,8 @@ public:
     const QString& insertSql() const { return insertSql_; }
     const QString& updateSql() const { return updateSql_; }
     const QString& deleteSql() const { return deleteSql_; }
+    // The delete of a row only at the version read.
+    const QString& deleteReadSql() const { return deleteReadSql_; }
     const QString& selectByRowSql() const { return selectByRowSql_; }
     // The record's text image in upper case: its text fields padded to their widths, in layout order.
     const QString& upperImage() const { return upperImage_; }
@@ -69,8 +71,8 @@ private:
     QString qualified_;
     QStringList columns_;
     std::vector<KeySql> keys_;
-    QString selectList_, insertSql_, updateSql_, deleteSql_, selectByRowSql_, upperImage_, holdsCondition_,
-        textCondition_;
+    QString selectList_, insertSql_, updateSql_, deleteSql_, deleteReadSql_, selectByRowSql_, upperImage_,
+        holdsCondition_, textCondition_;
     QStringList textColumns_; // the text columns in layout order, quoted
     QStringList textWidths_;  // the width of each, 0 for a memo
     // "width, <prefix>column, …" over the text columns, as eira_holds and eira_text take them.

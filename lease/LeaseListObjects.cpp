@@ -226,8 +226,13 @@ void LeasesWindow::dropBuilding(const QString& bygningNr)
     o.clear();
     o.set(L_B::AAR, a->value(L_A::AAR));
     o.set(L_B::AVTALE_NR, a->value(L_A::AVTALE_NR));
-    primeDroppedBuilding(o, bygningNr, layer.file(Tables::Bygning).find(BYG::BYGNING_KEY1, {bygningNr}),
+    const std::optional<Record> building = layer.file(Tables::Bygning).find(BYG::BYGNING_KEY1, {bygningNr});
+    primeDroppedBuilding(o, bygningNr, building,
                          data::DataLayer::currentDataset().real(DAT::KAPITALISERINGSRENTE));
+    // Made under the lease the list stands on and the building the user dragged onto it.
+    objects_->noteMadeUnder(o);
+    if (building)
+        layer.file(Tables::Leieavtale_bygning).madeUnder(o, *building);
     ui::callFrom(this, objectForm(), ui::Insert, {o}, reloadWhenCompleted());
 }
 
@@ -249,6 +254,7 @@ void LeasesWindow::dropRoom(const QMimeData& data)
     r.set(L_R::BYGNING_NR, o->value(L_B::BYGNING_NR));
     r.set(L_R::DEL, o->value(L_B::DEL));
     r.set(L_R::ROM_NR, ui::droppedText(data, {QStringLiteral("RomList")}));
+    rooms_->noteMadeUnder(r);
     ui::callFrom(this, roomForm(), ui::Insert, {r}, reloadWhenCompleted());
 }
 

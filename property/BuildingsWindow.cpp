@@ -386,6 +386,7 @@ void BuildingsWindow::buildFiles()
         Record r = *row;
         r.position = 0;
         primeDrawing(r, {b->text(BYG::BYGNING_NR), glo().Tegning_kategori.text(), {}, true});
+        list->noteMadeUnder(r);
         ui::callFrom(this, property::ids::FormTegning, ui::Insert, {r}, reloadWhenCompleted());
     });
     list->addOpenButton(TEG::FILNAVN, QString(), {})->setText(QStringLiteral("Åpne tegning"));

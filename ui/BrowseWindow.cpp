@@ -1141,6 +1141,8 @@ const data::Record* BrowseWindow::currentRecord() const
 void BrowseWindow::follow(BrowseWindow* parent, std::function<QVariantList(const data::Record&)> range)
 {
     followRange_ = std::move(range);
+    followedList_ = parent;
+    limitedTo_ = [this]() -> const data::Record* { return followed_ ? &*followed_ : nullptr; };
     auto update = [this, parent] {
         const data::Record* r = parent->currentRecord();
         if (parent->readRefused()) {
@@ -1162,11 +1164,13 @@ void BrowseWindow::follow(BrowseWindow* parent, std::function<QVariantList(const
             // The master read again as the user came back, and its row changed but still gives these rows:
             // they are read for it where the user stood on them, and so are those that follow them.
             const QScopedValueRollback back(readComingBack_, true);
+            followed_ = *r;
             readAgainAt(*current);
             setEnabled(true);
             return;
         }
         model_->setRange(range);
+        followed_ = r ? std::optional<data::Record>(*r) : std::nullopt;
         setEnabled(r != nullptr);
         // Unseen, the rows wait for the list to be shown: the user may move through many rows first.
         if (shownWhile_ && !shownWhile_()) {
@@ -1329,7 +1333,18 @@ data::Record BrowseWindow::newRow()
             fresh.setKeyComponent(model_->key(), int(i), range[i]);
     if (desc_.primeRow)
         desc_.primeRow(fresh);
+    noteMadeUnder(fresh);
     return fresh;
+}
+
+void BrowseWindow::noteMadeUnder(data::Record& made)
+{
+    // The row this list stands under, and those the list it follows stands under in turn: a leased room made
+    // under a lease object is made under its lease as well.
+    if (const data::Record* row = limitedToRow())
+        context().data().file(data::TableRef{made.table().id}).madeUnder(made, *row);
+    if (followedList_)
+        followedList_->noteMadeUnder(made);
 }
 
 bool BrowseWindow::takeFormRecord(Context& ctx)

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QTableView>
 #include <QUrl>
 
@@ -363,6 +364,15 @@ public:
     // read.
     bool readWhenShown();
     const data::Record* currentRecord() const;
+    // The stored row whose rows the list shows (the row the list it follows stands on, its form's record),
+    // when that is not the list it follows: a new row made from the list is made under it.
+    void limitTo(std::function<const data::Record*()> row) { limitedTo_ = std::move(row); }
+    // That row; none for a list limited to no stored row.
+    const data::Record* limitedToRow() const { return limitedTo_ ? limitedTo_() : nullptr; }
+    // The list this one follows (follow()); none for another.
+    BrowseWindow* followedList() const { return followedList_; }
+    // Notes in a new record of the list's table that it is made under the row the list is limited to.
+    void noteMadeUnder(data::Record& made) override;
     // Whether the list's rows were refused when last read afresh (told once): whatever hangs on the same
     // step (sums, a count, a detail list) leaves its read for the user's next step rather than tell it again.
     bool readRefused() const { return model_->refused(); }
@@ -480,6 +490,10 @@ private:
     std::vector<QLabel*> totalLabels_;
     std::vector<double> totalValues_;
     std::function<QVariantList(const data::Record&)> followRange_;
+    // The row the list follows as its range was last taken from it.
+    std::optional<data::Record> followed_;
+    QPointer<BrowseWindow> followedList_;
+    std::function<const data::Record*()> limitedTo_;
     // Whether the list is seen, for a list that follows only while it is; and whether a move of the list it
     // follows has been left for when it is.
     std::function<bool()> shownWhile_;

@@ -61,6 +61,9 @@ QCoro::Task<quint8> callWith(std::shared_ptr<Context> context, Callee callee, qu
 void callFrom(ProcedureWindow* window, Callee callee, quint8 request, std::vector<data::Record> primed,
               std::function<void(quint8 answer)> then)
 {
+    if (request == Insert)
+        for (data::Record& prime : primed)
+            window->noteMadeUnder(prime);
     callInTurn(window, window->contextPointer(), std::move(callee), request, std::move(primed),
                std::move(then));
 }

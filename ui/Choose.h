@@ -42,7 +42,7 @@ class ProcedureWindow;
 // A call that a window's button or drop starts and does not wait for: the window's context is kept for the
 // call; the callee is called once for each primed record in turn (once, unprimed, for none), as long as the
 // window is open; then `then` runs with the last answer, whatever became of the window (guard it with a
-// QPointer).
+// QPointer). A new record handed over is made under the row the window stands for (noteMadeUnder()).
 void callFrom(ProcedureWindow* window, Callee callee, quint8 request, std::vector<data::Record> primed = {},
               std::function<void(quint8 answer)> then = {});
 

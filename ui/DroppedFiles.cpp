@@ -28,6 +28,7 @@ FileDrop* takeDroppedFiles(ProcedureWindow* window, BrowseWindow* list, DroppedF
                     primed.emplace_back(window->context().data().file(list->desc().table).table());
                 if (!how.prime(r, file))
                     return;
+                list->noteMadeUnder(r);
             }
             callFrom(window, form, Insert, std::move(primed), how.then);
         });

@@ -105,6 +105,7 @@ QCoro::Task<> FormWindow::runPick(std::shared_ptr<const Pick> pick, QPointer<QWi
             record().set(ours, chosen->value(theirs));
         if (pick->takeWith)
             pick->takeWith(record(), *chosen);
+        keep->data().file(spec_.table).madeUnder(record(), *chosen);
     }
     if (pick->afterList)
         pick->afterList(*this);

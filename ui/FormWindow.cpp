@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -39,6 +40,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <utility>
 
 namespace eira::ui {
@@ -138,16 +141,28 @@ FormWindow::~FormWindow()
     context().data().file(spec_.table).unfollow(follow_);
 }
 
+bool FormWindow::writesStored() const
+{
+    // A delete is a write of the stored row too: refused, like a change, for another station's change since.
+    return request_ == Delete || (request_ == Change && !readOnly_);
+}
+
 void FormWindow::followStored()
 {
-    if (follow_ == 0 && request_ == Change && !readOnly_ && stored_)
+    if (follow_ == 0 && writesStored() && stored_)
         follow_ = context().data().file(spec_.table).follow(*stored_);
 }
 
 bool FormWindow::catchUp()
 {
-    return request_ == Change && !readOnly_ && stored_ &&
+    return writesStored() && stored_ &&
            context().data().file(spec_.table).catchUp(follow_, record(), *stored_);
+}
+
+void FormWindow::noteMadeUnder(data::Record& made)
+{
+    if (stored_)
+        context().data().file(data::TableRef{made.table().id}).madeUnder(made, *stored_);
 }
 
 void FormWindow::callReturned()
@@ -555,6 +570,7 @@ QCoro::Task<> FormWindow::lookUp(QLineEdit* entry, data::FieldRef field, Lookup 
         for (const auto& [own, theirs] : lookup.together)
             record().set(own, chosen->value(theirs));
         record().set(field, chosen->value(lookup.keyField));
+        ctx.data().file(spec_.table).madeUnder(record(), *chosen);
         refreshControls();
     } else {
         entry->setFocus();
@@ -681,15 +697,58 @@ void FormWindow::addRegistration(QWidget* page, const QString& datePicture)
     }
 }
 
+namespace {
+
+// Calls back when a widget is shown again (its tab turned to).
+class ShownAgain : public QObject {
+public:
+    ShownAgain(QWidget* watched, std::function<void()> shown) : QObject(watched), shown_(std::move(shown))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            QTimer::singleShot(0, this, shown_);
+        return false;
+    }
+
+private:
+    std::function<void()> shown_;
+};
+
+bool allBlank(const QVariantList& values)
+{
+    return std::all_of(values.begin(), values.end(), [](const QVariant& v) {
+        return !v.isValid() ||
+               (v.typeId() == QMetaType::QString ? v.toString().trimmed().isEmpty() : v.toDouble() == 0);
+    });
+}
+
+} // namespace
+
 BrowseWindow* FormWindow::addChildList(QWidget* page, BrowseSpec desc,
-                                       std::function<QVariantList(const data::Record&)> range, bool mayEdit)
+                                       std::function<QVariantList(const data::Record&)> range, bool mayEdit,
+                                       bool beforeFirstSave)
 {
     if (desc.procedure.isNull())
         desc.procedure = spec_.procedure;
-    desc.range = [this, range](Context&) {
+    // A list that serves a new record before its first save hangs on the key as it is typed; any other
+    // waits for the record to be stored, and until then shows no row. Nothing hangs on a blank key.
+    const auto rangeNow = [this, range, beforeFirstSave]() -> std::optional<QVariantList> {
         if (stored_)
             return range(*stored_);
-        // Nothing hangs on a record that is not stored yet: a range no row lies in.
+        if (beforeFirstSave) {
+            QVariantList typed = range(record());
+            if (!allBlank(typed))
+                return typed;
+        }
+        return std::nullopt;
+    };
+    desc.range = [this, range, rangeNow](Context&) {
+        if (std::optional<QVariantList> now = rangeNow())
+            return *now;
+        // A range no row lies in.
         QVariantList none = range(record());
         for (QVariant& v : none)
             v = QVariant();
@@ -703,16 +762,25 @@ BrowseWindow* FormWindow::addChildList(QWidget* page, BrowseSpec desc,
     auto* list =
         new BrowseWindow(contextPointer(), std::move(desc), page ? page : this, editable ? NoRequest : View);
     list->closeButton()->hide();
+    list->limitTo([this]() -> const data::Record* { return stored_ ? &*stored_ : nullptr; });
     layoutOf(page)->addRow(list);
     const bool reachable = list->desc().inPlace || list->desc().form.available();
-    const auto enable = [this, list, editable, reachable] {
+    const auto enable = [list, editable, reachable, rangeNow] {
         for (QPushButton* b : {list->insertButton(), list->changeButton(), list->deleteButton()})
             if (b)
-                b->setEnabled(editable && reachable && stored_);
+                b->setEnabled(editable && reachable && rangeNow().has_value());
     };
     enable();
     if (load)
         readChildList(list);
+    if (beforeFirstSave)
+        // Turned to before the first save, the list shows what hangs on the key as typed meanwhile.
+        new ShownAgain(list, [this, list, enable] {
+            if (stored_ || !list->isVisible())
+                return;
+            readChildList(list);
+            enable();
+        });
     connect(this, &FormWindow::saved, list, [this, list, enable] {
         readChildList(list);
         enable();

@@ -271,8 +271,11 @@ public:
     // in place) and stay disabled until a new record has been saved once;
     // a list that may not be edited, or one on a form that only shows, refuses
     // every update.
+    // `beforeFirstSave`: a list that serves a new record before it is saved, its rows under the key as typed
+    // (a key left blank has none, and its buttons wait).
     BrowseWindow* addChildList(QWidget* page, BrowseSpec desc,
-                               std::function<QVariantList(const data::Record&)> range, bool mayEdit = true);
+                               std::function<QVariantList(const data::Record&)> range, bool mayEdit = true,
+                               bool beforeFirstSave = false);
     // The record as it was handed over or saved last; none for a new record not yet saved.
     const data::Record* storedRecord() const { return stored_ ? &*stored_ : nullptr; }
 
@@ -286,6 +289,10 @@ public:
 
     // What a window this one called has stored in the form's row is taken up (see catchUp()).
     void callReturned() override;
+    // A record the form hands over is made under the form's record as stored.
+    void noteMadeUnder(data::Record& made) override;
+    // Whether the form writes the stored row it was handed: a change, or a delete.
+    bool writesStored() const;
 
     // OK: save and close; the save button: save and stay (an insert goes on as a change).
     bool save(bool close);

@@ -58,6 +58,7 @@ void InPlaceEdit::insert()
     const int row = model.beginInsert(list_.currentRow() + 1);
     if (list_.desc_.primeRow)
         list_.desc_.primeRow(model.editRecord());
+    list_.noteMadeUnder(model.editRecord());
     open(row);
 }
 

@@ -63,6 +63,9 @@ public:
     // A call made on this window's context has returned (and what its caller did next has run): the
     // window called may have stored what this one shows.
     virtual void callReturned() {}
+    // Notes in a new record that this window hands over (a drop, a copy) the stored row it is made under:
+    // the record a form shows, the row a list is limited to; nothing by default.
+    virtual void noteMadeUnder(data::Record&) {}
 
 signals:
     void finished();

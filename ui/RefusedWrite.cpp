@@ -1,6 +1,7 @@
 #include "ui/RefusedWrite.h"
 
 #include "data/Result.h"
+#include "data/RowVersion.h"
 
 namespace eira::ui {
 
@@ -9,7 +10,12 @@ Refusal afterRefusedWrite(data::FileManager& file, const data::Record& written, 
     if (written.position == 0)
         return Refusal::NotByOther; // a row no file holds yet
     data::Record now(file.table());
-    switch (file.readStored(written.position, now)) {
+    data::Result read = file.readStored(written.position, now);
+    // Another station's row in its place (the row read deleted there, one of its own added) is no row of this
+    // window's: the row read is gone.
+    if (read == data::Result::Ok && !data::sameRowSince(written.version, now.version))
+        read = data::Result::NotFound;
+    switch (read) {
     case data::Result::NotFound:
         if (then.deleted)
             then.deleted();

@@ -17,7 +17,9 @@
 #include <QDate>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace eira::test {
 
@@ -46,6 +48,24 @@ inline std::optional<data::Record> rowStoredAt(data::TableRef table, qint64 posi
     if (file.fetchPosition(position) != data::Result::Ok)
         return std::nullopt;
     return file.record();
+}
+
+// A text of the table that no key holds and no registration stamp is, at least `width` long: what another
+// station types; -1 where there is none.
+inline int textOtherStationsType(const data::TableDef& def, qsizetype width)
+{
+    std::vector<int> keySlots;
+    for (const data::KeyDef& key : def.keys)
+        for (const int component : key.components)
+            def.expand(component, keySlots);
+    for (int f = 0; f < int(def.fields.size()); ++f) {
+        const data::FieldDef& field = def.fields[size_t(f)];
+        if (!field.isGroup() && field.dim == 1 && field.isText() && field.type != data::FieldType::Memo &&
+            field.textWidth() >= width && !field.name.startsWith(QLatin1String("REG_")) &&
+            std::find(keySlots.begin(), keySlots.end(), field.slot) == keySlots.end())
+            return f;
+    }
+    return -1;
 }
 
 } // namespace eira::test

@@ -347,3 +347,93 @@ TEST_F(FormsAfterAnotherStationTest, AFormOnARecordAnotherStationDeletedTellsItI
                                              wrong.join(QLatin1Char('\n')))
                                         .toStdString();
 }
+
+// Every registered form that "Slett" opens on a stored row of a list: another station changes a text of the
+// row while the user looks at it, and he presses OK. The delete is refused in one box that says the record
+// was not deleted, the form shows the row as stored now (the other station's text where it shows that field),
+// and the row stays stored with that text. (What the form then shows is deleted by a second OK: FormKitTest.)
+TEST_F(FormsAfterAnotherStationTest, ADeleteFormRefusesARowAnotherStationChangedAndShowsItAsStored)
+{
+    const QString notDeleted = QStringLiteral("Den er ikke slettet");
+    QStringList wrong;
+    QSet<QString> tried;
+    windows_.each({}, [&](const QString& name, ui::ProcedureWindow* window) {
+        const auto lists = [&](const QString& tab) {
+            for (const QPointer<ui::BrowseWindow> list : listsOf(window)) {
+                if (!list || !list->isVisible() || list->desc().inPlace || !list->deleteButton() ||
+                    !list->deleteButton()->isVisible() || !list->deleteButton()->isEnabled() ||
+                    list->model().rowCount() == 0)
+                    continue;
+                activate(window);
+                list->table()->setCurrentIndex(list->model().index(0, 0));
+                const QList<ui::ProcedureWindow*> before = windows_.openWindows();
+                boxes_.clear();
+                QTest::mouseClick(list->deleteButton(), Qt::LeftButton);
+                QPointer<ui::FormWindow> form = windows_.formOpenedSince(before);
+                if (!form)
+                    continue;
+                const QString what =
+                    QStringLiteral("%1 from %2%3")
+                        .arg(form->procedure(), name,
+                             tab.isEmpty() ? QString() : QStringLiteral(" on \"%1\"").arg(tab));
+                const data::TableDef& def = form->record().table();
+                const int field = test::textOtherStationsType(def, kTheirs.size());
+                if (tried.contains(form->procedure()) || form->request() != ui::Delete ||
+                    !form->okButton()->isEnabled() || field < 0 || form->record().position == 0) {
+                    closeWith(form, form->cancelButton());
+                    continue;
+                }
+                tried.insert(form->procedure());
+                const data::TableRef table{def.id};
+                const qint64 position = form->record().position;
+                if (!test::OtherStation(form->context().data().file(table))
+                         .change(position, field, kTheirs)) {
+                    wrong << what + QStringLiteral(": the other station could not change the row");
+                    closeWith(form, form->cancelButton());
+                    continue;
+                }
+                QTest::mouseClick(form->okButton(), Qt::LeftButton);
+                test::settleUntil([&] { return !form || !form->isVisible() || boxes_.count() > 0; }, 3000);
+                runLoop(100);
+                const std::optional<data::Record> stored = rowStoredAt(table, position);
+                // A form that asks a question of its own before it deletes (what goes with the row) and is
+                // answered no leaves the row for that reason: not this walk's case.
+                if (stored && form && form->isVisible() && !boxes_.texts().contains(notDeleted) &&
+                    boxes_.count() > 0) {
+                    tried.remove(form->procedure());
+                    closeWith(form, form->cancelButton());
+                    continue;
+                }
+                if (!stored)
+                    wrong << what +
+                                 QStringLiteral(
+                                     ": the row another station changed is deleted unseen; asked ") +
+                                 boxes_.texts();
+                else if (!sameText(stored->text({def.id, field}), kTheirs))
+                    wrong << what +
+                                 QStringLiteral(": the other station's change is not stored as it left it");
+                if (boxes_.texts().split(QStringLiteral(" / ")).filter(notDeleted).size() != 1)
+                    wrong << what + QStringLiteral(": the refusal is not told once; asked ") + boxes_.texts();
+                if (!form || !form->isVisible()) {
+                    wrong << what + QStringLiteral(": the form closed");
+                    continue;
+                }
+                if (auto* entry = form->control<QLineEdit>({def.id, field});
+                    entry && !sameText(entry->text(), kTheirs))
+                    wrong << what + QStringLiteral(": the form shows \"%1\", not the \"%2\" stored")
+                                        .arg(entry->text().trimmed(), kTheirs);
+                if (!sameText(form->record().text({def.id, field}), kTheirs))
+                    wrong << what + QStringLiteral(": the form's record is not the row as stored");
+                closeWith(form, form->cancelButton());
+                runLoop();
+            }
+        };
+        lists({});
+        test::RegisteredWindows::eachTab(window, lists);
+    });
+    for (const char* form : {"FormTilstand", "FormServiceavtale", "FormLeieavtale", "FormDokument"})
+        EXPECT_TRUE(tried.contains(QString::fromLatin1(form)))
+            << form << " not tried; tried " << tried.values().join(", ").toStdString();
+    EXPECT_TRUE(wrong.isEmpty())
+        << QStringLiteral("%1 found:\n%2").arg(wrong.size()).arg(wrong.join(QLatin1Char('\n'))).toStdString();
+}

@@ -2,6 +2,7 @@
 #include "data/FileManager.h"
 #include "shell/FileNames.h"
 #include "shell/Globals.h"
+#include "tests/app/AfterAnotherStation.h"
 #include "tests/app/FormFilling.h"
 #include "tests/app/KeyPaths.h"
 #include "tests/app/RegisteredWindows.h"
@@ -10,8 +11,10 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/WindowFixture.h"
 #include "ui/BrowseWindow.h"
+#include "ui/Choose.h"
 #include "ui/Context.h"
 #include "ui/FormWindow.h"
+#include "ui/ProcedureRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -89,26 +92,10 @@ qint64 rowsOf(data::TableRef table)
     return n ? *n : -1;
 }
 
-// A text of the table that no key holds and no registration stamp is: what another station types.
-int textOtherStationsType(const data::TableDef& def)
-{
-    std::vector<int> keySlots;
-    for (const data::KeyDef& key : def.keys)
-        for (const int component : key.components)
-            def.expand(component, keySlots);
-    for (int f = 0; f < int(def.fields.size()); ++f) {
-        const data::FieldDef& field = def.fields[size_t(f)];
-        if (!field.isGroup() && field.dim == 1 && field.isText() && field.type != data::FieldType::Memo &&
-            field.textWidth() >= kOtherStationsText.size() && !field.name.startsWith(QLatin1String("REG_")) &&
-            std::find(keySlots.begin(), keySlots.end(), field.slot) == keySlots.end())
-            return f;
-    }
-    return -1;
-}
-
 // The rows the catalogue says a record is made under: each relation whose delete cascades to its table and
 // whose links it holds whole, with the row of the parent that the links find.
 struct Parent {
+    int relation;
     data::TableRef table;
     data::Record row;
 };
@@ -145,11 +132,28 @@ std::vector<Parent> parentsOf(const data::Record& record)
                                               return false;
                                           });
             if (read == data::Result::Ok && found)
-                out.push_back({data::TableRef{parent.id}, *found});
+                out.push_back({e.relation, data::TableRef{parent.id}, *found});
             break;
         }
     }
     return out;
+}
+
+// A value of a link field that names no stored row.
+QVariant noRow(const data::FieldDef& field)
+{
+    if (!field.isText())
+        return 99999;
+    return QStringLiteral("99999").rightJustified(std::min(field.textWidth(), 11), QLatin1Char(' '));
+}
+
+// The registered procedure of a form, by the name it goes by.
+std::optional<ui::ProcedureId> procedureNamed(const QString& name)
+{
+    for (const ui::ProcedureId id : ui::registeredProcedures())
+        if (ui::procedureName(id) == name)
+            return id;
+    return std::nullopt;
 }
 
 bool leaveBy(QPointer<ui::FormWindow> form, QPushButton* button)
@@ -199,7 +203,7 @@ TEST_F(NewRowsAfterAnotherStationTest, AGivenUpNewRowLeavesWhatAnotherStationSto
                              tab.isEmpty() ? QString() : QStringLiteral(" on \"%1\"").arg(tab));
                 if (tried.contains(form->procedure()) || form->request() != ui::Insert ||
                     !form->context().data().file(table).autoIncDone() ||
-                    textOtherStationsType(form->record().table()) < 0) {
+                    test::textOtherStationsType(form->record().table(), kOtherStationsText.size()) < 0) {
                     leaveBy(form, form->cancelButton());
                     continue;
                 }
@@ -230,7 +234,8 @@ TEST_F(NewRowsAfterAnotherStationTest, AGivenUpNewRowLeavesWhatAnotherStationSto
                         break;
                     }
                     position = form->record().position;
-                    const int field = textOtherStationsType(form->record().table());
+                    const int field =
+                        test::textOtherStationsType(form->record().table(), kOtherStationsText.size());
                     if (!test::OtherStation(form->context().data().file(table))
                              .change(position, field, kOtherStationsText)) {
                         wrong << what +
@@ -268,9 +273,11 @@ TEST_F(NewRowsAfterAnotherStationTest, AGivenUpNewRowLeavesWhatAnotherStationSto
 }
 
 // Every form that "Ny" opens from a list in a tab under a parent row, in the registered windows and in the
-// forms that "Endre" opens from their lists: another station deletes the parent (a room's building, a lease
-// object's lease) while the new record is typed. OK is refused with the message that the parent is deleted,
-// the form stays open, and nothing is stored once the user gives up.
+// forms that "Endre" opens from their lists: another station deletes the parent the list stands under (a
+// room's building, a leased room's lease object and lease) while the new record is typed. OK is refused with
+// the message that the parent is deleted, the form stays open, and nothing is stored once the user gives up.
+// The same form handed a record whose parents were never stored (its links name no row) stores it with no
+// word.
 TEST_F(NewRowsAfterAnotherStationTest, ANewRowUnderAParentAnotherStationDeletedIsRefused)
 {
     QStringList wrong;
@@ -298,8 +305,19 @@ TEST_F(NewRowsAfterAnotherStationTest, ANewRowUnderAParentAnotherStationDeletedI
                     leaveBy(form, form->cancelButton());
                     continue;
                 }
+                const data::Record handed = form->record();
+                const QString formName = form->procedure();
                 fillIn(form, number);
-                const std::vector<Parent> parents = parentsOf(form->record());
+                // The parents the list stands under: the rows this station read (its master's row, its form's
+                // record), not a row its links happen to find.
+                std::vector<Parent> parents = parentsOf(form->record());
+                std::erase_if(parents, [&](const Parent& p) {
+                    for (const ui::BrowseWindow* l = list; l; l = l->followedList())
+                        if (const data::Record* row = l->limitedToRow();
+                            row && row->table().id == p.table.id && row->position == p.row.position)
+                            return false;
+                    return true;
+                });
                 if (parents.empty()) {
                     leaveBy(form, form->cancelButton());
                     continue;
@@ -335,6 +353,58 @@ TEST_F(NewRowsAfterAnotherStationTest, ANewRowUnderAParentAnotherStationDeletedI
                         wrong << what + QStringLiteral(": the parent cannot be put back");
                 }
                 runLoop();
+                // The same form handed the record with links that name no stored row, as a list limited by a
+                // value no row was read for hands it (a filter's building, a number typed elsewhere): stored
+                // as it is, with no word.
+                data::Record nowhere = handed;
+                nowhere.madeUnder.clear();
+                nowhere.position = 0;
+                nowhere.version = 0;
+                for (const Parent& p : parents)
+                    for (const data::LinkPair& link : data::Catalogue::instance().relation(p.relation).links)
+                        nowhere.set(data::FieldRef{table.id, link.childField},
+                                    noRow(nowhere.table().fields[size_t(link.childField)]));
+                const std::optional<ui::ProcedureId> id = procedureNamed(formName);
+                if (!id) {
+                    wrong << what + QStringLiteral(": the form is not registered by its name");
+                    continue;
+                }
+                const qint64 beforeNowhere = rowsOf(table);
+                const QList<ui::ProcedureWindow*> opened = windows_.openWindows();
+                boxes_.clear();
+                auto call = ui::callWith(list->contextPointer(), ui::Callee(*id), ui::Insert, nowhere);
+                QPointer<ui::FormWindow> again = windows_.formOpenedSince(opened);
+                if (!again) {
+                    wrong << what + QStringLiteral(": a record under no stored row opens no form; asked ") +
+                                 boxes_.texts();
+                    continue;
+                }
+                fillIn(again, number);
+                again->okButton()->setFocus();
+                QTest::mouseClick(again->okButton(), Qt::LeftButton);
+                test::settleUntil([&] { return !again || !again->isVisible() || boxes_.count() > 0; }, 3000);
+                runLoop(100);
+                // A form that looks a typed code up opens its list for a code it does not find, as it does
+                // for any code typed: its own check, not a refusal of a parent.
+                bool lookedUp = false;
+                for (ui::ProcedureWindow* w : windows_.openWindows())
+                    if (!opened.contains(w) && w != again.data() && qobject_cast<ui::BrowseWindow*>(w)) {
+                        lookedUp = true;
+                        w->close();
+                    }
+                runLoop(50);
+                if (lookedUp && again && again->isVisible()) {
+                    leaveBy(again, again->cancelButton());
+                } else if (again && again->isVisible()) {
+                    wrong << what + QStringLiteral(": a record under no stored row is not stored; asked ") +
+                                 boxes_.texts();
+                    leaveBy(again, again->cancelButton());
+                } else if (!boxes_.texts().isEmpty()) {
+                    wrong << what + QStringLiteral(": a record under no stored row asks ") + boxes_.texts();
+                } else if (rowsOf(table) != beforeNowhere + 1) {
+                    wrong << what + QStringLiteral(": OK under no stored row stores no row");
+                }
+                runLoop();
             }
         };
         tryShown({});
@@ -368,7 +438,7 @@ TEST_F(NewRowsAfterAnotherStationTest, ANewRowUnderAParentAnotherStationDeletedI
         tryForms({});
         test::RegisteredWindows::eachTab(window, tryForms);
     });
-    for (const char* form : {"FormRom", "FormLeieObjekt", "FormTilstand", "FormTiltak", "FormDokument",
+    for (const char* form : {"FormRom", "FormLeieObjekt", "FormLeieavtale_rom", "FormTiltak", "FormDokument",
                              "FormLog", "FormBygning_del"})
         EXPECT_TRUE(tried.contains(QString::fromLatin1(form)))
             << form << " not tried; tried " << tried.values().join(", ").toStdString();

@@ -16,6 +16,8 @@ namespace {
 const QString kKept = QStringLiteral("Den nye posten er lagret på en annen stasjon");
 const QString kBuildingGone =
     QStringLiteral("Bygning 100, som posten hører til, er slettet på en annen stasjon");
+const QString kBuildingChanged =
+    QStringLiteral("Bygning 100, som posten hører til, er endret på en annen stasjon");
 
 } // namespace
 
@@ -53,17 +55,22 @@ protected:
 // everything under it, and the user is told why it was not removed. One that deleted it leaves nothing to do.
 TEST_F(NewRowsAfterAnotherStationTest, AGivenUpRowGoesOnlyAsThisStationLeftIt)
 {
-    enum class Meanwhile { Nothing, OwnWrite, OtherStored, OtherDeleted };
+    enum class Meanwhile { Nothing, OwnWrite, OtherStored, OtherDeleted, OtherPutItsOwn };
     struct Case {
         const char* name;
         Meanwhile meanwhile;
         bool kept;
+        bool told;
     };
     const Case cases[] = {
-        {"nothing", Meanwhile::Nothing, false},
-        {"this station wrote it", Meanwhile::OwnWrite, false},
-        {"another station stored into it", Meanwhile::OtherStored, true},
-        {"another station deleted it", Meanwhile::OtherDeleted, false},
+        {"nothing", Meanwhile::Nothing, false, false},
+        {"this station wrote it", Meanwhile::OwnWrite, false, false},
+        {"another station stored into it", Meanwhile::OtherStored, true, true},
+        {"another station deleted it", Meanwhile::OtherDeleted, false, false},
+        // A copy of the drawn row, as another station's "Kopi" or a plain insert of the shell stores it,
+        // takes its row id: it is that station's record, and nothing of this station's is left to give up.
+        {"another station deleted it and put a row of its own in its place", Meanwhile::OtherPutItsOwn, true,
+         false},
     };
     FileManager& log = layer->file(Tables::Log);
     for (const Case& c : cases) {
@@ -87,6 +94,13 @@ TEST_F(NewRowsAfterAnotherStationTest, AGivenUpRowGoesOnlyAsThisStationLeftIt)
         case Meanwhile::OtherDeleted:
             ASSERT_TRUE(OtherStation(log).remove(drawn.position));
             break;
+        case Meanwhile::OtherPutItsOwn: {
+            OtherStation other(log);
+            ASSERT_TRUE(other.removeKept(drawn.position));
+            ASSERT_TRUE(other.addKeptAnew(hendelse, QStringLiteral("Stasjon B")));
+            ASSERT_TRUE(logAt(drawn.position)) << "the row id is taken again";
+            break;
+        }
         }
         ASSERT_TRUE(log.autoIncDone());
         EXPECT_EQ(log.cancelAutoInc(), Result::Ok) << messagesText().toStdString();
@@ -96,8 +110,9 @@ TEST_F(NewRowsAfterAnotherStationTest, AGivenUpRowGoesOnlyAsThisStationLeftIt)
             ASSERT_TRUE(stored) << "another station's record is deleted";
             EXPECT_EQ(stored->text(LOG::HENDELSE).trimmed(), QStringLiteral("Stasjon B"));
             EXPECT_EQ(rows(Tables::Dokumenter), documents) << "what is under it is deleted";
-            ASSERT_EQ(script.asked().size(), 1) << messagesText().toStdString();
-            EXPECT_TRUE(messagesText().contains(kKept)) << messagesText().toStdString();
+            ASSERT_EQ(script.asked().size(), c.told ? 1 : 0) << messagesText().toStdString();
+            if (c.told)
+                EXPECT_TRUE(messagesText().contains(kKept)) << messagesText().toStdString();
         } else {
             EXPECT_FALSE(stored) << "the drawn row stays";
             // Another station's delete took what was under it there; here nothing is left to delete.
@@ -109,106 +124,273 @@ TEST_F(NewRowsAfterAnotherStationTest, AGivenUpRowGoesOnlyAsThisStationLeftIt)
     }
 }
 
-// A new record is refused, and nothing stored, when a row it was handed over under by a relation whose delete
-// cascades to it has been deleted by another station: a room under a building, a document drawn under it. A
-// blank link and a relation that only looks up name no parent; a parent added in the same transaction is
-// there; a link the user changed after the handover names a row of his own choosing.
-TEST_F(NewRowsAfterAnotherStationTest, ANewRowUnderAParentAnotherStationDeletedIsRefused)
+// A record is refused for a parent only when a row this station read and made it under (the row its list
+// stands on, a row chosen for it) is no longer stored holding the links the record names: deleted, or given
+// other links, by another station. The refusal comes in the write's own transaction and stores nothing. A
+// link that names no row this station read is stored as it is: a row never stored, one typed, one a list's
+// filter names without a row read, a link the user changed after the handover, a parent added in the same
+// transaction.
+TEST_F(NewRowsAfterAnotherStationTest, ARecordIsRefusedOnlyForARowItIsMadeUnderThatIsGone)
 {
     const QString building = QStringLiteral("        100");
-    const auto addBuilding = [&] { add(Tables::Bygning, {{BYG::BYGNING_NR, building}}); };
-    const auto buildingAt = [&]() -> qint64 {
-        FileManager& b = layer->file(Tables::Bygning);
-        const std::optional<Record> found = b.find(BYG::BYGNING_KEY1, {building});
-        return found ? found->position : 0;
+    FileManager& buildings = layer->file(Tables::Bygning);
+    const auto addBuilding = [&]() -> Record {
+        add(Tables::Bygning, {{BYG::BYGNING_NR, building}});
+        return *buildings.find(BYG::BYGNING_KEY1, {building});
     };
-
-    // A room handed over under the building, the building deleted before the save.
-    addBuilding();
-    FileManager& rooms = layer->file(Tables::Rom);
-    rooms.record().clear();
-    rooms.record().set(ROM::BYGNING_NR, building);
-    ASSERT_EQ(rooms.prime(true), Result::Ok);
-    rooms.record().set(ROM::ROM_NR, QStringLiteral("105"));
-    ASSERT_TRUE(OtherStation(layer->file(Tables::Bygning)).remove(buildingAt()));
-    script.clear();
-    EXPECT_EQ(rooms.insert(), Result::Failed);
-    EXPECT_EQ(rows(Tables::Rom), 0);
-    EXPECT_TRUE(messagesText().contains(kBuildingGone)) << messagesText().toStdString();
-    EXPECT_EQ(rooms.lastError().kind, FileError::ParentDeleted);
-    EXPECT_EQ(rooms.tryInsert(), Result::Failed) << "refused again, and quietly when asked so";
-    EXPECT_EQ(script.asked().size(), 1);
-    expectNoTransaction(*layer, "the refused room");
-
-    // A drawn row (a document) under the building: its save refused, its row given up as drawn.
-    addBuilding();
-    FileManager& docs = layer->file(Tables::Dokumenter);
-    docs.record().clear();
-    docs.record().set(DOK::AAR, QStringLiteral("2026"));
-    docs.record().set(DOK::BYGNING_NR, building);
-    ASSERT_EQ(docs.prime(true), Result::Ok);
-    ASSERT_TRUE(OtherStation(layer->file(Tables::Bygning)).remove(buildingAt()));
-    script.clear();
-    EXPECT_EQ(docs.insert(), Result::Failed);
-    EXPECT_TRUE(messagesText().contains(kBuildingGone)) << messagesText().toStdString();
-    ASSERT_TRUE(docs.autoIncDone());
-    EXPECT_EQ(docs.cancelAutoInc(), Result::Ok);
-    EXPECT_EQ(rows(Tables::Dokumenter), 0);
+    enum class Parent { Read, NotRead, NeverStored };
+    enum class Meanwhile { Nothing, Deleted, Renumbered, DeletedAndAddedAgain };
+    struct Case {
+        const char* name;
+        Parent parent;
+        Meanwhile meanwhile;
+        const char* typedAfter; // a building the user typed over the one handed over
+        QString told;           // empty: stored without a word
+    };
+    const Case cases[] = {
+        {"made under a building another station deleted", Parent::Read, Meanwhile::Deleted, nullptr,
+         kBuildingGone},
+        {"made under a building another station renumbered", Parent::Read, Meanwhile::Renumbered, nullptr,
+         kBuildingChanged},
+        {"made under a building another station deleted and made again", Parent::Read,
+         Meanwhile::DeletedAndAddedAgain, nullptr, kBuildingGone},
+        {"made under a building still stored", Parent::Read, Meanwhile::Nothing, nullptr, {}},
+        {"handed a building no row was read of, then deleted",
+         Parent::NotRead,
+         Meanwhile::Deleted,
+         nullptr,
+         {}},
+        {"handed a building never stored", Parent::NeverStored, Meanwhile::Nothing, nullptr, {}},
+        {"made under a building deleted, another typed since",
+         Parent::Read,
+         Meanwhile::Deleted,
+         "        998",
+         {}},
+    };
+    int room = 0;
+    for (const Case& c : cases) {
+        for (const bool drawn : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (drawn ? " (a drawn document)" : " (a room)"));
+            script.clear();
+            std::optional<Record> parent;
+            if (c.parent != Parent::NeverStored)
+                parent = addBuilding();
+            // A room is stored by its insert; a document's row is drawn as it is primed.
+            const data::TableRef table = drawn ? Tables::Dokumenter : Tables::Rom;
+            FileManager& file = layer->file(table);
+            const qint64 before = rows(table);
+            file.record().clear();
+            if (drawn) {
+                file.record().set(DOK::AAR, QStringLiteral("2026"));
+                file.record().set(DOK::BYGNING_NR, building);
+            } else {
+                file.record().set(ROM::BYGNING_NR, building);
+                file.record().set(ROM::ROM_NR, QString::number(++room));
+            }
+            if (c.parent == Parent::Read)
+                file.madeUnder(file.record(), *parent);
+            ASSERT_EQ(file.prime(true), Result::Ok) << messagesText().toStdString();
+            if (c.typedAfter)
+                file.record().set(drawn ? DOK::BYGNING_NR : ROM::BYGNING_NR,
+                                  QString::fromLatin1(c.typedAfter));
+            if (parent) {
+                OtherStation other(buildings);
+                switch (c.meanwhile) {
+                case Meanwhile::Nothing:
+                    break;
+                case Meanwhile::Deleted:
+                    ASSERT_TRUE(other.remove(parent->position));
+                    break;
+                case Meanwhile::Renumbered:
+                    ASSERT_TRUE(
+                        other.change(parent->position, BYG::BYGNING_NR.field, QStringLiteral("        101")));
+                    break;
+                case Meanwhile::DeletedAndAddedAgain:
+                    ASSERT_TRUE(other.removeKept(parent->position));
+                    ASSERT_TRUE(other.addKeptAnew(BYG::BYGNING_NR.field, building));
+                    break;
+                }
+            }
+            const Result stored = file.insert();
+            if (c.told.isEmpty()) {
+                EXPECT_EQ(stored, Result::Ok) << messagesText().toStdString();
+                EXPECT_EQ(rows(table), drawn ? before + 1 : before + 1);
+                EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
+            } else {
+                EXPECT_EQ(stored, Result::Failed);
+                ASSERT_EQ(script.asked().size(), 1) << messagesText().toStdString();
+                EXPECT_TRUE(messagesText().contains(c.told)) << messagesText().toStdString();
+                EXPECT_EQ(file.tryInsert(), Result::Failed) << "refused again, and quietly when asked so";
+                EXPECT_EQ(script.asked().size(), 1);
+                if (drawn)
+                    EXPECT_EQ(file.cancelAutoInc(), Result::Ok);
+                EXPECT_EQ(rows(table), before) << "nothing is left of the refused record";
+            }
+            expectNoTransaction(*layer, c.name);
+            // The next case starts without a building 100.
+            if (const std::optional<Record> left = buildings.find(BYG::BYGNING_KEY1, {building}))
+                ASSERT_TRUE(OtherStation(buildings).remove(left->position));
+            if (const std::optional<Record> renumbered =
+                    buildings.find(BYG::BYGNING_KEY1, {QStringLiteral("        101")}))
+                ASSERT_TRUE(OtherStation(buildings).remove(renumbered->position));
+        }
+    }
 
     // Gone before "Ny": no row is drawn under it, and the save is refused the same way.
+    const Record gone = addBuilding();
+    ASSERT_TRUE(OtherStation(buildings).remove(gone.position));
     script.clear();
+    FileManager& docs = layer->file(Tables::Dokumenter);
+    const qint64 documents = rows(Tables::Dokumenter);
     docs.record().clear();
     docs.record().set(DOK::AAR, QStringLiteral("2026"));
     docs.record().set(DOK::BYGNING_NR, building);
+    docs.madeUnder(docs.record(), gone);
     EXPECT_EQ(docs.prime(true), Result::Failed);
     EXPECT_FALSE(docs.autoIncDone());
     EXPECT_EQ(docs.insert(), Result::Failed);
     ASSERT_EQ(script.asked().size(), 2) << messagesText().toStdString();
     EXPECT_TRUE(script.asked().last().text.contains(kBuildingGone)) << messagesText().toStdString();
-    EXPECT_EQ(rows(Tables::Dokumenter), 0);
-
-    // No parent: a blank link; a tenant a lease only looks up (its delete restricts) and one a measure names
-    // (its delete leaves the measure); the building changed after the handover.
-    add(Tables::Leietakere, {{L_T::LEIETAKER_NR, QStringLiteral("T1")}});
-    FileManager& tenants = layer->file(Tables::Leietakere);
-    const qint64 tenant = tenants.find(L_T::LEIETAKER_KEY, {QStringLiteral("T1")})->position;
-    ASSERT_TRUE(OtherStation(tenants).remove(tenant));
-    script.clear();
-    rooms.record().clear();
-    ASSERT_EQ(rooms.prime(true), Result::Ok);
-    rooms.record().set(ROM::ROM_NR, QStringLiteral("1"));
-    EXPECT_EQ(rooms.insert(), Result::Ok) << messagesText().toStdString();
-    FileManager& leases = layer->file(Tables::Leieavtale);
-    leases.record().clear();
-    leases.record().set(L_A::AAR, QStringLiteral("2026"));
-    leases.record().set(L_A::LEIETAKER_NR, QStringLiteral("T1"));
-    ASSERT_EQ(leases.prime(true), Result::Ok);
-    EXPECT_EQ(leases.insert(), Result::Ok) << messagesText().toStdString();
-    FileManager& measures = layer->file(Tables::Tiltak);
-    measures.record().clear();
-    measures.record().set(TIT::AAR, QStringLiteral("2026"));
-    measures.record().set(TIT::LEIETAKER_NR, QStringLiteral("T1"));
-    ASSERT_EQ(measures.prime(true), Result::Ok);
-    EXPECT_EQ(measures.insert(), Result::Ok) << messagesText().toStdString();
-    rooms.record().clear();
-    rooms.record().set(ROM::BYGNING_NR, QStringLiteral("        999"));
-    ASSERT_EQ(rooms.prime(true), Result::Ok);
-    rooms.record().set(ROM::BYGNING_NR, QStringLiteral("        998"));
-    rooms.record().set(ROM::ROM_NR, QStringLiteral("2"));
-    EXPECT_EQ(rooms.insert(), Result::Ok) << messagesText().toStdString();
-    EXPECT_TRUE(script.asked().isEmpty()) << messagesText().toStdString();
+    EXPECT_EQ(rows(Tables::Dokumenter), documents);
 
     // The building and its room in one transaction, as an import adds them.
     {
         Transaction together(StorageAccess::of(*layer));
-        addBuilding();
+        const Record added = addBuilding();
+        FileManager& rooms = layer->file(Tables::Rom);
         rooms.record().clear();
         rooms.record().set(ROM::BYGNING_NR, building);
+        rooms.madeUnder(rooms.record(), added);
         ASSERT_EQ(rooms.prime(true), Result::Ok);
         rooms.record().set(ROM::ROM_NR, QStringLiteral("106"));
         EXPECT_EQ(rooms.insert(), Result::Ok) << messagesText().toStdString();
         together.commit();
     }
-    EXPECT_EQ(rows(Tables::Rom), 3);
     expectNoTransaction(*layer, "the accepted rows");
+}
+
+// The parents a record is made under are the rows of every relation whose delete cascades to it, a link held
+// in a group among them (a log entry of a property by its GAB number); a row that only looks up (a lease's
+// tenant) or names who made the record (a case handler) is none. A row chosen for a stored record (a supplier
+// chosen for a service agreement) counts for its update as for an insert.
+TEST_F(NewRowsAfterAnotherStationTest, TheRowsARecordIsMadeUnderAreItsCascadingParents)
+{
+    // A log entry of a property: the property deleted on another station.
+    add(Tables::Eiendom, {{EIE::GAB_KNR, QStringLiteral("0301")},
+                          {EIE::GAB_GNR, QStringLiteral("12")},
+                          {EIE::GAB_BNR, QStringLiteral("7")}});
+    FileManager& properties = layer->file(Tables::Eiendom);
+    const Record property = *properties.find(EIE::EIENDOM_KEY, {properties.record().value(EIE::GAB_NR)});
+    FileManager& log = layer->file(Tables::Log);
+    log.record().clear();
+    log.record().set(LOG::AAR, QStringLiteral("2026"));
+    log.record().set(LOG::GAB_NR, property.value(EIE::GAB_NR));
+    log.madeUnder(log.record(), property);
+    ASSERT_EQ(log.record().madeUnder.size(), 1u) << "the property is the log entry's parent";
+    ASSERT_EQ(log.prime(true), Result::Ok);
+    ASSERT_TRUE(OtherStation(properties).remove(property.position));
+    script.clear();
+    EXPECT_EQ(log.insert(), Result::Failed);
+    EXPECT_TRUE(
+        messagesText().contains(QStringLiteral("som posten hører til, er slettet på en annen stasjon")))
+        << messagesText().toStdString();
+    EXPECT_EQ(log.cancelAutoInc(), Result::Ok);
+
+    // A lease looks its tenant up; a case handler made the row: neither is a parent.
+    add(Tables::Leietakere, {{L_T::LEIETAKER_NR, QStringLiteral("T1")}});
+    const Record tenant = *layer->file(Tables::Leietakere).find(L_T::LEIETAKER_KEY, {QStringLiteral("T1")});
+    FileManager& leases = layer->file(Tables::Leieavtale);
+    leases.record().clear();
+    leases.record().set(L_A::LEIETAKER_NR, QStringLiteral("T1"));
+    leases.madeUnder(leases.record(), tenant);
+    EXPECT_TRUE(leases.record().madeUnder.empty());
+
+    // A service agreement whose supplier is chosen in its form, the supplier deleted before the save.
+    add(Tables::Lever, {{LEV::LEVER_NR, QStringLiteral("L1")}});
+    FileManager& suppliers = layer->file(Tables::Lever);
+    const Record supplier = *suppliers.find(LEV::LEVER_KEY1, {QStringLiteral("L1")});
+    add(Tables::Serviceavtaler, {{SER::AAR, QStringLiteral("2026")}});
+    FileManager& agreements = layer->file(Tables::Serviceavtaler);
+    agreements.record().set(SER::LEVER_NR, QStringLiteral("L1"));
+    agreements.madeUnder(agreements.record(), supplier);
+    ASSERT_TRUE(OtherStation(suppliers).remove(supplier.position));
+    script.clear();
+    EXPECT_EQ(layer->relation(Tables::Serviceavtaler).update(), Result::Failed);
+    EXPECT_TRUE(messagesText().contains(QStringLiteral("Lever L1, som posten hører til, er slettet")))
+        << messagesText().toStdString();
+    EXPECT_EQ(agreements.update(), Result::Failed);
+    // Another supplier typed over it is the user's choice: stored.
+    agreements.record().set(SER::LEVER_NR, QStringLiteral("L2"));
+    script.clear();
+    EXPECT_EQ(layer->relation(Tables::Serviceavtaler).update(), Result::Ok) << messagesText().toStdString();
+    EXPECT_TRUE(agreements.record().madeUnder.empty()) << "stored, it is made under nothing any more";
+    expectNoTransaction(*layer, "the parents");
+}
+
+// A row is known by what this station read of it: a station that stores a new row starts its versions anew,
+// so a row another station puts in place of one it deleted (taking its row id) is never taken for the row
+// read. A change or a delete of the row read is then told as a delete, and never writes over the other
+// station's row or shows it as the row read. A delete, like a change, is refused when another station changed
+// the row since it was read; read again, it goes.
+TEST_F(NewRowsAfterAnotherStationTest, AChangeOrDeleteFindsOnlyTheRowItRead)
+{
+    add(Tables::Rom, {{ROM::BYGNING_NR, QStringLiteral("        100")}, {ROM::ROM_NR, QStringLiteral("1")}});
+    add(Tables::Rom, {{ROM::BYGNING_NR, QStringLiteral("        100")}, {ROM::ROM_NR, QStringLiteral("2")}});
+    FileManager& rooms = layer->file(Tables::Rom);
+    const Record one = *rooms.find(ROM::ROM_KEY1, {QStringLiteral("        100"), QStringLiteral("1")});
+    const Record two = *rooms.find(ROM::ROM_KEY1, {QStringLiteral("        100"), QStringLiteral("2")});
+    EXPECT_NE(one.version, two.version) << "every new row starts at a version of its own";
+
+    for (const bool viaRelation : {true, false}) {
+        SCOPED_TRACE(viaRelation ? "through the relation manager" : "through the file manager");
+        const Record read = *rooms.find(ROM::ROM_KEY1, {QStringLiteral("        100"), QStringLiteral("2")});
+        const auto remove = [&] {
+            return viaRelation ? layer->relation(Tables::Rom).remove(false) : rooms.remove();
+        };
+        // Changed on another station: not deleted, told so.
+        ASSERT_TRUE(
+            OtherStation(rooms).change(read.position, ROM::ROMNAVN.field, QStringLiteral("Endret av B")));
+        script.clear();
+        rooms.record() = read;
+        EXPECT_EQ(remove(), Result::Failed);
+        EXPECT_TRUE(messagesText().contains(QStringLiteral("Den er ikke slettet")))
+            << messagesText().toStdString();
+        if (!viaRelation)
+            EXPECT_EQ(rooms.lastError().kind, FileError::ChangedNotDeleted);
+        EXPECT_EQ(rows(Tables::Rom), 2);
+        // Read again, it goes; put back for the next round.
+        rooms.record() = *rooms.find(ROM::ROM_KEY1, {QStringLiteral("        100"), QStringLiteral("2")});
+        EXPECT_EQ(remove(), Result::Ok) << messagesText().toStdString();
+        EXPECT_EQ(rows(Tables::Rom), 1);
+        add(Tables::Rom,
+            {{ROM::BYGNING_NR, QStringLiteral("        100")}, {ROM::ROM_NR, QStringLiteral("2")}});
+    }
+
+    // Another station deletes room 2 and puts a row of its own in its place.
+    const Record read = *rooms.find(ROM::ROM_KEY1, {QStringLiteral("        100"), QStringLiteral("2")});
+    {
+        OtherStation other(rooms);
+        ASSERT_TRUE(other.removeKept(read.position));
+        ASSERT_TRUE(other.addKeptAnew(ROM::ROMNAVN.field, QStringLiteral("Stasjon B")));
+    }
+    for (const char* how : {"change", "delete"}) {
+        SCOPED_TRACE(how);
+        script.clear();
+        rooms.record() = read;
+        rooms.record().set(ROM::ROMNAVN, QStringLiteral("Endret her"));
+        const Result r = std::string(how) == "change" ? layer->relation(Tables::Rom).update()
+                                                      : layer->relation(Tables::Rom).remove(false);
+        EXPECT_EQ(r, Result::Failed);
+        EXPECT_TRUE(messagesText().contains(QStringLiteral("slettet på en annen stasjon")))
+            << messagesText().toStdString();
+        EXPECT_NE(rooms.record().text(ROM::ROMNAVN).trimmed(), QStringLiteral("Stasjon B"))
+            << "the other station's row is shown as the row read";
+        rooms.record() = read;
+        EXPECT_EQ(rooms.update(), Result::Failed);
+        EXPECT_EQ(rooms.lastError().kind, FileError::DeletedByOther);
+    }
+    const Record theirs = *rooms.find(ROM::ROM_KEY1, {QStringLiteral("        100"), QStringLiteral("2")});
+    EXPECT_EQ(theirs.text(ROM::ROMNAVN).trimmed(), QStringLiteral("Stasjon B"))
+        << "the other station's row is written";
+    expectNoTransaction(*layer, "the row read");
 }

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace eira::test {
@@ -70,6 +71,25 @@ public:
                 .toUtf8();
         return sqlite3_exec(db_, trigger.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }
+    // The row removeKept() deleted, stored anew as a plain insert stores a row (the shell's, or another
+    // station's copy): at the next row id, which is its own where it was the last, with `field` set to
+    // `value`.
+    bool addKeptAnew(int field, const QString& value)
+    {
+        sqlite3_exec(db_, "UPDATE temp.kept_row SET _ver = 1", nullptr, nullptr, nullptr);
+        QStringList columns;
+        for (const QString& c : sql_.columnNames())
+            columns << QLatin1Char('"') + c + QLatin1Char('"');
+        const QString list = columns.join(QStringLiteral(", "));
+        if (!run(QStringLiteral("UPDATE temp.kept_row SET %1 = ? WHERE _rid = ?").arg(sql_.column(field)),
+                 value, keptPosition()))
+            return false;
+        const QByteArray put = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM temp.kept_row")
+                                   .arg(sql_.qualified(), list)
+                                   .toUtf8();
+        return sqlite3_exec(db_, put.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+               sqlite3_changes(db_) == 1;
+    }
     // The row removeKept() deleted, stored again at its place as it was.
     bool restore()
     {
@@ -80,6 +100,16 @@ public:
     }
 
 private:
+    qint64 keptPosition()
+    {
+        sqlite3_stmt* st = nullptr;
+        qint64 at = 0;
+        if (sqlite3_prepare_v2(db_, "SELECT _rid FROM temp.kept_row", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            at = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return at;
+    }
     bool run(const QString& statement, const QVariant& value, qint64 position)
     {
         sqlite3_stmt* st = nullptr;

@@ -685,6 +685,58 @@ TEST_F(FormKitTest, AfterAnotherStationsChangeTheFormShowsAndStoresTheRowAsStore
     }
 }
 
+// A delete form on a building another station renamed after the form read it: OK is refused in one box, which
+// says the record was not deleted, and the form then shows the building as stored. The next OK deletes what
+// the form shows. A change this station made itself in between (a window the form called) is no reason to
+// refuse: the form goes on from it.
+TEST_F(FormKitTest, ADeleteFormDeletesOnlyTheRowAsItShowsIt)
+{
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "changed by a window the form called" : "changed on another station");
+        data::FileManager& byg = context->data().file(Tables::Bygning);
+        const char* number = own ? "4" : "3";
+        add(Tables::Bygning, {{BYG::BYGNING_NR, number}, {BYG::BYGGNAVN, "Hus A"}});
+        fetchBuilding(number);
+        const qint64 position = byg.record().position;
+        QLineEdit* name = nullptr;
+        QPointer<FormWindow> form =
+            open(Delete, [&](FormWindow& f) { name = f.addEntry("Navn:", BYG::BYGGNAVN); });
+        ASSERT_TRUE(form);
+        if (own) {
+            // What a window called from the form stores on this context's own connection, as it returns.
+            data::Record mine = byg.record();
+            mine.set(BYG::BYGGNAVN, "Hus C");
+            ASSERT_EQ(byg.writeUpdate(mine, false), data::Result::Ok);
+            form->callReturned();
+        } else {
+            ASSERT_TRUE(
+                test::OtherStation(byg).change(position, BYG::BYGGNAVN.field, QStringLiteral("Hus B")));
+        }
+        script.clear();
+        form->okButton()->click();
+        settle();
+        data::Record stored(byg.table());
+        if (own) {
+            EXPECT_FALSE(form && form->isVisible()) << "the own change is no reason to refuse";
+            EXPECT_TRUE(script.asked().isEmpty()) << script.asked().front().text.toStdString();
+            EXPECT_FALSE(byg.readPosition(position, stored));
+            continue;
+        }
+        ASSERT_TRUE(form && form->isVisible()) << "the other station's change is not deleted unseen";
+        ASSERT_EQ(script.asked().size(), 1);
+        EXPECT_TRUE(script.asked().front().text.contains("Den er ikke slettet"))
+            << script.asked().front().text.toStdString();
+        EXPECT_EQ(name->text(), "Hus B") << "the form shows the building as it is stored now";
+        ASSERT_TRUE(byg.readPosition(position, stored));
+
+        form->okButton()->click();
+        settle();
+        EXPECT_FALSE(form && form->isVisible()) << "the second OK deletes";
+        EXPECT_EQ(script.asked().size(), 1);
+        EXPECT_FALSE(byg.readPosition(position, stored)) << "what the form showed is deleted";
+    }
+}
+
 // A new record's form given up while another station writes to the file: the row drawn for it cannot be
 // removed at once. That is told, with a try again offered: taken once the file is free, the row goes and the
 // form closes; declined, the form stays open with its row, and the next "Avbryt" removes it. Real clicks and

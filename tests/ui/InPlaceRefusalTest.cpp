@@ -276,3 +276,37 @@ TEST_P(InPlaceRefusalTest, ANewRowRefusedAfterItsNumberWasDrawnLeavesNoRowInTheF
     EXPECT_EQ(stored(Tables::Dokumenter, DOK::DOKUMENT_KEY1), 1);
     close(list);
 }
+
+// A row another station changed after the list read it: "Slett" is refused, told once, and the row shows what
+// is stored now; the user deletes what he sees with a second "Slett".
+TEST_P(InPlaceRefusalTest, ARowChangedElsewhereIsNotDeletedUntilItIsShownAsStored)
+{
+    addType("KPI", "Konsumprisindeks");
+    BrowseSpec desc;
+    desc.table = Tables::I_Type;
+    desc.orders = {{QString(), I_T::I_TYPE}};
+    desc.columns = {edited(I_T::INDEKS_TYPE, "Type", "@s4"), edited(I_T::BETEGNELSE, "Betegnelse", "@s30")};
+    // The list has asked its own question: the delete is the user's answer.
+    desc.mayDelete = [](const data::Record&) { return true; };
+    desc.mayDeleteAsks = true;
+    BrowseWindow* list = open(std::move(desc));
+    list->setCurrentRow(0);
+    const qint64 position = list->currentRecord()->position;
+    ASSERT_TRUE(test::OtherStation(context->data().file(Tables::I_Type))
+                    .change(position, I_T::BETEGNELSE.field, QStringLiteral("Endret av B")));
+    list->deleteButton()->click();
+    letTheLoopRun();
+    const QStringList told = asked().filter("Den er ikke slettet");
+    EXPECT_EQ(told.size(), 1) << asked().join(" / ").toStdString();
+    EXPECT_EQ(stored(Tables::I_Type, I_T::I_TYPE), 1) << "the other station's change is not deleted unseen";
+    ASSERT_EQ(list->model().rowCount(), 1);
+    EXPECT_EQ(list->model().index(0, 1).data().toString().trimmed(), "Endret av B");
+
+    list->setCurrentRow(0);
+    list->deleteButton()->click();
+    letTheLoopRun();
+    EXPECT_EQ(asked().filter("Den er ikke slettet").size(), 1) << asked().join(" / ").toStdString();
+    EXPECT_EQ(stored(Tables::I_Type, I_T::I_TYPE), 0) << "what the list shows is deleted";
+    EXPECT_EQ(list->model().rowCount(), 0);
+    close(list);
+}

@@ -1,0 +1,380 @@
+#include "data/NewRows.h"
+
+#include "data/DataLayer.h"
+#include "data/ErrorManager.h"
+#include "data/FileManager.h"
+#include "data/KeyText.h"
+#include "data/RelationManager.h"
+#include "data/RowVersion.h"
+#include "data/Storage.h"
+#include "data/TableSql.h"
+#include "data/Transaction.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <optional>
+
+namespace eira::data {
+
+namespace {
+
+bool blank(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QString ? v.toString().trimmed().isEmpty() : v.toDouble() == 0;
+}
+
+// The users: a row names the case handler who made it or answers for it by ident, which is who, not what the
+// row is made under; and the ident of whoever works is handed to every new row, whether or not it is kept as
+// a user of the dataset.
+bool namesWho(const TableDef& parent)
+{
+    return parent.label == QLatin1String("Saksbehandlere");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- priming
+
+void NewRows::applyDefaults(bool keepGiven)
+{
+    Record& buffer = file_.record();
+    for (const DefaultDef& d : file_.table().defaults) {
+        // A value the caller gave (a dropped or copied row's) stands; a default fills only what is blank.
+        const FieldRef field{file_.table().id, d.field};
+        if (keepGiven && !blank(buffer.value(field)))
+            continue;
+        buffer.set(field, d.value);
+    }
+}
+
+Result NewRows::prime(bool keepBuffer)
+{
+    Record& buffer = file_.record();
+    if (!keepBuffer)
+        buffer.clear();
+    buffer.position = 0;
+    buffer.version = 0;
+    applyDefaults(keepBuffer);
+    if (!file_.table().hasAutoNumber())
+        return Result::Ok;
+    // No row is drawn under a parent that is gone already.
+    const Result r = drawAndAdd(false);
+    if (r == Result::Ok)
+        keepDrawn();
+    return r;
+}
+
+Result NewRows::primeKeepingNumber()
+{
+    Record& buffer = file_.record();
+    buffer.position = 0;
+    buffer.version = 0;
+    applyDefaults(true);
+    if (!file_.table().hasAutoNumber() || holdsNumber())
+        return Result::Ok;
+    const Result r = drawAndAdd(false);
+    if (r == Result::Ok)
+        keepDrawn();
+    return r;
+}
+
+bool NewRows::holdsNumber() const
+{
+    const Record& buffer = file_.record();
+    for (const KeyDef& key : file_.table().keys) {
+        if (key.autoComponent <= 0)
+            continue;
+        return !blank(
+            buffer.value(FieldRef{file_.table().id, key.components[size_t(key.autoComponent - 1)]}));
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- drawing a number
+
+bool NewRows::drawNumber(int key, Record& record)
+{
+    TableSql* s = file_.sql(false);
+    if (!s)
+        return false;
+    const TableDef& table = file_.table();
+    const KeyDef& k = table.keys[size_t(key)];
+    const TableSql::KeySql& ks = s->key(key);
+    // The leading components as the buffer holds them, compared as the key compares them.
+    std::vector<int> leadingSlots;
+    for (int i = 0; i < k.autoComponent - 1; ++i)
+        s->expand(k.components[size_t(i)], leadingSlots);
+    const int autoField = k.components[size_t(k.autoComponent - 1)];
+    const FieldDef& af = table.fields[size_t(autoField)];
+    QStringList where;
+    for (size_t i = 0; i < leadingSlots.size(); ++i)
+        where << ks.terms[qsizetype(i)] + QStringLiteral(" = ?");
+    // Rows left out of an optional key hold 0 in the numbered component, so the
+    // highest number is the same with the key's condition, which lets its index serve.
+    if (!ks.filter.isEmpty())
+        where << ks.filter;
+    // Text numbers are numbered by their numeric value, so "10" follows "9".
+    const QString column = TableSql::quote(s->columnNames()[af.slot]);
+    const QString expr = af.isText() ? QStringLiteral("max(CAST(%1 AS INTEGER))").arg(column)
+                                     : QStringLiteral("max(%1)").arg(column);
+    sqlite::Statement& st = file_.layer_.storage().prepare(
+        QStringLiteral("SELECT %1 FROM %2%3")
+            .arg(expr, s->qualified(),
+                 where.isEmpty() ? QString()
+                                 : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))));
+    for (size_t i = 0; i < leadingSlots.size(); ++i)
+        st.bind(int(i) + 1, record.slot(leadingSlots[i]));
+    qint64 highest = 0;
+    if (st.step())
+        highest = st.columnInt(0);
+    st.reset();
+    // A number past what its field holds is refused, never wrapped onto a number in use (a byte's 256 is
+    // not 0).
+    return record.trySet(FieldRef{table.id, autoField}, QVariant(highest + 1)).ok;
+}
+
+Result NewRows::drawAndAdd(bool quiet)
+{
+    const TableDef& table = file_.table();
+    DataLayer& layer = file_.layer_;
+    int autoKey = -1;
+    for (size_t k = 0; k < table.keys.size(); ++k)
+        if (table.keys[k].autoComponent > 0)
+            autoKey = int(k);
+    for (;;) {
+        // Why the last attempt failed, for the user to act on (a full disk, a read-only file).
+        FileProblem why{FileError::AutoNumberFailed, table.keys[size_t(autoKey)].messageName(), {}, {}};
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Record candidate = file_.record();
+            try {
+                // Reading the highest number and adding the record is one step for every station.
+                if (!file_.sql(!quiet))
+                    return Result::NotOpen;
+                Transaction draw(layer.storage());
+                // A parent gone is final: nothing is drawn, and trying again ends the same.
+                if (!parentsStored(candidate, quiet))
+                    return Result::Failed;
+                if (!drawNumber(autoKey, candidate)) {
+                    why.reason = QStringLiteral("alle numrene er brukt");
+                    file_.lastError_ = why;
+                    if (!quiet)
+                        layer.errors().report(why, file_.described());
+                    return Result::Failed;
+                }
+                if (file_.writeInsert(candidate, true) != Result::Ok) {
+                    const FileProblem& last = file_.lastError_;
+                    why.reason = last.reason;
+                    why.technical = last.technical;
+                    why.code = last.code;
+                    if (last.kind == FileError::DuplicateKey)
+                        why.reason = last.subject == why.subject
+                                         ? QStringLiteral("nummeret ble tatt av en annen stasjon samtidig")
+                                         : QStringLiteral("det finnes allerede en post med samme %1")
+                                               .arg(last.subject);
+                    continue;
+                }
+                draw.commit();
+                file_.record() = candidate;
+                return Result::Ok;
+            } catch (const sqlite::SqliteError& e) {
+                why.reason = ErrorManager::reason(e.code());
+                why.technical = e.message();
+                why.code = e.code();
+            }
+            if (file_.readOnly_ || !ErrorManager::mayPassOff(why.code))
+                break;
+        }
+        file_.lastError_ = why;
+        if (quiet)
+            return Result::Failed;
+        // A file that cannot be written stays so however often it is tried: said once, not asked again.
+        if (file_.readOnly_ || !ErrorManager::mayPassOff(why.code)) {
+            layer.errors().report(why, file_.described());
+            return Result::Failed;
+        }
+        if (!layer.errors().ask(why, file_.described()))
+            return Result::Failed;
+    }
+}
+
+void NewRows::keepDrawn()
+{
+    const Record& buffer = file_.record();
+    drawn_[buffer.position] = Drawn{buffer.version, file_.follow(buffer)};
+}
+
+void NewRows::forget(qint64 position)
+{
+    const auto at = drawn_.find(position);
+    if (at == drawn_.end())
+        return;
+    file_.unfollow(at->second.follow);
+    drawn_.erase(at);
+}
+
+// ---------------------------------------------------------------- storing and giving up
+
+Result NewRows::insert(bool quiet)
+{
+    Record& buffer = file_.record();
+    const TableDef& table = file_.table();
+    DataLayer& layer = file_.layer_;
+    if (table.hasAutoNumber() && !drawn(buffer) && !holdsNumber()) {
+        const Result drawnNow = drawAndAdd(quiet);
+        if (drawnNow == Result::Ok)
+            buffer.madeUnder.clear();
+        return drawnNow;
+    }
+    // The parents are asked in the write's own transaction: a parent deleted after the question would
+    // otherwise still get the row.
+    std::optional<Transaction> together;
+    if (!buffer.madeUnder.empty()) {
+        if (!file_.sql(!quiet))
+            return Result::NotOpen;
+        try {
+            // Inside a run the files are held already: no other station writes between the question and
+            // the write, and a savepoint for each row of a bulk insert would cost more than the question.
+            if (!layer.storage().holdsTransaction())
+                together.emplace(layer.storage());
+            if (!parentsStored(buffer, quiet))
+                return Result::Failed;
+        } catch (const sqlite::SqliteError& e) {
+            return file_.failWrite(e, FileError::InsertFailed, buffer, quiet);
+        }
+    }
+    const qint64 position = buffer.position;
+    // A row priming added is stored by writing over it. Any other keeps a number it was given, which a
+    // second row with it refuses as any duplicate key is refused; only where it holds none is one drawn.
+    const Result r = table.hasAutoNumber() && drawn(buffer) ? file_.writeUpdate(buffer, quiet)
+                                                            : file_.writeInsert(buffer, quiet);
+    if (r == Result::Ok && together) {
+        try {
+            together->commit();
+        } catch (const sqlite::SqliteError& e) {
+            return file_.failWrite(e, FileError::InsertFailed, buffer, quiet);
+        }
+    }
+    if (r == Result::Ok) {
+        forget(position);
+        buffer.madeUnder.clear();
+    }
+    return r;
+}
+
+Result NewRows::giveUp()
+{
+    const Record& buffer = file_.record();
+    if (!drawn(buffer))
+        return Result::Ok;
+    const qint64 position = buffer.position;
+    const Drawn& as = drawn_.at(position);
+    // Writes of this connection's own since it was drawn (a window the form called) leave it ours.
+    const qint64 version =
+        std::max(as.version, file_.layer_.storage().ownVersion(as.follow).value_or(as.version));
+    const Result r = file_.layer_.relation(TableRef{file_.table().id}).removeDrawn(buffer, version);
+    if (r == Result::Ok)
+        forget(position);
+    return r;
+}
+
+// ---------------------------------------------------------------- the rows a new record is made under
+
+QVariantList NewRows::childLinks(int relation, const Record& child) const
+{
+    const RelationDef& rel = file_.layer_.catalogue().relation(relation);
+    std::vector<int> linkSlots;
+    for (const LinkPair& link : rel.links)
+        child.table().expand(link.childField, linkSlots);
+    QVariantList values;
+    for (int slot : linkSlots)
+        values << child.slot(slot);
+    return values;
+}
+
+QVariantList NewRows::parentLinks(int relation, const Record& parent) const
+{
+    // The parent's values as the child's fields take them, a group's parts included: what the child holds
+    // when it names that row.
+    const RelationDef& rel = file_.layer_.catalogue().relation(relation);
+    Record carrier(file_.table());
+    for (const LinkPair& link : rel.links)
+        carrier.set(FieldRef{file_.table().id, link.childField},
+                    parent.value(FieldRef{rel.parent, link.parentField}));
+    return childLinks(relation, carrier);
+}
+
+bool NewRows::sameLinks(int relation, const QVariantList& a, const QVariantList& b) const
+{
+    if (a.size() != b.size())
+        return false;
+    const Catalogue& cat = file_.layer_.catalogue();
+    const RelationDef& rel = cat.relation(relation);
+    const bool noCase = cat.table(rel.child).keys[size_t(rel.childKey)].noCase;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const QVariant& x = a[i];
+        const QVariant& y = b[i];
+        const bool texts = x.typeId() == QMetaType::QString || y.typeId() == QMetaType::QString;
+        if (texts ? compareNorwegian(x.toString(), y.toString(), noCase) != 0 : x != y)
+            return false;
+    }
+    return true;
+}
+
+void NewRows::noteParent(Record& made, const Record& row) const
+{
+    if (!row.isValid() || row.position == 0 || !made.isValid() || &made.table() != &file_.table())
+        return;
+    const Catalogue& cat = file_.layer_.catalogue();
+    for (const RelationEntry& e : file_.table().relations) {
+        const RelationDef& rel = cat.relation(e.relation);
+        if (e.asParent || rel.remove != RelationMode::Cascade || rel.parent != row.table().id ||
+            namesWho(row.table()))
+            continue;
+        MadeUnder under{e.relation, row.position, row.version, parentLinks(e.relation, row)};
+        // A cascade never follows blank links: they name no row to be made under.
+        if (std::all_of(under.values.begin(), under.values.end(), blank))
+            continue;
+        std::erase_if(made.madeUnder, [&](const MadeUnder& m) { return m.relation == e.relation; });
+        made.madeUnder.push_back(std::move(under));
+    }
+}
+
+bool NewRows::parentsStored(const Record& record, bool quiet)
+{
+    const Catalogue& cat = file_.layer_.catalogue();
+    for (const MadeUnder& under : record.madeUnder) {
+        // A link the user has changed since names a row of his choosing, not the one the record was made
+        // under: that one is no reason to refuse it.
+        if (!sameLinks(under.relation, childLinks(under.relation, record), under.values))
+            continue;
+        const RelationDef& rel = cat.relation(under.relation);
+        FileManager& parentFile = file_.layer_.file(TableRef{rel.parent});
+        if (!parentFile.sql(!quiet))
+            return false;
+        Record stored(parentFile.table());
+        const Result read = parentFile.loadPosition(under.position, stored, true);
+        if (read != Result::Ok && read != Result::NotFound) {
+            file_.lastError_ = parentFile.lastError();
+            if (!quiet)
+                file_.layer_.errors().report(file_.lastError_, parentFile.described());
+            return false;
+        }
+        // Another station's row in its place, with the same links or not, is not the row it was made under.
+        const bool same = read == Result::Ok && sameRowSince(under.version, stored.version);
+        if (same && sameLinks(under.relation, parentLinks(under.relation, stored), under.values))
+            continue;
+        // Named as the user knows it: the register and the links it showed.
+        QStringList shown;
+        for (const QVariant& v : under.values)
+            if (!blank(v))
+                shown << v.toString().trimmed();
+        const QString subject = cat.table(rel.parent).label + QLatin1Char(' ') + shown.join(QLatin1Char('/'));
+        file_.fail(FileProblem{same ? FileError::ParentChanged : FileError::ParentDeleted, subject, {}, {}},
+                   quiet);
+        return false;
+    }
+    return true;
+}
+
+} // namespace eira::data
