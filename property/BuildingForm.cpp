@@ -349,15 +349,15 @@ void buildBuildingForm(ui::FormWindow& form)
     buildTechnical(form, form.addPage(QStringLiteral("&Teknisk")), state);
     buildCondition(form, form.addPage(QStringLiteral("Tilstand")));
 
-    // The lists of what hangs on the building: their pages wait for the building
-    // to be stored, as everything on them hangs on its number.
+    // The lists of what hangs on the building. Its lease objects, rooms and investments wait for the building
+    // to be stored; its parts, drawings and documents can be added under its number as soon as it is typed.
     BuildingListPages pages;
     pages.investments = buildEconomy(form, form.addPage(QStringLiteral("Økonomi")), state);
     pages.leaseObjects = form.addPage(QStringLiteral("Leieobjekter"));
     pages.rooms = form.addPage(QStringLiteral("Rom"));
     pages.drawings = form.addPage(QStringLiteral("Tegninger"));
     pages.documents = form.addPage(QStringLiteral("Dokumenter"));
-    for (QWidget* p : {pages.leaseObjects, pages.rooms, pages.drawings, pages.documents})
+    for (QWidget* p : {pages.leaseObjects, pages.rooms})
         form.enableAfterFirstSave(p);
     addAreaDistribution(form, pages.leaseObjects, state);
     addBuildingLists(form, pages, state->totals);

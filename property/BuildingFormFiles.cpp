@@ -90,9 +90,11 @@ QToolButton* toolButton(QWidget* parent, QStringView icon, const QString& tip)
 }
 
 // A list of the building on a page of the form, under its name.
-ui::BrowseWindow* addList(Lists& lists, QWidget* page, ui::BrowseSpec desc, const char* name)
+ui::BrowseWindow* addList(Lists& lists, QWidget* page, ui::BrowseSpec desc, const char* name,
+                          bool beforeFirstSave)
 {
-    ui::BrowseWindow* list = lists.form->addChildList(page, std::move(desc), buildingRange);
+    ui::BrowseWindow* list =
+        lists.form->addChildList(page, std::move(desc), buildingRange, true, beforeFirstSave);
     list->setObjectName(QString::fromLatin1(name));
     return list;
 }
@@ -123,11 +125,17 @@ QCoro::Task<> addFiles(QPointer<ui::BrowseWindow> list, QPointer<ui::FormWindow>
     if (files.isEmpty())
         files << QString();
     for (const QString& file : files) {
-        if (!list || !form || !form->storedRecord() || list->mode() == ui::View)
+        if (!list || !form || form->readOnly() || list->mode() == ui::View)
+            co_return;
+        // The building the list shows the rows of: as stored, or as typed before the first save.
+        const QString building =
+            (form->storedRecord() ? *form->storedRecord() : form->record()).text(BYG::BYGNING_NR);
+        if (building.trimmed().isEmpty())
             co_return;
         auto context = list->contextPointer();
-        if (!kind->prime(context->record(kind->table), form->storedRecord()->text(BYG::BYGNING_NR), file))
+        if (!kind->prime(context->record(kind->table), building, file))
             co_return;
+        list->noteMadeUnder(context->record(kind->table));
         const ui::Callee callee = keepingBuilding(ui::Callee(kind->form));
         if (co_await ui::call(context, callee, ui::Insert) == ui::Completed && list)
             list->showRecord(context->record(kind->table));
@@ -143,7 +151,7 @@ void primedInsert(ui::BrowseSpec& desc, ui::FormWindow& form, const FileKind& ki
     desc.insertAction = [f, k](ui::BrowseWindow& list) { addFiles(&list, f, {}, k); };
     desc.fileDrop = ui::ListFileDrop{.storedIn = kind.fileName,
                                      .dropped = [f, k](ui::BrowseWindow& list, const QStringList& files) {
-                                         if (f && f->storedRecord() && !f->readOnly())
+                                         if (f)
                                              addFiles(&list, f, files, k);
                                      }};
 }
@@ -177,7 +185,7 @@ void addDrawingsList(std::shared_ptr<Lists> lists, QWidget* page)
     desc.form = keepingBuilding(property::ids::FormTegning);
     desc.alternateRows = paleGreenRows();
     primedInsert(desc, form, drawingFiles);
-    ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "tegninger");
+    ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "tegninger", true);
     lists->drawings = list;
     QObject::connect(category, &ui::BoundChoice::accepted, list, [lists] { lists->drawings->refresh(); });
     QPointer<ui::BrowseWindow> l(list);
@@ -204,7 +212,7 @@ void addDocumentsList(std::shared_ptr<Lists> lists, QWidget* page)
     ui::BrowseSpec desc = shell::documentsList(DOK::DOKUMENT_KEY3);
     desc.form = keepingBuilding(property::ids::FormDokument);
     primedInsert(desc, form, documentFiles);
-    ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "dokumenter");
+    ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "dokumenter", true);
     lists->documents = list;
     QPointer<ui::BrowseWindow> l(list);
     QPushButton* open = list->addButton(QString(), QStringLiteral("Åpne valgt dokument"));

@@ -161,7 +161,7 @@ void addParts(std::shared_ptr<Lists> lists, QWidget* page)
             }),
     };
     desc.form = keepingBuilding(property::ids::FormBygning_del);
-    ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "bygningsdeler");
+    ui::BrowseWindow* list = addList(*lists, page, std::move(desc), "bygningsdeler", true);
     list->setMinimumHeight(110);
     lists->parts = list;
     auto* sum = new QLabel(page);

@@ -106,7 +106,9 @@ struct Lists {
     }
 };
 
-ui::BrowseWindow* addList(Lists& lists, QWidget* page, ui::BrowseSpec desc, const char* name);
+// `beforeFirstSave`: a list a new building may use before it is saved, its rows under the number as typed.
+ui::BrowseWindow* addList(Lists& lists, QWidget* page, ui::BrowseSpec desc, const char* name,
+                          bool beforeFirstSave = false);
 void addDrawingsList(std::shared_ptr<Lists> lists, QWidget* page);
 void addDocumentsList(std::shared_ptr<Lists> lists, QWidget* page);
 

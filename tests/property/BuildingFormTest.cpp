@@ -176,9 +176,10 @@ TEST_F(BuildingFormTest, ANewBuildingGetsTheDefaultsItsTitleAndRightJustifiedNum
     EXPECT_EQ(form->record().text(BYG::INDEKS_TYPE), "KPI");
     setNumber(form, "12", "1");
     EXPECT_EQ(form->record().text(BYG::BYGNING_NR), "       12 1");
-    for (const char* t : {"Leieobjekter", "Rom", "Tegninger", "Dokumenter"})
+    for (const char* t : {"Leieobjekter", "Rom"})
         EXPECT_FALSE(tabEnabled(form, t)) << t << " waits for the first save";
-    EXPECT_TRUE(tabEnabled(form, "Bilder"));
+    for (const char* t : {"Bilder", "Tegninger", "Dokumenter"})
+        EXPECT_TRUE(tabEnabled(form, t)) << t;
 
     // An overlong part is refused as typed, never cut.
     auto* main = form->findChild<QLineEdit*>("hovednummer");

@@ -1,4 +1,6 @@
 #include "property/BuildingForm.h"
+#include "property/BuildingParts.h"
+#include "property/Drawings.h"
 #include "property/Rooms.h"
 
 #include "data/FileManager.h"
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 using namespace eira;
@@ -375,17 +378,58 @@ TEST_F(BuildingListsTest, DocumentsShowTheirTypeAndTheHighlightedOnesComment)
     EXPECT_FALSE(documents->model().data(documents->model().index(0, 0), Qt::DecorationRole).isNull());
 }
 
-TEST_F(BuildingListsTest, TheDrawingAndDocumentListsWaitForTheFirstSave)
+// A new building's parts, drawings and documents can be made under its number as soon as it is typed, before
+// the building is first saved; its lease objects, rooms and investments wait for the save. Nothing hangs on a
+// number not typed yet. A drawing made so is stored through its own form, with no word about the building
+// that is not stored yet, and the list shows it.
+TEST_F(BuildingListsTest, ANewBuildingsPartsDrawingsAndDocumentsAreMadeBeforeItsFirstSave)
 {
-    ui::registerProcedure(property::ids::FormTegning, [](std::shared_ptr<ui::Context> c) -> QCoro::Task<> {
-        c->answer(ui::Cancelled);
-        co_return;
+    ui::registerProcedure(property::ids::FormTegning, property::FormTegning);
+    ui::registerProcedure(property::ids::FormDokument, property::FormDokument);
+    ui::registerProcedure(property::ids::FormBygning_del, property::FormBygning_del);
+    const auto unregister = qScopeGuard([] {
+        for (ui::ProcedureId id : {property::ids::FormDokument, property::ids::FormBygning_del})
+            ui::registerProcedure(id, {});
     });
     ui::FormWindow* form = openBuilding(ui::Insert);
     ASSERT_NE(form, nullptr);
+    const auto insertable = [&](const char* name) {
+        ui::BrowseWindow* l = list(form, name);
+        form->focusOn(l);
+        const auto can = [&] {
+            return l->isEnabled() && l->insertButton()->isEnabled() && l->isVisibleTo(form);
+        };
+        settleUntil(can, 300);
+        return can();
+    };
     for (const char* name :
-         {"tegninger", "dokumenter", "rom", "leieobjekter", "investeringer", "bygningsdeler"})
-        EXPECT_FALSE(list(form, name)->insertButton()->isEnabled()) << name;
+         {"tegninger", "dokumenter", "bygningsdeler", "rom", "leieobjekter", "investeringer"})
+        EXPECT_FALSE(insertable(name)) << name << " before a number is typed";
+    test::typeInto(form->findChild<QLineEdit*>("hovednummer"), "55");
+    settleUntil([] { return true; });
+    for (const char* name : {"tegninger", "dokumenter", "bygningsdeler"})
+        EXPECT_TRUE(insertable(name)) << name;
+    for (const char* name : {"rom", "leieobjekter", "investeringer"})
+        EXPECT_FALSE(insertable(name)) << name << " waits for the first save";
+
+    ui::BrowseWindow* drawings = list(form, "tegninger");
+    form->focusOn(drawings);
+    settleUntil([] { return true; });
+    drawings->insertButton()->click();
+    ui::FormWindow* drawing = nullptr;
+    settleUntil([&] { return (drawing = test::windowOf<ui::FormWindow>("FormTegning")) != nullptr; });
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(drawing->record().text(TEG::BYGNING_NR), "       55");
+    type(drawing, TEG::TEGNINGENS_NR, "T-1");
+    drawing->okButton()->click();
+    settleUntil([] { return !test::windowOf<ui::FormWindow>("FormTegning"); });
+    EXPECT_EQ(test::windowOf<ui::FormWindow>("FormTegning"), nullptr)
+        << askedTexts().join(" / ").toStdString();
+    EXPECT_TRUE(askedTexts().isEmpty()) << askedTexts().join(" / ").toStdString();
+    const std::vector<Record> stored = storedRows(Tables::Tegninger, TEG::TEGNING_KEY2);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.front().text(TEG::BYGNING_NR), "       55");
+    EXPECT_EQ(drawings->model().rowCount(), 1) << "the list shows the drawing made under the number typed";
     form->cancel();
 }
 
