@@ -299,6 +299,9 @@ public:
     void takeStored(int row, const data::Record& stored);
     int editRow() const { return editRow_; }
     bool editIsNew() const { return editNew_; }
+    // Whether the row being edited holds anything other than it held when the edit began (or took up the
+    // row as stored); a new row always does.
+    bool editChanged() const { return editRow_ >= 0 && (editNew_ || rows_[size_t(editRow_)] != editBackup_); }
     data::Record& editRecord() { return rows_[size_t(editRow_)]; }
     const std::vector<Column>& columns() const { return columns_; }
     // A column's heading in place of its description's: one that follows the highlighted row.

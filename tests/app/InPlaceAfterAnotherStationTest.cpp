@@ -22,7 +22,9 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -100,6 +102,30 @@ void press(Qt::Key key)
     runLoop(150);
 }
 
+// Moves the row's editor on to a column with Tab, as the user reaches a cell; false when it does not get
+// there.
+bool tabTo(const QPointer<ui::BrowseWindow>& list, int column)
+{
+    for (int i = 0; i < 20 && list && list->model().editRow() >= 0; ++i) {
+        if (list->table()->currentIndex().column() == column && qobject_cast<QLineEdit*>(focused()))
+            return true;
+        press(Qt::Key_Tab);
+    }
+    return false;
+}
+
+// Types a value of the user's own into the column of the row being edited: two letters, or a small number
+// other than the one it holds.
+void typeInto(const QPointer<ui::BrowseWindow>& list, int column, bool text, const QVariant& now)
+{
+    if (!tabTo(list, column))
+        return;
+    auto* entry = qobject_cast<QLineEdit*>(focused());
+    entry->selectAll();
+    const QString letters = now.toString().trimmed() == u"VV" ? QStringLiteral("WW") : QStringLiteral("VV");
+    QTest::keyClicks(entry, text ? letters : QString::number(now.toInt() % 3 + 1));
+}
+
 } // namespace
 
 // Every list edited in place, on a stored row another station changes: "Endre" opens the row as stored now;
@@ -153,14 +179,8 @@ TEST_F(InPlaceAfterAnotherStationTest, ARowEditedInPlaceFollowsAnotherStationsCh
                     return list && list->model().editRow() >= 0;
                 };
                 const int columnAt = int(column - list->desc().columns.data());
-                // Typed where the editor opened on the column; elsewhere the stale row alone is refused.
-                const auto typeOurs = [&] {
-                    if (auto* entry = qobject_cast<QLineEdit*>(focused());
-                        entry && typed && list->table()->currentIndex().column() == columnAt) {
-                        entry->selectAll();
-                        QTest::keyClicks(entry, QStringLiteral("VV"));
-                    }
-                };
+                // A change of the user's own: a row left as it was is not written, and so not refused.
+                const auto typeOurs = [&] { typeInto(list, columnAt, typed, shown()); };
                 tried << where;
                 boxes_.clear();
 
@@ -262,6 +282,110 @@ TEST_F(InPlaceAfterAnotherStationTest, ARowEditedInPlaceFollowsAnotherStationsCh
     });
     RecordProperty("lists", tried.join(QStringLiteral(", ")).toStdString());
     // Code tables, postal addresses, municipalities, the converter's directories, rents and index values.
+    EXPECT_GE(tried.size(), 6) << tried.join(", ").toStdString();
+    EXPECT_TRUE(wrong.isEmpty()) << QStringLiteral("%1 found (tried %2):\n%3")
+                                        .arg(wrong.size())
+                                        .arg(tried.join(", "), wrong.join(QLatin1Char('\n')))
+                                        .toStdString();
+}
+
+// Every list edited in place, on a stored row: "Endre" and nothing typed writes nothing, whether the user
+// clicks into another window or leaves the row by Enter; the row's version stays, so a station that read it
+// is not refused as if it had been changed. A value typed and left by a click into another window is
+// stored, as before.
+TEST_F(InPlaceAfterAnotherStationTest, ARowEditedInPlaceAndLeftAsItWasWritesNothing)
+{
+    QStringList wrong;
+    QStringList tried;
+    QSet<QString> done;
+    QWidget elsewhere; // another program's window
+    auto* entry = new QLineEdit(&elsewhere);
+    elsewhere.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere));
+    windows_.each({}, [&](const QString& name, ui::ProcedureWindow* window) {
+        const auto look = [&](const QString& tab) {
+            for (const QPointer<ui::BrowseWindow> list : listsOf(window)) {
+                if (!list || !list->isVisible() || !list->desc().inPlace || !list->changeButton() ||
+                    !list->changeButton()->isEnabled() || !list->currentRecord())
+                    continue;
+                const data::TableDef& table = list->context().data().catalogue().table(list->desc().table.id);
+                const QString where =
+                    QStringLiteral("%1%2 [%3]")
+                        .arg(name, tab.isEmpty() ? QString() : QStringLiteral(" on \"%1\"").arg(tab),
+                             table.label);
+                if (done.contains(where))
+                    continue;
+                done.insert(where);
+                const data::TableRef tableRef{table.id};
+                const qint64 position = list->currentRecord()->position;
+                const std::optional<data::Record> read = rowStoredAt(tableRef, position);
+                if (!read)
+                    continue;
+                tried << where;
+                boxes_.clear();
+                const auto open = [&] {
+                    activate(window);
+                    list->table()->setCurrentIndex(
+                        list->model().index(std::max(0, list->model().rowOf(position)), 0));
+                    QTest::mouseClick(list->changeButton(), Qt::LeftButton);
+                    runLoop();
+                    return list && list->model().editRow() >= 0 && qobject_cast<QLineEdit*>(focused());
+                };
+                const auto goElsewhere = [&] {
+                    QApplication::setActiveWindow(&elsewhere);
+                    EXPECT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+                    entry->setFocus(Qt::ActiveWindowFocusReason);
+                    runLoop(150);
+                };
+                const struct {
+                    const char* how;
+                    std::function<void()> leave;
+                } ways[] = {{"a click into another window", goElsewhere},
+                            {"Enter", [] { press(Qt::Key_Return); }}};
+                for (const auto& way : ways) {
+                    if (!open()) {
+                        wrong << where + QStringLiteral(": Endre opens no editor; asked ") + boxes_.texts();
+                        break;
+                    }
+                    way.leave();
+                    if (!list)
+                        return;
+                    const std::optional<data::Record> now = rowStoredAt(tableRef, position);
+                    if (list->model().editRow() >= 0) {
+                        wrong << where + QStringLiteral(": left by %1, the row stays in edit").arg(way.how);
+                        list->cancelEdit();
+                    }
+                    if (!now || now->version != read->version || !(*now == *read))
+                        wrong << where +
+                                     QStringLiteral(": left by %1 with nothing typed, the row was written")
+                                         .arg(way.how);
+                }
+                if (boxes_.count() != 0)
+                    wrong << where + QStringLiteral(": leaving asked ") + boxes_.texts();
+
+                // Typed into a text column and left for another window: stored.
+                const ui::Column* column = shownColumn(list);
+                if (!column || !table.fields[size_t(column->field.field)].isText() || !open())
+                    continue;
+                const QVariant before = read->value(column->field);
+                typeInto(list, int(column - list->desc().columns.data()), true, before);
+                goElsewhere();
+                if (!list)
+                    return;
+                const std::optional<data::Record> now = rowStoredAt(tableRef, position);
+                if (!now || now->version != read->version + 1 ||
+                    sameValue(before, now->value(column->field)) ||
+                    now->text(column->field).trimmed().size() != 2)
+                    wrong << where +
+                                 QStringLiteral(": a value typed and left for another window holds \"%1\"")
+                                     .arg(now ? now->value(column->field).toString() : "nothing");
+                runLoop();
+            }
+        };
+        look({});
+        test::RegisteredWindows::eachTab(window, look);
+    });
+    RecordProperty("lists", tried.join(QStringLiteral(", ")).toStdString());
     EXPECT_GE(tried.size(), 6) << tried.join(", ").toStdString();
     EXPECT_TRUE(wrong.isEmpty()) << QStringLiteral("%1 found (tried %2):\n%3")
                                         .arg(wrong.size())
