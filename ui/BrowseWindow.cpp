@@ -919,6 +919,16 @@ void BrowseWindow::refresh()
     }
 }
 
+bool BrowseWindow::sortRows(std::optional<data::FieldOrder> order)
+{
+    followPending_ = false;
+    takeDescription();
+    if (!model_->reorder(std::move(order)))
+        return false;
+    readAfresh();
+    return true;
+}
+
 void BrowseWindow::leaveComingBackToOwner()
 {
     comesBackItself_ = false;
