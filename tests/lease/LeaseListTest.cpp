@@ -929,6 +929,41 @@ TEST_F(LeaseListTest, ALeaseRentedInFromNoLandlordSortsByTheBlankNameItShows)
     EXPECT_EQ(cell(list, 1, "Navn"), QStringLiteral("Kommunen"));
 }
 
+// A type that is "Innleie" only once its leading blank is gone is no lease rented in: the list shows its
+// tenant's name and its rent as let out, and its headings sort it by what they show.
+TEST_F(LeaseListTest, ATypeWithALeadingBlankSortsWhereItsNameAndRentShow)
+{
+    lease(1, "T3", " Innleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 1000);
+    lease(2, "T1", "Utleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 500);
+    lease(3, "T2", "Innleie", "Løpende", day(2020, 1, 1), day(2035, 12, 31), 100);
+    ui::SheetWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    ui::BrowseWindow* list = w->master();
+    EXPECT_EQ(cell(list, 0, "Navn"), QString::fromUtf8("Rådhuset"));
+    EXPECT_EQ(cell(list, 0, "Utleie beløp"), QStringLiteral("1010"));
+    const auto& columns = list->model().columns();
+    for (const char* heading : {"Navn", "Innleie beløp", "Utleie beløp"}) {
+        SCOPED_TRACE(heading);
+        const QString header = QString::fromUtf8(heading);
+        int column = -1;
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].header == header)
+                column = int(c);
+        ASSERT_GE(column, 0);
+        emit list->table()->horizontalHeader()->sectionClicked(column);
+        ASSERT_EQ(list->model().rowCount(), 3);
+        QStringList shown;
+        for (int r = 0; r < 3; ++r)
+            shown << cell(list, r, header);
+        const bool amounts = column != 5;
+        QStringList sorted = shown;
+        std::stable_sort(sorted.begin(), sorted.end(), [amounts](const QString& a, const QString& b) {
+            return amounts ? a.toLongLong() < b.toLongLong() : a.toCaseFolded() < b.toCaseFolded();
+        });
+        EXPECT_EQ(shown, sorted);
+    }
+}
+
 // Sorted by "Email" while another station holds the file, a click on "Navn" is told once and changes
 // nothing: the heading keeps its mark on "Email", the rows stay in its order and "Antall" as it was. Once the
 // station is done, the click sorts by the name.
