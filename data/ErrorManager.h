@@ -9,9 +9,10 @@ namespace eira::data {
 enum class FileError {
     DuplicateKey,
     ChangedByOther,
-    DeletedByOther,
-    StoredByOther, // a new row given up after another station stored into it: kept
-    ParentDeleted, // a new row under a row another station deleted: refused
+    DeletedByOther,   // a change of a row another station deleted: refused
+    DeletedSinceRead, // a row opened, or deleted, that another station deleted: nothing of the user's is lost
+    StoredByOther,    // a new row given up after another station stored into it: kept
+    ParentDeleted,    // a new row under a row another station deleted: refused
     RestrictedDelete,
     OpenFailed,
     ReadOnly,

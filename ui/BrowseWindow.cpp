@@ -288,7 +288,7 @@ std::optional<data::Record> storedRecord(data::DataLayer& layer, data::TableRef 
         return std::nullopt; // refused and told
     // The row named it when it was read: gone since, another station has deleted it.
     if (!*found)
-        layer.errors().report(data::FileProblem{data::FileError::DeletedByOther, {}, {}, {}},
+        layer.errors().report(data::FileProblem{data::FileError::DeletedSinceRead, {}, {}, {}},
                               file.described());
     return *found;
 }
@@ -1399,7 +1399,7 @@ bool BrowseWindow::readAsStored(int row)
         return true;
     case data::Result::NotFound:
         // Told as a refused write of it is told, naming the register, and the list shows it no longer.
-        context().data().errors().report(data::FileProblem{data::FileError::DeletedByOther, {}, {}, {}},
+        context().data().errors().report(data::FileProblem{data::FileError::DeletedSinceRead, {}, {}, {}},
                                          file.described());
         readAgainWithout(row);
         return false;
